@@ -6,16 +6,20 @@
 
 namespace {
 
+[[noreturn]] void OutOfMemory()
+{
+    std::fputs("PArray: out of memory\n", stderr);
+    std::abort();
+}
+
 // Running out of memory is fatal for the whole program; the containers never report it.
 void *AllocateElements(uint32_t count, size_t elementSize)
 {
     if (count == 0)
         return nullptr;
     void *block = std::malloc(static_cast<size_t>(count) * elementSize);
-    if (!block) {
-        std::fputs("PArray: out of memory\n", stderr);
-        std::abort();
-    }
+    if (!block)
+        OutOfMemory();
     return block;
 }
 
@@ -62,6 +66,24 @@ void PArrayBase::FreeBlock()
     m_count = 0;
 }
 
+// Growth and shrinking keep the elements in front; realloc lets the allocator extend or trim the
+// block in place, which matters because the fixed growth step makes a long run of Add calls
+// resize the block again and again.
+void PArrayBase::ResizeBlock(uint32_t capacity, size_t elementSize)
+{
+    if (capacity == 0) {
+        std::free(m_data);
+        m_data = nullptr;
+        m_capacity = 0;
+        return;
+    }
+    void *block = std::realloc(m_data, static_cast<size_t>(capacity) * elementSize);
+    if (!block)
+        OutOfMemory();
+    m_data = block;
+    m_capacity = capacity;
+}
+
 void PArrayBase::CopyFrom(const PArrayBase &other, size_t elementSize)
 {
     FreeBlock();
@@ -81,14 +103,8 @@ void PArrayBase::AppendFrom(const PArrayBase &other, size_t elementSize)
         std::fputs("PArray: element count overflow\n", stderr);
         std::abort();
     }
-    if (m_capacity < needed) {
-        uint32_t capacity = SaturatingAdd(static_cast<uint32_t>(needed), m_growBy);
-        void *block = AllocateElements(capacity, elementSize);
-        CopyBytes(block, m_data, m_count * elementSize);
-        std::free(m_data);
-        m_data = block;
-        m_capacity = capacity;
-    }
+    if (m_capacity < needed)
+        ResizeBlock(SaturatingAdd(static_cast<uint32_t>(needed), m_growBy), elementSize);
     CopyBytes(static_cast<char *>(m_data) + m_count * elementSize, other.m_data,
               other.m_count * elementSize);
     m_count = static_cast<uint32_t>(needed);
@@ -99,25 +115,12 @@ void PArrayBase::InsertBytes(const void *value, uint32_t index, size_t elementSi
     if (index > m_count)
         index = m_count;
     uint32_t needed = CountPlusOne(m_count);
+    if (m_capacity < needed)
+        ResizeBlock(SaturatingAdd(needed, m_growBy), elementSize);
     char *data = static_cast<char *>(m_data);
     size_t head = index * elementSize;
-    size_t tail = (m_count - index) * elementSize;
-
-    if (m_capacity >= needed) {
-        MoveBytes(data + head + elementSize, data + head, tail);
-        std::memcpy(data + head, value, elementSize);
-        m_count = needed;
-        return;
-    }
-
-    uint32_t capacity = SaturatingAdd(needed, m_growBy);
-    char *block = static_cast<char *>(AllocateElements(capacity, elementSize));
-    CopyBytes(block, data, head);
-    std::memcpy(block + head, value, elementSize);
-    CopyBytes(block + head + elementSize, data + head, tail);
-    std::free(m_data);
-    m_data = block;
-    m_capacity = capacity;
+    MoveBytes(data + head + elementSize, data + head, (m_count - index) * elementSize);
+    std::memcpy(data + head, value, elementSize);
     m_count = needed;
 }
 
@@ -130,23 +133,13 @@ void PArrayBase::RemoveBytes(uint32_t index, size_t elementSize)
     uint32_t remaining = m_count - 1;
     char *data = static_cast<char *>(m_data);
     size_t head = index * elementSize;
-    size_t tail = (remaining - index) * elementSize;
-
-    if (static_cast<uint64_t>(m_capacity) - remaining < 2 * static_cast<uint64_t>(m_growBy)) {
-        MoveBytes(data + head, data + head + elementSize, tail);
-        std::memset(data + remaining * elementSize, 0, elementSize);
-        m_count = remaining;
-        return;
-    }
-
-    uint32_t capacity = remaining + m_growBy; // below the old capacity, cannot overflow
-    char *block = static_cast<char *>(AllocateElements(capacity, elementSize));
-    CopyBytes(block, data, head);
-    CopyBytes(block + head, data + head + elementSize, tail);
-    std::free(m_data);
-    m_data = block;
-    m_capacity = capacity;
+    MoveBytes(data + head, data + head + elementSize, (remaining - index) * elementSize);
     m_count = remaining;
+
+    if (static_cast<uint64_t>(m_capacity) - remaining < 2 * static_cast<uint64_t>(m_growBy))
+        std::memset(data + remaining * elementSize, 0, elementSize);
+    else
+        ResizeBlock(remaining + m_growBy, elementSize); // below the old capacity: no overflow
 }
 
 bool PArrayBase::FindBytes(const void *value, uint32_t *index, size_t elementSize) const

@@ -30,6 +30,7 @@ protected:
     void InsertBytes(const void *value, uint32_t index, size_t elementSize);
     void RemoveBytes(uint32_t index, size_t elementSize);
     void FreeBlock();
+    void ResizeBlock(uint32_t capacity, size_t elementSize);
     bool FindBytes(const void *value, uint32_t *index, size_t elementSize) const;
     bool EqualBytes(const PArrayBase &other, size_t elementSize) const;
     void SortBytes(PArrayCompareFunc compare, size_t elementSize);
