@@ -87,7 +87,11 @@ bool PScriptObject::Create(PScriptContext *context, bool initStandardClasses, bo
         return false;
     if (initStandardClasses && !InitStandardClasses(context))
         return false;
-    return !callOnCreated || OnCreated(context);
+    if (!callOnCreated)
+        return true;
+    // Inside the object's realm, so OnCreated can define on it straight away.
+    JSAutoRealm realm(cx, object);
+    return OnCreated(context);
 }
 
 bool PScriptObject::CreateWithPrototype(PScriptContext *context, PScriptObject *other)

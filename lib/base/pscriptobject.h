@@ -14,7 +14,8 @@ public:
     PScriptObject() = default;
     // The engine object is left to the garbage collector; it no longer leads back here.
     virtual ~PScriptObject();
-    // Called by Create when asked; subclasses define their properties and functions here.
+    // Called by Create when asked, inside the object's realm; subclasses define their
+    // properties and functions here.
     virtual bool OnCreated(PScriptContext *context);
 
     PScriptObject(const PScriptObject &) = delete;

@@ -38,7 +38,6 @@ public:
     {
         JSContext *cx = context->GetEngineContext();
         JS::RootedObject object(cx, GetScriptObject());
-        JSAutoRealm realm(cx, object);
         return JS_DefineFunction(cx, object, "record", &Record, 1, 0) != nullptr
             && JS_DefineFunction(cx, object, "fail", &Fail, 1, 0) != nullptr;
     }
@@ -395,13 +394,16 @@ bool RunOnce(uint32_t value, std::string *text)
     const PString source = PString::Format(u"var v = %u * 2;", value);
     if (!script.Compile(&context, &global, source, u"once.psf", 1) || !script.Execute(&context, &global))
         return false;
-    JSContext *cx = context.GetEngineContext();
-    JS::RootedObject object(cx, global.GetScriptObject());
-    JSAutoRealm realm(cx, object);
-    JS::RootedValue v(cx);
-    if (!JS_GetProperty(cx, object, "v", &v))
-        return false;
-    *text = Narrow(ScriptValueToString(cx, v));
+    {
+        // Rooted values must go before the runtime does.
+        JSContext *cx = context.GetEngineContext();
+        JS::RootedObject object(cx, global.GetScriptObject());
+        JSAutoRealm realm(cx, object);
+        JS::RootedValue v(cx);
+        if (!JS_GetProperty(cx, object, "v", &v))
+            return false;
+        *text = Narrow(ScriptValueToString(cx, v));
+    }
     script.Release(&context);
     context.Destroy();
     runtime.Destroy();
