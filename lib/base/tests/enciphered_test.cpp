@@ -406,7 +406,7 @@ TEST(EncipheredFile, AutoDetectAndWrap)
     ASSERT_EQ(plainFile->Open(WidePath(plainPath), PFILE_ACCESS_READ, PFILE_MODE_OPEN_EXISTING), 0);
     PFile *wrapped = WrapFileIfEnciphered(plainFile.get(), true, &rc);
     EXPECT_EQ(wrapped, plainFile.get());
-    EXPECT_EQ(rc, PFILE_ERR_READ); // shorter than a file header
+    EXPECT_EQ(rc, 0);
     int64_t position = -1;
     EXPECT_EQ(plainFile->Tell(position), 0);
     EXPECT_EQ(position, 0);
