@@ -510,7 +510,7 @@ TEST(EncipheredFile, EveryBitFlipIsCaughtOrHarmless)
     Bytes plain = Pattern(3000);
     Bytes good;
     {
-        // Three small blocks so that every part of the layout is present.
+        // Three small blocks, so that every record of the layout appears.
         PFileMemoryBuffer memory;
         ASSERT_EQ(memory.Open(u"", 3, PFILE_MODE_CREATE_ALWAYS), 0);
         PFileCrypto crypto;
