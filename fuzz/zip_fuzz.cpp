@@ -3,18 +3,19 @@
 #include "base/parchivezip.h"
 #include "base/pfilememorybuffer.h"
 #include "base/pstring.h"
+#include "base/pstringa.h"
+#include "base/pstringconv.h"
 
 #include <zip.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 namespace {
 
 // A few kilobytes of deflate or bzip2 data can honestly claim gigabytes; extracting those is
-// correct but tells the fuzzer nothing, so entries claiming more than this are only opened.
+// correct but tells the fuzzer nothing, so entries claiming more than this are only listed.
 constexpr zip_uint64_t kMaxExtract = 4u << 20;
 
 // The size the archive claims for an entry, as the zip library reads it on its own.
@@ -25,20 +26,6 @@ bool ClaimedSizeFits(zip_t *za, const char *name)
         return false;
     }
     return (st.valid & ZIP_STAT_SIZE) != 0 && st.size <= kMaxExtract;
-}
-
-std::string ToUtf8(const PString &text)
-{
-    // Entry names came from UTF-8; anything outside ASCII is simply not looked up here.
-    std::string out;
-    for (int32_t i = 0; i < text.GetLength(); ++i) {
-        char16_t c = *text[i];
-        if (c >= 0x80) {
-            return std::string();
-        }
-        out.push_back(static_cast<char>(c));
-    }
-    return out;
 }
 
 } // namespace
@@ -67,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             int entries = 0;
             for (bool more = archive.FindFirst(name, u"*"); more && entries < 64; more = archive.FindNext(name)) {
                 ++entries;
-                std::string utf8 = ToUtf8(name);
-                if (utf8.empty() || !ClaimedSizeFits(check, utf8.c_str())) {
+                if (!ClaimedSizeFits(check, WideToUtf8String(name.GetData()).GetData())) {
                     continue;
                 }
                 std::unique_ptr<PFile> file;
