@@ -674,6 +674,12 @@ TEST_F(ZipTest, EntryFileOperations)
     EXPECT_EQ(entry.Flush(), 0);
     EXPECT_EQ(entry.Close(), 0);
     EXPECT_FALSE(entry.IsOpen());
+    // An entry that cannot be added (attached directly, past the name check) is a failure.
+    PArchiveZipFile duplicate;
+    ASSERT_EQ(duplicate.OpenForWriting(&archive, u"edited.txt"), 0);
+    EXPECT_EQ(duplicate.WriteStringA("lost"), 0);
+    EXPECT_EQ(duplicate.Close(), PARCHIVE_ERR_ZIP);
+    EXPECT_FALSE(duplicate.IsOpen());
     // An entry file destroyed while still open adds its entry too.
     {
         PArchiveZipFile scoped;
