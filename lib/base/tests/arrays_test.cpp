@@ -1,10 +1,13 @@
 #include "base/parray.h"
+#include "base/parraystring.h"
+#include "base/pstring.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -400,6 +403,171 @@ TEST(PArray, IndexOperatorWritesThrough)
     words.InsertAt(0x1234, 0);
     EXPECT_EQ(words[0], 0x1234);
     EXPECT_EQ(words[1], 0xBEEF);
+}
+
+std::vector<std::u16string> Strings(const PArrayString &array)
+{
+    std::vector<std::u16string> out;
+    for (uint32_t i = 0; i < array.GetCount(); ++i)
+        out.emplace_back(array.GetAt(i)->GetData(), array.GetAt(i)->GetLength());
+    return out;
+}
+
+PArrayString MakeStrings(std::initializer_list<const char16_t *> texts)
+{
+    PArrayString array;
+    for (const char16_t *t : texts)
+        array.Add(t);
+    return array;
+}
+
+TEST(PArrayString, AddInsertAndRemoveOwnCopies)
+{
+    PArrayString array;
+    EXPECT_TRUE(array.IsEmpty());
+    char16_t buffer[] = u"beta";
+    EXPECT_EQ(array.Add(buffer), 1u);
+    buffer[0] = u'X'; // the list holds its own copy
+    EXPECT_EQ(array.Add(PString(u"delta")), 2u);
+    EXPECT_EQ(array.InsertAt(u"alpha", 0), 3u);
+    EXPECT_EQ(array.InsertAt(PString(u"gamma"), 2), 4u);
+    EXPECT_EQ(array.InsertAt(u"omega", 100), 5u);
+    array.Add(nullptr);
+    EXPECT_EQ(Strings(array), (std::vector<std::u16string>{u"alpha", u"beta", u"gamma", u"delta",
+                                                           u"omega", u""}));
+
+    PString *gamma = array.GetAt(2);
+    for (int i = 0; i < 50; ++i)
+        array.Add(u"filler");
+    EXPECT_EQ(array.GetAt(2), gamma) << "strings do not move when the list grows";
+
+    array.RemoveAt(array.GetCount());
+    EXPECT_EQ(array.GetCount(), 56u);
+    array.RemoveAt(1);
+    EXPECT_EQ(array.GetAt(1), gamma);
+    array.RemoveAll();
+    EXPECT_TRUE(array.IsEmpty());
+    array.Add(u"again");
+    EXPECT_EQ(Strings(array), (std::vector<std::u16string>{u"again"}));
+}
+
+TEST(PArrayString, CopyAssignAndAppendAreDeep)
+{
+    PArrayString source = MakeStrings({u"one", u"two"});
+    PArrayString copy(source);
+    PArrayString assigned = MakeStrings({u"old", u"older", u"oldest"});
+    assigned = source;
+    EXPECT_NE(copy.GetAt(0), source.GetAt(0));
+    EXPECT_NE(assigned.GetAt(1), source.GetAt(1));
+    copy.GetAt(0)->Append(u"!");
+    EXPECT_EQ(Strings(source), (std::vector<std::u16string>{u"one", u"two"}));
+    EXPECT_EQ(Strings(assigned), (std::vector<std::u16string>{u"one", u"two"}));
+
+    PArrayString &self = assigned;
+    PString *first = assigned.GetAt(0);
+    assigned = self;
+    EXPECT_EQ(assigned.GetAt(0), first);
+    EXPECT_EQ(assigned.GetCount(), 2u);
+
+    assigned.Append(copy);
+    EXPECT_EQ(Strings(assigned), (std::vector<std::u16string>{u"one", u"two", u"one!", u"two"}));
+    assigned.Append(assigned);
+    EXPECT_EQ(assigned.GetCount(), 4u);
+}
+
+TEST(PArrayString, FindAndFindLast)
+{
+    PArrayString array = MakeStrings({u"abc", u"ABC", u"x", u"abc", u"Abc"});
+    struct Case {
+        const char16_t *text;
+        bool caseSensitive;
+        bool found;
+        uint32_t first, last;
+    };
+    const Case cases[] = {
+        {u"abc", true, true, 0, 3},
+        {u"ABC", true, true, 1, 1},
+        {u"aBc", true, false, 0, 0},
+        {u"aBc", false, true, 0, 4},
+        {u"x", false, true, 2, 2},
+        {u"ab", false, false, 0, 0},
+        {u"", false, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        uint32_t first = 99, last = 99;
+        EXPECT_EQ(array.Find(c.text, &first, c.caseSensitive), c.found) << (c.text[0] + 0);
+        EXPECT_EQ(array.FindLast(PString(c.text), &last, c.caseSensitive), c.found);
+        if (c.found) {
+            EXPECT_EQ(first, c.first);
+            EXPECT_EQ(last, c.last);
+        } else {
+            EXPECT_EQ(first, 99u) << "index untouched when not found";
+            EXPECT_EQ(last, 99u);
+        }
+    }
+    EXPECT_TRUE(array.Find(u"ABC"));
+    EXPECT_FALSE(PArrayString().FindLast(u"abc"));
+}
+
+TEST(PArrayString, SortInFourOrders)
+{
+    struct Case {
+        bool ascending, caseSensitive;
+        std::vector<std::u16string> expected;
+    };
+    const Case cases[] = {
+        {true, true, {u"C", u"a", u"b"}},
+        {true, false, {u"a", u"b", u"C"}},
+        {false, true, {u"b", u"a", u"C"}},
+        {false, false, {u"C", u"b", u"a"}},
+    };
+    for (const Case &c : cases) {
+        PArrayString array = MakeStrings({u"b", u"a", u"C"});
+        array.Sort(c.ascending, c.caseSensitive);
+        EXPECT_EQ(Strings(array), c.expected) << c.ascending << c.caseSensitive;
+    }
+}
+
+int CompareByLength(const void *a, const void *b)
+{
+    const PString *x = *static_cast<PString *const *>(a);
+    const PString *y = *static_cast<PString *const *>(b);
+    return x->GetLength() - y->GetLength();
+}
+
+TEST(PArrayString, SortWithCallerComparisonSeesStringPointers)
+{
+    // Enough strings that a wrong element width would scramble the pointers.
+    PArrayString array;
+    std::vector<std::u16string> expected;
+    for (int len = 40; len > 0; --len)
+        array.Add(std::u16string(len, static_cast<char16_t>(u'a' + len % 26)).c_str());
+    for (int len = 1; len <= 40; ++len)
+        expected.push_back(std::u16string(len, static_cast<char16_t>(u'a' + len % 26)));
+    array.Sort(CompareByLength);
+    EXPECT_EQ(Strings(array), expected);
+}
+
+TEST(PArrayString, RemoveDuplicatesKeepsFirstOccurrence)
+{
+    struct Case {
+        bool caseSensitive;
+        std::vector<std::u16string> expected;
+    };
+    const Case cases[] = {
+        {false, {u"a", u"b"}},
+        {true, {u"a", u"A", u"b"}},
+    };
+    for (const Case &c : cases) {
+        PArrayString array = MakeStrings({u"a", u"A", u"b", u"a"});
+        array.RemoveDuplicates(c.caseSensitive);
+        EXPECT_EQ(Strings(array), c.expected);
+    }
+    PArrayString many;
+    for (int i = 0; i < 30; ++i)
+        many.Add(i % 3 ? u"x" : u"y");
+    many.RemoveDuplicates(true);
+    EXPECT_EQ(Strings(many), (std::vector<std::u16string>{u"y", u"x"}));
 }
 
 } // namespace
