@@ -56,7 +56,14 @@ TEST_F(MutexFixture, TimeoutAndTryLockOnLockHeldElsewhere)
 {
     ASSERT_EQ(PMutexLock(lock), PMUTEX_OK);
     EXPECT_EQ(OnOtherThread([&] { return PMutexTryLock(lock); }), PMUTEX_BUSY);
-    EXPECT_EQ(OnOtherThread([&] { return PMutexLockTimeout(lock, 50); }), PMUTEX_BUSY);
+    // The time-out is waited in full (never cut short); only the lower bound is certain.
+    EXPECT_EQ(OnOtherThread([&] {
+        const auto start = std::chrono::steady_clock::now();
+        int32_t got = PMutexLockTimeout(lock, 50);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+        return got;
+    }),
+              PMUTEX_BUSY);
     EXPECT_EQ(OnOtherThread([&] { return PMutexLockTimeout(lock, 0); }), PMUTEX_BUSY);
     ASSERT_EQ(PMutexUnlock(lock), PMUTEX_OK);
 
