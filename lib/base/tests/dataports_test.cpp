@@ -192,6 +192,7 @@ TEST(DataPortFactoryTest, DisablingAsyncIoIsWarned)
     port.SetFlags(PDataPort::FlagAsyncDisabled);
     EXPECT_TRUE(trace.HasLine(u"WARNING: Asynchronous data port I/O has been disabled!"));
     EXPECT_EQ(port.GetFlags(), 1);
+    EXPECT_EQ(trace.LastLevel(), 7) << "the callback gets the level it was installed with";
 }
 
 TEST(DataPortFactoryTest, EnumeratedPortsAreSortedAndInBothLists)
