@@ -1,5 +1,7 @@
 #include "base/psocket.h"
 
+#include "base/pclock.h"
+
 #include <arpa/inet.h>
 #include <bluetooth/bluetooth.h>
 #include <bluetooth/hci.h>
@@ -300,6 +302,7 @@ uint32_t PSocket::Send(const void *data, uint32_t count, uint32_t &sent)
 {
     const uint8_t *bytes = static_cast<const uint8_t *>(data);
     sent = 0;
+    int64_t lastProgress = GetMonotonicTimeMs();
     while (sent < count) {
         // MSG_NOSIGNAL: a peer that went away gives an error here, not a signal that ends
         // the process.
@@ -308,6 +311,7 @@ uint32_t PSocket::Send(const void *data, uint32_t count, uint32_t &sent)
             sent += static_cast<uint32_t>(n);
             if (!(m_flags & FlagRetrySend))
                 return PSOCKET_OK;
+            lastProgress = GetMonotonicTimeMs();
             continue;
         }
         if (errno == EINTR)
@@ -315,6 +319,8 @@ uint32_t PSocket::Send(const void *data, uint32_t count, uint32_t &sent)
         uint32_t status = MapLastSocketError(PSOCKET_SEND_FAILED);
         if (status != PSOCKET_WOULD_BLOCK || !(m_flags & FlagRetrySend))
             return status;
+        if (GetMonotonicTimeMs() - lastProgress >= m_sendStallLimitMs)
+            return PSOCKET_SEND_FAILED;
         // Wait for room instead of spinning; the send is tried again either way.
         PollFor(POLLOUT, 100);
     }

@@ -73,6 +73,10 @@ public:
     bool SetBlocking(bool blocking);
     bool SetNoDelay(bool on);
     void SetTimeout(uint32_t ms) { m_timeoutMs = ms; }
+    // A retrying send gives up when no byte has gone out for this long, so a peer that stops
+    // reading cannot hold the owner's thread for ever.
+    void SetSendStallLimit(uint32_t ms) { m_sendStallLimitMs = ms; }
+    static constexpr uint32_t kDefaultSendStallLimitMs = 10000;
     uint32_t GetTimeout() const { return m_timeoutMs; }
     bool IsConnectPending() const { return m_connectPending; }
 
@@ -106,6 +110,7 @@ private:
     uint32_t m_flags = 0;
     bool m_connectPending = false;
     uint32_t m_timeoutMs = 0;
+    uint32_t m_sendStallLimitMs = kDefaultSendStallLimitMs;
 };
 
 // System error numbers (errno, or the resolver's EAI_ codes through MapResolverError) to

@@ -256,6 +256,21 @@ TEST(SocketTest, RetryFlagsCompleteWholeTransfers)
     EXPECT_TRUE(received == data);
 }
 
+TEST(SocketTest, RetryingSendGivesUpOnAPeerThatStopsReading)
+{
+    Listener listener;
+    PSocket client;
+    PSocket server;
+    ConnectPair(listener, client, server, PSocket::FlagNonBlocking | PSocket::FlagRetrySend);
+    client.SetSendStallLimit(200);
+    // Far more than the socket buffers hold, and nobody reads the other side.
+    std::vector<uint8_t> data(64 * 1024 * 1024, 0xA5);
+    uint32_t sent = 0;
+    EXPECT_EQ(client.Send(data.data(), static_cast<uint32_t>(data.size()), sent), 14u);
+    EXPECT_GT(sent, 0u);
+    EXPECT_LT(sent, data.size());
+}
+
 TEST(SocketTest, ConnectToClosedPortFails)
 {
     uint16_t port;
