@@ -328,8 +328,18 @@ int WrappedCheckReservedLock(sqlite3_file *f, int *out)
 }
 int WrappedFileControl(sqlite3_file *f, int op, void *arg)
 {
-    sqlite3_file *in = AsFile(f)->inner;
-    return in->pMethods->xFileControl(in, op, arg);
+    VfsFile *p = AsFile(f);
+    if (op == SQLITE_FCNTL_PRAGMA && (p->openFlags & SQLITE_OPEN_MAIN_DB) && PSqlCodecHasKey(p->codec)) {
+        // Log frames are not page records the codec knows, so an enciphered database keeps
+        // its rollback journal.
+        char **fields = static_cast<char **>(arg);
+        if (fields[1] && fields[2] && sqlite3_stricmp(fields[1], "journal_mode") == 0 &&
+            sqlite3_stricmp(fields[2], "wal") == 0) {
+            fields[0] = sqlite3_mprintf("an enciphered database cannot use a write-ahead log");
+            return SQLITE_ERROR;
+        }
+    }
+    return p->inner->pMethods->xFileControl(p->inner, op, arg);
 }
 int WrappedSectorSize(sqlite3_file *f)
 {
@@ -480,7 +490,7 @@ int VfsOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int 
         sqlite3_file *database = sqlite3_database_file_object(name);
         if (database && PSqlVfsServes(database))
             p->database = AsFile(database);
-        // Log frames are not page records the codec knows: never let them carry pages in clear.
+        // Never let log frames carry an enciphered database's pages in the clear.
         if ((flags & SQLITE_OPEN_WAL) && p->database && PSqlCodecHasKey(p->database->codec))
             return SQLITE_CANTOPEN;
     }
