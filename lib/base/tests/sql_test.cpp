@@ -444,3 +444,23 @@ TEST_F(SqlFileTest, EncipheredDatabasesStayOutOfTheWriteAheadLog)
     for (const std::string &file : {path, path + "-wal", path + "-journal"})
         EXPECT_EQ(testsupport::ReadFileBytes(file).find("Jane Roadrunner"), std::string::npos) << file;
 }
+
+TEST_F(SqlFileTest, VacuumRewritesEveryPageEnciphered)
+{
+    const std::string path = Path("vacuum.db");
+    {
+        PSqlDatabase db;
+        db.Open(W(path), kCreate, 10, u"pass");
+        Fill(db, 600);
+        db.ExecuteUpdateUtf8("delete from vehicles where id % 2 = 0");
+        const size_t before = testsupport::ReadFileBytes(path).size();
+        db.ExecuteUpdateUtf8("vacuum");
+        EXPECT_LT(testsupport::ReadFileBytes(path).size(), before);
+    }
+    const std::string bytes = testsupport::ReadFileBytes(path);
+    EXPECT_EQ(bytes.find("Jane Roadrunner"), std::string::npos);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[20]), 4);
+    PSqlDatabase db;
+    db.Open(W(path), SQLITE_OPEN_READONLY, 1, u"pass");
+    EXPECT_EQ(CountRows(db), 300);
+}
