@@ -124,6 +124,8 @@ PFileResult PFile::WriteString(const PString &text)
 PFileResult PFile::WriteStringA(const char *text)
 {
     const size_t length = text ? std::strlen(text) : 0;
+    if (length > UINT32_MAX)
+        return PFILE_ERR_WRITE; // one write cannot carry it; never report a cut text as written
     uint32_t done = 0;
     return Write(text ? text : "", static_cast<uint32_t>(length), done);
 }

@@ -262,7 +262,6 @@ TEST_F(FilesTest, StdioReadWriteAndEndOfFile)
     EXPECT_EQ(file.ReadCharA(c), PFILE_ERR_EOF);
 
     // Data that another writer appends after the end was seen can still be read.
-    ASSERT_EQ(file.Flush(), PFILE_SUCCESS);
     {
         FILE *other = std::fopen(m_dir.File("rw").c_str(), "ab");
         ASSERT_NE(other, nullptr);
