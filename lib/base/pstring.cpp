@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <cwctype>
 #include <string>
 
@@ -463,7 +464,8 @@ void PString::AppendChars(const char16_t *text, int32_t count)
     if (needed > INT32_MAX)
         OutOfMemory();
     // The text may be part of this string; growing would move it.
-    const bool inside = !HasSharedEmpty() && text >= m_data && text < m_data + m_capacity;
+    const std::less<const char16_t *> before;
+    const bool inside = !HasSharedEmpty() && !before(text, m_data) && before(text, m_data + m_capacity);
     const ptrdiff_t offset = inside ? text - m_data : 0;
     Reserve(static_cast<int32_t>(needed));
     if (inside)

@@ -58,6 +58,8 @@ public:
     int CompareNoCase(const char16_t *text) const;
     bool operator==(const char16_t *text) const { return Compare(text) == 0; }
     bool operator!=(const char16_t *text) const { return Compare(text) != 0; }
+    bool operator==(const PString &other) const { return Compare(other.m_data) == 0; }
+    bool operator!=(const PString &other) const { return Compare(other.m_data) != 0; }
 
     // Extraction.
     PString Left(int32_t count) const;
@@ -115,7 +117,8 @@ public:
     uint32_t ToULong(int base) const;
     double ToDouble() const;
 
-    // The same text as a toolkit string (surrogate pairs become single characters).
+    // The same text as a toolkit string (surrogate pairs become single characters);
+    // callers include <wx/string.h>.
     wxString ToWxString() const;
 
     PString &operator<<(const char16_t *text) { return Append(text); }
@@ -138,6 +141,16 @@ private:
     int32_t m_length;
     int32_t m_extra;
 };
+
+// The reversed forms, so that text == string compares texts and never pointers.
+inline bool operator==(const char16_t *left, const PString &right)
+{
+    return right.Compare(left) == 0;
+}
+inline bool operator!=(const char16_t *left, const PString &right)
+{
+    return right.Compare(left) != 0;
+}
 
 PString operator+(const PString &left, const PString &right);
 PString operator+(const PString &left, const char16_t *right);

@@ -46,6 +46,9 @@ public:
     // Comparison of bytes as unsigned values; Compare gives exactly -1, 0 or 1.
     int Compare(const char *text) const;
     int CompareNoCase(const char *text) const;
+    // No equality operators: through the text conversion they would compare pointers.
+    bool operator==(const char *text) const = delete;
+    bool operator!=(const char *text) const = delete;
 
     // Extraction.
     PStringA Mid(int32_t start, int32_t count) const;
@@ -86,6 +89,8 @@ public:
 
 private:
     PStringA(const char *text, int32_t count);
+    friend bool operator==(const char *, const PStringA &) = delete;
+    friend bool operator!=(const char *, const PStringA &) = delete;
     void AssignBytes(const char *text, int32_t count);
     void AppendChars(const char *text, int32_t count);
     void InsertChars(int32_t index, const char *text, int32_t count);

@@ -96,7 +96,7 @@ void PutPadded(Sink &sink, const Spec &spec, const char16_t *text, size_t count)
         sink.Repeat(u' ', pad);
 }
 
-// Numbers are formatted by the C library's 8-bit formatter from a rebuilt specification.
+// Numbers are formatted by the C library's 8-bit formatter from the rebuilt conversion text.
 std::string NarrowSpec(const Spec &spec, const char *lengthText, char conversion)
 {
     std::string s = "%";

@@ -234,6 +234,13 @@ TEST(PStringCompare, OrderingFollowsUnsignedUnits)
         EXPECT_EQ(PString(c.a) != c.b, c.sign != 0);
     }
     EXPECT_EQ(PString(u"abc").Compare(nullptr), 'a');
+    // Equality compares texts in both orders, never pointers.
+    const std::u16string other(u"abc");
+    EXPECT_TRUE(other.c_str() == PString(u"abc"));
+    EXPECT_FALSE(u"abd" == PString(u"abc"));
+    EXPECT_TRUE(u"abd" != PString(u"abc"));
+    EXPECT_TRUE(PString(u"abc") == PString(other.c_str()));
+    EXPECT_TRUE(PString(u"abc") != PString(u"ab"));
     EXPECT_EQ(PString(u"HeLLo").CompareNoCase(u"hello"), 0);
     EXPECT_LT(PString(u"Apple").CompareNoCase(u"banana"), 0);
     EXPECT_LT(PString(u"APPLE").CompareNoCase(u"banana"), 0);
