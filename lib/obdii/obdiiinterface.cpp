@@ -1,5 +1,6 @@
 #include "obdii/obdiiinterface.h"
 
+#include "base/pclock.h"
 #include "base/pstopwatch.h"
 #include "obdii/obdiiinstance.h"
 #include "obdii/obdiiprotocol.h"
@@ -26,7 +27,7 @@ bool MayBeSentOn(const PArrayUint32 &valid, uint32_t active)
 
 } // namespace
 
-ObdiiInterface::ObdiiInterface(const char16_t *name) : m_name(name) {}
+ObdiiInterface::ObdiiInterface(const char16_t *name) : m_name(name ? name : u"") {}
 
 ObdiiInterface::~ObdiiInterface() = default;
 
@@ -49,6 +50,16 @@ bool ObdiiInterface::SupportsStandardObdiiMessaging()
 ObdiiStatus ObdiiInterface::RequestSupportedPids()
 {
     return 13;
+}
+
+bool ObdiiInterface::RealSendObdiiMessage(const ObdiiMessage &)
+{
+    return false;
+}
+
+bool ObdiiInterface::RealReceivePendingObdiiMessages(uint32_t)
+{
+    return false;
 }
 
 uint32_t ObdiiInterface::GetResponseTimeout(int32_t timeoutMs) const
@@ -77,7 +88,7 @@ bool ObdiiInterface::SendObdiiMessage(ObdiiMessage &message, bool generateHeader
     }
     message.SetProtocol(active);
     copy.SetProtocol(active);
-    m_received.Clear();
+    m_receivedMessages.Clear();
     bool sent = RealSendObdiiMessage(copy);
     if (!sent)
         ObdiiTracePrint(kObdiiTraceTiming, u"Failed to send OBD-II message!\n");
@@ -88,12 +99,12 @@ bool ObdiiInterface::SendObdiiMessage(ObdiiMessage &message, bool generateHeader
 bool ObdiiInterface::ReceiveObdiiMessage(ObdiiMessage &out, int32_t timeoutMs)
 {
     uint32_t timeout = GetResponseTimeout(timeoutMs);
-    if (m_received.GetCount() == 0 && !RealReceivePendingObdiiMessages(timeout))
+    if (m_receivedMessages.GetCount() == 0 && !RealReceivePendingObdiiMessages(timeout))
         return false;
-    if (m_received.GetCount() == 0)
+    if (m_receivedMessages.GetCount() == 0)
         return false;
-    out = m_received.GetAt(0);
-    m_received.RemoveAt(0);
+    out = m_receivedMessages.GetAt(0);
+    m_receivedMessages.RemoveAt(0);
     out.SetEcuAddressFromHeaderBytes(GetActiveProtocol());
     return true;
 }
@@ -169,5 +180,17 @@ bool ObdiiInterface::ReceivePrimaryEcuResponse(const ObdiiMessage &request, Obdi
 
 void ObdiiInterface::OnObdiiMessageReceived(const ObdiiMessage &message)
 {
-    m_received.Add(message);
+    m_receivedMessages.Add(message);
+    m_lastReceiveTime = GetLocalTimeMs();
+    if (GetObdiiTraceLevel() < kObdiiTraceTiming)
+        return;
+    PString line(u"Received OBD-II message:");
+    for (uint32_t i = 0; i < message.GetHeaderByteCount(); ++i)
+        line.Append(PString::Format(u" $%02X", message.GetHeaderByte(i)));
+    if (message.HasExtendedAddress())
+        line.Append(PString::Format(u" $%02X", message.GetExtendedAddress()));
+    for (uint32_t i = 0; i < message.GetDataByteCount(); ++i)
+        line.Append(PString::Format(u" $%02X", message.GetDataByte(i)));
+    line.Append(u'\n');
+    ObdiiTracePrint(kObdiiTraceTiming, u"%s", line.GetData());
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The vehicle interface base, as far as the parameters use it: the active protocol, the battery
-// voltage, the device-side support bitmaps, and the send and receive paths over the driver's raw
-// operations with the received-message queue and response matching.
+// The vehicle interface base, as far as the message layer and the parameters use it: the active
+// protocol, the battery voltage, the device-side support bitmaps, the received-message queue that
+// drivers and the frame reassembly fill, and the send and receive paths over the driver's raw
+// operations with response matching.
 #include <cstdint>
 
 #include "base/pstring.h"
+#include "obdii/obdiimessage.h"
 #include "obdii/obdiimessagelist.h"
 #include "obdii/obdiistatus.h"
 
@@ -19,6 +21,7 @@ public:
     ObdiiInterface &operator=(const ObdiiInterface &) = delete;
 
     // Driver operations.
+    // The protocol id in use on the link.
     virtual uint32_t GetActiveProtocol() = 0;
     virtual uint32_t GetInterfaceType();
     // Base: 0.0 and 13.
@@ -26,11 +29,11 @@ public:
     virtual bool SupportsStandardObdiiMessaging();
     // Device interfaces fill the instance's support-response list themselves; base: 13.
     virtual ObdiiStatus RequestSupportedPids();
-    // Puts one message on the wire; true when sent.
-    virtual bool RealSendObdiiMessage(const ObdiiMessage &message) = 0;
+    // Puts one message on the wire; true when sent. Base: false.
+    virtual bool RealSendObdiiMessage(const ObdiiMessage &message);
     // Hands every message the device delivers within the time-out to OnObdiiMessageReceived;
-    // true when at least one arrived.
-    virtual bool RealReceivePendingObdiiMessages(uint32_t timeoutMs) = 0;
+    // true when at least one arrived. Base: false.
+    virtual bool RealReceivePendingObdiiMessages(uint32_t timeoutMs);
 
     void SetInstance(ObdiiInstance *instance) { m_instance = instance; }
     ObdiiInstance *GetInstance() const { return m_instance; }
@@ -55,13 +58,18 @@ public:
                                    int32_t timeoutMs);
     uint32_t GetResponseTimeout(int32_t timeoutMs) const;
 
-    // Called by drivers for each complete received message.
+    // Queues a copy of a complete received message, oldest first, and records the receive time.
     void OnObdiiMessageReceived(const ObdiiMessage &message);
-    void ClearReceivedMessages() { m_received.Clear(); }
+    // The queue itself: drivers may empty it and take messages from its head.
+    ObdiiMessageList &GetReceivedMessages() { return m_receivedMessages; }
+    void ClearReceivedMessages() { m_receivedMessages.Clear(); }
+    // Local milliseconds of the last received message, 0 before the first.
+    int64_t GetLastReceiveTime() const { return m_lastReceiveTime; }
 
 private:
     ObdiiInstance *m_instance = nullptr;
     PString m_name;
     int32_t m_expectedResponseCount = -1;
-    ObdiiMessageList m_received;
+    int64_t m_lastReceiveTime = 0;
+    ObdiiMessageList m_receivedMessages;
 };
