@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to every decoder of the data codec, and checks that every encoder's
-// output decodes back to its input.
+// Feeds arbitrary bytes to the decoders of the data codec, and checks that every encoder's output
+// decodes back to its input.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,27 +19,29 @@ void Check(bool condition)
 
 } // namespace
 
+// The first byte picks the codec type; the rest is the input.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size > (1u << 20))
+    if (size < 1 || size > (1u << 20))
         return 0;
-    uint32_t length = uint32_t(size);
-    for (int32_t type : kTypes) {
-        uint8_t *out = nullptr;
-        uint32_t outLength = 0;
-        int rc = DataCodecDecodeBounded(data, length, &out, &outLength, type, kMaxOutput);
-        Check(rc == 0 || (out == nullptr && outLength == 0));
-        Check(rc != 0 || outLength <= kMaxOutput);
-        DataCodecFree(out);
+    int32_t type = kTypes[data[0] % (sizeof(kTypes) / sizeof(kTypes[0]))];
+    ++data;
+    uint32_t length = uint32_t(size - 1);
 
-        rc = DataCodecEncode(data, length, &out, &outLength, type);
-        Check(rc == 0);
-        uint8_t *back = nullptr;
-        uint32_t backLength = 0;
-        rc = DataCodecDecode(out, outLength, &back, &backLength, type);
-        Check(rc == 0 && backLength == length && std::memcmp(back, data, length) == 0);
-        DataCodecFree(out);
-        DataCodecFree(back);
-    }
+    uint8_t *out = nullptr;
+    uint32_t outLength = 0;
+    int rc = DataCodecDecodeBounded(data, length, &out, &outLength, type, kMaxOutput);
+    Check(rc == 0 || (out == nullptr && outLength == 0));
+    Check(rc != 0 || outLength <= kMaxOutput);
+    DataCodecFree(out);
+
+    rc = DataCodecEncode(data, length, &out, &outLength, type);
+    Check(rc == 0);
+    uint8_t *back = nullptr;
+    uint32_t backLength = 0;
+    rc = DataCodecDecode(out, outLength, &back, &backLength, type);
+    Check(rc == 0 && backLength == length && std::memcmp(back, data, length) == 0);
+    DataCodecFree(out);
+    DataCodecFree(back);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/parraystring.h"
 #include "base/pmemorybuffer.h"
 #include "base/pstringa.h"
 #include "base/pstringconv.h"

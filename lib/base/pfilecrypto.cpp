@@ -83,16 +83,19 @@ PFile *WrapFileIfEnciphered(PFile *file, bool deleteOn53, PFileResult *result)
         return nullptr;
     }
     PFileResult rc = crypto->Attach(file, false, true, PFILE_CRYPTO_DEFAULT_CODEC);
-    SetResult(result, rc);
-    if (rc == PFILE_SUCCESS)
+    if (rc == PFILE_SUCCESS) {
+        SetResult(result, rc);
         return crypto.release();
+    }
     crypto.reset();
     if (rc == PFILE_ERR_UNKNOWN_FORMAT) {
+        SetResult(result, rc);
         if (deleteOn53)
             delete file;
         return nullptr;
     }
     // Not enciphered: the failed attach has rewound the file, to be read as plain.
+    SetResult(result, PFILE_SUCCESS);
     return file;
 }
 

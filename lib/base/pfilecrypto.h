@@ -18,8 +18,9 @@ std::unique_ptr<PFile> OpenFileAutoDetect(const PString &path, PFileResult *resu
 
 // Layers an enciphered reader over file, which the caller holds open for reading and keeps
 // owning. Gives the new reader (to be deleted by the caller before file), or, when file is not
-// enciphered, file itself rewound to its start. For an enciphered file of an unknown format it
-// gives none with 53 and, when deleteOn53 is set, deletes file.
+// enciphered, file itself rewound to its start; result (optional) is 0 for both. For an
+// enciphered file of an unknown format it gives none with 53 and, when deleteOn53 is set,
+// deletes file.
 PFile *WrapFileIfEnciphered(PFile *file, bool deleteOn53, PFileResult *result = nullptr);
 
 // Called before each piece with the fraction written so far (0 to 1) and with 1 at the end.

@@ -334,10 +334,9 @@ int PXml::RemoveChildElements(PXmlNode node, const char16_t *name)
 {
     if (!node)
         return 0;
-    while (PXmlElement child = FindChildElement(node, name)) {
+    while (FindChildElement(node, name)) {
         if (!RemoveChildElement(node, name))
             break; // a back end that cannot remove would otherwise loop for ever
-        (void)child;
     }
     return 0;
 }

@@ -39,8 +39,6 @@ public:
     };
 
     static constexpr int kRingSize = 20;
-    // Room for the text of a double, in characters.
-    static constexpr int kDoubleTextRoom = 200;
 
     explicit PXml(uint32_t textMode);
     virtual ~PXml();

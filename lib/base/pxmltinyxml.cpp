@@ -1,6 +1,5 @@
 #include "base/pxmltinyxml.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -406,7 +406,7 @@ TEST(EncipheredFile, AutoDetectAndWrap)
     ASSERT_EQ(plainFile->Open(WidePath(plainPath), PFILE_ACCESS_READ, PFILE_MODE_OPEN_EXISTING), 0);
     PFile *wrapped = WrapFileIfEnciphered(plainFile.get(), true, &rc);
     EXPECT_EQ(wrapped, plainFile.get());
-    EXPECT_EQ(rc, PFILE_ERR_READ); // shorter than a file header
+    EXPECT_EQ(rc, 0);
     int64_t position = -1;
     EXPECT_EQ(plainFile->Tell(position), 0);
     EXPECT_EQ(position, 0);
@@ -510,7 +510,7 @@ TEST(EncipheredFile, EveryBitFlipIsCaughtOrHarmless)
     Bytes plain = Pattern(3000);
     Bytes good;
     {
-        // Three small blocks so that every part of the layout is present.
+        // Three small blocks, so that every record of the layout appears.
         PFileMemoryBuffer memory;
         ASSERT_EQ(memory.Open(u"", 3, PFILE_MODE_CREATE_ALWAYS), 0);
         PFileCrypto crypto;

@@ -108,6 +108,9 @@ TEST_F(SettingsTest, TypedValuesSurviveAnEncipheredSave)
     }
     const std::string bytes = ReadFileBytes(FilePath());
     EXPECT_EQ(bytes.substr(0, 4), "LYXF");
+    ASSERT_GT(bytes.size(), 70u);
+    EXPECT_EQ(bytes.substr(64, 4), "LYXC");
+    EXPECT_EQ(static_cast<uint8_t>(bytes[69]), 103); // the block's codec type
     EXPECT_EQ(bytes.find("general"), std::string::npos);
 
     PXmlSettings settings;

@@ -186,6 +186,8 @@ TEST_P(XmlBackendTest, EncipheredSaveTypesReadBackAndPlainFilesStillRead)
         ASSERT_TRUE(writer.SaveToPath(WidePath(file).GetData(), saveType));
         const std::string bytes = ReadFileBytes(file);
         EXPECT_EQ(bytes.substr(0, 4), "LYXF");
+        ASSERT_GT(bytes.size(), 70u);
+        EXPECT_EQ(static_cast<uint8_t>(bytes[69]), saveType == PXml::SaveTypeCompressed ? 6 : 103);
         EXPECT_EQ(bytes.find("values"), std::string::npos);
 
         auto reader = MakeXml(GetParam());
