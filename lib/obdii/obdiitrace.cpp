@@ -1,9 +1,11 @@
 #include "obdii/obdiitrace.h"
 
+#include "base/pdataport.h"
 #include "base/pstring.h"
 
 #include <atomic>
 #include <cstdarg>
+#include <mutex>
 
 namespace {
 
@@ -13,6 +15,8 @@ std::atomic<uint8_t> g_traceLevel{0};
 std::atomic<ObdiiTraceCallback> g_traceCallback{nullptr};
 std::atomic<bool> g_verboseEnabled{false};
 std::atomic<ObdiiVerbosePrintCallback> g_verboseCallback{nullptr};
+
+std::once_flag g_dataPortHookOnce;
 
 constexpr int kDumpBytesPerLine = 16;
 
@@ -26,6 +30,13 @@ void EmitTrace(uint32_t level, const char16_t *text)
     ObdiiTraceCallback callback = g_traceCallback.load(std::memory_order_acquire);
     if (callback)
         callback(level, text);
+}
+
+// The data-port layer's byte lines reach the application only at the data-port level.
+void DataPortTraceHook(int32_t, const char16_t *text)
+{
+    if (g_traceLevel.load(std::memory_order_relaxed) >= kObdiiTraceDataPort)
+        EmitTrace(kObdiiTraceDataPort, text);
 }
 
 PString DumpLine(const PArrayUint8 &bytes, uint32_t offset)
@@ -106,6 +117,8 @@ void SetObdiiVerbosePrintEnabled(bool enabled)
 
 void SetObdiiTraceLevel(uint32_t level)
 {
+    std::call_once(g_dataPortHookOnce,
+                   [] { SetDataPortTraceCallback(DataPortTraceHook, kObdiiTraceDataPort); });
     g_traceLevel.store(static_cast<uint8_t>(level), std::memory_order_relaxed);
 }
 

@@ -45,7 +45,7 @@ std::string ToHex(const uint8_t *p, size_t n)
 struct CodecResult {
     int rc;
     Bytes data;
-    bool zeroTerminated; // at least one zero byte behind the returned length
+    bool zeroTerminated; // text encoders: at least one zero byte behind the returned length
 };
 
 CodecResult Code(bool encode, const Bytes &in, int32_t type)
@@ -62,7 +62,9 @@ CodecResult Code(bool encode, const Bytes &in, int32_t type)
     }
     EXPECT_NE(out, nullptr);
     r.data.assign(out, out + outLength);
-    r.zeroTerminated = out[outLength] == 0;
+    // Only the text encoders promise bytes behind the result.
+    bool text = encode && (type == 8 || type == 9 || type == 10 || type == 104);
+    r.zeroTerminated = text && out[outLength] == 0;
     DataCodecFree(out);
     return r;
 }

@@ -1,5 +1,7 @@
 #include "obdii/obdiitrace.h"
 
+#include "base/pdataport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -112,6 +114,18 @@ TEST_F(TraceTest, HexDumpLinesOfSixteen)
     g_lines.clear();
     ObdiiTraceHexDump(9, seventeen);
     EXPECT_TRUE(g_lines.empty());
+}
+
+TEST_F(TraceTest, DataPortLinesPassOnlyAtTheDataPortLevel)
+{
+    SetObdiiTraceLevel(7);
+    ASSERT_TRUE(IsDataPortTraceEnabled());
+    DataPortTrace(u"TX: %02X\n", 0x41);
+    EXPECT_TRUE(g_lines.empty());
+    SetObdiiTraceLevel(9);
+    DataPortTrace(u"RX: %02X\n", 0x3E);
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_EQ(g_lines[0], std::make_pair(9u, std::u16string(u"RX: 3E\n")));
 }
 
 TEST_F(TraceTest, TranslationGivesTheTextUnchanged)
