@@ -1,0 +1,881 @@
+#include "base/parraystring.h"
+#include "base/pfilememorybuffer.h"
+#include "base/pfilestdio.h"
+#include "base/pmemorybuffer.h"
+#include "base/pstringconv.h"
+#include "base/pxmlpugixml.h"
+#include "base/pxmltinyxml.h"
+#include "base/xmlfunctions.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using testsupport::ReadFileBytes;
+using testsupport::TempDir;
+using testsupport::WriteFileBytes;
+
+std::u16string U(const char16_t *text)
+{
+    return text ? std::u16string(text) : std::u16string(u"<null>");
+}
+
+PString WidePath(const std::string &path)
+{
+    PString wide;
+    Utf8ToWide(path.c_str(), wide);
+    return wide;
+}
+
+std::string Saved(PXmlTinyXml &xml)
+{
+    PStringA bytes;
+    EXPECT_TRUE(xml.SaveToBuffer(bytes));
+    return bytes.GetData();
+}
+
+enum class Backend { TinyXml, PugiXml };
+
+std::unique_ptr<PXml> MakeXml(Backend backend)
+{
+    if (backend == Backend::TinyXml)
+        return std::make_unique<PXmlTinyXml>();
+    return std::make_unique<PXmlPugiXml>();
+}
+
+const char *BackendName(const testing::TestParamInfo<Backend> &info)
+{
+    return info.param == Backend::TinyXml ? "TinyXml" : "PugiXml";
+}
+
+bool LoadText(PXml &xml, const std::string &text)
+{
+    PStringA bytes(text.c_str());
+    return xml.LoadFromBuffer(bytes);
+}
+
+// A document holding one value of every typed family, written through the typed setters.
+void WriteTypedDocument(PXmlTinyXml &xml)
+{
+    ASSERT_TRUE(xml.NewDocument());
+    PXmlElement root = xml.CreateRootElement(u"values");
+    xml.SetChildText(root, u"text", u"h\u00e9llo <&> \u20ac");
+    xml.SetChildInt8(root, u"i8", -128);
+    xml.SetChildUInt8(root, u"u8", 255);
+    xml.SetChildInt16(root, u"i16", -32768);
+    xml.SetChildUInt16(root, u"u16", 65535);
+    xml.SetChildInt32(root, u"i32", std::numeric_limits<int32_t>::min());
+    xml.SetChildUInt32(root, u"u32", std::numeric_limits<uint32_t>::max());
+    xml.SetChildInt64(root, u"i64", std::numeric_limits<int64_t>::min());
+    xml.SetChildUInt64(root, u"u64", std::numeric_limits<uint64_t>::max());
+    xml.SetChildDouble(root, u"d", -1234.5);
+    xml.SetChildBool(root, u"yes", true);
+    xml.SetChildBool(root, u"no", false);
+    PArrayString list;
+    list.Add(u"a");
+    list.Add(u"");
+    list.Add(u"\u00fc b");
+    xml.SetChildStringList(root, u"list", list);
+    const uint8_t blob[] = {0, 1, 2, 0xFF, 0x80, 'x'};
+    EXPECT_TRUE(xml.SetChildBlobData(root, u"blob", blob, sizeof(blob)));
+    PXmlElement attrs = xml.AppendChildElement(root, u"attrs");
+    xml.SetAttributeText(attrs, u"name", u"q\"uote'");
+    xml.SetAttributeInt32(attrs, u"i32", -5);
+    xml.SetAttributeUInt64(attrs, u"u64", std::numeric_limits<uint64_t>::max());
+    xml.SetAttributeDouble(attrs, u"d", 0.5);
+    xml.SetAttributeBool(attrs, u"b", true);
+}
+
+void ExpectTypedDocument(PXml &xml)
+{
+    PXmlElement root = xml.GetRootElement();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(U(xml.GetNodeName(root)), u"values");
+    EXPECT_EQ(U(xml.GetChildText(root, u"text")), u"h\u00e9llo <&> \u20ac");
+    EXPECT_EQ(xml.GetChildInt8(root, u"i8"), -128);
+    EXPECT_EQ(xml.GetChildUInt8(root, u"u8"), 255);
+    EXPECT_EQ(xml.GetChildInt16(root, u"i16"), -32768);
+    EXPECT_EQ(xml.GetChildUInt16(root, u"u16"), 65535);
+    EXPECT_EQ(xml.GetChildInt32(root, u"i32"), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(xml.GetChildUInt32(root, u"u32"), std::numeric_limits<uint32_t>::max());
+    EXPECT_EQ(xml.GetChildInt64(root, u"i64"), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(xml.GetChildUInt64(root, u"u64"), std::numeric_limits<uint64_t>::max());
+    EXPECT_DOUBLE_EQ(xml.GetChildDouble(root, u"d"), -1234.5);
+    EXPECT_TRUE(xml.GetChildBool(root, u"yes"));
+    EXPECT_FALSE(xml.GetChildBool(root, u"no"));
+
+    PArrayString list = xml.GetChildStringList(root, u"list");
+    ASSERT_EQ(list.GetCount(), 3u);
+    EXPECT_EQ(U(list.GetAt(0)->GetData()), u"a");
+    EXPECT_EQ(U(list.GetAt(1)->GetData()), u"");
+    EXPECT_EQ(U(list.GetAt(2)->GetData()), u"\u00fc b");
+
+    const uint8_t expected[] = {0, 1, 2, 0xFF, 0x80, 'x'};
+    EXPECT_EQ(xml.GetChildBlobSize(root, u"blob"), sizeof(expected));
+    uint8_t blob[16] = {};
+    ASSERT_TRUE(xml.GetChildBlobData(root, u"blob", blob, sizeof(blob)));
+    EXPECT_EQ(std::vector<uint8_t>(blob, blob + sizeof(expected)),
+              std::vector<uint8_t>(expected, expected + sizeof(expected)));
+
+    PXmlElement attrs = xml.FindChildElement(root, u"attrs");
+    ASSERT_NE(attrs, nullptr);
+    EXPECT_EQ(xml.CountAttributes(attrs), 5);
+    EXPECT_EQ(U(xml.GetAttributeName(xml.GetAttributeAt(attrs, 0))), u"name");
+    EXPECT_EQ(U(xml.GetAttributeText(attrs, u"name")), u"q\"uote'");
+    EXPECT_EQ(xml.GetAttributeInt32(attrs, u"i32"), -5);
+    EXPECT_EQ(xml.GetAttributeUInt32(attrs, u"i32"), 4294967291u);
+    EXPECT_EQ(xml.GetAttributeUInt64(attrs, u"u64"), std::numeric_limits<uint64_t>::max());
+    EXPECT_DOUBLE_EQ(xml.GetAttributeDouble(attrs, u"d"), 0.5);
+    EXPECT_TRUE(xml.GetAttributeBool(attrs, u"b"));
+    int32_t flag = 7;
+    EXPECT_FALSE(xml.ReadAttributeBool(attrs, u"missing", flag));
+    EXPECT_EQ(flag, 7);
+}
+
+class XmlBackendTest : public testing::TestWithParam<Backend>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Both, XmlBackendTest,
+                         testing::Values(Backend::TinyXml, Backend::PugiXml), BackendName);
+
+TEST_P(XmlBackendTest, TypedValuesRoundTripThroughAPlainFile)
+{
+    TempDir dir;
+    const PString path = WidePath(dir.File("typed.xml"));
+    {
+        PXmlTinyXml writer;
+        WriteTypedDocument(writer);
+        ASSERT_TRUE(writer.SaveToPath(path.GetData(), PXml::SaveTypePlain));
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("typed.xml")).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" "
+                                                         "standalone=\"no\" ?>",
+                                                         0),
+              0u);
+    auto reader = MakeXml(GetParam());
+    ASSERT_TRUE(reader->LoadFromPath(path.GetData()));
+    ExpectTypedDocument(*reader);
+
+    auto plainReader = MakeXml(GetParam());
+    ASSERT_TRUE(plainReader->LoadFromFile(path.GetData()));
+    ExpectTypedDocument(*plainReader);
+}
+
+TEST_P(XmlBackendTest, EncipheredSaveTypesReadBackAndPlainFilesStillRead)
+{
+    TempDir dir;
+    PXmlTinyXml writer;
+    WriteTypedDocument(writer);
+    for (int saveType : {PXml::SaveTypeCompressed, PXml::SaveTypeEnciphered}) {
+        SCOPED_TRACE(saveType);
+        const std::string file = dir.File("saved" + std::to_string(saveType) + ".xml");
+        ASSERT_TRUE(writer.SaveToPath(WidePath(file).GetData(), saveType));
+        const std::string bytes = ReadFileBytes(file);
+        EXPECT_EQ(bytes.substr(0, 4), "LYXF");
+        EXPECT_EQ(bytes.find("values"), std::string::npos);
+
+        auto reader = MakeXml(GetParam());
+        ASSERT_TRUE(reader->LoadFromPath(WidePath(file).GetData()));
+        ExpectTypedDocument(*reader);
+
+        // The same through an open file handed in by the caller.
+        PFileStdio open;
+        ASSERT_EQ(open.Open(WidePath(file), 1, 4), 0);
+        auto fromFile = MakeXml(GetParam());
+        ASSERT_TRUE(fromFile->LoadFromPFile(&open));
+        ExpectTypedDocument(*fromFile);
+    }
+}
+
+TEST_P(XmlBackendTest, SaveToPFileWrapsEncipheredWritersAroundTheCallersFile)
+{
+    PXmlTinyXml writer;
+    WriteTypedDocument(writer);
+    for (int saveType : {0, 1, 2}) {
+        SCOPED_TRACE(saveType);
+        PFileMemoryBuffer memory;
+        ASSERT_EQ(memory.Open(u"", 3, 2), 0);
+        ASSERT_TRUE(writer.SaveToPFile(&memory, saveType));
+        EXPECT_TRUE(memory.IsOpen()); // the caller's file stays open
+        ASSERT_EQ(memory.Seek(0, 0), 0);
+        auto reader = MakeXml(GetParam());
+        ASSERT_TRUE(reader->LoadFromPFile(&memory));
+        ExpectTypedDocument(*reader);
+    }
+}
+
+TEST_P(XmlBackendTest, MalformedTruncatedAndEmptyInputFailWithoutADocument)
+{
+    const std::vector<std::string> bad = {
+        "",
+        "   \n",
+        "<",
+        "<a",
+        "<a>",
+        "<a><b></a></b>",
+        "<a x=\"1></a>",
+        "<a><b/></c></a>",
+        "<r><a></r>",
+        "text only",
+        "</a>",
+        "<a></b>",
+        "<!-- only a comment -->",
+        "<?xml version=\"1.0\"?>",
+        "<a><![CDATA[open</a>",
+        std::string("\xEF\xBB\xBF", 3),
+        std::string("<a>\0</a>", 8),
+        std::string(5000, '<'),
+    };
+    for (const std::string &text : bad) {
+        SCOPED_TRACE(text.substr(0, 40));
+        auto xml = MakeXml(GetParam());
+        EXPECT_FALSE(LoadText(*xml, text));
+        EXPECT_EQ(xml->GetRootElement(), nullptr);
+    }
+
+    // Every proper prefix of a well-formed document leaves its root open.
+    const std::string good = "<?xml version=\"1.0\"?><r a=\"1\"><x>t&amp;</x><![CDATA[c]]><y/></r>";
+    for (size_t length = 0; length < good.size(); ++length) {
+        SCOPED_TRACE(length);
+        auto xml = MakeXml(GetParam());
+        EXPECT_FALSE(LoadText(*xml, good.substr(0, length)));
+    }
+    auto xml = MakeXml(GetParam());
+    EXPECT_TRUE(LoadText(*xml, good));
+    EXPECT_FALSE(xml->LoadFromString(u""));
+}
+
+TEST_P(XmlBackendTest, FailedLoadsDropTheOldDocumentOnlyOnceTheSourceOpened)
+{
+    TempDir dir;
+    auto xml = MakeXml(GetParam());
+    ASSERT_TRUE(LoadText(*xml, "<old/>"));
+    EXPECT_FALSE(xml->LoadFromPath(WidePath(dir.File("missing.xml")).GetData()));
+    EXPECT_NE(xml->GetRootElement(), nullptr);
+
+    ASSERT_TRUE(WriteFileBytes(dir.File("bad.xml"), "<a><b></a>"));
+    EXPECT_FALSE(xml->LoadFromPath(WidePath(dir.File("bad.xml")).GetData()));
+    EXPECT_EQ(xml->GetRootElement(), nullptr);
+
+    ASSERT_TRUE(WriteFileBytes(dir.File("empty.xml"), ""));
+    EXPECT_FALSE(xml->LoadFromPath(WidePath(dir.File("empty.xml")).GetData()));
+}
+
+TEST_P(XmlBackendTest, CrLfFilesLoadAndTextsCarryLineFeedsOnly)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File("crlf.xml"),
+                               "<?xml version=\"1.0\"?>\r\n<r>\r\n<t>one\r\ntwo\rthree</t>\r\n</r>\r\n"));
+    auto xml = MakeXml(GetParam());
+    ASSERT_TRUE(xml->LoadFromPath(WidePath(dir.File("crlf.xml")).GetData()));
+    EXPECT_EQ(U(xml->GetChildText(xml->GetRootElement(), u"t")), u"one\ntwo\nthree");
+}
+
+TEST_P(XmlBackendTest, ByteOrderMarkIsAccepted)
+{
+    auto xml = MakeXml(GetParam());
+    ASSERT_TRUE(LoadText(*xml, "\xEF\xBB\xBF<r><t>x</t></r>"));
+    EXPECT_EQ(U(xml->GetChildText(xml->GetRootElement(), u"t")), u"x");
+}
+
+TEST_P(XmlBackendTest, TypedReadsParseTextsAsTheFileFormatSays)
+{
+    auto xml = MakeXml(GetParam());
+    ASSERT_TRUE(LoadText(*xml, "<r><neg>-5</neg><big>300</big><junk>12abc</junk><word>abc</word>"
+                               "<blank>  +7</blank><max>18446744073709551615</max>"
+                               "<b1>yes</b1><b2>Yes</b2><b3>1</b3><b4></b4><b5>yes </b5>"
+                               "<first>1</first><first>2</first></r>"));
+    PXmlElement r = xml->GetRootElement();
+    EXPECT_EQ(xml->GetChildInt32(r, u"neg"), -5);
+    EXPECT_EQ(xml->GetChildUInt32(r, u"neg"), 4294967291u);
+    EXPECT_EQ(xml->GetChildInt8(r, u"big"), 44);
+    EXPECT_EQ(xml->GetChildUInt8(r, u"big"), 44);
+    EXPECT_EQ(xml->GetChildInt32(r, u"junk"), 12);
+    EXPECT_EQ(xml->GetChildInt32(r, u"word"), 0);
+    EXPECT_EQ(xml->GetChildInt32(r, u"blank"), 7);
+    EXPECT_EQ(xml->GetChildUInt64(r, u"max"), std::numeric_limits<uint64_t>::max());
+    EXPECT_EQ(xml->GetChildInt32(r, u"first"), 1);
+
+    struct BoolCase
+    {
+        const char16_t *name;
+        int32_t expected;
+    } cases[] = {{u"b1", 1}, {u"b2", 0}, {u"b3", 0}, {u"b4", 0}, {u"b5", 0}};
+    for (const BoolCase &c : cases) {
+        int32_t value = -1;
+        EXPECT_TRUE(xml->ReadChildBool(r, c.name, value));
+        EXPECT_EQ(value, c.expected) << std::string(c.name, c.name + 2);
+    }
+
+    // A missing child leaves out-arguments untouched and gives zero values.
+    int32_t untouched = 99;
+    EXPECT_FALSE(xml->ReadChildInt32(r, u"none", untouched));
+    EXPECT_EQ(untouched, 99);
+    double d = 2.5;
+    EXPECT_FALSE(xml->ReadChildDouble(r, u"none", d));
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(U(xml->GetChildText(r, u"none")), u"");
+    EXPECT_FALSE(xml->GetChildBool(r, u"none"));
+    PArrayString list;
+    list.Add(u"stale");
+    EXPECT_FALSE(xml->ReadChildStringList(r, u"none", list));
+    EXPECT_EQ(list.GetCount(), 0u);
+
+    char16_t buffer[4] = {u'z', u'z', u'z', u'z'};
+    EXPECT_TRUE(xml->ReadChildTextToBuffer(r, u"junk", buffer, 4));
+    EXPECT_EQ(U(buffer), u"12a");
+}
+
+TEST_P(XmlBackendTest, NullHandlesGiveEmptyAnswers)
+{
+    auto xml = MakeXml(GetParam());
+    EXPECT_EQ(xml->GetRootElement(), nullptr);
+    EXPECT_EQ(U(xml->GetNodeName(nullptr)), u"");
+    EXPECT_EQ(U(xml->GetElementText(nullptr)), u"");
+    EXPECT_EQ(U(xml->GetChildText(nullptr, u"x")), u"");
+    EXPECT_EQ(xml->GetChildInt32(nullptr, u"x"), 0);
+    EXPECT_EQ(xml->GetElementDouble(nullptr), 0.0);
+    EXPECT_EQ(xml->FindChildElement(nullptr, u"x"), nullptr);
+    EXPECT_EQ(xml->FirstChildElement(nullptr), nullptr);
+    EXPECT_EQ(xml->NextSiblingElement(nullptr, nullptr), nullptr);
+    EXPECT_EQ(xml->CountAttributes(nullptr), 0);
+    EXPECT_EQ(xml->GetAttributeAt(nullptr, 0), nullptr);
+    EXPECT_EQ(U(xml->GetAttributeText(nullptr, u"x")), u"");
+    EXPECT_EQ(U(xml->GetAttributeValue(nullptr)), u"");
+    EXPECT_EQ(xml->GetChildBlobSize(nullptr, u"x"), 0u);
+    uint8_t byte = 0;
+    EXPECT_FALSE(xml->GetChildBlobData(nullptr, u"x", &byte, 1));
+    EXPECT_EQ(xml->SetChildText(nullptr, u"x", u"v"), nullptr);
+    EXPECT_FALSE(xml->SetChildBlobData(nullptr, u"x", &byte, 1));
+    EXPECT_EQ(xml->LinkChild(nullptr, nullptr), nullptr);
+    EXPECT_EQ(xml->DeleteNode(nullptr), 0);
+    EXPECT_EQ(U(xml->SetAttributeText(nullptr, u"a", u"b")), u"");
+    xml->RemoveAttribute(nullptr, u"a");
+    EXPECT_EQ(xml->RemoveChildElements(nullptr, u"a"), 0);
+}
+
+TEST_P(XmlBackendTest, CommentsAndTextBeforeTheFirstChildElement)
+{
+    auto xml = MakeXml(GetParam());
+    ASSERT_TRUE(LoadText(*xml, "<r><!-- note --><a>1</a><b>2</b></r>"));
+    PXmlElement r = xml->GetRootElement();
+    PXmlElement first = xml->FirstChildElement(r);
+    if (GetParam() == Backend::TinyXml) {
+        EXPECT_EQ(first, nullptr);
+    } else {
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(U(xml->GetNodeName(first)), u"a");
+        EXPECT_EQ(U(xml->GetNodeName(xml->NextSiblingElement(r, first))), u"b");
+    }
+    // Finding by name skips the comment with both.
+    EXPECT_EQ(U(xml->GetChildText(r, u"a")), u"1");
+
+    ASSERT_TRUE(LoadText(*xml, "<r>lead<a>1</a></r>"));
+    r = xml->GetRootElement();
+    first = xml->FirstChildElement(r);
+    if (GetParam() == Backend::TinyXml) {
+        EXPECT_EQ(first, nullptr);
+    } else {
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(U(xml->GetNodeName(first)), u"");
+    }
+}
+
+TEST(XmlPugiXml, OffersNoWritingAndLeavesNoFileBehind)
+{
+    TempDir dir;
+    PXmlPugiXml xml;
+    ASSERT_TRUE(LoadText(xml, "<r><a>1</a></r>"));
+    PXmlElement r = xml.GetRootElement();
+    const PString path = WidePath(dir.File("out.xml"));
+    EXPECT_FALSE(xml.SaveToPath(path.GetData(), 0));
+    EXPECT_FALSE(xml.SaveToFile(path.GetData()));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.xml")));
+    PString text;
+    EXPECT_FALSE(xml.SaveToString(text));
+    EXPECT_EQ(xml.NewElement(u"x"), nullptr);
+    EXPECT_EQ(xml.SetChildText(r, u"a", u"2"), nullptr);
+    EXPECT_EQ(xml.RemoveChildElement(r, u"a"), 0);
+    EXPECT_EQ(U(xml.GetChildText(r, u"a")), u"1");
+    EXPECT_FALSE(xml.NewDocument());
+    EXPECT_EQ(xml.GetRootElement(), nullptr);
+}
+
+TEST(XmlTypedWrite, WritersReplaceEveryChildOfTheNameAndAppendAtTheEnd)
+{
+    PXmlTinyXml xml;
+    ASSERT_TRUE(LoadText(xml, "<r><x>old1</x><y/><x>old2</x></r>"));
+    PXmlElement r = xml.GetRootElement();
+    xml.SetChildBool(r, u"x", true);
+    xml.SetChildBool(r, u"x", true);
+    EXPECT_EQ(Saved(xml).substr(Saved(xml).find("<r>")), "<r>\n    <y />\n    <x>yes</x>\n</r>\n");
+
+    PArrayString list;
+    list.Add(u"a");
+    list.Add(u"b");
+    xml.SetChildStringList(r, u"l", list);
+    const std::string saved = Saved(xml);
+    EXPECT_NE(saved.find("<l>\n        <item>a</item>\n        <item>b</item>\n    </l>"),
+              std::string::npos)
+        << saved;
+
+    // Integer widths widen before formatting.
+    xml.SetChildInt8(r, u"n", -1);
+    EXPECT_EQ(U(xml.GetChildText(r, u"n")), u"-1");
+    xml.SetChildUInt8(r, u"n", 200);
+    EXPECT_EQ(U(xml.GetChildText(r, u"n")), u"200");
+    xml.SetChildDouble(r, u"n", 3.25);
+    EXPECT_EQ(U(xml.GetChildText(r, u"n")), u"3.250000");
+
+    xml.RemoveChildElements(r, u"x");
+    EXPECT_EQ(xml.FindChildElement(r, u"x"), nullptr);
+}
+
+TEST(XmlTypedWrite, DoublesIgnoreTheLocaleDecimalSeparator)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+    char probe[16];
+    std::snprintf(probe, sizeof(probe), "%.1f", 1.5);
+    const std::string cFormatted = probe; // proves the comma locale is in force
+    PXmlTinyXml xml;
+    ASSERT_TRUE(xml.NewDocument());
+    PXmlElement r = xml.CreateRootElement(u"r");
+    xml.SetChildDouble(r, u"d", 1234.5);
+    xml.SetAttributeDouble(r, u"a", -0.25);
+    const std::string saved = Saved(xml);
+    PXmlPugiXml reader;
+    const bool loaded = LoadText(reader, "<r a=\"2.5\"><d>7.125</d></r>");
+    std::setlocale(LC_NUMERIC, previous.c_str());
+
+    EXPECT_EQ(cFormatted, "1,5");
+    EXPECT_NE(saved.find("<d>1234.500000</d>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("a=\"-0.250000\""), std::string::npos) << saved;
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(reader.GetChildDouble(reader.GetRootElement(), u"d"), 7.125);
+    EXPECT_EQ(reader.GetAttributeDouble(reader.GetRootElement(), u"a"), 2.5);
+}
+
+TEST(XmlTypedWrite, AttributesAreSetInPlaceAndAddedWhenMissing)
+{
+    PXmlTinyXml xml;
+    ASSERT_TRUE(xml.NewDocument());
+    PXmlElement r = xml.CreateRootElement(u"r");
+    xml.SetAttributeText(r, u"a", u"1");
+    xml.SetAttributeText(r, u"b", u"2");
+    EXPECT_EQ(U(xml.SetAttributeText(r, u"a", u"3")), u"3");
+    EXPECT_EQ(xml.CountAttributes(r), 2);
+    EXPECT_EQ(U(xml.GetAttributeValueAt(r, 0)), u"3");
+    xml.SetAttributeBool(r, u"f", false);
+    EXPECT_EQ(U(xml.GetAttributeText(r, u"f")), u"no");
+    xml.RemoveAttribute(r, u"b");
+    EXPECT_EQ(xml.FindAttribute(r, u"b"), nullptr);
+    EXPECT_EQ(xml.GetAttributeAt(r, 5), nullptr);
+
+    PXmlAttribute free = xml.NewAttribute(u"c", u"v");
+    PXmlAttribute added = xml.AddAttributeNode(r, free);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(U(xml.GetAttributeValue(added)), u"v");
+    EXPECT_EQ(xml.DeleteAttribute(added), 0); // linked: not the caller's to destroy
+    PXmlAttribute unused = xml.NewAttribute(u"d", u"w");
+    EXPECT_EQ(xml.DeleteAttribute(unused), 1);
+    EXPECT_EQ(xml.AddAttributeNode(r, unused), nullptr);
+    EXPECT_EQ(U(xml.SetAttributeName(xml.FindAttribute(r, u"c"), u"e")), u"e");
+    EXPECT_NE(Saved(xml).find("<r a=\"3\" f=\"no\" e=\"v\" />"), std::string::npos) << Saved(xml);
+}
+
+TEST(XmlTree, NodesAreLinkedClonedAndRemoved)
+{
+    PXmlTinyXml xml;
+    ASSERT_TRUE(xml.NewDocument());
+    PXmlElement first = xml.CreateRootElement(u"first");
+    EXPECT_EQ(xml.CreateRootElement(u"second"), first);
+    PXmlElement a = xml.AppendChildElementWithText(first, u"a", u"text");
+    EXPECT_EQ(U(xml.SetElementText(a, u"changed")), u"changed");
+    EXPECT_EQ(U(xml.GetElementText(a)), u"changed");
+
+    PXmlNode copy = xml.CloneNode(a);
+    EXPECT_EQ(xml.LinkChild(first, a), nullptr); // already linked
+    EXPECT_EQ(xml.LinkChild(copy, first), nullptr);
+    EXPECT_EQ(xml.LinkChild(first, copy), copy);
+    EXPECT_EQ(xml.LinkChild(copy, copy), nullptr);
+    EXPECT_EQ(xml.CountChildElements(first), 2);
+
+    PXmlElement free = xml.NewElement(u"free");
+    PXmlElement inner = xml.AppendChildElement(free, u"inner");
+    EXPECT_EQ(xml.LinkChild(inner, free), nullptr); // would make a cycle
+    EXPECT_EQ(xml.DeleteNode(free), 1);
+
+    EXPECT_EQ(xml.RemoveChildElement(first, u"a"), 1);
+    EXPECT_EQ(xml.CountChildElements(first), 1);
+    EXPECT_EQ(xml.RemoveNode(xml.FirstChildElement(first)), 1);
+    EXPECT_EQ(xml.CountChildElements(first), 0);
+    EXPECT_EQ(U(xml.SetNodeName(first, u"renamed")), u"renamed");
+    EXPECT_EQ(Saved(xml),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<renamed />\n<second />\n");
+
+    xml.Close();
+    EXPECT_EQ(xml.GetRootElement(), nullptr);
+    EXPECT_EQ(xml.CreateRootElement(u"x"), nullptr);
+    PString text;
+    EXPECT_FALSE(xml.SaveToString(text));
+}
+
+TEST(XmlTree, StringSaveAndLoadKeepWideText)
+{
+    PXmlTinyXml xml;
+    ASSERT_TRUE(xml.LoadFromString(u"<r><t>\u00e9\u4e2d</t></r>"));
+    PString text;
+    ASSERT_TRUE(xml.SaveToString(text));
+    PXmlPugiXml reader;
+    ASSERT_TRUE(reader.LoadFromString(text.GetData()));
+    EXPECT_EQ(U(reader.GetChildText(reader.GetRootElement(), u"t")), u"\u00e9\u4e2d");
+    EXPECT_EQ(std::string(reader.GetElementTextRaw(reader.FindChildElement(reader.GetRootElement(), u"t"))),
+              "\xC3\xA9\xE4\xB8\xAD");
+}
+
+TEST(XmlTree, TextModesConvertAsNamed)
+{
+    struct Case
+    {
+        uint32_t mode;
+        const char16_t *in;
+        const char *document;
+    } cases[] = {
+        {PXml::TextModeLatin1, u"\u00e9", "\xC3\xA9"},
+        {PXml::TextModeWide, u"\u20ac", "\xE2\x82\xAC"},
+        {PXml::TextModeUtf8, u"\u00c3\u00a9", "\xC3\xA9"},
+    };
+    for (const Case &c : cases) {
+        PXmlTinyXml xml(c.mode);
+        EXPECT_EQ(std::string(xml.ToXmlText(c.in)), c.document) << c.mode;
+        EXPECT_EQ(U(xml.FromXmlText(c.document)), U(c.in)) << c.mode;
+    }
+    PXmlTinyXml odd(7);
+    EXPECT_EQ(odd.ToXmlText(u"x"), nullptr);
+    EXPECT_EQ(odd.FromXmlText("x"), nullptr);
+    PXmlTinyXml wide;
+    EXPECT_EQ(wide.ToXmlText(nullptr), nullptr);
+
+    // Up to twenty converted texts stay valid at once.
+    std::vector<const char16_t *> texts;
+    for (int i = 0; i < PXml::kRingSize; ++i)
+        texts.push_back(wide.FromXmlText(std::to_string(i).c_str()));
+    for (int i = 0; i < PXml::kRingSize; ++i)
+        EXPECT_EQ(U(texts[i]), WidePath(std::to_string(i)).GetData());
+}
+
+TEST(XmlBlob, BlobsRoundTripAndRejectBadSizes)
+{
+    PXmlTinyXml xml;
+    ASSERT_TRUE(xml.NewDocument());
+    PXmlElement r = xml.CreateRootElement(u"r");
+
+    EXPECT_TRUE(xml.SetChildBlobData(r, u"empty", nullptr, 0));
+    EXPECT_EQ(U(xml.GetAttributeText(xml.FindChildElement(r, u"empty"), u"data_blob_size")), u"0");
+    EXPECT_EQ(U(xml.GetAttributeText(xml.FindChildElement(r, u"empty"), u"encoding_type")), u"104");
+    PMemoryBuffer none;
+    EXPECT_TRUE(xml.GetChildBlob(r, u"empty", none));
+    EXPECT_EQ(none.GetSize(), 0u);
+
+    std::vector<uint8_t> big(100000);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+    const uint8_t second[] = {9, 9};
+    EXPECT_TRUE(xml.SetChildBlobData(r, u"b", big.data(), static_cast<uint32_t>(big.size())));
+    EXPECT_TRUE(xml.SetChildBlobData(r, u"b", second, sizeof(second)));
+    EXPECT_EQ(xml.CountChildElements(r), 3); // each call adds one more child
+    PMemoryBuffer out;
+    ASSERT_TRUE(xml.GetChildBlob(r, u"b", out));
+    ASSERT_EQ(out.GetSize(), big.size());
+    EXPECT_EQ(std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetSize()), big);
+
+    PFileMemoryBuffer file;
+    ASSERT_TRUE(xml.GetChildBlobToFile(r, u"b", file));
+    int64_t size = 0;
+    ASSERT_EQ(file.GetDataSize(size), 0);
+    EXPECT_EQ(size, static_cast<int64_t>(big.size()));
+    int64_t position = -1;
+    EXPECT_EQ(file.Tell(position), 0);
+    EXPECT_EQ(position, 0);
+    EXPECT_TRUE(xml.SetChildBlobFromFile(r, u"copy", file));
+    uint8_t small[10] = {};
+    EXPECT_FALSE(xml.GetChildBlobData(r, u"copy", small, sizeof(small))); // larger than the buffer
+
+    // Missing child: no bytes and success; the free function says false.
+    uint8_t untouched = 0x5A;
+    EXPECT_TRUE(xml.GetChildBlobData(r, u"missing", &untouched, 1));
+    EXPECT_EQ(untouched, 0x5A);
+    EXPECT_FALSE(XmlGetChildBlob(static_cast<TiXmlNode *>(r), u"missing", &untouched, 1));
+}
+
+TEST(XmlBlob, DeclaredSizesFromTheFileAreCheckedBeforeUse)
+{
+    PXmlTinyXml writer;
+    ASSERT_TRUE(writer.NewDocument());
+    PXmlElement r = writer.CreateRootElement(u"r");
+    const uint8_t bytes[] = {1, 2, 3, 4};
+    ASSERT_TRUE(writer.SetChildBlobData(r, u"b", bytes, sizeof(bytes)));
+    const std::string text =
+        writer.GetElementTextRaw(writer.FindChildElement(r, u"b"));
+
+    struct Case
+    {
+        std::string size;
+        std::string type;
+        std::string body;
+    } cases[] = {
+        {"3", "104", text},                     // shorter than the data
+        {"5", "104", text},                     // longer than the data
+        {"4294967295", "104", text},            // would size a 4 GiB buffer
+        {"-1", "104", text},
+        {"99999999999999", "104", text},
+        {"4", "99", text},                      // unknown codec type
+        {"4", "104", "!!!not base64!!!"},
+        {"4", "6", text},                       // wrong codec for the text
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size + " " + c.type + " " + c.body);
+        for (Backend backend : {Backend::TinyXml, Backend::PugiXml}) {
+            auto xml = MakeXml(backend);
+            ASSERT_TRUE(LoadText(*xml, "<r><b data_blob_size=\"" + c.size + "\" encoding_type=\"" +
+                                           c.type + "\">" + c.body + "</b></r>"));
+            PMemoryBuffer out;
+            EXPECT_FALSE(xml->GetChildBlob(xml->GetRootElement(), u"b", out));
+            EXPECT_EQ(out.GetSize(), 0u);
+            uint8_t buffer[8] = {};
+            EXPECT_FALSE(xml->GetChildBlobData(xml->GetRootElement(), u"b", buffer, sizeof(buffer)));
+        }
+    }
+}
+
+TEST(XmlSave, FailedSaveKeepsTheOldFile)
+{
+    TempDir dir;
+    const std::string target = dir.File("keep.xml");
+    ASSERT_TRUE(WriteFileBytes(target, "<old/>"));
+
+    PXmlTinyXml xml;
+    ASSERT_TRUE(xml.NewDocument());
+    PXmlElement r = xml.CreateRootElement(u"r");
+    xml.SetChildText(r, u"t", std::u16string(200000, u'x').c_str());
+
+    // Cap the file size this process may write, so the save fails part way.
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit capped = old;
+    capped.rlim_cur = 4096;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
+    const bool saved = xml.SaveToPath(WidePath(target).GetData(), PXml::SaveTypePlain);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFileBytes(target), "<old/>");
+    int files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.Path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1); // no temporary file left behind
+
+    // A target in a missing folder fails cleanly too.
+    EXPECT_FALSE(xml.SaveToPath(WidePath(dir.File("no/such/dir.xml")).GetData(), 0));
+    // And a good save replaces the file, keeping its permissions.
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_read);
+    EXPECT_TRUE(xml.SaveToPath(WidePath(target).GetData(), PXml::SaveTypePlain));
+    EXPECT_NE(ReadFileBytes(target).find("<r>"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+}
+
+TEST(XmlSave, ByteOrderMarkIsWrittenBackWhenTheDocumentHadOne)
+{
+    PXmlTinyXml xml;
+    ASSERT_TRUE(LoadText(xml, "\xEF\xBB\xBF<r/>"));
+    EXPECT_EQ(Saved(xml).substr(0, 3), "\xEF\xBB\xBF");
+    ASSERT_TRUE(LoadText(xml, "<r/>"));
+    EXPECT_EQ(Saved(xml).substr(0, 5), "<r />");
+}
+
+// ---- the free Xml functions ------------------------------------------------------------------
+
+TEST(XmlFunctions, TypedChildrenAndAttributes)
+{
+    std::unique_ptr<TiXmlDocument> doc(XmlNewDocument());
+    TiXmlElement *root = XmlAppendChildElementLast(doc.get(), u"root");
+    ASSERT_NE(root, nullptr);
+    XmlReplaceChildText(root, u"t", u"one");
+    XmlReplaceChildText(root, u"t", u"two");
+    XmlAppendChildText(root, u"t", u"three");
+    EXPECT_EQ(XmlCountChildElements(root), 2);
+    EXPECT_EQ(U(XmlGetChildText(root, u"t")), u"two");
+    XmlReplaceChildInt(root, u"i", -5);
+    EXPECT_EQ(XmlGetChildInt(root, u"i"), -5);
+    EXPECT_EQ(XmlGetChildUInt(root, u"i"), 4294967291u);
+    XmlReplaceChildByte(root, u"byte", 255);
+    EXPECT_EQ(XmlGetChildByte(root, u"byte"), 255);
+    XmlReplaceChildUInt64(root, u"u64", std::numeric_limits<uint64_t>::max());
+    XmlReplaceChildInt64(root, u"i64", -9);
+    XmlReplaceChildUInt(root, u"u", 7);
+    XmlReplaceChildDouble(root, u"d", 2.5);
+    EXPECT_EQ(U(XmlGetChildText(root, u"d")), u"2.500000");
+    EXPECT_EQ(XmlGetChildDouble(root, u"d"), 2.5);
+    XmlReplaceChildBool(root, u"b", true);
+    EXPECT_TRUE(XmlGetChildBool(root, u"b"));
+    int32_t value = 42;
+    EXPECT_FALSE(XmlGetChildIntEx(root, u"none", value));
+    EXPECT_EQ(value, 42);
+    EXPECT_TRUE(XmlGetChildIntEx(root, u"i", value));
+    EXPECT_EQ(value, -5);
+    double d = 0;
+    EXPECT_TRUE(XmlGetChildDoubleEx(root, u"d", d));
+    EXPECT_EQ(d, 2.5);
+
+    XmlSetAttributeText(root, u"name", u"v\u00e9");
+    XmlSetAttributeBool(root, u"flag", true);
+    EXPECT_EQ(U(XmlGetAttributeText(root, u"name")), u"v\u00e9");
+    EXPECT_TRUE(XmlGetAttributeBool(root, u"flag"));
+    EXPECT_FALSE(XmlGetAttributeBool(root, u"name"));
+    TiXmlAttribute *attribute = XmlNewAttribute(u"extra", u"x");
+    TiXmlAttribute *added = XmlAddAttributeNode(root, attribute);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added, XmlFindAttribute(root, u"extra"));
+    EXPECT_EQ(U(XmlSetAttributeValue(XmlFindAttribute(root, u"extra"), u"y")), u"y");
+    EXPECT_EQ(XmlDeleteAttribute(XmlFindAttribute(root, u"extra")), 0);
+
+    EXPECT_EQ(XmlRemoveChildren(root, u"t"), 2);
+    EXPECT_EQ(XmlFindChildElement(root, u"t"), nullptr);
+    TiXmlElement *third = XmlGetChildElementAt(root, 2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(U(XmlGetNodeValue(third)), u"u64");
+    EXPECT_EQ(XmlGetChildElementAt(root, 100), nullptr);
+
+    // Deleting a linked node unlinks it first, so the tree stays sound.
+    EXPECT_EQ(XmlDeleteNode(XmlFindChildElement(root, u"i")), 1);
+    EXPECT_EQ(XmlFindChildElement(root, u"i"), nullptr);
+    EXPECT_EQ(XmlDeleteNode(nullptr), 1);
+    EXPECT_EQ(XmlUnlinkAndDeleteNode(nullptr), 0);
+
+    const uint8_t bytes[] = {1, 2, 3};
+    EXPECT_TRUE(XmlSetChildBlob(root, u"blob", bytes, sizeof(bytes)));
+    EXPECT_EQ(XmlGetChildBlobSize(root, u"blob"), 3u);
+    uint8_t back[3] = {};
+    EXPECT_TRUE(XmlGetChildBlob(root, u"blob", back, sizeof(back)));
+    EXPECT_EQ(back[2], 3);
+    PFileMemoryBuffer file;
+    EXPECT_TRUE(XmlGetChildBlobToFile(root, u"blob", file));
+    EXPECT_FALSE(XmlGetChildBlobToFile(root, u"missing", file));
+}
+
+TEST(XmlFunctions, DocumentsLoadAndSaveThroughPathsFilesAndStrings)
+{
+    TempDir dir;
+    std::unique_ptr<TiXmlDocument> doc(XmlNewDocument());
+    TiXmlElement *root = XmlAppendChildElementLast(doc.get(), u"config");
+    XmlReplaceChildText(root, u"name", u"value");
+    const PString path = WidePath(dir.File("config.xml"));
+    for (int saveType : {0, 1, 2}) {
+        SCOPED_TRACE(saveType);
+        ASSERT_TRUE(XmlSaveDocumentToPath(doc.get(), path.GetData(), saveType));
+        std::unique_ptr<TiXmlDocument> back(XmlLoadDocumentFromPath(path.GetData()));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(U(XmlGetChildText(XmlFirstChildElement(back.get()), u"name")), u"value");
+
+        PXmlPugiXml reader; // the read-only loader takes the same files
+        ASSERT_TRUE(reader.LoadFromPath(path.GetData()));
+        EXPECT_EQ(U(reader.GetChildText(reader.GetRootElement(), u"name")), u"value");
+
+        PFileStdio open;
+        ASSERT_EQ(open.Open(path, 1, 4), 0);
+        std::unique_ptr<TiXmlDocument> viaFile(XmlLoadDocumentFromPFile(&open));
+        ASSERT_NE(viaFile, nullptr);
+    }
+
+    PString text;
+    ASSERT_TRUE(XmlSaveDocumentToString(doc.get(), text));
+    std::unique_ptr<TiXmlDocument> parsed(XmlParseDocumentFromString(text.GetData()));
+    ASSERT_NE(parsed, nullptr);
+    EXPECT_EQ(XmlParseDocumentFromString(u"<broken"), nullptr);
+    EXPECT_EQ(XmlParseDocumentFromString(u""), nullptr);
+    EXPECT_EQ(XmlLoadDocumentFromPath(WidePath(dir.File("missing.xml")).GetData()), nullptr);
+
+    PFileMemoryBuffer memory;
+    ASSERT_EQ(memory.Open(u"", 3, 2), 0);
+    ASSERT_TRUE(XmlSaveDocumentToPFile(doc.get(), &memory));
+    ASSERT_EQ(memory.Seek(0, 0), 0);
+    std::unique_ptr<TiXmlDocument> plain(XmlLoadDocumentFromFile(&memory));
+    ASSERT_NE(plain, nullptr);
+
+    PFileMemoryBuffer enciphered;
+    ASSERT_EQ(enciphered.Open(u"", 3, 2), 0);
+    ASSERT_TRUE(XmlSaveDocumentToFileEx(doc.get(), &enciphered, 2));
+    ASSERT_EQ(enciphered.Seek(0, 0), 0);
+    EXPECT_EQ(XmlLoadDocumentFromFile(&enciphered), nullptr); // no decipherment here
+    ASSERT_EQ(enciphered.Seek(0, 0), 0);
+    std::unique_ptr<TiXmlDocument> deciphered(XmlLoadDocumentFromPFile(&enciphered));
+    ASSERT_NE(deciphered, nullptr);
+}
+
+TEST(XmlFunctions, ThreadsConvertIntoTheirOwnBuffers)
+{
+    auto work = [](const char16_t *value, bool *ok) {
+        std::unique_ptr<TiXmlDocument> doc(XmlNewDocument());
+        TiXmlElement *root = XmlAppendChildElementLast(doc.get(), u"r");
+        XmlReplaceChildText(root, u"v", value);
+        *ok = true;
+        for (int i = 0; i < 20000 && *ok; ++i) {
+            const char16_t *text = XmlGetChildText(root, u"v");
+            *ok = std::u16string(text) == value;
+        }
+    };
+    bool ok1 = false;
+    bool ok2 = false;
+    std::thread t1(work, u"first thread's value", &ok1);
+    std::thread t2(work, u"second", &ok2);
+    t1.join();
+    t2.join();
+    EXPECT_TRUE(ok1);
+    EXPECT_TRUE(ok2);
+}
+
+TEST(XmlFunctions, DeepNestingIsRefusedRatherThanRecursedInto)
+{
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "</a>";
+    PStringA bytes(deep.c_str());
+    PXmlTinyXml xml;
+    EXPECT_FALSE(xml.LoadFromBuffer(bytes));
+
+    std::string nested = "<r>";
+    for (int i = 0; i < 50; ++i)
+        nested += "<a x='>'><!-- <b><c> --><![CDATA[<d>]]><e/>";
+    for (int i = 0; i < 50; ++i)
+        nested += "</a>";
+    nested += "</r>";
+    EXPECT_TRUE(xml.LoadFromBuffer(PStringA(nested.c_str())));
+}
+
+} // namespace
