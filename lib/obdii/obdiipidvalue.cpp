@@ -1,0 +1,1 @@
+#include "obdii/obdiipidvalue.h"
