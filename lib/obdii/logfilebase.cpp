@@ -404,6 +404,21 @@ void LogFileBase::AddMissingPidInfoFromFrames()
 {
     PScopedLock guard(m_lock);
     m_pidInfo.AddMissingFrom(m_seenPids);
+    if (m_frameOpen && m_currentFrame)
+        m_pidInfo.AddMissingFromFrame(*m_currentFrame);
+}
+
+uint32_t LogFileBase::GetWriteFrameCount()
+{
+    return m_store->GetFrameCount() + (m_frameOpen && m_currentFrame ? 1 : 0);
+}
+
+const LogDataFrame *LogFileBase::GetWriteFrame(uint32_t index)
+{
+    uint32_t stored = m_store->GetFrameCount();
+    if (index < stored)
+        return m_store->GetFrameCached(index);
+    return index == stored && m_frameOpen ? m_currentFrame.get() : nullptr;
 }
 
 void LogFileBase::SetCurrentFramePause()

@@ -137,8 +137,13 @@ protected:
     void UpdatePidStatistics(const ObdiiPidValue &value);
     // Hands a frame read from a file to the store (which takes it).
     bool StoreReadFrame(LogDataFrame *frame);
-    // Adds a default description for every parameter met in any stored frame that has none.
+    // Adds a default description for every parameter met in any stored frame, or in a frame
+    // still being recorded, that has none.
     void AddMissingPidInfoFromFrames();
+    // The frames a writer writes: the stored ones, then a frame still being recorded, so that a
+    // save while a capture runs or after it stopped mid-frame loses nothing and changes nothing.
+    uint32_t GetWriteFrameCount();
+    const LogDataFrame *GetWriteFrame(uint32_t index);
     // The password field a writer stores for the given password.
     PString PasswordField(const char16_t *password) { return MakeLogFilePasswordField(password); }
     bool IsProgressStop(LogFileProgressCallback progress, void *userData, double percent)

@@ -125,7 +125,6 @@ int32_t LogFileVersion1::Write(PFile *file, const char16_t *password,
                                LogFileProgressCallback progress, void *userData)
 {
     PScopedLock guard(m_lock);
-    FinishOpenFrame();
     if (IsProgressStop(progress, userData, 0.0))
         return kLogFileStopped;
     PXmlTinyXml xml(PXml::TextModeWide);
@@ -151,9 +150,9 @@ int32_t LogFileVersion1::Write(PFile *file, const char16_t *password,
 
     PXmlElement data = xml.NewElement(u"log_file_data");
     xml.SetChildUInt64(data, u"log_file_start_time", GetStartTime());
-    uint32_t count = m_store->GetFrameCount();
+    uint32_t count = GetWriteFrameCount();
     for (uint32_t i = 0; i < count; ++i) {
-        const LogDataFrame *frame = m_store->GetFrameCached(i);
+        const LogDataFrame *frame = GetWriteFrame(i);
         if (!frame) {
             xml.DeleteNode(data);
             return kLogFileReadFailed;

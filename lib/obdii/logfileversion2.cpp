@@ -392,8 +392,6 @@ int32_t LogFileVersion2::WriteChunkStream(uint16_t version, LogChunkStream &s, P
                                           const char16_t *password,
                                           LogFileProgressCallback progress, void *userData)
 {
-    // A frame still being recorded belongs in the file.
-    FinishOpenFrame();
     if (IsProgressStop(progress, userData, 0.0))
         return kLogFileStopped;
     if (!file)
@@ -429,13 +427,13 @@ int32_t LogFileVersion2::WriteBody(uint16_t version, LogChunkStream &s, const ch
         (rc = WriteText(s, GetVin())) != kLogFileOk ||
         (rc = WriteText(s, GetComment())) != kLogFileOk)
         return rc;
-    uint32_t frameCount = m_store->GetFrameCount();
+    uint32_t frameCount = GetWriteFrameCount();
     if (version >= 4) {
         // Every parameter of every frame needs a description, not only those of the last frame:
         // frames read from older files or imported need not carry every earlier value.
         AddMissingPidInfoFromFrames();
         if (frameCount > 0) {
-            if (const LogDataFrame *last = m_store->GetFrameCached(frameCount - 1))
+            if (const LogDataFrame *last = GetWriteFrame(frameCount - 1))
                 GetPidInfoList().AddMissingFromFrame(*last);
         }
         if ((rc = WriteText(s, GetPidInfoList().ToXmlText())) != kLogFileOk)
@@ -444,7 +442,7 @@ int32_t LogFileVersion2::WriteBody(uint16_t version, LogChunkStream &s, const ch
     if ((rc = WriteCountChunk(s, kTagFrames, frameCount, 32)) != kLogFileOk)
         return rc;
     for (uint32_t i = 0; i < frameCount; ++i) {
-        const LogDataFrame *frame = m_store->GetFrameCached(i);
+        const LogDataFrame *frame = GetWriteFrame(i);
         if (!frame)
             return kLogFileReadFailed; // a log missing a frame is no copy of the log
         uint8_t head[32] = {};
