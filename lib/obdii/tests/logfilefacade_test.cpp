@@ -92,8 +92,11 @@ TEST(LogFileFacade, WorkerRecordsWhileTheGuiThreadSaves)
             ObdiiPidValue a, b;
             ASSERT_TRUE(snapshot.GetFramePidValueByUniqueId(i, u"A", a)) << i;
             EXPECT_EQ(uint64_t(a.m_englishValue), snapshot.GetFrameTimestamp(i));
-            if (snapshot.GetFramePidValueByUniqueId(i, u"B", b))
+            // The last frame may be one that was still being recorded, B not yet updated.
+            if (i + 1 < snapshot.GetFrameCount()) {
+                ASSERT_TRUE(snapshot.GetFramePidValueByUniqueId(i, u"B", b)) << i;
                 EXPECT_EQ(b.m_englishValue, -a.m_englishValue);
+            }
         }
     }
 }
