@@ -1,6 +1,48 @@
 #include "obdii/logdataframe.h"
 
+#include <cwctype>
 #include <new>
+
+namespace {
+
+// Equality ignoring case, unit by unit as the string class compares; ASCII folds without the
+// locale, which keeps the per-value lookups of recording cheap.
+char16_t Fold(char16_t c)
+{
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return c;
+    wint_t mapped = std::towlower(wint_t(c));
+    return mapped <= 0xFFFF ? char16_t(mapped) : c;
+}
+
+bool EqualsNoCase(const PString &a, const char16_t *b)
+{
+    const char16_t *p = a.GetData();
+    for (;; ++p, ++b) {
+        char16_t x = *p;
+        char16_t y = *b;
+        if (x == y) {
+            if (x == 0)
+                return true;
+            continue;
+        }
+        if (x == 0 || y == 0)
+            return false;
+        if (x < 128 && y < 128) {
+            if (x >= u'A' && x <= u'Z')
+                x = char16_t(x + 32);
+            if (y >= u'A' && y <= u'Z')
+                y = char16_t(y + 32);
+            if (x != y)
+                return false;
+            continue;
+        }
+        if (Fold(x) != Fold(y))
+            return false;
+    }
+}
+
+} // namespace
 
 LogDataFrame::LogDataFrame() = default;
 
@@ -52,7 +94,7 @@ void LogDataFrame::AddValue(const ObdiiPidValue &value)
 bool LogDataFrame::FindValueIndex(const char16_t *uniqueId, uint32_t *index) const
 {
     for (uint32_t i = 0; i < m_values.GetCount(); ++i) {
-        if (GetValueAt(i)->m_uniqueId.CompareNoCase(uniqueId ? uniqueId : u"") == 0) {
+        if (EqualsNoCase(GetValueAt(i)->m_uniqueId, uniqueId ? uniqueId : u"")) {
             if (index)
                 *index = i;
             return true;
