@@ -121,12 +121,12 @@ ObdiiStatus ObdiiPid::DefaultPrimaryValidate()
 ObdiiStatus ObdiiPid::ScaleNumber(double number)
 {
     ObdiiPidValue value;
-    value.UniqueId = m_uniqueId;
-    value.SecondText = m_value.SecondText;
-    value.PidValueType = kObdiiPidValueNumber;
-    value.EnglishValue = number;
-    value.MetricValue = number;
-    value.TimeStamp = m_rawValue.GetTimeOffset();
+    value.m_uniqueId = m_uniqueId;
+    value.m_dataId = m_value.m_dataId;
+    value.m_type = kObdiiPidValueNumber;
+    value.m_englishValue = number;
+    value.m_metricValue = number;
+    value.m_timestamp = m_rawValue.GetTimeOffset();
     SetValue(value, false);
     return 0;
 }
@@ -134,12 +134,12 @@ ObdiiStatus ObdiiPid::ScaleNumber(double number)
 ObdiiStatus ObdiiPid::ScaleText(const PString &text)
 {
     ObdiiPidValue value;
-    value.UniqueId = m_uniqueId;
-    value.SecondText = m_value.SecondText;
-    value.PidValueType = kObdiiPidValueText;
-    value.EnglishValueString = text;
-    value.MetricValueString = text;
-    value.TimeStamp = m_rawValue.GetTimeOffset();
+    value.m_uniqueId = m_uniqueId;
+    value.m_dataId = m_value.m_dataId;
+    value.m_type = kObdiiPidValueText;
+    value.m_englishText = text;
+    value.m_metricText = text;
+    value.m_timestamp = m_rawValue.GetTimeOffset();
     SetValue(value, false);
     return 0;
 }
@@ -287,7 +287,7 @@ void ObdiiPid::SetValue(const ObdiiPidValue &value, bool stamp)
 {
     m_value = value;
     if (stamp)
-        m_value.TimeStamp = GetTimeSinceScanStart();
+        m_value.m_timestamp = GetTimeSinceScanStart();
 }
 
 void ObdiiPid::ResetState()

@@ -94,12 +94,12 @@ ObdiiStatus ObdiiPid7Ex_22_FCxx::DefaultScaleValue()
 {
     ObdiiRawValue raw = GetRawValue();
     ObdiiPidValue value;
-    value.UniqueId = GetUniqueId();
-    value.SecondText = GetValue().SecondText;
-    value.PidValueType = kObdiiPidValueNumber;
-    value.EnglishValue = raw.GetBytesAsFloat64();
-    value.MetricValue = value.EnglishValue;
-    value.TimeStamp = raw.GetTimeOffset();
+    value.m_uniqueId = GetUniqueId();
+    value.m_dataId = GetValue().m_dataId;
+    value.m_type = kObdiiPidValueNumber;
+    value.m_englishValue = raw.GetBytesAsFloat64();
+    value.m_metricValue = value.m_englishValue;
+    value.m_timestamp = raw.GetTimeOffset();
     SetValue(value, false);
     return 0;
 }

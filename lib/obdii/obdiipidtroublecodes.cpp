@@ -136,12 +136,12 @@ ObdiiStatus ObdiiPidTroubleCodes::DefaultPrimaryValidate()
 ObdiiStatus ObdiiPidTroubleCodes::DefaultScaleValue()
 {
     ObdiiPidValue value;
-    value.UniqueId = GetUniqueId();
-    value.SecondText = GetValue().SecondText;
-    value.PidValueType = kObdiiPidValueText;
-    value.EnglishValueString = m_codesText;
-    value.MetricValueString = m_codesText;
-    value.TimeStamp = m_timeStamp;
+    value.m_uniqueId = GetUniqueId();
+    value.m_dataId = GetValue().m_dataId;
+    value.m_type = kObdiiPidValueText;
+    value.m_englishText = m_codesText;
+    value.m_metricText = m_codesText;
+    value.m_timestamp = m_timeStamp;
     SetValue(value, false);
     return 0;
 }

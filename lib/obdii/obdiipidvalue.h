@@ -1,28 +1,35 @@
 #pragma once
-// One scaled parameter value: what the logging callback, the value lookups and the log files pass.
+// One captured parameter value: the record in which the core hands values to the application and
+// in which log frames keep them. Copied field by field wherever it is stored.
 #include <cstdint>
 
 #include "base/pstring.h"
 
-enum : uint32_t {
-    kObdiiPidValueNone = 0,
-    kObdiiPidValueNumber = 1,
-    kObdiiPidValueText = 2,
-};
+// Kinds of a value: the two numeric fields hold a number; every other kind is a text value.
+constexpr uint32_t kObdiiPidValueNone = 0;
+constexpr uint32_t kObdiiPidValueNumber = 1;
+constexpr uint32_t kObdiiPidValueText = 2;
 
-struct ObdiiPidValue
-{
-    PString UniqueId;
-    // Carried along unchanged by the core; the application gives it its meaning.
-    PString SecondText;
-    uint32_t PidValueType = kObdiiPidValueNone;
-    double EnglishValue = 0.0;
-    double MetricValue = 0.0;
-    PString EnglishValueString;
-    PString MetricValueString;
-    // Milliseconds since the capture started.
-    uint32_t TimeStamp = 0;
+struct ObdiiPidValue {
+    PString m_uniqueId;
+    PString m_dataId;
+    uint32_t m_type = kObdiiPidValueNumber;
+    double m_englishValue = 0.0;
+    double m_metricValue = 0.0;
+    PString m_englishText;
+    PString m_metricText;
+    // Milliseconds since the start of the capture that produced the value.
+    uint32_t m_timestamp = 0;
 
-    // Empties every field except the second text.
-    void Reset();
+    bool IsNumber() const { return m_type == kObdiiPidValueNumber; }
+    // Empties the value; the ids stay, since they name the parameter the record belongs to.
+    void Reset()
+    {
+        m_type = kObdiiPidValueNone;
+        m_englishValue = 0.0;
+        m_metricValue = 0.0;
+        m_englishText.Empty();
+        m_metricText.Empty();
+        m_timestamp = 0;
+    }
 };

@@ -78,12 +78,12 @@ ObdiiStatus ObdiiPidVehicleVoltage::DefaultPrimaryValidate()
 ObdiiStatus ObdiiPidVehicleVoltage::DefaultScaleValue()
 {
     ObdiiPidValue value;
-    value.UniqueId = GetUniqueId();
-    value.SecondText = GetValue().SecondText;
-    value.PidValueType = kObdiiPidValueNumber;
-    value.EnglishValue = m_voltage;
-    value.MetricValue = m_voltage;
-    value.TimeStamp = m_timeStamp;
+    value.m_uniqueId = GetUniqueId();
+    value.m_dataId = GetValue().m_dataId;
+    value.m_type = kObdiiPidValueNumber;
+    value.m_englishValue = m_voltage;
+    value.m_metricValue = m_voltage;
+    value.m_timestamp = m_timeStamp;
     SetValue(value, false);
     return 0;
 }

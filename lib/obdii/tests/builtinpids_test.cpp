@@ -92,7 +92,7 @@ TEST_F(BuiltinPidTest, TroubleCodeKindsTheirIdentityAndRequest)
         ASSERT_EQ(1u, vehicle.sent.size());
         EXPECT_EQ(Bytes{c.mode}, DataOf(vehicle.sent[0]));
         EXPECT_EQ(kObdiiMessageTypeFunctional, vehicle.sent[0].GetMessageType());
-        EXPECT_EQ("P0133 ", Narrow(pid.GetValue().EnglishValueString));
+        EXPECT_EQ("P0133 ", Narrow(pid.GetValue().m_englishText));
     }
     ObdiiPidTroubleCodes invalid(&instance, 9);
     EXPECT_EQ(410u, invalid.DefaultPostScan(20));
@@ -123,11 +123,11 @@ TEST_F(BuiltinPidTest, TroubleCodeRepliesToText)
         AnswerWith(c.replies);
         ASSERT_EQ(0u, Capture(pid));
         const ObdiiPidValue &value = pid.GetValue();
-        EXPECT_EQ(2u, value.PidValueType);
-        EXPECT_EQ(c.text, Narrow(value.EnglishValueString));
-        EXPECT_EQ(c.text, Narrow(value.MetricValueString));
-        EXPECT_EQ(0.0, value.EnglishValue);
-        EXPECT_EQ("SAE.STORED_DTC", Narrow(value.UniqueId));
+        EXPECT_EQ(2u, value.m_type);
+        EXPECT_EQ(c.text, Narrow(value.m_englishText));
+        EXPECT_EQ(c.text, Narrow(value.m_metricText));
+        EXPECT_EQ(0.0, value.m_englishValue);
+        EXPECT_EQ("SAE.STORED_DTC", Narrow(value.m_uniqueId));
     }
 }
 
@@ -213,11 +213,11 @@ TEST_F(BuiltinPidTest, VehicleVoltage)
     vehicle.SetVoltage(12.6);
     EXPECT_TRUE(pid.IsSupported());
     ASSERT_EQ(0u, Capture(pid));
-    EXPECT_EQ(1u, pid.GetValue().PidValueType);
-    EXPECT_DOUBLE_EQ(12.6, pid.GetValue().EnglishValue);
-    EXPECT_DOUBLE_EQ(12.6, pid.GetValue().MetricValue);
-    EXPECT_TRUE(pid.GetValue().EnglishValueString.IsEmpty());
-    EXPECT_EQ("VEHICLE.VOLTAGE", Narrow(pid.GetValue().UniqueId));
+    EXPECT_EQ(1u, pid.GetValue().m_type);
+    EXPECT_DOUBLE_EQ(12.6, pid.GetValue().m_englishValue);
+    EXPECT_DOUBLE_EQ(12.6, pid.GetValue().m_metricValue);
+    EXPECT_TRUE(pid.GetValue().m_englishText.IsEmpty());
+    EXPECT_EQ("VEHICLE.VOLTAGE", Narrow(pid.GetValue().m_uniqueId));
 
     vehicle.SetVoltage(0.0, 13);
     EXPECT_EQ(13u, pid.DefaultPostScan(0));
@@ -282,11 +282,11 @@ TEST_F(BuiltinPidTest, FcxxRepliesToValues)
         if (c.postScan != 0)
             continue;
         ASSERT_EQ(0u, pid.ScaleValue());
-        EXPECT_EQ(1u, pid.GetValue().PidValueType);
-        EXPECT_DOUBLE_EQ(c.value, pid.GetValue().EnglishValue);
-        EXPECT_DOUBLE_EQ(c.value, pid.GetValue().MetricValue);
-        EXPECT_EQ("7E0.FCxx", Narrow(pid.GetValue().UniqueId));
-        EXPECT_EQ(1000u, pid.GetValue().TimeStamp) << "reply time minus no capture start";
+        EXPECT_EQ(1u, pid.GetValue().m_type);
+        EXPECT_DOUBLE_EQ(c.value, pid.GetValue().m_englishValue);
+        EXPECT_DOUBLE_EQ(c.value, pid.GetValue().m_metricValue);
+        EXPECT_EQ("7E0.FCxx", Narrow(pid.GetValue().m_uniqueId));
+        EXPECT_EQ(1000u, pid.GetValue().m_timestamp) << "reply time minus no capture start";
     }
 }
 

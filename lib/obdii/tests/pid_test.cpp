@@ -94,15 +94,15 @@ TEST(PidScaling, EveryDataTypeScalesByItsDefinition)
         pid.SetRawValue(Raw(c.bytes, c.bitLength, c.byteOrder, 1234));
         EXPECT_EQ(c.status, pid.DefaultScaleValue());
         const ObdiiPidValue &value = pid.GetValue();
-        EXPECT_EQ(c.valueType, value.PidValueType);
+        EXPECT_EQ(c.valueType, value.m_type);
         if (c.status != 0)
             continue;
-        EXPECT_EQ("TEST.PID", Narrow(value.UniqueId));
-        EXPECT_EQ(1234u, value.TimeStamp);
-        EXPECT_DOUBLE_EQ(c.number, value.EnglishValue);
-        EXPECT_DOUBLE_EQ(c.number, value.MetricValue);
-        EXPECT_EQ(c.text, Narrow(value.EnglishValueString));
-        EXPECT_EQ(c.text, Narrow(value.MetricValueString));
+        EXPECT_EQ("TEST.PID", Narrow(value.m_uniqueId));
+        EXPECT_EQ(1234u, value.m_timestamp);
+        EXPECT_DOUBLE_EQ(c.number, value.m_englishValue);
+        EXPECT_DOUBLE_EQ(c.number, value.m_metricValue);
+        EXPECT_EQ(c.text, Narrow(value.m_englishText));
+        EXPECT_EQ(c.text, Narrow(value.m_metricText));
     }
 }
 
@@ -156,9 +156,9 @@ TEST(PidEnumeration, EnmScalingUsesTheTextOfTheRawNumber)
     for (const auto &c : cases) {
         pid.SetRawValue(Raw({c.byte}, 8, 1));
         ASSERT_EQ(0u, pid.DefaultScaleValue());
-        EXPECT_EQ(2u, pid.GetValue().PidValueType);
-        EXPECT_EQ(c.text, Narrow(pid.GetValue().EnglishValueString));
-        EXPECT_EQ(0.0, pid.GetValue().EnglishValue);
+        EXPECT_EQ(2u, pid.GetValue().m_type);
+        EXPECT_EQ(c.text, Narrow(pid.GetValue().m_englishText));
+        EXPECT_EQ(0.0, pid.GetValue().m_englishValue);
     }
 }
 
@@ -181,10 +181,10 @@ TEST(PidState, ResetRestoresDefaultsAndEmptiesTheCurrentState)
     pid.SetRawValue(Raw({1, 2}, 16, 1));
     pid.SetDataValueInt(u"count", 3, 0, u"");
     ObdiiPidValue value;
-    value.UniqueId = u"X";
-    value.SecondText = u"kept";
-    value.PidValueType = 1;
-    value.EnglishValue = 5;
+    value.m_uniqueId = u"X";
+    value.m_dataId = u"kept";
+    value.m_type = 1;
+    value.m_englishValue = 5;
     pid.SetValue(value, false);
     pid.SetScriptStatus(0);
 
@@ -198,10 +198,10 @@ TEST(PidState, ResetRestoresDefaultsAndEmptiesTheCurrentState)
     EXPECT_EQ(0u, pid.GetValidEcuCount());
     EXPECT_EQ(0u, pid.GetRawValue().GetByteCount());
     EXPECT_FALSE(pid.HasDataValues());
-    EXPECT_EQ(0u, pid.GetValue().PidValueType);
-    EXPECT_EQ(0.0, pid.GetValue().EnglishValue);
-    EXPECT_TRUE(pid.GetValue().UniqueId.IsEmpty());
-    EXPECT_EQ("kept", Narrow(pid.GetValue().SecondText));
+    EXPECT_EQ(0u, pid.GetValue().m_type);
+    EXPECT_EQ(0.0, pid.GetValue().m_englishValue);
+    EXPECT_TRUE(pid.GetValue().m_uniqueId.IsEmpty());
+    EXPECT_EQ("kept", Narrow(pid.GetValue().m_dataId));
     EXPECT_EQ(10u, pid.GetScriptStatus());
 }
 
@@ -214,17 +214,17 @@ TEST(PidState, SetValueStampsFromTheCaptureStart)
     instance.SetScanMode(std::move(scanMode));
 
     ObdiiPidValue value;
-    value.TimeStamp = 7;
+    value.m_timestamp = 7;
     pid.SetValue(value, false);
-    EXPECT_EQ(7u, pid.GetValue().TimeStamp);
+    EXPECT_EQ(7u, pid.GetValue().m_timestamp);
     pid.SetValue(value, true);
-    EXPECT_GE(pid.GetValue().TimeStamp, 5000u);
-    EXPECT_LT(pid.GetValue().TimeStamp, 5000u + 3600u * 1000u);
+    EXPECT_GE(pid.GetValue().m_timestamp, 5000u);
+    EXPECT_LT(pid.GetValue().m_timestamp, 5000u + 3600u * 1000u);
 
     // A capture that starts in the future gives 0 rather than a wrapped offset.
     instance.GetScanMode()->SetStartTime(static_cast<uint64_t>(GetLocalTimeMs()) + 100000);
     pid.SetValue(value, true);
-    EXPECT_EQ(0u, pid.GetValue().TimeStamp);
+    EXPECT_EQ(0u, pid.GetValue().m_timestamp);
 }
 
 TEST(PidValidEcus, EachAddressOnceWithTheFirstRawValue)

@@ -269,8 +269,8 @@ TEST_F(PidObdiiTest, SingleReadOutsideACapture)
     ASSERT_EQ(0u, pid->Scan(false, 0));
     ASSERT_EQ(1u, vehicle.sent.size());
     EXPECT_EQ((Bytes{0x01, 0x0D}), DataOf(vehicle.sent[0]));
-    EXPECT_EQ(1u, pid->GetValue().PidValueType);
-    EXPECT_EQ(0x37, pid->GetValue().EnglishValue);
+    EXPECT_EQ(1u, pid->GetValue().m_type);
+    EXPECT_EQ(0x37, pid->GetValue().m_englishValue);
 
     const struct
     {
@@ -293,7 +293,7 @@ TEST_F(PidObdiiTest, SingleReadOutsideACapture)
             return replies;
         };
         EXPECT_EQ(c.status, pid->Scan(false, 0));
-        EXPECT_EQ(0x37, pid->GetValue().EnglishValue) << "the previous value stays";
+        EXPECT_EQ(0x37, pid->GetValue().m_englishValue) << "the previous value stays";
     }
 }
 

@@ -1,0 +1,102 @@
+// The process-wide log behind its lock: first use, forwarding, and a worker recording while the
+// GUI thread saves and reads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "base/pstringconv.h"
+#include "logfile_support.h"
+#include "obdii/logfile.h"
+#include "support/tempdir.h"
+
+using logtest::Number;
+using logtest::Str;
+
+TEST(LogFileFacade, FirstCallMakesAnEmptyLogAndCallsForward)
+{
+    EXPECT_EQ(LogFileGetFrameCount(), 0u);
+    EXPECT_EQ(LogFileClear(), 0);
+    LogFileSetStartTime(100);
+    LogFileStartFrame(150);
+    LogFileAddPidValueToFrame(Number(u"A", 2, 3));
+    LogFileEndFrame();
+    EXPECT_EQ(LogFileGetFrameCount(), 1u);
+    EXPECT_EQ(LogFileGetFrameTimeSinceStart(0), 50u);
+    EXPECT_EQ(LogFileIsFrameFlagBit1Set(0), 0);
+    LogFileSetFrameFlagBits(0, 2);
+    EXPECT_EQ(LogFileIsFrameFlagBit1Set(0), 1);
+    EXPECT_EQ(LogFileIsFrameFlagBit1Set(1), 0);
+    LogFileSetExtraInfoNumber(u"laps", 3);
+    EXPECT_EQ(LogFileGetExtraInfoNumber(u"LAPS"), 3);
+    ObdiiPidValue v;
+    EXPECT_TRUE(LogFileGetPidMaximumValue(u"A", v));
+    EXPECT_EQ(v.m_metricValue, 3);
+    EXPECT_EQ(LogFileClear(), 0);
+    EXPECT_EQ(LogFileGetFrameCount(), 0u);
+}
+
+TEST(LogFileFacade, ProgressCallbackMayCallTheFacade)
+{
+    testsupport::TempDir dir;
+    PString path = Utf8ToWideString(dir.File("f.lgf").c_str());
+    LogFileClear();
+    LogFileStartFrame(1);
+    LogFileAddPidValueToFrame(Number(u"A", 1, 1));
+    LogFileEndFrame();
+    auto progress = [](double, void *user) {
+        *static_cast<uint32_t *>(user) = LogFileGetFrameCount(); // same thread: no dead-lock
+        return 1;
+    };
+    uint32_t seen = 99;
+    ASSERT_EQ(LogFileSaveToFile(path, nullptr, progress, &seen), kLogFileOk);
+    EXPECT_EQ(seen, 1u);
+    ASSERT_EQ(LogFileLoadFromFile(path, nullptr, progress, &seen), kLogFileOk);
+    EXPECT_EQ(LogFileGetFrameCount(), 1u);
+}
+
+TEST(LogFileFacade, WorkerRecordsWhileTheGuiThreadSaves)
+{
+    testsupport::TempDir dir;
+    LogFileClear();
+    constexpr int kFrames = 2000;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < kFrames; ++i) {
+            LogFileStartFrame(uint64_t(i));
+            LogFileAddPidValueToFrame(Number(u"A", i, i));
+            LogFileAddPidValueToFrame(Number(u"B", -i, -i));
+            LogFileEndFrame();
+        }
+        done = true;
+    });
+    int saves = 0;
+    while (!done || saves == 0) {
+        PString path = Utf8ToWideString(dir.File("live" + std::to_string(saves % 2) + ".lgf").c_str());
+        ASSERT_EQ(LogFileSaveToFile(path, nullptr, nullptr, nullptr), kLogFileOk);
+        ++saves;
+    }
+    worker.join();
+    EXPECT_EQ(LogFileGetFrameCount(), uint32_t(kFrames));
+
+    // Saving never split a frame of the recording, and each save is the log as it was at one
+    // moment: every frame's values are those of its own time.
+    for (const char *name : {"live0.lgf", "live1.lgf"}) {
+        LogFileVersion4 snapshot;
+        PString path = Utf8ToWideString(dir.File(name).c_str());
+        if (!testsupport::ReadFileBytes(dir.File(name)).size())
+            continue;
+        ASSERT_EQ(snapshot.LoadFromFile(path, nullptr, nullptr, nullptr), kLogFileOk);
+        for (uint32_t i = 0; i < snapshot.GetFrameCount(); ++i) {
+            ObdiiPidValue a, b;
+            ASSERT_TRUE(snapshot.GetFramePidValueByUniqueId(i, u"A", a)) << i;
+            EXPECT_EQ(uint64_t(a.m_englishValue), snapshot.GetFrameTimestamp(i));
+            // The last frame may be one that was still being recorded, B not yet updated.
+            if (i + 1 < snapshot.GetFrameCount()) {
+                ASSERT_TRUE(snapshot.GetFramePidValueByUniqueId(i, u"B", b)) << i;
+                EXPECT_EQ(b.m_englishValue, -a.m_englishValue);
+            }
+        }
+    }
+}
