@@ -22,9 +22,11 @@ struct ObdiiPidValue {
     uint32_t m_timestamp = 0;
 
     bool IsNumber() const { return m_type == kObdiiPidValueNumber; }
-    // Empties the value; the ids stay, since they name the parameter the record belongs to.
+    // Empties every field but the data id, which the application gives its meaning and the core
+    // carries along unchanged.
     void Reset()
     {
+        m_uniqueId.Empty();
         m_type = kObdiiPidValueNone;
         m_englishValue = 0.0;
         m_metricValue = 0.0;
