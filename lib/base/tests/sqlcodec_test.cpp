@@ -1,0 +1,258 @@
+// The ciphers and the page transform that every enciphered database on disk depends on.
+#include "base/aes.h"
+#include "base/psqlcodec.h"
+#include "base/rc4.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> FromHex(const std::string &hex)
+{
+    std::vector<uint8_t> out;
+    for (size_t k = 0; k + 1 < hex.size(); k += 2)
+        out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(k, 2), nullptr, 16)));
+    return out;
+}
+
+std::string ToHex(const uint8_t *data, size_t length)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (size_t k = 0; k < length; ++k) {
+        out += kHex[data[k] >> 4];
+        out += kHex[data[k] & 15];
+    }
+    return out;
+}
+
+struct CodecDeleter {
+    void operator()(PSqlCodec *codec) const { PSqlCodecFree(codec); }
+};
+using CodecPtr = std::unique_ptr<PSqlCodec, CodecDeleter>;
+
+CodecPtr MakeCodec(const std::string &key, int pageSize, int reserved)
+{
+    CodecPtr codec(PSqlCodecCreate(key.data(), static_cast<int>(key.size())));
+    EXPECT_TRUE(codec);
+    EXPECT_TRUE(PSqlCodecSetPageLayout(codec.get(), pageSize, reserved));
+    return codec;
+}
+
+const std::string kHex40 = "A9993E364706816ABA3E25717850C26C9CD0D89D";
+
+} // namespace
+
+TEST(AesTest, EncryptsTheFips197Vectors)
+{
+    struct Case {
+        const char *key, *plain, *cipher;
+    } cases[] = {
+        // Appendix B, Appendix C.1 (AES-128) and C.3 (AES-256).
+        {"2b7e151628aed2a6abf7158809cf4f3c", "3243f6a8885a308d313198a2e0370734",
+         "3925841d02dc09fbdc118597196a0b32"},
+        {"000102030405060708090a0b0c0d0e0f", "00112233445566778899aabbccddeeff",
+         "69c4e0d86a7b0430d8cdb78070b4c55a"},
+        {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
+         "00112233445566778899aabbccddeeff", "8ea2b7ca516745bfeafc49904b496089"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        std::vector<uint8_t> key = FromHex(c.key), plain = FromHex(c.plain);
+        Aes aes;
+        ASSERT_TRUE(aes.SetKey(key.data(), key.size()));
+        uint8_t out[16];
+        aes.EncryptBlock(plain.data(), out);
+        EXPECT_EQ(ToHex(out, 16), c.cipher);
+        aes.EncryptBlock(plain.data(), plain.data()); // in place
+        EXPECT_EQ(ToHex(plain.data(), 16), c.cipher);
+    }
+    Aes aes;
+    uint8_t key24[24] = {};
+    EXPECT_FALSE(aes.SetKey(key24, sizeof(key24)));
+}
+
+TEST(AesTest, ChainsInOutputFeedbackModeAsPublished)
+{
+    // NIST SP 800-38A, F.4.1: the OFB output blocks are repeated encryptions of the IV.
+    std::vector<uint8_t> key = FromHex("2b7e151628aed2a6abf7158809cf4f3c");
+    std::vector<uint8_t> block = FromHex("000102030405060708090a0b0c0d0e0f");
+    Aes aes;
+    ASSERT_TRUE(aes.SetKey(key.data(), key.size()));
+    aes.EncryptBlock(block.data(), block.data());
+    EXPECT_EQ(ToHex(block.data(), 16), "50fe67cc996d32b6da0937e99bafec60");
+    aes.EncryptBlock(block.data(), block.data());
+    EXPECT_EQ(ToHex(block.data(), 16), "d9a4dada0892239f6b8b3d7680e15674");
+}
+
+TEST(Rc4Test, ClassicKeySetUpMatchesKnownStreams)
+{
+    struct Case {
+        std::string key, plain, cipher;
+    } cases[] = {
+        {"Key", "Plaintext", "bbf316e8d940af0ad3"},
+        {"Wiki", "pedia", "1021bf0420"},
+        {"Secret", "Attack at dawn", "45a01f645fc35b383552544b9bf5"},
+    };
+    for (const Case &c : cases) {
+        Rc4 rc4;
+        rc4.SetKey(reinterpret_cast<const uint8_t *>(c.key.data()), c.key.size());
+        std::vector<uint8_t> stream(c.plain.size());
+        rc4.Generate(stream.data(), stream.size());
+        for (size_t k = 0; k < stream.size(); ++k)
+            stream[k] ^= static_cast<uint8_t>(c.plain[k]);
+        EXPECT_EQ(ToHex(stream.data(), stream.size()), c.cipher) << c.key;
+    }
+}
+
+TEST(SqlCodecKeyTest, ParsesPrefixAndRepeatsKeyMaterial)
+{
+    auto repeat = [](const std::string &material, size_t length) {
+        std::string out;
+        while (out.size() < length)
+            out += material;
+        return out.substr(0, length);
+    };
+    struct Case {
+        std::string text;
+        int algorithm, prefixLength, storedLength;
+        std::string material;
+    } cases[] = {
+        {"aes128:" + kHex40, PSQL_CODEC_AES128, 7, 23, kHex40.substr(0, 16)},
+        {"aes256:" + kHex40, PSQL_CODEC_AES256, 7, 39, kHex40.substr(0, 32)},
+        {"rc4:" + kHex40, PSQL_CODEC_RC4, 4, 44, repeat(kHex40, 256)},
+        {kHex40, PSQL_CODEC_AES128, 0, 16, kHex40.substr(0, 16)},
+        {"rc4:", PSQL_CODEC_AES128, 0, 4, "rc4:rc4:rc4:rc4:"},
+        {"aes256:", PSQL_CODEC_AES128, 0, 7, repeat("aes256:", 16)},
+        {"RC4:abcd", PSQL_CODEC_AES128, 0, 8, "RC4:abcdRC4:abcd"},
+        {"abcde", PSQL_CODEC_AES128, 0, 5, "abcdeabcdeabcdea"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        PSqlCodecKeyState state;
+        PSqlCodecParseKey(state, c.text.data(), static_cast<int>(c.text.size()));
+        ASSERT_FALSE(state.m_noKey);
+        EXPECT_EQ(state.m_algorithm, c.algorithm);
+        EXPECT_EQ(state.m_prefixLength, c.prefixLength);
+        EXPECT_EQ(state.m_storedKeyLength, c.storedLength);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(state.m_key), c.prefixLength),
+                  c.text.substr(0, c.prefixLength));
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(state.m_key) + c.prefixLength,
+                              c.material.size()),
+                  c.material);
+    }
+    PSqlCodecKeyState empty;
+    PSqlCodecParseKey(empty, "", 0);
+    EXPECT_TRUE(empty.m_noKey);
+    EXPECT_EQ(PSqlCodecReservedBytes(PSQL_CODEC_RC4), 4);
+    EXPECT_EQ(PSqlCodecReservedBytes(PSQL_CODEC_AES256), 12);
+}
+
+TEST(SqlCodecPageTest, KeystreamFollowsTheStoredLayout)
+{
+    // A zero page enciphers to the bare keystream, which is rebuilt here from the ciphers
+    // themselves: IV = page number little-endian, then the nonce from the page's tail.
+    const uint32_t pageNumber = 0x01020304;
+    const int pageSize = 1024;
+    struct Case {
+        std::string key;
+        int reserved;
+    } cases[] = {{"aes128:" + kHex40, 12}, {"aes256:" + kHex40, 12}, {"aes128:" + kHex40, 4},
+                 {"rc4:" + kHex40, 4}, {"rc4:" + kHex40, 12}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key + " reserved " + std::to_string(c.reserved));
+        CodecPtr codec = MakeCodec(c.key, pageSize, c.reserved);
+        std::vector<uint8_t> page(pageSize, 0);
+        const auto *out = static_cast<const uint8_t *>(
+            PSqlCodecEncodePage(codec.get(), page.data(), pageNumber, PSQL_CODEC_OP_WRITE_DATABASE));
+        ASSERT_TRUE(out);
+        const int usable = pageSize - c.reserved;
+        std::vector<uint8_t> iv = {4, 3, 2, 1};
+        iv.insert(iv.end(), out + usable, out + pageSize);
+
+        std::vector<uint8_t> expected(usable);
+        const PSqlCodecKeyState &state = codec->m_keys[0];
+        const uint8_t *material = state.m_key + state.m_prefixLength;
+        if (state.m_algorithm == PSQL_CODEC_RC4) {
+            uint8_t s[256], t[256];
+            for (int k = 0; k < 256; ++k) {
+                s[k] = static_cast<uint8_t>(k);
+                t[k] = iv[k % iv.size()] ^ material[k];
+            }
+            int i = 0, j = 0;
+            for (int step = 0; step < 512; ++step) {
+                j = (j + s[i] + t[i]) & 255;
+                std::swap(s[i], s[j]);
+                i = (i + 1) & 255;
+            }
+            for (int k = 0; k < usable; ++k) {
+                i = (i + 1) & 255;
+                j = (j + s[i]) & 255;
+                std::swap(s[i], s[j]);
+                expected[k] = s[(s[i] + s[j]) & 255];
+            }
+        } else {
+            Aes aes;
+            ASSERT_TRUE(aes.SetKey(material, state.m_algorithm == PSQL_CODEC_AES256 ? 32 : 16));
+            uint8_t block[16] = {};
+            std::memcpy(block, iv.data(), std::min<size_t>(iv.size(), 16));
+            for (int k = 0; k < usable; k += 16) {
+                aes.EncryptBlock(block, block);
+                std::memcpy(expected.data() + k, block, std::min(16, usable - k));
+            }
+        }
+        EXPECT_EQ(ToHex(out, usable), ToHex(expected.data(), usable));
+    }
+}
+
+TEST(SqlCodecPageTest, FreshNonceEachWriteAndPageOneHeaderInClear)
+{
+    for (const std::string &key : {"aes256:" + kHex40, "rc4:" + kHex40}) {
+        SCOPED_TRACE(key);
+        const int reserved = key[0] == 'r' ? 4 : 12;
+        const int pageSize = 4096, usable = pageSize - reserved;
+        CodecPtr codec = MakeCodec(key, pageSize, reserved);
+        std::vector<uint8_t> plain(pageSize);
+        for (int k = 0; k < pageSize; ++k)
+            plain[k] = static_cast<uint8_t>(k * 7 + 1);
+
+        std::vector<uint8_t> page = plain;
+        auto *first = static_cast<uint8_t *>(
+            PSqlCodecPage(codec.get(), page.data(), 1, PSQL_CODEC_OP_WRITE_DATABASE));
+        ASSERT_TRUE(first);
+        std::vector<uint8_t> once(first, first + pageSize);
+        // The page in memory keeps its content and takes the nonce.
+        EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + usable, page.begin()));
+        EXPECT_TRUE(std::equal(once.begin() + usable, once.end(), page.begin() + usable));
+        EXPECT_TRUE(std::equal(plain.begin() + 16, plain.begin() + 24, once.begin() + 16));
+        EXPECT_FALSE(std::equal(plain.begin(), plain.begin() + 16, once.begin()));
+
+        const auto *second = static_cast<const uint8_t *>(
+            PSqlCodecEncodePage(codec.get(), plain.data(), 1, PSQL_CODEC_OP_WRITE_JOURNAL));
+        std::vector<uint8_t> twice(second, second + pageSize);
+        EXPECT_NE(once, twice);
+
+        for (std::vector<uint8_t> stored : {once, twice}) {
+            ASSERT_EQ(PSqlCodecPage(codec.get(), stored.data(), 1, PSQL_CODEC_OP_READ), stored.data());
+            EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + usable, stored.begin()));
+        }
+        // Another page number gives another keystream for the same nonce.
+        std::vector<uint8_t> moved = once;
+        PSqlCodecPage(codec.get(), moved.data(), 2, PSQL_CODEC_OP_READ);
+        EXPECT_FALSE(std::equal(plain.begin() + 24, plain.begin() + usable, moved.begin() + 24));
+    }
+}
+
+TEST(SqlCodecPageTest, EmptyKeyPassesPagesUnchanged)
+{
+    CodecPtr codec = MakeCodec("", 512, 0);
+    EXPECT_FALSE(PSqlCodecHasKey(codec.get()));
+    std::vector<uint8_t> page(512, 0x5A);
+    EXPECT_EQ(PSqlCodecPage(codec.get(), page.data(), 1, PSQL_CODEC_OP_WRITE_DATABASE), page.data());
+    EXPECT_EQ(page, std::vector<uint8_t>(512, 0x5A));
+    EXPECT_TRUE(codec->m_passThrough);
+}
