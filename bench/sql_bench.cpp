@@ -16,22 +16,40 @@ namespace {
 
 constexpr int kRows = 100000;
 
+// A folder of its own for the run, removed at exit.
+char g_folder[] = "/tmp/sql_bench_XXXXXX";
+
+void RemoveFolder()
+{
+    rmdir(g_folder);
+}
+
 std::string BenchFolder()
 {
-    static std::string folder = [] {
-        char pattern[] = "/tmp/sql_bench_XXXXXX";
-        const char *made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
+    static const bool made = [] {
+        if (!mkdtemp(g_folder))
+            return false;
+        std::atexit(RemoveFolder);
+        return true;
     }();
-    return folder;
+    return made ? g_folder : "/tmp";
+}
+
+std::string FilePath(int type)
+{
+    return BenchFolder() + "/bench" + std::to_string(type) + ".db";
+}
+
+void RemoveFiles(int type)
+{
+    unlink(FilePath(type).c_str());
+    unlink((FilePath(type) + "-journal").c_str());
 }
 
 PString DatabasePath(int type)
 {
-    std::string path = BenchFolder() + "/bench" + std::to_string(type) + ".db";
-    unlink(path.c_str());
-    unlink((path + "-journal").c_str());
-    return Utf8ToWideString(path.c_str());
+    RemoveFiles(type);
+    return Utf8ToWideString(FilePath(type).c_str());
 }
 
 double Seconds(std::chrono::steady_clock::time_point start)
@@ -76,6 +94,8 @@ Rates Measure(int type)
     rows.Finalize();
     benchmark::DoNotOptimize(sum);
     rates.select = count / Seconds(start);
+    db.Close();
+    RemoveFiles(type);
     return rates;
 }
 

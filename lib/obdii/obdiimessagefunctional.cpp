@@ -1,0 +1,8 @@
+#include "obdii/obdiimessagefunctional.h"
+
+ObdiiMessageFunctional::ObdiiMessageFunctional()
+{
+    SetMessageType(kObdiiMessageTypeFunctional);
+}
+
+ObdiiMessageFunctional::~ObdiiMessageFunctional() = default;
