@@ -6,6 +6,7 @@
 #include "base/psqldatabase.h"
 #include "base/psqlexception.h"
 #include "base/pstringconv.h"
+#include "obdii/obdiirefdbsettings.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ std::string Built(const std::string &file)
 void OpenBuilt(PSqlDatabase &db, const std::string &file)
 {
     // Encryption type 1, as the core opens them: AES-128 first, then RC4.
-    db.Open(W(Built(file)), SQLITE_OPEN_READONLY, PSQL_ENCRYPTION_ANY, W(REFDB_PASS_PHRASE));
+    db.Open(W(Built(file)), SQLITE_OPEN_READONLY, PSQL_ENCRYPTION_ANY, ObdiiGetDefaultReferenceDatabasePassPhrase());
 }
 
 // The single row of a query as column name -> text.
