@@ -134,14 +134,67 @@ bool Idea(const uint8_t *in, size_t length, CBuffer &out, bool encode)
     return true;
 }
 
+// Deflate state is a few hundred KiB; setting it up for every 32 KiB block of an enciphered file
+// costs more than the compression itself, so each thread keeps one and resets it between calls.
+// A reset stream gives the same bytes as a fresh one.
+class Deflater
+{
+public:
+    Deflater()
+    {
+        std::memset(&m_stream, 0, sizeof(m_stream));
+        m_ready = deflateInit(&m_stream, Z_DEFAULT_COMPRESSION) == Z_OK;
+    }
+    ~Deflater()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+
+    // Compresses the whole input into out (capacity bytes); Z_OK, Z_BUF_ERROR when it does not
+    // fit, or another zlib error.
+    int Compress(const uint8_t *in, size_t length, uint8_t *out, size_t capacity, size_t &produced)
+    {
+        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+            return Z_STREAM_ERROR;
+        m_stream.next_in = const_cast<Bytef *>(in);
+        m_stream.avail_in = uInt(length);
+        m_stream.next_out = out;
+        m_stream.avail_out = uInt(capacity);
+        int rc = deflate(&m_stream, Z_FINISH);
+        produced = capacity - m_stream.avail_out;
+        if (rc == Z_STREAM_END)
+            return Z_OK;
+        return rc == Z_OK || rc == Z_BUF_ERROR ? Z_BUF_ERROR : rc;
+    }
+
+private:
+    z_stream m_stream;
+    bool m_ready = false;
+};
+
 bool ZlibEncode(const uint8_t *in, size_t length, CBuffer &out)
 {
+    // One deflate call takes at most 4 GiB of input; larger inputs use the one-shot form.
+    if (length > UINT32_MAX / 2) {
+        size_t capacity = compressBound(uLong(length));
+        if (capacity > kMaxResult || !out.Allocate(capacity))
+            return false;
+        uLongf produced = uLongf(capacity);
+        if (compress2(out.m_data, &produced, in, uLong(length), Z_DEFAULT_COMPRESSION) != Z_OK)
+            return false;
+        out.m_length = produced;
+        return true;
+    }
+    thread_local Deflater deflater;
     size_t capacity = compressBound(uLong(length));
     for (;;) {
         if (capacity > kMaxResult || !out.Allocate(capacity))
             return false;
-        uLongf produced = uLongf(capacity);
-        int rc = compress2(out.m_data, &produced, in, uLong(length), Z_DEFAULT_COMPRESSION);
+        size_t produced = 0;
+        int rc = deflater.Compress(in, length, out.m_data, capacity, produced);
         if (rc == Z_OK) {
             out.m_length = produced;
             return true;

@@ -9,6 +9,8 @@
 #include "base/idea.h"
 #include "base/sha1.h"
 
+#include <zlib.h>
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -365,6 +367,25 @@ TEST(DataCodec, CompressionCompressesAndGrowsOnDecode)
         CodecResult dec = Decode(enc.data, type);
         ASSERT_EQ(dec.rc, 0);
         EXPECT_EQ(dec.data, plain);
+    }
+}
+
+TEST(DataCodec, ZlibBytesAreThoseOfAOneShotCompressionOnEveryCall)
+{
+    // Stored files hold these bytes: reusing the compressor between calls must not change them.
+    for (size_t n : {size_t(0), size_t(1), size_t(1000), size_t(32768), size_t(100000)}) {
+        Bytes in = Pattern(n, uint32_t(n + 3));
+        for (size_t i = 0; i < n; i += 3)
+            in[i] = 'a'; // something to compress
+        Bytes expected(compressBound(uLong(n)));
+        uLongf produced = uLongf(expected.size());
+        ASSERT_EQ(compress2(expected.data(), &produced, in.data(), uLong(n), Z_DEFAULT_COMPRESSION), Z_OK);
+        expected.resize(produced);
+        for (int call = 0; call < 3; ++call) {
+            CodecResult r = Encode(in, 6);
+            ASSERT_EQ(r.rc, 0);
+            EXPECT_TRUE(r.data == expected) << n << " bytes, call " << call;
+        }
     }
 }
 
