@@ -122,6 +122,7 @@ OBDII_REF_NAME(kObdiiRefColRangeEnd, "RANGE_END")
 
 // PID script files (".psf") and the calculated-parameter archive (a plain zip of ".psf" files at
 // its top level, each named after its unique id; unique ids begin "CALC." or "CONST.").
+OBDII_REF_NAME(kObdiiCalcPidArchiveFileName, "calcpids.zip")
 OBDII_REF_NAME(kObdiiPsfRootTag, "brevikpro_pid_script_file")
 OBDII_REF_NAME(kObdiiPsfElement, "pid_script_file")
 OBDII_REF_NAME(kObdiiPsfUniqueId, "unique_id")
