@@ -394,7 +394,8 @@ DtcRoutine FindDtcRoutine(const PString &name, ObdiiDtcModeList list)
     return DtcRoutine::None;
 }
 
-void RunDtcRoutine(DtcRoutine routine, ObdiiDiagnosticSystem *system, ObdiiInstance *instance)
+ObdiiStatus RunDtcRoutine(DtcRoutine routine, ObdiiDiagnosticSystem *system,
+                          ObdiiInstance *instance)
 {
     ObdiiDtcServices services;
     ObdiiDtcList *list = instance->GetDtcList();
@@ -402,60 +403,43 @@ void RunDtcRoutine(DtcRoutine routine, ObdiiDiagnosticSystem *system, ObdiiInsta
     case DtcRoutine::None:
         break;
     case DtcRoutine::EmissionsStored:
-        services.ScanCurrentEmissionsDtcs(instance, list);
-        break;
+        return services.ScanCurrentEmissionsDtcs(instance, list);
     case DtcRoutine::EmissionsPending:
-        services.ScanPendingEmissionsDtcs(instance, list);
-        break;
+        return services.ScanPendingEmissionsDtcs(instance, list);
     case DtcRoutine::EmissionsPermanent:
-        services.ScanPermanentEmissionsDtcs(instance, list);
-        break;
+        return services.ScanPermanentEmissionsDtcs(instance, list);
     case DtcRoutine::EmissionsClear:
-        services.ClearEmissionsDtcs(instance);
-        break;
+        return services.ClearEmissionsDtcs(instance);
     case DtcRoutine::Mode13Ford:
-        services.ReadTroubleCodesMode13Ford(system, list);
-        break;
+        return services.ReadTroubleCodesMode13Ford(system, list);
     case DtcRoutine::Mode18Ford:
-        services.ReadTroubleCodesMode18Ford(system, list);
-        break;
+        return services.ReadTroubleCodesMode18Ford(system, list);
     case DtcRoutine::Mode18ChryslerStored:
-        services.ReadTroubleCodesMode18Chrysler(system, list, 0x80);
-        break;
+        return services.ReadTroubleCodesMode18Chrysler(system, list, 0x80);
     case DtcRoutine::Mode18ChryslerPending:
-        services.ReadTroubleCodesMode18Chrysler(system, list, 0x40);
-        break;
+        return services.ReadTroubleCodesMode18Chrysler(system, list, 0x40);
     case DtcRoutine::GmlanStored:
-        services.ReadTroubleCodesGMLAN(system, list, 0x12);
-        break;
+        return services.ReadTroubleCodesGMLAN(system, list, 0x12);
     case DtcRoutine::GmlanPending:
-        services.ReadTroubleCodesGMLAN(system, list, 0x40);
-        break;
+        return services.ReadTroubleCodesGMLAN(system, list, 0x40);
     case DtcRoutine::Mode19GmStored:
-        services.ReadTroubleCodesMode19GM(system, list, false);
-        break;
+        return services.ReadTroubleCodesMode19GM(system, list, false);
     case DtcRoutine::Mode19GmPending:
-        services.ReadTroubleCodesMode19GM(system, list, true);
-        break;
+        return services.ReadTroubleCodesMode19GM(system, list, true);
     case DtcRoutine::Mode19IsoStored:
-        services.ReadTroubleCodesMode19ISO14229(system, list, false);
-        break;
+        return services.ReadTroubleCodesMode19ISO14229(system, list, false);
     case DtcRoutine::Mode19IsoPending:
-        services.ReadTroubleCodesMode19ISO14229(system, list, true);
-        break;
+        return services.ReadTroubleCodesMode19ISO14229(system, list, true);
     case DtcRoutine::ClearMode04:
-        services.ClearTroubleCodesMode04(system);
-        break;
+        return services.ClearTroubleCodesMode04(system);
     case DtcRoutine::ClearMode14:
-        services.ClearTroubleCodesMode14(system);
-        break;
+        return services.ClearTroubleCodesMode14(system);
     case DtcRoutine::ClearMode14Group2:
-        services.ClearTroubleCodesByGroupMode14_2ByteGroup(system, 0xFF00);
-        break;
+        return services.ClearTroubleCodesByGroupMode14_2ByteGroup(system, 0xFF00);
     case DtcRoutine::ClearMode14Group3:
-        services.ClearTroubleCodesByGroupMode14_3ByteGroup(system, 0xFFFFFF);
-        break;
+        return services.ClearTroubleCodesByGroupMode14_3ByteGroup(system, 0xFFFFFF);
     }
+    return 0;
 }
 
 } // namespace
@@ -467,6 +451,7 @@ ObdiiStatus ObdiiDiagnosticSystem::RunDtcModes(ObdiiDtcModeList list, const PArr
         return 80;
     ObdiiTracePrint(kObdiiTraceInfo, u"DIAGSYS: %s on diagnostic system '%s'.\n", action,
                     m_systemId.GetData());
+    ObdiiStatus result = 0;
     for (uint32_t i = 0; i < modes.GetCount(); ++i) {
         DtcRoutine routine = FindDtcRoutine(*modes.GetAt(i), list);
         if (routine == DtcRoutine::None) {
@@ -476,9 +461,14 @@ ObdiiStatus ObdiiDiagnosticSystem::RunDtcModes(ObdiiDtcModeList list, const PArr
                             m_systemId.GetData(), listName, modes.GetAt(i)->GetData());
             return 80;
         }
-        RunDtcRoutine(routine, this, GetInstance());
+        ObdiiStatus status = RunDtcRoutine(routine, this, GetInstance());
+        // A clear that failed must not look done; a read whose request never left must not
+        // look like a vehicle without codes. Other read results (a mode for another bus) pass.
+        bool reported = list == ObdiiDtcModeList::Clear || status == 200;
+        if (status != 0 && reported && result == 0)
+            result = status;
     }
-    return 0;
+    return result;
 }
 
 ObdiiStatus ObdiiDiagnosticSystem::ReadTroubleCodes()

@@ -115,8 +115,9 @@ public:
     bool LookupTroubleCodeDescription(const PString &code, PString &description,
                                       PString &detail) const;
 
-    // Run every mode of the matching list, in order, into the instance's trouble-code list; 0
-    // after the last, 80 at the first name the list does not know.
+    // Run every mode of the matching list, in order, into the instance's trouble-code list; 80
+    // at the first name the list does not know. After the last: the first failure of a clear,
+    // or of a read whose request could not be sent (200); else 0.
     ObdiiStatus ReadTroubleCodes();
     ObdiiStatus ReadPendingTroubleCodes();
     ObdiiStatus ReadPermanentTroubleCodes();

@@ -14,6 +14,10 @@
 
 namespace {
 
+// A module that keeps answering must not grow the list without end: eight ECUs sending their
+// longest values stay far below this.
+constexpr uint32_t kMaxRepliesPerInfoType = 256;
+
 bool IsCanFormat(uint8_t format)
 {
     return format == ObdiiProtocol::kFormatCan11Bit || format == ObdiiProtocol::kFormatCan29Bit ||
@@ -52,7 +56,8 @@ ObdiiStatus ObdiiMode09Helper::CollectMessages(ObdiiInstance *instance, uint8_t 
     if (!interface->SendObdiiMessage(request, true))
         return 200;
     ObdiiMessage reply;
-    while (interface->ReceiveResponseToRequest(request, reply, -1))
+    while (out.GetCount() < kMaxRepliesPerInfoType &&
+           interface->ReceiveResponseToRequest(request, reply, -1))
         out.Add(reply);
     return out.IsEmpty() ? 201 : 0;
 }
@@ -95,6 +100,8 @@ ObdiiStatus ObdiiMode09Helper::ReadInfoType(ObdiiVehicleInfoManager *manager,
     ObdiiInstance *instance = system ? system->GetInstance() : nullptr;
     if (!manager)
         return 200;
+    if (valueLength == 0)
+        return 901;
     ObdiiMessageList messages;
     ObdiiStatus status = CollectMessages(instance, infoType, messages);
     if (status != 0) {

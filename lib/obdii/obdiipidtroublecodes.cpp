@@ -11,6 +11,8 @@ namespace {
 enum : ObdiiStatus {
     kStatusNotImplemented = 13,
     kStatusSendFailed = 200,
+    kStatusNoResponse = 201,
+    kStatusGeneralResponse = 203,
     kStatusInvalidType = 410,
 };
 
@@ -104,8 +106,13 @@ ObdiiStatus ObdiiPidTroubleCodes::DefaultPostScan(uint32_t)
         return kStatusSendFailed;
 
     ObdiiMessage reply;
-    if (!interface->ReceivePrimaryEcuResponse(request, reply, -1) || reply.IsNegativeResponse())
-        return 0;
+    const bool answered = interface->ReceivePrimaryEcuResponse(request, reply, -1);
+    if (!answered || reply.IsNegativeResponse()) {
+        // The codes of an earlier read are not the vehicle's codes now: nothing is shown rather
+        // than those, and the read counts as failed so that no value is logged for it.
+        m_codesText.Empty();
+        return answered ? kStatusGeneralResponse : kStatusNoResponse;
+    }
     // Only the codes the reply really holds are read, whatever count it claims.
     uint32_t count = reply.GetDataByte(1);
     uint32_t room = reply.GetDataByteCount() > 2 ? (reply.GetDataByteCount() - 2) / 2 : 0;

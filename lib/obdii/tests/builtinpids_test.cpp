@@ -131,19 +131,30 @@ TEST_F(BuiltinPidTest, TroubleCodeRepliesToText)
     }
 }
 
-TEST_F(BuiltinPidTest, TroubleCodesKeepTheLastTextWhenNoGoodReplyComes)
+TEST_F(BuiltinPidTest, AFailedTroubleCodeReadNeverShowsTheCodesOfAnEarlierOne)
 {
     ObdiiPidTroubleCodes pid(&instance, kObdiiDtcKindPending);
-    AnswerWith({{0x47, 0x01, 0x03, 0x00}});
-    ASSERT_EQ(0u, Capture(pid));
-    EXPECT_EQ("P0300 ", Narrow(pid.GetCodesText()));
+    const struct
+    {
+        const char *label;
+        std::vector<Bytes> replies;
+        ObdiiStatus status;
+    } failures[] = {
+        {"a negative reply", {{0x7F, 0x07, 0x11}}, 203},
+        {"silence", {}, 201},
+    };
+    for (const auto &c : failures) {
+        SCOPED_TRACE(c.label);
+        AnswerWith({{0x47, 0x01, 0x03, 0x00}});
+        ASSERT_EQ(0u, Capture(pid));
+        ASSERT_EQ("P0300 ", Narrow(pid.GetCodesText()));
 
-    AnswerWith({{0x7F, 0x07, 0x11}});
-    EXPECT_EQ(0u, Capture(pid)) << "a negative reply is no failure";
-    EXPECT_EQ("P0300 ", Narrow(pid.GetCodesText()));
-    AnswerWith({});
-    EXPECT_EQ(0u, Capture(pid)) << "nor is silence";
-    EXPECT_EQ("P0300 ", Narrow(pid.GetCodesText()));
+        AnswerWith(c.replies);
+        EXPECT_EQ(c.status, Capture(pid));
+        EXPECT_EQ("", Narrow(pid.GetCodesText()));
+        ASSERT_EQ(0u, pid.ScaleValue());
+        EXPECT_EQ("", Narrow(pid.GetValue().m_englishText));
+    }
 
     vehicle.SetSendOk(false);
     EXPECT_EQ(200u, pid.DefaultPostScan(20));
