@@ -498,7 +498,8 @@ bool ObdiiInterface::CollectReceivedMessages(int32_t timeoutMs)
     int32_t timeout = static_cast<int32_t>(GetResponseTimeout(timeoutMs));
     bool collected = false;
     ObdiiMessage message;
-    while (ReceiveObdiiMessage(message, timeout)) {
+    while (m_bufferedMessages.GetCount() < kObdiiMaxQueuedMessages &&
+           ReceiveObdiiMessage(message, timeout)) {
         m_bufferedMessages.Add(message);
         collected = true;
     }
@@ -507,6 +508,11 @@ bool ObdiiInterface::CollectReceivedMessages(int32_t timeoutMs)
 
 void ObdiiInterface::OnObdiiMessageReceived(const ObdiiMessage &message)
 {
+    if (m_receivedMessages.GetCount() >= kObdiiMaxQueuedMessages) {
+        ObdiiTracePrint(kObdiiTraceTiming,
+                        u"The received-message queue is full: dropping its oldest message.\n");
+        m_receivedMessages.RemoveAt(0);
+    }
     m_receivedMessages.Add(message);
     m_lastReceiveTime = m_clock->NowMs();
     if (m_keepAliveFailCount != 0) {

@@ -36,6 +36,9 @@ enum : uint32_t {
 
 // A connection without traffic for this long is pinged.
 constexpr int64_t kObdiiVehiclePingIdleMs = 5000;
+// The most messages the received queue and the buffered list hold: traffic that answers nothing
+// (a busy bus, a babbling module) must not grow them without end.
+constexpr uint32_t kObdiiMaxQueuedMessages = 1024;
 // The ISO/KWP keep-alive interval when the environment cannot give one.
 constexpr double kObdiiDefaultKeepAliveIntervalMs = 3000.0;
 
@@ -141,14 +144,16 @@ public:
     // of any other ECU. Without a primary ECU, ReceiveResponseToRequest.
     bool ReceivePrimaryEcuResponse(const ObdiiMessage &request, ObdiiMessage &out,
                                    int32_t timeoutMs);
-    // Moves every message received within the time-out into the buffered list; true when any.
+    // Moves every message received within the time-out into the buffered list, until the list
+    // holds kObdiiMaxQueuedMessages; true when any.
     bool CollectReceivedMessages(int32_t timeoutMs);
     ObdiiMessageList &GetBufferedMessages() { return m_bufferedMessages; }
     void ClearBufferedMessages() { m_bufferedMessages.Clear(); }
     // The given value, or for -1 the environment's response time-out.
     uint32_t GetResponseTimeout(int32_t timeoutMs) const;
 
-    // Drivers call this for each complete received message: queues a copy, oldest first.
+    // Drivers call this for each complete received message: queues a copy, oldest first; a full
+    // queue drops its oldest message.
     void OnObdiiMessageReceived(const ObdiiMessage &message);
     // The queue itself: drivers may empty it and take messages from its head.
     ObdiiMessageList &GetReceivedMessages() { return m_receivedMessages; }
