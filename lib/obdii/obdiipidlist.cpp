@@ -155,7 +155,9 @@ bool ObdiiPidList::LoadCalcPidFile(PFile *file, ObdiiInstance *instance,
             keepAlive.Start();
         }
         std::unique_ptr<PFile> member;
-        if (archive.OpenEntry(name, PARCHIVE_OPEN_READ, 0, member) != PFILE_SUCCESS || !member)
+        if (archive.OpenEntry(name, PARCHIVE_OPEN_READ, PFILE_MODE_OPEN_EXISTING, member) !=
+                PFILE_SUCCESS ||
+            !member)
             continue;
         PidScriptDefinition definition;
         if (ReadPidScriptFile(member.get(), definition, manufacturer)) {
