@@ -16,7 +16,8 @@ const char kVin[] = "1G1YY22G965104378";
 Bytes Mode09Reply(uint8_t infoType, uint8_t count, const std::string &text)
 {
     Bytes data{0x49, infoType, count};
-    data.insert(data.end(), text.begin(), text.end());
+    for (char c : text)
+        data.push_back(static_cast<uint8_t>(c));
     return data;
 }
 
