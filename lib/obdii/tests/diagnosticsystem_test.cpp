@@ -169,6 +169,9 @@ TEST_F(DiagnosticSystemTest, TroubleCodeModeListsStopAtTheFirstUnknownName)
     system->SetPermanentDtcModes(List({u"OBDII"}));
     EXPECT_EQ(0u, system->ReadPermanentTroubleCodes());
     system->SetClearDtcModes(List({u"MODE$14_FF00", u"MODE$04", u"OBDII"}));
+    // Every clear is confirmed: one nobody confirms fails the whole clear.
+    link.OnRequest({0x14, 0xFF, 0x00}, {{0x7E8, {0x54}}});
+    link.OnRequest({0x04}, {{0x7E8, {0x44}}});
     EXPECT_EQ(0u, system->ClearTroubleCodes());
 
     link.SetActiveProtocol(GM_SWCAN);
