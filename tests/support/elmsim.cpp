@@ -367,9 +367,9 @@ struct ElmSim::Engine {
             line.clear();
             return;
         }
+        dropped = true;  // before the other side can see the link go
         CloseFd(masterFd);
         CloseFd(slaveFd);
-        dropped = true;
     }
 
     int LinkFd() const { return link == Link::Pty ? masterFd : clientFd; }
@@ -427,6 +427,8 @@ struct ElmSim::Engine {
         }
         if (stop)
             return Pumped::Stopped;
+        // A setter called before the other side wrote must count for what it wrote.
+        ApplyIdentityChange();
         if (result <= 0 || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
             return Pumped::Ready;
         if (link == Link::Tcp && clientFd < 0) {
