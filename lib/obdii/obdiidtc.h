@@ -9,6 +9,8 @@ class ObdiiDtc
 {
 public:
     ObdiiDtc();
+    // The value is parsed from the text; the text is then rebuilt from the value.
+    ObdiiDtc(const PString &text, uint32_t ecuAddress, uint32_t status);
     virtual ~ObdiiDtc();
     ObdiiDtc(const ObdiiDtc &other);
     ObdiiDtc &operator=(const ObdiiDtc &other);
@@ -28,6 +30,10 @@ public:
 
     // Sets value and text ("%c%04X" of the letter and the low 14 bits).
     void FormatDtcText(uint16_t value);
+    // A letter and a hexadecimal number ("%c%x"): the number's low 16 bits, with bits 15-14 ORed
+    // in by the letter ("C" $4000, "B" $8000, "U" $C000; "P" and anything else nothing, lower
+    // case included). A text without a number after its letter gives 0.
+    static uint16_t ParseDtcText(const PString &text);
 
 private:
     uint16_t m_value = 0;

@@ -2,6 +2,8 @@
 
 #include "obdii/obdiiinstance.h"
 #include "obdii/obdiiinterface.h"
+#include "obdii/obdiirefschema.h"
+#include "obdii/obdiivehicleselection.h"
 
 namespace {
 
@@ -71,6 +73,14 @@ bool ObdiiEnvironment::IsSlowInterface() const
     return type == 7 || type == 8;
 }
 
+const ObdiiVehicleSelection *ObdiiEnvironment::GetSelectedVehicle() const
+{
+    if (!m_instance)
+        return nullptr;
+    const ObdiiVehicleSelection *selection = m_instance->GetVehicleSelection();
+    return selection->IsVehicleSelected() ? selection : nullptr;
+}
+
 ObdiiStatus ObdiiEnvironment::GetString(uint32_t index, PString &out, bool) const
 {
     if (index >= kObdiiEnvVariableCount)
@@ -94,6 +104,14 @@ ObdiiStatus ObdiiEnvironment::GetDouble(uint32_t index, double &out, bool raw) c
     double value = m_variables[index].number;
     if (!raw && index == kObdiiEnvResponseTimeout && IsSlowInterface())
         value *= 2;
+    if (!raw && index == kObdiiEnvMinimumBusIdleTime) {
+        // The vehicle may need a longer idle time than the user set: the larger one wins.
+        double vehicleValue = 0.0;
+        const ObdiiVehicleSelection *vehicle = GetSelectedVehicle();
+        if (vehicle && vehicle->GetVehicleVariableFloat64(kObdiiRefVarMinBusIdleW, vehicleValue) &&
+            value < vehicleValue)
+            value = vehicleValue;
+    }
     out = value;
     return 0;
 }
@@ -116,6 +134,13 @@ ObdiiStatus ObdiiEnvironment::GetInteger(uint32_t index, int32_t &out, bool raw)
                                               : 0;
     if (!raw && index == kObdiiEnvResponseTimeout && IsSlowInterface())
         value = static_cast<int32_t>(static_cast<uint32_t>(value) << 1);
+    if (!raw && index == kObdiiEnvMinimumBusIdleTime) {
+        uint32_t vehicleValue = 0;
+        const ObdiiVehicleSelection *vehicle = GetSelectedVehicle();
+        if (vehicle && vehicle->GetVehicleVariableUint32(kObdiiRefVarMinBusIdleW, vehicleValue) &&
+            static_cast<int64_t>(value) < static_cast<int64_t>(vehicleValue))
+            value = vehicleValue > INT32_MAX ? INT32_MAX : static_cast<int32_t>(vehicleValue);
+    }
     out = value;
     return 0;
 }

@@ -1,12 +1,16 @@
 #pragma once
 // The core's numbered settings (time-outs, intervals, addresses, switches), set by the application
 // before each connection and read by the drivers, the scan mode and the parameters while they run.
+// Reads that are not raw adjust two of them: the response time-out doubles on the slow Innovate
+// and goLINK interfaces, and the bus idle time is at least the selected vehicle's "MIN_BUS_IDLE".
+// Index 2 is a read-only alias of the response time-out, always adjusted.
 #include <cstdint>
 
 #include "base/pstring.h"
 #include "obdii/obdiistatus.h"
 
 class ObdiiInstance;
+class ObdiiVehicleSelection;
 
 enum : uint32_t {
     kObdiiEnvT16DestinationAddress = 0,
@@ -60,6 +64,7 @@ private:
     };
 
     bool IsSlowInterface() const;
+    const ObdiiVehicleSelection *GetSelectedVehicle() const;
 
     ObdiiInstance *m_instance;
     Variable m_variables[kObdiiEnvVariableCount];

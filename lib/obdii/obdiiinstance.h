@@ -1,13 +1,25 @@
 #pragma once
-// The core's root object, as far as the parameters reach it: the environment, the open interface,
-// the running scan mode, the shared caches of support-bitmap and ECU-init replies, and the
-// PID-script engine.
+// The root object of the OBD-II core. The facade holds exactly one and calls it under its lock;
+// every other object of the core keeps a pointer back to it and reaches the shared state
+// (environment, callbacks, vehicle selection, parameter list, interface) through it. It has no
+// lock and no thread of its own.
+#include <cstdint>
 #include <memory>
 
+#include "base/parray.h"
+#include "base/pstring.h"
+#include "obdii/obdiicalcpiddata.h"
+#include "obdii/obdiicallbacks.h"
+#include "obdii/obdiidtclist.h"
 #include "obdii/obdiienvironment.h"
 #include "obdii/obdiimessagelist.h"
+#include "obdii/obdiipidlist.h"
 #include "obdii/obdiipidscripthost.h"
+#include "obdii/obdiivehicleselection.h"
 
+class ObdiiAuxInput;
+class ObdiiDatabase;
+class ObdiiDiagnosticSystem;
 class ObdiiInterface;
 class ObdiiScanMode;
 
@@ -19,16 +31,58 @@ public:
     ObdiiInstance(const ObdiiInstance &) = delete;
     ObdiiInstance &operator=(const ObdiiInstance &) = delete;
 
+    // Language code of the core's user-visible texts; "en" until the facade sets it.
+    PString GetLanguage() const { return m_language; }
+    void SetLanguage(const PString &code) { m_language = code; }
+
     ObdiiEnvironment *GetEnvironment() { return &m_environment; }
+    const ObdiiEnvironment *GetEnvironment() const { return &m_environment; }
 
     // The open interface or none; not owned. Setting it (even to the same one) empties both
     // reply caches, since they describe the vehicle behind the previous connection.
     ObdiiInterface *GetInterface() const { return m_interface; }
     void SetInterface(ObdiiInterface *interface);
 
+    // The system the connection talks to: one of the vehicle selection's systems, not owned.
+    ObdiiDiagnosticSystem *GetPrimaryDiagnosticSystem() const { return m_primarySystem; }
+    void SetPrimaryDiagnosticSystem(ObdiiDiagnosticSystem *system) { m_primarySystem = system; }
+
+    ObdiiDtcList *GetDtcList() { return &m_dtcList; }
+    ObdiiPidList *GetPidList() { return &m_pidList; }
+    ObdiiCallbacks *GetCallbacks() { return &m_callbacks; }
+    const ObdiiCallbacks *GetCallbacks() const { return &m_callbacks; }
+    ObdiiVehicleSelection *GetVehicleSelection() { return &m_vehicleSelection; }
+    const ObdiiVehicleSelection *GetVehicleSelection() const { return &m_vehicleSelection; }
+    ObdiiCalcPidData *GetCalcPidData() { return &m_calcPidData; }
+
     // The running capture or none; owned: setting deletes the previous one.
     ObdiiScanMode *GetScanMode() const { return m_scanMode.get(); }
     void SetScanMode(std::unique_ptr<ObdiiScanMode> scanMode);
+
+    // Open aux inputs in opening order; not owned (the facade deletes them when the connection
+    // closes). Indexes must be below the count.
+    uint32_t GetAuxInputCount() const { return m_auxInputs.GetCount(); }
+    ObdiiAuxInput *GetAuxInput(uint32_t index) const { return m_auxInputs[index]; }
+    // Appends; gives the new element's index.
+    uint32_t AddAuxInput(ObdiiAuxInput *input);
+    // Takes the element out and gives it to the caller, who deletes it.
+    ObdiiAuxInput *RemoveAuxInput(uint32_t index);
+    // The first open aux input of that type id, or none.
+    ObdiiAuxInput *FindAuxInputByType(uint32_t type) const;
+
+    // The aux input of data import; owned: setting deletes the previous one.
+    ObdiiAuxInput *GetImportAuxInput() const { return m_importAuxInput.get(); }
+    void SetImportAuxInput(std::unique_ptr<ObdiiAuxInput> input);
+
+    // Opened reference databases in opening order; not owned (the facade's close-all deletes
+    // them). Indexes must be below the count.
+    uint32_t GetDatabaseCount() const { return m_databases.GetCount(); }
+    ObdiiDatabase *GetDatabase(uint32_t index) const { return m_databases[index]; }
+    uint32_t AddDatabase(ObdiiDatabase *database);
+    ObdiiDatabase *RemoveDatabase(uint32_t index);
+
+    // Environment variable 13 as a flag: drivers open their data port without asynchronous I/O.
+    bool IsAsyncDataPortIoDisabled() const;
 
     // Mode $01 support-bitmap replies and Subaru SSM ECU-init replies shared by all parameters.
     ObdiiMessageList *GetSupportResponseList() { return &m_supportResponses; }
@@ -39,10 +93,20 @@ public:
     void SetPidScriptHost(std::unique_ptr<ObdiiPidScriptHost> host);
 
 private:
+    PString m_language;
     ObdiiEnvironment m_environment;
     ObdiiInterface *m_interface = nullptr;
+    ObdiiDiagnosticSystem *m_primarySystem = nullptr;
+    ObdiiDtcList m_dtcList;
+    ObdiiPidList m_pidList;
+    ObdiiCallbacks m_callbacks;
+    ObdiiVehicleSelection m_vehicleSelection;
     std::unique_ptr<ObdiiScanMode> m_scanMode;
+    PArray<ObdiiAuxInput *> m_auxInputs;
+    std::unique_ptr<ObdiiAuxInput> m_importAuxInput;
+    PArray<ObdiiDatabase *> m_databases;
     ObdiiMessageList m_supportResponses;
     ObdiiMessageList m_ecuInitResponses;
     std::unique_ptr<ObdiiPidScriptHost> m_pidScriptHost;
+    ObdiiCalcPidData m_calcPidData;
 };

@@ -4,9 +4,13 @@
 //   refdbbuild --data <folder> --out <folder> [--pass-phrase <text>] [--summary] <file>...
 //
 // Each <file> (for example pobdii.001) is built from <data folder>/<file>/. A fault in the data
-// stops the build with the file and line it was found on.
+// stops the build with the file and line it was found on. The pass phrase defaults to the one the
+// program opens the files with; it is never printed.
 #include "refdata.h"
 #include "refdbwriter.h"
+
+#include "base/pstringconv.h"
+#include "obdii/obdiirefdbsettings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -44,6 +48,9 @@ int main(int argc, char **argv)
     }
     if (dataFolder.empty() || outFolder.empty() || files.empty())
         return Usage();
+    // Without --pass-phrase the files get the program's own default, so that it opens them.
+    if (passPhrase.empty())
+        passPhrase = WideToUtf8String(ObdiiGetDefaultReferenceDatabasePassPhrase()).c_str();
 
     try {
         // Read and check everything first, so that a fault leaves every old file in place.

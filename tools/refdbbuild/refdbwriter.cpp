@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace refdb {
@@ -88,6 +89,10 @@ void WriteDatabase(const Database &db, const std::string &path, const std::strin
     int fd = mkstemp(tempPath.data());
     if (fd < 0)
         throw std::runtime_error(path + ": cannot create a temporary file beside it");
+    // mkstemp makes the file private; the shipped files are read by every user.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0644 & ~mask);
     close(fd);
     auto removeTemp = [&]() {
         std::remove(tempPath.c_str());

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "obdii/obdiirefschema.h"
+
 namespace refdb {
 
 enum class ColumnType { Text, Integer };
@@ -40,50 +42,50 @@ const TableKindDef &GetTableKind(TableKind kind);
 const TableKindDef *FindTableKindByKeyword(const std::string &keyword);
 const TableKindDef *FindTableKindByFixedName(const std::string &name);
 
-// Column names, so that the builder's checks and the writer agree with the reader.
+// Column names, the core reader's own, so that the builder's checks and the writer agree with it.
 namespace col {
-constexpr const char *CompatibilityLevel = "COMPATIBILITY_LEVEL";
-constexpr const char *DatabaseRevision = "DATABASE_REVISION";
-constexpr const char *Year = "YEAR";
-constexpr const char *Make = "MAKE";
-constexpr const char *Model = "MODEL";
-constexpr const char *Type = "TYPE";
-constexpr const char *ObdiiKey = "OBDII_KEY";
-constexpr const char *VehicleVars = "VEHICLE_VARS";
-constexpr const char *EcuVariant = "ECU_VARIANT";
-constexpr const char *DiagnosticSystems = "DIAGNOSTIC_SYSTEMS";
-constexpr const char *SystemId = "SYSTEM_ID";
-constexpr const char *Protocol = "PROTOCOL";
-constexpr const char *TargetAddress = "TARGET_ADDRESS";
-constexpr const char *Filters = "FILTERS";
-constexpr const char *ModuleNames = "MODULE_NAMES";
-constexpr const char *Parameters = "PARAMETERS";
-constexpr const char *DtcDescriptions = "DTC_DESCRIPTIONS";
-constexpr const char *ReadDtcModes = "READ_DTC_MODES";
-constexpr const char *PendingDtcModes = "PENDING_DTC_MODES";
-constexpr const char *PermanentDtcModes = "PERMANENT_DTC_MODES";
-constexpr const char *ClearDtcModes = "CLEAR_DTC_MODES";
-constexpr const char *EcuInfoModes = "ECU_INFO_MODES";
-constexpr const char *EcuPing = "ECU_PING";
-constexpr const char *DiagnosticSession = "DIAGNOSTIC_SESSION";
-constexpr const char *PidType = "TYPE";
-constexpr const char *UniqueId = "UNIQUE_ID";
-constexpr const char *ObdiiType = "OBDII_TYPE";
-constexpr const char *ParameterId = "PARAMETER_ID";
-constexpr const char *PidLength = "PID_LENGTH";
-constexpr const char *StartByte = "START_BYTE";
-constexpr const char *StartBit = "START_BIT";
-constexpr const char *BitLength = "BIT_LENGTH";
-constexpr const char *DataType = "DATA_TYPE";
-constexpr const char *ConversionScript = "CONVERSION_SCRIPT";
-constexpr const char *EnumValues = "ENUM_VALUES";
-constexpr const char *RangeStart = "RANGE_START";
-constexpr const char *RangeEnd = "RANGE_END";
-constexpr const char *TableName = "TABLE_NAME";
-constexpr const char *ManufacturerName = "MANUFACTURER_NAME";
-constexpr const char *Dtc = "DTC";
-constexpr const char *Description = "DESCRIPTION";
-constexpr const char *Manufacturer = "MANUFACTURER";
+constexpr const char *CompatibilityLevel = kObdiiRefColCompatibilityLevel;
+constexpr const char *DatabaseRevision = kObdiiRefColDatabaseRevision;
+constexpr const char *Year = kObdiiRefColYear;
+constexpr const char *Make = kObdiiRefColMake;
+constexpr const char *Model = kObdiiRefColModel;
+constexpr const char *Type = kObdiiRefColType;
+constexpr const char *ObdiiKey = kObdiiRefColObdiiKey;
+constexpr const char *VehicleVars = kObdiiRefColVehicleVars;
+constexpr const char *EcuVariant = kObdiiRefColEcuVariant;
+constexpr const char *DiagnosticSystems = kObdiiRefColDiagnosticSystems;
+constexpr const char *SystemId = kObdiiRefColSystemId;
+constexpr const char *Protocol = kObdiiRefColProtocol;
+constexpr const char *TargetAddress = kObdiiRefColTargetAddress;
+constexpr const char *Filters = kObdiiRefColFilters;
+constexpr const char *ModuleNames = kObdiiRefColModuleNames;
+constexpr const char *Parameters = kObdiiRefColParameters;
+constexpr const char *DtcDescriptions = kObdiiRefColDtcDescriptions;
+constexpr const char *ReadDtcModes = kObdiiRefColReadDtcModes;
+constexpr const char *PendingDtcModes = kObdiiRefColPendingDtcModes;
+constexpr const char *PermanentDtcModes = kObdiiRefColPermanentDtcModes;
+constexpr const char *ClearDtcModes = kObdiiRefColClearDtcModes;
+constexpr const char *EcuInfoModes = kObdiiRefColEcuInfoModes;
+constexpr const char *EcuPing = kObdiiRefColEcuPing;
+constexpr const char *DiagnosticSession = kObdiiRefColDiagnosticSession;
+constexpr const char *PidType = kObdiiRefColType;
+constexpr const char *UniqueId = kObdiiRefColUniqueId;
+constexpr const char *ObdiiType = kObdiiRefColObdiiType;
+constexpr const char *ParameterId = kObdiiRefColParameterId;
+constexpr const char *PidLength = kObdiiRefColPidLength;
+constexpr const char *StartByte = kObdiiRefColStartByte;
+constexpr const char *StartBit = kObdiiRefColStartBit;
+constexpr const char *BitLength = kObdiiRefColBitLength;
+constexpr const char *DataType = kObdiiRefColDataType;
+constexpr const char *ConversionScript = kObdiiRefColConversionScript;
+constexpr const char *EnumValues = kObdiiRefColEnumValues;
+constexpr const char *RangeStart = kObdiiRefColRangeStart;
+constexpr const char *RangeEnd = kObdiiRefColRangeEnd;
+constexpr const char *TableName = kObdiiRefColTableName;
+constexpr const char *ManufacturerName = kObdiiRefColManufacturerName;
+constexpr const char *Dtc = kObdiiRefColDtc;
+constexpr const char *Description = kObdiiRefColDescription;
+constexpr const char *Manufacturer = kObdiiRefColManufacturer;
 } // namespace col
 
 } // namespace refdb

@@ -6,6 +6,12 @@
 #include "base/psqldatabase.h"
 #include "base/psqlexception.h"
 #include "base/pstringconv.h"
+#include "obdii/obdiidatabase.h"
+#include "obdii/obdiidiagnosticsystem.h"
+#include "obdii/obdiiinstance.h"
+#include "obdii/obdiipid.h"
+#include "obdii/obdiipidlist.h"
+#include "obdii/obdiirefdbsettings.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +45,7 @@ std::string Built(const std::string &file)
 void OpenBuilt(PSqlDatabase &db, const std::string &file)
 {
     // Encryption type 1, as the core opens them: AES-128 first, then RC4.
-    db.Open(W(Built(file)), SQLITE_OPEN_READONLY, PSQL_ENCRYPTION_ANY, W(REFDB_PASS_PHRASE));
+    db.Open(W(Built(file)), SQLITE_OPEN_READONLY, PSQL_ENCRYPTION_ANY, ObdiiGetDefaultReferenceDatabasePassPhrase());
 }
 
 // The single row of a query as column name -> text.
@@ -395,4 +401,55 @@ TEST(RefDataBuilder, ToolStopsOnAFaultAndLeavesTheOldFileInPlace)
     EXPECT_NE(output.find("refdbbuild: error: x.db/codes.tsv:5: expected 2 tab-separated fields"), std::string::npos)
         << output;
     EXPECT_EQ(testsupport::ReadFileBytes(dir.File("out/x.db")), first);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The core's own reader on the shipped files
+
+TEST(ShippedDatabases, CoreSelectsACatalogueVehicleAndLoadsTheGenericParameters)
+{
+    ObdiiInstance instance;
+    ObdiiDatabase generic(&instance), catalogue(&instance);
+    ASSERT_TRUE(generic.Open(W(Built("pobdii.001")), ObdiiGetReferenceDatabasePassPhrase()));
+    ASSERT_TRUE(catalogue.Open(W(Built("pobdii.005")), ObdiiGetReferenceDatabasePassPhrase()));
+
+    PString key;
+    ASSERT_EQ(0u, catalogue.GetObdiiKeyForVehicle(u"2015", u"Ford", u"F-150", u"Gasoline", key));
+    EXPECT_EQ(W("VEH_2015_FORD_F_150_GASOLINE"), key);
+    EXPECT_EQ(53u, generic.GetObdiiKeyForVehicle(u"2015", u"Ford", u"F-150", u"Gasoline", key));
+
+    // Diagnostic type 1 (OBD-II compliant), as the vehicle settings store it; the databases
+    // in opening order, as the facade does.
+    instance.GetVehicleSelection()->SetVehicle(u"2015", u"Ford", u"F-150", u"Gasoline",
+                                               W("VEH_2015_FORD_F_150_GASOLINE"), 1);
+    for (ObdiiDatabase *db : {&generic, &catalogue}) {
+        EXPECT_TRUE(db->LoadDiagnosticSystems());
+        EXPECT_TRUE(db->LoadVehicleInformation());
+    }
+    ObdiiVehicleSelection &vehicle = *instance.GetVehicleSelection();
+    ASSERT_EQ(1u, vehicle.GetDiagnosticSystemCount());
+    ObdiiDiagnosticSystem *system = vehicle.GetDiagnosticSystem(0);
+    EXPECT_EQ(PString(u"OBDII_GENERIC"), system->GetSystemId());
+    EXPECT_TRUE(system->IsFunctionalTarget());
+
+    EXPECT_TRUE(generic.LoadParameterSet(system));
+    ObdiiPidList &pids = *instance.GetPidList();
+    PSqlDatabase sql;
+    OpenBuilt(sql, "pobdii.001");
+    EXPECT_EQ(static_cast<uint32_t>(sql.ExecuteScalarUtf8("SELECT count(*) FROM SAE_J1979_PIDS;")), pids.GetCount())
+        << "every row loads";
+    const ObdiiPid *rpm = pids.FindPidByUniqueId(u"SAE.RPM");
+    ASSERT_NE(nullptr, rpm);
+    EXPECT_EQ(1u, rpm->GetRequestKind());
+    EXPECT_EQ(0x0Cu, rpm->GetParameterId());
+    EXPECT_EQ(PString(u"SAE"), rpm->GetManufacturer());
+    EXPECT_EQ(PString(u"rpm"), rpm->GetMetricUnits());
+    EXPECT_FALSE(rpm->GetConversionScript().IsEmpty());
+
+    PString name;
+    EXPECT_TRUE(generic.SearchModuleNameTables(0x7E8, system->GetModuleNameTables(), name));
+    EXPECT_EQ(PString(u"Engine control module"), name);
+    PString description, manufacturer;
+    EXPECT_TRUE(generic.LookupTroubleCodeInTable(u"P0420", u"SAE_J2012_DTCS", description, manufacturer));
+    EXPECT_EQ(PString(u"Generic"), manufacturer);
 }

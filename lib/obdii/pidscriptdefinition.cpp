@@ -1,0 +1,6 @@
+#include "obdii/pidscriptdefinition.h"
+
+void PidScriptDefinition::Clear()
+{
+    *this = PidScriptDefinition();
+}
