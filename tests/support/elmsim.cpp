@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -367,9 +366,9 @@ struct ElmSim::Engine {
             line.clear();
             return;
         }
+        dropped = true;  // before the other side can see the link go
         CloseFd(masterFd);
         CloseFd(slaveFd);
-        dropped = true;
     }
 
     int LinkFd() const { return link == Link::Pty ? masterFd : clientFd; }
@@ -427,6 +426,8 @@ struct ElmSim::Engine {
         }
         if (stop)
             return Pumped::Stopped;
+        // A setter called before the other side wrote must count for what it wrote.
+        ApplyIdentityChange();
         if (result <= 0 || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
             return Pumped::Ready;
         if (link == Link::Tcp && clientFd < 0) {
@@ -567,8 +568,21 @@ struct ElmSim::Engine {
         }
     }
 
+    // Text that starts a line the adapter finishes later.
+    void EmitText(const std::string &text)
+    {
+        if (outMode == OutMode::Normal || outMode == OutMode::NoPrompt) {
+            Send(text);
+        } else if (outMode == OutMode::HalfLine) {
+            Send(text);
+            outMode = OutMode::Muted;
+        }
+    }
+
+    // The prompt ends the command: what it changed is visible before the other side sees ">".
     void EmitPrompt()
     {
+        Publish();
         if (outMode == OutMode::Normal)
             Send(Eol() + ">");
     }
@@ -588,10 +602,12 @@ struct ElmSim::Engine {
         EmitPrompt();
     }
 
-    void Publish()
+    void Publish() { Publish(st); }
+
+    void Publish(const ElmSimState &state)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        published = st;
+        published = state;
     }
 
     // ---------------------------------------------------------------- input
@@ -907,8 +923,14 @@ struct ElmSim::Engine {
     void SwitchBaudByCode(unsigned code)
     {
         static const unsigned kRates[] = {0, 9600, 14400, 19200, 38400, 57600, 115200, 128000};
-        Ok();
-        st.baud = kRates[code];
+        // The answer goes out at the old rate; the new one is already what the adapter reports.
+        ElmSimState next = st;
+        next.baud = kRates[code];
+        EmitLine("OK");
+        Publish(next);
+        if (outMode == OutMode::Normal)
+            Send(Eol() + ">");
+        st.baud = next.baud;
     }
 
     void AtCommand(const std::string &a)
@@ -1078,17 +1100,21 @@ struct ElmSim::Engine {
             return false;
         }
         if (!st.connected && IsIsoProtocol(p) && !bypass) {
+            // The line starts at once and ends when the slow init is over.
+            EmitText("BUS INIT: ");
             Waited waited = Wait(search);
             if (waited != Waited::Done) {
-                if (waited == Waited::Interrupted)
+                if (waited == Waited::Interrupted) {
+                    EmitLine("");
                     Stopped();
+                }
                 return false;
             }
             if (p != vehicleProtocol) {
-                Answer("BUS INIT: ...ERROR");
+                Answer("...ERROR");
                 return false;
             }
-            EmitLine("BUS INIT: ...OK");
+            EmitLine("...OK");
         }
         st.connected = true;
         return true;

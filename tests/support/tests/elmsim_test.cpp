@@ -7,6 +7,10 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -466,6 +470,51 @@ TEST_P(ElmSimLinkTest, OlderAdaptersRefuseTheCountDigit)
     EXPECT_EQ(peer().Answer("01001"), "?\r\r>");
     EXPECT_EQ(peer().Answer("ATBRD 23"), "?\r\r>");
     EXPECT_EQ(peer().Answer("0100"), "SEARCHING...\r41 00 88 18 00 01 \r41 00 80 08 00 00 \r\r>");
+}
+
+TEST(ElmSimTcp, EmulatingAdaptersSpeakTheirOwnDialects)
+{
+    auto identity = [](ElmIdentity::Dialect dialect) {
+        ElmIdentity id = dialect == ElmIdentity::Dialect::ObdKey ? ElmIdentity::ObdKey() : ElmIdentity();
+        id.dialect = dialect;
+        return id;
+    };
+    struct Case {
+        ElmIdentity identity;
+        const char *command;
+        const char *answer;
+    };
+    const Case cases[] = {
+        {ElmIdentity::ObdKey(), "ATI", "OBDKey 1.40\r\r>"},
+        {ElmIdentity::ObdKey(), "ATCA0", "OK\r\r>"},
+        {ElmIdentity::ObdKey(), "ATPA6", "OK\r\r>"},
+        {ElmIdentity::ObdKey(), "ATDPN", "A6\r\r>"},
+        {ElmIdentity::ObdKey(), "ATDP", "AUTO, ISO 15765-4 CAN 11 bit ID 500K\r\r>"},
+        {ElmIdentity::ObdKey(), "ATSH18DB33F1", "OK\r\r>"},
+        {ElmIdentity::ObdKey(), "STI", "?\r\r>"},
+        {identity(ElmIdentity::Dialect::Agv), "ATSP5", "OK\r\r>"},
+        {identity(ElmIdentity::Dialect::Agv), "ATN", "F5\r\r>"},
+        {identity(ElmIdentity::Dialect::Agv), "ATDP", "ISO 14230-4 (KWP FAST)\r\r>"},
+        {identity(ElmIdentity::Dialect::ObdPro), "ATSCS 8", "?\r\r>"},
+        {identity(ElmIdentity::Dialect::Elm), "ATSCS 6", "?\r\r>"},
+        {identity(ElmIdentity::Dialect::Elm), "ATN", "?\r\r>"},
+        {ElmIdentity::Elm327v21(), "ATSH18DB33F1", "OK\r\r>"},
+        {ElmIdentity::Elm327v21(), "ATI", "ELM327 v2.1\r\r>"},
+    };
+    ElmSim sim(ElmSim::Link::Tcp);
+    ASSERT_TRUE(sim.Start());
+    std::unique_ptr<Peer> peer = Peer::Open(sim, ElmSim::Link::Tcp);
+    ASSERT_GE(peer->Fd(), 0);
+    ASSERT_EQ(peer->Answer("ATE0"), "OK\r\r>");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.identity.ati + " / " + c.command);
+        sim.SetIdentity(c.identity);
+        EXPECT_EQ(peer->Answer(c.command), c.answer);
+    }
+    // A bit-rate code switches after the prompt.
+    sim.SetIdentity(identity(ElmIdentity::Dialect::ObdPro));
+    EXPECT_EQ(peer->Answer("ATSCS 6"), "OK\r\r>");
+    EXPECT_EQ(sim.State().baud, 115200u);
 }
 
 TEST_P(ElmSimLinkTest, DroppingTheLinkClosesIt)
