@@ -23,6 +23,27 @@ using testsupport::ElmSim;
 
 namespace {
 
+// The adapter search also tries the Wi-Fi adapters' own addresses; tests never reach beyond this
+// machine, so every adapter points at a closed loopback port unless a test aims it at the
+// simulator.
+void KeepWifiSearchOnThisMachine()
+{
+    for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter) {
+        ObdiiInterfaceElm32x::SetWifiAdapterAddress(adapter, u"127.0.0.1");
+        ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 1);
+    }
+}
+
+class LoopbackWifiEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { KeepWifiSearchOnThisMachine(); }
+};
+
+const testing::Environment *const g_loopbackWifi =
+    testing::AddGlobalTestEnvironment(new LoopbackWifiEnvironment);
+
+
 // A driver whose port search sees no serial ports, so searches stay inside the test.
 class TestElm : public ObdiiInterfaceElm32x
 {
@@ -607,10 +628,7 @@ TEST_F(Elm32xTest, ReconnectsAfterTheLinkDrops)
     elm->SetExpectedResponseCount(1);
     ASSERT_TRUE(elm->SendObdiiMessage(request, true));
     EXPECT_TRUE(elm->ReceiveResponseToRequest(request, reply, 1000));
-    for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter) {
-        ObdiiInterfaceElm32x::SetWifiAdapterAddress(adapter, nullptr);
-        ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 0);
-    }
+    KeepWifiSearchOnThisMachine();
 }
 
 // ---------------------------------------------------------------- step-wise open
@@ -661,10 +679,7 @@ TEST_F(Elm32xTest, StepwiseOpenWithoutAnAdapterEndsNotFound)
     TestElm lonely;
     EXPECT_EQ(RunAsyncOpen(lonely, ObdiiProtocol::ALL_OBDII), 109u);
     EXPECT_EQ(lonely.AsyncOpenWorker(), 109u);
-    for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter) {
-        ObdiiInterfaceElm32x::SetWifiAdapterAddress(adapter, nullptr);
-        ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 0);
-    }
+    KeepWifiSearchOnThisMachine();
 }
 
 TEST_F(Elm32xTest, StepwiseOpenFailsACommandWithoutPrompt)
