@@ -1,17 +1,28 @@
 #pragma once
 // One diagnostic system of the selected vehicle, a row of the reference databases' diagnostic-
-// system table: how it is addressed, on which protocol, and the names of its parameter,
-// trouble-code and module-name tables and of its procedures. This record holds the row and
-// resolves its address, protocol and session texts; the procedures that act on the vehicle
-// through it are built on top.
+// system table: how it is addressed, on which protocol, which message filters the interface must
+// set, and by which procedures ("modes", named in the row) its trouble codes are read and
+// cleared, its ECUs detected and pinged and its diagnostic session kept open. The record holds
+// the row's values and turns their text forms into actions on the open interface.
 #include <cstdint>
 
 #include "base/parray.h"
 #include "base/parraystring.h"
 #include "base/pstring.h"
 
+#include "obdii/obdiistatus.h"
+
 class ObdiiDatabase;
 class ObdiiInstance;
+class ObdiiInterface;
+
+// The trouble-code procedures a system's mode lists can name.
+enum class ObdiiDtcModeList : uint32_t {
+    Stored = 0,
+    Pending = 1,
+    Permanent = 2,
+    Clear = 3,
+};
 
 class ObdiiDiagnosticSystem
 {
@@ -85,10 +96,54 @@ public:
     // The protocol id, or 0xFFFFFFFF when the text names no protocol.
     uint32_t GetProtocolId() const;
 
+    // Whether the open interface's message format is among the protocol text's protocols; every
+    // operation below that needs the vehicle answers 80 when it is not.
+    bool IsProtocolSupported() const;
+    bool IsUsable() const { return IsProtocolSupported(); }
+
+    // Sets the filters on the open interface, in order. A refused mixed-mode filter is reported
+    // and passed over; any other refusal ends with the interface's status; an unknown filter
+    // type with 80.
+    ObdiiStatus ApplyMessageFilters();
+    // The first values of the mixed-mode filters the interface accepted, each once.
+    const PArrayUint32 &GetMixedModeAddresses() const { return m_mixedModeAddresses; }
+
+    // The module's name from the system's own "@name" table or its module-name tables; false
+    // with the name "Unknown Module" when none knows the address.
+    bool GetModuleName(uint32_t address, PString &name) const;
+    // The first trouble-code table of the system that describes the code.
+    bool LookupTroubleCodeDescription(const PString &code, PString &description,
+                                      PString &detail) const;
+
+    // Run every mode of the matching list, in order, into the instance's trouble-code list; 0
+    // after the last, 80 at the first name the list does not know.
+    ObdiiStatus ReadTroubleCodes();
+    ObdiiStatus ReadPendingTroubleCodes();
+    ObdiiStatus ReadPermanentTroubleCodes();
+    ObdiiStatus ClearTroubleCodes();
+    // Runs the vehicle-information detection of every ECU info mode ("OBDII", "PING").
+    ObdiiStatus DetectEcuInformation();
+    // Sends the ping of the ECU ping mode and waits for its answer: 200 not sent, 201 no answer,
+    // 80 for an unknown mode. The answering ECU's address goes to ecuAddress when asked for
+    // (not for the functional "OBDII" ping).
+    ObdiiStatus PingEcu(uint32_t *ecuAddress);
+
+    // Opens the session named by the session init text (nothing to do without one).
+    ObdiiStatus InitializeSession();
+    // Called on every worker pass: sends the keep-alive once its interval has passed; 115 while
+    // the session could not be opened.
+    ObdiiStatus KeepAliveSession();
+    bool IsSessionInitialized() const { return m_sessionInitialized; }
+
     // Traces every field at level 3.
     void DumpToTrace() const;
 
 private:
+    ObdiiInterface *GetInterface() const;
+    int64_t NowMs() const;
+    ObdiiStatus RunDtcModes(ObdiiDtcModeList list, const PArrayString &modes,
+                            const char16_t *action, const char16_t *listName);
+
     ObdiiDatabase *m_database;
     PString m_systemId;
     PString m_comment;
@@ -112,4 +167,7 @@ private:
     PString m_sessionInit;
     PString m_sessionKeepAlive;
     uint32_t m_sessionInterval = 0;
+    PArrayUint32 m_mixedModeAddresses;
+    bool m_sessionInitialized = false;
+    int64_t m_lastSessionKeepAlive = 0;
 };

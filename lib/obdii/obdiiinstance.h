@@ -16,6 +16,7 @@
 #include "obdii/obdiipidlist.h"
 #include "obdii/obdiipidscripthost.h"
 #include "obdii/obdiivehicleselection.h"
+#include "obdii/vehiclemoduleinfo.h"
 
 class ObdiiAuxInput;
 class ObdiiDatabase;
@@ -54,6 +55,8 @@ public:
     ObdiiVehicleSelection *GetVehicleSelection() { return &m_vehicleSelection; }
     const ObdiiVehicleSelection *GetVehicleSelection() const { return &m_vehicleSelection; }
     ObdiiCalcPidData *GetCalcPidData() { return &m_calcPidData; }
+    // Detected modules and ECUs.
+    VehicleModuleInfo *GetModuleInfoStore() { return &m_moduleInfo; }
 
     // The running capture or none; owned: setting deletes the previous one.
     ObdiiScanMode *GetScanMode() const { return m_scanMode.get(); }
@@ -99,6 +102,7 @@ private:
     ObdiiDiagnosticSystem *m_primarySystem = nullptr;
     ObdiiDtcList m_dtcList;
     ObdiiPidList m_pidList;
+    VehicleModuleInfo m_moduleInfo;
     ObdiiCallbacks m_callbacks;
     ObdiiVehicleSelection m_vehicleSelection;
     std::unique_ptr<ObdiiScanMode> m_scanMode;
