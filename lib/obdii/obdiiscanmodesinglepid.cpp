@@ -53,6 +53,7 @@ void ObdiiScanModeSinglePid::OnFrameEnd(uint32_t priority)
     ObdiiVerbosePrint(u"ObdiiScanModeSinglePid::OnFrameEnd()");
     ObdiiScanMode::OnFrameEnd(priority);
     CleanUpTrackingInfo();
+    TrimBuffer();
     DumpMessageBuffer();
 }
 
@@ -78,7 +79,6 @@ bool ObdiiScanModeSinglePid::FindBufferedResponse(ObdiiPidObdii *pid, uint32_t &
     if (pid->BuildRequest(request) != 0)
         return false;
     interface->CollectReceivedMessages(ToWait(timeMs));
-    TrimBuffer();
 
     const ObdiiMessageList &buffer = interface->GetBufferedMessages();
     const bool primaryOnly = primary != 0 && pid->IsValidEcu(static_cast<uint32_t>(primary));

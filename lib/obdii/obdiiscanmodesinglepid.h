@@ -15,8 +15,9 @@ class ObdiiMessage;
 class ObdiiScanModeSinglePid : public ObdiiScanMode
 {
 public:
-    // The buffer keeps at most this many replies; beyond it the oldest go first, so traffic that
+    // At each frame end the buffer is cut to this many replies, oldest first, so traffic that
     // answers none of the frame's parameters cannot grow it without bound during a long capture.
+    // Within a frame nothing is dropped: a reply still wanted may be among the oldest.
     static constexpr uint32_t kMaxBufferedMessages = 1024;
 
     explicit ObdiiScanModeSinglePid(ObdiiInstance *instance);

@@ -338,6 +338,9 @@ TEST_F(ScanModeTest, RequestsThatAreRefused)
     EXPECT_TRUE(Traced(u"Warning: Not scanning unsupported parameter: SILENT"));
     EXPECT_TRUE(Traced(u"Cannot start data logging, PID list is empty (after sorting)."));
     EXPECT_EQ(kObdiiScanStateStopped, stopped.GetState());
+    // Pausing is refused only while paused, so even a stopped scan accepts it.
+    EXPECT_EQ(0u, stopped.Pause());
+    EXPECT_EQ(kObdiiScanStatePaused, stopped.GetState());
 
     ASSERT_EQ(0u, Start({u"RPM", u"NO.SUCH.PID"}));
     EXPECT_EQ(1u, Scan()->GetScanPidCount());
@@ -566,6 +569,21 @@ TEST_F(ScanModeTest, ParametersOfOneRequestShareOneReply)
     EXPECT_EQ(0u, link.GetBufferedMessages().GetCount());
     RunFrames(2);
     EXPECT_EQ(2u, link.sent.size());
+}
+
+TEST_F(ScanModeTest, TrafficThatAnswersNoParameterCannotGrowTheBufferWithoutBound)
+{
+    AddPid(u"RPM", 0x0C);
+    Answer(0x0C, {0x20});
+    ASSERT_EQ(0u, Start({u"RPM"}));
+    Scan()->Worker(); // RPM current
+    Scan()->Worker(); // request out
+    for (uint32_t i = 0; i < ObdiiScanModeSinglePid::kMaxBufferedMessages + 100; ++i)
+        link.Deliver({0x7EA, {0x41, 0x55, static_cast<uint8_t>(i)}});
+    RunFrames(1);
+    EXPECT_EQ(32.0, ValueOf(u"RPM"));
+    EXPECT_LE(link.GetBufferedMessages().GetCount(), ObdiiScanModeSinglePid::kMaxBufferedMessages);
+    EXPECT_FALSE(link.GetBufferedMessages().IsEmpty());
 }
 
 TEST_F(ScanModeTest, ThePrimaryEcuIsPreferredWhenItIsAValidEcu)
