@@ -237,10 +237,15 @@ uint32_t PSocket::Connect(const PSocketAddress &address, bool wait)
     m_connectPending = true;
     if (!wait)
         return PSOCKET_OK;
+    // The system keeps retrying an unanswered connect for minutes; a waiting caller gets an
+    // answer within the connect wait limit instead.
+    const int64_t deadline = GetMonotonicTimeMs() + kConnectWaitLimitMs;
     for (;;) {
         uint32_t status = CheckConnectFor(m_timeoutMs == 0 ? 10 : m_timeoutMs);
         if (status != PSOCKET_IN_PROGRESS)
             return status;
+        if (GetMonotonicTimeMs() >= deadline)
+            return PSOCKET_CONNECT_FAILED;
     }
 }
 

@@ -77,6 +77,8 @@ public:
     // reading cannot hold the owner's thread for ever.
     void SetSendStallLimit(uint32_t ms) { m_sendStallLimitMs = ms; }
     static constexpr uint32_t kDefaultSendStallLimitMs = 10000;
+    // The longest a waiting Connect waits for the peer to answer.
+    static constexpr int64_t kConnectWaitLimitMs = 30000;
     uint32_t GetTimeout() const { return m_timeoutMs; }
     bool IsConnectPending() const { return m_connectPending; }
 

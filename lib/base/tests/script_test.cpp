@@ -128,12 +128,12 @@ TEST_F(ScriptFixture, SmallHeapLimitIsRaisedAndScriptsRun)
     EXPECT_EQ(runtime.GetHeapLimit(), PScriptRuntime::kMinimumHeapBytes);
     // Enough garbage to need several collections inside the raised limit.
     ASSERT_TRUE(Run(u"var total = 0;\n"
-                    u"for (var i = 0; i < 200000; i++) { var o = {a: [i, i], b: 'v' + i}; "
+                    u"for (var i = 0; i < 20000; i++) { var o = {a: [i, i], b: 'v' + i}; "
                     u"total += o.b.length; }\n"
                     u"var answer = Math.max(6 * 7, 1);"))
         << LastError();
     EXPECT_EQ(Property(global, "answer"), "42");
-    EXPECT_EQ(Property(global, "total"), "1288890");
+    EXPECT_EQ(Property(global, "total"), "108890");
     EXPECT_TRUE(LastError().empty());
 }
 

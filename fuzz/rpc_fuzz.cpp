@@ -1,0 +1,116 @@
+// RPC frames arrive from the network: whatever a peer sends, the endpoint must drop or answer
+// it without crashing, buffering beyond its limits or hanging, and must let the connection go
+// when the peer leaves. Each input is sent over a fresh loopback connection to one listener;
+// when the first byte is odd, a valid open request for the service comes first, so the frames
+// after it reach an opened service.
+#include "base/prpcservice.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+class Echo : public PRpcService {
+public:
+    uint32_t DispatchCall(uint32_t methodId, const PVariantList &arguments,
+                          PVariantList &results) override
+    {
+        if (methodId != 1)
+            return PRpcService::DispatchCall(methodId, arguments, results);
+        results = arguments;
+        return 0;
+    }
+    PString GetServiceName() override { return u"echo"; }
+};
+
+class Handshake : public PRpcService {
+public:
+    PRpcService *CreateServiceByName(const PString &name) override
+    {
+        return name.CompareNoCase(u"echo") == 0 ? new Echo : nullptr;
+    }
+};
+
+class Listener : public PRpcService {
+public:
+    PRpcService *CreateSessionService() override { return new Handshake; }
+};
+
+Listener *TheListener(uint16_t &port)
+{
+    static Listener *listener = nullptr;
+    static uint16_t listenerPort = 0;
+    if (!listener) {
+        listener = new Listener;
+        if (listener->Listen(PSocketAddress(u"127.0.0.1", 0, PSocketAddress::KindIPv4)) != 0)
+            abort();
+        listener->SetTimeout(0);
+        PSocketAddress local;
+        listener->GetLocalAddress(local);
+        listenerPort = local.GetPort();
+    }
+    port = listenerPort;
+    return listener;
+}
+
+std::string OpenRequest()
+{
+    const unsigned char frame[] = {0, 0, 0, 17, 0, 0, 0, 1, 0xAA, 0x55, 0xAA, 0x55,
+                                   0, 0, 0, 1,  'e', 'c', 'h', 'o', 0};
+    return std::string(reinterpret_cast<const char *>(frame), sizeof(frame));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    uint16_t port = 0;
+    Listener *listener = TheListener(port);
+    std::string bytes = (data[0] & 1) ? OpenRequest() : std::string();
+    bytes.append(reinterpret_cast<const char *>(data + 1), size - 1);
+
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
+        abort();
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+
+    size_t sent = 0;
+    bool finished = false;
+    char sink[4096];
+    for (int round = 0; round < 200000; ++round) {
+        if (sent < bytes.size()) {
+            ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n > 0)
+                sent += static_cast<size_t>(n);
+            else if (n < 0 && errno != EAGAIN)
+                sent = bytes.size();
+        } else if (!finished) {
+            shutdown(fd, SHUT_WR);
+            finished = true;
+        }
+        listener->Poll();
+        // Answers are taken and dropped so the endpoint never waits on us.
+        while (recv(fd, sink, sizeof(sink), 0) > 0) {
+        }
+        if (finished && listener->GetClientCount() == 0)
+            break;
+    }
+    close(fd);
+    if (listener->GetClientCount() != 0)
+        abort(); // the endpoint kept a connection whose peer had left
+    return 0;
+}

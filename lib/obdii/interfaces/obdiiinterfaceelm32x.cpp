@@ -1,0 +1,2199 @@
+#include "obdii/interfaces/obdiiinterfaceelm32x.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <vector>
+
+#include "base/pclock.h"
+#include "base/pdataport.h"
+#include "base/pdataportrs232.h"
+#include "base/pdataporttcp.h"
+#include "base/pstopwatch.h"
+#include "base/pstringconv.h"
+#include "obdii/interfaces/elm32xasynccontext.h"
+#include "obdii/obdiiclock.h"
+#include "obdii/obdiienvironment.h"
+#include "obdii/obdiiinstance.h"
+#include "obdii/obdiiprotocol.h"
+#include "obdii/obdiitrace.h"
+
+namespace {
+
+constexpr uint32_t kCommandTimeoutMs = 500;
+
+bool Contains(const char *text, const char *word)
+{
+    return std::strstr(text, word) != nullptr;
+}
+
+bool StartsWith(const char *text, const char *prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+// ============================================================================ construction
+
+ObdiiInterfaceElm32x::ObdiiInterfaceElm32x() : ObdiiInterfaceElm32x(nullptr) {}
+
+ObdiiInterfaceElm32x::ObdiiInterfaceElm32x(PDataPort *port) : ObdiiInterface(u"ELM", port)
+{
+    ResetAsFromClose();
+    m_reconnectFailures = 0;
+    m_reconnectProtocol = 0;
+    Elm32xAsyncWorker_Reset();
+}
+
+ObdiiInterfaceElm32x::~ObdiiInterfaceElm32x() = default;
+
+void ObdiiInterfaceElm32x::ResetAsFromClose()
+{
+    m_activeProtocol = 0;
+    std::memset(m_headerCache, 0, sizeof m_headerCache);
+    m_priorityCache = 0;
+    m_ElmType = kElmTypeUnknown;
+    m_ElmBrand = kElmBrandElm;
+    m_ElmMajorVersion = 0;
+    m_ElmMinorVersion = 0;
+    m_detectedBaudRate = 0;
+    m_readyOrNot = false;
+    m_responseCountSupported = true;
+    m_imfdCapable = false;
+    m_imfdMode = false;
+    m_promptPending = false;
+    m_canFrameHelper.Clear();
+    m_mixedModeIds.RemoveAll();
+    m_mixedModeMasks.RemoveAll();
+}
+
+uint32_t ObdiiInterfaceElm32x::GetActiveProtocol()
+{
+    return m_activeProtocol;
+}
+
+uint32_t ObdiiInterfaceElm32x::GetInterfaceType()
+{
+    return kObdiiInterfaceTypeElm32x;
+}
+
+PString ObdiiInterfaceElm32x::GetInterfaceName()
+{
+    return PString(u"ELM");
+}
+
+// ============================================================================ small helpers
+
+bool ObdiiInterfaceElm32x::IsSerialPort() const
+{
+    return GetDataPort() && GetDataPort()->GetType() == PDataPort::TypeRs232;
+}
+
+bool ObdiiInterfaceElm32x::IsTcpPort() const
+{
+    return GetDataPort() && GetDataPort()->GetType() == PDataPort::TypeTcp;
+}
+
+bool ObdiiInterfaceElm32x::IsTcpOrUdpPort() const
+{
+    if (!GetDataPort())
+        return false;
+    int type = GetDataPort()->GetType();
+    return type == PDataPort::TypeTcp || type == PDataPort::TypeUdp;
+}
+
+bool ObdiiInterfaceElm32x::ConfigureSerial(uint32_t baud)
+{
+    if (!IsSerialPort())
+        return false;
+    auto *serial = static_cast<PDataPortRs232 *>(GetDataPort());
+    return serial->Configure(baud, 8, PDataPortRs232::ParityNone, 1, 0);
+}
+
+bool ObdiiInterfaceElm32x::IsCanProtocolActive() const
+{
+    uint8_t format = static_cast<uint8_t>(m_activeProtocol & 0xFF);
+    return format == 0x14 || format == 0x15 || format == 0x23 || format == 0x26;
+}
+
+int32_t ObdiiInterfaceElm32x::EnvironmentInteger(uint32_t index, int32_t fallback) const
+{
+    int32_t value = fallback;
+    if (GetInstance())
+        GetInstance()->GetEnvironment()->GetInteger(index, value);
+    return value;
+}
+
+int32_t ObdiiInterfaceElm32x::FlushTimeMs() const
+{
+    // Network links deliver stale bytes in bursts; give them longer to drain.
+    return IsTcpOrUdpPort() ? 200 : 50;
+}
+
+void ObdiiInterfaceElm32x::SleepMs(uint32_t ms)
+{
+    GetClock()->SleepMs(ms);
+}
+
+void ObdiiInterfaceElm32x::ReportConnectionStatus(uint32_t value)
+{
+    if (GetInstance())
+        GetInstance()->GetCallbacks()->ConnectionStatus(1, value);
+}
+
+// ============================================================================ primitives
+
+void ObdiiInterfaceElm32x::DiscardInputFor(uint32_t ms)
+{
+    PDataPort *port = GetDataPort();
+    port->Flush();
+    PStopwatch watch;
+    watch.Start();
+    while (watch.GetElapsed() < ms) {
+        uint8_t byte;
+        if (port->ReadByte(byte, watch.GetRemaining(ms)))
+            port->Flush();
+    }
+    port->Flush();
+}
+
+bool ObdiiInterfaceElm32x::WriteString(const char *command, uint32_t timeoutMs)
+{
+    PDataPort *port = GetDataPort();
+    if (!port) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"WriteString(): data port not open\n");
+        return false;
+    }
+    const uint32_t length = static_cast<uint32_t>(std::strlen(command));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) {
+            uint32_t flushMs = static_cast<uint32_t>(FlushTimeMs());
+            ObdiiTracePrint(kObdiiTraceDriver,
+                            u"WriteString(): retrying (after %ums of flushing...)\n", flushMs);
+            DiscardInputFor(flushMs);
+        }
+        port->Flush();
+        if (!port->WriteBytes(reinterpret_cast<const uint8_t *>(command), length))
+            return false;
+        char echo[102];
+        bool got = WaitForPrompt(echo, 100, timeoutMs, '\r');
+        if (got) {
+            std::strcat(echo, "\r");
+            if (WasTransmitOk(command, echo))
+                return true;
+            ObdiiTracePrint(kObdiiTraceDriver, u"WriteString(): invalid echo: %hs\n", echo);
+            continue;
+        }
+        ObdiiTracePrint(kObdiiTraceDriver, u"WriteString(): failed to read back echo\n");
+        if (echo[0] == 0)
+            return false;
+    }
+    return false;
+}
+
+bool ObdiiInterfaceElm32x::WaitForPrompt(char *buffer, uint32_t length, uint32_t timeoutMs,
+                                         uint8_t terminator)
+{
+    length %= 256;
+    std::memset(buffer, 0, length + 1);
+    PDataPort *port = GetDataPort();
+    if (!port) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"WaitForPrompt(): data port not open\n");
+        return false;
+    }
+    PStopwatch watch;
+    watch.Start();
+    uint32_t timeout = timeoutMs;
+    uint32_t stored = 0;
+    while (stored < length) {
+        if (watch.GetElapsed() >= timeout) {
+            ObdiiTracePrint(kObdiiTraceDriver, u"WaitForPrompt(): timeout\n");
+            return false;
+        }
+        uint8_t byte;
+        if (!port->ReadByte(byte, watch.GetRemaining(timeout)))
+            continue;
+        if (byte == terminator)
+            return true;
+        if (byte == 0) {
+            ObdiiTracePrint(kObdiiTraceDriver,
+                            u"WaitForPrompt(): NULL byte found! Discarding...\n");
+            continue;
+        }
+        buffer[stored++] = static_cast<char>(byte);
+        // An answer that is still arriving gets 50 ms after each byte.
+        if (watch.GetElapsed() + 50 >= timeout) {
+            watch.Restart();
+            timeout = 50;
+        }
+    }
+    return false;
+}
+
+bool ObdiiInterfaceElm32x::WasTransmitOk(const char *command, const char *echo)
+{
+    while (*echo == '\r')
+        ++echo;
+    while (*echo == '>')
+        ++echo;
+    if (IsTcpPort()) {
+        // A space that nudged a Wi-Fi adapter comes back ahead of the echo.
+        while (*echo == ' ')
+            ++echo;
+    }
+    return StartsWith(echo, command);
+}
+
+bool ObdiiInterfaceElm32x::SendAndWait(const char *command, char *buffer, uint32_t length,
+                                       uint32_t timeoutMs)
+{
+    if (!WriteString(command, kCommandTimeoutMs))
+        return false;
+    return WaitForPrompt(buffer, length, timeoutMs, '>');
+}
+
+bool ObdiiInterfaceElm32x::Elm32xSendCommandExpectOk(const char *command, uint32_t timeoutMs)
+{
+    if (!WriteString(command, timeoutMs))
+        return false;
+    char answer[51];
+    if (!WaitForPrompt(answer, 50, timeoutMs, '>'))
+        return false;
+    return Elm32xIsOkReply(answer);
+}
+
+bool ObdiiInterfaceElm32x::Elm32xIsOkReply(const char *reply)
+{
+    return Contains(reply, "OK");
+}
+
+bool ObdiiInterfaceElm32x::Elm32xIsErrorReply(const char *reply)
+{
+    static const char *const kWords[] = {"ERROR",  "NO DATA",       "UNABLE TO CONNECT", "ERR94",
+                                         "BUS BUSY", "OUT OF MEMORY", "?"};
+    for (const char *word : kWords) {
+        if (Contains(reply, word))
+            return true;
+    }
+    return false;
+}
+
+bool ObdiiInterfaceElm32x::Elm32xIsErr94Reply(const char *reply)
+{
+    return Contains(reply, "ERR94");
+}
+
+// ============================================================================ commands
+
+bool ObdiiInterfaceElm32x::Elm32xResetDevice()
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xResetDevice()\n");
+    if (!WriteString("ATZ\r", kCommandTimeoutMs))
+        return false;
+    char answer[31];
+    return WaitForPrompt(answer, 30, 3000, '>');
+}
+
+bool ObdiiInterfaceElm32x::Elm32xShowHeaders(bool on)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xShowHeaders(%d)\n", on ? 1 : 0);
+    return Elm32xSendCommandExpectOk(on ? "ATH1\r" : "ATH0\r");
+}
+
+bool ObdiiInterfaceElm32x::Elm32xEnableEcho(bool on, uint32_t timeoutMs)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xEnableEcho(%d)\n", on ? 1 : 0);
+    return Elm32xSendCommandExpectOk(on ? "ATE1\r" : "ATE0\r", timeoutMs);
+}
+
+bool ObdiiInterfaceElm32x::Elm32xEnableLineFeeds(bool on, uint32_t timeoutMs)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xEnableLineFeeds(%d)\n", on ? 1 : 0);
+    return Elm32xSendCommandExpectOk(on ? "ATL1\r" : "ATL0\r", timeoutMs);
+}
+
+bool ObdiiInterfaceElm32x::Elm32xAutoSetReceiveAddress()
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xAutoSetReceiveAddress()\n");
+    return Elm32xSendCommandExpectOk("ATAR\r");
+}
+
+bool ObdiiInterfaceElm32x::Elm32xIdentify()
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xIdentify()\n");
+    char answer[51];
+    return SendAndWait("ATI\r", answer, 50, kCommandTimeoutMs);
+}
+
+bool ObdiiInterfaceElm32x::Elm32xSetHeaderBytes(uint8_t b0, uint8_t b1, uint8_t b2)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xSetHeaderBytes(0x%02X, 0x%02X, 0x%02X)\n", b0, b1,
+                    b2);
+    char command[32];
+    std::snprintf(command, sizeof command, "ATSH%02X%02X%02X\r", b0, b1, b2);
+    return Elm32xSendCommandExpectOk(command);
+}
+
+bool ObdiiInterfaceElm32x::Elm32xSetHeaderBytes(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3)
+{
+    ObdiiTracePrint(kObdiiTraceDriver,
+                    u"Elm32xSetHeaderBytes(0x%02X, 0x%02X, 0x%02X, 0x%02X)\n", b0, b1, b2, b3);
+    char command[32];
+    std::snprintf(command, sizeof command, "ATSH%02X%02X%02X%02X\r", b0, b1, b2, b3);
+    return Elm32xSendCommandExpectOk(command);
+}
+
+bool ObdiiInterfaceElm32x::AllowLongMessages()
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"AllowLongMessages()\n");
+    return Elm32xSendCommandExpectOk("ATAL\r");
+}
+
+bool ObdiiInterfaceElm32x::Elm32xSetTimeout(uint8_t value)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xSetTimeout(0x%02X)\n", value);
+    if (IsAgvOrObdKey())
+        return true;
+    char command[16];
+    std::snprintf(command, sizeof command, "ATST%02X\r", value);
+    return Elm32xSendCommandExpectOk(command);
+}
+
+bool ObdiiInterfaceElm32x::BypassInit()
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"BypassInit()\n");
+    return Elm32xSendCommandExpectOk("ATBI\r");
+}
+
+bool ObdiiInterfaceElm32x::Elm32xSetWake(uint8_t value)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xSetWake(0x%02X)\n", value);
+    char command[16];
+    std::snprintf(command, sizeof command, "ATSW%02X\r", value);
+    if (!WriteString(command, kCommandTimeoutMs))
+        return false;
+    char answer[51];
+    return WaitForPrompt(answer, 50, kCommandTimeoutMs, '>');
+}
+
+bool ObdiiInterfaceElm32x::Elm32xSetIsoBaudRate(uint32_t rate)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xSetIsoBaudRate(%u)\n", rate);
+    char command[32];
+    if (rate == 10400)
+        std::snprintf(command, sizeof command, "ATIB10\r");
+    else if (rate == 9600)
+        std::snprintf(command, sizeof command, "ATIB96\r");
+    else if (m_ElmBrand == kElmBrandObdLink)
+        std::snprintf(command, sizeof command, "STIBR%u\r", rate);
+    else
+        return false;
+    return Elm32xSendCommandExpectOk(command);
+}
+
+bool ObdiiInterfaceElm32x::Elm32xElm327SetProtocolAuto(uint32_t number)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xElm327SetProtocolAuto(%u)\n", number);
+    char command[32];
+    if (number >= 1000) {
+        if (m_ElmBrand != kElmBrandObdLink) {
+            ObdiiTracePrint(kObdiiTraceDriver,
+                            u"Cannot set OBDLink protocol on non-OBDLink device!\n");
+            return false;
+        }
+        std::snprintf(command, sizeof command, "STP%u\r", number - 1000);
+    } else if (IsAgvOrObdKey()) {
+        std::snprintf(command, sizeof command, "ATPA%u\r", number);
+    } else {
+        std::snprintf(command, sizeof command, "ATSPA%u\r", number);
+    }
+    char answer[51];
+    if (!SendAndWait(command, answer, 50, kCommandTimeoutMs))
+        return false;
+    return m_ElmBrand == kElmBrandAgv || Elm32xIsOkReply(answer);
+}
+
+bool ObdiiInterfaceElm32x::Elm327TryProtocol(uint32_t number)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm327TryProtocol(%u)\n", number);
+    char command[32];
+    if (number >= 1000) {
+        if (m_ElmBrand != kElmBrandObdLink) {
+            ObdiiTracePrint(kObdiiTraceDriver,
+                            u"Cannot try OBDLink protocol on non-OBDLink device!\n");
+            return false;
+        }
+        std::snprintf(command, sizeof command, "STP%u\r", number - 1000);
+    } else {
+        std::snprintf(command, sizeof command, "ATTP%u\r", number);
+    }
+    if (!Elm32xSendCommandExpectOk(command))
+        return false;
+    if (IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 2)) {
+        ObdiiTracePrint(kObdiiTraceDriver,
+                        u"Protocol switch successful. Resetting interface filters.\n");
+        return Elm32xAutoSetReceiveAddress();
+    }
+    return true;
+}
+
+bool ObdiiInterfaceElm32x::Elm32xElm327EnableCanAutoFormatting(bool on)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xElm327EnableCanAutoFormatting(%d)\n", on ? 1 : 0);
+    if (IsAgvOrObdKey())
+        return Elm32xSendCommandExpectOk(on ? "ATCA1\r" : "ATCA0\r");
+    return Elm32xSendCommandExpectOk(on ? "ATCAF1\r" : "ATCAF0\r");
+}
+
+bool ObdiiInterfaceElm32x::Elm32xElm327ProtocolClose()
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xElm327ProtocolClose()\n");
+    return Elm32xSendCommandExpectOk("ATPC\r");
+}
+
+bool ObdiiInterfaceElm32x::Elm327EnableMemory(bool on)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm327EnableMemory(%d)\n", on ? 1 : 0);
+    return Elm32xSendCommandExpectOk(on ? "ATM1\r" : "ATM0\r");
+}
+
+bool ObdiiInterfaceElm32x::Elm327SetIsoInitAddress(uint8_t address)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm327SetIsoInitAddress(0x%02X)\n", address);
+    char command[16];
+    std::snprintf(command, sizeof command, "ATIIA%02X\r", address);
+    return Elm32xSendCommandExpectOk(command);
+}
+
+bool ObdiiInterfaceElm32x::Elm327ReadInputVoltage(double *out)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm327ReadInputVoltage()\n");
+    char answer[51];
+    if (!SendAndWait("ATRV\r", answer, 50, kCommandTimeoutMs))
+        return false;
+    // "12.6V" or, with a flat battery, "9.8V": one or two integer digits, one decimal, "V".
+    const char *p = answer;
+    while (*p == '\r' || *p == ' ')
+        ++p;
+    int integerDigits = 0;
+    double value = 0.0;
+    while (IsDigit(p[integerDigits]) && integerDigits < 2) {
+        value = value * 10.0 + (p[integerDigits] - '0');
+        ++integerDigits;
+    }
+    p += integerDigits;
+    if (integerDigits == 0 || p[0] != '.' || !IsDigit(p[1]) || p[2] != 'V') {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Elm327ReadInputVoltage(): invalid answer: %hs\n",
+                        answer);
+        return false;
+    }
+    value += (p[1] - '0') / 10.0;
+    if (out)
+        *out = value;
+    return true;
+}
+
+bool ObdiiInterfaceElm32x::Elm32xSetCanPriority(uint8_t priority)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xSetCanPriority(0x%02X)\n", priority);
+    char command[16];
+    std::snprintf(command, sizeof command, "ATCP%02X\r", priority);
+    return Elm32xSendCommandExpectOk(command);
+}
+
+bool ObdiiInterfaceElm32x::AddFilterCommand(const char *command, const PArrayUint8 &pattern,
+                                            const PArrayUint8 &mask)
+{
+    PStringA text(command);
+    text.Append(' ');
+    for (uint32_t i = 0; i < pattern.GetCount(); ++i)
+        text.Append(PStringA::Format("%02X", pattern[i]));
+    text.Append(',');
+    for (uint32_t i = 0; i < mask.GetCount(); ++i)
+        text.Append(PStringA::Format("%02X", mask[i]));
+    text.Append('\r');
+    return Elm32xSendCommandExpectOk(text.c_str());
+}
+
+bool ObdiiInterfaceElm32x::OBDLinkAddPassFilter(const PArrayUint8 &pattern, const PArrayUint8 &mask)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"OBDLinkAddPassFilter()\n");
+    return AddFilterCommand("STFAP", pattern, mask);
+}
+
+bool ObdiiInterfaceElm32x::OBDLinkAddFlowControlFilter(const PArrayUint8 &pattern,
+                                                       const PArrayUint8 &mask)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"OBDLinkAddFlowControlFilter()\n");
+    return AddFilterCommand("STFAFC", pattern, mask);
+}
+
+bool ObdiiInterfaceElm32x::OBDLinkAddFlowControl11BitIdPair(uint32_t txId, uint32_t rxId)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"OBDLinkAddFlowControl11BitIdPair(0x%X, 0x%X)\n", txId,
+                    rxId);
+    char command[48];
+    std::snprintf(command, sizeof command, "STCAFCP %X,%X\r", txId, rxId);
+    return Elm32xSendCommandExpectOk(command);
+}
+
+// ============================================================================ identification
+
+void ObdiiInterfaceElm32x::ReadElmVersion(const char *a)
+{
+    size_t n = std::strlen(a);
+    auto at = [&](size_t i) { return i < n ? a[i] : '\0'; };
+    int major = -1, minor = -1;
+    if (n >= 11 && StartsWith(a, "ELM32") && at(6) == ' ' && at(7) == 'v' && at(9) == '.') {
+        major = at(8) - '0';
+        minor = at(10) - '0';
+        ObdiiTracePrint(kObdiiTraceDriver, u"ELM IC version is v%d.%d\n", major, minor);
+    } else if (n >= 10 && StartsWith(a, "OBDKey") && at(6) == ' ' && at(8) == '.') {
+        major = at(7) - '0';
+        minor = at(9) - '0';
+        ObdiiTracePrint(kObdiiTraceDriver, u"OBDKey IC version is v%d.%d\n", major, minor);
+    } else if (n >= 10 && StartsWith(a, "OSAPI") && at(5) == ' ' && at(6) == 'v' && at(8) == '.') {
+        major = at(7) - '0';
+        minor = at(9) - '0';
+        ObdiiTracePrint(kObdiiTraceDriver, u"BlueDriver IC version is v%d.%d\n", major, minor);
+    }
+    // Only single decimal digits count; anything else is no version.
+    if (major >= 0 && major <= 9 && minor >= 0 && minor <= 9) {
+        m_ElmMajorVersion = static_cast<uint8_t>(major);
+        m_ElmMinorVersion = static_cast<uint8_t>(minor);
+    }
+}
+
+bool ObdiiInterfaceElm32x::ClassifyElm(const char *ati, const char *sti)
+{
+    struct Rule {
+        bool sti;        // tested on the STI answer
+        bool prefix;     // "begins with" rather than "contains"
+        const char *word;
+        const char *word2;
+        uint32_t type;
+        uint32_t brand;
+        const char16_t *trace;
+    };
+    static const Rule kRules[] = {
+        {true, false, "OBDLink", "STN11", kElmType327, kElmBrandObdLink, u"ELM IC Type is OBDLink\n"},
+        {false, false, "AGV4000", nullptr, kElmType327, kElmBrandAgv, u"ELM IC Type is AGV4000\n"},
+        {false, false, "AGV2055", nullptr, kElmType323, kElmBrandAgv, u"ELM IC Type is AGV2055\n"},
+        {false, false, "OBDPro", nullptr, kElmType327, kElmBrandObdPro, u"ELM IC Type is OBDPro\n"},
+        {false, false, "OBDKey", nullptr, kElmType327, kElmBrandObdKey, u"ELM IC Type is OBDKey\n"},
+        {false, false, "CJ4", nullptr, kElmType327, kElmBrandCj4, u"ELM IC Type is CJ4\n"},
+        {false, false, "OSAPI", nullptr, kElmType327, kElmBrandBlueDriver,
+         u"ELM IC Type is BlueDriver\n"},
+        {false, true, "ELM320", nullptr, kElmType320, kElmBrandElm, u"ELM IC Type is 320\n"},
+        {false, true, "ELM322", nullptr, kElmType322, kElmBrandElm, u"ELM IC Type is 322\n"},
+        {false, true, "ELM323", nullptr, kElmType323, kElmBrandElm, u"ELM IC Type is 323\n"},
+        {false, true, "ELM327", nullptr, kElmType327, kElmBrandElm, u"ELM IC Type is 327\n"},
+    };
+    for (const Rule &rule : kRules) {
+        const char *text = rule.sti ? sti : ati;
+        bool match = rule.prefix ? StartsWith(text, rule.word) : Contains(text, rule.word);
+        if (!match && rule.word2)
+            match = Contains(text, rule.word2);
+        if (!match)
+            continue;
+        m_ElmType = rule.type;
+        m_ElmBrand = rule.brand;
+        ObdiiTracePrint(kObdiiTraceDriver, rule.trace);
+        Utf8ToWide(text, m_identification);
+        return true;
+    }
+    return false;
+}
+
+bool ObdiiInterfaceElm32x::Elm32xGetElmType(uint32_t timeoutMs)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xGetElmType(%u)\n", timeoutMs);
+    m_ElmBrand = kElmBrandElm;
+    m_ElmType = kElmTypeUnknown;
+    char ati[201];
+    if (!WriteString("ATI\r", timeoutMs) || !WaitForPrompt(ati, 200, timeoutMs, '>'))
+        return false;
+    ObdiiTracePrint(kObdiiTraceDriver, u"ELM returned ATI identification string: %hs\n", ati);
+    char sti[201] = {};
+    if (!Contains(ati, "OBDKey")) {
+        // A plain ELM answers "?"; that is normal.
+        if (!WriteString("STI\r", timeoutMs) || !WaitForPrompt(sti, 200, timeoutMs, '>'))
+            return false;
+        ObdiiTracePrint(kObdiiTraceDriver, u"ELM returned STI identification string: %hs\n", sti);
+    }
+    const char *atiText = ati;
+    while (*atiText == '\r' || *atiText == ' ')
+        ++atiText;
+    const char *stiText = sti;
+    while (*stiText == '\r' || *stiText == ' ')
+        ++stiText;
+    ReadElmVersion(atiText);
+    return ClassifyElm(atiText, stiText);
+}
+
+bool ObdiiInterfaceElm32x::IsElmVersionSpecificFeaturesSupported(uint32_t type, uint32_t brand,
+                                                                 uint32_t major, uint32_t minor)
+{
+    ObdiiTracePrint(kObdiiTraceDriver,
+                    u"IsElmVersionSpecificFeaturesSupported() RequiredElmType = %u RequiredElmBrand "
+                    u"= %u MinimumMajorVersion = %u MinimumMinorVersion = %u m_ElmType = %u "
+                    u"m_ElmBrand = %u m_ElmMajorVersion = %u m_ElmMinorVersion = %u\n",
+                    type, brand, major, minor, m_ElmType, m_ElmBrand, m_ElmMajorVersion,
+                    m_ElmMinorVersion);
+    if (m_ElmType != type || (brand != kElmBrandAny && brand != m_ElmBrand))
+        return false;
+    // A version is a (major, minor) pair: 2.1 is newer than 1.3.
+    if (m_ElmMajorVersion != major)
+        return m_ElmMajorVersion > major;
+    return m_ElmMinorVersion >= minor;
+}
+
+bool ObdiiInterfaceElm32x::Elm32xIsSupportedElmIC()
+{
+    if (!Elm32xGetElmType(kCommandTimeoutMs) || m_ElmType == kElmTypeUnknown) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Supported ELM IC not found!\n");
+        ObdiiTracePrint(kObdiiTraceError, u"Unknown ELM interface detected!\n");
+        return false;
+    }
+    static const char16_t *const kFound[] = {
+        u"Found supported ELM IC (ELM320 SAE-J1850 PWM)!\n",
+        u"Found supported ELM IC (ELM322 SAE-J1850 VPW)!\n",
+        u"Found supported ELM IC (ELM323 ISO-9141-2)!\n",
+        u"Found supported ELM IC (ELM327 PWM,VPW,ISO,KWP,CAN)!\n",
+    };
+    ObdiiTracePrint(kObdiiTraceDriver, kFound[m_ElmType - 1]);
+    return true;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::ApplyNeededSettings()
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"ApplyNeededSettings()\n");
+    if (!Elm32xEnableEcho(true, kCommandTimeoutMs))
+        return 101;
+    if (!Elm32xEnableLineFeeds(false, kCommandTimeoutMs))
+        return 101;
+    if (!Elm32xIsSupportedElmIC())
+        return 106;
+    if (m_ElmType == kElmType327 && !Elm32xElm327EnableCanAutoFormatting(true))
+        return 101;
+    if (!Elm32xShowHeaders(true))
+        return 101;
+    return 0;
+}
+
+void ObdiiInterfaceElm32x::Elm32xDetectResponseCountSupport()
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xDetectResponseCountSupport()\n");
+    if (!IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandAny, 1, 3)) {
+        m_responseCountSupported = false;
+        return;
+    }
+    char answer[101];
+    if (!SendAndWait("01001\r", answer, 100, kCommandTimeoutMs))
+        return;
+    if (Contains(answer, "?")) {
+        m_responseCountSupported = false;
+        ObdiiTracePrint(kObdiiTraceDriver,
+                        u"This interface *DOES NOT* support the response count byte!\n");
+    } else {
+        m_responseCountSupported = true;
+        ObdiiTracePrint(kObdiiTraceDriver,
+                        u"This interface *DOES* support the response count byte!\n");
+    }
+}
+
+bool ObdiiInterfaceElm32x::Elm32xIsReadyOrNotDevice()
+{
+    if (!IsSerialPort()) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xIsReadyOrNotDevice() Data port type isn't "
+                                           u"RS232, can't be a RoN device!\n");
+        return false;
+    }
+    if (m_ElmType != kElmType327 || m_ElmBrand != kElmBrandElm) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xIsReadyOrNotDevice() ELM IC type isn't a real "
+                                           u"ELM327, can't be a RoN device!\n");
+        return false;
+    }
+    PDataPort *port = GetDataPort();
+    static const uint8_t kProbe[] = {0x01, 0x03};
+    if (!port->WriteBytes(kProbe, 2)) {
+        ObdiiTracePrint(kObdiiTraceDriver,
+                        u"Elm32xIsReadyOrNotDevice() Failed to send request!\n");
+        return false;
+    }
+    uint8_t answer[4] = {};
+    uint32_t count = 0;
+    PStopwatch watch;
+    watch.Start();
+    while (count < 4 && watch.GetElapsed() < 200) {
+        uint8_t byte;
+        if (port->ReadByte(byte, watch.GetRemaining(200)))
+            answer[count++] = byte;
+    }
+    if (count < 4) {
+        ObdiiTracePrint(kObdiiTraceDriver,
+                        u"Elm32xIsReadyOrNotDevice() Failed to read response!\n");
+        return false;
+    }
+    if (answer[0] != 0x01 || answer[1] != 0x83) {
+        ObdiiTracePrint(kObdiiTraceDriver,
+                        u"Elm32xIsReadyOrNotDevice() Incorrect Ready-or-Not response!\n");
+        return false;
+    }
+    ObdiiTracePrint(kObdiiTraceDriver,
+                    u"Elm32xIsReadyOrNotDevice() Successfully detected RoN device!!\n");
+    SleepMs(1400);
+    static const uint8_t kClear[] = {'A', '\r'};
+    if (!port->WriteBytes(kClear, 2)) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xIsReadyOrNotDevice() Failed to send command "
+                                           u"to clear ELM buffer!\n");
+        return false;
+    }
+    char rest[51];
+    WaitForPrompt(rest, 50, kCommandTimeoutMs, '>');
+    ApplyNeededSettings();
+    return true;
+}
+
+bool ObdiiInterfaceElm32x::Elm32xSetTimeoutFromEnvironment()
+{
+    // The adapter counts its time-out in 4 ms steps; one byte holds at most 1020 ms.
+    int32_t ms = EnvironmentInteger(kObdiiEnvElmScanResponseTimeout,
+                                    static_cast<int32_t>(kObdiiDefaultResponseTimeoutMs));
+    double scaled = ms > 0 ? ms * 0.25 : 0.0;
+    uint32_t value = scaled > 255.0 ? 255 : static_cast<uint32_t>(scaled);
+    if (value == 0)
+        value = 1;
+    return Elm32xSetTimeout(static_cast<uint8_t>(value));
+}
+
+bool ObdiiInterfaceElm32x::Elm32xSetWakeFromEnvironment()
+{
+    // 20 ms steps in one byte.
+    int32_t ms = EnvironmentInteger(kObdiiEnvIsoKwpKeepAliveInterval, 2500);
+    double scaled = ms > 0 ? ms * 0.05 : 0.0;
+    uint32_t value = scaled > 255.0 ? 255 : static_cast<uint32_t>(scaled);
+    if (value == 0)
+        value = 1;
+    return Elm32xSetWake(static_cast<uint8_t>(value));
+}
+
+// ============================================================================ bit-rate switching
+
+namespace {
+
+struct BaudCode {
+    uint32_t rate;
+    uint32_t value;
+};
+
+const BaudCode kObdProCodes[] = {{9600, 1},  {14400, 2},  {19200, 3},  {38400, 4},
+                                 {57600, 5}, {115200, 6}, {128000, 7}};
+// Divisors of the adapter's 4 MHz bit clock. 9600 baud would need 416, which the one-byte
+// argument of the command cannot carry.
+const BaudCode kDivisors[] = {{1000000, 4}, {115200, 35}, {38400, 104}, {19200, 208}, {9600, 416}};
+
+} // namespace
+
+ObdiiStatus ObdiiInterfaceElm32x::SetDesiredBaudRate()
+{
+    if (!IsSerialPort())
+        return 0;
+    uint32_t desired = static_cast<uint32_t>(EnvironmentInteger(kObdiiEnvDesiredBaudRate, 115200));
+    ObdiiTracePrint(kObdiiTraceDriver, u"Desired baud rate is %u.\n", desired);
+    if (desired == 0)
+        return 0;
+    if (desired == m_detectedBaudRate) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Baud rate is already set to the desired rate.\n");
+        return 0;
+    }
+    if (m_readyOrNot) {
+        ObdiiTracePrint(kObdiiTraceDriver,
+                        u"Not switching baud rates because it's a Ready-or-Not device!\n");
+        return 0;
+    }
+    if (m_ElmBrand == kElmBrandObdPro) {
+        uint32_t code = 0;
+        for (uint32_t rate : {9600u, 19200u, 38400u, 115200u}) {
+            if (rate == desired)
+                for (const BaudCode &entry : kObdProCodes)
+                    if (entry.rate == rate)
+                        code = entry.value;
+        }
+        if (code == 0) {
+            ObdiiTracePrint(kObdiiTraceDriver, u"Invalid baud rate!\n");
+            return 0;
+        }
+        ObdProSetBaudRate(code);
+        return 0;
+    }
+    if (IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandElm, 1, 2) ||
+        IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 2)) {
+        uint32_t divisor = 0;
+        for (const BaudCode &entry : kDivisors)
+            if (entry.rate == desired)
+                divisor = entry.value;
+        if (divisor == 0) {
+            ObdiiTracePrint(kObdiiTraceDriver, u"Invalid baud rate!\n");
+            return 0;
+        }
+        Elm327SetBaudRateDivisor(divisor);
+    }
+    return 0;
+}
+
+bool ObdiiInterfaceElm32x::ObdProSetBaudRate(uint32_t code)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"ObdProSetBaudRate(%u)\n", code);
+    if (m_ElmBrand != kElmBrandObdPro || !IsSerialPort() || code < 1 || code > 7)
+        return false;
+    char command[16];
+    std::snprintf(command, sizeof command, "ATSCS %u\r", code);
+    char answer[51];
+    if (!SendAndWait(command, answer, 50, kCommandTimeoutMs) || !Elm32xIsOkReply(answer))
+        return false;
+    uint32_t rate = kObdProCodes[code - 1].rate;
+    ObdiiTracePrint(kObdiiTraceError, ObdiiTranslateString(u"Switching to %u baud.\n"), rate);
+    if (!ConfigureSerial(rate))
+        return false;
+    m_detectedBaudRate = rate;
+    return true;
+}
+
+bool ObdiiInterfaceElm32x::Elm327SetBaudRateDivisor(uint32_t divisor)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm327SetBaudRateDivisor(%u)\n", divisor);
+    if (m_ElmBrand != kElmBrandElm && m_ElmBrand != kElmBrandObdLink)
+        return false;
+    uint32_t rate = 0;
+    for (const BaudCode &entry : kDivisors)
+        if (entry.value == divisor)
+            rate = entry.rate;
+    // The argument is one byte: a larger divisor would go out as three digits, which the adapter
+    // reads as another command.
+    if (rate == 0 || divisor > 0xFF || !IsSerialPort()) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Elm327SetBaudRateDivisor(): divisor not usable\n");
+        return false;
+    }
+    char command[16];
+    std::snprintf(command, sizeof command, "ATBRD %02X\r", divisor);
+    char line[101];
+    if (!WriteString(command, kCommandTimeoutMs) ||
+        !WaitForPrompt(line, 100, kCommandTimeoutMs, '\r') || !Elm32xIsOkReply(line))
+        return false;
+    ObdiiTracePrint(kObdiiTraceError, ObdiiTranslateString(u"Switching to %u baud.\n"), rate);
+    if (!ConfigureSerial(rate)) {
+        ObdiiTracePrint(kObdiiTraceError, ObdiiTranslateString(u"Failed to switch to %u baud.\n"),
+                        rate);
+        return false;
+    }
+    // The adapter sends its identification at the new rate and waits for a carriage return
+    // from us; without one it falls back to the old rate.
+    if (!WaitForPrompt(line, 100, kCommandTimeoutMs, '\r'))
+        return false;
+    if (!GetDataPort()->WriteByte('\r'))
+        return false;
+    if (!WaitForPrompt(line, 100, kCommandTimeoutMs, '\r') || !Elm32xIsOkReply(line))
+        return false;
+    if (!WaitForPrompt(line, 100, kCommandTimeoutMs, '>'))
+        return false;
+    m_detectedBaudRate = rate;
+    return true;
+}
+
+// ============================================================================ OBDLink filters
+
+namespace {
+
+PArrayUint8 Bytes(std::initializer_list<uint8_t> list)
+{
+    PArrayUint8 bytes;
+    for (uint8_t b : list)
+        bytes.Add(b);
+    return bytes;
+}
+
+} // namespace
+
+bool ObdiiInterfaceElm32x::OBDLinkApplyDefaultFilters()
+{
+    uint8_t format = static_cast<uint8_t>(m_activeProtocol & 0xFF);
+    bool ok = true;
+    switch (format) {
+    case 0x15:
+        ok = OBDLinkAddFlowControlFilter(Bytes({0x18, 0xDA, 0xF1, 0x00}),
+                                         Bytes({0xFF, 0xFF, 0xFF, 0x00}));
+        break;
+    case 0x14:
+        for (uint32_t i = 0; i < 8 && ok; ++i) {
+            ok = OBDLinkAddFlowControlFilter(Bytes({0x07, static_cast<uint8_t>(0xE8 + i)}),
+                                             Bytes({0xFF, 0xFF})) &&
+                 OBDLinkAddFlowControl11BitIdPair(0x7E0 + i, 0x7E8 + i);
+        }
+        break;
+    case 0x13:
+        ok = OBDLinkAddPassFilter(Bytes({0x00, 0xF1, 0x00}), Bytes({0x00, 0xFF, 0x00}));
+        break;
+    case 0x10:
+    case 0x11:
+    case 0x12:
+        ok = OBDLinkAddPassFilter(Bytes({0x00, 0x6A, 0x00}), Bytes({0x00, 0xFE, 0x00})) &&
+             OBDLinkAddPassFilter(Bytes({0x00, 0xF1, 0x00}), Bytes({0x00, 0xFF, 0x00}));
+        break;
+    case 0x20:
+        ok = OBDLinkAddPassFilter(Bytes({0x00, 0xF1, 0x00}), Bytes({0x00, 0xFF, 0x00}));
+        break;
+    case 0x24:
+        ok = OBDLinkAddPassFilter(Bytes({0x00, 0xF0, 0x00}), Bytes({0x00, 0xFF, 0x00}));
+        break;
+    case 0x23:
+    case 0x26:
+        break;
+    default:
+        ObdiiTracePrint(kObdiiTraceError,
+                        u"OBDLinkApplyDefaultFilters() is unimplemented for this protocol!\n");
+        ok = false;
+        break;
+    }
+    ObdiiTracePrint(kObdiiTraceDriver, ok ? u"Successfully applied OBDLink message filters!\n"
+                                          : u"Failed to apply OBDLink message filters!\n");
+    return ok;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::AddPassFilter(uint32_t first, uint32_t testerAddress)
+{
+    if (!IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 3))
+        return ObdiiInterface::AddPassFilter(first, testerAddress);
+    if (IsCanProtocolActive())
+        return 110;
+    return testerAddress == 0xF1 ? 0 : 111;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::AddPassMixedModeFilter(uint32_t id, uint32_t mask)
+{
+    if (!IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 3))
+        return 111;
+    if (!IsCanProtocolActive())
+        return 110;
+    uint32_t index = 0;
+    if (m_mixedModeIds.Find(id, &index))
+        return m_mixedModeMasks[index] == mask ? 0 : 111;
+    uint8_t format = static_cast<uint8_t>(m_activeProtocol & 0xFF);
+    if (format == 0x15 || format == 0x26)
+        return 110;
+    if (!OBDLinkAddPassFilter(Bytes({static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id)}),
+                              Bytes({static_cast<uint8_t>(mask >> 8), static_cast<uint8_t>(mask)})))
+        return 111;
+    m_mixedModeIds.Add(id);
+    m_mixedModeMasks.Add(mask);
+    return 0;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::AddFlowControlFilter(uint32_t responseId, uint32_t requestId)
+{
+    if (!IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 3))
+        return ObdiiInterface::AddFlowControlFilter(responseId, requestId);
+    if (!IsCanProtocolActive())
+        return 110;
+    uint8_t format = static_cast<uint8_t>(m_activeProtocol & 0xFF);
+    if (format == 0x15)
+        return requestId == 0xF1 ? 0 : 111;
+    // The default filters already cover the legislated pairs.
+    if (responseId == requestId + 8 && responseId >= 0x7E8 && responseId <= 0x7EF)
+        return 0;
+    bool ok = OBDLinkAddFlowControlFilter(Bytes({static_cast<uint8_t>(responseId >> 8),
+                                                 static_cast<uint8_t>(responseId)}),
+                                          Bytes({0xFF, 0xFF})) &&
+              OBDLinkAddFlowControl11BitIdPair(requestId, responseId);
+    return ok ? 0 : 111;
+}
+
+// ============================================================================ message exchange
+
+namespace {
+
+// The request line holds the data bytes as hex pairs, the count digit and the carriage return.
+constexpr uint32_t kMaxRequestDataBytes = 48;
+constexpr uint32_t kLineBufferSize = 1000;
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+bool ObdiiInterfaceElm32x::Elm32xSetMessageHeader(const ObdiiMessage &message)
+{
+    uint8_t h[4] = {0, 0, 0, 0};
+    for (uint32_t i = 0; i < 4 && i < message.GetHeaderByteCount(); ++i)
+        h[i] = message.GetHeaderByte(i);
+    uint8_t format = static_cast<uint8_t>(m_activeProtocol & 0xFF);
+    bool extended = format == 0x15 || format == 0x26;
+    if (m_ElmBrand == kElmBrandObdKey && extended) {
+        if (h[0] == m_priorityCache && h[1] == m_headerCache[0] && h[2] == m_headerCache[1] &&
+            h[3] == m_headerCache[2])
+            return true;
+        if (!Elm32xSetHeaderBytes(h[0], h[1], h[2], h[3]))
+            return false;
+        m_priorityCache = h[0];
+        m_headerCache[0] = h[1];
+        m_headerCache[1] = h[2];
+        m_headerCache[2] = h[3];
+        return true;
+    }
+    uint8_t wanted[3];
+    if (format == 0x14 || format == 0x23) {
+        wanted[0] = 0;
+        wanted[1] = h[2];
+        wanted[2] = h[3];
+    } else if (extended) {
+        wanted[0] = h[1];
+        wanted[1] = h[2];
+        wanted[2] = h[3];
+    } else {
+        wanted[0] = h[0];
+        wanted[1] = h[1];
+        wanted[2] = h[2];
+    }
+    if (std::memcmp(wanted, m_headerCache, 3) != 0) {
+        if (!Elm32xSetHeaderBytes(wanted[0], wanted[1], wanted[2]))
+            return false;
+        std::memcpy(m_headerCache, wanted, 3);
+    }
+    if (extended && h[0] != m_priorityCache) {
+        if (!Elm32xSetCanPriority(h[0]))
+            return false;
+        m_priorityCache = h[0];
+    }
+    return true;
+}
+
+bool ObdiiInterfaceElm32x::RealSendObdiiMessage(const ObdiiMessage &message)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xSendMessage()\n");
+    if (m_imfdCapable && m_imfdMode) {
+        ObdiiTracePrint(kObdiiTraceDriver,
+                        u"Can't send OBD-II message because the data port is in iMFD mode!\n");
+        return false;
+    }
+    if (message.HasExtendedAddress()) {
+        ObdiiTracePrint(kObdiiTraceDriver,
+                        u"CAN extended addressing is not supported using ELM interfaces!\n");
+        return false;
+    }
+    uint32_t first = 0;
+    if (message.IsMixedModeCan()) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Message is mixed-mode CAN, skipping PCI byte (since "
+                                           u"the ELM will generate it for us).\n");
+        first = 1;
+    }
+    uint32_t count = message.GetDataByteCount();
+    if (count > first + kMaxRequestDataBytes) {
+        ObdiiTracePrint(kObdiiTraceDriver,
+                        u"Elm32xSendMessage(): request of %u bytes does not fit a request line\n",
+                        count);
+        return false;
+    }
+    DoWaitForPrompt();
+    if (!Elm32xSetMessageHeader(message))
+        return false;
+    char line[128];
+    uint32_t used = 0;
+    static const char kHex[] = "0123456789ABCDEF";
+    for (uint32_t i = first; i < count; ++i) {
+        uint8_t byte = message.GetDataByte(i);
+        line[used++] = kHex[byte >> 4];
+        line[used++] = kHex[byte & 0x0F];
+    }
+    int32_t expected = GetExpectedResponseCount();
+    if (m_responseCountSupported && expected >= 0 && expected <= 15 &&
+        IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandAny, 1, 3))
+        line[used++] = kHex[expected];
+    line[used++] = '\r';
+    line[used] = 0;
+    if (!WriteString(line, kCommandTimeoutMs))
+        return false;
+    m_promptPending = true;
+    return true;
+}
+
+void ObdiiInterfaceElm32x::DoWaitForPrompt()
+{
+    if (!m_promptPending)
+        return;
+    uint32_t limit = kObdiiDefaultResponseTimeoutMs;
+    if (GetInstance())
+        limit = GetInstance()->GetEnvironment()->GetResponseTimeout();
+    PStopwatch watch;
+    watch.Start();
+    bool nudged = false;
+    while (m_promptPending && watch.GetElapsed() < limit) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"DoWaitForPrompt() Waiting for prompt (%u ms)...\n",
+                        watch.GetElapsed());
+        RealReceivePendingObdiiMessages(20);
+        if (m_promptPending && IsTcpPort() && !nudged && GetDataPort()) {
+            ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xSendMessage() Nudging TCP port...\n");
+            GetDataPort()->WriteByte(' ');
+            nudged = true;
+        }
+    }
+}
+
+Elm32xLineKind ObdiiInterfaceElm32x::ClassifyLine(const char *line, bool isData) const
+{
+    if (isData)
+        return kElmLineData;
+    struct Entry {
+        bool exact;
+        const char *text;
+        Elm32xLineKind kind;
+    };
+    // In this order: the first match decides.
+    static const Entry kTable[] = {
+        {true, "\r", kElmLineNoData},
+        {true, ">", kElmLinePrompt},
+        {true, "NODATA\r", kElmLineNoData},
+        {true, "BUSBUSY\r", kElmLineBusBusy},
+        {true, "DATAERROR\r", kElmLineDataError},
+        {false, "<DATAERROR", kElmLineDataErrorMarked},
+        {false, "FBERROR", kElmLineFbError},
+        {true, "BUSERROR\r", kElmLineBusError},
+        {true, "BUSINIT:...OK\r", kElmLineBusInitOk},
+        {true, "BUSINIT: ...OK\r", kElmLineBusInitOk},
+        {true, "BUSINIT:OK\r", kElmLineBusInitOk},
+        {true, "BUSINIT: OK\r", kElmLineBusInitOk},
+        {true, "BUSINIT:...ERROR\r", kElmLineBusError},
+        {true, "BUSINIT: ...ERROR\r", kElmLineBusError},
+        {true, "BUSINIT: ERROR\r", kElmLineBusError},
+        {true, "?\r", kElmLineUnknownCommand},
+        {true, "BUFFERFULL\r", kElmLineBufferFull},
+        {true, "CANERROR\r", kElmLineCanError},
+        {true, "<RXERROR\r", kElmLineRxError},
+        {true, "SEARCHING...\r", kElmLineSearching},
+        {true, "UNABLETOCONNECT\r", kElmLineUnableToConnect},
+        {true, "ERR94\r", kElmLineErr94},
+    };
+    for (const Entry &entry : kTable) {
+        bool match = entry.exact ? std::strcmp(line, entry.text) == 0 : Contains(line, entry.text);
+        if (match)
+            return entry.kind;
+    }
+    return kElmLineOther;
+}
+
+Elm32xLineKind ObdiiInterfaceElm32x::Elm32xReceiveBytesWithTimeout(Elm32xLineRecord &record,
+                                                                   uint32_t maximum,
+                                                                   uint32_t timeoutMs)
+{
+    record.count = 0;
+    std::memset(record.bytes, 0, sizeof record.bytes);
+    char line[kLineBufferSize + 1] = {};
+    if (maximum > kLineBufferSize)
+        maximum = kLineBufferSize;
+    PDataPort *port = GetDataPort();
+    if (!port)
+        return kElmLineFailure;
+    const bool tcp = IsTcpPort();
+    PStopwatch watch;
+    watch.Start();
+    const int64_t start = GetMonotonicTimeMs();
+    int64_t lastByte = start;
+    uint32_t timeout = timeoutMs;
+    uint32_t stored = 0;
+    bool nudged = false;
+    bool done = false;
+    while (stored < maximum && !done) {
+        uint32_t elapsed = watch.GetElapsed();
+        bool progressLine = (stored >= 8 && std::strncmp(line, "BUS INIT", 8) == 0) ||
+                            (stored >= 12 && std::strncmp(line, "SEARCHING...", 8) == 0);
+        if (progressLine) {
+            // The adapter's own bus search prints progress and may take seconds.
+            if (elapsed >= 10000) {
+                ObdiiTracePrint(kObdiiTraceDriver,
+                                u"Elm32xReceiveBytesWithTimeout(): bus init timeout\n");
+                return kElmLineFailure;
+            }
+        } else if (elapsed >= timeout) {
+            ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xReceiveBytesWithTimeout(): timeout\n");
+            return kElmLineFailure;
+        }
+        uint32_t wait = progressLine ? 10000 - elapsed : timeout - elapsed;
+        if (stored == 1 && tcp && !nudged && wait > 10)
+            wait = 10;
+        uint8_t byte;
+        if (port->ReadByte(byte, wait)) {
+            line[stored++] = static_cast<char>(byte);
+            if (byte == '\r' || byte == '>')
+                done = true;
+            else
+                lastByte = GetMonotonicTimeMs();
+        } else if (stored == 1 && tcp && !nudged && GetMonotonicTimeMs() - lastByte > 10) {
+            ObdiiTracePrint(kObdiiTraceDriver,
+                            u"Elm32xReceiveBytesWithTimeout() Nudging TCP port for more data...\n");
+            port->WriteByte(' ');
+            nudged = true;
+        }
+        if (stored > 0 && !done) {
+            // A slow adapter gets a fresh allowance after every byte.
+            int64_t stretched = (lastByte - start) + (tcp ? 500 : 250);
+            if (stretched > static_cast<int64_t>(timeout))
+                timeout = static_cast<uint32_t>(stretched);
+        }
+    }
+    line[stored] = 0;
+    ObdiiTracePrint(kObdiiTraceDriver, u"Received line string: %hs\n", line);
+
+    const char *text = line;
+    uint32_t limit = stored;
+    uint8_t format = static_cast<uint8_t>(m_activeProtocol & 0xFF);
+    bool oldObdKey = m_ElmBrand == kElmBrandObdKey &&
+                     !IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdKey, 1, 3);
+    if (oldObdKey && format >= 0x10 && format <= 0x13 && stored >= 2) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"It's an old OBDKey device, reformatting response to "
+                                           u"be (slightly) sane...\n");
+        text += 2;
+        limit = stored - 2 < 33 ? stored - 2 : 33;
+    }
+    bool odd = (format == 0x14 || format == 0x23) && !oldObdKey;
+    bool marked = false;
+    int high = 0;
+    for (uint32_t i = 0; i < limit; ++i) {
+        char c = text[i];
+        if (c == ' ') {
+            odd = false;
+            continue;
+        }
+        if (c == '\r')
+            break;
+        int value = HexValue(c);
+        if (value < 0) {
+            marked = true;
+            break;
+        }
+        if (!odd) {
+            high = value;
+            odd = true;
+            continue;
+        }
+        if (record.count >= Elm32xLineRecord::kMaxBytes) {
+            // No adapter line holds this many bytes: it is not a data line.
+            marked = true;
+            break;
+        }
+        record.bytes[record.count++] = static_cast<uint8_t>(high << 4 | value);
+        high = 0;
+        odd = false;
+    }
+    if (record.count > 0 && !marked)
+        return kElmLineData;
+    // The words are compared without their spaces ("NO DATA" reads "NODATA").
+    char squeezed[kLineBufferSize + 1];
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < stored; ++i)
+        if (line[i] != ' ')
+            squeezed[n++] = line[i];
+    squeezed[n] = 0;
+    return ClassifyLine(squeezed, false);
+}
+
+uint32_t ObdiiInterfaceElm32x::Elm32xProcessReceivedDataBytes(const Elm32xLineRecord &record)
+{
+    ObdiiMessage message;
+    message.Reset();
+    uint32_t headerLength = (m_activeProtocol & 0xFF) == 0x24 ? 4 : 3;
+    for (uint32_t i = 0; i < record.count; ++i) {
+        if (i < headerLength)
+            message.AddHeaderByte(record.bytes[i]);
+        else
+            message.AddDataByte(record.bytes[i]);
+    }
+    message.SetTimestamp(static_cast<uint64_t>(GetLocalTimeMs()));
+    message.SetProtocol(m_activeProtocol);
+    OnObdiiMessageReceived(message);
+    return 1;
+}
+
+bool ObdiiInterfaceElm32x::Elm32xIsMixedModeFrame(const Elm32xLineRecord &record)
+{
+    uint8_t format = static_cast<uint8_t>(m_activeProtocol & 0xFF);
+    if ((format != 0x14 && format != 0x23) || record.count < 2)
+        return false;
+    uint32_t id = static_cast<uint32_t>(record.bytes[0]) << 8 | record.bytes[1];
+    for (uint32_t i = 0; i < m_mixedModeIds.GetCount() && i < m_mixedModeMasks.GetCount(); ++i) {
+        if ((m_mixedModeMasks[i] & id) == m_mixedModeIds[i])
+            return true;
+    }
+    return false;
+}
+
+uint32_t ObdiiInterfaceElm32x::Elm32xProcessReceivedDataBytesIso15765(const Elm32xLineRecord &record)
+{
+    uint8_t format = static_cast<uint8_t>(m_activeProtocol & 0xFF);
+    uint32_t headerLength = (format == 0x14 || format == 0x23) ? 2 : 4;
+    if (Elm32xIsMixedModeFrame(record)) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Received mixed-mode CAN frame.\n");
+        ObdiiMessage message;
+        message.Reset();
+        message.AddHeaderByte(0);
+        message.AddHeaderByte(0);
+        for (uint32_t i = 0; i < record.count; ++i) {
+            if (i < headerLength)
+                message.AddHeaderByte(record.bytes[i]);
+            else
+                message.AddDataByte(record.bytes[i]);
+        }
+        message.SetTimestamp(static_cast<uint64_t>(GetLocalTimeMs()));
+        message.SetProtocol(m_activeProtocol);
+        message.SetMixedModeCan(true);
+        OnObdiiMessageReceived(message);
+        return 1;
+    }
+    if (record.count <= headerLength)
+        return 0;
+    OBDII_CAN_FRAME frame;
+    if (headerLength == 2) {
+        frame.headerBytes.Add(0);
+        frame.headerBytes.Add(0);
+    }
+    for (uint32_t i = 0; i < headerLength; ++i)
+        frame.headerBytes.Add(record.bytes[i]);
+    uint32_t at = headerLength;
+    uint8_t pci = record.bytes[at++];
+    if (pci <= 0x0F) {
+        frame.pciByte = 0;
+        frame.length = pci;
+    } else if ((pci & 0xF0) == 0x10) {
+        frame.pciByte = pci;
+        if (at >= record.count)
+            return 0;
+        frame.length = static_cast<uint16_t>((pci & 0x0F) * 256 + record.bytes[at++]);
+    } else if ((pci & 0xF0) == 0x20) {
+        frame.pciByte = pci;
+        frame.length = 0;
+    }
+    for (; at < record.count; ++at)
+        frame.dataBytes.Add(record.bytes[at]);
+    return m_canFrameHelper.ProcessCanFrame(frame, this);
+}
+
+bool ObdiiInterfaceElm32x::RealReceivePendingObdiiMessages(uint32_t timeoutMs)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xReceiveMessage() Timeout = %u\n", timeoutMs);
+    if (m_imfdCapable && m_imfdMode) {
+        ObdiiTracePrint(kObdiiTraceDriver,
+                        u"Can't receive OBD-II messages because the data port is in iMFD mode!\n");
+        return false;
+    }
+    if (IsTcpPort() && timeoutMs >= 200 && timeoutMs < 500) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xReceiveMessage() Increasing Timeout value to "
+                                           u"compensate for delayed ACK problem...\n");
+        timeoutMs += 300;
+    }
+    PStopwatch watch;
+    watch.Start();
+    uint32_t sum = 0;
+    Elm32xLineRecord record;
+    bool can = IsCanProtocolActive();
+    Elm32xLineKind kind;
+    while ((kind = Elm32xReceiveBytesWithTimeout(record, kLineBufferSize,
+                                                 watch.GetRemaining(timeoutMs))) == kElmLineData) {
+        if (record.count < 4) {
+            ObdiiTracePrint(kObdiiTraceDriver,
+                            u"Elm32xReceiveMessage(): not enough data bytes (%d)\n",
+                            static_cast<int32_t>(record.count));
+            continue;
+        }
+        sum += can ? Elm32xProcessReceivedDataBytesIso15765(record)
+                   : Elm32xProcessReceivedDataBytes(record);
+    }
+    if (kind == kElmLinePrompt)
+        m_promptPending = false;
+    return sum != 0;
+}
+
+void ObdiiInterfaceElm32x::SwitchToImfdMode()
+{
+    if (!m_imfdCapable || m_imfdMode)
+        return;
+    static const char16_t kRule[] =
+        u"-----------------------------------------------------------------------\n";
+    ObdiiTracePrint(kObdiiTraceDriver, kRule);
+    ObdiiTracePrint(kObdiiTraceDriver, u"- Switching to iMFD mode...\n");
+    ObdiiTracePrint(kObdiiTraceDriver, kRule);
+    DoWaitForPrompt();
+    if (!GetDataPort())
+        return;
+    GetDataPort()->Flush();
+    GetDataPort()->WriteByte('-');
+    m_imfdMode = true;
+}
+
+void ObdiiInterfaceElm32x::SwitchToObdMode()
+{
+    if (!m_imfdCapable || !m_imfdMode)
+        return;
+    static const char16_t kRule[] =
+        u"-----------------------------------------------------------------------\n";
+    ObdiiTracePrint(kObdiiTraceDriver, kRule);
+    ObdiiTracePrint(kObdiiTraceDriver, u"- Switching to OBD mode...\n");
+    ObdiiTracePrint(kObdiiTraceDriver, kRule);
+    if (GetDataPort()) {
+        GetDataPort()->WriteByte('+');
+        GetDataPort()->Flush();
+    }
+    m_imfdMode = false;
+}
+
+// ============================================================================ known Wi-Fi adapters
+
+namespace {
+
+struct WifiAdapter {
+    const char16_t *name;
+    const char16_t *defaultAddress;  // the adapter's factory LAN address
+    uint16_t port;
+};
+
+const WifiAdapter kWifiAdapters[kElmWifiAdapterCount] = {
+    {u"ElmCanWLAN", u"192.168.0.74", 21},
+    {u"ElmCanIIWLAN", u"192.168.0.74", 23},
+    {u"PLXKiwiWiFi", u"192.168.0.10", 35000},
+    {u"CJ4WIM", u"192.168.1.10", 2000},
+    {u"OBDLink WiFi", u"192.168.0.10", 23},
+};
+
+struct WifiSettings {
+    PString address[kElmWifiAdapterCount];
+    uint16_t port[kElmWifiAdapterCount] = {};
+};
+
+WifiSettings &GetWifiSettings()
+{
+    static WifiSettings settings;
+    return settings;
+}
+
+} // namespace
+
+PString ObdiiInterfaceElm32x::GetWifiAdapterAddress(uint32_t adapter)
+{
+    if (adapter >= kElmWifiAdapterCount)
+        return PString();
+    const PString &set = GetWifiSettings().address[adapter];
+    return set.GetLength() > 0 ? set : PString(kWifiAdapters[adapter].defaultAddress);
+}
+
+void ObdiiInterfaceElm32x::SetWifiAdapterAddress(uint32_t adapter, const char16_t *address)
+{
+    if (adapter < kElmWifiAdapterCount)
+        GetWifiSettings().address[adapter] = PString(address ? address : u"");
+}
+
+uint16_t ObdiiInterfaceElm32x::GetWifiAdapterPort(uint32_t adapter)
+{
+    if (adapter >= kElmWifiAdapterCount)
+        return 0;
+    uint16_t set = GetWifiSettings().port[adapter];
+    return set ? set : kWifiAdapters[adapter].port;
+}
+
+uint16_t ObdiiInterfaceElm32x::GetWifiAdapterPortOverride(uint32_t adapter)
+{
+    return adapter < kElmWifiAdapterCount ? GetWifiSettings().port[adapter] : 0;
+}
+
+void ObdiiInterfaceElm32x::SetWifiAdapterPort(uint32_t adapter, uint16_t port)
+{
+    if (adapter < kElmWifiAdapterCount)
+        GetWifiSettings().port[adapter] = port;
+}
+
+void ObdiiInterfaceElm32x::EnumerateSerialPorts(PArrayString &names)
+{
+    PDataPort::EnumPorts(&names, nullptr);
+}
+
+PDataPort *ObdiiInterfaceElm32x::CreateSerialPort(const PString &name)
+{
+    bool disableAsync = GetInstance() && GetInstance()->IsAsyncDataPortIoDisabled();
+    return PDataPort::Create(name.c_str(), disableAsync ? PDataPort::FlagAsyncDisabled : 0);
+}
+
+PDataPortTCP *ObdiiInterfaceElm32x::StartWifiConnect(uint32_t adapter)
+{
+    PSocketAddress address(GetWifiAdapterAddress(adapter).c_str(), GetWifiAdapterPort(adapter),
+                           PSocketAddress::KindIPv4);
+    return PDataPortTCP::CreateAsync(address, 0, 10000);
+}
+
+// ============================================================================ connection
+
+ObdiiStatus ObdiiInterfaceElm32x::OpenConnection(uint32_t protocol)
+{
+    return Elm32xOpenConnection(protocol);
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::Elm32xOpenConnection(uint32_t protocol)
+{
+    ObdiiTracePrint(kObdiiTraceInfo, u"Elm32xOpenConnection()\n");
+    if (!GetDataPort()) {
+        ObdiiStatus status = SearchForInterface();
+        if (status != 0)
+            return status;
+    }
+    ObdiiStatus status = Elm32xEstablishElmConnection(protocol);
+    if (status != 0)
+        return status;
+    ObdiiTracePrint(kObdiiTraceInfo, u"OBD-II connection opened successfully!\n");
+    return 0;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::SearchForInterface()
+{
+    PString name = GetInterfaceName();
+    ObdiiTracePrint(kObdiiTraceError, u"Searching for %s interface...\n", name.c_str());
+    ObdiiTracePrint(kObdiiTraceDriver,
+                    u"Initiating asynchronous TCP connections to all WiFi/WLAN ports...\n");
+    struct Pending {
+        std::unique_ptr<PDataPortTCP> port;
+        uint32_t adapter;
+    };
+    std::vector<Pending> pending;
+    for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Initiating asynchronous TCP connections to %s...\n",
+                        kWifiAdapters[adapter].name);
+        PDataPortTCP *port = StartWifiConnect(adapter);
+        if (port)
+            pending.push_back({std::unique_ptr<PDataPortTCP>(port), adapter});
+    }
+
+    PArrayString ports;
+    EnumerateSerialPorts(ports);
+    for (uint32_t i = 0; i < ports.GetCount(); ++i) {
+        const PString &portName = *ports.GetAt(i);
+        ObdiiTracePrint(kObdiiTraceError, u"Checking %s...\n", portName.c_str());
+        PDataPort *port = CreateSerialPort(portName);
+        if (port) {
+            SetDataPort(port);
+            if (Elm32xDetectElmBaudRate() == 0) {
+                ObdiiTracePrint(kObdiiTraceError, u"Found %s interface on %s!\n", name.c_str(),
+                                portName.c_str());
+                return 0;
+            }
+            SetDataPort(nullptr);
+        }
+        ObdiiTracePrint(kObdiiTraceError, u"%s interface not found on %s!\n", name.c_str(),
+                        portName.c_str());
+    }
+
+    ObdiiTracePrint(kObdiiTraceError, u"Checking WiFi/WLAN...\n");
+    size_t next = 0;
+    while (!pending.empty()) {
+        SleepMs(1);
+        next %= pending.size();
+        Pending &entry = pending[next];
+        bool alive = entry.port->PollAsyncConnect();
+        if (!entry.port->IsConnectFinished() && alive) {
+            ++next;
+            continue;
+        }
+        std::unique_ptr<PDataPortTCP> port = std::move(entry.port);
+        uint32_t adapter = entry.adapter;
+        pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(next));
+        if (!alive || !port->IsConnectComplete())
+            continue;
+        SetDataPort(port.release());
+        if (Elm32xDetectElmBaudRate() == 0) {
+            ObdiiTracePrint(kObdiiTraceError, u"Found %s interface on WiFi/WLAN!\n", name.c_str());
+            m_imfdCapable = adapter == kElmWifiPlxKiwi;
+            return 0;
+        }
+        SetDataPort(nullptr);
+    }
+    return 109;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::Elm32xDetectElmBaudRate()
+{
+    if (!GetDataPort()) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Data port not open!\n");
+        return 103;
+    }
+    const bool serial = IsSerialPort();
+    if (m_detectedBaudRate != 0 && serial)
+        return ConfigureSerial(m_detectedBaudRate) ? 0 : 105;
+    static const uint32_t kSerialRates[] = {9600, 38400, 115200};
+    const uint32_t rateCount = serial ? 3 : 1;
+    const uint32_t timeout = serial ? 150 : 500;
+    for (uint32_t i = 0; i < rateCount; ++i) {
+        uint32_t rate = serial ? kSerialRates[i] : 0;
+        if (serial) {
+            ObdiiTracePrint(kObdiiTraceDriver, u"Trying %u baud...\n", rate);
+            if (!ConfigureSerial(rate))
+                return 105;
+        }
+        if (i > 0) {
+            GetDataPort()->WriteByte('\r');
+            SleepMs(50);
+        }
+        GetDataPort()->Flush();
+        Elm32xEnableEcho(true, timeout);
+        GetDataPort()->Flush();
+        if (!Elm32xEnableLineFeeds(false, timeout) || !Elm32xGetElmType(timeout))
+            continue;
+        ObdiiTracePrint(kObdiiTraceDriver, u"%u baud worked!\n", rate);
+        m_detectedBaudRate = rate;
+        m_readyOrNot = Elm32xIsReadyOrNotDevice();
+        return 0;
+    }
+    return 101;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::Elm32xEstablishElmConnection(uint32_t protocol)
+{
+    ObdiiTracePrint(kObdiiTraceInfo, u"Elm32xEstablishElmConnection(0x%08X)\n", protocol);
+    ObdiiStatus status = Elm32xDetectElmBaudRate();
+    ReportConnectionStatus(status == 0 ? 1 : 0);
+    if (status != 0)
+        return status;
+    GetDataPort()->Flush();
+    status = ApplyNeededSettings();
+    if (status != 0)
+        return status;
+    return Elm32xCompleteEstablishment(protocol);
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::Elm32xCompleteEstablishment(uint32_t protocol)
+{
+    ObdiiStatus status = 0;
+    if (protocol == ObdiiProtocol::ALL_OBDII) {
+        bool initialised = (m_ElmType == kElmType327 && m_ElmBrand == kElmBrandElm)
+                               ? Elm32xPerformManualBusInit(protocol)
+                               : Elm32xPerformBusInit(protocol);
+        if (!initialised)
+            return 104;
+        uint32_t found = Elm32xGetProtocolTypeFromCar();
+        if (found == 0)
+            return 104;
+        m_activeProtocol = found;
+    } else {
+        status = ConnectOnSpecificProtocol(protocol);
+        if (status != 0)
+            return status;
+        m_activeProtocol = protocol;
+    }
+
+    if (!Elm32xSetTimeoutFromEnvironment())
+        return 101;
+    AllowLongMessages();
+    SetDesiredBaudRate();
+    Elm32xDetectResponseCountSupport();
+
+    std::memset(m_headerCache, 0, sizeof m_headerCache);
+    m_priorityCache = 0;
+    m_promptPending = false;
+    m_reconnectFailures = 0;
+    m_reconnectProtocol = m_activeProtocol;
+    m_mixedModeIds.RemoveAll();
+    m_mixedModeMasks.RemoveAll();
+    m_canFrameHelper.Clear();
+
+    if (IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 3) &&
+        !OBDLinkApplyDefaultFilters())
+        return 111;
+    return 0;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::ConnectOnSpecificProtocol(uint32_t protocol)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"ConnectOnSpecificProtocol(0x%08X)\n", protocol);
+    if (m_ElmType != kElmType327)
+        return 106;
+    if ((protocol & 0xFF00) != 0 && m_ElmBrand != kElmBrandObdLink) {
+        ObdiiTracePrint(kObdiiTraceDriver,
+                        u"ConnectOnSpecificProtocol() Unsupported pin assignment!\n");
+        return 113;
+    }
+    bool bypass = true;
+    uint32_t number = 0;
+    const uint8_t format = static_cast<uint8_t>(protocol & 0xFF);
+    const uint8_t rateClass = static_cast<uint8_t>(protocol >> 24);
+    const bool slow = (protocol & ObdiiProtocol::kFlagSlowInit) != 0;
+    const bool fast = (protocol & ObdiiProtocol::kFlagFastInit) != 0;
+    if (protocol == ObdiiProtocol::FORD_MSCAN) {
+        number = 1053;
+    } else if (protocol == ObdiiProtocol::GM_SWCAN) {
+        number = 1063;
+    } else if (format == 0x10) {
+        number = 2;
+    } else if (format == 0x11) {
+        number = 1;
+    } else if (format == 0x12 || format == 0x20 || (format >= 0x50 && format <= 0x53)) {
+        number = 3;
+        if (slow)
+            bypass = false;
+        if (fast) {
+            ObdiiTracePrint(kObdiiTraceDriver, u"ConnectOnSpecificProtocol() Invalid combination "
+                                               u"of ISO-9141 and fast init!\n");
+            return 110;
+        }
+        uint8_t address = format == 0x50 ? 0x10
+                          : format == 0x51 ? 0x18
+                          : format == 0x52 ? 0x28
+                          : format == 0x53 ? 0x58
+                                           : 0x33;
+        if (!Elm327SetIsoInitAddress(address) && address != 0x33)
+            return 101;
+        if (!Elm32xSetIsoBaudRate(10400))
+            return 101;
+    } else if (format == 0x13) {
+        number = 5;
+        if (slow || fast)
+            bypass = false;
+        if (!Elm32xSetIsoBaudRate(10400))
+            return 101;
+    } else if (format == 0x24) {
+        number = 5;
+        if (!Elm32xSetIsoBaudRate(4800))
+            return 101;
+    } else if (format == 0x14) {
+        if (rateClass != 0x41 && rateClass != 0x42) {
+            ObdiiTracePrint(kObdiiTraceDriver,
+                            u"ConnectOnSpecificProtocol() Invalid baud rate for 11-bit CAN!\n");
+            return 110;
+        }
+        number = rateClass == 0x41 ? 6 : 8;
+    } else if (format == 0x15) {
+        if (rateClass != 0x41 && rateClass != 0x42) {
+            ObdiiTracePrint(kObdiiTraceDriver,
+                            u"ConnectOnSpecificProtocol() Invalid baud rate for 29-bit CAN!\n");
+            return 110;
+        }
+        number = rateClass == 0x41 ? 7 : 9;
+    } else {
+        ObdiiTracePrint(kObdiiTraceDriver, u"ConnectOnSpecificProtocol() Unknown protocol!\n");
+        return 113;
+    }
+    if (bypass)
+        BypassInit();
+    if (!Elm327EnableMemory(false))
+        return 101;
+    bool tried = Elm327TryProtocol(number);
+    if (!Elm327EnableMemory(true))
+        return 101;
+    if (!tried)
+        return 104;
+    if (bypass && !BypassInit())
+        return 101;
+    ObdiiTracePrint(kObdiiTraceDriver, u"ConnectOnSpecificProtocol() Success!\n");
+    return 0;
+}
+
+bool ObdiiInterfaceElm32x::Elm32xPerformBusInit(uint32_t)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Sending Mode $01 Pid $00 to start bus init...\n");
+        if (!WriteString("0100\r", kCommandTimeoutMs))
+            continue;
+        ObdiiTracePrint(kObdiiTraceDriver, u"Waiting 20 seconds for bus initialization...\n");
+        char answer[251];
+        if (!WaitForPrompt(answer, 250, 20000, '>'))
+            continue;
+        ObdiiTracePrint(kObdiiTraceDriver, u"Got reply: %hs\n", answer);
+        if (!Elm32xIsErrorReply(answer)) {
+            ObdiiTracePrint(kObdiiTraceDriver, u"Bus initialization worked.\n");
+            return true;
+        }
+        if (attempt < 2) {
+            if (attempt == 1) {
+                ObdiiTracePrint(kObdiiTraceDriver,
+                                u"Bus init failed. Trying again in 6 seconds.\n");
+                SleepMs(6000);
+            }
+            ObdiiTracePrint(kObdiiTraceDriver, u"Bus init failed. Resetting ELM chip.\n");
+            Elm32xResetDevice();
+            ApplyNeededSettings();
+        }
+        if (m_ElmType == kElmType327) {
+            if (!Elm32xElm327SetProtocolAuto(0))
+                return false;
+            if (IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandAny, 1, 3))
+                Elm32xSendCommandExpectOk("ATSP00\r");
+        }
+    }
+    ObdiiTracePrint(kObdiiTraceDriver, u"Bus initialization failed.\n");
+    return false;
+}
+
+bool ObdiiInterfaceElm32x::Elm32xPerformManualBusInit(uint32_t protocol)
+{
+    if (m_ElmType != kElmType327) {
+        ObdiiTracePrint(kObdiiTraceDriver,
+                        u"Error: manual bus initialization only works for the ELM327!\n");
+        return false;
+    }
+    ObdiiTracePrint(kObdiiTraceDriver,
+                    u"Disabling memory function for manual bus initialization...\n");
+    if (!Elm327EnableMemory(false)) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Error disabling memory function!\n");
+        return false;
+    }
+    bool found = Elm32xManualBusInitTryAllProtocols(protocol);
+    ObdiiTracePrint(kObdiiTraceDriver, u"Re-enabling memory function...\n");
+    if (!Elm327EnableMemory(true)) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Error re-enabling memory function!\n");
+        return false;
+    }
+    if (found)
+        return true;
+    ObdiiTracePrint(kObdiiTraceDriver,
+                    u"Manual bus initialization failed. Resetting ELM device...\n");
+    Elm32xResetDevice();
+    ApplyNeededSettings();
+    return false;
+}
+
+bool ObdiiInterfaceElm32x::Elm32xManualBusInitTryAllProtocols(uint32_t)
+{
+    struct Step {
+        uint32_t action;  // 1 try a protocol, 2 delay, 3 placeholder
+        uint32_t value;
+        const char16_t *text;
+    };
+    Step plan[] = {
+        {3, 0, u"11-bit CAN Placeholder"},
+        {3, 0, u"29-bit CAN Placeholder"},
+        {1, 2, u"Trying J1850-VPW"},
+        {1, 1, u"Trying J1850-PWM"},
+        {1, 3, u"Trying ISO-9141"},
+        {2, 5000, u"Delaying for five seconds"},
+        {1, 4, u"Trying ISO-14230 (Slow)"},
+        {2, 1000, u"Delaying for one second"},
+        {1, 5, u"Trying ISO-14230 (Fast)"},
+        {2, 1000, u"Delaying for one second"},
+        {1, 6, u"Trying CAN (11-bit 500Kbps)"},
+        {1, 7, u"Trying CAN (29-bit 500Kbps)"},
+        {1, 8, u"Trying CAN (11-bit 250Kbps)"},
+        {1, 9, u"Trying CAN (29-bit 250Kbps)"},
+    };
+    // Newer genuine chips try the common 500 kbit/s CAN buses first.
+    if (IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandElm, 1, 3)) {
+        plan[0] = plan[10];
+        plan[1] = plan[11];
+    }
+    static const char16_t kRule[] =
+        u"==========================================================================\n";
+    for (const Step &step : plan) {
+        if (step.action == 3)
+            continue;
+        ObdiiTracePrint(kObdiiTraceDriver, kRule);
+        ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xManualBusInitTryAllProtocols() %s...\n",
+                        step.text);
+        ObdiiTracePrint(kObdiiTraceDriver, kRule);
+        if (step.action == 2) {
+            SleepMs(step.value);
+            continue;
+        }
+        if (!Elm327TryProtocol(step.value))
+            continue;
+        ObdiiTracePrint(kObdiiTraceDriver,
+                        u"Sending Mode $01 Pid $00 to start manual bus init...\n");
+        if (!WriteString("0100\r", kCommandTimeoutMs))
+            continue;
+        ObdiiTracePrint(kObdiiTraceDriver, u"Waiting 6 seconds for manual bus initialization...\n");
+        char answer[251];
+        if (!WaitForPrompt(answer, 250, 6000, '>'))
+            continue;
+        ObdiiTracePrint(kObdiiTraceDriver, u"Got reply: %hs\n", answer);
+        if (!Elm32xIsErrorReply(answer)) {
+            ObdiiTracePrint(kObdiiTraceDriver, u"Manual bus initialization worked.\n");
+            return true;
+        }
+        if (Elm32xIsErr94Reply(answer)) {
+            ObdiiTracePrint(kObdiiTraceDriver, u"ERR94 DETECTED!!!*****************************"
+                                               u"***************************************\n");
+            ObdiiTracePrint(kObdiiTraceDriver, u"Re-applying needed settings...\n");
+            ApplyNeededSettings();
+            ObdiiTracePrint(kObdiiTraceDriver, u"ERR94 HANDLED - RESUMING DETECTION PROCESS...****"
+                                               u"************************************\n");
+        }
+    }
+    return false;
+}
+
+namespace {
+
+struct ProtocolRow {
+    uint32_t digit;
+    const char *words[3];
+    uint32_t protocol;
+    const char16_t *trace;
+};
+
+const ProtocolRow kProtocolRows[] = {
+    {1, {"J1850 PWM", nullptr, nullptr}, ObdiiProtocol::OBDII_J1850PWM, u"ELM327 protocol type PWM\n"},
+    {2, {"J1850 VPW", nullptr, nullptr}, ObdiiProtocol::OBDII_J1850VPW, u"ELM327 protocol type VPW\n"},
+    {3, {"9141-2", nullptr, nullptr}, ObdiiProtocol::OBDII_ISO9141_SLOW_INIT,
+     u"ELM327 protocol type ISO9141\n"},
+    {4, {"14230-4", "slow", nullptr}, ObdiiProtocol::OBDII_ISO14230_SLOW_INIT,
+     u"ELM327 protocol type ISO14230 (Slow Init)\n"},
+    {5, {"14230-4", "fast", nullptr}, ObdiiProtocol::OBDII_ISO14230_FAST_INIT,
+     u"ELM327 protocol type ISO14230 (Fast Init)\n"},
+    {6, {"15765-4", "11 bit ID", "500K"}, ObdiiProtocol::OBDII_ISO15765_11BIT_500,
+     u"ELM327 protocol type CAN 11-bit (500Kbps)\n"},
+    {7, {"15765-4", "29 bit ID", "500K"}, ObdiiProtocol::OBDII_ISO15765_29BIT_500,
+     u"ELM327 protocol type CAN 29-bit (500Kbps)\n"},
+    {8, {"15765-4", "11 bit ID", "250K"}, ObdiiProtocol::OBDII_ISO15765_11BIT_250,
+     u"ELM327 protocol type CAN 11-bit (250Kbps)\n"},
+    {9, {"15765-4", "29 bit ID", "250K"}, ObdiiProtocol::OBDII_ISO15765_29BIT_250,
+     u"ELM327 protocol type CAN 29-bit (250Kbps)\n"},
+};
+
+} // namespace
+
+uint32_t ObdiiInterfaceElm32x::Elm32xElm327DescribeProtocolByNumber()
+{
+    bool agv = m_ElmBrand == kElmBrandAgv;
+    char answer[51];
+    if (!SendAndWait(agv ? "ATN\r" : "ATDPN\r", answer, 50, kCommandTimeoutMs))
+        return 0;
+    const char *p = answer;
+    while (*p == '\r' || *p == ' ')
+        ++p;
+    if (*p == (agv ? 'F' : 'A'))
+        ++p;
+    return IsDigit(*p) ? static_cast<uint32_t>(*p - '0') : 0;
+}
+
+uint32_t ObdiiInterfaceElm32x::Elm32xElm327DescribeProtocol()
+{
+    char answer[101];
+    if (!SendAndWait("ATDP\r", answer, 100, kCommandTimeoutMs))
+        return 0;
+    static const uint32_t kOrder[] = {1, 2, 3, 4, 5, 8, 6, 9, 7};
+    for (uint32_t digit : kOrder) {
+        const ProtocolRow &row = kProtocolRows[digit - 1];
+        bool all = true;
+        for (const char *word : row.words)
+            if (word && !Contains(answer, word))
+                all = false;
+        if (all)
+            return digit;
+    }
+    return 0;
+}
+
+uint32_t ObdiiInterfaceElm32x::Elm32xGetProtocolTypeFromCar()
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xGetProtocolTypeFromCar()\n");
+    switch (m_ElmType) {
+    case kElmType320:
+        ObdiiTracePrint(kObdiiTraceDriver, u"ELM320 protocol type PWM\n");
+        return ObdiiProtocol::OBDII_J1850PWM;
+    case kElmType322:
+        ObdiiTracePrint(kObdiiTraceDriver, u"ELM322 protocol type VPW\n");
+        return ObdiiProtocol::OBDII_J1850VPW;
+    case kElmType323: {
+        if (!Elm32xSetWakeFromEnvironment())
+            return 0;
+        uint32_t found = Elm32xIsItIsoOrKwp();
+        if (found == ObdiiProtocol::OBDII_ISO9141_SLOW_INIT)
+            ObdiiTracePrint(kObdiiTraceDriver, u"ELM323 protocol type ISO9141\n");
+        else if (found != 0)
+            ObdiiTracePrint(kObdiiTraceDriver, u"ELM323 protocol type ISO14230\n");
+        return found;
+    }
+    case kElmType327: {
+        bool oldObdKey = m_ElmBrand == kElmBrandObdKey &&
+                         !IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdKey, 1, 3);
+        uint32_t digit = oldObdKey ? Elm32xElm327DescribeProtocol()
+                                   : Elm32xElm327DescribeProtocolByNumber();
+        if (digit >= 1 && digit <= 9) {
+            ObdiiTracePrint(kObdiiTraceDriver, kProtocolRows[digit - 1].trace);
+            return kProtocolRows[digit - 1].protocol;
+        }
+        ObdiiTracePrint(kObdiiTraceDriver, u"ELM327 protocol type UNKNOWN\n");
+        return 0;
+    }
+    default:
+        ObdiiTracePrint(kObdiiTraceDriver, u"ELM32x protocol type UNKNOWN\n");
+        return 0;
+    }
+}
+
+uint32_t ObdiiInterfaceElm32x::Elm32xIsItIsoOrKwp()
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Showing headers...\n");
+    if (!Elm32xShowHeaders(true))
+        return 0;
+    ObdiiTracePrint(kObdiiTraceDriver, u"Sending Mode $01 Pid $00...\n");
+    if (!WriteString("0100\r", kCommandTimeoutMs))
+        return 0;
+    Elm32xLineRecord record;
+    if (Elm32xReceiveBytesWithTimeout(record, 100, kCommandTimeoutMs) != kElmLineData)
+        return 0;
+    char rest[101];
+    if (!WaitForPrompt(rest, 100, kCommandTimeoutMs, '>'))
+        return 0;
+    if (record.count < 1 || record.count > 127)
+        return 0;
+    if (record.bytes[0] == 0x48) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Protocol type is ISO9141\n");
+        return ObdiiProtocol::OBDII_ISO9141_SLOW_INIT;
+    }
+    ObdiiTracePrint(kObdiiTraceDriver, u"Protocol type is ISO14230\n");
+    return ObdiiProtocol::OBDII_ISO14230_FAST_INIT;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::Elm32xCloseConnection()
+{
+    ObdiiTracePrint(kObdiiTraceInfo, u"Elm32xCloseConnection()\n");
+    if (m_imfdMode)
+        SwitchToObdMode();
+    if (m_ElmType == kElmType327 && GetDataPort())
+        Elm32xElm327ProtocolClose();
+    ResetAsFromClose();
+    return 0;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::CloseConnection()
+{
+    ObdiiStatus status = Elm32xCloseConnection();
+    Elm32xResetDevice();
+    ObdiiTracePrint(kObdiiTraceInfo, u"OBD-II connection closed successfully!\n");
+    return status;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::ReEstablishVehicleCommunications()
+{
+    ObdiiTracePrint(kObdiiTraceInfo, u"ReEstablishVehicleCommunications()\n");
+    m_detectedBaudRate = 0;
+    if (m_reconnectFailures > 3) {
+        Elm32xCloseConnection();
+        SetDataPort(nullptr);
+        m_reconnectFailures = 0;
+    }
+    if (!GetDataPort()) {
+        ObdiiStatus status = SearchForInterface();
+        if (!GetDataPort())
+            return status != 0 ? status : 109;
+    }
+    ObdiiStatus status = Elm32xEstablishElmConnection(m_reconnectProtocol);
+    if (status != 0) {
+        ++m_reconnectFailures;
+        return status;
+    }
+    return 0;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::PingInterface()
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"ObdiiInterfaceElm32x::PingInterface()\n");
+    DoWaitForPrompt();
+    if (Elm32xIdentify()) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Interface ping successful!\n");
+        return 0;
+    }
+    ObdiiTracePrint(kObdiiTraceDriver, u"Interface ping failed!\n");
+    return 101;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::ReadBatteryVoltage(double &volts)
+{
+    volts = 0.0;
+    DoWaitForPrompt();
+    return Elm327ReadInputVoltage(&volts) ? 0 : 101;
+}
+
+PString ObdiiInterfaceElm32x::GetInterfaceDescription()
+{
+    PString text = m_identification;
+    PDataPort *port = GetDataPort();
+    if (port && port->GetType() == PDataPort::TypeTcp) {
+        PString url = port->GetUrl();
+        if (url.Find(u"tcp://") == 0)
+            url.RemoveLeft(6);
+        text.Append(u" (");
+        text.Append(url);
+        text.Append(u")");
+    } else if (port && port->GetType() == PDataPort::TypeBluetoothSocket) {
+        static const char16_t *const kBrands[] = {u"PLXDevices", u"ViruRara.net", u"Vital OBD",
+                                                  u"OBDKey",     u"OBDPro",       u"ElmCan"};
+        PString name(port->GetName());
+        text.Append(u" (Bluetooth");
+        for (const char16_t *brand : kBrands) {
+            if (name.Find(brand) >= 0) {
+                text.Append(u" ");
+                text.Append(brand);
+                break;
+            }
+        }
+        text.Append(u")");
+    }
+    text.Replace(u"\r", u"");
+    text.Replace(u"\n", u"");
+    return text;
+}
+
+// ============================================================================ step-wise open
+
+void ObdiiInterfaceElm32x::Elm32xAsyncWorker_Reset()
+{
+    m_asyncOpenStatus = 107;
+    m_asyncContext.reset();
+}
+
+bool ObdiiInterfaceElm32x::SupportsAsyncOpen()
+{
+    return true;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::OpenConnectionEx(uint32_t protocol)
+{
+    return Elm32xOpenConnectionEx(protocol);
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::Elm32xOpenConnectionEx(uint32_t protocol)
+{
+    ObdiiTracePrint(kObdiiTraceInfo, u"Elm32xOpenConnectionEx() ObdiiProtocol = 0x%08x\n",
+                    protocol);
+    Elm32xAsyncWorker_Reset();
+    m_asyncContext = std::make_unique<Elm32xAsyncContext>();
+    m_asyncContext->requestedProtocol = protocol;
+    m_asyncOpenStatus = 116;
+    m_asyncContext->SetAsyncState(ELM_ASYNC_STATE_INITIALIZE);
+    return 0;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::AsyncOpenWorker()
+{
+    if (!m_asyncContext) {
+        m_asyncOpenStatus = 55;
+        return 55;
+    }
+    if (IsObdiiVerbosePrintEnabled()) {
+        ObdiiVerbosePrint(u"ELM Async Connection Worker State Call Stack:\n");
+        const PArrayUint32 &stack = m_asyncContext->stateStack;
+        for (uint32_t i = 0; i < stack.GetCount(); ++i)
+            ObdiiVerbosePrint(u"%u: %s\n", i, GetElm32xAsyncStateName(stack[i]));
+    }
+    return m_asyncContext->Step(*this);
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::GetAsyncOpenState()
+{
+    return m_asyncOpenStatus;
+}

@@ -1,0 +1,269 @@
+#pragma once
+// The vehicle interface for adapters that speak the ELM32x command language over a byte stream:
+// the ELM320/322/323/327 chips and the adapters that emulate the ELM327 (OBDLink/STN and others),
+// on a serial line, a USB-serial bridge, a Bluetooth link or Wi-Fi (TCP).
+//
+// The adapter is a text device: a command is ASCII ended by a carriage return, the adapter echoes
+// it (echo stays on), answers with lines ended by carriage returns (line feeds stay off) and ends
+// every answer with the prompt ">". Every byte goes through the interface's PDataPort, and every
+// read carries a time-out. Besides the blocking open the driver offers a step-wise one (a state
+// machine with a state stack, see Elm32xAsyncContext) that never waits on the adapter.
+#include <cstdint>
+#include <memory>
+
+#include "base/parray.h"
+#include "base/parraystring.h"
+#include "base/pstring.h"
+#include "base/pstringa.h"
+#include "obdii/obdiicanframehelper.h"
+#include "obdii/obdiiinterface.h"
+
+struct Elm32xAsyncContext;
+class PDataPortTCP;
+
+// Adapter chip families (m_ElmType).
+enum : uint32_t {
+    kElmTypeUnknown = 0,
+    kElmType320 = 1,
+    kElmType322 = 2,
+    kElmType323 = 3,
+    kElmType327 = 4,
+};
+
+// Adapter makers (m_ElmBrand); 0 in a version test means "any brand".
+enum : uint32_t {
+    kElmBrandAny = 0,
+    kElmBrandElm = 1,
+    kElmBrandAgv = 2,
+    kElmBrandObdPro = 3,
+    kElmBrandObdKey = 4,
+    kElmBrandObdLink = 5,
+    kElmBrandCj4 = 6,
+    kElmBrandBlueDriver = 7,
+};
+
+// What one answer line is, as the line reader classifies it.
+enum Elm32xLineKind : uint32_t {
+    kElmLineFailure = 0,
+    kElmLinePrompt = 1,
+    kElmLineData = 2,
+    kElmLineBusBusy = 3,
+    kElmLineBusInitOk = 4,
+    kElmLineBusError = 5,
+    kElmLineDataError = 6,
+    kElmLineDataErrorMarked = 7,
+    kElmLineFbError = 8,
+    kElmLineNoData = 9,
+    kElmLineUnknownCommand = 10,
+    kElmLineBufferFull = 11,
+    kElmLineCanError = 12,
+    kElmLineRxError = 13,
+    kElmLineSearching = 14,
+    kElmLineUnableToConnect = 15,
+    kElmLineErr94 = 16,
+    kElmLineOther = 17,
+};
+
+// One parsed answer line: how many bytes were parsed and the bytes.
+struct Elm32xLineRecord {
+    static constexpr uint32_t kMaxBytes = 255;
+    uint32_t count = 0;
+    uint8_t bytes[kMaxBytes] = {};
+};
+
+// The Wi-Fi adapters the port search knows, in search order.
+enum : uint32_t {
+    kElmWifiElmCanWlan = 0,
+    kElmWifiElmCanIIWlan = 1,
+    kElmWifiPlxKiwi = 2,
+    kElmWifiCj4Wim = 3,
+    kElmWifiObdLink = 4,
+    kElmWifiAdapterCount = 5,
+};
+
+class ObdiiInterfaceElm32x : public ObdiiInterface
+{
+public:
+    ObdiiInterfaceElm32x();
+    // The interface owns the port from here on.
+    explicit ObdiiInterfaceElm32x(PDataPort *port);
+    ~ObdiiInterfaceElm32x() override;
+
+    // ---- virtual operations of the interface
+    bool SupportsAsyncOpen() override;
+    ObdiiStatus OpenConnectionEx(uint32_t protocol) override;
+    ObdiiStatus AsyncOpenWorker() override;
+    ObdiiStatus GetAsyncOpenState() override;
+    ObdiiStatus OpenConnection(uint32_t protocol) override;
+    ObdiiStatus CloseConnection() override;
+    uint32_t GetActiveProtocol() override;
+    ObdiiStatus PingInterface() override;
+    ObdiiStatus ReEstablishVehicleCommunications() override;
+    uint32_t GetInterfaceType() override;
+    PString GetInterfaceName() override;
+    PString GetInterfaceDescription() override;
+    ObdiiStatus ReadBatteryVoltage(double &volts) override;
+    ObdiiStatus AddPassFilter(uint32_t first, uint32_t testerAddress) override;
+    ObdiiStatus AddPassMixedModeFilter(uint32_t id, uint32_t mask) override;
+    ObdiiStatus AddFlowControlFilter(uint32_t responseId, uint32_t requestId) override;
+    bool RealSendObdiiMessage(const ObdiiMessage &message) override;
+    bool RealReceivePendingObdiiMessages(uint32_t timeoutMs) override;
+
+    // ---- connection
+    ObdiiStatus Elm32xOpenConnectionEx(uint32_t protocol);
+    ObdiiStatus Elm32xOpenConnection(uint32_t protocol);
+    ObdiiStatus Elm32xCloseConnection();
+    ObdiiStatus SearchForInterface();
+    ObdiiStatus Elm32xDetectElmBaudRate();
+    ObdiiStatus Elm32xEstablishElmConnection(uint32_t protocol);
+    // What follows detection and the adapter settings: the vehicle protocol, the adapter's
+    // time-out, the bit rate, the count digit and the OBDLink filters.
+    ObdiiStatus Elm32xCompleteEstablishment(uint32_t protocol);
+    ObdiiStatus ConnectOnSpecificProtocol(uint32_t protocol);
+    bool Elm32xPerformBusInit(uint32_t protocol);
+    bool Elm32xPerformManualBusInit(uint32_t protocol);
+    bool Elm32xManualBusInitTryAllProtocols(uint32_t protocol);
+    uint32_t Elm32xGetProtocolTypeFromCar();
+    uint32_t Elm32xIsItIsoOrKwp();
+    uint32_t Elm32xElm327DescribeProtocol();
+    uint32_t Elm32xElm327DescribeProtocolByNumber();
+
+    // ---- command-line primitives
+    bool WriteString(const char *command, uint32_t timeoutMs);
+    // Collects bytes until the terminator (not stored) into buffer, which gets a final 0; length
+    // counts the room for bytes.
+    bool WaitForPrompt(char *buffer, uint32_t length, uint32_t timeoutMs, uint8_t terminator);
+    bool WasTransmitOk(const char *command, const char *echo);
+    bool Elm32xSendCommandExpectOk(const char *command, uint32_t timeoutMs = 500);
+    static bool Elm32xIsOkReply(const char *reply);
+    static bool Elm32xIsErrorReply(const char *reply);
+    static bool Elm32xIsErr94Reply(const char *reply);
+
+    // ---- commands
+    bool Elm32xResetDevice();
+    bool Elm32xShowHeaders(bool on);
+    bool Elm32xEnableEcho(bool on, uint32_t timeoutMs);
+    bool Elm32xEnableLineFeeds(bool on, uint32_t timeoutMs);
+    bool Elm32xAutoSetReceiveAddress();
+    bool Elm32xIdentify();
+    bool Elm32xSetHeaderBytes(uint8_t b0, uint8_t b1, uint8_t b2);
+    bool Elm32xSetHeaderBytes(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3);
+    bool AllowLongMessages();
+    bool Elm32xSetTimeout(uint8_t value);
+    bool BypassInit();
+    bool Elm32xSetWake(uint8_t value);
+    bool Elm32xSetIsoBaudRate(uint32_t rate);
+    bool Elm32xElm327SetProtocolAuto(uint32_t number);
+    bool Elm327TryProtocol(uint32_t number);
+    bool Elm32xElm327EnableCanAutoFormatting(bool on);
+    bool Elm32xElm327ProtocolClose();
+    bool Elm327EnableMemory(bool on);
+    bool Elm327SetIsoInitAddress(uint8_t address);
+    bool Elm327ReadInputVoltage(double *out);
+    bool Elm32xSetCanPriority(uint8_t priority);
+    bool OBDLinkAddPassFilter(const PArrayUint8 &pattern, const PArrayUint8 &mask);
+    bool OBDLinkAddFlowControlFilter(const PArrayUint8 &pattern, const PArrayUint8 &mask);
+    bool OBDLinkAddFlowControl11BitIdPair(uint32_t txId, uint32_t rxId);
+    bool ObdProSetBaudRate(uint32_t code);
+    bool Elm327SetBaudRateDivisor(uint32_t divisor);
+    bool Elm32xGetElmType(uint32_t timeoutMs);
+    void Elm32xDetectResponseCountSupport();
+
+    // ---- feature and state queries
+    bool IsElmVersionSpecificFeaturesSupported(uint32_t type, uint32_t brand, uint32_t major,
+                                               uint32_t minor);
+    bool Elm32xIsSupportedElmIC();
+    bool Elm32xIsReadyOrNotDevice();
+    ObdiiStatus ApplyNeededSettings();
+    bool Elm32xSetTimeoutFromEnvironment();
+    bool Elm32xSetWakeFromEnvironment();
+    ObdiiStatus SetDesiredBaudRate();
+    bool OBDLinkApplyDefaultFilters();
+
+    // ---- message exchange
+    void DoWaitForPrompt();
+    bool Elm32xSetMessageHeader(const ObdiiMessage &message);
+    Elm32xLineKind Elm32xReceiveBytesWithTimeout(Elm32xLineRecord &record, uint32_t maximum,
+                                                 uint32_t timeoutMs);
+    uint32_t Elm32xProcessReceivedDataBytes(const Elm32xLineRecord &record);
+    uint32_t Elm32xProcessReceivedDataBytesIso15765(const Elm32xLineRecord &record);
+    bool Elm32xIsMixedModeFrame(const Elm32xLineRecord &record);
+    bool IsImfdCapable() const { return m_imfdCapable; }
+    bool IsInImfdMode() const { return m_imfdMode; }
+    void SwitchToImfdMode();
+    void SwitchToObdMode();
+
+    // ---- what the driver found out
+    uint32_t GetElmType() const { return m_ElmType; }
+    uint32_t GetElmBrand() const { return m_ElmBrand; }
+    uint8_t GetElmMajorVersion() const { return m_ElmMajorVersion; }
+    uint8_t GetElmMinorVersion() const { return m_ElmMinorVersion; }
+    const PString &GetIdentification() const { return m_identification; }
+    uint32_t GetDetectedBaudRate() const { return m_detectedBaudRate; }
+    bool IsReadyOrNotDevice() const { return m_readyOrNot; }
+    bool IsResponseCountSupported() const { return m_responseCountSupported; }
+    bool IsPromptPending() const { return m_promptPending; }
+    uint32_t GetReconnectFailures() const { return m_reconnectFailures; }
+    const PArrayUint32 &GetMixedModeFilterIds() const { return m_mixedModeIds; }
+
+    // The factory-default LAN address of a known Wi-Fi adapter (a setting: tests and users with
+    // re-configured adapters point it elsewhere) and its fixed TCP port.
+    static PString GetWifiAdapterAddress(uint32_t adapter);
+    static void SetWifiAdapterAddress(uint32_t adapter, const char16_t *address);
+    static uint16_t GetWifiAdapterPort(uint32_t adapter);
+    static uint16_t GetWifiAdapterPortOverride(uint32_t adapter);
+    // Port 0 restores the adapter's own port.
+    static void SetWifiAdapterPort(uint32_t adapter, uint16_t port);
+
+protected:
+    // The serial ports a search tries, in order (the data-port enumeration, sorted).
+    virtual void EnumerateSerialPorts(PArrayString &names);
+
+private:
+    friend struct Elm32xAsyncContext;
+
+    void ResetAsFromClose();
+    bool IsSerialPort() const;
+    bool IsTcpPort() const;
+    bool IsTcpOrUdpPort() const;
+    bool ConfigureSerial(uint32_t baud);
+    bool IsAgvOrObdKey() const { return m_ElmBrand == kElmBrandAgv || m_ElmBrand == kElmBrandObdKey; }
+    bool IsCanProtocolActive() const;
+    int32_t EnvironmentInteger(uint32_t index, int32_t fallback) const;
+    int32_t FlushTimeMs() const;
+    void DiscardInputFor(uint32_t ms);
+    bool SendAndWait(const char *command, char *buffer, uint32_t length, uint32_t timeoutMs);
+    void ReadElmVersion(const char *ati);
+    bool ClassifyElm(const char *ati, const char *sti);
+    void ReportConnectionStatus(uint32_t value);
+    PDataPort *CreateSerialPort(const PString &name);
+    PDataPortTCP *StartWifiConnect(uint32_t adapter);
+    void SleepMs(uint32_t ms);
+    Elm32xLineKind ClassifyLine(const char *line, bool isData) const;
+    bool AddFilterCommand(const char *command, const PArrayUint8 &pattern, const PArrayUint8 &mask);
+
+    // Asynchronous open.
+    void Elm32xAsyncWorker_Reset();
+
+    uint32_t m_activeProtocol = 0;
+    uint8_t m_headerCache[3] = {0, 0, 0};
+    uint8_t m_priorityCache = 0;
+    uint32_t m_ElmType = kElmTypeUnknown;
+    uint32_t m_ElmBrand = kElmBrandElm;
+    uint8_t m_ElmMajorVersion = 0;
+    uint8_t m_ElmMinorVersion = 0;
+    PString m_identification;
+    uint32_t m_detectedBaudRate = 0;
+    bool m_readyOrNot = false;
+    bool m_responseCountSupported = true;
+    bool m_imfdCapable = false;
+    bool m_imfdMode = false;
+    uint32_t m_reconnectFailures = 0;
+    uint32_t m_reconnectProtocol = 0;
+    bool m_promptPending = false;
+    ObdiiCanFrameHelper m_canFrameHelper;
+    PArrayUint32 m_mixedModeIds;
+    PArrayUint32 m_mixedModeMasks;
+    ObdiiStatus m_asyncOpenStatus = 107;
+    std::unique_ptr<Elm32xAsyncContext> m_asyncContext;
+};

@@ -1,0 +1,1444 @@
+#include "support/elmsim.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The kernel's termios2, read through the master side: it holds the rate the other side set,
+// as a plain number, whether a standard or a custom rate.
+struct KernelTermios2 {
+    tcflag_t c_iflag;
+    tcflag_t c_oflag;
+    tcflag_t c_cflag;
+    tcflag_t c_lflag;
+    cc_t c_line;
+    cc_t c_cc[19];
+    speed_t c_ispeed;
+    speed_t c_ospeed;
+};
+const unsigned long kGetTermios2 = _IOR('T', 0x2A, KernelTermios2);
+
+const size_t kMaxCommand = 200;  // longer input lines are answered with "?"
+const char kNoise = static_cast<char>(0xFE);
+
+bool RatesMatch(unsigned a, unsigned b)
+{
+    unsigned long long difference = a > b ? a - b : b - a;
+    return difference * 100 <= 3ull * b;
+}
+
+// The rate a divisor or code really gives, named by the standard rate it is close enough to.
+unsigned NominalRate(unsigned rate)
+{
+    static const unsigned kRates[] = {9600,   14400,  19200,  38400,  57600,  115200,
+                                      128000, 230400, 500000, 1000000, 2000000};
+    for (unsigned standard : kRates) {
+        if (RatesMatch(rate, standard))
+            return standard;
+    }
+    return rate;
+}
+
+bool StandardSpeed(unsigned rate, speed_t &code)
+{
+    struct Entry {
+        unsigned rate;
+        speed_t code;
+    };
+    static const Entry kCodes[] = {{9600, B9600},     {19200, B19200},   {38400, B38400},
+                                   {57600, B57600},   {115200, B115200}, {230400, B230400},
+                                   {500000, B500000}, {1000000, B1000000}};
+    for (const Entry &entry : kCodes) {
+        if (entry.rate == rate) {
+            code = entry.code;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsHex(const std::string &text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    });
+}
+
+// A hex argument of exactly `digits` digits.
+bool HexArgument(const std::string &text, size_t digits, unsigned &value)
+{
+    if (text.size() != digits || !IsHex(text))
+        return false;
+    value = static_cast<unsigned>(std::stoul(text, nullptr, 16));
+    return true;
+}
+
+std::string Normalise(const std::string &raw)
+{
+    std::string text;
+    for (char c : raw) {
+        if (c == ' ')
+            continue;
+        text += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return text;
+}
+
+std::vector<std::string> SplitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\r', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+const char *ElmDescription(ElmProtocol protocol)
+{
+    switch (protocol) {
+    case ElmProtocol::J1850Pwm: return "SAE J1850 PWM";
+    case ElmProtocol::J1850Vpw: return "SAE J1850 VPW";
+    case ElmProtocol::Iso9141: return "ISO 9141-2";
+    case ElmProtocol::Iso14230Slow: return "ISO 14230-4 (KWP 5BAUD)";
+    case ElmProtocol::Iso14230Fast: return "ISO 14230-4 (KWP FAST)";
+    case ElmProtocol::Can11Bit500: return "ISO 15765-4 (CAN 11/500)";
+    case ElmProtocol::Can29Bit500: return "ISO 15765-4 (CAN 29/500)";
+    case ElmProtocol::Can11Bit250: return "ISO 15765-4 (CAN 11/250)";
+    case ElmProtocol::Can29Bit250: return "ISO 15765-4 (CAN 29/250)";
+    case ElmProtocol::StnCan53: return "HS CAN (11/500, PINS 3/11)";
+    case ElmProtocol::StnCan63: return "SW CAN (11/33.3)";
+    default: return "AUTO";
+    }
+}
+
+// The long-word descriptions some emulating adapters print.
+const char *WordyDescription(ElmProtocol protocol)
+{
+    switch (protocol) {
+    case ElmProtocol::Iso14230Slow: return "ISO 14230-4 KWP slow init";
+    case ElmProtocol::Iso14230Fast: return "ISO 14230-4 KWP fast init";
+    case ElmProtocol::Can11Bit500: return "ISO 15765-4 CAN 11 bit ID 500K";
+    case ElmProtocol::Can29Bit500: return "ISO 15765-4 CAN 29 bit ID 500K";
+    case ElmProtocol::Can11Bit250: return "ISO 15765-4 CAN 11 bit ID 250K";
+    case ElmProtocol::Can29Bit250: return "ISO 15765-4 CAN 29 bit ID 250K";
+    default: return ElmDescription(protocol);
+    }
+}
+
+struct Filter {
+    ElmBytes pattern;
+    ElmBytes mask;
+
+    bool Matches(const ElmBytes &id) const
+    {
+        if (id.size() != pattern.size() || mask.size() != pattern.size())
+            return false;
+        for (size_t i = 0; i < id.size(); ++i) {
+            if ((id[i] & mask[i]) != (pattern[i] & mask[i]))
+                return false;
+        }
+        return true;
+    }
+};
+
+ElmBytes IdBytes(uint32_t id, size_t count)
+{
+    ElmBytes bytes;
+    for (size_t i = count; i-- > 0;)
+        bytes.push_back(static_cast<uint8_t>(id >> (8 * i)));
+    return bytes;
+}
+
+} // namespace
+
+ElmIdentity ElmIdentity::Elm327v10()
+{
+    ElmIdentity identity;
+    identity.ati = "ELM327 v1.0";
+    identity.countDigit = false;
+    identity.baudDivisor = false;
+    return identity;
+}
+
+ElmIdentity ElmIdentity::Elm327v15()
+{
+    return ElmIdentity();
+}
+
+ElmIdentity ElmIdentity::Elm327v21()
+{
+    ElmIdentity identity;
+    identity.ati = "ELM327 v2.1";
+    identity.longHeader = true;
+    return identity;
+}
+
+ElmIdentity ElmIdentity::ObdLink()
+{
+    ElmIdentity identity;
+    identity.dialect = Dialect::ObdLink;
+    identity.ati = "ELM327 v1.3a";
+    identity.sti = "STN1110 v4.2.1";
+    identity.stdi = "OBDLink SX r4.2";
+    identity.device = "OBDLink SX";
+    identity.powerUpBaud = 115200;
+    identity.longHeader = true;
+    return identity;
+}
+
+ElmIdentity ElmIdentity::ObdKey()
+{
+    ElmIdentity identity;
+    identity.dialect = Dialect::ObdKey;
+    identity.ati = "OBDKey 1.40";
+    identity.device = "OBDKey";
+    identity.longHeader = true;
+    return identity;
+}
+
+struct ElmSim::Engine {
+    enum class Pumped { Ready, Stopped };
+    enum class Waited { Done, Interrupted, Stopped };
+    enum class OutMode { Normal, HalfLine, NoPrompt, Muted };
+
+    explicit Engine(Link kind) : link(kind), ecus(DefaultElmEcus()) {}
+
+    // --- shared with the test thread (under mutex) ---
+    const Link link;
+    mutable std::mutex mutex;
+    ElmIdentity identity;
+    bool identityChanged = false;
+    double volts = 12.6;
+    bool lineTime = false;
+    bool checkHostBaud = true;
+    bool interruptOnInput = true;
+    unsigned baudSwitchWaitMs = 2000;
+    std::vector<ElmFault> faults;
+    ElmProtocol vehicle = ElmProtocol::Can11Bit500;
+    std::vector<ElmEcu> ecus;
+    unsigned latencyMs = 2;
+    unsigned searchMs = 5;
+    uint8_t padding = 0;
+    std::vector<std::string> commands;
+    ElmSimState published;
+    std::string path;
+    uint16_t port = 0;
+
+    std::atomic<bool> stop{false};
+    std::atomic<bool> dropped{false};
+
+    // --- owned by the simulator thread ---
+    int masterFd = -1;
+    int slaveFd = -1;
+    int listenFd = -1;
+    int clientFd = -1;
+    int wakeRead = -1;
+    int wakeWrite = -1;
+
+    ElmSimState st;
+    ElmIdentity id;  // the identity as of the current command
+    std::deque<uint8_t> input;
+    std::string line;
+    std::string lastCommand;
+    bool probeStarted = false;
+    OutMode outMode = OutMode::Normal;
+    ElmProtocol storedProtocol = ElmProtocol::None;
+    bool storedAuto = true;
+    bool bypass = false;
+    std::optional<ElmBytes> header;  // three bytes of "ATSH"
+    uint8_t canPriority = 0x18;
+    std::optional<uint32_t> receiveAddress;
+    std::vector<Filter> passFilters;
+    std::vector<Filter> flowFilters;
+
+    // ---------------------------------------------------------------- link
+    bool Open()
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+            return false;
+        wakeRead = fds[0];
+        wakeWrite = fds[1];
+        return link == Link::Pty ? OpenPty() : OpenTcp();
+    }
+
+    bool OpenPty()
+    {
+        char name[128] = {};
+        if (openpty(&masterFd, &slaveFd, name, nullptr, nullptr) != 0)
+            return false;
+        fcntl(masterFd, F_SETFD, FD_CLOEXEC);
+        fcntl(slaveFd, F_SETFD, FD_CLOEXEC);
+        fcntl(masterFd, F_SETFL, fcntl(masterFd, F_GETFL) | O_NONBLOCK);
+        // Raw bytes from the start, at the adapter's own rate: the line discipline must not echo
+        // or translate anything for a test that opens the path without setting it up.
+        termios settings;
+        if (tcgetattr(slaveFd, &settings) == 0) {
+            cfmakeraw(&settings);
+            settings.c_cflag |= CLOCAL | CREAD;
+            speed_t code;
+            if (StandardSpeed(st.baud, code)) {
+                cfsetispeed(&settings, code);
+                cfsetospeed(&settings, code);
+            }
+            tcsetattr(slaveFd, TCSANOW, &settings);
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        path = name;
+        return true;
+    }
+
+    bool OpenTcp()
+    {
+        listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (listenFd < 0)
+            return false;
+        int one = 1;
+        setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        if (bind(listenFd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+            listen(listenFd, 4) != 0)
+            return false;
+        socklen_t length = sizeof address;
+        if (getsockname(listenFd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return false;
+        std::lock_guard<std::mutex> lock(mutex);
+        port = ntohs(address.sin_port);
+        return true;
+    }
+
+    void CloseFd(int &fd)
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+
+    void CloseAll()
+    {
+        CloseFd(clientFd);
+        CloseFd(listenFd);
+        CloseFd(masterFd);
+        CloseFd(slaveFd);
+        CloseFd(wakeRead);
+        CloseFd(wakeWrite);
+    }
+
+    void Wake()
+    {
+        if (wakeWrite >= 0) {
+            char byte = 1;
+            ssize_t ignored = write(wakeWrite, &byte, 1);
+            (void)ignored;
+        }
+    }
+
+    void DropLink()
+    {
+        if (link == Link::Tcp) {
+            CloseFd(clientFd);
+            line.clear();
+            return;
+        }
+        dropped = true;  // before the other side can see the link go
+        CloseFd(masterFd);
+        CloseFd(slaveFd);
+    }
+
+    int LinkFd() const { return link == Link::Pty ? masterFd : clientFd; }
+
+    // The rate the other side of the pseudo-terminal set; 0 when it cannot be told.
+    unsigned HostRate() const
+    {
+        KernelTermios2 settings;
+        if (masterFd < 0 || ioctl(masterFd, kGetTermios2, &settings) != 0)
+            return 0;
+        return settings.c_ospeed;
+    }
+
+    bool HostMismatch() const
+    {
+        if (link != Link::Pty)
+            return false;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!checkHostBaud)
+                return false;
+        }
+        unsigned host = HostRate();
+        return host != 0 && !RatesMatch(host, st.baud);
+    }
+
+    void ApplyIdentityChange()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!identityChanged)
+            return;
+        identityChanged = false;
+        st.baud = identity.powerUpBaud;
+        published = st;
+    }
+
+    // Waits up to `ms` (-1: without limit) for the link, reading what arrived into `input`.
+    Pumped Pump(int ms)
+    {
+        ApplyIdentityChange();
+        if (stop || dropped)
+            return Pumped::Stopped;
+        pollfd fds[2] = {{wakeRead, POLLIN, 0}, {-1, POLLIN, 0}};
+        if (link == Link::Pty)
+            fds[1].fd = masterFd;
+        else
+            fds[1].fd = clientFd >= 0 ? clientFd : listenFd;
+        int result = poll(fds, 2, ms);
+        if (result < 0 && errno != EINTR)
+            return Pumped::Stopped;
+        if (fds[0].revents & POLLIN) {
+            char buffer[64];
+            while (read(wakeRead, buffer, sizeof buffer) > 0) {
+            }
+        }
+        if (stop)
+            return Pumped::Stopped;
+        // A setter called before the other side wrote must count for what it wrote.
+        ApplyIdentityChange();
+        if (result <= 0 || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
+            return Pumped::Ready;
+        if (link == Link::Tcp && clientFd < 0) {
+            clientFd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (clientFd >= 0) {
+                // Echo and answer go out as written, not held back for the peer's acknowledgement.
+                int one = 1;
+                setsockopt(clientFd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            }
+            line.clear();
+            return Pumped::Ready;
+        }
+        char buffer[512];
+        ssize_t count = read(fds[1].fd, buffer, sizeof buffer);
+        if (count == 0 && link == Link::Tcp) {
+            CloseFd(clientFd);
+            line.clear();
+        }
+        if (count <= 0) {
+            if (count < 0 && errno != EAGAIN && link == Link::Tcp)
+                CloseFd(clientFd);
+            if (link == Link::Pty && !(fds[1].revents & POLLIN))
+                poll(nullptr, 0, ms < 0 || ms > 5 ? 5 : ms);  // no reader yet: do not spin
+            return Pumped::Ready;
+        }
+        if (HostMismatch()) {
+            // Bytes at the wrong rate: the adapter sees framing noise and echoes noise.
+            Send(std::string(static_cast<size_t>(count), kNoise), false);
+            return Pumped::Ready;
+        }
+        input.insert(input.end(), buffer, buffer + count);
+        return Pumped::Ready;
+    }
+
+    void SleepMs(int ms)
+    {
+        pollfd entry = {wakeRead, POLLIN, 0};
+        if (ms > 0 && !stop)
+            poll(&entry, 1, ms);
+    }
+
+    // Writes bytes to the link, paced by the line-time model when asked.
+    void Send(const std::string &bytes, bool paced = true)
+    {
+        if (bytes.empty())
+            return;
+        bool model;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            model = lineTime;
+        }
+        if (paced && model && st.baud > 0) {
+            auto micros = static_cast<long long>(bytes.size()) * 10 * 1000000 / st.baud;
+            std::this_thread::sleep_for(std::chrono::microseconds(micros));
+        }
+        std::string data = HostMismatch() ? std::string(bytes.size(), kNoise) : bytes;
+        size_t done = 0;
+        while (done < data.size() && !stop) {
+            int fd = LinkFd();
+            if (fd < 0)
+                return;
+            ssize_t count = write(fd, data.data() + done, data.size() - done);
+            if (count > 0) {
+                done += static_cast<size_t>(count);
+                continue;
+            }
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0 && errno == EAGAIN) {
+                pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeRead, POLLIN, 0}};
+                poll(fds, 2, 100);
+                continue;
+            }
+            if (link == Link::Tcp)
+                CloseFd(clientFd);
+            return;
+        }
+    }
+
+    // Waits while the bus is busy; input stops the adapter (the byte that stopped it is lost).
+    Waited Wait(unsigned ms)
+    {
+        auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            if (Interrupting())
+                return Waited::Interrupted;
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                return Waited::Done;
+            if (Pump(static_cast<int>(left.count())) == Pumped::Stopped)
+                return Waited::Stopped;
+        }
+    }
+
+    bool Interrupting()
+    {
+        bool on;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            on = interruptOnInput;
+        }
+        if (!on || input.empty())
+            return false;
+        input.pop_front();
+        return true;
+    }
+
+    // Reads one byte within `ms`; -1 when none came.
+    int NextByte(unsigned ms)
+    {
+        auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        while (input.empty()) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0 || Pump(static_cast<int>(left.count())) == Pumped::Stopped)
+                return -1;
+        }
+        int byte = input.front();
+        input.pop_front();
+        return byte;
+    }
+
+    // ---------------------------------------------------------------- output
+    std::string Eol() const { return st.lineFeeds ? "\r\n" : "\r"; }
+
+    void EmitLine(const std::string &text)
+    {
+        switch (outMode) {
+        case OutMode::Normal:
+        case OutMode::NoPrompt:
+            Send(text + Eol());
+            break;
+        case OutMode::HalfLine:
+            Send(text.substr(0, std::max<size_t>(1, text.size() / 2)));
+            outMode = OutMode::Muted;
+            break;
+        case OutMode::Muted:
+            break;
+        }
+    }
+
+    // Text that starts a line the adapter finishes later.
+    void EmitText(const std::string &text)
+    {
+        if (outMode == OutMode::Normal || outMode == OutMode::NoPrompt) {
+            Send(text);
+        } else if (outMode == OutMode::HalfLine) {
+            Send(text);
+            outMode = OutMode::Muted;
+        }
+    }
+
+    // The prompt ends the command: what it changed is visible before the other side sees ">".
+    void EmitPrompt()
+    {
+        Publish();
+        if (outMode == OutMode::Normal)
+            Send(Eol() + ">");
+    }
+
+    void Answer(const std::string &text)
+    {
+        EmitLine(text);
+        EmitPrompt();
+    }
+
+    void Ok() { Answer("OK"); }
+    void Unknown() { Answer("?"); }
+
+    void Stopped()
+    {
+        EmitLine("STOPPED");
+        EmitPrompt();
+    }
+
+    void Publish() { Publish(st); }
+
+    void Publish(const ElmSimState &state)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        published = state;
+    }
+
+    // ---------------------------------------------------------------- input
+    void Run()
+    {
+        while (!stop && !dropped) {
+            if (input.empty()) {
+                if (Pump(-1) == Pumped::Stopped)
+                    break;
+                continue;
+            }
+            uint8_t byte = input.front();
+            input.pop_front();
+            HandleByte(byte);
+        }
+    }
+
+    void HandleByte(uint8_t byte)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            id = identity;
+        }
+        if (st.sensorMode) {
+            if (byte == '+') {
+                st.sensorMode = false;
+                Publish();
+            }
+            return;
+        }
+        if (id.plxKiwi && byte == '-' && line.empty()) {
+            st.sensorMode = true;
+            Publish();
+            return;
+        }
+        if (id.readyOrNot && line.empty()) {
+            if (byte == 0x01) {
+                probeStarted = true;
+                return;
+            }
+            if (probeStarted && byte == 0x03) {
+                probeStarted = false;
+                Send(std::string("\x01\x83\x00\x01", 4));
+                return;
+            }
+        }
+        probeStarted = false;
+        if (byte == '\r') {
+            ProcessLine();
+            return;
+        }
+        // Control characters (line feeds among them) are ignored, as the real adapter does.
+        if (byte < 0x20 || byte == 0x7F)
+            return;
+        if (line.size() <= kMaxCommand)
+            line += static_cast<char>(byte);
+    }
+
+    std::optional<ElmFault> TakeFault(const std::string &command)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto it = faults.begin(); it != faults.end(); ++it) {
+            if (!it->command.empty() && it->command != command)
+                continue;
+            ElmFault fault = *it;
+            if (it->times > 0 && --it->times == 0)
+                faults.erase(it);
+            return fault;
+        }
+        return std::nullopt;
+    }
+
+    void ProcessLine()
+    {
+        std::string raw = line;
+        line.clear();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            commands.push_back(raw);
+        }
+        std::string command = Normalise(raw);
+        if (command.empty())
+            command = lastCommand;  // a lone carriage return repeats the last command
+        std::optional<ElmFault> fault = TakeFault(command);
+        outMode = OutMode::Normal;
+        if (fault && fault->kind == ElmFault::Kind::Silent)
+            return;
+        if (fault && fault->kind == ElmFault::Kind::DropLink) {
+            DropLink();
+            return;
+        }
+        if (st.echo) {
+            std::string echo = raw;
+            if (fault && fault->kind == ElmFault::Kind::BadEcho)
+                echo = echo.empty() ? "X" : (echo[0] == 'X' ? "Y" : "X") + echo.substr(1);
+            Send(echo + Eol());
+        }
+        if (fault && fault->kind == ElmFault::Kind::Garbage)
+            Send(fault->text.empty() ? std::string("\x80\xFF#@\x13", 5) : fault->text);
+        if (fault && fault->kind == ElmFault::Kind::HalfLine)
+            outMode = OutMode::HalfLine;
+        if (fault && fault->kind == ElmFault::Kind::NoPrompt)
+            outMode = OutMode::NoPrompt;
+        if (fault && fault->kind == ElmFault::Kind::Reply) {
+            for (const std::string &text : SplitLines(fault->text))
+                EmitLine(text);
+            EmitPrompt();
+        } else if (command.empty()) {
+            Send(">");
+        } else {
+            lastCommand = command;
+            Execute(command);
+        }
+        Publish();
+    }
+
+    void Execute(const std::string &command)
+    {
+        if (command.size() > kMaxCommand) {
+            Unknown();
+        } else if (command.compare(0, 2, "AT") == 0) {
+            AtCommand(command.substr(2));
+        } else if (command.compare(0, 2, "ST") == 0) {
+            if (id.dialect == ElmIdentity::Dialect::ObdLink)
+                StCommand(command.substr(2));
+            else
+                Unknown();
+        } else {
+            Request(command);
+        }
+    }
+
+    // ---------------------------------------------------------------- AT commands
+    bool Toggle(const std::string &command, const char *name, bool &flag)
+    {
+        std::string prefix = name;
+        if (command != prefix + "0" && command != prefix + "1")
+            return false;
+        flag = command.back() == '1';
+        Ok();
+        return true;
+    }
+
+    void Defaults()
+    {
+        st.echo = true;
+        st.lineFeeds = false;
+        st.headers = false;
+        st.spaces = true;
+        st.autoFormat = true;
+        st.timeout = 0x32;
+        st.header.clear();
+        st.receiveAddress.clear();
+        st.passFilters.clear();
+        st.flowControlFilters.clear();
+        st.flowControlPairs.clear();
+        header.reset();
+        canPriority = 0x18;
+        st.canPriority = 0x18;
+        receiveAddress.reset();
+        passFilters.clear();
+        flowFilters.clear();
+        SetProtocol(storedProtocol, storedAuto, false);
+    }
+
+    void Reset(bool full)
+    {
+        Defaults();
+        ++st.resets;
+        if (full) {
+            // A full reset also returns the serial rate to its power-up value; the banner comes
+            // at that rate.
+            st.baud = id.powerUpBaud;
+            EmitLine("");
+        }
+        EmitLine("");
+        Answer(id.ati);
+    }
+
+    void SetProtocol(ElmProtocol protocol, bool automatic, bool store)
+    {
+        st.protocol = protocol;
+        st.autoSearch = automatic || protocol == ElmProtocol::None;
+        st.connected = false;
+        bypass = false;
+        if (store) {
+            storedProtocol = protocol;
+            storedAuto = st.autoSearch;
+        }
+    }
+
+    // "SP" and "TP" arguments: "n", "An" (automatic, trying n first), "00" (automatic).
+    void SelectProtocol(const std::string &argument, bool store)
+    {
+        bool automatic = false;
+        std::string digit = argument;
+        if (argument == "00") {
+            digit = "0";
+        } else if (argument.size() == 2 && argument[0] == 'A') {
+            automatic = true;
+            digit = argument.substr(1);
+        }
+        if (digit.size() != 1 || digit[0] < '0' || digit[0] > '9') {
+            Unknown();
+            return;
+        }
+        SetProtocol(static_cast<ElmProtocol>(digit[0] - '0'), automatic, store);
+        Ok();
+    }
+
+    void DescribeProtocol()
+    {
+        bool wordy = id.dialect == ElmIdentity::Dialect::ObdKey;
+        std::string text = wordy ? WordyDescription(st.protocol) : ElmDescription(st.protocol);
+        if (st.autoSearch && st.protocol != ElmProtocol::None)
+            text = "AUTO, " + text;
+        Answer(text);
+    }
+
+    void DescribeProtocolNumber(bool agv)
+    {
+        int number = static_cast<int>(st.protocol);
+        std::string text = number >= 1 && number <= 9 ? std::string(1, static_cast<char>('0' + number)) : "0";
+        if (agv)
+            text = "F" + text;
+        else if (st.autoSearch && st.protocol != ElmProtocol::None)
+            text = "A" + text;
+        Answer(text);
+    }
+
+    void SetHeader(const std::string &argument)
+    {
+        ElmBytes bytes;
+        if (argument.size() == 3 && IsHex(argument)) {
+            bytes = *ParseHexBytes("0" + argument);
+            bytes.insert(bytes.begin(), 0);
+        } else if (argument.size() == 6 && IsHex(argument)) {
+            bytes = *ParseHexBytes(argument);
+        } else if (argument.size() == 8 && IsHex(argument) && id.longHeader) {
+            bytes = *ParseHexBytes(argument);
+            canPriority = bytes[0] & 0x1F;
+            st.canPriority = canPriority;
+            bytes.erase(bytes.begin());
+        } else {
+            Unknown();
+            return;
+        }
+        header = bytes;
+        st.header = argument;
+        Ok();
+    }
+
+    void SetReceiveAddress(const std::string &argument)
+    {
+        if (argument.empty()) {
+            receiveAddress.reset();
+            st.receiveAddress.clear();
+            Ok();
+            return;
+        }
+        if ((argument.size() != 3 && argument.size() != 8) || !IsHex(argument)) {
+            Unknown();
+            return;
+        }
+        receiveAddress = static_cast<uint32_t>(std::stoul(argument, nullptr, 16));
+        st.receiveAddress = argument;
+        Ok();
+    }
+
+    void ReadVoltage()
+    {
+        double value;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            value = volts;
+        }
+        char text[32];
+        snprintf(text, sizeof text, "%.1fV", value);
+        Answer(text);
+    }
+
+    void SwitchBaudByDivisor(unsigned divisor)
+    {
+        unsigned wait;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            wait = baudSwitchWaitMs;
+        }
+        unsigned previous = st.baud;
+        EmitLine("OK");
+        st.baud = NominalRate(4000000u / divisor);
+        Publish();
+        bool followed = true;
+        if (link == Link::Pty) {
+            // The other side has to move to the new rate before it can read the identification.
+            auto deadline = Clock::now() + std::chrono::milliseconds(wait);
+            while (HostMismatch() && Clock::now() < deadline && !stop)
+                SleepMs(1);
+            followed = !HostMismatch();
+        }
+        if (followed) {
+            EmitLine(id.ati);
+            followed = NextByte(wait) == '\r';
+        }
+        if (!followed) {
+            st.baud = previous;
+            EmitPrompt();
+            return;
+        }
+        Ok();
+    }
+
+    void SwitchBaudByCode(unsigned code)
+    {
+        static const unsigned kRates[] = {0, 9600, 14400, 19200, 38400, 57600, 115200, 128000};
+        // The answer goes out at the old rate; the new one is already what the adapter reports.
+        ElmSimState next = st;
+        next.baud = kRates[code];
+        EmitLine("OK");
+        Publish(next);
+        if (outMode == OutMode::Normal)
+            Send(Eol() + ">");
+        st.baud = next.baud;
+    }
+
+    void AtCommand(const std::string &a)
+    {
+        using Dialect = ElmIdentity::Dialect;
+        bool shortCaf = id.dialect == Dialect::ObdKey || id.dialect == Dialect::Agv;
+        unsigned value = 0;
+        if (a == "Z") {
+            Reset(true);
+        } else if (a == "WS") {
+            Reset(false);
+        } else if (a == "D") {
+            Defaults();
+            Ok();
+        } else if (a == "I") {
+            Answer(id.ati);
+        } else if (a == "@1") {
+            Answer(id.device);
+        } else if (a == "RV") {
+            ReadVoltage();
+        } else if (Toggle(a, "E", st.echo) || Toggle(a, "L", st.lineFeeds) ||
+                   Toggle(a, "H", st.headers) || Toggle(a, "S", st.spaces) ||
+                   Toggle(a, "M", st.memory) || Toggle(a, "CAF", st.autoFormat) ||
+                   (shortCaf && Toggle(a, "CA", st.autoFormat))) {
+        } else if (a == "AT0" || a == "AT1" || a == "AT2" || a == "AL" || a == "NL") {
+            Ok();
+        } else if (a == "AR") {
+            receiveAddress.reset();
+            st.receiveAddress.clear();
+            Ok();
+        } else if (a == "BI") {
+            bypass = true;
+            if (st.protocol != ElmProtocol::None)
+                st.connected = true;
+            Ok();
+        } else if (a == "PC") {
+            st.connected = false;
+            Ok();
+        } else if (a == "DP") {
+            DescribeProtocol();
+        } else if (a == "DPN") {
+            DescribeProtocolNumber(false);
+        } else if (a == "N" && id.dialect == Dialect::Agv) {
+            DescribeProtocolNumber(true);
+        } else if (a.compare(0, 2, "SP") == 0) {
+            SelectProtocol(a.substr(2), true);
+        } else if (a.compare(0, 2, "TP") == 0) {
+            SelectProtocol(a.substr(2), false);
+        } else if (a.compare(0, 2, "PA") == 0 && shortCaf) {
+            SelectProtocol("A" + a.substr(2), true);
+        } else if (a.compare(0, 3, "SCS") == 0 && id.dialect == Dialect::ObdPro) {
+            if (a.size() == 4 && a[3] >= '1' && a[3] <= '7')
+                SwitchBaudByCode(static_cast<unsigned>(a[3] - '0'));
+            else
+                Unknown();
+        } else if (a.compare(0, 2, "SH") == 0) {
+            SetHeader(a.substr(2));
+        } else if (a.compare(0, 2, "CP") == 0 && HexArgument(a.substr(2), 2, value) && value <= 0x1F) {
+            canPriority = static_cast<uint8_t>(value);
+            st.canPriority = value;
+            Ok();
+        } else if (a.compare(0, 3, "CRA") == 0) {
+            SetReceiveAddress(a.substr(3));
+        } else if (a.compare(0, 2, "ST") == 0 && HexArgument(a.substr(2), 2, value)) {
+            st.timeout = value == 0 ? 0x32 : value;
+            Ok();
+        } else if ((a.compare(0, 2, "SW") == 0 && HexArgument(a.substr(2), 2, value)) ||
+                   (a.compare(0, 3, "IIA") == 0 && HexArgument(a.substr(3), 2, value)) ||
+                   (a.compare(0, 3, "BRT") == 0 && HexArgument(a.substr(3), 2, value)) ||
+                   a == "IB10" || a == "IB96" || a == "IB48") {
+            Ok();
+        } else if (a.compare(0, 3, "BRD") == 0 && id.baudDivisor &&
+                   HexArgument(a.substr(3), 2, value) && value > 0) {
+            SwitchBaudByDivisor(value);
+        } else {
+            Unknown();
+        }
+    }
+
+    // ---------------------------------------------------------------- ST commands
+    // "pattern,mask" with hex byte lists of the same length.
+    bool ParseFilter(const std::string &argument, Filter &filter)
+    {
+        size_t comma = argument.find(',');
+        if (comma == std::string::npos)
+            return false;
+        std::optional<ElmBytes> pattern = ParseHexBytes(argument.substr(0, comma));
+        std::optional<ElmBytes> mask = ParseHexBytes(argument.substr(comma + 1));
+        if (!pattern || !mask || pattern->empty() || pattern->size() != mask->size())
+            return false;
+        filter.pattern = *pattern;
+        filter.mask = *mask;
+        return true;
+    }
+
+    void StCommand(const std::string &s)
+    {
+        Filter filter;
+        if (s == "I") {
+            Answer(id.sti);
+        } else if (s == "DI") {
+            Answer(id.stdi);
+        } else if (s == "P53" || s == "P63") {
+            SetProtocol(s == "P53" ? ElmProtocol::StnCan53 : ElmProtocol::StnCan63, false, true);
+            Ok();
+        } else if (s.compare(0, 3, "FAP") == 0 && ParseFilter(s.substr(3), filter)) {
+            passFilters.push_back(filter);
+            st.passFilters.push_back(s.substr(3));
+            Ok();
+        } else if (s.compare(0, 4, "FAFC") == 0 && ParseFilter(s.substr(4), filter)) {
+            flowFilters.push_back(filter);
+            st.flowControlFilters.push_back(s.substr(4));
+            Ok();
+        } else if (s == "FAC") {
+            passFilters.clear();
+            flowFilters.clear();
+            st.passFilters.clear();
+            st.flowControlFilters.clear();
+            st.flowControlPairs.clear();
+            Ok();
+        } else if (s.compare(0, 5, "CAFCP") == 0 && s.find(',') != std::string::npos &&
+                   IsHex(s.substr(5, s.find(',') - 5)) && IsHex(s.substr(s.find(',') + 1))) {
+            st.flowControlPairs.push_back(s.substr(5));
+            Ok();
+        } else if (s.compare(0, 4, "IBR") == 0 && s.size() > 4 &&
+                   std::all_of(s.begin() + 4, s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            Ok();
+        } else {
+            Unknown();
+        }
+    }
+
+    // ---------------------------------------------------------------- requests
+    struct Responder {
+        const ElmEcu *ecu;
+        unsigned latency;
+        ElmBytes answer;
+    };
+
+    // Brings the bus up as the adapter would before a request; false when the answer is complete.
+    bool ConnectBus(ElmProtocol vehicleProtocol, unsigned search)
+    {
+        ElmProtocol p = st.protocol;
+        bool searching = p == ElmProtocol::None || (st.autoSearch && !st.connected && p != vehicleProtocol);
+        if (searching) {
+            EmitLine("SEARCHING...");
+            Waited waited = Wait(search);
+            if (waited != Waited::Done) {
+                if (waited == Waited::Interrupted)
+                    Stopped();
+                return false;
+            }
+            if (vehicleProtocol == ElmProtocol::None) {
+                Answer("UNABLE TO CONNECT");
+                return false;
+            }
+            st.protocol = vehicleProtocol;
+            st.connected = true;
+            if (st.memory)
+                storedProtocol = vehicleProtocol;
+            return true;
+        }
+        if (IsCanProtocol(p) &&
+            (!IsCanProtocol(vehicleProtocol) || CanBitRate(p) != CanBitRate(vehicleProtocol))) {
+            // Nobody acknowledges the frame at this bit rate.
+            Answer("CAN ERROR");
+            return false;
+        }
+        if (!st.connected && IsIsoProtocol(p) && !bypass) {
+            // The line starts at once and ends when the slow init is over.
+            EmitText("BUS INIT: ");
+            Waited waited = Wait(search);
+            if (waited != Waited::Done) {
+                if (waited == Waited::Interrupted) {
+                    EmitLine("");
+                    Stopped();
+                }
+                return false;
+            }
+            if (p != vehicleProtocol) {
+                Answer("...ERROR");
+                return false;
+            }
+            EmitLine("...OK");
+        }
+        st.connected = true;
+        return true;
+    }
+
+    uint32_t RequestCanId(bool extended) const
+    {
+        if (!extended)
+            return header ? ((uint32_t((*header)[1]) << 8 | (*header)[2]) & 0x7FF) : 0x7DF;
+        if (!header)
+            return 0x18DB33F1;
+        return uint32_t(canPriority) << 24 | uint32_t((*header)[0]) << 16 |
+               uint32_t((*header)[1]) << 8 | (*header)[2];
+    }
+
+    bool Addressed(const ElmEcu &ecu, ElmProtocol p) const
+    {
+        if (!IsCanProtocol(p))
+            return true;
+        bool extended = IsCan29Bit(p);
+        uint32_t request = RequestCanId(extended);
+        if (!extended)
+            return request == 0x7DF || request == ecu.canId11 - 8;
+        return request == 0x18DB33F1 || request == (0x18DA00F1u | uint32_t(ecu.address) << 8);
+    }
+
+    ElmBytes ResponseId(const ElmEcu &ecu, ElmProtocol p, size_t dataLength) const
+    {
+        if (!IsCanProtocol(p))
+            return LegacyHeader(p, ecu.address, dataLength);
+        return IsCan29Bit(p) ? IdBytes(ecu.CanId29(), 4) : IdBytes(ecu.canId11, 2);
+    }
+
+    bool Passes(const ElmEcu &ecu, ElmProtocol p, size_t dataLength) const
+    {
+        if (receiveAddress && IsCanProtocol(p)) {
+            uint32_t idValue = IsCan29Bit(p) ? ecu.CanId29() : ecu.canId11;
+            if (*receiveAddress != idValue)
+                return false;
+        }
+        if (passFilters.empty())
+            return true;
+        ElmBytes idBytes = ResponseId(ecu, p, dataLength);
+        return std::any_of(passFilters.begin(), passFilters.end(),
+                           [&](const Filter &filter) { return filter.Matches(idBytes); });
+    }
+
+    void Request(const std::string &command)
+    {
+        if (!IsHex(command)) {
+            Unknown();
+            return;
+        }
+        std::string digits = command;
+        unsigned limit = 0;
+        if (digits.size() % 2 == 1) {
+            if (!id.countDigit || digits.size() < 3) {
+                Unknown();
+                return;
+            }
+            limit = static_cast<unsigned>(std::stoul(digits.substr(digits.size() - 1), nullptr, 16));
+            digits.pop_back();
+        }
+        ElmBytes request = *ParseHexBytes(digits);
+        if (request.size() > (st.autoFormat ? 7u : 8u)) {
+            Unknown();
+            return;
+        }
+
+        ElmProtocol vehicleProtocol;
+        std::vector<ElmEcu> bus;
+        unsigned defaultLatency, search;
+        uint8_t fill;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            vehicleProtocol = vehicle;
+            bus = ecus;
+            defaultLatency = latencyMs;
+            search = searchMs;
+            fill = padding;
+        }
+        if (!ConnectBus(vehicleProtocol, search))
+            return;
+
+        ElmProtocol p = st.protocol;
+        bool can = IsCanProtocol(p);
+        if (can && !st.autoFormat) {
+            // Without auto-formatting the request bytes are the frame itself, PCI included.
+            if (request.empty() || request[0] != request.size() - 1 || request.size() < 2)
+                request.clear();
+            else
+                request.erase(request.begin());
+        }
+
+        std::vector<Responder> responders;
+        for (const ElmEcu &ecu : bus) {
+            if (p != vehicleProtocol || request.empty() || !Addressed(ecu, p))
+                continue;
+            auto answer = ecu.answers.find(request);
+            if (answer == ecu.answers.end() || answer->second.empty())
+                continue;
+            unsigned latency = ecu.latencyMs >= 0 ? static_cast<unsigned>(ecu.latencyMs) : defaultLatency;
+            if (latency > st.timeout * 4)
+                continue;  // the adapter gave up before this one answered
+            if (!Passes(ecu, p, answer->second.size()))
+                continue;
+            responders.push_back({&ecu, latency, answer->second});
+        }
+        std::stable_sort(responders.begin(), responders.end(),
+                         [](const Responder &a, const Responder &b) { return a.latency < b.latency; });
+        if (limit > 0 && responders.size() > limit)
+            responders.resize(limit);
+
+        ElmLineFormat format{st.headers, st.spaces, st.autoFormat};
+        unsigned elapsed = 0;
+        for (const Responder &responder : responders) {
+            Waited waited = Wait(responder.latency - elapsed);
+            elapsed = responder.latency;
+            if (waited == Waited::Stopped)
+                return;
+            if (waited == Waited::Interrupted) {
+                Stopped();
+                return;
+            }
+            std::vector<std::string> lines;
+            if (can) {
+                bool extended = IsCan29Bit(p);
+                uint32_t idValue = extended ? responder.ecu->CanId29() : responder.ecu->canId11;
+                bool flowControl =
+                    flowFilters.empty() ||
+                    std::any_of(flowFilters.begin(), flowFilters.end(), [&](const Filter &filter) {
+                        return filter.Matches(IdBytes(idValue, extended ? 4 : 2));
+                    });
+                lines = FormatCanAnswer(format, extended, idValue, responder.answer, fill, flowControl);
+            } else {
+                lines = FormatLegacyAnswer(format, p, responder.ecu->address, responder.answer);
+            }
+            for (const std::string &text : lines) {
+                Pump(0);
+                if (Interrupting()) {
+                    Stopped();
+                    return;
+                }
+                EmitLine(text);
+            }
+        }
+        if (responders.empty())
+            EmitLine("NO DATA");
+        EmitPrompt();
+    }
+};
+
+ElmSim::ElmSim(Link link) : m_engine(std::make_unique<Engine>(link)) {}
+
+ElmSim::~ElmSim()
+{
+    Stop();
+}
+
+bool ElmSim::Start()
+{
+    if (m_thread.joinable())
+        return true;
+    Engine &engine = *m_engine;
+    {
+        std::lock_guard<std::mutex> lock(engine.mutex);
+        engine.identityChanged = false;
+        engine.st.baud = engine.identity.powerUpBaud;
+        engine.published = engine.st;
+    }
+    engine.stop = false;
+    if (!engine.Open()) {
+        engine.CloseAll();
+        return false;
+    }
+    m_thread = std::thread([&engine] { engine.Run(); });
+    return true;
+}
+
+void ElmSim::Stop()
+{
+    if (!m_thread.joinable())
+        return;
+    m_engine->stop = true;
+    m_engine->Wake();
+    m_thread.join();
+    m_engine->CloseAll();
+}
+
+std::string ElmSim::Path() const
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    return m_engine->path;
+}
+
+uint16_t ElmSim::Port() const
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    return m_engine->port;
+}
+
+bool ElmSim::LinkDropped() const
+{
+    return m_engine->dropped;
+}
+
+void ElmSim::SetIdentity(const ElmIdentity &identity)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->identity = identity;
+    m_engine->identityChanged = true;
+    m_engine->published.baud = identity.powerUpBaud;
+}
+
+void ElmSim::SetBatteryVolts(double volts)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->volts = volts;
+}
+
+void ElmSim::SetLineTimeModel(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->lineTime = on;
+}
+
+void ElmSim::SetCheckHostBaud(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->checkHostBaud = on;
+}
+
+void ElmSim::SetBaudSwitchWaitMs(unsigned ms)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->baudSwitchWaitMs = ms;
+}
+
+void ElmSim::SetInterruptOnInput(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->interruptOnInput = on;
+}
+
+void ElmSim::AddFault(const ElmFault &fault)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->faults.push_back(fault);
+}
+
+void ElmSim::ClearFaults()
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->faults.clear();
+}
+
+void ElmSim::SetVehicleProtocol(ElmProtocol protocol)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->vehicle = protocol;
+}
+
+void ElmSim::SetEcus(const std::vector<ElmEcu> &ecus)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->ecus = ecus;
+}
+
+std::vector<ElmEcu> ElmSim::Ecus() const
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    return m_engine->ecus;
+}
+
+bool ElmSim::SetAnswer(size_t ecu, const std::string &request, const std::string &answer)
+{
+    std::optional<ElmBytes> requestBytes = ParseHexBytes(request);
+    std::optional<ElmBytes> answerBytes = ParseHexBytes(answer);
+    if (!requestBytes || requestBytes->empty() || !answerBytes)
+        return false;
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    if (ecu >= m_engine->ecus.size())
+        return false;
+    if (answerBytes->empty())
+        m_engine->ecus[ecu].answers.erase(*requestBytes);
+    else
+        m_engine->ecus[ecu].answers[*requestBytes] = *answerBytes;
+    return true;
+}
+
+void ElmSim::SetEcuLatencyMs(unsigned ms)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->latencyMs = ms;
+}
+
+void ElmSim::SetSearchMs(unsigned ms)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->searchMs = ms;
+}
+
+void ElmSim::SetCanPadding(uint8_t byte)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->padding = byte;
+}
+
+std::vector<std::string> ElmSim::Commands() const
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    return m_engine->commands;
+}
+
+void ElmSim::ClearCommands()
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->commands.clear();
+}
+
+ElmSimState ElmSim::State() const
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    return m_engine->published;
+}
+
+} // namespace testsupport

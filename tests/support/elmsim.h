@@ -1,0 +1,151 @@
+#pragma once
+// A simulated ELM327-family adapter (genuine ELM327 of several versions, OBDLink/STN and a few
+// other emulating adapters) with a simulated vehicle behind it. It serves one pseudo-terminal or
+// one loopback TCP port from its own thread and speaks the adapter's text command language:
+// commands ended by a carriage return, the echo, answer lines and the ">" prompt.
+//
+//   testsupport::ElmSim sim;                       // a pseudo-terminal; ElmSim(ElmSim::Link::Tcp)
+//   sim.SetIdentity(testsupport::ElmIdentity::ObdLink());
+//   sim.SetAnswer(0, "010C", "41 0C 0F A0");       // ECU 0 answers 010C with these bytes
+//   ASSERT_TRUE(sim.Start());
+//   int fd = open(sim.Path().c_str(), O_RDWR | O_NOCTTY);   // or connect to 127.0.0.1:sim.Port()
+//
+// Every setter may be called before or after Start(); the adapter uses the new values from the
+// next command on.
+#include "support/elmvehicle.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+// What the adapter says about itself and which command dialect it speaks.
+struct ElmIdentity {
+    enum class Dialect {
+        Elm,      // the ELM327 command set
+        ObdLink,  // plus the ST commands: STI, STDI, STP, STFAP, STFAFC, STFAC, STCAFCP, STIBR
+        ObdKey,   // plus "ATCA0/1" and "ATPAn"; protocol descriptions in long words
+        Agv,      // plus "ATCA0/1", "ATPAn" and "ATN" (protocol number)
+        ObdPro,   // plus "ATSCS n" (bit-rate code)
+    };
+    Dialect dialect = Dialect::Elm;
+    std::string ati = "ELM327 v1.5";                  // "ATI", "ATZ", "ATWS"
+    std::string sti;                                  // "STI" (ObdLink)
+    std::string stdi;                                 // "STDI" (ObdLink)
+    std::string device = "OBDII to RS232 Interpreter";  // "AT@1"
+    unsigned powerUpBaud = 38400;  // serial rate after power-up and "ATZ"
+    bool countDigit = true;        // a trailing response-count digit on requests is understood
+    bool baudDivisor = true;       // "ATBRD" is understood
+    bool longHeader = false;       // "ATSH" takes four bytes
+    bool readyOrNot = false;       // answers the two-byte probe 01 03 with 01 83 00 01
+    bool plxKiwi = false;          // "-" enters the sensor-data mode, "+" leaves it
+
+    static ElmIdentity Elm327v10();  // no count digit, no "ATBRD"
+    static ElmIdentity Elm327v15();
+    static ElmIdentity Elm327v21();  // four-byte "ATSH"
+    static ElmIdentity ObdLink();    // "ELM327 v1.3a" / "STN1110 v4.2.1", 115200 baud
+    static ElmIdentity ObdKey();     // "OBDKey 1.40"
+};
+
+// A fault the adapter shows when it receives a given command.
+struct ElmFault {
+    enum class Kind {
+        DropLink,  // close the link: the pseudo-terminal goes away, a TCP client is disconnected
+        Garbage,   // the echo, then the bytes of text, then the normal answer
+        HalfLine,  // the echo and half of the first answer line; no line end, no prompt
+        Silent,    // neither echo nor answer
+        NoPrompt,  // echo and answer lines, no prompt
+        BadEcho,   // a garbled echo, then the normal answer
+        Reply,     // the echo, then the lines of text (separated by "\r") and the prompt
+    };
+    Kind kind = Kind::Silent;
+    std::string command;  // the command as the adapter reads it: upper case, no spaces ("010C1");
+                          // empty matches every command
+    unsigned times = 1;   // how often it fires; 0 means every time
+    std::string text;
+};
+
+// The adapter's settings, as the last command left them.
+struct ElmSimState {
+    bool echo = true;
+    bool lineFeeds = false;
+    bool headers = false;
+    bool spaces = true;
+    bool autoFormat = true;
+    bool memory = true;
+    ElmProtocol protocol = ElmProtocol::None;  // None with autoSearch: search on the next request
+    bool autoSearch = true;
+    bool connected = false;                    // the bus answered (or init was bypassed)
+    unsigned timeout = 0x32;                   // "ATST" value, 4 ms units
+    unsigned baud = 38400;                     // current serial rate of the adapter
+    std::string header;                        // hex of the last "ATSH", empty for the default
+    unsigned canPriority = 0x18;               // "ATCP", first byte of 29-bit request ids
+    std::string receiveAddress;                // hex of "ATCRA", empty when automatic
+    std::vector<std::string> passFilters;      // "pattern,mask" of each "STFAP"
+    std::vector<std::string> flowControlFilters;  // "pattern,mask" of each "STFAFC"
+    std::vector<std::string> flowControlPairs;    // "tx,rx" of each "STCAFCP"
+    bool sensorMode = false;                      // inside "-" ... "+"
+    unsigned resets = 0;                          // "ATZ" and "ATWS" seen
+};
+
+class ElmSim {
+public:
+    enum class Link { Pty, Tcp };
+
+    explicit ElmSim(Link link = Link::Pty);
+    ~ElmSim();  // stops the thread and closes the link
+    ElmSim(const ElmSim &) = delete;
+    ElmSim &operator=(const ElmSim &) = delete;
+
+    // Opens the pseudo-terminal or the listening socket (127.0.0.1, port 0) and starts serving.
+    bool Start();
+    void Stop();
+
+    std::string Path() const;  // the pseudo-terminal's slave path ("/dev/pts/N")
+    uint16_t Port() const;     // the TCP port
+    bool LinkDropped() const;  // a DropLink fault closed the pseudo-terminal
+
+    // Adapter.
+    void SetIdentity(const ElmIdentity &identity);  // also sets the current serial rate
+    void SetBatteryVolts(double volts);             // "ATRV" prints it with one decimal
+    // Delay every output chunk by its bytes x 10 / baud seconds, as the serial line would.
+    void SetLineTimeModel(bool on);
+    // On the pseudo-terminal, compare the rate the other side set with the adapter's: when they
+    // differ (by more than 3%), input is not understood and every byte either way is noise (0xFE).
+    // On by default.
+    void SetCheckHostBaud(bool on);
+    // How long the adapter waits for the other side to follow an "ATBRD" switch and send its
+    // carriage return before it falls back (the real adapter allows 75 ms; tests need slack).
+    void SetBaudSwitchWaitMs(unsigned ms);
+    // Input while the adapter waits for the bus or prints an answer stops it ("STOPPED"). On by default.
+    void SetInterruptOnInput(bool on);
+    void AddFault(const ElmFault &fault);
+    void ClearFaults();
+
+    // Vehicle.
+    void SetVehicleProtocol(ElmProtocol protocol);  // default Can11Bit500
+    void SetEcus(const std::vector<ElmEcu> &ecus);  // default DefaultElmEcus()
+    std::vector<ElmEcu> Ecus() const;
+    // ECU `ecu` answers `request` with `answer` (hex text); an empty answer removes the entry,
+    // so the ECU ignores that request. False for bad hex or a missing ECU.
+    bool SetAnswer(size_t ecu, const std::string &request, const std::string &answer);
+    void SetEcuLatencyMs(unsigned ms);  // default 2; an ECU slower than the "ATST" time is not heard
+    void SetSearchMs(unsigned ms);      // time a protocol search or bus init takes; default 5
+    void SetCanPadding(uint8_t byte);   // fill byte of short CAN frames; default 0x00
+
+    // Observation.
+    std::vector<std::string> Commands() const;  // every command line received, as written
+    void ClearCommands();
+    ElmSimState State() const;
+
+private:
+    struct Engine;
+    std::unique_ptr<Engine> m_engine;
+    std::thread m_thread;
+};
+
+} // namespace testsupport
