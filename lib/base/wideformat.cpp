@@ -33,7 +33,7 @@ private:
     int64_t m_count = 0;
 };
 
-struct Spec
+struct Conversion
 {
     bool left = false;
     bool plus = false;
@@ -83,38 +83,38 @@ void AppendCodePoint(std::u16string &out, uint32_t c)
 }
 
 // Writes text padded to the width; the precision (when set) limits the units taken.
-void PutPadded(Sink &sink, const Spec &spec, const char16_t *text, size_t count)
+void PutPadded(Sink &sink, const Conversion &conv, const char16_t *text, size_t count)
 {
-    if (spec.precision >= 0 && count > static_cast<size_t>(spec.precision))
-        count = static_cast<size_t>(spec.precision);
-    int64_t pad = spec.width > static_cast<int64_t>(count) ? spec.width - static_cast<int64_t>(count) : 0;
-    if (!spec.left)
+    if (conv.precision >= 0 && count > static_cast<size_t>(conv.precision))
+        count = static_cast<size_t>(conv.precision);
+    int64_t pad = conv.width > static_cast<int64_t>(count) ? conv.width - static_cast<int64_t>(count) : 0;
+    if (!conv.left)
         sink.Repeat(u' ', pad);
     for (size_t i = 0; i < count; ++i)
         sink.Put(text[i]);
-    if (spec.left)
+    if (conv.left)
         sink.Repeat(u' ', pad);
 }
 
 // Numbers are formatted by the C library's 8-bit formatter from the rebuilt conversion text.
-std::string NarrowSpec(const Spec &spec, const char *lengthText, char conversion)
+std::string NarrowSpec(const Conversion &conv, const char *lengthText, char conversion)
 {
     std::string s = "%";
-    if (spec.left)
+    if (conv.left)
         s += '-';
-    if (spec.plus)
+    if (conv.plus)
         s += '+';
-    if (spec.space)
+    if (conv.space)
         s += ' ';
-    if (spec.alternate)
+    if (conv.alternate)
         s += '#';
-    if (spec.zero)
+    if (conv.zero)
         s += '0';
-    if (spec.width > 0)
-        s += std::to_string(spec.width);
-    if (spec.precision >= 0) {
+    if (conv.width > 0)
+        s += std::to_string(conv.width);
+    if (conv.precision >= 0) {
         s += '.';
-        s += std::to_string(spec.precision);
+        s += std::to_string(conv.precision);
     }
     s += lengthText;
     s += conversion;
@@ -140,52 +140,52 @@ void PutNarrow(Sink &sink, const std::string &narrowSpec, T value)
         sink.Put(c);
 }
 
-long long SignedArg(const Spec &spec, va_list &args)
+long long SignedArg(const Conversion &conv, va_list &args)
 {
-    switch (spec.length) {
-    case Spec::Char: return static_cast<signed char>(va_arg(args, int));
-    case Spec::Short: return static_cast<short>(va_arg(args, int));
-    case Spec::Long: return va_arg(args, long);
-    case Spec::LongLong: return va_arg(args, long long);
-    case Spec::IntMax: return static_cast<long long>(va_arg(args, intmax_t));
-    case Spec::Size: return static_cast<long long>(va_arg(args, ptrdiff_t));
-    case Spec::PtrDiff: return static_cast<long long>(va_arg(args, ptrdiff_t));
+    switch (conv.length) {
+    case Conversion::Char: return static_cast<signed char>(va_arg(args, int));
+    case Conversion::Short: return static_cast<short>(va_arg(args, int));
+    case Conversion::Long: return va_arg(args, long);
+    case Conversion::LongLong: return va_arg(args, long long);
+    case Conversion::IntMax: return static_cast<long long>(va_arg(args, intmax_t));
+    case Conversion::Size: return static_cast<long long>(va_arg(args, ptrdiff_t));
+    case Conversion::PtrDiff: return static_cast<long long>(va_arg(args, ptrdiff_t));
     default: return va_arg(args, int);
     }
 }
 
-unsigned long long UnsignedArg(const Spec &spec, va_list &args)
+unsigned long long UnsignedArg(const Conversion &conv, va_list &args)
 {
-    switch (spec.length) {
-    case Spec::Char: return static_cast<unsigned char>(va_arg(args, unsigned));
-    case Spec::Short: return static_cast<unsigned short>(va_arg(args, unsigned));
-    case Spec::Long: return va_arg(args, unsigned long);
-    case Spec::LongLong: return va_arg(args, unsigned long long);
-    case Spec::IntMax: return static_cast<unsigned long long>(va_arg(args, uintmax_t));
-    case Spec::Size: return va_arg(args, size_t);
-    case Spec::PtrDiff: return static_cast<unsigned long long>(va_arg(args, ptrdiff_t));
+    switch (conv.length) {
+    case Conversion::Char: return static_cast<unsigned char>(va_arg(args, unsigned));
+    case Conversion::Short: return static_cast<unsigned short>(va_arg(args, unsigned));
+    case Conversion::Long: return va_arg(args, unsigned long);
+    case Conversion::LongLong: return va_arg(args, unsigned long long);
+    case Conversion::IntMax: return static_cast<unsigned long long>(va_arg(args, uintmax_t));
+    case Conversion::Size: return va_arg(args, size_t);
+    case Conversion::PtrDiff: return static_cast<unsigned long long>(va_arg(args, ptrdiff_t));
     default: return va_arg(args, unsigned);
     }
 }
 
-void PutWideText(Sink &sink, const Spec &spec, const char16_t *text)
+void PutWideText(Sink &sink, const Conversion &conv, const char16_t *text)
 {
     if (text == nullptr)
         text = u"(null)";
     size_t count = 0;
     // Only look as far as the precision allows: the text need not be terminated beyond it.
-    while (text[count] != 0 && (spec.precision < 0 || count < static_cast<size_t>(spec.precision)))
+    while (text[count] != 0 && (conv.precision < 0 || count < static_cast<size_t>(conv.precision)))
         ++count;
-    PutPadded(sink, spec, text, count);
+    PutPadded(sink, conv, text, count);
 }
 
-void PutNarrowText(Sink &sink, const Spec &spec, const char *text)
+void PutNarrowText(Sink &sink, const Conversion &conv, const char *text)
 {
     if (text == nullptr)
         text = "(null)";
     std::u16string wide;
     AppendUtf8(wide, text, std::char_traits<char>::length(text));
-    PutPadded(sink, spec, wide.data(), wide.size());
+    PutPadded(sink, conv, wide.data(), wide.size());
 }
 
 int ReadNumber(const char16_t *&p)
@@ -215,63 +215,63 @@ int32_t WideFormatV(char16_t *buffer, int32_t size, const char16_t *format, va_l
             continue;
         }
         const char16_t *specStart = p++;
-        Spec spec;
+        Conversion conv;
         for (;; ++p) {
             if (*p == u'-')
-                spec.left = true;
+                conv.left = true;
             else if (*p == u'+')
-                spec.plus = true;
+                conv.plus = true;
             else if (*p == u' ')
-                spec.space = true;
+                conv.space = true;
             else if (*p == u'#')
-                spec.alternate = true;
+                conv.alternate = true;
             else if (*p == u'0')
-                spec.zero = true;
+                conv.zero = true;
             else
                 break;
         }
         if (*p == u'*') {
             int w = va_arg(ap, int);
             if (w < 0) {
-                spec.left = true;
+                conv.left = true;
                 w = w == INT32_MIN ? 0 : -w;
             }
-            spec.width = w;
+            conv.width = w;
             ++p;
         } else {
-            spec.width = ReadNumber(p);
+            conv.width = ReadNumber(p);
         }
         if (*p == u'.') {
             ++p;
             if (*p == u'*') {
                 int prec = va_arg(ap, int);
-                spec.precision = prec < 0 ? -1 : prec;
+                conv.precision = prec < 0 ? -1 : prec;
                 ++p;
             } else {
-                spec.precision = ReadNumber(p);
+                conv.precision = ReadNumber(p);
             }
         }
         switch (*p) {
         case u'h':
             ++p;
-            spec.length = Spec::Short;
+            conv.length = Conversion::Short;
             if (*p == u'h') {
-                spec.length = Spec::Char;
+                conv.length = Conversion::Char;
                 ++p;
             }
             break;
         case u'l':
             ++p;
-            spec.length = Spec::Long;
+            conv.length = Conversion::Long;
             if (*p == u'l') {
-                spec.length = Spec::LongLong;
+                conv.length = Conversion::LongLong;
                 ++p;
             }
             break;
-        case u'j': spec.length = Spec::IntMax; ++p; break;
-        case u'z': spec.length = Spec::Size; ++p; break;
-        case u't': spec.length = Spec::PtrDiff; ++p; break;
-        case u'L': spec.length = Spec::LongDouble; ++p; break;
+        case u'j': conv.length = Conversion::IntMax; ++p; break;
+        case u'z': conv.length = Conversion::Size; ++p; break;
+        case u't': conv.length = Conversion::PtrDiff; ++p; break;
+        case u'L': conv.length = Conversion::LongDouble; ++p; break;
         default: break;
         }
         const char16_t conversion = *p;
@@ -281,13 +281,13 @@ int32_t WideFormatV(char16_t *buffer, int32_t size, const char16_t *format, va_l
             break;
         case u'd':
         case u'i':
-            PutNarrow(sink, NarrowSpec(spec, "ll", static_cast<char>(conversion)), SignedArg(spec, ap));
+            PutNarrow(sink, NarrowSpec(conv, "ll", static_cast<char>(conversion)), SignedArg(conv, ap));
             break;
         case u'u':
         case u'o':
         case u'x':
         case u'X':
-            PutNarrow(sink, NarrowSpec(spec, "ll", static_cast<char>(conversion)), UnsignedArg(spec, ap));
+            PutNarrow(sink, NarrowSpec(conv, "ll", static_cast<char>(conversion)), UnsignedArg(conv, ap));
             break;
         case u'f':
         case u'F':
@@ -297,15 +297,15 @@ int32_t WideFormatV(char16_t *buffer, int32_t size, const char16_t *format, va_l
         case u'G':
         case u'a':
         case u'A':
-            if (spec.length == Spec::LongDouble)
-                PutNarrow(sink, NarrowSpec(spec, "L", static_cast<char>(conversion)), va_arg(ap, long double));
+            if (conv.length == Conversion::LongDouble)
+                PutNarrow(sink, NarrowSpec(conv, "L", static_cast<char>(conversion)), va_arg(ap, long double));
             else
-                PutNarrow(sink, NarrowSpec(spec, "", static_cast<char>(conversion)), va_arg(ap, double));
+                PutNarrow(sink, NarrowSpec(conv, "", static_cast<char>(conversion)), va_arg(ap, double));
             break;
         case u'p': {
-            Spec pointerSpec;
-            pointerSpec.left = spec.left;
-            pointerSpec.width = spec.width;
+            Conversion pointerSpec;
+            pointerSpec.left = conv.left;
+            pointerSpec.width = conv.width;
             PutNarrow(sink, NarrowSpec(pointerSpec, "", 'p'), va_arg(ap, void *));
             break;
         }
@@ -313,23 +313,23 @@ int32_t WideFormatV(char16_t *buffer, int32_t size, const char16_t *format, va_l
         case u'C': {
             std::u16string text;
             unsigned value = va_arg(ap, unsigned);
-            if (conversion == u'C' || spec.length == Spec::Short || spec.length == Spec::Char)
+            if (conversion == u'C' || conv.length == Conversion::Short || conv.length == Conversion::Char)
                 text.push_back(static_cast<char16_t>(value & 0xFF));
             else
                 AppendCodePoint(text, value);
-            Spec charSpec = spec;
+            Conversion charSpec = conv;
             charSpec.precision = -1;
             PutPadded(sink, charSpec, text.data(), text.size());
             break;
         }
         case u's':
-            if (spec.length == Spec::Short || spec.length == Spec::Char)
-                PutNarrowText(sink, spec, va_arg(ap, const char *));
+            if (conv.length == Conversion::Short || conv.length == Conversion::Char)
+                PutNarrowText(sink, conv, va_arg(ap, const char *));
             else
-                PutWideText(sink, spec, va_arg(ap, const char16_t *));
+                PutWideText(sink, conv, va_arg(ap, const char16_t *));
             break;
         case u'S':
-            PutNarrowText(sink, spec, va_arg(ap, const char *));
+            PutNarrowText(sink, conv, va_arg(ap, const char *));
             break;
         case u'n':
             // Writing through a pointer taken from the argument list is never allowed.
