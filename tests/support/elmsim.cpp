@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -259,6 +260,8 @@ struct ElmSim::Engine {
     int wakeWrite = -1;
 
     ElmSimState st;
+    // When the simulated line finishes the bytes written so far; see WaitForLine.
+    Clock::time_point lineFreeAt{};
     ElmIdentity id;  // the identity as of the current command
     std::deque<uint8_t> input;
     std::string line;
@@ -459,6 +462,7 @@ struct ElmSim::Engine {
             return Pumped::Ready;
         }
         input.insert(input.end(), buffer, buffer + count);
+        MarkLineIdle();
         return Pumped::Ready;
     }
 
@@ -467,7 +471,25 @@ struct ElmSim::Engine {
         pollfd entry = {wakeRead, POLLIN, 0};
         if (ms > 0 && !stop)
             poll(&entry, 1, ms);
+        MarkLineIdle();
     }
+
+    // Holds bytes back until a serial line at the current rate would have carried them. The
+    // line is idle only while the adapter waits for input or for the bus (MarkLineIdle); its own
+    // work between those is instantaneous, so echo, answer lines and prompt go out back to back
+    // as from a real adapter's transmit queue, and the simulator's scheduling delays do not add
+    // up on the line.
+    void WaitForLine(size_t byteCount)
+    {
+        const auto now = Clock::now();
+        if (now - lineFreeAt > std::chrono::milliseconds(100))
+            lineFreeAt = now;  // nothing marked the line idle since it was last used
+        lineFreeAt += std::chrono::microseconds(
+            static_cast<long long>(byteCount) * 10 * 1000000 / st.baud);
+        std::this_thread::sleep_until(lineFreeAt);
+    }
+
+    void MarkLineIdle() { lineFreeAt = std::max(lineFreeAt, Clock::now()); }
 
     // Writes bytes to the link, paced by the line-time model when asked.
     void Send(const std::string &bytes, bool paced = true)
@@ -479,10 +501,8 @@ struct ElmSim::Engine {
             std::lock_guard<std::mutex> lock(mutex);
             model = lineTime;
         }
-        if (paced && model && st.baud > 0) {
-            auto micros = static_cast<long long>(bytes.size()) * 10 * 1000000 / st.baud;
-            std::this_thread::sleep_for(std::chrono::microseconds(micros));
-        }
+        if (paced && model && st.baud > 0)
+            WaitForLine(bytes.size());
         std::string data = HostMismatch() ? std::string(bytes.size(), kNoise) : bytes;
         size_t done = 0;
         while (done < data.size() && !stop) {
@@ -514,9 +534,13 @@ struct ElmSim::Engine {
         for (;;) {
             if (Interrupting())
                 return Waited::Interrupted;
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
+            auto now = Clock::now();
+            if (now >= deadline) {
+                MarkLineIdle();
                 return Waited::Done;
+            }
+            // Rounded up, so that the bus takes at least as long as asked.
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
             if (Pump(static_cast<int>(left.count())) == Pumped::Stopped)
                 return Waited::Stopped;
         }
@@ -613,6 +637,8 @@ struct ElmSim::Engine {
     // ---------------------------------------------------------------- input
     void Run()
     {
+        // Sleeps of the line-time model end when asked, not up to the default 50 us later.
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
         while (!stop && !dropped) {
             if (input.empty()) {
                 if (Pump(-1) == Pumped::Stopped)

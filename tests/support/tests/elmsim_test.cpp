@@ -415,6 +415,24 @@ TEST_P(ElmSimLinkTest, LineTimeModelKeepsOrderAndContent)
     EXPECT_EQ(peer().Answer("0100"), "41 00 88 18 00 01 \r41 00 80 08 00 00 \r\r>");
 }
 
+// Back-to-back output must still take the line's time: several short commands in a row never
+// come back sooner than their bytes would cross a 38400-baud line.
+TEST_P(ElmSimLinkTest, LineTimeModelNeverDeliversEarly)
+{
+    sim().SetLineTimeModel(true);
+    ASSERT_EQ(peer().Answer("ATE0"), "OK\r\r>");
+    size_t bytes = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) {
+        std::string answer = peer().Answer("ATRV");
+        ASSERT_FALSE(answer.empty());
+        bytes += answer.size();
+    }
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count(),
+              static_cast<long long>(bytes) * 10 * 1000000 / 38400);
+}
+
 TEST_P(ElmSimLinkTest, ALoneCarriageReturnRepeatsTheLastCommand)
 {
     ASSERT_EQ(peer().Answer("ATE0"), "OK\r\r>");
