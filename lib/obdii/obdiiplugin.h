@@ -108,7 +108,7 @@ private:
 
     // Resolves one export into slot; traces the missing one and gives false.
     template <typename F>
-    bool Resolve(const char *name, F &slot, const PString &path);
+    bool Resolve(const char *name, F &slot);
     // Traces a failed call with the plug-in's description and gives failure (0 stays 0).
     ObdiiStatus CheckCall(uint32_t pluginStatus, const char16_t *exportName, ObdiiStatus failure);
     void ForgetLibrary();

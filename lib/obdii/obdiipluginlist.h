@@ -11,7 +11,7 @@ class ObdiiPlugin;
 class ObdiiPluginList
 {
 public:
-    ObdiiPluginList() = default;
+    ObdiiPluginList();
     // Deletes every plug-in, from the front.
     ~ObdiiPluginList();
     ObdiiPluginList(const ObdiiPluginList &) = delete;
