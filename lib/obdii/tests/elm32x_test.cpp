@@ -194,6 +194,9 @@ TEST_F(Elm32xTest, GarbledEchoIsRetriedAndMissingEchoFailsAtOnce)
     sim->AddFault({ElmFault::Kind::BadEcho, "ATAL", 3, ""});
     EXPECT_FALSE(elm->AllowLongMessages());
     EXPECT_EQ(CountCommands("ATAL"), 3u);
+    // The adapter's answer to the last garbled try may still be on its way; one good exchange
+    // (which retries past it) puts the link back in step before the next case.
+    ASSERT_TRUE(elm->Elm32xIdentify());
 
     sim->ClearCommands();
     sim->AddFault({ElmFault::Kind::Silent, "ATAL", 1, ""});
