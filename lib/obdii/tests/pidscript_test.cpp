@@ -286,8 +286,7 @@ TEST_F(PidScriptTest, ManyRunsDoNotExhaustTheHeap)
         std::string text;
         ASSERT_EQ(0u, Run(*pid, &text)) << run << ": " << text;
     }
-
-} // namespace
+}
 
 TEST_F(PidScriptTest, RunawayAllocationHitsTheMemoryLimitAndTheNextScanGoesOn)
 {
