@@ -1,7 +1,24 @@
 #include "obdii/obdiiinstance.h"
 
+#include "base/pscriptcontext.h"
+#include "base/pscriptruntime.h"
 #include "obdii/obdiiauxinput.h"
+#include "obdii/obdiipidscript.h"
+#include "obdii/obdiipidscriptenginehost.h"
+#include "obdii/obdiipidscriptobject.h"
+#include "obdii/obdiipublicscriptobject.h"
 #include "obdii/obdiiscanmode.h"
+
+namespace {
+
+constexpr ObdiiStatus kStatusScriptEngineFailed = 50;
+// The heap of both worlds together. The engine's standard classes alone take about a quarter
+// of a megabyte per world, so each world gets a megabyte: room for the standard classes and
+// for what an ordinary script allocates in one run, while a runaway script still runs out.
+constexpr uint32_t kScriptHeapBytes = 2 * 1024 * 1024;
+constexpr uint32_t kScriptStackChunkBytes = 4096;
+
+} // namespace
 
 ObdiiInstance::ObdiiInstance() : m_language(u"en"), m_environment(this) {}
 
@@ -20,6 +37,45 @@ ObdiiInstance::~ObdiiInstance()
     m_supportResponses.Clear();
     m_ecuInitResponses.Clear();
     m_pidScriptHost.reset();
+    ReleaseScriptEngine();
+}
+
+void ObdiiInstance::ReleaseScriptEngine()
+{
+    // Global objects, then contexts, then the runtime they live in.
+    m_pidScriptObject.reset();
+    m_pidScriptContext.reset();
+    m_publicScriptObject.reset();
+    m_publicScriptContext.reset();
+    m_scriptRuntime.reset();
+}
+
+ObdiiStatus ObdiiInstance::InitializeScriptEngine()
+{
+    if (m_scriptRuntime)
+        return m_publicScriptObject ? 0 : kStatusScriptEngineFailed;
+    m_scriptRuntime = std::make_unique<PScriptRuntime>();
+    if (!m_scriptRuntime->Create(kScriptHeapBytes))
+        return kStatusScriptEngineFailed;
+
+    m_pidScriptContext = std::make_unique<PScriptContext>();
+    if (!m_pidScriptContext->Create(m_scriptRuntime.get(), kScriptStackChunkBytes))
+        return kStatusScriptEngineFailed;
+    m_pidScriptObject = std::make_unique<ObdiiPidScriptObject>(this);
+    if (!m_pidScriptObject->Create(m_pidScriptContext.get(), true, true))
+        return kStatusScriptEngineFailed;
+    m_pidScriptHost = std::make_unique<ObdiiPidScriptEngineHost>(m_pidScriptContext.get(),
+                                                                 m_pidScriptObject.get());
+
+    m_publicScriptContext = std::make_unique<PScriptContext>();
+    if (!m_publicScriptContext->Create(m_scriptRuntime.get(), kScriptStackChunkBytes))
+        return kStatusScriptEngineFailed;
+    m_publicScriptObject = std::make_unique<ObdiiPublicScriptObject>(this);
+    if (!m_publicScriptObject->Create(m_publicScriptContext.get(), true, true))
+        return kStatusScriptEngineFailed;
+    // Calculated parameters can be made from now on.
+    SetObdiiCalcPidMaker(&ObdiiPidScript::MakeCalcPid);
+    return 0;
 }
 
 void ObdiiInstance::SetInterface(ObdiiInterface *interface)
