@@ -251,6 +251,25 @@ TEST_F(InternalApiTest, TroubleCodeManufacturersKeepTheFirstSpellingInDatabaseOr
     EXPECT_LT(gm, audi);
 }
 
+TEST_F(InternalApiTest, TroubleCodeDescriptionRowsEscapeTheDatabaseText)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.Path() + "/dtcs.db";
+    refdbtest::BuildDatabase(
+        path, {"CREATE TABLE _DTC_MASTER_LIST_ (MANUFACTURER_NAME TEXT, TABLE_NAME TEXT)",
+               "INSERT INTO _DTC_MASTER_LIST_ VALUES ('A&B', 'AB_DTCS')",
+               "CREATE TABLE AB_DTCS (DTC TEXT, MANUFACTURER TEXT, DESCRIPTION TEXT)",
+               "INSERT INTO AB_DTCS VALUES ('P0420', 'A&B', 'Catalyst <Bank 1> \"low\"')"});
+    ASSERT_EQ(api.OpenDatabase(refdbtest::Wide(path), ObdiiGetReferenceDatabasePassPhrase()), 0u);
+    PArrayString manufacturers;
+    manufacturers.Add(u"A&B");
+    const char16_t *html = api.LookupTroubleCodeDescriptionsHtml(u"P0420", manufacturers);
+    EXPECT_EQ(Narrow(PString(html)), "<tr><td><b>A&amp;B</b></td><td>Catalyst &lt;Bank 1&gt; "
+                                     "&quot;low&quot;</td></tr>");
+    // One buffer, emptied by the next call.
+    EXPECT_EQ(Narrow(PString(api.LookupTroubleCodeDescriptionsHtml(u"P0999", manufacturers))), "");
+}
+
 // ---------------------------------------------------------------- preconditions
 
 TEST_F(InternalApiTest, OperationsCheckVehicleThenInterfaceWithTheirCodes)
