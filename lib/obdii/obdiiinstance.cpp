@@ -26,6 +26,7 @@ ObdiiInstance::~ObdiiInstance()
     // them already.
     m_dtcList.Clear();
     m_pidList.Clear();
+    m_pluginList.Clear();
     m_vehicleSelection.Clear();
     m_primarySystem = nullptr;
     m_scanMode.reset();

@@ -15,6 +15,7 @@
 #include "obdii/obdiimessagelist.h"
 #include "obdii/obdiipidlist.h"
 #include "obdii/obdiipidscripthost.h"
+#include "obdii/obdiipluginlist.h"
 #include "obdii/obdiistatus.h"
 #include "obdii/obdiivehicleselection.h"
 #include "obdii/vehiclemoduleinfo.h"
@@ -60,6 +61,8 @@ public:
     ObdiiVehicleSelection *GetVehicleSelection() { return &m_vehicleSelection; }
     const ObdiiVehicleSelection *GetVehicleSelection() const { return &m_vehicleSelection; }
     ObdiiCalcPidData *GetCalcPidData() { return &m_calcPidData; }
+    // Loaded plug-ins; the list owns them.
+    ObdiiPluginList *GetPluginList() { return &m_pluginList; }
     // Detected modules and ECUs.
     VehicleModuleInfo *GetModuleInfoStore() { return &m_moduleInfo; }
 
@@ -122,6 +125,9 @@ private:
     ObdiiPidList m_pidList;
     VehicleModuleInfo m_moduleInfo;
     ObdiiCallbacks m_callbacks;
+    // After the parameter list and the callbacks: a plug-in takes its parameters out of the list
+    // and may still store its settings while it goes.
+    ObdiiPluginList m_pluginList;
     ObdiiVehicleSelection m_vehicleSelection;
     std::unique_ptr<ObdiiScanMode> m_scanMode;
     PArray<ObdiiAuxInput *> m_auxInputs;
