@@ -4,6 +4,7 @@
 #include "obdii/obdiiinstance.h"
 #include "obdii/obdiiinterface.h"
 #include "obdii/obdiitrace.h"
+#include "obdii/interfaces/obdiiinterfaceelm32x.h"
 
 namespace {
 
@@ -22,8 +23,19 @@ struct DriverEntry
     bool portless;
 };
 
+// The ELM32x driver names itself; the interface name is not needed to make it.
+ObdiiInterface *NewElm32xOnPort(const char16_t *, PDataPort *port)
+{
+    return new ObdiiInterfaceElm32x(port);
+}
+
+ObdiiInterface *NewElm32x(const char16_t *)
+{
+    return new ObdiiInterfaceElm32x();
+}
+
 constexpr DriverEntry kDrivers[] = {
-    {u"ELM", nullptr, nullptr, false},       {u"T16", nullptr, nullptr, false},
+    {u"ELM", NewElm32xOnPort, NewElm32x, false},       {u"T16", nullptr, nullptr, false},
     {u"Autotap", nullptr, nullptr, false},   {u"Ozen", nullptr, nullptr, false},
     {u"J2534", nullptr, nullptr, true},      {u"AVT838", nullptr, nullptr, false},
     {u"AVT841", nullptr, nullptr, false},    {u"Innovate", nullptr, nullptr, false},

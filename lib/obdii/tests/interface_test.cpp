@@ -3,6 +3,8 @@
 // ping, the base filters, the driver factory and the demonstration interface.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "base/pdataport.h"
 #include "interfacebench.h"
 #include "obdii/interfaces/obdiiinterfacedummy.h"
@@ -364,7 +366,7 @@ TEST(InterfaceBaseTest, SetDataPortDeletesThePortHeldBefore)
 
 TEST(InterfaceFactoryTest, TypesWithoutABuiltDriverAreRefusedLikeUnknownOnes)
 {
-    const char16_t *types[] = {u"ELM", u"elm", u"T16", u"Autotap", u"Ozen", u"J2534",
+    const char16_t *types[] = {u"T16", u"Autotap", u"Ozen", u"J2534",
                                u"AVT838", u"AVT841", u"Innovate", u"GoPoint", u"goLINK",
                                u"Superchips", u"NoSuchDevice", u"DUMMY"};
     ObdiiInstance instance;
@@ -375,6 +377,22 @@ TEST(InterfaceFactoryTest, TypesWithoutABuiltDriverAreRefusedLikeUnknownOnes)
         EXPECT_EQ(112u, CreateObdiiInterface(type, u"Adapter", u"USB", &instance, out));
         EXPECT_EQ(nullptr, out);
         EXPECT_EQ(nullptr, NewObdiiInterfaceByTypeName(type, u"Adapter", &instance));
+    }
+}
+
+TEST(InterfaceFactoryTest, MakesTheElm32xDriverByTypeNameInAnyCase)
+{
+    ObdiiInstance instance;
+    for (const char16_t *type : {u"ELM", u"elm"}) {
+        ObdiiInterface *out = reinterpret_cast<ObdiiInterface *>(1);
+        // "USB" names no serial port or URL, so no port opens.
+        EXPECT_EQ(100u, CreateObdiiInterface(type, u"Adapter", u"USB", &instance, out));
+        EXPECT_EQ(nullptr, out);
+        std::unique_ptr<ObdiiInterface> byName(
+            NewObdiiInterfaceByTypeName(type, u"Adapter", &instance));
+        ASSERT_NE(nullptr, byName);
+        EXPECT_EQ(1u, byName->GetInterfaceType());
+        EXPECT_EQ(&instance, byName->GetInstance());
     }
 }
 
