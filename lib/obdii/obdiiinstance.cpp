@@ -1,7 +1,21 @@
 #include "obdii/obdiiinstance.h"
 
+#include "base/pscriptcontext.h"
+#include "base/pscriptruntime.h"
 #include "obdii/obdiiauxinput.h"
+#include "obdii/obdiipidscriptenginehost.h"
+#include "obdii/obdiipidscriptobject.h"
+#include "obdii/obdiipublicscriptobject.h"
 #include "obdii/obdiiscanmode.h"
+
+namespace {
+
+constexpr ObdiiStatus kStatusScriptEngineFailed = 50;
+// The heap asked of the engine; the runtime raises it to the least the engine starts with.
+constexpr uint32_t kScriptHeapBytes = 65536;
+constexpr uint32_t kScriptStackChunkBytes = 4096;
+
+} // namespace
 
 ObdiiInstance::ObdiiInstance() : m_language(u"en"), m_environment(this) {}
 
@@ -12,6 +26,7 @@ ObdiiInstance::~ObdiiInstance()
     // them already.
     m_dtcList.Clear();
     m_pidList.Clear();
+    m_pluginList.Clear();
     m_vehicleSelection.Clear();
     m_primarySystem = nullptr;
     m_scanMode.reset();
@@ -19,6 +34,43 @@ ObdiiInstance::~ObdiiInstance()
     m_supportResponses.Clear();
     m_ecuInitResponses.Clear();
     m_pidScriptHost.reset();
+    ReleaseScriptEngine();
+}
+
+void ObdiiInstance::ReleaseScriptEngine()
+{
+    // Global objects, then contexts, then the runtime they live in.
+    m_pidScriptObject.reset();
+    m_pidScriptContext.reset();
+    m_publicScriptObject.reset();
+    m_publicScriptContext.reset();
+    m_scriptRuntime.reset();
+}
+
+ObdiiStatus ObdiiInstance::InitializeScriptEngine()
+{
+    if (m_scriptRuntime)
+        return m_publicScriptObject ? 0 : kStatusScriptEngineFailed;
+    m_scriptRuntime = std::make_unique<PScriptRuntime>();
+    if (!m_scriptRuntime->Create(kScriptHeapBytes))
+        return kStatusScriptEngineFailed;
+
+    m_pidScriptContext = std::make_unique<PScriptContext>();
+    if (!m_pidScriptContext->Create(m_scriptRuntime.get(), kScriptStackChunkBytes))
+        return kStatusScriptEngineFailed;
+    m_pidScriptObject = std::make_unique<ObdiiPidScriptObject>(this);
+    if (!m_pidScriptObject->Create(m_pidScriptContext.get(), true, true))
+        return kStatusScriptEngineFailed;
+    m_pidScriptHost = std::make_unique<ObdiiPidScriptEngineHost>(m_pidScriptContext.get(),
+                                                                 m_pidScriptObject.get());
+
+    m_publicScriptContext = std::make_unique<PScriptContext>();
+    if (!m_publicScriptContext->Create(m_scriptRuntime.get(), kScriptStackChunkBytes))
+        return kStatusScriptEngineFailed;
+    m_publicScriptObject = std::make_unique<ObdiiPublicScriptObject>(this);
+    if (!m_publicScriptObject->Create(m_publicScriptContext.get(), true, true))
+        return kStatusScriptEngineFailed;
+    return 0;
 }
 
 void ObdiiInstance::SetInterface(ObdiiInterface *interface)

@@ -15,6 +15,8 @@
 #include "obdii/obdiimessagelist.h"
 #include "obdii/obdiipidlist.h"
 #include "obdii/obdiipidscripthost.h"
+#include "obdii/obdiipluginlist.h"
+#include "obdii/obdiistatus.h"
 #include "obdii/obdiivehicleselection.h"
 #include "obdii/vehiclemoduleinfo.h"
 
@@ -22,7 +24,11 @@ class ObdiiAuxInput;
 class ObdiiDatabase;
 class ObdiiDiagnosticSystem;
 class ObdiiInterface;
+class ObdiiPidScriptObject;
+class ObdiiPublicScriptObject;
 class ObdiiScanMode;
+class PScriptContext;
+class PScriptRuntime;
 
 class ObdiiInstance
 {
@@ -55,6 +61,8 @@ public:
     ObdiiVehicleSelection *GetVehicleSelection() { return &m_vehicleSelection; }
     const ObdiiVehicleSelection *GetVehicleSelection() const { return &m_vehicleSelection; }
     ObdiiCalcPidData *GetCalcPidData() { return &m_calcPidData; }
+    // Loaded plug-ins; the list owns them.
+    ObdiiPluginList *GetPluginList() { return &m_pluginList; }
     // Detected modules and ECUs.
     VehicleModuleInfo *GetModuleInfoStore() { return &m_moduleInfo; }
 
@@ -95,6 +103,19 @@ public:
     ObdiiPidScriptHost *GetPidScriptHost() const { return m_pidScriptHost.get(); }
     void SetPidScriptHost(std::unique_ptr<ObdiiPidScriptHost> host);
 
+    // Starts the two script worlds: the PID-script world (per-parameter scripts of the
+    // reference data, reached through the PID-script host) and the public world (script
+    // parameters). The engine allows one runtime per thread, so both worlds are global objects
+    // with their own context in one runtime; call it on the thread that runs the scripts.
+    // 50 when a step fails (what was made so far stays until destruction), else 0.
+    ObdiiStatus InitializeScriptEngine();
+    // The worlds' parts; null before InitializeScriptEngine succeeded that far.
+    PScriptRuntime *GetScriptRuntime() const { return m_scriptRuntime.get(); }
+    PScriptContext *GetPidScriptContext() const { return m_pidScriptContext.get(); }
+    ObdiiPidScriptObject *GetPidScriptObject() const { return m_pidScriptObject.get(); }
+    PScriptContext *GetPublicScriptContext() const { return m_publicScriptContext.get(); }
+    ObdiiPublicScriptObject *GetPublicScriptObject() const { return m_publicScriptObject.get(); }
+
 private:
     PString m_language;
     ObdiiEnvironment m_environment;
@@ -104,6 +125,9 @@ private:
     ObdiiPidList m_pidList;
     VehicleModuleInfo m_moduleInfo;
     ObdiiCallbacks m_callbacks;
+    // After the parameter list and the callbacks: a plug-in takes its parameters out of the list
+    // and may still store its settings while it goes.
+    ObdiiPluginList m_pluginList;
     ObdiiVehicleSelection m_vehicleSelection;
     std::unique_ptr<ObdiiScanMode> m_scanMode;
     PArray<ObdiiAuxInput *> m_auxInputs;
@@ -112,5 +136,11 @@ private:
     ObdiiMessageList m_supportResponses;
     ObdiiMessageList m_ecuInitResponses;
     std::unique_ptr<ObdiiPidScriptHost> m_pidScriptHost;
+    void ReleaseScriptEngine();
+    std::unique_ptr<PScriptRuntime> m_scriptRuntime;
+    std::unique_ptr<PScriptContext> m_pidScriptContext;
+    std::unique_ptr<ObdiiPidScriptObject> m_pidScriptObject;
+    std::unique_ptr<PScriptContext> m_publicScriptContext;
+    std::unique_ptr<ObdiiPublicScriptObject> m_publicScriptObject;
     ObdiiCalcPidData m_calcPidData;
 };

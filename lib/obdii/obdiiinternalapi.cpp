@@ -75,6 +75,29 @@ void UniqueSortedNoCase(PArrayString &list)
     list.Sort(CompareNoCase);
 }
 
+// Database text placed in the application's HTML table: markup characters become entities.
+void AppendHtmlText(PString &out, const PString &text)
+{
+    for (const char16_t *p = text.GetData(); *p; ++p) {
+        switch (*p) {
+        case u'&':
+            out << u"&amp;";
+            break;
+        case u'<':
+            out << u"&lt;";
+            break;
+        case u'>':
+            out << u"&gt;";
+            break;
+        case u'"':
+            out << u"&quot;";
+            break;
+        default:
+            out << *p;
+        }
+    }
+}
+
 } // namespace
 
 ObdiiInternalAPI::ObdiiInternalAPI() = default;
@@ -652,8 +675,11 @@ const char16_t *ObdiiInternalAPI::LookupTroubleCodeDescriptionsHtml(
                                                           names))
             continue;
         for (uint32_t r = 0; r < descriptions.GetCount() && r < names.GetCount(); ++r) {
-            m_dtcDescriptionsHtml << u"<tr>" << u"<td><b>" << *names.GetAt(r) << u"</b></td>"
-                                  << u"<td>" << *descriptions.GetAt(r) << u"</td>" << u"</tr>";
+            m_dtcDescriptionsHtml << u"<tr>" << u"<td><b>";
+            AppendHtmlText(m_dtcDescriptionsHtml, *names.GetAt(r));
+            m_dtcDescriptionsHtml << u"</b></td>" << u"<td>";
+            AppendHtmlText(m_dtcDescriptionsHtml, *descriptions.GetAt(r));
+            m_dtcDescriptionsHtml << u"</td>" << u"</tr>";
         }
     }
     return m_dtcDescriptionsHtml.GetData();

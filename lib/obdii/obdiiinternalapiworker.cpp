@@ -69,7 +69,12 @@ ObdiiStatus ObdiiInternalAPI::ObdiiWorker()
                                          u"HAS BEEN LOST! RECONNECTING...");
         const uint32_t value = interfaceAnswers ? (kReconnecting | kInterfaceConnected)
                                                 : kReconnecting;
-        if (callbacks->ConnectionStatus(kAllStatusBits, value) != 0) {
+        const bool goOn = callbacks->ConnectionStatus(kAllStatusBits, value) != 0;
+        // The application may have closed the connection from inside its prompt.
+        interface = m_instance.GetInterface();
+        if (!interface) {
+            // Nothing left to reconnect or to close.
+        } else if (goOn) {
             if (interface->ReEstablishVehicleCommunications() == 0 &&
                 interface->PingVehicle() == 0)
                 callbacks->ConnectionStatus(kAllStatusBits,

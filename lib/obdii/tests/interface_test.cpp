@@ -3,8 +3,6 @@
 // ping, the base filters, the driver factory and the demonstration interface.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "base/pdataport.h"
 #include "interfacebench.h"
 #include "obdii/interfaces/obdiiinterfacedummy.h"
@@ -380,20 +378,23 @@ TEST(InterfaceFactoryTest, TypesWithoutABuiltDriverAreRefusedLikeUnknownOnes)
     }
 }
 
-TEST(InterfaceFactoryTest, MakesTheElm32xDriverByTypeNameInAnyCase)
+TEST(InterfaceFactoryTest, ElmDriverIsMadeByItsTypeNameInAnyCase)
 {
     ObdiiInstance instance;
-    for (const char16_t *type : {u"ELM", u"elm"}) {
-        ObdiiInterface *out = reinterpret_cast<ObdiiInterface *>(1);
-        // "USB" names no serial port or URL, so no port opens.
-        EXPECT_EQ(100u, CreateObdiiInterface(type, u"Adapter", u"USB", &instance, out));
-        EXPECT_EQ(nullptr, out);
-        std::unique_ptr<ObdiiInterface> byName(
-            NewObdiiInterfaceByTypeName(type, u"Adapter", &instance));
-        ASSERT_NE(nullptr, byName);
-        EXPECT_EQ(1u, byName->GetInterfaceType());
-        EXPECT_EQ(&instance, byName->GetInstance());
-    }
+    ObdiiInterface *out = reinterpret_cast<ObdiiInterface *>(1);
+    // "USB" names no port the ELM driver can open.
+    EXPECT_EQ(100u, CreateObdiiInterface(u"elm", u"Adapter", u"USB", &instance, out));
+    EXPECT_EQ(nullptr, out);
+    ASSERT_EQ(0u, CreateObdiiInterface(u"ELM", u"Adapter", u"udp://127.0.0.1:9", &instance, out));
+    ASSERT_NE(nullptr, out);
+    EXPECT_EQ(1u, out->GetInterfaceType());
+    EXPECT_EQ(&instance, out->GetInstance());
+    EXPECT_NE(nullptr, out->GetDataPort());
+    delete out;
+    std::unique_ptr<ObdiiInterface> byName(NewObdiiInterfaceByTypeName(u"Elm", u"Adapter", &instance));
+    ASSERT_NE(nullptr, byName);
+    EXPECT_EQ(1u, byName->GetInterfaceType());
+    EXPECT_EQ(nullptr, byName->GetDataPort());
 }
 
 TEST(DemonstrationInterfaceTest, StandsInWithoutAnyTraffic)

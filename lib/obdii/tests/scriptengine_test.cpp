@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "base/pscriptcontext.h"
+#include "base/pscriptruntime.h"
+#include "obdii/obdiiinstance.h"
+#include "obdii/obdiipid.h"
+#include "obdii/obdiipidscriptobject.h"
+#include "obdii/obdiipublicscriptobject.h"
+
+namespace {
+
+TEST(ScriptEngine, InitializeMakesBothWorldsAndThePidScriptHost)
+{
+    ObdiiInstance instance;
+    EXPECT_EQ(nullptr, instance.GetPidScriptHost());
+    ASSERT_EQ(0u, instance.InitializeScriptEngine());
+    ASSERT_NE(nullptr, instance.GetScriptRuntime());
+    ASSERT_NE(nullptr, instance.GetPidScriptObject());
+    ASSERT_NE(nullptr, instance.GetPublicScriptObject());
+    EXPECT_NE(nullptr, instance.GetPidScriptObject()->GetScriptObject());
+    EXPECT_NE(nullptr, instance.GetPublicScriptObject()->GetScriptObject());
+    EXPECT_NE(instance.GetPidScriptObject()->GetScriptObject(),
+              instance.GetPublicScriptObject()->GetScriptObject());
+    EXPECT_NE(nullptr, instance.GetPidScriptHost());
+    // A second call keeps the running engine.
+    EXPECT_EQ(0u, instance.InitializeScriptEngine());
+}
+
+TEST(ScriptEngine, InstancesOneAfterAnotherEachGetAnEngine)
+{
+    for (int i = 0; i < 3; ++i) {
+        ObdiiInstance instance;
+        ASSERT_EQ(0u, instance.InitializeScriptEngine()) << i;
+    }
+}
+
+TEST(ScriptEngine, SecondLiveInstanceOnTheSameThreadFailsWithFifty)
+{
+    ObdiiInstance first;
+    ASSERT_EQ(0u, first.InitializeScriptEngine());
+    ObdiiInstance second;
+    EXPECT_EQ(50u, second.InitializeScriptEngine());
+    EXPECT_EQ(nullptr, second.GetPidScriptHost());
+}
+
+} // namespace
