@@ -9,6 +9,8 @@
 #include "obdii/obdiiauxinput.h"
 #include "obdii/obdiiinterface.h"
 #include "obdii/obdiipid.h"
+#include "obdii/obdiiplugin.h"
+#include "obdii/obdiipluginlist.h"
 #include "obdii/obdiiscanmode.h"
 #include "obdii/obdiitrace.h"
 
@@ -199,16 +201,41 @@ void ObdiiInternalAPI::SetLoggingStartTime(uint64_t time)
 
 // ---------------------------------------------------------------- plug-ins
 
-ObdiiStatus ObdiiInternalAPI::StartPluginLogging(const PArrayString &, uint32_t &started)
+ObdiiStatus ObdiiInternalAPI::StartPluginLogging(const PArrayString &uniqueIds, uint32_t &started)
 {
-    started = 0;
+    ObdiiPluginList *plugins = m_instance.GetPluginList();
+    for (started = 0; started < plugins->GetCount(); ++started) {
+        ObdiiStatus status = plugins->GetPlugin(started)->LoggingStart(uniqueIds);
+        if (status != 0)
+            return status;
+    }
     return 0;
 }
 
-void ObdiiInternalAPI::StopPluginLogging(uint32_t) {}
+void ObdiiInternalAPI::StopPluginLogging(uint32_t count)
+{
+    ObdiiPluginList *plugins = m_instance.GetPluginList();
+    for (uint32_t i = count < plugins->GetCount() ? count : plugins->GetCount(); i > 0; --i)
+        plugins->GetPlugin(i - 1)->LoggingStop();
+}
 
-bool ObdiiInternalAPI::RunPluginLoggingStep(PluginLoggingStep, ObdiiStatus &lastStatus)
+bool ObdiiInternalAPI::RunPluginLoggingStep(PluginLoggingStep step, ObdiiStatus &lastStatus)
 {
     lastStatus = 0;
-    return false;
+    ObdiiPluginList *plugins = m_instance.GetPluginList();
+    for (uint32_t i = 0; i < plugins->GetCount(); ++i) {
+        ObdiiPlugin *plugin = plugins->GetPlugin(i);
+        switch (step) {
+        case kPluginLoggingStop:
+            lastStatus = plugin->LoggingStop();
+            break;
+        case kPluginLoggingPause:
+            lastStatus = plugin->LoggingPause();
+            break;
+        case kPluginLoggingResume:
+            lastStatus = plugin->LoggingResume();
+            break;
+        }
+    }
+    return plugins->GetCount() > 0;
 }

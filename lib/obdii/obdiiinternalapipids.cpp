@@ -17,6 +17,8 @@
 #include "obdii/obdiipidtroublecodes.h"
 #include "obdii/obdiipidvalue.h"
 #include "obdii/obdiipidvehiclevoltage.h"
+#include "obdii/obdiiplugin.h"
+#include "obdii/obdiipluginlist.h"
 #include "obdii/obdiitrace.h"
 
 namespace {
@@ -156,6 +158,18 @@ ObdiiStatus ObdiiInternalAPI::AddBuiltIn7Ex22FcxxPids()
     if (status != 0)
         return status;
     AppendObdiiFcxxPids(&m_instance, *m_instance.GetPidList());
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::LoadPluginPids()
+{
+    PScopedLock lock(m_lock);
+    ObdiiStatus status = CheckPidListChangeAllowed();
+    if (status != 0)
+        return status;
+    ObdiiPluginList *plugins = m_instance.GetPluginList();
+    for (uint32_t i = 0; i < plugins->GetCount(); ++i)
+        plugins->GetPlugin(i)->LoadPids();
     return 0;
 }
 

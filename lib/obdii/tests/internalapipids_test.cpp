@@ -4,7 +4,10 @@
 // simulated adapter, down to the frames of a saved log file.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,10 +24,13 @@
 #include "obdii/obdiipid.h"
 #include "obdii/obdiipid7ex_22_fcxx.h"
 #include "obdii/obdiipidinforecord.h"
+#include "obdii/obdiiplugin.h"
+#include "obdii/obdiipluginlist.h"
 #include "obdii/obdiirefdbsettings.h"
 #include "obdii/obdiiscanmode.h"
 #include "obdii/obdiitrace.h"
 #include "support/elmsim.h"
+#include "support/fakeplugin.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -554,6 +560,81 @@ TEST_F(FacadePidsTest, FailedCaptureStartStopsTheAuxInputsItHadStarted)
     EXPECT_FALSE(api->IsLoggingStarted());
     EXPECT_FALSE(api->IsLoggingStarted());
 }
+
+#ifdef FAKEPLUGIN_PATH
+// The fake plug-in library, opened by the test as well so that it can steer the plug-in.
+class FakePluginControl
+{
+public:
+    FakePluginControl() : m_handle(dlopen(FAKEPLUGIN_PATH, RTLD_NOW)) {}
+    ~FakePluginControl()
+    {
+        if (m_handle)
+            dlclose(m_handle);
+    }
+    bool IsOpen() const { return m_handle != nullptr; }
+    template <typename F>
+    F Get(const char *name)
+    {
+        return reinterpret_cast<F>(dlsym(m_handle, name));
+    }
+
+private:
+    void *m_handle;
+};
+
+TEST_F(FacadePidsTest, PluginParametersAndCaptureStepsAndARefusedStartRolledBack)
+{
+    FakePluginControl fake;
+    ASSERT_TRUE(fake.IsOpen());
+    fake.Get<FakePluginResetFunc>("FakePlugin_Reset")();
+    ObdiiPluginPidInfo info;
+    std::memset(&info, 0, sizeof(info));
+    std::strcpy(info.uniqueId, "PLG.ONE");
+    std::strcpy(info.name, "Plug-in value");
+    fake.Get<FakePluginAddPidFunc>("FakePlugin_AddPid")(&info, 0);
+    auto setFailure = fake.Get<FakePluginSetFailureFunc>("FakePlugin_SetFailure");
+    auto journal = [&] {
+        return std::string(fake.Get<FakePluginGetJournalFunc>("FakePlugin_GetJournal")());
+    };
+
+    // Loaded into the instance's list as the facade's plug-in loading does.
+    auto plugin = std::make_unique<ObdiiPlugin>(api->GetInstance());
+    ASSERT_EQ(0u, plugin->Load(Utf8ToWideString(FAKEPLUGIN_PATH)));
+    api->GetInstance()->GetPluginList()->Add(std::move(plugin));
+    EXPECT_EQ(70u, api->LoadPluginPids());
+    SelectGenericVehicle();
+    ASSERT_EQ(0u, api->LoadPluginPids());
+    ASSERT_EQ(1u, api->GetParameterCount());
+    ObdiiPidInfoRecord record;
+    ASSERT_EQ(0u, api->GetParameterInfo(u"PLG.ONE", record));
+    EXPECT_EQ(3u, record.Type);
+
+    List()->Add(new FakePid(api->GetInstance(), u"TEST.LOG", 100));
+    ASSERT_EQ(0u, api->OpenConnection(u"DUMMY", u"", u"", u""));
+    AuxLog aux;
+    api->GetInstance()->AddAuxInput(new FakeAuxInput(aux, 0));
+
+    setFailure("Plugin_LoggingStart", 5);
+    EXPECT_NE(0u, api->LoggingStart(1, Ids({u"TEST.LOG", u"PLG.ONE"}), false));
+    EXPECT_FALSE(api->IsLoggingStarted());
+    EXPECT_EQ(1, aux.started);
+    EXPECT_EQ(1, aux.stopped);
+
+    setFailure("Plugin_LoggingStart", 0);
+    ASSERT_EQ(0u, api->LoggingStart(1, Ids({u"TEST.LOG", u"PLG.ONE"}), false));
+    EXPECT_NE(std::string::npos, journal().find("Plugin_LoggingStart 1 PLG.ONE"));
+    EXPECT_EQ(0u, api->LoggingPause());
+    EXPECT_NE(std::string::npos, journal().find("Plugin_LoggingPause"));
+    EXPECT_EQ(0u, api->LoggingResume());
+    EXPECT_NE(std::string::npos, journal().find("Plugin_LoggingResume"));
+    // The plug-in's answer to the last step is the result.
+    setFailure("Plugin_LoggingStop", 5);
+    EXPECT_NE(0u, api->LoggingStop());
+    EXPECT_FALSE(api->IsLoggingStarted());
+    EXPECT_EQ(2, aux.stopped);
+}
+#endif
 
 // The whole road of the worker: the ELM32x driver on the simulated adapter's pseudo-terminal.
 TEST_F(FacadePidsTest, ElmConnectionScansValidatesAndLogsFramesIntoALogFile)
