@@ -8,6 +8,9 @@
 #include <js/CompilationAndEvaluation.h>
 #include <js/Exception.h>
 #include <js/GCVector.h>
+#include <js/Realm.h>
+
+#include <optional>
 
 namespace {
 
@@ -185,6 +188,18 @@ void PScriptContext::TakePendingException(bool whileRunning)
     JSContext *cx = GetEngineContext();
     if (cx == nullptr || !JS_IsExceptionPending(cx))
         return;
+    // The engine hands the exception out into the current realm; outside every realm (a failed
+    // global object, say) the context's current global lends its realm, and without one the
+    // exception can only be dropped.
+    std::optional<JSAutoRealm> realm;
+    if (JS::GetCurrentRealmOrNull(cx) == nullptr) {
+        if (m_root.object == nullptr) {
+            JS_ClearPendingException(cx);
+            m_lastError = "NULL(0) : ERROR 0: The script engine failed outside any script.";
+            return;
+        }
+        realm.emplace(cx, m_root.object);
+    }
     JS::ExceptionStack exception(cx);
     if (!JS::StealPendingExceptionStack(cx, &exception)) {
         JS_ClearPendingException(cx);

@@ -3,6 +3,7 @@
 #include "base/pscriptcontext.h"
 #include "base/pscriptruntime.h"
 #include "obdii/obdiiauxinput.h"
+#include "obdii/obdiipidscript.h"
 #include "obdii/obdiipidscriptenginehost.h"
 #include "obdii/obdiipidscriptobject.h"
 #include "obdii/obdiipublicscriptobject.h"
@@ -11,8 +12,10 @@
 namespace {
 
 constexpr ObdiiStatus kStatusScriptEngineFailed = 50;
-// The heap asked of the engine; the runtime raises it to the least the engine starts with.
-constexpr uint32_t kScriptHeapBytes = 65536;
+// The heap of both worlds together. The engine's standard classes alone take about a quarter
+// of a megabyte per world, so each world gets a megabyte: room for the standard classes and
+// for what an ordinary script allocates in one run, while a runaway script still runs out.
+constexpr uint32_t kScriptHeapBytes = 2 * 1024 * 1024;
 constexpr uint32_t kScriptStackChunkBytes = 4096;
 
 } // namespace
@@ -70,6 +73,8 @@ ObdiiStatus ObdiiInstance::InitializeScriptEngine()
     m_publicScriptObject = std::make_unique<ObdiiPublicScriptObject>(this);
     if (!m_publicScriptObject->Create(m_publicScriptContext.get(), true, true))
         return kStatusScriptEngineFailed;
+    // Calculated parameters can be made from now on.
+    SetObdiiCalcPidMaker(&ObdiiPidScript::MakeCalcPid);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "base/pscript.h"
 #include "base/pscriptcontext.h"
 #include "obdii/obdiipidscriptobject.h"
+#include "obdii/obdiiscripttree.h"
 
 namespace {
 
@@ -57,7 +58,9 @@ bool ObdiiPidScriptEngineHost::Execute(ObdiiPid *pid, ObdiiCompiledPidScript &sc
     PScriptObject scope;
     if (!scope.CreateWithPrototype(m_context, m_global))
         return false;
-    return compiled->script.Execute(m_context, &scope);
+    const bool ran = compiled->script.Execute(m_context, &scope);
+    ObdiiScriptCollectAfterRun(m_context);
+    return ran;
 }
 
 PString ObdiiPidScriptEngineHost::GetLastError()

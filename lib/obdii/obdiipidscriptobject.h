@@ -20,15 +20,12 @@ public:
     void SetCurrentPid(ObdiiPid *pid);
     ObdiiPid *GetCurrentPid() const { return m_currentPid; }
     ObdiiInstance *GetInstance() const { return m_instance; }
+    // What Obdii.RawValue reads.
     ObdiiRawValue &GetRawValue() { return m_rawValue; }
 
 private:
-    JSObject *m_obdiiObject = nullptr;
-    JSObject *m_pidValueObject = nullptr;
-    JSObject *m_rawValueObject = nullptr;
-    JSObject *m_thisPidObject = nullptr;
-    JSObject *m_validEcuListObject = nullptr;
-    JSObject *m_statusObject = nullptr;
+    // The sub-objects are reached through the global object, never through kept pointers,
+    // since the engine may move them.
     ObdiiPid *m_currentPid = nullptr;
     ObdiiInstance *m_instance;
     ObdiiRawValue m_rawValue;

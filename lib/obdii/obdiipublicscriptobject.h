@@ -4,6 +4,7 @@
 // bound to the script parameter whose run is in progress.
 #include "base/pscriptobject.h"
 #include "base/pstring.h"
+#include "obdii/obdiipidvalue.h"
 
 #include <cstdint>
 
@@ -23,11 +24,21 @@ public:
     ObdiiInstance *GetInstance() const { return m_instance; }
     bool IsEnglishSet() const { return m_englishSet; }
     bool IsMetricSet() const { return m_metricSet; }
+    void MarkEnglishSet() { m_englishSet = true; }
+    void MarkMetricSet() { m_metricSet = true; }
+
+    // Asks the application through the value-query callback. name is the unique id or setting
+    // name; index the frame index of queries 2, 3 and 10 (null: -1, the current frame); second
+    // the unit text of queries 12 and 13 (null: empty). False when there is no answer or its
+    // kind is unknown; else out holds an integer, a number or a text.
+    bool QueryValue(JSContext *cx, uint32_t queryId, const PString &name, const int32_t *index,
+                    const PString *second, JS::MutableHandleValue out);
+
+    // Element index of text split at delimiter; false when there are not that many.
+    static bool ExtractArrayElement(const PString &text, const PString &delimiter, uint32_t index,
+                                    PString &element);
 
 private:
-    JSObject *m_obdiiObject = nullptr;
-    JSObject *m_pidValueObject = nullptr;
-    JSObject *m_pidStateObject = nullptr;
     ObdiiPidScript *m_currentPid = nullptr;
     ObdiiInstance *m_instance;
     bool m_englishSet = false;
