@@ -14,6 +14,7 @@
 #include "obdii/obdiiinterface.h"
 #include "obdii/obdiipid.h"
 #include "obdii/obdiipidinforecord.h"
+#include "obdii/obdiipidscript.h"
 #include "obdii/obdiipidtroublecodes.h"
 #include "obdii/obdiipidvalue.h"
 #include "obdii/obdiipidvehiclevoltage.h"
@@ -410,6 +411,32 @@ void ObdiiInternalAPI::TraceParameterScriptDefinition(const PidScriptDefinition 
     ObdiiVerbosePrint(u"    MetricPrecision = %u",
                       static_cast<uint32_t>(definition.MetricPrecision));
     ObdiiVerbosePrint(u"    PidScript:\n%s", IndentScriptText(definition.Script).c_str());
+}
+
+ObdiiStatus ObdiiInternalAPI::ParameterAddPidScript(const PidScriptDefinition &definition)
+{
+    PScopedLock lock(m_lock);
+    ObdiiTracePrint(kObdiiTraceInfo, u"ObdiiInternalAPI::ParameterAddPidScript() UniqueId = %s",
+                    definition.UniqueId.c_str());
+    TraceParameterScriptDefinition(definition);
+    auto pid = std::make_unique<ObdiiPidScript>(&m_instance, definition, false);
+    PString errorText;
+    ObdiiStatus status = pid->CompileScript(errorText);
+    if (status != 0)
+        return status;
+    m_instance.GetPidList()->Add(pid.release());
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::ParameterTestPidScript(const PidScriptDefinition &definition,
+                                                     PString &outText)
+{
+    PScopedLock lock(m_lock);
+    ObdiiTracePrint(kObdiiTraceInfo, u"ObdiiInternalAPI::ParameterTestPidScript() UniqueId = %s",
+                    definition.UniqueId.c_str());
+    TraceParameterScriptDefinition(definition);
+    ObdiiPidScript pid(&m_instance, definition, false);
+    return pid.TestPidScript(outText);
 }
 
 ObdiiStatus ObdiiInternalAPI::RemovePidScripts()

@@ -24,6 +24,7 @@
 #include "obdii/obdiipid.h"
 #include "obdii/obdiipid7ex_22_fcxx.h"
 #include "obdii/obdiipidinforecord.h"
+#include "obdii/pidscriptdefinition.h"
 #include "obdii/obdiiplugin.h"
 #include "obdii/obdiipluginlist.h"
 #include "obdii/obdiirefdbsettings.h"
@@ -559,6 +560,74 @@ TEST_F(FacadePidsTest, FailedCaptureStartStopsTheAuxInputsItHadStarted)
     EXPECT_EQ(703u, api->LoggingStart(1, Ids({u"NO.SUCH"}), false));
     EXPECT_FALSE(api->IsLoggingStarted());
     EXPECT_FALSE(api->IsLoggingStarted());
+}
+
+PidScriptDefinition ScriptDefinition(const char16_t *uniqueId, const char16_t *script)
+{
+    PidScriptDefinition definition;
+    definition.UniqueId = uniqueId;
+    definition.Name = u"User value";
+    definition.Priority = 2;
+    definition.Script = script;
+    return definition;
+}
+
+TEST_F(FacadePidsTest, ScriptParametersAreAddedOnlyWhenTheyCompileAndTestedWithoutJoiningTheList)
+{
+    // The script engine runs from initialisation on.
+    if (!api->GetInstance()->GetPidScriptHost()) {
+        ASSERT_EQ(0u, api->GetInstance()->InitializeScriptEngine());
+    }
+    // The test program does not live beside the shipped data.
+    api->GetInstance()->GetCalcPidData()->SetArchivePath(SharedFile("calcpids.zip"));
+    SelectGenericVehicle();
+    ASSERT_EQ(0u, api->LoadCalcPids(u"Maker"));
+    uint32_t calcCount = api->GetParameterCount();
+    ASSERT_GT(calcCount, 0u);
+
+    EXPECT_EQ(405u, api->ParameterAddPidScript(ScriptDefinition(u"USER.EMPTY", u"")));
+    EXPECT_EQ(403u, api->ParameterAddPidScript(ScriptDefinition(u"USER.BROKEN", u"var = ;")));
+    EXPECT_EQ(calcCount, api->GetParameterCount());
+    ASSERT_EQ(0u, api->ParameterAddPidScript(ScriptDefinition(
+                      u"USER.GOOD", u"Obdii.PidValue.English = 1;\r\nObdii.PidValue.Metric = 1;")));
+    EXPECT_EQ(1u, CountTraceLines(u"ObdiiInternalAPI::ParameterAddPidScript() UniqueId = USER.GOOD"));
+    ObdiiPidInfoRecord record;
+    ASSERT_EQ(0u, api->GetParameterInfo(u"USER.GOOD", record));
+    EXPECT_EQ(2u, record.Type);
+    EXPECT_EQ(2, record.Priority);
+
+    PString text;
+    ObdiiStatus tested = api->ParameterTestPidScript(
+        ScriptDefinition(u"USER.TRIAL", u"Obdii.PidValue.English = 1; Obdii.PidValue.Metric = 1;"),
+        text);
+    EXPECT_NE(-1, text.Find(u"Failed to find required PIDs for this script!")) << tested;
+    EXPECT_EQ(403u, api->ParameterTestPidScript(ScriptDefinition(u"USER.TRIAL", u"var = ;"), text));
+    EXPECT_EQ(400u, api->GetParameterInfo(u"USER.TRIAL", record));
+
+    // Only the user's scripts go; the calculated parameters stay.
+    ASSERT_EQ(0u, api->RemovePidScripts());
+    EXPECT_EQ(calcCount, api->GetParameterCount());
+    EXPECT_EQ(400u, api->GetParameterInfo(u"USER.GOOD", record));
+}
+
+TEST(ScriptDefinitionTraceTest, PrintsEveryFieldAndTheScriptIndentedWithoutCarriageReturns)
+{
+    static std::vector<std::u16string> lines;
+    lines.clear();
+    SetObdiiVerbosePrintCallback([](const char16_t *text) { lines.emplace_back(text); });
+    SetObdiiVerbosePrintEnabled(true);
+    ObdiiInternalAPI api;
+    PidScriptDefinition definition = ScriptDefinition(u"USER.X", u"a;\r\n\tb;");
+    definition.EnglishPrecision = 3;
+    api.TraceParameterScriptDefinition(definition);
+    SetObdiiVerbosePrintEnabled(false);
+    SetObdiiVerbosePrintCallback(nullptr);
+    ASSERT_EQ(10u, lines.size());
+    EXPECT_EQ(u"    UniqueId = USER.X", lines[0]);
+    EXPECT_EQ(u"    Priority = 2", lines[6]);
+    EXPECT_EQ(u"    EnglishPrecision = 3", lines[7]);
+    const std::u16string tab(8, u' ');
+    EXPECT_EQ(u"    PidScript:\n" + tab + tab + u"a;\n" + tab + tab + tab + u"b;", lines[9]);
 }
 
 #ifdef FAKEPLUGIN_PATH
