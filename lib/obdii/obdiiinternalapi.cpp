@@ -111,7 +111,7 @@ ObdiiStatus ObdiiInternalAPI::Initialize(const PString &languageCode)
 {
     PScopedLock lock(m_lock);
     m_instance.SetLanguage(languageCode);
-    return 0;
+    return m_instance.InitializeScriptEngine();
 }
 
 ObdiiStatus ObdiiInternalAPI::Uninitialize()

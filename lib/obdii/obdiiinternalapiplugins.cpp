@@ -1,22 +1,38 @@
 #include "obdii/obdiiinternalapi.h"
 
+#include <memory>
+
 #include "base/pscopedlock.h"
+#include "obdii/obdiiplugin.h"
+#include "obdii/obdiipluginlist.h"
 
 namespace {
 constexpr ObdiiStatus kStatusPluginNotLoaded = 1007;
-constexpr ObdiiStatus kStatusNotImplemented = 13;
+constexpr ObdiiStatus kStatusPluginAlreadyLoaded = 1008;
 } // namespace
 
-ObdiiStatus ObdiiInternalAPI::LoadPlugin(const PString &)
+ObdiiStatus ObdiiInternalAPI::LoadPlugin(const PString &filePath)
 {
     PScopedLock lock(m_lock);
-    return kStatusNotImplemented;
+    ObdiiPluginList *list = m_instance.GetPluginList();
+    if (list->FindByFilePath(filePath) >= 0)
+        return kStatusPluginAlreadyLoaded;
+    auto plugin = std::make_unique<ObdiiPlugin>(&m_instance);
+    ObdiiStatus status = plugin->Load(filePath);
+    if (status == 0)
+        list->Add(std::move(plugin));
+    return status;
 }
 
-ObdiiStatus ObdiiInternalAPI::UnloadPlugin(const PString &)
+ObdiiStatus ObdiiInternalAPI::UnloadPlugin(const PString &filePath)
 {
     PScopedLock lock(m_lock);
-    return kStatusPluginNotLoaded;
+    ObdiiPluginList *list = m_instance.GetPluginList();
+    const int32_t index = list->FindByFilePath(filePath);
+    if (index < 0)
+        return kStatusPluginNotLoaded;
+    list->RemoveAt(static_cast<uint32_t>(index));
+    return 0;
 }
 
 ObdiiStatus ObdiiInternalAPI::GetPluginList(PArrayString &filePaths, PArrayString &names)
@@ -24,20 +40,46 @@ ObdiiStatus ObdiiInternalAPI::GetPluginList(PArrayString &filePaths, PArrayStrin
     PScopedLock lock(m_lock);
     filePaths.RemoveAll();
     names.RemoveAll();
+    ObdiiPluginList *list = m_instance.GetPluginList();
+    for (uint32_t i = 0; i < list->GetCount(); ++i) {
+        ObdiiPlugin *plugin = list->GetPlugin(i);
+        filePaths.Add(plugin->GetFilePath());
+        names.Add(plugin->GetPluginName());
+    }
     return 0;
 }
 
-ObdiiStatus ObdiiInternalAPI::ShowPluginSettingsDialog(const PString &)
+ObdiiStatus ObdiiInternalAPI::ShowPluginSettingsDialog(const PString &filePath)
 {
     PScopedLock lock(m_lock);
-    return kStatusPluginNotLoaded;
+    ObdiiPluginList *list = m_instance.GetPluginList();
+    const int32_t index = list->FindByFilePath(filePath);
+    if (index < 0)
+        return kStatusPluginNotLoaded;
+    return list->GetPlugin(static_cast<uint32_t>(index))->DisplaySettingsDialog();
 }
 
-void ObdiiInternalAPI::NotifyPluginsConnectionOpened() {}
+void ObdiiInternalAPI::NotifyPluginsConnectionOpened()
+{
+    ObdiiPluginList *list = m_instance.GetPluginList();
+    for (uint32_t i = 0; i < list->GetCount(); ++i)
+        list->GetPlugin(i)->OpenConnection();
+}
 
-void ObdiiInternalAPI::NotifyPluginsConnectionClosed() {}
+void ObdiiInternalAPI::NotifyPluginsConnectionClosed()
+{
+    ObdiiPluginList *list = m_instance.GetPluginList();
+    for (uint32_t i = 0; i < list->GetCount(); ++i)
+        list->GetPlugin(i)->CloseConnection();
+}
 
 bool ObdiiInternalAPI::RunPluginWorkers()
 {
-    return true;
+    bool ok = true;
+    ObdiiPluginList *list = m_instance.GetPluginList();
+    for (uint32_t i = 0; i < list->GetCount(); ++i) {
+        if (list->GetPlugin(i)->Worker() != 0)
+            ok = false;
+    }
+    return ok;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,7 +23,10 @@
 
 #include "refdb_support.h"
 #include "scriptedinterface.h"
+#include "base/psharedlibrary.h"
+#include "base/pstringconv.h"
 #include "support/elmsim.h"
+#include "support/fakeplugin.h"
 #include "support/elmvehicle.h"
 #include "support/tempdir.h"
 
@@ -675,5 +679,79 @@ TEST_F(WorkerTest, DeviceLoggingRunsOnlyDuringACaptureOnAnInterfaceWithoutStanda
     EXPECT_EQ(link->deviceLoggingCalls, 2);
     api.GetInstance()->SetScanMode(nullptr);
 }
+
+// ---------------------------------------------------------------- plug-ins
+
+#ifdef FAKEPLUGIN_PATH
+class PluginFacadeTest : public InternalApiTest
+{
+protected:
+    void SetUp() override
+    {
+        InternalApiTest::SetUp();
+        // The test's own handle on the library shares the fake's state with the facade's.
+        ASSERT_TRUE(control.Load(Utf8ToWideString(FAKEPLUGIN_PATH)));
+        reset = reinterpret_cast<FakePluginResetFunc>(control.GetSymbol("FakePlugin_Reset"));
+        setFailure =
+            reinterpret_cast<FakePluginSetFailureFunc>(control.GetSymbol("FakePlugin_SetFailure"));
+        journal =
+            reinterpret_cast<FakePluginGetJournalFunc>(control.GetSymbol("FakePlugin_GetJournal"));
+        ASSERT_TRUE(reset && setFailure && journal);
+        reset();
+    }
+
+    bool Called(const char *exportName) const
+    {
+        return std::string(journal()).find(exportName) != std::string::npos;
+    }
+
+    PSharedLibrary control;
+    FakePluginResetFunc reset = nullptr;
+    FakePluginSetFailureFunc setFailure = nullptr;
+    FakePluginGetJournalFunc journal = nullptr;
+};
+
+TEST_F(PluginFacadeTest, LoadsOncePerPathAndFollowsTheConnectionAndTheWorker)
+{
+    const PString path = Utf8ToWideString(FAKEPLUGIN_PATH);
+    ASSERT_EQ(api.LoadPlugin(path), 0u);
+    std::string upper = FAKEPLUGIN_PATH;
+    std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+    EXPECT_EQ(api.LoadPlugin(Utf8ToWideString(upper.c_str())), 1008u);
+
+    PArrayString paths, names;
+    ASSERT_EQ(api.GetPluginList(paths, names), 0u);
+    ASSERT_EQ(paths.GetCount(), 1u);
+    EXPECT_TRUE(*paths.GetAt(0) == path);
+    EXPECT_FALSE(names.GetAt(0)->IsEmpty());
+
+    ASSERT_EQ(api.OpenConnection(u"DUMMY", u"", u"", u""), 0u);
+    EXPECT_TRUE(Called("Plugin_OpenConnection"));
+    EXPECT_EQ(api.ObdiiWorker(), 0u);
+    EXPECT_TRUE(Called("Plugin_Worker"));
+    setFailure("Plugin_Worker", 7);
+    EXPECT_EQ(api.ObdiiWorker(), 10u);
+    setFailure("Plugin_Worker", 0);
+    ASSERT_EQ(api.CloseConnection(), 0u);
+    EXPECT_TRUE(Called("Plugin_CloseConnection"));
+
+    // Without the application's settings callbacks the fake's dialog fails; it did run.
+    EXPECT_NE(api.ShowPluginSettingsDialog(path), 1007u);
+    EXPECT_TRUE(Called("Plugin_DisplaySettingsDialog"));
+    EXPECT_EQ(api.UnloadPlugin(Utf8ToWideString(upper.c_str())), 0u);
+    EXPECT_EQ(api.UnloadPlugin(path), 1007u);
+    EXPECT_EQ(api.ShowPluginSettingsDialog(path), 1007u);
+    ASSERT_EQ(api.GetPluginList(paths, names), 0u);
+    EXPECT_EQ(paths.GetCount(), 0u);
+}
+
+TEST_F(PluginFacadeTest, AFailedLoadKeepsNothing)
+{
+    EXPECT_EQ(api.LoadPlugin(u"/nonexistent/plugin.so"), 1000u);
+    PArrayString paths, names;
+    api.GetPluginList(paths, names);
+    EXPECT_EQ(paths.GetCount(), 0u);
+}
+#endif
 
 } // namespace
