@@ -66,13 +66,15 @@ void DecodeUtf8(const char *text, int32_t count, Emit emit)
             ++p;
             budget -= 1;
         } else if (b < 0xE0) {
-            if (p[1] == 0)
+            // A sequence cut off by the budget ends the text: the bytes past the budget may not
+            // be the caller's to read.
+            if (budget < 2 || p[1] == 0)
                 return;
             emit(static_cast<char16_t>(((b & 0x1F) << 6) | (p[1] & 0x3F)));
             p += 2;
             budget -= 2;
         } else {
-            if (p[1] == 0 || p[2] == 0)
+            if (budget < 3 || p[1] == 0 || p[2] == 0)
                 return;
             emit(static_cast<char16_t>(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)));
             p += 3;

@@ -596,10 +596,17 @@ TEST(TextConversion, Utf8ToWideDecodesWithoutValidation)
         EXPECT_EQ(Text(out), c.out) << c.in;
         EXPECT_EQ(Text(Utf8ToWideString(c.in.c_str())), c.out);
     }
-    // The budget counts bytes; a sequence that starts inside it is decoded whole.
+    // The budget counts bytes; a sequence it cuts off ends the text, and nothing past the
+    // budget is read (the buffers below have no terminator).
     PString out;
-    Utf8ToWideN("a\xC3\xA9z", out, 2);
+    Utf8ToWideN("a\xC3\xA9z", out, 3);
     EXPECT_EQ(Text(out), u"a\xE9");
+    const char twoByte[] = {'a', '\xC3'};
+    Utf8ToWideN(twoByte, out, sizeof twoByte);
+    EXPECT_EQ(Text(out), u"a");
+    const char threeByte[] = {'a', '\xE2', '\x82'};
+    Utf8ToWideN(threeByte, out, sizeof threeByte);
+    EXPECT_EQ(Text(out), u"a");
     Utf8ToWideN("abc", out, 1);
     EXPECT_EQ(Text(out), u"a");
     Utf8ToWide(nullptr, out);
