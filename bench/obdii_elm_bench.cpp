@@ -4,10 +4,22 @@
 // as the one ECU has. Printed beside the rate: the limit the simulated line and the ECU allow
 // (the adapter's bytes for echo, answer line and prompt at 10 bits each, plus the latency; the
 // simulator does not pace the bytes we send it) and the share of that limit reached.
+//
+// The driver and the simulated adapter run on one CPU: on a virtual machine a wake-up across
+// CPUs costs about half a millisecond, which would measure the machine rather than the driver.
+// BM_PtyRoundTrip prints what remains of the stand-in's own cost: one byte there and back
+// through a pseudo-terminal between two threads, which every request pays once.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <poll.h>
+#include <pty.h>
+#include <sched.h>
 #include <string>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "base/pdataport.h"
@@ -37,8 +49,76 @@ double LineSeconds(const testsupport::ElmEcu &ecu, uint8_t pid, unsigned baud, u
     return static_cast<double>(bytes) * 10.0 / baud + latencyMs / 1000.0;
 }
 
+// Keeps this thread, and the threads it starts from now on, on the CPU it runs on.
+void StayOnThisCpu()
+{
+    int cpu = sched_getcpu();
+    if (cpu < 0)
+        return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+void AllowEveryCpu()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        CPU_SET(cpu, &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+struct OneCpu {
+    OneCpu() { StayOnThisCpu(); }
+    ~OneCpu() { AllowEveryCpu(); }
+    OneCpu(const OneCpu &) = delete;
+    OneCpu &operator=(const OneCpu &) = delete;
+};
+
+void BM_PtyRoundTrip(benchmark::State &state)
+{
+    OneCpu pinned;
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    termios settings;
+    tcgetattr(slave, &settings);
+    cfmakeraw(&settings);
+    tcsetattr(slave, TCSANOW, &settings);
+    std::thread echo([master] {
+        char byte;
+        for (;;) {
+            pollfd entry = {master, POLLIN, 0};
+            if (poll(&entry, 1, 1000) <= 0 || read(master, &byte, 1) != 1 || byte == 0)
+                return;
+            if (write(master, &byte, 1) != 1)
+                return;
+        }
+    });
+    for (auto _ : state) {
+        char byte = 'a';
+        pollfd entry = {slave, POLLIN, 0};
+        if (write(slave, &byte, 1) != 1 || poll(&entry, 1, 1000) <= 0 || read(slave, &byte, 1) != 1) {
+            state.SkipWithError("pseudo-terminal failed");
+            break;
+        }
+    }
+    const char stop = 0;
+    if (write(slave, &stop, 1) != 1)
+        state.SkipWithError("pseudo-terminal failed");
+    echo.join();
+    close(slave);
+    close(master);
+}
+
 void BM_ElmScanMode01(benchmark::State &state)
 {
+    OneCpu pinned;
     const unsigned baud = static_cast<unsigned>(state.range(0));
     const unsigned latency = static_cast<unsigned>(state.range(1));
 
@@ -74,6 +154,7 @@ void BM_ElmScanMode01(benchmark::State &state)
 
     size_t index = 0;
     int64_t answered = 0;
+    const auto began = std::chrono::steady_clock::now();
     for (auto _ : state) {
         ObdiiMessageJ1979 request(0x01, kPids[index++ % sizeof kPids]);
         request.SetValidProtocols(ObdiiProtocol::ALL_OBDII);
@@ -86,11 +167,16 @@ void BM_ElmScanMode01(benchmark::State &state)
                                                         benchmark::Counter::kIsRate);
     state.counters["limit_per_s"] = 1.0 / limitSeconds;
     state.counters["answered"] = static_cast<double>(answered);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (seconds > 0)
+        state.counters["share_of_limit"] = answered / seconds * limitSeconds;
     state.SetLabel(elm.IsResponseCountSupported() ? "count digit" : "no count digit");
 }
 
 } // namespace
 
+BENCHMARK(BM_PtyRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ElmScanMode01)
     ->ArgNames({"baud", "latency_ms"})
     ->Args({38400, 0})

@@ -213,6 +213,7 @@ bool PDataPortRs232Posix::Open(const char16_t *identifier)
 
 bool PDataPortRs232Posix::Close()
 {
+    DropBuffered();
     if (m_fd >= 0) {
         ioctl(m_fd, TIOCNXCL);
         close(m_fd);
@@ -362,19 +363,43 @@ bool PDataPortRs232Posix::WriteAll(const uint8_t *buffer, uint32_t count)
     return true;
 }
 
+bool PDataPortRs232Posix::TakeBuffered(uint8_t &out)
+{
+    if (m_inPosition >= m_inLength)
+        return false;
+    out = m_inBuffer[m_inPosition++];
+    if (m_inPosition == m_inLength)
+        DropBuffered();
+    return true;
+}
+
 bool PDataPortRs232Posix::ReadByteImpl(uint8_t &out, uint32_t timeoutMs)
 {
-    if (m_fd < 0 || !WaitForInput(timeoutMs))
+    if (m_fd < 0)
+        return false;
+    if (TakeBuffered(out))
+        return true;
+    if (!WaitForInput(timeoutMs))
         return false;
     uint32_t count = 0;
-    return ReadSome(&out, 1, count) && count == 1;
+    if (!ReadSome(m_inBuffer, sizeof m_inBuffer, count) || count == 0)
+        return false;
+    m_inPosition = 0;
+    m_inLength = count;
+    return TakeBuffered(out);
 }
 
 bool PDataPortRs232Posix::ReadBytesImpl(uint8_t *buffer, uint32_t maxCount, uint32_t &count,
                                         uint32_t timeoutMs)
 {
     count = 0;
-    if (m_fd < 0 || maxCount == 0 || !WaitForInput(timeoutMs))
+    if (m_fd < 0 || maxCount == 0)
+        return false;
+    while (count < maxCount && TakeBuffered(buffer[count]))
+        ++count;
+    if (count > 0)
+        return true;
+    if (!WaitForInput(timeoutMs))
         return false;
     return ReadSome(buffer, maxCount, count);
 }
@@ -391,6 +416,7 @@ bool PDataPortRs232Posix::WriteBytesImpl(const uint8_t *buffer, uint32_t count)
 
 void PDataPortRs232Posix::FlushImpl()
 {
+    DropBuffered();
     if (m_fd >= 0)
         tcflush(m_fd, TCIOFLUSH);
 }

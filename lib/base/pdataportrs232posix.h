@@ -44,5 +44,13 @@ private:
     bool WriteAll(const uint8_t *buffer, uint32_t count);
     bool SetCustomRate(uint32_t baud);
 
+    // What one read brought beyond the byte asked for: a reply line comes in one read, not one
+    // system call per byte.
+    bool TakeBuffered(uint8_t &out);
+    void DropBuffered() { m_inPosition = m_inLength = 0; }
+
     int m_fd = -1;
+    uint8_t m_inBuffer[256] = {};
+    uint32_t m_inPosition = 0;
+    uint32_t m_inLength = 0;
 };

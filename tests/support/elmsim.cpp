@@ -469,9 +469,10 @@ struct ElmSim::Engine {
     void SleepMs(int ms)
     {
         pollfd entry = {wakeRead, POLLIN, 0};
+        const auto until = Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0);
         if (ms > 0 && !stop)
             poll(&entry, 1, ms);
-        MarkLineIdle();
+        MarkLineIdle(std::min(until, Clock::now()));
     }
 
     // Holds bytes back until a serial line at the current rate would have carried them. The
@@ -489,7 +490,10 @@ struct ElmSim::Engine {
         std::this_thread::sleep_until(lineFreeAt);
     }
 
-    void MarkLineIdle() { lineFreeAt = std::max(lineFreeAt, Clock::now()); }
+    // The line had nothing to carry until `until` (the end of a wait, not when this thread got
+    // round to noticing it).
+    void MarkLineIdle(Clock::time_point until) { lineFreeAt = std::max(lineFreeAt, until); }
+    void MarkLineIdle() { MarkLineIdle(Clock::now()); }
 
     // Writes bytes to the link, paced by the line-time model when asked.
     void Send(const std::string &bytes, bool paced = true)
@@ -536,7 +540,7 @@ struct ElmSim::Engine {
                 return Waited::Interrupted;
             auto now = Clock::now();
             if (now >= deadline) {
-                MarkLineIdle();
+                MarkLineIdle(deadline);
                 return Waited::Done;
             }
             // Rounded up, so that the bus takes at least as long as asked.
