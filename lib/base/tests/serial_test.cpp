@@ -268,6 +268,13 @@ TEST_F(SerialPortTest, FlushDiscardsPendingInput)
     WriteToMaster("n");
     ASSERT_TRUE(m_port->ReadByte(byte, 10000));
     EXPECT_EQ(byte, 'n');
+
+    // Bytes the port has already taken from the line but not handed out go as well.
+    WriteToMaster("xyz");
+    ASSERT_TRUE(m_port->ReadByte(byte, 10000));
+    EXPECT_EQ(byte, 'x');
+    m_port->Flush();
+    EXPECT_FALSE(m_port->ReadByte(byte, 0));
 }
 
 TEST_F(SerialPortTest, PeerThatClosesFailsReadsAndWrites)
