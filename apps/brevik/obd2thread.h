@@ -4,6 +4,7 @@
 // state through the functions below; queue and state are process-wide and guarded by one
 // recursive lock, the worker lock.
 #include <cstdint>
+#include <memory>
 
 #include <wx/thread.h>
 
@@ -13,9 +14,141 @@ class ObdiiInternalAPI;
 
 // --- Worker state, request queue and start-up (obd2thread.cpp) ---
 
+class PArrayString;
+class PLock;
+class wxEvent;
+
+// What the worker is capturing.
+enum ObdiiCaptureMode : int32_t {
+    kObdiiCaptureIdle = 0,
+    kObdiiCaptureRecording = 1,
+    kObdiiCaptureMonitoring = 2,
+    kObdiiCaptureTerminal = 3,
+    kObdiiCaptureDynoPull = 4,
+    kObdiiCaptureDragStripRun = 5,
+    kObdiiCaptureDataImport = 6,
+};
+
+// Defaults and bounds of the two timing words; a value outside its bounds is stored as the default.
+constexpr uint32_t kDefaultKeepAliveIntervalMs = 3000;
+constexpr uint32_t kMinKeepAliveIntervalMs = 1000;
+constexpr uint32_t kMaxKeepAliveIntervalMs = 5000;
+constexpr uint32_t kDefaultObdiiResponseTimeoutMs = 200;
+constexpr uint32_t kMinObdiiResponseTimeoutMs = 5;
+constexpr uint32_t kMaxObdiiResponseTimeoutMs = 1000;
+
+// Start and queue. StartObdiiWorker runs on the GUI thread: it creates and initialises the core
+// facade, registers the core callbacks and runs the worker thread; the caller then asks
+// IsObdiiWorkerRunning. Any thread may post: the queue keeps a clone of the request, the caller
+// keeps its own object.
+void StartObdiiWorker();
+int IsObdiiWorkerRunning();
+void PostObdiiWorkerRequest(const wxEvent &request);
+// The oldest queued request, now owned by the caller, or null when the queue is empty.
+std::unique_ptr<wxEvent> PopObdiiWorkerRequest();
+uint32_t GetObdiiWorkerRequestCount();
+
+// The worker lock: recursive, guards the queue and every state word below. Handlers that must see
+// the state unchanged across several steps (start-up, clean-up, the capture handlers) hold it.
+PLock &GetObdiiWorkerLock();
+// The core facade while a worker runs, else null. Only the worker thread calls it.
+ObdiiInternalAPI *GetObdiiInternalAPI();
+
+// Getters and setters; each takes the worker lock around one read or write.
+int IsObdiiConnected();
+int IsT16DetectionRequested();
+PString GetConnectedPortName();
+uint32_t GetConnectedProtocolCode();
+// The display name of the connected protocol (see the names block).
+PString GetConnectedProtocolName();
+ObdiiCaptureMode GetCaptureMode();
+int IsCaptureActive();
+int IsRecording();
+int IsMonitoring();
+int IsTerminalActive();
+int IsCapturePaused();
+// Posts the pause or resume request, then stores the flag.
+void SetCapturePaused(int paused);
+int IsNewLogFramePending();
+void SetNewLogFramePending(int pending);
+void SetKeepAliveInterval(uint32_t ms);
+uint32_t GetKeepAliveInterval();
+void SetObdiiResponseTimeout(uint32_t ms);
+uint32_t GetObdiiResponseTimeout();
+void SetPrimaryEcuAddress(uint32_t address);
+uint32_t GetPrimaryEcuAddress();
+void SetDisableMode09Support(bool disable);
+bool GetDisableMode09Support();
+void SetMinimumBusIdleTime(uint32_t time);
+uint32_t GetMinimumBusIdleTime();
+int IsAuxInputConnected();
+PString GetConnectedAuxInputPort();
+PArrayString GetDiagnosticSystemList();
+PArrayString GetDiagnosticSystemNameList();
+PString GetConnectedDiagnosticSystem();
+PString GetConnectedDiagnosticSystemName();
+void SetPidStateData(const PString &data);
+PString GetPidStateData();
+void AddStreamingClient();
+// Never goes below 0.
+void RemoveStreamingClient();
+int GetStreamingClientCount();
+void SetNoCalcPidsSwitch(bool on);
+bool GetNoCalcPidsSwitch();
+void SetEnable7ExPidsSwitch(bool on);
+bool GetEnable7ExPidsSwitch();
+
+// Words that the worker's own handlers write (open, close, capture, data import, PID set).
+void SetObdiiConnected(int connected);
+void SetT16DetectionRequested(int requested);
+void SetConnectedPortName(const PString &name);
+void SetConnectedProtocolCode(uint32_t code);
+void SetCaptureMode(ObdiiCaptureMode mode);
+int GetScanModeKind();
+void SetScanModeKind(int kind);
+// Stores the paused flag without posting anything (the stop handler clears it this way).
+void StoreCapturePaused(int paused);
+void SetAuxInputConnected(int connected);
+void SetConnectedAuxInputPort(const PString &port);
+// Both lists at once, index i of one belonging to index i of the other.
+void SetDiagnosticSystemLists(const PArrayString &ids, const PArrayString &names);
+void SetConnectedDiagnosticSystem(const PString &id, const PString &name);
+
+// Posts the load-PID-set request of the placeholder vehicle.
+void SelectDefaultVehicle();
+// The core's logging start time (ms), 0 when no core facade exists. Does not take the lock.
+int64_t GetCaptureStartTime();
+
 // --- end of worker state block ---
 
 // --- Port names, protocol names and value texts (obd2threadnames.cpp) ---
+
+struct ObdiiPidValue;
+struct ObdiiPidInfoRecord;
+class wxArrayString;
+class wxString;
+
+// Port choices of vehicle interfaces and aux inputs. The stored names ("None", "AUTO", "COM1" to
+// "COM32", "WIFI") go to the settings and the core; their translations are shown. The four flags
+// say which names a list or conversion knows, always in this order.
+wxArrayString GetCommPortNames(bool includeNone, bool includeAuto, bool includeComPorts,
+                               bool includeWifi);
+// The translation of an included name (compared exactly); otherwise that of "AUTO" when "AUTO"
+// is included, else that of "None".
+wxString PortNameToDisplayText(const wxString &portName, bool includeNone, bool includeAuto,
+                               bool includeComPorts, bool includeWifi);
+// The included name whose translation equals the text; otherwise "AUTO" when "AUTO" is included,
+// else "None" (untranslated).
+wxString DisplayTextToPortName(const wxString &displayText, bool includeNone, bool includeAuto,
+                               bool includeComPorts, bool includeWifi);
+// The translated display name of a protocol code by its low byte ("N/A" for an unknown one).
+PString GetProtocolDisplayName(uint32_t protocolCode);
+
+// The English or the metric number of a value.
+double GetPidValueEnglishOrMetric(const ObdiiPidValue &value, bool english);
+// A text value's English or metric text; a number with the decimals of the description when one
+// is given ("%g" otherwise), or "### NAN or INF ###".
+PString FormatNumber(const ObdiiPidValue &value, bool english, const ObdiiPidInfoRecord *info);
 
 // --- end of names block ---
 
