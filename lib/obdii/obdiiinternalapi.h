@@ -4,8 +4,15 @@
 // operation runs under the facade's recursive lock and returns a core status code.
 #include <cstdint>
 
+#include "base/parray.h"
 #include "base/plock.h"
+#include "base/pstring.h"
+#include "obdii/obdiicallbacks.h"
 #include "obdii/obdiiinstance.h"
+#include "obdii/obdiimonitorstatus.h"
+#include "obdii/obdiio2sensorlocations.h"
+#include "obdii/obdiio2sensortestresults.h"
+#include "obdii/obdiistatus.h"
 
 class ObdiiInternalAPI
 {
@@ -21,6 +28,107 @@ public:
     //     callbacks, vehicle information, trouble codes, raw messages, monitors, plug-ins
     //     (obdiiinternalapi.cpp) and the worker step (obdiiinternalapiworker.cpp) ---
 
+    // Stores the language of the core's texts and starts the script engines (50 on failure).
+    ObdiiStatus Initialize(const PString &languageCode);
+    // Closes the connection and every reference database; 0.
+    ObdiiStatus Uninitialize();
+    // Stores the application's function for a callback id; 0.
+    ObdiiStatus RegisterCallback(uint32_t id, ObdiiCallbackFunction function);
+
+    // 600 for an unknown index, 602 for a variable that is not a number.
+    ObdiiStatus SetEnvironmentNumber(uint32_t index, double value);
+
+    // 307 when the database cannot be made, 308 when the file does not open.
+    ObdiiStatus OpenDatabase(const PString &fileName, const PString &password);
+    ObdiiStatus CloseAllDatabases();
+
+    // Every database's years, makes, models and types; each list without exact duplicates and
+    // sorted ignoring case.
+    ObdiiStatus GetYearMakeModelTypeList(const PString &year, const PString &make,
+                                         const PString &model, const PString &ignored,
+                                         PArrayString &years, PArrayString &makes,
+                                         PArrayString &models, PArrayString &types);
+    // 53 when no database knows the vehicle.
+    ObdiiStatus GetObdiiKeyForVehicle(const PString &year, const PString &make,
+                                      const PString &model, const PString &type, PString &key);
+    // 0 when the first database that knows the key lists systems for it, 80 when it lists none,
+    // 71 when no database knows the key.
+    ObdiiStatus CheckVehicleHasDiagnosticSystems(const PString &obdiiKey);
+    // Selects the vehicle and loads its systems and information from every database (310, 312
+    // on a failed load). Keeps the connection only when the new vehicle has the connected system.
+    ObdiiStatus SelectVehicle(const PString &year, const PString &make, const PString &model,
+                              const PString &type, const PString &obdiiKey,
+                              uint32_t diagnosticType);
+    PString GetSelectedVehicleObdiiKey();
+    ObdiiStatus GetDiagnosticSystemNames(PArrayString &ids, PArrayString &names);
+
+    // "DUMMY" installs the demonstration interface; any other type opens a driver on the port
+    // ("AUTO": the driver searches) for the system with the id.
+    ObdiiStatus OpenConnection(const PString &interfaceType, const PString &interfaceName,
+                               const PString &portName, const PString &systemId);
+    ObdiiStatus CloseConnection();
+    bool IsConnected();
+    PString GetInterfaceName();
+    PString GetInterfaceDescription();
+    uint32_t GetActiveProtocol();
+    PString GetDataPortName();
+    ObdiiStatus DetectT16Interface(const PString &portName, uint32_t destinationAddress);
+
+    // Aux inputs read beside the vehicle, and the one of a device-data import. The status scope
+    // is the application's progress handle, handed on to the progress callback.
+    ObdiiStatus AddAuxInput(const PString &portName, const PString &typeName);
+    ObdiiStatus AuxInputImportOpen(const PString &portName, const PString &typeName,
+                                   void *statusScope);
+    ObdiiStatus AuxInputImportRead(void *statusScope);
+    bool AuxInputImportIsDone();
+    ObdiiStatus AuxInputImportClose();
+
+    // Vehicle information.
+    ObdiiStatus ReadVin(PString &vin);
+    ObdiiStatus DetectEcuInformation();
+    uint32_t GetModuleCount();
+    uint32_t GetModule(uint32_t index);
+    PString &GetModuleName(PString &out, uint32_t index);
+    uint32_t GetModuleInfoCount(uint32_t ecuAddress);
+    // 901 when the module or the index does not exist.
+    ObdiiStatus GetModuleInfoValue(uint32_t ecuAddress, uint32_t index, uint32_t &type,
+                                   PString &name, PString &value);
+
+    // Trouble codes: read into (and cleared from) the instance's list.
+    ObdiiStatus ReadTroubleCodes();
+    ObdiiStatus ReadPendingTroubleCodes();
+    ObdiiStatus ReadPermanentTroubleCodes();
+    uint32_t GetTroubleCodeCount();
+    // 54 for an index past the list.
+    ObdiiStatus GetTroubleCode(uint32_t index, PString &text, PString &description,
+                               uint32_t &status);
+    ObdiiStatus ClearTroubleCodes();
+    // Table rows of every database's descriptions of the code; valid until the next call.
+    const char16_t *LookupTroubleCodeDescriptionsHtml(const PString &code,
+                                                      const PArrayString &manufacturers);
+    PArrayString &GetTroubleCodeManufacturerList(PArrayString &out);
+
+    // Raw messages: header bytes then data bytes, sent as they are; 206 when shorter than a
+    // header and one data byte, 200 when not sent (also when longer than a message holds).
+    ObdiiStatus SendObdiiMessage(uint32_t length, const uint8_t *bytes);
+    ObdiiStatus SendObdiiMessageJ1979(uint8_t mode, uint8_t pid);
+    ObdiiStatus GetMonitorStatus(ObdiiMonitorStatus &out);
+    ObdiiStatus GetO2SensorLocations(ObdiiO2SensorLocations &out);
+    ObdiiStatus GetO2SensorTestResults(uint32_t bank, uint32_t sensor, uint32_t layout,
+                                       ObdiiO2SensorTestResults &out);
+
+    // Plug-ins, found by file path ignoring case (1007 not loaded, 1008 already loaded).
+    ObdiiStatus LoadPlugin(const PString &filePath);
+    ObdiiStatus UnloadPlugin(const PString &filePath);
+    ObdiiStatus GetPluginList(PArrayString &filePaths, PArrayString &names);
+    ObdiiStatus ShowPluginSettingsDialog(const PString &filePath);
+
+    // The periodic step of the worker thread: keep-alives, the vehicle-link watch and
+    // reconnection, aux inputs, plug-ins and the capture. 10 when any part failed.
+    ObdiiStatus ObdiiWorker();
+    // Consecutive failed vehicle pings.
+    uint32_t GetPingFailureCount();
+
     // --- end of lifecycle block ---
 
     // --- Parameter sets, descriptions, scans, validation, scripts, state data, logging
@@ -33,4 +141,11 @@ private:
     ObdiiInstance m_instance;
     PLock m_lock;
     uint32_t m_pingFailureCount = 0;
+
+    // Lifecycle block.
+    void ForEachUsableSystem(ObdiiStatus (ObdiiDiagnosticSystem::*step)());
+    void NotifyPluginsConnectionOpened();
+    void NotifyPluginsConnectionClosed();
+    bool RunPluginWorkers();
+    PString m_dtcDescriptionsHtml;
 };

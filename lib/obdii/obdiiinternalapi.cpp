@@ -1,0 +1,740 @@
+#include "obdii/obdiiinternalapi.h"
+
+#include <memory>
+
+#include "base/pdataport.h"
+#include "base/pscopedlock.h"
+#include "obdii/obdiiauxinput.h"
+#include "obdii/obdiiauxinputfactory.h"
+#include "obdii/obdiidatabase.h"
+#include "obdii/obdiidiagnosticsystem.h"
+#include "obdii/obdiidtc.h"
+#include "obdii/obdiiinterface.h"
+#include "obdii/obdiiinterfacefactory.h"
+#include "obdii/obdiimessage.h"
+#include "obdii/obdiimessagej1979.h"
+#include "obdii/obdiiprotocol.h"
+#include "obdii/obdiitrace.h"
+#include "obdii/obdiivehicleinfomanager.h"
+#include "obdii/interfaces/obdiiinterfacedummy.h"
+
+namespace {
+
+constexpr ObdiiStatus kStatusNotInitialized = 51;
+constexpr ObdiiStatus kStatusNotFound = 53;
+constexpr ObdiiStatus kStatusIndexOutOfRange = 54;
+constexpr ObdiiStatus kStatusNoVehicle = 70;
+constexpr ObdiiStatus kStatusUnknownVehicle = 71;
+constexpr ObdiiStatus kStatusNoDiagnosticSystem = 80;
+constexpr ObdiiStatus kStatusNotConnected = 107;
+constexpr ObdiiStatus kStatusUnknownInterface = 112;
+constexpr ObdiiStatus kStatusNotSent = 200;
+constexpr ObdiiStatus kStatusNoResponse = 201;
+constexpr ObdiiStatus kStatusMessageTooShort = 206;
+constexpr ObdiiStatus kStatusDatabaseNotCreated = 307;
+constexpr ObdiiStatus kStatusDatabaseNotOpened = 308;
+constexpr ObdiiStatus kStatusSystemsNotLoaded = 310;
+constexpr ObdiiStatus kStatusVehicleInfoNotLoaded = 312;
+constexpr ObdiiStatus kStatusModuleInfoNotFound = 901;
+
+// Connection-status bits of the status callback.
+constexpr uint32_t kInterfaceConnected = 1;
+constexpr uint32_t kVehicleConnected = 2;
+constexpr uint32_t kReconnecting = 4;
+
+// Header bytes in front of the data of a raw message: CAN formats carry the 4-byte identifier.
+uint32_t RawHeaderLength(uint32_t protocol)
+{
+    switch (ObdiiProtocol::GetFormat(protocol)) {
+    case ObdiiProtocol::kFormatCan11Bit:
+    case ObdiiProtocol::kFormatCan29Bit:
+    case ObdiiProtocol::kFormatGmSwCan:
+    case ObdiiProtocol::kFormatCan29BitOther:
+        return 4;
+    default:
+        return 3;
+    }
+}
+
+bool IsCanProtocol(uint32_t protocol)
+{
+    return RawHeaderLength(protocol) == 4;
+}
+
+int CompareNoCase(const void *left, const void *right)
+{
+    const PString *a = *static_cast<const PString *const *>(left);
+    const PString *b = *static_cast<const PString *const *>(right);
+    return a->CompareNoCase(b->GetData());
+}
+
+// Exact duplicates go, the first of each staying; then ascending ignoring case.
+void UniqueSortedNoCase(PArrayString &list)
+{
+    list.RemoveDuplicates(true);
+    list.Sort(CompareNoCase);
+}
+
+} // namespace
+
+ObdiiInternalAPI::ObdiiInternalAPI() = default;
+
+ObdiiInternalAPI::~ObdiiInternalAPI()
+{
+    Uninitialize();
+}
+
+ObdiiStatus ObdiiInternalAPI::Initialize(const PString &languageCode)
+{
+    PScopedLock lock(m_lock);
+    m_instance.SetLanguage(languageCode);
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::Uninitialize()
+{
+    PScopedLock lock(m_lock);
+    if (IsConnected())
+        CloseConnection();
+    CloseAllDatabases();
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::RegisterCallback(uint32_t id, ObdiiCallbackFunction function)
+{
+    PScopedLock lock(m_lock);
+    m_instance.GetCallbacks()->SetCallback(id, function);
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::SetEnvironmentNumber(uint32_t index, double value)
+{
+    PScopedLock lock(m_lock);
+    return m_instance.GetEnvironment()->SetNumber(index, value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reference databases and vehicle selection
+
+ObdiiStatus ObdiiInternalAPI::OpenDatabase(const PString &fileName, const PString &password)
+{
+    PScopedLock lock(m_lock);
+    std::unique_ptr<ObdiiDatabase> database(new (std::nothrow) ObdiiDatabase(&m_instance));
+    if (!database)
+        return kStatusDatabaseNotCreated;
+    if (!database->Open(fileName, password))
+        return kStatusDatabaseNotOpened;
+    m_instance.AddDatabase(database.release());
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::CloseAllDatabases()
+{
+    PScopedLock lock(m_lock);
+    while (m_instance.GetDatabaseCount() > 0)
+        delete m_instance.RemoveDatabase(0);
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::GetYearMakeModelTypeList(const PString &year, const PString &make,
+                                                       const PString &model, const PString &,
+                                                       PArrayString &years, PArrayString &makes,
+                                                       PArrayString &models, PArrayString &types)
+{
+    PScopedLock lock(m_lock);
+    years.RemoveAll();
+    makes.RemoveAll();
+    models.RemoveAll();
+    types.RemoveAll();
+    for (uint32_t i = 0; i < m_instance.GetDatabaseCount(); ++i) {
+        ObdiiDatabase *database = m_instance.GetDatabase(i);
+        years.Append(database->GetYearList());
+        makes.Append(database->GetMakeList(year));
+        models.Append(database->GetModelList(year, make));
+        types.Append(database->GetTypeList(year, make, model));
+    }
+    UniqueSortedNoCase(years);
+    UniqueSortedNoCase(makes);
+    UniqueSortedNoCase(models);
+    UniqueSortedNoCase(types);
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::GetObdiiKeyForVehicle(const PString &year, const PString &make,
+                                                    const PString &model, const PString &type,
+                                                    PString &key)
+{
+    PScopedLock lock(m_lock);
+    for (uint32_t i = 0; i < m_instance.GetDatabaseCount(); ++i) {
+        if (m_instance.GetDatabase(i)->GetObdiiKeyForVehicle(year, make, model, type, key) == 0)
+            return 0;
+    }
+    return kStatusNotFound;
+}
+
+ObdiiStatus ObdiiInternalAPI::CheckVehicleHasDiagnosticSystems(const PString &obdiiKey)
+{
+    PScopedLock lock(m_lock);
+    for (uint32_t i = 0; i < m_instance.GetDatabaseCount(); ++i) {
+        ObdiiDatabase *database = m_instance.GetDatabase(i);
+        PString year;
+        if (!database->GetVehicleYearForObdiiKey(obdiiKey, year))
+            continue;
+        PString systems;
+        if (database->GetDiagnosticSystemStringForObdiiKey(obdiiKey, systems))
+            return systems.IsEmpty() ? kStatusNoDiagnosticSystem : 0;
+        ObdiiTracePrint(kObdiiTraceError,
+                        ObdiiTranslateString(
+                            u"ERROR: Could not find diagnostic system string for vehicle!\n"));
+        ObdiiTracePrint(kObdiiTraceError,
+                        ObdiiTranslateString(u"ERROR: SOME FUNCTIONALITY MAY NOT WORK CORRECTLY, "
+                                             u"PLEASE NOTIFY TECHNICAL SUPPORT!\n"));
+    }
+    return kStatusUnknownVehicle;
+}
+
+ObdiiStatus ObdiiInternalAPI::SelectVehicle(const PString &year, const PString &make,
+                                            const PString &model, const PString &type,
+                                            const PString &obdiiKey, uint32_t diagnosticType)
+{
+    PScopedLock lock(m_lock);
+    // The primary system belongs to the old selection, which SetVehicle deletes: keep its id.
+    PString primaryId;
+    const bool hadPrimary = m_instance.GetPrimaryDiagnosticSystem() != nullptr;
+    if (hadPrimary) {
+        primaryId = m_instance.GetPrimaryDiagnosticSystem()->GetSystemId();
+        m_instance.SetPrimaryDiagnosticSystem(nullptr);
+    }
+
+    ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
+    ObdiiStatus result = selection->SetVehicle(year, make, model, type, obdiiKey, diagnosticType);
+    if (result == 0) {
+        for (uint32_t i = 0; i < m_instance.GetDatabaseCount(); ++i) {
+            ObdiiDatabase *database = m_instance.GetDatabase(i);
+            const bool systemsLoaded = database->LoadDiagnosticSystems();
+            const bool infoLoaded = database->LoadVehicleInformation();
+            if (!infoLoaded)
+                result = kStatusVehicleInfoNotLoaded;
+            else if (!systemsLoaded)
+                result = kStatusSystemsNotLoaded;
+        }
+    }
+
+    if (hadPrimary) {
+        ObdiiDiagnosticSystem *system = selection->FindDiagnosticSystem(primaryId);
+        if (system) {
+            m_instance.SetPrimaryDiagnosticSystem(system);
+        } else {
+            ObdiiTracePrint(kObdiiTraceError,
+                            ObdiiTranslateString(u"Warning: You have changed the vehicle "
+                                                 u"selection to an incompatible vehicle."));
+            ObdiiTracePrint(kObdiiTraceError, ObdiiTranslateString(
+                                                  u"Warning: You will have to reconnect to the "
+                                                  u"vehicle now."));
+            if (IsConnected())
+                CloseConnection();
+        }
+    }
+    return result;
+}
+
+PString ObdiiInternalAPI::GetSelectedVehicleObdiiKey()
+{
+    PScopedLock lock(m_lock);
+    return m_instance.GetVehicleSelection()->GetObdiiKey();
+}
+
+ObdiiStatus ObdiiInternalAPI::GetDiagnosticSystemNames(PArrayString &ids, PArrayString &names)
+{
+    PScopedLock lock(m_lock);
+    ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
+    if (!selection->IsVehicleSelected())
+        return kStatusNoVehicle;
+    ids.RemoveAll();
+    names.RemoveAll();
+    for (uint32_t i = 0; i < selection->GetDiagnosticSystemCount(); ++i) {
+        ObdiiDiagnosticSystem *system = selection->GetDiagnosticSystem(i);
+        ids.Add(system->GetSystemId());
+        names.Add(system->GetSystemName());
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connection and interface
+
+ObdiiStatus ObdiiInternalAPI::OpenConnection(const PString &interfaceType,
+                                             const PString &interfaceName,
+                                             const PString &portName, const PString &systemId)
+{
+    PScopedLock lock(m_lock);
+    ObdiiCallbacks *callbacks = m_instance.GetCallbacks();
+    // A second open would leave the first interface behind with nobody to close it.
+    if (IsConnected())
+        CloseConnection();
+
+    ObdiiInterface *interface = nullptr;
+    if (interfaceType.CompareNoCase(u"DUMMY") == 0) {
+        interface = new ObdiiInterfaceDummy();
+        interface->SetInstance(&m_instance);
+        m_instance.SetInterface(interface);
+        m_instance.SetPrimaryDiagnosticSystem(nullptr);
+        callbacks->ConnectionStatus(kInterfaceConnected | kVehicleConnected, kInterfaceConnected);
+    } else {
+        ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
+        if (!selection->IsVehicleSelected())
+            return kStatusNoVehicle;
+        ObdiiDiagnosticSystem *system = selection->FindDiagnosticSystem(systemId);
+        if (!system)
+            return kStatusNoDiagnosticSystem;
+
+        if (portName.CompareNoCase(u"AUTO") == 0) {
+            interface = NewObdiiInterfaceByTypeName(interfaceType, interfaceName, &m_instance);
+            if (!interface)
+                return kStatusUnknownInterface;
+        } else {
+            ObdiiStatus status = CreateObdiiInterface(interfaceType, interfaceName, portName,
+                                                      &m_instance, interface);
+            if (status != 0)
+                return status;
+        }
+
+        ObdiiStatus result = interface->OpenConnection(system->GetProtocolId());
+        if (result == 0) {
+            m_instance.SetInterface(interface);
+            m_instance.SetPrimaryDiagnosticSystem(system);
+            result = system->ApplyMessageFilters();
+            if (result == 0) {
+                for (uint32_t i = 0; i < selection->GetDiagnosticSystemCount(); ++i) {
+                    ObdiiDiagnosticSystem *other = selection->GetDiagnosticSystem(i);
+                    if (other != system)
+                        other->ApplyMessageFilters();
+                }
+                for (uint32_t i = 0; i < selection->GetDiagnosticSystemCount(); ++i)
+                    result = selection->GetDiagnosticSystem(i)->InitializeSession();
+                if (interface->SupportsStandardObdiiMessaging())
+                    result = system->PingEcu(nullptr);
+            }
+        }
+        if (result != 0) {
+            m_instance.SetInterface(nullptr);
+            m_instance.SetPrimaryDiagnosticSystem(nullptr);
+            delete interface;
+            callbacks->ConnectionStatus(kInterfaceConnected | kVehicleConnected, 0);
+            return result;
+        }
+        callbacks->ConnectionStatus(kInterfaceConnected | kVehicleConnected,
+                                    kInterfaceConnected | kVehicleConnected);
+    }
+
+    NotifyPluginsConnectionOpened();
+    if (interface->GetInterfaceType() == 7)
+        AddAuxInput(u"OBDII", u"Innovate MTS");
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::CloseConnection()
+{
+    PScopedLock lock(m_lock);
+    ObdiiInterface *interface = m_instance.GetInterface();
+    // Cleared before the driver goes, so nothing reached from its close sees a deleted interface.
+    m_instance.SetInterface(nullptr);
+    m_instance.SetPrimaryDiagnosticSystem(nullptr);
+    if (interface) {
+        interface->CloseConnection();
+        delete interface;
+    }
+    while (m_instance.GetAuxInputCount() > 0)
+        delete m_instance.RemoveAuxInput(0);
+    NotifyPluginsConnectionClosed();
+    m_instance.GetCallbacks()->ConnectionStatus(
+        kInterfaceConnected | kVehicleConnected | kReconnecting, 0);
+    return 0;
+}
+
+bool ObdiiInternalAPI::IsConnected()
+{
+    PScopedLock lock(m_lock);
+    return m_instance.GetInterface() != nullptr;
+}
+
+PString ObdiiInternalAPI::GetInterfaceName()
+{
+    PScopedLock lock(m_lock);
+    ObdiiInterface *interface = m_instance.GetInterface();
+    return interface ? interface->GetInterfaceName() : PString();
+}
+
+PString ObdiiInternalAPI::GetInterfaceDescription()
+{
+    PScopedLock lock(m_lock);
+    ObdiiInterface *interface = m_instance.GetInterface();
+    return interface ? interface->GetInterfaceDescription() : PString();
+}
+
+uint32_t ObdiiInternalAPI::GetActiveProtocol()
+{
+    PScopedLock lock(m_lock);
+    ObdiiInterface *interface = m_instance.GetInterface();
+    return interface ? interface->GetActiveProtocol() : 0;
+}
+
+PString ObdiiInternalAPI::GetDataPortName()
+{
+    PScopedLock lock(m_lock);
+    ObdiiInterface *interface = m_instance.GetInterface();
+    if (!interface || !interface->GetDataPort())
+        return PString();
+    return PString(interface->GetDataPort()->GetName());
+}
+
+ObdiiStatus ObdiiInternalAPI::DetectT16Interface(const PString &portName, uint32_t)
+{
+    PScopedLock lock(m_lock);
+    ObdiiInterface *interface = nullptr;
+    ObdiiStatus status = CreateObdiiInterface(u"T16", u"T16", portName, &m_instance, interface);
+    if (status != 0)
+        return status;
+    // No T16 driver in this build can run the detection.
+    delete interface;
+    return kStatusUnknownInterface;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Aux inputs
+
+ObdiiStatus ObdiiInternalAPI::AddAuxInput(const PString &portName, const PString &typeName)
+{
+    PScopedLock lock(m_lock);
+    if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
+        return kStatusNoVehicle;
+    return NewObdiiAuxInputByTypeName(portName, typeName, &m_instance, false);
+}
+
+ObdiiStatus ObdiiInternalAPI::AuxInputImportOpen(const PString &portName, const PString &typeName,
+                                                 void *statusScope)
+{
+    PScopedLock lock(m_lock);
+    if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
+        return kStatusNoVehicle;
+    ObdiiStatus status = NewObdiiAuxInputByTypeName(portName, typeName, &m_instance, true);
+    if (status != 0)
+        return status;
+    ObdiiAuxInput *input = m_instance.GetImportAuxInput();
+    return input ? input->ImportOpen(statusScope) : kStatusNotInitialized;
+}
+
+ObdiiStatus ObdiiInternalAPI::AuxInputImportRead(void *statusScope)
+{
+    PScopedLock lock(m_lock);
+    ObdiiAuxInput *input = m_instance.GetImportAuxInput();
+    return input ? input->ImportRead(statusScope) : kStatusNotInitialized;
+}
+
+bool ObdiiInternalAPI::AuxInputImportIsDone()
+{
+    PScopedLock lock(m_lock);
+    ObdiiAuxInput *input = m_instance.GetImportAuxInput();
+    return input ? input->ImportIsDone() : true;
+}
+
+ObdiiStatus ObdiiInternalAPI::AuxInputImportClose()
+{
+    PScopedLock lock(m_lock);
+    ObdiiAuxInput *input = m_instance.GetImportAuxInput();
+    if (!input)
+        return kStatusNotInitialized;
+    ObdiiStatus status = input->ImportClose();
+    m_instance.SetImportAuxInput(nullptr);
+    return status;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Vehicle information
+
+ObdiiStatus ObdiiInternalAPI::ReadVin(PString &vin)
+{
+    PScopedLock lock(m_lock);
+    ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
+    if (!selection->IsVehicleSelected())
+        return kStatusNoVehicle;
+    ObdiiInterface *interface = m_instance.GetInterface();
+    if (interface && !interface->SupportsStandardObdiiMessaging()) {
+        VehicleModuleInfo info;
+        ObdiiStatus status = interface->ReadVehicleInformation(&info);
+        for (uint32_t e = 0; status == 0 && e < info.GetEcuCount(); ++e) {
+            const uint32_t ecu = info.GetEcuAddress(e);
+            for (uint32_t d = 0; d < info.GetEcuDataCount(ecu); ++d) {
+                uint32_t type = 0;
+                PString name;
+                PString value;
+                if (info.GetEcuData(ecu, d, type, name, value) && type == kObdiiModuleDataVin) {
+                    vin = value;
+                    return 0;
+                }
+            }
+        }
+        return status;
+    }
+    // A vehicle without systems has nobody to ask.
+    if (selection->GetDiagnosticSystemCount() == 0)
+        return kStatusNoResponse;
+
+    VehicleModuleInfo info;
+    ObdiiVehicleInfoManager manager;
+    manager.ReadVin(selection->GetDiagnosticSystem(0), &info);
+    for (uint32_t e = 0; e < info.GetEcuCount(); ++e) {
+        const uint32_t ecu = info.GetEcuAddress(e);
+        for (uint32_t d = 0; d < info.GetEcuDataCount(ecu); ++d) {
+            uint32_t type = 0;
+            PString name;
+            PString value;
+            if (info.GetEcuData(ecu, d, type, name, value) && type == kObdiiModuleDataVin) {
+                vin = value;
+                return 0;
+            }
+        }
+    }
+    return kStatusNoResponse;
+}
+
+ObdiiStatus ObdiiInternalAPI::DetectEcuInformation()
+{
+    PScopedLock lock(m_lock);
+    if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
+        return kStatusNoVehicle;
+    m_instance.GetModuleInfoStore()->Clear();
+    ForEachUsableSystem(&ObdiiDiagnosticSystem::DetectEcuInformation);
+    return 0;
+}
+
+uint32_t ObdiiInternalAPI::GetModuleCount()
+{
+    PScopedLock lock(m_lock);
+    return m_instance.GetModuleInfoStore()->GetEcuCount();
+}
+
+uint32_t ObdiiInternalAPI::GetModule(uint32_t index)
+{
+    PScopedLock lock(m_lock);
+    return m_instance.GetModuleInfoStore()->GetEcuAddress(index);
+}
+
+PString &ObdiiInternalAPI::GetModuleName(PString &out, uint32_t index)
+{
+    PScopedLock lock(m_lock);
+    out.Empty();
+    m_instance.GetModuleInfoStore()->GetEcuName(out, index);
+    return out;
+}
+
+uint32_t ObdiiInternalAPI::GetModuleInfoCount(uint32_t ecuAddress)
+{
+    PScopedLock lock(m_lock);
+    return m_instance.GetModuleInfoStore()->GetEcuDataCount(ecuAddress);
+}
+
+ObdiiStatus ObdiiInternalAPI::GetModuleInfoValue(uint32_t ecuAddress, uint32_t index,
+                                                 uint32_t &type, PString &name, PString &value)
+{
+    PScopedLock lock(m_lock);
+    if (m_instance.GetModuleInfoStore()->GetEcuData(ecuAddress, index, type, name, value))
+        return 0;
+    return kStatusModuleInfoNotFound;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trouble codes
+
+void ObdiiInternalAPI::ForEachUsableSystem(ObdiiStatus (ObdiiDiagnosticSystem::*step)())
+{
+    ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
+    // The count is read again on every pass: a step may change the selection.
+    for (uint32_t i = 0; i < selection->GetDiagnosticSystemCount(); ++i) {
+        ObdiiDiagnosticSystem *system = selection->GetDiagnosticSystem(i);
+        if (system->IsUsable())
+            (system->*step)();
+    }
+}
+
+ObdiiStatus ObdiiInternalAPI::ReadTroubleCodes()
+{
+    PScopedLock lock(m_lock);
+    ObdiiInterface *interface = m_instance.GetInterface();
+    if (!interface)
+        return kStatusNotConnected;
+    if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
+        return kStatusNoVehicle;
+    m_instance.GetDtcList()->Clear();
+    if (!interface->SupportsStandardObdiiMessaging())
+        return interface->ReadVehicleDtcs(m_instance.GetDtcList());
+    ForEachUsableSystem(&ObdiiDiagnosticSystem::ReadTroubleCodes);
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::ReadPendingTroubleCodes()
+{
+    PScopedLock lock(m_lock);
+    if (!m_instance.GetInterface())
+        return kStatusNotConnected;
+    if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
+        return kStatusNoVehicle;
+    m_instance.GetDtcList()->Clear();
+    ForEachUsableSystem(&ObdiiDiagnosticSystem::ReadPendingTroubleCodes);
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::ReadPermanentTroubleCodes()
+{
+    PScopedLock lock(m_lock);
+    if (!m_instance.GetInterface())
+        return kStatusNotConnected;
+    if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
+        return kStatusNoVehicle;
+    m_instance.GetDtcList()->Clear();
+    ForEachUsableSystem(&ObdiiDiagnosticSystem::ReadPermanentTroubleCodes);
+    return 0;
+}
+
+uint32_t ObdiiInternalAPI::GetTroubleCodeCount()
+{
+    PScopedLock lock(m_lock);
+    return m_instance.GetDtcList()->GetCount();
+}
+
+ObdiiStatus ObdiiInternalAPI::GetTroubleCode(uint32_t index, PString &text, PString &description,
+                                             uint32_t &status)
+{
+    PScopedLock lock(m_lock);
+    text.Empty();
+    description.Empty();
+    status = 0;
+    ObdiiDtcList *list = m_instance.GetDtcList();
+    if (index >= list->GetCount())
+        return kStatusIndexOutOfRange;
+    ObdiiDtc code;
+    list->GetAt(index, code);
+    status = code.GetStatus();
+    text = code.GetText();
+    ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
+    for (uint32_t i = 0; i < selection->GetDiagnosticSystemCount(); ++i) {
+        PString found;
+        PString detail;
+        if (selection->GetDiagnosticSystem(i)->LookupTroubleCodeDescription(text, found,
+                                                                            detail)) {
+            description = found;
+            break;
+        }
+    }
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::ClearTroubleCodes()
+{
+    PScopedLock lock(m_lock);
+    if (!m_instance.GetInterface())
+        return kStatusNotConnected;
+    if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
+        return kStatusNoVehicle;
+    ForEachUsableSystem(&ObdiiDiagnosticSystem::ClearTroubleCodes);
+    return 0;
+}
+
+const char16_t *ObdiiInternalAPI::LookupTroubleCodeDescriptionsHtml(
+    const PString &code, const PArrayString &manufacturers)
+{
+    PScopedLock lock(m_lock);
+    m_dtcDescriptionsHtml.Empty();
+    for (uint32_t i = 0; i < m_instance.GetDatabaseCount(); ++i) {
+        PArrayString descriptions;
+        PArrayString names;
+        if (!m_instance.GetDatabase(i)->LookupTroubleCode(code, manufacturers, descriptions,
+                                                          names))
+            continue;
+        for (uint32_t r = 0; r < descriptions.GetCount() && r < names.GetCount(); ++r) {
+            m_dtcDescriptionsHtml << u"<tr>" << u"<td><b>" << *names.GetAt(r) << u"</b></td>"
+                                  << u"<td>" << *descriptions.GetAt(r) << u"</td>" << u"</tr>";
+        }
+    }
+    return m_dtcDescriptionsHtml.GetData();
+}
+
+PArrayString &ObdiiInternalAPI::GetTroubleCodeManufacturerList(PArrayString &out)
+{
+    PScopedLock lock(m_lock);
+    PArrayString all;
+    for (uint32_t i = 0; i < m_instance.GetDatabaseCount(); ++i)
+        all.Append(m_instance.GetDatabase(i)->GetTroubleCodeManufacturerList());
+    all.RemoveDuplicates(false);
+    out = all;
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Raw messages, monitors and oxygen sensors
+
+ObdiiStatus ObdiiInternalAPI::SendObdiiMessage(uint32_t length, const uint8_t *bytes)
+{
+    PScopedLock lock(m_lock);
+    if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
+        return kStatusNoVehicle;
+    ObdiiInterface *interface = m_instance.GetInterface();
+    if (!interface)
+        return kStatusNotConnected;
+    const uint32_t protocol = interface->GetActiveProtocol();
+    const uint32_t headerLength = RawHeaderLength(protocol);
+    if (!bytes || length < headerLength + 1)
+        return kStatusMessageTooShort;
+
+    ObdiiMessage message;
+    // A message holds at most 256 data bytes; a longer one is refused, never cut.
+    if (!message.SetHeaderBytes(headerLength, bytes) ||
+        !message.SetDataBytes(length - headerLength, bytes + headerLength))
+        return kStatusNotSent;
+    message.SetValidProtocols(protocol);
+    message.SetEcuAddressFromHeaderBytes(protocol);
+    message.SetMessageTypeFromHeaderBytes(protocol);
+    return interface->SendObdiiMessage(message, false) ? 0 : kStatusNotSent;
+}
+
+ObdiiStatus ObdiiInternalAPI::SendObdiiMessageJ1979(uint8_t mode, uint8_t pid)
+{
+    PScopedLock lock(m_lock);
+    if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
+        return kStatusNoVehicle;
+    ObdiiInterface *interface = m_instance.GetInterface();
+    if (!interface)
+        return kStatusNotConnected;
+    ObdiiMessageJ1979 message(mode, pid);
+    message.SetValidProtocols(interface->GetActiveProtocol());
+    return interface->SendObdiiMessage(message, true) ? 0 : kStatusNotSent;
+}
+
+ObdiiStatus ObdiiInternalAPI::GetMonitorStatus(ObdiiMonitorStatus &out)
+{
+    PScopedLock lock(m_lock);
+    if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
+        return kStatusNoVehicle;
+    return J1979ReadMonitorStatus(&m_instance, out);
+}
+
+ObdiiStatus ObdiiInternalAPI::GetO2SensorLocations(ObdiiO2SensorLocations &out)
+{
+    PScopedLock lock(m_lock);
+    if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
+        return kStatusNoVehicle;
+    return J1979ReadO2SensorLocations(&m_instance, out);
+}
+
+ObdiiStatus ObdiiInternalAPI::GetO2SensorTestResults(uint32_t bank, uint32_t sensor,
+                                                     uint32_t layout,
+                                                     ObdiiO2SensorTestResults &out)
+{
+    PScopedLock lock(m_lock);
+    ObdiiInterface *interface = m_instance.GetInterface();
+    if (!interface)
+        return kStatusNotConnected;
+    if (IsCanProtocol(interface->GetActiveProtocol()))
+        return J1979ReadO2SensorTestResultsCan(&m_instance, bank, sensor, layout, out);
+    return J1979ReadO2SensorTestResultsNonCan(&m_instance, bank, sensor, layout, out);
+}

@@ -1,0 +1,101 @@
+#include "obdii/obdiiinternalapi.h"
+
+#include "base/pscopedlock.h"
+#include "obdii/obdiiauxinput.h"
+#include "obdii/obdiiclock.h"
+#include "obdii/obdiidiagnosticsystem.h"
+#include "obdii/obdiiinterface.h"
+#include "obdii/obdiiscanmode.h"
+#include "obdii/obdiitrace.h"
+
+namespace {
+
+constexpr ObdiiStatus kStatusError = 10;
+// Failed pings in a row after which the vehicle counts as lost.
+constexpr uint32_t kPingFailuresBeforeReconnect = 3;
+constexpr uint32_t kReconnectPauseMs = 50;
+
+constexpr uint32_t kInterfaceConnected = 1;
+constexpr uint32_t kVehicleConnected = 2;
+constexpr uint32_t kReconnecting = 4;
+constexpr uint32_t kAllStatusBits = kInterfaceConnected | kVehicleConnected | kReconnecting;
+
+} // namespace
+
+uint32_t ObdiiInternalAPI::GetPingFailureCount()
+{
+    PScopedLock lock(m_lock);
+    return m_pingFailureCount;
+}
+
+ObdiiStatus ObdiiInternalAPI::ObdiiWorker()
+{
+    PScopedLock lock(m_lock);
+    bool failed = false;
+    ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
+
+    if (ObdiiInterface *interface = m_instance.GetInterface()) {
+        if (interface->IsoKwpKeepAlive() != 0)
+            failed = true;
+        for (uint32_t i = 0; i < selection->GetDiagnosticSystemCount(); ++i) {
+            if (selection->GetDiagnosticSystem(i)->KeepAliveSession() != 0)
+                failed = true;
+        }
+    }
+
+    ObdiiInterface *interface = m_instance.GetInterface();
+    bool interfaceAnswers = false;
+    bool pingFailed = false;
+    if (!interface) {
+        m_pingFailureCount = 0;
+    } else if (interface->PingVehicle() == 0) {
+        m_pingFailureCount = 0;
+    } else {
+        failed = true;
+        pingFailed = true;
+        interfaceAnswers = interface->PingInterface() == 0;
+        ++m_pingFailureCount;
+        ObdiiTracePrint(kObdiiTraceInfo,
+                        u"ObdiiInternalAPI::ObdiiWorker() Ping failed! Ping fail count = %u",
+                        m_pingFailureCount);
+    }
+
+    if (pingFailed && m_pingFailureCount >= kPingFailuresBeforeReconnect) {
+        ObdiiCallbacks *callbacks = m_instance.GetCallbacks();
+        // The interface's clock, so that a test clock sees the pause.
+        ObdiiClock *clock = interface->GetClock();
+        clock->SleepMs(kReconnectPauseMs);
+        ObdiiTracePrint(kObdiiTraceInfo, u"ObdiiInternalAPI::ObdiiWorker() VEHICLE CONNECTION "
+                                         u"HAS BEEN LOST! RECONNECTING...");
+        const uint32_t value = interfaceAnswers ? (kReconnecting | kInterfaceConnected)
+                                                : kReconnecting;
+        if (callbacks->ConnectionStatus(kAllStatusBits, value) != 0) {
+            if (interface->ReEstablishVehicleCommunications() == 0 &&
+                interface->PingVehicle() == 0)
+                callbacks->ConnectionStatus(kAllStatusBits,
+                                            kInterfaceConnected | kVehicleConnected);
+        } else {
+            ObdiiTracePrint(kObdiiTraceInfo, u"ObdiiInternalAPI::ObdiiWorker() User has "
+                                             u"cancelled reconnect. Closing connection.");
+            callbacks->ConnectionStatus(kReconnecting, 0);
+            CloseConnection();
+        }
+    }
+
+    for (uint32_t i = 0; i < m_instance.GetAuxInputCount(); ++i) {
+        if (m_instance.GetAuxInput(i)->ReadAndParse() != 0)
+            failed = true;
+    }
+
+    if (!RunPluginWorkers())
+        failed = true;
+
+    if (ObdiiScanMode *scanMode = m_instance.GetScanMode()) {
+        if (scanMode->Worker() != 0)
+            failed = true;
+        ObdiiInterface *current = m_instance.GetInterface();
+        if (current && !current->SupportsStandardObdiiMessaging())
+            current->DeviceLoggingWorker();
+    }
+    return failed ? kStatusError : 0;
+}
