@@ -148,7 +148,7 @@ ObdiiStatus ObdiiInterface::GetDeviceLoggedMessages()
     return 13;
 }
 
-ObdiiStatus ObdiiInterface::StartDeviceLogging(ObdiiPidList *)
+ObdiiStatus ObdiiInterface::StartDeviceLogging(const PArrayString &)
 {
     return 13;
 }

@@ -7,6 +7,7 @@
 // the ownership of the data port.
 #include <cstdint>
 
+#include "base/parraystring.h"
 #include "base/pstring.h"
 #include "obdii/obdiimessage.h"
 #include "obdii/obdiimessagelist.h"
@@ -95,7 +96,8 @@ public:
     // Device-side work of interfaces without standard messaging; base: 13, nothing.
     virtual ObdiiStatus ReadVehicleInformation(VehicleModuleInfo *out);
     virtual ObdiiStatus GetDeviceLoggedMessages();
-    virtual ObdiiStatus StartDeviceLogging(ObdiiPidList *pids);
+    // uniqueIds: the parameters of the capture, in request order.
+    virtual ObdiiStatus StartDeviceLogging(const PArrayString &uniqueIds);
     virtual ObdiiStatus StopDeviceLogging();
     virtual void DeviceLoggingWorker();
     virtual ObdiiStatus ReadVehicleDtcs(ObdiiDtcList *out);

@@ -141,6 +141,9 @@ public:
     void SetMetricPrecision(uint32_t precision) { m_metricPrecision = precision; }
     uint32_t GetPriority() const { return m_priority; }
     void SetPriority(uint32_t priority) { m_priority = priority; }
+    // The unit system the application shows the parameter in.
+    int32_t GetUnitSystem() const { return m_unitSystem; }
+    void SetUnitSystem(int32_t unitSystem) { m_unitSystem = unitSystem; }
     uint32_t GetUserFlags() const { return m_userFlags; }
     void SetUserFlags(uint32_t flags) { m_userFlags = flags; }
 
@@ -295,6 +298,7 @@ private:
     uint32_t m_englishPrecision = 6;
     uint32_t m_metricPrecision = 6;
     uint32_t m_priority = 1;
+    int32_t m_unitSystem = 0;
     uint32_t m_userFlags = 0;
     bool m_freezeFrameRequest = false;
     uint32_t m_freezeFrameNumber = 0;
