@@ -134,7 +134,80 @@ public:
     // --- Parameter sets, descriptions, scans, validation, scripts, state data, logging
     //     (obdiiinternalapipids.cpp, obdiiinternalapilogging.cpp) and the built-in $FCxx
     //     parameters ---
+    // Callers of the description operations include "obdii/obdiipidinforecord.h".
 
+    // Parameter sets, loaded in this order after a vehicle selection. Each refuses with 70
+    // without a selected vehicle and with 705 while logging.
+    ObdiiStatus LoadParameterSet();
+    ObdiiStatus AddAuxInputPids(const PString &auxTypeName);
+    ObdiiStatus AddBuiltInPids();
+    ObdiiStatus LoadCalcPids(const PString &manufacturer);
+    ObdiiStatus AddBuiltIn7Ex22FcxxPids();
+    ObdiiStatus LoadPluginPids();
+    uint32_t GetParameterCount();
+
+    // Descriptions and settings of one parameter; 400 for an unknown unique id.
+    ObdiiStatus GetParameterInfo(const PString &uniqueId, struct ObdiiPidInfoRecord &out);
+    ObdiiStatus GetParameterInfoByIndex(uint32_t index, struct ObdiiPidInfoRecord &out);
+    ObdiiStatus SetParameterInfo(const struct ObdiiPidInfoRecord &record);
+    ObdiiStatus SetPidUnitSystem(const PString &uniqueId, int32_t unitSystem);
+    ObdiiStatus SetPidPriority(const PString &uniqueId, int32_t priority);
+    // The vehicle's parameter-information element (what validation found out).
+    ObdiiStatus UpdatePidInfoXml(PXml &xml, PXmlElement node);
+    ObdiiStatus ApplyPidInfoXml(PXml &xml, PXmlElement node);
+
+    // One scan of a parameter outside a capture; 107 when not connected.
+    ObdiiStatus ScanPidByUniqueId(const PString &uniqueId, struct ObdiiPidValue &out,
+                                  bool freezeFrame, uint32_t frameNumber);
+    ObdiiStatus ScanPidByIndex(uint32_t index, struct ObdiiPidValue &out, bool freezeFrame,
+                               uint32_t frameNumber);
+    ObdiiStatus ScanPidByDataId(const PString &dataId, struct ObdiiPidValue &out);
+
+    // Decides which parameters the vehicle supports; mode 1 normal, 2 aggressive. The context
+    // goes unchanged to the progress callback.
+    ObdiiStatus ValidatePids(uint32_t validationMode, void *context);
+
+    // Script parameters of the application.
+    ObdiiStatus ParameterAddPidScript(const PidScriptDefinition &definition);
+    ObdiiStatus ParameterTestPidScript(const PidScriptDefinition &definition, PString &outText);
+    ObdiiStatus RemovePidScripts();
+    void TraceParameterScriptDefinition(const PidScriptDefinition &definition);
+
+    // Private data values of the parameters, and their state text between connections.
+    void SavePidStateData(PString &inOutText, uint32_t level);
+    void LoadPidStateData(const PString &text, uint32_t level);
+    void ClearPidPrivateData(uint32_t level);
+    void ClearPidPrivateDataValues(const PString &names, const PString &uniqueId);
+    void SetPidPrivateDataValues(const PString &names, const PString &value);
+
+    // Data logging: one capture of the scan-mode kind over the parameters and those they need.
+    ObdiiStatus LoggingStart(uint32_t scanModeKind, const PArrayString &uniqueIds,
+                             bool clearPrivateData);
+    bool IsLoggingStarted();
+    ObdiiStatus LoggingStop();
+    ObdiiStatus LoggingPause();
+    ObdiiStatus LoggingResume();
+    uint64_t GetLoggingStartTime();
+    void SetLoggingStartTime(uint64_t time);
+
+private:
+    void WritePidStateLevel(PXml &xml, PXmlElement levelElement, uint32_t level);
+    void ReadPidStateLevel(PXml &xml, PXmlElement levelElement, uint32_t level);
+    // 70 without a selected vehicle, 705 while logging, else 0.
+    ObdiiStatus CheckPidListChangeAllowed();
+    // Stops what a failed start had started and drops the scan mode.
+    void AbandonLoggingStart(uint32_t auxInputsStarted, bool deviceLoggingStarted,
+                             uint32_t pluginsStarted);
+    // An open interface without standard messaging logs on the device.
+    bool UsesDeviceLogging();
+    // Plug-ins beside a capture. Start: the first failure, with the count of those started.
+    ObdiiStatus StartPluginLogging(const PArrayString &uniqueIds, uint32_t &started);
+    void StopPluginLogging(uint32_t count);
+    enum PluginLoggingStep { kPluginLoggingStop, kPluginLoggingPause, kPluginLoggingResume };
+    // Runs the step on every plug-in; false when there is none, else the last one's status.
+    bool RunPluginLoggingStep(PluginLoggingStep step, ObdiiStatus &lastStatus);
+
+public:
     // --- end of parameter block ---
 
 private:

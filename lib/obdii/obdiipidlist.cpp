@@ -17,6 +17,11 @@
 namespace {
 
 std::atomic<ObdiiCalcPidMaker> g_calcPidMaker{nullptr};
+std::atomic<ObdiiAuxPidMaker> g_auxPidMaker{nullptr};
+
+constexpr const char16_t *kAuxInputTypeNames[] = {
+    u"Innovate MTS", u"AEM", u"TechEdge", u"PLX", u"Zeitronix", u"TempDAQ", u"EEPod", u"Proceiver",
+};
 
 // The keep-alive callback is due once this much time has passed since the last call.
 constexpr uint32_t kKeepAliveIntervalMs = 49;
@@ -41,6 +46,23 @@ void SetObdiiCalcPidMaker(ObdiiCalcPidMaker maker)
 ObdiiCalcPidMaker GetObdiiCalcPidMaker()
 {
     return g_calcPidMaker.load();
+}
+
+void SetObdiiAuxPidMaker(ObdiiAuxPidMaker maker)
+{
+    g_auxPidMaker.store(maker);
+}
+
+bool ObdiiPidList::AddAuxInputPids(ObdiiInstance *instance, const PString &auxTypeName)
+{
+    for (const char16_t *name : kAuxInputTypeNames) {
+        if (auxTypeName.CompareNoCase(name) != 0)
+            continue;
+        if (ObdiiAuxPidMaker maker = g_auxPidMaker.load())
+            maker(instance, PString(name), *this);
+        return true;
+    }
+    return false;
 }
 
 ObdiiPidList::~ObdiiPidList()

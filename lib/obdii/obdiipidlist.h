@@ -13,6 +13,7 @@
 
 class ObdiiInstance;
 class ObdiiPid;
+class ObdiiPidList;
 class PFile;
 
 // Makes the calculated parameter of a definition, its script compiled; null when it cannot be
@@ -21,6 +22,12 @@ typedef ObdiiPid *(*ObdiiCalcPidMaker)(ObdiiInstance *instance,
                                        const PidScriptDefinition &definition);
 void SetObdiiCalcPidMaker(ObdiiCalcPidMaker maker);
 ObdiiCalcPidMaker GetObdiiCalcPidMaker();
+
+// Appends the parameters of an aux-input type name (one of the names AddAuxInputPids knows) to
+// the list. The aux-input parameter kinds register it; until then the names add nothing.
+typedef void (*ObdiiAuxPidMaker)(ObdiiInstance *instance, const PString &auxTypeName,
+                                 ObdiiPidList &list);
+void SetObdiiAuxPidMaker(ObdiiAuxPidMaker maker);
 
 class ObdiiPidList
 {
@@ -44,6 +51,11 @@ public:
     ObdiiPid *FindPidByUniqueId(const PString &uniqueId) const;
     // First index whose unique id equals the text ignoring case, or -1 (a linear search).
     int32_t FindIndexByUniqueId(const PString &uniqueId) const;
+
+    // The parameters of an aux-input type name ("Innovate MTS", "AEM", "TechEdge", "PLX",
+    // "Zeitronix", "TempDAQ", "EEPod", "Proceiver", compared ignoring case), made through the
+    // registered maker; false for any other name, adding nothing.
+    bool AddAuxInputPids(ObdiiInstance *instance, const PString &auxTypeName);
 
     // Loads the calculated-parameter archive of the instance; true when at least one loaded.
     bool LoadCalcPids(ObdiiInstance *instance, const PString &manufacturer);

@@ -1,0 +1,214 @@
+// The facade's data-logging operations: one capture (the instance's scan mode) with the aux
+// inputs, the device-side logging of interfaces without standard messaging and the plug-ins
+// started, paused, resumed and stopped beside it.
+#include "obdii/obdiiinternalapi.h"
+
+#include <memory>
+
+#include "base/pscopedlock.h"
+#include "obdii/obdiiauxinput.h"
+#include "obdii/obdiiinterface.h"
+#include "obdii/obdiipid.h"
+#include "obdii/obdiiscanmode.h"
+#include "obdii/obdiitrace.h"
+
+namespace {
+
+constexpr ObdiiStatus kStatusNoVehicle = 70;
+constexpr ObdiiStatus kStatusNotConnected = 107;
+constexpr ObdiiStatus kStatusScanModeNotCreated = 701;
+constexpr ObdiiStatus kStatusNotLogging = 709;
+constexpr ObdiiStatus kStatusAlreadyLogging = 710;
+
+// The level of private data values that live for one capture.
+constexpr uint32_t kCapturePersistenceLevel = 0;
+
+} // namespace
+
+bool ObdiiInternalAPI::UsesDeviceLogging()
+{
+    ObdiiInterface *interface = m_instance.GetInterface();
+    return interface && !interface->SupportsStandardObdiiMessaging();
+}
+
+void ObdiiInternalAPI::AbandonLoggingStart(uint32_t auxInputsStarted, bool deviceLoggingStarted,
+                                           uint32_t pluginsStarted)
+{
+    StopPluginLogging(pluginsStarted);
+    if (deviceLoggingStarted && m_instance.GetInterface())
+        m_instance.GetInterface()->StopDeviceLogging();
+    for (uint32_t i = auxInputsStarted; i > 0; --i)
+        m_instance.GetAuxInput(i - 1)->LoggingStop();
+    // The capture may have opened a frame already; its stopping state closes it.
+    if (ObdiiScanMode *scanMode = m_instance.GetScanMode())
+        scanMode->Stop();
+    m_instance.SetScanMode(nullptr);
+}
+
+ObdiiStatus ObdiiInternalAPI::LoggingStart(uint32_t scanModeKind, const PArrayString &uniqueIds,
+                                           bool clearPrivateData)
+{
+    PScopedLock lock(m_lock);
+    PArrayString working(uniqueIds);
+    if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
+        return kStatusNoVehicle;
+    if (!m_instance.GetInterface())
+        return kStatusNotConnected;
+    if (m_instance.GetScanMode())
+        return kStatusAlreadyLogging;
+
+    // Parameters added here are walked in turn, so what they require is logged too.
+    ObdiiPidList *list = m_instance.GetPidList();
+    for (uint32_t i = 0; i < working.GetCount(); ++i) {
+        PString uniqueId = *working.GetAt(i);
+        ObdiiPid *pid = list->FindPidByUniqueId(uniqueId);
+        if (!pid)
+            continue;
+        if (pid->FindRequiredPids() == 0) {
+            PArrayString required(pid->GetRequiredPids());
+            for (uint32_t r = 0; r < required.GetCount(); ++r) {
+                const PString &requiredId = *required.GetAt(r);
+                if (working.Find(requiredId, nullptr, false))
+                    continue;
+                working.Add(requiredId);
+                ObdiiTracePrint(kObdiiTraceInfo,
+                                u"Automatically data logging PID %s which is required by PID %s.",
+                                requiredId.c_str(), uniqueId.c_str());
+            }
+        }
+        if (clearPrivateData)
+            pid->ClearDataValuesOfLevel(kCapturePersistenceLevel);
+    }
+    working.RemoveDuplicates(false);
+
+    std::unique_ptr<ObdiiScanMode> created = CreateObdiiScanMode(&m_instance, scanModeKind);
+    if (!created)
+        return kStatusScanModeNotCreated;
+    ObdiiScanMode *scanMode = created.get();
+    m_instance.SetScanMode(std::move(created));
+    ObdiiStatus status = scanMode->Start(working);
+    if (status != 0) {
+        m_instance.SetScanMode(nullptr);
+        return status;
+    }
+
+    // A start that fails part-way stops again whatever it had started, so that no aux input,
+    // device or plug-in is left logging without a capture.
+    uint32_t auxCount = m_instance.GetAuxInputCount();
+    for (uint32_t i = 0; i < auxCount; ++i) {
+        status = m_instance.GetAuxInput(i)->LoggingStart();
+        if (status != 0) {
+            AbandonLoggingStart(i, false, 0);
+            return status;
+        }
+    }
+    bool deviceLogging = UsesDeviceLogging();
+    if (deviceLogging) {
+        status = m_instance.GetInterface()->StartDeviceLogging(working);
+        if (status != 0) {
+            AbandonLoggingStart(auxCount, false, 0);
+            return status;
+        }
+    }
+    uint32_t pluginsStarted = 0;
+    status = StartPluginLogging(working, pluginsStarted);
+    if (status != 0) {
+        AbandonLoggingStart(auxCount, deviceLogging, pluginsStarted);
+        return status;
+    }
+    return 0;
+}
+
+bool ObdiiInternalAPI::IsLoggingStarted()
+{
+    PScopedLock lock(m_lock);
+    return m_instance.GetScanMode() != nullptr;
+}
+
+ObdiiStatus ObdiiInternalAPI::LoggingStop()
+{
+    PScopedLock lock(m_lock);
+    ObdiiScanMode *scanMode = m_instance.GetScanMode();
+    if (!scanMode)
+        return kStatusNotLogging;
+    ObdiiStatus status = scanMode->Stop();
+    m_instance.SetScanMode(nullptr);
+    for (uint32_t i = 0; i < m_instance.GetAuxInputCount(); ++i)
+        status = m_instance.GetAuxInput(i)->LoggingStop();
+    // The connection may have closed during the capture; then there is no device to stop.
+    if (UsesDeviceLogging())
+        status = m_instance.GetInterface()->StopDeviceLogging();
+    ObdiiStatus pluginStatus = 0;
+    if (RunPluginLoggingStep(kPluginLoggingStop, pluginStatus))
+        status = pluginStatus;
+    return status;
+}
+
+ObdiiStatus ObdiiInternalAPI::LoggingPause()
+{
+    PScopedLock lock(m_lock);
+    ObdiiScanMode *scanMode = m_instance.GetScanMode();
+    if (!scanMode)
+        return kStatusNotLogging;
+    ObdiiStatus status = scanMode->Pause();
+    if (status != 0)
+        return status;
+    for (uint32_t i = 0; i < m_instance.GetAuxInputCount(); ++i) {
+        status = m_instance.GetAuxInput(i)->LoggingPause();
+        if (status != 0)
+            return status;
+    }
+    ObdiiStatus pluginStatus = 0;
+    RunPluginLoggingStep(kPluginLoggingPause, pluginStatus);
+    return pluginStatus;
+}
+
+ObdiiStatus ObdiiInternalAPI::LoggingResume()
+{
+    PScopedLock lock(m_lock);
+    ObdiiScanMode *scanMode = m_instance.GetScanMode();
+    if (!scanMode)
+        return kStatusNotLogging;
+    // A capture that cannot resume reports it, whatever the aux inputs answer.
+    ObdiiStatus status = scanMode->Resume();
+    if (status != 0)
+        return status;
+    for (uint32_t i = 0; i < m_instance.GetAuxInputCount(); ++i) {
+        status = m_instance.GetAuxInput(i)->LoggingResume();
+        if (status != 0)
+            return status;
+    }
+    ObdiiStatus pluginStatus = 0;
+    RunPluginLoggingStep(kPluginLoggingResume, pluginStatus);
+    return pluginStatus;
+}
+
+uint64_t ObdiiInternalAPI::GetLoggingStartTime()
+{
+    PScopedLock lock(m_lock);
+    ObdiiScanMode *scanMode = m_instance.GetScanMode();
+    return scanMode ? scanMode->GetStartTime() : 0;
+}
+
+void ObdiiInternalAPI::SetLoggingStartTime(uint64_t time)
+{
+    PScopedLock lock(m_lock);
+    if (ObdiiScanMode *scanMode = m_instance.GetScanMode())
+        scanMode->SetStartTime(time);
+}
+
+// ---------------------------------------------------------------- plug-ins
+
+ObdiiStatus ObdiiInternalAPI::StartPluginLogging(const PArrayString &, uint32_t &started)
+{
+    started = 0;
+    return 0;
+}
+
+void ObdiiInternalAPI::StopPluginLogging(uint32_t) {}
+
+bool ObdiiInternalAPI::RunPluginLoggingStep(PluginLoggingStep, ObdiiStatus &lastStatus)
+{
+    lastStatus = 0;
+    return false;
+}

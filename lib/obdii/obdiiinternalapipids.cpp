@@ -1,0 +1,516 @@
+// The facade's parameter operations: parameter-set loads, descriptions, scans on request,
+// validation, script parameters and the private data values with their state text.
+#include "obdii/obdiiinternalapi.h"
+
+#include <memory>
+
+#include "base/parray.h"
+#include "base/pscopedlock.h"
+#include "base/pxmlpugixml.h"
+#include "base/pxmltinyxml.h"
+#include "obdii/obdiidatabase.h"
+#include "obdii/obdiidiagnosticsystem.h"
+#include "obdii/obdiifcxxpidlist.h"
+#include "obdii/obdiiinterface.h"
+#include "obdii/obdiipid.h"
+#include "obdii/obdiipidinforecord.h"
+#include "obdii/obdiipidtroublecodes.h"
+#include "obdii/obdiipidvalue.h"
+#include "obdii/obdiipidvehiclevoltage.h"
+#include "obdii/obdiitrace.h"
+
+namespace {
+
+constexpr ObdiiStatus kStatusNoVehicle = 70;
+constexpr ObdiiStatus kStatusNotConnected = 107;
+constexpr ObdiiStatus kStatusParameterSetNotLoaded = 311;
+constexpr ObdiiStatus kStatusPidNotFound = 400;
+constexpr ObdiiStatus kStatusPidIndexOutOfRange = 401;
+constexpr ObdiiStatus kStatusLoggingRunning = 705;
+constexpr ObdiiStatus kStatusAuxInputUnknown = 800;
+
+// Parameter types that validation leaves to themselves.
+constexpr uint32_t kPidTypeScript = 2;
+constexpr uint32_t kPidTypePlugin = 3;
+constexpr uint32_t kPidTypeCalculated = 4;
+
+// Share of the progress bar given to the primary pass; the secondary pass has the rest.
+constexpr double kPrimaryProgressShare = 90.0;
+
+constexpr const char16_t *kStateRoot = u"pid_state_data";
+constexpr const char16_t *kStatePid = u"pid";
+constexpr const char16_t *kStateUniqueId = u"unique_id";
+
+// Copies at most size - 1 units of text and always terminates.
+template <size_t N>
+void CopyField(char16_t (&field)[N], const PString &text)
+{
+    size_t length = static_cast<size_t>(text.GetLength());
+    if (length > N - 1)
+        length = N - 1;
+    for (size_t i = 0; i < length; ++i)
+        field[i] = text.GetData()[i];
+    field[length] = 0;
+}
+
+// The "unique_id" attribute of a state element, none when it has none.
+const char16_t *StateUniqueId(PXml &xml, PXmlElement element)
+{
+    PXmlAttribute attribute = xml.FindAttribute(element, kStateUniqueId);
+    return attribute ? xml.GetAttributeValue(attribute) : nullptr;
+}
+
+PString StateLevelName(uint32_t level)
+{
+    return PString::Format(u"pid_state_data_level_%u", level);
+}
+
+// The script text as the verbose print shows it: no carriage returns, every line indented by
+// two tabs' worth of spaces.
+PString IndentScriptText(const PString &script)
+{
+    PString text;
+    text.Append(u"\t\t");
+    for (int32_t i = 0; i < script.GetLength(); ++i) {
+        char16_t c = script.GetData()[i];
+        if (c == u'\r')
+            continue;
+        text.Append(c);
+        if (c == u'\n')
+            text.Append(u"\t\t");
+    }
+    text.Replace(u"\t", u"        ");
+    return text;
+}
+
+} // namespace
+
+ObdiiStatus ObdiiInternalAPI::CheckPidListChangeAllowed()
+{
+    if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
+        return kStatusNoVehicle;
+    if (m_instance.GetScanMode())
+        return kStatusLoggingRunning;
+    return 0;
+}
+
+// ---------------------------------------------------------------- parameter sets
+
+ObdiiStatus ObdiiInternalAPI::LoadParameterSet()
+{
+    PScopedLock lock(m_lock);
+    ObdiiStatus status = CheckPidListChangeAllowed();
+    if (status != 0)
+        return status;
+    m_instance.GetPidList()->Clear();
+    ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
+    for (uint32_t i = 0; i < selection->GetDiagnosticSystemCount(); ++i) {
+        ObdiiDiagnosticSystem *system = selection->GetDiagnosticSystem(i);
+        ObdiiDatabase *database = system->GetDatabase();
+        if (!database || !database->LoadParameterSet(system))
+            return kStatusParameterSetNotLoaded;
+    }
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::AddAuxInputPids(const PString &auxTypeName)
+{
+    PScopedLock lock(m_lock);
+    ObdiiStatus status = CheckPidListChangeAllowed();
+    if (status != 0)
+        return status;
+    if (!m_instance.GetPidList()->AddAuxInputPids(&m_instance, auxTypeName))
+        return kStatusAuxInputUnknown;
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::AddBuiltInPids()
+{
+    PScopedLock lock(m_lock);
+    ObdiiStatus status = CheckPidListChangeAllowed();
+    if (status != 0)
+        return status;
+    ObdiiPidList *list = m_instance.GetPidList();
+    list->Add(new ObdiiPidTroubleCodes(&m_instance, kObdiiDtcKindStored));
+    list->Add(new ObdiiPidTroubleCodes(&m_instance, kObdiiDtcKindPending));
+    list->Add(new ObdiiPidTroubleCodes(&m_instance, kObdiiDtcKindPermanent));
+    list->Add(new ObdiiPidVehicleVoltage(&m_instance));
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::LoadCalcPids(const PString &manufacturer)
+{
+    PScopedLock lock(m_lock);
+    ObdiiStatus status = CheckPidListChangeAllowed();
+    if (status != 0)
+        return status;
+    if (!m_instance.GetPidList()->LoadCalcPids(&m_instance, manufacturer))
+        return kStatusParameterSetNotLoaded;
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::AddBuiltIn7Ex22FcxxPids()
+{
+    PScopedLock lock(m_lock);
+    ObdiiStatus status = CheckPidListChangeAllowed();
+    if (status != 0)
+        return status;
+    AppendObdiiFcxxPids(&m_instance, *m_instance.GetPidList());
+    return 0;
+}
+
+uint32_t ObdiiInternalAPI::GetParameterCount()
+{
+    PScopedLock lock(m_lock);
+    return m_instance.GetPidList()->GetCount();
+}
+
+// ---------------------------------------------------------------- descriptions
+
+ObdiiStatus ObdiiInternalAPI::GetParameterInfo(const PString &uniqueId, ObdiiPidInfoRecord &out)
+{
+    PScopedLock lock(m_lock);
+    ObdiiPid *pid = m_instance.GetPidList()->FindPidByUniqueId(uniqueId);
+    if (!pid)
+        return kStatusPidNotFound;
+    out = ObdiiPidInfoRecord{};
+    out.Supported = pid->IsSupported() ? 1 : 0;
+    out.UnitSystem = pid->GetUnitSystem();
+    uint32_t type = pid->GetPidType();
+    out.Type = type > kObdiiPidInfoAuxInputType ? kObdiiPidInfoAuxInputType : type;
+    out.MetricPrecision = static_cast<int32_t>(pid->GetMetricPrecision());
+    out.EnglishPrecision = static_cast<int32_t>(pid->GetEnglishPrecision());
+    out.Priority = static_cast<int32_t>(pid->GetPriority());
+    CopyField(out.UniqueId, pid->GetUniqueId());
+    CopyField(out.DataId, pid->GetDataId());
+    CopyField(out.Name, pid->GetName());
+    CopyField(out.Category, pid->GetCategory());
+    CopyField(out.Manufacturer, pid->GetManufacturer());
+    CopyField(out.EnglishUnits, pid->GetEnglishUnits());
+    CopyField(out.MetricUnits, pid->GetMetricUnits());
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::GetParameterInfoByIndex(uint32_t index, ObdiiPidInfoRecord &out)
+{
+    PScopedLock lock(m_lock);
+    ObdiiPidList *list = m_instance.GetPidList();
+    if (index >= list->GetCount())
+        return kStatusPidIndexOutOfRange;
+    return GetParameterInfo(list->GetPid(index)->GetUniqueId(), out);
+}
+
+ObdiiStatus ObdiiInternalAPI::SetParameterInfo(const ObdiiPidInfoRecord &record)
+{
+    PScopedLock lock(m_lock);
+    // The record comes from the application: its text is only trusted up to its field's end.
+    char16_t uniqueId[sizeof(record.UniqueId) / sizeof(record.UniqueId[0])];
+    const size_t last = sizeof(uniqueId) / sizeof(uniqueId[0]) - 1;
+    for (size_t i = 0; i < last; ++i)
+        uniqueId[i] = record.UniqueId[i];
+    uniqueId[last] = 0;
+    ObdiiPid *pid = m_instance.GetPidList()->FindPidByUniqueId(uniqueId);
+    if (!pid)
+        return kStatusPidNotFound;
+    pid->SetUnitSystem(record.UnitSystem);
+    pid->SetMetricPrecision(static_cast<uint32_t>(record.MetricPrecision));
+    pid->SetEnglishPrecision(static_cast<uint32_t>(record.EnglishPrecision));
+    pid->SetPriority(static_cast<uint32_t>(record.Priority));
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::SetPidUnitSystem(const PString &uniqueId, int32_t unitSystem)
+{
+    PScopedLock lock(m_lock);
+    ObdiiPid *pid = m_instance.GetPidList()->FindPidByUniqueId(uniqueId);
+    if (!pid)
+        return kStatusPidNotFound;
+    pid->SetUnitSystem(unitSystem);
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::SetPidPriority(const PString &uniqueId, int32_t priority)
+{
+    PScopedLock lock(m_lock);
+    ObdiiPid *pid = m_instance.GetPidList()->FindPidByUniqueId(uniqueId);
+    if (!pid)
+        return kStatusPidNotFound;
+    pid->SetPriority(static_cast<uint32_t>(priority));
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::UpdatePidInfoXml(PXml &xml, PXmlElement node)
+{
+    PScopedLock lock(m_lock);
+    return m_instance.GetPidList()->UpdatePidInfoXml(xml, node);
+}
+
+ObdiiStatus ObdiiInternalAPI::ApplyPidInfoXml(PXml &xml, PXmlElement node)
+{
+    PScopedLock lock(m_lock);
+    return m_instance.GetPidList()->ApplyPidInfoXml(xml, node);
+}
+
+// ---------------------------------------------------------------- scans on request
+
+ObdiiStatus ObdiiInternalAPI::ScanPidByUniqueId(const PString &uniqueId, ObdiiPidValue &out,
+                                                bool freezeFrame, uint32_t frameNumber)
+{
+    PScopedLock lock(m_lock);
+    if (!IsConnected())
+        return kStatusNotConnected;
+    ObdiiPid *pid = m_instance.GetPidList()->FindPidByUniqueId(uniqueId);
+    if (!pid)
+        return kStatusPidNotFound;
+    ObdiiStatus status = pid->Scan(freezeFrame, frameNumber);
+    if (status != 0)
+        return status;
+    out = pid->GetValue();
+    out.m_uniqueId = pid->GetUniqueId();
+    return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::ScanPidByIndex(uint32_t index, ObdiiPidValue &out,
+                                             bool freezeFrame, uint32_t frameNumber)
+{
+    PScopedLock lock(m_lock);
+    ObdiiPidList *list = m_instance.GetPidList();
+    // An index past the list holds no parameter, like an empty slot.
+    if (index >= list->GetCount() || !list->GetPid(index))
+        return kStatusPidNotFound;
+    return ScanPidByUniqueId(list->GetPid(index)->GetUniqueId(), out, freezeFrame, frameNumber);
+}
+
+ObdiiStatus ObdiiInternalAPI::ScanPidByDataId(const PString &dataId, ObdiiPidValue &out)
+{
+    PScopedLock lock(m_lock);
+    if (!IsConnected())
+        return kStatusNotConnected;
+    ObdiiPidList *list = m_instance.GetPidList();
+    for (uint32_t i = 0; i < list->GetCount(); ++i) {
+        ObdiiPid *pid = list->GetPid(i);
+        if (pid->GetDataId().CompareNoCase(dataId) != 0)
+            continue;
+        if (pid->Scan(false, 0) != 0)
+            continue;
+        out = pid->GetValue();
+        out.m_uniqueId = pid->GetUniqueId();
+        return 0;
+    }
+    return kStatusPidNotFound;
+}
+
+// ---------------------------------------------------------------- validation
+
+ObdiiStatus ObdiiInternalAPI::ValidatePids(uint32_t validationMode, void *context)
+{
+    PScopedLock lock(m_lock);
+    if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
+        return kStatusNoVehicle;
+    ObdiiInterface *interface = m_instance.GetInterface();
+    if (!interface)
+        return kStatusNotConnected;
+    if (m_instance.GetScanMode())
+        return kStatusLoggingRunning;
+    if (!interface->SupportsStandardObdiiMessaging())
+        return interface->ValidatePids();
+
+    // Every support request of this run goes to the vehicle once.
+    m_instance.GetSupportResponseList()->Clear();
+    m_instance.GetEcuInitResponseList()->Clear();
+
+    // Script, plug-in and calculated parameters decide their support themselves.
+    ObdiiPidList *list = m_instance.GetPidList();
+    PArray<ObdiiPid *> pending;
+    for (uint32_t i = 0; i < list->GetCount(); ++i) {
+        ObdiiPid *pid = list->GetPid(i);
+        uint32_t type = pid->GetPidType();
+        if (type != kPidTypeScript && type != kPidTypePlugin && type != kPidTypeCalculated)
+            pending.Add(pid);
+    }
+
+    const ObdiiCallbacks *callbacks = m_instance.GetCallbacks();
+    for (uint32_t i = 0; i < pending.GetCount();) {
+        ObdiiPid *pid = pending[i];
+        double percent = static_cast<double>(i) / pending.GetCount() * kPrimaryProgressShare;
+        if (callbacks->ProgressText(pid->GetUniqueId(), percent, context) == 0)
+            break;
+        pid->CompileScripts();
+        pid->SetValidationMode(validationMode);
+        ObdiiTracePrint(kObdiiTraceInfo, u"Performing primary validation for PID: %s",
+                        pid->GetUniqueId().c_str());
+        if (pid->PrimaryValidate() != 0) {
+            ObdiiTracePrint(kObdiiTraceInfo, u"Primary validation failed, removing PID from "
+                                             u"secondary validation list!");
+            pending.RemoveAt(i);
+            continue;
+        }
+        ++i;
+    }
+
+    for (uint32_t d = 0; d < pending.GetCount(); ++d) {
+        ObdiiPid *pid = pending[d];
+        double percent = static_cast<double>(d) / pending.GetCount() *
+                             (100.0 - kPrimaryProgressShare) +
+                         kPrimaryProgressShare;
+        if (callbacks->ProgressText(pid->GetUniqueId(), percent, context) == 0)
+            break;
+        if (!pid->IsSupported())
+            continue;
+        pid->SetValidationMode(validationMode);
+        ObdiiTracePrint(kObdiiTraceInfo, u"Performing secondary validation for PID: %s",
+                        pid->GetUniqueId().c_str());
+        pid->SecondaryValidate();
+        ObdiiTracePrint(kObdiiTraceInfo,
+                        pid->IsSupported() ? u"PID: %s is supported!" : u"PID: %s is not supported!",
+                        pid->GetUniqueId().c_str());
+    }
+
+    callbacks->ProgressText(PString(), 100.0, context);
+
+    if (GetObdiiTraceLevel() > 2) {
+        ObdiiTracePrint(kObdiiTraceInfo, u"Dumping supported PID list:");
+        for (uint32_t i = 0; i < list->GetCount(); ++i) {
+            ObdiiPid *pid = list->GetPid(i);
+            if (pid->IsSupported())
+                ObdiiTracePrint(kObdiiTraceInfo, u"%s is supported!", pid->GetUniqueId().c_str());
+        }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- script parameters
+
+void ObdiiInternalAPI::TraceParameterScriptDefinition(const PidScriptDefinition &definition)
+{
+    PScopedLock lock(m_lock);
+    ObdiiVerbosePrint(u"    UniqueId = %s", definition.UniqueId.c_str());
+    ObdiiVerbosePrint(u"    Name = %s", definition.Name.c_str());
+    ObdiiVerbosePrint(u"    Category = %s", definition.Category.c_str());
+    ObdiiVerbosePrint(u"    Manufacturer = %s", definition.Manufacturer.c_str());
+    ObdiiVerbosePrint(u"    EnglishUnits = %s", definition.EnglishUnits.c_str());
+    ObdiiVerbosePrint(u"    MetricUnits = %s", definition.MetricUnits.c_str());
+    ObdiiVerbosePrint(u"    Priority = %u", static_cast<uint32_t>(definition.Priority));
+    ObdiiVerbosePrint(u"    EnglishPrecision = %u",
+                      static_cast<uint32_t>(definition.EnglishPrecision));
+    ObdiiVerbosePrint(u"    MetricPrecision = %u",
+                      static_cast<uint32_t>(definition.MetricPrecision));
+    ObdiiVerbosePrint(u"    PidScript:\n%s", IndentScriptText(definition.Script).c_str());
+}
+
+ObdiiStatus ObdiiInternalAPI::RemovePidScripts()
+{
+    PScopedLock lock(m_lock);
+    ObdiiPidList *list = m_instance.GetPidList();
+    for (uint32_t i = list->GetCount(); i > 0; --i) {
+        if (list->GetPid(i - 1)->GetPidType() == kPidTypeScript)
+            list->RemoveAt(i - 1);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- private data and state text
+
+void ObdiiInternalAPI::WritePidStateLevel(PXml &xml, PXmlElement levelElement, uint32_t level)
+{
+    ObdiiPidList *list = m_instance.GetPidList();
+    for (uint32_t i = 0; i < list->GetCount(); ++i) {
+        ObdiiPid *pid = list->GetPid(i);
+        PXmlElement element = nullptr;
+        for (PXmlElement child = xml.FirstChildElement(levelElement); child;
+             child = xml.NextSiblingElement(levelElement, child)) {
+            const char16_t *id = StateUniqueId(xml, child);
+            if (id && pid->GetUniqueId().CompareNoCase(id) == 0) {
+                element = child;
+                break;
+            }
+        }
+        if (pid->HasDataValues()) {
+            if (!element) {
+                element = xml.AppendChildElement(levelElement, kStatePid);
+                if (!element)
+                    continue;
+                xml.SetAttributeText(element, kStateUniqueId, pid->GetUniqueId().c_str());
+            }
+            pid->WriteDataValuesXml(xml, element, level);
+        } else if (element) {
+            xml.RemoveNode(element);
+        }
+    }
+}
+
+void ObdiiInternalAPI::SavePidStateData(PString &inOutText, uint32_t level)
+{
+    PScopedLock lock(m_lock);
+    PXmlTinyXml xml;
+    PXmlElement root = nullptr;
+    if (!inOutText.IsEmpty() && xml.LoadFromString(inOutText.c_str()))
+        root = xml.GetRootElement();
+    if (!root) {
+        xml.NewDocument();
+        root = xml.CreateRootElement(kStateRoot);
+        if (!root)
+            return;
+    }
+    PString levelName = StateLevelName(level);
+    PXmlElement levelElement = xml.FindChildElement(root, levelName.c_str());
+    if (!levelElement)
+        levelElement = xml.AppendChildElement(root, levelName.c_str());
+    if (!levelElement)
+        return;
+    WritePidStateLevel(xml, levelElement, level);
+    PString text;
+    if (xml.SaveToString(text))
+        inOutText = text;
+}
+
+void ObdiiInternalAPI::ReadPidStateLevel(PXml &xml, PXmlElement levelElement, uint32_t level)
+{
+    ObdiiPidList *list = m_instance.GetPidList();
+    for (PXmlElement child = xml.FirstChildElement(levelElement); child;
+         child = xml.NextSiblingElement(levelElement, child)) {
+        const char16_t *id = StateUniqueId(xml, child);
+        if (!id)
+            continue;
+        ObdiiPid *pid = list->FindPidByUniqueId(id);
+        if (pid)
+            pid->ReadDataValuesXml(xml, child, level);
+    }
+}
+
+void ObdiiInternalAPI::LoadPidStateData(const PString &text, uint32_t level)
+{
+    PScopedLock lock(m_lock);
+    ClearPidPrivateData(level);
+    if (text.IsEmpty())
+        return;
+    PXmlPugiXml xml;
+    if (!xml.LoadFromString(text.c_str()))
+        return;
+    PXmlElement root = xml.GetRootElement();
+    if (!root)
+        return;
+    PXmlElement levelElement = xml.FindChildElement(root, StateLevelName(level).c_str());
+    if (levelElement)
+        ReadPidStateLevel(xml, levelElement, level);
+}
+
+void ObdiiInternalAPI::ClearPidPrivateData(uint32_t level)
+{
+    PScopedLock lock(m_lock);
+    ObdiiPidList *list = m_instance.GetPidList();
+    for (uint32_t i = 0; i < list->GetCount(); ++i)
+        list->GetPid(i)->ClearDataValuesOfLevel(level);
+}
+
+void ObdiiInternalAPI::ClearPidPrivateDataValues(const PString &names, const PString &uniqueId)
+{
+    PScopedLock lock(m_lock);
+    m_instance.GetPidList()->ClearPidDataValues(names, uniqueId);
+}
+
+void ObdiiInternalAPI::SetPidPrivateDataValues(const PString &names, const PString &value)
+{
+    PScopedLock lock(m_lock);
+    m_instance.GetPidList()->SetPidDataValues(names, value);
+}
