@@ -14,13 +14,200 @@ class ObdiiInternalAPI;
 
 // --- Worker state, request queue and start-up (obd2thread.cpp) ---
 
+class PArrayString;
+class PLock;
+class wxEvent;
+
+// What the worker is capturing.
+enum ObdiiCaptureMode : int32_t {
+    kObdiiCaptureIdle = 0,
+    kObdiiCaptureRecording = 1,
+    kObdiiCaptureMonitoring = 2,
+    kObdiiCaptureTerminal = 3,
+    kObdiiCaptureDynoPull = 4,
+    kObdiiCaptureDragStripRun = 5,
+    kObdiiCaptureDataImport = 6,
+};
+
+// Defaults and bounds of the two timing words; a value outside its bounds is stored as the default.
+constexpr uint32_t kDefaultKeepAliveIntervalMs = 3000;
+constexpr uint32_t kMinKeepAliveIntervalMs = 1000;
+constexpr uint32_t kMaxKeepAliveIntervalMs = 5000;
+constexpr uint32_t kDefaultObdiiResponseTimeoutMs = 200;
+constexpr uint32_t kMinObdiiResponseTimeoutMs = 5;
+constexpr uint32_t kMaxObdiiResponseTimeoutMs = 1000;
+
+// Start and queue. StartObdiiWorker runs on the GUI thread: it creates and initialises the core
+// facade, registers the core callbacks and runs the worker thread; the caller then asks
+// IsObdiiWorkerRunning. Any thread may post: the queue keeps a clone of the request, the caller
+// keeps its own object.
+void StartObdiiWorker();
+int IsObdiiWorkerRunning();
+void PostObdiiWorkerRequest(const wxEvent &request);
+// The oldest queued request, now owned by the caller, or null when the queue is empty.
+std::unique_ptr<wxEvent> PopObdiiWorkerRequest();
+uint32_t GetObdiiWorkerRequestCount();
+
+// The worker lock: recursive, guards the queue and every state word below. Handlers that must see
+// the state unchanged across several steps (start-up, clean-up, the capture handlers) hold it.
+PLock &GetObdiiWorkerLock();
+// The core facade while a worker runs, else null. Only the worker thread calls it.
+ObdiiInternalAPI *GetObdiiInternalAPI();
+
+// Getters and setters; each takes the worker lock around one read or write.
+int IsObdiiConnected();
+int IsT16DetectionRequested();
+PString GetConnectedPortName();
+uint32_t GetConnectedProtocolCode();
+// The display name of the connected protocol (see the names block).
+PString GetConnectedProtocolName();
+ObdiiCaptureMode GetCaptureMode();
+int IsCaptureActive();
+int IsRecording();
+int IsMonitoring();
+int IsTerminalActive();
+int IsCapturePaused();
+// Posts the pause or resume request, then stores the flag.
+void SetCapturePaused(int paused);
+int IsNewLogFramePending();
+void SetNewLogFramePending(int pending);
+void SetKeepAliveInterval(uint32_t ms);
+uint32_t GetKeepAliveInterval();
+void SetObdiiResponseTimeout(uint32_t ms);
+uint32_t GetObdiiResponseTimeout();
+void SetPrimaryEcuAddress(uint32_t address);
+uint32_t GetPrimaryEcuAddress();
+void SetDisableMode09Support(bool disable);
+bool GetDisableMode09Support();
+void SetMinimumBusIdleTime(uint32_t time);
+uint32_t GetMinimumBusIdleTime();
+int IsAuxInputConnected();
+PString GetConnectedAuxInputPort();
+PArrayString GetDiagnosticSystemList();
+PArrayString GetDiagnosticSystemNameList();
+PString GetConnectedDiagnosticSystem();
+PString GetConnectedDiagnosticSystemName();
+void SetPidStateData(const PString &data);
+PString GetPidStateData();
+void AddStreamingClient();
+// Never goes below 0.
+void RemoveStreamingClient();
+int GetStreamingClientCount();
+void SetNoCalcPidsSwitch(bool on);
+bool GetNoCalcPidsSwitch();
+void SetEnable7ExPidsSwitch(bool on);
+bool GetEnable7ExPidsSwitch();
+
+// Words that the worker's own handlers write (open, close, capture, data import, PID set).
+void SetObdiiConnected(int connected);
+void SetT16DetectionRequested(int requested);
+void SetConnectedPortName(const PString &name);
+void SetConnectedProtocolCode(uint32_t code);
+void SetCaptureMode(ObdiiCaptureMode mode);
+int GetScanModeKind();
+void SetScanModeKind(int kind);
+// Stores the paused flag without posting anything (the stop handler clears it this way).
+void StoreCapturePaused(int paused);
+void SetAuxInputConnected(int connected);
+void SetConnectedAuxInputPort(const PString &port);
+// Both lists at once, index i of one belonging to index i of the other.
+void SetDiagnosticSystemLists(const PArrayString &ids, const PArrayString &names);
+void SetConnectedDiagnosticSystem(const PString &id, const PString &name);
+
+// Posts the load-PID-set request of the placeholder vehicle.
+void SelectDefaultVehicle();
+// The core's logging start time (ms), 0 when no core facade exists. Does not take the lock.
+int64_t GetCaptureStartTime();
+
 // --- end of worker state block ---
 
 // --- Port names, protocol names and value texts (obd2threadnames.cpp) ---
 
+struct ObdiiPidValue;
+struct ObdiiPidInfoRecord;
+class wxArrayString;
+class wxString;
+
+// Port choices of vehicle interfaces and aux inputs. The stored names ("None", "AUTO", "COM1" to
+// "COM32", "WIFI") go to the settings and the core; their translations are shown. The four flags
+// say which names a list or conversion knows, always in this order.
+wxArrayString GetCommPortNames(bool includeNone, bool includeAuto, bool includeComPorts,
+                               bool includeWifi);
+// The translation of an included name (compared exactly); otherwise that of "AUTO" when "AUTO"
+// is included, else that of "None".
+wxString PortNameToDisplayText(const wxString &portName, bool includeNone, bool includeAuto,
+                               bool includeComPorts, bool includeWifi);
+// The included name whose translation equals the text; otherwise "AUTO" when "AUTO" is included,
+// else "None" (untranslated).
+wxString DisplayTextToPortName(const wxString &displayText, bool includeNone, bool includeAuto,
+                               bool includeComPorts, bool includeWifi);
+// The translated display name of a protocol code by its low byte ("N/A" for an unknown one).
+PString GetProtocolDisplayName(uint32_t protocolCode);
+
+// The English or the metric number of a value.
+double GetPidValueEnglishOrMetric(const ObdiiPidValue &value, bool english);
+// A text value's English or metric text; a number with the decimals of the description when one
+// is given ("%g" otherwise), or "### NAN or INF ###".
+PString FormatNumber(const ObdiiPidValue &value, bool english, const ObdiiPidInfoRecord *info);
+
 // --- end of names block ---
 
 // --- Core and dashboard callbacks (obd2threadcallbacks.cpp) ---
+
+class PArrayString;
+struct ObdiiPidValue;
+class ObdiiWorkerStartLogCaptureEvent;
+class ObdiiWorkerPauseResumeLogCaptureEvent;
+class ObdiiLoggingStatusEvent;
+
+// Core callbacks, registered with the facade by id at worker start; they run on the worker
+// thread inside a facade call.
+int ObdiiCallbackGetStringSelection(const PString &message, const PString &caption,
+                                    const PArrayString &choices);
+void ObdiiCallbackLogging(uint32_t eventFlag, void *data);
+void ObdiiCallbackMessageReceived(uint32_t byteCount, const uint8_t *bytes);
+int ObdiiCallbackStatusText(const PString &text, double percent, void *scope);
+// argument: the int32_t frame index for codes 2, 3 and 10, the unit text (PString) for code 12.
+int ObdiiCallbackQueryValue(uint32_t code, const PString &name, const void *argument,
+                            uint32_t &kind, int64_t &integer, double &number, PString &text);
+int ObdiiCallbackSetPluginSetting(const PString &plugin, const PString &name,
+                                  const PString &text, double number, int isText);
+int ObdiiCallbackGetPluginSetting(const PString &plugin, const PString &name, PString &text,
+                                  double *number, int isText);
+int ObdiiCallbackConnectionStatus(uint32_t mask, uint32_t state);
+int ObdiiCallbackProgress(double percent, void *scope);
+int ObdiiCallbackGetLoggedPidValue(const PString &uniqueId, uint32_t frameIndex,
+                                   ObdiiPidValue &value);
+void ObdiiCallbackShowUserAlertMessage(const PString &title, const PString &message);
+int ObdiiCallbackAskUserForChoice(const PString &title, const PString &message,
+                                  const PArrayString &buttons);
+
+// The answer a blocking prompt gives when nobody can answer it: no main window, the program is
+// closing, or the main window went away while the prompt waited.
+constexpr int kPromptDefaultAnswer = -1;
+// Stores a prompt's answer (result may be null, as for the alert) and wakes the waiting
+// callback: the GUI side of every prompt event ends here. An answer that comes after its prompt
+// gave up is dropped.
+void AnswerBlockingPrompt(wxMutex *mutex, wxCondition *condition, int *result, int value);
+// The main window sets this before it waits for the worker to end, so that a prompt cannot hold
+// the worker (and with it the close) for ever: waiting prompts and every later one answer the
+// default at once. False again lets prompts wait for answers.
+void SetBlockingPromptsReleased(bool released);
+
+// Dashboard-engine callbacks and the other hooks; GUI thread. The returned text stays valid
+// until the next call of either text callback.
+const char16_t *DashboardCallbackCopyText(const char16_t *text);
+const char16_t *DashboardCallbackGetValueText(const char16_t *uniqueId, int32_t kind,
+                                              int32_t unitSystem);
+double DashboardCallbackGetValue(const char16_t *uniqueId, int32_t kind, int32_t unitSystem);
+void FleetDatabaseLogCallback(const char16_t *text);
+int32_t PidPrivateDataCallback(int32_t action, const char16_t *first, const char16_t *second,
+                               uint32_t unused1, uint32_t unused2);
+
+// The unique ids selected in the open configuration's parameter selection: the list a running
+// capture is re-scoped to. The configuration installs its source (null: none, an empty list).
+PArrayString GetSelectedCapturePids();
+void SetSelectedCapturePidsSource(PArrayString (*source)());
 
 // --- end of callbacks block ---
 
@@ -35,6 +222,14 @@ protected:
 
 public:
     // --- Capture request handlers (obd2threadcapture.cpp) ---
+
+    // Worker thread. Start, stop and pause/resume hold the worker lock for their whole run;
+    // results go to the main window as ObdiiLoggingStatusEvent.
+    static void StartLogCapture(const ObdiiWorkerStartLogCaptureEvent &request);
+    static void StopLogCapture();
+    static void PauseResumeLogCapture(const ObdiiWorkerPauseResumeLogCaptureEvent &request);
+    static void RefreshLogCapturePids();
+    static void NotifyLoggingStatus(wxEvtHandler *mainFrame, const ObdiiLoggingStatusEvent &event);
 
     // --- end of capture block ---
 

@@ -4,12 +4,24 @@
 #include "obdii/obdiiinstance.h"
 #include "obdii/obdiiinterface.h"
 #include "obdii/obdiitrace.h"
+#include "obdii/interfaces/obdiiinterfaceelm32x.h"
 
 namespace {
 
 using DriverOnPort = ObdiiInterface *(*)(const char16_t *name, PDataPort *port);
 using DriverByName = ObdiiInterface *(*)(const char16_t *name);
 using UsbPortMaker = PDataPort *(*)();
+
+// The ELM32x driver names itself from the adapter it finds.
+ObdiiInterface *NewElm32xOnPort(const char16_t *, PDataPort *port)
+{
+    return new ObdiiInterfaceElm32x(port);
+}
+
+ObdiiInterface *NewElm32x(const char16_t *)
+{
+    return new ObdiiInterfaceElm32x();
+}
 
 // One row per type name. A driver enters here with its constructors; a null entry means the
 // driver is not part of this build, and its type is refused like an unknown one.
@@ -23,7 +35,7 @@ struct DriverEntry
 };
 
 constexpr DriverEntry kDrivers[] = {
-    {u"ELM", nullptr, nullptr, false},       {u"T16", nullptr, nullptr, false},
+    {u"ELM", NewElm32xOnPort, NewElm32x, false},     {u"T16", nullptr, nullptr, false},
     {u"Autotap", nullptr, nullptr, false},   {u"Ozen", nullptr, nullptr, false},
     {u"J2534", nullptr, nullptr, true},      {u"AVT838", nullptr, nullptr, false},
     {u"AVT841", nullptr, nullptr, false},    {u"Innovate", nullptr, nullptr, false},

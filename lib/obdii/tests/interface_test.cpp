@@ -364,7 +364,7 @@ TEST(InterfaceBaseTest, SetDataPortDeletesThePortHeldBefore)
 
 TEST(InterfaceFactoryTest, TypesWithoutABuiltDriverAreRefusedLikeUnknownOnes)
 {
-    const char16_t *types[] = {u"ELM", u"elm", u"T16", u"Autotap", u"Ozen", u"J2534",
+    const char16_t *types[] = {u"T16", u"Autotap", u"Ozen", u"J2534",
                                u"AVT838", u"AVT841", u"Innovate", u"GoPoint", u"goLINK",
                                u"Superchips", u"NoSuchDevice", u"DUMMY"};
     ObdiiInstance instance;
@@ -376,6 +376,25 @@ TEST(InterfaceFactoryTest, TypesWithoutABuiltDriverAreRefusedLikeUnknownOnes)
         EXPECT_EQ(nullptr, out);
         EXPECT_EQ(nullptr, NewObdiiInterfaceByTypeName(type, u"Adapter", &instance));
     }
+}
+
+TEST(InterfaceFactoryTest, ElmDriverIsMadeByItsTypeNameInAnyCase)
+{
+    ObdiiInstance instance;
+    ObdiiInterface *out = reinterpret_cast<ObdiiInterface *>(1);
+    // "USB" names no port the ELM driver can open.
+    EXPECT_EQ(100u, CreateObdiiInterface(u"elm", u"Adapter", u"USB", &instance, out));
+    EXPECT_EQ(nullptr, out);
+    ASSERT_EQ(0u, CreateObdiiInterface(u"ELM", u"Adapter", u"udp://127.0.0.1:9", &instance, out));
+    ASSERT_NE(nullptr, out);
+    EXPECT_EQ(1u, out->GetInterfaceType());
+    EXPECT_EQ(&instance, out->GetInstance());
+    EXPECT_NE(nullptr, out->GetDataPort());
+    delete out;
+    std::unique_ptr<ObdiiInterface> byName(NewObdiiInterfaceByTypeName(u"Elm", u"Adapter", &instance));
+    ASSERT_NE(nullptr, byName);
+    EXPECT_EQ(1u, byName->GetInterfaceType());
+    EXPECT_EQ(nullptr, byName->GetDataPort());
 }
 
 TEST(DemonstrationInterfaceTest, StandsInWithoutAnyTraffic)
