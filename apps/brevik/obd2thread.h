@@ -257,6 +257,7 @@ public:
     // The settings store the connection handlers read (not owned; the application's settings,
     // or a test's). Without one the settings' defaults apply.
     static void SetSettings(class GlobalSettings *settings);
+    static class GlobalSettings *GetSettings();
     // Copies the connection settings into the core's environment before every open.
     void ApplyObdiiSettings();
     void OpenObdiiConnectionWorker(const class ObdiiWorkerOpenConnectionEvent &request);
@@ -282,9 +283,67 @@ public:
 
     // --- Parameter handlers (obd2threadpids.cpp) ---
 
+    // Posts the information record of every parameter of the core's list.
+    void GetParameterList();
+    void SetParameterInfo(const class ObdiiWorkerSetParameterInfoEvent &request);
+    void PidInfoChanged(const class ObdiiWorkerPidInfoChangedEvent &request);
+    // Validates the parameter list against the vehicle and posts the updated document.
+    void DetectSupportedPids(const class ObdiiWorkerDetectSupportedPidsEvent &request);
+    void ScanPidByDataId(const class ObdiiWorkerScanPidByDataIdEvent &request);
+    // Reads an aux-input logger's stored data as a capture (mode 6); refused while a capture
+    // runs, because the import would take over the capture's mode and log file.
+    void AuxInputDataImport(const class ObdiiWorkerAuxInputDataImportEvent &request);
+    void ClearPidPrivateDataValues(const class ObdiiWorkerClearPidPrivateDataValuesEvent &request);
+    void SetPidPrivateDataValues(const class ObdiiWorkerSetPidPrivateDataValuesEvent &request);
+    void ClearPidPrivateData(const class ObdiiWorkerClearPidPrivateDataEvent &request);
+
+    // One per-parameter setting of the open configuration.
+    struct PidConfigEntry
+    {
+        PString UniqueId;
+        int32_t UnitSystem = 0;
+        int32_t Priority = 0; // 0: none set
+    };
+    // The open configuration's per-parameter settings as these handlers use them (its own lock
+    // guards them; they are called from the worker thread).
+    class PidConfigStore
+    {
+    public:
+        virtual ~PidConfigStore() = default;
+        // Replaces the entry with the same unique id (ignoring case) or appends one.
+        virtual void SetPidConfig(const PidConfigEntry &entry) = 0;
+        virtual uint32_t GetPidConfigCount() = 0;
+        virtual PidConfigEntry GetPidConfig(uint32_t index) = 0;
+    };
+    // The configuration installs its store (not owned); without one nothing is stored or
+    // re-applied.
+    static void SetPidConfigStore(PidConfigStore *store);
+    // The current frame index of the application's log file, for the import's frame events;
+    // installed by the log-file controller (frame 0 without one).
+    static void SetCurrentFrameIndexSource(uint32_t (*source)());
+
     // --- end of parameter block ---
 
     // --- Diagnostics, script and plug-in handlers (obd2threaddiagnostics.cpp) ---
+
+    void GetFreezeFrameData(const class ObdiiWorkerGetFreezeFrameDataEvent &request);
+    void GetMonitorStatus();
+    // Reads the sensor locations, then the test results of every present sensor.
+    void GetO2SensorTestResults();
+    void SendObdiiMessage(const class ObdiiWorkerSendObdiiMessageEvent &request);
+    void SendObdiiMessageJ1979(const class ObdiiWorkerSendObdiiMessageJ1979Event &request);
+    void TestPidScript(const class ObdiiWorkerTestPidScriptEvent &request);
+    // Replaces the core's script parameters by those of the settings' script list.
+    void ReloadPidScripts();
+    void LoadPlugin(const class ObdiiWorkerLoadPluginEvent &request);
+    void UnloadPlugin(const class ObdiiWorkerUnloadPluginEvent &request);
+    void GetPluginList(const class ObdiiWorkerGetPluginListEvent &request);
+    void ReloadPluginPids();
+    // The plug-in's dialog runs on the GUI thread (the toolkit allows windows nowhere else);
+    // the worker waits until it is closed.
+    void ShowPluginSettingsDialog(const class ObdiiWorkerShowPluginSettingsDialogEvent &request);
+    void GetYearMakeModelList(const class ObdiiWorkerGetYearMakeModelListEvent &request);
+    void GetVehicleObdiiKey(const class ObdiiWorkerGetVehicleObdiiKeyEvent &request);
 
     // --- end of diagnostics block ---
 };

@@ -188,6 +188,11 @@ void Obd2Thread::SetSettings(GlobalSettings *settings)
     g_settings.store(settings);
 }
 
+GlobalSettings *Obd2Thread::GetSettings()
+{
+    return WorkerSettings();
+}
+
 void Obd2Thread::LoadObdiiDatabases()
 {
     ObdiiInternalAPI *api = GetObdiiInternalAPI();

@@ -51,60 +51,76 @@ void Dispatch(Obd2Thread &thread, const wxEvent &request)
     } else if (type == ObdiiWorkerLookupDtcDescriptionEventType) {
         // Trouble-code handlers: LookupDtcDescription (code text, manufacturer list).
     } else if (type == ObdiiWorkerGetParameterListEventType) {
-        // Parameter handlers: GetParameterList.
+        thread.GetParameterList();
     } else if (type == ObdiiWorkerSetParameterInfoEventType) {
         // Parameter handlers: SetParameterInfo (request).
     } else if (type == ObdiiWorkerPidInfoChangedEventType) {
-        // Parameter handlers: PidInfoChanged (request).
+        if (auto *changed = As<ObdiiWorkerPidInfoChangedEvent>(request))
+            thread.PidInfoChanged(*changed);
     } else if (type == ObdiiWorkerDetectSupportedPidsEventType) {
-        // Parameter handlers: DetectSupportedPids (request).
+        if (auto *detect = As<ObdiiWorkerDetectSupportedPidsEvent>(request))
+            thread.DetectSupportedPids(*detect);
     } else if (type == ObdiiWorkerDetectVehicleInfoEventType) {
         if (auto *detect = As<ObdiiWorkerDetectVehicleInfoEvent>(request))
             thread.DetectVehicleInfo(*detect);
     } else if (type == ObdiiWorkerDetectT16EventType) {
         // T16 destination detection (data port).
     } else if (type == ObdiiWorkerGetFreezeFrameDataEventType) {
-        // Diagnostics handlers: GetFreezeFrameData (request).
+        if (auto *freeze = As<ObdiiWorkerGetFreezeFrameDataEvent>(request))
+            thread.GetFreezeFrameData(*freeze);
     } else if (type == ObdiiWorkerSendObdiiMessageEventType) {
-        // Diagnostics handlers: SendObdiiMessage (request).
+        if (auto *send = As<ObdiiWorkerSendObdiiMessageEvent>(request))
+            thread.SendObdiiMessage(*send);
     } else if (type == ObdiiWorkerSendObdiiMessageJ1979EventType) {
-        // Diagnostics handlers: SendObdiiMessageJ1979 (request).
+        if (auto *send = As<ObdiiWorkerSendObdiiMessageJ1979Event>(request))
+            thread.SendObdiiMessageJ1979(*send);
     } else if (type == ObdiiWorkerGetMonitorStatusEventType) {
-        // Diagnostics handlers: GetMonitorStatus.
+        thread.GetMonitorStatus();
     } else if (type == ObdiiWorkerTestPidScriptEventType) {
         // Diagnostics handlers: TestPidScript (request).
     } else if (type == ObdiiWorkerReloadPidScriptsEventType) {
-        // Diagnostics handlers: ReloadPidScripts.
+        thread.ReloadPidScripts();
     } else if (type == ObdiiWorkerLoadPluginEventType) {
-        // Diagnostics handlers: LoadPlugin (request).
+        if (auto *load = As<ObdiiWorkerLoadPluginEvent>(request))
+            thread.LoadPlugin(*load);
     } else if (type == ObdiiWorkerUnloadPluginEventType) {
-        // Diagnostics handlers: UnloadPlugin (request).
+        if (auto *unload = As<ObdiiWorkerUnloadPluginEvent>(request))
+            thread.UnloadPlugin(*unload);
     } else if (type == ObdiiWorkerGetPluginListEventType) {
-        // Diagnostics handlers: GetPluginList (request).
+        if (auto *list = As<ObdiiWorkerGetPluginListEvent>(request))
+            thread.GetPluginList(*list);
     } else if (type == ObdiiWorkerReloadPluginPidsEventType) {
-        // Diagnostics handlers: ReloadPluginPids.
+        thread.ReloadPluginPids();
     } else if (type == ObdiiWorkerShowPluginSettingsDialogEventType) {
-        // Diagnostics handlers: ShowPluginSettingsDialog (request).
+        if (auto *show = As<ObdiiWorkerShowPluginSettingsDialogEvent>(request))
+            thread.ShowPluginSettingsDialog(*show);
     } else if (type == ObdiiWorkerGetO2SensorTestResultsEventType) {
-        // Diagnostics handlers: GetO2SensorTestResults.
+        thread.GetO2SensorTestResults();
     } else if (type == ObdiiWorkerGetYearMakeModelListEventType) {
-        // Diagnostics handlers: GetYearMakeModelList (request).
+        if (auto *list = As<ObdiiWorkerGetYearMakeModelListEvent>(request))
+            thread.GetYearMakeModelList(*list);
     } else if (type == ObdiiWorkerGetVehicleObdiiKeyEventType) {
-        // Diagnostics handlers: GetVehicleObdiiKey (request).
+        if (auto *key = As<ObdiiWorkerGetVehicleObdiiKeyEvent>(request))
+            thread.GetVehicleObdiiKey(*key);
     } else if (type == ObdiiWorkerReadVinEventType) {
         thread.ReadVin();
     } else if (type == ObdiiWorkerScanPidByUniqueIdEventType) {
         // Parameter scan by unique id (the layout of the scan-by-data-id request).
     } else if (type == ObdiiWorkerScanPidByDataIdEventType) {
-        // Parameter handlers: ScanPidByDataId (request).
+        if (auto *scan = As<ObdiiWorkerScanPidByDataIdEvent>(request))
+            thread.ScanPidByDataId(*scan);
     } else if (type == ObdiiWorkerAuxInputDataImportEventType) {
-        // Parameter handlers: AuxInputDataImport (request).
+        if (auto *import = As<ObdiiWorkerAuxInputDataImportEvent>(request))
+            thread.AuxInputDataImport(*import);
     } else if (type == ObdiiWorkerClearPidPrivateDataValuesEventType) {
-        // Parameter handlers: ClearPidPrivateDataValues (request).
+        if (auto *clear = As<ObdiiWorkerClearPidPrivateDataValuesEvent>(request))
+            thread.ClearPidPrivateDataValues(*clear);
     } else if (type == ObdiiWorkerSetPidPrivateDataValuesEventType) {
-        // Parameter handlers: SetPidPrivateDataValues (request).
+        if (auto *set = As<ObdiiWorkerSetPidPrivateDataValuesEvent>(request))
+            thread.SetPidPrivateDataValues(*set);
     } else if (type == ObdiiWorkerClearPidPrivateDataEventType) {
-        // Parameter handlers: ClearPidPrivateData (request).
+        if (auto *clear = As<ObdiiWorkerClearPidPrivateDataEvent>(request))
+            thread.ClearPidPrivateData(*clear);
     }
 }
 
