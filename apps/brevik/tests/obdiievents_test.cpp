@@ -507,8 +507,8 @@ TEST(ObdiiResultEvents, QueuedCloneReachesTheHandlerBoundToItsType)
     }
     // A type nobody binds is discarded without effect.
     frame.AddPendingEvent(ObdiiClearTroubleCodesEvent(true));
-    // Each call handles at most one queued event.
-    for (int i = 0; i < 8; ++i)
+    // Each call handles one queued event (and asserts when there is none).
+    for (int i = 0; i < 4; ++i)
         frame.ProcessPendingEvents();
     EXPECT_EQ(statuses, (std::vector<int32_t>{1, 3}));
     EXPECT_TRUE(frameSeen);
