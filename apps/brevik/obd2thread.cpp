@@ -1,14 +1,23 @@
 #include "brevik/obd2thread.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <deque>
+#include <exception>
+#include <mutex>
 
 #include <wx/event.h>
+#include <wx/log.h>
 #include <wx/translation.h>
 
 #include "base/parraystring.h"
 #include "base/plock.h"
 #include "base/pscopedlock.h"
+#include "brevik/consolelog.h"
 #include "brevik/obdiirequestevents.h"
+#include "obdii/obdiicallbacks.h"
+#include "obdii/obdiiinternalapi.h"
 
 namespace
 {
@@ -19,7 +28,9 @@ namespace
 struct WorkerShared {
     PLock lock;
     std::deque<std::unique_ptr<wxEvent>> queue;
-    ObdiiInternalAPI *api = nullptr;
+    // Written under the lock; read without it by GetCaptureStartTime, which must not take the
+    // worker lock while it calls into the core.
+    std::atomic<ObdiiInternalAPI *> api{nullptr};
     Obd2Thread *thread = nullptr;
 
     PString connectedPortName;
@@ -48,6 +59,18 @@ struct WorkerShared {
     bool noCalcPidsSwitch = false;
     bool enable7ExPidsSwitch = false;
 };
+
+std::mutex &LanguageLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+PString &LanguageText()
+{
+    static PString text;
+    return text;
+}
 
 PString TranslatedNotAvailable()
 {
@@ -83,9 +106,152 @@ void Write(T &word, const T &value)
     word = value;
 }
 
+// The state a freshly started worker begins with. The bus idle time and the two command-line
+// switches keep their values across starts. Called under the lock.
+void ResetWorkerState(WorkerShared &shared)
+{
+    shared.connectedPortName = TranslatedNotAvailable();
+    shared.connectedAuxInputPort = TranslatedNotAvailable();
+    shared.protocolCode = 0;
+    shared.connected = 0;
+    shared.t16DetectionRequested = 0;
+    shared.captureMode = kObdiiCaptureIdle;
+    shared.scanModeKind = 0;
+    shared.paused = 0;
+    shared.auxInputConnected = 0;
+    shared.newLogFramePending = 1;
+    shared.keepAliveIntervalMs = kDefaultKeepAliveIntervalMs;
+    shared.responseTimeoutMs = kDefaultObdiiResponseTimeoutMs;
+    shared.primaryEcuAddress = 0;
+    shared.disableMode09Support = false;
+    shared.diagnosticSystemIds.RemoveAll();
+    shared.diagnosticSystemNames.RemoveAll();
+    shared.connectedDiagnosticSystem.Empty();
+    shared.connectedDiagnosticSystemName.Empty();
+    shared.streamingClientCount = 0;
+}
+
+template <typename F>
+ObdiiCallbackFunction AsCallback(F function)
+{
+    return reinterpret_cast<ObdiiCallbackFunction>(function);
+}
+
+void RegisterCoreCallbacks(ObdiiInternalAPI &api)
+{
+    api.RegisterCallback(kObdiiCallbackAskUserForStringSelection,
+                         AsCallback(&ObdiiCallbackGetStringSelection));
+    api.RegisterCallback(kObdiiCallbackLogging, AsCallback(&ObdiiCallbackLogging));
+    api.RegisterCallback(kObdiiCallbackMessageReceived,
+                         AsCallback(&ObdiiCallbackMessageReceived));
+    api.RegisterCallback(kObdiiCallbackProgressText, AsCallback(&ObdiiCallbackStatusText));
+    api.RegisterCallback(kObdiiCallbackLookupPidValue, AsCallback(&ObdiiCallbackQueryValue));
+    api.RegisterCallback(kObdiiCallbackSetSetting, AsCallback(&ObdiiCallbackSetPluginSetting));
+    api.RegisterCallback(kObdiiCallbackGetSetting, AsCallback(&ObdiiCallbackGetPluginSetting));
+    api.RegisterCallback(kObdiiCallbackConnectionStatus,
+                         AsCallback(&ObdiiCallbackConnectionStatus));
+    api.RegisterCallback(kObdiiCallbackProgressValue, AsCallback(&ObdiiCallbackProgress));
+    // Id 9 stays unregistered.
+    api.RegisterCallback(kObdiiCallbackLoggedPidValue,
+                         AsCallback(&ObdiiCallbackGetLoggedPidValue));
+    api.RegisterCallback(kObdiiCallbackUserAlert,
+                         AsCallback(&ObdiiCallbackShowUserAlertMessage));
+    api.RegisterCallback(kObdiiCallbackAskUserForChoice,
+                         AsCallback(&ObdiiCallbackAskUserForChoice));
+}
+
+PString LanguageCode()
+{
+    const std::lock_guard<std::mutex> guard(LanguageLock());
+    return LanguageText();
+}
+
+// Reports an exception that escaped the request loop and ends the process: nothing the worker
+// owns can be trusted any more.
+[[noreturn]] void EndAfterWorkerFailure()
+{
+    const wxString text = wxGetTranslation(wxS("Unhandled exception in OBD-II worker thread!"));
+    LogError(u"%s", PString(text).c_str());
+    wxSafeShowMessage(wxS("Fatal Error"), text);
+    _exit(3);
+}
+
 } // namespace
 
+// The worker thread.
+
+Obd2Thread::Obd2Thread() : wxThread(wxTHREAD_DETACHED)
+{
+}
+
+Obd2Thread::~Obd2Thread() = default;
+
+wxThread::ExitCode Obd2Thread::Entry()
+{
+    LoadObdiiDatabases();
+    try {
+        RunRequestLoop();
+    } catch (...) {
+        EndAfterWorkerFailure();
+    }
+
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    std::unique_ptr<ObdiiInternalAPI> api(shared.api.exchange(nullptr));
+    if (api)
+        api->Uninitialize();
+    api.reset();
+    shared.running = 0;
+    // The toolkit deletes the detached thread object once Entry returns.
+    shared.thread = nullptr;
+    return 0;
+}
+
 // Start and queue.
+
+void SetObdiiWorkerLanguageCode(const PString &languageCode)
+{
+    const std::lock_guard<std::mutex> guard(LanguageLock());
+    LanguageText() = languageCode;
+}
+
+void StartObdiiWorker()
+{
+    WorkerShared &shared = Shared();
+    // Held to the end, so the new thread cannot take a request before the state is reset.
+    PScopedLock guard(shared.lock);
+    if (shared.running || shared.thread)
+        return;
+
+    auto api = std::make_unique<ObdiiInternalAPI>();
+    const ObdiiStatus status = api->Initialize(LanguageCode());
+    if (status != 0) {
+        LogError(u"%s", PString(wxGetTranslation(wxS("Failed to initialize OBD-II library!\n")))
+                            .c_str());
+        LogError(u"%s", Obd2Thread::GetErrorText(status).c_str());
+        return;
+    }
+    RegisterCoreCallbacks(*api);
+
+    // A detached thread belongs to the toolkit once it runs: it deletes the object when Entry
+    // returns. Until then it is ours to delete.
+    std::unique_ptr<Obd2Thread> thread(new Obd2Thread());
+    if (thread->Create() != wxTHREAD_NO_ERROR) {
+        api->Uninitialize();
+        return;
+    }
+    // Published before Run, so the thread finds the facade on its first step.
+    shared.api.store(api.get());
+    if (thread->Run() != wxTHREAD_NO_ERROR) {
+        shared.api.store(nullptr);
+        api->Uninitialize();
+        return;
+    }
+    api.release();
+    shared.thread = thread.release();
+    shared.running = 1;
+    ResetWorkerState(shared);
+}
 
 int IsObdiiWorkerRunning()
 {
@@ -128,7 +294,7 @@ PLock &GetObdiiWorkerLock()
 
 ObdiiInternalAPI *GetObdiiInternalAPI()
 {
-    return Read(Shared().api);
+    return Shared().api.load();
 }
 
 // Getters and setters.
@@ -407,4 +573,12 @@ void SelectDefaultVehicle()
 {
     PostObdiiWorkerRequest(ObdiiWorkerLoadPidSetEvent(u"NO_YEAR", u"NO_MAKE", u"NO_MODEL",
                                                       u"NO_TYPE", u"NO_OBDII_KEY", 1));
+}
+
+int64_t GetCaptureStartTime()
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return 0;
+    return static_cast<int64_t>(api->GetLoggingStartTime());
 }

@@ -42,6 +42,9 @@ constexpr uint32_t kMaxObdiiResponseTimeoutMs = 1000;
 // IsObdiiWorkerRunning. Any thread may post: the queue keeps a clone of the request, the caller
 // keeps its own object.
 void StartObdiiWorker();
+// The user-interface language code that StartObdiiWorker initialises the core with (the setting
+// "Locale"; empty until set). The application sets it from its settings before the start.
+void SetObdiiWorkerLanguageCode(const PString &languageCode);
 int IsObdiiWorkerRunning();
 void PostObdiiWorkerRequest(const wxEvent &request);
 // The oldest queued request, now owned by the caller, or null when the queue is empty.

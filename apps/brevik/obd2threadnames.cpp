@@ -4,12 +4,18 @@
 #include <wx/string.h>
 #include <wx/translation.h>
 
+#include <cmath>
+
+#include "obdii/obdiipidinforecord.h"
 #include "obdii/obdiipidvalue.h"
 
 namespace
 {
 
 constexpr int kComPortCount = 32;
+// More decimals than a double carries only pads zeros; a precision from a broken description
+// must not ask for a text of millions of characters.
+constexpr int32_t kMaxDecimals = 17;
 
 // The names a set of flags includes, in list order.
 wxArrayString IncludedPortNames(bool includeNone, bool includeAuto, bool includeComPorts,
@@ -114,4 +120,21 @@ PString GetConnectedProtocolName()
 double GetPidValueEnglishOrMetric(const ObdiiPidValue &value, bool english)
 {
     return english ? value.m_englishValue : value.m_metricValue;
+}
+
+PString FormatNumber(const ObdiiPidValue &value, bool english, const ObdiiPidInfoRecord *info)
+{
+    if (!value.IsNumber())
+        return english ? value.m_englishText : value.m_metricText;
+    const double number = GetPidValueEnglishOrMetric(value, english);
+    if (!std::isfinite(number))
+        return PString(u"### NAN or INF ###");
+    if (!info)
+        return PString::Format(u"%g", number);
+    int32_t decimals = english ? info->EnglishPrecision : info->MetricPrecision;
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > kMaxDecimals)
+        decimals = kMaxDecimals;
+    return PString::Format(u"%.*f", static_cast<int>(decimals), number);
 }

@@ -13,6 +13,8 @@
 #include "base/parraystring.h"
 #include "base/pstring.h"
 #include "brevik/obdiieventtypes.h"
+#include "brevik/pidscriptlistitem.h"
+#include "obdii/obdiipidinforecord.h"
 
 // --- Requests without fields ---
 
@@ -228,6 +230,23 @@ private:
     uint32_t m_diagnosticType;
 };
 
+// Applies one parameter description to the core (held by value, copied whole).
+class ObdiiWorkerSetParameterInfoEvent : public wxEvent
+{
+public:
+    explicit ObdiiWorkerSetParameterInfoEvent(const ObdiiPidInfoRecord &info)
+        : wxEvent(wxID_ANY, ObdiiWorkerSetParameterInfoEventType), m_info(info)
+    {
+    }
+    ~ObdiiWorkerSetParameterInfoEvent() override = default;
+    wxEvent *Clone() const override { return new ObdiiWorkerSetParameterInfoEvent(*this); }
+
+    const ObdiiPidInfoRecord &GetInfo() const { return m_info; }
+
+private:
+    ObdiiPidInfoRecord m_info;
+};
+
 // Validates which parameters the vehicle supports; answered by ObdiiPidValidationCompletedEvent.
 class ObdiiWorkerDetectSupportedPidsEvent : public wxEvent
 {
@@ -322,6 +341,25 @@ public:
 private:
     uint8_t m_mode;
     uint8_t m_pid;
+};
+
+// Tests one PID script; answered by ObdiiTestPidScriptStatusEvent to the reply-to window.
+class ObdiiWorkerTestPidScriptEvent : public wxEvent
+{
+public:
+    ObdiiWorkerTestPidScriptEvent(const PidScriptListItem &item, wxEvtHandler *replyTo)
+        : wxEvent(wxID_ANY, ObdiiWorkerTestPidScriptEventType), m_item(item), m_replyTo(replyTo)
+    {
+    }
+    ~ObdiiWorkerTestPidScriptEvent() override = default;
+    wxEvent *Clone() const override { return new ObdiiWorkerTestPidScriptEvent(*this); }
+
+    const PidScriptListItem &GetItem() const { return m_item; }
+    wxEvtHandler *GetReplyTo() const { return m_replyTo; }
+
+private:
+    PidScriptListItem m_item;
+    wxEvtHandler *m_replyTo;
 };
 
 // Loads a plug-in library; answered by ObdiiLoadPluginStatusEvent to the reply-to window, or not

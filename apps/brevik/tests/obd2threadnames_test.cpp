@@ -4,6 +4,9 @@
 #include <wx/arrstr.h>
 
 #include "brevik/obd2thread.h"
+#include <cmath>
+
+#include "obdii/obdiipidinforecord.h"
 #include "obdii/obdiipidvalue.h"
 
 namespace
@@ -78,6 +81,63 @@ TEST(PidValueTexts, EnglishOrMetricNumber)
     value.m_metricValue = 20.0;
     EXPECT_DOUBLE_EQ(GetPidValueEnglishOrMetric(value, true), 68.0);
     EXPECT_DOUBLE_EQ(GetPidValueEnglishOrMetric(value, false), 20.0);
+}
+
+} // namespace
+
+namespace
+{
+
+ObdiiPidValue Number(double english, double metric)
+{
+    ObdiiPidValue value;
+    value.m_type = kObdiiPidValueNumber;
+    value.m_englishValue = english;
+    value.m_metricValue = metric;
+    return value;
+}
+
+ObdiiPidInfoRecord Precisions(int32_t english, int32_t metric)
+{
+    ObdiiPidInfoRecord info{};
+    info.EnglishPrecision = english;
+    info.MetricPrecision = metric;
+    return info;
+}
+
+TEST(PidValueTexts, FormatNumberUsesTheDescriptionsDecimalsOrGeneralForm)
+{
+    const ObdiiPidInfoRecord oneAndThree = Precisions(1, 3);
+    const ObdiiPidInfoRecord broken = Precisions(-4, 2000000000);
+    const struct {
+        ObdiiPidValue value;
+        bool english;
+        const ObdiiPidInfoRecord *info;
+        const char16_t *text;
+    } cases[] = {
+        {Number(12.345, 0), true, &oneAndThree, u"12.3"},
+        {Number(12.345, 0), true, nullptr, u"12.345"},
+        {Number(0, 2.5), false, &oneAndThree, u"2.500"},
+        {Number(0, 1e20), false, nullptr, u"1e+20"},
+        {Number(7.6, 0), true, &broken, u"8"},
+        {Number(HUGE_VAL, 0), true, &oneAndThree, u"### NAN or INF ###"},
+        {Number(0, NAN), false, nullptr, u"### NAN or INF ###"},
+    };
+    for (const auto &c : cases) {
+        const PString text = FormatNumber(c.value, c.english, c.info);
+        EXPECT_TRUE(text == c.text) << PString(c.text).ToWxString() << " got "
+                                    << text.ToWxString();
+    }
+    EXPECT_EQ(FormatNumber(Number(0, 1.0 / 3), false, &broken).GetLength(), 19)
+        << "decimals are capped";
+
+    ObdiiPidValue text;
+    text.m_type = kObdiiPidValueText;
+    text.m_englishValue = NAN;
+    text.m_englishText = u"Closed loop";
+    text.m_metricText = u"CL";
+    EXPECT_TRUE(FormatNumber(text, true, &oneAndThree) == u"Closed loop");
+    EXPECT_TRUE(FormatNumber(text, false, nullptr) == u"CL");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -158,6 +159,9 @@ std::vector<ClassCase> AllClasses()
          ObdiiWorkerLoadPidSetEventType},
         {"WorkerGetParameterList", [] { return new ObdiiWorkerGetParameterListEvent; },
          ObdiiWorkerGetParameterListEventType},
+        {"WorkerSetParameterInfo",
+         [] { return new ObdiiWorkerSetParameterInfoEvent(ObdiiPidInfoRecord{}); },
+         ObdiiWorkerSetParameterInfoEventType},
         {"WorkerDetectSupportedPids", [] { return new ObdiiWorkerDetectSupportedPidsEvent(1, u"x"); },
          ObdiiWorkerDetectSupportedPidsEventType},
         {"WorkerDetectVehicleInfo", [] { return new ObdiiWorkerDetectVehicleInfoEvent(u"x"); },
@@ -170,6 +174,9 @@ std::vector<ClassCase> AllClasses()
          ObdiiWorkerSendObdiiMessageJ1979EventType},
         {"WorkerGetMonitorStatus", [] { return new ObdiiWorkerGetMonitorStatusEvent; },
          ObdiiWorkerGetMonitorStatusEventType},
+        {"WorkerTestPidScript",
+         [] { return new ObdiiWorkerTestPidScriptEvent(PidScriptListItem(), nullptr); },
+         ObdiiWorkerTestPidScriptEventType},
         {"WorkerReloadPidScripts", [] { return new ObdiiWorkerReloadPidScriptsEvent; },
          ObdiiWorkerReloadPidScriptsEventType},
         {"WorkerLoadPlugin", [] { return new ObdiiWorkerLoadPluginEvent("/p.so", nullptr); },
@@ -225,8 +232,8 @@ TEST(ObdiiEventClasses, EachSetsItsOwnTypeAndAnyIdAndClonesAsItsOwnClass)
             EXPECT_NE(other, c.type) << c.name << " shares a type";
         seen.push_back(c.type);
     }
-    // 33 results and the request classes so far; three request types have no class.
-    EXPECT_EQ(seen.size(), 67u);
+    // 33 results and 36 request classes; three request types have no class.
+    EXPECT_EQ(seen.size(), 69u);
 }
 
 TEST(ObdiiRequestEvents, ClonesCopyTextsAndListsDeeplyAndReplyToWindowsAsPointers)
@@ -277,6 +284,67 @@ TEST(ObdiiRequestEvents, ClonesCopyTextsAndListsDeeplyAndReplyToWindowsAsPointer
     EXPECT_TRUE(changed->GetPidInfo() == u"<pid_info/>");
     EXPECT_TRUE(changed->GetApplyXml());
     EXPECT_FALSE(changed->GetApplySelection());
+}
+
+TEST(ObdiiRequestEvents, RecordsAndScriptItemsAreCopiedWhole)
+{
+    std::unique_ptr<wxEvent> clone;
+    {
+        ObdiiPidInfoRecord info{};
+        info.Priority = 2;
+        info.UnitSystem = 1;
+        std::char_traits<char16_t>::copy(info.UniqueId, u"SAE.RPM", 8);
+        ObdiiWorkerSetParameterInfoEvent source(info);
+        info.Priority = 3;
+        clone.reset(source.Clone());
+    }
+    const ObdiiPidInfoRecord &info =
+        static_cast<ObdiiWorkerSetParameterInfoEvent &>(*clone).GetInfo();
+    EXPECT_EQ(info.Priority, 2);
+    EXPECT_EQ(info.UnitSystem, 1);
+    EXPECT_TRUE(PString(info.UniqueId) == u"SAE.RPM");
+
+    wxEvtHandler editor;
+    {
+        PidScriptListItem item;
+        item.UniqueId = u"USER.BOOST";
+        item.Name = u"Boost";
+        item.EnglishPrecision = 1;
+        item.ExecutionOrder = 4;
+        item.PidScript = u"Obdii.PidValue = 1;";
+        ObdiiWorkerTestPidScriptEvent source(item, &editor);
+        clone.reset(source.Clone());
+    }
+    auto &test = static_cast<ObdiiWorkerTestPidScriptEvent &>(*clone);
+    EXPECT_TRUE(test.GetItem().UniqueId == u"USER.BOOST");
+    EXPECT_TRUE(test.GetItem().PidScript == u"Obdii.PidValue = 1;");
+    EXPECT_EQ(test.GetItem().ExecutionOrder, 4);
+    EXPECT_EQ(test.GetReplyTo(), &editor);
+}
+
+TEST(ObdiiResultEvents, ParameterListIsSharedByClonesAndFreedByTheLastHolder)
+{
+    std::shared_ptr<ObdiiPidInfoRecord[]> records(new ObdiiPidInfoRecord[2]());
+    records[1].Priority = 3;
+    std::weak_ptr<ObdiiPidInfoRecord[]> watch = records;
+    std::unique_ptr<wxEvent> clone;
+    {
+        ObdiiGetParameterListEvent source(std::move(records), 2);
+        clone.reset(source.Clone());
+        auto &copy = static_cast<ObdiiGetParameterListEvent &>(*clone);
+        EXPECT_EQ(copy.GetRecords().get(), source.GetRecords().get()) << "records are not copied";
+    }
+    auto &copy = static_cast<ObdiiGetParameterListEvent &>(*clone);
+    EXPECT_EQ(copy.GetCount(), 2);
+    EXPECT_EQ(copy.GetRecords()[1].Priority, 3);
+    std::shared_ptr<ObdiiPidInfoRecord[]> kept = copy.GetRecords();
+    clone.reset();
+    EXPECT_FALSE(watch.expired()) << "the handler keeps the records";
+    kept.reset();
+    EXPECT_TRUE(watch.expired());
+
+    ObdiiGetParameterListEvent none(nullptr, 5);
+    EXPECT_EQ(none.GetCount(), 0);
 }
 
 TEST(ObdiiRequestEvents, MessageBytesHoldExactlyTheLengthAndIndexModulo256)
@@ -439,8 +507,8 @@ TEST(ObdiiResultEvents, QueuedCloneReachesTheHandlerBoundToItsType)
     }
     // A type nobody binds is discarded without effect.
     frame.AddPendingEvent(ObdiiClearTroubleCodesEvent(true));
-    // Each call handles at most one queued event.
-    for (int i = 0; i < 8; ++i)
+    // Each call handles one queued event (and asserts when there is none).
+    for (int i = 0; i < 4; ++i)
         frame.ProcessPendingEvents();
     EXPECT_EQ(statuses, (std::vector<int32_t>{1, 3}));
     EXPECT_TRUE(frameSeen);
