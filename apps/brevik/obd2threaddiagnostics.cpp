@@ -186,6 +186,25 @@ void Obd2Thread::SendObdiiMessageJ1979(const ObdiiWorkerSendObdiiMessageJ1979Eve
         LogInfo(Translate(u"SAE-J1979 message sent successfully!").GetData());
 }
 
+void Obd2Thread::TestPidScript(const ObdiiWorkerTestPidScriptEvent &request)
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return;
+    const PidScriptListItem &item = request.GetItem();
+    LogInfo(Translate(u"Testing script for PID: %s").GetData(), item.UniqueId.GetData());
+    PString message;
+    const uint32_t result = api->ParameterTestPidScript(ToDefinition(item), message);
+    if (result != 0) {
+        LogError(Translate(u"Script Error: %s").GetData(), message.GetData());
+        LogFailure(u"Test failed! Error %u: %s", result);
+    } else {
+        LogInfo(Translate(u"Script tested successfully!").GetData());
+    }
+    PostTo(request.GetReplyTo(), ObdiiTestPidScriptStatusEvent(result == 0, message.ToWxString()));
+}
+
+
 void Obd2Thread::ReloadPidScripts()
 {
     ObdiiInternalAPI *api = GetObdiiInternalAPI();

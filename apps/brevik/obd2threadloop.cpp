@@ -53,7 +53,8 @@ void Dispatch(Obd2Thread &thread, const wxEvent &request)
     } else if (type == ObdiiWorkerGetParameterListEventType) {
         thread.GetParameterList();
     } else if (type == ObdiiWorkerSetParameterInfoEventType) {
-        // Parameter handlers: SetParameterInfo (request).
+        if (auto *set = As<ObdiiWorkerSetParameterInfoEvent>(request))
+            thread.SetParameterInfo(*set);
     } else if (type == ObdiiWorkerPidInfoChangedEventType) {
         if (auto *changed = As<ObdiiWorkerPidInfoChangedEvent>(request))
             thread.PidInfoChanged(*changed);
@@ -77,7 +78,8 @@ void Dispatch(Obd2Thread &thread, const wxEvent &request)
     } else if (type == ObdiiWorkerGetMonitorStatusEventType) {
         thread.GetMonitorStatus();
     } else if (type == ObdiiWorkerTestPidScriptEventType) {
-        // Diagnostics handlers: TestPidScript (request).
+        if (auto *test = As<ObdiiWorkerTestPidScriptEvent>(request))
+            thread.TestPidScript(*test);
     } else if (type == ObdiiWorkerReloadPidScriptsEventType) {
         thread.ReloadPidScripts();
     } else if (type == ObdiiWorkerLoadPluginEventType) {

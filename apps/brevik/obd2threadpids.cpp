@@ -94,6 +94,24 @@ void Obd2Thread::GetParameterList()
     PostToMainFrame(ObdiiGetParameterListEvent(records, static_cast<int32_t>(count)));
 }
 
+void Obd2Thread::SetParameterInfo(const ObdiiWorkerSetParameterInfoEvent &request)
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return;
+    const ObdiiPidInfoRecord &record = request.GetInfo();
+    api->SetParameterInfo(record);
+    PidConfigStore *store = g_pidConfigStore.load();
+    if (!store)
+        return;
+    PidConfigEntry entry;
+    entry.UniqueId = FixedText(record.UniqueId, sizeof record.UniqueId / sizeof(char16_t));
+    entry.UnitSystem = record.UnitSystem;
+    entry.Priority = record.Priority;
+    store->SetPidConfig(entry);
+}
+
+
 void Obd2Thread::PidInfoChanged(const ObdiiWorkerPidInfoChangedEvent &request)
 {
     ObdiiInternalAPI *api = GetObdiiInternalAPI();

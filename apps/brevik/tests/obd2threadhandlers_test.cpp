@@ -4,6 +4,7 @@
 // (and for the requesting windows), log lines from the console log's queue.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -30,6 +31,20 @@ class ResultCollector : public wxEvtHandler
 public:
     std::vector<std::unique_ptr<wxEvent>> events;
     int asyncCalls = 0;
+    std::atomic<int> queued{0};
+
+    // The toolkit serves one pending event per call and treats a call without one as an error.
+    void ProcessQueued()
+    {
+        for (int count = queued.exchange(0); count > 0; --count)
+            ProcessPendingEvents();
+    }
+
+    void QueueEvent(wxEvent *event) override
+    {
+        wxEvtHandler::QueueEvent(event);
+        ++queued;
+    }
 
 protected:
     bool TryBefore(wxEvent &event) override
@@ -115,8 +130,8 @@ protected:
 
     void Pump()
     {
-        m_frame.ProcessPendingEvents();
-        m_window.ProcessPendingEvents();
+        m_frame.ProcessQueued();
+        m_window.ProcessQueued();
         OutputLogStringInfo line;
         while (PopLogLine(line))
             m_lines.push_back(line);
@@ -294,8 +309,10 @@ TEST_F(WorkerHandlersTest, PluginSettingsDialogRunsOnTheGuiThreadWhileTheWorkerW
     // Without a main window nothing can show the dialog, and the worker does not wait.
     SetMainFrame(nullptr);
     Post(ObdiiWorkerShowPluginSettingsDialogEvent("/nonexistent/brevik-plugin.so"));
+    ASSERT_TRUE(WaitFor([&] {
+        return LinesWith("Cannot show the plugin settings without the main window!") > 0;
+    }));
     SetMainFrame(&m_frame);
-    Drain();
     EXPECT_EQ(1, m_frame.asyncCalls);
     EXPECT_EQ(1u, LinesWith("Cannot show the plugin settings without the main window!", true));
 }
