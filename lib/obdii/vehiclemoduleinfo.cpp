@@ -8,6 +8,8 @@ namespace {
 constexpr char16_t kRoot[] = u"root_element";
 constexpr char16_t kInfo[] = u"vehicle_module_info_v1";
 constexpr char16_t kEcuList[] = u"ecu_list";
+constexpr char16_t kDetectedSystems[] = u"module_info_detected_systems";
+constexpr char16_t kSystem[] = u"system";
 constexpr char16_t kEcu[] = u"ecu";
 constexpr char16_t kEcuData[] = u"ecu_data_info";
 constexpr char16_t kAddress[] = u"module_address";
@@ -39,6 +41,50 @@ PString VehicleModuleInfo::SaveToText()
     PString text;
     m_xml->SaveToString(text);
     return text;
+}
+
+bool VehicleModuleInfo::LoadFromText(const PString &text)
+{
+    PScopedLock lock(m_lock);
+    if (!text.IsEmpty() && m_xml->LoadFromString(text.GetData()) && m_xml->GetRootElement())
+        return true;
+    Clear();
+    return false;
+}
+
+PXmlElement VehicleModuleInfo::GetDetectedSystemList()
+{
+    PXmlElement root = m_xml->GetRootElement();
+    if (!root)
+        root = m_xml->CreateRootElement(kRoot);
+    return GetContainer(GetContainer(root, kInfo), kDetectedSystems);
+}
+
+PArrayString VehicleModuleInfo::GetDetectedSystems()
+{
+    PScopedLock lock(m_lock);
+    PArrayString systems;
+    PXmlElement list = GetDetectedSystemList();
+    for (PXmlElement system = m_xml->FirstChildElement(list); system;
+         system = m_xml->NextSiblingElement(list, system)) {
+        const char16_t *text = m_xml->GetElementText(system);
+        systems.Add(text ? text : u"");
+    }
+    return systems;
+}
+
+bool VehicleModuleInfo::HasDetectedSystem(const PString &system)
+{
+    PScopedLock lock(m_lock);
+    return GetDetectedSystems().Find(system, nullptr, false);
+}
+
+void VehicleModuleInfo::AddDetectedSystem(const PString &system)
+{
+    PScopedLock lock(m_lock);
+    if (HasDetectedSystem(system))
+        return;
+    m_xml->AppendChildElementWithText(GetDetectedSystemList(), kSystem, system.GetData());
 }
 
 uint32_t VehicleModuleInfo::ParseHex(const char16_t *text)

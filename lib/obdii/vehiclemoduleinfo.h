@@ -5,10 +5,12 @@
 // the fleet database stores per vehicle.
 //
 // Shape: root_element / vehicle_module_info_v1 / ecu_list / ecu (module_address "%x",
-// module_name, protocol "%x") / ecu_data_info (data_name, data_type "%u", data_value).
+// module_name, protocol "%x") / ecu_data_info (data_name, data_type "%u", data_value), and
+// vehicle_module_info_v1 / module_info_detected_systems / system (the system id as text).
 #include <cstdint>
 #include <memory>
 
+#include "base/parraystring.h"
 #include "base/plock.h"
 #include "base/pstring.h"
 #include "base/pxml.h"
@@ -27,6 +29,14 @@ public:
     void Clear();
     // The whole document as XML text.
     PString SaveToText();
+    // Replaces the document by the parsed text; a text that does not parse (an empty one
+    // included) leaves a cleared record and false.
+    bool LoadFromText(const PString &text);
+
+    // The diagnostic systems the vehicle was detected on, each once (compared ignoring case).
+    PArrayString GetDetectedSystems();
+    bool HasDetectedSystem(const PString &system);
+    void AddDetectedSystem(const PString &system);
 
     uint32_t GetEcuCount();
     // 0 when there is no ECU at the index.
@@ -48,6 +58,7 @@ public:
 private:
     PXmlElement GetContainer(PXmlElement parent, const char16_t *name);
     PXmlElement GetEcuList();
+    PXmlElement GetDetectedSystemList();
     PXmlElement FindEcu(uint32_t address);
     PXmlElement ChildAt(PXmlElement parent, uint32_t index);
     static uint32_t ParseHex(const char16_t *text);

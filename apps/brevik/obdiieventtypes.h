@@ -1,0 +1,168 @@
+#pragma once
+// The program's own event types. Each value comes from the toolkit's new-event-type counter once,
+// during static initialisation, in the order below (all of them are defined in one source file so
+// that the order holds); the values differ between builds and runs and are never stored. Code
+// compares an event's type only with these variables.
+//
+// Results and notifications come first (worker, core callbacks or the network server to a window
+// of the GUI thread), then the stop-thread request and the other requests (GUI to the worker's
+// queue). Each type is bound to the event class that carries it; the three request types that no
+// class carries are bound to the toolkit's base event class.
+#include <wx/event.h>
+
+class LogFrameCapturedEvent;
+class LogFramePidCapturedEvent;
+class ShowStatusDialogEvent;
+class ObdiiConnectedEvent;
+class ObdiiDisconnectedEvent;
+class ObdiiVinEvent;
+class ObdiiScanTroubleCodesEvent;
+class ObdiiClearTroubleCodesEvent;
+class ObdiiGetMiscDtcInfoEvent;
+class ObdiiLoadVinBasedConfigEvent;
+class ObdiiGetParameterListEvent;
+class ObdiiUpdateFrameTitleEvent;
+class ObdiiDisplayErrorMessageEvent;
+class ObdiiGetFreezeFrameDataEvent;
+class ObdiiLookupDtcDescriptionEvent;
+class ObdiiMessageReceivedEvent;
+class ObdiiMonitorStatusEvent;
+class ObdiiVehicleInfoDetectedEvent;
+class ObdiiCallbackGetStringSelectionEvent;
+class ObdiiLoggingStatusEvent;
+class ObdiiTestPidScriptStatusEvent;
+class ObdiiLoadPluginStatusEvent;
+class ObdiiLoadedPluginListEvent;
+class ObdiiO2SensorTestResultsEvent;
+class ObdiiYearMakeModelListEvent;
+class ObdiiVehicleObdiiKeyEvent;
+class ObdiiPidValidationCompletedEvent;
+class ObdiiConnectionStatusEvent;
+class ObdiiPidValueByUniqueIdEvent;
+class ObdiiPidValueByDataIdEvent;
+class ObdiiPidInfoChangedEvent;
+class ObdiiCallbackShowUserAlertMessageEvent;
+class ObdiiCallbackAskUserForChoiceEvent;
+class ObdiiWorkerStopThreadEvent;
+class ObdiiWorkerOpenConnectionEvent;
+class ObdiiWorkerCloseConnectionEvent;
+class ObdiiWorkerStartLogCaptureEvent;
+class ObdiiWorkerStopLogCaptureEvent;
+class ObdiiWorkerPauseResumeLogCaptureEvent;
+class ObdiiWorkerRefreshLogCapturePidsEvent;
+class ObdiiWorkerScanTroubleCodesEvent;
+class ObdiiWorkerClearTroubleCodesEvent;
+class ObdiiWorkerGetMiscDtcInfoEvent;
+class ObdiiWorkerLoadPidSetEvent;
+class ObdiiWorkerGetParameterListEvent;
+class ObdiiWorkerSetParameterInfoEvent;
+class ObdiiWorkerDetectSupportedPidsEvent;
+class ObdiiWorkerDetectVehicleInfoEvent;
+class ObdiiWorkerGetFreezeFrameDataEvent;
+class ObdiiWorkerSendObdiiMessageEvent;
+class ObdiiWorkerSendObdiiMessageJ1979Event;
+class ObdiiWorkerGetMonitorStatusEvent;
+class ObdiiWorkerTestPidScriptEvent;
+class ObdiiWorkerReloadPidScriptsEvent;
+class ObdiiWorkerLoadPluginEvent;
+class ObdiiWorkerUnloadPluginEvent;
+class ObdiiWorkerGetPluginListEvent;
+class ObdiiWorkerReloadPluginPidsEvent;
+class ObdiiWorkerShowPluginSettingsDialogEvent;
+class ObdiiWorkerGetO2SensorTestResultsEvent;
+class ObdiiWorkerGetYearMakeModelListEvent;
+class ObdiiWorkerGetVehicleObdiiKeyEvent;
+class ObdiiWorkerPidInfoChangedEvent;
+class ObdiiWorkerReadVinEvent;
+class ObdiiWorkerScanPidByDataIdEvent;
+class ObdiiWorkerAuxInputDataImportEvent;
+class ObdiiWorkerClearPidPrivateDataValuesEvent;
+class ObdiiWorkerSetPidPrivateDataValuesEvent;
+class ObdiiWorkerClearPidPrivateDataEvent;
+
+// Results and notifications.
+wxDECLARE_EVENT(LogFrameCapturedEventType, LogFrameCapturedEvent);
+wxDECLARE_EVENT(LogFramePidCapturedEventType, LogFramePidCapturedEvent);
+wxDECLARE_EVENT(ShowStatusDialogEventType, ShowStatusDialogEvent);
+wxDECLARE_EVENT(ObdiiConnectedEventType, ObdiiConnectedEvent);
+wxDECLARE_EVENT(ObdiiDisconnectedEventType, ObdiiDisconnectedEvent);
+wxDECLARE_EVENT(ObdiiVinEventType, ObdiiVinEvent);
+wxDECLARE_EVENT(ObdiiScanTroubleCodesEventType, ObdiiScanTroubleCodesEvent);
+wxDECLARE_EVENT(ObdiiClearTroubleCodesEventType, ObdiiClearTroubleCodesEvent);
+wxDECLARE_EVENT(ObdiiGetMiscDtcInfoEventType, ObdiiGetMiscDtcInfoEvent);
+wxDECLARE_EVENT(ObdiiLoadVinBasedConfigEventType, ObdiiLoadVinBasedConfigEvent);
+wxDECLARE_EVENT(ObdiiGetParameterListEventType, ObdiiGetParameterListEvent);
+wxDECLARE_EVENT(ObdiiUpdateFrameTitleEventType, ObdiiUpdateFrameTitleEvent);
+wxDECLARE_EVENT(ObdiiDisplayErrorMessageEventType, ObdiiDisplayErrorMessageEvent);
+wxDECLARE_EVENT(ObdiiGetFreezeFrameDataEventType, ObdiiGetFreezeFrameDataEvent);
+wxDECLARE_EVENT(ObdiiLookupDtcDescriptionEventType, ObdiiLookupDtcDescriptionEvent);
+wxDECLARE_EVENT(ObdiiMessageReceivedEventType, ObdiiMessageReceivedEvent);
+wxDECLARE_EVENT(ObdiiMonitorStatusEventType, ObdiiMonitorStatusEvent);
+wxDECLARE_EVENT(ObdiiVehicleInfoDetectedEventType, ObdiiVehicleInfoDetectedEvent);
+wxDECLARE_EVENT(ObdiiCallbackGetStringSelectionEventType, ObdiiCallbackGetStringSelectionEvent);
+wxDECLARE_EVENT(ObdiiLoggingStatusEventType, ObdiiLoggingStatusEvent);
+wxDECLARE_EVENT(ObdiiTestPidScriptStatusEventType, ObdiiTestPidScriptStatusEvent);
+wxDECLARE_EVENT(ObdiiLoadPluginStatusEventType, ObdiiLoadPluginStatusEvent);
+wxDECLARE_EVENT(ObdiiLoadedPluginListEventType, ObdiiLoadedPluginListEvent);
+wxDECLARE_EVENT(ObdiiO2SensorTestResultsEventType, ObdiiO2SensorTestResultsEvent);
+wxDECLARE_EVENT(ObdiiYearMakeModelListEventType, ObdiiYearMakeModelListEvent);
+wxDECLARE_EVENT(ObdiiVehicleObdiiKeyEventType, ObdiiVehicleObdiiKeyEvent);
+wxDECLARE_EVENT(ObdiiPidValidationCompletedEventType, ObdiiPidValidationCompletedEvent);
+wxDECLARE_EVENT(ObdiiConnectionStatusEventType, ObdiiConnectionStatusEvent);
+wxDECLARE_EVENT(ObdiiPidValueByUniqueIdEventType, ObdiiPidValueByUniqueIdEvent);
+wxDECLARE_EVENT(ObdiiPidValueByDataIdEventType, ObdiiPidValueByDataIdEvent);
+wxDECLARE_EVENT(ObdiiPidInfoChangedEventType, ObdiiPidInfoChangedEvent);
+wxDECLARE_EVENT(ObdiiCallbackShowUserAlertMessageEventType, ObdiiCallbackShowUserAlertMessageEvent);
+wxDECLARE_EVENT(ObdiiCallbackAskUserForChoiceEventType, ObdiiCallbackAskUserForChoiceEvent);
+
+// Requests: the stop-thread request first, then the others.
+wxDECLARE_EVENT(ObdiiWorkerStopThreadEventType, ObdiiWorkerStopThreadEvent);
+wxDECLARE_EVENT(ObdiiWorkerOpenConnectionEventType, ObdiiWorkerOpenConnectionEvent);
+wxDECLARE_EVENT(ObdiiWorkerCloseConnectionEventType, ObdiiWorkerCloseConnectionEvent);
+wxDECLARE_EVENT(ObdiiWorkerStartLogCaptureEventType, ObdiiWorkerStartLogCaptureEvent);
+wxDECLARE_EVENT(ObdiiWorkerStopLogCaptureEventType, ObdiiWorkerStopLogCaptureEvent);
+wxDECLARE_EVENT(ObdiiWorkerPauseResumeLogCaptureEventType, ObdiiWorkerPauseResumeLogCaptureEvent);
+wxDECLARE_EVENT(ObdiiWorkerRefreshLogCapturePidsEventType, ObdiiWorkerRefreshLogCapturePidsEvent);
+wxDECLARE_EVENT(ObdiiWorkerScanTroubleCodesEventType, ObdiiWorkerScanTroubleCodesEvent);
+wxDECLARE_EVENT(ObdiiWorkerClearTroubleCodesEventType, ObdiiWorkerClearTroubleCodesEvent);
+wxDECLARE_EVENT(ObdiiWorkerGetMiscDtcInfoEventType, ObdiiWorkerGetMiscDtcInfoEvent);
+wxDECLARE_EVENT(ObdiiWorkerLoadPidSetEventType, ObdiiWorkerLoadPidSetEvent);
+wxDECLARE_EVENT(ObdiiWorkerGetParameterListEventType, ObdiiWorkerGetParameterListEvent);
+wxDECLARE_EVENT(ObdiiWorkerSetParameterInfoEventType, ObdiiWorkerSetParameterInfoEvent);
+wxDECLARE_EVENT(ObdiiWorkerDetectSupportedPidsEventType, ObdiiWorkerDetectSupportedPidsEvent);
+wxDECLARE_EVENT(ObdiiWorkerDetectVehicleInfoEventType, ObdiiWorkerDetectVehicleInfoEvent);
+// No class: detect the T16 destination address; the request holds one PString, the data port.
+wxDECLARE_EVENT(ObdiiWorkerDetectT16EventType, wxEvent);
+wxDECLARE_EVENT(ObdiiWorkerGetFreezeFrameDataEventType, ObdiiWorkerGetFreezeFrameDataEvent);
+// No class: look up a trouble-code description; the request holds a PString, the code,
+// followed by a PArrayString, the trouble-code manufacturers.
+wxDECLARE_EVENT(ObdiiWorkerLookupDtcDescriptionEventType, wxEvent);
+wxDECLARE_EVENT(ObdiiWorkerSendObdiiMessageEventType, ObdiiWorkerSendObdiiMessageEvent);
+wxDECLARE_EVENT(ObdiiWorkerSendObdiiMessageJ1979EventType, ObdiiWorkerSendObdiiMessageJ1979Event);
+wxDECLARE_EVENT(ObdiiWorkerGetMonitorStatusEventType, ObdiiWorkerGetMonitorStatusEvent);
+wxDECLARE_EVENT(ObdiiWorkerTestPidScriptEventType, ObdiiWorkerTestPidScriptEvent);
+wxDECLARE_EVENT(ObdiiWorkerReloadPidScriptsEventType, ObdiiWorkerReloadPidScriptsEvent);
+wxDECLARE_EVENT(ObdiiWorkerLoadPluginEventType, ObdiiWorkerLoadPluginEvent);
+wxDECLARE_EVENT(ObdiiWorkerUnloadPluginEventType, ObdiiWorkerUnloadPluginEvent);
+wxDECLARE_EVENT(ObdiiWorkerGetPluginListEventType, ObdiiWorkerGetPluginListEvent);
+wxDECLARE_EVENT(ObdiiWorkerReloadPluginPidsEventType, ObdiiWorkerReloadPluginPidsEvent);
+wxDECLARE_EVENT(ObdiiWorkerShowPluginSettingsDialogEventType, ObdiiWorkerShowPluginSettingsDialogEvent);
+wxDECLARE_EVENT(ObdiiWorkerGetO2SensorTestResultsEventType, ObdiiWorkerGetO2SensorTestResultsEvent);
+wxDECLARE_EVENT(ObdiiWorkerGetYearMakeModelListEventType, ObdiiWorkerGetYearMakeModelListEvent);
+wxDECLARE_EVENT(ObdiiWorkerGetVehicleObdiiKeyEventType, ObdiiWorkerGetVehicleObdiiKeyEvent);
+wxDECLARE_EVENT(ObdiiWorkerPidInfoChangedEventType, ObdiiWorkerPidInfoChangedEvent);
+wxDECLARE_EVENT(ObdiiWorkerReadVinEventType, ObdiiWorkerReadVinEvent);
+// No class: scan parameters by unique id; the request has the layout of
+// ObdiiWorkerScanPidByDataIdEvent (unique ids, status text, reply-to window).
+wxDECLARE_EVENT(ObdiiWorkerScanPidByUniqueIdEventType, wxEvent);
+wxDECLARE_EVENT(ObdiiWorkerScanPidByDataIdEventType, ObdiiWorkerScanPidByDataIdEvent);
+wxDECLARE_EVENT(ObdiiWorkerAuxInputDataImportEventType, ObdiiWorkerAuxInputDataImportEvent);
+wxDECLARE_EVENT(ObdiiWorkerClearPidPrivateDataValuesEventType, ObdiiWorkerClearPidPrivateDataValuesEvent);
+wxDECLARE_EVENT(ObdiiWorkerSetPidPrivateDataValuesEventType, ObdiiWorkerSetPidPrivateDataValuesEvent);
+wxDECLARE_EVENT(ObdiiWorkerClearPidPrivateDataEventType, ObdiiWorkerClearPidPrivateDataEvent);
+
+// How many custom types there are, and the results-and-notifications share of them.
+constexpr int kObdiiEventTypeCount = 72;
+constexpr int kObdiiResultEventTypeCount = 33;
+// Every custom type in allocation order (index 0 is the first result type).
+wxEventType GetObdiiEventTypeAt(int index);
