@@ -207,10 +207,39 @@ void FleetDatabaseLogCallback(const char16_t *text);
 int32_t PidPrivateDataCallback(int32_t action, const char16_t *first, const char16_t *second,
                                uint32_t unused1, uint32_t unused2);
 
+// Where the plug-in setting callbacks keep their values (not owned; the application's settings,
+// or a test's). Without one nothing is stored and nothing is found.
+class GlobalSettings;
+void SetPluginSettingsStore(GlobalSettings *settings);
+
+// What the connection-status callback needs of the display it shows while the core reconnects
+// to the vehicle. The main window installs a maker of such displays; the callback owns each one
+// from the first reconnecting report until the reconnection is over or cancelled, and deleting
+// it closes it. Without a maker the reconnection goes on unseen and cannot be cancelled.
+class ObdiiReconnectDisplay
+{
+public:
+    virtual ~ObdiiReconnectDisplay() = default;
+    virtual void SetText(const PString &text) = 0;
+    virtual bool IsCancelRequested() = 0;
+};
+using ObdiiReconnectDisplayMaker = ObdiiReconnectDisplay *(*)(const PString &text);
+void SetReconnectDisplayMaker(ObdiiReconnectDisplayMaker maker);
+
 // The unique ids selected in the open configuration's parameter selection: the list a running
 // capture is re-scoped to. The configuration installs its source (null: none, an empty list).
 PArrayString GetSelectedCapturePids();
 void SetSelectedCapturePidsSource(PArrayString (*source)());
+
+// The statuses ObdiiLoggingStatusEvent carries.
+enum : int32_t {
+    kObdiiLoggingStatusStarted = 1,
+    kObdiiLoggingStatusStopped = 2,
+    kObdiiLoggingStatusPaused = 3,
+    kObdiiLoggingStatusResumed = 4,
+    // The core refused to start the capture; the worker stays idle.
+    kObdiiLoggingStatusStartFailed = 5,
+};
 
 // --- end of callbacks block ---
 
@@ -233,6 +262,14 @@ public:
     static void PauseResumeLogCapture(const ObdiiWorkerPauseResumeLogCaptureEvent &request);
     static void RefreshLogCapturePids();
     static void NotifyLoggingStatus(wxEvtHandler *mainFrame, const ObdiiLoggingStatusEvent &event);
+    // The same on a given core facade (the ones above use the worker's); the caller must be the
+    // only thread that calls it. Null behaves like a facade that is not initialised.
+    static void StartLogCapture(ObdiiInternalAPI *api,
+                                const ObdiiWorkerStartLogCaptureEvent &request);
+    static void StopLogCapture(ObdiiInternalAPI *api);
+    static void PauseResumeLogCapture(ObdiiInternalAPI *api,
+                                      const ObdiiWorkerPauseResumeLogCaptureEvent &request);
+    static void RefreshLogCapturePids(ObdiiInternalAPI *api);
 
     // --- end of capture block ---
 
