@@ -5,6 +5,7 @@
 #include <atomic>
 #include <deque>
 #include <exception>
+#include <future>
 #include <mutex>
 
 #include <wx/event.h>
@@ -32,6 +33,8 @@ struct WorkerShared {
     // worker lock while it calls into the core.
     std::atomic<ObdiiInternalAPI *> api{nullptr};
     Obd2Thread *thread = nullptr;
+    // Where a starting worker reports the core's initialisation; set before the thread runs.
+    std::promise<ObdiiStatus> *initialised = nullptr;
 
     PString connectedPortName;
     PString connectedAuxInputPort;
@@ -186,8 +189,25 @@ Obd2Thread::Obd2Thread() : wxThread(wxTHREAD_DETACHED)
 
 Obd2Thread::~Obd2Thread() = default;
 
+// The core's script engine belongs to the thread that starts it, so the core is initialised,
+// used and destroyed on the worker thread. The starting thread waits for the outcome.
+static bool InitializeCoreOnWorker(WorkerShared &shared)
+{
+    std::promise<ObdiiStatus> *initialised = shared.initialised;
+    ObdiiInternalAPI *api = shared.api.load();
+    const ObdiiStatus status = api ? api->Initialize(LanguageCode()) : 51;
+    if (status != 0)
+        delete shared.api.exchange(nullptr);
+    if (initialised)
+        initialised->set_value(status);
+    return status == 0;
+}
+
 wxThread::ExitCode Obd2Thread::Entry()
 {
+    // A worker whose core did not start was never counted as running: it leaves no state.
+    if (!InitializeCoreOnWorker(Shared()))
+        return 0;
     LoadObdiiDatabases();
     try {
         RunRequestLoop();
@@ -224,31 +244,33 @@ void StartObdiiWorker()
         return;
 
     auto api = std::make_unique<ObdiiInternalAPI>();
-    const ObdiiStatus status = api->Initialize(LanguageCode());
+    RegisterCoreCallbacks(*api);
+
+    // A detached thread belongs to the toolkit once it runs: it deletes the object when Entry
+    // returns. Until then it is ours to delete.
+    std::unique_ptr<Obd2Thread> thread(new Obd2Thread());
+    if (thread->Create() != wxTHREAD_NO_ERROR)
+        return;
+    std::promise<ObdiiStatus> initialised;
+    std::future<ObdiiStatus> outcome = initialised.get_future();
+    shared.initialised = &initialised;
+    // Published before Run, so the thread finds the facade on its first step.
+    shared.api.store(api.release());
+    if (thread->Run() != wxTHREAD_NO_ERROR) {
+        shared.initialised = nullptr;
+        delete shared.api.exchange(nullptr);  // never initialised, so safe on this thread
+        return;
+    }
+    Obd2Thread *started = thread.release();
+    const ObdiiStatus status = outcome.get();
+    shared.initialised = nullptr;
     if (status != 0) {
         LogError(u"%s", PString(wxGetTranslation(wxS("Failed to initialize OBD-II library!\n")))
                             .c_str());
         LogError(u"%s", Obd2Thread::GetErrorText(status).c_str());
         return;
     }
-    RegisterCoreCallbacks(*api);
-
-    // A detached thread belongs to the toolkit once it runs: it deletes the object when Entry
-    // returns. Until then it is ours to delete.
-    std::unique_ptr<Obd2Thread> thread(new Obd2Thread());
-    if (thread->Create() != wxTHREAD_NO_ERROR) {
-        api->Uninitialize();
-        return;
-    }
-    // Published before Run, so the thread finds the facade on its first step.
-    shared.api.store(api.get());
-    if (thread->Run() != wxTHREAD_NO_ERROR) {
-        shared.api.store(nullptr);
-        api->Uninitialize();
-        return;
-    }
-    api.release();
-    shared.thread = thread.release();
+    shared.thread = started;
     shared.running = 1;
     ResetWorkerState(shared);
 }

@@ -344,7 +344,9 @@ void Obd2Thread::CloseConnection()
     ObdiiInternalAPI *api = GetObdiiInternalAPI();
     if (!api)
         return;
-    // A running capture is stopped first (capture handlers: StopLogCapture).
+    // A running capture is stopped first; its logging-status event goes out before the answer.
+    if (IsCaptureActive())
+        StopLogCapture();
 
     PScopedLock lock(GetObdiiWorkerLock());
     api->CloseConnection();

@@ -35,13 +35,15 @@ void Dispatch(Obd2Thread &thread, const wxEvent &request)
         if (auto *load = As<ObdiiWorkerLoadPidSetEvent>(request))
             thread.LoadPidSet(*load);
     } else if (type == ObdiiWorkerStartLogCaptureEventType) {
-        // Capture handlers: StartLogCapture (request).
+        if (auto *start = As<ObdiiWorkerStartLogCaptureEvent>(request))
+            Obd2Thread::StartLogCapture(*start);
     } else if (type == ObdiiWorkerStopLogCaptureEventType) {
-        // Capture handlers: StopLogCapture.
+        Obd2Thread::StopLogCapture();
     } else if (type == ObdiiWorkerPauseResumeLogCaptureEventType) {
-        // Capture handlers: PauseResumeLogCapture (request).
+        if (auto *pause = As<ObdiiWorkerPauseResumeLogCaptureEvent>(request))
+            Obd2Thread::PauseResumeLogCapture(*pause);
     } else if (type == ObdiiWorkerRefreshLogCapturePidsEventType) {
-        // Capture handlers: RefreshLogCapturePids.
+        Obd2Thread::RefreshLogCapturePids();
     } else if (type == ObdiiWorkerScanTroubleCodesEventType) {
         // Trouble-code handlers: ScanTroubleCodes.
     } else if (type == ObdiiWorkerClearTroubleCodesEventType) {

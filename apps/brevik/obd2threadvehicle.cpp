@@ -64,7 +64,9 @@ void Obd2Thread::LoadPidSet(const ObdiiWorkerLoadPidSetEvent &request)
              year.GetData(), make.GetData(), model.GetData(), type.GetData(),
              PString(request.GetObdiiKey()).GetData(), diagnosticType);
 
-    // A running capture is stopped first (capture handlers: StopLogCapture).
+    // A running capture is stopped first; its logging-status event goes out before the answer.
+    if (IsCaptureActive())
+        StopLogCapture();
 
     PString key = request.GetObdiiKey();
     if (key.IsEmpty() && api->GetObdiiKeyForVehicle(year, make, model, type, key) != 0)

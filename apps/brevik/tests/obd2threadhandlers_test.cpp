@@ -20,43 +20,10 @@
 #include "brevik/obdiievents.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "obdii/obdiipidinforecord.h"
+#include "resultcollector.h"
 #include "support/elmsim.h"
 
 namespace {
-
-// Records every event posted to it; calls queued for the GUI thread run as they would on a
-// real window.
-class ResultCollector : public wxEvtHandler
-{
-public:
-    std::vector<std::unique_ptr<wxEvent>> events;
-    int asyncCalls = 0;
-    std::atomic<int> queued{0};
-
-    // The toolkit serves one pending event per call and treats a call without one as an error.
-    void ProcessQueued()
-    {
-        for (int count = queued.exchange(0); count > 0; --count)
-            ProcessPendingEvents();
-    }
-
-    void QueueEvent(wxEvent *event) override
-    {
-        wxEvtHandler::QueueEvent(event);
-        ++queued;
-    }
-
-protected:
-    bool TryBefore(wxEvent &event) override
-    {
-        if (event.GetEventType() == wxEVT_ASYNC_METHOD_CALL) {
-            ++asyncCalls;
-            return false;
-        }
-        events.emplace_back(event.Clone());
-        return true;
-    }
-};
 
 // An in-memory parameter-settings store of the open configuration.
 class MemoryPidConfigStore : public Obd2Thread::PidConfigStore
@@ -88,6 +55,8 @@ protected:
             ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 1);
         }
         SetMainFrame(&m_frame);
+        // A settings document of its own (the home folder is the test process's own).
+        m_settings.Reset(kGlobalSettingsRootName);
         m_settings.SetAuxInput1Port(u"None");
         m_settings.SetAuxInput1Type(u"None");
         Obd2Thread::SetSettings(&m_settings);
@@ -188,6 +157,8 @@ protected:
         Post(ObdiiWorkerOpenConnectionEvent(u"OBDII_GENERIC", false));
         ASSERT_TRUE(WaitFor([&] { return Count(m_frame, ObdiiConnectedEventType) > 0; }));
         ASSERT_EQ(0u, First<ObdiiConnectedEvent>(m_frame)->GetResult());
+        // The open reads the VIN too; its answer must be in before Drain counts answers.
+        ASSERT_TRUE(WaitFor([&] { return Count(m_frame, ObdiiVinEventType) > 0; }));
     }
 
     ResultCollector m_frame;  // the main window

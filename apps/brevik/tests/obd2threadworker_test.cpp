@@ -17,24 +17,11 @@
 #include "brevik/obd2thread.h"
 #include "brevik/obdiievents.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
+#include "resultcollector.h"
 #include "support/elmsim.h"
 #include "support/tempdir.h"
 
 namespace {
-
-// Records every event the worker posts, in posting order.
-class ResultCollector : public wxEvtHandler
-{
-public:
-    std::vector<std::unique_ptr<wxEvent>> events;
-
-protected:
-    bool TryBefore(wxEvent &event) override
-    {
-        events.emplace_back(event.Clone());
-        return true;
-    }
-};
 
 class WorkerTest : public testing::Test
 {
@@ -47,6 +34,8 @@ protected:
             ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 1);
         }
         SetMainFrame(&m_frame);
+        // A settings document of its own (the home folder is the test process's own).
+        m_settings.Reset(kGlobalSettingsRootName);
         m_settings.SetAuxInput1Port(u"None");
         m_settings.SetAuxInput1Type(u"None");
         Obd2Thread::SetSettings(&m_settings);
@@ -96,7 +85,7 @@ protected:
 
     void Pump()
     {
-        m_frame.ProcessPendingEvents();
+        m_frame.ProcessQueued();
         OutputLogStringInfo line;
         while (PopLogLine(line))
             m_lines.push_back(line);

@@ -1,0 +1,44 @@
+#pragma once
+// Stands in for the main window in the worker's tests: records every event posted to it, in
+// posting order, when the test thread processes them; calls queued for the GUI thread run as
+// they would on a real window.
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include <wx/event.h>
+
+class ResultCollector : public wxEvtHandler
+{
+public:
+    std::vector<std::unique_ptr<wxEvent>> events;
+    int asyncCalls = 0;
+
+    // The toolkit serves one pending event per call and treats a call without one as an error,
+    // so the queued events are counted as they arrive.
+    void ProcessQueued()
+    {
+        for (int count = m_queued.exchange(0); count > 0; --count)
+            ProcessPendingEvents();
+    }
+
+    void QueueEvent(wxEvent *event) override
+    {
+        wxEvtHandler::QueueEvent(event);
+        ++m_queued;
+    }
+
+protected:
+    bool TryBefore(wxEvent &event) override
+    {
+        if (event.GetEventType() == wxEVT_ASYNC_METHOD_CALL) {
+            ++asyncCalls;
+            return false;
+        }
+        events.emplace_back(event.Clone());
+        return true;
+    }
+
+private:
+    std::atomic<int> m_queued{0};
+};
