@@ -183,7 +183,9 @@ PString LanguageCode()
 
 // The worker thread.
 
-Obd2Thread::Obd2Thread() : wxThread(wxTHREAD_DETACHED)
+// Joinable, not detached: the program (and a restart) must be able to wait until the thread has
+// really ended before the toolkit shuts down, or the toolkit tears down a thread still leaving.
+Obd2Thread::Obd2Thread() : wxThread(wxTHREAD_JOINABLE)
 {
 }
 
@@ -222,9 +224,27 @@ wxThread::ExitCode Obd2Thread::Entry()
         api->Uninitialize();
     api.reset();
     shared.running = 0;
-    // The toolkit deletes the detached thread object once Entry returns.
-    shared.thread = nullptr;
+    // The thread object stays for JoinObdiiWorker (or the next start) to wait for and delete.
     return 0;
+}
+
+// Waits for a worker that has left its loop and deletes its thread object. Called with the
+// worker lock held: a thread that has cleared its running flag no longer needs the lock.
+static void ReapFinishedWorker(WorkerShared &shared)
+{
+    if (shared.running || !shared.thread)
+        return;
+    Obd2Thread *finished = shared.thread;
+    shared.thread = nullptr;
+    finished->Wait();
+    delete finished;
+}
+
+void JoinObdiiWorker()
+{
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    ReapFinishedWorker(shared);
 }
 
 // Start and queue.
@@ -240,14 +260,13 @@ void StartObdiiWorker()
     WorkerShared &shared = Shared();
     // Held to the end, so the new thread cannot take a request before the state is reset.
     PScopedLock guard(shared.lock);
-    if (shared.running || shared.thread)
+    if (shared.running)
         return;
+    ReapFinishedWorker(shared);
 
     auto api = std::make_unique<ObdiiInternalAPI>();
     RegisterCoreCallbacks(*api);
 
-    // A detached thread belongs to the toolkit once it runs: it deletes the object when Entry
-    // returns. Until then it is ours to delete.
     std::unique_ptr<Obd2Thread> thread(new Obd2Thread());
     if (thread->Create() != wxTHREAD_NO_ERROR)
         return;
@@ -261,16 +280,16 @@ void StartObdiiWorker()
         delete shared.api.exchange(nullptr);  // never initialised, so safe on this thread
         return;
     }
-    Obd2Thread *started = thread.release();
     const ObdiiStatus status = outcome.get();
     shared.initialised = nullptr;
     if (status != 0) {
+        thread->Wait();
         LogError(u"%s", PString(wxGetTranslation(wxS("Failed to initialize OBD-II library!\n")))
                             .c_str());
         LogError(u"%s", Obd2Thread::GetErrorText(status).c_str());
         return;
     }
-    shared.thread = started;
+    shared.thread = thread.release();
     shared.running = 1;
     ResetWorkerState(shared);
 }

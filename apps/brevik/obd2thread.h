@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include <wx/event.h>
 #include <wx/thread.h>
 
 #include "base/pstring.h"
@@ -46,6 +47,9 @@ void StartObdiiWorker();
 // "Locale"; empty until set). The application sets it from its settings before the start.
 void SetObdiiWorkerLanguageCode(const PString &languageCode);
 int IsObdiiWorkerRunning();
+// Once IsObdiiWorkerRunning gives 0: waits until the worker thread has ended and frees it. The
+// program calls it before it shuts the toolkit down.
+void JoinObdiiWorker();
 void PostObdiiWorkerRequest(const wxEvent &request);
 // The oldest queued request, now owned by the caller, or null when the queue is empty.
 std::unique_ptr<wxEvent> PopObdiiWorkerRequest();

@@ -5,6 +5,8 @@
 #include <wx/debug.h>
 #include <wx/init.h>
 
+#include "brevik/obd2thread.h"
+
 namespace
 {
 
@@ -27,7 +29,12 @@ public:
         ASSERT_TRUE(wxInitialize());
         wxSetAssertHandler(&ReportAssertion);
     }
-    void TearDown() override { wxUninitialize(); }
+    void TearDown() override
+    {
+        // A worker a test stopped may still be leaving; the toolkit must not see it at shutdown.
+        JoinObdiiWorker();
+        wxUninitialize();
+    }
 };
 
 const ::testing::Environment *const g_wxEnvironment =

@@ -1,0 +1,91 @@
+// The program's entry. Until the main window exists the program runs without one: it loads the
+// global settings, starts the OBD-II worker thread (which opens the reference databases) and
+// shows the console log on standard output until it is asked to stop (Ctrl-C or SIGTERM).
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include "base/pstringconv.h"
+#include "brevik/consolelog.h"
+#include "brevik/globalsettings.h"
+#include "brevik/obd2thread.h"
+#include "brevik/obdiirequestevents.h"
+
+namespace
+{
+
+std::atomic<bool> g_stopRequested{false};
+
+void RequestStop(int)
+{
+    g_stopRequested = true;
+}
+
+class StdoutConsole : public ConsoleLogView
+{
+public:
+    void FreezeConsole() override {}
+    void ThawConsole() override { std::fflush(stdout); }
+    void AppendConsoleLine(const wxString &line, bool, bool, bool error, bool) override
+    {
+        std::fputs(line.utf8_str().data(), error ? stderr : stdout);
+        std::fputc('\n', error ? stderr : stdout);
+    }
+};
+
+// Waits, draining the console, until the worker has ended or the time is up.
+bool WaitForWorkerEnd(unsigned timeoutMs)
+{
+    for (unsigned waited = 0; waited < timeoutMs; waited += 50) {
+        FlushLogLines();
+        if (!IsObdiiWorkerRunning())
+            return true;
+        wxMilliSleep(50);
+    }
+    FlushLogLines();
+    return !IsObdiiWorkerRunning();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    wxInitializer toolkit(argc, argv);
+    if (!toolkit.IsOk()) {
+        std::fputs("Failed to initialize the toolkit.\n", stderr);
+        return 1;
+    }
+    StdoutConsole console;
+    SetConsoleLogView(&console);
+    RegisterObdiiTraceCallbacks();
+
+    GlobalSettings settings;
+    settings.Load(kGlobalSettingsRootName);
+    Obd2Thread::SetSettings(&settings);
+    SetObdiiWorkerLanguageCode(settings.GetLocale());
+
+    std::signal(SIGINT, &RequestStop);
+    std::signal(SIGTERM, &RequestStop);
+
+    StartObdiiWorker();
+    if (!IsObdiiWorkerRunning()) {
+        LogError(u"Failed to create OBD-II worker thread!");
+        FlushLogLines();
+        return 1;
+    }
+    while (!g_stopRequested && IsObdiiWorkerRunning()) {
+        FlushLogLines();
+        wxMilliSleep(50);
+    }
+    PostObdiiWorkerRequest(ObdiiWorkerStopThreadEvent());
+    const bool ended = WaitForWorkerEnd(10000);
+    if (ended)
+        JoinObdiiWorker();
+    settings.Save();
+    Obd2Thread::SetSettings(nullptr);
+    SetConsoleLogView(nullptr);
+    return ended ? 0 : 2;
+}
