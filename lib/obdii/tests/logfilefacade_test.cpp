@@ -71,8 +71,10 @@ TEST(LogFileFacade, WorkerRecordsWhileTheGuiThreadSaves)
         }
         done = true;
     });
+    // A bounded number of saves: the saver retakes the log's lock at once, so unbounded saving
+    // would let the recorder in only between saves and the run would grow with the machine's load.
     int saves = 0;
-    while (!done || saves == 0) {
+    while ((!done && saves < 40) || saves == 0) {
         PString path = Utf8ToWideString(dir.File("live" + std::to_string(saves % 2) + ".lgf").c_str());
         ASSERT_EQ(LogFileSaveToFile(path, nullptr, nullptr, nullptr), kLogFileOk);
         ++saves;
