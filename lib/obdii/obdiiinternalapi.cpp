@@ -595,7 +595,8 @@ ObdiiStatus ObdiiInternalAPI::ReadTroubleCodes()
     return 0;
 }
 
-ObdiiStatus ObdiiInternalAPI::ReadPendingTroubleCodes()
+ObdiiStatus ObdiiInternalAPI::ReadTroubleCodesOfEverySystem(
+    ObdiiStatus (ObdiiDiagnosticSystem::*read)())
 {
     PScopedLock lock(m_lock);
     if (!m_instance.GetInterface())
@@ -603,20 +604,18 @@ ObdiiStatus ObdiiInternalAPI::ReadPendingTroubleCodes()
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
         return kStatusNoVehicle;
     m_instance.GetDtcList()->Clear();
-    ForEachUsableSystem(&ObdiiDiagnosticSystem::ReadPendingTroubleCodes);
+    ForEachUsableSystem(read);
     return 0;
+}
+
+ObdiiStatus ObdiiInternalAPI::ReadPendingTroubleCodes()
+{
+    return ReadTroubleCodesOfEverySystem(&ObdiiDiagnosticSystem::ReadPendingTroubleCodes);
 }
 
 ObdiiStatus ObdiiInternalAPI::ReadPermanentTroubleCodes()
 {
-    PScopedLock lock(m_lock);
-    if (!m_instance.GetInterface())
-        return kStatusNotConnected;
-    if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
-        return kStatusNoVehicle;
-    m_instance.GetDtcList()->Clear();
-    ForEachUsableSystem(&ObdiiDiagnosticSystem::ReadPermanentTroubleCodes);
-    return 0;
+    return ReadTroubleCodesOfEverySystem(&ObdiiDiagnosticSystem::ReadPermanentTroubleCodes);
 }
 
 uint32_t ObdiiInternalAPI::GetTroubleCodeCount()

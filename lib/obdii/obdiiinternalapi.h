@@ -217,6 +217,9 @@ private:
 
     // Lifecycle block.
     void ForEachUsableSystem(ObdiiStatus (ObdiiDiagnosticSystem::*step)());
+    // Pending or permanent codes: interface and vehicle checked, the list emptied, then every
+    // usable system read.
+    ObdiiStatus ReadTroubleCodesOfEverySystem(ObdiiStatus (ObdiiDiagnosticSystem::*read)());
     void NotifyPluginsConnectionOpened();
     void NotifyPluginsConnectionClosed();
     bool RunPluginWorkers();
