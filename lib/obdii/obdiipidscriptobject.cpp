@@ -521,8 +521,8 @@ const JSClass kStatusClass = OBDII_SCRIPT_SUBOBJECT_CLASS("Status");
 const JSClass kValidEcuListClass = {"ValidEcuList", JSCLASS_HAS_RESERVED_SLOTS(1),
                                     &kValidEcuListClassOps, nullptr, nullptr, nullptr};
 
-const ObdiiScriptPropertySpec kObdiiProperties[] = {{"ScriptStatus", kPropScriptStatus}};
-const ObdiiScriptFunctionSpec kObdiiFunctions[] = {
+const ObdiiScriptPropertyEntry kObdiiProperties[] = {{"ScriptStatus", kPropScriptStatus}};
+const ObdiiScriptFunctionEntry kObdiiFunctions[] = {
     {"ConsolePrint", ConsolePrint, 1},
     {"TracePrint", TracePrint, 1},
     {"DebugPrint", DebugPrint, 1},
@@ -533,13 +533,13 @@ const ObdiiScriptFunctionSpec kObdiiFunctions[] = {
     {"GetVehicleVariableUint32", GetVehicleVariableUint32, 2},
     {"GetVehicleVariableFloat64", GetVehicleVariableFloat64, 2},
 };
-const ObdiiScriptPropertySpec kPidValueProperties[] = {
+const ObdiiScriptPropertyEntry kPidValueProperties[] = {
     {"English", kObdiiScriptPidValueEnglish},
     {"Metric", kObdiiScriptPidValueMetric},
     {"TimeStamp", kObdiiScriptPidValueTimeStamp},
 };
-const ObdiiScriptPropertySpec kRawValueProperties[] = {{"TimeStamp", kPropRawTimeStamp}};
-const ObdiiScriptFunctionSpec kRawValueFunctions[] = {
+const ObdiiScriptPropertyEntry kRawValueProperties[] = {{"TimeStamp", kPropRawTimeStamp}};
+const ObdiiScriptFunctionEntry kRawValueFunctions[] = {
     {"GetByteCount", GetByteCount, 0},
     {"GetBitLength", GetBitLength, 0},
     {"GetByte", GetByte, 1},
@@ -548,7 +548,7 @@ const ObdiiScriptFunctionSpec kRawValueFunctions[] = {
     {"GetBytesAsFloat64Signed", GetBytesAsFloat64Signed, 0},
     {"GetFordBPPAsFloat64", GetFordBPPAsFloat64, 3},
 };
-const ObdiiScriptFunctionSpec kThisPidFunctions[] = {
+const ObdiiScriptFunctionEntry kThisPidFunctions[] = {
     {"DefaultPreScan", DefaultPreScan, 0},
     {"DefaultPostScan", DefaultPostScan, 0},
     {"DefaultPrimaryValidate", DefaultPrimaryValidate, 0},
@@ -557,7 +557,7 @@ const ObdiiScriptFunctionSpec kThisPidFunctions[] = {
     {"GetValidEcuRawValue", ThisPidGetValidEcuRawValue, 1},
     {"RemoveValidEcu", RemoveValidEcu, 1},
 };
-const ObdiiScriptConstantSpec kStatusConstants[] = {{"Success", 0}, {"Error", 10}};
+const ObdiiScriptConstantEntry kStatusConstants[] = {{"Success", 0}, {"Error", 10}};
 
 template <typename T, size_t N>
 constexpr uint32_t Count(const T (&)[N])
@@ -565,26 +565,26 @@ constexpr uint32_t Count(const T (&)[N])
     return static_cast<uint32_t>(N);
 }
 
-const ObdiiScriptObjectSpec kObdiiSpec = {
+const ObdiiScriptObjectEntry kObdiiEntry = {
     &kObdiiClass, ObdiiGet, ObdiiSet, kObdiiProperties, Count(kObdiiProperties),
     kObdiiFunctions, Count(kObdiiFunctions), nullptr, 0,
 };
-const ObdiiScriptObjectSpec kPidValueSpec = {
+const ObdiiScriptObjectEntry kPidValueEntry = {
     &kPidValueClass, PidValueGet, PidValueSet, kPidValueProperties, Count(kPidValueProperties),
     nullptr, 0, nullptr, 0,
 };
-const ObdiiScriptObjectSpec kRawValueSpec = {
+const ObdiiScriptObjectEntry kRawValueEntry = {
     &kRawValueClass, RawValueGet, RawValueSet, kRawValueProperties, Count(kRawValueProperties),
     kRawValueFunctions, Count(kRawValueFunctions), nullptr, 0,
 };
-const ObdiiScriptObjectSpec kThisPidSpec = {
+const ObdiiScriptObjectEntry kThisPidEntry = {
     &kThisPidClass, NoProperties, NoProperties, nullptr, 0,
     kThisPidFunctions, Count(kThisPidFunctions), nullptr, 0,
 };
-const ObdiiScriptObjectSpec kValidEcuListSpec = {
+const ObdiiScriptObjectEntry kValidEcuListEntry = {
     &kValidEcuListClass, NoProperties, NoProperties, nullptr, 0, nullptr, 0, nullptr, 0,
 };
-const ObdiiScriptObjectSpec kStatusSpec = {
+const ObdiiScriptObjectEntry kStatusEntry = {
     &kStatusClass, NoProperties, NoProperties, nullptr, 0,
     nullptr, 0, kStatusConstants, Count(kStatusConstants),
 };
@@ -600,13 +600,13 @@ bool ObdiiPidScriptObject::OnCreated(PScriptContext *context)
     JS::RootedObject obdii(cx);
     JS::RootedObject thisPid(cx);
     JS::RootedObject child(cx);
-    return ObdiiDefineScriptSubObject(cx, global, "Obdii", this, kObdiiSpec, &obdii)
-           && ObdiiDefineScriptSubObject(cx, obdii, "PidValue", this, kPidValueSpec, &child)
-           && ObdiiDefineScriptSubObject(cx, obdii, "RawValue", this, kRawValueSpec, &child)
-           && ObdiiDefineScriptSubObject(cx, obdii, "ThisPid", this, kThisPidSpec, &thisPid)
-           && ObdiiDefineScriptSubObject(cx, thisPid, "ValidEcuList", this, kValidEcuListSpec,
+    return ObdiiDefineScriptSubObject(cx, global, "Obdii", this, kObdiiEntry, &obdii)
+           && ObdiiDefineScriptSubObject(cx, obdii, "PidValue", this, kPidValueEntry, &child)
+           && ObdiiDefineScriptSubObject(cx, obdii, "RawValue", this, kRawValueEntry, &child)
+           && ObdiiDefineScriptSubObject(cx, obdii, "ThisPid", this, kThisPidEntry, &thisPid)
+           && ObdiiDefineScriptSubObject(cx, thisPid, "ValidEcuList", this, kValidEcuListEntry,
                                          &child)
-           && ObdiiDefineScriptSubObject(cx, obdii, "Status", this, kStatusSpec, &child);
+           && ObdiiDefineScriptSubObject(cx, obdii, "Status", this, kStatusEntry, &child);
 }
 
 void ObdiiPidScriptObject::SetCurrentPid(ObdiiPid *pid)

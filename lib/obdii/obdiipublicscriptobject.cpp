@@ -556,13 +556,13 @@ const JSClass kObdiiClass = OBDII_SCRIPT_SUBOBJECT_CLASS("Obdii");
 const JSClass kPidValueClass = OBDII_SCRIPT_SUBOBJECT_CLASS("PidValue");
 const JSClass kPidStateClass = OBDII_SCRIPT_SUBOBJECT_CLASS("PidState");
 
-const ObdiiScriptPropertySpec kObdiiProperties[] = {
+const ObdiiScriptPropertyEntry kObdiiProperties[] = {
     {"ScriptApiVersion", kPropScriptApiVersion},
     {"CurrentFrame", kPropCurrentFrame},
     {"ExecutionMode", kPropExecutionMode},
 };
 
-const ObdiiScriptFunctionSpec kObdiiFunctions[] = {
+const ObdiiScriptFunctionEntry kObdiiFunctions[] = {
     {"ConsolePrint", ConsolePrint, 1},
     {"TracePrint", TracePrint, 1},
     {"DebugPrint", DebugPrint, 1},
@@ -585,13 +585,13 @@ const ObdiiScriptFunctionSpec kObdiiFunctions[] = {
     {"GetVehicleSettingUnits", GetVehicleSettingUnits, 1},
 };
 
-const ObdiiScriptPropertySpec kPidValueProperties[] = {
+const ObdiiScriptPropertyEntry kPidValueProperties[] = {
     {"English", kObdiiScriptPidValueEnglish},
     {"Metric", kObdiiScriptPidValueMetric},
     {"TimeStamp", kObdiiScriptPidValueTimeStamp},
 };
 
-const ObdiiScriptFunctionSpec kPidStateFunctions[] = {
+const ObdiiScriptFunctionEntry kPidStateFunctions[] = {
     {"GetDataValue", GetDataValue, 1},
     {"SetDataValue", SetDataValue, 2},
     {"ClearDataValue", ClearDataValue, 1},
@@ -604,15 +604,15 @@ constexpr uint32_t Count(const T (&)[N])
     return static_cast<uint32_t>(N);
 }
 
-const ObdiiScriptObjectSpec kObdiiSpec = {
+const ObdiiScriptObjectEntry kObdiiEntry = {
     &kObdiiClass, ObdiiGet, ObdiiSet, kObdiiProperties, Count(kObdiiProperties),
     kObdiiFunctions, Count(kObdiiFunctions), nullptr, 0,
 };
-const ObdiiScriptObjectSpec kPidValueSpec = {
+const ObdiiScriptObjectEntry kPidValueEntry = {
     &kPidValueClass, PidValueGet, PidValueSet, kPidValueProperties, Count(kPidValueProperties),
     nullptr, 0, nullptr, 0,
 };
-const ObdiiScriptObjectSpec kPidStateSpec = {
+const ObdiiScriptObjectEntry kPidStateEntry = {
     &kPidStateClass, PidStateAccess, PidStateAccess, nullptr, 0,
     kPidStateFunctions, Count(kPidStateFunctions), nullptr, 0,
 };
@@ -629,9 +629,9 @@ bool ObdiiPublicScriptObject::OnCreated(PScriptContext *context)
     JS::RootedObject global(cx, GetScriptObject());
     JS::RootedObject obdii(cx);
     JS::RootedObject child(cx);
-    return ObdiiDefineScriptSubObject(cx, global, "Obdii", this, kObdiiSpec, &obdii)
-           && ObdiiDefineScriptSubObject(cx, obdii, "PidValue", this, kPidValueSpec, &child)
-           && ObdiiDefineScriptSubObject(cx, obdii, "PidState", this, kPidStateSpec, &child);
+    return ObdiiDefineScriptSubObject(cx, global, "Obdii", this, kObdiiEntry, &obdii)
+           && ObdiiDefineScriptSubObject(cx, obdii, "PidValue", this, kPidValueEntry, &child)
+           && ObdiiDefineScriptSubObject(cx, obdii, "PidState", this, kPidStateEntry, &child);
 }
 
 void ObdiiPublicScriptObject::SetCurrentPid(ObdiiPidScript *pid)

@@ -48,14 +48,14 @@ JSObject *NewAccessor(JSContext *cx, JSNative native, int32_t id, const char *na
     return object;
 }
 
-bool DefineProperties(JSContext *cx, JS::HandleObject object, const ObdiiScriptObjectSpec &spec)
+bool DefineProperties(JSContext *cx, JS::HandleObject object, const ObdiiScriptObjectEntry &entry)
 {
     JS::RootedObject getter(cx);
     JS::RootedObject setter(cx);
-    for (uint32_t i = 0; i < spec.propertyCount; ++i) {
-        const ObdiiScriptPropertySpec &property = spec.properties[i];
-        getter = NewAccessor(cx, spec.getter, property.id, property.name);
-        setter = NewAccessor(cx, spec.setter, property.id, property.name);
+    for (uint32_t i = 0; i < entry.propertyCount; ++i) {
+        const ObdiiScriptPropertyEntry &property = entry.properties[i];
+        getter = NewAccessor(cx, entry.getter, property.id, property.name);
+        setter = NewAccessor(cx, entry.setter, property.id, property.name);
         if (getter == nullptr || setter == nullptr
             || !JS_DefineProperty(cx, object, property.name, getter, setter,
                                   JSPROP_ENUMERATE | JSPROP_PERMANENT))
@@ -64,10 +64,10 @@ bool DefineProperties(JSContext *cx, JS::HandleObject object, const ObdiiScriptO
     return true;
 }
 
-bool DefineFunctions(JSContext *cx, JS::HandleObject object, const ObdiiScriptObjectSpec &spec)
+bool DefineFunctions(JSContext *cx, JS::HandleObject object, const ObdiiScriptObjectEntry &entry)
 {
-    for (uint32_t i = 0; i < spec.functionCount; ++i) {
-        const ObdiiScriptFunctionSpec &function = spec.functions[i];
+    for (uint32_t i = 0; i < entry.functionCount; ++i) {
+        const ObdiiScriptFunctionEntry &function = entry.functions[i];
         if (JS_DefineFunction(cx, object, function.name, function.native, function.argCount, 0)
             == nullptr)
             return false;
@@ -75,10 +75,10 @@ bool DefineFunctions(JSContext *cx, JS::HandleObject object, const ObdiiScriptOb
     return true;
 }
 
-bool DefineConstants(JSContext *cx, JS::HandleObject object, const ObdiiScriptObjectSpec &spec)
+bool DefineConstants(JSContext *cx, JS::HandleObject object, const ObdiiScriptObjectEntry &entry)
 {
-    for (uint32_t i = 0; i < spec.constantCount; ++i) {
-        const ObdiiScriptConstantSpec &constant = spec.constants[i];
+    for (uint32_t i = 0; i < entry.constantCount; ++i) {
+        const ObdiiScriptConstantEntry &constant = entry.constants[i];
         if (!JS_DefineProperty(cx, object, constant.name, constant.value,
                                JSPROP_ENUMERATE | JSPROP_READONLY | JSPROP_PERMANENT))
             return false;
@@ -94,16 +94,16 @@ const JSClassOps ObdiiScriptSubObjectClassOps = {
 };
 
 bool ObdiiDefineScriptSubObject(JSContext *cx, JS::HandleObject parent, const char *name,
-                                PScriptObject *global, const ObdiiScriptObjectSpec &spec,
+                                PScriptObject *global, const ObdiiScriptObjectEntry &entry,
                                 JS::MutableHandleObject object)
 {
-    object.set(JS_NewObjectWithGivenProto(cx, spec.jsClass, nullptr));
+    object.set(JS_NewObjectWithGivenProto(cx, entry.jsClass, nullptr));
     if (object == nullptr)
         return false;
     JS::SetReservedSlot(object, kGlobalSlot, JS::PrivateValue(global));
     return JS_DefineProperty(cx, parent, name, object, JSPROP_READONLY | JSPROP_PERMANENT)
-           && DefineProperties(cx, object, spec) && DefineFunctions(cx, object, spec)
-           && DefineConstants(cx, object, spec);
+           && DefineProperties(cx, object, entry) && DefineFunctions(cx, object, entry)
+           && DefineConstants(cx, object, entry);
 }
 
 int32_t ObdiiScriptPropertyId(const JS::CallArgs &args)

@@ -13,33 +13,33 @@ class PScriptContext;
 class PScriptObject;
 
 // A sub-object's listed property; the accessor of the object answers it by its id.
-struct ObdiiScriptPropertySpec {
+struct ObdiiScriptPropertyEntry {
     const char *name;
     int32_t id;
 };
 
-struct ObdiiScriptFunctionSpec {
+struct ObdiiScriptFunctionEntry {
     const char *name;
     JSNative native;
     uint32_t argCount;
 };
 
-struct ObdiiScriptConstantSpec {
+struct ObdiiScriptConstantEntry {
     const char *name;
     double value;
 };
 
 // One sub-object to build: its class (whose name is the object's name), the native getter and
 // setter that receive the listed properties' ids, and its tables (each may be empty).
-struct ObdiiScriptObjectSpec {
+struct ObdiiScriptObjectEntry {
     const JSClass *jsClass;
     JSNative getter;
     JSNative setter;
-    const ObdiiScriptPropertySpec *properties;
+    const ObdiiScriptPropertyEntry *properties;
     uint32_t propertyCount;
-    const ObdiiScriptFunctionSpec *functions;
+    const ObdiiScriptFunctionEntry *functions;
     uint32_t functionCount;
-    const ObdiiScriptConstantSpec *constants;
+    const ObdiiScriptConstantEntry *constants;
     uint32_t constantCount;
 };
 
@@ -54,10 +54,10 @@ struct ObdiiScriptObjectSpec {
 extern const JSClassOps ObdiiScriptSubObjectClassOps;
 
 // Defines the named child of parent (read-only, permanent, no prototype), binds it to global and
-// gives it the spec's properties, functions and constants; object receives it. False on failure.
+// gives it its entry's properties, functions and constants; object receives it. False on failure.
 // Runs in parent's realm.
 bool ObdiiDefineScriptSubObject(JSContext *cx, JS::HandleObject parent, const char *name,
-                                PScriptObject *global, const ObdiiScriptObjectSpec &spec,
+                                PScriptObject *global, const ObdiiScriptObjectEntry &entry,
                                 JS::MutableHandleObject object);
 
 // The id of the listed property whose accessor is running (the callee's reserved value).
