@@ -72,15 +72,7 @@ protected:
     // deadline passes (liveness only).
     bool WaitFor(const std::function<bool()> &done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (;;) {
-            Pump();
-            if (done())
-                return true;
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        return PumpUntil([this] { Pump(); }, done);
     }
 
     void Pump()

@@ -3,7 +3,10 @@
 // posting order, when the test thread processes them; calls queued for the GUI thread run as
 // they would on a real window.
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <wx/event.h>
@@ -42,3 +45,18 @@ protected:
 private:
     std::atomic<int> m_queued{0};
 };
+
+// Runs pump (deliver posted results, drain log lines) until done holds or a generous deadline
+// passes: liveness only, never a timing assertion.
+inline bool PumpUntil(const std::function<void()> &pump, const std::function<bool()> &done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        pump();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
