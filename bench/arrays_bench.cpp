@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "base/parray.h"
-#include "base/parraystring.h"
-#include "base/pstring.h"
+#include "base/core/parray.h"
+#include "base/core/parraystring.h"
+#include "base/text/pstring.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Rate of the free-text date parser over a mix of the text forms that imported files carry.
-#include "base/pdatetime.h"
+#include "base/core/pdatetime.h"
 
 #include <benchmark/benchmark.h>
 

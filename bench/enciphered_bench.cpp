@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "base/pfilecrypto.h"
-#include "base/pfilestdio.h"
-#include "base/pstring.h"
-#include "base/pstringconv.h"
+#include "base/codec/pfilecrypto.h"
+#include "base/files/pfilestdio.h"
+#include "base/text/pstring.h"
+#include "base/text/pstringconv.h"
 
 namespace {
 

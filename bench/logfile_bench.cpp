@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "base/pfilestdio.h"
-#include "base/pstring.h"
-#include "base/pstringconv.h"
-#include "obdii/logfileversion4.h"
+#include "base/files/pfilestdio.h"
+#include "base/text/pstring.h"
+#include "base/text/pstringconv.h"
+#include "obdii/logfile/logfileversion4.h"
 
 namespace {
 

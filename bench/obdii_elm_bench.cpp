@@ -22,12 +22,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "base/pdataport.h"
-#include "base/pstringconv.h"
+#include "base/ports/pdataport.h"
+#include "base/text/pstringconv.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
+#include "obdii/messages/obdiimessagej1979.h"
+#include "obdii/messages/obdiiprotocol.h"
 #include "obdii/obdiiinstance.h"
-#include "obdii/obdiimessagej1979.h"
-#include "obdii/obdiiprotocol.h"
 #include "support/elmsim.h"
 
 namespace {

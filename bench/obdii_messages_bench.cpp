@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "obdii/obdiicanframehelper.h"
-#include "obdii/obdiiinterface.h"
-#include "obdii/obdiimessage.h"
-#include "obdii/obdiimessagej1979.h"
-#include "obdii/obdiiprotocol.h"
+#include "obdii/interfaces/obdiiinterface.h"
+#include "obdii/messages/obdiicanframehelper.h"
+#include "obdii/messages/obdiimessage.h"
+#include "obdii/messages/obdiimessagej1979.h"
+#include "obdii/messages/obdiiprotocol.h"
 
 namespace {
 

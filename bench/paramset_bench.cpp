@@ -9,13 +9,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "base/psqldatabase.h"
-#include "obdii/obdiidatabase.h"
-#include "obdii/obdiidiagnosticsystem.h"
+#include "base/sql/psqldatabase.h"
+#include "obdii/database/obdiidatabase.h"
+#include "obdii/database/obdiirefdbsettings.h"
+#include "obdii/diagnostics/obdiidiagnosticsystem.h"
 #include "obdii/obdiiinstance.h"
-#include "obdii/obdiipidlist.h"
-#include "obdii/obdiipidobdii.h"
-#include "obdii/obdiirefdbsettings.h"
+#include "obdii/pids/obdiipidlist.h"
+#include "obdii/pids/obdiipidobdii.h"
 
 namespace {
 

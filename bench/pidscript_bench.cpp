@@ -6,7 +6,7 @@
 
 #include "obdii/obdiicallbacks.h"
 #include "obdii/obdiiinstance.h"
-#include "obdii/obdiipidscript.h"
+#include "obdii/pids/obdiipidscript.h"
 
 #include <cstring>
 #include <string>

@@ -12,8 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "base/pdataport.h"
-#include "base/pdataportrs232.h"
+#include "base/ports/pdataport.h"
+#include "base/ports/pdataportrs232.h"
 
 namespace {
 

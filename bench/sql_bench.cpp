@@ -1,8 +1,8 @@
 // Insert and select rates of 100,000 rows through the SQL layer, plain and page-enciphered,
 // and the codec's cost as the ratio of the two (plain rate / enciphered rate).
-#include "base/psqldatabase.h"
-#include "base/pstringconv.h"
-#include "base/sqlprintftext.h"
+#include "base/sql/psqldatabase.h"
+#include "base/text/pstringconv.h"
+#include "base/text/sqlprintftext.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

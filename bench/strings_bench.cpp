@@ -1,8 +1,8 @@
 // Append throughput of the wide string: one character at a time (the serial receive loop's
 // pattern) and short texts, each up to a million characters or appends per iteration.
-#include "base/pstring.h"
-#include "base/pstringa.h"
-#include "base/pstringconv.h"
+#include "base/text/pstring.h"
+#include "base/text/pstringa.h"
+#include "base/text/pstringconv.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/datacodec.h"
+#include "base/codec/datacodec.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Date texts come from imported files: the parser must give a time or -1 for any text.
-#include "base/pdatetime.h"
+#include "base/core/pdatetime.h"
 
 #include <cmath>
 #include <cstddef>

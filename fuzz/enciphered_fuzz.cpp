@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "base/pfilecrypto.h"
-#include "base/pfilememorybuffer.h"
+#include "base/codec/pfilecrypto.h"
+#include "base/files/pfilememorybuffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,10 +1,10 @@
 // HTTP responses arrive from the network: for any bytes a server sends and then closes, the
 // client must end its exchange (success or a failure status) without crashing or hanging, and a
 // successful exchange with a Content-Length must have delivered exactly that many bytes.
-#include "base/phttpclient.h"
-#include "base/phttpfile.h"
-#include "base/phttprequest.h"
-#include "base/pstring.h"
+#include "base/net/phttpclient.h"
+#include "base/net/phttpfile.h"
+#include "base/net/phttprequest.h"
+#include "base/text/pstring.h"
 
 #include <arpa/inet.h>
 #include <cstddef>

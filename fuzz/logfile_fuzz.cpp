@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "base/pfilememorybuffer.h"
-#include "obdii/logfileversion4.h"
+#include "base/files/pfilememorybuffer.h"
+#include "obdii/logfile/logfileversion4.h"
 
 namespace {
 

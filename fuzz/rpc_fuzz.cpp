@@ -3,7 +3,7 @@
 // when the peer leaves. Each input is sent over a fresh loopback connection to one listener;
 // when the first byte is odd, a valid open request for the service comes first, so the frames
 // after it reach an opened service.
-#include "base/prpcservice.h"
+#include "base/net/prpcservice.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -1,10 +1,10 @@
 // Opens arbitrary bytes as an enciphered database, twice: stored as they are (so they decipher
 // to garbage), and as the plain image of a database whose pages were enciphered with the key
 // (so SQLite reads the fuzzer's pages through the file layer and the codec).
-#include "base/psqlcodec.h"
-#include "base/psqldatabase.h"
-#include "base/psqlexception.h"
-#include "base/pstringconv.h"
+#include "base/sql/psqlcodec.h"
+#include "base/sql/psqldatabase.h"
+#include "base/sql/psqlexception.h"
+#include "base/text/pstringconv.h"
 
 #include <sqlite3.h>
 

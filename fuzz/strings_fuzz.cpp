@@ -1,8 +1,8 @@
 // Outside bytes through the text decoders and the number parser: none may read past the
 // terminator, and decoding what the encoder wrote must give the same units back.
-#include "base/pstring.h"
-#include "base/pstringa.h"
-#include "base/pstringconv.h"
+#include "base/text/pstring.h"
+#include "base/text/pstringa.h"
+#include "base/text/pstringconv.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Remote-call argument lists arrive from the network: the reader must answer true or false for
 // any bytes, and whatever it accepts must serialise back to the bytes it consumed.
-#include "base/pvariantlist.h"
+#include "base/core/pvariantlist.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "base/parraystring.h"
-#include "base/pmemorybuffer.h"
-#include "base/pstringa.h"
-#include "base/pstringconv.h"
-#include "base/pxmlpugixml.h"
-#include "base/pxmltinyxml.h"
-#include "base/xmlfunctions.h"
+#include "base/core/parraystring.h"
+#include "base/core/pmemorybuffer.h"
+#include "base/text/pstringa.h"
+#include "base/text/pstringconv.h"
+#include "base/xml/pxmlpugixml.h"
+#include "base/xml/pxmltinyxml.h"
+#include "base/xml/xmlfunctions.h"
 
 namespace {
 

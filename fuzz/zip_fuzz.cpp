@@ -1,10 +1,10 @@
 // Reads arbitrary bytes as a zip archive held in a memory file: lists every entry and extracts
 // each one (into memory, with a password set so that encrypted entries are tried as well).
-#include "base/parchivezip.h"
-#include "base/pfilememorybuffer.h"
-#include "base/pstring.h"
-#include "base/pstringa.h"
-#include "base/pstringconv.h"
+#include "base/archive/parchivezip.h"
+#include "base/files/pfilememorybuffer.h"
+#include "base/text/pstring.h"
+#include "base/text/pstringa.h"
+#include "base/text/pstringconv.h"
 
 #include <zip.h>
 

@@ -8,11 +8,11 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
-#include "base/pstringconv.h"
-#include "brevik/consolelog.h"
-#include "brevik/globalsettings.h"
-#include "brevik/obd2thread.h"
-#include "brevik/obdiirequestevents.h"
+#include "base/text/pstringconv.h"
+#include "brevik/app/consolelog.h"
+#include "brevik/app/globalsettings.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/obdiirequestevents.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "images/imagearchive.h"
 
-#include "base/pimagearchive.h"
-#include "base/pmemorybuffer.h"
-#include "base/pstring.h"
+#include "base/archive/pimagearchive.h"
+#include "base/core/pmemorybuffer.h"
+#include "base/text/pstring.h"
 
 #include <wx/log.h>
 #include <wx/mstream.h>

@@ -5,9 +5,9 @@
 // goes on (1) or a query without an answer (0).
 #include <cstdint>
 
-#include "base/parray.h"
-#include "base/parraystring.h"
-#include "base/pstring.h"
+#include "base/core/parray.h"
+#include "base/core/parraystring.h"
+#include "base/text/pstring.h"
 
 struct ObdiiPidValue;
 

@@ -1,6 +1,6 @@
 #include "obdii/obdiiclock.h"
 
-#include "base/pclock.h"
+#include "base/core/pclock.h"
 
 ObdiiClock::~ObdiiClock() = default;
 

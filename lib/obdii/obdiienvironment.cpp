@@ -1,9 +1,9 @@
 #include "obdii/obdiienvironment.h"
 
+#include "obdii/database/obdiirefschema.h"
+#include "obdii/database/obdiivehicleselection.h"
+#include "obdii/interfaces/obdiiinterface.h"
 #include "obdii/obdiiinstance.h"
-#include "obdii/obdiiinterface.h"
-#include "obdii/obdiirefschema.h"
-#include "obdii/obdiivehicleselection.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // Index 2 is a read-only alias of the response time-out, always adjusted.
 #include <cstdint>
 
-#include "base/pstring.h"
+#include "base/text/pstring.h"
 #include "obdii/obdiistatus.h"
 
 class ObdiiInstance;

@@ -1,17 +1,17 @@
 #include "obdii/obdiiinstance.h"
 
-#include "base/pscriptcontext.h"
-#include "base/pscriptruntime.h"
-#include "obdii/obdiiauxinput.h"
-#include "obdii/obdiipidscript.h"
-#include "obdii/obdiipidscriptenginehost.h"
-#include "obdii/obdiipidscriptobject.h"
-#include "obdii/obdiipublicscriptobject.h"
-#include "obdii/obdiiscanmode.h"
+#include "base/script/pscriptcontext.h"
+#include "base/script/pscriptruntime.h"
+#include "obdii/interfaces/obdiiauxinput.h"
+#include "obdii/obdiistatus.h"
+#include "obdii/pids/obdiipidscript.h"
+#include "obdii/scanmode/obdiiscanmode.h"
+#include "obdii/script/obdiipidscriptenginehost.h"
+#include "obdii/script/obdiipidscriptobject.h"
+#include "obdii/script/obdiipublicscriptobject.h"
 
 namespace {
 
-constexpr ObdiiStatus kStatusScriptEngineFailed = 50;
 // The heap of both worlds together. The engine's standard classes alone take about a quarter
 // of a megabyte per world, so each world gets a megabyte: room for the standard classes and
 // for what an ordinary script allocates in one run, while a runaway script still runs out.

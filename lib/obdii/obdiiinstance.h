@@ -6,19 +6,19 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/parray.h"
-#include "base/pstring.h"
-#include "obdii/obdiicalcpiddata.h"
+#include "base/core/parray.h"
+#include "base/text/pstring.h"
+#include "obdii/database/obdiivehicleselection.h"
+#include "obdii/diagnostics/obdiidtclist.h"
+#include "obdii/diagnostics/vehiclemoduleinfo.h"
+#include "obdii/messages/obdiimessagelist.h"
 #include "obdii/obdiicallbacks.h"
-#include "obdii/obdiidtclist.h"
 #include "obdii/obdiienvironment.h"
-#include "obdii/obdiimessagelist.h"
-#include "obdii/obdiipidlist.h"
-#include "obdii/obdiipidscripthost.h"
-#include "obdii/obdiipluginlist.h"
 #include "obdii/obdiistatus.h"
-#include "obdii/obdiivehicleselection.h"
-#include "obdii/vehiclemoduleinfo.h"
+#include "obdii/pids/obdiicalcpiddata.h"
+#include "obdii/pids/obdiipidlist.h"
+#include "obdii/plugins/obdiipluginlist.h"
+#include "obdii/script/obdiipidscripthost.h"
 
 class ObdiiAuxInput;
 class ObdiiDatabase;

@@ -2,40 +2,24 @@
 
 #include <memory>
 
-#include "base/pdataport.h"
-#include "base/pscopedlock.h"
-#include "obdii/obdiiauxinput.h"
-#include "obdii/obdiiauxinputfactory.h"
-#include "obdii/obdiidatabase.h"
-#include "obdii/obdiidiagnosticsystem.h"
-#include "obdii/obdiidtc.h"
-#include "obdii/obdiiinterface.h"
-#include "obdii/obdiiinterfacefactory.h"
-#include "obdii/obdiimessage.h"
-#include "obdii/obdiimessagej1979.h"
-#include "obdii/obdiiprotocol.h"
-#include "obdii/obdiitrace.h"
-#include "obdii/obdiivehicleinfomanager.h"
+#include "base/core/pscopedlock.h"
+#include "base/ports/pdataport.h"
+#include "obdii/database/obdiidatabase.h"
+#include "obdii/diagnostics/obdiidiagnosticsystem.h"
+#include "obdii/diagnostics/obdiidtc.h"
+#include "obdii/diagnostics/obdiivehicleinfomanager.h"
+#include "obdii/interfaces/obdiiauxinput.h"
+#include "obdii/interfaces/obdiiauxinputfactory.h"
+#include "obdii/interfaces/obdiiinterface.h"
 #include "obdii/interfaces/obdiiinterfacedummy.h"
+#include "obdii/interfaces/obdiiinterfacefactory.h"
+#include "obdii/messages/obdiimessage.h"
+#include "obdii/messages/obdiimessagej1979.h"
+#include "obdii/messages/obdiiprotocol.h"
+#include "obdii/obdiistatus.h"
+#include "obdii/obdiitrace.h"
 
 namespace {
-
-constexpr ObdiiStatus kStatusNotInitialized = 51;
-constexpr ObdiiStatus kStatusNotFound = 53;
-constexpr ObdiiStatus kStatusIndexOutOfRange = 54;
-constexpr ObdiiStatus kStatusNoVehicle = 70;
-constexpr ObdiiStatus kStatusUnknownVehicle = 71;
-constexpr ObdiiStatus kStatusNoDiagnosticSystem = 80;
-constexpr ObdiiStatus kStatusNotConnected = 107;
-constexpr ObdiiStatus kStatusUnknownInterface = 112;
-constexpr ObdiiStatus kStatusNotSent = 200;
-constexpr ObdiiStatus kStatusNoResponse = 201;
-constexpr ObdiiStatus kStatusMessageTooShort = 206;
-constexpr ObdiiStatus kStatusDatabaseNotCreated = 307;
-constexpr ObdiiStatus kStatusDatabaseNotOpened = 308;
-constexpr ObdiiStatus kStatusSystemsNotLoaded = 310;
-constexpr ObdiiStatus kStatusVehicleInfoNotLoaded = 312;
-constexpr ObdiiStatus kStatusModuleInfoNotFound = 901;
 
 // Connection-status bits of the status callback.
 constexpr uint32_t kInterfaceConnected = 1;
@@ -144,9 +128,9 @@ ObdiiStatus ObdiiInternalAPI::OpenDatabase(const PString &fileName, const PStrin
     PScopedLock lock(m_lock);
     std::unique_ptr<ObdiiDatabase> database(new (std::nothrow) ObdiiDatabase(&m_instance));
     if (!database)
-        return kStatusDatabaseNotCreated;
+        return kStatusDatabaseCreateFailed;
     if (!database->Open(fileName, password))
-        return kStatusDatabaseNotOpened;
+        return kStatusDatabaseOpenFailed;
     m_instance.AddDatabase(database.release());
     return 0;
 }
@@ -205,7 +189,7 @@ ObdiiStatus ObdiiInternalAPI::CheckVehicleHasDiagnosticSystems(const PString &ob
             continue;
         PString systems;
         if (database->GetDiagnosticSystemStringForObdiiKey(obdiiKey, systems))
-            return systems.IsEmpty() ? kStatusNoDiagnosticSystem : 0;
+            return systems.IsEmpty() ? kStatusInvalidDiagnosticSystem : 0;
         ObdiiTracePrint(kObdiiTraceError,
                         ObdiiTranslateString(
                             u"ERROR: Could not find diagnostic system string for vehicle!\n"));
@@ -213,7 +197,7 @@ ObdiiStatus ObdiiInternalAPI::CheckVehicleHasDiagnosticSystems(const PString &ob
                         ObdiiTranslateString(u"ERROR: SOME FUNCTIONALITY MAY NOT WORK CORRECTLY, "
                                              u"PLEASE NOTIFY TECHNICAL SUPPORT!\n"));
     }
-    return kStatusUnknownVehicle;
+    return kStatusInvalidVehicle;
 }
 
 ObdiiStatus ObdiiInternalAPI::SelectVehicle(const PString &year, const PString &make,
@@ -237,9 +221,9 @@ ObdiiStatus ObdiiInternalAPI::SelectVehicle(const PString &year, const PString &
             const bool systemsLoaded = database->LoadDiagnosticSystems();
             const bool infoLoaded = database->LoadVehicleInformation();
             if (!infoLoaded)
-                result = kStatusVehicleInfoNotLoaded;
+                result = kStatusVehicleSettingsLoadFailed;
             else if (!systemsLoaded)
-                result = kStatusSystemsNotLoaded;
+                result = kStatusDiagnosticSystemsLoadFailed;
         }
     }
 
@@ -272,7 +256,7 @@ ObdiiStatus ObdiiInternalAPI::GetDiagnosticSystemNames(PArrayString &ids, PArray
     PScopedLock lock(m_lock);
     ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
     if (!selection->IsVehicleSelected())
-        return kStatusNoVehicle;
+        return kStatusNoVehicleSelected;
     ids.RemoveAll();
     names.RemoveAll();
     for (uint32_t i = 0; i < selection->GetDiagnosticSystemCount(); ++i) {
@@ -306,15 +290,15 @@ ObdiiStatus ObdiiInternalAPI::OpenConnection(const PString &interfaceType,
     } else {
         ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
         if (!selection->IsVehicleSelected())
-            return kStatusNoVehicle;
+            return kStatusNoVehicleSelected;
         ObdiiDiagnosticSystem *system = selection->FindDiagnosticSystem(systemId);
         if (!system)
-            return kStatusNoDiagnosticSystem;
+            return kStatusInvalidDiagnosticSystem;
 
         if (portName.CompareNoCase(u"AUTO") == 0) {
             interface = NewObdiiInterfaceByTypeName(interfaceType, interfaceName, &m_instance);
             if (!interface)
-                return kStatusUnknownInterface;
+                return kStatusInvalidInterfaceType;
         } else {
             ObdiiStatus status = CreateObdiiInterface(interfaceType, interfaceName, portName,
                                                       &m_instance, interface);
@@ -420,7 +404,7 @@ ObdiiStatus ObdiiInternalAPI::DetectT16Interface(const PString &portName, uint32
         return status;
     // No T16 driver in this build can run the detection.
     delete interface;
-    return kStatusUnknownInterface;
+    return kStatusInvalidInterfaceType;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -430,7 +414,7 @@ ObdiiStatus ObdiiInternalAPI::AddAuxInput(const PString &portName, const PString
 {
     PScopedLock lock(m_lock);
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
-        return kStatusNoVehicle;
+        return kStatusNoVehicleSelected;
     return NewObdiiAuxInputByTypeName(portName, typeName, &m_instance, false);
 }
 
@@ -439,7 +423,7 @@ ObdiiStatus ObdiiInternalAPI::AuxInputImportOpen(const PString &portName, const 
 {
     PScopedLock lock(m_lock);
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
-        return kStatusNoVehicle;
+        return kStatusNoVehicleSelected;
     ObdiiStatus status = NewObdiiAuxInputByTypeName(portName, typeName, &m_instance, true);
     if (status != 0)
         return status;
@@ -480,7 +464,7 @@ ObdiiStatus ObdiiInternalAPI::ReadVin(PString &vin)
     PScopedLock lock(m_lock);
     ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
     if (!selection->IsVehicleSelected())
-        return kStatusNoVehicle;
+        return kStatusNoVehicleSelected;
     ObdiiInterface *interface = m_instance.GetInterface();
     if (interface && !interface->SupportsStandardObdiiMessaging()) {
         VehicleModuleInfo info;
@@ -525,7 +509,7 @@ ObdiiStatus ObdiiInternalAPI::DetectEcuInformation()
 {
     PScopedLock lock(m_lock);
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
-        return kStatusNoVehicle;
+        return kStatusNoVehicleSelected;
     m_instance.GetModuleInfoStore()->Clear();
     ForEachUsableSystem(&ObdiiDiagnosticSystem::DetectEcuInformation);
     return 0;
@@ -563,7 +547,7 @@ ObdiiStatus ObdiiInternalAPI::GetModuleInfoValue(uint32_t ecuAddress, uint32_t i
     PScopedLock lock(m_lock);
     if (m_instance.GetModuleInfoStore()->GetEcuData(ecuAddress, index, type, name, value))
         return 0;
-    return kStatusModuleInfoNotFound;
+    return kStatusModuleInfoValueNotFound;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -585,9 +569,9 @@ ObdiiStatus ObdiiInternalAPI::ReadTroubleCodes()
     PScopedLock lock(m_lock);
     ObdiiInterface *interface = m_instance.GetInterface();
     if (!interface)
-        return kStatusNotConnected;
+        return kStatusInterfaceNotConnected;
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
-        return kStatusNoVehicle;
+        return kStatusNoVehicleSelected;
     m_instance.GetDtcList()->Clear();
     if (!interface->SupportsStandardObdiiMessaging())
         return interface->ReadVehicleDtcs(m_instance.GetDtcList());
@@ -600,9 +584,9 @@ ObdiiStatus ObdiiInternalAPI::ReadTroubleCodesOfEverySystem(
 {
     PScopedLock lock(m_lock);
     if (!m_instance.GetInterface())
-        return kStatusNotConnected;
+        return kStatusInterfaceNotConnected;
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
-        return kStatusNoVehicle;
+        return kStatusNoVehicleSelected;
     m_instance.GetDtcList()->Clear();
     ForEachUsableSystem(read);
     return 0;
@@ -655,9 +639,9 @@ ObdiiStatus ObdiiInternalAPI::ClearTroubleCodes()
 {
     PScopedLock lock(m_lock);
     if (!m_instance.GetInterface())
-        return kStatusNotConnected;
+        return kStatusInterfaceNotConnected;
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
-        return kStatusNoVehicle;
+        return kStatusNoVehicleSelected;
     ForEachUsableSystem(&ObdiiDiagnosticSystem::ClearTroubleCodes);
     return 0;
 }
@@ -702,10 +686,10 @@ ObdiiStatus ObdiiInternalAPI::SendObdiiMessage(uint32_t length, const uint8_t *b
 {
     PScopedLock lock(m_lock);
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
-        return kStatusNoVehicle;
+        return kStatusNoVehicleSelected;
     ObdiiInterface *interface = m_instance.GetInterface();
     if (!interface)
-        return kStatusNotConnected;
+        return kStatusInterfaceNotConnected;
     const uint32_t protocol = interface->GetActiveProtocol();
     const uint32_t headerLength = RawHeaderLength(protocol);
     if (!bytes || length < headerLength + 1)
@@ -715,31 +699,31 @@ ObdiiStatus ObdiiInternalAPI::SendObdiiMessage(uint32_t length, const uint8_t *b
     // A message holds at most 256 data bytes; a longer one is refused, never cut.
     if (!message.SetHeaderBytes(headerLength, bytes) ||
         !message.SetDataBytes(length - headerLength, bytes + headerLength))
-        return kStatusNotSent;
+        return kStatusCommunicationError;
     message.SetValidProtocols(protocol);
     message.SetEcuAddressFromHeaderBytes(protocol);
     message.SetMessageTypeFromHeaderBytes(protocol);
-    return interface->SendObdiiMessage(message, false) ? 0 : kStatusNotSent;
+    return interface->SendObdiiMessage(message, false) ? 0 : kStatusCommunicationError;
 }
 
 ObdiiStatus ObdiiInternalAPI::SendObdiiMessageJ1979(uint8_t mode, uint8_t pid)
 {
     PScopedLock lock(m_lock);
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
-        return kStatusNoVehicle;
+        return kStatusNoVehicleSelected;
     ObdiiInterface *interface = m_instance.GetInterface();
     if (!interface)
-        return kStatusNotConnected;
+        return kStatusInterfaceNotConnected;
     ObdiiMessageJ1979 message(mode, pid);
     message.SetValidProtocols(interface->GetActiveProtocol());
-    return interface->SendObdiiMessage(message, true) ? 0 : kStatusNotSent;
+    return interface->SendObdiiMessage(message, true) ? 0 : kStatusCommunicationError;
 }
 
 ObdiiStatus ObdiiInternalAPI::GetMonitorStatus(ObdiiMonitorStatus &out)
 {
     PScopedLock lock(m_lock);
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
-        return kStatusNoVehicle;
+        return kStatusNoVehicleSelected;
     return J1979ReadMonitorStatus(&m_instance, out);
 }
 
@@ -747,7 +731,7 @@ ObdiiStatus ObdiiInternalAPI::GetO2SensorLocations(ObdiiO2SensorLocations &out)
 {
     PScopedLock lock(m_lock);
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
-        return kStatusNoVehicle;
+        return kStatusNoVehicleSelected;
     return J1979ReadO2SensorLocations(&m_instance, out);
 }
 
@@ -758,7 +742,7 @@ ObdiiStatus ObdiiInternalAPI::GetO2SensorTestResults(uint32_t bank, uint32_t sen
     PScopedLock lock(m_lock);
     ObdiiInterface *interface = m_instance.GetInterface();
     if (!interface)
-        return kStatusNotConnected;
+        return kStatusInterfaceNotConnected;
     if (IsCanProtocol(interface->GetActiveProtocol()))
         return J1979ReadO2SensorTestResultsCan(&m_instance, bank, sensor, layout, out);
     return J1979ReadO2SensorTestResultsNonCan(&m_instance, bank, sensor, layout, out);

@@ -4,14 +4,14 @@
 // operation runs under the facade's recursive lock and returns a core status code.
 #include <cstdint>
 
-#include "base/parray.h"
-#include "base/plock.h"
-#include "base/pstring.h"
+#include "base/core/parray.h"
+#include "base/core/plock.h"
+#include "base/text/pstring.h"
+#include "obdii/diagnostics/obdiimonitorstatus.h"
+#include "obdii/diagnostics/obdiio2sensorlocations.h"
+#include "obdii/diagnostics/obdiio2sensortestresults.h"
 #include "obdii/obdiicallbacks.h"
 #include "obdii/obdiiinstance.h"
-#include "obdii/obdiimonitorstatus.h"
-#include "obdii/obdiio2sensorlocations.h"
-#include "obdii/obdiio2sensortestresults.h"
 #include "obdii/obdiistatus.h"
 
 class ObdiiInternalAPI

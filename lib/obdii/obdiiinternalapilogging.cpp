@@ -5,22 +5,17 @@
 
 #include <memory>
 
-#include "base/pscopedlock.h"
-#include "obdii/obdiiauxinput.h"
-#include "obdii/obdiiinterface.h"
-#include "obdii/obdiipid.h"
-#include "obdii/obdiiplugin.h"
-#include "obdii/obdiipluginlist.h"
-#include "obdii/obdiiscanmode.h"
+#include "base/core/pscopedlock.h"
+#include "obdii/interfaces/obdiiauxinput.h"
+#include "obdii/interfaces/obdiiinterface.h"
+#include "obdii/obdiistatus.h"
 #include "obdii/obdiitrace.h"
+#include "obdii/pids/obdiipid.h"
+#include "obdii/plugins/obdiiplugin.h"
+#include "obdii/plugins/obdiipluginlist.h"
+#include "obdii/scanmode/obdiiscanmode.h"
 
 namespace {
-
-constexpr ObdiiStatus kStatusNoVehicle = 70;
-constexpr ObdiiStatus kStatusNotConnected = 107;
-constexpr ObdiiStatus kStatusScanModeNotCreated = 701;
-constexpr ObdiiStatus kStatusNotLogging = 709;
-constexpr ObdiiStatus kStatusAlreadyLogging = 710;
 
 // The level of private data values that live for one capture.
 constexpr uint32_t kCapturePersistenceLevel = 0;
@@ -53,11 +48,11 @@ ObdiiStatus ObdiiInternalAPI::LoggingStart(uint32_t scanModeKind, const PArraySt
     PScopedLock lock(m_lock);
     PArrayString working(uniqueIds);
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
-        return kStatusNoVehicle;
+        return kStatusNoVehicleSelected;
     if (!m_instance.GetInterface())
-        return kStatusNotConnected;
+        return kStatusInterfaceNotConnected;
     if (m_instance.GetScanMode())
-        return kStatusAlreadyLogging;
+        return kStatusLoggingAlreadyStarted;
 
     // Parameters added here are walked in turn, so what they require is logged too.
     ObdiiPidList *list = m_instance.GetPidList();
@@ -85,7 +80,7 @@ ObdiiStatus ObdiiInternalAPI::LoggingStart(uint32_t scanModeKind, const PArraySt
 
     std::unique_ptr<ObdiiScanMode> created = CreateObdiiScanMode(&m_instance, scanModeKind);
     if (!created)
-        return kStatusScanModeNotCreated;
+        return kStatusUnsupportedScanMode;
     ObdiiScanMode *scanMode = created.get();
     m_instance.SetScanMode(std::move(created));
     ObdiiStatus status = scanMode->Start(working);
@@ -132,7 +127,7 @@ ObdiiStatus ObdiiInternalAPI::LoggingStop()
     PScopedLock lock(m_lock);
     ObdiiScanMode *scanMode = m_instance.GetScanMode();
     if (!scanMode)
-        return kStatusNotLogging;
+        return kStatusLoggingNotStarted;
     ObdiiStatus status = scanMode->Stop();
     m_instance.SetScanMode(nullptr);
     for (uint32_t i = 0; i < m_instance.GetAuxInputCount(); ++i)
@@ -151,7 +146,7 @@ ObdiiStatus ObdiiInternalAPI::LoggingPause()
     PScopedLock lock(m_lock);
     ObdiiScanMode *scanMode = m_instance.GetScanMode();
     if (!scanMode)
-        return kStatusNotLogging;
+        return kStatusLoggingNotStarted;
     ObdiiStatus status = scanMode->Pause();
     if (status != 0)
         return status;
@@ -170,7 +165,7 @@ ObdiiStatus ObdiiInternalAPI::LoggingResume()
     PScopedLock lock(m_lock);
     ObdiiScanMode *scanMode = m_instance.GetScanMode();
     if (!scanMode)
-        return kStatusNotLogging;
+        return kStatusLoggingNotStarted;
     // A capture that cannot resume reports it, whatever the aux inputs answer.
     ObdiiStatus status = scanMode->Resume();
     if (status != 0)

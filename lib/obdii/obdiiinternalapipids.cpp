@@ -4,33 +4,26 @@
 
 #include <memory>
 
-#include "base/parray.h"
-#include "base/pscopedlock.h"
-#include "base/pxmlpugixml.h"
-#include "base/pxmltinyxml.h"
-#include "obdii/obdiidatabase.h"
-#include "obdii/obdiidiagnosticsystem.h"
-#include "obdii/obdiifcxxpidlist.h"
-#include "obdii/obdiiinterface.h"
-#include "obdii/obdiipid.h"
-#include "obdii/obdiipidinforecord.h"
-#include "obdii/obdiipidscript.h"
-#include "obdii/obdiipidtroublecodes.h"
-#include "obdii/obdiipidvalue.h"
-#include "obdii/obdiipidvehiclevoltage.h"
-#include "obdii/obdiiplugin.h"
-#include "obdii/obdiipluginlist.h"
+#include "base/core/parray.h"
+#include "base/core/pscopedlock.h"
+#include "base/xml/pxmlpugixml.h"
+#include "base/xml/pxmltinyxml.h"
+#include "obdii/database/obdiidatabase.h"
+#include "obdii/diagnostics/obdiidiagnosticsystem.h"
+#include "obdii/interfaces/obdiiinterface.h"
+#include "obdii/obdiistatus.h"
 #include "obdii/obdiitrace.h"
+#include "obdii/pids/obdiifcxxpidlist.h"
+#include "obdii/pids/obdiipid.h"
+#include "obdii/pids/obdiipidinforecord.h"
+#include "obdii/pids/obdiipidscript.h"
+#include "obdii/pids/obdiipidtroublecodes.h"
+#include "obdii/pids/obdiipidvalue.h"
+#include "obdii/pids/obdiipidvehiclevoltage.h"
+#include "obdii/plugins/obdiiplugin.h"
+#include "obdii/plugins/obdiipluginlist.h"
 
 namespace {
-
-constexpr ObdiiStatus kStatusNoVehicle = 70;
-constexpr ObdiiStatus kStatusNotConnected = 107;
-constexpr ObdiiStatus kStatusParameterSetNotLoaded = 311;
-constexpr ObdiiStatus kStatusPidNotFound = 400;
-constexpr ObdiiStatus kStatusPidIndexOutOfRange = 401;
-constexpr ObdiiStatus kStatusLoggingRunning = 705;
-constexpr ObdiiStatus kStatusAuxInputUnknown = 800;
 
 // Parameter types that validation leaves to themselves.
 constexpr uint32_t kPidTypeScript = 2;
@@ -91,9 +84,9 @@ PString IndentScriptText(const PString &script)
 ObdiiStatus ObdiiInternalAPI::CheckPidListChangeAllowed()
 {
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
-        return kStatusNoVehicle;
+        return kStatusNoVehicleSelected;
     if (m_instance.GetScanMode())
-        return kStatusLoggingRunning;
+        return kStatusLoggingNotStopped;
     return 0;
 }
 
@@ -111,7 +104,7 @@ ObdiiStatus ObdiiInternalAPI::LoadParameterSet()
         ObdiiDiagnosticSystem *system = selection->GetDiagnosticSystem(i);
         ObdiiDatabase *database = system->GetDatabase();
         if (!database || !database->LoadParameterSet(system))
-            return kStatusParameterSetNotLoaded;
+            return kStatusParameterSetLoadFailed;
     }
     return 0;
 }
@@ -123,7 +116,7 @@ ObdiiStatus ObdiiInternalAPI::AddAuxInputPids(const PString &auxTypeName)
     if (status != 0)
         return status;
     if (!m_instance.GetPidList()->AddAuxInputPids(&m_instance, auxTypeName))
-        return kStatusAuxInputUnknown;
+        return kStatusUnknownAuxInputType;
     return 0;
 }
 
@@ -148,7 +141,7 @@ ObdiiStatus ObdiiInternalAPI::LoadCalcPids(const PString &manufacturer)
     if (status != 0)
         return status;
     if (!m_instance.GetPidList()->LoadCalcPids(&m_instance, manufacturer))
-        return kStatusParameterSetNotLoaded;
+        return kStatusParameterSetLoadFailed;
     return 0;
 }
 
@@ -273,7 +266,7 @@ ObdiiStatus ObdiiInternalAPI::ScanPidByUniqueId(const PString &uniqueId, ObdiiPi
 {
     PScopedLock lock(m_lock);
     if (!IsConnected())
-        return kStatusNotConnected;
+        return kStatusInterfaceNotConnected;
     ObdiiPid *pid = m_instance.GetPidList()->FindPidByUniqueId(uniqueId);
     if (!pid)
         return kStatusPidNotFound;
@@ -300,7 +293,7 @@ ObdiiStatus ObdiiInternalAPI::ScanPidByDataId(const PString &dataId, ObdiiPidVal
 {
     PScopedLock lock(m_lock);
     if (!IsConnected())
-        return kStatusNotConnected;
+        return kStatusInterfaceNotConnected;
     ObdiiPidList *list = m_instance.GetPidList();
     for (uint32_t i = 0; i < list->GetCount(); ++i) {
         ObdiiPid *pid = list->GetPid(i);
@@ -321,12 +314,12 @@ ObdiiStatus ObdiiInternalAPI::ValidatePids(uint32_t validationMode, void *contex
 {
     PScopedLock lock(m_lock);
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
-        return kStatusNoVehicle;
+        return kStatusNoVehicleSelected;
     ObdiiInterface *interface = m_instance.GetInterface();
     if (!interface)
-        return kStatusNotConnected;
+        return kStatusInterfaceNotConnected;
     if (m_instance.GetScanMode())
-        return kStatusLoggingRunning;
+        return kStatusLoggingNotStopped;
     if (!interface->SupportsStandardObdiiMessaging())
         return interface->ValidatePids();
 

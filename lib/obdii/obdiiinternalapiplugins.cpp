@@ -2,14 +2,10 @@
 
 #include <memory>
 
-#include "base/pscopedlock.h"
-#include "obdii/obdiiplugin.h"
-#include "obdii/obdiipluginlist.h"
-
-namespace {
-constexpr ObdiiStatus kStatusPluginNotLoaded = 1007;
-constexpr ObdiiStatus kStatusPluginAlreadyLoaded = 1008;
-} // namespace
+#include "base/core/pscopedlock.h"
+#include "obdii/obdiistatus.h"
+#include "obdii/plugins/obdiiplugin.h"
+#include "obdii/plugins/obdiipluginlist.h"
 
 ObdiiStatus ObdiiInternalAPI::LoadPlugin(const PString &filePath)
 {

@@ -1,16 +1,16 @@
 #include "obdii/obdiiinternalapi.h"
 
-#include "base/pscopedlock.h"
-#include "obdii/obdiiauxinput.h"
+#include "base/core/pscopedlock.h"
+#include "obdii/diagnostics/obdiidiagnosticsystem.h"
+#include "obdii/interfaces/obdiiauxinput.h"
+#include "obdii/interfaces/obdiiinterface.h"
 #include "obdii/obdiiclock.h"
-#include "obdii/obdiidiagnosticsystem.h"
-#include "obdii/obdiiinterface.h"
-#include "obdii/obdiiscanmode.h"
+#include "obdii/obdiistatus.h"
 #include "obdii/obdiitrace.h"
+#include "obdii/scanmode/obdiiscanmode.h"
 
 namespace {
 
-constexpr ObdiiStatus kStatusError = 10;
 // Failed pings in a row after which the vehicle counts as lost.
 constexpr uint32_t kPingFailuresBeforeReconnect = 3;
 constexpr uint32_t kReconnectPauseMs = 50;

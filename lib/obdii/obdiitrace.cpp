@@ -1,7 +1,7 @@
 #include "obdii/obdiitrace.h"
 
-#include "base/pdataport.h"
-#include "base/pstring.h"
+#include "base/ports/pdataport.h"
+#include "base/text/pstring.h"
 
 #include <atomic>
 #include <cstdarg>

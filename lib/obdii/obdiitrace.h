@@ -2,7 +2,7 @@
 // Core trace output: process-wide, usable before the facade exists. The application sets a level
 // and receives the lines through its callback, the only output. The verbose channel carries the
 // high-volume lines (scan mode, messages, database queries) and is switched on and off as a whole.
-#include "base/parray.h"
+#include "base/core/parray.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 // Opening the same path twice gives the same library, so the test and the host share its state.
 #include <cstdint>
 
-#include "obdii/obdiipluginapi.h"
+#include "obdii/plugins/obdiipluginapi.h"
 
 extern "C" {
 // Back to the start: API version 1, no parameters, every call succeeding, an empty journal.

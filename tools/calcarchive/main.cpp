@@ -4,12 +4,12 @@
 // going missing at run time.
 //
 //   calcarchive --data <folder of .psf files> --out <archive.zip>
-#include "base/parchivezip.h"
-#include "base/pfilememorybuffer.h"
-#include "base/pfilestdio.h"
-#include "base/pstring.h"
-#include "base/pstringconv.h"
-#include "base/xmlfunctions.h"
+#include "base/archive/parchivezip.h"
+#include "base/files/pfilememorybuffer.h"
+#include "base/files/pfilestdio.h"
+#include "base/text/pstring.h"
+#include "base/text/pstringconv.h"
+#include "base/xml/xmlfunctions.h"
 
 #include <algorithm>
 #include <cerrno>

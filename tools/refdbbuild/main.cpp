@@ -9,8 +9,8 @@
 #include "refdata.h"
 #include "refdbwriter.h"
 
-#include "base/pstringconv.h"
-#include "obdii/obdiirefdbsettings.h"
+#include "base/text/pstringconv.h"
+#include "obdii/database/obdiirefdbsettings.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "refdbwriter.h"
 
-#include "base/psqldatabase.h"
-#include "base/psqlexception.h"
-#include "base/pstringconv.h"
-#include "base/sqlprintftext.h"
+#include "base/sql/psqldatabase.h"
+#include "base/sql/psqlexception.h"
+#include "base/text/pstringconv.h"
+#include "base/text/sqlprintftext.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "refschema.h"
 
-#include "obdii/obdiirefschema.h"
+#include "obdii/database/obdiirefschema.h"
 
 #include <stdexcept>
 

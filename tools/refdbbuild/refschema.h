@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "obdii/obdiirefschema.h"
+#include "obdii/database/obdiirefschema.h"
 
 namespace refdb {
 

@@ -3,15 +3,15 @@
 // data with the place of the fault.
 #include "refdata.h"
 
-#include "base/psqldatabase.h"
-#include "base/psqlexception.h"
-#include "base/pstringconv.h"
-#include "obdii/obdiidatabase.h"
-#include "obdii/obdiidiagnosticsystem.h"
+#include "base/sql/psqldatabase.h"
+#include "base/sql/psqlexception.h"
+#include "base/text/pstringconv.h"
+#include "obdii/database/obdiidatabase.h"
+#include "obdii/database/obdiirefdbsettings.h"
+#include "obdii/diagnostics/obdiidiagnosticsystem.h"
 #include "obdii/obdiiinstance.h"
-#include "obdii/obdiipid.h"
-#include "obdii/obdiipidlist.h"
-#include "obdii/obdiirefdbsettings.h"
+#include "obdii/pids/obdiipid.h"
+#include "obdii/pids/obdiipidlist.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

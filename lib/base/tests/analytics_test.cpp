@@ -1,9 +1,9 @@
 // The usage-statistics store: its items and timers, its XML text through a real file, and the
 // upload schedule against a loopback HTTP server, all on a fake clock.
-#include "base/panalytics.h"
+#include "base/net/panalytics.h"
 
-#include "base/pstringconv.h"
-#include "base/pxmlpugixml.h"
+#include "base/text/pstringconv.h"
+#include "base/xml/pxmlpugixml.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "base/parray.h"
-#include "base/parraystring.h"
-#include "base/pstring.h"
+#include "base/core/parray.h"
+#include "base/core/parraystring.h"
+#include "base/text/pstring.h"
 
 #include <gtest/gtest.h>
 

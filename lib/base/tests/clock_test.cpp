@@ -1,5 +1,5 @@
-#include "base/pclock.h"
-#include "base/pstopwatch.h"
+#include "base/core/pclock.h"
+#include "base/core/pstopwatch.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "base/codeckeys.h"
-#include "base/datacodec.h"
-#include "base/idea.h"
-#include "base/sha1.h"
+#include "base/codec/codeckeys.h"
+#include "base/codec/datacodec.h"
+#include "base/codec/idea.h"
+#include "base/codec/sha1.h"
 
 #include <zlib.h>
 

@@ -10,13 +10,13 @@
 #include <thread>
 #include <unistd.h>
 
-#include "base/parraystring.h"
-#include "base/pdataport.h"
-#include "base/pdataportbluetoothsocket.h"
-#include "base/pdataporttcp.h"
-#include "base/pdataportudp.h"
-#include "base/psocket.h"
-#include "base/pstring.h"
+#include "base/core/parraystring.h"
+#include "base/net/psocket.h"
+#include "base/ports/pdataport.h"
+#include "base/ports/pdataportbluetoothsocket.h"
+#include "base/ports/pdataporttcp.h"
+#include "base/ports/pdataportudp.h"
+#include "base/text/pstring.h"
 #include "tracecapture.h"
 
 namespace {

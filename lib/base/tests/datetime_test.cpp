@@ -1,4 +1,4 @@
-#include "base/pdatetime.h"
+#include "base/core/pdatetime.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "base/datacodec.h"
-#include "base/pfilecrypto.h"
-#include "base/pfilememorybuffer.h"
-#include "base/pfilestdio.h"
-#include "base/pstring.h"
-#include "base/pstringconv.h"
+#include "base/codec/datacodec.h"
+#include "base/codec/pfilecrypto.h"
+#include "base/files/pfilememorybuffer.h"
+#include "base/files/pfilestdio.h"
+#include "base/text/pstring.h"
+#include "base/text/pstringconv.h"
 #include "support/tempdir.h"
 
 namespace {

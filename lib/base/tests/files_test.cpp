@@ -1,8 +1,8 @@
-#include "base/pfile.h"
-#include "base/pfilememorybuffer.h"
-#include "base/pfilestdio.h"
-#include "base/pfiletemporary.h"
-#include "base/pstringconv.h"
+#include "base/files/pfile.h"
+#include "base/files/pfilememorybuffer.h"
+#include "base/files/pfilestdio.h"
+#include "base/files/pfiletemporary.h"
+#include "base/text/pstringconv.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

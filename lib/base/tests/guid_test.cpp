@@ -1,5 +1,5 @@
-#include "base/guid.h"
-#include "base/pstringconv.h"
+#include "base/core/guid.h"
+#include "base/text/pstringconv.h"
 
 #include <gtest/gtest.h>
 

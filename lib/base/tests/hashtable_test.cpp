@@ -1,4 +1,4 @@
-#include "base/phashtable.h"
+#include "base/core/phashtable.h"
 
 #include <gtest/gtest.h>
 

@@ -13,13 +13,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "base/pclock.h"
-#include "base/pdnsasync.h"
-#include "base/pfiletemporary.h"
-#include "base/phttpclient.h"
-#include "base/phttpfile.h"
-#include "base/phttprequest.h"
-#include "base/pstringconv.h"
+#include "base/core/pclock.h"
+#include "base/files/pfiletemporary.h"
+#include "base/net/pdnsasync.h"
+#include "base/net/phttpclient.h"
+#include "base/net/phttpfile.h"
+#include "base/net/phttprequest.h"
+#include "base/text/pstringconv.h"
 #include "support/tempdir.h"
 
 namespace {

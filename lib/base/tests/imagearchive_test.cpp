@@ -1,10 +1,10 @@
 // The built-in image archive: every picture the program asks for is there under its exact name
 // as a well-formed PNG of the size its window needs, and names that are not there fail.
-#include "base/pimagearchive.h"
+#include "base/archive/pimagearchive.h"
 
-#include "base/parchivezip.h"
-#include "base/pmemorybuffer.h"
-#include "base/pstring.h"
+#include "base/archive/parchivezip.h"
+#include "base/core/pmemorybuffer.h"
+#include "base/text/pstring.h"
 
 #include <gtest/gtest.h>
 

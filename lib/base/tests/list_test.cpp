@@ -1,4 +1,4 @@
-#include "base/plist.h"
+#include "base/core/plist.h"
 
 #include <gtest/gtest.h>
 

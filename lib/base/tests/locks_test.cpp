@@ -1,6 +1,6 @@
-#include "base/plock.h"
-#include "base/pmutex.h"
-#include "base/pscopedlock.h"
+#include "base/core/plock.h"
+#include "base/core/pmutex.h"
+#include "base/core/pscopedlock.h"
 
 #include <gtest/gtest.h>
 

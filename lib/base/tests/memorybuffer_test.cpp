@@ -1,4 +1,4 @@
-#include "base/pmemorybuffer.h"
+#include "base/core/pmemorybuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "base/ppath.h"
-#include "base/pstringconv.h"
+#include "base/files/ppath.h"
+#include "base/text/pstringconv.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

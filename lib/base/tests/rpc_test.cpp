@@ -10,10 +10,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "base/pclock.h"
-#include "base/pmemorybuffer.h"
-#include "base/prpcservice.h"
-#include "base/pvariantlist.h"
+#include "base/core/pclock.h"
+#include "base/core/pmemorybuffer.h"
+#include "base/core/pvariantlist.h"
+#include "base/net/prpcservice.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "base/pscript.h"
-#include "base/pscriptcontext.h"
-#include "base/pscriptobject.h"
-#include "base/pscriptruntime.h"
-#include "base/pstringconv.h"
-#include "base/scriptvalue.h"
+#include "base/script/pscript.h"
+#include "base/script/pscriptcontext.h"
+#include "base/script/pscriptobject.h"
+#include "base/script/pscriptruntime.h"
+#include "base/script/scriptvalue.h"
+#include "base/text/pstringconv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "base/pscriptcontext.h"
-#include "base/pscriptobject.h"
-#include "base/pscriptruntime.h"
-#include "base/pstringconv.h"
+#include "base/script/pscriptcontext.h"
+#include "base/script/pscriptobject.h"
+#include "base/script/pscriptruntime.h"
+#include "base/text/pstringconv.h"
 
 #include <gtest/gtest.h>
 #include <js/Exception.h>

@@ -9,10 +9,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "base/parraystring.h"
-#include "base/pdataport.h"
-#include "base/pdataportrs232posix.h"
-#include "base/pstring.h"
+#include "base/core/parraystring.h"
+#include "base/ports/pdataport.h"
+#include "base/ports/pdataportrs232posix.h"
+#include "base/text/pstring.h"
 #include "tracecapture.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "base/pscopedlock.h"
-#include "base/pstringconv.h"
-#include "base/pxmlsettings.h"
-#include "base/pxmltinyxml.h"
+#include "base/core/pscopedlock.h"
+#include "base/text/pstringconv.h"
+#include "base/xml/pxmlsettings.h"
+#include "base/xml/pxmltinyxml.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

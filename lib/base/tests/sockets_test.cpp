@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "base/parraystring.h"
-#include "base/psocket.h"
-#include "base/psocketaddress.h"
-#include "base/pstring.h"
+#include "base/core/parraystring.h"
+#include "base/net/psocket.h"
+#include "base/net/psocketaddress.h"
+#include "base/text/pstring.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The SQL layer on real database files in a temporary folder, plain and page-enciphered.
-#include "base/psqldatabase.h"
-#include "base/psqlexception.h"
-#include "base/pstringconv.h"
-#include "base/sqlprintftext.h"
+#include "base/sql/psqldatabase.h"
+#include "base/sql/psqlexception.h"
+#include "base/text/pstringconv.h"
+#include "base/text/sqlprintftext.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The ciphers and the page transform that every enciphered database on disk depends on.
-#include "base/aes.h"
-#include "base/psqlcodec.h"
-#include "base/rc4.h"
+#include "base/codec/aes.h"
+#include "base/codec/rc4.h"
+#include "base/sql/psqlcodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "base/pstring.h"
-#include "base/pstringa.h"
-#include "base/pstringconv.h"
+#include "base/text/pstring.h"
+#include "base/text/pstringa.h"
+#include "base/text/pstringconv.h"
 
 #include <gtest/gtest.h>
 #include <wx/string.h>

@@ -1,5 +1,5 @@
-#include "base/psysteminfo.h"
-#include "base/pstringconv.h"
+#include "base/core/psysteminfo.h"
+#include "base/text/pstringconv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/pthreaddata.h"
+#include "base/core/pthreaddata.h"
 
 #include <gtest/gtest.h>
 

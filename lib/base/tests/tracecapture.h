@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/pdataport.h"
+#include "base/ports/pdataport.h"
 
 class TraceCapture {
 public:

@@ -1,6 +1,6 @@
-#include "base/pnumbertext.h"
-#include "base/pvariant.h"
-#include "base/pvariantlist.h"
+#include "base/text/pnumbertext.h"
+#include "base/core/pvariant.h"
+#include "base/core/pvariantlist.h"
 
 #include <gtest/gtest.h>
 

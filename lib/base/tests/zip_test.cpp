@@ -1,10 +1,10 @@
 // Zip archives over PFile: real archives in a temporary folder, made by the zip library itself
 // (so the reader is checked against archives it did not write) and by our own writer.
-#include "base/parchivezip.h"
-#include "base/parchivezipfile.h"
-#include "base/pfilememorybuffer.h"
-#include "base/pfilestdio.h"
-#include "base/pstring.h"
+#include "base/archive/parchivezip.h"
+#include "base/archive/parchivezipfile.h"
+#include "base/files/pfilememorybuffer.h"
+#include "base/files/pfilestdio.h"
+#include "base/text/pstring.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // icon tests need the toolkit's display and are skipped without one.
 #include "images/imagearchive.h"
 
-#include "base/parchivezip.h"
-#include "base/pimagearchive.h"
-#include "base/pmemorybuffer.h"
-#include "base/pstring.h"
+#include "base/archive/parchivezip.h"
+#include "base/archive/pimagearchive.h"
+#include "base/core/pmemorybuffer.h"
+#include "base/text/pstring.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "base/pdataport.h"
-#include "base/pdataportrs232.h"
-#include "base/pdataporttcp.h"
-#include "base/psocketaddress.h"
-#include "base/pstringconv.h"
+#include "base/net/psocketaddress.h"
+#include "base/ports/pdataport.h"
+#include "base/ports/pdataportrs232.h"
+#include "base/ports/pdataporttcp.h"
+#include "base/text/pstringconv.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "obdii/obdiiinstance.h"
 #include "obdii/obdiitrace.h"

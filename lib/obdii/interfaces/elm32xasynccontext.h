@@ -6,10 +6,10 @@
 // interleave steps with other work.
 #include <cstdint>
 
-#include "base/parray.h"
-#include "base/parraystring.h"
-#include "base/pstringa.h"
-#include "base/pstopwatch.h"
+#include "base/core/parray.h"
+#include "base/core/parraystring.h"
+#include "base/core/pstopwatch.h"
+#include "base/text/pstringa.h"
 #include "obdii/obdiistatus.h"
 
 class ObdiiInterfaceElm32x;

@@ -2,7 +2,7 @@
 // The demonstration interface: stands in for a connected vehicle interface so that plug-ins, aux
 // inputs and pages can run without hardware. It has no data port and never puts a byte on a
 // wire: sends report nothing sent and receives return at once with nothing.
-#include "obdii/obdiiinterface.h"
+#include "obdii/interfaces/obdiiinterface.h"
 
 class ObdiiInterfaceDummy : public ObdiiInterface
 {

@@ -5,17 +5,17 @@
 
 #include <vector>
 
-#include "base/pclock.h"
-#include "base/pdataport.h"
-#include "base/pdataportrs232.h"
-#include "base/pdataporttcp.h"
-#include "base/pstopwatch.h"
-#include "base/pstringconv.h"
+#include "base/core/pclock.h"
+#include "base/core/pstopwatch.h"
+#include "base/ports/pdataport.h"
+#include "base/ports/pdataportrs232.h"
+#include "base/ports/pdataporttcp.h"
+#include "base/text/pstringconv.h"
 #include "obdii/interfaces/elm32xasynccontext.h"
+#include "obdii/messages/obdiiprotocol.h"
 #include "obdii/obdiiclock.h"
 #include "obdii/obdiienvironment.h"
 #include "obdii/obdiiinstance.h"
-#include "obdii/obdiiprotocol.h"
 #include "obdii/obdiitrace.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/parray.h"
-#include "base/parraystring.h"
-#include "base/pstring.h"
-#include "base/pstringa.h"
-#include "obdii/obdiicanframehelper.h"
-#include "obdii/obdiiinterface.h"
+#include "base/core/parray.h"
+#include "base/core/parraystring.h"
+#include "base/text/pstring.h"
+#include "base/text/pstringa.h"
+#include "obdii/interfaces/obdiiinterface.h"
+#include "obdii/messages/obdiicanframehelper.h"
 
 struct Elm32xAsyncContext;
 class PDataPortTCP;

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "fakeobdiiinterface.h"
+#include "obdii/messages/obdiiprotocol.h"
 #include "obdii/obdiiinstance.h"
-#include "obdii/obdiipid7ex_22_fcxx.h"
-#include "obdii/obdiipidtroublecodes.h"
-#include "obdii/obdiipidvehiclevoltage.h"
-#include "obdii/obdiiprotocol.h"
+#include "obdii/pids/obdiipid7ex_22_fcxx.h"
+#include "obdii/pids/obdiipidtroublecodes.h"
+#include "obdii/pids/obdiipidvehiclevoltage.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "obdii/obdiidatabase.h"
-#include "obdii/obdiidiagnosticsystem.h"
+#include "obdii/database/obdiidatabase.h"
+#include "obdii/diagnostics/obdiidiagnosticsystem.h"
 #include "obdii/obdiiinstance.h"
-#include "obdii/obdiipid.h"
 #include "obdii/obdiitrace.h"
+#include "obdii/pids/obdiipid.h"
 
 #include "refdb_support.h"
 

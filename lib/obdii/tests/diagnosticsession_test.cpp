@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "interfacebench.h"
-#include "obdii/obdiidiagnosticsession.h"
+#include "obdii/diagnostics/obdiidiagnosticsession.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "obdii/obdiidtc.h"
-#include "obdii/obdiidtclist.h"
+#include "obdii/diagnostics/obdiidtc.h"
+#include "obdii/diagnostics/obdiidtclist.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "interfacebench.h"
-#include "obdii/obdiidtc.h"
-#include "obdii/obdiidtclist.h"
-#include "obdii/obdiidtcservices.h"
+#include "obdii/diagnostics/obdiidtc.h"
+#include "obdii/diagnostics/obdiidtclist.h"
+#include "obdii/diagnostics/obdiidtcservices.h"
 
 namespace {
 

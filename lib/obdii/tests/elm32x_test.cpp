@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "base/pdataport.h"
-#include "base/pstringconv.h"
+#include "base/ports/pdataport.h"
+#include "base/text/pstringconv.h"
 #include "obdii/interfaces/elm32xasynccontext.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
+#include "obdii/messages/obdiimessagej1979.h"
+#include "obdii/messages/obdiiprotocol.h"
 #include "obdii/obdiiinstance.h"
-#include "obdii/obdiimessagej1979.h"
-#include "obdii/obdiiprotocol.h"
 #include "support/elmsim.h"
 
 using testsupport::ElmFault;

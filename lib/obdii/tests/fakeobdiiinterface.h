@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "obdii/obdiiinterface.h"
-#include "obdii/obdiiprotocol.h"
+#include "obdii/interfaces/obdiiinterface.h"
+#include "obdii/messages/obdiiprotocol.h"
 
 class FakeObdiiInterface : public ObdiiInterface
 {

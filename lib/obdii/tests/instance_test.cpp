@@ -1,8 +1,8 @@
-#include "obdii/obdiiauxinput.h"
-#include "obdii/obdiidiagnosticsystem.h"
+#include "obdii/interfaces/obdiiauxinput.h"
+#include "obdii/diagnostics/obdiidiagnosticsystem.h"
 #include "obdii/obdiienvironment.h"
 #include "obdii/obdiiinstance.h"
-#include "obdii/obdiiscanmode.h"
+#include "obdii/scanmode/obdiiscanmode.h"
 
 #include "fakeobdiiinterface.h"
 

@@ -3,12 +3,12 @@
 // ping, the base filters, the driver factory and the demonstration interface.
 #include <gtest/gtest.h>
 
-#include "base/pdataport.h"
+#include "base/ports/pdataport.h"
 #include "interfacebench.h"
 #include "obdii/interfaces/obdiiinterfacedummy.h"
-#include "obdii/obdiiinterfacefactory.h"
-#include "obdii/obdiimessagej1979.h"
-#include "obdii/obdiimessagephysical.h"
+#include "obdii/interfaces/obdiiinterfacefactory.h"
+#include "obdii/messages/obdiimessagej1979.h"
+#include "obdii/messages/obdiimessagephysical.h"
 
 namespace {
 

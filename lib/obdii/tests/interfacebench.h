@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "base/pstringconv.h"
-#include "obdii/obdiidatabase.h"
-#include "obdii/obdiidiagnosticsystem.h"
+#include "base/text/pstringconv.h"
+#include "obdii/database/obdiidatabase.h"
+#include "obdii/diagnostics/obdiidiagnosticsystem.h"
 #include "obdii/obdiienvironment.h"
 #include "obdii/obdiiinstance.h"
 #include "obdii/obdiitrace.h"

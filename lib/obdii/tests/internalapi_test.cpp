@@ -11,23 +11,23 @@
 #include <utility>
 #include <vector>
 
-#include "base/pstring.h"
+#include "base/text/pstring.h"
+#include "obdii/database/obdiirefdbsettings.h"
+#include "obdii/diagnostics/obdiidiagnosticsystem.h"
+#include "obdii/interfaces/obdiiauxinput.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
-#include "obdii/obdiiauxinput.h"
-#include "obdii/obdiidiagnosticsystem.h"
+#include "obdii/messages/obdiiprotocol.h"
 #include "obdii/obdiiinternalapi.h"
-#include "obdii/obdiiprotocol.h"
-#include "obdii/obdiirefdbsettings.h"
-#include "obdii/obdiiscanmode.h"
 #include "obdii/obdiitrace.h"
+#include "obdii/scanmode/obdiiscanmode.h"
 
+#include "base/core/psharedlibrary.h"
+#include "base/text/pstringconv.h"
 #include "refdb_support.h"
 #include "scriptedinterface.h"
-#include "base/psharedlibrary.h"
-#include "base/pstringconv.h"
 #include "support/elmsim.h"
-#include "support/fakeplugin.h"
 #include "support/elmvehicle.h"
+#include "support/fakeplugin.h"
 #include "support/tempdir.h"
 
 using testsupport::ElmFault;

@@ -1,7 +1,7 @@
-#include "obdii/obdiicanframehelper.h"
-#include "obdii/obdiiinterface.h"
-#include "obdii/obdiimessage.h"
-#include "obdii/obdiiprotocol.h"
+#include "obdii/messages/obdiicanframehelper.h"
+#include "obdii/interfaces/obdiiinterface.h"
+#include "obdii/messages/obdiimessage.h"
+#include "obdii/messages/obdiiprotocol.h"
 #include "obdii/obdiitrace.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "base/pstring.h"
-#include "obdii/obdiipidvalue.h"
+#include "base/text/pstring.h"
+#include "obdii/pids/obdiipidvalue.h"
 
 namespace logtest {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "base/pfilecrypto.h"
-#include "base/pfilestdio.h"
-#include "base/pstringconv.h"
+#include "base/codec/pfilecrypto.h"
+#include "base/files/pfilestdio.h"
+#include "base/text/pstringconv.h"
 #include "logfile_support.h"
-#include "obdii/logfileversion4.h"
+#include "obdii/logfile/logfileversion4.h"
 #include "support/tempdir.h"
 
 using logtest::Number;

@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "logfile_support.h"
-#include "obdii/logfilebase.h"
-#include "obdii/logfilebackingstorefile.h"
-#include "obdii/logfilepidinfo.h"
+#include "obdii/logfile/logfilebackingstorefile.h"
+#include "obdii/logfile/logfilebase.h"
+#include "obdii/logfile/logfilepidinfo.h"
 
 using logtest::Number;
 using logtest::Str;

@@ -6,9 +6,9 @@
 #include <string>
 #include <thread>
 
-#include "base/pstringconv.h"
+#include "base/text/pstringconv.h"
 #include "logfile_support.h"
-#include "obdii/logfile.h"
+#include "obdii/logfile/logfile.h"
 #include "support/tempdir.h"
 
 using logtest::Number;

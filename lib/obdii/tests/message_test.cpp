@@ -1,12 +1,12 @@
-#include "obdii/obdiimessage.h"
-#include "obdii/obdiimessagefunctional.h"
-#include "obdii/obdiimessagej1979.h"
-#include "obdii/obdiimessagej2190.h"
-#include "obdii/obdiimessagelist.h"
-#include "obdii/obdiimessagephysical.h"
-#include "obdii/obdiiprotocol.h"
-#include "obdii/obdiirawvalue.h"
+#include "obdii/messages/obdiimessage.h"
+#include "obdii/messages/obdiimessagefunctional.h"
+#include "obdii/messages/obdiimessagej1979.h"
+#include "obdii/messages/obdiimessagej2190.h"
+#include "obdii/messages/obdiimessagelist.h"
+#include "obdii/messages/obdiimessagephysical.h"
+#include "obdii/messages/obdiiprotocol.h"
 #include "obdii/obdiitrace.h"
+#include "obdii/pids/obdiirawvalue.h"
 
 #include <gtest/gtest.h>
 

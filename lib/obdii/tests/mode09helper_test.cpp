@@ -5,11 +5,11 @@
 #include <string>
 
 #include "interfacebench.h"
-#include "obdii/obdiidatablock.h"
-#include "obdii/obdiimessagelist.h"
-#include "obdii/obdiimode09helper.h"
-#include "obdii/obdiivehicleinfomanager.h"
-#include "obdii/vehiclemoduleinfo.h"
+#include "obdii/diagnostics/obdiimode09helper.h"
+#include "obdii/diagnostics/obdiivehicleinfomanager.h"
+#include "obdii/diagnostics/vehiclemoduleinfo.h"
+#include "obdii/messages/obdiidatablock.h"
+#include "obdii/messages/obdiimessagelist.h"
 #include "refdb_support.h"
 
 namespace {

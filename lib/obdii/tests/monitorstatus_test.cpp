@@ -5,9 +5,9 @@
 #include <string>
 
 #include "interfacebench.h"
-#include "obdii/obdiimonitorstatus.h"
-#include "obdii/obdiio2sensorlocations.h"
-#include "obdii/obdiio2sensortestresults.h"
+#include "obdii/diagnostics/obdiimonitorstatus.h"
+#include "obdii/diagnostics/obdiio2sensorlocations.h"
+#include "obdii/diagnostics/obdiio2sensortestresults.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "base/pclock.h"
-#include "base/pxmltinyxml.h"
+#include "base/core/pclock.h"
+#include "base/xml/pxmltinyxml.h"
 #include "obdii/obdiiinstance.h"
-#include "obdii/obdiipid.h"
-#include "obdii/obdiiscanmode.h"
+#include "obdii/pids/obdiipid.h"
+#include "obdii/scanmode/obdiiscanmode.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "obdii/obdiiinstance.h"
-#include "obdii/obdiipid.h"
-#include "obdii/obdiipidlist.h"
-#include "obdii/obdiipidobdii.h"
+#include "obdii/pids/obdiipid.h"
+#include "obdii/pids/obdiipidlist.h"
+#include "obdii/pids/obdiipidobdii.h"
 
-#include "base/parchivezip.h"
-#include "base/pfile.h"
-#include "base/pfilememorybuffer.h"
-#include "base/pfilestdio.h"
-#include "base/pxmltinyxml.h"
+#include "base/archive/parchivezip.h"
+#include "base/files/pfile.h"
+#include "base/files/pfilememorybuffer.h"
+#include "base/files/pfilestdio.h"
+#include "base/xml/pxmltinyxml.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

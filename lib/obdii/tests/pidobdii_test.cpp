@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "base/pxmltinyxml.h"
+#include "base/xml/pxmltinyxml.h"
 #include "fakeobdiiinterface.h"
+#include "obdii/messages/obdiiprotocol.h"
 #include "obdii/obdiiinstance.h"
-#include "obdii/obdiipidobdii.h"
-#include "obdii/obdiiprotocol.h"
-#include "obdii/obdiiscanmode.h"
+#include "obdii/pids/obdiipidobdii.h"
+#include "obdii/scanmode/obdiiscanmode.h"
 
 namespace {
 

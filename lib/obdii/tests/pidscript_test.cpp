@@ -1,7 +1,7 @@
 #include "scripttestsupport.h"
 
-#include "base/pscriptcontext.h"
-#include "obdii/obdiipublicscriptobject.h"
+#include "base/script/pscriptcontext.h"
+#include "obdii/script/obdiipublicscriptobject.h"
 
 namespace {
 

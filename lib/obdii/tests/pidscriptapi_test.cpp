@@ -1,7 +1,7 @@
 #include "scripttestsupport.h"
 
-#include "obdii/obdiipid.h"
-#include "obdii/obdiipidscriptobject.h"
+#include "obdii/pids/obdiipid.h"
+#include "obdii/script/obdiipidscriptobject.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "base/psharedlibrary.h"
-#include "base/pstringconv.h"
+#include "base/core/psharedlibrary.h"
+#include "base/text/pstringconv.h"
 #include "obdii/obdiicallbacks.h"
 #include "obdii/obdiiinstance.h"
-#include "obdii/obdiipidplugin.h"
-#include "obdii/obdiiplugin.h"
-#include "obdii/obdiipluginlist.h"
 #include "obdii/obdiitrace.h"
+#include "obdii/pids/obdiipidplugin.h"
+#include "obdii/plugins/obdiiplugin.h"
+#include "obdii/plugins/obdiipluginlist.h"
 #include "support/fakeplugin.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "obdii/obdiiprotocol.h"
+#include "obdii/messages/obdiiprotocol.h"
 
 #include <gtest/gtest.h>
 

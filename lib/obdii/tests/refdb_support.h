@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "base/psqldatabase.h"
-#include "obdii/obdiirefdbsettings.h"
+#include "base/sql/psqldatabase.h"
+#include "obdii/database/obdiirefdbsettings.h"
 
 #include "support/tempdir.h"
 

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "base/pstringconv.h"
+#include "base/text/pstringconv.h"
+#include "obdii/messages/obdiiprotocol.h"
 #include "obdii/obdiicallbacks.h"
 #include "obdii/obdiienvironment.h"
 #include "obdii/obdiiinstance.h"
-#include "obdii/obdiipidlist.h"
-#include "obdii/obdiipidobdii.h"
-#include "obdii/obdiipidvalue.h"
-#include "obdii/obdiiprotocol.h"
-#include "obdii/obdiiscanmode.h"
-#include "obdii/obdiiscanmodeobdiiterminal.h"
-#include "obdii/obdiiscanmodesinglepid.h"
 #include "obdii/obdiitrace.h"
+#include "obdii/pids/obdiipidlist.h"
+#include "obdii/pids/obdiipidobdii.h"
+#include "obdii/pids/obdiipidvalue.h"
+#include "obdii/scanmode/obdiiscanmode.h"
+#include "obdii/scanmode/obdiiscanmodeobdiiterminal.h"
+#include "obdii/scanmode/obdiiscanmodesinglepid.h"
 #include "scriptedinterface.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <deque>
 #include <vector>
 
+#include "obdii/interfaces/obdiiinterface.h"
+#include "obdii/messages/obdiiprotocol.h"
 #include "obdii/obdiiclock.h"
-#include "obdii/obdiiinterface.h"
-#include "obdii/obdiiprotocol.h"
 
 using Bytes = std::vector<uint8_t>;
 

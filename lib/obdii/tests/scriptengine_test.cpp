@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "base/pscriptcontext.h"
-#include "base/pscriptruntime.h"
+#include "base/script/pscriptcontext.h"
+#include "base/script/pscriptruntime.h"
 #include "obdii/obdiiinstance.h"
-#include "obdii/obdiipid.h"
-#include "obdii/obdiipidscriptobject.h"
-#include "obdii/obdiipublicscriptobject.h"
+#include "obdii/pids/obdiipid.h"
+#include "obdii/script/obdiipidscriptobject.h"
+#include "obdii/script/obdiipublicscriptobject.h"
 
 namespace {
 

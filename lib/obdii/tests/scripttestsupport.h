@@ -3,8 +3,8 @@
 // callback answered from a table, and the trace lines the core wrote.
 #include "obdii/obdiicallbacks.h"
 #include "obdii/obdiiinstance.h"
-#include "obdii/obdiipidscript.h"
 #include "obdii/obdiitrace.h"
+#include "obdii/pids/obdiipidscript.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "obdii/obdiistatus.h"
 
-#include "base/pstring.h"
+#include "base/text/pstring.h"
 
 #include <gtest/gtest.h>
 

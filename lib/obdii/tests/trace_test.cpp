@@ -1,6 +1,6 @@
 #include "obdii/obdiitrace.h"
 
-#include "base/pdataport.h"
+#include "base/ports/pdataport.h"
 
 #include <gtest/gtest.h>
 

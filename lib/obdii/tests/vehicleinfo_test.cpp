@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "interfacebench.h"
-#include "obdii/obdiivehicleinfomanager.h"
-#include "obdii/vehiclemoduleinfo.h"
+#include "obdii/diagnostics/obdiivehicleinfomanager.h"
+#include "obdii/diagnostics/vehiclemoduleinfo.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "obdii/vehiclemoduleinfo.h"
+#include "obdii/diagnostics/vehiclemoduleinfo.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 // the script files read the way the program reads them, the built archive holds exactly those
 // files, and every script runs to a value against a small stand-in for the program's script
 // object, in execution order, as a capture would run them.
-#include "base/parchivezip.h"
-#include "base/pfilestdio.h"
-#include "base/pscript.h"
-#include "base/pscriptcontext.h"
-#include "base/pscriptobject.h"
-#include "base/pscriptruntime.h"
-#include "base/pstringconv.h"
-#include "base/scriptvalue.h"
-#include "base/xmlfunctions.h"
+#include "base/archive/parchivezip.h"
+#include "base/files/pfilestdio.h"
+#include "base/script/pscript.h"
+#include "base/script/pscriptcontext.h"
+#include "base/script/pscriptobject.h"
+#include "base/script/pscriptruntime.h"
+#include "base/script/scriptvalue.h"
+#include "base/text/pstringconv.h"
+#include "base/xml/xmlfunctions.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,625 @@
+#include "brevik/app/obd2thread.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <deque>
+#include <exception>
+#include <future>
+#include <mutex>
+
+#include <wx/event.h>
+#include <wx/log.h>
+#include <wx/translation.h>
+
+#include "base/core/parraystring.h"
+#include "base/core/plock.h"
+#include "base/core/pscopedlock.h"
+#include "brevik/app/consolelog.h"
+#include "brevik/app/obdiirequestevents.h"
+#include "obdii/obdiicallbacks.h"
+#include "obdii/obdiiinternalapi.h"
+
+namespace
+{
+
+// Everything the GUI, the network server and the worker share. It lives as long as the process
+// (never destroyed), so a worker or server thread still finishing at exit never meets a
+// destroyed lock.
+struct WorkerShared {
+    PLock lock;
+    std::deque<std::unique_ptr<wxEvent>> queue;
+    // Written under the lock; read without it by GetCaptureStartTime, which must not take the
+    // worker lock while it calls into the core.
+    std::atomic<ObdiiInternalAPI *> api{nullptr};
+    Obd2Thread *thread = nullptr;
+    // Where a starting worker reports the core's initialisation; set before the thread runs.
+    std::promise<ObdiiStatus> *initialised = nullptr;
+
+    PString connectedPortName;
+    PString connectedAuxInputPort;
+    PArrayString diagnosticSystemIds;
+    PArrayString diagnosticSystemNames;
+    PString connectedDiagnosticSystem;
+    PString connectedDiagnosticSystemName;
+    PString pidStateData;
+
+    int running = 0;
+    int connected = 0;
+    int t16DetectionRequested = 0;
+    uint32_t protocolCode = 0;
+    ObdiiCaptureMode captureMode = kObdiiCaptureIdle;
+    int scanModeKind = 0;
+    int paused = 0;
+    int newLogFramePending = 1;
+    uint32_t keepAliveIntervalMs = kDefaultKeepAliveIntervalMs;
+    uint32_t responseTimeoutMs = kDefaultObdiiResponseTimeoutMs;
+    uint32_t primaryEcuAddress = 0;
+    bool disableMode09Support = false;
+    uint32_t minimumBusIdleTime = 0;
+    int auxInputConnected = 0;
+    int streamingClientCount = 0;
+    bool noCalcPidsSwitch = false;
+    bool enable7ExPidsSwitch = false;
+};
+
+std::mutex &LanguageLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+PString &LanguageText()
+{
+    static PString text;
+    return text;
+}
+
+PString TranslatedNotAvailable()
+{
+    return PString(wxGetTranslation(wxS("N/A")));
+}
+
+WorkerShared &Shared()
+{
+    static WorkerShared *const shared = [] {
+        auto *created = new WorkerShared;
+        created->connectedPortName = TranslatedNotAvailable();
+        created->connectedAuxInputPort = TranslatedNotAvailable();
+        return created;
+    }();
+    return *shared;
+}
+
+// Forces the shared state into existence during static initialisation, while only one thread
+// runs, so that its creation never races.
+const WorkerShared &g_createdAtStart = Shared();
+
+template <typename T>
+T Read(const T &word)
+{
+    PScopedLock guard(Shared().lock);
+    return word;
+}
+
+template <typename T>
+void Write(T &word, const T &value)
+{
+    PScopedLock guard(Shared().lock);
+    word = value;
+}
+
+// The state a freshly started worker begins with. The bus idle time and the two command-line
+// switches keep their values across starts. Called under the lock.
+void ResetWorkerState(WorkerShared &shared)
+{
+    shared.connectedPortName = TranslatedNotAvailable();
+    shared.connectedAuxInputPort = TranslatedNotAvailable();
+    shared.protocolCode = 0;
+    shared.connected = 0;
+    shared.t16DetectionRequested = 0;
+    shared.captureMode = kObdiiCaptureIdle;
+    shared.scanModeKind = 0;
+    shared.paused = 0;
+    shared.auxInputConnected = 0;
+    shared.newLogFramePending = 1;
+    shared.keepAliveIntervalMs = kDefaultKeepAliveIntervalMs;
+    shared.responseTimeoutMs = kDefaultObdiiResponseTimeoutMs;
+    shared.primaryEcuAddress = 0;
+    shared.disableMode09Support = false;
+    shared.diagnosticSystemIds.RemoveAll();
+    shared.diagnosticSystemNames.RemoveAll();
+    shared.connectedDiagnosticSystem.Empty();
+    shared.connectedDiagnosticSystemName.Empty();
+    shared.streamingClientCount = 0;
+}
+
+template <typename F>
+ObdiiCallbackFunction AsCallback(F function)
+{
+    return reinterpret_cast<ObdiiCallbackFunction>(function);
+}
+
+void RegisterCoreCallbacks(ObdiiInternalAPI &api)
+{
+    api.RegisterCallback(kObdiiCallbackAskUserForStringSelection,
+                         AsCallback(&ObdiiCallbackGetStringSelection));
+    api.RegisterCallback(kObdiiCallbackLogging, AsCallback(&ObdiiCallbackLogging));
+    api.RegisterCallback(kObdiiCallbackMessageReceived,
+                         AsCallback(&ObdiiCallbackMessageReceived));
+    api.RegisterCallback(kObdiiCallbackProgressText, AsCallback(&ObdiiCallbackStatusText));
+    api.RegisterCallback(kObdiiCallbackLookupPidValue, AsCallback(&ObdiiCallbackQueryValue));
+    api.RegisterCallback(kObdiiCallbackSetSetting, AsCallback(&ObdiiCallbackSetPluginSetting));
+    api.RegisterCallback(kObdiiCallbackGetSetting, AsCallback(&ObdiiCallbackGetPluginSetting));
+    api.RegisterCallback(kObdiiCallbackConnectionStatus,
+                         AsCallback(&ObdiiCallbackConnectionStatus));
+    api.RegisterCallback(kObdiiCallbackProgressValue, AsCallback(&ObdiiCallbackProgress));
+    // Id 9 stays unregistered.
+    api.RegisterCallback(kObdiiCallbackLoggedPidValue,
+                         AsCallback(&ObdiiCallbackGetLoggedPidValue));
+    api.RegisterCallback(kObdiiCallbackUserAlert,
+                         AsCallback(&ObdiiCallbackShowUserAlertMessage));
+    api.RegisterCallback(kObdiiCallbackAskUserForChoice,
+                         AsCallback(&ObdiiCallbackAskUserForChoice));
+}
+
+PString LanguageCode()
+{
+    const std::lock_guard<std::mutex> guard(LanguageLock());
+    return LanguageText();
+}
+
+// Reports an exception that escaped the request loop and ends the process: nothing the worker
+// owns can be trusted any more.
+[[noreturn]] void EndAfterWorkerFailure()
+{
+    const wxString text = wxGetTranslation(wxS("Unhandled exception in OBD-II worker thread!"));
+    LogError(u"%s", PString(text).c_str());
+    wxSafeShowMessage(wxS("Fatal Error"), text);
+    _exit(3);
+}
+
+} // namespace
+
+// The worker thread.
+
+// Joinable, not detached: the program (and a restart) must be able to wait until the thread has
+// really ended before the toolkit shuts down, or the toolkit tears down a thread still leaving.
+Obd2Thread::Obd2Thread() : wxThread(wxTHREAD_JOINABLE)
+{
+}
+
+Obd2Thread::~Obd2Thread() = default;
+
+// The core's script engine belongs to the thread that starts it, so the core is initialised,
+// used and destroyed on the worker thread. The starting thread waits for the outcome.
+static bool InitializeCoreOnWorker(WorkerShared &shared)
+{
+    std::promise<ObdiiStatus> *initialised = shared.initialised;
+    ObdiiInternalAPI *api = shared.api.load();
+    const ObdiiStatus status = api ? api->Initialize(LanguageCode()) : 51;
+    if (status != 0)
+        delete shared.api.exchange(nullptr);
+    if (initialised)
+        initialised->set_value(status);
+    return status == 0;
+}
+
+wxThread::ExitCode Obd2Thread::Entry()
+{
+    // A worker whose core did not start was never counted as running: it leaves no state.
+    if (!InitializeCoreOnWorker(Shared()))
+        return 0;
+    LoadObdiiDatabases();
+    try {
+        RunRequestLoop();
+    } catch (...) {
+        EndAfterWorkerFailure();
+    }
+
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    std::unique_ptr<ObdiiInternalAPI> api(shared.api.exchange(nullptr));
+    if (api)
+        api->Uninitialize();
+    api.reset();
+    shared.running = 0;
+    // The thread object stays for JoinObdiiWorker (or the next start) to wait for and delete.
+    return 0;
+}
+
+// Waits for a worker that has left its loop and deletes its thread object. Called with the
+// worker lock held: a thread that has cleared its running flag no longer needs the lock.
+static void ReapFinishedWorker(WorkerShared &shared)
+{
+    if (shared.running || !shared.thread)
+        return;
+    Obd2Thread *finished = shared.thread;
+    shared.thread = nullptr;
+    finished->Wait();
+    delete finished;
+}
+
+void JoinObdiiWorker()
+{
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    ReapFinishedWorker(shared);
+}
+
+// Start and queue.
+
+void SetObdiiWorkerLanguageCode(const PString &languageCode)
+{
+    const std::lock_guard<std::mutex> guard(LanguageLock());
+    LanguageText() = languageCode;
+}
+
+void StartObdiiWorker()
+{
+    WorkerShared &shared = Shared();
+    // Held to the end, so the new thread cannot take a request before the state is reset.
+    PScopedLock guard(shared.lock);
+    if (shared.running)
+        return;
+    ReapFinishedWorker(shared);
+
+    auto api = std::make_unique<ObdiiInternalAPI>();
+    RegisterCoreCallbacks(*api);
+
+    std::unique_ptr<Obd2Thread> thread(new Obd2Thread());
+    if (thread->Create() != wxTHREAD_NO_ERROR)
+        return;
+    std::promise<ObdiiStatus> initialised;
+    std::future<ObdiiStatus> outcome = initialised.get_future();
+    shared.initialised = &initialised;
+    // Published before Run, so the thread finds the facade on its first step.
+    shared.api.store(api.release());
+    if (thread->Run() != wxTHREAD_NO_ERROR) {
+        shared.initialised = nullptr;
+        delete shared.api.exchange(nullptr);  // never initialised, so safe on this thread
+        return;
+    }
+    const ObdiiStatus status = outcome.get();
+    shared.initialised = nullptr;
+    if (status != 0) {
+        thread->Wait();
+        LogError(u"%s", PString(wxGetTranslation(wxS("Failed to initialize OBD-II library!\n")))
+                            .c_str());
+        LogError(u"%s", Obd2Thread::GetErrorText(status).c_str());
+        return;
+    }
+    shared.thread = thread.release();
+    shared.running = 1;
+    ResetWorkerState(shared);
+}
+
+int IsObdiiWorkerRunning()
+{
+    return Read(Shared().running);
+}
+
+void PostObdiiWorkerRequest(const wxEvent &request)
+{
+    // Clone before taking the lock, so the poster holds it only to append.
+    std::unique_ptr<wxEvent> copy(request.Clone());
+    if (!copy)
+        return;
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    shared.queue.push_back(std::move(copy));
+}
+
+std::unique_ptr<wxEvent> PopObdiiWorkerRequest()
+{
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    if (shared.queue.empty())
+        return nullptr;
+    std::unique_ptr<wxEvent> request = std::move(shared.queue.front());
+    shared.queue.pop_front();
+    return request;
+}
+
+uint32_t GetObdiiWorkerRequestCount()
+{
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    return static_cast<uint32_t>(shared.queue.size());
+}
+
+PLock &GetObdiiWorkerLock()
+{
+    return Shared().lock;
+}
+
+ObdiiInternalAPI *GetObdiiInternalAPI()
+{
+    return Shared().api.load();
+}
+
+// Getters and setters.
+
+int IsObdiiConnected()
+{
+    return Read(Shared().connected);
+}
+
+int IsT16DetectionRequested()
+{
+    return Read(Shared().t16DetectionRequested);
+}
+
+PString GetConnectedPortName()
+{
+    return Read(Shared().connectedPortName);
+}
+
+uint32_t GetConnectedProtocolCode()
+{
+    return Read(Shared().protocolCode);
+}
+
+ObdiiCaptureMode GetCaptureMode()
+{
+    return Read(Shared().captureMode);
+}
+
+int IsCaptureActive()
+{
+    return GetCaptureMode() != kObdiiCaptureIdle ? 1 : 0;
+}
+
+int IsRecording()
+{
+    return GetCaptureMode() == kObdiiCaptureRecording ? 1 : 0;
+}
+
+int IsMonitoring()
+{
+    return GetCaptureMode() == kObdiiCaptureMonitoring ? 1 : 0;
+}
+
+int IsTerminalActive()
+{
+    return GetCaptureMode() == kObdiiCaptureTerminal ? 1 : 0;
+}
+
+int IsCapturePaused()
+{
+    return Read(Shared().paused);
+}
+
+void SetCapturePaused(int paused)
+{
+    PostObdiiWorkerRequest(ObdiiWorkerPauseResumeLogCaptureEvent(paused));
+    StoreCapturePaused(paused);
+}
+
+int IsNewLogFramePending()
+{
+    return Read(Shared().newLogFramePending);
+}
+
+void SetNewLogFramePending(int pending)
+{
+    Write(Shared().newLogFramePending, pending);
+}
+
+void SetKeepAliveInterval(uint32_t ms)
+{
+    if (ms < kMinKeepAliveIntervalMs || ms > kMaxKeepAliveIntervalMs)
+        ms = kDefaultKeepAliveIntervalMs;
+    Write(Shared().keepAliveIntervalMs, ms);
+}
+
+uint32_t GetKeepAliveInterval()
+{
+    return Read(Shared().keepAliveIntervalMs);
+}
+
+void SetObdiiResponseTimeout(uint32_t ms)
+{
+    if (ms < kMinObdiiResponseTimeoutMs || ms > kMaxObdiiResponseTimeoutMs)
+        ms = kDefaultObdiiResponseTimeoutMs;
+    Write(Shared().responseTimeoutMs, ms);
+}
+
+uint32_t GetObdiiResponseTimeout()
+{
+    return Read(Shared().responseTimeoutMs);
+}
+
+void SetPrimaryEcuAddress(uint32_t address)
+{
+    Write(Shared().primaryEcuAddress, address);
+}
+
+uint32_t GetPrimaryEcuAddress()
+{
+    return Read(Shared().primaryEcuAddress);
+}
+
+void SetDisableMode09Support(bool disable)
+{
+    Write(Shared().disableMode09Support, disable);
+}
+
+bool GetDisableMode09Support()
+{
+    return Read(Shared().disableMode09Support);
+}
+
+void SetMinimumBusIdleTime(uint32_t time)
+{
+    Write(Shared().minimumBusIdleTime, time);
+}
+
+uint32_t GetMinimumBusIdleTime()
+{
+    return Read(Shared().minimumBusIdleTime);
+}
+
+int IsAuxInputConnected()
+{
+    return Read(Shared().auxInputConnected);
+}
+
+PString GetConnectedAuxInputPort()
+{
+    return Read(Shared().connectedAuxInputPort);
+}
+
+PArrayString GetDiagnosticSystemList()
+{
+    return Read(Shared().diagnosticSystemIds);
+}
+
+PArrayString GetDiagnosticSystemNameList()
+{
+    return Read(Shared().diagnosticSystemNames);
+}
+
+PString GetConnectedDiagnosticSystem()
+{
+    return Read(Shared().connectedDiagnosticSystem);
+}
+
+PString GetConnectedDiagnosticSystemName()
+{
+    return Read(Shared().connectedDiagnosticSystemName);
+}
+
+void SetPidStateData(const PString &data)
+{
+    Write(Shared().pidStateData, data);
+}
+
+PString GetPidStateData()
+{
+    return Read(Shared().pidStateData);
+}
+
+void AddStreamingClient()
+{
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    ++shared.streamingClientCount;
+}
+
+void RemoveStreamingClient()
+{
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    if (shared.streamingClientCount > 0)
+        --shared.streamingClientCount;
+}
+
+int GetStreamingClientCount()
+{
+    return Read(Shared().streamingClientCount);
+}
+
+void SetNoCalcPidsSwitch(bool on)
+{
+    Write(Shared().noCalcPidsSwitch, on);
+}
+
+bool GetNoCalcPidsSwitch()
+{
+    return Read(Shared().noCalcPidsSwitch);
+}
+
+void SetEnable7ExPidsSwitch(bool on)
+{
+    Write(Shared().enable7ExPidsSwitch, on);
+}
+
+bool GetEnable7ExPidsSwitch()
+{
+    return Read(Shared().enable7ExPidsSwitch);
+}
+
+// Words written by the worker's handlers.
+
+void SetObdiiConnected(int connected)
+{
+    Write(Shared().connected, connected);
+}
+
+void SetT16DetectionRequested(int requested)
+{
+    Write(Shared().t16DetectionRequested, requested);
+}
+
+void SetConnectedPortName(const PString &name)
+{
+    Write(Shared().connectedPortName, name);
+}
+
+void SetConnectedProtocolCode(uint32_t code)
+{
+    Write(Shared().protocolCode, code);
+}
+
+void SetCaptureMode(ObdiiCaptureMode mode)
+{
+    Write(Shared().captureMode, mode);
+}
+
+int GetScanModeKind()
+{
+    return Read(Shared().scanModeKind);
+}
+
+void SetScanModeKind(int kind)
+{
+    Write(Shared().scanModeKind, kind);
+}
+
+void StoreCapturePaused(int paused)
+{
+    Write(Shared().paused, paused);
+}
+
+void SetAuxInputConnected(int connected)
+{
+    Write(Shared().auxInputConnected, connected);
+}
+
+void SetConnectedAuxInputPort(const PString &port)
+{
+    Write(Shared().connectedAuxInputPort, port);
+}
+
+void SetDiagnosticSystemLists(const PArrayString &ids, const PArrayString &names)
+{
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    shared.diagnosticSystemIds = ids;
+    shared.diagnosticSystemNames = names;
+}
+
+void SetConnectedDiagnosticSystem(const PString &id, const PString &name)
+{
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    shared.connectedDiagnosticSystem = id;
+    shared.connectedDiagnosticSystemName = name;
+}
+
+// Helpers.
+
+void SelectDefaultVehicle()
+{
+    PostObdiiWorkerRequest(ObdiiWorkerLoadPidSetEvent(u"NO_YEAR", u"NO_MAKE", u"NO_MODEL",
+                                                      u"NO_TYPE", u"NO_OBDII_KEY", 1));
+}
+
+int64_t GetCaptureStartTime()
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return 0;
+    return static_cast<int64_t>(api->GetLoggingStartTime());
+}

@@ -1,0 +1,564 @@
+// The application's answers to the OBD-II core (worker thread, inside a facade call) and to the
+// dashboard engines (GUI thread). Core callbacks that need the user post a prompt event to the
+// main window and block until the GUI thread answers; they never hold the worker lock while they
+// wait.
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <list>
+#include <memory>
+
+#include <wx/event.h>
+#include <wx/thread.h>
+#include <wx/translation.h>
+
+#include "base/core/parraystring.h"
+#include "base/core/pclock.h"
+#include "base/text/pstring.h"
+#include "brevik/app/consolelog.h"
+#include "brevik/app/globalsettings.h"
+#include "brevik/app/mainframeaccess.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/obdiievents.h"
+#include "obdii/logfile/logfile.h"
+#include "obdii/logfile/logfilepidinfo.h"
+#include "obdii/obdiicallbacks.h"
+#include "obdii/pids/obdiipidinforecord.h"
+#include "obdii/pids/obdiipidvalue.h"
+
+namespace
+{
+
+PString Translate(const char16_t *text)
+{
+    return PString(wxGetTranslation(PString(text).ToWxString()));
+}
+
+void PostToMainFrame(const wxEvent &event)
+{
+    if (wxEvtHandler *frame = GetMainFrame())
+        frame->AddPendingEvent(event);
+}
+
+// --- Blocking prompts ---
+//
+// Every prompt waits on a condition bound to one process-wide mutex. The slot that the prompt
+// event points to lives on the heap: when a prompt gives up (no answer possible any more) its
+// slot stays registered as abandoned until the late answer arrives or the process ends, so a
+// prompt event still in the GUI's queue never points at freed memory.
+
+struct PromptSlot {
+    explicit PromptSlot(wxMutex &mutex) : condition(mutex) {}
+    wxCondition condition;
+    int result = 0;
+    bool answered = false;
+    bool abandoned = false;
+};
+
+struct PromptRegistry {
+    wxMutex mutex;
+    std::list<std::unique_ptr<PromptSlot>> slots;
+    bool released = false;
+};
+
+PromptRegistry &Prompts()
+{
+    static PromptRegistry registry;
+    return registry;
+}
+
+// How often a waiting prompt looks whether it can still be answered.
+constexpr unsigned long kPromptPollMs = 100;
+
+void RemoveSlot(PromptRegistry &registry, PromptSlot *slot)
+{
+    registry.slots.remove_if([slot](const std::unique_ptr<PromptSlot> &p) { return p.get() == slot; });
+}
+
+// Posts the event that makeEvent builds for the slot and waits for its answer; the default when
+// nobody can answer.
+template <typename MakeEvent>
+int RunBlockingPrompt(MakeEvent makeEvent)
+{
+    PromptRegistry &registry = Prompts();
+    wxMutexLocker lock(registry.mutex);
+    wxEvtHandler *frame = GetMainFrame();
+    if (!frame || registry.released)
+        return kPromptDefaultAnswer;
+
+    registry.slots.push_back(std::make_unique<PromptSlot>(registry.mutex));
+    PromptSlot *slot = registry.slots.back().get();
+    {
+        auto event = makeEvent(&registry.mutex, &slot->condition, &slot->result);
+        frame->AddPendingEvent(event);
+    }
+    while (!slot->answered) {
+        if (registry.released || GetMainFrame() != frame) {
+            slot->abandoned = true;
+            return kPromptDefaultAnswer;
+        }
+        slot->condition.WaitTimeout(kPromptPollMs);
+    }
+    int result = slot->result;
+    RemoveSlot(registry, slot);
+    return result;
+}
+
+} // namespace
+
+void AnswerBlockingPrompt(wxMutex *mutex, wxCondition *condition, int *result, int value)
+{
+    PromptRegistry &registry = Prompts();
+    if (mutex != &registry.mutex)
+        return;
+    wxMutexLocker lock(registry.mutex);
+    for (auto &p : registry.slots) {
+        PromptSlot *slot = p.get();
+        if (&slot->condition != condition)
+            continue;
+        if (slot->abandoned) {
+            RemoveSlot(registry, slot);
+            return;
+        }
+        if (result == &slot->result)
+            slot->result = value;
+        slot->answered = true;
+        slot->condition.Signal();
+        return;
+    }
+}
+
+void SetBlockingPromptsReleased(bool released)
+{
+    PromptRegistry &registry = Prompts();
+    wxMutexLocker lock(registry.mutex);
+    registry.released = released;
+    if (released) {
+        for (auto &slot : registry.slots)
+            slot->condition.Broadcast();
+    }
+}
+
+int ObdiiCallbackGetStringSelection(const PString &message, const PString &caption,
+                                    const PArrayString &choices)
+{
+    return RunBlockingPrompt([&](wxMutex *mutex, wxCondition *condition, int *result) {
+        return ObdiiCallbackGetStringSelectionEvent(mutex, condition, result, message, caption,
+                                                    choices);
+    });
+}
+
+void ObdiiCallbackShowUserAlertMessage(const PString &title, const PString &message)
+{
+    RunBlockingPrompt([&](wxMutex *mutex, wxCondition *condition, int *) {
+        return ObdiiCallbackShowUserAlertMessageEvent(mutex, condition, title, message);
+    });
+}
+
+int ObdiiCallbackAskUserForChoice(const PString &title, const PString &message,
+                                  const PArrayString &buttons)
+{
+    return RunBlockingPrompt([&](wxMutex *mutex, wxCondition *condition, int *result) {
+        return ObdiiCallbackAskUserForChoiceEvent(mutex, condition, result, title, message,
+                                                  buttons);
+    });
+}
+
+// --- Captured values ---
+
+void ObdiiCallbackLogging(uint32_t eventFlag, void *data)
+{
+    if (eventFlag & kObdiiLoggingFrameStart) {
+        uint32_t priority = data ? *static_cast<const uint32_t *>(data) : 0;
+        LogTrace(u"ObdiiCallbackLogging(): Frame Start (Priority %u)", priority);
+        SetNewLogFramePending(1);
+    }
+    if (eventFlag & kObdiiLoggingFrameEnd) {
+        uint32_t priority = data ? *static_cast<const uint32_t *>(data) : 0;
+        LogTrace(u"ObdiiCallbackLogging(): Frame End (Priority %u)", priority);
+        ObdiiCaptureMode mode = GetCaptureMode();
+        if ((mode == kObdiiCaptureRecording || mode == kObdiiCaptureDataImport) &&
+            !IsNewLogFramePending())
+            LogFileEndFrame();
+        if (mode != kObdiiCaptureDataImport)
+            PostToMainFrame(LogFrameCapturedEvent(int32_t(LogFileGetCurrentFrameIndex())));
+    }
+    if ((eventFlag & kObdiiLoggingPidValue) && data) {
+        const ObdiiPidValue &value = *static_cast<const ObdiiPidValue *>(data);
+        LogTrace(u"ObdiiCallbackLogging(): PID Value (PID: %s TimeStamp: %u)",
+                 value.m_uniqueId.c_str(), value.m_timestamp);
+        ObdiiCaptureMode mode = GetCaptureMode();
+        if (mode == kObdiiCaptureRecording || mode == kObdiiCaptureMonitoring ||
+            mode == kObdiiCaptureDataImport) {
+            if (IsNewLogFramePending()) {
+                int64_t local = int64_t(GetCaptureStartTime()) + value.m_timestamp;
+                LogFileStartFrame(uint64_t(LocalTimeMsToUtc(local)));
+                SetNewLogFramePending(0);
+            }
+            LogFileAddPidValueToFrame(value);
+        }
+        if (mode != kObdiiCaptureDataImport)
+            PostToMainFrame(LogFramePidCapturedEvent(value));
+    }
+}
+
+void ObdiiCallbackMessageReceived(uint32_t byteCount, const uint8_t *bytes)
+{
+    // The event carries an 8-bit count; a raw message is never longer than 4 header and 256
+    // data bytes, but the count must not wrap.
+    if (!bytes)
+        byteCount = 0;
+    if (byteCount > 255)
+        byteCount = 255;
+    PostToMainFrame(ObdiiMessageReceivedEvent(uint8_t(byteCount), bytes));
+}
+
+// --- Progress and connection state ---
+
+int ObdiiCallbackStatusText(const PString &, double, void *)
+{
+    // The status scope that would show the text and offer Cancel belongs to the status dialog,
+    // which this build does not have: detection goes on.
+    return 1;
+}
+
+int ObdiiCallbackProgress(double, void *)
+{
+    // As for the status text: without a status scope the operation goes on.
+    return 1;
+}
+
+namespace
+{
+
+std::atomic<ObdiiReconnectDisplayMaker> g_reconnectDisplayMaker{nullptr};
+
+// The reconnection shown to the user; worker thread only. The display may be absent (no maker)
+// while a reconnection is still counted.
+struct ReconnectState {
+    bool shown = false;
+    std::unique_ptr<ObdiiReconnectDisplay> display;
+    unsigned attempts = 0;
+
+    void Close()
+    {
+        display.reset();
+        shown = false;
+        attempts = 0;
+    }
+};
+
+ReconnectState &Reconnect()
+{
+    static ReconnectState state;
+    return state;
+}
+
+} // namespace
+
+void SetReconnectDisplayMaker(ObdiiReconnectDisplayMaker maker)
+{
+    g_reconnectDisplayMaker.store(maker);
+}
+
+int ObdiiCallbackConnectionStatus(uint32_t mask, uint32_t state)
+{
+    PostToMainFrame(ObdiiConnectionStatusEvent(int32_t(mask), int32_t(state)));
+    if (!(mask & kObdiiConnectionReconnecting))
+        return 1;
+
+    ReconnectState &reconnect = Reconnect();
+    if (!(state & kObdiiConnectionReconnecting)) {
+        reconnect.Close();
+        return 1;
+    }
+    PString text = Translate(u"Vehicle connection has been lost. Reconnecting...");
+    if (!reconnect.shown) {
+        reconnect.shown = true;
+        reconnect.attempts = 0;
+        if (ObdiiReconnectDisplayMaker maker = g_reconnectDisplayMaker.load())
+            reconnect.display.reset(maker(text));
+    }
+    if (reconnect.display && reconnect.display->IsCancelRequested()) {
+        reconnect.Close();
+        return 0;
+    }
+    ++reconnect.attempts;
+    text += u"\n";
+    text += PString::Format(Translate(u"Attempt %u").c_str(), reconnect.attempts);
+    if (reconnect.display)
+        reconnect.display->SetText(text);
+    return 1;
+}
+
+// --- Values of the current log ---
+
+namespace
+{
+
+// A frame index below 0 or past the frame count means the frame count, which means the current
+// frame.
+bool GetLoggedValueAt(const char16_t *uniqueId, int64_t index, ObdiiPidValue &out)
+{
+    int64_t count = LogFileGetFrameCount();
+    if (index < 0 || index > count)
+        index = count;
+    if (index == count)
+        return LogFileGetCurrentFramePidValueByUniqueId(uniqueId, out);
+    return LogFileGetFramePidValueByUniqueId(uint32_t(index), uniqueId, out);
+}
+
+// A value's text as the windows show it: a number with the decimals that the current log's
+// description of the parameter gives (general form without one), a text value as it is.
+PString FormatLoggedPidValue(const ObdiiPidValue &value, bool english)
+{
+    if (!value.IsNumber())
+        return FormatNumber(value, english, nullptr);
+    PidInfoRecord logged;
+    if (!LogFileGetPidInfo(value.m_uniqueId.c_str(), logged))
+        return FormatNumber(value, english, nullptr);
+    ObdiiPidInfoRecord info{};
+    info.EnglishPrecision = logged.m_englishPrecision;
+    info.MetricPrecision = logged.m_metricPrecision;
+    return FormatNumber(value, english, &info);
+}
+
+int64_t FrameIndexArgument(const void *argument)
+{
+    return argument ? *static_cast<const int32_t *>(argument) : -1;
+}
+
+// The value of codes 2 to 9; false when the log holds none.
+bool FindQueriedValue(uint32_t code, const PString &name, const void *argument,
+                      ObdiiPidValue &value)
+{
+    switch (code) {
+    case 2:
+    case 3:
+        return GetLoggedValueAt(name.c_str(), FrameIndexArgument(argument), value);
+    case 4:
+    case 5:
+        return LogFileGetPidMinimumValue(name.c_str(), value);
+    case 6:
+    case 7:
+        return LogFileGetPidMaximumValue(name.c_str(), value);
+    case 8:
+    case 9:
+        return LogFileGetPidAverageValue(name.c_str(), value);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int ObdiiCallbackQueryValue(uint32_t code, const PString &name, const void *argument,
+                            uint32_t &kind, int64_t &integer, double &number, PString &text)
+{
+    switch (code) {
+    case 1:
+        kind = kObdiiLookupKindInteger;
+        integer = LogFileGetCurrentFrameIndex();
+        return 1;
+    case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: {
+        ObdiiPidValue value;
+        if (!FindQueriedValue(code, name, argument, value))
+            return 0;
+        bool english = (code % 2) == 0;
+        if (value.IsNumber()) {
+            kind = kObdiiLookupKindDouble;
+            number = GetPidValueEnglishOrMetric(value, english);
+        } else {
+            kind = kObdiiLookupKindText;
+            text = FormatLoggedPidValue(value, english);
+        }
+        return 1;
+    }
+    case 10: {
+        ObdiiPidValue value;
+        if (!GetLoggedValueAt(name.c_str(), FrameIndexArgument(argument), value))
+            return 0;
+        kind = kObdiiLookupKindInteger;
+        integer = value.m_timestamp;
+        return 1;
+    }
+    case 12:
+    case 13:
+    case 14:
+        // Vehicle settings answer as text, found or not; the worker keeps no vehicle settings
+        // yet, so nothing is found.
+        kind = kObdiiLookupKindText;
+        return 0;
+    default:
+        // Code 11 asks for a unit-format setting, which this build does not keep.
+        return 0;
+    }
+}
+
+int ObdiiCallbackGetLoggedPidValue(const PString &uniqueId, uint32_t frameIndex,
+                                   ObdiiPidValue &value)
+{
+    // The core passes -1 (all bits set) for the current frame; as an unsigned index it lies past
+    // the frame count and so means the current frame too.
+    ObdiiPidValue found;
+    if (!GetLoggedValueAt(uniqueId.c_str(), int64_t(frameIndex), found))
+        return 0;
+    value = found;
+    return 1;
+}
+
+// --- Plug-in settings ---
+
+namespace
+{
+
+std::atomic<GlobalSettings *> g_pluginSettings{nullptr};
+
+} // namespace
+
+void SetPluginSettingsStore(GlobalSettings *settings)
+{
+    g_pluginSettings.store(settings);
+}
+
+int ObdiiCallbackSetPluginSetting(const PString &plugin, const PString &name,
+                                  const PString &text, double number, int isText)
+{
+    GlobalSettings *settings = g_pluginSettings.load();
+    if (!settings)
+        return 1;
+    if (isText)
+        settings->SetPluginSettingText(plugin.c_str(), name.c_str(), text.c_str());
+    else
+        settings->SetPluginSettingNumber(plugin.c_str(), name.c_str(), number);
+    return 1;
+}
+
+int ObdiiCallbackGetPluginSetting(const PString &plugin, const PString &name, PString &text,
+                                  double *number, int isText)
+{
+    GlobalSettings *settings = g_pluginSettings.load();
+    if (!settings)
+        return 0;
+    if (isText)
+        return settings->GetPluginSettingText(plugin.c_str(), name.c_str(), text) ? 1 : 0;
+    double value = 0.0;
+    if (!settings->GetPluginSettingNumber(plugin.c_str(), name.c_str(), value))
+        return 0;
+    if (number)
+        *number = value;
+    return 1;
+}
+
+// --- Dashboard engines ---
+
+namespace
+{
+
+// The text answer of the dashboard text callbacks; GUI thread only.
+PString g_dashboardText;
+
+constexpr int32_t kUnitSystemMetric = 1;
+
+bool FindDashboardValue(const char16_t *uniqueId, int32_t kind, ObdiiPidValue &value)
+{
+    switch (kind) {
+    case 4:
+        return LogFileGetCurrentFramePidValueByUniqueId(uniqueId, value);
+    case 5:
+        return LogFileGetPidMinimumValue(uniqueId, value);
+    case 6:
+        return LogFileGetPidMaximumValue(uniqueId, value);
+    case 7:
+        return LogFileGetPidAverageValue(uniqueId, value);
+    default:
+        return false;
+    }
+}
+
+double PseudoValue(const char16_t *uniqueId)
+{
+    PString id(uniqueId);
+    if (id.CompareNoCase(u"INTERNAL.IS_MONITORING") == 0)
+        return GetCaptureMode() == kObdiiCaptureMonitoring ? 1.0 : 0.0;
+    if (id.CompareNoCase(u"INTERNAL.IS_RECORDING") == 0)
+        return GetCaptureMode() == kObdiiCaptureRecording ? 1.0 : 0.0;
+    if (id.CompareNoCase(u"INTERNAL.IS_STOPPED") == 0)
+        return GetCaptureMode() == kObdiiCaptureIdle ? 1.0 : 0.0;
+    if (id.CompareNoCase(u"INTERNAL.IS_CONNECTED") == 0)
+        return IsObdiiConnected() ? 1.0 : 0.0;
+    // "INTERNAL.IS_PLAYING" follows the main window's log playback, which this build has not.
+    return 0.0;
+}
+
+} // namespace
+
+const char16_t *DashboardCallbackCopyText(const char16_t *text)
+{
+    g_dashboardText = text ? text : u"";
+    return g_dashboardText.c_str();
+}
+
+const char16_t *DashboardCallbackGetValueText(const char16_t *uniqueId, int32_t kind,
+                                              int32_t unitSystem)
+{
+    g_dashboardText.Empty();
+    if (!uniqueId)
+        return g_dashboardText.c_str();
+    bool metric = unitSystem == kUnitSystemMetric;
+    switch (kind) {
+    case 1:
+    case 2: {
+        PidInfoRecord info;
+        if (LogFileGetPidInfo(uniqueId, info))
+            g_dashboardText = kind == 1 ? info.m_name : (metric ? info.m_metricUnits : info.m_englishUnits);
+        break;
+    }
+    case 3: {
+        ObdiiPidValue value;
+        if (LogFileGetCurrentFramePidValueByUniqueId(uniqueId, value))
+            g_dashboardText = FormatLoggedPidValue(value, !metric);
+        break;
+    }
+    default:
+        // Kind 10 names a unit-format setting, which this build does not keep.
+        break;
+    }
+    return g_dashboardText.c_str();
+}
+
+double DashboardCallbackGetValue(const char16_t *uniqueId, int32_t kind, int32_t unitSystem)
+{
+    if (!uniqueId)
+        return 0.0;
+    ObdiiPidValue value;
+    if (FindDashboardValue(uniqueId, kind, value))
+        return GetPidValueEnglishOrMetric(value, unitSystem != kUnitSystemMetric);
+    if (kind == 8) {
+        // Support is known from the core's parameter descriptions, which reach the GUI only
+        // through the configuration's parameter selection.
+        return 0.0;
+    }
+    return PseudoValue(uniqueId);
+}
+
+void FleetDatabaseLogCallback(const char16_t *text)
+{
+    LogDebug(u"FLEETDB: %s", text ? text : u"");
+}
+
+int32_t PidPrivateDataCallback(int32_t action, const char16_t *first, const char16_t *second,
+                               uint32_t, uint32_t)
+{
+    wxString names = PString(first ? first : u"").ToWxString();
+    wxString other = PString(second ? second : u"").ToWxString();
+    if (action == 7) {
+        PostObdiiWorkerRequest(ObdiiWorkerClearPidPrivateDataValuesEvent(names, other));
+        return 1;
+    }
+    if (action == 8) {
+        PostObdiiWorkerRequest(ObdiiWorkerSetPidPrivateDataValuesEvent(names, other));
+        return 1;
+    }
+    return 0;
+}

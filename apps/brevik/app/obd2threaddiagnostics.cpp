@@ -1,0 +1,335 @@
+#include "brevik/app/obd2thread.h"
+
+#include <cstring>
+#include <future>
+#include <memory>
+#include <string>
+
+#include <wx/intl.h>
+
+#include "base/core/parraystring.h"
+#include "base/text/pstringconv.h"
+#include "brevik/app/consolelog.h"
+#include "brevik/app/globalsettings.h"
+#include "brevik/app/mainframeaccess.h"
+#include "brevik/app/obdiievents.h"
+#include "brevik/app/pidscriptlistitem.h"
+#include "brevik/app/statusdialogcontext.h"
+#include "obdii/obdiiinternalapi.h"
+#include "obdii/pids/obdiipidinforecord.h"
+#include "obdii/pids/obdiipidvalue.h"
+#include "obdii/script/pidscriptdefinition.h"
+
+namespace {
+
+// Bank and sensor of each present flag, for the two sensor layouts.
+struct SensorPosition
+{
+    uint32_t bank;
+    uint32_t sensor;
+};
+constexpr SensorPosition kFourBankPositions[ObdiiO2SensorTestResultsEvent::kSensorCount] = {
+    {1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}, {4, 1}, {4, 2}};
+constexpr SensorPosition kTwoBankPositions[ObdiiO2SensorTestResultsEvent::kSensorCount] = {
+    {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {2, 2}, {2, 3}, {2, 4}};
+
+PString Translate(const char16_t *text)
+{
+    return PString(wxGetTranslation(WideToWxString(text)));
+}
+
+void PostToMainFrame(const wxEvent &event)
+{
+    if (wxEvtHandler *frame = GetMainFrame())
+        frame->AddPendingEvent(event);
+}
+
+void PostTo(wxEvtHandler *window, const wxEvent &event)
+{
+    if (window)
+        window->AddPendingEvent(event);
+}
+
+// Logs a failed core call: the translated format filled with the code and its text.
+void LogFailure(const char16_t *format, uint32_t code)
+{
+    LogError(Translate(format).GetData(), code, Obd2Thread::GetErrorText(code).GetData());
+}
+
+PidScriptDefinition ToDefinition(const PidScriptListItem &item)
+{
+    PidScriptDefinition definition;
+    definition.UniqueId = item.UniqueId;
+    definition.Name = item.Name;
+    definition.Category = item.Category;
+    definition.Manufacturer = item.Manufacturer;
+    definition.EnglishUnits = item.EnglishUnits;
+    definition.MetricUnits = item.MetricUnits;
+    definition.Priority = item.Priority;
+    definition.EnglishPrecision = item.EnglishPrecision;
+    definition.MetricPrecision = item.MetricPrecision;
+    definition.ExecutionOrder = item.ExecutionOrder;
+    definition.Script = item.PidScript;
+    return definition;
+}
+
+PString FixedText(const char16_t *field, size_t width)
+{
+    size_t length = 0;
+    while (length < width && field[length] != 0)
+        ++length;
+    return PString(std::u16string(field, length).c_str());
+}
+
+} // namespace
+
+void Obd2Thread::GetFreezeFrameData(const ObdiiWorkerGetFreezeFrameDataEvent &request)
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return;
+    const PString title = Translate(u"Retrieving Freeze Frame Data...");
+    const uint32_t count = api->GetParameterCount();
+    StatusDialogContext scope(title, static_cast<int32_t>(count), 0, true);
+    ObdiiGetFreezeFrameDataEvent result;
+    for (uint32_t i = 0; i < count; ++i) {
+        ObdiiPidInfoRecord info;
+        std::memset(&info, 0, sizeof info);
+        api->GetParameterInfoByIndex(i, info);
+        PString text = title;
+        text.Append(u"\n").Append(FixedText(info.UniqueId, sizeof info.UniqueId / sizeof(char16_t)));
+        scope.SetText(text);
+        if (scope.IsCancelRequested())
+            break;
+        if (info.Supported) {
+            ObdiiPidValue value;
+            if (api->ScanPidByIndex(i, value, true, static_cast<uint32_t>(request.GetFrameNumber())) ==
+                0)
+                result.AddValue(value);
+        }
+        scope.Step();
+    }
+    PostToMainFrame(result);
+}
+
+void Obd2Thread::GetMonitorStatus()
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return;
+    StatusDialogContext scope(Translate(u"Retrieving OBD-II Monitor Status..."), false);
+    ObdiiMonitorStatus status{};
+    const uint32_t result = api->GetMonitorStatus(status);
+    if (result != 0) {
+        LogFailure(u"Failed to retrieve OBD-II monitor status! Error %u: %s", result);
+        // A failed read answers with an all-zero record, whatever the core left in it.
+        status = ObdiiMonitorStatus();
+    }
+    PostToMainFrame(ObdiiMonitorStatusEvent(status));
+}
+
+void Obd2Thread::GetO2SensorTestResults()
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return;
+    const PString title = Translate(u"Reading Oxygen Sensor Test Results...");
+    StatusDialogContext scope(title, false);
+    ObdiiO2SensorLocations locations;
+    ObdiiO2SensorTestResults sensors[ObdiiO2SensorTestResultsEvent::kSensorCount] = {};
+
+    const uint32_t result = api->GetO2SensorLocations(locations);
+    if (result != 0) {
+        LogFailure(u"Failed to read oxygen sensor info! Error %u: %s", result);
+        locations = ObdiiO2SensorLocations(); // no sensor is read from a failed location read
+    }
+    const SensorPosition *positions =
+        locations.layout == kObdiiO2LayoutFourBanks ? kFourBankPositions : kTwoBankPositions;
+    for (uint32_t slot = 0; slot < ObdiiO2SensorTestResultsEvent::kSensorCount; ++slot) {
+        if (!locations.present[slot])
+            continue;
+        const SensorPosition &position = positions[slot];
+        PString text = title;
+        text.Append(PString(wxString::Format(u8"\nBank %u Sensor %u", position.bank,
+                                             position.sensor)));
+        scope.SetText(text);
+        api->GetO2SensorTestResults(position.bank, position.sensor, locations.layout,
+                                    sensors[slot]);
+    }
+    PostToMainFrame(ObdiiO2SensorTestResultsEvent(locations, sensors));
+}
+
+void Obd2Thread::SendObdiiMessage(const ObdiiWorkerSendObdiiMessageEvent &request)
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return;
+    uint8_t bytes[ObdiiWorkerSendObdiiMessageEvent::kMaxBytes];
+    const uint32_t length = request.GetLength();
+    std::memcpy(bytes, request.GetBytes(), length);
+    const uint32_t result = api->SendObdiiMessage(length, bytes);
+    if (result != 0)
+        LogFailure(u"Failed to send OBD-II message! Error %u: %s", result);
+    else
+        LogInfo(Translate(u"OBD-II message sent successfully!").GetData());
+}
+
+void Obd2Thread::SendObdiiMessageJ1979(const ObdiiWorkerSendObdiiMessageJ1979Event &request)
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return;
+    const uint32_t result = api->SendObdiiMessageJ1979(request.GetMode(), request.GetPid());
+    if (result != 0)
+        LogFailure(u"Failed to send SAE-J1979 message! Error %u: %s", result);
+    else
+        LogInfo(Translate(u"SAE-J1979 message sent successfully!").GetData());
+}
+
+void Obd2Thread::TestPidScript(const ObdiiWorkerTestPidScriptEvent &request)
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return;
+    const PidScriptListItem &item = request.GetItem();
+    LogInfo(Translate(u"Testing script for PID: %s").GetData(), item.UniqueId.GetData());
+    PString message;
+    const uint32_t result = api->ParameterTestPidScript(ToDefinition(item), message);
+    if (result != 0) {
+        LogError(Translate(u"Script Error: %s").GetData(), message.GetData());
+        LogFailure(u"Test failed! Error %u: %s", result);
+    } else {
+        LogInfo(Translate(u"Script tested successfully!").GetData());
+    }
+    PostTo(request.GetReplyTo(), ObdiiTestPidScriptStatusEvent(result == 0, message.ToWxString()));
+}
+
+
+void Obd2Thread::ReloadPidScripts()
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return;
+    LogInfo(Translate(u"Loading PID scripts...").GetData());
+    api->RemovePidScripts();
+    uint32_t loaded = 0;
+    if (GlobalSettings *settings = GetSettings()) {
+        const uint32_t count = settings->GetPidScriptCount();
+        for (uint32_t i = 0; i < count; ++i) {
+            PidScriptListItem item;
+            if (!settings->GetPidScript(i, item))
+                continue;
+            const uint32_t result = api->ParameterAddPidScript(ToDefinition(item));
+            if (result != 0) {
+                LogError(Translate(u"Failed to load PID script %s! Error %u: %s").GetData(),
+                         item.UniqueId.GetData(), result, GetErrorText(result).GetData());
+                continue;
+            }
+            ++loaded;
+        }
+    }
+    api->LoadPidStateData(GetPidStateData(), 2);
+    LogInfo(Translate(u"Loaded %u PID scripts.").GetData(), loaded);
+}
+
+void Obd2Thread::LoadPlugin(const ObdiiWorkerLoadPluginEvent &request)
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return;
+    const PString path(request.GetPath());
+    LogInfo(Translate(u"Loading plugin: %s").GetData(), path.GetData());
+    const uint32_t result = api->LoadPlugin(path);
+    if (result != 0)
+        LogFailure(u"Failed to load plugin! Error %u: %s", result);
+    else
+        LogInfo(Translate(u"Plugin loaded successfully!").GetData());
+    PostTo(request.GetReplyTo(), ObdiiLoadPluginStatusEvent(result == 0, request.GetPath()));
+}
+
+void Obd2Thread::UnloadPlugin(const ObdiiWorkerUnloadPluginEvent &request)
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return;
+    const PString name(request.GetName());
+    LogInfo(Translate(u"Unloading plugin: %s").GetData(), name.GetData());
+    const uint32_t result = api->UnloadPlugin(name);
+    if (result != 0)
+        LogFailure(u"Failed to unload plugin! Error %u: %s", result);
+    else
+        LogInfo(Translate(u"Plugin unloaded successfully!").GetData());
+}
+
+void Obd2Thread::GetPluginList(const ObdiiWorkerGetPluginListEvent &request)
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return;
+    PArrayString names;
+    PArrayString files;
+    const uint32_t result = api->GetPluginList(files, names);
+    if (result != 0)
+        LogFailure(u"Failed to get plugin list! Error %u: %s", result);
+    PostTo(request.GetReplyTo(), ObdiiLoadedPluginListEvent(names, files));
+}
+
+void Obd2Thread::ReloadPluginPids()
+{
+    if (ObdiiInternalAPI *api = GetObdiiInternalAPI())
+        api->LoadPluginPids();
+}
+
+void Obd2Thread::ShowPluginSettingsDialog(const ObdiiWorkerShowPluginSettingsDialogEvent &request)
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    wxEvtHandler *frame = GetMainFrame();
+    if (!api || !frame) {
+        LogError(Translate(u"Cannot show the plugin settings without the main window!").GetData());
+        return;
+    }
+    // The toolkit shows windows only on the GUI thread, so the plug-in's dialog runs there while
+    // this thread waits; the facade is not called by anyone else meanwhile. Should the main
+    // window go away before it runs the call, the dropped promise ends the wait.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    const PString name(request.GetName());
+    frame->CallAfter([api, name, done]() {
+        api->ShowPluginSettingsDialog(name);
+        done->set_value();
+    });
+    try {
+        finished.get();
+    } catch (const std::future_error &) {
+        LogDebug(u"The plugin settings dialog was not shown: the main window went away.");
+    }
+}
+
+void Obd2Thread::GetYearMakeModelList(const ObdiiWorkerGetYearMakeModelListEvent &request)
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return;
+    PArrayString years;
+    PArrayString makes;
+    PArrayString models;
+    PArrayString types;
+    api->GetYearMakeModelTypeList(PString(request.GetYear()), PString(request.GetMake()),
+                                  PString(request.GetModel()), PString(request.GetType()), years,
+                                  makes, models, types);
+    PostTo(request.GetReplyTo(), ObdiiYearMakeModelListEvent(years, makes, models, types));
+}
+
+void Obd2Thread::GetVehicleObdiiKey(const ObdiiWorkerGetVehicleObdiiKeyEvent &request)
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return;
+    PString key;
+    if (api->GetObdiiKeyForVehicle(PString(request.GetYear()), PString(request.GetMake()),
+                                   PString(request.GetModel()), PString(request.GetType()),
+                                   key) != 0)
+        key.Empty(); // a vehicle the databases do not hold has no key
+    const bool hasSystems = !key.IsEmpty() && api->CheckVehicleHasDiagnosticSystems(key) == 0;
+    PostTo(request.GetReplyTo(), ObdiiVehicleObdiiKeyEvent(key.ToWxString(), true, hasSystems));
+}

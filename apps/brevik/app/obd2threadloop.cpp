@@ -1,0 +1,186 @@
+#include "brevik/app/obd2thread.h"
+
+#include <thread>
+
+#include <wx/intl.h>
+#include <wx/utils.h>
+
+#include "base/text/pstringconv.h"
+#include "brevik/app/consolelog.h"
+#include "brevik/app/mainframeaccess.h"
+#include "brevik/app/obdiievents.h"
+#include "obdii/obdiiinternalapi.h"
+#include "obdii/obdiistatus.h"
+
+namespace {
+
+// The request as the class its type promises; null for an object of any other class, which is
+// then left unserved like a request of an unknown type.
+template <typename Request> const Request *As(const wxEvent &request)
+{
+    return dynamic_cast<const Request *>(&request);
+}
+
+// Compares the request's type with the request types in a fixed order and serves the first match.
+// Requests of any other type are ignored.
+void Dispatch(Obd2Thread &thread, const wxEvent &request)
+{
+    const wxEventType type = request.GetEventType();
+    if (type == ObdiiWorkerOpenConnectionEventType) {
+        if (auto *open = As<ObdiiWorkerOpenConnectionEvent>(request))
+            thread.OpenObdiiConnectionWorker(*open);
+    } else if (type == ObdiiWorkerCloseConnectionEventType) {
+        thread.CloseConnection();
+    } else if (type == ObdiiWorkerLoadPidSetEventType) {
+        if (auto *load = As<ObdiiWorkerLoadPidSetEvent>(request))
+            thread.LoadPidSet(*load);
+    } else if (type == ObdiiWorkerStartLogCaptureEventType) {
+        if (auto *start = As<ObdiiWorkerStartLogCaptureEvent>(request))
+            Obd2Thread::StartLogCapture(*start);
+    } else if (type == ObdiiWorkerStopLogCaptureEventType) {
+        Obd2Thread::StopLogCapture();
+    } else if (type == ObdiiWorkerPauseResumeLogCaptureEventType) {
+        if (auto *pause = As<ObdiiWorkerPauseResumeLogCaptureEvent>(request))
+            Obd2Thread::PauseResumeLogCapture(*pause);
+    } else if (type == ObdiiWorkerRefreshLogCapturePidsEventType) {
+        Obd2Thread::RefreshLogCapturePids();
+    } else if (type == ObdiiWorkerScanTroubleCodesEventType) {
+        // Trouble-code handlers: ScanTroubleCodes.
+    } else if (type == ObdiiWorkerClearTroubleCodesEventType) {
+        // Trouble-code handlers: ClearTroubleCodes.
+    } else if (type == ObdiiWorkerGetMiscDtcInfoEventType) {
+        // Trouble-code handlers: GetMiscDtcInfo.
+    } else if (type == ObdiiWorkerLookupDtcDescriptionEventType) {
+        // Trouble-code handlers: LookupDtcDescription (code text, manufacturer list).
+    } else if (type == ObdiiWorkerGetParameterListEventType) {
+        thread.GetParameterList();
+    } else if (type == ObdiiWorkerSetParameterInfoEventType) {
+        if (auto *set = As<ObdiiWorkerSetParameterInfoEvent>(request))
+            thread.SetParameterInfo(*set);
+    } else if (type == ObdiiWorkerPidInfoChangedEventType) {
+        if (auto *changed = As<ObdiiWorkerPidInfoChangedEvent>(request))
+            thread.PidInfoChanged(*changed);
+    } else if (type == ObdiiWorkerDetectSupportedPidsEventType) {
+        if (auto *detect = As<ObdiiWorkerDetectSupportedPidsEvent>(request))
+            thread.DetectSupportedPids(*detect);
+    } else if (type == ObdiiWorkerDetectVehicleInfoEventType) {
+        if (auto *detect = As<ObdiiWorkerDetectVehicleInfoEvent>(request))
+            thread.DetectVehicleInfo(*detect);
+    } else if (type == ObdiiWorkerDetectT16EventType) {
+        // T16 destination detection (data port).
+    } else if (type == ObdiiWorkerGetFreezeFrameDataEventType) {
+        if (auto *freeze = As<ObdiiWorkerGetFreezeFrameDataEvent>(request))
+            thread.GetFreezeFrameData(*freeze);
+    } else if (type == ObdiiWorkerSendObdiiMessageEventType) {
+        if (auto *send = As<ObdiiWorkerSendObdiiMessageEvent>(request))
+            thread.SendObdiiMessage(*send);
+    } else if (type == ObdiiWorkerSendObdiiMessageJ1979EventType) {
+        if (auto *send = As<ObdiiWorkerSendObdiiMessageJ1979Event>(request))
+            thread.SendObdiiMessageJ1979(*send);
+    } else if (type == ObdiiWorkerGetMonitorStatusEventType) {
+        thread.GetMonitorStatus();
+    } else if (type == ObdiiWorkerTestPidScriptEventType) {
+        if (auto *test = As<ObdiiWorkerTestPidScriptEvent>(request))
+            thread.TestPidScript(*test);
+    } else if (type == ObdiiWorkerReloadPidScriptsEventType) {
+        thread.ReloadPidScripts();
+    } else if (type == ObdiiWorkerLoadPluginEventType) {
+        if (auto *load = As<ObdiiWorkerLoadPluginEvent>(request))
+            thread.LoadPlugin(*load);
+    } else if (type == ObdiiWorkerUnloadPluginEventType) {
+        if (auto *unload = As<ObdiiWorkerUnloadPluginEvent>(request))
+            thread.UnloadPlugin(*unload);
+    } else if (type == ObdiiWorkerGetPluginListEventType) {
+        if (auto *list = As<ObdiiWorkerGetPluginListEvent>(request))
+            thread.GetPluginList(*list);
+    } else if (type == ObdiiWorkerReloadPluginPidsEventType) {
+        thread.ReloadPluginPids();
+    } else if (type == ObdiiWorkerShowPluginSettingsDialogEventType) {
+        if (auto *show = As<ObdiiWorkerShowPluginSettingsDialogEvent>(request))
+            thread.ShowPluginSettingsDialog(*show);
+    } else if (type == ObdiiWorkerGetO2SensorTestResultsEventType) {
+        thread.GetO2SensorTestResults();
+    } else if (type == ObdiiWorkerGetYearMakeModelListEventType) {
+        if (auto *list = As<ObdiiWorkerGetYearMakeModelListEvent>(request))
+            thread.GetYearMakeModelList(*list);
+    } else if (type == ObdiiWorkerGetVehicleObdiiKeyEventType) {
+        if (auto *key = As<ObdiiWorkerGetVehicleObdiiKeyEvent>(request))
+            thread.GetVehicleObdiiKey(*key);
+    } else if (type == ObdiiWorkerReadVinEventType) {
+        thread.ReadVin();
+    } else if (type == ObdiiWorkerScanPidByUniqueIdEventType) {
+        // Parameter scan by unique id (the layout of the scan-by-data-id request).
+    } else if (type == ObdiiWorkerScanPidByDataIdEventType) {
+        if (auto *scan = As<ObdiiWorkerScanPidByDataIdEvent>(request))
+            thread.ScanPidByDataId(*scan);
+    } else if (type == ObdiiWorkerAuxInputDataImportEventType) {
+        if (auto *import = As<ObdiiWorkerAuxInputDataImportEvent>(request))
+            thread.AuxInputDataImport(*import);
+    } else if (type == ObdiiWorkerClearPidPrivateDataValuesEventType) {
+        if (auto *clear = As<ObdiiWorkerClearPidPrivateDataValuesEvent>(request))
+            thread.ClearPidPrivateDataValues(*clear);
+    } else if (type == ObdiiWorkerSetPidPrivateDataValuesEventType) {
+        if (auto *set = As<ObdiiWorkerSetPidPrivateDataValuesEvent>(request))
+            thread.SetPidPrivateDataValues(*set);
+    } else if (type == ObdiiWorkerClearPidPrivateDataEventType) {
+        if (auto *clear = As<ObdiiWorkerClearPidPrivateDataEvent>(request))
+            thread.ClearPidPrivateData(*clear);
+    }
+}
+
+} // namespace
+
+void Obd2Thread::RunRequestLoop()
+{
+    bool stop = false;
+    while (!stop) {
+        // The queue is drained completely before the core gets its next step.
+        while (std::unique_ptr<wxEvent> request = PopRequest()) {
+            if (request->GetEventType() == ObdiiWorkerStopThreadEventType) {
+                // Requests queued behind the stop request are left for a later worker.
+                stop = true;
+                break;
+            }
+            Dispatch(*this, *request);
+        }
+
+        ObdiiInternalAPI *api = GetObdiiInternalAPI();
+        if (api) {
+            api->ObdiiWorker();
+            // The core lost the vehicle while the worker still counts itself connected.
+            if (IsObdiiConnected() && !api->IsConnected())
+                CloseConnection();
+        }
+        // A running capture is stepped as often as the processor allows.
+        Sleep(!IsCaptureActive() || IsCapturePaused());
+    }
+    if (IsObdiiConnected())
+        CloseConnection();
+}
+
+std::unique_ptr<wxEvent> Obd2Thread::PopRequest()
+{
+    return PopObdiiWorkerRequest();
+}
+
+void Obd2Thread::Sleep(bool sleepOneMs)
+{
+    if (sleepOneMs)
+        wxMilliSleep(1);
+    else
+        std::this_thread::yield();
+}
+
+PString Obd2Thread::GetErrorText(uint32_t code)
+{
+    return PString(wxGetTranslation(WideToWxString(ObdiiGetStatusText(code))));
+}
+
+void Obd2Thread::PostErrorMessage(const PString &message, const PString &title)
+{
+    wxEvtHandler *frame = GetMainFrame();
+    if (!frame)
+        return;
+    ObdiiDisplayErrorMessageEvent event(message.ToWxString(), title.ToWxString());
+    frame->AddPendingEvent(event);
+}

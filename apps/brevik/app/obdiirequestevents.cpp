@@ -1,0 +1,12 @@
+#include "brevik/app/obdiirequestevents.h"
+
+#include <cstring>
+
+ObdiiWorkerSendObdiiMessageEvent::ObdiiWorkerSendObdiiMessageEvent(uint8_t length,
+                                                                   const uint8_t *bytes)
+    : wxEvent(wxID_ANY, ObdiiWorkerSendObdiiMessageEventType), m_length(bytes ? length : 0),
+      m_bytes()
+{
+    if (m_length > 0)
+        std::memcpy(m_bytes, bytes, m_length);
+}

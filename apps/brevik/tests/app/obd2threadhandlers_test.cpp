@@ -1,0 +1,359 @@
+// The worker's parameter, diagnostics, script and plug-in handlers end to end: the real worker
+// thread over the real core facade, with the demonstration interface or the simulated ELM
+// adapter as the vehicle. Results are read from a handler that stands in for the main window
+// (and for the requesting windows), log lines from the console log's queue.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <wx/event.h>
+
+#include "brevik/app/consolelog.h"
+#include "brevik/app/globalsettings.h"
+#include "brevik/app/mainframeaccess.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/obdiievents.h"
+#include "obdii/interfaces/obdiiinterfaceelm32x.h"
+#include "obdii/pids/obdiipidinforecord.h"
+#include "resultcollector.h"
+#include "support/elmsim.h"
+
+namespace {
+
+// An in-memory parameter-settings store of the open configuration.
+class MemoryPidConfigStore : public Obd2Thread::PidConfigStore
+{
+public:
+    std::vector<Obd2Thread::PidConfigEntry> entries;
+
+    void SetPidConfig(const Obd2Thread::PidConfigEntry &entry) override
+    {
+        for (auto &stored : entries) {
+            if (stored.UniqueId.CompareNoCase(entry.UniqueId) == 0) {
+                stored = entry;
+                return;
+            }
+        }
+        entries.push_back(entry);
+    }
+    uint32_t GetPidConfigCount() override { return static_cast<uint32_t>(entries.size()); }
+    Obd2Thread::PidConfigEntry GetPidConfig(uint32_t index) override { return entries[index]; }
+};
+
+class WorkerHandlersTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter) {
+            ObdiiInterfaceElm32x::SetWifiAdapterAddress(adapter, u"127.0.0.1");
+            ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 1);
+        }
+        SetMainFrame(&m_frame);
+        // A settings document of its own (the home folder is the test process's own).
+        m_settings.Reset(kGlobalSettingsRootName);
+        m_settings.SetAuxInput1Port(u"None");
+        m_settings.SetAuxInput1Type(u"None");
+        Obd2Thread::SetSettings(&m_settings);
+        Obd2Thread::SetDatabaseFolder(PString(wxString::FromUTF8(BREVIK_SHARE_DIR)));
+        Obd2Thread::SetPidConfigStore(&m_store);
+        StartObdiiWorker();
+        ASSERT_TRUE(IsObdiiWorkerRunning());
+    }
+
+    void TearDown() override
+    {
+        if (IsObdiiWorkerRunning()) {
+            Post(ObdiiWorkerStopThreadEvent());
+            WaitFor([] { return !IsObdiiWorkerRunning(); });
+        }
+        while (PopObdiiWorkerRequest()) {
+        }
+        SetCaptureMode(kObdiiCaptureIdle);
+        SetMainFrame(nullptr);
+        Obd2Thread::SetSettings(nullptr);
+        Obd2Thread::SetDatabaseFolder(PString());
+        Obd2Thread::SetPidConfigStore(nullptr);
+    }
+
+    static void Post(const wxEvent &request) { PostObdiiWorkerRequest(request); }
+
+    // Liveness only: a generous deadline, never a timing assertion.
+    bool WaitFor(const std::function<bool()> &done)
+    {
+        return PumpUntil([this] { Pump(); }, done);
+    }
+
+    void Pump()
+    {
+        m_frame.ProcessQueued();
+        m_window.ProcessQueued();
+        OutputLogStringInfo line;
+        while (PopLogLine(line))
+            m_lines.push_back(line);
+    }
+
+    // Everything queued before this point has been served once the VIN answer arrives.
+    void Drain()
+    {
+        const size_t before = Count(m_frame, ObdiiVinEventType);
+        Post(ObdiiWorkerReadVinEvent());
+        ASSERT_TRUE(WaitFor([&] { return Count(m_frame, ObdiiVinEventType) > before; }));
+    }
+
+    static size_t Count(const ResultCollector &to, wxEventType type)
+    {
+        size_t count = 0;
+        for (const auto &event : to.events)
+            count += event->GetEventType() == type;
+        return count;
+    }
+
+    template <typename Event> static const Event *First(const ResultCollector &to)
+    {
+        for (const auto &event : to.events) {
+            if (auto *found = dynamic_cast<const Event *>(event.get()))
+                return found;
+        }
+        return nullptr;
+    }
+
+    size_t LinesWith(const char *text, bool errorsOnly = false) const
+    {
+        size_t count = 0;
+        for (const auto &line : m_lines) {
+            if ((!errorsOnly || line.error) && line.text.Contains(wxString::FromUTF8(text)))
+                ++count;
+        }
+        return count;
+    }
+
+    void SelectPlaceholderVehicle()
+    {
+        Post(ObdiiWorkerLoadPidSetEvent(u"NO_YEAR", u"NO_MAKE", u"NO_MODEL", u"NO_TYPE",
+                                        u"NO_OBDII_KEY", 1));
+        ASSERT_TRUE(WaitFor([&] { return Count(m_frame, ObdiiLoadVinBasedConfigEventType) > 0; }));
+    }
+
+    void ConnectSimulatedAdapter()
+    {
+        ASSERT_TRUE(m_sim.Start());
+        m_settings.SetObdiiInterfaceType(u"ELM");
+        m_settings.SetObdiiInterfacePort(PString(wxString::FromUTF8(m_sim.Path())).GetData());
+        SelectPlaceholderVehicle();
+        Post(ObdiiWorkerOpenConnectionEvent(u"OBDII_GENERIC", false));
+        ASSERT_TRUE(WaitFor([&] { return Count(m_frame, ObdiiConnectedEventType) > 0; }));
+        ASSERT_EQ(0u, First<ObdiiConnectedEvent>(m_frame)->GetResult());
+        // The open reads the VIN too; its answer must be in before Drain counts answers.
+        ASSERT_TRUE(WaitFor([&] { return Count(m_frame, ObdiiVinEventType) > 0; }));
+    }
+
+    ResultCollector m_frame;  // the main window
+    ResultCollector m_window; // a requesting window
+    GlobalSettings m_settings;
+    MemoryPidConfigStore m_store;
+    testsupport::ElmSim m_sim;
+    std::vector<OutputLogStringInfo> m_lines;
+};
+
+TEST_F(WorkerHandlersTest, WithoutAVehicleEveryAnswerStillArrives)
+{
+    Post(ObdiiWorkerGetParameterListEvent());
+    Post(ObdiiWorkerGetMonitorStatusEvent());
+    Post(ObdiiWorkerGetO2SensorTestResultsEvent());
+    Post(ObdiiWorkerGetFreezeFrameDataEvent(0));
+    Drain();
+
+    ASSERT_NE(nullptr, First<ObdiiGetParameterListEvent>(m_frame));
+    EXPECT_EQ(0, First<ObdiiGetParameterListEvent>(m_frame)->GetCount());
+
+    ASSERT_NE(nullptr, First<ObdiiMonitorStatusEvent>(m_frame));
+    for (uint32_t state : First<ObdiiMonitorStatusEvent>(m_frame)->GetMonitorStatus()->states)
+        EXPECT_EQ(0u, state);
+    EXPECT_EQ(1u, LinesWith("Failed to retrieve OBD-II monitor status! Error ", true));
+
+    // A failed location read reads no sensor and answers with zero records.
+    ASSERT_NE(nullptr, First<ObdiiO2SensorTestResultsEvent>(m_frame));
+    for (uint32_t flag : First<ObdiiO2SensorTestResultsEvent>(m_frame)->GetLocations()->present)
+        EXPECT_EQ(0u, flag);
+    EXPECT_EQ(1u, LinesWith("Failed to read oxygen sensor info! Error ", true));
+    EXPECT_EQ(0u, LinesWith("Bank 1 Sensor 1"));
+
+    ASSERT_NE(nullptr, First<ObdiiGetFreezeFrameDataEvent>(m_frame));
+    EXPECT_EQ(0u, First<ObdiiGetFreezeFrameDataEvent>(m_frame)->GetValues().GetCount());
+    EXPECT_EQ(1u, LinesWith("Retrieving Freeze Frame Data..."));
+}
+
+TEST_F(WorkerHandlersTest, ScanByDataIdAnswersEveryIdToTheRequestingWindowOnly)
+{
+    wxArrayString ids;
+    ids.Add("NO.SUCH.ID1");
+    ids.Add("NO.SUCH.ID2");
+    Post(ObdiiWorkerScanPidByDataIdEvent(ids, "Reading tire pressures...", &m_window));
+    Post(ObdiiWorkerScanPidByDataIdEvent(ids, wxString(), nullptr)); // no window: no answer
+    Drain();
+
+    EXPECT_EQ(0u, Count(m_frame, ObdiiPidValueByDataIdEventType));
+    ASSERT_EQ(1u, Count(m_window, ObdiiPidValueByDataIdEventType));
+    const auto *answer = First<ObdiiPidValueByDataIdEvent>(m_window);
+    ASSERT_EQ(2u, answer->GetValueCount());
+    EXPECT_EQ("NO.SUCH.ID1", answer->GetIds()[0]);
+    EXPECT_EQ("NO.SUCH.ID2", answer->GetIds()[1]);
+    EXPECT_FALSE(*answer->GetSucceeded().ElementAt(0));
+    EXPECT_FALSE(*answer->GetSucceeded().ElementAt(1));
+    EXPECT_EQ(2u, LinesWith("Obd2Thread::ScanPidByDataId() Scanning 2 PIDS"));
+    EXPECT_EQ(2u, LinesWith("Obd2Thread::ScanPidByDataId() Failed! Status = 107 (NO.SUCH.ID2)"));
+    // Only the request with a status text opened a scope, whose text is logged as it opens.
+    EXPECT_EQ(1u, LinesWith("Reading tire pressures..."));
+}
+
+TEST_F(WorkerHandlersTest, RawAndJ1979SendsWithoutAConnectionFail)
+{
+    const uint8_t bytes[] = {0x68, 0x6A, 0xF1, 0x01, 0x00};
+    Post(ObdiiWorkerSendObdiiMessageEvent(sizeof bytes, bytes));
+    Post(ObdiiWorkerSendObdiiMessageJ1979Event(1, 0x0C));
+    Drain();
+    EXPECT_EQ(1u, LinesWith("Failed to send OBD-II message! Error ", true));
+    EXPECT_EQ(1u, LinesWith("Failed to send SAE-J1979 message! Error ", true));
+    EXPECT_EQ(0u, LinesWith("sent successfully!"));
+}
+
+TEST_F(WorkerHandlersTest, VehicleListsAndKeysAnswerTheRequestingWindow)
+{
+    Post(ObdiiWorkerGetYearMakeModelListEvent(&m_window, "", "", "", ""));
+    Post(ObdiiWorkerGetVehicleObdiiKeyEvent(&m_window, "1850", "NoSuchMake", "NoSuchModel", ""));
+    Post(ObdiiWorkerGetVehicleObdiiKeyEvent(nullptr, "1850", "NoSuchMake", "NoSuchModel", ""));
+    Drain();
+
+    EXPECT_EQ(0u, Count(m_frame, ObdiiYearMakeModelListEventType));
+    ASSERT_NE(nullptr, First<ObdiiYearMakeModelListEvent>(m_window));
+    EXPECT_FALSE(First<ObdiiYearMakeModelListEvent>(m_window)->GetYears().IsEmpty());
+
+    ASSERT_EQ(1u, Count(m_window, ObdiiVehicleObdiiKeyEventType));
+    const auto *key = First<ObdiiVehicleObdiiKeyEvent>(m_window);
+    EXPECT_TRUE(key->GetObdiiKey().IsEmpty());
+    EXPECT_TRUE(key->GetKeyAvailable());
+    EXPECT_FALSE(key->GetEnhancedSupport());
+}
+
+TEST_F(WorkerHandlersTest, PluginRequestsLogAndAnswerOnlyANamedWindow)
+{
+    Post(ObdiiWorkerLoadPluginEvent("/nonexistent/brevik-plugin.so", nullptr));
+    Post(ObdiiWorkerLoadPluginEvent("/nonexistent/brevik-plugin.so", &m_window));
+    Post(ObdiiWorkerGetPluginListEvent(&m_window));
+    Post(ObdiiWorkerUnloadPluginEvent("/nonexistent/brevik-plugin.so"));
+    Post(ObdiiWorkerReloadPluginPidsEvent());
+    Drain();
+
+    EXPECT_EQ(2u, LinesWith("Loading plugin: /nonexistent/brevik-plugin.so"));
+    EXPECT_EQ(2u, LinesWith("Failed to load plugin! Error ", true));
+    EXPECT_EQ(1u, LinesWith("Unloading plugin: /nonexistent/brevik-plugin.so"));
+    EXPECT_EQ(1u, LinesWith("Failed to unload plugin! Error ", true));
+    EXPECT_EQ(0u, Count(m_frame, ObdiiLoadPluginStatusEventType));
+    ASSERT_EQ(1u, Count(m_window, ObdiiLoadPluginStatusEventType));
+    const auto *status = First<ObdiiLoadPluginStatusEvent>(m_window);
+    EXPECT_EQ(0, status->GetLoaded());
+    EXPECT_EQ("/nonexistent/brevik-plugin.so", status->GetPath());
+    ASSERT_NE(nullptr, First<ObdiiLoadedPluginListEvent>(m_window));
+    EXPECT_EQ(0u, First<ObdiiLoadedPluginListEvent>(m_window)->GetNames().GetCount());
+}
+
+TEST_F(WorkerHandlersTest, PluginSettingsDialogRunsOnTheGuiThreadWhileTheWorkerWaits)
+{
+    Post(ObdiiWorkerShowPluginSettingsDialogEvent("/nonexistent/brevik-plugin.so"));
+    Drain(); // the worker went on only after the GUI thread had run the call
+    EXPECT_EQ(1, m_frame.asyncCalls);
+
+    // Without a main window nothing can show the dialog, and the worker does not wait.
+    SetMainFrame(nullptr);
+    Post(ObdiiWorkerShowPluginSettingsDialogEvent("/nonexistent/brevik-plugin.so"));
+    ASSERT_TRUE(WaitFor([&] {
+        return LinesWith("Cannot show the plugin settings without the main window!") > 0;
+    }));
+    SetMainFrame(&m_frame);
+    EXPECT_EQ(1, m_frame.asyncCalls);
+    EXPECT_EQ(1u, LinesWith("Cannot show the plugin settings without the main window!", true));
+}
+
+TEST_F(WorkerHandlersTest, ImportIsRefusedWhileACaptureRuns)
+{
+    SelectPlaceholderVehicle();
+    SetCaptureMode(kObdiiCaptureMonitoring);
+    Post(ObdiiWorkerAuxInputDataImportEvent("PLX", "/nonexistent/brevik-logger"));
+    Drain();
+
+    EXPECT_EQ(kObdiiCaptureMonitoring, GetCaptureMode());
+    EXPECT_EQ(1u, LinesWith("Data import failed!"));
+    EXPECT_EQ(1u, LinesWith("A capture is running. Stop it before importing data.", true));
+    ASSERT_NE(nullptr, First<ObdiiDisplayErrorMessageEvent>(m_frame));
+    EXPECT_TRUE(First<ObdiiDisplayErrorMessageEvent>(m_frame)->GetMessage().StartsWith(
+        "Data import failed!\n\n"));
+    EXPECT_EQ("Error", First<ObdiiDisplayErrorMessageEvent>(m_frame)->GetCaption());
+    EXPECT_EQ(0u, Count(m_frame, LogFrameCapturedEventType));
+}
+
+TEST_F(WorkerHandlersTest, FailedImportOpenReportsAndLeavesTheCaptureModeIdle)
+{
+    // No vehicle selected: the core refuses the import.
+    Post(ObdiiWorkerAuxInputDataImportEvent("PLX", "/nonexistent/brevik-logger"));
+    Drain();
+
+    EXPECT_EQ(kObdiiCaptureIdle, GetCaptureMode());
+    EXPECT_EQ(1u, LinesWith("Importing Data..."));
+    EXPECT_EQ(1u, LinesWith("Data import failed!"));
+    ASSERT_NE(nullptr, First<ObdiiDisplayErrorMessageEvent>(m_frame));
+    EXPECT_EQ("Data import failed!\n\n" + Obd2Thread::GetErrorText(70).ToWxString(),
+              First<ObdiiDisplayErrorMessageEvent>(m_frame)->GetMessage());
+    EXPECT_EQ(0u, Count(m_frame, LogFrameCapturedEventType));
+}
+
+TEST_F(WorkerHandlersTest, ConnectedVehicleServesParametersDetectionAndDiagnostics)
+{
+    ConnectSimulatedAdapter();
+
+    Post(ObdiiWorkerGetParameterListEvent());
+    Drain();
+    const auto *list = First<ObdiiGetParameterListEvent>(m_frame);
+    ASSERT_NE(nullptr, list);
+    ASSERT_GT(list->GetCount(), 0);
+    const PString firstId(list->GetRecords()[0].UniqueId);
+
+    // A stored setting with priority 0 changes only the unit system.
+    const int32_t priority = list->GetRecords()[0].Priority;
+    const int32_t unitSystem = list->GetRecords()[0].UnitSystem == 0 ? 1 : 0;
+    m_store.entries.push_back({firstId, unitSystem, 0});
+    m_store.entries.push_back({PString(u"NO.SUCH.PID"), 1, 2}); // unknown ids are skipped
+    Post(ObdiiWorkerPidInfoChangedEvent(PString(), false, true));
+    Post(ObdiiWorkerGetParameterListEvent());
+    Drain();
+    ASSERT_EQ(2u, Count(m_frame, ObdiiGetParameterListEventType));
+    const ObdiiGetParameterListEvent *after = nullptr;
+    for (const auto &event : m_frame.events) {
+        if (event->GetEventType() == ObdiiGetParameterListEventType)
+            after = static_cast<const ObdiiGetParameterListEvent *>(event.get());
+    }
+    EXPECT_EQ(unitSystem, after->GetRecords()[0].UnitSystem);
+    EXPECT_EQ(priority, after->GetRecords()[0].Priority);
+
+    // An unknown validation mode is logged as such and still posts the document.
+    Post(ObdiiWorkerDetectSupportedPidsEvent(3, PString()));
+    Post(ObdiiWorkerGetMonitorStatusEvent());
+    Post(ObdiiWorkerSendObdiiMessageJ1979Event(1, 0x00));
+    Drain();
+    EXPECT_EQ(1u, LinesWith("Validation mode is: Unknown (3)"));
+    EXPECT_EQ(1u, LinesWith("Detecting Supported PIDs..."));
+    EXPECT_EQ(1u, LinesWith("Supported PID detection is finished."));
+    ASSERT_NE(nullptr, First<ObdiiPidValidationCompletedEvent>(m_frame));
+    const PString document = First<ObdiiPidValidationCompletedEvent>(m_frame)->GetPidInfo();
+    EXPECT_GE(document.Find(u"pid_info_v1"), 0);
+    EXPECT_GE(document.Find(u"<system>OBDII_GENERIC</system>"), 0);
+    EXPECT_NE(nullptr, First<ObdiiMonitorStatusEvent>(m_frame));
+    EXPECT_EQ(1u, LinesWith("SAE-J1979 message sent successfully!"));
+}
+
+} // namespace

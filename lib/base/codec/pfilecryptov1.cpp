@@ -1,0 +1,465 @@
+#include "base/codec/pfilecryptov1.h"
+
+#include <cstring>
+#include <new>
+
+#include "base/codec/datacodec.h"
+#include "base/files/pfilestdio.h"
+#include "base/text/pstring.h"
+
+namespace {
+
+const uint8_t kFileMagic[4] = {'L', 'Y', 'X', 'F'};
+const uint8_t kBlockMagic[4] = {'L', 'Y', 'X', 'C'};
+const uint8_t kEndMagic[4] = {'L', 'Y', 'X', 'Z'};
+
+} // namespace
+
+PFileCryptoV1::PFileCryptoV1()
+{
+    std::memset(m_header, 0, sizeof(m_header));
+    std::memset(m_end, 0, sizeof(m_end));
+}
+
+PFileCryptoV1::~PFileCryptoV1()
+{
+    Close();
+    // A close that failed leaves the file open; nothing can retry it now.
+    if (IsOpen())
+        LetGo();
+}
+
+void PFileCryptoV1::PutU32(uint8_t *p, uint32_t value) const
+{
+    for (int i = 0; i < 4; ++i)
+        p[m_bigEndian ? 3 - i : i] = uint8_t(value >> (8 * i));
+}
+
+void PFileCryptoV1::PutU64(uint8_t *p, uint64_t value) const
+{
+    for (int i = 0; i < 8; ++i)
+        p[m_bigEndian ? 7 - i : i] = uint8_t(value >> (8 * i));
+}
+
+uint32_t PFileCryptoV1::GetU32(const uint8_t *p) const
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= uint32_t(p[m_bigEndian ? 3 - i : i]) << (8 * i);
+    return value;
+}
+
+uint64_t PFileCryptoV1::GetU64(const uint8_t *p) const
+{
+    uint64_t value = 0;
+    for (int i = 0; i < 8; ++i)
+        value |= uint64_t(p[m_bigEndian ? 7 - i : i]) << (8 * i);
+    return value;
+}
+
+PFileResult PFileCryptoV1::ReadInner(void *buffer, uint32_t n)
+{
+    uint32_t done = 0;
+    PFileResult rc = m_inner->Read(buffer, n, done);
+    if (rc != PFILE_SUCCESS)
+        return rc;
+    m_innerPosition += done;
+    return done == n ? PFILE_SUCCESS : PFILE_ERR_READ;
+}
+
+PFileResult PFileCryptoV1::WriteInner(const void *buffer, uint32_t n)
+{
+    uint32_t done = 0;
+    PFileResult rc = m_inner->Write(buffer, n, done);
+    if (rc != PFILE_SUCCESS)
+        return rc;
+    return done == n ? PFILE_SUCCESS : PFILE_ERR_WRITE;
+}
+
+PFileResult PFileCryptoV1::Open(const PString &path, uint32_t access, uint32_t mode)
+{
+    return Open(path, access, mode, PFILE_CRYPTO_DEFAULT_CODEC);
+}
+
+PFileResult PFileCryptoV1::Open(const PString &path, uint32_t access, uint32_t mode, int32_t codecType)
+{
+    if (IsOpen())
+        return PFILE_ERR_ALREADY_OPEN;
+    bool reading;
+    if (access == PFILE_ACCESS_READ) {
+        if (mode != PFILE_MODE_OPEN_EXISTING)
+            return PFILE_ERR_MODE;
+        reading = true;
+    } else if (access == PFILE_ACCESS_READWRITE) {
+        if (mode != PFILE_MODE_CREATE_NEW && mode != PFILE_MODE_CREATE_ALWAYS &&
+            mode != PFILE_MODE_TRUNCATE_EXISTING)
+            return PFILE_ERR_MODE;
+        reading = false;
+    } else {
+        return PFILE_ERR_ACCESS;
+    }
+
+    std::unique_ptr<PFileStdio> stdio(new (std::nothrow) PFileStdio);
+    if (!stdio)
+        return PFILE_ERR_OUT_OF_MEMORY;
+
+    if (reading) {
+        PFileResult rc = stdio->Open(path, access, mode);
+        if (rc != PFILE_SUCCESS)
+            return rc;
+        return Attach(stdio.release(), true, true, codecType);
+    }
+
+    PSafeSave save;
+    FILE *stream = nullptr;
+    PFileResult rc = save.Begin(path, mode, stream);
+    if (rc != PFILE_SUCCESS)
+        return rc;
+    rc = stdio->Attach(stream);
+    if (rc != PFILE_SUCCESS) {
+        std::fclose(stream);
+        return rc; // the temporary file goes with save
+    }
+    rc = Attach(stdio.release(), true, false, codecType);
+    if (rc == PFILE_SUCCESS)
+        m_save = std::move(save);
+    return rc;
+}
+
+void PFileCryptoV1::TakeInner(PFile *inner, bool owned, bool reading, int32_t codecType)
+{
+    if (IsOpen())
+        Close();
+    if (IsOpen())
+        LetGo();
+    m_inner = inner;
+    m_owned = owned;
+    m_reading = reading;
+    m_codecType = codecType;
+    m_innerPosition = 0;
+    m_dataEnd = UINT64_MAX;
+    m_readFailure = PFILE_SUCCESS;
+}
+
+PFileResult PFileCryptoV1::Attach(PFile *inner, bool owned, bool reading, int32_t codecType)
+{
+    if (!inner)
+        return PFILE_ERR_NULL_ARGUMENT;
+    TakeInner(inner, owned, reading, codecType);
+    m_bigEndian = true;
+    PFileResult rc = reading ? BeginReading() : BeginWriting();
+    if (rc != PFILE_SUCCESS)
+        AbortAttach();
+    return rc;
+}
+
+PFileResult PFileCryptoV1::BeginReading()
+{
+    PFileResult rc = ReadInner(m_header, PFILE_CRYPTO_RECORD_SIZE);
+    if (rc != PFILE_SUCCESS)
+        return rc;
+    if (std::memcmp(m_header, kFileMagic, 4) != 0)
+        return PFILE_ERR_NOT_ENCIPHERED;
+    if (m_header[4] != 1 || m_header[5] != 0)
+        return PFILE_ERR_UNKNOWN_FORMAT;
+    rc = m_inner->Seek(-int64_t(PFILE_CRYPTO_RECORD_SIZE), PFILE_SEEK_END);
+    if (rc != PFILE_SUCCESS)
+        return rc;
+    int64_t endPosition = -1;
+    if (m_inner->Tell(endPosition) != PFILE_SUCCESS)
+        endPosition = -1;
+    rc = ReadInner(m_end, PFILE_CRYPTO_RECORD_SIZE);
+    if (rc != PFILE_SUCCESS)
+        return rc;
+    if (std::memcmp(m_end + 60, kEndMagic, 4) != 0)
+        return PFILE_ERR_NO_END_RECORD;
+    rc = m_inner->Seek(PFILE_CRYPTO_RECORD_SIZE, PFILE_SEEK_BEGIN);
+    if (rc != PFILE_SUCCESS)
+        return rc;
+    m_innerPosition = PFILE_CRYPTO_RECORD_SIZE;
+    m_dataEnd = endPosition >= 0 ? uint64_t(endPosition) : UINT64_MAX;
+    return PFILE_SUCCESS;
+}
+
+PFileResult PFileCryptoV1::WriteFileHeader(uint8_t format)
+{
+    std::memset(m_header, 0, sizeof(m_header));
+    std::memcpy(m_header, kFileMagic, 4);
+    m_header[4] = format;
+    if (format == 1)
+        PutU64(m_header + 8, m_total);
+    return WriteInner(m_header, PFILE_CRYPTO_RECORD_SIZE);
+}
+
+PFileResult PFileCryptoV1::BeginWriting()
+{
+    m_buffer.reset(static_cast<uint8_t *>(std::malloc(PFILE_CRYPTO_BLOCK_SIZE)));
+    if (!m_buffer)
+        return PFILE_ERR_OUT_OF_MEMORY;
+    m_bufferLength = 0;
+    return WriteFileHeader(m_bigEndian ? 1 : 2);
+}
+
+PFileResult PFileCryptoV1::ReadNextBlock()
+{
+    if (m_readFailure != PFILE_SUCCESS)
+        return m_readFailure;
+    PFileResult rc = PFILE_SUCCESS;
+    uint8_t header[PFILE_CRYPTO_RECORD_SIZE];
+    uint32_t plainLength = 0, storedLength = 0;
+    CBytes stored;
+    uint8_t *decoded = nullptr;
+    uint32_t decodedLength = 0;
+
+    if (m_dataEnd != UINT64_MAX && m_innerPosition + PFILE_CRYPTO_RECORD_SIZE > m_dataEnd) {
+        rc = PFILE_ERR_BAD_BLOCK_HEADER; // the blocks are used up
+        goto failed;
+    }
+    rc = ReadInner(header, PFILE_CRYPTO_RECORD_SIZE);
+    if (rc != PFILE_SUCCESS)
+        goto failed;
+    if (std::memcmp(header, kBlockMagic, 4) != 0) {
+        rc = PFILE_ERR_BAD_BLOCK_HEADER;
+        goto failed;
+    }
+    plainLength = GetU32(header + 8);
+    storedLength = GetU32(header + 12);
+    if (plainLength == 0 || plainLength > PFILE_CRYPTO_BLOCK_SIZE ||
+        storedLength > PFILE_CRYPTO_MAX_STORED ||
+        (m_dataEnd != UINT64_MAX && m_innerPosition + storedLength > m_dataEnd)) {
+        rc = PFILE_ERR_BLOCK_DECODE;
+        goto failed;
+    }
+    stored.reset(static_cast<uint8_t *>(std::malloc(storedLength ? storedLength : 1)));
+    if (!stored) {
+        rc = PFILE_ERR_OUT_OF_MEMORY;
+        goto failed;
+    }
+    if (storedLength > 0) {
+        rc = ReadInner(stored.get(), storedLength);
+        if (rc != PFILE_SUCCESS)
+            goto failed;
+    }
+    if (DataCodecDecodeBounded(stored.get(), storedLength, &decoded, &decodedLength, header[5],
+                               plainLength) != DATA_CODEC_OK) {
+        rc = PFILE_ERR_BLOCK_DECODE;
+        goto failed;
+    }
+    if (decodedLength != plainLength) {
+        DataCodecFree(decoded);
+        rc = PFILE_ERR_BLOCK_DECODE;
+        goto failed;
+    }
+    m_buffer.reset(decoded);
+    m_bufferLength = decodedLength;
+    m_bufferPosition = 0;
+    return PFILE_SUCCESS;
+
+failed:
+    // Past a failure the stream cannot be trusted to line up with a block again.
+    m_readFailure = rc;
+    return rc;
+}
+
+PFileResult PFileCryptoV1::WriteBlock()
+{
+    if (m_bufferLength == 0)
+        return PFILE_ERR_NOT_SUPPORTED;
+    uint8_t *encoded = nullptr;
+    uint32_t encodedLength = 0;
+    if (DataCodecEncode(m_buffer.get(), m_bufferLength, &encoded, &encodedLength, m_codecType) !=
+        DATA_CODEC_OK)
+        return PFILE_ERR_BLOCK_ENCODE;
+    CBytes owner(encoded);
+
+    uint8_t header[PFILE_CRYPTO_RECORD_SIZE] = {};
+    std::memcpy(header, kBlockMagic, 4);
+    header[5] = uint8_t(m_codecType);
+    PutU32(header + 8, m_bufferLength);
+    PutU32(header + 12, encodedLength);
+    PutU32(header + 16, m_blocks);
+    ++m_blocks;
+
+    PFileResult rc = WriteInner(header, sizeof(header));
+    if (rc == PFILE_SUCCESS && encodedLength > 0)
+        rc = WriteInner(encoded, encodedLength);
+    if (rc != PFILE_SUCCESS)
+        return rc;
+    m_bufferLength = 0;
+    return PFILE_SUCCESS;
+}
+
+PFileResult PFileCryptoV1::WriteTrailer()
+{
+    std::memset(m_end, 0, sizeof(m_end));
+    PutU32(m_end + 56, m_blocks);
+    std::memcpy(m_end + 60, kEndMagic, 4);
+    PFileResult rc = WriteInner(m_end, sizeof(m_end));
+    if (rc != PFILE_SUCCESS)
+        return rc;
+    rc = m_inner->Seek(0, PFILE_SEEK_BEGIN);
+    if (rc != PFILE_SUCCESS)
+        return rc;
+    return WriteFileHeader(1);
+}
+
+PFileResult PFileCryptoV1::FinishWriting()
+{
+    if (!m_save.IsActive())
+        return PFILE_SUCCESS;
+    PFileResult rc = m_inner->Flush();
+    if (rc == PFILE_SUCCESS)
+        rc = m_save.Sync();
+    if (rc != PFILE_SUCCESS)
+        return rc; // still open: a later Close tries again
+    rc = m_inner->Close();
+    if (rc != PFILE_SUCCESS) {
+        m_save.Abandon();
+        return rc;
+    }
+    return m_save.Commit();
+}
+
+PFileResult PFileCryptoV1::Close()
+{
+    if (!IsOpen())
+        return PFILE_ERR_NOT_OPEN;
+    PFileResult rc = PFILE_SUCCESS;
+    if (!m_reading) {
+        if (m_bufferLength > 0)
+            rc = WriteBlock();
+        if (rc == PFILE_SUCCESS)
+            rc = WriteTrailer();
+        if (rc != PFILE_SUCCESS)
+            return rc;
+        rc = FinishWriting();
+        if (rc == PFILE_ERR_FLUSH)
+            return rc;
+    }
+    LetGo();
+    return rc;
+}
+
+void PFileCryptoV1::AbortAttach()
+{
+    if (m_inner)
+        m_inner->Seek(0, PFILE_SEEK_BEGIN);
+    LetGo();
+}
+
+void PFileCryptoV1::LetGo()
+{
+    if (m_owned)
+        delete m_inner;
+    m_inner = nullptr;
+    m_owned = false;
+    m_save.Abandon();
+    m_buffer.reset();
+    m_bufferLength = 0;
+    m_bufferPosition = 0;
+    m_total = 0;
+    m_blocks = 0;
+    m_codecType = PFILE_CRYPTO_DEFAULT_CODEC;
+    m_innerPosition = 0;
+    m_dataEnd = UINT64_MAX;
+    m_readFailure = PFILE_SUCCESS;
+}
+
+PFileResult PFileCryptoV1::Read(void *buffer, uint32_t bytes, uint32_t &done)
+{
+    done = 0;
+    if (!IsOpen())
+        return PFILE_ERR_NOT_OPEN;
+    if (!m_reading)
+        return PFILE_ERR_ACCESS;
+    uint8_t *out = static_cast<uint8_t *>(buffer);
+    while (done < bytes) {
+        if (m_bufferPosition >= m_bufferLength) {
+            PFileResult rc = ReadNextBlock();
+            if (rc != PFILE_SUCCESS)
+                return done > 0 ? PFILE_SUCCESS : rc;
+        }
+        uint32_t take = m_bufferLength - m_bufferPosition;
+        if (take > bytes - done)
+            take = bytes - done;
+        std::memcpy(out + done, m_buffer.get() + m_bufferPosition, take);
+        m_bufferPosition += take;
+        done += take;
+        m_total += take;
+    }
+    return PFILE_SUCCESS;
+}
+
+PFileResult PFileCryptoV1::Write(const void *buffer, uint32_t bytes, uint32_t &done)
+{
+    done = 0;
+    if (!IsOpen())
+        return PFILE_ERR_NOT_OPEN;
+    if (m_reading)
+        return PFILE_ERR_ACCESS;
+    const uint8_t *in = static_cast<const uint8_t *>(buffer);
+    while (done < bytes) {
+        if (m_bufferLength == PFILE_CRYPTO_BLOCK_SIZE) {
+            PFileResult rc = WriteBlock();
+            if (rc != PFILE_SUCCESS)
+                return rc;
+        }
+        uint32_t take = PFILE_CRYPTO_BLOCK_SIZE - m_bufferLength;
+        if (take > bytes - done)
+            take = bytes - done;
+        std::memcpy(m_buffer.get() + m_bufferLength, in + done, take);
+        m_bufferLength += take;
+        done += take;
+        m_total += take;
+    }
+    return PFILE_SUCCESS;
+}
+
+PFileResult PFileCryptoV1::Seek(int64_t, int)
+{
+    return IsOpen() ? PFILE_ERR_NOT_SUPPORTED : PFILE_ERR_NOT_OPEN;
+}
+
+PFileResult PFileCryptoV1::Tell(int64_t &position)
+{
+    position = 0;
+    return IsOpen() ? PFILE_ERR_NOT_SUPPORTED : PFILE_ERR_NOT_OPEN;
+}
+
+PFileResult PFileCryptoV1::SetSize(int64_t)
+{
+    return IsOpen() ? PFILE_ERR_NOT_SUPPORTED : PFILE_ERR_NOT_OPEN;
+}
+
+PFileResult PFileCryptoV1::GetSize(int64_t &size)
+{
+    size = 0;
+    if (!IsOpen())
+        return PFILE_ERR_NOT_OPEN;
+    size = int64_t(m_reading ? GetU64(m_header + 8) : m_total);
+    return PFILE_SUCCESS;
+}
+
+bool PFileCryptoV1::IsEof()
+{
+    if (!IsOpen() || !m_reading)
+        return true;
+    return m_total >= GetU64(m_header + 8);
+}
+
+bool PFileCryptoV1::IsOpen() const
+{
+    return m_inner != nullptr;
+}
+
+PFileResult PFileCryptoV1::Flush()
+{
+    if (!IsOpen())
+        return PFILE_ERR_NOT_OPEN;
+    if (m_reading || m_bufferLength == 0)
+        return PFILE_SUCCESS;
+    PFileResult rc = WriteBlock();
+    if (rc != PFILE_SUCCESS)
+        return rc;
+    return m_inner->Flush();
+}

@@ -1,0 +1,159 @@
+#pragma once
+// A TCP endpoint that exchanges length-prefixed frames carrying numbered method calls with
+// variant-list arguments and results. A listener accepts connections into handshake sessions;
+// an open-service request turns a session into the service object its name asks for. Nothing
+// here has a thread: the owner calls Poll again and again and everything happens inside it.
+#include <cstdint>
+#include <vector>
+
+#include "base/core/parray.h"
+#include "base/core/pstopwatch.h"
+#include "base/core/pvariantlist.h"
+#include "base/files/pfilememorybuffer.h"
+#include "base/net/psocket.h"
+#include "base/net/psocketaddress.h"
+#include "base/text/pstring.h"
+
+class PRpcService {
+public:
+    enum MessageType : uint32_t {
+        MessageOpenRequest = 1,
+        MessageOpenReply = 2,
+        MessageCall = 16,
+        MessageReply = 17,
+    };
+
+    enum Status : uint32_t {
+        RpcOk = 0,
+        RpcFrameFailed = 2,
+        RpcClosed = 3,
+        RpcListenFailed = 4,
+        RpcAcceptFailed = 5,
+        RpcBadMarker = 6,
+        RpcFrameTooShort = 7,
+        RpcNotOpenRequest = 8,
+        RpcOpenTimeout = 9,
+        RpcUnknownType = 10,
+        RpcUnexpected = 11,
+        RpcWrongServiceName = 12,
+        RpcNoService = 13,
+        RpcWrongVersion = 14,
+        RpcMalformed = 15,
+        RpcNotImplemented = 16,
+        RpcEmptyResults = 21,
+        // A frame announced a length beyond kMaxFrameLength; it was skipped unread.
+        RpcFrameTooLong = 22,
+        // The peer took none of the queued frames for kSendWaitLimitMs.
+        RpcSendStalled = 23,
+        // A client endpoint could not reach its server.
+        RpcConnectFailed = 24,
+    };
+
+    static constexpr uint32_t kMarker = 0x55AA55AA;
+    static constexpr uint32_t kProtocolVersion = 1;
+    static constexpr uint32_t kHeaderSize = 12;
+    // Frame lengths (type, marker and payload) accepted from a peer; a handshake session
+    // expects only a short open request.
+    static constexpr uint32_t kMaxFrameLength = 4u << 20;
+    static constexpr uint32_t kMaxOpenFrameLength = 4096;
+    // Bytes of frames waiting to be sent; a peer that stops reading makes queuing fail.
+    static constexpr uint32_t kMaxSendQueueBytes = 16u << 20;
+    static constexpr uint32_t kSendWaitLimitMs = 10000;
+    static constexpr uint32_t kConnectWaitMs = 10000;
+    static constexpr uint32_t kDefaultOpenTimeoutMs = 60000;
+    static constexpr uint32_t kNoReply = 0xFFFFFFFFu;
+
+    PRpcService();
+    PRpcService(const PRpcService &) = delete;
+    PRpcService &operator=(const PRpcService &) = delete;
+    virtual ~PRpcService();
+
+    // The status goes into the reply; results are sent when it is 0.
+    virtual uint32_t DispatchCall(uint32_t methodId, const PVariantList &arguments,
+                                  PVariantList &results);
+    // The handshake session for a new connection (owned by the listener); null refuses it.
+    virtual PRpcService *CreateSessionService();
+    // The service a client asks for by name; null when there is none.
+    virtual PRpcService *CreateServiceByName(const PString &name);
+    virtual PString GetServiceName();
+    virtual void OnConnected(const PSocketAddress &peer);
+    virtual void OnDisconnected(const PSocketAddress &peer);
+
+    uint32_t Listen(const PSocketAddress &address);
+    // Connects a client endpoint and queues its open-service request for name.
+    uint32_t Connect(const PSocketAddress &address, const PString &serviceName);
+    uint32_t Poll();
+    void SetTimeout(uint32_t ms) { m_pollTimeMs = ms; }
+    uint32_t GetClientCount() const;
+    uint32_t SendCall(uint32_t methodId, const PVariantList &arguments);
+    uint32_t Close();
+
+    bool IsClosed() const { return m_closed; }
+    bool IsListener() const { return m_isListener; }
+    uint32_t GetProtocolVersion() const { return m_protocolVersion; }
+    uint32_t GetSequenceCounter() const { return m_sequenceCounter; }
+    uint32_t GetLastCallMethodId() const { return m_lastCallMethodId; }
+    uint32_t GetLastReplyMethodId() const { return m_lastReplyMethodId; }
+    uint32_t GetLastReplySequence() const { return m_lastReplySequence; }
+    uint32_t GetLastReplyStatus() const { return m_lastReplyStatus; }
+    const PVariantList &GetLastReplyResults() const { return m_lastReplyResults; }
+    bool IsOpenReplyReceived() const { return m_openReplyReceived; }
+    uint32_t GetOpenReplyStatus() const { return m_openReplyStatus; }
+    const PSocketAddress &GetPeerAddress() const { return m_peerAddress; }
+    // The local address of the socket (a listener's port after binding port 0).
+    uint32_t GetLocalAddress(PSocketAddress &out) const { return m_socket.GetLocalAddress(out); }
+    PRpcService *GetOwner() const { return m_owner; }
+    void SetOpenTimeout(uint32_t ms) { m_openTimeoutMs = ms; }
+
+protected:
+    void SetClosed(bool closed);
+    uint32_t QueueMessage(uint32_t type, const uint8_t *payload, uint32_t size);
+    uint32_t SendQueued(bool wait);
+    uint32_t ProcessReceived();
+    void RemoveClosedSessions(bool all);
+    void SetSequenceCounter(uint32_t value) { m_sequenceCounter = value; }
+
+private:
+    uint32_t ConnectionStep();
+    uint32_t ListenerStep();
+    bool BuildSelectList();
+    uint32_t Accept();
+    uint32_t ReceiveAvailable(uint32_t needed);
+    uint32_t DiscardAvailable();
+    uint64_t Buffered(PFileMemoryBuffer &buffer);
+    uint32_t SendOnce();
+    uint32_t HandleMessage(const uint8_t *body, uint32_t size);
+    uint32_t HandleOpenRequest(const uint8_t *payload, uint32_t size);
+    uint32_t HandleOpenReply(const uint8_t *payload, uint32_t size);
+    uint32_t HandleCallRequest(const uint8_t *payload, uint32_t size);
+    uint32_t HandleCallReply(const uint8_t *payload, uint32_t size);
+    void ForgetLastReply();
+    void ResetBuffers();
+
+    PSocket m_socket;
+    bool m_isServerSide = false;
+    bool m_isListener = false;
+    bool m_awaitingOpen = false;
+    uint32_t m_protocolVersion = 0;
+    int32_t m_pendingLength = -1;
+    // Bytes still to skip of a frame longer than we accept.
+    uint32_t m_discardRemaining = 0;
+    PFileMemoryBuffer m_receiveBuffer;
+    PFileMemoryBuffer m_sendBuffer;
+    uint32_t m_lastCallMethodId = 0;
+    uint32_t m_sequenceCounter = 0;
+    uint32_t m_lastReplyMethodId = kNoReply;
+    uint32_t m_lastReplySequence = kNoReply;
+    uint32_t m_lastReplyStatus = kNoReply;
+    PVariantList m_lastReplyResults;
+    uint32_t m_pollTimeMs = 0;
+    PRpcService *m_owner = nullptr;
+    bool m_closed = true;
+    PArray<PRpcService *> m_sessions;
+    PArray<PSocket *> m_selectList;
+    PStopwatch m_age;
+    uint32_t m_openTimeoutMs = kDefaultOpenTimeoutMs;
+    PSocketAddress m_peerAddress;
+    bool m_openReplyReceived = false;
+    uint32_t m_openReplyStatus = 1;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// Settings of the reference databases, kept in one place. The pass phrase that derives the page
+// key of the shipped databases is a setting: the application may replace it (from its settings
+// file) before it opens the files, and the build tools read the same default. It is a secret:
+// nothing traces, logs or reports it.
+#include "base/text/pstring.h"
+
+// The default pass phrase of the shipped reference databases.
+const char16_t *ObdiiGetDefaultReferenceDatabasePassPhrase();
+// The pass phrase in effect: the default until set. Safe from any thread.
+PString ObdiiGetReferenceDatabasePassPhrase();
+// An empty text restores the default.
+void ObdiiSetReferenceDatabasePassPhrase(const PString &passPhrase);

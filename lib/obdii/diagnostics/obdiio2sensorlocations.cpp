@@ -1,0 +1,59 @@
+#include "obdii/diagnostics/obdiio2sensorlocations.h"
+
+#include "obdii/messages/obdiij1979request.h"
+#include "obdii/messages/obdiimessage.h"
+
+namespace {
+
+// Fuel-system states are single bits; a byte with several (or none) means nothing.
+uint32_t FuelSystemState(uint8_t byte)
+{
+    switch (byte) {
+    case 0x01:
+    case 0x02:
+    case 0x04:
+    case 0x08:
+    case 0x10:
+        return byte;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+ObdiiStatus J1979ReadO2SensorsPresent(ObdiiInstance *instance, ObdiiO2SensorLocations &out,
+                                      uint8_t pid)
+{
+    ObdiiMessage reply;
+    ObdiiStatus status = J1979Exchange(instance, {0x01, pid}, reply);
+    if (status != 0)
+        return status;
+    const uint8_t present = reply.GetDataByte(2);
+    for (uint32_t i = 0; i < 8; ++i)
+        out.present[i] = present >> i & 1;
+    return 0;
+}
+
+ObdiiStatus J1979ReadFuelSystemStatus(ObdiiInstance *instance, ObdiiO2SensorLocations &out)
+{
+    ObdiiMessage reply;
+    ObdiiStatus status = J1979Exchange(instance, {0x01, 0x03}, reply);
+    if (status != 0)
+        return status;
+    out.fuelSystem1Status = FuelSystemState(reply.GetDataByte(2));
+    out.fuelSystem2Status = FuelSystemState(reply.GetDataByte(3));
+    return 0;
+}
+
+ObdiiStatus J1979ReadO2SensorLocations(ObdiiInstance *instance, ObdiiO2SensorLocations &out)
+{
+    out = ObdiiO2SensorLocations();
+    if (J1979ReadO2SensorsPresent(instance, out, 0x13) != 0) {
+        ObdiiStatus status = J1979ReadO2SensorsPresent(instance, out, 0x1D);
+        if (status != 0)
+            return status;
+        out.layout = kObdiiO2LayoutFourBanks;
+    }
+    return J1979ReadFuelSystemStatus(instance, out);
+}

@@ -1,0 +1,525 @@
+#include "obdii/interfaces/obdiiinterface.h"
+
+#include "base/ports/pdataport.h"
+#include "obdii/database/obdiirefschema.h"
+#include "obdii/database/obdiivehicleselection.h"
+#include "obdii/diagnostics/obdiidiagnosticsystem.h"
+#include "obdii/messages/obdiimessagej1979.h"
+#include "obdii/messages/obdiiprotocol.h"
+#include "obdii/obdiiclock.h"
+#include "obdii/obdiienvironment.h"
+#include "obdii/obdiiinstance.h"
+#include "obdii/obdiitrace.h"
+
+namespace {
+
+bool IsCan(uint8_t format)
+{
+    return format == ObdiiProtocol::kFormatCan11Bit || format == ObdiiProtocol::kFormatCan29Bit;
+}
+
+// Sets a flag for the length of a scope.
+class FlagScope
+{
+public:
+    explicit FlagScope(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+    FlagScope(const FlagScope &) = delete;
+    FlagScope &operator=(const FlagScope &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+} // namespace
+
+ObdiiInterface::ObdiiInterface(const char16_t *name, PDataPort *port)
+    : m_dataPort(port), m_name(name ? name : u""), m_clock(ObdiiClock::GetDefault())
+{
+}
+
+ObdiiInterface::ObdiiInterface(const char16_t *name) : ObdiiInterface(name, nullptr) {}
+
+ObdiiInterface::~ObdiiInterface()
+{
+    delete m_dataPort;
+}
+
+bool ObdiiInterface::SupportsAsyncOpen()
+{
+    return false;
+}
+
+ObdiiStatus ObdiiInterface::OpenConnectionEx(uint32_t)
+{
+    return 13;
+}
+
+ObdiiStatus ObdiiInterface::AsyncOpenWorker()
+{
+    return 13;
+}
+
+ObdiiStatus ObdiiInterface::GetAsyncOpenState()
+{
+    return 13;
+}
+
+ObdiiStatus ObdiiInterface::OpenConnection(uint32_t)
+{
+    return 13;
+}
+
+ObdiiStatus ObdiiInterface::CloseConnection()
+{
+    return 13;
+}
+
+ObdiiStatus ObdiiInterface::PingInterface()
+{
+    return 13;
+}
+
+ObdiiStatus ObdiiInterface::ReEstablishVehicleCommunications()
+{
+    return 13;
+}
+
+uint32_t ObdiiInterface::GetInterfaceType()
+{
+    return kObdiiInterfaceTypeNone;
+}
+
+PString ObdiiInterface::GetInterfaceName()
+{
+    return m_name;
+}
+
+PString ObdiiInterface::GetInterfaceDescription()
+{
+    return PString();
+}
+
+ObdiiStatus ObdiiInterface::ReadBatteryVoltage(double &volts)
+{
+    volts = 0.0;
+    return 13;
+}
+
+bool ObdiiInterface::SupportsStandardObdiiMessaging()
+{
+    return true;
+}
+
+ObdiiStatus ObdiiInterface::AddPassFilter(uint32_t, uint32_t second)
+{
+    if (IsCan(ObdiiProtocol::GetFormat(GetActiveProtocol())))
+        return 110;
+    return second == 0xF1 ? 0 : 111;
+}
+
+ObdiiStatus ObdiiInterface::AddPassMixedModeFilter(uint32_t, uint32_t)
+{
+    return 111;
+}
+
+ObdiiStatus ObdiiInterface::AddFlowControlFilter(uint32_t responseId, uint32_t requestId)
+{
+    uint8_t format = ObdiiProtocol::GetFormat(GetActiveProtocol());
+    if (format == ObdiiProtocol::kFormatCan11Bit)
+        return responseId == requestId + 8 ? 0 : 111;
+    if (format == ObdiiProtocol::kFormatCan29Bit)
+        return requestId == 0xF1 ? 0 : 111;
+    return 110;
+}
+
+ObdiiStatus ObdiiInterface::AddFlowControlExtendedAddressFilter(uint64_t, uint64_t)
+{
+    return 111;
+}
+
+ObdiiStatus ObdiiInterface::ReadVehicleInformation(VehicleModuleInfo *)
+{
+    return 13;
+}
+
+ObdiiStatus ObdiiInterface::GetDeviceLoggedMessages()
+{
+    return 13;
+}
+
+ObdiiStatus ObdiiInterface::StartDeviceLogging(const PArrayString &)
+{
+    return 13;
+}
+
+ObdiiStatus ObdiiInterface::StopDeviceLogging()
+{
+    return 13;
+}
+
+void ObdiiInterface::DeviceLoggingWorker() {}
+
+ObdiiStatus ObdiiInterface::ReadVehicleDtcs(ObdiiDtcList *)
+{
+    return 13;
+}
+
+ObdiiStatus ObdiiInterface::ValidatePids()
+{
+    return 13;
+}
+
+bool ObdiiInterface::RealSendObdiiMessage(const ObdiiMessage &)
+{
+    return false;
+}
+
+bool ObdiiInterface::RealReceivePendingObdiiMessages(uint32_t)
+{
+    return false;
+}
+
+ObdiiStatus ObdiiInterface::RequestSupportedPids()
+{
+    return ValidatePids();
+}
+
+void ObdiiInterface::SetDataPort(PDataPort *port)
+{
+    if (port == m_dataPort)
+        return;
+    delete m_dataPort;
+    m_dataPort = port;
+}
+
+void ObdiiInterface::SetClock(ObdiiClock *clock)
+{
+    m_clock = clock ? clock : ObdiiClock::GetDefault();
+}
+
+int64_t ObdiiInterface::Since(int64_t then) const
+{
+    int64_t elapsed = m_clock->NowMs() - then;
+    return elapsed < 0 ? 0 : elapsed;
+}
+
+int32_t ObdiiInterface::GetEnvironmentInteger(uint32_t index, int32_t fallback) const
+{
+    int32_t value = fallback;
+    if (m_instance)
+        m_instance->GetEnvironment()->GetInteger(index, value);
+    return value;
+}
+
+uint32_t ObdiiInterface::GetResponseTimeout(int32_t timeoutMs) const
+{
+    if (timeoutMs >= 0)
+        return static_cast<uint32_t>(timeoutMs);
+    if (!m_instance)
+        return kObdiiDefaultResponseTimeoutMs;
+    return m_instance->GetEnvironment()->GetResponseTimeout();
+}
+
+ObdiiStatus ObdiiInterface::WaitForMinimumBusIdleTime()
+{
+    int32_t idle = GetEnvironmentInteger(kObdiiEnvMinimumBusIdleTime, 0);
+    if (idle <= 0)
+        return 0;
+    int64_t quiet = Since(m_lastReceiveTime);
+    if (quiet >= idle)
+        return 0;
+    uint32_t left = static_cast<uint32_t>(idle - quiet);
+    ObdiiTracePrint(kObdiiTraceTiming,
+                    u"(MinBusIdleTime = %u TimeLeftToWait = %u) Waiting for minimum vehicle bus "
+                    u"idle timeout...\n",
+                    static_cast<uint32_t>(idle), left);
+    m_clock->SleepMs(left);
+    return 0;
+}
+
+ObdiiStatus ObdiiInterface::IsoKwpKeepAlive()
+{
+    // The keep-alive's own send comes back through here; it must not start another one, even
+    // when a forced period of 0 makes every check due.
+    if (m_inKeepAlive)
+        return 0;
+    uint8_t format = ObdiiProtocol::GetFormat(GetActiveProtocol());
+    if (format != ObdiiProtocol::kFormatIso9141 && format != ObdiiProtocol::kFormatIso14230)
+        return 0;
+
+    double intervalValue = kObdiiDefaultKeepAliveIntervalMs;
+    bool forced = false;
+    uint32_t forcePeriod = 0;
+    if (m_instance) {
+        m_instance->GetEnvironment()->GetDouble(kObdiiEnvIsoKwpKeepAliveInterval, intervalValue);
+        ObdiiVehicleSelection *vehicle = m_instance->GetVehicleSelection();
+        forced = vehicle && vehicle->IsVehicleSelected() &&
+                 vehicle->GetVehicleVariableUint32(kObdiiRefVarForceKeepAliveW, forcePeriod);
+    }
+    int64_t interval = intervalValue > 0.0 ? static_cast<int64_t>(intervalValue) : 0;
+
+    int64_t sinceKeepAlive = Since(m_lastKeepAliveTime);
+    int64_t sinceSend = Since(m_lastSendTime);
+    int64_t sinceReceive = Since(m_lastReceiveTime);
+    bool due = false;
+    if (forced && sinceKeepAlive >= static_cast<int64_t>(forcePeriod)) {
+        ObdiiTracePrint(kObdiiTraceTiming, u"Forcing ISO/KWP keep alive message!\n");
+        due = true;
+    } else if (sinceKeepAlive > interval &&
+               (forced || sinceSend >= interval || sinceReceive >= interval)) {
+        due = true;
+    }
+    if (!due)
+        return 0;
+    return SendKeepAlive();
+}
+
+ObdiiStatus ObdiiInterface::SendKeepAlive()
+{
+    FlagScope scope(m_inKeepAlive);
+    m_lastKeepAliveTime = m_clock->NowMs();
+    ObdiiTracePrint(kObdiiTraceTiming, u"Sending ISO/KWP keep alive message...\n");
+
+    ObdiiMessageJ1979 request(0x01, 0x00);
+    request.SetValidProtocols(ObdiiProtocol::OBDII_ISO9141_SLOW_INIT);
+    request.AddValidProtocols(ObdiiProtocol::OBDII_ISO14230_SLOW_INIT);
+    request.AddValidProtocols(ObdiiProtocol::OBDII_ISO14230_FAST_INIT);
+    ObdiiStatus status = 0;
+    ObdiiMessage response;
+    if (!SendObdiiMessage(request, true))
+        status = 101;
+    else if (!ReceiveResponseToRequest(request, response, -1))
+        status = 201;
+    if (status == 0) {
+        m_keepAliveFailCount = 0;
+        return 0;
+    }
+    ++m_keepAliveFailCount;
+    ObdiiTracePrint(kObdiiTraceTiming, u"ISO/KWP keep alive failed. Current fail count is: %d\n",
+                    static_cast<int32_t>(m_keepAliveFailCount));
+    return status;
+}
+
+ObdiiStatus ObdiiInterface::PingVehicle()
+{
+    if (m_inPing)
+        return 15;
+    FlagScope scope(m_inPing);
+    int64_t sinceReceive = Since(m_lastReceiveTime);
+    if (sinceReceive < kObdiiVehiclePingIdleMs ||
+        GetInterfaceType() == kObdiiInterfaceTypeDemonstration)
+        return 0;
+    if (GetInterfaceType() == kObdiiInterfaceTypeSuperchips)
+        return PingInterface();
+
+    ObdiiTracePrint(kObdiiTraceTiming, u"ObdiiInterface::PingVehicle() TimeSinceLastReceive = %u\n",
+                    static_cast<uint32_t>(sinceReceive > UINT32_MAX ? UINT32_MAX : sinceReceive));
+    ObdiiTracePrint(kObdiiTraceTiming, u"Pinging vehicle...\n");
+    ObdiiDiagnosticSystem *system = m_instance ? m_instance->GetPrimaryDiagnosticSystem() : nullptr;
+    if (!system) {
+        ObdiiTracePrint(kObdiiTraceInfo, u"No active diagnostic system!\n");
+        return 0;
+    }
+    ObdiiStatus status = system->PingEcu(nullptr);
+    if (status != 0) {
+        ObdiiTracePrint(kObdiiTraceInfo, u"Vehicle ping failed!\n");
+        return status;
+    }
+    ObdiiTracePrint(kObdiiTraceTiming, u"Vehicle ping successful!\n");
+    return 0;
+}
+
+bool ObdiiInterface::MayBeSentOnActiveProtocol(const ObdiiMessage &message, uint32_t active) const
+{
+    const PArrayUint32 &valid = message.GetValidProtocols();
+    uint8_t activeFormat = ObdiiProtocol::GetFormat(active);
+    for (uint32_t i = 0; i < valid.GetCount(); ++i) {
+        uint8_t format = ObdiiProtocol::GetFormat(valid[i]);
+        if (format == activeFormat)
+            return true;
+        if (activeFormat == ObdiiProtocol::kFormatIso9141 &&
+            format == ObdiiProtocol::kFormatFordIso9141)
+            return true;
+    }
+    return false;
+}
+
+void ObdiiInterface::TraceMessage(const char16_t *title, const ObdiiMessage &message) const
+{
+    if (GetObdiiTraceLevel() < kObdiiTraceTiming)
+        return;
+    PString line(title);
+    for (uint32_t i = 0; i < message.GetHeaderByteCount(); ++i)
+        line.Append(PString::Format(u" $%02X", message.GetHeaderByte(i)));
+    if (message.HasExtendedAddress())
+        line.Append(PString::Format(u" $%02X", message.GetExtendedAddress()));
+    for (uint32_t i = 0; i < message.GetDataByteCount(); ++i)
+        line.Append(PString::Format(u" $%02X", message.GetDataByte(i)));
+    line.Append(u'\n');
+    ObdiiTracePrint(kObdiiTraceTiming, u"%s", line.GetData());
+}
+
+bool ObdiiInterface::SendFailed()
+{
+    m_expectedResponseCount = -1;
+    PingVehicle();
+    return false;
+}
+
+bool ObdiiInterface::SendObdiiMessage(ObdiiMessage &message, bool generateHeader)
+{
+    WaitForMinimumBusIdleTime();
+    IsoKwpKeepAlive();
+
+    uint32_t active = GetActiveProtocol();
+    ObdiiMessage copy(message);
+    if (generateHeader && !copy.GenerateHeaderBytes(active)) {
+        ObdiiTracePrint(kObdiiTraceTiming,
+                        u"ERROR: Failed to send OBD-II message (invalid header)!\n");
+        return SendFailed();
+    }
+    TraceMessage(u"Sending OBD-II message:", copy);
+    if (!MayBeSentOnActiveProtocol(copy, active)) {
+        ObdiiTracePrint(kObdiiTraceTiming,
+                        u"ERROR: Failed to send OBD-II message (invalid protocol)!\n");
+        return SendFailed();
+    }
+
+    message.SetProtocol(active);
+    copy.SetProtocol(active);
+    // Answers to earlier requests must never be taken for answers to this one.
+    m_receivedMessages.Clear();
+    bool sent = RealSendObdiiMessage(copy);
+    if (sent)
+        m_lastSendTime = m_clock->NowMs();
+    else
+        PingVehicle();
+    if (sent)
+        ObdiiTracePrint(kObdiiTraceT16Dump, u"OBD-II message sent successfully!\n");
+    else
+        ObdiiTracePrint(kObdiiTraceTiming, u"Failed to send OBD-II message!\n");
+    m_expectedResponseCount = -1;
+    return sent;
+}
+
+bool ObdiiInterface::ReceiveObdiiMessage(ObdiiMessage &out, int32_t timeoutMs)
+{
+    uint32_t timeout = GetResponseTimeout(timeoutMs);
+    if (m_receivedMessages.IsEmpty() && !RealReceivePendingObdiiMessages(timeout))
+        return false;
+    if (m_receivedMessages.IsEmpty())
+        return false;
+    out = m_receivedMessages.GetAt(0);
+    m_receivedMessages.RemoveAt(0);
+    out.SetEcuAddressFromHeaderBytes(GetActiveProtocol());
+    return true;
+}
+
+bool ObdiiInterface::IsAnswer(const ObdiiMessage &request, const ObdiiMessage &reply) const
+{
+    // A negative response names the service it refuses; one for another service (a late answer,
+    // another tester) does not answer this request.
+    if (reply.IsNegativeResponse())
+        return reply.GetDataByteCount() >= 2 && request.GetDataByteCount() >= 1 &&
+               reply.GetDataByte(1) == request.GetDataByte(0);
+    return reply.IsResponseToRequest(request);
+}
+
+bool ObdiiInterface::ReceiveResponseToRequest(const ObdiiMessage &request, ObdiiMessage &out,
+                                              int32_t timeoutMs)
+{
+    const int64_t timeout = GetResponseTimeout(timeoutMs);
+    const int64_t start = m_clock->NowMs();
+    for (;;) {
+        int64_t elapsed = m_clock->NowMs() - start;
+        uint32_t left = elapsed >= timeout ? 0 : static_cast<uint32_t>(timeout - elapsed);
+        if (ReceiveObdiiMessage(out, static_cast<int32_t>(left))) {
+            if (IsAnswer(request, out))
+                return true;
+            ObdiiTracePrint(kObdiiTraceTiming, u"The message we received was not a response to "
+                                               u"our request message.\n");
+        }
+        // Checked after every message too, so a stream of unrelated traffic cannot hold the
+        // wait open past its time-out.
+        if (m_clock->NowMs() - start >= timeout)
+            return false;
+    }
+}
+
+bool ObdiiInterface::ReceivePrimaryEcuResponse(const ObdiiMessage &request, ObdiiMessage &out,
+                                               int32_t timeoutMs)
+{
+    int32_t primary = GetEnvironmentInteger(kObdiiEnvPrimaryEcuAddress, 0);
+    if (primary == 0) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"The primary ECU address has not been set. Returning "
+                                           u"first reply we find...\n");
+        return ReceiveResponseToRequest(request, out, timeoutMs);
+    }
+    const int64_t timeout = GetResponseTimeout(timeoutMs);
+    const int64_t start = m_clock->NowMs();
+    bool haveOther = false;
+    ObdiiMessage other;
+    for (;;) {
+        int64_t elapsed = m_clock->NowMs() - start;
+        uint32_t left = elapsed >= timeout ? 0 : static_cast<uint32_t>(timeout - elapsed);
+        ObdiiMessage message;
+        if (ReceiveObdiiMessage(message, static_cast<int32_t>(left))) {
+            bool answers = message.IsResponseToRequest(request);
+            if (answers && !haveOther) {
+                other = message;
+                haveOther = true;
+            }
+            if (message.GetEcuAddress() == static_cast<uint32_t>(primary)) {
+                if (IsAnswer(request, message)) {
+                    out = message;
+                    return true;
+                }
+                ObdiiTracePrint(kObdiiTraceTiming, u"The message we received was not a response "
+                                                   u"to our request message.\n");
+            } else {
+                ObdiiTracePrint(kObdiiTraceTiming, u"The message we received had the wrong ECU "
+                                                   u"address (not from the primary ECU).\n");
+            }
+        }
+        if (m_clock->NowMs() - start < timeout)
+            continue;
+        if (!haveOther)
+            return false;
+        ObdiiTracePrint(kObdiiTraceTiming, u"We did not receive a message from the primary ECU. "
+                                           u"Returning the first message we did receive...\n");
+        out = other;
+        return true;
+    }
+}
+
+bool ObdiiInterface::CollectReceivedMessages(int32_t timeoutMs)
+{
+    int32_t timeout = static_cast<int32_t>(GetResponseTimeout(timeoutMs));
+    bool collected = false;
+    ObdiiMessage message;
+    while (m_bufferedMessages.GetCount() < kObdiiMaxQueuedMessages &&
+           ReceiveObdiiMessage(message, timeout)) {
+        m_bufferedMessages.Add(message);
+        collected = true;
+    }
+    return collected;
+}
+
+void ObdiiInterface::OnObdiiMessageReceived(const ObdiiMessage &message)
+{
+    if (m_receivedMessages.GetCount() >= kObdiiMaxQueuedMessages) {
+        ObdiiTracePrint(kObdiiTraceTiming,
+                        u"The received-message queue is full: dropping its oldest message.\n");
+        m_receivedMessages.RemoveAt(0);
+    }
+    m_receivedMessages.Add(message);
+    m_lastReceiveTime = m_clock->NowMs();
+    if (m_keepAliveFailCount != 0) {
+        m_keepAliveFailCount = 0;
+        ObdiiTracePrint(kObdiiTraceTiming, u"We just received a message from the vehicle.\n");
+        ObdiiTracePrint(kObdiiTraceTiming,
+                        u"Resetting the ISO/KWP keep alive fail count back to zero.\n");
+    }
+    TraceMessage(u"Received OBD-II message:", message);
+}

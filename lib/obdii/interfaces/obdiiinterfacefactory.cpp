@@ -1,0 +1,110 @@
+#include "obdii/interfaces/obdiiinterfacefactory.h"
+
+#include "base/ports/pdataport.h"
+#include "obdii/interfaces/obdiiinterface.h"
+#include "obdii/interfaces/obdiiinterfaceelm32x.h"
+#include "obdii/obdiiinstance.h"
+#include "obdii/obdiitrace.h"
+
+namespace {
+
+using DriverOnPort = ObdiiInterface *(*)(const char16_t *name, PDataPort *port);
+using DriverByName = ObdiiInterface *(*)(const char16_t *name);
+using UsbPortMaker = PDataPort *(*)();
+
+// The ELM32x driver names itself from the adapter it finds.
+ObdiiInterface *NewElm32xOnPort(const char16_t *, PDataPort *port)
+{
+    return new ObdiiInterfaceElm32x(port);
+}
+
+ObdiiInterface *NewElm32x(const char16_t *)
+{
+    return new ObdiiInterfaceElm32x();
+}
+
+// One row per type name. A driver enters here with its constructors; a null entry means the
+// driver is not part of this build, and its type is refused like an unknown one.
+struct DriverEntry
+{
+    const char16_t *typeName;
+    DriverOnPort onPort;
+    DriverByName byName;
+    // Whether the driver reaches its device without a data port.
+    bool portless;
+};
+
+constexpr DriverEntry kDrivers[] = {
+    {u"ELM", NewElm32xOnPort, NewElm32x, false},     {u"T16", nullptr, nullptr, false},
+    {u"Autotap", nullptr, nullptr, false},   {u"Ozen", nullptr, nullptr, false},
+    {u"J2534", nullptr, nullptr, true},      {u"AVT838", nullptr, nullptr, false},
+    {u"AVT841", nullptr, nullptr, false},    {u"Innovate", nullptr, nullptr, false},
+    {u"GoPoint", nullptr, nullptr, false},   {u"goLINK", nullptr, nullptr, false},
+    {u"Superchips", nullptr, nullptr, false},
+};
+
+// The T21's USB HID port, used for "T16" on the port name "USB"; none until that port is built.
+constexpr UsbPortMaker kT21UsbPort = nullptr;
+
+const DriverEntry *FindDriver(const PString &typeName)
+{
+    for (const DriverEntry &entry : kDrivers) {
+        if (typeName.CompareNoCase(entry.typeName) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void TraceUnknownType()
+{
+    ObdiiTracePrint(kObdiiTraceError, u"ERROR: Unknown interface type!\n");
+}
+
+} // namespace
+
+ObdiiStatus CreateObdiiInterface(const PString &typeName, const PString &interfaceName,
+                                 const PString &portName, ObdiiInstance *instance,
+                                 ObdiiInterface *&out)
+{
+    out = nullptr;
+    const DriverEntry *entry = FindDriver(typeName);
+    ObdiiInterface *driver = nullptr;
+    if (entry && entry->portless && entry->byName) {
+        driver = entry->byName(interfaceName.GetData());
+    } else if (entry && !entry->portless && entry->onPort) {
+        PDataPort *port = nullptr;
+        if (typeName.CompareNoCase(u"T16") == 0 && portName.CompareNoCase(u"USB") == 0) {
+            port = kT21UsbPort ? kT21UsbPort() : nullptr;
+        } else {
+            bool syncOnly = instance && instance->IsAsyncDataPortIoDisabled();
+            port = PDataPort::Create(portName.GetData(),
+                                     syncOnly ? PDataPort::FlagAsyncDisabled : 0);
+        }
+        if (!port)
+            return 100;
+        driver = entry->onPort(interfaceName.GetData(), port);
+        if (!driver)
+            delete port;
+    }
+    if (!driver) {
+        TraceUnknownType();
+        return 112;
+    }
+    driver->SetInstance(instance);
+    out = driver;
+    return 0;
+}
+
+ObdiiInterface *NewObdiiInterfaceByTypeName(const PString &typeName, const PString &interfaceName,
+                                            ObdiiInstance *instance)
+{
+    const DriverEntry *entry = FindDriver(typeName);
+    ObdiiInterface *driver = entry && entry->byName ? entry->byName(interfaceName.GetData())
+                                                    : nullptr;
+    if (!driver) {
+        TraceUnknownType();
+        return nullptr;
+    }
+    driver->SetInstance(instance);
+    return driver;
+}

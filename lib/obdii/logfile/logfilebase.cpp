@@ -1,0 +1,642 @@
+#include "obdii/logfile/logfilebase.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <new>
+#include <unistd.h>
+
+#include "base/codec/sha1.h"
+#include "base/core/guid.h"
+#include "base/core/pscopedlock.h"
+#include "base/files/pfilestdio.h"
+#include "base/files/safesave.h"
+#include "base/text/pnumbertext.h"
+#include "base/text/pstringa.h"
+#include "base/text/pstringconv.h"
+#include "obdii/logfile/logfilebackingstorefile.h"
+
+namespace {
+
+// A noncharacter first: no typed password or stored clear text begins with it.
+constexpr char16_t kDigestPrefix[] = u"\xFDD0S1:";
+constexpr int32_t kDigestPrefixLength = 4;
+constexpr size_t kSaltBytes = 16;
+constexpr int kDigestRounds = 4096;
+
+void FillRandom(uint8_t *bytes, size_t count)
+{
+    size_t got = 0;
+    int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        while (got < count) {
+            ssize_t n = ::read(fd, bytes + got, count - got);
+            if (n <= 0)
+                break;
+            got += size_t(n);
+        }
+        ::close(fd);
+    }
+    while (got < count) {
+        Guid guid;
+        guid.GenerateRandom();
+        PStringA text = WideToUtf8String(guid.ToString(false));
+        uint8_t digest[SHA1_DIGEST_SIZE];
+        Sha1Digest(text.GetData(), size_t(text.GetLength()), digest, SHA1_KIND_STANDARD);
+        for (size_t i = 0; i < SHA1_DIGEST_SIZE && got < count; ++i)
+            bytes[got++] = digest[i];
+    }
+}
+
+PString Hex(const uint8_t *bytes, size_t count)
+{
+    static const char16_t digits[] = u"0123456789ABCDEF";
+    PString text;
+    for (size_t i = 0; i < count; ++i) {
+        text.Append(digits[bytes[i] >> 4]);
+        text.Append(digits[bytes[i] & 15]);
+    }
+    return text;
+}
+
+bool Unhex(const char16_t *text, uint8_t *bytes, size_t count)
+{
+    auto nibble = [](char16_t c) -> int {
+        if (c >= u'0' && c <= u'9')
+            return c - u'0';
+        if (c >= u'A' && c <= u'F')
+            return c - u'A' + 10;
+        return -1;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        int high = nibble(text[2 * i]);
+        int low = high < 0 ? -1 : nibble(text[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes[i] = uint8_t(high << 4 | low);
+    }
+    return true;
+}
+
+PString DigestText(const uint8_t salt[kSaltBytes], const char16_t *password)
+{
+    PStringA utf8 = WideToUtf8String(password ? password : u"");
+    Sha1State state;
+    Sha1Init(state, false);
+    Sha1Update(state, salt, kSaltBytes);
+    Sha1Update(state, utf8.GetData(), size_t(utf8.GetLength()));
+    uint8_t digest[SHA1_DIGEST_SIZE];
+    Sha1Final(state, digest);
+    for (int round = 1; round < kDigestRounds; ++round) {
+        Sha1Init(state, false);
+        Sha1Update(state, digest, sizeof(digest));
+        Sha1Update(state, utf8.GetData(), size_t(utf8.GetLength()));
+        Sha1Final(state, digest);
+    }
+    PString text(kDigestPrefix);
+    text.Append(Hex(salt, kSaltBytes));
+    text.Append(u':');
+    text.Append(Hex(digest, sizeof(digest)));
+    return text;
+}
+
+bool IsUsableNumber(const ObdiiPidValue &value)
+{
+    return value.IsNumber() && std::isfinite(value.m_englishValue) &&
+           std::isfinite(value.m_metricValue);
+}
+
+void TakeIn(double v, double &minimum, double &maximum, double &average, double count)
+{
+    if (v < minimum)
+        minimum = v;
+    if (v > maximum)
+        maximum = v;
+    average += (v - average) / count;
+}
+
+} // namespace
+
+PString MakeLogFilePasswordField(const char16_t *password)
+{
+    if (!password || !*password)
+        return PString();
+    uint8_t salt[kSaltBytes];
+    FillRandom(salt, sizeof(salt));
+    return DigestText(salt, password);
+}
+
+bool IsLogFilePasswordDigest(const char16_t *field)
+{
+    return field && PString(field).StartsWith(kDigestPrefix);
+}
+
+bool CheckLogFilePasswordField(const char16_t *field, const char16_t *password)
+{
+    if (!field || !*field)
+        return true;
+    if (!password || !*password)
+        return false;
+    if (!IsLogFilePasswordDigest(field))
+        return PString(field) == password;
+    PString stored(field);
+    constexpr int32_t saltChars = int32_t(kSaltBytes * 2);
+    if (stored.GetLength() != kDigestPrefixLength + saltChars + 1 + int32_t(SHA1_DIGEST_SIZE * 2))
+        return false;
+    uint8_t salt[kSaltBytes];
+    if (!Unhex(stored.GetData() + kDigestPrefixLength, salt, kSaltBytes))
+        return false;
+    return DigestText(salt, password) == stored;
+}
+
+LogFileBase::LogFileBase() : m_store(new LogFileBackingStoreFile)
+{
+    Clear();
+    StartFrame(0);
+}
+
+LogFileBase::~LogFileBase()
+{
+    Clear();
+    m_store.reset();
+}
+
+int32_t LogFileBase::Read(PFile *, const char16_t *, LogFileProgressCallback, void *)
+{
+    PScopedLock guard(m_lock);
+    return kLogFileNoFormat;
+}
+
+int32_t LogFileBase::Write(PFile *, const char16_t *, LogFileProgressCallback, void *)
+{
+    PScopedLock guard(m_lock);
+    return kLogFileNoFormat;
+}
+
+int32_t LogFileBase::LoadFromFile(const char16_t *path, const char16_t *password,
+                                  LogFileProgressCallback progress, void *userData)
+{
+    PScopedLock guard(m_lock);
+    PFileStdio file;
+    if (!path || file.Open(path, PFILE_ACCESS_READ, PFILE_MODE_OPEN_EXISTING) != PFILE_SUCCESS)
+        return kLogFileCannotOpen;
+    int32_t result = Read(&file, password, progress, userData);
+    file.Close();
+    return result;
+}
+
+int32_t LogFileBase::SaveToFile(const char16_t *path, const char16_t *password,
+                                LogFileProgressCallback progress, void *userData)
+{
+    PScopedLock guard(m_lock);
+    if (!path || !*path)
+        return kLogFileCannotOpen;
+    // The stream closes before an unfinished temporary file is removed.
+    PSafeSave save;
+    PFileStdio file;
+    FILE *stream = nullptr;
+    if (save.Begin(path, PFILE_MODE_CREATE_ALWAYS, stream) != PFILE_SUCCESS)
+        return kLogFileCannotOpen;
+    if (file.Attach(stream) != PFILE_SUCCESS) {
+        std::fclose(stream);
+        return kLogFileCannotOpen;
+    }
+    int32_t result = Write(&file, password, progress, userData);
+    if (result != kLogFileOk)
+        return result;
+    if (file.Flush() != PFILE_SUCCESS || save.Sync() != PFILE_SUCCESS ||
+        file.Close() != PFILE_SUCCESS || save.Commit() != PFILE_SUCCESS)
+        return kLogFileWriteFailed;
+    return kLogFileOk;
+}
+
+void LogFileBase::Clear()
+{
+    PScopedLock guard(m_lock);
+    m_store->Clear();
+    m_currentFrame.reset();
+    m_frameOpen = false;
+    m_startTime = 0;
+    m_currentIndex = 0;
+    ClearStatistics();
+    m_pidInfo.Clear();
+    m_seenPids.Clear();
+    m_inStatistics.clear();
+    m_vin.Empty();
+    m_comment.Empty();
+    m_extraNames.RemoveAll();
+    m_extraValues.RemoveAll();
+}
+
+void LogFileBase::ClearStatistics()
+{
+    uint32_t bucket = 0;
+    uint32_t item = 0;
+    for (void *value = m_statistics.GetFirstValue(bucket, item); value;
+         value = m_statistics.GetNextValue(bucket, item))
+        delete static_cast<PidValueStatistics *>(value);
+    m_statistics.RemoveAll();
+}
+
+uint32_t LogFileBase::GetFrameCount()
+{
+    PScopedLock guard(m_lock);
+    return m_store->GetFrameCount();
+}
+
+uint32_t LogFileBase::GetCurrentFrameIndex()
+{
+    PScopedLock guard(m_lock);
+    return m_currentIndex;
+}
+
+void LogFileBase::SetCurrentFrameIndex(uint32_t index)
+{
+    PScopedLock guard(m_lock);
+    // Playback replaces the current frame: a frame still being recorded is stored first.
+    FinishOpenFrame();
+    uint32_t count = m_store->GetFrameCount();
+    if (count == 0) {
+        m_currentIndex = 0;
+        return;
+    }
+    m_currentIndex = index >= count ? count - 1 : index;
+    LogDataFrame *copy = m_store->GetFrame(m_currentIndex);
+    if (!copy)
+        return;
+    SetCurrentFrame(copy, m_currentIndex);
+}
+
+void LogFileBase::SetCurrentFrame(LogDataFrame *frame, uint32_t index)
+{
+    std::unique_ptr<LogDataFrame> owned(frame);
+    if (owned->IsPauseFrame())
+        return; // playback across a pause keeps showing the last values
+    m_currentFrame = std::move(owned);
+    m_frameOpen = false;
+    if (m_inStatistics.size() < m_store->GetFrameCount())
+        m_inStatistics.resize(m_store->GetFrameCount(), false);
+    if (index < m_inStatistics.size() && m_inStatistics[index])
+        return;
+    for (uint32_t i = 0; i < m_currentFrame->GetValueCount(); ++i)
+        UpdatePidStatistics(*m_currentFrame->GetValueAt(i));
+    if (index < m_inStatistics.size())
+        m_inStatistics[index] = true;
+}
+
+void LogFileBase::SeekToTime(uint64_t t)
+{
+    PScopedLock guard(m_lock);
+    uint32_t n = m_store->GetFrameCount();
+    uint32_t c = m_currentIndex;
+    if (uint64_t(c) + 1 >= n || t <= GetFrameTimeSinceStart(c) || t < GetFrameTimeSinceStart(c + 1))
+        return;
+    uint32_t i = c;
+    while (i < n && GetFrameTimeSinceStart(i) <= t)
+        ++i;
+    SetCurrentFrameIndex(i - 1);
+}
+
+uint64_t LogFileBase::GetStartTime()
+{
+    PScopedLock guard(m_lock);
+    return m_startTime;
+}
+
+void LogFileBase::SetStartTime(uint64_t time)
+{
+    PScopedLock guard(m_lock);
+    m_startTime = time;
+}
+
+uint64_t LogFileBase::GetFrameTimestamp(uint32_t index)
+{
+    PScopedLock guard(m_lock);
+    return m_store->GetFrameTimestamp(index);
+}
+
+uint64_t LogFileBase::GetFrameTimeSinceStart(uint32_t index)
+{
+    PScopedLock guard(m_lock);
+    if (index >= m_store->GetFrameCount())
+        return 0;
+    return m_store->GetFrameTimestamp(index) - m_startTime;
+}
+
+uint64_t LogFileBase::GetFrameTimeSincePreviousFrame(uint32_t index)
+{
+    PScopedLock guard(m_lock);
+    if (index == 0)
+        return GetFrameTimeSinceStart(0);
+    return GetFrameTimeSinceStart(index) - GetFrameTimeSinceStart(index - 1);
+}
+
+void LogFileBase::StartFrame(uint64_t time)
+{
+    PScopedLock guard(m_lock);
+    if (!m_currentFrame)
+        m_currentFrame.reset(new LogDataFrame);
+    m_currentFrame->SetFlags(0);
+    m_currentFrame->SetTime(time);
+}
+
+void LogFileBase::AddPidValueToFrame(const ObdiiPidValue &value)
+{
+    PScopedLock guard(m_lock);
+    if (!m_currentFrame)
+        m_currentFrame.reset(new LogDataFrame);
+    uint32_t index = 0;
+    if (m_currentFrame->FindValueIndex(value.m_uniqueId, &index))
+        *m_currentFrame->GetValueAt(index) = value;
+    else
+        m_currentFrame->AddValue(value);
+    m_frameOpen = true;
+    UpdatePidStatistics(value);
+}
+
+void LogFileBase::EndFrame()
+{
+    PScopedLock guard(m_lock);
+    if (!m_currentFrame)
+        return;
+    if (m_store->AddFrame(m_currentFrame.get(), false)) {
+        // Its values went into the statistics as they were added.
+        NoteStoredFrame(*m_currentFrame, true);
+        m_frameOpen = false;
+    }
+    uint32_t count = m_store->GetFrameCount();
+    m_currentIndex = count ? count - 1 : 0;
+}
+
+void LogFileBase::FinishOpenFrame()
+{
+    PScopedLock guard(m_lock);
+    if (m_frameOpen)
+        EndFrame();
+}
+
+bool LogFileBase::HasOpenFrame()
+{
+    PScopedLock guard(m_lock);
+    return m_frameOpen;
+}
+
+void LogFileBase::NoteStoredFrame(const LogDataFrame &frame, bool inStatistics)
+{
+    m_seenPids.AddMissingFromFrame(frame);
+    uint32_t count = m_store->GetFrameCount();
+    if (m_inStatistics.size() < count)
+        m_inStatistics.resize(count, false);
+    if (count)
+        m_inStatistics[count - 1] = inStatistics;
+}
+
+bool LogFileBase::StoreReadFrame(LogDataFrame *frame)
+{
+    std::unique_ptr<LogDataFrame> owned(frame);
+    if (!owned || !m_store->AddFrame(owned.get(), false))
+        return false;
+    NoteStoredFrame(*owned, false);
+    return true;
+}
+
+void LogFileBase::AddMissingPidInfoFromFrames()
+{
+    PScopedLock guard(m_lock);
+    m_pidInfo.AddMissingFrom(m_seenPids);
+    if (m_frameOpen && m_currentFrame)
+        m_pidInfo.AddMissingFromFrame(*m_currentFrame);
+}
+
+uint32_t LogFileBase::GetWriteFrameCount()
+{
+    return m_store->GetFrameCount() + (m_frameOpen && m_currentFrame ? 1 : 0);
+}
+
+const LogDataFrame *LogFileBase::GetWriteFrame(uint32_t index)
+{
+    uint32_t stored = m_store->GetFrameCount();
+    if (index < stored)
+        return m_store->GetFrameCached(index);
+    return index == stored && m_frameOpen ? m_currentFrame.get() : nullptr;
+}
+
+void LogFileBase::SetCurrentFramePause()
+{
+    PScopedLock guard(m_lock);
+    if (m_currentFrame)
+        m_currentFrame->SetPause();
+}
+
+bool LogFileBase::IsPauseFrame(uint32_t index)
+{
+    PScopedLock guard(m_lock);
+    return (m_store->GetFrameFlags(index) & kLogFrameFlagPause) != 0;
+}
+
+void LogFileBase::SetFrameFlagBits(uint32_t index, uint32_t bits)
+{
+    PScopedLock guard(m_lock);
+    m_store->SetFrameFlagBits(index, bits);
+}
+
+uint32_t LogFileBase::GetFrameFlags(uint32_t index)
+{
+    PScopedLock guard(m_lock);
+    return m_store->GetFrameFlags(index);
+}
+
+void LogFileBase::SetFrameText(uint32_t index, const PString &text)
+{
+    PScopedLock guard(m_lock);
+    m_store->SetFrameText(index, text);
+}
+
+const PString &LogFileBase::GetFrameText(uint32_t index)
+{
+    PScopedLock guard(m_lock);
+    return m_store->GetFrameText(index);
+}
+
+uint32_t LogFileBase::GetCurrentFramePidCount()
+{
+    PScopedLock guard(m_lock);
+    return m_currentFrame ? m_currentFrame->GetValueCount() : 0;
+}
+
+bool LogFileBase::GetCurrentFramePidValue(uint32_t valueIndex, ObdiiPidValue &out)
+{
+    PScopedLock guard(m_lock);
+    return m_currentFrame && m_currentFrame->GetValue(valueIndex, out);
+}
+
+bool LogFileBase::GetCurrentFramePidValueByUniqueId(const char16_t *uniqueId, ObdiiPidValue &out)
+{
+    PScopedLock guard(m_lock);
+    return m_currentFrame && m_currentFrame->GetValueByUniqueId(uniqueId, out);
+}
+
+uint32_t LogFileBase::GetFrameValueCount(uint32_t index)
+{
+    PScopedLock guard(m_lock);
+    return m_store->GetFrameValueCount(index);
+}
+
+bool LogFileBase::GetFramePidValue(uint32_t index, uint32_t valueIndex, ObdiiPidValue &out)
+{
+    PScopedLock guard(m_lock);
+    const LogDataFrame *frame = m_store->GetFrameCached(index);
+    return frame && frame->GetValue(valueIndex, out);
+}
+
+bool LogFileBase::GetFramePidValueByUniqueId(uint32_t index, const char16_t *uniqueId,
+                                             ObdiiPidValue &out)
+{
+    PScopedLock guard(m_lock);
+    const LogDataFrame *frame = m_store->GetFrameCached(index);
+    return frame && frame->GetValueByUniqueId(uniqueId, out);
+}
+
+void LogFileBase::UpdatePidStatistics(const ObdiiPidValue &value)
+{
+    if (!IsUsableNumber(value))
+        return;
+    void *found = nullptr;
+    if (!m_statistics.Lookup2(value.m_uniqueId, &found) || !found) {
+        PidValueStatistics *statistics = new PidValueStatistics{value, value, value, 1.0};
+        m_statistics.Insert(value.m_uniqueId, statistics);
+        return;
+    }
+    PidValueStatistics &s = *static_cast<PidValueStatistics *>(found);
+    s.m_count += 1.0;
+    TakeIn(value.m_englishValue, s.m_minimum.m_englishValue, s.m_maximum.m_englishValue,
+           s.m_average.m_englishValue, s.m_count);
+    TakeIn(value.m_metricValue, s.m_minimum.m_metricValue, s.m_maximum.m_metricValue,
+           s.m_average.m_metricValue, s.m_count);
+}
+
+static bool CopyStatistic(PHashTable &table, const char16_t *uniqueId, ObdiiPidValue &out,
+                          ObdiiPidValue PidValueStatistics::*which)
+{
+    void *found = nullptr;
+    if (!table.Lookup2(uniqueId ? uniqueId : u"", &found) || !found)
+        return false;
+    out = static_cast<PidValueStatistics *>(found)->*which;
+    return true;
+}
+
+bool LogFileBase::GetPidMinimumValue(const char16_t *uniqueId, ObdiiPidValue &out)
+{
+    PScopedLock guard(m_lock);
+    return CopyStatistic(m_statistics, uniqueId, out, &PidValueStatistics::m_minimum);
+}
+
+bool LogFileBase::GetPidMaximumValue(const char16_t *uniqueId, ObdiiPidValue &out)
+{
+    PScopedLock guard(m_lock);
+    return CopyStatistic(m_statistics, uniqueId, out, &PidValueStatistics::m_maximum);
+}
+
+bool LogFileBase::GetPidAverageValue(const char16_t *uniqueId, ObdiiPidValue &out)
+{
+    PScopedLock guard(m_lock);
+    return CopyStatistic(m_statistics, uniqueId, out, &PidValueStatistics::m_average);
+}
+
+bool LogFileBase::HasPidInfo(const char16_t *uniqueId)
+{
+    PScopedLock guard(m_lock);
+    return m_pidInfo.HasPidInfo(uniqueId);
+}
+
+bool LogFileBase::GetPidInfo(const char16_t *uniqueId, PidInfoRecord &out)
+{
+    PScopedLock guard(m_lock);
+    return m_pidInfo.GetPidInfo(uniqueId, out);
+}
+
+void LogFileBase::SetPidInfo(const char16_t *uniqueId, const PidInfoRecord &record)
+{
+    PScopedLock guard(m_lock);
+    m_pidInfo.SetPidInfo(uniqueId, record);
+}
+
+const PString &LogFileBase::GetComment()
+{
+    PScopedLock guard(m_lock);
+    return m_comment;
+}
+
+void LogFileBase::SetComment(const PString &text)
+{
+    PScopedLock guard(m_lock);
+    m_comment = text;
+}
+
+const PString &LogFileBase::GetVin()
+{
+    PScopedLock guard(m_lock);
+    return m_vin;
+}
+
+void LogFileBase::SetVin(const PString &text)
+{
+    PScopedLock guard(m_lock);
+    m_vin = text;
+}
+
+const PString &LogFileBase::GetExtraInfo(const char16_t *name)
+{
+    PScopedLock guard(m_lock);
+    uint32_t index = 0;
+    if (!m_extraNames.Find(name ? name : u"", &index, false))
+        return m_empty;
+    return *m_extraValues.GetAt(index);
+}
+
+void LogFileBase::SetExtraInfo(const char16_t *name, const PString &value)
+{
+    PScopedLock guard(m_lock);
+    uint32_t index = 0;
+    if (m_extraNames.Find(name ? name : u"", &index, false)) {
+        *m_extraValues.GetAt(index) = value;
+        return;
+    }
+    AddExtraInfo(name, value);
+}
+
+int32_t LogFileBase::GetExtraInfoNumber(const char16_t *name)
+{
+    PScopedLock guard(m_lock);
+    return int32_t(uint32_t(uint64_t(WideTextToInt64(GetExtraInfo(name)))));
+}
+
+void LogFileBase::SetExtraInfoNumber(const char16_t *name, uint32_t value)
+{
+    PScopedLock guard(m_lock);
+    PString text;
+    text.SetUInt(value);
+    SetExtraInfo(name, text);
+}
+
+uint32_t LogFileBase::GetExtraInfoCount()
+{
+    PScopedLock guard(m_lock);
+    return m_extraNames.GetCount();
+}
+
+void LogFileBase::GetExtraInfoAt(uint32_t index, PString &name, PString &value)
+{
+    PScopedLock guard(m_lock);
+    if (index >= m_extraNames.GetCount())
+        return;
+    name = *m_extraNames.GetAt(index);
+    value = *m_extraValues.GetAt(index);
+}
+
+void LogFileBase::AddExtraInfo(const char16_t *name, const PString &value)
+{
+    PScopedLock guard(m_lock);
+    m_extraNames.Add(name ? name : u"");
+    m_extraValues.Add(value);
+}

@@ -1,0 +1,178 @@
+#pragma once
+// A data log: a time-ordered list of frames kept in a frame store, one current frame (the frame
+// being recorded, or a copy of the frame being shown), the log's start time, the parameter
+// descriptions, the VIN and comment header texts, named extra information and a running minimum,
+// maximum and average per parameter. Every public operation runs inside the log's recursive lock;
+// the descriptions' own lock is always taken inside it.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/core/parraystring.h"
+#include "base/core/phashtable.h"
+#include "base/core/plock.h"
+#include "base/text/pstring.h"
+#include "obdii/logfile/logdataframe.h"
+#include "obdii/logfile/logfilebackingstore.h"
+#include "obdii/logfile/logfilepidinfo.h"
+#include "obdii/pids/obdiipidvalue.h"
+
+class PFile;
+
+// Results of reading and writing a log.
+enum LogFileResult : int32_t {
+    kLogFileOk = 0,
+    kLogFileNoFormat = 1,       // no format here, or the tagged-tree document could not be saved
+    kLogFileStopped = 2,        // the progress callback asked to stop
+    kLogFileNotALog = 3,        // the tagged tree does not parse, has the wrong root or lacks an element
+    kLogFileBadPassword = 4,    // protected, and no password or another one was given
+    kLogFileBadVersion = 5,     // a binary header of a major version no reader takes
+    kLogFileReadFailed = 6,     // a read failed or was short (also: a length past the file's end)
+    kLogFileWriteFailed = 7,    // a write failed or was short
+    kLogFileBadTag = 8,         // the header magic or a chunk tag is wrong
+    kLogFileEmptyText = 9,      // a text, name or value length of 0
+    kLogFileUnterminated = 10,  // a text whose last byte is not 0
+    kLogFileBadSum = 11,        // the closing byte sum does not match
+    kLogFileCannotOpen = 12,    // the path cannot be opened, or the enciphered layer failed
+    kLogFileNoDescription = 13, // a value refers to a parameter without description
+};
+
+// Progress of a long file operation in percent; answering 0 asks the operation to stop.
+typedef int (*LogFileProgressCallback)(double percent, void *userData);
+
+// The statistics of one parameter. Only the two numbers of the three records change after the
+// first value; their other fields stay those of the first value taken in.
+struct PidValueStatistics {
+    ObdiiPidValue m_minimum;
+    ObdiiPidValue m_maximum;
+    ObdiiPidValue m_average;
+    double m_count = 0.0;
+};
+
+// The password field that log files store. New fields are a salted, iterated SHA-1 digest behind
+// a prefix that starts with a Unicode noncharacter, which typed text never holds; any other
+// non-empty field is a password's own text, as existing files store it.
+PString MakeLogFilePasswordField(const char16_t *password);
+bool IsLogFilePasswordDigest(const char16_t *field);
+// True when the field needs no password, or the password matches it.
+bool CheckLogFilePasswordField(const char16_t *field, const char16_t *password);
+
+class LogFileBase {
+public:
+    LogFileBase();
+    virtual ~LogFileBase();
+    LogFileBase(const LogFileBase &) = delete;
+    LogFileBase &operator=(const LogFileBase &) = delete;
+
+    // The format slots; this class has no format and gives 1.
+    virtual int32_t Read(PFile *file, const char16_t *password, LogFileProgressCallback progress,
+                         void *userData);
+    virtual int32_t Write(PFile *file, const char16_t *password, LogFileProgressCallback progress,
+                          void *userData);
+
+    // Reads the file at path (enciphered or plain).
+    int32_t LoadFromFile(const char16_t *path, const char16_t *password,
+                         LogFileProgressCallback progress, void *userData);
+    // Writes a temporary file beside path and renames it over path only when the write is
+    // complete, so a failed save keeps the old file.
+    int32_t SaveToFile(const char16_t *path, const char16_t *password,
+                       LogFileProgressCallback progress, void *userData);
+
+    void Clear();
+    uint32_t GetFrameCount();
+    uint32_t GetCurrentFrameIndex();
+    void SetCurrentFrameIndex(uint32_t index);
+    void SeekToTime(uint64_t timeSinceStart);
+    uint64_t GetStartTime();
+    void SetStartTime(uint64_t time);
+    uint64_t GetFrameTimestamp(uint32_t index);
+    uint64_t GetFrameTimeSinceStart(uint32_t index);
+    uint64_t GetFrameTimeSincePreviousFrame(uint32_t index);
+
+    void StartFrame(uint64_t time);
+    void AddPidValueToFrame(const ObdiiPidValue &value);
+    void EndFrame();
+    // Stores the frame being recorded when values were added to it since the last stored frame,
+    // so that stopping a capture between a frame's start and its end loses nothing.
+    void FinishOpenFrame();
+    bool HasOpenFrame();
+    void SetCurrentFramePause();
+    bool IsPauseFrame(uint32_t index);
+    void SetFrameFlagBits(uint32_t index, uint32_t bits);
+    uint32_t GetFrameFlags(uint32_t index);
+    void SetFrameText(uint32_t index, const PString &text);
+    const PString &GetFrameText(uint32_t index);
+
+    uint32_t GetCurrentFramePidCount();
+    bool GetCurrentFramePidValue(uint32_t valueIndex, ObdiiPidValue &out);
+    bool GetCurrentFramePidValueByUniqueId(const char16_t *uniqueId, ObdiiPidValue &out);
+    uint32_t GetFrameValueCount(uint32_t index);
+    bool GetFramePidValue(uint32_t index, uint32_t valueIndex, ObdiiPidValue &out);
+    bool GetFramePidValueByUniqueId(uint32_t index, const char16_t *uniqueId, ObdiiPidValue &out);
+
+    bool GetPidMinimumValue(const char16_t *uniqueId, ObdiiPidValue &out);
+    bool GetPidMaximumValue(const char16_t *uniqueId, ObdiiPidValue &out);
+    bool GetPidAverageValue(const char16_t *uniqueId, ObdiiPidValue &out);
+
+    bool HasPidInfo(const char16_t *uniqueId);
+    bool GetPidInfo(const char16_t *uniqueId, PidInfoRecord &out);
+    void SetPidInfo(const char16_t *uniqueId, const PidInfoRecord &record);
+    LogFilePidInfo &GetPidInfoList() { return m_pidInfo; }
+
+    const PString &GetComment();
+    void SetComment(const PString &text);
+    const PString &GetVin();
+    void SetVin(const PString &text);
+    const PString &GetExtraInfo(const char16_t *name);
+    void SetExtraInfo(const char16_t *name, const PString &value);
+    int32_t GetExtraInfoNumber(const char16_t *name);
+    void SetExtraInfoNumber(const char16_t *name, uint32_t value);
+    uint32_t GetExtraInfoCount();
+    void GetExtraInfoAt(uint32_t index, PString &name, PString &value);
+    void AddExtraInfo(const char16_t *name, const PString &value);
+
+protected:
+    // Replaces the current frame by a copy of a stored frame (see SetCurrentFrameIndex).
+    void SetCurrentFrame(LogDataFrame *frame, uint32_t index);
+    void UpdatePidStatistics(const ObdiiPidValue &value);
+    // Hands a frame read from a file to the store (which takes it).
+    bool StoreReadFrame(LogDataFrame *frame);
+    // Adds a default description for every parameter met in any stored frame, or in a frame
+    // still being recorded, that has none.
+    void AddMissingPidInfoFromFrames();
+    // The frames a writer writes: the stored ones, then a frame still being recorded, so that a
+    // save while a capture runs or after it stopped mid-frame loses nothing and changes nothing.
+    uint32_t GetWriteFrameCount();
+    const LogDataFrame *GetWriteFrame(uint32_t index);
+    // The password field a writer stores for the given password.
+    PString PasswordField(const char16_t *password) { return MakeLogFilePasswordField(password); }
+    bool IsProgressStop(LogFileProgressCallback progress, void *userData, double percent)
+    {
+        return progress && progress(percent, userData) == 0;
+    }
+
+    PLock m_lock;
+    std::unique_ptr<LogFileBackingStore> m_store;
+
+private:
+    void ClearStatistics();
+    void NoteStoredFrame(const LogDataFrame &frame, bool inStatistics);
+
+    uint32_t m_currentIndex = 0;
+    uint64_t m_startTime = 0;
+    std::unique_ptr<LogDataFrame> m_currentFrame;
+    // Whether values were added to the current frame since it was last stored.
+    bool m_frameOpen = false;
+    PHashTable m_statistics; // unique id to owned PidValueStatistics
+    LogFilePidInfo m_pidInfo;
+    // Every parameter met in a stored frame, so a writer can describe them all without reading
+    // every frame back first.
+    LogFilePidInfo m_seenPids;
+    // Per stored frame: whether its values have been taken into the statistics.
+    std::vector<bool> m_inStatistics;
+    PString m_vin;
+    PString m_comment;
+    PArrayString m_extraNames;
+    PArrayString m_extraValues;
+    PString m_empty;
+};

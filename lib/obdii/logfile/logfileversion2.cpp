@@ -1,0 +1,522 @@
+#include "obdii/logfile/logfileversion2.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "base/codec/pfilecrypto.h"
+#include "base/core/pscopedlock.h"
+#include "base/files/pfile.h"
+#include "base/text/pstringconv.h"
+
+namespace {
+
+// Smallest stored size of each repeated element, to bound counts by the bytes that remain.
+constexpr uint64_t kFrameHeadSize = 32;
+constexpr uint64_t kPairMinSize = 16 + 1 + 1;
+constexpr uint64_t kTextMinSize = 8 + 1;
+// Texts larger than this are read in pieces, so that memory grows only with the bytes that really
+// arrive, whatever length a damaged file claims.
+constexpr uint32_t kTextPiece = 1u << 20;
+// The value array of a frame grows in steps of at most this many entries.
+constexpr uint32_t kMaxValueGrowBy = 1024;
+
+uint64_t MinValueSize(uint16_t version)
+{
+    switch (version) {
+    case 2:
+        return 28 + 3 * kTextMinSize;
+    case 3:
+        return 12 + kTextMinSize + 16;
+    default:
+        return 12 + 16;
+    }
+}
+
+uint32_t GetU32(const uint8_t *p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint64_t GetU64(const uint8_t *p)
+{
+    return uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32;
+}
+
+double GetF64(const uint8_t *p)
+{
+    uint64_t bits = GetU64(p);
+    double d;
+    std::memcpy(&d, &bits, sizeof(d));
+    return d;
+}
+
+void PutU32(uint8_t *p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+
+void PutU64(uint8_t *p, uint64_t v)
+{
+    PutU32(p, uint32_t(v));
+    PutU32(p + 4, uint32_t(v >> 32));
+}
+
+void PutF64(uint8_t *p, double d)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof(bits));
+    PutU64(p, bits);
+}
+
+void AddToSum(LogChunkStream &s, const uint8_t *p, size_t n)
+{
+    uint32_t sum = s.m_sum;
+    for (size_t i = 0; i < n; ++i)
+        sum += p[i];
+    s.m_sum = sum;
+}
+
+// Exactly n bytes or 6; n is first checked against what remains.
+int32_t ReadBytes(LogChunkStream &s, uint8_t *p, uint32_t n, bool sum = true)
+{
+    if (s.m_sizeKnown && n > s.m_remaining)
+        return kLogFileReadFailed;
+    uint32_t done = 0;
+    if (n > 0 && (s.m_file->Read(p, n, done) != PFILE_SUCCESS || done != n))
+        return kLogFileReadFailed;
+    if (s.m_sizeKnown)
+        s.m_remaining -= n;
+    if (sum)
+        AddToSum(s, p, n);
+    return kLogFileOk;
+}
+
+bool Fits(const LogChunkStream &s, uint64_t count, uint64_t each)
+{
+    return !s.m_sizeKnown || count <= s.m_remaining / each;
+}
+
+// A fixed-size chunk with its tag checked.
+int32_t ReadChunk(LogChunkStream &s, uint8_t *p, uint32_t size, uint32_t tag, bool sum = true)
+{
+    int32_t rc = ReadBytes(s, p, size, sum);
+    if (rc != kLogFileOk)
+        return rc;
+    return GetU32(p) == tag ? kLogFileOk : kLogFileBadTag;
+}
+
+// The n bytes of a text (its zero included) into the scratch buffer, then converted.
+int32_t ReadTextBody(LogChunkStream &s, uint32_t n, PString &out)
+{
+    if (n == 0)
+        return kLogFileEmptyText;
+    if (uint64_t(n) + 16 > UINT32_MAX || (s.m_sizeKnown && n > s.m_remaining))
+        return kLogFileReadFailed;
+    uint32_t got = 0;
+    while (got < n) {
+        uint32_t piece = std::min(n - got, kTextPiece);
+        if (s.m_scratch.size() < size_t(got) + piece) {
+            size_t want = std::min<size_t>(size_t(n) + 16,
+                                           std::max<size_t>(s.m_scratch.size() * 2, size_t(got) + piece));
+            s.m_scratch.resize(want);
+        }
+        int32_t rc = ReadBytes(s, s.m_scratch.data() + got, piece);
+        if (rc != kLogFileOk)
+            return rc;
+        got += piece;
+    }
+    if (s.m_scratch[n - 1] != 0)
+        return kLogFileUnterminated;
+    Utf8ToWideN(reinterpret_cast<const char *>(s.m_scratch.data()), out, int32_t(n - 1));
+    return kLogFileOk;
+}
+
+int32_t ReadText(LogChunkStream &s, PString &out)
+{
+    uint8_t head[8];
+    int32_t rc = ReadChunk(s, head, sizeof(head), LogFileVersion2::kTagText);
+    if (rc != kLogFileOk)
+        return rc;
+    return ReadTextBody(s, GetU32(head + 4), out);
+}
+
+// One chunk in one write, added to the sum.
+int32_t WriteBytes(LogChunkStream &s, const uint8_t *p, size_t n)
+{
+    if (n > UINT32_MAX)
+        return kLogFileWriteFailed;
+    uint32_t done = 0;
+    if (s.m_file->Write(p, uint32_t(n), done) != PFILE_SUCCESS || done != n)
+        return kLogFileWriteFailed;
+    AddToSum(s, p, n);
+    return kLogFileOk;
+}
+
+int32_t WriteText(LogChunkStream &s, const PString &text)
+{
+    WideToUtf8(text.GetData(), s.m_utf8);
+    uint32_t n = uint32_t(s.m_utf8.GetLength()) + 1;
+    s.m_out.resize(8 + size_t(n));
+    PutU32(s.m_out.data(), LogFileVersion2::kTagText);
+    PutU32(s.m_out.data() + 4, n);
+    std::memcpy(s.m_out.data() + 8, s.m_utf8.GetData(), n); // the zero comes along
+    return WriteBytes(s, s.m_out.data(), s.m_out.size());
+}
+
+int32_t WritePair(LogChunkStream &s, const PString &name, const PString &value)
+{
+    PStringA utf8Name = WideToUtf8String(name.GetData());
+    WideToUtf8(value.GetData(), s.m_utf8);
+    uint32_t a = uint32_t(utf8Name.GetLength()) + 1;
+    uint32_t b = uint32_t(s.m_utf8.GetLength()) + 1;
+    s.m_out.assign(16 + size_t(a) + b, 0);
+    PutU32(s.m_out.data(), LogFileVersion2::kTagPair);
+    PutU32(s.m_out.data() + 4, a);
+    PutU32(s.m_out.data() + 8, b);
+    std::memcpy(s.m_out.data() + 16, utf8Name.GetData(), a);
+    std::memcpy(s.m_out.data() + 16 + a, s.m_utf8.GetData(), b);
+    return WriteBytes(s, s.m_out.data(), s.m_out.size());
+}
+
+int32_t WriteCountChunk(LogChunkStream &s, uint32_t tag, uint32_t count, size_t size)
+{
+    uint8_t chunk[32] = {};
+    PutU32(chunk, tag);
+    PutU32(chunk + 4, count);
+    return WriteBytes(s, chunk, size);
+}
+
+// Which frames report progress: version 4 every tenth, the older ones every frame.
+bool ReportsProgress(uint16_t version, uint32_t i)
+{
+    return version < 4 || i % 10 == 0;
+}
+
+} // namespace
+
+int32_t LogFileVersion2::Read(PFile *file, const char16_t *password,
+                              LogFileProgressCallback progress, void *userData)
+{
+    PScopedLock guard(m_lock);
+    int32_t rc = ReadChunkStream(2, m_stream2, file, password, progress, userData);
+    if (rc != kHandDown)
+        return rc;
+    file->Seek(0, PFILE_SEEK_BEGIN);
+    return LogFileVersion1::Read(file, password, progress, userData);
+}
+
+int32_t LogFileVersion2::Write(PFile *file, const char16_t *password,
+                               LogFileProgressCallback progress, void *userData)
+{
+    PScopedLock guard(m_lock);
+    return WriteChunkStream(2, m_stream2, file, password, progress, userData);
+}
+
+int32_t LogFileVersion2::ReadChunkStream(uint16_t version, LogChunkStream &s, PFile *file,
+                                         const char16_t *password,
+                                         LogFileProgressCallback progress, void *userData)
+{
+    Clear();
+    if (IsProgressStop(progress, userData, 0.0))
+        return kLogFileStopped;
+    if (!file)
+        return kLogFileCannotOpen;
+    s.m_sum = 0;
+    PFileResult wrapResult = PFILE_SUCCESS;
+    PFile *inUse = WrapFileIfEnciphered(file, false, &wrapResult);
+    if (!inUse)
+        return kLogFileCannotOpen;
+    std::unique_ptr<PFile> layer(inUse != file ? inUse : nullptr);
+    s.m_file = inUse;
+    int64_t size = 0;
+    s.m_sizeKnown = inUse->GetSize(size) == PFILE_SUCCESS && size >= 0;
+    s.m_remaining = s.m_sizeKnown ? uint64_t(size) : 0;
+    if (inUse == file && s.m_sizeKnown) {
+        int64_t position = 0;
+        if (file->Tell(position) == PFILE_SUCCESS && position >= 0 && position <= size)
+            s.m_remaining = uint64_t(size - position);
+    }
+
+    int32_t rc = kLogFileOk;
+    uint8_t header[kHeaderSize];
+    if (ReadBytes(s, header, kHeaderSize) != kLogFileOk || GetU32(header) != kMagic) {
+        rc = kHandDown;
+    } else {
+        SetStartTime(GetU64(header + 8));
+        uint16_t major = uint16_t(header[4] | header[5] << 8);
+        if (major != version)
+            rc = (major > version || version == 2) ? kLogFileBadVersion : kHandDown;
+        else
+            rc = ReadBody(version, s, password, progress, userData);
+    }
+    s.m_file = nullptr;
+    layer.reset();
+    if (rc == kHandDown)
+        return rc;
+    if (rc != kLogFileOk)
+        return rc;
+    SetCurrentFrameIndex(0);
+    if (IsProgressStop(progress, userData, 100.0))
+        return kLogFileStopped;
+    return kLogFileOk;
+}
+
+int32_t LogFileVersion2::ReadBody(uint16_t version, LogChunkStream &s, const char16_t *password,
+                                  LogFileProgressCallback progress, void *userData)
+{
+    PString text;
+    int32_t rc = ReadText(s, text);
+    if (rc != kLogFileOk)
+        return rc;
+    if (!CheckLogFilePasswordField(text, password))
+        return kLogFileBadPassword;
+    if ((rc = ReadText(s, text)) != kLogFileOk)
+        return rc;
+    SetVin(text);
+    if ((rc = ReadText(s, text)) != kLogFileOk)
+        return rc;
+    SetComment(text);
+    if (version >= 4) {
+        if ((rc = ReadText(s, text)) != kLogFileOk)
+            return rc;
+        GetPidInfoList().FromXmlText(text);
+    }
+
+    uint8_t chunk[32];
+    if ((rc = ReadChunk(s, chunk, 32, kTagFrames)) != kLogFileOk)
+        return rc;
+    uint32_t frameCount = GetU32(chunk + 4);
+    if (!Fits(s, frameCount, kFrameHeadSize))
+        return kLogFileReadFailed;
+    for (uint32_t i = 0; i < frameCount; ++i) {
+        if ((rc = ReadChunk(s, chunk, 32, kTagFrame)) != kLogFileOk)
+            return rc;
+        std::unique_ptr<LogDataFrame> frame(new LogDataFrame);
+        frame->SetFlags(GetU32(chunk + 4));
+        frame->SetTime(GetU64(chunk + 8));
+        uint32_t valueCount = GetU32(chunk + 16);
+        if (version >= 3 && (frame->GetFlags() & kLogFrameFlagBookmark)) {
+            if ((rc = ReadText(s, text)) != kLogFileOk)
+                return rc;
+            frame->SetText(text);
+        }
+        if (!Fits(s, valueCount, MinValueSize(version)))
+            return kLogFileReadFailed;
+        frame->SetGrowBy(std::min(valueCount, kMaxValueGrowBy));
+        for (uint32_t v = 0; v < valueCount; ++v) {
+            std::unique_ptr<ObdiiPidValue> value(new ObdiiPidValue);
+            if ((rc = ReadValue(version, s, *value)) != kLogFileOk)
+                return rc;
+            frame->AddValue(value.release(), true);
+        }
+        if (!StoreReadFrame(frame.release()))
+            return kLogFileReadFailed;
+        if (ReportsProgress(version, i) &&
+            IsProgressStop(progress, userData, double(i) / double(frameCount) * 98.0 + 1.0))
+            return kLogFileStopped;
+    }
+
+    if ((rc = ReadChunk(s, chunk, 16, kTagPairs)) != kLogFileOk)
+        return rc;
+    uint32_t pairCount = GetU32(chunk + 4);
+    if (!Fits(s, pairCount, kPairMinSize))
+        return kLogFileReadFailed;
+    PString name;
+    for (uint32_t i = 0; i < pairCount; ++i) {
+        if ((rc = ReadChunk(s, chunk, 16, kTagPair)) != kLogFileOk)
+            return rc;
+        uint32_t a = GetU32(chunk + 4);
+        uint32_t b = GetU32(chunk + 8);
+        if (a == 0 || b == 0)
+            return kLogFileEmptyText;
+        if ((rc = ReadTextBody(s, a, name)) != kLogFileOk ||
+            (rc = ReadTextBody(s, b, text)) != kLogFileOk)
+            return rc;
+        AddExtraInfo(name, text);
+    }
+
+    uint32_t computed = s.m_sum;
+    if ((rc = ReadChunk(s, chunk, 32, kTagClose, false)) != kLogFileOk)
+        return rc;
+    return GetU32(chunk + 4) == computed ? kLogFileOk : kLogFileBadSum;
+}
+
+int32_t LogFileVersion2::ReadValue(uint16_t version, LogChunkStream &s, ObdiiPidValue &value)
+{
+    uint8_t head[28];
+    int32_t rc;
+    if (version == 2) {
+        if ((rc = ReadChunk(s, head, 28, kTagValue)) != kLogFileOk)
+            return rc;
+        value.m_type = kObdiiPidValueNumber;
+        value.m_timestamp = 0;
+        value.m_metricValue = GetF64(head + 12);
+        value.m_englishValue = GetF64(head + 20);
+        if ((rc = ReadText(s, value.m_uniqueId)) != kLogFileOk ||
+            (rc = ReadText(s, value.m_metricText)) != kLogFileOk)
+            return rc;
+        return ReadText(s, value.m_englishText);
+    }
+    if (version == 3) {
+        if ((rc = ReadChunk(s, head, 12, kTagValue)) != kLogFileOk ||
+            (rc = ReadText(s, value.m_uniqueId)) != kLogFileOk)
+            return rc;
+    } else {
+        if ((rc = ReadBytes(s, head, 12)) != kLogFileOk)
+            return rc;
+        const PidInfoRecord *info = GetPidInfoList().GetPidInfoPtrAt(GetU32(head));
+        if (!info)
+            return kLogFileNoDescription;
+        value.m_uniqueId = info->m_uniqueId;
+        value.m_dataId = info->m_dataId;
+    }
+    value.m_type = GetU32(head + 4);
+    value.m_timestamp = GetU32(head + 8);
+    if (value.IsNumber()) {
+        uint8_t body[16];
+        if ((rc = ReadBytes(s, body, 16)) != kLogFileOk)
+            return rc;
+        value.m_metricValue = GetF64(body);
+        value.m_englishValue = GetF64(body + 8);
+        return kLogFileOk;
+    }
+    if ((rc = ReadText(s, value.m_metricText)) != kLogFileOk)
+        return rc;
+    return ReadText(s, value.m_englishText);
+}
+
+int32_t LogFileVersion2::WriteChunkStream(uint16_t version, LogChunkStream &s, PFile *file,
+                                          const char16_t *password,
+                                          LogFileProgressCallback progress, void *userData)
+{
+    if (IsProgressStop(progress, userData, 0.0))
+        return kLogFileStopped;
+    if (!file)
+        return kLogFileCannotOpen;
+    s.m_sum = 0;
+    PFileCrypto crypto;
+    if (crypto.Attach(file, false, false, kCodecType) != PFILE_SUCCESS)
+        return kLogFileCannotOpen;
+    s.m_file = &crypto;
+    int32_t rc = WriteBody(version, s, password, progress, userData);
+    s.m_file = nullptr;
+    // Closing writes the last block and the end record; a failure there is a failed write.
+    PFileResult closed = crypto.Close();
+    if (rc != kLogFileOk)
+        return rc;
+    if (closed != PFILE_SUCCESS)
+        return kLogFileWriteFailed;
+    if (IsProgressStop(progress, userData, 100.0))
+        return kLogFileStopped;
+    return kLogFileOk;
+}
+
+int32_t LogFileVersion2::WriteBody(uint16_t version, LogChunkStream &s, const char16_t *password,
+                                   LogFileProgressCallback progress, void *userData)
+{
+    uint8_t header[kHeaderSize] = {};
+    PutU32(header, kMagic);
+    header[4] = uint8_t(version);
+    header[6] = version == 3 ? 1 : 0;
+    PutU64(header + 8, GetStartTime());
+    int32_t rc = WriteBytes(s, header, sizeof(header));
+    if (rc != kLogFileOk || (rc = WriteText(s, PasswordField(password))) != kLogFileOk ||
+        (rc = WriteText(s, GetVin())) != kLogFileOk ||
+        (rc = WriteText(s, GetComment())) != kLogFileOk)
+        return rc;
+    uint32_t frameCount = GetWriteFrameCount();
+    if (version >= 4) {
+        // Every parameter of every frame needs a description, not only those of the last frame:
+        // frames read from older files or imported need not carry every earlier value.
+        AddMissingPidInfoFromFrames();
+        if (frameCount > 0) {
+            if (const LogDataFrame *last = GetWriteFrame(frameCount - 1))
+                GetPidInfoList().AddMissingFromFrame(*last);
+        }
+        if ((rc = WriteText(s, GetPidInfoList().ToXmlText())) != kLogFileOk)
+            return rc;
+    }
+    if ((rc = WriteCountChunk(s, kTagFrames, frameCount, 32)) != kLogFileOk)
+        return rc;
+    for (uint32_t i = 0; i < frameCount; ++i) {
+        const LogDataFrame *frame = GetWriteFrame(i);
+        if (!frame)
+            return kLogFileReadFailed; // a log missing a frame is no copy of the log
+        uint8_t head[32] = {};
+        PutU32(head, kTagFrame);
+        PutU32(head + 4, frame->GetFlags());
+        PutU64(head + 8, frame->GetTime());
+        PutU32(head + 16, frame->GetValueCount());
+        if ((rc = WriteBytes(s, head, sizeof(head))) != kLogFileOk)
+            return rc;
+        if (version >= 3 && (frame->GetFlags() & kLogFrameFlagBookmark) &&
+            (rc = WriteText(s, frame->GetText())) != kLogFileOk)
+            return rc;
+        for (uint32_t v = 0; v < frame->GetValueCount(); ++v) {
+            if ((rc = WriteValue(version, s, *frame->GetValueAt(v))) != kLogFileOk)
+                return rc;
+        }
+        if (ReportsProgress(version, i) &&
+            IsProgressStop(progress, userData, double(i) / double(frameCount) * 98.0 + 1.0))
+            return kLogFileStopped;
+    }
+    uint32_t pairCount = GetExtraInfoCount();
+    if ((rc = WriteCountChunk(s, kTagPairs, pairCount, 16)) != kLogFileOk)
+        return rc;
+    for (uint32_t i = 0; i < pairCount; ++i) {
+        PString name;
+        PString value;
+        GetExtraInfoAt(i, name, value);
+        if ((rc = WritePair(s, name, value)) != kLogFileOk)
+            return rc;
+    }
+    uint8_t close[32] = {};
+    PutU32(close, kTagClose);
+    PutU32(close + 4, s.m_sum);
+    uint32_t done = 0;
+    if (s.m_file->Write(close, sizeof(close), done) != PFILE_SUCCESS || done != sizeof(close))
+        return kLogFileWriteFailed;
+    return kLogFileOk;
+}
+
+int32_t LogFileVersion2::WriteValue(uint16_t version, LogChunkStream &s, const ObdiiPidValue &value)
+{
+    uint8_t head[28] = {};
+    int32_t rc;
+    if (version == 2) {
+        PutU32(head, kTagValue);
+        PutF64(head + 12, value.m_metricValue);
+        PutF64(head + 20, value.m_englishValue);
+        if ((rc = WriteBytes(s, head, 28)) != kLogFileOk ||
+            (rc = WriteText(s, value.m_uniqueId)) != kLogFileOk ||
+            (rc = WriteText(s, value.m_metricText)) != kLogFileOk)
+            return rc;
+        return WriteText(s, value.m_englishText);
+    }
+    if (version == 3) {
+        PutU32(head, kTagValue);
+    } else {
+        int32_t position = GetPidInfoList().FindIndex(value.m_uniqueId);
+        if (position < 0)
+            return kLogFileNoDescription;
+        PutU32(head, uint32_t(position));
+    }
+    PutU32(head + 4, value.m_type);
+    PutU32(head + 8, value.m_timestamp);
+    if ((rc = WriteBytes(s, head, 12)) != kLogFileOk)
+        return rc;
+    if (version == 3 && (rc = WriteText(s, value.m_uniqueId)) != kLogFileOk)
+        return rc;
+    if (value.IsNumber()) {
+        uint8_t body[16];
+        PutF64(body, value.m_metricValue);
+        PutF64(body + 8, value.m_englishValue);
+        return WriteBytes(s, body, 16);
+    }
+    if ((rc = WriteText(s, value.m_metricText)) != kLogFileOk)
+        return rc;
+    return WriteText(s, value.m_englishText);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Binary logs: a little-endian chunk stream behind a 64-byte "LYXL" header, closed by "LOGF" with
+// the byte sum of everything before it, stored as an enciphered file (compression only) and read
+// enciphered or plain. This class reads and writes version 2 and holds the chunk reading and
+// writing that versions 3 and 4 share; a file that is no binary log goes to the version 1 reader.
+#include <cstdint>
+#include <vector>
+
+#include "base/text/pstringa.h"
+#include "obdii/logfile/logfileversion1.h"
+
+// The state of one read or write. Every length taken from the stream is checked against the
+// bytes that remain before it sizes anything.
+struct LogChunkStream {
+    PFile *m_file = nullptr;       // borrowed: the enciphered layer or the caller's file
+    uint32_t m_sum = 0;
+    std::vector<uint8_t> m_scratch = std::vector<uint8_t>(100); // incoming texts
+    std::vector<uint8_t> m_out;    // one outgoing chunk
+    PStringA m_utf8;               // UTF-8 form of an outgoing text
+    uint64_t m_remaining = 0;      // bytes left to read, when the size is known
+    bool m_sizeKnown = false;
+};
+
+class LogFileVersion2 : public LogFileVersion1 {
+public:
+    LogFileVersion2() = default;
+    ~LogFileVersion2() override = default;
+
+    int32_t Read(PFile *file, const char16_t *password, LogFileProgressCallback progress,
+                 void *userData) override;
+    int32_t Write(PFile *file, const char16_t *password, LogFileProgressCallback progress,
+                  void *userData) override;
+
+    static constexpr uint32_t kHeaderSize = 64;
+    static constexpr uint32_t kMagic = 0x4C58594C;    // "LYXL"
+    static constexpr uint32_t kTagText = 0x38465455;  // "UTF8"
+    static constexpr uint32_t kTagFrames = 0x414D5246; // "FRMA"
+    static constexpr uint32_t kTagFrame = 0x484D5246;  // "FRMH"
+    static constexpr uint32_t kTagValue = 0x56444950;  // "PIDV"
+    static constexpr uint32_t kTagPairs = 0x4853564E;  // "NVSH"
+    static constexpr uint32_t kTagPair = 0x48564E55;   // "UNVH"
+    static constexpr uint32_t kTagClose = 0x46474F4C;  // "LOGF"
+    // Codec type of the enciphered layer around a written log: compression only.
+    static constexpr int32_t kCodecType = 6;
+
+protected:
+    // Internal answer of ReadChunkStream: not this version's file, let the older reader try.
+    static constexpr int32_t kHandDown = -1;
+
+    int32_t ReadChunkStream(uint16_t version, LogChunkStream &s, PFile *file,
+                            const char16_t *password, LogFileProgressCallback progress,
+                            void *userData);
+    int32_t WriteChunkStream(uint16_t version, LogChunkStream &s, PFile *file,
+                             const char16_t *password, LogFileProgressCallback progress,
+                             void *userData);
+
+private:
+    int32_t ReadBody(uint16_t version, LogChunkStream &s, const char16_t *password,
+                     LogFileProgressCallback progress, void *userData);
+    int32_t ReadValue(uint16_t version, LogChunkStream &s, ObdiiPidValue &value);
+    int32_t WriteBody(uint16_t version, LogChunkStream &s, const char16_t *password,
+                      LogFileProgressCallback progress, void *userData);
+    int32_t WriteValue(uint16_t version, LogChunkStream &s, const ObdiiPidValue &value);
+
+    LogChunkStream m_stream2;
+};

@@ -1,0 +1,8 @@
+#include "obdii/messages/obdiimessagefunctional.h"
+
+ObdiiMessageFunctional::ObdiiMessageFunctional()
+{
+    SetMessageType(kObdiiMessageTypeFunctional);
+}
+
+ObdiiMessageFunctional::~ObdiiMessageFunctional() = default;

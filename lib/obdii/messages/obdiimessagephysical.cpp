@@ -1,0 +1,14 @@
+#include "obdii/messages/obdiimessagephysical.h"
+
+ObdiiMessagePhysical::ObdiiMessagePhysical()
+{
+    SetMessageType(kObdiiMessageTypePhysical);
+}
+
+ObdiiMessagePhysical::ObdiiMessagePhysical(uint32_t ecuAddress)
+{
+    SetMessageType(kObdiiMessageTypePhysical);
+    SetEcuAddress(ecuAddress);
+}
+
+ObdiiMessagePhysical::~ObdiiMessagePhysical() = default;

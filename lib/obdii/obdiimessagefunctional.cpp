@@ -1,8 +1,0 @@
-#include "obdii/obdiimessagefunctional.h"
-
-ObdiiMessageFunctional::ObdiiMessageFunctional()
-{
-    SetMessageType(kObdiiMessageTypeFunctional);
-}
-
-ObdiiMessageFunctional::~ObdiiMessageFunctional() = default;

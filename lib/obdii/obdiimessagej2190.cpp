@@ -1,5 +1,0 @@
-#include "obdii/obdiimessagej2190.h"
-
-ObdiiMessageJ2190::ObdiiMessageJ2190() = default;
-
-ObdiiMessageJ2190::~ObdiiMessageJ2190() = default;

@@ -1,0 +1,27 @@
+#pragma once
+// The calculated-parameter archive: a plain zip of PID script files shipped with the program's
+// data. It is found beside the executable or in the share folder of its installation
+// ("<prefix>/share/brevik"), read once on first use, and kept in memory.
+#include "base/core/parray.h"
+#include "base/text/pstring.h"
+
+class ObdiiCalcPidData
+{
+public:
+    ObdiiCalcPidData() = default;
+    virtual ~ObdiiCalcPidData() = default;
+    ObdiiCalcPidData(const ObdiiCalcPidData &) = delete;
+    ObdiiCalcPidData &operator=(const ObdiiCalcPidData &) = delete;
+
+    // Uses this file instead of the shipped one (read on the next use).
+    void SetArchivePath(const PString &path);
+    // The archive's bytes; null when no archive could be read.
+    const PArrayUint8 *GetArchiveBytes();
+
+private:
+    bool ReadFile(const PString &path);
+
+    PString m_path;
+    bool m_read = false;
+    PArrayUint8 m_bytes;
+};

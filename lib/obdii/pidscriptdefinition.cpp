@@ -1,6 +1,0 @@
-#include "obdii/pidscriptdefinition.h"
-
-void PidScriptDefinition::Clear()
-{
-    *this = PidScriptDefinition();
-}

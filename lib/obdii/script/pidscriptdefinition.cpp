@@ -1,0 +1,6 @@
+#include "obdii/script/pidscriptdefinition.h"
+
+void PidScriptDefinition::Clear()
+{
+    *this = PidScriptDefinition();
+}
