@@ -53,7 +53,7 @@ void ObdiiInstance::ReleaseScriptEngine()
 ObdiiStatus ObdiiInstance::InitializeScriptEngine()
 {
     if (m_scriptRuntime)
-        return m_publicScriptObject ? 0 : kStatusScriptEngineFailed;
+        return m_publicScriptObject ? kStatusSuccess : kStatusScriptEngineFailed;
     m_scriptRuntime = std::make_unique<PScriptRuntime>();
     if (!m_scriptRuntime->Create(kScriptHeapBytes))
         return kStatusScriptEngineFailed;

@@ -189,7 +189,7 @@ ObdiiStatus ObdiiInternalAPI::CheckVehicleHasDiagnosticSystems(const PString &ob
             continue;
         PString systems;
         if (database->GetDiagnosticSystemStringForObdiiKey(obdiiKey, systems))
-            return systems.IsEmpty() ? kStatusInvalidDiagnosticSystem : 0;
+            return systems.IsEmpty() ? kStatusInvalidDiagnosticSystem : kStatusSuccess;
         ObdiiTracePrint(kObdiiTraceError,
                         ObdiiTranslateString(
                             u"ERROR: Could not find diagnostic system string for vehicle!\n"));
@@ -428,14 +428,14 @@ ObdiiStatus ObdiiInternalAPI::AuxInputImportOpen(const PString &portName, const 
     if (status != 0)
         return status;
     ObdiiAuxInput *input = m_instance.GetImportAuxInput();
-    return input ? input->ImportOpen(statusScope) : kStatusNotInitialized;
+    return input ? input->ImportOpen(statusScope) : ObdiiStatus{kStatusNotInitialized};
 }
 
 ObdiiStatus ObdiiInternalAPI::AuxInputImportRead(void *statusScope)
 {
     PScopedLock lock(m_lock);
     ObdiiAuxInput *input = m_instance.GetImportAuxInput();
-    return input ? input->ImportRead(statusScope) : kStatusNotInitialized;
+    return input ? input->ImportRead(statusScope) : ObdiiStatus{kStatusNotInitialized};
 }
 
 bool ObdiiInternalAPI::AuxInputImportIsDone()
@@ -703,7 +703,7 @@ ObdiiStatus ObdiiInternalAPI::SendObdiiMessage(uint32_t length, const uint8_t *b
     message.SetValidProtocols(protocol);
     message.SetEcuAddressFromHeaderBytes(protocol);
     message.SetMessageTypeFromHeaderBytes(protocol);
-    return interface->SendObdiiMessage(message, false) ? 0 : kStatusCommunicationError;
+    return interface->SendObdiiMessage(message, false) ? kStatusSuccess : kStatusCommunicationError;
 }
 
 ObdiiStatus ObdiiInternalAPI::SendObdiiMessageJ1979(uint8_t mode, uint8_t pid)
@@ -716,7 +716,7 @@ ObdiiStatus ObdiiInternalAPI::SendObdiiMessageJ1979(uint8_t mode, uint8_t pid)
         return kStatusInterfaceNotConnected;
     ObdiiMessageJ1979 message(mode, pid);
     message.SetValidProtocols(interface->GetActiveProtocol());
-    return interface->SendObdiiMessage(message, true) ? 0 : kStatusCommunicationError;
+    return interface->SendObdiiMessage(message, true) ? kStatusSuccess : kStatusCommunicationError;
 }
 
 ObdiiStatus ObdiiInternalAPI::GetMonitorStatus(ObdiiMonitorStatus &out)

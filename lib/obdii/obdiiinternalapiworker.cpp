@@ -102,5 +102,5 @@ ObdiiStatus ObdiiInternalAPI::ObdiiWorker()
         if (current && !current->SupportsStandardObdiiMessaging())
             current->DeviceLoggingWorker();
     }
-    return failed ? kStatusError : 0;
+    return failed ? kStatusError : kStatusSuccess;
 }

@@ -197,7 +197,7 @@ static bool InitializeCoreOnWorker(WorkerShared &shared)
 {
     std::promise<ObdiiStatus> *initialised = shared.initialised;
     ObdiiInternalAPI *api = shared.api.load();
-    const ObdiiStatus status = api ? api->Initialize(LanguageCode()) : 51;
+    const ObdiiStatus status = api ? api->Initialize(LanguageCode()) : ObdiiStatus{kStatusNotInitialized};
     if (status != 0)
         delete shared.api.exchange(nullptr);
     if (initialised)

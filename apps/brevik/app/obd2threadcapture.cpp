@@ -113,7 +113,7 @@ void Obd2Thread::StartLogCapture(ObdiiInternalAPI *api,
 
     PArrayString pids(request.GetPids());
     ObdiiStatus status = api ? api->LoggingStart(uint32_t(request.GetScanModeKind()), pids, true)
-                             : kStatusNotInitialized;
+                             : ObdiiStatus{kStatusNotInitialized};
     if (status != 0) {
         SetCaptureMode(kObdiiCaptureIdle);
         SetScanModeKind(0);
@@ -135,7 +135,7 @@ void Obd2Thread::StopLogCapture(ObdiiInternalAPI *api)
     StoreCapturePaused(0);
     SetCaptureMode(kObdiiCaptureIdle);
     SetScanModeKind(0);
-    ObdiiStatus status = api ? api->LoggingStop() : kStatusNotInitialized;
+    ObdiiStatus status = api ? api->LoggingStop() : ObdiiStatus{kStatusNotInitialized};
     if (status != 0)
         LogCoreFailure(u"Failed to stop OBD-II logging! Error %u: %s", status);
     else
@@ -149,7 +149,7 @@ void Obd2Thread::PauseResumeLogCapture(ObdiiInternalAPI *api,
 {
     PScopedLock lock(GetObdiiWorkerLock());
     if (request.GetPause()) {
-        ObdiiStatus status = api ? api->LoggingPause() : kStatusNotInitialized;
+        ObdiiStatus status = api ? api->LoggingPause() : ObdiiStatus{kStatusNotInitialized};
         if (status != 0) {
             LogCoreFailure(u"Failed to pause OBD-II logging! Error %u: %s", status);
             return;
@@ -158,7 +158,7 @@ void Obd2Thread::PauseResumeLogCapture(ObdiiInternalAPI *api,
         PostLoggingStatus(kObdiiLoggingStatusPaused);
         return;
     }
-    ObdiiStatus status = api ? api->LoggingResume() : kStatusNotInitialized;
+    ObdiiStatus status = api ? api->LoggingResume() : ObdiiStatus{kStatusNotInitialized};
     if (status != 0) {
         LogCoreFailure(u"Failed to resume OBD-II logging! Error %u: %s", status);
         return;
@@ -173,7 +173,7 @@ void Obd2Thread::RefreshLogCapturePids(ObdiiInternalAPI *api)
     if (mode != kObdiiCaptureRecording && mode != kObdiiCaptureMonitoring)
         return;
     uint64_t startTime = api ? api->GetLoggingStartTime() : 0;
-    ObdiiStatus status = api ? api->LoggingStop() : kStatusNotInitialized;
+    ObdiiStatus status = api ? api->LoggingStop() : ObdiiStatus{kStatusNotInitialized};
     if (status == 0) {
         PArrayString pids = GetSelectedCapturePids();
         status = api->LoggingStart(uint32_t(GetScanModeKind()), pids, false);

@@ -37,9 +37,6 @@ constexpr uint32_t kEnvDesiredBaudRate = 14;
 constexpr uint32_t kEnvMinimumBusIdleTime = 16;
 constexpr double kWorkerTimeout = 10;
 
-// The aux-input failure code the open reports for an incomplete aux-input-only selection.
-constexpr uint32_t kUnknownAuxInputType = 800;
-
 // Parts of the connection record that only these handlers keep; the rest is worker state.
 // Guarded by the worker lock.
 struct ConnectionExtras
@@ -291,7 +288,7 @@ void Obd2Thread::OpenObdiiConnectionWorker(const ObdiiWorkerOpenConnectionEvent 
     uint32_t result = 0;
     if (auxInputOnly && !auxInputSelected) {
         LogError(Translate(u"You must select both an aux input port and type!\n").GetData());
-        result = kUnknownAuxInputType;
+        result = kStatusUnknownAuxInputType;
     } else {
         result = api->OpenConnection(interfaceType, interfaceName, port, systemId);
     }

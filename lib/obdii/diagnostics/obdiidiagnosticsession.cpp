@@ -28,7 +28,7 @@ ObdiiStatus ObdiiDiagnosticSession::InitializeDiagnosticSession(const PString &c
         return InitMode09(0x02);
     ObdiiTracePrint(kObdiiTraceInfo, u"ObdiiDiagnosticSession::InitializeDiagnosticSession() "
                                      u"Unknown diagnostic session type!\n");
-    return 114;
+    return kStatusInvalidDiagnosticSessionType;
 }
 
 ObdiiStatus ObdiiDiagnosticSession::KeepAliveDiagnosticSession(const PString &command)
@@ -44,7 +44,7 @@ ObdiiStatus ObdiiDiagnosticSession::KeepAliveDiagnosticSession(const PString &co
         return KeepAliveMode3E(0x00);
     ObdiiTracePrint(kObdiiTraceTiming, u"ObdiiDiagnosticSession::KeepAliveDiagnosticSession() "
                                        u"Unknown keep alive command!\n");
-    return 114;
+    return kStatusInvalidDiagnosticSessionType;
 }
 
 ObdiiStatus ObdiiDiagnosticSession::Exchange(ObdiiMessage &request, ObdiiMessage &reply,
@@ -52,7 +52,7 @@ ObdiiStatus ObdiiDiagnosticSession::Exchange(ObdiiMessage &request, ObdiiMessage
 {
     ObdiiInterface *interface = m_instance ? m_instance->GetInterface() : nullptr;
     if (!interface || !m_system)
-        return 200;
+        return kStatusCommunicationError;
     PArrayUint32 protocols;
     m_system->GetProtocolList(protocols);
     request.SetValidProtocolList(protocols);
@@ -62,9 +62,9 @@ ObdiiStatus ObdiiDiagnosticSession::Exchange(ObdiiMessage &request, ObdiiMessage
             request.SetExtendedAddress(m_system->GetExtendedAddress());
     }
     if (!interface->SendObdiiMessage(request, true))
-        return 200;
+        return kStatusCommunicationError;
     if (!interface->ReceiveResponseToRequest(request, reply, -1))
-        return 201;
+        return kStatusNoResponse;
     return 0;
 }
 
@@ -78,7 +78,7 @@ ObdiiStatus ObdiiDiagnosticSession::InitMode09(uint8_t infoType)
     ObdiiMessage reply;
     ObdiiStatus status = Exchange(request, reply, false);
     if (status == 0 && (reply.IsNegativeResponse() || reply.GetDataByte(1) != infoType))
-        status = 115;
+        status = kStatusDiagnosticSessionInitFailed;
     ObdiiTracePrint(kObdiiTraceInfo, status == 0 ? u"ObdiiDiagnosticSession::InitMode09() Success!\n"
                                                  : u"ObdiiDiagnosticSession::InitMode09() Failed!\n");
     return status;
@@ -94,7 +94,7 @@ ObdiiStatus ObdiiDiagnosticSession::InitMode10(uint8_t sessionType)
     ObdiiMessage reply;
     ObdiiStatus status = Exchange(request, reply, true);
     if (status == 0 && (reply.IsNegativeResponse() || reply.GetDataByte(1) != sessionType))
-        status = 115;
+        status = kStatusDiagnosticSessionInitFailed;
     ObdiiTracePrint(kObdiiTraceInfo, status == 0 ? u"ObdiiDiagnosticSession::InitMode10() Success!\n"
                                                  : u"ObdiiDiagnosticSession::InitMode10() Failed!\n");
     return status;
@@ -113,7 +113,7 @@ ObdiiStatus ObdiiDiagnosticSession::KeepAliveMode3E(uint8_t subFunction)
     ObdiiMessage reply;
     ObdiiStatus status = Exchange(request, reply, true);
     if (status == 0 && reply.IsNegativeResponse())
-        status = 203;
+        status = kStatusGeneralResponse;
     ObdiiTracePrint(kObdiiTraceTiming,
                     status == 0 ? u"ObdiiDiagnosticSession::KeepAliveMode3E() Success!\n"
                                 : u"ObdiiDiagnosticSession::KeepAliveMode3E() Failed!\n");

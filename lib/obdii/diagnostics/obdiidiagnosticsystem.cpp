@@ -237,7 +237,7 @@ ObdiiStatus ObdiiDiagnosticSystem::ApplyMessageFilters()
                     m_systemId.GetData());
     if (!IsProtocolSupported()) {
         ObdiiTracePrint(kObdiiTraceInfo, u"Invalid protocol!\n");
-        return 110;
+        return kStatusInvalidProtocol;
     }
     ObdiiInterface *interface = GetInterface();
     for (uint32_t i = 0; i < m_filters.GetCount(); ++i) {
@@ -291,7 +291,7 @@ ObdiiStatus ObdiiDiagnosticSystem::ApplyMessageFilters()
                             u"ERROR: Diagnostic system '%s' contains unknown filter type '%s'. "
                             u"PLEASE NOTIFY TECH SUPPORT!\n",
                             m_systemId.GetData(), typeText.GetData());
-            return 80;
+            return kStatusInvalidDiagnosticSystem;
         }
         if (status != 0) {
             ObdiiTracePrint(kObdiiTraceInfo, u"Failed to apply message filter!\n");
@@ -448,7 +448,7 @@ ObdiiStatus ObdiiDiagnosticSystem::RunDtcModes(ObdiiDtcModeList list, const PArr
                                                const char16_t *action, const char16_t *listName)
 {
     if (!IsUsable())
-        return 80;
+        return kStatusInvalidDiagnosticSystem;
     ObdiiTracePrint(kObdiiTraceInfo, u"DIAGSYS: %s on diagnostic system '%s'.\n", action,
                     m_systemId.GetData());
     ObdiiStatus result = 0;
@@ -459,12 +459,12 @@ ObdiiStatus ObdiiDiagnosticSystem::RunDtcModes(ObdiiDtcModeList list, const PArr
                             u"ERROR: Diagnostic system '%s' contains unknown %s '%s'. PLEASE "
                             u"NOTIFY TECH SUPPORT!\n",
                             m_systemId.GetData(), listName, modes.GetAt(i)->GetData());
-            return 80;
+            return kStatusInvalidDiagnosticSystem;
         }
         ObdiiStatus status = RunDtcRoutine(routine, this, GetInstance());
         // A clear that failed must not look done; a read whose request never left must not
         // look like a vehicle without codes. Other read results (a mode for another bus) pass.
-        bool reported = list == ObdiiDtcModeList::Clear || status == 200;
+        bool reported = list == ObdiiDtcModeList::Clear || status == kStatusCommunicationError;
         if (status != 0 && reported && result == 0)
             result = status;
     }
@@ -498,7 +498,7 @@ ObdiiStatus ObdiiDiagnosticSystem::ClearTroubleCodes()
 ObdiiStatus ObdiiDiagnosticSystem::DetectEcuInformation()
 {
     if (!IsProtocolSupported())
-        return 80;
+        return kStatusInvalidDiagnosticSystem;
     ObdiiTracePrint(kObdiiTraceInfo,
                     u"DIAGSYS: Detecting ECU information on diagnostic system '%s'.\n",
                     m_systemId.GetData());
@@ -514,7 +514,7 @@ ObdiiStatus ObdiiDiagnosticSystem::DetectEcuInformation()
                             u"ERROR: Diagnostic system '%s' contains unknown ECU info mode '%s'. "
                             u"PLEASE NOTIFY TECH SUPPORT!\n",
                             m_systemId.GetData(), mode.GetData());
-            return 80;
+            return kStatusInvalidDiagnosticSystem;
         }
     }
     return 0;
@@ -563,7 +563,7 @@ ObdiiStatus ObdiiDiagnosticSystem::PingEcu(uint32_t *ecuAddress)
                         u"ERROR: Diagnostic system '%s' contains unknown ping ECU mode '%s'. "
                         u"PLEASE NOTIFY TECH SUPPORT!\n",
                         m_systemId.GetData(), m_ecuPing.GetData());
-        return 80;
+        return kStatusInvalidDiagnosticSystem;
     }
 
     ObdiiMessage request;
@@ -583,12 +583,12 @@ ObdiiStatus ObdiiDiagnosticSystem::PingEcu(uint32_t *ecuAddress)
     ObdiiInterface *interface = GetInterface();
     if (!interface || !interface->SendObdiiMessage(request, true)) {
         ObdiiTracePrint(kObdiiTraceInfo, u"DIAGSYS: Ping failed!\n");
-        return 200;
+        return kStatusCommunicationError;
     }
     ObdiiMessage response;
     if (!interface->ReceiveResponseToRequest(request, response, -1)) {
         ObdiiTracePrint(kObdiiTraceInfo, u"DIAGSYS: Ping failed!\n");
-        return 201;
+        return kStatusNoResponse;
     }
     if (ecuAddress && mode->kind != PingKind::Obdii) {
         bool extended = mode->kind != PingKind::SsmPing && IsExtendedTarget();
@@ -627,7 +627,7 @@ ObdiiStatus ObdiiDiagnosticSystem::KeepAliveSession()
     if (m_sessionInit.IsEmpty())
         return 0;
     if (!m_sessionInitialized)
-        return 115;
+        return kStatusDiagnosticSessionInitFailed;
     if (m_sessionInterval == 0)
         return 0;
     int64_t now = NowMs();

@@ -45,16 +45,16 @@ ObdiiStatus ObdiiMode09Helper::CollectMessages(ObdiiInstance *instance, uint8_t 
     ObdiiVerbosePrint(u"Collecting Mode $09 messages for InfoType $%02X...\n", infoType);
     ObdiiInterface *interface = instance ? instance->GetInterface() : nullptr;
     if (!interface)
-        return 200;
+        return kStatusCommunicationError;
     if (IsMode09Disabled(instance)) {
         ObdiiTracePrint(kObdiiTraceInfo, u"Mode $09 has been disabled for this vehicle!\n");
-        return 108;
+        return kStatusInvalidMessageType;
     }
     out.Clear();
     ObdiiMessageJ1979 request(0x09, infoType);
     request.SetValidProtocols(ObdiiProtocol::ALL_OBDII);
     if (!interface->SendObdiiMessage(request, true))
-        return 200;
+        return kStatusCommunicationError;
     ObdiiMessage reply;
     while (out.GetCount() < kMaxRepliesPerInfoType &&
            interface->ReceiveResponseToRequest(request, reply, -1))
@@ -99,9 +99,9 @@ ObdiiStatus ObdiiMode09Helper::ReadInfoType(ObdiiVehicleInfoManager *manager,
 {
     ObdiiInstance *instance = system ? system->GetInstance() : nullptr;
     if (!manager)
-        return 200;
+        return kStatusCommunicationError;
     if (valueLength == 0)
-        return 901;
+        return kStatusModuleInfoValueNotFound;
     ObdiiMessageList messages;
     ObdiiStatus status = CollectMessages(instance, infoType, messages);
     if (status != 0) {

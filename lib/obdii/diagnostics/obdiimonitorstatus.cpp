@@ -19,7 +19,7 @@ ObdiiStatus J1979ReadMonitorStatus(ObdiiInstance *instance, ObdiiMonitorStatus &
 {
     out = ObdiiMonitorStatus();
     if (!instance || !instance->GetInterface())
-        return 107;
+        return kStatusInterfaceNotConnected;
     ObdiiMessage reply;
     ObdiiStatus status = J1979Exchange(instance, {0x01, 0x01}, reply);
     if (status != 0)

@@ -178,7 +178,7 @@ ObdiiStatus ObdiiVehicleInfoManager::DetectEcusByMode01Pid00(ObdiiDiagnosticSyst
     ObdiiMessageJ1979 request(0x01, 0x00);
     request.SetValidProtocols(ObdiiProtocol::ALL_OBDII);
     if (!interface || !interface->SendObdiiMessage(request, true))
-        return 200;
+        return kStatusCommunicationError;
     ObdiiMessage response;
     while (interface->ReceiveResponseToRequest(request, response, -1))
         RecordEcu(system, response.GetEcuAddress());
@@ -205,7 +205,7 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadVinSaeMode09(ObdiiDiagnosticSystem *sys
     ObdiiVerbosePrint(u"Trying SAE method for retrieving VIN (via Mode $09 Pid $02)...\n");
     ObdiiInterface *interface = InterfaceOf(system);
     if (!interface)
-        return 200;
+        return kStatusCommunicationError;
     // Links other than CAN carry the VIN in five replies of four bytes, three of them filler.
     uint32_t length =
         IsCanFormat(ObdiiProtocol::GetFormat(interface->GetActiveProtocol())) ? kVinLength : 20;
@@ -217,7 +217,7 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadVinGmMethod1(ObdiiDiagnosticSystem *sys
 {
     ObdiiInterface *interface = InterfaceOf(system);
     if (!IsOnFormat(interface, ObdiiProtocol::kFormatJ1850Vpw))
-        return 207;
+        return kStatusWrongProtocolType;
     ObdiiVerbosePrint(u"Trying GM method 1 for retrieving VIN...\n");
     PString vin;
     for (uint8_t block = 1; block <= 3; ++block) {
@@ -228,7 +228,7 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadVinGmMethod1(ObdiiDiagnosticSystem *sys
         if (status != 0)
             return status;
         if (data.GetDataLength() < 6)
-            return 202;
+            return kStatusUnrecognizedResponse;
         AppendVinCharacters(vin, data.GetData(), block == 1 ? 1 : 0, 5);
     }
     if (!vin.IsEmpty())
@@ -249,12 +249,12 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadVinGmPackets(ObdiiDiagnosticSystem *sys
         request.SetDataByte(1, 0x01);
         request.SetDataByte(2, packetIds[i]);
         if (!interface->SendObdiiMessage(request, true))
-            return 200;
+            return kStatusCommunicationError;
         ObdiiMessage answer;
         if (!interface->ReceiveResponseToRequest(request, answer, -1))
-            return 201;
+            return kStatusNoResponse;
         if (answer.GetDataByte(1) != packetIds[i] || answer.GetDataByte(2) == 0)
-            return 202;
+            return kStatusUnrecognizedResponse;
         AppendVinCharacters(vin, answer, 2, i < 2 ? 7 : 6);
     }
     if (!vin.IsEmpty())
@@ -265,7 +265,7 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadVinGmPackets(ObdiiDiagnosticSystem *sys
 ObdiiStatus ObdiiVehicleInfoManager::ReadVinGmMethod2(ObdiiDiagnosticSystem *system)
 {
     if (!IsOnFormat(InterfaceOf(system), ObdiiProtocol::kFormatJ1850Vpw))
-        return 207;
+        return kStatusWrongProtocolType;
     ObdiiVerbosePrint(u"Trying GM method 2 for retrieving VIN...\n");
     static constexpr uint8_t kPackets[3] = {0x42, 0x43, 0x44};
     return ReadVinGmPackets(system, kPackets);
@@ -274,7 +274,7 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadVinGmMethod2(ObdiiDiagnosticSystem *sys
 ObdiiStatus ObdiiVehicleInfoManager::ReadVinGmMethod3(ObdiiDiagnosticSystem *system)
 {
     if (!IsOnFormat(InterfaceOf(system), ObdiiProtocol::kFormatJ1850Vpw))
-        return 207;
+        return kStatusWrongProtocolType;
     ObdiiVerbosePrint(u"Trying GM method 3 for retrieving VIN...\n");
     static constexpr uint8_t kPackets[3] = {0x6B, 0x6C, 0x6D};
     return ReadVinGmPackets(system, kPackets);
@@ -288,7 +288,7 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadFordVidBlockBytes(ObdiiDiagnosticSystem
     out.clear();
     ObdiiInterface *interface = InterfaceOf(system);
     if (!IsOnFormat(interface, ObdiiProtocol::kFormatJ1850Pwm))
-        return 207;
+        return kStatusWrongProtocolType;
     ObdiiTracePrint(kObdiiTraceTiming,
                     u"ReadFordVidBlockBytes() Offset = 0x%02x ByteCount = 0x%02x bPTEC = %d\n",
                     offset, count, ptec ? 1 : 0);
@@ -298,17 +298,17 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadFordVidBlockBytes(ObdiiDiagnosticSystem
     const uint8_t locateData[3] = {0x22, 0x11, 0x00};
     locate.SetDataBytes(3, locateData);
     if (!interface->SendObdiiMessage(locate, true))
-        return 200;
+        return kStatusCommunicationError;
     ObdiiMessage answer;
     if (!interface->ReceiveResponseToRequest(locate, answer, -1))
-        return 201;
+        return kStatusNoResponse;
     if (answer.IsNegativeResponse())
-        return 203;
+        return kStatusGeneralResponse;
     // The block address is three bytes of the answer; an answer too short to hold them is
     // refused rather than read as zeros.
     uint32_t first = addressInHighBytes ? 3 : 4;
     if (answer.GetDataByteCount() < first + 3)
-        return 206;
+        return kStatusMessageTooShort;
     uint32_t address = (static_cast<uint32_t>(answer.GetDataByte(first)) << 16) |
                        (static_cast<uint32_t>(answer.GetDataByte(first + 1)) << 8) |
                        answer.GetDataByte(first + 2);
@@ -329,13 +329,13 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadFordVidBlockBytes(ObdiiDiagnosticSystem
         read.AddDataByte(static_cast<uint8_t>(address));
         interface->SetExpectedResponseCount(1);
         if (!interface->SendObdiiMessage(read, true))
-            return 200;
+            return kStatusCommunicationError;
         if (!interface->ReceiveResponseToRequest(read, answer, -1))
-            return 201;
+            return kStatusNoResponse;
         if (answer.IsNegativeResponse())
-            return 203;
+            return kStatusGeneralResponse;
         if (answer.GetDataByteCount() < 7)
-            return 206;
+            return kStatusMessageTooShort;
         for (uint32_t i = 3; i <= 6 && out.size() < count; ++i)
             out.push_back(answer.GetDataByte(i));
         address += 4;
@@ -366,7 +366,7 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadVinFordVidBlock(ObdiiDiagnosticSystem *
                                                          bool addressInHighBytes)
 {
     if (!IsOnFormat(InterfaceOf(system), ObdiiProtocol::kFormatJ1850Pwm))
-        return 207;
+        return kStatusWrongProtocolType;
     ObdiiTracePrint(kObdiiTraceTiming,
                     u"Trying Ford VID block (bVidAddrIsHighBytes = %d) method for retrieving "
                     u"VIN...\n",
@@ -410,10 +410,10 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadObdCompliance(ObdiiDiagnosticSystem *sy
     ObdiiMessageJ1979 request(0x01, 0x1C);
     request.SetValidProtocols(ObdiiProtocol::ALL_OBDII);
     if (!interface || !interface->SendObdiiMessage(request, true))
-        return 200;
+        return kStatusCommunicationError;
     ObdiiMessage answer;
     if (!interface->ReceiveResponseToRequest(request, answer, -1))
-        return 201;
+        return kStatusNoResponse;
     do {
         PString text = PString::Format(u"%s", GetObdComplianceName(answer.GetDataByte(2)).GetData());
         RecordEcuData(system, answer.GetEcuAddress(), kObdiiModuleDataObdCompliance,

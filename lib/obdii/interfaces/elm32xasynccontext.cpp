@@ -224,8 +224,8 @@ ObdiiStatus Elm32xAsyncContext::Step(ObdiiInterfaceElm32x &elm)
     };
     uint32_t state = CurrentState();
     if (state >= ELM_ASYNC_STATE_COUNT || !kSteps[state]) {
-        elm.m_asyncOpenStatus = 55;
-        return 55;
+        elm.m_asyncOpenStatus = kStatusInvalidState;
+        return kStatusInvalidState;
     }
     return (this->*kSteps[state])(elm);
 }
@@ -278,9 +278,9 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_TryNextPort(ObdiiInterfaceElm3
         return 0;
     }
     ObdiiTracePrint(kObdiiTraceDriver, u"No more data ports left to try!\n");
-    elm.m_asyncOpenStatus = 109;
+    elm.m_asyncOpenStatus = kStatusInterfaceNotFound;
     SetAsyncState(ELM_ASYNC_STATE_DONE);
-    return 109;
+    return kStatusInterfaceNotFound;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_OpenDataPort(ObdiiInterfaceElm32x &elm)
@@ -340,7 +340,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate(ObdiiInterfaceE
     }
     nextRateIndex = 0;
     SetAsyncState(ELM_ASYNC_STATE_DETECTBAUDRATE_TRYNEXTBAUDRATE);
-    return 1;
+    return kStatusMoreProcessingRequired;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate_TryNextBaudRate(
@@ -349,7 +349,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate_TryNextBaudRate
     if (nextRateIndex >= baudRates.GetCount()) {
         ObdiiTracePrint(kObdiiTraceDriver, u"No more baud rates left to try!\n");
         SetAsyncState(ELM_ASYNC_STATE_TRYNEXTPORT);
-        return 1;
+        return kStatusMoreProcessingRequired;
     }
     uint32_t index = nextRateIndex++;
     currentRate = baudRates[index];
@@ -363,7 +363,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate_TryNextBaudRate
     if (elm.IsSerialPort()) {
         if (!elm.ConfigureSerial(currentRate)) {
             ObdiiTracePrint(kObdiiTraceDriver, u"Error configuring COMM port!\n");
-            return 1;
+            return kStatusMoreProcessingRequired;
         }
         if (index > 0) {
             elm.GetDataPort()->WriteByte('\r');
@@ -371,7 +371,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate_TryNextBaudRate
         }
     }
     PushAsyncState(ELM_ASYNC_STATE_DETECTINTERFACE, ELM_ASYNC_STATE_DETECTBAUDRATE_DETECTIONSTATUS);
-    return 1;
+    return kStatusMoreProcessingRequired;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate_DetectionStatus(
@@ -382,7 +382,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate_DetectionStatus
                         DisplayName(currentPortIndex).c_str());
         elm.ReportConnectionStatus(0);
         SetAsyncState(ELM_ASYNC_STATE_DETECTBAUDRATE_TRYNEXTBAUDRATE);
-        return 1;
+        return kStatusMoreProcessingRequired;
     }
     PString name = elm.GetInterfaceName();
     PString where = portNames.GetCount() ? DisplayName(currentPortIndex)
@@ -506,7 +506,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice(ObdiiInterf
     readyOrNotStopwatch.Start();
     readyOrNotBytes.RemoveAll();
     SetAsyncState(ELM_ASYNC_STATE_ISREADYORNOTDEVICE_WAITFORRESPONSE);
-    return 1;
+    return kStatusMoreProcessingRequired;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_WaitForResponse(
@@ -517,7 +517,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_WaitForResp
         readyOrNotBytes.Add(byte);
     if (readyOrNotBytes.GetCount() > 3 || readyOrNotStopwatch.GetElapsed() > 200)
         SetAsyncState(ELM_ASYNC_STATE_ISREADYORNOTDEVICE_PROCESSRESPONSE);
-    return 1;
+    return kStatusMoreProcessingRequired;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_ProcessResponse(
@@ -529,7 +529,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_ProcessResp
                                            u"() Successfully detected RoN device!!\n");
         readyOrNotStopwatch.Start();
         SetAsyncState(ELM_ASYNC_STATE_ISREADYORNOTDEVICE_SLEEP);
-        return 1;
+        return kStatusMoreProcessingRequired;
     }
     if (readyOrNotBytes.GetCount() == 4)
         ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xAsyncWorker_IsReadyOrNotDevice_ProcessResponse"
@@ -543,18 +543,18 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_ProcessResp
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_Sleep(ObdiiInterfaceElm32x &elm)
 {
     if (readyOrNotStopwatch.GetElapsed() < 1400)
-        return 1;
+        return kStatusMoreProcessingRequired;
     static const uint8_t kClear[] = {'A', '\r'};
     elm.GetDataPort()->WriteBytes(kClear, 2);
     WaitForPromptAsync(ELM_ASYNC_STATE_ISREADYORNOTDEVICE_APPLYNEEDEDSETTINGS, 500, '>');
-    return 1;
+    return kStatusMoreProcessingRequired;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_ApplyNeededSettings(
     ObdiiInterfaceElm32x &)
 {
     PushAsyncState(ELM_ASYNC_STATE_APPLYNEEDEDSETTINGS, ELM_ASYNC_STATE_ISREADYORNOTDEVICE_DONE);
-    return 1;
+    return kStatusMoreProcessingRequired;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_Done(ObdiiInterfaceElm32x &)
@@ -567,7 +567,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_Done(ObdiiI
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings(ObdiiInterfaceElm32x &)
 {
     SendElmCommand("ATE1\r", ELM_ASYNC_STATE_APPLYNEEDEDSETTINGS_ATE1);
-    return 1;
+    return kStatusMoreProcessingRequired;
 }
 
 namespace {
@@ -586,7 +586,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATE1(Obdii
         return PopWith(result ? result : 101);
     }
     SendElmCommand("ATL0\r", ELM_ASYNC_STATE_APPLYNEEDEDSETTINGS_ATL0);
-    return 1;
+    return kStatusMoreProcessingRequired;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATL0(ObdiiInterfaceElm32x &elm)
@@ -600,7 +600,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATL0(Obdii
                        ELM_ASYNC_STATE_APPLYNEEDEDSETTINGS_ATCAF1);
     else
         SendElmCommand("ATH1\r", ELM_ASYNC_STATE_APPLYNEEDEDSETTINGS_ATH1);
-    return 1;
+    return kStatusMoreProcessingRequired;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATCAF1(ObdiiInterfaceElm32x &)
@@ -610,7 +610,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATCAF1(Obd
         return PopWith(result ? result : 101);
     }
     SendElmCommand("ATH1\r", ELM_ASYNC_STATE_APPLYNEEDEDSETTINGS_ATH1);
-    return 1;
+    return kStatusMoreProcessingRequired;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATH1(ObdiiInterfaceElm32x &)
@@ -643,7 +643,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_EstablishElmConnection(ObdiiIn
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ElmCommand(ObdiiInterfaceElm32x &)
 {
     WriteStringAsync(commandText.c_str(), ELM_ASYNC_STATE_ELMCOMMAND_SENT, commandTimeout);
-    return 1;
+    return kStatusMoreProcessingRequired;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ElmCommand_Sent(ObdiiInterfaceElm32x &)
@@ -653,7 +653,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ElmCommand_Sent(ObdiiInterface
         return result;
     }
     WaitForPromptAsync(ELM_ASYNC_STATE_ELMCOMMAND_RECEIVED, commandTimeout, '>');
-    return 1;
+    return kStatusMoreProcessingRequired;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ElmCommand_Received(ObdiiInterfaceElm32x &)
@@ -684,7 +684,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_WriteString(ObdiiInterfaceElm3
         return PopWith(57);
     }
     WaitForPromptAsync(ELM_ASYNC_STATE_WRITESTRING_READBACKECHO, writeTimeout, '\r');
-    return 1;
+    return kStatusMoreProcessingRequired;
 }
 
 ObdiiStatus Elm32xAsyncContext::AsyncWorker_WriteString_ReadBackEcho(ObdiiInterfaceElm32x &elm)
@@ -703,7 +703,7 @@ ObdiiStatus Elm32xAsyncContext::AsyncWorker_WriteString_ReadBackEcho(ObdiiInterf
     }
     echoRetryStopwatch.Start();
     SetAsyncState(ELM_ASYNC_STATE_WRITESTRING_READBACKECHO_RETRY);
-    return 1;
+    return kStatusMoreProcessingRequired;
 }
 
 ObdiiStatus Elm32xAsyncContext::AsyncWorker_WriteString_ReadBackEcho_Retry(ObdiiInterfaceElm32x &elm)
@@ -720,12 +720,12 @@ ObdiiStatus Elm32xAsyncContext::AsyncWorker_WriteString_ReadBackEcho_Retry(Obdii
         uint8_t byte;
         if (port->ReadByte(byte, 0))
             port->Flush();
-        return 1;
+        return kStatusMoreProcessingRequired;
     }
     if (port)
         port->Flush();
     SetAsyncState(ELM_ASYNC_STATE_WRITESTRING);
-    return 1;
+    return kStatusMoreProcessingRequired;
 }
 
 ObdiiStatus Elm32xAsyncContext::AsyncWorker_WaitForPrompt(ObdiiInterfaceElm32x &elm)
@@ -753,7 +753,7 @@ ObdiiStatus Elm32xAsyncContext::AsyncWorker_WaitForPrompt(ObdiiInterfaceElm32x &
         }
     }
     if (promptStopwatch.GetElapsed() < promptTimeout)
-        return 1;
+        return kStatusMoreProcessingRequired;
     ObdiiTracePrint(kObdiiTraceDriver, u"AsyncWorker_WaitForPrompt(): timeout\n");
     return PopWith(56);
 }

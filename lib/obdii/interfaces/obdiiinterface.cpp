@@ -52,37 +52,37 @@ bool ObdiiInterface::SupportsAsyncOpen()
 
 ObdiiStatus ObdiiInterface::OpenConnectionEx(uint32_t)
 {
-    return 13;
+    return kStatusNotImplemented;
 }
 
 ObdiiStatus ObdiiInterface::AsyncOpenWorker()
 {
-    return 13;
+    return kStatusNotImplemented;
 }
 
 ObdiiStatus ObdiiInterface::GetAsyncOpenState()
 {
-    return 13;
+    return kStatusNotImplemented;
 }
 
 ObdiiStatus ObdiiInterface::OpenConnection(uint32_t)
 {
-    return 13;
+    return kStatusNotImplemented;
 }
 
 ObdiiStatus ObdiiInterface::CloseConnection()
 {
-    return 13;
+    return kStatusNotImplemented;
 }
 
 ObdiiStatus ObdiiInterface::PingInterface()
 {
-    return 13;
+    return kStatusNotImplemented;
 }
 
 ObdiiStatus ObdiiInterface::ReEstablishVehicleCommunications()
 {
-    return 13;
+    return kStatusNotImplemented;
 }
 
 uint32_t ObdiiInterface::GetInterfaceType()
@@ -103,7 +103,7 @@ PString ObdiiInterface::GetInterfaceDescription()
 ObdiiStatus ObdiiInterface::ReadBatteryVoltage(double &volts)
 {
     volts = 0.0;
-    return 13;
+    return kStatusNotImplemented;
 }
 
 bool ObdiiInterface::SupportsStandardObdiiMessaging()
@@ -114,13 +114,13 @@ bool ObdiiInterface::SupportsStandardObdiiMessaging()
 ObdiiStatus ObdiiInterface::AddPassFilter(uint32_t, uint32_t second)
 {
     if (IsCan(ObdiiProtocol::GetFormat(GetActiveProtocol())))
-        return 110;
+        return kStatusInvalidProtocol;
     return second == 0xF1 ? 0 : 111;
 }
 
 ObdiiStatus ObdiiInterface::AddPassMixedModeFilter(uint32_t, uint32_t)
 {
-    return 111;
+    return kStatusInvalidMessageFilter;
 }
 
 ObdiiStatus ObdiiInterface::AddFlowControlFilter(uint32_t responseId, uint32_t requestId)
@@ -130,44 +130,44 @@ ObdiiStatus ObdiiInterface::AddFlowControlFilter(uint32_t responseId, uint32_t r
         return responseId == requestId + 8 ? 0 : 111;
     if (format == ObdiiProtocol::kFormatCan29Bit)
         return requestId == 0xF1 ? 0 : 111;
-    return 110;
+    return kStatusInvalidProtocol;
 }
 
 ObdiiStatus ObdiiInterface::AddFlowControlExtendedAddressFilter(uint64_t, uint64_t)
 {
-    return 111;
+    return kStatusInvalidMessageFilter;
 }
 
 ObdiiStatus ObdiiInterface::ReadVehicleInformation(VehicleModuleInfo *)
 {
-    return 13;
+    return kStatusNotImplemented;
 }
 
 ObdiiStatus ObdiiInterface::GetDeviceLoggedMessages()
 {
-    return 13;
+    return kStatusNotImplemented;
 }
 
 ObdiiStatus ObdiiInterface::StartDeviceLogging(const PArrayString &)
 {
-    return 13;
+    return kStatusNotImplemented;
 }
 
 ObdiiStatus ObdiiInterface::StopDeviceLogging()
 {
-    return 13;
+    return kStatusNotImplemented;
 }
 
 void ObdiiInterface::DeviceLoggingWorker() {}
 
 ObdiiStatus ObdiiInterface::ReadVehicleDtcs(ObdiiDtcList *)
 {
-    return 13;
+    return kStatusNotImplemented;
 }
 
 ObdiiStatus ObdiiInterface::ValidatePids()
 {
-    return 13;
+    return kStatusNotImplemented;
 }
 
 bool ObdiiInterface::RealSendObdiiMessage(const ObdiiMessage &)
@@ -288,9 +288,9 @@ ObdiiStatus ObdiiInterface::SendKeepAlive()
     ObdiiStatus status = 0;
     ObdiiMessage response;
     if (!SendObdiiMessage(request, true))
-        status = 101;
+        status = kStatusInterfaceCommFailure;
     else if (!ReceiveResponseToRequest(request, response, -1))
-        status = 201;
+        status = kStatusNoResponse;
     if (status == 0) {
         m_keepAliveFailCount = 0;
         return 0;
@@ -304,7 +304,7 @@ ObdiiStatus ObdiiInterface::SendKeepAlive()
 ObdiiStatus ObdiiInterface::PingVehicle()
 {
     if (m_inPing)
-        return 15;
+        return kStatusRecursiveCall;
     FlagScope scope(m_inPing);
     int64_t sinceReceive = Since(m_lastReceiveTime);
     if (sinceReceive < kObdiiVehiclePingIdleMs ||

@@ -675,15 +675,15 @@ ObdiiStatus ObdiiInterfaceElm32x::ApplyNeededSettings()
 {
     ObdiiTracePrint(kObdiiTraceDriver, u"ApplyNeededSettings()\n");
     if (!Elm32xEnableEcho(true, kCommandTimeoutMs))
-        return 101;
+        return kStatusInterfaceCommFailure;
     if (!Elm32xEnableLineFeeds(false, kCommandTimeoutMs))
-        return 101;
+        return kStatusInterfaceCommFailure;
     if (!Elm32xIsSupportedElmIC())
-        return 106;
+        return kStatusInterfaceNotSupported;
     if (m_ElmType == kElmType327 && !Elm32xElm327EnableCanAutoFormatting(true))
-        return 101;
+        return kStatusInterfaceCommFailure;
     if (!Elm32xShowHeaders(true))
-        return 101;
+        return kStatusInterfaceCommFailure;
     return 0;
 }
 
@@ -971,25 +971,25 @@ ObdiiStatus ObdiiInterfaceElm32x::AddPassFilter(uint32_t first, uint32_t testerA
     if (!IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 3))
         return ObdiiInterface::AddPassFilter(first, testerAddress);
     if (IsCanProtocolActive())
-        return 110;
+        return kStatusInvalidProtocol;
     return testerAddress == 0xF1 ? 0 : 111;
 }
 
 ObdiiStatus ObdiiInterfaceElm32x::AddPassMixedModeFilter(uint32_t id, uint32_t mask)
 {
     if (!IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 3))
-        return 111;
+        return kStatusInvalidMessageFilter;
     if (!IsCanProtocolActive())
-        return 110;
+        return kStatusInvalidProtocol;
     uint32_t index = 0;
     if (m_mixedModeIds.Find(id, &index))
         return m_mixedModeMasks[index] == mask ? 0 : 111;
     uint8_t format = static_cast<uint8_t>(m_activeProtocol & 0xFF);
     if (format == 0x15 || format == 0x26)
-        return 110;
+        return kStatusInvalidProtocol;
     if (!OBDLinkAddPassFilter(Bytes({static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id)}),
                               Bytes({static_cast<uint8_t>(mask >> 8), static_cast<uint8_t>(mask)})))
-        return 111;
+        return kStatusInvalidMessageFilter;
     m_mixedModeIds.Add(id);
     m_mixedModeMasks.Add(mask);
     return 0;
@@ -1000,7 +1000,7 @@ ObdiiStatus ObdiiInterfaceElm32x::AddFlowControlFilter(uint32_t responseId, uint
     if (!IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 3))
         return ObdiiInterface::AddFlowControlFilter(responseId, requestId);
     if (!IsCanProtocolActive())
-        return 110;
+        return kStatusInvalidProtocol;
     uint8_t format = static_cast<uint8_t>(m_activeProtocol & 0xFF);
     if (format == 0x15)
         return requestId == 0xF1 ? 0 : 111;
@@ -1623,14 +1623,14 @@ ObdiiStatus ObdiiInterfaceElm32x::SearchForInterface()
         }
         SetDataPort(nullptr);
     }
-    return 109;
+    return kStatusInterfaceNotFound;
 }
 
 ObdiiStatus ObdiiInterfaceElm32x::Elm32xDetectElmBaudRate()
 {
     if (!GetDataPort()) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Data port not open!\n");
-        return 103;
+        return kStatusInvalidDataPortType;
     }
     const bool serial = IsSerialPort();
     if (m_detectedBaudRate != 0 && serial)
@@ -1643,7 +1643,7 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xDetectElmBaudRate()
         if (serial) {
             ObdiiTracePrint(kObdiiTraceDriver, u"Trying %u baud...\n", rate);
             if (!ConfigureSerial(rate))
-                return 105;
+                return kStatusCommPortConfigFailed;
         }
         if (i > 0) {
             GetDataPort()->WriteByte('\r');
@@ -1659,7 +1659,7 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xDetectElmBaudRate()
         m_readyOrNot = Elm32xIsReadyOrNotDevice();
         return 0;
     }
-    return 101;
+    return kStatusInterfaceCommFailure;
 }
 
 ObdiiStatus ObdiiInterfaceElm32x::Elm32xEstablishElmConnection(uint32_t protocol)
@@ -1684,10 +1684,10 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xCompleteEstablishment(uint32_t protocol)
                                ? Elm32xPerformManualBusInit(protocol)
                                : Elm32xPerformBusInit(protocol);
         if (!initialised)
-            return 104;
+            return kStatusProtocolDetectFailed;
         uint32_t found = Elm32xGetProtocolTypeFromCar();
         if (found == 0)
-            return 104;
+            return kStatusProtocolDetectFailed;
         m_activeProtocol = found;
     } else {
         status = ConnectOnSpecificProtocol(protocol);
@@ -1697,7 +1697,7 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xCompleteEstablishment(uint32_t protocol)
     }
 
     if (!Elm32xSetTimeoutFromEnvironment())
-        return 101;
+        return kStatusInterfaceCommFailure;
     AllowLongMessages();
     SetDesiredBaudRate();
     Elm32xDetectResponseCountSupport();
@@ -1713,7 +1713,7 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xCompleteEstablishment(uint32_t protocol)
 
     if (IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 3) &&
         !OBDLinkApplyDefaultFilters())
-        return 111;
+        return kStatusInvalidMessageFilter;
     return 0;
 }
 
@@ -1721,11 +1721,11 @@ ObdiiStatus ObdiiInterfaceElm32x::ConnectOnSpecificProtocol(uint32_t protocol)
 {
     ObdiiTracePrint(kObdiiTraceDriver, u"ConnectOnSpecificProtocol(0x%08X)\n", protocol);
     if (m_ElmType != kElmType327)
-        return 106;
+        return kStatusInterfaceNotSupported;
     if ((protocol & 0xFF00) != 0 && m_ElmBrand != kElmBrandObdLink) {
         ObdiiTracePrint(kObdiiTraceDriver,
                         u"ConnectOnSpecificProtocol() Unsupported pin assignment!\n");
-        return 113;
+        return kStatusDiagnosticProtocolNotSupported;
     }
     bool bypass = true;
     uint32_t number = 0;
@@ -1748,7 +1748,7 @@ ObdiiStatus ObdiiInterfaceElm32x::ConnectOnSpecificProtocol(uint32_t protocol)
         if (fast) {
             ObdiiTracePrint(kObdiiTraceDriver, u"ConnectOnSpecificProtocol() Invalid combination "
                                                u"of ISO-9141 and fast init!\n");
-            return 110;
+            return kStatusInvalidProtocol;
         }
         uint8_t address = format == 0x50 ? 0x10
                           : format == 0x51 ? 0x18
@@ -1756,48 +1756,48 @@ ObdiiStatus ObdiiInterfaceElm32x::ConnectOnSpecificProtocol(uint32_t protocol)
                           : format == 0x53 ? 0x58
                                            : 0x33;
         if (!Elm327SetIsoInitAddress(address) && address != 0x33)
-            return 101;
+            return kStatusInterfaceCommFailure;
         if (!Elm32xSetIsoBaudRate(10400))
-            return 101;
+            return kStatusInterfaceCommFailure;
     } else if (format == 0x13) {
         number = 5;
         if (slow || fast)
             bypass = false;
         if (!Elm32xSetIsoBaudRate(10400))
-            return 101;
+            return kStatusInterfaceCommFailure;
     } else if (format == 0x24) {
         number = 5;
         if (!Elm32xSetIsoBaudRate(4800))
-            return 101;
+            return kStatusInterfaceCommFailure;
     } else if (format == 0x14) {
         if (rateClass != 0x41 && rateClass != 0x42) {
             ObdiiTracePrint(kObdiiTraceDriver,
                             u"ConnectOnSpecificProtocol() Invalid baud rate for 11-bit CAN!\n");
-            return 110;
+            return kStatusInvalidProtocol;
         }
         number = rateClass == 0x41 ? 6 : 8;
     } else if (format == 0x15) {
         if (rateClass != 0x41 && rateClass != 0x42) {
             ObdiiTracePrint(kObdiiTraceDriver,
                             u"ConnectOnSpecificProtocol() Invalid baud rate for 29-bit CAN!\n");
-            return 110;
+            return kStatusInvalidProtocol;
         }
         number = rateClass == 0x41 ? 7 : 9;
     } else {
         ObdiiTracePrint(kObdiiTraceDriver, u"ConnectOnSpecificProtocol() Unknown protocol!\n");
-        return 113;
+        return kStatusDiagnosticProtocolNotSupported;
     }
     if (bypass)
         BypassInit();
     if (!Elm327EnableMemory(false))
-        return 101;
+        return kStatusInterfaceCommFailure;
     bool tried = Elm327TryProtocol(number);
     if (!Elm327EnableMemory(true))
-        return 101;
+        return kStatusInterfaceCommFailure;
     if (!tried)
-        return 104;
+        return kStatusProtocolDetectFailed;
     if (bypass && !BypassInit())
-        return 101;
+        return kStatusInterfaceCommFailure;
     ObdiiTracePrint(kObdiiTraceDriver, u"ConnectOnSpecificProtocol() Success!\n");
     return 0;
 }
@@ -2089,7 +2089,7 @@ ObdiiStatus ObdiiInterfaceElm32x::ReEstablishVehicleCommunications()
     if (!GetDataPort()) {
         ObdiiStatus status = SearchForInterface();
         if (!GetDataPort())
-            return status != 0 ? status : 109;
+            return status != 0 ? status : ObdiiStatus{kStatusInterfaceNotFound};
     }
     ObdiiStatus status = Elm32xEstablishElmConnection(m_reconnectProtocol);
     if (status != 0) {
@@ -2108,7 +2108,7 @@ ObdiiStatus ObdiiInterfaceElm32x::PingInterface()
         return 0;
     }
     ObdiiTracePrint(kObdiiTraceDriver, u"Interface ping failed!\n");
-    return 101;
+    return kStatusInterfaceCommFailure;
 }
 
 ObdiiStatus ObdiiInterfaceElm32x::ReadBatteryVoltage(double &volts)
@@ -2152,7 +2152,7 @@ PString ObdiiInterfaceElm32x::GetInterfaceDescription()
 
 void ObdiiInterfaceElm32x::Elm32xAsyncWorker_Reset()
 {
-    m_asyncOpenStatus = 107;
+    m_asyncOpenStatus = kStatusInterfaceNotConnected;
     m_asyncContext.reset();
 }
 
@@ -2173,7 +2173,7 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xOpenConnectionEx(uint32_t protocol)
     Elm32xAsyncWorker_Reset();
     m_asyncContext = std::make_unique<Elm32xAsyncContext>();
     m_asyncContext->requestedProtocol = protocol;
-    m_asyncOpenStatus = 116;
+    m_asyncOpenStatus = kStatusEstablishingConnection;
     m_asyncContext->SetAsyncState(ELM_ASYNC_STATE_INITIALIZE);
     return 0;
 }
@@ -2181,8 +2181,8 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xOpenConnectionEx(uint32_t protocol)
 ObdiiStatus ObdiiInterfaceElm32x::AsyncOpenWorker()
 {
     if (!m_asyncContext) {
-        m_asyncOpenStatus = 55;
-        return 55;
+        m_asyncOpenStatus = kStatusInvalidState;
+        return kStatusInvalidState;
     }
     if (IsObdiiVerbosePrintEnabled()) {
         ObdiiVerbosePrint(u"ELM Async Connection Worker State Call Stack:\n");

@@ -264,6 +264,6 @@ private:
     ObdiiCanFrameHelper m_canFrameHelper;
     PArrayUint32 m_mixedModeIds;
     PArrayUint32 m_mixedModeMasks;
-    ObdiiStatus m_asyncOpenStatus = 107;
+    ObdiiStatus m_asyncOpenStatus = kStatusInterfaceNotConnected;
     std::unique_ptr<Elm32xAsyncContext> m_asyncContext;
 };

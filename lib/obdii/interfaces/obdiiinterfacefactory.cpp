@@ -81,14 +81,14 @@ ObdiiStatus CreateObdiiInterface(const PString &typeName, const PString &interfa
                                      syncOnly ? PDataPort::FlagAsyncDisabled : 0);
         }
         if (!port)
-            return 100;
+            return kStatusDataPortOpenFailed;
         driver = entry->onPort(interfaceName.GetData(), port);
         if (!driver)
             delete port;
     }
     if (!driver) {
         TraceUnknownType();
-        return 112;
+        return kStatusInvalidInterfaceType;
     }
     driver->SetInstance(instance);
     out = driver;

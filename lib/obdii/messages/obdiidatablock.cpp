@@ -18,20 +18,20 @@ ObdiiStatus ObdiiDataBlock::ReadBlock(ObdiiInstance *instance)
 {
     ObdiiInterface *interface = instance ? instance->GetInterface() : nullptr;
     if (!interface)
-        return 200;
+        return kStatusCommunicationError;
     ObdiiMessagePhysical request(m_ecuAddress & 0xFF);
     request.SetDataByte(0, 0x3C);
     request.SetDataByte(1, m_blockNumber);
     request.SetValidProtocols(ObdiiProtocol::ALL_OBDII);
     if (!interface->SendObdiiMessage(request, true))
-        return 200;
+        return kStatusCommunicationError;
     ObdiiMessage reply;
     if (!interface->ReceiveResponseToRequest(request, reply, -1))
-        return 201;
+        return kStatusNoResponse;
     if (reply.IsNegativeResponse())
-        return 203;
+        return kStatusGeneralResponse;
     if (reply.GetDataByteCount() < 2 || reply.GetDataByte(1) != m_blockNumber)
-        return 202;
+        return kStatusUnrecognizedResponse;
     SetData(reply.GetDataByteCount() - 2, reply.GetDataBytes() + 2);
     return 0;
 }

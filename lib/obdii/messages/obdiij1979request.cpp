@@ -15,11 +15,11 @@ ObdiiStatus J1979Exchange(ObdiiInstance *instance, std::initializer_list<uint8_t
         request.SetDataByte(index++, byte);
     request.SetValidProtocols(ObdiiProtocol::ALL_OBDII);
     if (!interface || !interface->SendObdiiMessage(request, true))
-        return 200;
+        return kStatusCommunicationError;
     if (!interface->ReceivePrimaryEcuResponse(request, reply, -1))
-        return 201;
+        return kStatusNoResponse;
     // A refusal carries no data: read as data, its reason code would pose as sensor bits.
     if (reply.IsNegativeResponse())
-        return 203;
+        return kStatusGeneralResponse;
     return 0;
 }

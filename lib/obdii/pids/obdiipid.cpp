@@ -204,7 +204,7 @@ ObdiiStatus ObdiiPid::ScanOnce(bool, uint32_t)
     stopwatch.Start();
     for (;;) {
         status = PostScan(stopwatch.GetRemaining(timeout));
-        if (status != 1 || stopwatch.GetElapsed() >= timeout)
+        if (status != kStatusMoreProcessingRequired || stopwatch.GetElapsed() >= timeout)
             break;
         // Post-scan steps that do not wait themselves would otherwise spin.
         SleepMs(1);

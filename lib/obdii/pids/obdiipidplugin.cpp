@@ -63,7 +63,7 @@ ObdiiStatus ObdiiPidPlugin::DefaultPrimaryValidate()
 ObdiiStatus ObdiiPidPlugin::DefaultScaleValue()
 {
     if (m_plugin == nullptr)
-        return 1007;
+        return kStatusPluginNotLoaded;
     ObdiiPluginPidValue record;
     const ObdiiStatus status = m_plugin->LoggingGetPidValue(GetUniqueId(), record);
     if (status != 0)

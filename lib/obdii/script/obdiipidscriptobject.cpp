@@ -557,7 +557,7 @@ const ObdiiScriptFunctionEntry kThisPidFunctions[] = {
     {"GetValidEcuRawValue", ThisPidGetValidEcuRawValue, 1},
     {"RemoveValidEcu", RemoveValidEcu, 1},
 };
-const ObdiiScriptConstantEntry kStatusConstants[] = {{"Success", 0}, {"Error", 10}};
+const ObdiiScriptConstantEntry kStatusConstants[] = {{"Success", 0}, {"Error", kStatusError}};
 
 template <typename T, size_t N>
 constexpr uint32_t Count(const T (&)[N])

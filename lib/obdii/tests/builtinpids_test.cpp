@@ -95,7 +95,7 @@ TEST_F(BuiltinPidTest, TroubleCodeKindsTheirIdentityAndRequest)
         EXPECT_EQ("P0133 ", Narrow(pid.GetValue().m_englishText));
     }
     ObdiiPidTroubleCodes invalid(&instance, 9);
-    EXPECT_EQ(410u, invalid.DefaultPostScan(20));
+    EXPECT_EQ(kStatusInvalidPidType, invalid.DefaultPostScan(20));
 }
 
 TEST_F(BuiltinPidTest, TroubleCodeRepliesToText)
@@ -157,7 +157,7 @@ TEST_F(BuiltinPidTest, AFailedTroubleCodeReadNeverShowsTheCodesOfAnEarlierOne)
     }
 
     vehicle.SetSendOk(false);
-    EXPECT_EQ(200u, pid.DefaultPostScan(20));
+    EXPECT_EQ(kStatusCommunicationError, pid.DefaultPostScan(20));
 }
 
 TEST_F(BuiltinPidTest, SupportDependsOnACanConnection)
@@ -196,7 +196,7 @@ TEST_F(BuiltinPidTest, BuiltInParametersAreReadOnlyInsideCaptures)
     ObdiiPidVehicleVoltage voltage(&instance);
     ObdiiPid7Ex_22_FCxx fcxx(&instance, u"7E0.FC00", u"$7E0: 0xFC00 (1-byte)", 0x7E0, 0xFC00, 1);
     for (ObdiiPid *pid : std::vector<ObdiiPid *>{&codes, &voltage, &fcxx}) {
-        EXPECT_EQ(13u, pid->Scan(false, 0));
+        EXPECT_EQ(kStatusNotImplemented, pid->Scan(false, 0));
         EXPECT_EQ(0u, pid->PrimaryValidate());
         pid->AddValidEcu(0x7E8);
         pid->ResetValidEcus();
@@ -219,7 +219,7 @@ TEST_F(BuiltinPidTest, VehicleVoltage)
     EXPECT_EQ(100u, pid.GetPidType());
 
     EXPECT_FALSE(pid.IsSupported()) << "the base interface cannot read it";
-    EXPECT_EQ(13u, pid.DefaultPostScan(0));
+    EXPECT_EQ(kStatusNotImplemented, pid.DefaultPostScan(0));
 
     vehicle.SetVoltage(12.6);
     EXPECT_TRUE(pid.IsSupported());
@@ -231,7 +231,7 @@ TEST_F(BuiltinPidTest, VehicleVoltage)
     EXPECT_EQ("VEHICLE.VOLTAGE", Narrow(pid.GetValue().m_uniqueId));
 
     vehicle.SetVoltage(0.0, 13);
-    EXPECT_EQ(13u, pid.DefaultPostScan(0));
+    EXPECT_EQ(kStatusNotImplemented, pid.DefaultPostScan(0));
     EXPECT_DOUBLE_EQ(12.6, pid.GetVoltage()) << "a failed read keeps the last voltage";
 }
 
@@ -257,7 +257,7 @@ TEST_F(BuiltinPidTest, FcxxIdentityAndRequest)
     EXPECT_EQ(11u, request.GetValidProtocols().GetCount()) << "every standard bus";
 
     vehicle.SetSendOk(false);
-    EXPECT_EQ(200u, pid.PreScan(20));
+    EXPECT_EQ(kStatusCommunicationError, pid.PreScan(20));
 }
 
 TEST_F(BuiltinPidTest, FcxxRepliesToValues)

@@ -143,9 +143,9 @@ TEST_F(ReferenceDatabaseTest, ObdiiKeyLookupQuotesValues)
     PString key;
     EXPECT_EQ(0u, m_db.GetObdiiKeyForVehicle(u"2005", u"O'Brien", u"Coupe", u"Base", key));
     EXPECT_EQ(PString(u"OBRIEN_05"), key);
-    EXPECT_EQ(53u, m_db.GetObdiiKeyForVehicle(u"2005", u"Nobody", u"x", u"y", key));
+    EXPECT_EQ(kStatusNotFound, m_db.GetObdiiKeyForVehicle(u"2005", u"Nobody", u"x", u"y", key));
     // A value that would close the quote and add its own condition finds nothing.
-    EXPECT_EQ(53u, m_db.GetObdiiKeyForVehicle(u"2005", u"x' OR '1'='1", u"x' OR '1'='1",
+    EXPECT_EQ(kStatusNotFound, m_db.GetObdiiKeyForVehicle(u"2005", u"x' OR '1'='1", u"x' OR '1'='1",
                                               u"x' OR '1'='1", key));
 
     PString year, systems;

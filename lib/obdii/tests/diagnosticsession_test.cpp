@@ -131,9 +131,9 @@ TEST_F(SessionTest, UnknownCommandsAndNoneSendNothing)
 {
     ObdiiDiagnosticSession session(&instance, system);
     EXPECT_EQ(0u, session.KeepAliveDiagnosticSession(u"none"));
-    EXPECT_EQ(114u, session.KeepAliveDiagnosticSession(u"3E"));
+    EXPECT_EQ(kStatusInvalidDiagnosticSessionType, session.KeepAliveDiagnosticSession(u"3E"));
     EXPECT_TRUE(Traced(u"Unknown keep alive command!"));
-    EXPECT_EQ(114u, session.InitializeDiagnosticSession(u"10_03"));
+    EXPECT_EQ(kStatusInvalidDiagnosticSessionType, session.InitializeDiagnosticSession(u"10_03"));
     EXPECT_TRUE(Traced(u"Unknown diagnostic session type!"));
     EXPECT_TRUE(link.sent.empty());
 }
@@ -149,10 +149,10 @@ TEST_F(SessionTest, ExtendedTargetsCarryTheirAddressByteAndSendFailuresAre200)
 
     link.SetSendOk(false);
     TraceLines().clear();
-    EXPECT_EQ(200u, session.InitMode10(0x92));
+    EXPECT_EQ(kStatusCommunicationError, session.InitMode10(0x92));
     EXPECT_TRUE(Traced(u"ObdiiDiagnosticSession::InitMode10() Failed!"));
-    EXPECT_EQ(200u, session.InitMode09(0x02));
-    EXPECT_EQ(200u, session.KeepAliveMode3E(0x00));
+    EXPECT_EQ(kStatusCommunicationError, session.InitMode09(0x02));
+    EXPECT_EQ(kStatusCommunicationError, session.KeepAliveMode3E(0x00));
 }
 
 TEST_F(SessionTest, SystemOpensItsSessionAndKeepsItAliveOnItsInterval)
@@ -174,9 +174,9 @@ TEST_F(SessionTest, SystemOpensItsSessionAndKeepsItAliveOnItsInterval)
 
     // A session that could not be opened is not kept alive.
     link.OnRequest({0x10, 0x92}, {{0x7EA, {0x7F, 0x10, 0x22}}});
-    EXPECT_EQ(115u, system->InitializeSession());
+    EXPECT_EQ(kStatusDiagnosticSessionInitFailed, system->InitializeSession());
     link.clock.Advance(5000);
-    EXPECT_EQ(115u, system->KeepAliveSession());
+    EXPECT_EQ(kStatusDiagnosticSessionInitFailed, system->KeepAliveSession());
     EXPECT_EQ(4u, link.sent.size());
 }
 

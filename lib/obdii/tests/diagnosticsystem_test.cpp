@@ -75,16 +75,16 @@ TEST_F(DiagnosticSystemTest, FiltersAreAppliedInOrderWithSpacesAndCaseIgnored)
     EXPECT_TRUE(Traced(u"Applying filter: FLOW_EXTENDEDADDR($18DAF110, $18DA10F1)"));
 
     link.filters.clear();
-    link.SetFilterStatus(111);
-    EXPECT_EQ(111u, system->ApplyMessageFilters());
+    link.SetFilterStatus(kStatusInvalidMessageFilter);
+    EXPECT_EQ(kStatusInvalidMessageFilter, system->ApplyMessageFilters());
     EXPECT_EQ(1u, link.filters.size());
 
     system->SetFilters(List({u"BLOCK($7E8,$7E0)"}));
-    EXPECT_EQ(80u, system->ApplyMessageFilters());
+    EXPECT_EQ(kStatusInvalidDiagnosticSystem, system->ApplyMessageFilters());
     EXPECT_TRUE(Traced(u"contains unknown filter type 'BLOCK'"));
 
     link.SetActiveProtocol(GM_SWCAN);
-    EXPECT_EQ(110u, system->ApplyMessageFilters());
+    EXPECT_EQ(kStatusInvalidProtocol, system->ApplyMessageFilters());
 }
 
 TEST_F(DiagnosticSystemTest, MixedModeAddressesAreKeptOnceAcrossReconnects)
@@ -97,7 +97,7 @@ TEST_F(DiagnosticSystemTest, MixedModeAddressesAreKeptOnceAcrossReconnects)
     EXPECT_EQ(0x642u, system->GetMixedModeAddresses()[1]);
 
     // A refused mixed-mode filter is reported and passed over.
-    link.SetMixedModeStatus(111);
+    link.SetMixedModeStatus(kStatusInvalidMessageFilter);
     system->SetFilters(List({u"PASS_MIXEDMODE($643,$0)", u"PASS($7E8,$7E0)"}));
     EXPECT_EQ(0u, system->ApplyMessageFilters());
     EXPECT_EQ(2u, system->GetMixedModeAddresses().GetCount());
@@ -141,12 +141,12 @@ TEST_F(DiagnosticSystemTest, PingModesSendTheirRequests)
         EXPECT_EQ(c.ecu, ecu);
     }
     system->SetEcuPingMode(u"KNOCK");
-    EXPECT_EQ(80u, system->PingEcu(nullptr));
+    EXPECT_EQ(kStatusInvalidDiagnosticSystem, system->PingEcu(nullptr));
     system->SetEcuPingMode(u"01_00");
     link.OnRequest({0x01, 0x00}, {});
-    EXPECT_EQ(201u, system->PingEcu(nullptr));
+    EXPECT_EQ(kStatusNoResponse, system->PingEcu(nullptr));
     link.SetSendOk(false);
-    EXPECT_EQ(200u, system->PingEcu(nullptr));
+    EXPECT_EQ(kStatusCommunicationError, system->PingEcu(nullptr));
 }
 
 TEST_F(DiagnosticSystemTest, TroubleCodeModeListsStopAtTheFirstUnknownName)
@@ -157,14 +157,14 @@ TEST_F(DiagnosticSystemTest, TroubleCodeModeListsStopAtTheFirstUnknownName)
 
     TraceLines().clear();
     system->SetReadDtcModes(List({u"OBDII", u"MODE$77", u"MODE$19_GM"}));
-    EXPECT_EQ(80u, system->ReadTroubleCodes());
+    EXPECT_EQ(kStatusInvalidDiagnosticSystem, system->ReadTroubleCodes());
     EXPECT_TRUE(Traced(u"contains unknown read DTC mode 'MODE$77'"));
     EXPECT_TRUE(Traced(u"ScanCurrentEmissionsDtcs"));
     EXPECT_FALSE(Traced(u"ReadTroubleCodesMode19GM"));
 
     // A name valid in one list is unknown in another.
     system->SetPendingDtcModes(List({u"MODE$13_FORD"}));
-    EXPECT_EQ(80u, system->ReadPendingTroubleCodes());
+    EXPECT_EQ(kStatusInvalidDiagnosticSystem, system->ReadPendingTroubleCodes());
     EXPECT_TRUE(Traced(u"unknown read pending DTC mode 'MODE$13_FORD'"));
     system->SetPermanentDtcModes(List({u"OBDII"}));
     EXPECT_EQ(0u, system->ReadPermanentTroubleCodes());
@@ -175,7 +175,7 @@ TEST_F(DiagnosticSystemTest, TroubleCodeModeListsStopAtTheFirstUnknownName)
     EXPECT_EQ(0u, system->ClearTroubleCodes());
 
     link.SetActiveProtocol(GM_SWCAN);
-    EXPECT_EQ(80u, system->ClearTroubleCodes());
+    EXPECT_EQ(kStatusInvalidDiagnosticSystem, system->ClearTroubleCodes());
 }
 
 TEST_F(DiagnosticSystemTest, ModuleNamesFromTheSystemsOwnName)
@@ -204,13 +204,13 @@ TEST_F(DiagnosticSystemTest, SessionKeepAliveFollowsItsIntervalAndRetriesAfterAF
 {
     system->ParseDiagnosticSession(u"(10_92,$3E,2000)");
     // Before a successful initialisation every keep-alive is refused.
-    EXPECT_EQ(115u, system->KeepAliveSession());
+    EXPECT_EQ(kStatusDiagnosticSessionInitFailed, system->KeepAliveSession());
 
     link.OnRequest({0x10, 0x92}, {{0x7E8, {0x50, 0x81}}});
-    EXPECT_EQ(201u, system->InitializeSession());
+    EXPECT_EQ(kStatusNoResponse, system->InitializeSession());
     EXPECT_FALSE(system->IsSessionInitialized());
     link.OnRequest({0x10, 0x92}, {{0x7E8, {0x7F, 0x10, 0x12}}});
-    EXPECT_EQ(115u, system->InitializeSession());
+    EXPECT_EQ(kStatusDiagnosticSessionInitFailed, system->InitializeSession());
     EXPECT_TRUE(Traced(u"WARNING: Diagnostics for this system may be unavailable!"));
 
     link.OnRequest({0x10, 0x92}, {{0x7E8, {0x50, 0x92}}});
@@ -228,7 +228,7 @@ TEST_F(DiagnosticSystemTest, SessionKeepAliveFollowsItsIntervalAndRetriesAfterAF
     link.clock.Advance(1);
 
     link.OnRequest({0x3E, 0x01}, {{0x7E8, {0x7F, 0x3E, 0x11}}}, true);
-    EXPECT_EQ(203u, system->KeepAliveSession());
+    EXPECT_EQ(kStatusGeneralResponse, system->KeepAliveSession());
     // Tried again on the next pass, and succeeding then.
     EXPECT_EQ(0u, system->KeepAliveSession());
     EXPECT_EQ(sent + 3, link.sent.size());
@@ -244,7 +244,7 @@ TEST_F(DiagnosticSystemTest, SessionCommandsWithoutTrafficOrUnknown)
     EXPECT_EQ(sent, link.sent.size());
 
     system->ParseDiagnosticSession(u"(27_01,NONE,500)");
-    EXPECT_EQ(114u, system->InitializeSession());
+    EXPECT_EQ(kStatusInvalidDiagnosticSessionType, system->InitializeSession());
 
     system->ParseDiagnosticSession(u"");
     EXPECT_EQ(0u, system->InitializeSession());

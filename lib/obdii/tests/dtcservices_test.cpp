@@ -181,7 +181,8 @@ TEST_F(DtcServicesTest, PermanentCodesExistOnlyOnCan)
 {
     for (uint32_t protocol : {OBDII_ISO9141_SLOW_INIT, OBDII_J1850VPW, GM_SWCAN}) {
         link.SetActiveProtocol(protocol);
-        EXPECT_EQ(207u, services.ScanPermanentEmissionsDtcs(&instance, &list)) << protocol;
+        EXPECT_EQ(kStatusWrongProtocolType, services.ScanPermanentEmissionsDtcs(&instance, &list))
+            << protocol;
     }
     EXPECT_TRUE(link.sent.empty());
 }
@@ -238,7 +239,7 @@ TEST_F(DtcServicesTest, FordMode18RecordsAndTheSameFilter)
 
     link.SetActiveProtocol(OBDII_J1850PWM);
     link.sent.clear();
-    EXPECT_EQ(110u, services.ReadTroubleCodesMode18Ford(system, &list));
+    EXPECT_EQ(kStatusInvalidProtocol, services.ReadTroubleCodesMode18Ford(system, &list));
     EXPECT_TRUE(link.sent.empty());
 }
 
@@ -260,7 +261,7 @@ TEST_F(DtcServicesTest, ChryslerMode18TakesTheRecordsTheMaskSelectsWithTheirStat
         EXPECT_EQ(c.codes, Codes(list)) << int(c.mask);
     }
     link.SetActiveProtocol(OBDII_ISO9141_SLOW_INIT);
-    EXPECT_EQ(110u, services.ReadTroubleCodesMode18Chrysler(system, &list, 0x80));
+    EXPECT_EQ(kStatusInvalidProtocol, services.ReadTroubleCodesMode18Chrysler(system, &list, 0x80));
 }
 
 class GmlanTest : public DtcServicesTest
@@ -458,21 +459,23 @@ TEST_F(DtcServicesTest, SystemClearsSendTheirBytesAndNeedAnAnswer)
 TEST_F(DtcServicesTest, EveryRoutineAnswers200WhenItsRequestCannotBeSent)
 {
     link.SetSendOk(false);
-    EXPECT_EQ(200u, services.ScanCurrentEmissionsDtcs(&instance, &list));
-    EXPECT_EQ(200u, services.ScanPendingEmissionsDtcs(&instance, &list));
-    EXPECT_EQ(200u, services.ScanPermanentEmissionsDtcs(&instance, &list));
-    EXPECT_EQ(200u, services.ClearEmissionsDtcs(&instance));
-    EXPECT_EQ(200u, services.ReadTroubleCodesMode13Ford(system, &list));
-    EXPECT_EQ(200u, services.ReadTroubleCodesMode18Ford(system, &list));
-    EXPECT_EQ(200u, services.ReadTroubleCodesMode18Chrysler(system, &list, 0x80));
-    EXPECT_EQ(200u, services.ReadTroubleCodesGMLAN(system, &list, 0x12));
-    EXPECT_EQ(200u, services.ReadTroubleCodesMode19GM(system, &list, false));
-    EXPECT_EQ(200u, services.ReadTroubleCodesMode19ISO14229(system, &list, false));
-    EXPECT_EQ(200u, services.ClearTroubleCodesMode04(system));
-    EXPECT_EQ(200u, services.ClearTroubleCodesMode14(system));
+    EXPECT_EQ(kStatusCommunicationError, services.ScanCurrentEmissionsDtcs(&instance, &list));
+    EXPECT_EQ(kStatusCommunicationError, services.ScanPendingEmissionsDtcs(&instance, &list));
+    EXPECT_EQ(kStatusCommunicationError, services.ScanPermanentEmissionsDtcs(&instance, &list));
+    EXPECT_EQ(kStatusCommunicationError, services.ClearEmissionsDtcs(&instance));
+    EXPECT_EQ(kStatusCommunicationError, services.ReadTroubleCodesMode13Ford(system, &list));
+    EXPECT_EQ(kStatusCommunicationError, services.ReadTroubleCodesMode18Ford(system, &list));
+    EXPECT_EQ(kStatusCommunicationError,
+              services.ReadTroubleCodesMode18Chrysler(system, &list, 0x80));
+    EXPECT_EQ(kStatusCommunicationError, services.ReadTroubleCodesGMLAN(system, &list, 0x12));
+    EXPECT_EQ(kStatusCommunicationError, services.ReadTroubleCodesMode19GM(system, &list, false));
+    EXPECT_EQ(kStatusCommunicationError,
+              services.ReadTroubleCodesMode19ISO14229(system, &list, false));
+    EXPECT_EQ(kStatusCommunicationError, services.ClearTroubleCodesMode04(system));
+    EXPECT_EQ(kStatusCommunicationError, services.ClearTroubleCodesMode14(system));
     instance.SetInterface(nullptr);
-    EXPECT_EQ(200u, services.ScanCurrentEmissionsDtcs(&instance, &list));
-    EXPECT_EQ(200u, services.ClearTroubleCodesMode14(system));
+    EXPECT_EQ(kStatusCommunicationError, services.ScanCurrentEmissionsDtcs(&instance, &list));
+    EXPECT_EQ(kStatusCommunicationError, services.ClearTroubleCodesMode14(system));
     EXPECT_EQ(0u, list.GetCount());
 }
 
@@ -507,16 +510,16 @@ TEST_F(DtcServicesTest, SystemRunsItsModeListsInOrderIntoTheInstancesList)
     clear.Add(u"OBDII");
     system->SetClearDtcModes(clear);
     link.OnRequest({0x04}, {{0x7E8, {0x44}}});
-    EXPECT_EQ(201u, system->ClearTroubleCodes());
+    EXPECT_EQ(kStatusNoResponse, system->ClearTroubleCodes());
     EXPECT_EQ(Bytes{0x04}, link.SentData(link.sent.size() - 1)) << "the later modes still run";
     link.SetSendOk(false);
-    EXPECT_EQ(200u, system->ReadTroubleCodes());
+    EXPECT_EQ(kStatusCommunicationError, system->ReadTroubleCodes());
 
     PArrayString unknown;
     unknown.Add(u"MODE$13_FORD");
     system->SetClearDtcModes(unknown);
     link.SetSendOk(true);
-    EXPECT_EQ(80u, system->ClearTroubleCodes());
+    EXPECT_EQ(kStatusInvalidDiagnosticSystem, system->ClearTroubleCodes());
     EXPECT_TRUE(Traced(u"contains unknown clear DTC mode 'MODE$13_FORD'"));
 }
 

@@ -226,7 +226,7 @@ TEST_F(Elm32xTest, BatteryVoltageIsReadAboveAndBelowTenVolts)
     }
     sim->AddFault({ElmFault::Kind::Reply, "ATRV", 1, "?"});
     double volts = -1;
-    EXPECT_EQ(elm->ReadBatteryVoltage(volts), 101u);
+    EXPECT_EQ(elm->ReadBatteryVoltage(volts), kStatusInterfaceCommFailure);
     EXPECT_EQ(volts, 0.0);
 }
 
@@ -332,10 +332,10 @@ TEST_F(Elm32xTest, ObdLinkGetsDefaultFlowControlFiltersOnElevenBitCan)
     sim->ClearCommands();
     EXPECT_EQ(elm->AddPassMixedModeFilter(0x600, 0xFF00), 0u);
     EXPECT_EQ(elm->AddPassMixedModeFilter(0x600, 0xFF00), 0u);
-    EXPECT_EQ(elm->AddPassMixedModeFilter(0x600, 0xFFF0), 111u);
+    EXPECT_EQ(elm->AddPassMixedModeFilter(0x600, 0xFFF0), kStatusInvalidMessageFilter);
     std::vector<std::string> once = {"STFAP 0600,FF00"};
     EXPECT_EQ(Commands(), once);
-    EXPECT_EQ(elm->AddPassFilter(0, 0xF1), 110u);
+    EXPECT_EQ(elm->AddPassFilter(0, 0xF1), kStatusInvalidProtocol);
 }
 
 TEST_F(Elm32xTest, PlainElmFiltersFallBackOnTheBase)
@@ -343,8 +343,8 @@ TEST_F(Elm32xTest, PlainElmFiltersFallBackOnTheBase)
     Start(ElmIdentity::Elm327v15());
     ASSERT_EQ(elm->OpenConnection(ObdiiProtocol::OBDII_ISO15765_11BIT_500), 0u);
     sim->ClearCommands();
-    EXPECT_EQ(elm->AddFlowControlFilter(0x7EA, 0x7E0), 111u);
-    EXPECT_EQ(elm->AddPassMixedModeFilter(0x600, 0xFF00), 111u);
+    EXPECT_EQ(elm->AddFlowControlFilter(0x7EA, 0x7E0), kStatusInvalidMessageFilter);
+    EXPECT_EQ(elm->AddPassMixedModeFilter(0x600, 0xFF00), kStatusInvalidMessageFilter);
     EXPECT_TRUE(Commands().empty());
 }
 
@@ -619,7 +619,7 @@ TEST_F(Elm32xTest, ReconnectsAfterTheLinkDrops)
     ObdiiMessage reply;
     EXPECT_FALSE(elm->ReceiveResponseToRequest(request, reply, 300));
 
-    ObdiiStatus status = 1;
+    ObdiiStatus status = kStatusMoreProcessingRequired;
     int attempts = 0;
     while (status != 0 && attempts < 6) {
         status = elm->ReEstablishVehicleCommunications();
@@ -639,8 +639,8 @@ TEST_F(Elm32xTest, ReconnectsAfterTheLinkDrops)
 ObdiiStatus RunAsyncOpen(ObdiiInterfaceElm32x &elm, uint32_t protocol)
 {
     EXPECT_EQ(elm.OpenConnectionEx(protocol), 0u);
-    EXPECT_EQ(elm.GetAsyncOpenState(), 116u);
-    for (int i = 0; i < 2000000 && elm.GetAsyncOpenState() == 116; ++i)
+    EXPECT_EQ(elm.GetAsyncOpenState(), kStatusEstablishingConnection);
+    for (int i = 0; i < 2000000 && elm.GetAsyncOpenState() == kStatusEstablishingConnection; ++i)
         elm.AsyncOpenWorker();
     return elm.GetAsyncOpenState();
 }
@@ -658,7 +658,7 @@ TEST_F(Elm32xTest, StepwiseOpenReachesAConnectedVehicle)
     };
     for (const Case &c : cases) {
         Start(c.identity, c.link);
-        EXPECT_EQ(elm->GetAsyncOpenState(), 107u);
+        EXPECT_EQ(elm->GetAsyncOpenState(), kStatusInterfaceNotConnected);
         EXPECT_EQ(RunAsyncOpen(*elm, ObdiiProtocol::ALL_OBDII), 0u);
         EXPECT_EQ(elm->GetActiveProtocol(), ObdiiProtocol::OBDII_ISO15765_11BIT_500);
         EXPECT_EQ(elm->GetElmBrand(), c.brand);
@@ -680,8 +680,8 @@ TEST_F(Elm32xTest, StepwiseOpenWithoutAnAdapterEndsNotFound)
         ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 1);
     }
     TestElm lonely;
-    EXPECT_EQ(RunAsyncOpen(lonely, ObdiiProtocol::ALL_OBDII), 109u);
-    EXPECT_EQ(lonely.AsyncOpenWorker(), 109u);
+    EXPECT_EQ(RunAsyncOpen(lonely, ObdiiProtocol::ALL_OBDII), kStatusInterfaceNotFound);
+    EXPECT_EQ(lonely.AsyncOpenWorker(), kStatusInterfaceNotFound);
     KeepWifiSearchOnThisMachine();
 }
 
@@ -690,7 +690,7 @@ TEST_F(Elm32xTest, StepwiseOpenFailsACommandWithoutPrompt)
     Start(ElmIdentity::Elm327v15());
     sim->AddFault({ElmFault::Kind::NoPrompt, "ATL0", 0, ""});
     // Every rate fails; with the given port there is nothing else to try.
-    EXPECT_EQ(RunAsyncOpen(*elm, ObdiiProtocol::ALL_OBDII), 109u);
+    EXPECT_EQ(RunAsyncOpen(*elm, ObdiiProtocol::ALL_OBDII), kStatusInterfaceNotFound);
 }
 
 TEST(Elm32xAsyncStack, PushAndPopKeepTheReturnStates)

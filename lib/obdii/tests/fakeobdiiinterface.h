@@ -87,7 +87,7 @@ private:
     bool m_standardMessaging = true;
     bool m_sendOk = true;
     double m_voltage = 0.0;
-    ObdiiStatus m_voltageStatus = 13;
+    ObdiiStatus m_voltageStatus = kStatusNotImplemented;
     std::vector<ObdiiMessage> m_pending;
 };
 

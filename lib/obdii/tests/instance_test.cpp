@@ -69,20 +69,20 @@ TEST(ObdiiEnvironment, DefaultsAndKinds)
     EXPECT_EQ(0u, env.GetString(15, path));
     EXPECT_TRUE(path.IsEmpty());
     EXPECT_EQ(PString(u"J2534 Driver Path"), env.GetName(15));
-    EXPECT_EQ(601u, env.GetString(6, path));
+    EXPECT_EQ(kStatusEnvironmentNotString, env.GetString(6, path));
     double number = 7;
-    EXPECT_EQ(602u, env.GetDouble(15, number));
+    EXPECT_EQ(kStatusEnvironmentNotNumber, env.GetDouble(15, number));
     EXPECT_EQ(7.0, number); // a failed read leaves the output alone
-    EXPECT_EQ(600u, env.GetDouble(17, number));
+    EXPECT_EQ(kStatusUnknownEnvironmentVariable, env.GetDouble(17, number));
 }
 
 TEST(ObdiiEnvironment, WritesRefusedWhereTheyMustBe)
 {
     ObdiiInstance instance;
     ObdiiEnvironment &env = *instance.GetEnvironment();
-    EXPECT_EQ(600u, env.SetNumber(2, 999));
-    EXPECT_EQ(600u, env.SetNumber(17, 1));
-    EXPECT_EQ(602u, env.SetNumber(15, 1));
+    EXPECT_EQ(kStatusUnknownEnvironmentVariable, env.SetNumber(2, 999));
+    EXPECT_EQ(kStatusUnknownEnvironmentVariable, env.SetNumber(17, 1));
+    EXPECT_EQ(kStatusEnvironmentNotNumber, env.SetNumber(15, 1));
     double value = 0;
     env.GetDouble(6, value);
     EXPECT_EQ(300.0, value);

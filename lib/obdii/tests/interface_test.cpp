@@ -222,11 +222,11 @@ TEST_F(KeepAliveTest, FailuresAreCountedUntilTheNextReceivedMessage)
 {
     link.OnRequest({0x01, 0x00}, {});
     link.clock.Advance(3500);
-    EXPECT_EQ(201u, link.IsoKwpKeepAlive());
+    EXPECT_EQ(kStatusNoResponse, link.IsoKwpKeepAlive());
     EXPECT_EQ(1u, link.GetKeepAliveFailCount());
     link.clock.Advance(3500);
     link.SetSendOk(false);
-    EXPECT_EQ(101u, link.IsoKwpKeepAlive());
+    EXPECT_EQ(kStatusInterfaceCommFailure, link.IsoKwpKeepAlive());
     EXPECT_EQ(2u, link.GetKeepAliveFailCount());
 
     link.Deliver({0x10, {0x41, 0x0D, 0x00}});
@@ -270,7 +270,7 @@ TEST_F(InterfaceTest, PingFailsWhileTheEcuIsSilentAndRecoversWhenItAnswers)
     EXPECT_TRUE(link.sent.empty());
 
     link.clock.Advance(5000);
-    EXPECT_EQ(201u, link.PingVehicle());
+    EXPECT_EQ(kStatusNoResponse, link.PingVehicle());
     ASSERT_EQ(1u, link.sent.size());
     EXPECT_EQ((Bytes{0x01, 0x00}), link.SentData(0));
     EXPECT_EQ(0x7E0u, link.sent[0].GetEcuAddress());
@@ -291,7 +291,7 @@ TEST_F(InterfaceTest, PingWhoseSendFailsDoesNotPingAgainFromTheSendPath)
     instance.SetPrimaryDiagnosticSystem(AddSystem(u"ENGINE", u"$7E0"));
     link.SetSendOk(false);
     link.clock.Advance(10000);
-    EXPECT_EQ(200u, link.PingVehicle());
+    EXPECT_EQ(kStatusCommunicationError, link.PingVehicle());
     EXPECT_EQ(1u, link.sent.size());
 }
 
@@ -326,12 +326,14 @@ TEST(InterfaceBaseTest, BaseFiltersFollowTheLinksFormat)
         ObdiiStatus flow;
     };
     const Case cases[] = {
-        {OBDII_ISO15765_11BIT_500, 0x7E8, 0x7E0, 110, 0},
-        {OBDII_ISO15765_11BIT_500, 0x7E9, 0x7E0, 110, 111},
-        {OBDII_ISO15765_29BIT_500, 0x18DAF110, 0xF1, 110, 0},
-        {OBDII_ISO15765_29BIT_500, 0x18DAF110, 0x10, 110, 111},
-        {OBDII_J1850VPW, 0x10, 0xF1, 0, 110},
-        {OBDII_ISO9141_SLOW_INIT, 0x10, 0x33, 111, 110},
+        {OBDII_ISO15765_11BIT_500, 0x7E8, 0x7E0, kStatusInvalidProtocol, 0},
+        {OBDII_ISO15765_11BIT_500, 0x7E9, 0x7E0, kStatusInvalidProtocol,
+         kStatusInvalidMessageFilter},
+        {OBDII_ISO15765_29BIT_500, 0x18DAF110, 0xF1, kStatusInvalidProtocol, 0},
+        {OBDII_ISO15765_29BIT_500, 0x18DAF110, 0x10, kStatusInvalidProtocol,
+         kStatusInvalidMessageFilter},
+        {OBDII_J1850VPW, 0x10, 0xF1, 0, kStatusInvalidProtocol},
+        {OBDII_ISO9141_SLOW_INIT, 0x10, 0x33, kStatusInvalidMessageFilter, kStatusInvalidProtocol},
     };
     BaseFilterInterface link;
     for (const Case &c : cases) {
@@ -340,10 +342,10 @@ TEST(InterfaceBaseTest, BaseFiltersFollowTheLinksFormat)
         EXPECT_EQ(c.pass, link.AddPassFilter(c.first, c.second));
         EXPECT_EQ(c.flow, link.AddFlowControlFilter(c.first, c.second));
     }
-    EXPECT_EQ(111u, link.AddPassMixedModeFilter(0x7E8, 0x7E0));
-    EXPECT_EQ(111u, link.AddFlowControlExtendedAddressFilter(0x7E8, 0x7E0));
+    EXPECT_EQ(kStatusInvalidMessageFilter, link.AddPassMixedModeFilter(0x7E8, 0x7E0));
+    EXPECT_EQ(kStatusInvalidMessageFilter, link.AddFlowControlExtendedAddressFilter(0x7E8, 0x7E0));
     double volts = 1.0;
-    EXPECT_EQ(13u, link.ReadBatteryVoltage(volts));
+    EXPECT_EQ(kStatusNotImplemented, link.ReadBatteryVoltage(volts));
     EXPECT_EQ(0.0, volts);
 }
 
@@ -372,7 +374,8 @@ TEST(InterfaceFactoryTest, TypesWithoutABuiltDriverAreRefusedLikeUnknownOnes)
         SCOPED_TRACE(i);
         const char16_t *type = types[i];
         ObdiiInterface *out = reinterpret_cast<ObdiiInterface *>(1);
-        EXPECT_EQ(112u, CreateObdiiInterface(type, u"Adapter", u"USB", &instance, out));
+        EXPECT_EQ(kStatusInvalidInterfaceType,
+                  CreateObdiiInterface(type, u"Adapter", u"USB", &instance, out));
         EXPECT_EQ(nullptr, out);
         EXPECT_EQ(nullptr, NewObdiiInterfaceByTypeName(type, u"Adapter", &instance));
     }
@@ -383,7 +386,8 @@ TEST(InterfaceFactoryTest, ElmDriverIsMadeByItsTypeNameInAnyCase)
     ObdiiInstance instance;
     ObdiiInterface *out = reinterpret_cast<ObdiiInterface *>(1);
     // "USB" names no port the ELM driver can open.
-    EXPECT_EQ(100u, CreateObdiiInterface(u"elm", u"Adapter", u"USB", &instance, out));
+    EXPECT_EQ(kStatusDataPortOpenFailed,
+              CreateObdiiInterface(u"elm", u"Adapter", u"USB", &instance, out));
     EXPECT_EQ(nullptr, out);
     ASSERT_EQ(0u, CreateObdiiInterface(u"ELM", u"Adapter", u"udp://127.0.0.1:9", &instance, out));
     ASSERT_NE(nullptr, out);
@@ -417,7 +421,7 @@ TEST(DemonstrationInterfaceTest, StandsInWithoutAnyTraffic)
     EXPECT_EQ(0u, dummy.ReEstablishVehicleCommunications());
     EXPECT_TRUE(dummy.SupportsStandardObdiiMessaging());
     double volts = 5.0;
-    EXPECT_EQ(13u, dummy.ReadBatteryVoltage(volts));
+    EXPECT_EQ(kStatusNotImplemented, dummy.ReadBatteryVoltage(volts));
     EXPECT_EQ(0.0, volts);
 
     ObdiiMessage request;

@@ -154,8 +154,9 @@ TEST_F(InternalApiTest, OpensShippedDatabasesAndKeepsOnlyThoseThatOpen)
     testsupport::TempDir dir;
     EXPECT_EQ(api.OpenDatabase(refdbtest::Wide(dir.Path() + "/missing.db"),
                                ObdiiGetReferenceDatabasePassPhrase()),
-              308u);
-    EXPECT_EQ(api.OpenDatabase(SharePath("pobdii.001"), u"not the pass phrase"), 308u);
+              kStatusDatabaseOpenFailed);
+    EXPECT_EQ(api.OpenDatabase(SharePath("pobdii.001"), u"not the pass phrase"),
+              kStatusDatabaseOpenFailed);
     EXPECT_EQ(api.GetInstance()->GetDatabaseCount(), 4u);
 
     EXPECT_EQ(api.CloseAllDatabases(), 0u);
@@ -196,7 +197,7 @@ TEST_F(InternalApiTest, VehicleListsMergeDatabasesSortedIgnoringCaseWithExactDup
     PString key;
     EXPECT_EQ(api.GetObdiiKeyForVehicle(u"2001", u"BMW", u"Z3", u"Gas", key), 0u);
     EXPECT_EQ(Narrow(key), "K4");
-    EXPECT_EQ(api.GetObdiiKeyForVehicle(u"2001", u"BMW", u"X9", u"Gas", key), 53u);
+    EXPECT_EQ(api.GetObdiiKeyForVehicle(u"2001", u"BMW", u"X9", u"Gas", key), kStatusNotFound);
 }
 
 TEST_F(InternalApiTest, VehicleCheckAnswersByTheFirstDatabaseThatKnowsTheKey)
@@ -210,15 +211,15 @@ TEST_F(InternalApiTest, VehicleCheckAnswersByTheFirstDatabaseThatKnowsTheKey)
                                     "'D', 'WITHOUT', '', '', '')"});
     ASSERT_EQ(api.OpenDatabase(refdbtest::Wide(path), ObdiiGetReferenceDatabasePassPhrase()), 0u);
     EXPECT_EQ(api.CheckVehicleHasDiagnosticSystems(u"WITH"), 0u);
-    EXPECT_EQ(api.CheckVehicleHasDiagnosticSystems(u"WITHOUT"), 80u);
-    EXPECT_EQ(api.CheckVehicleHasDiagnosticSystems(u"NOBODY"), 71u);
+    EXPECT_EQ(api.CheckVehicleHasDiagnosticSystems(u"WITHOUT"), kStatusInvalidDiagnosticSystem);
+    EXPECT_EQ(api.CheckVehicleHasDiagnosticSystems(u"NOBODY"), kStatusInvalidVehicle);
 }
 
 TEST_F(InternalApiTest, SelectingACatalogueVehicleLoadsTheGenericSystem)
 {
     OpenShippedDatabases();
     PArrayString ids, names;
-    EXPECT_EQ(api.GetDiagnosticSystemNames(ids, names), 70u);
+    EXPECT_EQ(api.GetDiagnosticSystemNames(ids, names), kStatusNoVehicleSelected);
 
     SelectGenericVehicle();
     EXPECT_FALSE(api.GetSelectedVehicleObdiiKey().IsEmpty());
@@ -293,28 +294,39 @@ TEST_F(InternalApiTest, OperationsCheckVehicleThenInterfaceWithTheirCodes)
     };
     const std::vector<Case> cases = {
         // Trouble-code reads and clears need the interface first.
-        {"ReadTroubleCodes", 107, 107, [&] { return api.ReadTroubleCodes(); }},
-        {"ReadPendingTroubleCodes", 107, 107, [&] { return api.ReadPendingTroubleCodes(); }},
-        {"ReadPermanentTroubleCodes", 107, 107, [&] { return api.ReadPermanentTroubleCodes(); }},
-        {"ClearTroubleCodes", 107, 107, [&] { return api.ClearTroubleCodes(); }},
+        {"ReadTroubleCodes", kStatusInterfaceNotConnected, kStatusInterfaceNotConnected,
+         [&] { return api.ReadTroubleCodes(); }},
+        {"ReadPendingTroubleCodes", kStatusInterfaceNotConnected, kStatusInterfaceNotConnected,
+         [&] { return api.ReadPendingTroubleCodes(); }},
+        {"ReadPermanentTroubleCodes", kStatusInterfaceNotConnected, kStatusInterfaceNotConnected,
+         [&] { return api.ReadPermanentTroubleCodes(); }},
+        {"ClearTroubleCodes", kStatusInterfaceNotConnected, kStatusInterfaceNotConnected,
+         [&] { return api.ClearTroubleCodes(); }},
         // The others need the vehicle first; the raw sends then want an open interface.
-        {"SendObdiiMessage", 70, 107, [&] { return api.SendObdiiMessage(5, bytes); }},
-        {"SendObdiiMessageJ1979", 70, 107, [&] { return api.SendObdiiMessageJ1979(1, 0); }},
-        {"GetMonitorStatus", 70, 107, [&] { return api.GetMonitorStatus(monitors); }},
-        {"AddAuxInput", 70, 800, [&] { return api.AddAuxInput(u"COM1", u"aem"); }},
-        {"AuxInputImportOpen", 70, 800,
+        {"SendObdiiMessage", kStatusNoVehicleSelected, kStatusInterfaceNotConnected,
+         [&] { return api.SendObdiiMessage(5, bytes); }},
+        {"SendObdiiMessageJ1979", kStatusNoVehicleSelected, kStatusInterfaceNotConnected,
+         [&] { return api.SendObdiiMessageJ1979(1, 0); }},
+        {"GetMonitorStatus", kStatusNoVehicleSelected, kStatusInterfaceNotConnected,
+         [&] { return api.GetMonitorStatus(monitors); }},
+        {"AddAuxInput", kStatusNoVehicleSelected, kStatusUnknownAuxInputType,
+         [&] { return api.AddAuxInput(u"COM1", u"aem"); }},
+        {"AuxInputImportOpen", kStatusNoVehicleSelected, kStatusUnknownAuxInputType,
          [&] { return api.AuxInputImportOpen(u"COM1", u"none", nullptr); }},
-        {"ReadVin", 70, 201, [&] { return api.ReadVin(text); }},
-        {"DetectEcuInformation", 70, 0, [&] { return api.DetectEcuInformation(); }},
-        {"GetO2SensorTestResults", 107, 107,
+        {"ReadVin", kStatusNoVehicleSelected, kStatusNoResponse, [&] { return api.ReadVin(text); }},
+        {"DetectEcuInformation", kStatusNoVehicleSelected, 0,
+         [&] { return api.DetectEcuInformation(); }},
+        {"GetO2SensorTestResults", kStatusInterfaceNotConnected, kStatusInterfaceNotConnected,
          [&] { return api.GetO2SensorTestResults(1, 1, 1, results); }},
-        {"AuxInputImportRead", 51, 51, [&] { return api.AuxInputImportRead(nullptr); }},
-        {"AuxInputImportClose", 51, 51, [&] { return api.AuxInputImportClose(); }},
+        {"AuxInputImportRead", kStatusNotInitialized, kStatusNotInitialized,
+         [&] { return api.AuxInputImportRead(nullptr); }},
+        {"AuxInputImportClose", kStatusNotInitialized, kStatusNotInitialized,
+         [&] { return api.AuxInputImportClose(); }},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.call(), c.withoutVehicle) << c.name << " without a vehicle";
     EXPECT_TRUE(api.AuxInputImportIsDone());
-    EXPECT_EQ(api.GetO2SensorLocations(locations), 70u);
+    EXPECT_EQ(api.GetO2SensorLocations(locations), kStatusNoVehicleSelected);
 
     SelectGenericVehicle();
     for (const Case &c : cases)
@@ -326,7 +338,7 @@ TEST_F(InternalApiTest, GetTroubleCodePastTheListLeavesEverythingEmpty)
 {
     PString text = u"old", description = u"old";
     uint32_t status = 99;
-    EXPECT_EQ(api.GetTroubleCode(0, text, description, status), 54u);
+    EXPECT_EQ(api.GetTroubleCode(0, text, description, status), kStatusIndexOutOfRange);
     EXPECT_TRUE(text.IsEmpty());
     EXPECT_TRUE(description.IsEmpty());
     EXPECT_EQ(status, 0u);
@@ -354,11 +366,15 @@ TEST_F(InternalApiTest, DemonstrationInterfaceOpensWithoutAVehicle)
 TEST_F(InternalApiTest, ConnectionFailuresBeforeAnInterfaceExistsReportNothing)
 {
     OpenShippedDatabases();
-    EXPECT_EQ(api.OpenConnection(u"ELM", u"ELM", u"AUTO", u"OBDII_GENERIC"), 70u);
+    EXPECT_EQ(api.OpenConnection(u"ELM", u"ELM", u"AUTO", u"OBDII_GENERIC"),
+              kStatusNoVehicleSelected);
     SelectGenericVehicle();
-    EXPECT_EQ(api.OpenConnection(u"ELM", u"ELM", u"AUTO", u"NO_SUCH_SYSTEM"), 80u);
-    EXPECT_EQ(api.OpenConnection(u"Teleporter", u"X", u"auto", u"OBDII_GENERIC"), 112u);
-    EXPECT_EQ(api.OpenConnection(u"Teleporter", u"X", u"COM1", u"OBDII_GENERIC"), 112u);
+    EXPECT_EQ(api.OpenConnection(u"ELM", u"ELM", u"AUTO", u"NO_SUCH_SYSTEM"),
+              kStatusInvalidDiagnosticSystem);
+    EXPECT_EQ(api.OpenConnection(u"Teleporter", u"X", u"auto", u"OBDII_GENERIC"),
+              kStatusInvalidInterfaceType);
+    EXPECT_EQ(api.OpenConnection(u"Teleporter", u"X", u"COM1", u"OBDII_GENERIC"),
+              kStatusInvalidInterfaceType);
     EXPECT_FALSE(api.IsConnected());
     EXPECT_TRUE(g_statusReports.empty());
 }
@@ -433,8 +449,8 @@ TEST_F(ElmConnectionTest, ConnectsReadsTheVehicleAndCloses)
     uint32_t type = 0;
     PString name, value;
     EXPECT_EQ(api.GetModuleInfoValue(ecu, 0, type, name, value), 0u);
-    EXPECT_EQ(api.GetModuleInfoValue(ecu, 9999, type, name, value), 901u);
-    EXPECT_EQ(api.GetModuleInfoValue(0x12345, 0, type, name, value), 901u);
+    EXPECT_EQ(api.GetModuleInfoValue(ecu, 9999, type, name, value), kStatusModuleInfoValueNotFound);
+    EXPECT_EQ(api.GetModuleInfoValue(0x12345, 0, type, name, value), kStatusModuleInfoValueNotFound);
 
     EXPECT_EQ(api.ObdiiWorker(), 0u);
     EXPECT_EQ(api.GetPingFailureCount(), 0u);
@@ -451,7 +467,7 @@ TEST_F(ElmConnectionTest, RawMessagesNeedAHeaderAndADataByteAndFitInAMessage)
     sim.ClearCommands();
     // CAN: four header bytes (the 11-bit functional request id) and the data.
     const uint8_t four[] = {0x00, 0x00, 0x07, 0xDF};
-    EXPECT_EQ(api.SendObdiiMessage(4, four), 206u);
+    EXPECT_EQ(api.SendObdiiMessage(4, four), kStatusMessageTooShort);
     const uint8_t five[] = {0x00, 0x00, 0x07, 0xDF, 0x01, 0x0C};
     EXPECT_EQ(api.SendObdiiMessage(6, five), 0u);
 
@@ -459,7 +475,8 @@ TEST_F(ElmConnectionTest, RawMessagesNeedAHeaderAndADataByteAndFitInAMessage)
     std::vector<uint8_t> tooLong(304, 0x01);
     std::copy(four, four + 4, tooLong.begin());
     const size_t before = sim.Commands().size();
-    EXPECT_EQ(api.SendObdiiMessage(static_cast<uint32_t>(tooLong.size()), tooLong.data()), 200u);
+    EXPECT_EQ(api.SendObdiiMessage(static_cast<uint32_t>(tooLong.size()), tooLong.data()),
+              kStatusCommunicationError);
     EXPECT_EQ(sim.Commands().size(), before);
 
     EXPECT_EQ(api.SendObdiiMessageJ1979(0x01, 0x0D), 0u);
@@ -505,7 +522,7 @@ TEST_F(ElmConnectionTest, ADroppedLinkEndsInTheReconnectPromptAndACloseWhenCance
     std::vector<ObdiiStatus> results;
     for (int pass = 0; pass < 3 && api.IsConnected(); ++pass)
         results.push_back(api.ObdiiWorker());
-    EXPECT_EQ(results, (std::vector<ObdiiStatus>{10, 10, 10}));
+    EXPECT_EQ(results, (std::vector<ObdiiStatus>{kStatusError, kStatusError, kStatusError}));
     EXPECT_TRUE(Traced(u"Ping fail count = 3"));
     EXPECT_TRUE(Traced(u"VEHICLE CONNECTION HAS BEEN LOST! RECONNECTING..."));
     EXPECT_TRUE(Traced(u"User has cancelled reconnect. Closing connection."));
@@ -526,7 +543,10 @@ TEST_F(ElmConnectionTest, ADroppedLinkEndsInTheReconnectPromptAndACloseWhenCance
 class WatchedInterface : public ScriptedInterface
 {
 public:
-    ObdiiStatus PingInterface() override { return interfaceAnswers ? 0 : 101; }
+    ObdiiStatus PingInterface() override
+    {
+        return interfaceAnswers ? kStatusSuccess : kStatusInterfaceCommFailure;
+    }
     ObdiiStatus ReEstablishVehicleCommunications() override
     {
         ++reEstablishCalls;
@@ -602,9 +622,9 @@ protected:
 TEST_F(WorkerTest, TwoFailedPingsThenAGoodOneNeedNoReconnect)
 {
     SetVehicleAnswers(false);
-    EXPECT_EQ(PassAfterIdle(), 10u);
+    EXPECT_EQ(PassAfterIdle(), kStatusError);
     EXPECT_EQ(api.GetPingFailureCount(), 1u);
-    EXPECT_EQ(PassAfterIdle(), 10u);
+    EXPECT_EQ(PassAfterIdle(), kStatusError);
     EXPECT_EQ(api.GetPingFailureCount(), 2u);
     SetVehicleAnswers(true);
     EXPECT_EQ(PassAfterIdle(), 0u);
@@ -622,7 +642,7 @@ TEST_F(WorkerTest, ThirdFailedPingReconnectsAndAFailedPingAfterThatReconnectsAtO
     // The interface still answers (value 5); the user goes on and the re-established link
     // answers the second ping.
     link->interfaceAnswers = true;
-    EXPECT_EQ(PassAfterIdle(), 10u);
+    EXPECT_EQ(PassAfterIdle(), kStatusError);
     EXPECT_EQ(api.GetPingFailureCount(), 3u);
     EXPECT_GE(link->clock.slept - slept, 50);
     EXPECT_EQ(link->reEstablishCalls, 1);
@@ -633,7 +653,7 @@ TEST_F(WorkerTest, ThirdFailedPingReconnectsAndAFailedPingAfterThatReconnectsAtO
     link->interfaceAnswers = false;
     link->restoresLink = false;
     g_statusReports.clear();
-    EXPECT_EQ(PassAfterIdle(), 10u);
+    EXPECT_EQ(PassAfterIdle(), kStatusError);
     EXPECT_EQ(api.GetPingFailureCount(), 4u);
     EXPECT_EQ(link->reEstablishCalls, 2);
     EXPECT_EQ(g_statusReports, (std::vector<StatusReport>{{7, 4}}));
@@ -651,7 +671,7 @@ TEST_F(WorkerTest, StepsAuxInputsEvenWhenOneFailsAndWithoutAnInterface)
     ObdiiInstance *instance = api.GetInstance();
     instance->AddAuxInput(new CountingAuxInput(&failingReads, 803));
     instance->AddAuxInput(new CountingAuxInput(&reads));
-    EXPECT_EQ(api.ObdiiWorker(), 10u);
+    EXPECT_EQ(api.ObdiiWorker(), kStatusError);
     EXPECT_EQ(failingReads, 1);
     EXPECT_EQ(reads, 1);
 
@@ -717,7 +737,7 @@ TEST_F(PluginFacadeTest, LoadsOncePerPathAndFollowsTheConnectionAndTheWorker)
     ASSERT_EQ(api.LoadPlugin(path), 0u);
     std::string upper = FAKEPLUGIN_PATH;
     std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
-    EXPECT_EQ(api.LoadPlugin(Utf8ToWideString(upper.c_str())), 1008u);
+    EXPECT_EQ(api.LoadPlugin(Utf8ToWideString(upper.c_str())), kStatusPluginAlreadyLoaded);
 
     PArrayString paths, names;
     ASSERT_EQ(api.GetPluginList(paths, names), 0u);
@@ -730,24 +750,24 @@ TEST_F(PluginFacadeTest, LoadsOncePerPathAndFollowsTheConnectionAndTheWorker)
     EXPECT_EQ(api.ObdiiWorker(), 0u);
     EXPECT_TRUE(Called("Plugin_Worker"));
     setFailure("Plugin_Worker", 7);
-    EXPECT_EQ(api.ObdiiWorker(), 10u);
+    EXPECT_EQ(api.ObdiiWorker(), kStatusError);
     setFailure("Plugin_Worker", 0);
     ASSERT_EQ(api.CloseConnection(), 0u);
     EXPECT_TRUE(Called("Plugin_CloseConnection"));
 
     // Without the application's settings callbacks the fake's dialog fails; it did run.
-    EXPECT_NE(api.ShowPluginSettingsDialog(path), 1007u);
+    EXPECT_NE(api.ShowPluginSettingsDialog(path), kStatusPluginNotLoaded);
     EXPECT_TRUE(Called("Plugin_DisplaySettingsDialog"));
     EXPECT_EQ(api.UnloadPlugin(Utf8ToWideString(upper.c_str())), 0u);
-    EXPECT_EQ(api.UnloadPlugin(path), 1007u);
-    EXPECT_EQ(api.ShowPluginSettingsDialog(path), 1007u);
+    EXPECT_EQ(api.UnloadPlugin(path), kStatusPluginNotLoaded);
+    EXPECT_EQ(api.ShowPluginSettingsDialog(path), kStatusPluginNotLoaded);
     ASSERT_EQ(api.GetPluginList(paths, names), 0u);
     EXPECT_EQ(paths.GetCount(), 0u);
 }
 
 TEST_F(PluginFacadeTest, AFailedLoadKeepsNothing)
 {
-    EXPECT_EQ(api.LoadPlugin(u"/nonexistent/plugin.so"), 1000u);
+    EXPECT_EQ(api.LoadPlugin(u"/nonexistent/plugin.so"), kStatusPluginLoadFailed);
     PArrayString paths, names;
     api.GetPluginList(paths, names);
     EXPECT_EQ(paths.GetCount(), 0u);

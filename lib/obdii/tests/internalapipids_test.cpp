@@ -58,7 +58,7 @@ public:
     ObdiiStatus FindRequiredPids() override
     {
         if (m_required.empty())
-            return 13;
+            return kStatusNotImplemented;
         ClearRequiredPids();
         for (const PString &id : m_required)
             AddRequiredPid(id);
@@ -261,24 +261,24 @@ TEST(FcxxPidListTest, NamesEveryRowByEcuIdentifierAndWidth)
 TEST_F(FacadePidsTest, ParameterOperationsRefuseWithoutVehicleConnectionOrWhileLogging)
 {
     ObdiiPidValue value;
-    EXPECT_EQ(70u, api->LoadParameterSet());
-    EXPECT_EQ(70u, api->AddAuxInputPids(u"TechEdge"));
-    EXPECT_EQ(70u, api->AddBuiltInPids());
-    EXPECT_EQ(70u, api->LoadCalcPids(u"Maker"));
-    EXPECT_EQ(70u, api->AddBuiltIn7Ex22FcxxPids());
-    EXPECT_EQ(70u, api->ValidatePids(1, nullptr));
-    EXPECT_EQ(70u, api->LoggingStart(1, Ids({u"SAE.RPM"}), false));
+    EXPECT_EQ(kStatusNoVehicleSelected, api->LoadParameterSet());
+    EXPECT_EQ(kStatusNoVehicleSelected, api->AddAuxInputPids(u"TechEdge"));
+    EXPECT_EQ(kStatusNoVehicleSelected, api->AddBuiltInPids());
+    EXPECT_EQ(kStatusNoVehicleSelected, api->LoadCalcPids(u"Maker"));
+    EXPECT_EQ(kStatusNoVehicleSelected, api->AddBuiltIn7Ex22FcxxPids());
+    EXPECT_EQ(kStatusNoVehicleSelected, api->ValidatePids(1, nullptr));
+    EXPECT_EQ(kStatusNoVehicleSelected, api->LoggingStart(1, Ids({u"SAE.RPM"}), false));
     EXPECT_EQ(0u, api->GetParameterCount());
 
     SelectGenericVehicle();
     LoadEverything();
-    EXPECT_EQ(107u, api->ValidatePids(1, nullptr));
-    EXPECT_EQ(107u, api->ScanPidByUniqueId(u"SAE.RPM", value, false, 0));
-    EXPECT_EQ(107u, api->ScanPidByDataId(u"", value));
-    EXPECT_EQ(107u, api->LoggingStart(1, Ids({u"SAE.RPM"}), false));
+    EXPECT_EQ(kStatusInterfaceNotConnected, api->ValidatePids(1, nullptr));
+    EXPECT_EQ(kStatusInterfaceNotConnected, api->ScanPidByUniqueId(u"SAE.RPM", value, false, 0));
+    EXPECT_EQ(kStatusInterfaceNotConnected, api->ScanPidByDataId(u"", value));
+    EXPECT_EQ(kStatusInterfaceNotConnected, api->LoggingStart(1, Ids({u"SAE.RPM"}), false));
     for (ObdiiStatus status : {api->LoggingStop(), api->LoggingPause(), api->LoggingResume()})
-        EXPECT_EQ(709u, status);
-    EXPECT_EQ(800u, api->AddAuxInputPids(u"NoSuchSensor"));
+        EXPECT_EQ(kStatusLoggingNotStarted, status);
+    EXPECT_EQ(kStatusUnknownAuxInputType, api->AddAuxInputPids(u"NoSuchSensor"));
     EXPECT_EQ(0u, api->AddAuxInputPids(u"techedge"));
 
     ASSERT_EQ(0u, api->OpenConnection(u"dummy", u"", u"", u""));
@@ -286,11 +286,11 @@ TEST_F(FacadePidsTest, ParameterOperationsRefuseWithoutVehicleConnectionOrWhileL
     uint32_t count = api->GetParameterCount();
     ASSERT_EQ(0u, api->LoggingStart(1, Ids({u"TEST.LOG"}), false));
     EXPECT_TRUE(api->IsLoggingStarted());
-    EXPECT_EQ(710u, api->LoggingStart(1, Ids({u"TEST.LOG"}), false));
-    EXPECT_EQ(705u, api->LoadParameterSet());
-    EXPECT_EQ(705u, api->AddBuiltInPids());
-    EXPECT_EQ(705u, api->AddBuiltIn7Ex22FcxxPids());
-    EXPECT_EQ(705u, api->ValidatePids(1, nullptr));
+    EXPECT_EQ(kStatusLoggingAlreadyStarted, api->LoggingStart(1, Ids({u"TEST.LOG"}), false));
+    EXPECT_EQ(kStatusLoggingNotStopped, api->LoadParameterSet());
+    EXPECT_EQ(kStatusLoggingNotStopped, api->AddBuiltInPids());
+    EXPECT_EQ(kStatusLoggingNotStopped, api->AddBuiltIn7Ex22FcxxPids());
+    EXPECT_EQ(kStatusLoggingNotStopped, api->ValidatePids(1, nullptr));
     EXPECT_EQ(count, api->GetParameterCount());
     EXPECT_EQ(0u, api->LoggingStop());
     EXPECT_FALSE(api->IsLoggingStarted());
@@ -351,8 +351,8 @@ TEST_F(FacadePidsTest, DescribesParametersWithTextsCutToTheirFields)
     EXPECT_EQ(10000u, record.Type);
     EXPECT_EQ(std::u16string(u"TEST.LONG"), std::u16string(record.UniqueId));
 
-    EXPECT_EQ(401u, api->GetParameterInfoByIndex(2, record));
-    EXPECT_EQ(400u, api->GetParameterInfo(u"test.long", record));
+    EXPECT_EQ(kStatusPidIndexOutOfRange, api->GetParameterInfoByIndex(2, record));
+    EXPECT_EQ(kStatusPidNotFound, api->GetParameterInfo(u"test.long", record));
 
     // The application's settings come back through the record.
     record.UnitSystem = 1;
@@ -368,8 +368,8 @@ TEST_F(FacadePidsTest, DescribesParametersWithTextsCutToTheirFields)
     EXPECT_EQ(0u, api->SetPidUnitSystem(u"TEST.SHORT", 1));
     EXPECT_EQ(2u, shortName->GetPriority());
     EXPECT_EQ(1, shortName->GetUnitSystem());
-    EXPECT_EQ(400u, api->SetPidPriority(u"TEST.NONE", 2));
-    EXPECT_EQ(400u, api->SetPidUnitSystem(u"TEST.NONE", 1));
+    EXPECT_EQ(kStatusPidNotFound, api->SetPidPriority(u"TEST.NONE", 2));
+    EXPECT_EQ(kStatusPidNotFound, api->SetPidUnitSystem(u"TEST.NONE", 1));
 }
 
 // ---------------------------------------------------------------- validation
@@ -548,16 +548,16 @@ TEST_F(FacadePidsTest, FailedCaptureStartStopsTheAuxInputsItHadStarted)
     api->GetInstance()->AddAuxInput(new FakeAuxInput(first, 0));
     api->GetInstance()->AddAuxInput(new FakeAuxInput(second, 804));
 
-    EXPECT_EQ(804u, api->LoggingStart(1, Ids({u"TEST.LOG"}), false));
+    EXPECT_EQ(kStatusAuxInputDataNotReady, api->LoggingStart(1, Ids({u"TEST.LOG"}), false));
     EXPECT_FALSE(api->IsLoggingStarted());
     EXPECT_EQ(1, first.started);
     EXPECT_EQ(1, first.stopped);
     EXPECT_EQ(0, second.started);
     EXPECT_EQ(0, second.stopped);
 
-    EXPECT_EQ(701u, api->LoggingStart(7, Ids({u"TEST.LOG"}), false));
+    EXPECT_EQ(kStatusUnsupportedScanMode, api->LoggingStart(7, Ids({u"TEST.LOG"}), false));
     // Nothing the capture could scan.
-    EXPECT_EQ(703u, api->LoggingStart(1, Ids({u"NO.SUCH"}), false));
+    EXPECT_EQ(kStatusPidListEmpty, api->LoggingStart(1, Ids({u"NO.SUCH"}), false));
     EXPECT_FALSE(api->IsLoggingStarted());
     EXPECT_FALSE(api->IsLoggingStarted());
 }
@@ -585,8 +585,10 @@ TEST_F(FacadePidsTest, ScriptParametersAreAddedOnlyWhenTheyCompileAndTestedWitho
     uint32_t calcCount = api->GetParameterCount();
     ASSERT_GT(calcCount, 0u);
 
-    EXPECT_EQ(405u, api->ParameterAddPidScript(ScriptDefinition(u"USER.EMPTY", u"")));
-    EXPECT_EQ(403u, api->ParameterAddPidScript(ScriptDefinition(u"USER.BROKEN", u"var = ;")));
+    EXPECT_EQ(kStatusPidScriptEmpty,
+              api->ParameterAddPidScript(ScriptDefinition(u"USER.EMPTY", u"")));
+    EXPECT_EQ(kStatusPidScriptCompileFailed,
+              api->ParameterAddPidScript(ScriptDefinition(u"USER.BROKEN", u"var = ;")));
     EXPECT_EQ(calcCount, api->GetParameterCount());
     ASSERT_EQ(0u, api->ParameterAddPidScript(ScriptDefinition(
                       u"USER.GOOD", u"Obdii.PidValue.English = 1;\r\nObdii.PidValue.Metric = 1;")));
@@ -601,13 +603,14 @@ TEST_F(FacadePidsTest, ScriptParametersAreAddedOnlyWhenTheyCompileAndTestedWitho
         ScriptDefinition(u"USER.TRIAL", u"Obdii.PidValue.English = 1; Obdii.PidValue.Metric = 1;"),
         text);
     EXPECT_NE(-1, text.Find(u"Failed to find required PIDs for this script!")) << tested;
-    EXPECT_EQ(403u, api->ParameterTestPidScript(ScriptDefinition(u"USER.TRIAL", u"var = ;"), text));
-    EXPECT_EQ(400u, api->GetParameterInfo(u"USER.TRIAL", record));
+    EXPECT_EQ(kStatusPidScriptCompileFailed,
+              api->ParameterTestPidScript(ScriptDefinition(u"USER.TRIAL", u"var = ;"), text));
+    EXPECT_EQ(kStatusPidNotFound, api->GetParameterInfo(u"USER.TRIAL", record));
 
     // Only the user's scripts go; the calculated parameters stay.
     ASSERT_EQ(0u, api->RemovePidScripts());
     EXPECT_EQ(calcCount, api->GetParameterCount());
-    EXPECT_EQ(400u, api->GetParameterInfo(u"USER.GOOD", record));
+    EXPECT_EQ(kStatusPidNotFound, api->GetParameterInfo(u"USER.GOOD", record));
 }
 
 TEST(ScriptDefinitionTraceTest, PrintsEveryFieldAndTheScriptIndentedWithoutCarriageReturns)
@@ -671,7 +674,7 @@ TEST_F(FacadePidsTest, PluginParametersAndCaptureStepsAndARefusedStartRolledBack
     auto plugin = std::make_unique<ObdiiPlugin>(api->GetInstance());
     ASSERT_EQ(0u, plugin->Load(Utf8ToWideString(FAKEPLUGIN_PATH)));
     api->GetInstance()->GetPluginList()->Add(std::move(plugin));
-    EXPECT_EQ(70u, api->LoadPluginPids());
+    EXPECT_EQ(kStatusNoVehicleSelected, api->LoadPluginPids());
     SelectGenericVehicle();
     ASSERT_EQ(0u, api->LoadPluginPids());
     ASSERT_EQ(1u, api->GetParameterCount());
@@ -721,8 +724,8 @@ TEST_F(FacadePidsTest, ElmConnectionScansValidatesAndLogsFramesIntoALogFile)
 
     // The $FCxx parameters are read inside captures only.
     ObdiiPidValue value;
-    EXPECT_EQ(13u, api->ScanPidByUniqueId(u"7E0.FC21", value, false, 0));
-    EXPECT_EQ(400u, api->ScanPidByUniqueId(u"NO.SUCH", value, false, 0));
+    EXPECT_EQ(kStatusNotImplemented, api->ScanPidByUniqueId(u"7E0.FC21", value, false, 0));
+    EXPECT_EQ(kStatusPidNotFound, api->ScanPidByUniqueId(u"NO.SUCH", value, false, 0));
 
     ASSERT_EQ(0u, api->ValidatePids(1, nullptr));
     ObdiiPidInfoRecord record;

@@ -235,7 +235,7 @@ TEST_F(TracedTest, ForgottenProtocolsAreAlerted)
     EXPECT_EQ(1u, m.GetValidProtocols().GetCount());
     EXPECT_TRUE(g_lines.empty());
 
-    EXPECT_EQ(110u, m.SetValidProtocols(INVALID));
+    EXPECT_EQ(kStatusInvalidProtocol, m.SetValidProtocols(INVALID));
     EXPECT_EQ(0u, m.AddValidProtocols(ALL_OBDII));
     EXPECT_EQ(0u, m.AddValidProtocols(OBDII_J1850VPW));
     EXPECT_EQ(11u, m.GetValidProtocols().GetCount());

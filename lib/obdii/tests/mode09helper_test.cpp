@@ -124,17 +124,17 @@ TEST_F(Mode09J1850Test, RepliesOfTheOlderBusesCarryFourValueBytesAtMost)
 TEST_F(Mode09Test, CollectionFailures)
 {
     ObdiiMessageList messages;
-    EXPECT_EQ(201u, helper.CollectMessages(&instance, 0x02, messages));
-    EXPECT_EQ(201u, Read(0x02, 17, true));
+    EXPECT_EQ(kStatusNoResponse, helper.CollectMessages(&instance, 0x02, messages));
+    EXPECT_EQ(kStatusNoResponse, Read(0x02, 17, true));
 
     link.SetSendOk(false);
-    EXPECT_EQ(200u, helper.CollectMessages(&instance, 0x02, messages));
+    EXPECT_EQ(kStatusCommunicationError, helper.CollectMessages(&instance, 0x02, messages));
     link.SetSendOk(true);
 
     size_t sent = link.sent.size();
     instance.GetEnvironment()->SetNumber(kObdiiEnvDisableMode09, 1);
-    EXPECT_EQ(108u, helper.CollectMessages(&instance, 0x02, messages));
-    EXPECT_EQ(108u, Read(0x02, 17, true));
+    EXPECT_EQ(kStatusInvalidMessageType, helper.CollectMessages(&instance, 0x02, messages));
+    EXPECT_EQ(kStatusInvalidMessageType, Read(0x02, 17, true));
     EXPECT_EQ(sent, link.sent.size());
     EXPECT_TRUE(Traced(u"Mode $09 has been disabled for this vehicle!"));
 }
@@ -222,7 +222,7 @@ TEST_F(DataBlockTest, BlockReadsAndTheirAnswers)
     }
     link.SetSendOk(false);
     ObdiiDataBlock block;
-    EXPECT_EQ(200u, block.ReadBlock(&instance));
+    EXPECT_EQ(kStatusCommunicationError, block.ReadBlock(&instance));
 }
 
 TEST(DataBlockRecord, DefaultsAndOwnedCopies)

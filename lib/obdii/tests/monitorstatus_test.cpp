@@ -91,18 +91,18 @@ TEST_F(MonitorTest, FailedMonitorReadsLeaveEveryStateZero)
     const std::string zero = "0000 00000000";
     ObdiiMonitorStatus status;
     status.states[0] = kObdiiMonitorComplete;
-    EXPECT_EQ(201u, J1979ReadMonitorStatus(&instance, status));
+    EXPECT_EQ(kStatusNoResponse, J1979ReadMonitorStatus(&instance, status));
     EXPECT_EQ(zero, States(status));
 
     // A refusal is not read as monitor bits.
     link.OnRequest({0x01, 0x01}, {{0x7E8, {0x7F, 0x01, 0x12}}}, true);
-    EXPECT_EQ(203u, J1979ReadMonitorStatus(&instance, status));
+    EXPECT_EQ(kStatusGeneralResponse, J1979ReadMonitorStatus(&instance, status));
     EXPECT_EQ(zero, States(status));
 
     link.SetSendOk(false);
-    EXPECT_EQ(200u, J1979ReadMonitorStatus(&instance, status));
+    EXPECT_EQ(kStatusCommunicationError, J1979ReadMonitorStatus(&instance, status));
     instance.SetInterface(nullptr);
-    EXPECT_EQ(107u, J1979ReadMonitorStatus(&instance, status));
+    EXPECT_EQ(kStatusInterfaceNotConnected, J1979ReadMonitorStatus(&instance, status));
     EXPECT_EQ(zero, States(status));
 }
 
@@ -240,7 +240,8 @@ TEST_F(Mode05Test, NoAnswersAndSensorsTheLayoutLacks)
 
     link.sent.clear();
     results.anyResult = 1;
-    EXPECT_EQ(1100u, J1979ReadO2SensorTestResultsNonCan(&instance, 2, 3, 1, results));
+    EXPECT_EQ(kStatusInvalidO2Sensor,
+              J1979ReadO2SensorTestResultsNonCan(&instance, 2, 3, 1, results));
     EXPECT_EQ(0u, results.anyResult);
     EXPECT_TRUE(link.sent.empty());
 }
@@ -285,17 +286,18 @@ TEST_F(MonitorTest, Mode06RecordsInVoltsAndSeconds)
 TEST_F(MonitorTest, Mode06Failures)
 {
     ObdiiO2SensorTestResults results;
-    EXPECT_EQ(201u, J1979ReadO2SensorTestResultsCan(&instance, 1, 1, 0, results));
+    EXPECT_EQ(kStatusNoResponse, J1979ReadO2SensorTestResultsCan(&instance, 1, 1, 0, results));
     EXPECT_EQ(0u, results.anyResult);
     link.OnRequest({0x06, 0x01}, {{0x7E8, {0x46, 0x01}}}, true);
     EXPECT_EQ(0u, J1979ReadO2SensorTestResultsCan(&instance, 1, 1, 0, results));
     EXPECT_EQ(0u, results.anyResult);
 
     size_t sent = link.sent.size();
-    EXPECT_EQ(1100u, J1979ReadO2SensorTestResultsCan(&instance, 5, 1, 0, results));
+    EXPECT_EQ(kStatusInvalidO2Sensor, J1979ReadO2SensorTestResultsCan(&instance, 5, 1, 0, results));
     EXPECT_EQ(sent, link.sent.size());
     link.SetSendOk(false);
-    EXPECT_EQ(200u, J1979ReadO2SensorTestResultsCan(&instance, 1, 1, 0, results));
+    EXPECT_EQ(kStatusCommunicationError,
+              J1979ReadO2SensorTestResultsCan(&instance, 1, 1, 0, results));
 }
 
 } // namespace

@@ -75,7 +75,7 @@ TEST(PidScaling, EveryDataTypeScalesByItsDefinition)
         {"SNM 8-bit negative", kObdiiDataTypeSnm, {0x80}, 8, 1, 0, 1, -128, ""},
         {"BCD two bytes", kObdiiDataTypeBcd, {0x12, 0x34}, 16, 2, 0, 1, 1234, ""},
         {"BCD as cut from a reply", kObdiiDataTypeBcd, {0x34, 0x12}, 16, 1, 0, 1, 1234, ""},
-        {"BCD with a non-decimal digit", kObdiiDataTypeBcd, {0x1A}, 8, 1, 10, 0, 0, ""},
+        {"BCD with a non-decimal digit", kObdiiDataTypeBcd, {0x1A}, 8, 1, kStatusError, 0, 0, ""},
         {"BLN clear", kObdiiDataTypeBln, {0x00}, 1, 1, 0, 1, 0, ""},
         {"BLN set", kObdiiDataTypeBln, {0x01}, 1, 1, 0, 1, 1, ""},
         {"BLN any bit set", kObdiiDataTypeBln, {0x00, 0x40}, 16, 1, 0, 1, 1, ""},
@@ -83,8 +83,16 @@ TEST(PidScaling, EveryDataTypeScalesByItsDefinition)
         {"ASCII most significant first", kObdiiDataTypeAscii, {'A', 'B'}, 16, 2, 0, 2, 0, "AB"},
         {"ASCII padding skipped", kObdiiDataTypeAscii, {'Z', 0}, 16, 1, 0, 2, 0, "Z"},
         {"OTHER reads unsigned", kObdiiDataTypeOther, {0xFE}, 8, 1, 0, 1, 254, ""},
-        {"unknown type refused", kObdiiDataTypeUnknown, {0x01}, 8, 1, 13, 0, 0, ""},
-        {"type beyond the table refused", 9, {0x01}, 8, 1, 13, 0, 0, ""},
+        {"unknown type refused",
+         kObdiiDataTypeUnknown,
+         {0x01},
+         8,
+         1,
+         kStatusNotImplemented,
+         0,
+         0,
+         ""},
+        {"type beyond the table refused", 9, {0x01}, 8, 1, kStatusNotImplemented, 0, 0, ""},
     };
     for (const ScaleCase &c : cases) {
         SCOPED_TRACE(c.label);
@@ -257,7 +265,7 @@ TEST(PidScan, FreezeFrameOfANonObdiiParameterIsRefusedUntouched)
     for (uint32_t type : {2u, 99u, 201u, 300u}) {
         StepPid pid(&instance);
         pid.SetPidType(type);
-        EXPECT_EQ(404u, pid.Scan(true, 0)) << type;
+        EXPECT_EQ(kStatusNotObdiiPid, pid.Scan(true, 0)) << type;
         EXPECT_EQ(0, pid.preScans);
     }
     StepPid pid(&instance);
@@ -302,19 +310,19 @@ TEST(PidScan, PostScanThatKeepsAskingGivesUpAtTheResponseTimeout)
     ObdiiInstance instance;
     instance.GetEnvironment()->SetNumber(kObdiiEnvResponseTimeout, 20);
     StepPid pid(&instance);
-    pid.postScanStatus = 1;
-    EXPECT_EQ(1u, pid.ScanOnce(false, 0));
+    pid.postScanStatus = kStatusMoreProcessingRequired;
+    EXPECT_EQ(kStatusMoreProcessingRequired, pid.ScanOnce(false, 0));
     EXPECT_GE(pid.postScans, 1);
 }
 
 TEST(PidScan, BaseStepsAreNotImplemented)
 {
     ObdiiPid pid(nullptr);
-    EXPECT_EQ(13u, pid.DefaultPreScan(0));
-    EXPECT_EQ(13u, pid.DefaultPostScan(0));
-    EXPECT_EQ(13u, pid.DefaultPrimaryValidate());
-    EXPECT_EQ(13u, pid.FindRequiredPids());
-    EXPECT_EQ(13u, pid.ScanOnce(false, 0)) << "the base pre-scan fails the read";
+    EXPECT_EQ(kStatusNotImplemented, pid.DefaultPreScan(0));
+    EXPECT_EQ(kStatusNotImplemented, pid.DefaultPostScan(0));
+    EXPECT_EQ(kStatusNotImplemented, pid.DefaultPrimaryValidate());
+    EXPECT_EQ(kStatusNotImplemented, pid.FindRequiredPids());
+    EXPECT_EQ(kStatusNotImplemented, pid.ScanOnce(false, 0)) << "the base pre-scan fails the read";
     EXPECT_FALSE(pid.IsSupported());
 }
 
@@ -364,7 +372,7 @@ TEST(PidScripts, CompileInOrderAndStopAtTheFirstFailure)
     pid.SetPreScanScript(u"0");
     pid.SetPostScanScript(u"fail-compile");
     pid.SetConversionScript(u"0");
-    EXPECT_EQ(403u, pid.CompileScripts());
+    EXPECT_EQ(kStatusPidScriptCompileFailed, pid.CompileScripts());
     ASSERT_EQ(2u, fake->compiled.size());
     EXPECT_EQ("0@SCRIPTED:1", fake->compiled[0]);
 
@@ -399,7 +407,7 @@ TEST(PidScripts, ScriptsReplaceTheDefaultSteps)
         EXPECT_EQ(0, pid.preScans);
     }
     for (uint32_t status : fake->statusBeforeRun)
-        EXPECT_EQ(10u, status) << "every run starts from the error status";
+        EXPECT_EQ(kStatusError, status) << "every run starts from the error status";
 
     // Without a script the default runs; a secondary validation without a script does nothing.
     StepPid plain(&instance);
@@ -414,8 +422,8 @@ TEST(PidScripts, NoScriptEngineMeansNoScriptCompiles)
     StepPid pid(&instance);
     EXPECT_EQ(0u, pid.CompileScripts()) << "nothing to compile";
     pid.SetConversionScript(u"0");
-    EXPECT_EQ(403u, pid.CompileScripts());
-    EXPECT_EQ(403u, pid.ScanOnce(false, 0));
+    EXPECT_EQ(kStatusPidScriptCompileFailed, pid.CompileScripts());
+    EXPECT_EQ(kStatusPidScriptCompileFailed, pid.ScanOnce(false, 0));
     EXPECT_EQ(0, pid.preScans);
 }
 
@@ -438,14 +446,14 @@ TEST(PidDataValues, TypedSetAndGet)
     EXPECT_EQ("text", Narrow(s));
 
     i = -1;
-    EXPECT_EQ(53u, pid.GetDataValueInt(u"name", i)) << "stored as text";
+    EXPECT_EQ(kStatusNotFound, pid.GetDataValueInt(u"name", i)) << "stored as text";
     EXPECT_EQ(-1, i);
-    EXPECT_EQ(53u, pid.GetDataValueFloat(u"count", f));
-    EXPECT_EQ(53u, pid.GetDataValueString(u"missing", s));
+    EXPECT_EQ(kStatusNotFound, pid.GetDataValueFloat(u"count", f));
+    EXPECT_EQ(kStatusNotFound, pid.GetDataValueString(u"missing", s));
 
     // Setting again overwrites every field, the type included.
     pid.SetDataValueString(u"count", u"now text", 3, u"T");
-    EXPECT_EQ(53u, pid.GetDataValueInt(u"count", i));
+    EXPECT_EQ(kStatusNotFound, pid.GetDataValueInt(u"count", i));
     const ObdiiPidDataValue *value = pid.FindDataValue(u"count");
     ASSERT_NE(nullptr, value);
     EXPECT_EQ(0, value->IntValue);

@@ -176,7 +176,7 @@ TEST_F(PidObdiiTest, RequestBytesOfEveryKind)
     }
     auto unknown = MakePid(0x55, 1);
     ObdiiMessage message;
-    EXPECT_EQ(13u, unknown->BuildRequest(message));
+    EXPECT_EQ(kStatusNotImplemented, unknown->BuildRequest(message));
 }
 
 TEST_F(PidObdiiTest, RequestProtocolAndAddressing)
@@ -201,7 +201,7 @@ TEST_F(PidObdiiTest, RequestProtocolAndAddressing)
     // An SSM read too long for one message is refused instead of cut.
     auto ssm = MakePid(kObdiiRequestSsmRead, 0x100);
     ssm->SetPidLength(85);
-    EXPECT_EQ(10u, ssm->BuildRequest(message));
+    EXPECT_EQ(kStatusError, ssm->BuildRequest(message));
     ssm->SetPidLength(84);
     EXPECT_EQ(0u, ssm->BuildRequest(message));
     EXPECT_EQ(254u, message.GetDataByteCount());
@@ -252,9 +252,9 @@ TEST_F(PidObdiiTest, ReplyDecodingByKind)
     }
     auto tooLong = MakePid(kObdiiRequestMode22, 1);
     tooLong->SetBitLength(65);
-    EXPECT_EQ(10u, tooLong->DecodeResponse(vehicle.Reply(0x7E8, Bytes(20, 0))));
+    EXPECT_EQ(kStatusError, tooLong->DecodeResponse(vehicle.Reply(0x7E8, Bytes(20, 0))));
     auto unknown = MakePid(0x55, 1);
-    EXPECT_EQ(13u, unknown->DecodeResponse(vehicle.Reply(0x7E8, {0x41, 0x00})));
+    EXPECT_EQ(kStatusNotImplemented, unknown->DecodeResponse(vehicle.Reply(0x7E8, {0x41, 0x00})));
 }
 
 TEST_F(PidObdiiTest, SingleReadOutsideACapture)
@@ -343,7 +343,8 @@ TEST_F(PidObdiiTest, GmlanPacketAcceptsOnlyItsOwnMixedModeFrame)
         EXPECT_EQ(c.status, pid->ReceiveResponseMessage(request, response, 0, false));
     }
     ObdiiMessage response;
-    EXPECT_EQ(201u, pid->ReceiveResponseMessage(request, response, 0, false)) << "nothing came";
+    EXPECT_EQ(kStatusNoResponse, pid->ReceiveResponseMessage(request, response, 0, false))
+        << "nothing came";
 }
 
 TEST_F(PidObdiiTest, ACaptureTakesOverSendingAndReceiving)
@@ -357,7 +358,10 @@ TEST_F(PidObdiiTest, ACaptureTakesOverSendingAndReceiving)
             preTimeout = timeoutMs;
             return 0;
         }
-        ObdiiStatus DefaultObdiiPidPostScan(ObdiiPidObdii *, uint32_t) override { return 1; }
+        ObdiiStatus DefaultObdiiPidPostScan(ObdiiPidObdii *, uint32_t) override
+        {
+            return kStatusMoreProcessingRequired;
+        }
         uint32_t preTimeout = 0;
     };
     auto scanMode = std::make_unique<CountingScanMode>(&instance);
@@ -366,7 +370,7 @@ TEST_F(PidObdiiTest, ACaptureTakesOverSendingAndReceiving)
     auto pid = MakePid(kObdiiRequestMode01, 0x0D);
     EXPECT_EQ(0u, pid->PreScan(123));
     EXPECT_EQ(123u, mode->preTimeout);
-    EXPECT_EQ(1u, pid->PostScan(50));
+    EXPECT_EQ(kStatusMoreProcessingRequired, pid->PostScan(50));
     EXPECT_TRUE(vehicle.sent.empty());
 }
 
@@ -398,11 +402,11 @@ TEST_F(PidObdiiTest, BitmapRequestsStopAfterE0)
 TEST_F(PidObdiiTest, BitmapRequestGivesUpAfterThreeAttempts)
 {
     auto pid = MakePid(kObdiiRequestMode01, 0x0C);
-    EXPECT_EQ(201u, pid->RequestSupportedPids());
+    EXPECT_EQ(kStatusNoResponse, pid->RequestSupportedPids());
     EXPECT_EQ(3u, vehicle.sent.size());
     vehicle.sent.clear();
     vehicle.SetSendOk(false);
-    EXPECT_EQ(200u, pid->RequestSupportedPids());
+    EXPECT_EQ(kStatusCommunicationError, pid->RequestSupportedPids());
     EXPECT_EQ(3u, vehicle.sent.size());
 }
 
@@ -470,12 +474,12 @@ TEST_F(PidObdiiTest, ValidationModes)
 
     auto aggressiveClear = MakePid(kObdiiRequestMode01, 0x0D);
     aggressiveClear->SetValidationMode(kObdiiValidationAggressive);
-    EXPECT_EQ(201u, aggressiveClear->PrimaryValidate()) << "no reply, no ECU";
+    EXPECT_EQ(kStatusNoResponse, aggressiveClear->PrimaryValidate()) << "no reply, no ECU";
 
     for (uint32_t mode : {0u, 3u}) {
         auto pid = MakePid(kObdiiRequestMode01, 0x0C);
         pid->SetValidationMode(mode);
-        EXPECT_EQ(704u, pid->PrimaryValidate());
+        EXPECT_EQ(kStatusUnsupportedValidationMode, pid->PrimaryValidate());
     }
 }
 
@@ -490,7 +494,8 @@ TEST_F(PidObdiiTest, AggressiveValidationOfAPhysicalTargetAsksOnce)
     };
     auto pid = MakePid(kObdiiRequestMode22, 0x1234);
     pid->SetValidationMode(kObdiiValidationNormal);
-    EXPECT_EQ(201u, pid->PrimaryValidate()) << "one receive only, and it was the negative reply";
+    EXPECT_EQ(kStatusNoResponse, pid->PrimaryValidate())
+        << "one receive only, and it was the negative reply";
     EXPECT_EQ(1, asked);
 
     pid->SetFunctionalTarget(true);
@@ -563,7 +568,7 @@ TEST_F(PidObdiiTest, SubaruSsmSupportFromTheEcuInitReply)
     auto silent = MakePid(kObdiiRequestSsmRead, 0x03200010);
     silent->SetValidProtocols(ssm);
     silent->SetTargetAddress(0x10);
-    EXPECT_EQ(201u, silent->ValidateSsm());
+    EXPECT_EQ(kStatusNoResponse, silent->ValidateSsm());
 }
 
 TEST_F(PidObdiiTest, ValidEcusInSettingsXml)

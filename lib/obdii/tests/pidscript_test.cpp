@@ -28,21 +28,23 @@ TEST_F(PidScriptTest, RunsGiveTheirStatusAndText)
          "PidValue.English = a\nPidValue.Metric = b"},
         {"text then number", "Obdii.PidValue.English = 'x'; Obdii.PidValue.Metric = 3;", 0,
          "PidValue.English = 0\nPidValue.Metric = 3"},
-        {"English only", "Obdii.PidValue.English = 1;", 409,
+        {"English only", "Obdii.PidValue.English = 1;", kStatusMetricValueNotSet,
          "User script error [USER.TEST]: Script did not set PID Metric value!"},
-        {"nothing set", "var a = 1;", 408,
+        {"nothing set", "var a = 1;", kStatusEnglishValueNotSet,
          "User script error [USER.TEST]: Script did not set PID English value!"},
-        {"Metric only", "Obdii.PidValue.Metric = 1;", 408, "English value!"},
-        {"empty", "", 405, "Error: script is empty!"},
-        {"syntax error", "Obdii.PidValue.English = ;", 403, "USER.TEST(1)"},
-        {"thrown exception", "throw new Error('boom');", 407, "boom"},
-        {"endless loop", "for (;;) {}", 407, "Script timed out."},
-        {"parameter that does not exist", "Obdii.NoSuchPid.English = 1;", 407, "USER.TEST"},
-        {"unlisted numeric property", "var x = Obdii.PidValue[7];", 407,
+        {"Metric only", "Obdii.PidValue.Metric = 1;", kStatusEnglishValueNotSet, "English value!"},
+        {"empty", "", kStatusPidScriptEmpty, "Error: script is empty!"},
+        {"syntax error", "Obdii.PidValue.English = ;", kStatusPidScriptCompileFailed,
+         "USER.TEST(1)"},
+        {"thrown exception", "throw new Error('boom');", kStatusScriptExecutionFailed, "boom"},
+        {"endless loop", "for (;;) {}", kStatusScriptExecutionFailed, "Script timed out."},
+        {"parameter that does not exist", "Obdii.NoSuchPid.English = 1;",
+         kStatusScriptExecutionFailed, "USER.TEST"},
+        {"unlisted numeric property", "var x = Obdii.PidValue[7];", kStatusScriptExecutionFailed,
          "ERROR: (PidValue) Invalid property id: 7"},
-        {"read-only version", "Obdii.ScriptApiVersion = 4;", 407,
+        {"read-only version", "Obdii.ScriptApiVersion = 4;", kStatusScriptExecutionFailed,
          "ERROR: (Obdii) Invalid property id: 1"},
-        {"boolean value", "Obdii.PidValue.English = true;", 407,
+        {"boolean value", "Obdii.PidValue.English = true;", kStatusScriptExecutionFailed,
          "Obdii.PidValue takes only a string or a number!"},
         {"version and own property",
          "Obdii.Foo = 3; Obdii.PidValue.English = Obdii.ScriptApiVersion;"
@@ -55,14 +57,15 @@ TEST_F(PidScriptTest, RunsGiveTheirStatusAndText)
          " + Obdii.ExtractArrayElementFromString('a,b,c', ',', 2) + '|' +"
          " Obdii.ExtractArrayElementFromString('a,b', '', 1) + '|';",
          0, "PidValue.English = 20\nPidValue.Metric = nullc||"},
-        {"bad index type", "Obdii.GetPidValueEnglish('SAE.RPM', 1.5);", 407,
+        {"bad index type", "Obdii.GetPidValueEnglish('SAE.RPM', 1.5);",
+         kStatusScriptExecutionFailed,
          "Script Error [USER.TEST]: Obdii.GetPidValueEnglish() must take an integer for the "
          "second parameter!"},
-        {"persistence level", "Obdii.PidState.SetDataValue('a', 1, 3);", 407,
-         "does not support the supplied persistence level!"},
-        {"tags with a blank", "Obdii.PidState.SetDataValue('a', 1, 0, 'ECM, TCM');", 407,
-         "does not allow whitespace in the tags!"},
-        {"print without argument", "Obdii.ConsolePrint();", 407, ""},
+        {"persistence level", "Obdii.PidState.SetDataValue('a', 1, 3);",
+         kStatusScriptExecutionFailed, "does not support the supplied persistence level!"},
+        {"tags with a blank", "Obdii.PidState.SetDataValue('a', 1, 0, 'ECM, TCM');",
+         kStatusScriptExecutionFailed, "does not allow whitespace in the tags!"},
+        {"print without argument", "Obdii.ConsolePrint();", kStatusScriptExecutionFailed, ""},
     };
     for (const RunCase &c : cases) {
         SCOPED_TRACE(c.label);
@@ -80,17 +83,17 @@ TEST_F(PidScriptTest, RunsGiveTheirStatusAndText)
 TEST_F(PidScriptTest, ArgumentErrorsAreTracedAndTheNextScanGoesOn)
 {
     auto bad = MakeScript("Obdii.GetPidValueEnglish('SAE.RPM', 1.5);");
-    EXPECT_EQ(407u, Run(*bad));
+    EXPECT_EQ(kStatusScriptExecutionFailed, Run(*bad));
     EXPECT_TRUE(Traced("must take an integer for the second parameter!"));
 
     auto loop = MakeScript("while (true) {}");
-    EXPECT_EQ(407u, Run(*loop));
+    EXPECT_EQ(kStatusScriptExecutionFailed, Run(*loop));
     auto good = MakeScript("Obdii.PidValue.English = 7; Obdii.PidValue.Metric = 8;");
     EXPECT_EQ(0u, Run(*good));
     EXPECT_DOUBLE_EQ(8.0, good->GetValue().m_metricValue);
     // A failed run keeps what the script assigned before it stopped.
     auto half = MakeScript("Obdii.PidValue.English = 4; throw 1;");
-    EXPECT_EQ(407u, Run(*half));
+    EXPECT_EQ(kStatusScriptExecutionFailed, Run(*half));
     EXPECT_DOUBLE_EQ(4.0, half->GetValue().m_englishValue);
 }
 
@@ -104,8 +107,8 @@ TEST_F(PidScriptTest, ParameterIdCarriesOrderAndKind)
     EXPECT_EQ(4u, calc->GetPidType());
     EXPECT_TRUE(user->IsSupported());
     // Freeze frames: the scan refuses types outside the OBD range, the read answers 802.
-    EXPECT_EQ(404u, calc->Scan(true, 0));
-    EXPECT_EQ(802u, calc->ScanOnce(true, 0));
+    EXPECT_EQ(kStatusNotObdiiPid, calc->Scan(true, 0));
+    EXPECT_EQ(kStatusNoAuxInputFreezeFrame, calc->ScanOnce(true, 0));
 }
 
 TEST_F(PidScriptTest, ScanRunsTheScriptAndStampsTheValue)
@@ -153,13 +156,13 @@ TEST_F(PidScriptTest, RequiredPidsKeepDuplicatesAndNeedTheFunction)
 
     auto none = MakeScript("Obdii.PidValue.English = 1; Obdii.PidValue.Metric = 1;");
     ASSERT_EQ(0u, none->CompileScript(error));
-    EXPECT_EQ(407u, none->FindRequiredPids());
+    EXPECT_EQ(kStatusScriptExecutionFailed, none->FindRequiredPids());
     EXPECT_TRUE(Traced("User script USER.TEST does not implement the GetRequiredPids() function!"));
 
     auto comment = MakeScript("// GetRequiredPids\nObdii.PidValue.English = 1;"
                               " Obdii.PidValue.Metric = 1;");
     ASSERT_EQ(0u, comment->CompileScript(error));
-    EXPECT_EQ(407u, comment->FindRequiredPids());
+    EXPECT_EQ(kStatusScriptExecutionFailed, comment->FindRequiredPids());
     EXPECT_TRUE(Traced("User script (for GetRequiredPids) failed [USER.TEST]"));
 
     PString text;
@@ -199,7 +202,7 @@ TEST_F(PidScriptTest, QueriesPassTheirArgumentsAndConvertAnswers)
     // The current frame has no answer: reading it ends the run.
     auto frame = MakeScript("var f = Obdii.CurrentFrame; Obdii.PidValue.English = 1;"
                             " Obdii.PidValue.Metric = 1;");
-    EXPECT_EQ(407u, Run(*frame));
+    EXPECT_EQ(kStatusScriptExecutionFailed, Run(*frame));
     Answers()["1:"] = {kObdiiLookupKindInteger, 42, ""};
     auto frame2 = MakeScript("Obdii.PidValue.English = Obdii.CurrentFrame;"
                              " Obdii.PidValue.Metric = 1;");
@@ -292,7 +295,7 @@ TEST_F(PidScriptTest, RunawayAllocationHitsTheMemoryLimitAndTheNextScanGoesOn)
 {
     auto hog = MakeScript("var a = []; for (;;) a.push('item' + a.length);");
     std::string text;
-    EXPECT_EQ(407u, Run(*hog, &text));
+    EXPECT_EQ(kStatusScriptExecutionFailed, Run(*hog, &text));
     EXPECT_NE(std::string::npos, text.find("out of memory")) << text;
     auto good = MakeScript("Obdii.PidValue.English = 1; Obdii.PidValue.Metric = 2;");
     EXPECT_EQ(0u, Run(*good, &text)) << text;

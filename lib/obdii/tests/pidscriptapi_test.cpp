@@ -78,17 +78,17 @@ TEST_F(PidScriptApiTest, FunctionsGiveTheirResults)
 TEST_F(PidScriptApiTest, StatusComesFromTheScript)
 {
     ObdiiPid &pid = MakePid("Obdii.PidValue.English = 1; Obdii.PidValue.Metric = 1;");
-    EXPECT_EQ(10u, Convert(pid));
+    EXPECT_EQ(kStatusError, Convert(pid));
     EXPECT_TRUE(Traced("Script did not succeed, status: 10"));
 
     instance.GetPidList()->Clear();
     ObdiiPid &bad = MakePid("Obdii.DtcValueToString('x'); Obdii.ScriptStatus = 0;");
-    EXPECT_EQ(407u, Convert(bad));
+    EXPECT_EQ(kStatusScriptExecutionFailed, Convert(bad));
     EXPECT_TRUE(Traced("Script Error: Obdii.DtcValueToString() only takes one integer parameter!"));
 
     instance.GetPidList()->Clear();
     ObdiiPid &loop = MakePid("for (;;) {}");
-    EXPECT_EQ(407u, Convert(loop));
+    EXPECT_EQ(kStatusScriptExecutionFailed, Convert(loop));
     EXPECT_EQ(nullptr, instance.GetPidScriptObject()->GetCurrentPid());
 }
 
@@ -120,7 +120,7 @@ TEST_F(PidScriptApiTest, ValidEcuListEnumeratesACopyWhileEcusAreRemoved)
 TEST_F(PidScriptApiTest, ValidEcuListElementsCannotBeAssigned)
 {
     ObdiiPid &pid = MakePid("Obdii.ThisPid.ValidEcuList[3] = 1; Obdii.ScriptStatus = 0;");
-    EXPECT_EQ(407u, Convert(pid));
+    EXPECT_EQ(kStatusScriptExecutionFailed, Convert(pid));
     EXPECT_TRUE(Traced("ERROR: (ValidEcuList) Invalid property id: 3"));
 }
 

@@ -218,7 +218,7 @@ TEST_F(PluginTest, LoadsInitialisesAndUnloads)
     EXPECT_TRUE(Traced(kObdiiTraceError, u"fake plug-in initialised"));
 
     // Loading a second library into a loaded plug-in would orphan the first.
-    EXPECT_EQ(plugin.LoadPluginDllWin32(Path(FAKEPLUGIN_NOVALUE_PATH)), 1008u);
+    EXPECT_EQ(plugin.LoadPluginDllWin32(Path(FAKEPLUGIN_NOVALUE_PATH)), kStatusPluginAlreadyLoaded);
     EXPECT_EQ(std::u16string(plugin.GetFilePath().GetData()), Wide(FAKEPLUGIN_PATH));
 
     plugin.Unload();
@@ -236,7 +236,7 @@ TEST_F(PluginTest, RefusesApiVersionsOtherThanOne)
         m_fake.setApiVersion(version);
         g_trace.clear();
         ObdiiPlugin plugin(&m_instance);
-        EXPECT_EQ(plugin.Load(Path(FAKEPLUGIN_PATH)), 1002u);
+        EXPECT_EQ(plugin.Load(Path(FAKEPLUGIN_PATH)), kStatusPluginApiVersionUnsupported);
         EXPECT_TRUE(Traced(kObdiiTraceError,
                            u"ERROR: Invalid plugin API version " +
                                std::u16string(PString::Format(u"%u", version).GetData()) +
@@ -257,8 +257,8 @@ TEST_F(PluginTest, MissingExportsRefuseAndUnloadTheLibrary)
         const char16_t *missing;
     };
     const Case cases[] = {
-        {FAKEPLUGIN_NOVERSION_PATH, 1001, u"Plugin_GetPluginApiVersion"},
-        {FAKEPLUGIN_NOVALUE_PATH, 1003, u"Plugin_LoggingGetPidValue"},
+        {FAKEPLUGIN_NOVERSION_PATH, kStatusPluginApiVersionFailed, u"Plugin_GetPluginApiVersion"},
+        {FAKEPLUGIN_NOVALUE_PATH, kStatusPluginExportsMissing, u"Plugin_LoggingGetPidValue"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
@@ -288,7 +288,7 @@ TEST_F(PluginTest, LoadsOnlyAnAbsolutePathToARegularFile)
         SCOPED_TRACE(path);
         g_trace.clear();
         ObdiiPlugin plugin(&m_instance);
-        EXPECT_EQ(plugin.Load(Utf8ToWideString(path.c_str())), 1000u);
+        EXPECT_EQ(plugin.Load(Utf8ToWideString(path.c_str())), kStatusPluginLoadFailed);
         EXPECT_TRUE(Traced(kObdiiTraceError, u"ERROR: Cannot load plugin file: " + Wide(path) +
                                                  u". Error code "));
         EXPECT_FALSE(plugin.IsLoaded());
@@ -299,7 +299,7 @@ TEST_F(PluginTest, FailedInitialisationUninitialisesAndUnloads)
 {
     m_fake.setFailure("Plugin_Initialize", 7);
     ObdiiPlugin plugin(&m_instance);
-    EXPECT_EQ(plugin.Load(Path(FAKEPLUGIN_PATH)), 1004u);
+    EXPECT_EQ(plugin.Load(Path(FAKEPLUGIN_PATH)), kStatusPluginInitFailed);
     EXPECT_TRUE(Traced(kObdiiTraceDriver,
                        u"Plugin_Initialize() failed. Error 7: fake failure of Plugin_Initialize."));
     EXPECT_FALSE(plugin.IsLoaded());
@@ -351,11 +351,11 @@ TEST_F(PluginTest, CallsOnAPluginThatIsNotLoadedCallNothing)
     ObdiiPluginPidInfo info;
     ObdiiPluginPidValue value;
     EXPECT_EQ(plugin.Uninitialize(), 0u);
-    EXPECT_EQ(plugin.Initialize(), 1007u);
-    EXPECT_EQ(plugin.Worker(), 1007u);
-    EXPECT_EQ(plugin.GetPidInfo(0, info), 1007u);
-    EXPECT_EQ(plugin.LoggingGetPidValue(u"X", value), 1007u);
-    EXPECT_EQ(plugin.IsPidSupported(u"X"), 1007u);
+    EXPECT_EQ(plugin.Initialize(), kStatusPluginNotLoaded);
+    EXPECT_EQ(plugin.Worker(), kStatusPluginNotLoaded);
+    EXPECT_EQ(plugin.GetPidInfo(0, info), kStatusPluginNotLoaded);
+    EXPECT_EQ(plugin.LoggingGetPidValue(u"X", value), kStatusPluginNotLoaded);
+    EXPECT_EQ(plugin.IsPidSupported(u"X"), kStatusPluginNotLoaded);
     EXPECT_EQ(plugin.GetPidCount(), 0u);
     EXPECT_TRUE(plugin.GetPluginName().IsEmpty());
     plugin.LoadPids();
@@ -372,9 +372,9 @@ TEST_F(PluginTest, SupportAnswersBecomeCoreStatuses)
     EXPECT_EQ(plugin.IsPidSupported(u"YES"), 0u);
     EXPECT_TRUE(Traced(kObdiiTraceDriver, u"ObdiiPlugin::IsPidSupported() PID = YES"));
     g_trace.clear();
-    EXPECT_EQ(plugin.IsPidSupported(u"NO"), 402u);
+    EXPECT_EQ(plugin.IsPidSupported(u"NO"), kStatusPidNotSupported);
     EXPECT_EQ(CountTraced(u"failed"), 0u);
-    EXPECT_EQ(plugin.IsPidSupported(u"BAD"), 1006u);
+    EXPECT_EQ(plugin.IsPidSupported(u"BAD"), kStatusPluginCallFailed);
     EXPECT_TRUE(Traced(kObdiiTraceDriver,
                        u"Plugin_IsPidSupported() failed. Error 5: cannot tell about BAD."));
 }
@@ -541,7 +541,7 @@ TEST_F(PluginTest, ScalingCopiesTheValueRecord)
 
     g_trace.clear();
     m_fake.setFailure("Plugin_LoggingGetPidValue", 3);
-    EXPECT_EQ(pid->ScaleValue(), 1006u);
+    EXPECT_EQ(pid->ScaleValue(), kStatusPluginCallFailed);
     EXPECT_TRUE(Traced(kObdiiTraceDriver, u"Plugin_LoggingGetPidValue() failed. Error 3: fake "
                                           u"failure of Plugin_LoggingGetPidValue."));
     // The last good value stays.
@@ -561,8 +561,8 @@ TEST_F(PluginTest, ScanningAndSupportGoThroughThePlugin)
     m_fake.setValue("FAKE.S", &value);
 
     const std::string before = m_fake.Journal();
-    EXPECT_EQ(pid->ScanOnce(true, 0), 406u);
-    EXPECT_EQ(pid->Scan(true, 0), 404u);
+    EXPECT_EQ(pid->ScanOnce(true, 0), kStatusNoFreezeFrameSupport);
+    EXPECT_EQ(pid->Scan(true, 0), kStatusNotObdiiPid);
     EXPECT_EQ(m_fake.Journal(), before);
 
     EXPECT_EQ(pid->Scan(false, 0), 0u);

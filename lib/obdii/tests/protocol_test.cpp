@@ -98,12 +98,12 @@ TEST(ProtocolTable, NamedConstantsAgreeWithTheTable)
 TEST(ProtocolTable, UnknownNamesAndIds)
 {
     uint32_t id = 7;
-    EXPECT_EQ(110u, GetProtocolIdFromName(u"NO_SUCH_BUS", id));
+    EXPECT_EQ(kStatusInvalidProtocol, GetProtocolIdFromName(u"NO_SUCH_BUS", id));
     EXPECT_EQ(0xFFFFFFFFu, id);
     id = 7;
-    EXPECT_EQ(110u, GetProtocolIdFromName(u"ford_ubp", id));
+    EXPECT_EQ(kStatusInvalidProtocol, GetProtocolIdFromName(u"ford_ubp", id));
     EXPECT_EQ(0xFFFFFFFFu, id);
-    EXPECT_EQ(110u, GetProtocolIdFromName(nullptr, id));
+    EXPECT_EQ(kStatusInvalidProtocol, GetProtocolIdFromName(nullptr, id));
 
     // The same id with another message format stands in no row.
     EXPECT_EQ(std::u16string(u"UNKNOWN PROTOCOL"), GetProtocolName(0x22030014));
@@ -148,7 +148,7 @@ TEST(ProtocolGroups, ZeroIsRefusedWithTheListUnchanged)
     PArrayUint32 list;
     list.Add(3);
     list.Add(3);
-    EXPECT_EQ(110u, GetProtocolGroupList(INVALID, list));
+    EXPECT_EQ(kStatusInvalidProtocol, GetProtocolGroupList(INVALID, list));
     EXPECT_EQ((std::vector<uint32_t>{3, 3}), Ids(list));
 }
 
@@ -161,10 +161,10 @@ TEST(ProtocolGroups, ParseProtocolList)
     };
     const Case cases[] = {
         {u"ALL_OBDII", 0, kAllObdii},
-        {u"all_obdii", 110, {}},
+        {u"all_obdii", kStatusInvalidProtocol, {}},
         {u"FORD_UBP", 0, {0x21000321}},
-        {u"", 110, {}},
-        {u"OBDII_J1850VPW ", 110, {}},
+        {u"", kStatusInvalidProtocol, {}},
+        {u"OBDII_J1850VPW ", kStatusInvalidProtocol, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name, c.name + std::u16string(c.name).size()));

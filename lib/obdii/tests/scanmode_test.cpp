@@ -189,7 +189,7 @@ protected:
     {
         for (int pass = 0; FrameEnds() < count; ++pass) {
             ASSERT_LT(pass, 200000) << "the scan does not reach the frame end";
-            if (Scan()->Worker() == 1)
+            if (Scan()->Worker() == kStatusMoreProcessingRequired)
                 link.clock.Advance(60);
         }
     }
@@ -321,17 +321,17 @@ TEST_F(ScanModeTest, RequestsThatAreRefused)
     AddPid(u"SILENT", 0x0D, 1, 0, false);
 
     ObdiiScanModeSinglePid stopped(&instance);
-    EXPECT_EQ(706u, stopped.Stop());
-    EXPECT_EQ(708u, stopped.Resume());
+    EXPECT_EQ(kStatusLoggingAlreadyStopped, stopped.Stop());
+    EXPECT_EQ(kStatusLoggingNotPaused, stopped.Resume());
     PArrayString none;
-    EXPECT_EQ(703u, stopped.Start(none));
+    EXPECT_EQ(kStatusPidListEmpty, stopped.Start(none));
     EXPECT_TRUE(Traced(u"Cannot start data logging, PID list is empty."));
 
     PArrayString unusable;
     unusable.Add(u"NO.SUCH.PID");
     unusable.Add(u"SILENT");
     Traces().clear();
-    EXPECT_EQ(703u, stopped.Start(unusable));
+    EXPECT_EQ(kStatusPidListEmpty, stopped.Start(unusable));
     ASSERT_FALSE(Traces().empty());
     EXPECT_EQ(u"OBD-II data logging started.", Traces().front());
     EXPECT_TRUE(Traced(u"Invalid parameter: NO.SUCH.PID!"));
@@ -347,17 +347,17 @@ TEST_F(ScanModeTest, RequestsThatAreRefused)
     Traces().clear();
     PArrayString again;
     again.Add(u"RPM");
-    EXPECT_EQ(705u, Scan()->Start(again));
+    EXPECT_EQ(kStatusLoggingNotStopped, Scan()->Start(again));
     EXPECT_EQ(u"OBD-II data logging started.", Traces().front());
-    EXPECT_EQ(708u, Scan()->Resume());
+    EXPECT_EQ(kStatusLoggingNotPaused, Scan()->Resume());
     ASSERT_EQ(0u, Scan()->Pause());
-    EXPECT_EQ(707u, Scan()->Pause());
+    EXPECT_EQ(kStatusLoggingAlreadyPaused, Scan()->Pause());
 
     // Without an interface nothing moves.
     instance.SetInterface(nullptr);
-    EXPECT_EQ(107u, Scan()->Resume());
+    EXPECT_EQ(kStatusInterfaceNotConnected, Scan()->Resume());
     EXPECT_EQ(kObdiiScanStateResuming, Scan()->GetState());
-    EXPECT_EQ(107u, Scan()->Worker());
+    EXPECT_EQ(kStatusInterfaceNotConnected, Scan()->Worker());
     EXPECT_EQ(kObdiiScanStateResuming, Scan()->GetState());
 }
 
@@ -483,7 +483,7 @@ TEST_F(ScanModeTest, StoppingClosesTheFrameInProgress)
             EXPECT_EQ(kObdiiScanStateStopped, Scan()->GetState());
             EXPECT_EQ(0u, Scan()->GetScanPidCount());
             EXPECT_EQ(nullptr, Scan()->GetCurrentPid());
-            EXPECT_EQ(706u, Scan()->Stop());
+            EXPECT_EQ(kStatusLoggingAlreadyStopped, Scan()->Stop());
         }
         EXPECT_EQ(1u, FrameEnds());
         instance.SetScanMode(nullptr);
@@ -539,7 +539,7 @@ TEST_F(ScanModeTest, ASilentParameterTimesOutAfterTheResponseTimeoutAndALateRepl
     EXPECT_EQ(1u, Scan()->Worker()); // exactly at the time-out: one more pass
     EXPECT_EQ(kObdiiScanStatePostScan, Scan()->GetState());
     link.clock.Advance(1);
-    EXPECT_EQ(12u, Scan()->Worker());
+    EXPECT_EQ(kStatusTimeout, Scan()->Worker());
     EXPECT_EQ(kObdiiScanStateNextPidOrFrame, Scan()->GetState());
     EXPECT_EQ(1u, Scan()->GetFailCount(0));
 

@@ -39,7 +39,7 @@ TEST(ScriptEngine, SecondLiveInstanceOnTheSameThreadFailsWithFifty)
     ObdiiInstance first;
     ASSERT_EQ(0u, first.InitializeScriptEngine());
     ObdiiInstance second;
-    EXPECT_EQ(50u, second.InitializeScriptEngine());
+    EXPECT_EQ(kStatusScriptEngineFailed, second.InitializeScriptEngine());
     EXPECT_EQ(nullptr, second.GetPidScriptHost());
 }
 

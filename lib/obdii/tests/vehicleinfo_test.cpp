@@ -77,8 +77,8 @@ TEST_F(VehicleInfoTest, ReadVinIntoAGivenStoreLeavesTheInstancesAlone)
     EXPECT_EQ(1u, temporary.GetEcuCount());
     EXPECT_EQ(0u, Store().GetEcuCount());
     // The other methods need other buses and stop at once.
-    EXPECT_EQ(207u, manager.ReadVinGmMethod1(system));
-    EXPECT_EQ(207u, manager.ReadVinFordVidBlock(system, true));
+    EXPECT_EQ(kStatusWrongProtocolType, manager.ReadVinGmMethod1(system));
+    EXPECT_EQ(kStatusWrongProtocolType, manager.ReadVinFordVidBlock(system, true));
 }
 
 TEST_F(VehicleInfoTest, CalibrationIdsCvnsAndNames)
@@ -102,9 +102,9 @@ TEST_F(VehicleInfoTest, CalibrationIdsCvnsAndNames)
 TEST_F(VehicleInfoTest, Mode09DisabledSendsNothing)
 {
     instance.GetVehicleSelection()->AddVehicleVariable(u"NO_OBDII_MODE_09", u"1");
-    EXPECT_EQ(108u, manager.ReadVinSaeMode09(system));
+    EXPECT_EQ(kStatusInvalidMessageType, manager.ReadVinSaeMode09(system));
     EXPECT_TRUE(link.sent.empty());
-    EXPECT_EQ(108u, manager.ReadCvns(system));
+    EXPECT_EQ(kStatusInvalidMessageType, manager.ReadCvns(system));
     EXPECT_TRUE(link.sent.empty());
 }
 
@@ -144,7 +144,7 @@ TEST_F(VehicleInfoTest, EcuDetectionByMode01AndByPing)
 
     Store().Clear();
     link.OnRequest({0x01, 0x00}, {});
-    EXPECT_EQ(201u, manager.DetectEcusByMode01Pid00(system));
+    EXPECT_EQ(kStatusNoResponse, manager.DetectEcusByMode01Pid00(system));
 }
 
 TEST_F(VehicleInfoTest, DetectionRunsEveryStepWhateverEachGives)
@@ -196,7 +196,7 @@ TEST_F(J1850VpwInfoTest, GmMethod2NeedsTheEchoedPacketId)
     // A packet of no data, or one for another packet id, ends the method with nothing recorded.
     Store().Clear();
     link.OnRequest({0x2A, 0x01, 0x43}, {{0x10, {0x6A, 0x43, 0x00, 'G', '9', '6', '5', '1'}}});
-    EXPECT_EQ(202u, manager.ReadVinGmMethod2(system));
+    EXPECT_EQ(kStatusUnrecognizedResponse, manager.ReadVinGmMethod2(system));
     link.OnRequest({0x2A, 0x01, 0x43}, {{0x10, {0x6A, 0x45, '2', 'G', '9', '6', '5', '1'}}});
     EXPECT_NE(0u, manager.ReadVinGmMethod2(system));
     EXPECT_EQ(0u, Store().GetEcuCount());
@@ -212,7 +212,7 @@ TEST_F(J1850VpwInfoTest, GmMethod1ReadsThreeDataBlocks)
 
     Store().Clear();
     link.OnRequest({0x3C, 0x02}, {{0x10, {0x7C, 0x02, '2', '2'}}});
-    EXPECT_EQ(202u, manager.ReadVinGmMethod1(system));
+    EXPECT_EQ(kStatusUnrecognizedResponse, manager.ReadVinGmMethod1(system));
     EXPECT_EQ(0u, Store().GetEcuCount());
 }
 
@@ -265,11 +265,13 @@ TEST_F(J1850PwmInfoTest, FordVidBlockRefusesShortAndNegativeAnswers)
 {
     std::vector<uint8_t> bytes;
     link.OnRequest({0x22, 0x11, 0x00}, {{0x10, {0x62, 0x11, 0x00, 0x01}}});
-    EXPECT_EQ(206u, manager.ReadFordVidBlockBytes(system, bytes, 0x80, 17, true, false));
+    EXPECT_EQ(kStatusMessageTooShort,
+              manager.ReadFordVidBlockBytes(system, bytes, 0x80, 17, true, false));
     link.OnRequest({0x22, 0x11, 0x00}, {{0x10, {0x7F, 0x22, 0x11}}});
-    EXPECT_EQ(203u, manager.ReadFordVidBlockBytes(system, bytes, 0x80, 17, true, false));
+    EXPECT_EQ(kStatusGeneralResponse,
+              manager.ReadFordVidBlockBytes(system, bytes, 0x80, 17, true, false));
     link.OnRequest({0x22, 0x11, 0x00}, {});
-    EXPECT_EQ(201u, manager.ReadFordVidBlockBytes(system, bytes, 0x80, 17, true, false));
+    EXPECT_EQ(kStatusNoResponse, manager.ReadFordVidBlockBytes(system, bytes, 0x80, 17, true, false));
 }
 
 TEST(VehicleModuleInfoTest, RecordShapeAddressesAndValues)

@@ -307,7 +307,7 @@ TEST_F(WorkerHandlersTest, FailedImportOpenReportsAndLeavesTheCaptureModeIdle)
     EXPECT_EQ(1u, LinesWith("Importing Data..."));
     EXPECT_EQ(1u, LinesWith("Data import failed!"));
     ASSERT_NE(nullptr, First<ObdiiDisplayErrorMessageEvent>(m_frame));
-    EXPECT_EQ("Data import failed!\n\n" + Obd2Thread::GetErrorText(70).ToWxString(),
+    EXPECT_EQ("Data import failed!\n\n" + Obd2Thread::GetErrorText(kStatusNoVehicleSelected).ToWxString(),
               First<ObdiiDisplayErrorMessageEvent>(m_frame)->GetMessage());
     EXPECT_EQ(0u, Count(m_frame, LogFrameCapturedEventType));
 }

@@ -206,7 +206,7 @@ TEST_F(WorkerTest, AuxInputOnlyConnectionNeedsBothAuxSettings)
     StopWorker();
     Pump();
 
-    EXPECT_EQ(800u, First<ObdiiConnectedEvent>()->GetResult());
+    EXPECT_EQ(kStatusUnknownAuxInputType, First<ObdiiConnectedEvent>()->GetResult());
     EXPECT_EQ(0u, Count(ObdiiVinEventType));
     EXPECT_FALSE(IsObdiiConnected());
     EXPECT_EQ(1u, LinesWith("Opening DUMMY connection!"));
