@@ -307,7 +307,7 @@ private:
     std::unique_ptr<ObdiiCompiledPidScript> m_compiledScripts[kScriptCount];
     ObdiiRawValue m_rawValue;
     ObdiiPidValue m_value;
-    uint32_t m_scriptStatus = 10;
+    uint32_t m_scriptStatus = kStatusError;
     PArrayString m_requiredPids;
     // Name to owned ObdiiPidDataValue.
     PHashTable m_dataValues;

@@ -74,7 +74,7 @@ bool ObdiiSet(JSContext *cx, unsigned argc, JS::Value *vp)
         return ObdiiScriptFailPropertyId(cx, "Obdii", id);
     // A status that is not a whole number leaves the run unsuccessful.
     const JS::HandleValue assigned = args.get(0);
-    uint32_t status = 10;
+    uint32_t status = kStatusError;
     if (assigned.isNumber() && std::isfinite(assigned.toNumber()) && assigned.toNumber() >= 0
         && assigned.toNumber() <= 4294967295.0)
         status = static_cast<uint32_t>(assigned.toNumber());

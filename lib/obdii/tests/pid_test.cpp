@@ -176,7 +176,7 @@ TEST(PidState, ResetRestoresDefaultsAndEmptiesTheCurrentState)
     EXPECT_EQ(6u, pid.GetEnglishPrecision());
     EXPECT_EQ(6u, pid.GetMetricPrecision());
     EXPECT_EQ(1u, pid.GetPriority());
-    EXPECT_EQ(10u, pid.GetScriptStatus());
+    EXPECT_EQ(kStatusError, pid.GetScriptStatus());
 
     pid.SetDefaultEnglishPrecision(1);
     pid.SetDefaultMetricPrecision(2);
@@ -210,7 +210,7 @@ TEST(PidState, ResetRestoresDefaultsAndEmptiesTheCurrentState)
     EXPECT_EQ(0.0, pid.GetValue().m_englishValue);
     EXPECT_TRUE(pid.GetValue().m_uniqueId.IsEmpty());
     EXPECT_EQ("kept", Narrow(pid.GetValue().m_dataId));
-    EXPECT_EQ(10u, pid.GetScriptStatus());
+    EXPECT_EQ(kStatusError, pid.GetScriptStatus());
 }
 
 TEST(PidState, SetValueStampsFromTheCaptureStart)
