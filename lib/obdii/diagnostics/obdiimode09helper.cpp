@@ -59,7 +59,7 @@ ObdiiStatus ObdiiMode09Helper::CollectMessages(ObdiiInstance *instance, uint8_t 
     while (out.GetCount() < kMaxRepliesPerInfoType &&
            interface->ReceiveResponseToRequest(request, reply, -1))
         out.Add(reply);
-    return out.IsEmpty() ? 201 : 0;
+    return out.IsEmpty() ? kStatusNoResponse : kStatusSuccess;
 }
 
 PArrayUint32 ObdiiMode09Helper::GetEcuAddresses(const ObdiiMessageList &messages)
@@ -141,5 +141,5 @@ ObdiiStatus ObdiiMode09Helper::ReadInfoType(ObdiiVehicleInfoManager *manager,
             }
         }
     }
-    return stored ? 0 : 901;
+    return stored ? kStatusSuccess : kStatusModuleInfoValueNotFound;
 }

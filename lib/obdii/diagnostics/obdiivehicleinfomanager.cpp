@@ -183,7 +183,7 @@ ObdiiStatus ObdiiVehicleInfoManager::DetectEcusByMode01Pid00(ObdiiDiagnosticSyst
     while (interface->ReceiveResponseToRequest(request, response, -1))
         RecordEcu(system, response.GetEcuAddress());
     VehicleModuleInfo *store = GetStore(system);
-    return store && store->GetEcuCount() > 0 ? 0 : 201;
+    return store && store->GetEcuCount() > 0 ? kStatusSuccess : kStatusNoResponse;
 }
 
 ObdiiStatus ObdiiVehicleInfoManager::ReadVin(ObdiiDiagnosticSystem *system,

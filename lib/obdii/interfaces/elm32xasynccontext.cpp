@@ -583,7 +583,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATE1(Obdii
 {
     if (!AnswerOk(result, responseText)) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Failed to enable echo!\n");
-        return PopWith(result ? result : 101);
+        return PopWith(result ? result : ObdiiStatus{kStatusInterfaceCommFailure});
     }
     SendElmCommand("ATL0\r", ELM_ASYNC_STATE_APPLYNEEDEDSETTINGS_ATL0);
     return kStatusMoreProcessingRequired;
@@ -593,7 +593,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATL0(Obdii
 {
     if (!AnswerOk(result, responseText)) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Failed to disable line feeds!\n");
-        return PopWith(result ? result : 101);
+        return PopWith(result ? result : ObdiiStatus{kStatusInterfaceCommFailure});
     }
     if (elm.m_ElmType == kElmType327)
         SendElmCommand(elm.IsAgvOrObdKey() ? "ATCA1\r" : "ATCAF1\r",
@@ -607,7 +607,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATCAF1(Obd
 {
     if (!AnswerOk(result, responseText)) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Failed to enable CAN auto formatting!\n");
-        return PopWith(result ? result : 101);
+        return PopWith(result ? result : ObdiiStatus{kStatusInterfaceCommFailure});
     }
     SendElmCommand("ATH1\r", ELM_ASYNC_STATE_APPLYNEEDEDSETTINGS_ATH1);
     return kStatusMoreProcessingRequired;
@@ -617,7 +617,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATH1(Obdii
 {
     if (!AnswerOk(result, responseText)) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Failed to enable header display!\n");
-        return PopWith(result ? result : 101);
+        return PopWith(result ? result : ObdiiStatus{kStatusInterfaceCommFailure});
     }
     return PopWith(0);
 }

@@ -115,7 +115,7 @@ ObdiiStatus ObdiiInterface::AddPassFilter(uint32_t, uint32_t second)
 {
     if (IsCan(ObdiiProtocol::GetFormat(GetActiveProtocol())))
         return kStatusInvalidProtocol;
-    return second == 0xF1 ? 0 : 111;
+    return second == 0xF1 ? kStatusSuccess : kStatusInvalidMessageFilter;
 }
 
 ObdiiStatus ObdiiInterface::AddPassMixedModeFilter(uint32_t, uint32_t)
@@ -127,9 +127,9 @@ ObdiiStatus ObdiiInterface::AddFlowControlFilter(uint32_t responseId, uint32_t r
 {
     uint8_t format = ObdiiProtocol::GetFormat(GetActiveProtocol());
     if (format == ObdiiProtocol::kFormatCan11Bit)
-        return responseId == requestId + 8 ? 0 : 111;
+        return responseId == requestId + 8 ? kStatusSuccess : kStatusInvalidMessageFilter;
     if (format == ObdiiProtocol::kFormatCan29Bit)
-        return requestId == 0xF1 ? 0 : 111;
+        return requestId == 0xF1 ? kStatusSuccess : kStatusInvalidMessageFilter;
     return kStatusInvalidProtocol;
 }
 

@@ -972,7 +972,7 @@ ObdiiStatus ObdiiInterfaceElm32x::AddPassFilter(uint32_t first, uint32_t testerA
         return ObdiiInterface::AddPassFilter(first, testerAddress);
     if (IsCanProtocolActive())
         return kStatusInvalidProtocol;
-    return testerAddress == 0xF1 ? 0 : 111;
+    return testerAddress == 0xF1 ? kStatusSuccess : kStatusInvalidMessageFilter;
 }
 
 ObdiiStatus ObdiiInterfaceElm32x::AddPassMixedModeFilter(uint32_t id, uint32_t mask)
@@ -983,7 +983,7 @@ ObdiiStatus ObdiiInterfaceElm32x::AddPassMixedModeFilter(uint32_t id, uint32_t m
         return kStatusInvalidProtocol;
     uint32_t index = 0;
     if (m_mixedModeIds.Find(id, &index))
-        return m_mixedModeMasks[index] == mask ? 0 : 111;
+        return m_mixedModeMasks[index] == mask ? kStatusSuccess : kStatusInvalidMessageFilter;
     uint8_t format = static_cast<uint8_t>(m_activeProtocol & 0xFF);
     if (format == 0x15 || format == 0x26)
         return kStatusInvalidProtocol;
@@ -1003,7 +1003,7 @@ ObdiiStatus ObdiiInterfaceElm32x::AddFlowControlFilter(uint32_t responseId, uint
         return kStatusInvalidProtocol;
     uint8_t format = static_cast<uint8_t>(m_activeProtocol & 0xFF);
     if (format == 0x15)
-        return requestId == 0xF1 ? 0 : 111;
+        return requestId == 0xF1 ? kStatusSuccess : kStatusInvalidMessageFilter;
     // The default filters already cover the legislated pairs.
     if (responseId == requestId + 8 && responseId >= 0x7E8 && responseId <= 0x7EF)
         return 0;
@@ -1011,7 +1011,7 @@ ObdiiStatus ObdiiInterfaceElm32x::AddFlowControlFilter(uint32_t responseId, uint
                                                  static_cast<uint8_t>(responseId)}),
                                           Bytes({0xFF, 0xFF})) &&
               OBDLinkAddFlowControl11BitIdPair(requestId, responseId);
-    return ok ? 0 : 111;
+    return ok ? kStatusSuccess : kStatusInvalidMessageFilter;
 }
 
 // ============================================================================ message exchange
@@ -1634,7 +1634,7 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xDetectElmBaudRate()
     }
     const bool serial = IsSerialPort();
     if (m_detectedBaudRate != 0 && serial)
-        return ConfigureSerial(m_detectedBaudRate) ? 0 : 105;
+        return ConfigureSerial(m_detectedBaudRate) ? kStatusSuccess : kStatusCommPortConfigFailed;
     static const uint32_t kSerialRates[] = {9600, 38400, 115200};
     const uint32_t rateCount = serial ? 3 : 1;
     const uint32_t timeout = serial ? 150 : 500;
@@ -2115,7 +2115,7 @@ ObdiiStatus ObdiiInterfaceElm32x::ReadBatteryVoltage(double &volts)
 {
     volts = 0.0;
     DoWaitForPrompt();
-    return Elm327ReadInputVoltage(&volts) ? 0 : 101;
+    return Elm327ReadInputVoltage(&volts) ? kStatusSuccess : kStatusInterfaceCommFailure;
 }
 
 PString ObdiiInterfaceElm32x::GetInterfaceDescription()
