@@ -13,27 +13,45 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-const std::string &DatabasePath()
+// A plain array, so that it outlives every exit handler.
+char g_path[64];
+
+void RemoveFiles()
 {
-    static std::string path = [] {
-        char pattern[] = "/tmp/fleetdb_fuzz_XXXXXX";
-        int fd = mkstemp(pattern);
-        if (fd >= 0)
-            close(fd);
-        return std::string(pattern);
+    unlink(g_path);
+    unlink((std::string(g_path) + "-journal").c_str());
+}
+
+// Memory-backed when there is such a folder: every commit of the upgrade syncs.
+const char *DatabasePath()
+{
+    static const bool made = [] {
+        std::strcpy(g_path, "/dev/shm/fleetdb_fuzz_XXXXXX");
+        int fd = mkstemp(g_path);
+        if (fd < 0) {
+            std::strcpy(g_path, "/tmp/fleetdb_fuzz_XXXXXX");
+            fd = mkstemp(g_path);
+        }
+        if (fd < 0)
+            std::abort();
+        close(fd);
+        std::atexit(RemoveFiles);
+        return true;
     }();
-    return path;
+    (void)made;
+    return g_path;
 }
 
 void WriteFile(const std::string &bytes)
 {
-    unlink((DatabasePath() + "-journal").c_str());
-    FILE *file = std::fopen(DatabasePath().c_str(), "wb");
+    unlink((std::string(DatabasePath()) + "-journal").c_str());
+    FILE *file = std::fopen(DatabasePath(), "wb");
     if (!file)
         std::abort();
     std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -71,7 +89,7 @@ void ReadEverything(uint32_t flags)
 {
     FleetDatabase db;
     db.SetBusyTimeout(0);
-    if (db.Open(Utf8ToWideString(DatabasePath().c_str()), flags) != kFleetDbSuccess)
+    if (db.Open(Utf8ToWideString(DatabasePath()), flags) != kFleetDbSuccess)
         return;
     db.HasUnsupportedFeatures();
     PArrayUint32 keys;
