@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -54,6 +55,15 @@ double Seconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The process's processor time: on a shared, loaded machine it says more about the codec's cost
+// than the wall clock, which also holds the waits for the disk and for other processes.
+double CpuNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec * 1e-9;
+}
+
 const std::string &LogBytes()
 {
     static const std::string bytes = [] {
@@ -73,6 +83,8 @@ const std::string &LogBytes()
 struct Rates {
     double store;
     double read;
+    double storeCpu; // seconds of processor time
+    double readCpu;
 };
 
 Rates MeasureFleet()
@@ -85,17 +97,21 @@ Rates MeasureFleet()
         db.Open(Utf8ToWideString(path.c_str()), kFleetDbOpenCreate);
         uint32_t key = 0;
         auto start = std::chrono::steady_clock::now();
+        const double cpu = CpuNow();
         if (db.AddLogFile(key, 0, u"bench", 1, u"", bytes.size(), bytes.data()) != kFleetDbSuccess)
             std::abort();
         rates.store = kLogBytes / kMegabyte / Seconds(start);
+        rates.storeCpu = CpuNow() - cpu;
     }
     FleetDatabase db;
     db.Open(Utf8ToWideString(path.c_str()), kFleetDbOpenReadOnly);
     auto start = std::chrono::steady_clock::now();
+    const double cpu = CpuNow();
     std::unique_ptr<PFileMemoryBuffer> file;
     if (db.GetLogFileData(0, file) != kFleetDbSuccess)
         std::abort();
     rates.read = kLogBytes / kMegabyte / Seconds(start);
+    rates.readCpu = CpuNow() - cpu;
     benchmark::DoNotOptimize(file->GetData());
     db.Close();
     RemoveFile(path);
@@ -113,6 +129,7 @@ Rates MeasurePlain()
     db.ExecuteUpdateUtf8("CREATE TABLE LOG_FILE_INFO (LOGFILE_KEY INTEGER, LOGFILE_DATA_SIZE INTEGER);"
                          "CREATE TABLE LOG_FILE_DATA (LOGFILE_KEY INTEGER, LOGFILE_DATA BLOB);");
     auto start = std::chrono::steady_clock::now();
+    double cpu = CpuNow();
     db.BeginTransaction(3);
     PSqlStatement info = db.CompileStatementUtf8("INSERT INTO LOG_FILE_INFO VALUES (0, ?1);");
     info.BindInt64(1, static_cast<int64_t>(bytes.size()));
@@ -122,10 +139,12 @@ Rates MeasurePlain()
     data.ExecuteUpdate();
     db.CommitTransaction();
     rates.store = kLogBytes / kMegabyte / Seconds(start);
+    rates.storeCpu = CpuNow() - cpu;
     db.Close();
 
     db.Open(Utf8ToWideString(path.c_str()), SQLITE_OPEN_READONLY, 0, u"");
     start = std::chrono::steady_clock::now();
+    cpu = CpuNow();
     PSqlResultSet rows = db.ExecuteQueryUtf8("SELECT * FROM LOG_FILE_DATA WHERE LOGFILE_KEY = 0;");
     rows.NextRow();
     int length = 0;
@@ -135,6 +154,7 @@ Rates MeasurePlain()
     file.Open(PString(), 3, 2);
     file.Write(blob, static_cast<uint32_t>(length), written);
     rates.read = kLogBytes / kMegabyte / Seconds(start);
+    rates.readCpu = CpuNow() - cpu;
     rows.Finalize();
     db.Close();
     RemoveFile(path);
@@ -176,6 +196,8 @@ void BM_FleetLog64MiB(benchmark::State &state)
     state.counters["fleet_read_MB_per_s"] = fleet.read;
     state.counters["plain_read_MB_per_s"] = plain.read;
     state.counters["read_ratio"] = plain.read / fleet.read;
+    state.counters["store_cpu_ratio"] = fleet.storeCpu / plain.storeCpu;
+    state.counters["read_cpu_ratio"] = fleet.readCpu / plain.readCpu;
     state.counters["ratio_limit"] = 1.3;
 }
 
