@@ -13,6 +13,7 @@
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
+#include "fleetdb/fleetdatabase.h"
 
 namespace
 {
@@ -61,6 +62,7 @@ int main(int argc, char **argv)
     StdoutConsole console;
     SetConsoleLogView(&console);
     RegisterObdiiTraceCallbacks();
+    FleetDatabase::SetLogFunction(FleetDatabaseLogCallback);
 
     GlobalSettings settings;
     settings.Load(kGlobalSettingsRootName);

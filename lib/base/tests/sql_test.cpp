@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -463,4 +464,89 @@ TEST_F(SqlFileTest, VacuumRewritesEveryPageEnciphered)
     PSqlDatabase db;
     db.Open(W(path), SQLITE_OPEN_READONLY, 1, u"pass");
     EXPECT_EQ(CountRows(db), 300);
+}
+
+TEST_F(SqlFileTest, BoundValuesNeverBecomeSql)
+{
+    PSqlDatabase db;
+    db.Open(W(Path("bound.db")), kCreate, 11, u"pass");
+    db.ExecuteUpdateUtf8("create table t (k integer, name text, big integer, data blob)");
+    const std::string hostile[] = {
+        "'", "''", "'; DROP TABLE t; --", "?1 ?2", "Gr\xc3\xbc\xc3\x9f \xe2\x82\xac", "",
+        std::string(1 << 20, 'x') + "'",
+    };
+    PSqlStatement insert = db.CompileStatementUtf8("insert into t (k, name, big) values (?1, ?2, ?3)");
+    for (int k = 0; k < int(sizeof(hostile) / sizeof(hostile[0])); ++k) {
+        insert.BindInt(1, k);
+        insert.BindText(2, W(hostile[k]));
+        insert.BindInt64(3, INT64_MIN + k);
+        EXPECT_EQ(insert.ExecuteUpdate(), 1);
+    }
+    PSqlStatement select = db.CompileStatementUtf8("select name, big from t where k = ?");
+    for (int k = 0; k < int(sizeof(hostile) / sizeof(hostile[0])); ++k) {
+        SCOPED_TRACE(k);
+        select.BindInt(1, k);
+        PSqlResultSet rows = select.ExecuteQuery();
+        ASSERT_TRUE(rows.NextRow());
+        EXPECT_EQ(U(rows.GetStringByName2(u"name", u"null")), hostile[k]);
+        EXPECT_EQ(rows.GetInt64ByName(u"big"), INT64_MIN + k);
+        EXPECT_FALSE(rows.NextRow());
+    }
+    EXPECT_TRUE(db.TableExists(u"t"));
+
+    // A text bound to a name compares as a value: nothing matches a quote trick.
+    PSqlStatement byName = db.CompileStatementUtf8("select count(*) from t where name = ?");
+    byName.BindText(1, u"x' or '1'='1");
+    PSqlResultSet count = byName.ExecuteQuery();
+    ASSERT_TRUE(count.NextRow());
+    EXPECT_EQ(count.GetInt(0), 0);
+
+    // A null binding, and a query that finds nothing starts at its end.
+    select.BindNull(1);
+    PSqlResultSet none = select.ExecuteQuery();
+    EXPECT_TRUE(none.IsEof());
+    EXPECT_FALSE(none.NextRow());
+}
+
+TEST_F(SqlFileTest, BlobsBindWithSixtyFourBitLengths)
+{
+    PSqlDatabase db;
+    db.Open(W(Path("blob64.db")), kCreate, 11, u"pass");
+    db.ExecuteUpdateUtf8("create table t (k integer, data blob)");
+    PSqlStatement insert = db.CompileStatementUtf8("insert into t values (?, ?)");
+    const unsigned char bytes[] = {9, 0, 8};
+    insert.BindInt(1, 1);
+    insert.BindBlob64(2, bytes, sizeof(bytes));
+    insert.ExecuteUpdate();
+    insert.BindInt(1, 2);
+    insert.BindBlob64(2, nullptr, 0); // an empty blob, not NULL
+    insert.ExecuteUpdate();
+    EXPECT_EQ(db.ExecuteScalarUtf8("select count(*) from t where typeof(data) = 'blob'"), 2);
+    EXPECT_EQ(db.ExecuteScalarUtf8("select length(data) from t where k = 1"), 3);
+
+    // Over the value limit the binding refuses before reading: the buffer is far shorter than
+    // the length claimed, so a copy would read past it.
+    int code = 0;
+    EXPECT_EQ(ThrownText([&] { insert.BindBlob64(2, bytes, (uint64_t(1) << 32) + 3); }, &code),
+              "SQLITE_TOOBIG[18]: Error binding blob param");
+    EXPECT_EQ(code, SQLITE_TOOBIG);
+    PSqlStatement none;
+    EXPECT_EQ(ThrownText([&] { none.BindText(1, u"x"); }), "PSQL_ERROR[1000]: Statement not accessible");
+    EXPECT_EQ(ThrownText([&] { none.ExecuteQuery(); }), "PSQL_ERROR[1000]: Statement not accessible");
+    EXPECT_EQ(ThrownText([&] { insert.BindInt(9, 1); }), "SQLITE_RANGE[25]: Error binding int param");
+}
+
+TEST_F(SqlFileTest, BoundQueryFailuresThrowAndTheStatementRunsAgain)
+{
+    PSqlDatabase db;
+    db.Open(W(Path("boundfail.db")), kCreate, 0, u"");
+    PSqlStatement query = db.CompileStatementUtf8("select abs(?)");
+    query.BindInt64(1, INT64_MIN); // abs overflows: the step fails
+    int code = 0;
+    EXPECT_EQ(ThrownText([&] { query.ExecuteQuery(); }, &code), "SQLITE_ERROR[1]: integer overflow");
+    EXPECT_EQ(code, SQLITE_ERROR);
+    query.BindInt64(1, -5);
+    PSqlResultSet rows = query.ExecuteQuery();
+    ASSERT_TRUE(rows.NextRow());
+    EXPECT_EQ(rows.GetInt64(0), 5);
 }

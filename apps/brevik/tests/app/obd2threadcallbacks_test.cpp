@@ -20,6 +20,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
+#include "fleetdb/fleetdatabase.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/obdiicallbacks.h"
@@ -496,6 +497,15 @@ TEST_F(CallbacksTest, FleetDatabaseLinesAreDebugLines)
     auto lines = DrainLogLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("FLEETDB: opened"), std::string::npos);
+
+    // Installed as the fleet database's log function, its failures arrive the same way.
+    FleetDatabase::SetLogFunction(FleetDatabaseLogCallback);
+    FleetDatabase db;
+    EXPECT_EQ(db.Open(u"/nonexistent-folder/lyx_fleetdb.vdb", kFleetDbOpenCreate), kFleetDbOpenFailed);
+    FleetDatabase::SetLogFunction(nullptr);
+    lines = DrainLogLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("FLEETDB: PSqlException: "), std::string::npos) << lines[0];
 }
 
 // --- Blocking prompts ---
