@@ -109,7 +109,7 @@ void PWUnitFormatSettingsPanel::AppendCategory(const wxString &category)
     if (!m_settings->GetSettingNames(PString(category), names))
         return;
     const wxString label = UnitFormatSettings::GetCategoryLabel(PString(category)).ToWxString();
-    wxPGProperty *heading = m_propertyGrid->Append(new wxPropertyCategory(label, label));
+    wxPGProperty *heading = m_propertyGrid->Append(new wxPropertyCategory(label, HeadingName(label)));
     for (uint32_t i = 0; i < names.GetCount(); ++i) {
         const PString &name = *names.GetAt(i);
         PArrayString known;
@@ -128,6 +128,19 @@ void PWUnitFormatSettingsPanel::AppendCategory(const wxString &category)
         m_propertyGrid->SetPropertyValueString(property, current.ToWxString());
         m_propertyGrid->EnableProperty(property, true);
     }
+}
+
+wxString PWUnitFormatSettingsPanel::HeadingName(const wxString &label) const
+{
+    // Property names must be unique in the grid, and a stored text may name a category like a
+    // setting; the settings keep their names, since a change reports the setting by its name.
+    wxString name = label;
+    PString unused;
+    for (int suffix = 2; m_propertyGrid->GetPropertyByName(name) ||
+                         m_settings->GetCurrentValue(PString(name), unused);
+         ++suffix)
+        name = wxString::Format("%s (%d)", label, suffix);
+    return name;
 }
 
 void PWUnitFormatSettingsPanel::OnPropertyGridChanged(wxPropertyGridEvent &event)

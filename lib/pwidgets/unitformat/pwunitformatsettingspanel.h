@@ -43,6 +43,8 @@ public:
 private:
     void CreateControls();
     void AppendCategory(const wxString &category);
+    // The heading's label as its property name, unless a property or setting has that name.
+    wxString HeadingName(const wxString &label) const;
     void OnPropertyGridChanged(wxPropertyGridEvent &event);
     void OnButton(wxCommandEvent &event);
 
