@@ -403,6 +403,7 @@ TEST_F(UnitFormatPanelTest, HeadingsAndLabelsAreTranslatedAndChoicesAreNot)
     EXPECT_EQ(Utf8(UnitFormatSettings::GetSettingLabel(u"distance")), "Entfernung");
     EXPECT_EQ(Utf8(UnitFormatSettings::GetSettingLabel(u"Speed")), "Speed"); // no entry
     EXPECT_EQ(Utf8(UnitFormatSettings::GetCategoryLabel(u"Other")), "Other");
+    EXPECT_EQ(Utf8(UnitFormatSettings::GetCategoryLabel(u"")), "");
 
     UnitFormatSettings settings;
     Attach(settings);

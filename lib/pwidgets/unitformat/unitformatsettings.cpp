@@ -29,11 +29,10 @@ const char16_t kCurrency[] = u"Currency";
 
 const char16_t *const kBuiltInCategories[] = {kUnits, kDateTime, kCurrency};
 const char16_t *const kBuiltInNames[] = {
-    u"Distance",       u"Temperature",    u"Volume",       u"Weight",
-    u"Area",           u"Pressure",       u"Fluid pressure", u"Boost pressure",
-    u"Speed",          u"Acceleration",   u"Torque",       u"Power",
-    u"CO2 emission",   u"Fuel economy/consumption",       u"Date format",
-    u"Time format",    u"Start of day",   u"Currency symbol",
+    u"Distance", u"Temperature", u"Volume", u"Weight", u"Area", u"Pressure", u"Fluid pressure",
+    u"Boost pressure", u"Speed", u"Acceleration", u"Torque", u"Power", u"CO2 emission",
+    u"Fuel economy/consumption", u"Date format", u"Time format", u"Start of day",
+    u"Currency symbol",
 };
 
 // The characters outside ASCII that the built-in values use.
@@ -50,9 +49,12 @@ PArrayString Values(std::initializer_list<PString> values)
 }
 
 // The translation of the built-in key equal to text without regard to case, else of the text.
+// The empty text is no key (a catalog keeps its header under it).
 template <size_t N>
 PString TranslateLabel(const PString &text, const char16_t *const (&keys)[N])
 {
+    if (text.IsEmpty())
+        return text;
     PString key = text;
     for (const char16_t *builtIn : keys) {
         if (text.CompareNoCase(builtIn) == 0) {
