@@ -211,7 +211,7 @@ protected:
         wxPGProperty *property = Property(name);
         if (!property)
             return false;
-        if (wxDynamicCast(property, wxEditEnumProperty))
+        if (dynamic_cast<wxEditEnumProperty *>(property))
             return Grid()->ChangePropertyValue(property, wxVariant(wxString::FromUTF8(text)));
         const int index = property->GetChoices().Index(wxString::FromUTF8(text));
         if (index < 0)
@@ -265,10 +265,10 @@ TEST_F(UnitFormatPanelTest, ANewModelShowsEveryCategoryWithItsDefaults)
             PArrayString known;
             ASSERT_TRUE(settings.GetKnownValues(Wide(name), known));
             EXPECT_EQ(property->GetChoices().GetLabels().size(), known.GetCount());
-            const bool editable = wxDynamicCast(property, wxEditEnumProperty) != nullptr;
+            const bool editable = dynamic_cast<wxEditEnumProperty *>(property) != nullptr;
             EXPECT_EQ(editable, name == "Currency symbol");
             if (!editable) {
-                EXPECT_NE(wxDynamicCast(property, wxEnumProperty), nullptr);
+                EXPECT_NE(dynamic_cast<wxEnumProperty *>(property), nullptr);
             }
         }
     }
@@ -307,7 +307,7 @@ TEST_F(UnitFormatPanelTest, AChoiceMadeInTheEditorControlReachesTheModel)
     wxPGProperty *property = Property("Volume");
     ASSERT_TRUE(Grid()->SelectProperty(property, true));
     DispatchPendingGuiEvents();
-    auto *combo = wxDynamicCast(Grid()->GetEditorControl(), wxOwnerDrawnComboBox);
+    auto *combo = dynamic_cast<wxOwnerDrawnComboBox *>(Grid()->GetEditorControl());
     ASSERT_NE(combo, nullptr);
     combo->SetSelection(2); // "l"
     wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
