@@ -4,6 +4,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include <wx/init.h>
 #include <wx/utils.h>
@@ -13,6 +14,7 @@
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
+#include "brevik/app/unitformatsettingsaccess.h"
 #include "fleetdb/fleetdatabase.h"
 
 namespace
@@ -68,6 +70,9 @@ int main(int argc, char **argv)
     settings.Load(kGlobalSettingsRootName);
     Obd2Thread::SetSettings(&settings);
     SetObdiiWorkerLanguageCode(settings.GetLocale());
+    // The unit formats the scripts ask for; until the main window owns them, the program does.
+    auto unitFormats = std::make_unique<AppUnitFormatSettings>();
+    unitFormats->Restore(settings);
 
     std::signal(SIGINT, &RequestStop);
     std::signal(SIGTERM, &RequestStop);
@@ -86,7 +91,11 @@ int main(int argc, char **argv)
     const bool ended = WaitForWorkerEnd(10000);
     if (ended)
         JoinObdiiWorker();
+    unitFormats->Store(settings);
     settings.Save();
+    // A worker that did not end may still read them; they stay until the process is gone.
+    if (!ended)
+        unitFormats.release();
     Obd2Thread::SetSettings(nullptr);
     SetConsoleLogView(nullptr);
     return ended ? 0 : 2;

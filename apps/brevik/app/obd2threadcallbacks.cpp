@@ -20,6 +20,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
+#include "brevik/app/unitformatsettingsaccess.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/obdiicallbacks.h"
@@ -382,6 +383,16 @@ int ObdiiCallbackQueryValue(uint32_t code, const PString &name, const void *argu
         integer = value.m_timestamp;
         return 1;
     }
+    case 11: {
+        // A unit-format setting by name; an unknown name fails the query.
+        UnitFormatSettings *formats = GetUnitFormatSettings();
+        PString value;
+        if (!formats || !formats->GetCurrentValue(name, value))
+            return 0;
+        kind = kObdiiLookupKindText;
+        text = value;
+        return 1;
+    }
     case 12:
     case 13:
     case 14:
@@ -390,7 +401,6 @@ int ObdiiCallbackQueryValue(uint32_t code, const PString &name, const void *argu
         kind = kObdiiLookupKindText;
         return 0;
     default:
-        // Code 11 asks for a unit-format setting, which this build does not keep.
         return 0;
     }
 }
@@ -520,8 +530,12 @@ const char16_t *DashboardCallbackGetValueText(const char16_t *uniqueId, int32_t 
             g_dashboardText = FormatLoggedPidValue(value, !metric);
         break;
     }
+    case 10:
+        // A unit-format setting by name; empty when no setting has it.
+        if (UnitFormatSettings *formats = GetUnitFormatSettings())
+            formats->GetCurrentValue(uniqueId, g_dashboardText);
+        break;
     default:
-        // Kind 10 names a unit-format setting, which this build does not keep.
         break;
     }
     return g_dashboardText.c_str();

@@ -1,0 +1,97 @@
+// The main of the widget-library tests: every test process gets its own home and XDG folders (as
+// the shared test main gives them) and a toolkit application. With a display the GUI toolkit is
+// started, so windows are real GTK windows; without one only the toolkit's base runs and the
+// window tests skip themselves. A toolkit assertion fails the running test.
+#include "wxtestapp.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "support/tempdir.h"
+
+// The desktop libraries keep some allocations for the life of the process; in a sanitizer build
+// those are not our leaks.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\n"
+           "leak:libgtk-3.so\nleak:libgdk-3.so\nleak:libfontconfig.so\nleak:libX11.so\n"
+           "leak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libcairo.so\n";
+}
+
+namespace
+{
+
+bool g_guiStarted = false;
+
+class TestApp : public wxApp
+{
+public:
+    // No command line of its own: the test framework has taken its switches already.
+    bool OnInit() override { return true; }
+};
+
+void ReportAssertion(const wxString &file, int line, const wxString &function,
+                     const wxString &condition, const wxString &message)
+{
+    ADD_FAILURE_AT(file.utf8_str().data(), line)
+        << "toolkit assertion \"" << condition.utf8_str().data() << "\" in "
+        << function.utf8_str().data() << ": " << message.utf8_str().data();
+}
+
+bool HasDisplay()
+{
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+} // namespace
+
+bool IsGuiAvailable()
+{
+    return g_guiStarted;
+}
+
+void DispatchPendingGuiEvents()
+{
+    if (!g_guiStarted)
+        return;
+    for (int round = 0; round < 20 && wxTheApp->Pending(); ++round)
+        wxTheApp->Dispatch();
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->Yield(true);
+}
+
+int main(int argc, char **argv)
+{
+    testsupport::TempDir home;
+    std::filesystem::create_directories(home.File("config"));
+    std::filesystem::create_directories(home.File("data"));
+    setenv("HOME", home.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.File("config").c_str(), 1);
+    setenv("XDG_DATA_HOME", home.File("data").c_str(), 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+
+    testing::InitGoogleTest(&argc, argv);
+
+    bool baseOnly = false;
+    if (HasDisplay()) {
+        wxApp::SetInstance(new TestApp);
+        g_guiStarted = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    }
+    if (!g_guiStarted)
+        baseOnly = wxInitialize();
+    wxSetAssertHandler(&ReportAssertion);
+
+    const int result = RUN_ALL_TESTS();
+
+    if (g_guiStarted) {
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+    } else if (baseOnly) {
+        wxUninitialize();
+    }
+    return result;
+}
