@@ -177,3 +177,28 @@ std::string ScreenshotDir()
 }
 
 } // namespace pgtest
+
+#include <fontconfig/fontconfig.h>
+
+namespace pgtest {
+
+void UseFontConfig(const std::string &cacheDir, const std::string &fontDir, bool aliasArial)
+{
+    std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
+    if (!fontDir.empty())
+        xml += "<dir>" + fontDir + "</dir>\n";
+    xml += "<cachedir>" + cacheDir + "</cachedir>\n";
+    if (aliasArial)
+        xml += "<alias binding=\"same\"><family>Arial</family><accept><family>Bitstream Vera Sans</family>"
+               "</accept></alias>\n";
+    // A weak generic default, as the system's configuration has: it must not count as an alias.
+    xml += "<match target=\"pattern\"><edit name=\"family\" mode=\"append_last\"><string>sans-serif</string>"
+           "</edit></match>\n</fontconfig>\n";
+    FcConfig *config = FcConfigCreate();
+    ASSERT_TRUE(FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(xml.c_str()), FcTrue));
+    ASSERT_TRUE(FcConfigBuildFonts(config));
+    ASSERT_TRUE(FcConfigSetCurrent(config));
+    FcConfigDestroy(config);
+}
+
+} // namespace pgtest

@@ -66,3 +66,12 @@ DecodedPng DecodePng(const std::string &bytes);
 std::string ScreenshotDir();
 
 } // namespace pgtest
+
+namespace pgtest {
+
+// Makes a fontconfig configuration of the test's own the current one: no installed fonts at all,
+// or the fonts of the given folder; aliasArial adds a metric-compatible binding of "Arial" to
+// "Bitstream Vera Sans". The cache goes to a folder of the test's own.
+void UseFontConfig(const std::string &cacheDir, const std::string &fontDir = "", bool aliasArial = false);
+
+} // namespace pgtest
