@@ -128,6 +128,18 @@ TEST(PGFillPatternTest, PercentStylesDrawDotsOfOneColourOnTheOther)
     }
 }
 
+TEST(PGFillPatternTest, MeshRoundIsForegroundWithRoundHoles)
+{
+    Canvas canvas(4, 4);
+    Pattern pattern(CreateFillPattern(canvas.cr(), 54, kFg, kBg, 3));
+    ASSERT_EQ(pattern.Width(), 45);
+    ASSERT_EQ(pattern.Height(), 24);
+    EXPECT_EQ(pattern.At(22, 12), kBlue); // the centre hole
+    EXPECT_EQ(pattern.At(1, 1), kBlue);   // a corner hole
+    EXPECT_EQ(pattern.At(22, 1), kRed);   // the mesh between them
+    EXPECT_EQ(pattern.At(1, 12), kRed);
+}
+
 TEST(PGFillPatternTest, SixtyOneNamedStyles)
 {
     std::set<std::u16string> names;
