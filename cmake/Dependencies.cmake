@@ -24,6 +24,23 @@ brevik_require_pkg(cares     libcares       libc-ares-dev)
 brevik_require_pkg(bluez     bluez          libbluetooth-dev)
 brevik_require_pkg(hidapi    hidapi-hidraw  libhidapi-dev)
 brevik_require_pkg(usb       libusb-1.0     libusb-1.0-0-dev)
+brevik_require_pkg(fontconfig fontconfig    libfontconfig-dev)
+
+# The built-in fonts are embedded at build time from the font packages' own files.
+function(brevik_require_font var dir file package)
+  find_file(${var} ${file} PATHS /usr/share/fonts/truetype/${dir} NO_DEFAULT_PATH)
+  if(NOT ${var})
+    message(FATAL_ERROR "Missing font file ${file}: install the Debian package ${package} (scripts/setup does it).")
+  endif()
+endfunction()
+brevik_require_font(BREVIK_FONT_LCD        dseg DSEG7Classic-Regular.ttf fonts-dseg)
+brevik_require_font(BREVIK_FONT_LCDALT     dseg DSEG14Classic-Regular.ttf fonts-dseg)
+brevik_require_font(BREVIK_FONT_LCDALT_BD  dseg DSEG14Classic-Bold.ttf fonts-dseg)
+brevik_require_font(BREVIK_FONT_VERA       ttf-bitstream-vera Vera.ttf ttf-bitstream-vera)
+brevik_require_font(BREVIK_FONT_VERA_BD    ttf-bitstream-vera VeraBd.ttf ttf-bitstream-vera)
+brevik_require_font(BREVIK_FONT_TUFFY      tuffy Tuffy.ttf fonts-tuffy)
+brevik_require_font(BREVIK_FONT_TUFFY_BD   tuffy Tuffy_Bold.ttf fonts-tuffy)
+get_filename_component(BREVIK_FONT_VERA_DIR ${BREVIK_FONT_VERA} DIRECTORY CACHE)
 
 # bzip2 ships no pkg-config file on Debian 12.
 find_package(BZip2 QUIET)
