@@ -203,6 +203,56 @@ TEST(DataCodec, EveryTypeRoundTripsAtBlockEdges)
     }
 }
 
+TEST(DataCodec, KeyedTypesKeepTheirStoredBytes)
+{
+    // Images written by earlier builds: stored files and blobs hold exactly these bytes, so
+    // they must decode to the input and the input must encode to them. The chains' images also
+    // hold the compression libraries' output; a new version of those could change only that.
+    std::string text;
+    for (int k = 0; text.size() < 300; ++k)
+        text += "frame " + std::to_string(k) + " rpm " + std::to_string(800 + 37 * k) + "\n";
+    text.resize(300);
+    struct Case {
+        int32_t type;
+        const char *image;
+    } cases[] = {
+        {2,
+         "c6a2c60ccee82d645dc60a64e3d9d1e51f7e81daecd3211fff30f6c1266de29630a9abd105305036615de4fe"
+         "385c8a14be1aaa7d97557601c54eb50e9339c396d5ed6b37f1ee"},
+        {5,
+         "8889b1b010c4c1fbc07fce5ae23448485e8323bc98efd581f233fbfd70234a3ee325d5ef069cd70df034e736"
+         "d2e4a9d877166b3952c103d24f1afef8ecac571bdcf11020817c"},
+        {7,
+         "c6a2c60ccee82d645dc60a64e3d9d1e51f7e81da09ea9fb75b0db287366443d5032e6565d0716c8828349b49"
+         "67133f9549f5404732f1e4e2a0281cc7d58db0417ba98c712426"},
+        {100,
+         "0c711f8def6db5b9412c8bf6ddfa7eea600ee05fb19d816343c62e0f71de2bc35ed81ff4fbd69da8a8b42820"
+         "52846aa9e3c3bfb4eb35f0a54dd2a3818f69641102c86b47302a43e686bfb469c96995aac7e969ed5c0a5480"
+         "1451f20dcfcdb1df5849c5573fe5d352902173554156a3897d74ebf10f1030ece194e2c28a70d2921fd6c4f7"},
+        {101,
+         "36b74a726f212fafe9f07934f5ec934615f5fe6c8dba5e47775bad633316c197f15ee0ff7367cd8e6fdcc281"
+         "5ba82d19ad877a0ccac489c03aacecffd001eaeda37b6f1570860c14325b32ad08e06d4cc619917cc275ddb2"
+         "84f6098736c70a11f4e67d195a8387e8622cd21c5de6f0c505a21c61"},
+        {102,
+         "0c711f8def6db5b9412c8bf6ddfa7eea600ee05f40ac63ddfdfda534093cee8f48915bf25ca0c3255c9b8bbe"
+         "4fb3a333f907639707d3ee0a0dc2be3e788dacb78e23d241cc59f68608d9399f92bdac14117c08d34abe690f"
+         "56d516b9b45b9ebcd39ac0f1186008294535f73ff70b034e5f81dbe8517fb92022a3b584955247d2dc5ee211"},
+        {103,
+         "36b74a726f212fafe9f07934f5ec934615f5fe6c283932cd1444b0b0de079cf828e899e96e692ead69ecee86"
+         "6035dfa3185ee4f50ddc14f03faf15685b645225c1aac3c52a2170064c965e2acb6570b4ebc2513c3714b026"
+         "9783ce4b069af06c41e9bd126c132500bf7cf877870a8538da107547"},
+    };
+    for (const Case &c : cases) {
+        const Bytes plain = c.type < 100 ? Pattern(70, 5) : ToBytes(text);
+        CodecResult dec = Decode(FromHex(c.image), c.type);
+        ASSERT_EQ(dec.rc, 0) << "type " << c.type;
+        EXPECT_EQ(dec.data, plain) << "type " << c.type;
+        CodecResult enc = Encode(plain, c.type);
+        ASSERT_EQ(enc.rc, 0) << "type " << c.type;
+        EXPECT_EQ(ToHex(enc.data.data(), enc.data.size()), c.image) << "type " << c.type;
+    }
+}
+
 TEST(DataCodec, OutputLengths)
 {
     Bytes plain = Pattern(41);
