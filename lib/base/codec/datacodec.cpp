@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "base/codec/codeckeys.h"
-#include "base/codec/idea.h"
+#include "base/codec/ideacfb.h"
+#include "base/codec/sha1.h"
 
 namespace {
 
@@ -125,11 +126,10 @@ bool Idea(const uint8_t *in, size_t length, CBuffer &out, bool encode)
     if (!out.Allocate(length))
         return false;
     CallKeys keys;
-    IdeaCipher cipher(keys.Get().m_ideaKey);
-    if (encode)
-        cipher.CfbEncrypt(in, out.m_data, length);
-    else
-        cipher.CfbDecrypt(in, out.m_data, length);
+    const bool ok = encode ? IdeaCfbEncrypt(keys.Get().m_ideaKey, in, out.m_data, length)
+                           : IdeaCfbDecrypt(keys.Get().m_ideaKey, in, out.m_data, length);
+    if (!ok)
+        return false;
     out.m_length = length;
     return true;
 }

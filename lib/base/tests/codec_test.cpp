@@ -6,10 +6,15 @@
 
 #include "base/codec/codeckeys.h"
 #include "base/codec/datacodec.h"
-#include "base/codec/idea.h"
+#include "base/codec/gcryptcipher.h"
+#include "base/codec/ideacfb.h"
 #include "base/codec/sha1.h"
+#include "base/codec/sha1le.h"
 
+#include <gcrypt.h>
 #include <zlib.h>
+
+#include <thread>
 
 namespace {
 
@@ -136,15 +141,51 @@ TEST(Sha1, IncrementalFeedingMatchesOneShot)
         Sha1Digest(data.data(), data.size(), whole, le ? 0 : 1);
         // Piece sizes that straddle the 64-byte block and the 56-byte padding boundary.
         for (size_t piece : {1u, 7u, 55u, 56u, 63u, 64u, 65u, 200u}) {
-            Sha1State state;
-            Sha1Init(state, le);
-            for (size_t off = 0; off < data.size(); off += piece)
-                Sha1Update(state, data.data() + off, std::min(piece, data.size() - off));
             uint8_t parts[20];
-            Sha1Final(state, parts);
+            if (le) {
+                Sha1LeState state;
+                Sha1LeInit(state);
+                for (size_t off = 0; off < data.size(); off += piece)
+                    Sha1LeUpdate(state, data.data() + off, std::min(piece, data.size() - off));
+                Sha1LeFinal(state, parts);
+            } else {
+                std::vector<Sha1Piece> pieces;
+                for (size_t off = 0; off < data.size(); off += piece)
+                    pieces.push_back({data.data() + off, std::min(piece, data.size() - off)});
+                ASSERT_TRUE(Sha1DigestPieces(pieces.data(), pieces.size(), parts));
+            }
             EXPECT_EQ(ToHex(parts, 20), ToHex(whole, 20)) << "piece " << piece << " le " << le;
         }
     }
+}
+
+TEST(Sha1, FirstUseFromManyThreadsAtOnce)
+{
+    // Each test runs in a process of its own, so these threads race to start the library.
+    const std::string expected = "a9993e364706816aba3e25717850c26c9cd0d89d";
+    std::vector<std::string> results(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < results.size(); ++t)
+        threads.emplace_back([&results, t] {
+            uint8_t digest[20];
+            if (Sha1Digest("abc", 3, digest, 1) == 0)
+                results[t] = ToHex(digest, 20);
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const std::string &result : results)
+        EXPECT_EQ(result, expected);
+}
+
+// One IDEA block, through the library's electronic-codebook mode.
+Bytes IdeaBlock(const Bytes &key, const uint8_t *plain)
+{
+    GcryptCipher cipher;
+    Bytes out(8);
+    EXPECT_TRUE(cipher.Open(GCRY_CIPHER_IDEA, GCRY_CIPHER_MODE_ECB));
+    EXPECT_TRUE(cipher.SetKey(key.data(), key.size()));
+    EXPECT_TRUE(cipher.Encrypt(out.data(), plain, 8));
+    return out;
 }
 
 TEST(Idea, PublishedBlockVectors)
@@ -160,33 +201,35 @@ TEST(Idea, PublishedBlockVectors)
     };
     for (const auto &c : cases) {
         Bytes key = FromHex(c.key), plain = FromHex(c.plain);
-        IdeaCipher cipher(key.data());
-        uint8_t out[8];
-        cipher.EncryptBlock(plain.data(), out);
-        EXPECT_EQ(ToHex(out, 8), c.cipher) << c.key;
+        Bytes out = IdeaBlock(key, plain.data());
+        EXPECT_EQ(ToHex(out.data(), 8), c.cipher) << c.key;
     }
 }
 
 TEST(Idea, CipherFeedbackChainsOnCiphertextFromZeroRegister)
 {
     Bytes key = FromHex("000102030405060708090a0b0c0d0e0f");
-    IdeaCipher cipher(key.data());
     Bytes plain = Pattern(21);
     Bytes out(plain.size());
-    cipher.CfbEncrypt(plain.data(), out.data(), plain.size());
+    ASSERT_TRUE(IdeaCfbEncrypt(key.data(), plain.data(), out.data(), plain.size()));
 
     uint8_t reg[8] = {};
     for (size_t off = 0; off < plain.size(); off += 8) {
-        uint8_t stream[8];
-        cipher.EncryptBlock(reg, stream);
+        Bytes stream = IdeaBlock(key, reg);
         size_t n = std::min<size_t>(8, plain.size() - off);
         for (size_t i = 0; i < n; ++i)
             ASSERT_EQ(out[off + i], plain[off + i] ^ stream[i]) << "byte " << off + i;
         std::memcpy(reg, out.data() + off, n);
     }
     Bytes back(out.size());
-    cipher.CfbDecrypt(out.data(), back.data(), out.size());
+    ASSERT_TRUE(IdeaCfbDecrypt(key.data(), out.data(), back.data(), out.size()));
     EXPECT_EQ(back, plain);
+    // In place, both ways.
+    Bytes inPlace = plain;
+    ASSERT_TRUE(IdeaCfbEncrypt(key.data(), inPlace.data(), inPlace.data(), inPlace.size()));
+    EXPECT_EQ(inPlace, out);
+    ASSERT_TRUE(IdeaCfbDecrypt(key.data(), inPlace.data(), inPlace.data(), inPlace.size()));
+    EXPECT_EQ(inPlace, plain);
 }
 
 TEST(DataCodec, EveryTypeRoundTripsAtBlockEdges)
