@@ -20,7 +20,8 @@ enum : int {
 constexpr size_t SHA1_DIGEST_SIZE = 20;
 
 // Gives the 20-byte digest of a buffer: kind 1 standard SHA-1, kind 0 the little-endian-word
-// variant. Returns 0, or 12 for any other kind (nothing written).
+// variant. Returns 0, 12 for any other kind, or 1 when the library could not start (nothing
+// written on failure).
 int Sha1Digest(const void *data, size_t length, uint8_t digest[SHA1_DIGEST_SIZE], int kind);
 
 // One piece of a message whose standard SHA-1 is wanted without joining the pieces first.
