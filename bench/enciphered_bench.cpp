@@ -2,12 +2,19 @@
 // read through PFileCrypto with zlib blocks (codec 6), with copy blocks (codec 0) and with the
 // default chain (codec 103), beside PFileStdio writing and reading the same bytes. The folder is
 // made in the current directory (or in $BENCH_DIR) so that both kinds use the same disk. The
-// counter "MB" is the rate in megabytes (10^6 bytes) per second.
+// counter "MB" is the rate in megabytes (10^6 bytes) per second. After the run a summary puts
+// chain 103's write and read rates beside copy blocks and zlib blocks alone: medians of every
+// timed pass in the thread's CPU time, which the other work on a shared machine disturbs less
+// than the wall clock.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,6 +97,38 @@ bool ReadAll(PFile &file)
     return total == kFileBytes;
 }
 
+// MB/s of every timed pass, by summary name.
+std::map<std::string, std::vector<double>> &Passes()
+{
+    static std::map<std::string, std::vector<double>> passes;
+    return passes;
+}
+
+// Times one pass of the loop body and keeps its rate for the summary.
+class PassTimer {
+public:
+    explicit PassTimer(std::string name) : m_name(std::move(name)), m_start(ThreadSeconds()) {}
+    ~PassTimer()
+    {
+        const double seconds = ThreadSeconds() - m_start;
+        if (seconds > 0)
+            Passes()[m_name].push_back(double(kFileBytes) / 1e6 / seconds);
+    }
+    PassTimer(const PassTimer &) = delete;
+    PassTimer &operator=(const PassTimer &) = delete;
+
+private:
+    static double ThreadSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    }
+
+    std::string m_name;
+    double m_start;
+};
+
 void SetRate(benchmark::State &state)
 {
     state.counters["MB"] = benchmark::Counter(double(kFileBytes) / 1e6 * double(state.iterations()),
@@ -101,6 +140,7 @@ void BM_PlainWrite(benchmark::State &state)
     BenchFolder folder;
     Content();
     for (auto _ : state) {
+        PassTimer timer("plain write");
         PFileStdio file;
         if (!folder.Ok() || file.Open(folder.File("plain"), PFILE_ACCESS_READWRITE, PFILE_MODE_CREATE_ALWAYS) != 0 ||
             !WriteAll(file) || file.Close() != 0) {
@@ -121,6 +161,7 @@ void BM_PlainRead(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
+        PassTimer timer("plain read");
         PFileStdio file;
         if (file.Open(folder.File("plain"), PFILE_ACCESS_READ, PFILE_MODE_OPEN_EXISTING) != 0 || !ReadAll(file)) {
             state.SkipWithError("plain read failed");
@@ -136,6 +177,7 @@ void BM_EncipheredWrite(benchmark::State &state)
     Content();
     int32_t codec = int32_t(state.range(0));
     for (auto _ : state) {
+        PassTimer timer("write " + std::to_string(codec));
         PFileCrypto file;
         if (!folder.Ok() ||
             file.Open(folder.File("crypt"), PFILE_ACCESS_READWRITE, PFILE_MODE_CREATE_ALWAYS, codec) != 0 ||
@@ -159,6 +201,7 @@ void BM_EncipheredRead(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
+        PassTimer timer("read " + std::to_string(codec));
         PFileCrypto file;
         if (file.Open(folder.File("crypt"), PFILE_ACCESS_READ, PFILE_MODE_OPEN_EXISTING) != 0 || !ReadAll(file)) {
             state.SkipWithError("enciphered read failed");
@@ -168,9 +211,45 @@ void BM_EncipheredRead(benchmark::State &state)
     SetRate(state);
 }
 
+double MedianRate(const std::string &name)
+{
+    std::vector<double> rates = Passes()[name];
+    if (rates.empty())
+        return 0;
+    std::sort(rates.begin(), rates.end());
+    const size_t mid = rates.size() / 2;
+    return rates.size() % 2 ? rates[mid] : (rates[mid - 1] + rates[mid]) / 2;
+}
+
+void PrintSummary()
+{
+    if (Passes().empty())
+        return;
+    std::printf("\nEnciphered files, %zu MiB, median MB/s of every timed pass (thread CPU time):\n", kFileBytes >> 20);
+    std::printf("%-6s %12s %12s %12s %12s\n", "", "chain 103", "copy blocks", "zlib alone", "plain file");
+    for (const char *way : {"write", "read"}) {
+        const std::string w = way;
+        std::printf("%-6s %12.1f %12.1f %12.1f %12.1f\n", way, MedianRate(w + " 103"),
+                    MedianRate(w + " 0"), MedianRate(w + " 6"), MedianRate("plain " + w));
+    }
+    std::printf("zlib at its default level (-1), which the codec fixes for chains 101 to 104, "
+                "remains the write cost of chain 103; the scramble and IDEA come on top of it.\n");
+}
+
 } // namespace
 
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EncipheredWrite)->Arg(0)->Arg(6)->Arg(103)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EncipheredRead)->Arg(0)->Arg(6)->Arg(103)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EncipheredWrite)->Arg(0)->Arg(6)->Arg(103)->MinTime(2.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EncipheredRead)->Arg(0)->Arg(6)->Arg(103)->MinTime(2.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintSummary();
+    return 0;
+}

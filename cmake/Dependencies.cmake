@@ -24,6 +24,7 @@ brevik_require_pkg(cares     libcares       libc-ares-dev)
 brevik_require_pkg(bluez     bluez          libbluetooth-dev)
 brevik_require_pkg(hidapi    hidapi-hidraw  libhidapi-dev)
 brevik_require_pkg(usb       libusb-1.0     libusb-1.0-0-dev)
+brevik_require_pkg(gcrypt    libgcrypt      libgcrypt20-dev)
 brevik_require_pkg(fontconfig fontconfig    libfontconfig-dev)
 
 # The built-in fonts are embedded at build time from the font packages' own files.

@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "base/codec/codeckeys.h"
-#include "base/codec/idea.h"
+#include "base/codec/ideacfb.h"
+#include "base/codec/sha1.h"
 
 namespace {
 
@@ -100,24 +101,27 @@ bool Scramble(const uint8_t *in, size_t length, CBuffer &out, bool encode, int d
     std::memcpy(key, keys.Get().m_scrambleSeed, sizeof(key));
     uint8_t *p = out.m_data;
     size_t whole = length - length % SHA1_DIGEST_SIZE;
-    for (size_t offset = 0; offset < whole; offset += SHA1_DIGEST_SIZE) {
+    size_t offset = 0;
+    for (; offset < whole; offset += SHA1_DIGEST_SIZE) {
         uint8_t *block = p + offset;
         uint8_t digest[SHA1_DIGEST_SIZE];
-        if (encode)
-            Sha1Digest(block, SHA1_DIGEST_SIZE, digest, digestKind);
+        if (encode && Sha1Digest(block, SHA1_DIGEST_SIZE, digest, digestKind) != 0)
+            break;
         for (size_t i = 0; i < SHA1_DIGEST_SIZE; ++i)
             block[i] ^= key[i];
-        if (!encode)
-            Sha1Digest(block, SHA1_DIGEST_SIZE, digest, digestKind);
+        if (!encode && Sha1Digest(block, SHA1_DIGEST_SIZE, digest, digestKind) != 0)
+            break;
         std::memcpy(key, digest, sizeof(key));
     }
-    for (size_t i = whole; i < length; ++i)
+    // A digest that could not be had (the library did not start) ends the loop early.
+    const bool complete = offset == whole;
+    for (size_t i = whole; complete && i < length; ++i)
         p[i] ^= key[i - whole];
     volatile uint8_t *wipe = key;
     for (size_t i = 0; i < sizeof(key); ++i)
         wipe[i] = 0;
     out.m_length = length;
-    return true;
+    return complete;
 }
 
 bool Idea(const uint8_t *in, size_t length, CBuffer &out, bool encode)
@@ -125,11 +129,10 @@ bool Idea(const uint8_t *in, size_t length, CBuffer &out, bool encode)
     if (!out.Allocate(length))
         return false;
     CallKeys keys;
-    IdeaCipher cipher(keys.Get().m_ideaKey);
-    if (encode)
-        cipher.CfbEncrypt(in, out.m_data, length);
-    else
-        cipher.CfbDecrypt(in, out.m_data, length);
+    const bool ok = encode ? IdeaCfbEncrypt(keys.Get().m_ideaKey, in, out.m_data, length)
+                           : IdeaCfbDecrypt(keys.Get().m_ideaKey, in, out.m_data, length);
+    if (!ok)
+        return false;
     out.m_length = length;
     return true;
 }

@@ -1,128 +1,36 @@
 #include "base/codec/sha1.h"
 
-#include <cstring>
+#include "base/codec/gcryptinit.h"
+#include "base/codec/sha1le.h"
 
-namespace {
+#include <gcrypt.h>
 
-uint32_t Rotl(uint32_t value, unsigned bits)
-{
-    return (value << bits) | (value >> (32 - bits));
-}
-
-uint32_t LoadWord(const uint8_t *p, bool littleEndian)
-{
-    if (littleEndian)
-        return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-void ProcessBlock(Sha1State &state, const uint8_t *block)
-{
-    uint32_t w[80];
-    for (int i = 0; i < 16; ++i)
-        w[i] = LoadWord(block + 4 * i, state.m_littleEndianWords);
-    for (int i = 16; i < 80; ++i)
-        w[i] = Rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
-
-    uint32_t a = state.m_h[0], b = state.m_h[1], c = state.m_h[2], d = state.m_h[3], e = state.m_h[4];
-    for (int i = 0; i < 80; ++i) {
-        uint32_t f, k;
-        if (i < 20) {
-            f = (b & c) | (~b & d);
-            k = 0x5A827999;
-        } else if (i < 40) {
-            f = b ^ c ^ d;
-            k = 0x6ED9EBA1;
-        } else if (i < 60) {
-            f = (b & c) | (b & d) | (c & d);
-            k = 0x8F1BBCDC;
-        } else {
-            f = b ^ c ^ d;
-            k = 0xCA62C1D6;
-        }
-        uint32_t t = Rotl(a, 5) + f + e + k + w[i];
-        e = d;
-        d = c;
-        c = Rotl(b, 30);
-        b = a;
-        a = t;
-    }
-    state.m_h[0] += a;
-    state.m_h[1] += b;
-    state.m_h[2] += c;
-    state.m_h[3] += d;
-    state.m_h[4] += e;
-}
-
-} // namespace
-
-void Sha1Init(Sha1State &state, bool littleEndianWords)
-{
-    state.m_h[0] = 0x67452301;
-    state.m_h[1] = 0xEFCDAB89;
-    state.m_h[2] = 0x98BADCFE;
-    state.m_h[3] = 0x10325476;
-    state.m_h[4] = 0xC3D2E1F0;
-    state.m_totalBytes = 0;
-    state.m_blockUsed = 0;
-    state.m_littleEndianWords = littleEndianWords;
-}
-
-void Sha1Update(Sha1State &state, const void *data, size_t length)
-{
-    const uint8_t *p = static_cast<const uint8_t *>(data);
-    state.m_totalBytes += length;
-    if (state.m_blockUsed > 0) {
-        size_t take = sizeof(state.m_block) - state.m_blockUsed;
-        if (take > length)
-            take = length;
-        std::memcpy(state.m_block + state.m_blockUsed, p, take);
-        state.m_blockUsed += take;
-        p += take;
-        length -= take;
-        if (state.m_blockUsed < sizeof(state.m_block))
-            return;
-        ProcessBlock(state, state.m_block);
-        state.m_blockUsed = 0;
-    }
-    while (length >= 64) {
-        ProcessBlock(state, p);
-        p += 64;
-        length -= 64;
-    }
-    if (length > 0) {
-        std::memcpy(state.m_block, p, length);
-        state.m_blockUsed = length;
-    }
-}
-
-void Sha1Final(Sha1State &state, uint8_t digest[SHA1_DIGEST_SIZE])
-{
-    // The padding and the big-endian bit count go through the same word reader as the data, so
-    // the variant reads them least significant byte first too.
-    uint64_t bits = state.m_totalBytes * 8;
-    uint8_t pad[72] = {0x80};
-    size_t padLength = (state.m_blockUsed < 56) ? 56 - state.m_blockUsed : 120 - state.m_blockUsed;
-    for (int i = 0; i < 8; ++i)
-        pad[padLength + i] = uint8_t(bits >> (56 - 8 * i));
-    uint64_t total = state.m_totalBytes;
-    Sha1Update(state, pad, padLength + 8);
-    state.m_totalBytes = total;
-    for (int i = 0; i < 5; ++i) {
-        digest[4 * i] = uint8_t(state.m_h[i] >> 24);
-        digest[4 * i + 1] = uint8_t(state.m_h[i] >> 16);
-        digest[4 * i + 2] = uint8_t(state.m_h[i] >> 8);
-        digest[4 * i + 3] = uint8_t(state.m_h[i]);
-    }
-}
+#include <vector>
 
 int Sha1Digest(const void *data, size_t length, uint8_t digest[SHA1_DIGEST_SIZE], int kind)
 {
-    if (kind != SHA1_KIND_STANDARD && kind != SHA1_KIND_LITTLE_ENDIAN_WORDS)
-        return 12;
-    Sha1State state;
-    Sha1Init(state, kind == SHA1_KIND_LITTLE_ENDIAN_WORDS);
-    Sha1Update(state, data, length);
-    Sha1Final(state, digest);
+    if (kind == SHA1_KIND_LITTLE_ENDIAN_WORDS) {
+        Sha1LeDigest(data, length, digest);
+        return 0;
+    }
+    if (kind != SHA1_KIND_STANDARD)
+        return SHA1_ERR_UNKNOWN_KIND;
+    if (!GcryptInit())
+        return SHA1_ERR_UNAVAILABLE;
+    gcry_md_hash_buffer(GCRY_MD_SHA1, digest, data, length);
     return 0;
+}
+
+bool Sha1DigestPieces(const Sha1Piece *pieces, size_t count, uint8_t digest[SHA1_DIGEST_SIZE])
+{
+    if (!GcryptInit())
+        return false;
+    std::vector<gcry_buffer_t> buffers(count);
+    for (size_t k = 0; k < count; ++k) {
+        buffers[k] = gcry_buffer_t();
+        buffers[k].size = pieces[k].length;
+        buffers[k].len = pieces[k].length;
+        buffers[k].data = const_cast<void *>(pieces[k].data);
+    }
+    return gcry_md_hash_buffers(GCRY_MD_SHA1, 0, digest, buffers.data(), int(count)) == 0;
 }

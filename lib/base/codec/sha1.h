@@ -1,6 +1,7 @@
 #pragma once
-// SHA-1 (FIPS 180-1) and the variant that reads every 32-bit message word least significant byte
-// first. Data scrambled by the codec depends on the variant, so both must stay exactly as they are.
+// 20-byte SHA-1 digests: the standard one (FIPS 180-1) from libgcrypt, and the variant that reads
+// every 32-bit message word least significant byte first (sha1le.h), on which data scrambled by
+// the codec depends.
 #include <cstddef>
 #include <cstdint>
 
@@ -10,21 +11,24 @@ enum : int {
     SHA1_KIND_STANDARD = 1,
 };
 
-constexpr size_t SHA1_DIGEST_SIZE = 20;
-
-// Incremental digest state; m_littleEndianWords selects the variant.
-struct Sha1State {
-    uint32_t m_h[5];
-    uint64_t m_totalBytes;
-    uint8_t m_block[64];
-    size_t m_blockUsed;
-    bool m_littleEndianWords;
+// Results of Sha1Digest beside 0.
+enum : int {
+    SHA1_ERR_UNAVAILABLE = 1, // the digest library could not start
+    SHA1_ERR_UNKNOWN_KIND = 12,
 };
 
-void Sha1Init(Sha1State &state, bool littleEndianWords);
-void Sha1Update(Sha1State &state, const void *data, size_t length);
-void Sha1Final(Sha1State &state, uint8_t digest[SHA1_DIGEST_SIZE]);
+constexpr size_t SHA1_DIGEST_SIZE = 20;
 
 // Gives the 20-byte digest of a buffer: kind 1 standard SHA-1, kind 0 the little-endian-word
-// variant. Returns 0, or 12 for any other kind (nothing written).
+// variant. Returns 0, 12 for any other kind, or 1 when the library could not start (nothing
+// written on failure).
 int Sha1Digest(const void *data, size_t length, uint8_t digest[SHA1_DIGEST_SIZE], int kind);
+
+// One piece of a message whose standard SHA-1 is wanted without joining the pieces first.
+struct Sha1Piece {
+    const void *data;
+    size_t length;
+};
+
+// The standard SHA-1 of the pieces one after the other; false when the library could not start.
+bool Sha1DigestPieces(const Sha1Piece *pieces, size_t count, uint8_t digest[SHA1_DIGEST_SIZE]);

@@ -1,12 +1,12 @@
 #include "base/sql/psqlcodec.h"
 
-#include "base/codec/rc4.h"
 #include "base/sql/psqlvfs.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <gcrypt.h>
 #include <new>
 #include <sqlite3.h>
 #include <sys/random.h>
@@ -70,31 +70,55 @@ void FillNonce(PSqlCodec *codec, uint8_t *out, int count)
     }
 }
 
-void MakeKeystream(const PSqlCodecKeyState &state, const uint8_t *iv, int reserved, uint8_t *out,
-                   int count)
+// The page form of RC4: the schedule is the key material XORed with the IV repeated, key
+// scheduling runs 512 steps instead of 256, and the generator goes on from the final i and j of
+// the scheduling. No cipher library has that form, and stored pages depend on it, so it is ours;
+// out = in XOR keystream (in and out may be the same buffer).
+void Rc4PageXor(const PSqlCodecKeyState &state, const uint8_t *iv, int reserved, const uint8_t *in,
+                uint8_t *out, int count)
 {
-    if (state.m_algorithm == PSQL_CODEC_RC4) {
-        const uint8_t *material = state.m_key + state.m_prefixLength;
-        const int ivLength = 4 + reserved;
-        uint8_t schedule[256];
-        for (int k = 0; k < 256; ++k)
-            schedule[k] = iv[k % ivLength] ^ material[k];
-        Rc4 rc4;
-        rc4.SetPageSchedule(schedule);
-        rc4.Generate(out, static_cast<size_t>(count));
-        return;
+    const uint8_t *material = state.m_key + state.m_prefixLength;
+    const int ivLength = 4 + reserved;
+    uint8_t s[256];
+    uint8_t schedule[256];
+    for (int k = 0; k < 256; ++k) {
+        s[k] = static_cast<uint8_t>(k);
+        schedule[k] = iv[k % ivLength] ^ material[k];
     }
-    uint8_t block[AES_BLOCK_SIZE] = {};
-    std::memcpy(block, iv, std::min(4 + reserved, int(AES_BLOCK_SIZE)));
-    for (int done = 0; done < count; done += AES_BLOCK_SIZE) {
-        state.m_aes.EncryptBlock(block, block);
-        std::memcpy(out + done, block, std::min(int(AES_BLOCK_SIZE), count - done));
+    unsigned i = 0, j = 0;
+    for (int step = 0; step < 512; ++step) {
+        j = (j + s[i] + schedule[i]) & 255;
+        std::swap(s[i], s[j]);
+        i = (i + 1) & 255;
     }
+    for (int n = 0; n < count; ++n) {
+        i = (i + 1) & 255;
+        const uint8_t si = s[i];
+        j = (j + si) & 255;
+        const uint8_t sj = s[j];
+        s[i] = sj;
+        s[j] = si;
+        out[n] = in[n] ^ s[(si + sj) & 255];
+    }
+    explicit_bzero(s, sizeof(s));
+    explicit_bzero(schedule, sizeof(schedule));
+}
+
+// AES in output-feedback mode over the 16-byte block (IV, zero padding): the handle was keyed at
+// parse time, so a page costs only its IV and the cipher itself.
+bool AesPageXor(PSqlCodecKeyState &state, const uint8_t *iv, int reserved, const uint8_t *in,
+                uint8_t *out, int count)
+{
+    uint8_t block[16] = {};
+    std::memcpy(block, iv, std::min(4 + reserved, int(sizeof(block))));
+    return state.m_aes.SetIv(block, sizeof(block)) &&
+           state.m_aes.Encrypt(out, in, static_cast<size_t>(count));
 }
 
 // Enciphers (fresh nonce into out's reserved bytes) or deciphers (nonce from in) one page;
-// in and out may be the same buffer.
-void CodePage(PSqlCodec *codec, const PSqlCodecKeyState &state, const uint8_t *in, uint8_t *out,
+// in and out may be the same buffer. False when the cipher fails, so that no page goes out
+// in the clear.
+bool CodePage(PSqlCodec *codec, PSqlCodecKeyState &state, const uint8_t *in, uint8_t *out,
               uint32_t pageNumber, bool encipher)
 {
     const int reserved = codec->m_reservedBytes;
@@ -113,12 +137,14 @@ void CodePage(PSqlCodec *codec, const PSqlCodecKeyState &state, const uint8_t *i
     uint8_t clearHeader[8];
     if (pageNumber == 1)
         std::memcpy(clearHeader, in + 16, sizeof(clearHeader));
-    uint8_t *keystream = codec->m_work.get();
-    MakeKeystream(state, iv, reserved, keystream, usable);
-    for (int k = 0; k < usable; ++k)
-        out[k] = in[k] ^ keystream[k];
+    bool ok = true;
+    if (state.m_algorithm == PSQL_CODEC_RC4)
+        Rc4PageXor(state, iv, reserved, in, out, usable);
+    else
+        ok = AesPageXor(state, iv, reserved, in, out, usable);
     if (pageNumber == 1)
         std::memcpy(out + 16, clearHeader, sizeof(clearHeader));
+    return ok;
 }
 
 uint8_t *OutputBuffer(PSqlCodec *codec)
@@ -138,6 +164,11 @@ sqlite3_file *DatabaseFile(sqlite3 *db, const char *name)
 
 } // namespace
 
+PSqlCodecKeyState::~PSqlCodecKeyState()
+{
+    explicit_bzero(m_key, sizeof(m_key));
+}
+
 int PSqlCodecReservedBytes(int algorithm)
 {
     return algorithm == PSQL_CODEC_RC4 ? 4 : 12;
@@ -145,7 +176,12 @@ int PSqlCodecReservedBytes(int algorithm)
 
 void PSqlCodecParseKey(PSqlCodecKeyState &state, const void *key, int length)
 {
-    state = PSqlCodecKeyState();
+    explicit_bzero(state.m_key, sizeof(state.m_key));
+    state.m_aes.Close();
+    state.m_noKey = true;
+    state.m_algorithm = PSQL_CODEC_AES128;
+    state.m_prefixLength = 0;
+    state.m_storedKeyLength = 0;
     if (!key || length <= 0)
         return;
     const auto *text = static_cast<const uint8_t *>(key);
@@ -169,7 +205,11 @@ void PSqlCodecParseKey(PSqlCodecKeyState &state, const void *key, int length)
     for (int k = 0; k < full; ++k)
         material[k] = text[state.m_prefixLength + k % given];
     state.m_storedKeyLength = state.m_prefixLength + given;
-    if (state.m_algorithm != PSQL_CODEC_RC4)
+    // A handle that cannot be had leaves the state keyed but unable to code a page, so its
+    // pages fail rather than pass in the clear.
+    if (state.m_algorithm != PSQL_CODEC_RC4 &&
+        state.m_aes.Open(state.m_algorithm == PSQL_CODEC_AES256 ? GCRY_CIPHER_AES256 : GCRY_CIPHER_AES128,
+                         GCRY_CIPHER_MODE_OFB))
         state.m_aes.SetKey(material, static_cast<size_t>(full));
     state.m_noKey = false;
 }
@@ -180,7 +220,7 @@ PSqlCodec *PSqlCodecCreate(const void *key, int length)
     if (!codec)
         return nullptr;
     PSqlCodecParseKey(codec->m_keys[0], key, length);
-    codec->m_keys[1] = codec->m_keys[0];
+    PSqlCodecParseKey(codec->m_keys[1], key, length);
     codec->m_passThrough = codec->m_keys[0].m_noKey;
     return codec;
 }
@@ -216,19 +256,19 @@ void *PSqlCodecPage(PSqlCodec *codec, void *page, uint32_t pageNumber, int opera
 {
     if (!codec->m_work)
         return nullptr;
-    const PSqlCodecKeyState &state = codec->m_keys[operation & 1];
+    PSqlCodecKeyState &state = codec->m_keys[operation & 1];
     codec->m_passThrough = state.m_noKey;
     if (state.m_noKey)
         return page;
     auto *bytes = static_cast<uint8_t *>(page);
     if (operation & 4) {
         uint8_t *out = OutputBuffer(codec);
-        CodePage(codec, state, bytes, out, pageNumber, true);
+        if (!CodePage(codec, state, bytes, out, pageNumber, true))
+            return nullptr;
         std::memcpy(bytes + codec->m_usableSize, out + codec->m_usableSize, codec->m_reservedBytes);
         return out;
     }
-    CodePage(codec, state, bytes, bytes, pageNumber, false);
-    return page;
+    return CodePage(codec, state, bytes, bytes, pageNumber, false) ? page : nullptr;
 }
 
 const void *PSqlCodecEncodePage(PSqlCodec *codec, const void *page, uint32_t pageNumber,
@@ -236,13 +276,13 @@ const void *PSqlCodecEncodePage(PSqlCodec *codec, const void *page, uint32_t pag
 {
     if (!codec->m_work)
         return nullptr;
-    const PSqlCodecKeyState &state = codec->m_keys[operation & 1];
+    PSqlCodecKeyState &state = codec->m_keys[operation & 1];
     codec->m_passThrough = state.m_noKey;
     if (state.m_noKey)
         return page;
     uint8_t *out = OutputBuffer(codec);
-    CodePage(codec, state, static_cast<const uint8_t *>(page), out, pageNumber, true);
-    return out;
+    return CodePage(codec, state, static_cast<const uint8_t *>(page), out, pageNumber, true) ? out
+                                                                                            : nullptr;
 }
 
 int PSqlCodecAttach(sqlite3 *db, int databaseIndex, const void *key, int length)

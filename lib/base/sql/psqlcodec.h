@@ -10,7 +10,7 @@
 //
 // The codec is kept by the "PSql_VFS" file layer beside each database file it serves and sees
 // every page on its way to and from that file and its rollback journal.
-#include "base/codec/aes.h"
+#include "base/codec/gcryptcipher.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,13 +37,20 @@ enum : int {
 constexpr int PSQL_CODEC_MAX_KEY = 7 + 256;
 
 struct PSqlCodecKeyState {
+    PSqlCodecKeyState() = default;
+    // Wipes the key text.
+    ~PSqlCodecKeyState();
+    PSqlCodecKeyState(const PSqlCodecKeyState &) = delete;
+    PSqlCodecKeyState &operator=(const PSqlCodecKeyState &) = delete;
+
     bool m_noKey = true;
     int m_algorithm = PSQL_CODEC_AES128;
     int m_prefixLength = 0;
     int m_storedKeyLength = 0;
     // The key text's prefix followed by the key material repeated to its full length.
     uint8_t m_key[PSQL_CODEC_MAX_KEY] = {};
-    Aes m_aes;
+    // AES: one handle keyed with the material at parse time, given each page's IV in turn.
+    GcryptCipher m_aes;
 };
 
 struct PSqlCodec {
@@ -61,7 +68,8 @@ struct PSqlCodec {
 };
 
 // Parses a key text into a key state: "rc4:", "aes128:" or "aes256:" followed by key material,
-// or material alone (AES-128). An empty text gives a state without key.
+// or material alone (AES-128). An empty text gives a state without key. What the state held
+// before is wiped.
 void PSqlCodecParseKey(PSqlCodecKeyState &state, const void *key, int length);
 // Reserved bytes per page that an algorithm needs for its nonce: 4 for RC4, 12 for AES.
 int PSqlCodecReservedBytes(int algorithm);

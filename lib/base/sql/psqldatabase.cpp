@@ -9,6 +9,7 @@
 #include "base/text/sqlprintftext.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <sqlite3.h>
 #include <vector>
 
@@ -76,8 +77,11 @@ void PSqlDatabase::OpenWithKey(const PString &path, int flags, int encryptionTyp
             throw PSqlException(rc, message);
         }
         SetBusyTimeout(m_busyTimeoutMs);
-        const PStringA key = MakeKey(encryptionType, passPhrase);
+        PStringA key = MakeKey(encryptionType, passPhrase);
         rc = PSqlCodecSetKey(m_db, key.c_str(), key.GetLength());
+        // The codec keeps its own copy; this one is not left behind in freed memory.
+        if (key.GetLength() > 0)
+            explicit_bzero(key.ElementAt(0), size_t(key.GetLength()));
         if (rc != SQLITE_OK)
             throw PSqlException(rc, sqlite3_errmsg(m_db));
         if (!CanReadSchema())
@@ -110,15 +114,26 @@ PStringA PSqlDatabase::MakeKey(int encryptionType, const PString &passPhrase)
     default:
         ThrowInvalidType(encryptionType);
     }
-    const PStringA bytes = WideToUtf8String(passPhrase.c_str());
+    PStringA bytes = WideToUtf8String(passPhrase.c_str());
     uint8_t digest[SHA1_DIGEST_SIZE];
-    Sha1Digest(bytes.c_str(), static_cast<size_t>(bytes.GetLength()), digest, SHA1_KIND_STANDARD);
-    PStringA key(prefix);
+    const int digested =
+        Sha1Digest(bytes.c_str(), static_cast<size_t>(bytes.GetLength()), digest, SHA1_KIND_STANDARD);
+    if (bytes.GetLength() > 0)
+        explicit_bzero(bytes.ElementAt(0), size_t(bytes.GetLength()));
+    if (digested != 0)
+        throw PSqlException(PSQL_ERROR, u"The digest library could not be started");
+    // Built in one piece, so that no growing buffer leaves part of the key text behind.
     static const char kHex[] = "0123456789ABCDEF";
-    for (uint8_t byte : digest) {
-        key.Append(kHex[byte >> 4]);
-        key.Append(kHex[byte & 15]);
+    char hex[2 * SHA1_DIGEST_SIZE + 1];
+    for (size_t k = 0; k < SHA1_DIGEST_SIZE; ++k) {
+        hex[2 * k] = kHex[digest[k] >> 4];
+        hex[2 * k + 1] = kHex[digest[k] & 15];
     }
+    hex[2 * SHA1_DIGEST_SIZE] = 0;
+    PStringA key(prefix);
+    key.Append(hex);
+    explicit_bzero(digest, sizeof(digest));
+    explicit_bzero(hex, sizeof(hex));
     return key;
 }
 

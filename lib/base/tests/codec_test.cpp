@@ -6,10 +6,15 @@
 
 #include "base/codec/codeckeys.h"
 #include "base/codec/datacodec.h"
-#include "base/codec/idea.h"
+#include "base/codec/gcryptcipher.h"
+#include "base/codec/ideacfb.h"
 #include "base/codec/sha1.h"
+#include "base/codec/sha1le.h"
 
+#include <gcrypt.h>
 #include <zlib.h>
+
+#include <thread>
 
 namespace {
 
@@ -136,15 +141,51 @@ TEST(Sha1, IncrementalFeedingMatchesOneShot)
         Sha1Digest(data.data(), data.size(), whole, le ? 0 : 1);
         // Piece sizes that straddle the 64-byte block and the 56-byte padding boundary.
         for (size_t piece : {1u, 7u, 55u, 56u, 63u, 64u, 65u, 200u}) {
-            Sha1State state;
-            Sha1Init(state, le);
-            for (size_t off = 0; off < data.size(); off += piece)
-                Sha1Update(state, data.data() + off, std::min(piece, data.size() - off));
             uint8_t parts[20];
-            Sha1Final(state, parts);
+            if (le) {
+                Sha1LeState state;
+                Sha1LeInit(state);
+                for (size_t off = 0; off < data.size(); off += piece)
+                    Sha1LeUpdate(state, data.data() + off, std::min(piece, data.size() - off));
+                Sha1LeFinal(state, parts);
+            } else {
+                std::vector<Sha1Piece> pieces;
+                for (size_t off = 0; off < data.size(); off += piece)
+                    pieces.push_back({data.data() + off, std::min(piece, data.size() - off)});
+                ASSERT_TRUE(Sha1DigestPieces(pieces.data(), pieces.size(), parts));
+            }
             EXPECT_EQ(ToHex(parts, 20), ToHex(whole, 20)) << "piece " << piece << " le " << le;
         }
     }
+}
+
+TEST(Sha1, FirstUseFromManyThreadsAtOnce)
+{
+    // Each test runs in a process of its own, so these threads race to start the library.
+    const std::string expected = "a9993e364706816aba3e25717850c26c9cd0d89d";
+    std::vector<std::string> results(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < results.size(); ++t)
+        threads.emplace_back([&results, t] {
+            uint8_t digest[20];
+            if (Sha1Digest("abc", 3, digest, 1) == 0)
+                results[t] = ToHex(digest, 20);
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const std::string &result : results)
+        EXPECT_EQ(result, expected);
+}
+
+// One IDEA block, through the library's electronic-codebook mode.
+Bytes IdeaBlock(const Bytes &key, const uint8_t *plain)
+{
+    GcryptCipher cipher;
+    Bytes out(8);
+    EXPECT_TRUE(cipher.Open(GCRY_CIPHER_IDEA, GCRY_CIPHER_MODE_ECB));
+    EXPECT_TRUE(cipher.SetKey(key.data(), key.size()));
+    EXPECT_TRUE(cipher.Encrypt(out.data(), plain, 8));
+    return out;
 }
 
 TEST(Idea, PublishedBlockVectors)
@@ -160,33 +201,35 @@ TEST(Idea, PublishedBlockVectors)
     };
     for (const auto &c : cases) {
         Bytes key = FromHex(c.key), plain = FromHex(c.plain);
-        IdeaCipher cipher(key.data());
-        uint8_t out[8];
-        cipher.EncryptBlock(plain.data(), out);
-        EXPECT_EQ(ToHex(out, 8), c.cipher) << c.key;
+        Bytes out = IdeaBlock(key, plain.data());
+        EXPECT_EQ(ToHex(out.data(), 8), c.cipher) << c.key;
     }
 }
 
 TEST(Idea, CipherFeedbackChainsOnCiphertextFromZeroRegister)
 {
     Bytes key = FromHex("000102030405060708090a0b0c0d0e0f");
-    IdeaCipher cipher(key.data());
     Bytes plain = Pattern(21);
     Bytes out(plain.size());
-    cipher.CfbEncrypt(plain.data(), out.data(), plain.size());
+    ASSERT_TRUE(IdeaCfbEncrypt(key.data(), plain.data(), out.data(), plain.size()));
 
     uint8_t reg[8] = {};
     for (size_t off = 0; off < plain.size(); off += 8) {
-        uint8_t stream[8];
-        cipher.EncryptBlock(reg, stream);
+        Bytes stream = IdeaBlock(key, reg);
         size_t n = std::min<size_t>(8, plain.size() - off);
         for (size_t i = 0; i < n; ++i)
             ASSERT_EQ(out[off + i], plain[off + i] ^ stream[i]) << "byte " << off + i;
         std::memcpy(reg, out.data() + off, n);
     }
     Bytes back(out.size());
-    cipher.CfbDecrypt(out.data(), back.data(), out.size());
+    ASSERT_TRUE(IdeaCfbDecrypt(key.data(), out.data(), back.data(), out.size()));
     EXPECT_EQ(back, plain);
+    // In place, both ways.
+    Bytes inPlace = plain;
+    ASSERT_TRUE(IdeaCfbEncrypt(key.data(), inPlace.data(), inPlace.data(), inPlace.size()));
+    EXPECT_EQ(inPlace, out);
+    ASSERT_TRUE(IdeaCfbDecrypt(key.data(), inPlace.data(), inPlace.data(), inPlace.size()));
+    EXPECT_EQ(inPlace, plain);
 }
 
 TEST(DataCodec, EveryTypeRoundTripsAtBlockEdges)
@@ -200,6 +243,56 @@ TEST(DataCodec, EveryTypeRoundTripsAtBlockEdges)
             ASSERT_EQ(dec.rc, 0) << "type " << type << " length " << n;
             EXPECT_EQ(dec.data, plain) << "type " << type << " length " << n;
         }
+    }
+}
+
+TEST(DataCodec, KeyedTypesKeepTheirStoredBytes)
+{
+    // Images written by earlier builds: stored files and blobs hold exactly these bytes, so
+    // they must decode to the input and the input must encode to them. The chains' images also
+    // hold the compression libraries' output; a new version of those could change only that.
+    std::string text;
+    for (int k = 0; text.size() < 300; ++k)
+        text += "frame " + std::to_string(k) + " rpm " + std::to_string(800 + 37 * k) + "\n";
+    text.resize(300);
+    struct Case {
+        int32_t type;
+        const char *image;
+    } cases[] = {
+        {2,
+         "c6a2c60ccee82d645dc60a64e3d9d1e51f7e81daecd3211fff30f6c1266de29630a9abd105305036615de4fe"
+         "385c8a14be1aaa7d97557601c54eb50e9339c396d5ed6b37f1ee"},
+        {5,
+         "8889b1b010c4c1fbc07fce5ae23448485e8323bc98efd581f233fbfd70234a3ee325d5ef069cd70df034e736"
+         "d2e4a9d877166b3952c103d24f1afef8ecac571bdcf11020817c"},
+        {7,
+         "c6a2c60ccee82d645dc60a64e3d9d1e51f7e81da09ea9fb75b0db287366443d5032e6565d0716c8828349b49"
+         "67133f9549f5404732f1e4e2a0281cc7d58db0417ba98c712426"},
+        {100,
+         "0c711f8def6db5b9412c8bf6ddfa7eea600ee05fb19d816343c62e0f71de2bc35ed81ff4fbd69da8a8b42820"
+         "52846aa9e3c3bfb4eb35f0a54dd2a3818f69641102c86b47302a43e686bfb469c96995aac7e969ed5c0a5480"
+         "1451f20dcfcdb1df5849c5573fe5d352902173554156a3897d74ebf10f1030ece194e2c28a70d2921fd6c4f7"},
+        {101,
+         "36b74a726f212fafe9f07934f5ec934615f5fe6c8dba5e47775bad633316c197f15ee0ff7367cd8e6fdcc281"
+         "5ba82d19ad877a0ccac489c03aacecffd001eaeda37b6f1570860c14325b32ad08e06d4cc619917cc275ddb2"
+         "84f6098736c70a11f4e67d195a8387e8622cd21c5de6f0c505a21c61"},
+        {102,
+         "0c711f8def6db5b9412c8bf6ddfa7eea600ee05f40ac63ddfdfda534093cee8f48915bf25ca0c3255c9b8bbe"
+         "4fb3a333f907639707d3ee0a0dc2be3e788dacb78e23d241cc59f68608d9399f92bdac14117c08d34abe690f"
+         "56d516b9b45b9ebcd39ac0f1186008294535f73ff70b034e5f81dbe8517fb92022a3b584955247d2dc5ee211"},
+        {103,
+         "36b74a726f212fafe9f07934f5ec934615f5fe6c283932cd1444b0b0de079cf828e899e96e692ead69ecee86"
+         "6035dfa3185ee4f50ddc14f03faf15685b645225c1aac3c52a2170064c965e2acb6570b4ebc2513c3714b026"
+         "9783ce4b069af06c41e9bd126c132500bf7cf877870a8538da107547"},
+    };
+    for (const Case &c : cases) {
+        const Bytes plain = c.type < 100 ? Pattern(70, 5) : ToBytes(text);
+        CodecResult dec = Decode(FromHex(c.image), c.type);
+        ASSERT_EQ(dec.rc, 0) << "type " << c.type;
+        EXPECT_EQ(dec.data, plain) << "type " << c.type;
+        CodecResult enc = Encode(plain, c.type);
+        ASSERT_EQ(enc.rc, 0) << "type " << c.type;
+        EXPECT_EQ(ToHex(enc.data.data(), enc.data.size()), c.image) << "type " << c.type;
     }
 }
 

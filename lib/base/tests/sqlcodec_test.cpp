@@ -1,8 +1,8 @@
 // The ciphers and the page transform that every enciphered database on disk depends on.
-#include "base/codec/aes.h"
-#include "base/codec/rc4.h"
+#include "base/codec/gcryptcipher.h"
 #include "base/sql/psqlcodec.h"
 
+#include <gcrypt.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -45,6 +45,15 @@ CodecPtr MakeCodec(const std::string &key, int pageSize, int reserved)
 
 const std::string kHex40 = "A9993E364706816ABA3E25717850C26C9CD0D89D";
 
+// A library cipher handle for AES with a key of 16 or 32 bytes in the given mode.
+GcryptCipher AesCipher(const std::vector<uint8_t> &key, int mode)
+{
+    GcryptCipher cipher;
+    EXPECT_TRUE(cipher.Open(key.size() == 32 ? GCRY_CIPHER_AES256 : GCRY_CIPHER_AES128, mode));
+    EXPECT_TRUE(cipher.SetKey(key.data(), key.size()));
+    return cipher;
+}
+
 } // namespace
 
 TEST(AesTest, EncryptsTheFips197Vectors)
@@ -63,49 +72,63 @@ TEST(AesTest, EncryptsTheFips197Vectors)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
         std::vector<uint8_t> key = FromHex(c.key), plain = FromHex(c.plain);
-        Aes aes;
-        ASSERT_TRUE(aes.SetKey(key.data(), key.size()));
+        GcryptCipher aes = AesCipher(key, GCRY_CIPHER_MODE_ECB);
         uint8_t out[16];
-        aes.EncryptBlock(plain.data(), out);
+        ASSERT_TRUE(aes.Encrypt(out, plain.data(), 16));
         EXPECT_EQ(ToHex(out, 16), c.cipher);
-        aes.EncryptBlock(plain.data(), plain.data()); // in place
+        ASSERT_TRUE(aes.Encrypt(plain.data(), plain.data(), 16)); // in place
         EXPECT_EQ(ToHex(plain.data(), 16), c.cipher);
     }
-    Aes aes;
+    GcryptCipher aes;
+    ASSERT_TRUE(aes.Open(GCRY_CIPHER_AES128, GCRY_CIPHER_MODE_OFB));
     uint8_t key24[24] = {};
     EXPECT_FALSE(aes.SetKey(key24, sizeof(key24)));
 }
 
 TEST(AesTest, ChainsInOutputFeedbackModeAsPublished)
 {
-    // NIST SP 800-38A, F.4.1: the OFB output blocks are repeated encryptions of the IV.
+    // NIST SP 800-38A, F.4.1: the OFB output blocks are repeated encryptions of the IV, which
+    // is what enciphering zero bytes gives.
     std::vector<uint8_t> key = FromHex("2b7e151628aed2a6abf7158809cf4f3c");
-    std::vector<uint8_t> block = FromHex("000102030405060708090a0b0c0d0e0f");
-    Aes aes;
-    ASSERT_TRUE(aes.SetKey(key.data(), key.size()));
-    aes.EncryptBlock(block.data(), block.data());
-    EXPECT_EQ(ToHex(block.data(), 16), "50fe67cc996d32b6da0937e99bafec60");
-    aes.EncryptBlock(block.data(), block.data());
-    EXPECT_EQ(ToHex(block.data(), 16), "d9a4dada0892239f6b8b3d7680e15674");
+    std::vector<uint8_t> iv = FromHex("000102030405060708090a0b0c0d0e0f");
+    GcryptCipher aes = AesCipher(key, GCRY_CIPHER_MODE_OFB);
+    ASSERT_TRUE(aes.SetIv(iv.data(), iv.size()));
+    uint8_t stream[32] = {};
+    ASSERT_TRUE(aes.Encrypt(stream, stream, sizeof(stream)));
+    EXPECT_EQ(ToHex(stream, 16), "50fe67cc996d32b6da0937e99bafec60");
+    EXPECT_EQ(ToHex(stream + 16, 16), "d9a4dada0892239f6b8b3d7680e15674");
+    // A new IV starts the stream again, as every page does.
+    ASSERT_TRUE(aes.SetIv(iv.data(), iv.size()));
+    uint8_t again[16] = {};
+    ASSERT_TRUE(aes.Encrypt(again, again, sizeof(again)));
+    EXPECT_EQ(ToHex(again, 16), "50fe67cc996d32b6da0937e99bafec60");
 }
 
 TEST(Rc4Test, ClassicKeySetUpMatchesKnownStreams)
 {
+    // The library's ARCFOUR is classic RC4 (256 scheduling steps, then i = j = 0); the page
+    // stream's 512-step schedule cannot be had from it, which is why the page codec keeps its own.
+    // The library refuses keys shorter than 40 bits.
     struct Case {
-        std::string key, plain, cipher;
+        std::string key, plain, cipher; // cipher empty: the key is refused
     } cases[] = {
-        {"Key", "Plaintext", "bbf316e8d940af0ad3"},
-        {"Wiki", "pedia", "1021bf0420"},
+        {"Key", "Plaintext", ""},
+        {"Wiki", "pedia", ""},
         {"Secret", "Attack at dawn", "45a01f645fc35b383552544b9bf5"},
+        {"\x01\x02\x03\x04\x05", std::string(16, '\0'), "b2396305f03dc027ccc3524a0a1118a8"},
     };
     for (const Case &c : cases) {
-        Rc4 rc4;
-        rc4.SetKey(reinterpret_cast<const uint8_t *>(c.key.data()), c.key.size());
-        std::vector<uint8_t> stream(c.plain.size());
-        rc4.Generate(stream.data(), stream.size());
-        for (size_t k = 0; k < stream.size(); ++k)
-            stream[k] ^= static_cast<uint8_t>(c.plain[k]);
-        EXPECT_EQ(ToHex(stream.data(), stream.size()), c.cipher) << c.key;
+        SCOPED_TRACE(ToHex(reinterpret_cast<const uint8_t *>(c.key.data()), c.key.size()));
+        GcryptCipher rc4;
+        ASSERT_TRUE(rc4.Open(GCRY_CIPHER_ARCFOUR, GCRY_CIPHER_MODE_STREAM));
+        if (c.cipher.empty()) {
+            EXPECT_FALSE(rc4.SetKey(c.key.data(), c.key.size()));
+            continue;
+        }
+        ASSERT_TRUE(rc4.SetKey(c.key.data(), c.key.size()));
+        std::vector<uint8_t> stream(c.plain.begin(), c.plain.end());
+        ASSERT_TRUE(rc4.Encrypt(stream.data(), stream.data(), stream.size()));
+        EXPECT_EQ(ToHex(stream.data(), stream.size()), c.cipher);
     }
 }
 
@@ -196,12 +219,14 @@ TEST(SqlCodecPageTest, KeystreamFollowsTheStoredLayout)
                 expected[k] = s[(s[i] + s[j]) & 255];
             }
         } else {
-            Aes aes;
-            ASSERT_TRUE(aes.SetKey(material, state.m_algorithm == PSQL_CODEC_AES256 ? 32 : 16));
+            // Block by block in the library's codebook mode, not through its feedback mode.
+            const size_t keyLength = state.m_algorithm == PSQL_CODEC_AES256 ? 32 : 16;
+            GcryptCipher aes =
+                AesCipher(std::vector<uint8_t>(material, material + keyLength), GCRY_CIPHER_MODE_ECB);
             uint8_t block[16] = {};
             std::memcpy(block, iv.data(), std::min<size_t>(iv.size(), 16));
             for (int k = 0; k < usable; k += 16) {
-                aes.EncryptBlock(block, block);
+                ASSERT_TRUE(aes.Encrypt(block, block, sizeof(block)));
                 std::memcpy(expected.data() + k, block, std::min(16, usable - k));
             }
         }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <unistd.h>
@@ -81,17 +82,15 @@ bool Unhex(const char16_t *text, uint8_t *bytes, size_t count)
 PString DigestText(const uint8_t salt[kSaltBytes], const char16_t *password)
 {
     PStringA utf8 = WideToUtf8String(password ? password : u"");
-    Sha1State state;
-    Sha1Init(state, false);
-    Sha1Update(state, salt, kSaltBytes);
-    Sha1Update(state, utf8.GetData(), size_t(utf8.GetLength()));
+    const Sha1Piece password8 = {utf8.GetData(), size_t(utf8.GetLength())};
     uint8_t digest[SHA1_DIGEST_SIZE];
-    Sha1Final(state, digest);
+    const Sha1Piece first[] = {{salt, kSaltBytes}, password8};
+    Sha1DigestPieces(first, 2, digest);
     for (int round = 1; round < kDigestRounds; ++round) {
-        Sha1Init(state, false);
-        Sha1Update(state, digest, sizeof(digest));
-        Sha1Update(state, utf8.GetData(), size_t(utf8.GetLength()));
-        Sha1Final(state, digest);
+        const Sha1Piece next[] = {{digest, sizeof(digest)}, password8};
+        uint8_t chained[SHA1_DIGEST_SIZE];
+        Sha1DigestPieces(next, 2, chained);
+        std::memcpy(digest, chained, sizeof(digest));
     }
     PString text(kDigestPrefix);
     text.Append(Hex(salt, kSaltBytes));
