@@ -296,7 +296,7 @@ public:
     // with the reference-database pass phrase.
     void LoadObdiiDatabases();
     // Where the reference databases are read from; empty (the default) means the shipped-data
-    // folder beside the executable or in its installation's share folder.
+    // folder (GetSharedDataFolder).
     static void SetDatabaseFolder(const PString &folder);
     // The settings store the connection handlers read (not owned; the application's settings,
     // or a test's). Without one the settings' defaults apply.

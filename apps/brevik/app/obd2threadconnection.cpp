@@ -1,14 +1,13 @@
 #include "brevik/app/obd2thread.h"
 
 #include <atomic>
-#include <string>
-#include <unistd.h>
 
 #include <wx/intl.h>
 
 #include "base/core/parraystring.h"
 #include "base/core/pscopedlock.h"
 #include "base/files/ppath.h"
+#include "base/files/pshareddata.h"
 #include "base/text/pstringconv.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/globalsettings.h"
@@ -79,19 +78,7 @@ PString Translate(const char16_t *text)
     return PString(wxGetTranslation(WideToWxString(text)));
 }
 
-// The folder of the running executable, with a trailing separator; empty when unknown.
-PString ExecutableFolder()
-{
-    char buffer[4096];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
-        return PString();
-    std::string folder(buffer, static_cast<size_t>(length));
-    folder.erase(folder.find_last_of('/') + 1);
-    return PString(wxString::FromUTF8(folder.c_str()));
-}
-
-// The reference databases ship beside the executable or in the installation's share folder.
+// The reference databases are shipped data, unless a folder of their own was set.
 PString ResolveDatabasePath(const char16_t *fileName)
 {
     PString folder;
@@ -99,23 +86,12 @@ PString ResolveDatabasePath(const char16_t *fileName)
         PScopedLock lock(DatabaseFolderLock());
         folder = DatabaseFolderSetting();
     }
-    if (!folder.IsEmpty()) {
-        PString path = folder;
-        if (!path.EndsWith(u"/"))
-            path.Append(u"/");
-        return path.Append(fileName);
-    }
-    const PString exe = ExecutableFolder();
-    if (exe.IsEmpty())
-        return PString(fileName);
-    const char16_t *const candidates[] = {u"", u"share/brevik/", u"../share/brevik/"};
-    for (const char16_t *sub : candidates) {
-        PString path = exe;
-        path.Append(sub).Append(fileName);
-        if (FileExists(path))
-            return path;
-    }
-    return PString(fileName);
+    if (folder.IsEmpty())
+        return GetSharedDataPath(PString(fileName));
+    PString path = folder;
+    if (!path.EndsWith(u"/"))
+        path.Append(u"/");
+    return path.Append(fileName);
 }
 
 bool IsNone(const PString &text)
