@@ -299,7 +299,8 @@ public:
     // folder (GetSharedDataFolder).
     static void SetDatabaseFolder(const PString &folder);
     // The settings store the connection handlers read (not owned; the application's settings,
-    // or a test's). Without one the settings' defaults apply.
+    // or a test's), installed as the plug-ins' settings store too. Without one the settings'
+    // defaults apply and plug-in settings are neither kept nor found.
     static void SetSettings(class GlobalSettings *settings);
     static class GlobalSettings *GetSettings();
     // Copies the connection settings into the core's environment before every open.
@@ -363,8 +364,10 @@ public:
     // re-applied.
     static void SetPidConfigStore(PidConfigStore *store);
     // The current frame index of the application's log file, for the import's frame events;
-    // installed by the log-file controller (frame 0 without one).
+    // installed by the log-file controller (without one: the current log file's own index).
     static void SetCurrentFrameIndexSource(uint32_t (*source)());
+    // The frame index the import's frame events carry.
+    static int32_t GetCurrentFrameIndex();
 
     // --- end of parameter block ---
 

@@ -20,6 +20,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
+#include "brevik/app/statusdialogcontext.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/obdiicallbacks.h"
@@ -215,17 +216,48 @@ void ObdiiCallbackMessageReceived(uint32_t byteCount, const uint8_t *bytes)
 
 // --- Progress and connection state ---
 
-int ObdiiCallbackStatusText(const PString &, double, void *)
+namespace
 {
-    // The status scope that would show the text and offer Cancel belongs to the status dialog,
-    // which this build does not have: detection goes on.
-    return 1;
+
+// A percent as the scope's gauge shows it: truncated, within a range of 100.
+int32_t GaugePosition(double percent)
+{
+    return static_cast<int32_t>(percent);
 }
 
-int ObdiiCallbackProgress(double, void *)
+bool IsGaugePercent(double percent)
 {
-    // As for the status text: without a status scope the operation goes on.
-    return 1;
+    return percent >= 0.0 && percent <= 100.0; // false for not-a-number too
+}
+
+} // namespace
+
+int ObdiiCallbackStatusText(const PString &text, double percent, void *context)
+{
+    auto *scope = static_cast<StatusDialogContext *>(context);
+    if (!scope)
+        return 1;
+    PString shown = Translate(u"Detecting Supported PIDs...");
+    shown += u"\n";
+    shown += text;
+    scope->SetText(shown);
+    if (IsGaugePercent(percent))
+        scope->SetPosition(GaugePosition(percent), 100);
+    return scope->IsCancelRequested() ? 0 : 1;
+}
+
+int ObdiiCallbackProgress(double percent, void *context)
+{
+    auto *scope = static_cast<StatusDialogContext *>(context);
+    if (!scope)
+        return 1;
+    if (IsGaugePercent(percent)) {
+        scope->SetPosition(GaugePosition(percent), 100);
+        scope->ShowProgress();
+    } else {
+        scope->HideProgress();
+    }
+    return scope->IsCancelRequested() ? 0 : 1;
 }
 
 namespace

@@ -14,6 +14,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obdiievents.h"
 #include "brevik/app/privatelabel.h"
+#include "brevik/app/statusdialogcontext.h"
 #include "obdii/database/obdiirefdbsettings.h"
 #include "obdii/obdiiinternalapi.h"
 
@@ -162,6 +163,8 @@ void Obd2Thread::SetDatabaseFolder(const PString &folder)
 void Obd2Thread::SetSettings(GlobalSettings *settings)
 {
     g_settings.store(settings);
+    // The plug-ins keep their settings in the same store, saved with the others.
+    SetPluginSettingsStore(settings);
 }
 
 GlobalSettings *Obd2Thread::GetSettings()
@@ -242,6 +245,7 @@ void Obd2Thread::OpenObdiiConnectionWorker(const ObdiiWorkerOpenConnectionEvent 
     if (!api)
         return;
     ApplyObdiiSettings();
+    StatusDialogContext scope(Translate(u"Opening OBD-II Connection..."), false);
 
     const PString systemId = ChooseDiagnosticSystem(request.GetDiagnosticSystem());
     const bool auxInputOnly = request.GetDummyConnection();
@@ -320,6 +324,7 @@ void Obd2Thread::CloseConnection()
     ObdiiInternalAPI *api = GetObdiiInternalAPI();
     if (!api)
         return;
+    StatusDialogContext scope(Translate(u"Closing OBD-II Connection..."), false);
     // A running capture is stopped first; its logging-status event goes out before the answer.
     if (IsCaptureActive())
         StopLogCapture();

@@ -15,6 +15,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obdiievents.h"
 #include "brevik/app/statusdialogcontext.h"
+#include "obdii/logfile/logfile.h"
 #include "obdii/obdiiinternalapi.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
@@ -39,15 +40,9 @@ void PostToMainFrame(const wxEvent &event)
         frame->AddPendingEvent(event);
 }
 
-int32_t CurrentFrameIndex()
-{
-    uint32_t (*source)() = g_frameIndexSource.load();
-    return source ? static_cast<int32_t>(source()) : 0;
-}
-
 void PostFrameCaptured(bool progressOnly)
 {
-    LogFrameCapturedEvent event(CurrentFrameIndex());
+    LogFrameCapturedEvent event(Obd2Thread::GetCurrentFrameIndex());
     event.SetProgressOnly(progressOnly);
     PostToMainFrame(event);
 }
@@ -78,6 +73,14 @@ void Obd2Thread::SetPidConfigStore(PidConfigStore *store)
 void Obd2Thread::SetCurrentFrameIndexSource(uint32_t (*source)())
 {
     g_frameIndexSource.store(source);
+}
+
+// The frame the import has reached: the application's current log file's, unless the log-file
+// controller installed its own source.
+int32_t Obd2Thread::GetCurrentFrameIndex()
+{
+    uint32_t (*source)() = g_frameIndexSource.load();
+    return static_cast<int32_t>(source ? source() : LogFileGetCurrentFrameIndex());
 }
 
 void Obd2Thread::GetParameterList()
