@@ -96,6 +96,13 @@ PString GetConnectedDiagnosticSystem();
 PString GetConnectedDiagnosticSystemName();
 void SetPidStateData(const PString &data);
 PString GetPidStateData();
+// The worker's copy of the selected vehicle's named settings, which the vehicle manager replaces
+// on every selection; the core's value queries for vehicle settings read it. Lookups ignore case
+// and give false, leaving the out text unchanged, when nothing is stored.
+bool GetVehicleSettingValueByName(const PString &name, PString &outValue);
+bool GetVehicleSettingValue(const PString &name, const PString &unit, PString &outValue);
+bool GetVehicleSettingUnit(const PString &name, PString &outUnit);
+void SetVehicleSettings(const class VehicleSettingsList &settings);
 void AddStreamingClient();
 // Never goes below 0.
 void RemoveStreamingClient();

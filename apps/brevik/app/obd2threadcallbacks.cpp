@@ -355,6 +355,11 @@ PString FormatLoggedPidValue(const ObdiiPidValue &value, bool english)
     return FormatNumber(value, english, &info);
 }
 
+PString UnitArgument(const void *argument)
+{
+    return argument ? *static_cast<const PString *>(argument) : PString();
+}
+
 int64_t FrameIndexArgument(const void *argument)
 {
     return argument ? *static_cast<const int32_t *>(argument) : -1;
@@ -415,12 +420,15 @@ int ObdiiCallbackQueryValue(uint32_t code, const PString &name, const void *argu
         return 1;
     }
     case 12:
-    case 13:
-    case 14:
-        // Vehicle settings answer as text, found or not; the worker keeps no vehicle settings
-        // yet, so nothing is found.
+        // Vehicle settings answer as text, found or not; the argument is the unit's text.
         kind = kObdiiLookupKindText;
-        return 0;
+        return GetVehicleSettingValue(name, UnitArgument(argument), text) ? 1 : 0;
+    case 13:
+        kind = kObdiiLookupKindText;
+        return GetVehicleSettingValueByName(name, text) ? 1 : 0;
+    case 14:
+        kind = kObdiiLookupKindText;
+        return GetVehicleSettingUnit(name, text) ? 1 : 0;
     default:
         // Code 11 asks for a unit-format setting, which this build does not keep.
         return 0;
