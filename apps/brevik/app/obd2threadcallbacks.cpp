@@ -340,21 +340,6 @@ bool GetLoggedValueAt(const char16_t *uniqueId, int64_t index, ObdiiPidValue &ou
     return LogFileGetFramePidValueByUniqueId(uint32_t(index), uniqueId, out);
 }
 
-// A value's text as the windows show it: a number with the decimals that the current log's
-// description of the parameter gives (general form without one), a text value as it is.
-PString FormatLoggedPidValue(const ObdiiPidValue &value, bool english)
-{
-    if (!value.IsNumber())
-        return FormatNumber(value, english, nullptr);
-    PidInfoRecord logged;
-    if (!LogFileGetPidInfo(value.m_uniqueId.c_str(), logged))
-        return FormatNumber(value, english, nullptr);
-    ObdiiPidInfoRecord info{};
-    info.EnglishPrecision = logged.m_englishPrecision;
-    info.MetricPrecision = logged.m_metricPrecision;
-    return FormatNumber(value, english, &info);
-}
-
 PString UnitArgument(const void *argument)
 {
     return argument ? *static_cast<const PString *>(argument) : PString();
@@ -407,7 +392,7 @@ int ObdiiCallbackQueryValue(uint32_t code, const PString &name, const void *argu
             number = GetPidValueEnglishOrMetric(value, english);
         } else {
             kind = kObdiiLookupKindText;
-            text = FormatLoggedPidValue(value, english);
+            text = FormatPidValue(value, english);
         }
         return 1;
     }
@@ -557,7 +542,7 @@ const char16_t *DashboardCallbackGetValueText(const char16_t *uniqueId, int32_t 
     case 3: {
         ObdiiPidValue value;
         if (LogFileGetCurrentFramePidValueByUniqueId(uniqueId, value))
-            g_dashboardText = FormatLoggedPidValue(value, !metric);
+            g_dashboardText = FormatPidValue(value, !metric);
         break;
     }
     default:

@@ -17,6 +17,7 @@
 #include "brevik/app/statusdialogcontext.h"
 #include "obdii/database/obdiirefdbsettings.h"
 #include "obdii/obdiiinternalapi.h"
+#include "obdii/obdiistatus.h"
 
 namespace {
 
@@ -317,6 +318,24 @@ void Obd2Thread::OpenObdiiConnectionWorker(const ObdiiWorkerOpenConnectionEvent 
     Extras().auxInput1Type = Translate(u"N/A");
     if (Extras().auxInputOnly)
         CloseConnection();
+}
+
+void Obd2Thread::DetectT16Interface()
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return;
+    GlobalSettings *settings = WorkerSettings();
+    const PString port = settings ? PString(settings->GetObdiiInterfacePort()) : PString(u"AUTO");
+    const uint32_t address = settings ? settings->GetT16DestinationAddress() : 34;
+    const uint32_t result = api->DetectT16Interface(port, address);
+    if (result != kStatusSuccess) {
+        LogError(Translate(u"Failed to detect the T16 interface! Error %u: %s").GetData(), result,
+                 GetErrorText(result).GetData());
+        return;
+    }
+    LogInfo(Translate(u"T16 interface detected at destination address 0x%02X.").GetData(),
+            address);
 }
 
 void Obd2Thread::CloseConnection()

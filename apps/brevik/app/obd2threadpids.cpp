@@ -17,6 +17,7 @@
 #include "brevik/app/statusdialogcontext.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/obdiiinternalapi.h"
+#include "obdii/obdiistatus.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "obdii/pids/vehiclepidinfo.h"
@@ -204,6 +205,38 @@ void Obd2Thread::ScanPidByDataId(const ObdiiWorkerScanPidByDataIdEvent &request)
     }
     if (wxEvtHandler *replyTo = request.GetReplyTo())
         replyTo->AddPendingEvent(ObdiiPidValueByDataIdEvent(values, scannedIds, succeeded));
+}
+
+void Obd2Thread::ScanPidByUniqueId(const ObdiiWorkerScanPidByUniqueIdEvent &request)
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return;
+    std::unique_ptr<StatusDialogContext> scope;
+    if (!request.GetStatusText().IsEmpty())
+        scope = std::make_unique<StatusDialogContext>(PString(request.GetStatusText()), false);
+
+    const wxArrayString &ids = request.GetIds();
+    LogDebug(u"Obd2Thread::ScanPidByUniqueId() Scanning %u PIDS",
+             static_cast<uint32_t>(ids.size()));
+    ObdiiPidValueArray values;
+    PArrayBool succeeded;
+    for (const wxString &id : ids) {
+        const PString uniqueId(id);
+        LogDebug(u"Obd2Thread::ScanPidByUniqueId() Scanning PID UNIQUE_ID = %s",
+                 uniqueId.GetData());
+        ObdiiPidValue value;
+        const uint32_t result = api->ScanPidByUniqueId(uniqueId, value, false, 0);
+        if (result == kStatusSuccess)
+            LogDebug(u"Obd2Thread::ScanPidByUniqueId() Successful! (%s)", uniqueId.GetData());
+        else
+            LogDebug(u"Obd2Thread::ScanPidByUniqueId() Failed! Status = %u (%s)", result,
+                     uniqueId.GetData());
+        values.Add(value);
+        succeeded.Add(result == kStatusSuccess);
+    }
+    if (wxEvtHandler *replyTo = request.GetReplyTo())
+        replyTo->AddPendingEvent(ObdiiPidValueByUniqueIdEvent(values, succeeded));
 }
 
 void Obd2Thread::AuxInputDataImport(const ObdiiWorkerAuxInputDataImportEvent &request)
