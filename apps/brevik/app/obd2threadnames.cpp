@@ -26,11 +26,12 @@ constexpr int32_t kMaxDecimals = 17;
 
 std::atomic<SerialDeviceEnumerator> g_serialDeviceEnumerator{nullptr};
 
-// The serial devices of this system, from the data port's enumeration (or a test's).
+// The serial devices of this system, from the data port's enumeration (or a test's). The ttyS
+// ports are the COM ports of the list, so they are not probed here.
 PArrayString EnumerateSerialDevices()
 {
     SerialDeviceEnumerator enumerate = g_serialDeviceEnumerator.load();
-    return enumerate ? enumerate() : PDataPortRs232Posix::EnumValidPorts();
+    return enumerate ? enumerate() : PDataPortRs232Posix::EnumValidPorts(false);
 }
 
 bool HasNumberedPrefix(const wxString &name, const wxString &prefix)
