@@ -4,9 +4,12 @@
 // (and for the requesting windows), log lines from the console log's queue.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -26,6 +29,7 @@
 #include "obdii/pids/obdiipidvalue.h"
 #include "resultcollector.h"
 #include "support/elmsim.h"
+#include "support/fakeplugin.h"
 
 namespace {
 
@@ -503,9 +507,9 @@ TEST_F(WorkerHandlersTest, ScanByUniqueIdAnswersEveryIdToTheRequestingWindowOnly
     const auto *answer = First<ObdiiPidValueByUniqueIdEvent>(m_window);
     ASSERT_EQ(3u, answer->GetValues().GetCount());
     ASSERT_EQ(3u, answer->GetSucceeded().GetCount());
-    EXPECT_TRUE(*answer->GetSucceeded().GetAt(0));
-    EXPECT_FALSE(*answer->GetSucceeded().GetAt(1));
-    EXPECT_TRUE(*answer->GetSucceeded().GetAt(2));
+    EXPECT_TRUE(answer->GetSucceeded()[0]);
+    EXPECT_FALSE(answer->GetSucceeded()[1]);
+    EXPECT_TRUE(answer->GetSucceeded()[2]);
     EXPECT_TRUE(Contains(CollectScopes(m_frame).opened, "Reading..."));
 }
 
@@ -543,6 +547,16 @@ TEST_F(WorkerHandlersTest, APluginSettingSurvivesSavingAndLoadingTheSettings)
 // unloading the plug-in that owns one of them must wait until the capture has stopped.
 TEST_F(WorkerHandlersTest, ScriptsAndPluginsStayWhileACaptureHoldsThem)
 {
+    // The test opens the fake plug-in too, to give it a parameter of its own.
+    void *fake = dlopen(FAKEPLUGIN_PATH, RTLD_NOW);
+    ASSERT_NE(nullptr, fake);
+    reinterpret_cast<FakePluginResetFunc>(dlsym(fake, "FakePlugin_Reset"))();
+    ObdiiPluginPidInfo info;
+    std::memset(&info, 0, sizeof(info));
+    std::strcpy(info.uniqueId, "PLG.ONE");
+    std::strcpy(info.name, "Plug-in value");
+    reinterpret_cast<FakePluginAddPidFunc>(dlsym(fake, "FakePlugin_AddPid"))(&info, 0);
+
     const wxString path = wxString::FromUTF8(FAKEPLUGIN_PATH);
     m_settings.AddExamplePidScripts();
     Post(ObdiiWorkerLoadPluginEvent(path, nullptr));
@@ -551,6 +565,7 @@ TEST_F(WorkerHandlersTest, ScriptsAndPluginsStayWhileACaptureHoldsThem)
     PArrayString pids;
     pids.Add(PString(u"SAE.RPM"));
     pids.Add(PString(u"SCRIPT.BOOST"));
+    pids.Add(PString(u"PLG.ONE"));
     Post(ObdiiWorkerStartLogCaptureEvent(kObdiiCaptureMonitoring, 1, pids));
     ASSERT_TRUE(WaitFor([&] { return Count(m_frame, LogFramePidCapturedEventType) > 0; }));
 
@@ -567,6 +582,7 @@ TEST_F(WorkerHandlersTest, ScriptsAndPluginsStayWhileACaptureHoldsThem)
     Drain();
     EXPECT_EQ(1u, LinesWith("Plugin unloaded successfully!"));
     EXPECT_EQ(2u, LinesWith("Loaded 3 PID scripts."));
+    dlclose(fake);
 }
 #endif
 
