@@ -516,7 +516,7 @@ TEST_F(WorkerHandlersTest, ScanByUniqueIdAnswersEveryIdToTheRequestingWindowOnly
 TEST_F(WorkerHandlersTest, T16DetectionIsServedWithTheCoresAnswer)
 {
     // The request carries nothing: the port and address come from the settings.
-    Post(wxCommandEvent(ObdiiWorkerDetectT16EventType));
+    Post(wxThreadEvent(ObdiiWorkerDetectT16EventType));
     Drain();
     EXPECT_EQ(1u, LinesWith("Failed to detect the T16 interface! Error ", true));
 }
