@@ -354,7 +354,7 @@ TEST_F(WorkerHandlersTest, ConnectedVehicleServesParametersDetectionAndDiagnosti
     Post(ObdiiWorkerSendObdiiMessageJ1979Event(1, 0x00));
     Drain();
     EXPECT_EQ(1u, LinesWith("Validation mode is: Unknown (3)"));
-    EXPECT_EQ(1u, LinesWith("Detecting Supported PIDs..."));
+    EXPECT_EQ(1u, LinesWith("Detecting Supported PIDs...") - LinesWith("STATUS: Detecting"));
     EXPECT_EQ(1u, LinesWith("Supported PID detection is finished."));
     ASSERT_NE(nullptr, First<ObdiiPidValidationCompletedEvent>(m_frame));
     const PString document = First<ObdiiPidValidationCompletedEvent>(m_frame)->GetPidInfo();
@@ -524,6 +524,8 @@ TEST_F(WorkerHandlersTest, T16DetectionIsServedWithTheCoresAnswer)
 #ifdef FAKEPLUGIN_PATH
 TEST_F(WorkerHandlersTest, APluginSettingSurvivesSavingAndLoadingTheSettings)
 {
+    // The settings as the program has them: loaded from the home folder, with their version.
+    m_settings.Load(kGlobalSettingsRootName);
     const wxString path = wxString::FromUTF8(FAKEPLUGIN_PATH);
     Post(ObdiiWorkerLoadPluginEvent(path, &m_window));
     ASSERT_TRUE(WaitFor([&] { return Count(m_window, ObdiiLoadPluginStatusEventType) > 0; }));

@@ -66,11 +66,12 @@ TEST(CommPortNames, DevicesOfTheSystemFollowTheComPorts)
     SerialDevices some(&SomeDevices);
     const wxArrayString all = GetCommPortNames(true, true, true, true);
     ASSERT_EQ(all.GetCount(), 39u);
-    EXPECT_EQ(all[33], "/dev/rfcomm0");
-    EXPECT_EQ(all[34], "ttyACM0");
-    EXPECT_EQ(all[35], "ttyUSB2");
-    EXPECT_EQ(all[36], "ttyUSB10");
-    EXPECT_EQ(all[37], "WIFI");
+    EXPECT_EQ(all[33], "COM32");
+    EXPECT_EQ(all[34], "/dev/rfcomm0");
+    EXPECT_EQ(all[35], "ttyACM0");
+    EXPECT_EQ(all[36], "ttyUSB2");
+    EXPECT_EQ(all[37], "ttyUSB10");
+    EXPECT_EQ(all[38], "WIFI");
     // Aux-input lists without serial ports show no devices.
     EXPECT_EQ(GetCommPortNames(true, false, false, true).GetCount(), 2u);
 }
