@@ -1,12 +1,14 @@
 // The program's entry. Until the main window exists the program runs without one: it loads the
-// global settings, starts the OBD-II worker thread (which opens the reference databases) and
-// shows the console log on standard output until it is asked to stop (Ctrl-C or SIGTERM).
+// global settings, starts the OBD-II worker thread (which opens the reference databases), selects
+// the placeholder vehicle (no vehicle is selected yet) and shows the console log on standard
+// output until it is asked to stop (Ctrl-C or SIGTERM).
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 
 #include <wx/init.h>
+#include <wx/intl.h>
 #include <wx/utils.h>
 
 #include "base/text/pstringconv.h"
@@ -83,6 +85,9 @@ int main(int argc, char **argv)
         FlushLogLines();
         return 1;
     }
+    SelectDefaultVehicle();
+    LogInfo(u"%s", PString(wxGetTranslation("Running without a main window; press Ctrl-C to stop."))
+                       .GetData());
     while (!g_stopRequested && IsObdiiWorkerRunning()) {
         FlushLogLines();
         wxMilliSleep(50);

@@ -119,6 +119,7 @@ public:
 
     // Plug-ins, found by file path ignoring case (1007 not loaded, 1008 already loaded).
     ObdiiStatus LoadPlugin(const PString &filePath);
+    // Refuses with 705 while logging: the capture holds the plug-in's parameters.
     ObdiiStatus UnloadPlugin(const PString &filePath);
     ObdiiStatus GetPluginList(PArrayString &filePaths, PArrayString &names);
     ObdiiStatus ShowPluginSettingsDialog(const PString &filePath);
@@ -139,6 +140,8 @@ public:
     // Parameter sets, loaded in this order after a vehicle selection. Each refuses with 70
     // without a selected vehicle and with 705 while logging.
     ObdiiStatus LoadParameterSet();
+    // 800 for a name that is no aux-input type and for every type whose parameters cannot be
+    // made yet (no aux-input parameter maker is installed).
     ObdiiStatus AddAuxInputPids(const PString &auxTypeName);
     ObdiiStatus AddBuiltInPids();
     ObdiiStatus LoadCalcPids(const PString &manufacturer);
@@ -170,6 +173,7 @@ public:
     // Script parameters of the application.
     ObdiiStatus ParameterAddPidScript(const PidScriptDefinition &definition);
     ObdiiStatus ParameterTestPidScript(const PidScriptDefinition &definition, PString &outText);
+    // Refuses with 705 while logging: the capture holds the script parameters.
     ObdiiStatus RemovePidScripts();
     void TraceParameterScriptDefinition(const PidScriptDefinition &definition);
 

@@ -435,6 +435,9 @@ ObdiiStatus ObdiiInternalAPI::ParameterTestPidScript(const PidScriptDefinition &
 ObdiiStatus ObdiiInternalAPI::RemovePidScripts()
 {
     PScopedLock lock(m_lock);
+    // A running capture holds the parameters it scans by pointer.
+    if (m_instance.GetScanMode())
+        return kStatusLoggingNotStopped;
     ObdiiPidList *list = m_instance.GetPidList();
     for (uint32_t i = list->GetCount(); i > 0; --i) {
         if (list->GetPid(i - 1)->GetPidType() == kPidTypeScript)

@@ -23,6 +23,9 @@ ObdiiStatus ObdiiInternalAPI::LoadPlugin(const PString &filePath)
 ObdiiStatus ObdiiInternalAPI::UnloadPlugin(const PString &filePath)
 {
     PScopedLock lock(m_lock);
+    // Unloading deletes the plug-in's parameters, which a running capture holds by pointer.
+    if (m_instance.GetScanMode())
+        return kStatusLoggingNotStopped;
     ObdiiPluginList *list = m_instance.GetPluginList();
     const int32_t index = list->FindByFilePath(filePath);
     if (index < 0)

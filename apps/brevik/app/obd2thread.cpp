@@ -19,6 +19,7 @@
 #include "brevik/app/obdiirequestevents.h"
 #include "obdii/obdiicallbacks.h"
 #include "obdii/obdiiinternalapi.h"
+#include "obdii/pids/vehiclesettingslist.h"
 
 namespace
 {
@@ -43,6 +44,7 @@ struct WorkerShared {
     PString connectedDiagnosticSystem;
     PString connectedDiagnosticSystemName;
     PString pidStateData;
+    VehicleSettingsList vehicleSettings;
 
     int running = 0;
     int connected = 0;
@@ -498,6 +500,34 @@ void SetPidStateData(const PString &data)
 PString GetPidStateData()
 {
     return Read(Shared().pidStateData);
+}
+
+bool GetVehicleSettingValueByName(const PString &name, PString &outValue)
+{
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    return shared.vehicleSettings.GetValueByName(name, outValue);
+}
+
+bool GetVehicleSettingValue(const PString &name, const PString &unit, PString &outValue)
+{
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    return shared.vehicleSettings.GetValue(name, unit, outValue);
+}
+
+bool GetVehicleSettingUnit(const PString &name, PString &outUnit)
+{
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    return shared.vehicleSettings.GetUnit(name, outUnit);
+}
+
+void SetVehicleSettings(const VehicleSettingsList &settings)
+{
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    shared.vehicleSettings = settings;
 }
 
 void AddStreamingClient()

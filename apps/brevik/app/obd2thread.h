@@ -96,6 +96,13 @@ PString GetConnectedDiagnosticSystem();
 PString GetConnectedDiagnosticSystemName();
 void SetPidStateData(const PString &data);
 PString GetPidStateData();
+// The worker's copy of the selected vehicle's named settings, which the vehicle manager replaces
+// on every selection; the core's value queries for vehicle settings read it. Lookups ignore case
+// and give false, leaving the out text unchanged, when nothing is stored.
+bool GetVehicleSettingValueByName(const PString &name, PString &outValue);
+bool GetVehicleSettingValue(const PString &name, const PString &unit, PString &outValue);
+bool GetVehicleSettingUnit(const PString &name, PString &outUnit);
+void SetVehicleSettings(const class VehicleSettingsList &settings);
 void AddStreamingClient();
 // Never goes below 0.
 void RemoveStreamingClient();
@@ -136,16 +143,24 @@ class wxArrayString;
 class wxString;
 
 // Port choices of vehicle interfaces and aux inputs. The stored names ("None", "AUTO", "COM1" to
-// "COM32", "WIFI") go to the settings and the core; their translations are shown. The four flags
-// say which names a list or conversion knows, always in this order.
+// "COM32", then the serial devices this system has, "WIFI") go to the settings and the core; the
+// translations of the fixed names are shown, device names as they are. The four flags say which
+// names a list or conversion knows, always in this order; the devices come with the COM ports.
+// Devices are the data port's enumeration without the ttyS ports (those are the COM ports):
+// "ttyUSB0", "ttyACM0" and "/dev/rfcomm0"-style paths.
 wxArrayString GetCommPortNames(bool includeNone, bool includeAuto, bool includeComPorts,
                                bool includeWifi);
-// The translation of an included name (compared exactly); otherwise that of "AUTO" when "AUTO"
-// is included, else that of "None".
+// Where the lists take the serial devices from; null (the default) is the data port's own
+// enumeration.
+using SerialDeviceEnumerator = PArrayString (*)();
+void SetSerialDeviceEnumerator(SerialDeviceEnumerator enumerate);
+// The display text of an included name (compared exactly); a device name that no list shows now
+// (not plugged in) with the COM ports included stays as it is; otherwise the translation of
+// "AUTO" when "AUTO" is included, else that of "None".
 wxString PortNameToDisplayText(const wxString &portName, bool includeNone, bool includeAuto,
                                bool includeComPorts, bool includeWifi);
-// The included name whose translation equals the text; otherwise "AUTO" when "AUTO" is included,
-// else "None" (untranslated).
+// The included name whose display text equals the text; a device name stays as it is (with the
+// COM ports included); otherwise "AUTO" when "AUTO" is included, else "None" (untranslated).
 wxString DisplayTextToPortName(const wxString &displayText, bool includeNone, bool includeAuto,
                                bool includeComPorts, bool includeWifi);
 // The translated display name of a protocol code by its low byte ("N/A" for an unknown one).
@@ -156,6 +171,9 @@ double GetPidValueEnglishOrMetric(const ObdiiPidValue &value, bool english);
 // A text value's English or metric text; a number with the decimals of the description when one
 // is given ("%g" otherwise), or "### NAN or INF ###".
 PString FormatNumber(const ObdiiPidValue &value, bool english, const ObdiiPidInfoRecord *info);
+// A value as the windows show it: a number with the decimals of the parameter's description
+// (FormatNumber; the current log file's description, "%g" without one), a text as it is.
+PString FormatPidValue(const ObdiiPidValue &value, bool english);
 
 // --- end of names block ---
 
@@ -296,10 +314,11 @@ public:
     // with the reference-database pass phrase.
     void LoadObdiiDatabases();
     // Where the reference databases are read from; empty (the default) means the shipped-data
-    // folder beside the executable or in its installation's share folder.
+    // folder (GetSharedDataFolder).
     static void SetDatabaseFolder(const PString &folder);
     // The settings store the connection handlers read (not owned; the application's settings,
-    // or a test's). Without one the settings' defaults apply.
+    // or a test's), installed as the plug-ins' settings store too. Without one the settings'
+    // defaults apply and plug-in settings are neither kept nor found.
     static void SetSettings(class GlobalSettings *settings);
     static class GlobalSettings *GetSettings();
     // Copies the connection settings into the core's environment before every open.
@@ -322,6 +341,9 @@ public:
     bool LoadCalcPids();
     // Detects the vehicle's modules into the request's module document and posts it.
     void DetectVehicleInfo(const class ObdiiWorkerDetectVehicleInfoEvent &request);
+    // Probes for a T16 interface on the configured port at the configured destination address
+    // and logs the core's answer.
+    void DetectT16Interface();
 
     // --- end of vehicle block ---
 
@@ -334,6 +356,9 @@ public:
     // Validates the parameter list against the vehicle and posts the updated document.
     void DetectSupportedPids(const class ObdiiWorkerDetectSupportedPidsEvent &request);
     void ScanPidByDataId(const class ObdiiWorkerScanPidByDataIdEvent &request);
+    // Scans each unique id once and answers the requesting window with a value and a success
+    // flag per id (also after a failure).
+    void ScanPidByUniqueId(const class ObdiiWorkerScanPidByUniqueIdEvent &request);
     // Reads an aux-input logger's stored data as a capture (mode 6); refused while a capture
     // runs, because the import would take over the capture's mode and log file.
     void AuxInputDataImport(const class ObdiiWorkerAuxInputDataImportEvent &request);
@@ -363,8 +388,10 @@ public:
     // re-applied.
     static void SetPidConfigStore(PidConfigStore *store);
     // The current frame index of the application's log file, for the import's frame events;
-    // installed by the log-file controller (frame 0 without one).
+    // installed by the log-file controller (without one: the current log file's own index).
     static void SetCurrentFrameIndexSource(uint32_t (*source)());
+    // The frame index the import's frame events carry.
+    static int32_t GetCurrentFrameIndex();
 
     // --- end of parameter block ---
 

@@ -20,6 +20,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
+#include "brevik/app/statusdialogcontext.h"
 #include "brevik/app/unitformatsettingsaccess.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"
@@ -216,17 +217,48 @@ void ObdiiCallbackMessageReceived(uint32_t byteCount, const uint8_t *bytes)
 
 // --- Progress and connection state ---
 
-int ObdiiCallbackStatusText(const PString &, double, void *)
+namespace
 {
-    // The status scope that would show the text and offer Cancel belongs to the status dialog,
-    // which this build does not have: detection goes on.
-    return 1;
+
+// A percent as the scope's gauge shows it: truncated, within a range of 100.
+int32_t GaugePosition(double percent)
+{
+    return static_cast<int32_t>(percent);
 }
 
-int ObdiiCallbackProgress(double, void *)
+bool IsGaugePercent(double percent)
 {
-    // As for the status text: without a status scope the operation goes on.
-    return 1;
+    return percent >= 0.0 && percent <= 100.0; // false for not-a-number too
+}
+
+} // namespace
+
+int ObdiiCallbackStatusText(const PString &text, double percent, void *context)
+{
+    auto *scope = static_cast<StatusDialogContext *>(context);
+    if (!scope)
+        return 1;
+    PString shown = Translate(u"Detecting Supported PIDs...");
+    shown += u"\n";
+    shown += text;
+    scope->SetText(shown);
+    if (IsGaugePercent(percent))
+        scope->SetPosition(GaugePosition(percent), 100);
+    return scope->IsCancelRequested() ? 0 : 1;
+}
+
+int ObdiiCallbackProgress(double percent, void *context)
+{
+    auto *scope = static_cast<StatusDialogContext *>(context);
+    if (!scope)
+        return 1;
+    if (IsGaugePercent(percent)) {
+        scope->SetPosition(GaugePosition(percent), 100);
+        scope->ShowProgress();
+    } else {
+        scope->HideProgress();
+    }
+    return scope->IsCancelRequested() ? 0 : 1;
 }
 
 namespace
@@ -309,19 +341,9 @@ bool GetLoggedValueAt(const char16_t *uniqueId, int64_t index, ObdiiPidValue &ou
     return LogFileGetFramePidValueByUniqueId(uint32_t(index), uniqueId, out);
 }
 
-// A value's text as the windows show it: a number with the decimals that the current log's
-// description of the parameter gives (general form without one), a text value as it is.
-PString FormatLoggedPidValue(const ObdiiPidValue &value, bool english)
+PString UnitArgument(const void *argument)
 {
-    if (!value.IsNumber())
-        return FormatNumber(value, english, nullptr);
-    PidInfoRecord logged;
-    if (!LogFileGetPidInfo(value.m_uniqueId.c_str(), logged))
-        return FormatNumber(value, english, nullptr);
-    ObdiiPidInfoRecord info{};
-    info.EnglishPrecision = logged.m_englishPrecision;
-    info.MetricPrecision = logged.m_metricPrecision;
-    return FormatNumber(value, english, &info);
+    return argument ? *static_cast<const PString *>(argument) : PString();
 }
 
 int64_t FrameIndexArgument(const void *argument)
@@ -371,7 +393,7 @@ int ObdiiCallbackQueryValue(uint32_t code, const PString &name, const void *argu
             number = GetPidValueEnglishOrMetric(value, english);
         } else {
             kind = kObdiiLookupKindText;
-            text = FormatLoggedPidValue(value, english);
+            text = FormatPidValue(value, english);
         }
         return 1;
     }
@@ -394,12 +416,15 @@ int ObdiiCallbackQueryValue(uint32_t code, const PString &name, const void *argu
         return 1;
     }
     case 12:
-    case 13:
-    case 14:
-        // Vehicle settings answer as text, found or not; the worker keeps no vehicle settings
-        // yet, so nothing is found.
+        // Vehicle settings answer as text, found or not; the argument is the unit's text.
         kind = kObdiiLookupKindText;
-        return 0;
+        return GetVehicleSettingValue(name, UnitArgument(argument), text) ? 1 : 0;
+    case 13:
+        kind = kObdiiLookupKindText;
+        return GetVehicleSettingValueByName(name, text) ? 1 : 0;
+    case 14:
+        kind = kObdiiLookupKindText;
+        return GetVehicleSettingUnit(name, text) ? 1 : 0;
     default:
         return 0;
     }
@@ -527,7 +552,7 @@ const char16_t *DashboardCallbackGetValueText(const char16_t *uniqueId, int32_t 
     case 3: {
         ObdiiPidValue value;
         if (LogFileGetCurrentFramePidValueByUniqueId(uniqueId, value))
-            g_dashboardText = FormatLoggedPidValue(value, !metric);
+            g_dashboardText = FormatPidValue(value, !metric);
         break;
     }
     case 10:

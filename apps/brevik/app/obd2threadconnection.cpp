@@ -1,22 +1,23 @@
 #include "brevik/app/obd2thread.h"
 
 #include <atomic>
-#include <string>
-#include <unistd.h>
 
 #include <wx/intl.h>
 
 #include "base/core/parraystring.h"
 #include "base/core/pscopedlock.h"
 #include "base/files/ppath.h"
+#include "base/files/pshareddata.h"
 #include "base/text/pstringconv.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obdiievents.h"
 #include "brevik/app/privatelabel.h"
+#include "brevik/app/statusdialogcontext.h"
 #include "obdii/database/obdiirefdbsettings.h"
 #include "obdii/obdiiinternalapi.h"
+#include "obdii/obdiistatus.h"
 
 namespace {
 
@@ -76,19 +77,7 @@ PString Translate(const char16_t *text)
     return PString(wxGetTranslation(WideToWxString(text)));
 }
 
-// The folder of the running executable, with a trailing separator; empty when unknown.
-PString ExecutableFolder()
-{
-    char buffer[4096];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
-        return PString();
-    std::string folder(buffer, static_cast<size_t>(length));
-    folder.erase(folder.find_last_of('/') + 1);
-    return PString(wxString::FromUTF8(folder.c_str()));
-}
-
-// The reference databases ship beside the executable or in the installation's share folder.
+// The reference databases are shipped data, unless a folder of their own was set.
 PString ResolveDatabasePath(const char16_t *fileName)
 {
     PString folder;
@@ -96,23 +85,12 @@ PString ResolveDatabasePath(const char16_t *fileName)
         PScopedLock lock(DatabaseFolderLock());
         folder = DatabaseFolderSetting();
     }
-    if (!folder.IsEmpty()) {
-        PString path = folder;
-        if (!path.EndsWith(u"/"))
-            path.Append(u"/");
-        return path.Append(fileName);
-    }
-    const PString exe = ExecutableFolder();
-    if (exe.IsEmpty())
-        return PString(fileName);
-    const char16_t *const candidates[] = {u"", u"share/brevik/", u"../share/brevik/"};
-    for (const char16_t *sub : candidates) {
-        PString path = exe;
-        path.Append(sub).Append(fileName);
-        if (FileExists(path))
-            return path;
-    }
-    return PString(fileName);
+    if (folder.IsEmpty())
+        return GetSharedDataPath(PString(fileName));
+    PString path = folder;
+    if (!path.EndsWith(u"/"))
+        path.Append(u"/");
+    return path.Append(fileName);
 }
 
 bool IsNone(const PString &text)
@@ -183,6 +161,8 @@ void Obd2Thread::SetDatabaseFolder(const PString &folder)
 void Obd2Thread::SetSettings(GlobalSettings *settings)
 {
     g_settings.store(settings);
+    // The plug-ins keep their settings in the same store, saved with the others.
+    SetPluginSettingsStore(settings);
 }
 
 GlobalSettings *Obd2Thread::GetSettings()
@@ -263,6 +243,7 @@ void Obd2Thread::OpenObdiiConnectionWorker(const ObdiiWorkerOpenConnectionEvent 
     if (!api)
         return;
     ApplyObdiiSettings();
+    StatusDialogContext scope(Translate(u"Opening OBD-II Connection..."), false);
 
     const PString systemId = ChooseDiagnosticSystem(request.GetDiagnosticSystem());
     const bool auxInputOnly = request.GetDummyConnection();
@@ -336,11 +317,30 @@ void Obd2Thread::OpenObdiiConnectionWorker(const ObdiiWorkerOpenConnectionEvent 
         CloseConnection();
 }
 
+void Obd2Thread::DetectT16Interface()
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return;
+    GlobalSettings *settings = WorkerSettings();
+    const PString port = settings ? PString(settings->GetObdiiInterfacePort()) : PString(u"AUTO");
+    const uint32_t address = settings ? settings->GetT16DestinationAddress() : 34;
+    const uint32_t result = api->DetectT16Interface(port, address);
+    if (result != kStatusSuccess) {
+        LogError(Translate(u"Failed to detect the T16 interface! Error %u: %s").GetData(), result,
+                 GetErrorText(result).GetData());
+        return;
+    }
+    LogInfo(Translate(u"T16 interface detected at destination address 0x%02X.").GetData(),
+            address);
+}
+
 void Obd2Thread::CloseConnection()
 {
     ObdiiInternalAPI *api = GetObdiiInternalAPI();
     if (!api)
         return;
+    StatusDialogContext scope(Translate(u"Closing OBD-II Connection..."), false);
     // A running capture is stopped first; its logging-status event goes out before the answer.
     if (IsCaptureActive())
         StopLogCapture();

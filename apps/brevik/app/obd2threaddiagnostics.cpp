@@ -211,7 +211,13 @@ void Obd2Thread::ReloadPidScripts()
     if (!api)
         return;
     LogInfo(Translate(u"Loading PID scripts...").GetData());
-    api->RemovePidScripts();
+    // A running capture keeps its script parameters (705); adding the scripts again would only
+    // make second copies of them.
+    const uint32_t removed = api->RemovePidScripts();
+    if (removed != 0) {
+        LogFailure(u"Failed to reload PID scripts! Error %u: %s", removed);
+        return;
+    }
     uint32_t loaded = 0;
     if (GlobalSettings *settings = GetSettings()) {
         const uint32_t count = settings->GetPidScriptCount();

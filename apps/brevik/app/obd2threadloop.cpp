@@ -67,7 +67,7 @@ void Dispatch(Obd2Thread &thread, const wxEvent &request)
         if (auto *detect = As<ObdiiWorkerDetectVehicleInfoEvent>(request))
             thread.DetectVehicleInfo(*detect);
     } else if (type == ObdiiWorkerDetectT16EventType) {
-        // T16 destination detection (data port).
+        thread.DetectT16Interface();
     } else if (type == ObdiiWorkerGetFreezeFrameDataEventType) {
         if (auto *freeze = As<ObdiiWorkerGetFreezeFrameDataEvent>(request))
             thread.GetFreezeFrameData(*freeze);
@@ -109,7 +109,8 @@ void Dispatch(Obd2Thread &thread, const wxEvent &request)
     } else if (type == ObdiiWorkerReadVinEventType) {
         thread.ReadVin();
     } else if (type == ObdiiWorkerScanPidByUniqueIdEventType) {
-        // Parameter scan by unique id (the layout of the scan-by-data-id request).
+        if (auto *scan = As<ObdiiWorkerScanPidByUniqueIdEvent>(request))
+            thread.ScanPidByUniqueId(*scan);
     } else if (type == ObdiiWorkerScanPidByDataIdEventType) {
         if (auto *scan = As<ObdiiWorkerScanPidByDataIdEvent>(request))
             thread.ScanPidByDataId(*scan);

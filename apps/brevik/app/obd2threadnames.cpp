@@ -4,8 +4,15 @@
 #include <wx/string.h>
 #include <wx/translation.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <vector>
 
+#include "base/core/parraystring.h"
+#include "base/ports/pdataportrs232posix.h"
+#include "obdii/logfile/logfile.h"
+#include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
 
@@ -17,7 +24,82 @@ constexpr int kComPortCount = 32;
 // must not ask for a text of millions of characters.
 constexpr int32_t kMaxDecimals = 17;
 
-// The names a set of flags includes, in list order.
+std::atomic<SerialDeviceEnumerator> g_serialDeviceEnumerator{nullptr};
+
+// The serial devices of this system, from the data port's enumeration (or a test's). The ttyS
+// ports are the COM ports of the list, so they are not probed here.
+PArrayString EnumerateSerialDevices()
+{
+    SerialDeviceEnumerator enumerate = g_serialDeviceEnumerator.load();
+    return enumerate ? enumerate() : PDataPortRs232Posix::EnumValidPorts(false);
+}
+
+bool HasNumberedPrefix(const wxString &name, const wxString &prefix)
+{
+    if (!name.StartsWith(prefix) || name.length() == prefix.length())
+        return false;
+    for (size_t i = prefix.length(); i < name.length(); ++i) {
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+// The Linux names of serial devices that the lists show after the COM ports and that a setting
+// keeps as stored: "ttyUSB0", "ttyACM0", "rfcomm0" and absolute paths inside /dev. The ttyS
+// devices are the COM ports themselves.
+bool IsSerialDeviceName(const wxString &name)
+{
+    if (name.StartsWith(wxS("/dev/")))
+        return name.length() > 5 && name.Find(wxS("/..")) == wxNOT_FOUND;
+    return HasNumberedPrefix(name, wxS("ttyUSB")) || HasNumberedPrefix(name, wxS("ttyACM"))
+           || HasNumberedPrefix(name, wxS("rfcomm"));
+}
+
+// Devices in a steady order: by name without its number, then by number ("ttyUSB2" before
+// "ttyUSB10").
+bool ComesBefore(const wxString &a, const wxString &b)
+{
+    auto split = [](const wxString &name, wxString &stem, unsigned long &number) {
+        size_t digits = name.length();
+        while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+            --digits;
+        stem = name.Left(digits);
+        number = 0;
+        name.Mid(digits).ToULong(&number);
+    };
+    wxString stemA;
+    wxString stemB;
+    unsigned long numberA = 0;
+    unsigned long numberB = 0;
+    split(a, stemA, numberA);
+    split(b, stemB, numberB);
+    if (stemA != stemB)
+        return stemA < stemB;
+    if (numberA != numberB)
+        return numberA < numberB;
+    return a < b;
+}
+
+wxArrayString SerialDeviceNames()
+{
+    std::vector<wxString> devices;
+    const PArrayString found = EnumerateSerialDevices();
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+        const wxString name = found.GetAt(i)->ToWxString();
+        if (!IsSerialDeviceName(name))
+            continue;
+        if (std::find(devices.begin(), devices.end(), name) == devices.end())
+            devices.push_back(name);
+    }
+    std::sort(devices.begin(), devices.end(), ComesBefore);
+    wxArrayString names;
+    for (const wxString &name : devices)
+        names.Add(name);
+    return names;
+}
+
+// The names a set of flags includes, in list order; the serial devices follow the COM ports.
 wxArrayString IncludedPortNames(bool includeNone, bool includeAuto, bool includeComPorts,
                                 bool includeWifi)
 {
@@ -29,10 +111,18 @@ wxArrayString IncludedPortNames(bool includeNone, bool includeAuto, bool include
     if (includeComPorts) {
         for (int i = 1; i <= kComPortCount; ++i)
             names.Add(wxString::Format(wxS("COM%d"), i));
+        for (const wxString &device : SerialDeviceNames())
+            names.Add(device);
     }
     if (includeWifi)
         names.Add(wxS("WIFI"));
     return names;
+}
+
+// A device name is shown as it is; the fixed names are translated.
+wxString PortDisplayText(const wxString &name)
+{
+    return IsSerialDeviceName(name) ? name : wxGetTranslation(name);
 }
 
 wxString FallbackPortName(bool includeAuto)
@@ -48,8 +138,13 @@ wxArrayString GetCommPortNames(bool includeNone, bool includeAuto, bool includeC
     wxArrayString texts =
         IncludedPortNames(includeNone, includeAuto, includeComPorts, includeWifi);
     for (wxString &text : texts)
-        text = wxGetTranslation(text);
+        text = PortDisplayText(text);
     return texts;
+}
+
+void SetSerialDeviceEnumerator(SerialDeviceEnumerator enumerate)
+{
+    g_serialDeviceEnumerator.store(enumerate);
 }
 
 wxString PortNameToDisplayText(const wxString &portName, bool includeNone, bool includeAuto,
@@ -59,8 +154,11 @@ wxString PortNameToDisplayText(const wxString &portName, bool includeNone, bool 
         IncludedPortNames(includeNone, includeAuto, includeComPorts, includeWifi);
     for (const wxString &name : names) {
         if (name == portName)
-            return wxGetTranslation(name);
+            return PortDisplayText(name);
     }
+    // A device that is not plugged in now keeps its stored name.
+    if (includeComPorts && IsSerialDeviceName(portName))
+        return portName;
     return wxGetTranslation(FallbackPortName(includeAuto));
 }
 
@@ -70,9 +168,11 @@ wxString DisplayTextToPortName(const wxString &displayText, bool includeNone, bo
     const wxArrayString names =
         IncludedPortNames(includeNone, includeAuto, includeComPorts, includeWifi);
     for (const wxString &name : names) {
-        if (wxGetTranslation(name) == displayText)
+        if (PortDisplayText(name) == displayText)
             return name;
     }
+    if (includeComPorts && IsSerialDeviceName(displayText))
+        return displayText;
     return FallbackPortName(includeAuto);
 }
 
@@ -137,4 +237,19 @@ PString FormatNumber(const ObdiiPidValue &value, bool english, const ObdiiPidInf
     if (decimals > kMaxDecimals)
         decimals = kMaxDecimals;
     return PString::Format(u"%.*f", static_cast<int>(decimals), number);
+}
+
+PString FormatPidValue(const ObdiiPidValue &value, bool english)
+{
+    if (!value.IsNumber())
+        return FormatNumber(value, english, nullptr);
+    // The open configuration's descriptions come from the current log file until configurations
+    // exist.
+    PidInfoRecord logged;
+    if (!LogFileGetPidInfo(value.m_uniqueId.c_str(), logged))
+        return FormatNumber(value, english, nullptr);
+    ObdiiPidInfoRecord info{};
+    info.EnglishPrecision = logged.m_englishPrecision;
+    info.MetricPrecision = logged.m_metricPrecision;
+    return FormatNumber(value, english, &info);
 }

@@ -15,7 +15,9 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obdiievents.h"
 #include "brevik/app/statusdialogcontext.h"
+#include "obdii/logfile/logfile.h"
 #include "obdii/obdiiinternalapi.h"
+#include "obdii/obdiistatus.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "obdii/pids/vehiclepidinfo.h"
@@ -39,15 +41,9 @@ void PostToMainFrame(const wxEvent &event)
         frame->AddPendingEvent(event);
 }
 
-int32_t CurrentFrameIndex()
-{
-    uint32_t (*source)() = g_frameIndexSource.load();
-    return source ? static_cast<int32_t>(source()) : 0;
-}
-
 void PostFrameCaptured(bool progressOnly)
 {
-    LogFrameCapturedEvent event(CurrentFrameIndex());
+    LogFrameCapturedEvent event(Obd2Thread::GetCurrentFrameIndex());
     event.SetProgressOnly(progressOnly);
     PostToMainFrame(event);
 }
@@ -78,6 +74,14 @@ void Obd2Thread::SetPidConfigStore(PidConfigStore *store)
 void Obd2Thread::SetCurrentFrameIndexSource(uint32_t (*source)())
 {
     g_frameIndexSource.store(source);
+}
+
+// The frame the import has reached: the application's current log file's, unless the log-file
+// controller installed its own source.
+int32_t Obd2Thread::GetCurrentFrameIndex()
+{
+    uint32_t (*source)() = g_frameIndexSource.load();
+    return static_cast<int32_t>(source ? source() : LogFileGetCurrentFrameIndex());
 }
 
 void Obd2Thread::GetParameterList()
@@ -201,6 +205,38 @@ void Obd2Thread::ScanPidByDataId(const ObdiiWorkerScanPidByDataIdEvent &request)
     }
     if (wxEvtHandler *replyTo = request.GetReplyTo())
         replyTo->AddPendingEvent(ObdiiPidValueByDataIdEvent(values, scannedIds, succeeded));
+}
+
+void Obd2Thread::ScanPidByUniqueId(const ObdiiWorkerScanPidByUniqueIdEvent &request)
+{
+    ObdiiInternalAPI *api = GetObdiiInternalAPI();
+    if (!api)
+        return;
+    std::unique_ptr<StatusDialogContext> scope;
+    if (!request.GetStatusText().IsEmpty())
+        scope = std::make_unique<StatusDialogContext>(PString(request.GetStatusText()), false);
+
+    const wxArrayString &ids = request.GetIds();
+    LogDebug(u"Obd2Thread::ScanPidByUniqueId() Scanning %u PIDS",
+             static_cast<uint32_t>(ids.size()));
+    ObdiiPidValueArray values;
+    PArrayBool succeeded;
+    for (const wxString &id : ids) {
+        const PString uniqueId(id);
+        LogDebug(u"Obd2Thread::ScanPidByUniqueId() Scanning PID UNIQUE_ID = %s",
+                 uniqueId.GetData());
+        ObdiiPidValue value;
+        const uint32_t result = api->ScanPidByUniqueId(uniqueId, value, false, 0);
+        if (result == kStatusSuccess)
+            LogDebug(u"Obd2Thread::ScanPidByUniqueId() Successful! (%s)", uniqueId.GetData());
+        else
+            LogDebug(u"Obd2Thread::ScanPidByUniqueId() Failed! Status = %u (%s)", result,
+                     uniqueId.GetData());
+        values.Add(value);
+        succeeded.Add(result == kStatusSuccess);
+    }
+    if (wxEvtHandler *replyTo = request.GetReplyTo())
+        replyTo->AddPendingEvent(ObdiiPidValueByUniqueIdEvent(values, succeeded));
 }
 
 void Obd2Thread::AuxInputDataImport(const ObdiiWorkerAuxInputDataImportEvent &request)

@@ -9,6 +9,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obdiievents.h"
 #include "brevik/app/privatelabel.h"
+#include "brevik/app/statusdialogcontext.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
 #include "obdii/obdiiinternalapi.h"
 
@@ -41,6 +42,7 @@ void Obd2Thread::ReadVin()
     ObdiiInternalAPI *api = GetObdiiInternalAPI();
     if (!api)
         return;
+    StatusDialogContext scope(Translate(u"Retrieving VIN..."), false);
     PString vin;
     if (api->ReadVin(vin) == 0)
         LogInfo(Translate(u"VIN is %s\n").GetData(), vin.GetData());
@@ -54,6 +56,7 @@ void Obd2Thread::LoadPidSet(const ObdiiWorkerLoadPidSetEvent &request)
     ObdiiInternalAPI *api = GetObdiiInternalAPI();
     if (!api)
         return;
+    StatusDialogContext scope(Translate(u"Loading OBD-II Parameter Set..."), false);
     const PString year = request.GetYear();
     const PString make = request.GetMake();
     const PString model = request.GetModel();
@@ -115,7 +118,8 @@ void Obd2Thread::LoadPidSet(const ObdiiWorkerLoadPidSetEvent &request)
         success = false;
     }
 
-    // Script and plug-in parameters: ReloadPidScripts and ReloadPluginPids.
+    ReloadPidScripts();
+    ReloadPluginPids();
 
     PArrayString manufacturers;
     api->GetTroubleCodeManufacturerList(manufacturers);
@@ -154,6 +158,7 @@ void Obd2Thread::DetectVehicleInfo(const ObdiiWorkerDetectVehicleInfoEvent &requ
     ObdiiInternalAPI *api = GetObdiiInternalAPI();
     if (!api)
         return;
+    StatusDialogContext scope(Translate(u"Detecting Vehicle Information..."), false);
     VehicleModuleInfo document;
     document.LoadFromText(request.GetModuleInfo());
 

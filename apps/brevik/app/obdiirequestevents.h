@@ -539,6 +539,30 @@ private:
     wxEvtHandler *m_replyTo;
 };
 
+// Scans parameters once by unique id for a window: the layout of the scan by data id; the answer
+// (ObdiiPidValueByUniqueIdEvent) goes to the reply-to window only.
+class ObdiiWorkerScanPidByUniqueIdEvent : public wxEvent
+{
+public:
+    ObdiiWorkerScanPidByUniqueIdEvent(const wxArrayString &ids, const wxString &statusText,
+                                      wxEvtHandler *replyTo)
+        : wxEvent(wxID_ANY, ObdiiWorkerScanPidByUniqueIdEventType), m_ids(ids),
+          m_statusText(statusText), m_replyTo(replyTo)
+    {
+    }
+    ~ObdiiWorkerScanPidByUniqueIdEvent() override = default;
+    wxEvent *Clone() const override { return new ObdiiWorkerScanPidByUniqueIdEvent(*this); }
+
+    const wxArrayString &GetIds() const { return m_ids; }
+    const wxString &GetStatusText() const { return m_statusText; }
+    wxEvtHandler *GetReplyTo() const { return m_replyTo; }
+
+private:
+    wxArrayString m_ids;
+    wxString m_statusText;
+    wxEvtHandler *m_replyTo;
+};
+
 // Imports the stored data of an aux-input logger (the wizard sends the type "PLX").
 class ObdiiWorkerAuxInputDataImportEvent : public wxEvent
 {

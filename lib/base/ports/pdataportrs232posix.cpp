@@ -421,7 +421,7 @@ void PDataPortRs232Posix::FlushImpl()
         tcflush(m_fd, TCIOFLUSH);
 }
 
-PArrayString PDataPortRs232Posix::EnumValidPorts()
+PArrayString PDataPortRs232Posix::EnumValidPorts(bool includeStandardPorts)
 {
     DataPortTrace(u"PDataPortRs232Posix::EnumValidPorts()");
     PArrayString ports;
@@ -432,7 +432,7 @@ PArrayString PDataPortRs232Posix::EnumValidPorts()
         const char *name = entry->d_name;
         PStringA path = PStringA::Format("/dev/%s", name);
         if (NameHasNumberedPrefix(name, "ttyS")) {
-            if (SerialPortAnswers(path.c_str()))
+            if (includeStandardPorts && SerialPortAnswers(path.c_str()))
                 ports.Add(Utf8ToWideString(name));
         } else if (NameHasNumberedPrefix(name, "ttyUSB") || NameHasNumberedPrefix(name, "ttyACM")) {
             ports.Add(Utf8ToWideString(name));

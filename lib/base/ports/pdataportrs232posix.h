@@ -33,8 +33,9 @@ public:
     // name without a number from 1, a bare name holding '/', or a path leaving /dev.
     static bool GetDevicePath(const char16_t *identifier, PString &path);
     // ttyS* ports that answer, and every ttyUSB*, ttyACM* and rfcomm* device, as names that
-    // Create opens again ("ttyS0", "ttyUSB0", "/dev/rfcomm0"); unsorted.
-    static PArrayString EnumValidPorts();
+    // Create opens again ("ttyS0", "ttyUSB0", "/dev/rfcomm0"); unsorted. Without
+    // includeStandardPorts the ttyS* ports are neither probed nor listed.
+    static PArrayString EnumValidPorts(bool includeStandardPorts = true);
 
 private:
     bool AsyncEnabled() const { return (GetFlags() & FlagAsyncDisabled) == 0; }

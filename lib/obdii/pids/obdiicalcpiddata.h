@@ -1,7 +1,7 @@
 #pragma once
 // The calculated-parameter archive: a plain zip of PID script files shipped with the program's
-// data. It is found beside the executable or in the share folder of its installation
-// ("<prefix>/share/brevik"), read once on first use, and kept in memory.
+// data. It is found through the shipped-data lookup (base/files/pshareddata.h), read once on
+// first use, and kept in memory.
 #include "base/core/parray.h"
 #include "base/text/pstring.h"
 

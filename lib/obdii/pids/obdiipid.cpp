@@ -113,7 +113,7 @@ ObdiiStatus ObdiiPid::ScaleNumber(double number)
 {
     ObdiiPidValue value;
     value.m_uniqueId = m_uniqueId;
-    value.m_dataId = m_value.m_dataId;
+    value.m_dataId = m_dataId;
     value.m_type = kObdiiPidValueNumber;
     value.m_englishValue = number;
     value.m_metricValue = number;
@@ -126,7 +126,7 @@ ObdiiStatus ObdiiPid::ScaleText(const PString &text)
 {
     ObdiiPidValue value;
     value.m_uniqueId = m_uniqueId;
-    value.m_dataId = m_value.m_dataId;
+    value.m_dataId = m_dataId;
     value.m_type = kObdiiPidValueText;
     value.m_englishText = text;
     value.m_metricText = text;
@@ -277,6 +277,8 @@ uint32_t ObdiiPid::GetResponseTimeout() const
 void ObdiiPid::SetValue(const ObdiiPidValue &value, bool stamp)
 {
     m_value = value;
+    // Whoever made the value, it belongs to this parameter: logs and pages find it by data id.
+    m_value.m_dataId = m_dataId;
     if (stamp)
         m_value.m_timestamp = GetTimeSinceScanStart();
 }

@@ -58,8 +58,11 @@ bool ObdiiPidList::AddAuxInputPids(ObdiiInstance *instance, const PString &auxTy
     for (const char16_t *name : kAuxInputTypeNames) {
         if (auxTypeName.CompareNoCase(name) != 0)
             continue;
-        if (ObdiiAuxPidMaker maker = g_auxPidMaker.load())
-            maker(instance, PString(name), *this);
+        // Until the aux-input kinds install their maker, no type's parameters can be added.
+        ObdiiAuxPidMaker maker = g_auxPidMaker.load();
+        if (!maker)
+            return false;
+        maker(instance, PString(name), *this);
         return true;
     }
     return false;

@@ -21,11 +21,13 @@
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/obdiiinternalapi.h"
+#include "obdii/obdiistatus.h"
 #include "obdii/obdiitrace.h"
 #include "obdii/pids/obdiifcxxpidlist.h"
 #include "obdii/pids/obdiipid.h"
 #include "obdii/pids/obdiipid7ex_22_fcxx.h"
 #include "obdii/pids/obdiipidinforecord.h"
+#include "obdii/pids/obdiipidlist.h"
 #include "obdii/plugins/obdiiplugin.h"
 #include "obdii/plugins/obdiipluginlist.h"
 #include "obdii/scanmode/obdiiscanmode.h"
@@ -258,6 +260,13 @@ TEST(FcxxPidListTest, NamesEveryRowByEcuIdentifierAndWidth)
 
 // ---------------------------------------------------------------- preconditions
 
+void MakeOneAuxPid(ObdiiInstance *instance, const PString &auxTypeName, ObdiiPidList &list)
+{
+    PString id(u"AUX.");
+    id.Append(auxTypeName);
+    list.Add(new FakePid(instance, id.GetData(), 1));
+}
+
 TEST_F(FacadePidsTest, ParameterOperationsRefuseWithoutVehicleConnectionOrWhileLogging)
 {
     ObdiiPidValue value;
@@ -278,8 +287,16 @@ TEST_F(FacadePidsTest, ParameterOperationsRefuseWithoutVehicleConnectionOrWhileL
     EXPECT_EQ(kStatusInterfaceNotConnected, api->LoggingStart(1, Ids({u"SAE.RPM"}), false));
     for (ObdiiStatus status : {api->LoggingStop(), api->LoggingPause(), api->LoggingResume()})
         EXPECT_EQ(kStatusLoggingNotStarted, status);
+    // Until the aux-input kinds install their maker no type's parameters exist: 800 for all.
+    SetObdiiAuxPidMaker(nullptr);
     EXPECT_EQ(kStatusUnknownAuxInputType, api->AddAuxInputPids(u"NoSuchSensor"));
-    EXPECT_EQ(0u, api->AddAuxInputPids(u"techedge"));
+    EXPECT_EQ(kStatusUnknownAuxInputType, api->AddAuxInputPids(u"techedge"));
+    SetObdiiAuxPidMaker(&MakeOneAuxPid);
+    EXPECT_EQ(kStatusUnknownAuxInputType, api->AddAuxInputPids(u"NoSuchSensor"));
+    const uint32_t beforeAux = api->GetParameterCount();
+    EXPECT_EQ(kStatusSuccess, api->AddAuxInputPids(u"techedge"));
+    SetObdiiAuxPidMaker(nullptr);
+    EXPECT_EQ(beforeAux + 1, api->GetParameterCount());
 
     ASSERT_EQ(0u, api->OpenConnection(u"dummy", u"", u"", u""));
     List()->Add(new FakePid(api->GetInstance(), u"TEST.LOG", 100));
@@ -291,6 +308,9 @@ TEST_F(FacadePidsTest, ParameterOperationsRefuseWithoutVehicleConnectionOrWhileL
     EXPECT_EQ(kStatusLoggingNotStopped, api->AddBuiltInPids());
     EXPECT_EQ(kStatusLoggingNotStopped, api->AddBuiltIn7Ex22FcxxPids());
     EXPECT_EQ(kStatusLoggingNotStopped, api->ValidatePids(1, nullptr));
+    // Script and plug-in parameters stay while the capture holds them.
+    EXPECT_EQ(kStatusLoggingNotStopped, api->RemovePidScripts());
+    EXPECT_EQ(kStatusLoggingNotStopped, api->UnloadPlugin(u"/no/such/plugin.so"));
     EXPECT_EQ(count, api->GetParameterCount());
     EXPECT_EQ(0u, api->LoggingStop());
     EXPECT_FALSE(api->IsLoggingStarted());
@@ -736,6 +756,11 @@ TEST_F(FacadePidsTest, ElmConnectionScansValidatesAndLogsFramesIntoALogFile)
     ASSERT_FALSE(g_progress.empty());
     EXPECT_EQ(100.0, g_progress.back().second);
 
+    // A data id of the parameter travels with every value it logs, into the saved description.
+    ObdiiPid *fc21 = List()->FindPidByUniqueId(u"7E0.FC21");
+    ASSERT_NE(nullptr, fc21);
+    fc21->SetDataId(u"TEST.FC21");
+
     LogFileClear();
     ASSERT_EQ(0u, api->LoggingStart(1, Ids({u"7E0.FC21"}), false));
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -756,6 +781,10 @@ TEST_F(FacadePidsTest, ElmConnectionScansValidatesAndLogsFramesIntoALogFile)
     ASSERT_TRUE(LogFileGetFramePidValueByUniqueId(0, u"7E0.FC21", logged));
     EXPECT_EQ(305419896.0, logged.m_englishValue);
     EXPECT_EQ(305419896.0, logged.m_metricValue);
+    EXPECT_EQ(PString(u"TEST.FC21"), logged.m_dataId);
+    PidInfoRecord description;
+    ASSERT_TRUE(LogFileGetPidInfo(u"7E0.FC21", description));
+    EXPECT_EQ(PString(u"TEST.FC21"), description.m_dataId);
 
     EXPECT_EQ(0u, api->CloseConnection());
     EXPECT_FALSE(api->IsConnected());

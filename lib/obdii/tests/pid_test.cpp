@@ -188,12 +188,15 @@ TEST(PidState, ResetRestoresDefaultsAndEmptiesTheCurrentState)
     pid.AddValidEcu(0x7E8);
     pid.SetRawValue(Raw({1, 2}, 16, 1));
     pid.SetDataValueInt(u"count", 3, 0, u"");
+    // A value takes its parameter's data id, whatever the value record said.
+    pid.SetDataId(u"kept");
     ObdiiPidValue value;
     value.m_uniqueId = u"X";
-    value.m_dataId = u"kept";
+    value.m_dataId = u"other";
     value.m_type = 1;
     value.m_englishValue = 5;
     pid.SetValue(value, false);
+    EXPECT_EQ("kept", Narrow(pid.GetValue().m_dataId));
     pid.SetScriptStatus(0);
 
     pid.ResetState();

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -181,6 +184,19 @@ TEST(ObdiiPidList, LoadsEveryScriptFileOfTheCalculatedArchive)
     ObdiiInstance empty;
     empty.GetCalcPidData()->SetArchivePath(u"/nonexistent/calc.zip");
     EXPECT_FALSE(empty.GetPidList()->LoadCalcPids(&empty, u"Maker"));
+}
+
+TEST(ObdiiPidList, CalcArchiveIsTheShippedOneWithoutAPathOfItsOwn)
+{
+    // The test program runs from the build tree, so the lookup must find the archive built in
+    // its share/brevik, byte for byte.
+    ObdiiInstance instance;
+    const PArrayUint8 *bytes = instance.GetCalcPidData()->GetArchiveBytes();
+    ASSERT_NE(nullptr, bytes);
+    std::ifstream in(BREVIK_SHARE_DIR "/calcpids.zip", std::ios::binary);
+    const std::string built((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(built.size(), bytes->GetCount());
+    EXPECT_EQ(0, std::memcmp(built.data(), bytes->GetData(), built.size()));
 }
 
 TEST(ObdiiPidList, DataValuesAreClearedAndSetByTagNames)

@@ -20,11 +20,13 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
+#include "brevik/app/statusdialogcontext.h"
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/obdiicallbacks.h"
 #include "obdii/pids/obdiipidvalue.h"
+#include "obdii/pids/vehiclesettingslist.h"
 
 namespace
 {
@@ -286,6 +288,37 @@ TEST_F(QueryTest, CurrentFrameAndUnknownQueries)
     EXPECT_EQ(m_kind, kObdiiLookupKindText);
 }
 
+TEST_F(QueryTest, VehicleSettingsAnswerFromTheWorkersCopy)
+{
+    VehicleSettingsList settings;
+    settings.SetValue(u"Tire Pressure", u"32", u"psi");
+    settings.SetValue(u"Tire Pressure", u"220", u"kPa");
+    SetVehicleSettings(settings);
+    settings.Clear(); // the worker keeps a copy of its own
+
+    PString psi(u"PSI");
+    PString kpa(u"kpa");
+    PString bar(u"bar");
+    struct Case {
+        uint32_t code;
+        const PString *unit;
+        int found;
+        const char *text;
+    } cases[] = {{12, &psi, 1, "32"},  {12, &kpa, 1, "220"}, {12, &bar, 0, "untouched"},
+                 {12, nullptr, 0, "untouched"}, {13, nullptr, 1, "32"}, {14, nullptr, 1, "psi"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(Query(c.code, u"TIRE PRESSURE", c.unit), c.found);
+        EXPECT_EQ(m_kind, kObdiiLookupKindText);
+        EXPECT_EQ(Narrow(m_text), c.text);
+    }
+    EXPECT_EQ(Query(13, u"Owner", nullptr), 0);
+    EXPECT_EQ(Narrow(m_text), "untouched");
+
+    SetVehicleSettings(VehicleSettingsList());
+    EXPECT_EQ(Query(13, u"Tire Pressure", nullptr), 0);
+}
+
 TEST_F(QueryTest, TextValueAnswersItsText)
 {
     ObdiiPidValue v;
@@ -364,6 +397,73 @@ TEST_F(CallbacksTest, PluginSettingsKeepTextAndNumbersApart)
     EXPECT_EQ(ObdiiCallbackGetPluginSetting(u"Boost", u"Missing", text, &number, 0), 0);
     EXPECT_EQ(ObdiiCallbackGetPluginSetting(u"Other", u"Unit", text, &number, 1), 0);
     SetPluginSettingsStore(nullptr);
+}
+
+// --- Progress of the core in a status scope ---
+
+std::atomic<int64_t> g_cancelledScope{0};
+
+bool CancelOneScope(int64_t startTime)
+{
+    return startTime == g_cancelledScope.load();
+}
+
+class ProgressTest : public CallbacksTest
+{
+protected:
+    void TearDown() override
+    {
+        StatusDialogContext::SetCancelQuery(nullptr);
+        g_cancelledScope = 0;
+        CallbacksTest::TearDown();
+    }
+
+    // The state the main window last got for the scope.
+    const StatusScopeRecord *LastShown()
+    {
+        auto shown = m_frame.Of<ShowStatusDialogEvent>();
+        return shown.empty() ? nullptr : &shown.back()->GetScope();
+    }
+};
+
+TEST_F(ProgressTest, DetectionTextAndPositionGoIntoTheScopeAndCancelStopsIt)
+{
+    StatusDialogContext::SetCancelQuery(&CancelOneScope);
+    StatusDialogContext scope(u"Detecting Supported PIDs...", 100, 0, true);
+    EXPECT_EQ(ObdiiCallbackStatusText(u"SAE.RPM", 42.9, &scope), 1);
+    m_frame.Drain();
+    ASSERT_NE(LastShown(), nullptr);
+    EXPECT_EQ(Narrow(LastShown()->m_text), "Detecting Supported PIDs...\nSAE.RPM");
+    EXPECT_EQ(LastShown()->m_position, 42);
+    EXPECT_EQ(LastShown()->m_range, 100);
+
+    g_cancelledScope = scope.GetRecord().m_startTime;
+    EXPECT_EQ(ObdiiCallbackStatusText(u"SAE.VSS", kStatusScriptEngineFailed, &scope), 0);
+    // Without a scope the core goes on.
+    EXPECT_EQ(ObdiiCallbackStatusText(u"SAE.VSS", kStatusScriptEngineFailed, nullptr), 1);
+}
+
+TEST_F(ProgressTest, ProgressSwitchesTheGaugeAndCancelStopsIt)
+{
+    StatusDialogContext::SetCancelQuery(&CancelOneScope);
+    StatusDialogContext scope(u"Importing Data...", true);
+    struct Case {
+        double percent;
+        bool gauge;
+        int32_t position;
+    } cases[] = {{12.7, true, 12}, {100, true, 100}, {0, true, 0},
+                 {101, false, 0},  {-1, false, 0},   {std::nan(""), false, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.percent);
+        EXPECT_EQ(ObdiiCallbackProgress(c.percent, &scope), 1);
+        m_frame.Drain();
+        ASSERT_NE(LastShown(), nullptr);
+        EXPECT_EQ(LastShown()->m_isProgress, c.gauge);
+        EXPECT_EQ(LastShown()->m_position, c.position);
+    }
+    EXPECT_EQ(ObdiiCallbackProgress(50, nullptr), 1);
+    g_cancelledScope = scope.GetRecord().m_startTime;
+    EXPECT_EQ(ObdiiCallbackProgress(60, &scope), 0);
 }
 
 // --- Connection state ---

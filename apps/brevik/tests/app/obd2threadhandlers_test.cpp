@@ -4,8 +4,12 @@
 // (and for the requesting windows), log lines from the console log's queue.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -18,10 +22,14 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
+#include "brevik/app/statusdialogcontext.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
+#include "obdii/logfile/logfile.h"
 #include "obdii/pids/obdiipidinforecord.h"
+#include "obdii/pids/obdiipidvalue.h"
 #include "resultcollector.h"
 #include "support/elmsim.h"
+#include "support/fakeplugin.h"
 
 namespace {
 
@@ -346,7 +354,7 @@ TEST_F(WorkerHandlersTest, ConnectedVehicleServesParametersDetectionAndDiagnosti
     Post(ObdiiWorkerSendObdiiMessageJ1979Event(1, 0x00));
     Drain();
     EXPECT_EQ(1u, LinesWith("Validation mode is: Unknown (3)"));
-    EXPECT_EQ(1u, LinesWith("Detecting Supported PIDs..."));
+    EXPECT_EQ(1u, LinesWith("Detecting Supported PIDs...") - LinesWith("STATUS: Detecting"));
     EXPECT_EQ(1u, LinesWith("Supported PID detection is finished."));
     ASSERT_NE(nullptr, First<ObdiiPidValidationCompletedEvent>(m_frame));
     const PString document = First<ObdiiPidValidationCompletedEvent>(m_frame)->GetPidInfo();
@@ -357,3 +365,257 @@ TEST_F(WorkerHandlersTest, ConnectedVehicleServesParametersDetectionAndDiagnosti
 }
 
 } // namespace
+
+// --- Status scopes, parameter sets, scans by unique id, T16 detection and plug-in settings ---
+
+namespace {
+
+// The texts of the scopes the main window was told about, in order of opening, and whether each
+// was closed again.
+struct ScopeTexts
+{
+    std::vector<std::string> opened;
+    size_t unclosed = 0;
+};
+
+ScopeTexts CollectScopes(const ResultCollector &frame)
+{
+    ScopeTexts texts;
+    std::vector<int64_t> open;
+    for (const auto &event : frame.events) {
+        auto *shown = dynamic_cast<const ShowStatusDialogEvent *>(event.get());
+        if (!shown)
+            continue;
+        const int64_t start = shown->GetScope().m_startTime;
+        const auto at = std::find(open.begin(), open.end(), start);
+        if (!shown->GetActive()) {
+            if (at != open.end())
+                open.erase(at);
+            continue;
+        }
+        if (at == open.end()) {
+            open.push_back(start);
+            texts.opened.push_back(std::string(shown->GetScope().m_text.ToWxString().ToUTF8()));
+        }
+    }
+    texts.unclosed = open.size();
+    return texts;
+}
+
+bool Contains(const std::vector<std::string> &texts, const char *text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+std::atomic<bool> g_cancelEveryScope{false};
+
+bool CancelEveryScope(int64_t)
+{
+    return g_cancelEveryScope.load();
+}
+
+// Scope updates of a validation since a given event: "Detecting Supported PIDs..." and a line.
+size_t DetectionUpdatesSince(const ResultCollector &frame, size_t first)
+{
+    size_t count = 0;
+    for (size_t i = first; i < frame.events.size(); ++i) {
+        auto *shown = dynamic_cast<const ShowStatusDialogEvent *>(frame.events[i].get());
+        if (shown && shown->GetActive()
+            && shown->GetScope().m_text.StartsWith(u"Detecting Supported PIDs...\n"))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_F(WorkerHandlersTest, LoadingAParameterSetBringsTheScriptsOfTheSettingsIntoTheCore)
+{
+    m_settings.AddExamplePidScripts();
+    SelectPlaceholderVehicle();
+    Post(ObdiiWorkerGetParameterListEvent());
+    Drain();
+
+    EXPECT_EQ(1u, LinesWith("Loaded 3 PID scripts."));
+    const auto *list = First<ObdiiGetParameterListEvent>(m_frame);
+    ASSERT_NE(nullptr, list);
+    std::vector<std::string> ids;
+    for (int32_t i = 0; i < list->GetCount(); ++i) {
+        const ObdiiPidInfoRecord &record = list->GetRecords()[i];
+        ids.push_back(std::string(PString(record.UniqueId).ToWxString().ToUTF8()));
+    }
+    for (const char *id : {"SCRIPT.FUEL_FR", "SCRIPT.FUEL_ECONOMY", "SCRIPT.BOOST"})
+        EXPECT_TRUE(Contains(ids, id)) << id;
+    // The shipped calculated parameters are found as well.
+    EXPECT_EQ(0u, LinesWith("Failed to load CALC PIDs", true));
+    EXPECT_TRUE(std::any_of(ids.begin(), ids.end(),
+                            [](const std::string &id) { return id.rfind("CALC.", 0) == 0; }));
+}
+
+TEST_F(WorkerHandlersTest, ConnectionAndIdentificationHandlersShowTheirStatusScopes)
+{
+    ConnectSimulatedAdapter();
+    Post(ObdiiWorkerDetectVehicleInfoEvent(PString()));
+    Post(ObdiiWorkerCloseConnectionEvent());
+    ASSERT_TRUE(WaitFor([&] { return Count(m_frame, ObdiiDisconnectedEventType) > 0; }));
+    Drain();
+
+    const ScopeTexts scopes = CollectScopes(m_frame);
+    for (const char *text : {"Loading OBD-II Parameter Set...", "Opening OBD-II Connection...",
+                             "Retrieving VIN...", "Detecting Vehicle Information...",
+                             "Closing OBD-II Connection..."})
+        EXPECT_TRUE(Contains(scopes.opened, text)) << text;
+    EXPECT_EQ(0u, scopes.unclosed);
+}
+
+TEST_F(WorkerHandlersTest, ValidationShowsItsProgressInItsScopeAndStopsAtCancel)
+{
+    ConnectSimulatedAdapter();
+    StatusDialogContext::SetCancelQuery(&CancelEveryScope);
+    size_t first = m_frame.events.size();
+    Post(ObdiiWorkerDetectSupportedPidsEvent(1, PString()));
+    ASSERT_TRUE(
+        WaitFor([&] { return Count(m_frame, ObdiiPidValidationCompletedEventType) == 1; }));
+    // A text and a position for every parameter of both passes.
+    const size_t fullRun = DetectionUpdatesSince(m_frame, first);
+    EXPECT_GT(fullRun, 20u);
+
+    // Cancel pressed: each pass hears it at its first report and stops there.
+    g_cancelEveryScope = true;
+    first = m_frame.events.size();
+    Post(ObdiiWorkerDetectSupportedPidsEvent(1, PString()));
+    ASSERT_TRUE(
+        WaitFor([&] { return Count(m_frame, ObdiiPidValidationCompletedEventType) == 2; }));
+    g_cancelEveryScope = false;
+    StatusDialogContext::SetCancelQuery(nullptr);
+    EXPECT_LE(DetectionUpdatesSince(m_frame, first), 6u);
+}
+
+TEST_F(WorkerHandlersTest, ScanByUniqueIdAnswersEveryIdToTheRequestingWindowOnly)
+{
+    ConnectSimulatedAdapter();
+    wxArrayString ids;
+    ids.Add("SAE.RPM");
+    ids.Add("NO.SUCH.ID");
+    ids.Add("SAE.RPM");
+    Post(ObdiiWorkerScanPidByUniqueIdEvent(ids, "Reading...", &m_window));
+    Post(ObdiiWorkerScanPidByUniqueIdEvent(ids, wxString(), nullptr)); // no window: no answer
+    Drain();
+
+    EXPECT_EQ(0u, Count(m_frame, ObdiiPidValueByUniqueIdEventType));
+    ASSERT_EQ(1u, Count(m_window, ObdiiPidValueByUniqueIdEventType));
+    const auto *answer = First<ObdiiPidValueByUniqueIdEvent>(m_window);
+    ASSERT_EQ(3u, answer->GetValues().GetCount());
+    ASSERT_EQ(3u, answer->GetSucceeded().GetCount());
+    EXPECT_TRUE(answer->GetSucceeded()[0]);
+    EXPECT_FALSE(answer->GetSucceeded()[1]);
+    EXPECT_TRUE(answer->GetSucceeded()[2]);
+    EXPECT_TRUE(Contains(CollectScopes(m_frame).opened, "Reading..."));
+}
+
+TEST_F(WorkerHandlersTest, T16DetectionIsServedWithTheCoresAnswer)
+{
+    // The request carries nothing: the port and address come from the settings.
+    Post(wxThreadEvent(ObdiiWorkerDetectT16EventType));
+    Drain();
+    EXPECT_EQ(1u, LinesWith("Failed to detect the T16 interface! Error ", true));
+}
+
+#ifdef FAKEPLUGIN_PATH
+TEST_F(WorkerHandlersTest, APluginSettingSurvivesSavingAndLoadingTheSettings)
+{
+    // The settings as the program has them: loaded from the home folder, with their version.
+    m_settings.Load(kGlobalSettingsRootName);
+    const wxString path = wxString::FromUTF8(FAKEPLUGIN_PATH);
+    Post(ObdiiWorkerLoadPluginEvent(path, &m_window));
+    ASSERT_TRUE(WaitFor([&] { return Count(m_window, ObdiiLoadPluginStatusEventType) > 0; }));
+    ASSERT_TRUE(First<ObdiiLoadPluginStatusEvent>(m_window)->GetLoaded());
+    Post(ObdiiWorkerShowPluginSettingsDialogEvent(path));
+    Post(ObdiiWorkerShowPluginSettingsDialogEvent(path));
+    Drain();
+
+    ASSERT_TRUE(m_settings.Save());
+    GlobalSettings reloaded;
+    ASSERT_TRUE(reloaded.Load(kGlobalSettingsRootName));
+    double opened = 0;
+    ASSERT_TRUE(reloaded.GetPluginSettingNumber(u"Fake", u"Opened", opened));
+    EXPECT_EQ(2.0, opened);
+    PString port;
+    ASSERT_TRUE(reloaded.GetPluginSettingText(u"Fake", u"Port", port));
+    EXPECT_TRUE(port == u"COM7");
+}
+
+// Run under the sanitizers: a capture holds its parameters by pointer, so reloading the scripts or
+// unloading the plug-in that owns one of them must wait until the capture has stopped.
+TEST_F(WorkerHandlersTest, ScriptsAndPluginsStayWhileACaptureHoldsThem)
+{
+    // The test opens the fake plug-in too, to give it a parameter of its own.
+    void *fake = dlopen(FAKEPLUGIN_PATH, RTLD_NOW);
+    ASSERT_NE(nullptr, fake);
+    reinterpret_cast<FakePluginResetFunc>(dlsym(fake, "FakePlugin_Reset"))();
+    ObdiiPluginPidInfo info;
+    std::memset(&info, 0, sizeof(info));
+    std::strcpy(info.uniqueId, "PLG.ONE");
+    std::strcpy(info.name, "Plug-in value");
+    reinterpret_cast<FakePluginAddPidFunc>(dlsym(fake, "FakePlugin_AddPid"))(&info, 0);
+
+    const wxString path = wxString::FromUTF8(FAKEPLUGIN_PATH);
+    m_settings.AddExamplePidScripts();
+    Post(ObdiiWorkerLoadPluginEvent(path, nullptr));
+    ConnectSimulatedAdapter(); // selects the vehicle: scripts and plug-in parameters load
+
+    PArrayString pids;
+    pids.Add(PString(u"SAE.RPM"));
+    pids.Add(PString(u"SCRIPT.BOOST"));
+    pids.Add(PString(u"PLG.ONE"));
+    Post(ObdiiWorkerStartLogCaptureEvent(kObdiiCaptureMonitoring, 1, pids));
+    ASSERT_TRUE(WaitFor([&] { return Count(m_frame, LogFramePidCapturedEventType) > 0; }));
+
+    Post(ObdiiWorkerReloadPidScriptsEvent());
+    Post(ObdiiWorkerUnloadPluginEvent(path));
+    const size_t before = Count(m_frame, LogFramePidCapturedEventType);
+    ASSERT_TRUE(WaitFor([&] { return Count(m_frame, LogFramePidCapturedEventType) > before + 2; }));
+    EXPECT_EQ(1u, LinesWith("Failed to reload PID scripts! Error 705", true));
+    EXPECT_EQ(1u, LinesWith("Failed to unload plugin! Error 705", true));
+
+    Post(ObdiiWorkerStopLogCaptureEvent());
+    Post(ObdiiWorkerReloadPidScriptsEvent());
+    Post(ObdiiWorkerUnloadPluginEvent(path));
+    Drain();
+    EXPECT_EQ(1u, LinesWith("Plugin unloaded successfully!"));
+    EXPECT_EQ(2u, LinesWith("Loaded 3 PID scripts."));
+    dlclose(fake);
+}
+#endif
+
+namespace {
+
+uint32_t ControllersFrame()
+{
+    return 7;
+}
+
+} // namespace
+
+TEST(WorkerImportFrames, ImportFrameEventsCarryTheCurrentFrameOfTheLog)
+{
+    LogFileClear();
+    ObdiiPidValue value;
+    value.m_uniqueId = u"SAE.RPM";
+    value.m_type = kObdiiPidValueNumber;
+    for (uint64_t time : {1000u, 2000u, 3000u}) {
+        LogFileStartFrame(time);
+        LogFileAddPidValueToFrame(value);
+        LogFileEndFrame();
+    }
+    ASSERT_EQ(3u, LogFileGetFrameCount());
+    LogFileSetCurrentFrameIndex(2);
+    EXPECT_EQ(2, Obd2Thread::GetCurrentFrameIndex());
+    LogFileSetCurrentFrameIndex(1);
+    EXPECT_EQ(1, Obd2Thread::GetCurrentFrameIndex());
+    // Once the log-file controller installs its own source, that one answers.
+    Obd2Thread::SetCurrentFrameIndexSource(&ControllersFrame);
+    EXPECT_EQ(7, Obd2Thread::GetCurrentFrameIndex());
+    Obd2Thread::SetCurrentFrameIndexSource(nullptr);
+    LogFileClear();
+}

@@ -3,17 +3,45 @@
 
 #include <wx/arrstr.h>
 
+#include "base/core/parraystring.h"
 #include "brevik/app/obd2thread.h"
 #include <cmath>
 
+#include "obdii/logfile/logfile.h"
+#include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 namespace
 {
 
+PArrayString NoDevices()
+{
+    return PArrayString();
+}
+
+// What the data port's enumeration may give: the COM ports' own ttyS devices, devices by name
+// and by path, out of order and twice.
+PArrayString SomeDevices()
+{
+    PArrayString devices;
+    for (const char16_t *name : {u"ttyUSB10", u"ttyS0", u"/dev/rfcomm0", u"ttyUSB2", u"ttyACM0",
+                                 u"ttyUSB2", u"ttyS3"})
+        devices.Add(PString(name));
+    return devices;
+}
+
+// The lists see the devices the test chooses, and the system's own again afterwards.
+class SerialDevices
+{
+public:
+    explicit SerialDevices(SerialDeviceEnumerator enumerate) { SetSerialDeviceEnumerator(enumerate); }
+    ~SerialDevices() { SetSerialDeviceEnumerator(nullptr); }
+};
+
 TEST(CommPortNames, FlagsSelectTheEntriesInFixedOrder)
 {
+    SerialDevices none(&NoDevices);
     const wxArrayString com = GetCommPortNames(false, false, true, false);
     ASSERT_EQ(com.GetCount(), 32u);
     EXPECT_EQ(com[0], "COM1");
@@ -33,8 +61,47 @@ TEST(CommPortNames, FlagsSelectTheEntriesInFixedOrder)
     EXPECT_TRUE(GetCommPortNames(false, false, false, false).IsEmpty());
 }
 
+TEST(CommPortNames, DevicesOfTheSystemFollowTheComPorts)
+{
+    SerialDevices some(&SomeDevices);
+    const wxArrayString all = GetCommPortNames(true, true, true, true);
+    ASSERT_EQ(all.GetCount(), 39u);
+    EXPECT_EQ(all[33], "COM32");
+    EXPECT_EQ(all[34], "/dev/rfcomm0");
+    EXPECT_EQ(all[35], "ttyACM0");
+    EXPECT_EQ(all[36], "ttyUSB2");
+    EXPECT_EQ(all[37], "ttyUSB10");
+    EXPECT_EQ(all[38], "WIFI");
+    // Aux-input lists without serial ports show no devices.
+    EXPECT_EQ(GetCommPortNames(true, false, false, true).GetCount(), 2u);
+}
+
+TEST(CommPortNames, AStoredDeviceIsKeptWhenNoListShowsIt)
+{
+    SerialDevices some(&SomeDevices);
+    const struct {
+        const char *text;
+        bool com;
+        const char *display;
+        const char *name;
+    } cases[] = {
+        {"ttyUSB2", true, "ttyUSB2", "ttyUSB2"},          // listed
+        {"ttyUSB7", true, "ttyUSB7", "ttyUSB7"},          // unplugged: kept
+        {"/dev/pts/4", true, "/dev/pts/4", "/dev/pts/4"}, // a path: kept
+        {"ttyUSB7", false, "AUTO", "AUTO"},               // no serial ports in this list
+        {"/dev/../etc/passwd", true, "AUTO", "AUTO"},     // not a device path
+        {"ttyUSBx", true, "AUTO", "AUTO"},
+        {"ttyS0", true, "AUTO", "AUTO"}, // the COM ports' own devices go by their COM names
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(PortNameToDisplayText(c.text, true, true, c.com, true), c.display) << c.text;
+        EXPECT_EQ(DisplayTextToPortName(c.text, true, true, c.com, true), c.name) << c.text;
+    }
+}
+
 TEST(CommPortNames, ConversionsFallBackToAutoOrNone)
 {
+    SerialDevices none(&NoDevices);
     const struct {
         const char *text;
         bool none, autoPort, com, wifi;
@@ -138,6 +205,31 @@ TEST(PidValueTexts, FormatNumberUsesTheDescriptionsDecimalsOrGeneralForm)
     text.m_metricText = u"CL";
     EXPECT_TRUE(FormatNumber(text, true, &oneAndThree) == u"Closed loop");
     EXPECT_TRUE(FormatNumber(text, false, nullptr) == u"CL");
+}
+
+TEST(PidValueTexts, FormatPidValueTakesTheDecimalsOfTheLogsDescription)
+{
+    LogFileClear();
+    PidInfoRecord described;
+    described.m_uniqueId = u"SAE.ECT";
+    described.m_englishPrecision = 1;
+    described.m_metricPrecision = 3;
+    LogFileSetPidInfo(u"SAE.ECT", described);
+
+    ObdiiPidValue value = Number(12.345, 2.5);
+    value.m_uniqueId = u"SAE.ECT";
+    EXPECT_TRUE(FormatPidValue(value, true) == u"12.3");
+    EXPECT_TRUE(FormatPidValue(value, false) == u"2.500");
+    value.m_uniqueId = u"SAE.UNDESCRIBED";
+    EXPECT_TRUE(FormatPidValue(value, true) == u"12.345");
+
+    ObdiiPidValue text;
+    text.m_uniqueId = u"SAE.ECT";
+    text.m_type = kObdiiPidValueText;
+    text.m_englishText = u"Open loop";
+    text.m_metricText = u"OL";
+    EXPECT_TRUE(FormatPidValue(text, false) == u"OL");
+    LogFileClear();
 }
 
 } // namespace

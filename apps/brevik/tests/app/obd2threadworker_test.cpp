@@ -163,7 +163,9 @@ TEST_F(WorkerTest, ServesRequestsInOrderAndNothingQueuedAfterTheStop)
     Pump();
 
     EXPECT_EQ(3u, Count(ObdiiVinEventType));
-    EXPECT_EQ(3u, m_frame.events.size());
+    // Each VIN read also shows its status scope (opened and closed).
+    EXPECT_EQ(6u, Count(ShowStatusDialogEventType));
+    EXPECT_EQ(9u, m_frame.events.size());
     // Without a vehicle the VIN read fails and answers with an empty VIN.
     ASSERT_NE(nullptr, First<ObdiiVinEvent>());
     EXPECT_TRUE(First<ObdiiVinEvent>()->GetVin().IsEmpty());
