@@ -20,6 +20,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
+#include "brevik/app/telvarmodule.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/obdiicallbacks.h"
@@ -196,6 +197,8 @@ void ObdiiCallbackLogging(uint32_t eventFlag, void *data)
                 SetNewLogFramePending(0);
             }
             LogFileAddPidValueToFrame(value);
+            if (GetStreamingClientCount() != 0)
+                ForwardPidValueToTelvarClients(value);
         }
         if (mode != kObdiiCaptureDataImport)
             PostToMainFrame(LogFramePidCapturedEvent(value));
