@@ -98,6 +98,8 @@ Run Measure(int clientCount)
             };
             if (!client.Open(address))
                 return;
+            // Each poll serves every frame that arrives within it, not only the first.
+            client.SetTimeout(2);
             for (int i = 0; i < kPids; ++i)
                 client.Call(kTelvarStartStreamingPid, Args(PVariant(PidName(i).c_str())));
             ++ready;
