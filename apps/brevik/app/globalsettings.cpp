@@ -26,6 +26,7 @@ const char16_t kObdii[] = u"OBD-II";
 const char16_t kVehicleManager[] = u"VehicleManager";
 const char16_t kUnitFormat[] = u"UnitFormat";
 const char16_t kTelvar[] = u"Telvar";
+const char16_t kDefaultServerAddress[] = u"127.0.0.1";
 const char16_t kAnalytics[] = u"Analytics";
 const char16_t kSettingsString[] = u"SettingsString";
 
@@ -585,4 +586,16 @@ uint16_t GlobalSettings::GetServerPort()
 {
     uint16_t port = 0;
     return GetUInt16(kTelvar, u"ServerPort", port) ? port : 1301;
+}
+
+void GlobalSettings::SetServerAddress(const char16_t *address)
+{
+    SetString(kTelvar, u"ServerAddress", address);
+}
+
+PString GlobalSettings::GetServerAddress()
+{
+    PString address = ReadText(kTelvar, u"ServerAddress", kDefaultServerAddress);
+    address.Trim();
+    return address.IsEmpty() ? PString(kDefaultServerAddress) : address;
 }

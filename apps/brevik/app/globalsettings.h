@@ -146,6 +146,10 @@ public:
     bool GetEnableServer();
     void SetServerPort(uint16_t port);
     uint16_t GetServerPort();
+    // The IPv4 address the server listens on (default the loopback address, so that nothing
+    // outside this machine reaches it unless the user says so); an empty value is the default.
+    void SetServerAddress(const char16_t *address);
+    PString GetServerAddress();
 
     // PID scripts under "PidScript"/"PidScriptList"; each operation holds the store's lock for
     // its whole run.

@@ -21,6 +21,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
 #include "brevik/app/statusdialogcontext.h"
+#include "brevik/app/telvarmodule.h"
 #include "brevik/app/unitformatsettingsaccess.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"
@@ -198,6 +199,8 @@ void ObdiiCallbackLogging(uint32_t eventFlag, void *data)
                 SetNewLogFramePending(0);
             }
             LogFileAddPidValueToFrame(value);
+            if (GetStreamingClientCount() != 0)
+                ForwardPidValueToTelvarClients(value);
         }
         if (mode != kObdiiCaptureDataImport)
             PostToMainFrame(LogFramePidCapturedEvent(value));

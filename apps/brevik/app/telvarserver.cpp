@@ -1,0 +1,42 @@
+#include "brevik/app/telvarserver.h"
+
+#include "obdii/obdiistatus.h"
+
+TelvarServer::TelvarServer()
+{
+    m_service.SetServer(this);
+}
+
+TelvarServer::~TelvarServer() = default;
+
+uint32_t TelvarServer::Initialize()
+{
+    return 0;
+}
+
+uint32_t TelvarServer::Shutdown()
+{
+    return 0;
+}
+
+uint32_t TelvarServer::Listen(const PSocketAddress &address)
+{
+    if (m_service.Listen(address) != PRpcService::RpcOk)
+        return kStatusTelvarServerCreateFailed;
+    return 0;
+}
+
+uint32_t TelvarServer::Poll()
+{
+    m_service.Poll();
+    return 0;
+}
+
+void TelvarServer::OnClientConnected(TelvarRpcServer *) {}
+
+void TelvarServer::OnClientDisconnected(TelvarRpcServer *) {}
+
+TelvarRpcServer *TelvarServer::CreateRpcObject()
+{
+    return nullptr;
+}

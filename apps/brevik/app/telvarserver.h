@@ -1,0 +1,34 @@
+#pragma once
+// The base of the network data server object: owns the listening endpoint and hears of clients
+// as they come and go. The base accepts no session objects; the program's server does.
+#include <cstdint>
+
+#include "brevik/app/telvarrpcserver.h"
+
+class PSocketAddress;
+
+class TelvarServer
+{
+public:
+    TelvarServer();
+    virtual ~TelvarServer();
+    TelvarServer(const TelvarServer &) = delete;
+    TelvarServer &operator=(const TelvarServer &) = delete;
+
+    virtual uint32_t Initialize();
+    virtual uint32_t Shutdown();
+    // 0, or the core status code of a failed server creation.
+    virtual uint32_t Listen(const PSocketAddress &address);
+    // One step of the endpoint: accept, read, answer.
+    virtual uint32_t Poll();
+    virtual void OnClientConnected(TelvarRpcServer *session);
+    virtual void OnClientDisconnected(TelvarRpcServer *session);
+    // A new session object for a client that opened the service (owned by the endpoint), or
+    // null to refuse it.
+    virtual TelvarRpcServer *CreateRpcObject();
+
+    TelvarRpcServer &GetService() { return m_service; }
+
+private:
+    TelvarRpcServer m_service;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// The program's network data server: creates a session object for every client that opens the
+// service, keeps it in the server's session list while it is connected and logs each client.
+#include "brevik/app/telvarserver.h"
+
+class TelvarServerObject : public TelvarServer
+{
+public:
+    TelvarServerObject() = default;
+    // Closes the endpoint while this is still the program's server, so every client's
+    // disconnection is heard and its session leaves the list before it is deleted.
+    ~TelvarServerObject() override;
+
+    TelvarRpcServer *CreateRpcObject() override;
+    void OnClientConnected(TelvarRpcServer *session) override;
+    void OnClientDisconnected(TelvarRpcServer *session) override;
+};
