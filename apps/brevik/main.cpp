@@ -13,6 +13,7 @@
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
+#include "brevik/app/secretsettings.h"
 
 namespace
 {
@@ -64,6 +65,7 @@ int main(int argc, char **argv)
 
     GlobalSettings settings;
     settings.Load(kGlobalSettingsRootName);
+    ApplySecretSettings(settings);
     Obd2Thread::SetSettings(&settings);
     SetObdiiWorkerLanguageCode(settings.GetLocale());
 
