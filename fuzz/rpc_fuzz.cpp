@@ -1,8 +1,9 @@
 // RPC frames arrive from the network: whatever a peer sends, the endpoint must drop or answer
 // it without crashing, buffering beyond its limits or hanging, and must let the connection go
-// when the peer leaves. Each input is sent over a fresh loopback connection to one listener;
-// when the first byte is odd, a valid open request for the service comes first, so the frames
-// after it reach an opened service.
+// when the peer leaves. Each input is sent over a fresh loopback connection to one listener, so
+// every input reproduces on its own (a shared stream would carry one input's half frame into the
+// next); when the first byte is odd, a valid open request for the service comes first, so the
+// frames after it reach an opened service.
 #include "base/net/prpcservice.h"
 
 #include <arpa/inet.h>
@@ -109,6 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (finished && listener->GetClientCount() == 0)
             break;
     }
+    // An abortive close leaves nothing in TIME_WAIT: a socket per input would otherwise hold its
+    // loopback port for a minute, and the ports run out after a few minutes of fuzzing.
+    const linger abortive = {1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof(abortive));
     close(fd);
     if (listener->GetClientCount() != 0)
         abort(); // the endpoint kept a connection whose peer had left
