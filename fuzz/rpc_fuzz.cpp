@@ -10,11 +10,14 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -85,36 +88,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(port);
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+        perror("rpc_fuzz: connect");
         abort();
+    }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 
+    // Every byte goes out and reaches the endpoint's socket; the endpoint gets a few more polls to
+    // take it in. Answers are taken and dropped so the endpoint never waits on us.
     size_t sent = 0;
-    bool finished = false;
+    int settled = 0;
     char sink[4096];
-    for (int round = 0; round < 200000; ++round) {
+    for (int round = 0; round < 200000 && settled < 3; ++round) {
         if (sent < bytes.size()) {
             ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
             if (n > 0)
                 sent += static_cast<size_t>(n);
             else if (n < 0 && errno != EAGAIN)
                 sent = bytes.size();
-        } else if (!finished) {
-            shutdown(fd, SHUT_WR);
-            finished = true;
+        } else {
+            int unsent = 0;
+            if (ioctl(fd, SIOCOUTQ, &unsent) != 0 || unsent == 0)
+                ++settled;
         }
         listener->Poll();
-        // Answers are taken and dropped so the endpoint never waits on us.
         while (recv(fd, sink, sizeof(sink), 0) > 0) {
         }
-        if (finished && listener->GetClientCount() == 0)
-            break;
     }
-    // An abortive close leaves nothing in TIME_WAIT: a socket per input would otherwise hold its
-    // loopback port for a minute, and the ports run out after a few minutes of fuzzing.
+    // Then the peer leaves with a reset rather than a closing handshake: a socket per input would
+    // otherwise leave its loopback port in TIME_WAIT for a minute, and the ports of a machine
+    // shared with other loopback tests run out.
     const linger abortive = {1, 0};
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof(abortive));
     close(fd);
+    for (int round = 0; round < 200000 && listener->GetClientCount() != 0; ++round)
+        listener->Poll();
     if (listener->GetClientCount() != 0)
         abort(); // the endpoint kept a connection whose peer had left
     return 0;
