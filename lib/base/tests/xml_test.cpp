@@ -926,12 +926,15 @@ TEST(XmlTinyXml, MalformedUtf8IsRefusedBeforeTheParserSeesIt)
 }
 
 
-// An enciphered file of no blocks whose end record claims 0x7FFF0000 plain bytes.
-std::string EmptyFileClaimingGigabytes()
+// An enciphered file of no blocks whose end record claims the plain length (0x7FFF0000 makes
+// it the 128 bytes 4c59584602, 59 zero bytes, 48 zero bytes, 0000ff7f00000000, 00000000,
+// 4c59585a).
+std::string EmptyFileClaiming(uint64_t claim)
 {
     std::string bytes("LYXF\x02", 5);
     bytes.append(59 + 48, '\0');
-    bytes.append("\x00\x00\xff\x7f\x00\x00\x00\x00", 8);
+    for (int k = 0; k < 8; ++k)
+        bytes += char((claim >> (8 * k)) & 0xFF);
     bytes.append(4, '\0');
     bytes.append("LYXZ");
     return bytes;
@@ -971,7 +974,6 @@ TEST(XmlClaimedSize, LoadersTrustNoClaimedSize)
     const PString wide = PXmlSettings().GetFilePath(u"xml_claimed_size");
     PStringA path;
     WideToUtf8(wide.GetData(), path);
-    ASSERT_TRUE(WriteFileBytes(path.GetData(), EmptyFileClaimingGigabytes()));
     const struct {
         const char *name;
         std::function<bool()> load;
@@ -985,12 +987,16 @@ TEST(XmlClaimedSize, LoadersTrustNoClaimedSize)
          }},
         {"settings", [&] { return PXmlSettings().Load(u"xml_claimed_size", u"root"); }},
     };
-    for (const auto &loader : loaders) {
-        SCOPED_TRACE(loader.name);
-        EXPECT_FALSE(loader.load());
-        const long growth = PeakGrowthKiB([&] { loader.load(); });
-        ASSERT_GE(growth, 0);
-        EXPECT_LT(growth, 64 * 1024) << "KiB of peak memory for a 128-byte file";
+    // Beyond the cap, and within it.
+    for (const uint64_t claim : {uint64_t(0x7FFF0000), uint64_t(200) << 20}) {
+        ASSERT_TRUE(WriteFileBytes(path.GetData(), EmptyFileClaiming(claim)));
+        for (const auto &loader : loaders) {
+            SCOPED_TRACE(std::string(loader.name) + " " + std::to_string(claim));
+            EXPECT_FALSE(loader.load());
+            const long growth = PeakGrowthKiB([&] { loader.load(); });
+            ASSERT_GE(growth, 0);
+            EXPECT_LT(growth, 64 * 1024) << "KiB of peak memory for a 128-byte file";
+        }
     }
     std::remove(path.GetData());
 }
@@ -1013,7 +1019,8 @@ TEST(XmlClaimedSize, EncipheredDocumentsReadToTheirRealEndOnly)
         PFileResult read;
         bool loads;
     } cases[] = {
-        {0x7FFF0000, PFILE_ERR_BAD_BLOCK_HEADER, false},
+        {0x7FFF0000, PFILE_ERR_SIZE_TOO_LARGE, false},
+        {PFILE_READ_ALL_DEFAULT_LIMIT, PFILE_ERR_BAD_BLOCK_HEADER, false},
         {real + 1, PFILE_ERR_BAD_BLOCK_HEADER, false},
         {PFILE_READ_ALL_DEFAULT_LIMIT + 1, PFILE_ERR_SIZE_TOO_LARGE, false},
         {real, PFILE_SUCCESS, true},
