@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <linux/sockios.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/ioctl.h>
@@ -65,6 +66,28 @@ Listener *TheListener(uint16_t &port)
     return listener;
 }
 
+// libFuzzer's once-a-second alarm can interrupt a blocking connect, which then goes on by
+// itself: wait for it to finish instead of taking the interruption for a failure.
+bool ConnectLoopback(int fd, uint16_t port)
+{
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0)
+        return true;
+    if (errno != EINTR)
+        return false;
+    pollfd writable = {fd, POLLOUT, 0};
+    while (poll(&writable, 1, -1) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    int error = 0;
+    socklen_t length = sizeof(error);
+    return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+}
+
 std::string OpenRequest()
 {
     const unsigned char frame[] = {0, 0, 0, 17, 0, 0, 0, 1, 0xAA, 0x55, 0xAA, 0x55,
@@ -84,11 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bytes.append(reinterpret_cast<const char *>(data + 1), size - 1);
 
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+    if (fd < 0 || !ConnectLoopback(fd, port)) {
         perror("rpc_fuzz: connect");
         abort();
     }
