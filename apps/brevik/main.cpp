@@ -16,6 +16,7 @@
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
+#include "brevik/app/secretsettings.h"
 #include "brevik/app/unitformatsettingsaccess.h"
 #include "fleetdb/fleetdatabase.h"
 
@@ -70,6 +71,7 @@ int main(int argc, char **argv)
 
     GlobalSettings settings;
     settings.Load(kGlobalSettingsRootName);
+    ApplySecretSettings(settings);
     Obd2Thread::SetSettings(&settings);
     SetObdiiWorkerLanguageCode(settings.GetLocale());
     // The unit formats the scripts ask for; until the main window owns them, the program does.

@@ -4,6 +4,7 @@
 
 #include <wx/intl.h>
 
+#include "base/codec/codeckeysscope.h"
 #include "base/core/pclock.h"
 #include "base/core/pscopedlock.h"
 #include "base/core/psysteminfo.h"
@@ -60,7 +61,13 @@ bool GlobalSettings::Load(const char16_t *rootName)
     PScopedLock hold(GetLock());
     m_setAsidePath.Empty();
     m_keepUnusableFile = false;
-    bool loaded = PXmlSettings::Load(kGlobalSettingsFileName, rootName);
+    bool loaded = false;
+    {
+        // The file may carry replacements of the codec's keys, so it is always enciphered with
+        // the built-in ones: it must be readable before any replacement is known.
+        CodecKeysScope builtIn(GetDefaultCodecKeys());
+        loaded = PXmlSettings::Load(kGlobalSettingsFileName, rootName);
+    }
     if (!loaded) {
         // The store already stands on a new document. Keep the old file where the save at exit
         // cannot reach it; while it cannot be moved, nothing is saved over it.
@@ -102,6 +109,7 @@ bool GlobalSettings::Save()
 {
     if (m_keepUnusableFile)
         return false;
+    CodecKeysScope builtIn(GetDefaultCodecKeys());
     return PXmlSettings::Save(kGlobalSettingsFileName);
 }
 

@@ -389,10 +389,11 @@ PFileResult PArchiveZip::ExtractEntry(uint64_t index, std::unique_ptr<PFile> &fi
     }
     const bool sizeKnown = (st.valid & ZIP_STAT_SIZE) != 0;
     const bool toMemory = m_extractStorage == PARCHIVEZIP_EXTRACT_MEMORY;
-    if (toMemory && sizeKnown && st.size > kMemoryEntryLimit) {
+    const uint64_t cap = toMemory ? std::min(m_extractLimit, kMemoryEntryLimit) : m_extractLimit;
+    if (sizeKnown && st.size > cap) {
         return PFILE_ERR_SIZE_TOO_LARGE;
     }
-    const uint64_t limit = sizeKnown ? st.size : (toMemory ? kMemoryEntryLimit : std::numeric_limits<uint64_t>::max());
+    const uint64_t limit = sizeKnown ? st.size : cap;
 
     std::unique_ptr<PFile> target;
     PFileResult result;
@@ -424,9 +425,10 @@ PFileResult PArchiveZip::ExtractEntry(uint64_t index, std::unique_ptr<PFile> &fi
         }
         total += static_cast<uint64_t>(got);
         if (total > limit) {
-            // More data than the archive claims for the entry: corrupt, or built to exhaust us.
+            // More data than the archive claims for the entry (corrupt, or built to exhaust us),
+            // or more than the cap when it claims nothing.
             zip_fclose(entry);
-            return PARCHIVE_ERR_ZIP;
+            return sizeKnown ? PFileResult(PARCHIVE_ERR_ZIP) : PFileResult(PFILE_ERR_SIZE_TOO_LARGE);
         }
         uint32_t done = 0;
         if (target->Write(piece.get(), static_cast<uint32_t>(got), done) != PFILE_SUCCESS ||

@@ -44,6 +44,9 @@ public:
     // 3 extracts entries into memory files, any other value into temporary files (the default).
     void SetExtractStorage(int storage) { m_extractStorage = storage; }
     int GetExtractStorage() const { return m_extractStorage; }
+    // The most bytes an extracted entry may hold: an entry that claims or gives more fails with
+    // PFILE_ERR_SIZE_TOO_LARGE. Memory extraction never takes more than 2 GiB - 1 bytes.
+    void SetExtractLimit(uint64_t bytes) { m_extractLimit = bytes; }
 
     // The password for encrypted entries: read entries are decrypted with it, and entries added
     // while it is set are encrypted with AES-256. An empty password turns encryption off.
@@ -73,6 +76,7 @@ private:
     size_t m_foundNext = 0;
     uint32_t m_flags = 0;
     int m_extractStorage = PARCHIVEZIP_EXTRACT_TEMPORARY;
+    uint64_t m_extractLimit = UINT64_MAX;
     std::string m_password; // UTF-8
     std::vector<PArchiveZipFile *> m_writers;
 };

@@ -18,6 +18,8 @@ std::mutex &KeysMutex()
     return mutex;
 }
 
+thread_local const CodecKeys *t_threadKeys = nullptr;
+
 CodecKeys &CurrentKeys()
 {
     static CodecKeys keys = kDefaultKeys;
@@ -33,6 +35,8 @@ CodecKeys GetDefaultCodecKeys()
 
 CodecKeys GetCodecKeys()
 {
+    if (t_threadKeys)
+        return *t_threadKeys;
     std::lock_guard<std::mutex> lock(KeysMutex());
     return CurrentKeys();
 }
@@ -46,6 +50,16 @@ void SetCodecKeys(const CodecKeys &keys)
 void ResetCodecKeys()
 {
     SetCodecKeys(kDefaultKeys);
+}
+
+void SetThreadCodecKeys(const CodecKeys *keys)
+{
+    t_threadKeys = keys;
+}
+
+const CodecKeys *GetThreadCodecKeys()
+{
+    return t_threadKeys;
 }
 
 void WipeCodecKeys(CodecKeys &keys)

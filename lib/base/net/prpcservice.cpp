@@ -264,9 +264,16 @@ uint32_t PRpcService::SendOnce()
     if (queued == 0)
         return RpcOk;
     uint32_t sent = 0;
-    m_socket.Send(m_sendBuffer.GetData(), static_cast<uint32_t>(queued), sent);
-    if (sent == 0)
+    const uint32_t rc = m_socket.Send(m_sendBuffer.GetData(), static_cast<uint32_t>(queued), sent);
+    if (sent == 0) {
+        // A peer that reset the connection never takes the bytes: retrying would only spin
+        // until the send time-out.
+        if (rc != PSOCKET_OK && rc != PSOCKET_WOULD_BLOCK) {
+            SetClosed(true);
+            return RpcClosed;
+        }
         return RpcOk;
+    }
     // One removal per send: taking the bytes off in small pieces would move the rest of the
     // queue once per piece.
     std::vector<uint8_t> taken(sent);

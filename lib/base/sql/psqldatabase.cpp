@@ -19,9 +19,32 @@ const char *const kInvalidType = "Invalid encryption type";
 const char *const kWrongKey =
     "The specificed encryption key is invalid or the file is not a database.";
 
+const char *const kAttachRefused =
+    "ATTACH is not supported: an attached database would not pass through the page codec";
+
 [[noreturn]] void ThrowInvalidType(int type)
 {
     throw PSqlException(PSQL_ERROR, PString::Format(u"%hs (%u)", kInvalidType, unsigned(type)));
+}
+
+// SQLite no longer hands an ATTACH statement's key to a codec, so an attached file would be read
+// and written in the clear whatever key was given. Temporary and in-memory databases (VACUUM's
+// copy among them) never hold a named file and stay allowed.
+int RefuseAttach(void *, int action, const char *file, const char *, const char *, const char *)
+{
+    if (action != SQLITE_ATTACH)
+        return SQLITE_OK;
+    if (file && (*file == 0 || std::strcmp(file, ":memory:") == 0))
+        return SQLITE_OK;
+    return SQLITE_DENY;
+}
+
+// Only the connection's authorizer refuses anything, and it refuses only ATTACH.
+PString ErrorText(sqlite3 *db, int rc, const char *message)
+{
+    if (rc == SQLITE_AUTH)
+        return Utf8ToString(kAttachRefused);
+    return Utf8ToString(message ? message : sqlite3_errmsg(db));
 }
 
 } // namespace
@@ -77,6 +100,7 @@ void PSqlDatabase::OpenWithKey(const PString &path, int flags, int encryptionTyp
             throw PSqlException(rc, message);
         }
         SetBusyTimeout(m_busyTimeoutMs);
+        sqlite3_set_authorizer(m_db, &RefuseAttach, nullptr);
         PStringA key = MakeKey(encryptionType, passPhrase);
         rc = PSqlCodecSetKey(m_db, key.c_str(), key.GetLength());
         // The codec keeps its own copy; this one is not left behind in freed memory.
@@ -169,7 +193,7 @@ int PSqlDatabase::ExecuteUpdateUtf8(const char *sql)
     char *error = nullptr;
     int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
-        PString message = Utf8ToString(error ? error : sqlite3_errmsg(m_db));
+        PString message = ErrorText(m_db, rc, error);
         sqlite3_free(error);
         throw PSqlException(rc, message);
     }
@@ -303,6 +327,6 @@ sqlite3_stmt *PSqlDatabase::Prepare(const char *sql)
     sqlite3_stmt *statement = nullptr;
     int rc = sqlite3_prepare(m_db, sql, -1, &statement, nullptr);
     if (rc != SQLITE_OK)
-        throw PSqlException(rc, sqlite3_errmsg(m_db));
+        throw PSqlException(rc, ErrorText(m_db, rc, nullptr));
     return statement;
 }

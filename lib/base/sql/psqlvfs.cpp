@@ -326,18 +326,54 @@ int WrappedCheckReservedLock(sqlite3_file *f, int *out)
     sqlite3_file *in = AsFile(f)->inner;
     return in->pMethods->xCheckReservedLock(in, out);
 }
+bool SameKey(const PSqlCodecKeyState &a, const PSqlCodecKeyState &b)
+{
+    if (a.m_noKey || b.m_noKey)
+        return a.m_noKey == b.m_noKey;
+    return a.m_algorithm == b.m_algorithm && a.m_storedKeyLength == b.m_storedKeyLength &&
+           std::memcmp(a.m_key, b.m_key, sizeof(a.m_key)) == 0;
+}
+
+// The pragmas that touch a database's encipherment; SQLITE_NOTFOUND for every other one. The
+// pages already stored cannot be enciphered anew, so a key can only be given when the database
+// is opened: the "key" pragma confirms that key and refuses any other, rather than leaving the
+// pages that follow in the clear. Messages never show a key.
+int CodecPragma(VfsFile *p, char **fields)
+{
+    const char *name = fields[1];
+    const char *value = fields[2];
+    if (!name || !value)
+        return SQLITE_NOTFOUND;
+    const bool keyed = PSqlCodecHasKey(p->codec);
+    // Log frames are not page records the codec knows, so an enciphered database keeps its
+    // rollback journal.
+    if (keyed && sqlite3_stricmp(name, "journal_mode") == 0 && sqlite3_stricmp(value, "wal") == 0) {
+        fields[0] = sqlite3_mprintf("an enciphered database cannot use a write-ahead log");
+        return SQLITE_ERROR;
+    }
+    if (sqlite3_stricmp(name, "rekey") == 0) {
+        fields[0] = sqlite3_mprintf("the key of a database cannot be changed");
+        return SQLITE_ERROR;
+    }
+    if (sqlite3_stricmp(name, "key") != 0)
+        return SQLITE_NOTFOUND;
+    PSqlCodecKeyState given;
+    PSqlCodecParseKey(given, value, static_cast<int>(std::strlen(value)));
+    const PSqlCodecKeyState none;
+    if (SameKey(given, p->codec ? p->codec->m_keys[0] : none))
+        return SQLITE_OK;
+    fields[0] = sqlite3_mprintf(keyed ? "the database was opened with another key"
+                                      : "a key can only be given when the database is opened");
+    return SQLITE_ERROR;
+}
+
 int WrappedFileControl(sqlite3_file *f, int op, void *arg)
 {
     VfsFile *p = AsFile(f);
-    if (op == SQLITE_FCNTL_PRAGMA && (p->openFlags & SQLITE_OPEN_MAIN_DB) && PSqlCodecHasKey(p->codec)) {
-        // Log frames are not page records the codec knows, so an enciphered database keeps
-        // its rollback journal.
-        char **fields = static_cast<char **>(arg);
-        if (fields[1] && fields[2] && sqlite3_stricmp(fields[1], "journal_mode") == 0 &&
-            sqlite3_stricmp(fields[2], "wal") == 0) {
-            fields[0] = sqlite3_mprintf("an enciphered database cannot use a write-ahead log");
-            return SQLITE_ERROR;
-        }
+    if (op == SQLITE_FCNTL_PRAGMA && (p->openFlags & SQLITE_OPEN_MAIN_DB)) {
+        const int rc = CodecPragma(p, static_cast<char **>(arg));
+        if (rc != SQLITE_NOTFOUND)
+            return rc;
     }
     return p->inner->pMethods->xFileControl(p->inner, op, arg);
 }

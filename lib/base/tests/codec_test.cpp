@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/codec/codeckeys.h"
+#include "base/codec/codeckeysscope.h"
 #include "base/codec/datacodec.h"
 #include "base/codec/gcryptcipher.h"
 #include "base/codec/ideacfb.h"
@@ -430,6 +432,32 @@ TEST(DataCodec, KeysFromSettingsReplaceTheDefaults)
     EXPECT_NE(changed.data, withDefaults);
     EXPECT_NE(misread.rc == 0 ? misread.data : Bytes(), plain);
     EXPECT_EQ(Decode(withDefaults, 103).data, plain);
+}
+
+TEST(DataCodec, AKeysScopeHoldsForItsOwnThreadOnly)
+{
+    Bytes plain = Pattern(64);
+    Bytes withDefaults = Encode(plain, 103).data;
+    CodecKeys other = GetDefaultCodecKeys();
+    other.m_ideaKey[3] ^= 0x40;
+    SetCodecKeys(other);
+    Bytes withOther = Encode(plain, 103).data;
+    ASSERT_NE(withOther, withDefaults);
+    {
+        CodecKeysScope builtIn(GetDefaultCodecKeys());
+        EXPECT_EQ(Encode(plain, 103).data, withDefaults);
+        Bytes elsewhere;
+        std::thread([&] { elsewhere = Encode(plain, 103).data; }).join();
+        EXPECT_EQ(elsewhere, withOther);
+        {
+            CodecKeysScope inner(other);
+            EXPECT_EQ(Encode(plain, 103).data, withOther);
+        }
+        EXPECT_EQ(Decode(withDefaults, 103).data, plain);
+    }
+    EXPECT_EQ(Encode(plain, 103).data, withOther);
+    ResetCodecKeys();
+    WipeCodecKeys(other);
 }
 
 TEST(DataCodec, CompressionOfEmptyInputIsAValidStream)

@@ -549,4 +549,65 @@ TEST_F(SqlFileTest, BoundQueryFailuresThrowAndTheStatementRunsAgain)
     PSqlResultSet rows = query.ExecuteQuery();
     ASSERT_TRUE(rows.NextRow());
     EXPECT_EQ(rows.GetInt64(0), 5);
+TEST_F(SqlFileTest, KeyPragmaConfirmsTheOpeningKeyAndRefusesAnyOther)
+{
+    const std::string path = Path("keyed.db");
+    PSqlDatabase db;
+    db.Open(W(path), kCreate, 11, u"pass");
+    const PStringA key = PSqlDatabase::MakeKey(11, u"pass");
+    const std::string same = std::string("pragma key='") + key.c_str() + "'";
+    EXPECT_EQ(ThrownText([&] { db.ExecuteUpdateUtf8(same.c_str()); }), "");
+
+    const struct {
+        const char *sql;
+        const char *refusal;
+    } cases[] = {
+        {"pragma key='other'", "SQLITE_ERROR[1]: the database was opened with another key"},
+        {"pragma main.key='aes256:0123456789'", "SQLITE_ERROR[1]: the database was opened with another key"},
+        {"pragma key=''", "SQLITE_ERROR[1]: the database was opened with another key"},
+        {"pragma rekey='other'", "SQLITE_ERROR[1]: the key of a database cannot be changed"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(ThrownText([&] { db.ExecuteUpdateUtf8(c.sql); }), c.refusal);
+    }
+    Fill(db, 20);
+    db.Close();
+    EXPECT_EQ(testsupport::ReadFileBytes(path).find("Jane Roadrunner"), std::string::npos);
+
+    // A database opened without encipherment cannot be keyed afterwards: its new pages would
+    // follow the plain ones.
+    PSqlDatabase plain;
+    plain.Open(W(Path("plain.db")), kCreate, 0, u"");
+    EXPECT_EQ(ThrownText([&] { plain.ExecuteUpdateUtf8("pragma key='pass'"); }),
+              "SQLITE_ERROR[1]: a key can only be given when the database is opened");
+    EXPECT_EQ(ThrownText([&] { plain.ExecuteUpdateUtf8("pragma key=''"); }), "");
+}
+
+TEST_F(SqlFileTest, AttachIsRefusedRatherThanOpenedInTheClear)
+{
+    PSqlDatabase db;
+    db.Open(W(Path("main.db")), kCreate, 10, u"pass");
+    const std::string refused =
+        "SQLITE_AUTH[23]: ATTACH is not supported: an attached database would not pass through the "
+        "page codec";
+    const std::string attached = Path("attached.db");
+    const std::string statements[] = {
+        "attach '" + attached + "' as other key 'secret'",
+        "attach '" + attached + "' as other",
+        "attach database '" + attached + "' as other key ''",
+    };
+    for (const std::string &sql : statements) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(ThrownText([&] { db.ExecuteUpdateUtf8(sql.c_str()); }), refused);
+        EXPECT_EQ(ThrownText([&] { db.ExecuteQueryUtf8(sql.c_str()); }), refused);
+        EXPECT_EQ(ThrownText([&] { db.CompileStatementUtf8(sql.c_str()); }), refused);
+    }
+    EXPECT_TRUE(testsupport::ReadFileBytes(attached).empty());
+
+    // Temporary and in-memory databases hold no named file.
+    db.ExecuteUpdateUtf8("attach '' as scratch");
+    db.ExecuteUpdateUtf8("attach ':memory:' as memory");
+    db.ExecuteUpdateUtf8("create table memory.t (x); insert into memory.t values (1)");
+    EXPECT_EQ(db.ExecuteScalarUtf8("select count(*) from memory.t"), 1);
 }

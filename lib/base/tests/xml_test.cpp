@@ -1,22 +1,29 @@
 #include "base/core/parraystring.h"
 #include "base/core/pmemorybuffer.h"
+#include "base/codec/pfilecrypto.h"
 #include "base/files/pfilememorybuffer.h"
+#include "base/files/pfilereadall.h"
 #include "base/files/pfilestdio.h"
 #include "base/text/pstringconv.h"
 #include "base/xml/pxmlpugixml.h"
+#include "base/xml/pxmlsettings.h"
 #include "base/xml/pxmltinyxml.h"
 #include "base/xml/xmlfunctions.h"
+#include "base/xml/xmlvalues.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -878,6 +885,164 @@ TEST(XmlFunctions, DeepNestingIsRefusedRatherThanRecursedInto)
         nested += "</a>";
     nested += "</r>";
     EXPECT_TRUE(xml.LoadFromBuffer(PStringA(nested.c_str())));
+}
+
+
+// TinyXML steps over a multi-byte sequence by its lead byte alone: a truncated sequence that
+// swallows a closing tag and the terminating zero made it read past the end of the text.
+TEST(XmlTinyXml, MalformedUtf8IsRefusedBeforeTheParserSeesIt)
+{
+    const struct {
+        std::string text;
+        bool sound;
+    } cases[] = {
+        {std::string("\x3c\x61\x3e\xe7\x3c\x2f\x61\x3e\xd0", 9), false},
+        {"<a>\xe7</a>", false},         // three-byte lead swallowing "</"
+        {"<a>\xc3</a>", false},         // two-byte lead before "<"
+        {"<a>x</a>\xf0\x9f", false},    // four-byte sequence cut by the end
+        {"<a>\x80</a>", false},         // lone continuation byte
+        {"<a>\xc0\xaf</a>", false},     // overlong form
+        {"<a>\xed\xa0\x80</a>", false}, // encoded surrogate
+        {"<a>\xf4\x90\x80\x80</a>", false}, // above U+10FFFF
+        {"<a>\xff</a>", false},
+        {"<a b='\xe2\x82'/>", false},    // cut inside an attribute value
+        {"\xef\xbb\xbf<a>\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80</a>", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(XmlStructureIsSound(c.text.data(), c.text.size()), c.sound);
+        PXmlTinyXml xml;
+        EXPECT_EQ(xml.LoadFromBuffer(PStringA(c.text.c_str())), c.sound);
+    }
+
+    TempDir dir;
+    const std::string path = dir.File("cut.xml");
+    WriteFileBytes(path, std::string("\x3c\x61\x3e\xe7\x3c\x2f\x61\x3e\xd0", 9));
+    PXmlTinyXml xml;
+    EXPECT_FALSE(xml.LoadFromPath(WidePath(path).GetData()));
+    TiXmlDocument *document = XmlLoadDocumentFromPath(WidePath(path).GetData());
+    EXPECT_EQ(document, nullptr);
+    XmlDeleteNode(document);
+}
+
+
+// An enciphered file of no blocks whose end record claims the plain length (0x7FFF0000 makes
+// it the 128 bytes 4c59584602, 59 zero bytes, 48 zero bytes, 0000ff7f00000000, 00000000,
+// 4c59585a).
+std::string EmptyFileClaiming(uint64_t claim)
+{
+    std::string bytes("LYXF\x02", 5);
+    bytes.append(59 + 48, '\0');
+    for (int k = 0; k < 8; ++k)
+        bytes += char((claim >> (8 * k)) & 0xFF);
+    bytes.append(4, '\0');
+    bytes.append("LYXZ");
+    return bytes;
+}
+
+// Runs the load in a child process and answers how far it raised the child's peak memory, in
+// KiB (or -1 when the child failed).
+long PeakGrowthKiB(const std::function<void()> &load)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        struct rusage before = {}, after = {};
+        getrusage(RUSAGE_SELF, &before);
+        load();
+        getrusage(RUSAGE_SELF, &after);
+        const long growth = after.ru_maxrss - before.ru_maxrss;
+        (void)!write(pipeFds[1], &growth, sizeof(growth));
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    long growth = -1;
+    if (read(pipeFds[0], &growth, sizeof(growth)) != sizeof(growth))
+        growth = -1;
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return (WIFEXITED(status) && WEXITSTATUS(status) == 0) ? growth : -1;
+}
+
+TEST(XmlClaimedSize, LoadersTrustNoClaimedSize)
+{
+    // As the settings file, in the home folder, and as any other document.
+    const PString wide = PXmlSettings().GetFilePath(u"xml_claimed_size");
+    PStringA path;
+    WideToUtf8(wide.GetData(), path);
+    const struct {
+        const char *name;
+        std::function<bool()> load;
+    } loaders[] = {
+        {"tinyxml", [&] { return PXmlTinyXml().LoadFromPath(wide.GetData()); }},
+        {"pugixml", [&] { return PXmlPugiXml().LoadFromPath(wide.GetData()); }},
+        {"free functions", [&] {
+             TiXmlDocument *document = XmlLoadDocumentFromPath(wide.GetData());
+             XmlDeleteNode(document);
+             return document != nullptr;
+         }},
+        {"settings", [&] { return PXmlSettings().Load(u"xml_claimed_size", u"root"); }},
+    };
+    // Beyond the cap, and within it.
+    for (const uint64_t claim : {uint64_t(0x7FFF0000), uint64_t(200) << 20}) {
+        ASSERT_TRUE(WriteFileBytes(path.GetData(), EmptyFileClaiming(claim)));
+        for (const auto &loader : loaders) {
+            SCOPED_TRACE(std::string(loader.name) + " " + std::to_string(claim));
+            EXPECT_FALSE(loader.load());
+            const long growth = PeakGrowthKiB([&] { loader.load(); });
+            ASSERT_GE(growth, 0);
+            EXPECT_LT(growth, 64 * 1024) << "KiB of peak memory for a 128-byte file";
+        }
+    }
+    std::remove(path.GetData());
+}
+
+TEST(XmlClaimedSize, EncipheredDocumentsReadToTheirRealEndOnly)
+{
+    PXmlTinyXml writer;
+    ASSERT_TRUE(writer.NewDocument());
+    writer.SetChildText(writer.CreateRootElement(u"r"), u"x", u"value");
+    TempDir dir;
+    const std::string path = dir.File("doc.xml");
+    ASSERT_TRUE(writer.SaveToPath(WidePath(path).GetData(), 1));
+    const std::string saved = ReadFileBytes(path);
+    ASSERT_GT(saved.size(), 128u);
+    const uint64_t real = uint8_t(saved[saved.size() - 16]) | (uint8_t(saved[saved.size() - 15]) << 8);
+
+    // The end record's total claimed too large, exact, smaller.
+    const struct {
+        uint64_t claim;
+        PFileResult read;
+        bool loads;
+    } cases[] = {
+        {0x7FFF0000, PFILE_ERR_SIZE_TOO_LARGE, false},
+        {PFILE_READ_ALL_DEFAULT_LIMIT, PFILE_ERR_BAD_BLOCK_HEADER, false},
+        {real + 1, PFILE_ERR_BAD_BLOCK_HEADER, false},
+        {PFILE_READ_ALL_DEFAULT_LIMIT + 1, PFILE_ERR_SIZE_TOO_LARGE, false},
+        {real, PFILE_SUCCESS, true},
+        {real - 4, PFILE_SUCCESS, false}, // the closing tag cut
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.claim);
+        std::string bytes = saved;
+        for (int k = 0; k < 8; ++k)
+            bytes[bytes.size() - 16 + k] = char((c.claim >> (8 * k)) & 0xFF);
+        ASSERT_TRUE(WriteFileBytes(path, bytes));
+
+        PFileResult rc = 0;
+        std::unique_ptr<PFile> file(OpenFileAutoDetect(WidePath(path).GetData(), &rc));
+        ASSERT_TRUE(file);
+        std::string text;
+        EXPECT_EQ(PFileReadAll(*file, text), c.read);
+        EXPECT_EQ(text.size(), c.read == PFILE_SUCCESS ? std::min(real, c.claim) : 0u);
+
+        EXPECT_EQ(PXmlTinyXml().LoadFromPath(WidePath(path).GetData()), c.loads);
+        EXPECT_EQ(PXmlPugiXml().LoadFromPath(WidePath(path).GetData()), c.loads);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "base/codec/pfilecrypto.h"
 #include "base/files/pfile.h"
 #include "base/files/pfilememorybuffer.h"
+#include "base/files/pfilereadall.h"
 #include "base/files/pfilestdio.h"
 #include "base/text/pstringconv.h"
 #include "base/xml/xmlvalues.h"
@@ -28,19 +29,6 @@ pugi::xml_node Node(void *handle)
 pugi::xml_attribute Attribute(void *handle)
 {
     return pugi::xml_attribute(static_cast<pugi::xml_attribute_struct *>(handle));
-}
-
-bool ReadExactly(PFile *file, char *buffer, uint64_t size)
-{
-    while (size) {
-        const uint32_t piece = size > (1u << 20) ? (1u << 20) : static_cast<uint32_t>(size);
-        uint32_t done = 0;
-        if (file->Read(buffer, piece, done) != 0 || done == 0 || done > piece)
-            return false;
-        buffer += done;
-        size -= done;
-    }
-    return true;
 }
 
 } // namespace
@@ -69,19 +57,19 @@ const char16_t *PXmlPugiXml::Wide(const char *text)
 bool PXmlPugiXml::LoadWhole(PFile *file)
 {
     Close();
-    int64_t size = 0;
-    if (file->GetSize(size) != 0 || size <= 0 || size > UINT32_MAX)
+    // The size is the file's claim; the bytes are taken as they really arrive.
+    std::string bytes;
+    if (PFileReadAll(*file, bytes) != PFILE_SUCCESS || bytes.empty() || bytes.size() > UINT32_MAX)
         return false;
-    m_buffer.reset(new (std::nothrow) char[static_cast<size_t>(size) + 10]);
+    const size_t size = bytes.size();
+    m_buffer.reset(new (std::nothrow) char[size + 10]);
     if (!m_buffer)
         return false;
-    if (!ReadExactly(file, m_buffer.get(), static_cast<uint64_t>(size))) {
-        m_buffer.reset();
-        return false;
-    }
-    m_buffer[static_cast<size_t>(size)] = 0;
+    std::memcpy(m_buffer.get(), bytes.data(), size);
+    std::string().swap(bytes);
+    m_buffer[size] = 0;
     char *text = m_buffer.get();
-    size_t length = static_cast<size_t>(size);
+    size_t length = size;
     if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
         text += 3;
         length -= 3;

@@ -11,6 +11,7 @@
 #include <tinyxml.h>
 
 #include "base/codec/pfilecrypto.h"
+#include "base/files/pfilereadall.h"
 #include "base/files/pfile.h"
 #include "base/files/pfilememorybuffer.h"
 #include "base/files/pfilestdio.h"
@@ -173,17 +174,13 @@ std::unique_ptr<TiXmlDocument> NewDocument()
 
 std::unique_ptr<TiXmlDocument> LoadPlain(PFile *file)
 {
-    TiXmlPFileIo io(file);
-    if (!io.Open(false))
-        return nullptr;
-    const int32_t size = io.Size();
-    if (size <= 0)
+    if (!file)
         return nullptr;
     try {
-        std::string text(static_cast<size_t>(size), '\0');
-        if (!io.Read(text.data(), text.size()))
+        // The size is the file's claim; the bytes are taken as they really arrive.
+        std::string text;
+        if (PFileReadAll(*file, text) != PFILE_SUCCESS || text.empty())
             return nullptr;
-        io.Close();
         NormaliseLineEnds(text);
         // TinyXML accepts unclosed elements and recurses once per nesting level.
         if (!XmlStructureIsSound(text.data(), text.size()))

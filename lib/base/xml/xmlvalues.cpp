@@ -129,10 +129,56 @@ bool StartsAt(const char *text, size_t length, size_t pos, const char *prefix)
     return pos + prefixLength <= length && std::memcmp(text + pos, prefix, prefixLength) == 0;
 }
 
+// Well-formed UTF-8 up to the first zero byte (what the parser sees). TinyXML steps over a
+// multi-byte sequence by its lead byte alone, so a truncated one would carry it past a closing
+// tag or past the terminating zero.
+bool IsWellFormedUtf8(const uint8_t *text, size_t length)
+{
+    size_t pos = 0;
+    while (pos < length && text[pos]) {
+        const uint8_t lead = text[pos];
+        if (lead < 0x80) {
+            ++pos;
+            continue;
+        }
+        size_t count = 0;
+        uint8_t low = 0x80, high = 0xBF; // the range of the byte after the lead
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            count = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            count = 2;
+            if (lead == 0xE0)
+                low = 0xA0; // no overlong forms
+            else if (lead == 0xED)
+                high = 0x9F; // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            count = 3;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F; // nothing above U+10FFFF
+        } else {
+            return false;
+        }
+        if (length - pos - 1 < count)
+            return false;
+        if (text[pos + 1] < low || text[pos + 1] > high)
+            return false;
+        for (size_t k = 2; k <= count; ++k) {
+            if (text[pos + k] < 0x80 || text[pos + k] > 0xBF)
+                return false;
+        }
+        pos += count + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 bool XmlStructureIsSound(const char *text, size_t length)
 {
+    if (!IsWellFormedUtf8(reinterpret_cast<const uint8_t *>(text), length))
+        return false;
     std::vector<std::string> open;
     bool sawElement = false;
     size_t pos = 0;

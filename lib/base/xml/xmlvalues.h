@@ -48,7 +48,8 @@ bool XmlEncodeBlob(const void *data, uint32_t length, XmlCodecBuffer &out);
 // the decoded length.
 bool XmlDecodeBlob(int64_t declaredSize, int64_t encodingType, const char *text, XmlCodecBuffer &out);
 
-// A structural check run before a parser that is lenient or recursive sees the text: at least one
-// element, every start tag closed by an end tag of the same name, nesting within
-// kXmlMaxNestingDepth. Comments, CDATA, processing instructions and declarations are skipped.
+// A structural check run before a parser that is lenient or recursive sees the text: well-formed
+// UTF-8, at least one element, every start tag closed by an end tag of the same name, nesting
+// within kXmlMaxNestingDepth. Comments, CDATA, processing instructions and declarations are
+// skipped.
 bool XmlStructureIsSound(const char *text, size_t length);

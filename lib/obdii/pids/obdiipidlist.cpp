@@ -27,6 +27,9 @@ constexpr const char16_t *kAuxInputTypeNames[] = {
 constexpr uint32_t kKeepAliveIntervalMs = 49;
 // The extraction setting that puts archive members into memory files.
 constexpr int kExtractToMemory = 3;
+// A PID script file is a few kilobytes of XML; a member far beyond that is damaged or built to
+// exhaust memory, and is skipped.
+constexpr uint64_t kPidScriptFileLimit = 4u << 20;
 
 void GrowGeometrically(PArray<ObdiiPid *> &array)
 {
@@ -169,6 +172,7 @@ bool ObdiiPidList::LoadCalcPidFile(PFile *file, ObdiiInstance *instance,
         return false;
     }
     archive.SetExtractStorage(kExtractToMemory);
+    archive.SetExtractLimit(kPidScriptFileLimit);
 
     const ObdiiCalcPidMaker maker = GetObdiiCalcPidMaker();
     uint32_t loaded = 0;

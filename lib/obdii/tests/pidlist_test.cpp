@@ -147,6 +147,8 @@ TEST(ObdiiPidList, LoadsEveryScriptFileOfTheCalculatedArchive)
             {u"CALC.BROKEN.psf", Psf("r", "CALC.BROKEN")},
             {u"CALC.INVALID.psf", "<r><nothing/></r>"},
             {u"CONST.TWO.psf", Psf("r", "CONST.TWO")},
+            // Far beyond any script file: skipped rather than extracted whole.
+            {u"CALC.HUGE.psf", Psf("r", "CALC.HUGE") + std::string(5u << 20, ' ')},
         };
         for (const auto &member : members) {
             std::unique_ptr<PFile> entry;
