@@ -69,4 +69,5 @@ void ApplySecretSettings(PXmlSettings &settings)
     // An empty text puts the built-in pass phrase back.
     ObdiiSetReferenceDatabasePassPhrase(
         settings.GetStringValue(kSecretsSection, kReferenceDatabasePassPhraseKey));
+    ObdiiSetFleetDatabasePassPhrase(settings.GetStringValue(kSecretsSection, kFleetDatabasePassPhraseKey));
 }

@@ -14,6 +14,7 @@ inline constexpr char16_t kSecretsSection[] = u"Secrets";
 inline constexpr char16_t kCodecScrambleSeedKey[] = u"CodecScrambleSeed";
 inline constexpr char16_t kCodecCipherKeyKey[] = u"CodecCipherKey";
 inline constexpr char16_t kReferenceDatabasePassPhraseKey[] = u"ReferenceDatabasePassPhrase";
+inline constexpr char16_t kFleetDatabasePassPhraseKey[] = u"FleetDatabasePassPhrase";
 
 // Puts the replacements found in the loaded settings into effect for the whole program, and the
 // built-in value for every key that is missing or empty. A malformed key keeps its built-in value

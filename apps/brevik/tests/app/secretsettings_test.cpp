@@ -51,6 +51,7 @@ protected:
         SetConsoleLogView(nullptr);
         ResetCodecKeys();
         ObdiiSetReferenceDatabasePassPhrase(u"");
+        ObdiiSetFleetDatabasePassPhrase(u"");
         setenv("HOME", m_oldHome.c_str(), 1);
     }
 
@@ -64,6 +65,8 @@ protected:
             settings.SetString(kSecretsSection, kCodecCipherKeyKey, cipherKey);
         if (passPhrase)
             settings.SetString(kSecretsSection, kReferenceDatabasePassPhraseKey, passPhrase);
+        if (passPhrase)
+            settings.SetString(kSecretsSection, kFleetDatabasePassPhraseKey, passPhrase);
         ASSERT_TRUE(settings.Save());
     }
 
@@ -105,6 +108,7 @@ TEST_F(SecretSettingsTest, ReplacementsFromTheSettingsFileTakeEffectAtStartUp)
     EXPECT_EQ(Hex(keys.m_scrambleSeed, sizeof(keys.m_scrambleSeed)), Utf8(kSeed));
     EXPECT_EQ(Hex(keys.m_ideaKey, sizeof(keys.m_ideaKey)), "fedcba98765432100123456789abcdef");
     EXPECT_EQ(ObdiiGetReferenceDatabasePassPhrase(), PString(kPassPhrase));
+    EXPECT_EQ(ObdiiGetFleetDatabasePassPhrase(), PString(kPassPhrase));
 
     // Data enciphered now differs from what the built-in keys give.
     const uint8_t plain[40] = {1, 2, 3};
@@ -155,6 +159,7 @@ TEST_F(SecretSettingsTest, MissingOrMalformedValuesKeepTheBuiltInsAndNeverShowTh
         settings.RemoveKey(kSecretsSection, kCodecScrambleSeedKey);
         settings.RemoveKey(kSecretsSection, kCodecCipherKeyKey);
         settings.SetString(kSecretsSection, kReferenceDatabasePassPhraseKey, u"");
+        settings.RemoveKey(kSecretsSection, kFleetDatabasePassPhraseKey);
         ASSERT_TRUE(settings.Save());
     }
     StartUp();
@@ -163,6 +168,7 @@ TEST_F(SecretSettingsTest, MissingOrMalformedValuesKeepTheBuiltInsAndNeverShowTh
     EXPECT_EQ(Hex(keys.m_ideaKey, sizeof(keys.m_ideaKey)), defaultCipherKey);
     EXPECT_EQ(ObdiiGetReferenceDatabasePassPhrase(),
               PString(ObdiiGetDefaultReferenceDatabasePassPhrase()));
+    EXPECT_EQ(ObdiiGetFleetDatabasePassPhrase(), PString(ObdiiGetDefaultFleetDatabasePassPhrase()));
 
     const char16_t *const malformed[] = {
         u"0011223344556677889", u"zz112233445566778899aabbccddeeff01234567",
