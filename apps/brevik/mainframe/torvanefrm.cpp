@@ -157,8 +157,9 @@ void TorvaneFrame::StartUp()
         wxLogFatalError(_("Failed to create OBD-II worker thread!"));
         return;
     }
-    // The network data server starts here when "EnableServer" is on:
-    // if (GetGlobalSettings()->GetEnableServer()) StartTelvarServer();
+    // The network data server starts here when "EnableServer" is on (a failure to create its
+    // thread is fatal: "Failed to create Telvar worker thread!"):
+    // if (app->GetSettings().GetEnableServer()) StartTelvarServer();
     FlushLogLines();
 }
 
