@@ -1,0 +1,215 @@
+#include "brevik/app/torvaneapp.h"
+
+#include <wx/fs_mem.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include "base/codec/pfilecrypto.h"
+#include "base/files/pshareddata.h"
+#include "base/text/pstringconv.h"
+#include "brevik/app/consolelog.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/privatelabel.h"
+#include "brevik/app/secretsettings.h"
+#include "brevik/app/techreportcrash.h"
+#include "brevik/mainframe/splashscreenframe.h"
+#include "brevik/mainframe/torvanefrm.h"
+#include "fleetdb/fleetdatabase.h"
+#include "images/imagearchive.h"
+
+namespace {
+
+constexpr size_t kTechLogGrowth = 65536;
+
+struct LanguageRow
+{
+    const char16_t *code;
+    wxLanguage language;
+    int menuId;
+};
+
+// In the order the look-ups test them; the first row is also the answer for unknown codes.
+const LanguageRow kLanguages[] = {
+    {u"EN", wxLANGUAGE_ENGLISH, 10081},    {u"DE", wxLANGUAGE_GERMAN, 10082},
+    {u"RU", wxLANGUAGE_RUSSIAN, 10167},    {u"PT", wxLANGUAGE_PORTUGUESE, 10168},
+    {u"NL", wxLANGUAGE_DUTCH, 10169},      {u"PL", wxLANGUAGE_POLISH, 10000},
+    {u"IT", wxLANGUAGE_ITALIAN, 10006},    {u"ES", wxLANGUAGE_SPANISH, 10393},
+    {u"EL", wxLANGUAGE_GREEK, 10394},      {u"SV", wxLANGUAGE_SWEDISH, 10008},
+};
+
+const LanguageRow &FindLanguage(const PString &code)
+{
+    const wxString text = code.ToWxString();
+    for (const LanguageRow &row : kLanguages) {
+        if (text.CmpNoCase(PString(row.code).ToWxString()) == 0)
+            return row;
+    }
+    return kLanguages[0];
+}
+
+// Stores a picture as PNG in the in-memory file system, for HTML that names it "memory:<name>".
+void AddMemoryPicture(const wxString &name, const wxImage &image)
+{
+    if (!image.IsOk())
+        return;
+    wxMemoryFSHandler::AddFile(name, wxBitmap(image), wxBITMAP_TYPE_PNG);
+}
+
+// PNG, ICO, XPM, BMP and JPEG, each once (the image library may have added PNG already).
+void AddImageHandlers()
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO))
+        wxImage::AddHandler(new wxICOHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_XPM))
+        wxImage::AddHandler(new wxXPMHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_BMP))
+        wxImage::AddHandler(new wxBMPHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+        wxImage::AddHandler(new wxJPEGHandler);
+}
+
+} // namespace
+
+TorvaneApp::TorvaneApp()
+{
+    m_techLog.SetExtra(static_cast<int32_t>(kTechLogGrowth));
+    SetTechLogAppender(&AppendLineToAppTechLog);
+}
+
+TorvaneApp::~TorvaneApp()
+{
+    SetTechLogAppender(nullptr);
+    m_sequentialFile.reset();
+    m_locale.reset();
+}
+
+void TorvaneApp::ParseCommandLine()
+{
+    m_parser.AddSwitch(wxS("nocalcpids"));
+    m_parser.AddSwitch(wxS("enable7Ex_22_FCxxpids"));
+    m_parser.SetCmdLine(argc, argv.operator wchar_t **());
+    m_parser.Parse(false);
+}
+
+wxLanguage TorvaneApp::LanguageCodeToWxLanguage(const PString &languageCode)
+{
+    return FindLanguage(languageCode).language;
+}
+
+int TorvaneApp::LanguageCodeToMenuId(const PString &languageCode)
+{
+    return FindLanguage(languageCode).menuId;
+}
+
+void TorvaneApp::SetupLocale(const PString &languageCode)
+{
+    m_locale.reset();
+    m_locale = std::make_unique<wxLocale>();
+    {
+        // A language the system has no locale for is not worth a box; English texts remain.
+        wxLogNull quiet;
+        m_locale->Init(LanguageCodeToWxLanguage(languageCode), wxLOCALE_LOAD_DEFAULT);
+    }
+    const wxString shared = GetSharedDataFolder(false).ToWxString();
+    if (!shared.empty())
+        wxLocale::AddCatalogLookupPathPrefix(shared + wxS("/lang"));
+    wxLogNull quiet;
+    m_locale->AddCatalog(wxS("virurara"));
+}
+
+void TorvaneApp::CheckLanguageMenuItem(const PString &languageCode)
+{
+    if (!m_mainFrame || !m_mainFrame->GetMenuBar())
+        return;
+    wxMenuItem *item = m_mainFrame->GetMenuBar()->FindItem(LanguageCodeToMenuId(languageCode));
+    if (item && item->IsCheckable())
+        item->Check(true);
+}
+
+void TorvaneApp::ShowSplashScreen()
+{
+    m_splash = new SplashScreenFrame(nullptr, 10029, _("Splash Screen"), wxDefaultPosition,
+                                     wxDefaultSize,
+                                     wxSIMPLE_BORDER | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR);
+    m_splash->Show(true);
+    m_splash->Refresh(true);
+    m_splash->Update();
+}
+
+void TorvaneApp::CloseSplashScreen()
+{
+    if (!m_splash)
+        return;
+    m_splash->Close(true);
+    // Closing only schedules the destruction; the window must be gone before start-up goes on.
+    m_splash->Destroy();
+    m_splash = nullptr;
+    wxTheApp->ProcessIdle();
+}
+
+bool TorvaneApp::OnInit()
+{
+    wxHandleFatalExceptions(true);
+    ParseCommandLine();
+    m_settings.Load(PString(GetGlobalSettingsRootName()).GetData());
+    ApplySecretSettings(m_settings);
+    FleetDatabase::SetLogFunction(FleetDatabaseLogCallback);
+    SetupLocale(m_settings.GetLocale());
+    AddImageHandlers();
+    wxFileSystem::AddHandler(new wxMemoryFSHandler);
+    ShowSplashScreen();
+    AddMemoryPicture(wxS("rudevari_rira.png"),
+                     LoadImageFromImageArchive(u"torvane32x32_whitebg.png", wxBITMAP_TYPE_PNG));
+    AddMemoryPicture(wxS("drag_strip_logo.png"), GetDragStripLogoImage());
+    SetAppName(wxS("virurara"));
+    SetVendorName(GetCompanyName());
+    SetClassName(wxS("TorvaneApp"));
+    // The dashboards' callbacks are registered here once the dashboard engine exists.
+    TorvaneFrame *frame = new TorvaneFrame(nullptr, 10249, _("TORVANE"), wxDefaultPosition,
+                                           wxSize(600, 450), wxDEFAULT_FRAME_STYLE);
+    frame->SetAutoLayout(true);
+    frame->Show(true);
+    frame->Raise();
+    SetTopWindow(frame);
+    CheckLanguageMenuItem(m_settings.GetLocale());
+    CloseSplashScreen();
+    PrepareCrashReport(*this);
+    frame->StartUp();
+    return true;
+}
+
+int TorvaneApp::OnExit()
+{
+    m_analytics.SaveToSettings(m_settings);
+    if (!m_settings.Save()) {
+        wxMessageBox(_("Failed to save application configuration file!"), _("Error"),
+                     wxOK | wxICON_ERROR | wxCENTRE, nullptr);
+    }
+    return wxApp::OnExit();
+}
+
+void TorvaneApp::OnFatalException()
+{
+    WriteCrashReportAndExit();
+}
+
+TorvaneApp *GetApp()
+{
+    return dynamic_cast<TorvaneApp *>(wxApp::GetInstance());
+}
+
+GlobalSettings *GetGlobalSettings()
+{
+    TorvaneApp *app = GetApp();
+    return app ? &app->GetSettings() : nullptr;
+}
+
+AppAnalytics *GetAppAnalytics()
+{
+    TorvaneApp *app = GetApp();
+    return app ? &app->GetAnalytics() : nullptr;
+}

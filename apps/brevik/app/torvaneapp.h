@@ -1,0 +1,84 @@
+#pragma once
+// The application object: owns what outlives every window (settings, usage statistics, locale,
+// command line, technical log), brings the program up in a fixed order and stores the settings
+// at exit. The accessors below reach it and the main window's shared records from any thread
+// while the main window exists.
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/cmdline.h>
+#include <wx/intl.h>
+
+#include "base/core/plock.h"
+#include "base/text/pstring.h"
+#include "base/text/pstringa.h"
+#include "brevik/app/appanalytics.h"
+#include "brevik/app/globalsettings.h"
+
+class PFileCrypto;
+class SplashScreenFrame;
+class TorvaneFrame;
+
+class TorvaneApp : public wxApp
+{
+public:
+    TorvaneApp();
+    ~TorvaneApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+    void OnFatalException() override;
+
+    GlobalSettings &GetSettings() { return m_settings; }
+    AppAnalytics &GetAnalytics() { return m_analytics; }
+    wxCmdLineParser &GetCommandLineParser() { return m_parser; }
+    bool HasSwitch(const wxString &name) const { return m_parser.Found(name); }
+
+    // Start-up steps, public so that tests can run them one by one.
+    void ParseCommandLine();
+    void SetupLocale(const PString &languageCode);
+    void CheckLanguageMenuItem(const PString &languageCode);
+    void ShowSplashScreen();
+    void CloseSplashScreen();
+    SplashScreenFrame *GetSplashScreen() const { return m_splash; }
+    wxLocale *GetLocale() const { return m_locale.get(); }
+
+    // Language codes, compared without regard to case; any other code means English.
+    static wxLanguage LanguageCodeToWxLanguage(const PString &languageCode);
+    static int LanguageCodeToMenuId(const PString &languageCode);
+
+    // The main window stores itself here while it exists.
+    void SetMainWindow(TorvaneFrame *frame) { m_mainFrame = frame; }
+    TorvaneFrame *GetMainWindow() const { return m_mainFrame; }
+
+    // The technical log: every console line, kept for the whole run, optionally mirrored into
+    // a file, and saved as enciphered technical reports. Any thread.
+    void AppendTechLogLine(const wxString &line);
+    bool StartSequentialWriting(const PString &path);
+    bool SaveTechnicalReport(const PString &path, bool fatalException);
+    // A copy of the log text (UTF-8), for tests and the crash path's preparation.
+    PStringA GetTechLogText();
+    // The log text without its lock, for the crash handler only (it must not wait for a lock).
+    const PStringA &GetTechLogTextUnlocked() const { return m_techLog; }
+
+private:
+    // Members in the order they are built; the lock guards the three after it.
+    PLock m_techLogLock;
+    PStringA m_techLog;
+    bool m_sequentialWriting = false;
+    std::unique_ptr<PFileCrypto> m_sequentialFile;
+    GlobalSettings m_settings;
+    AppAnalytics m_analytics;
+    std::unique_ptr<wxLocale> m_locale;
+    SplashScreenFrame *m_splash = nullptr;
+    TorvaneFrame *m_mainFrame = nullptr;
+    wxCmdLineParser m_parser;
+};
+
+// The application object, or null when the running toolkit application is not a TorvaneApp.
+TorvaneApp *GetApp();
+// The application's settings and usage statistics; null before the application object exists.
+GlobalSettings *GetGlobalSettings();
+AppAnalytics *GetAppAnalytics();
+// The console log's technical-log receiver: appends to the application's log when there is one.
+void AppendLineToAppTechLog(const wxString &line);

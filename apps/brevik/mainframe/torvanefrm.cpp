@@ -1,0 +1,235 @@
+#include "brevik/app/telvarmodule.h"
+#include "brevik/mainframe/torvanefrm.h"
+
+#include <wx/cmndata.h>
+#include <wx/html/helpctrl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include "brevik/app/consolelog.h"
+#include "brevik/app/mainframeaccess.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/obdiirequestevents.h"
+#include "brevik/app/obdiiresultevents.h"
+#include "brevik/app/privatelabel.h"
+#include "brevik/app/torvaneapp.h"
+#include "fleetdb/fleetdatabase.h"
+#include "images/imagearchive.h"
+
+namespace {
+
+constexpr int kExitId = 10282;
+constexpr int kDebugLevel1Id = 10016;
+constexpr unsigned kWorkerStopWaitMs = 10000;
+constexpr int kConsoleTimerMs = 100;
+
+} // namespace
+
+wxIMPLEMENT_CLASS(TorvaneFrame, wxAuiMDIParentFrame);
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
+    EVT_CLOSE(TorvaneFrame::OnClose)
+    EVT_SIZE(TorvaneFrame::OnSize)
+    EVT_ERASE_BACKGROUND(TorvaneFrame::OnEraseBackground)
+    EVT_IDLE(TorvaneFrame::OnIdle)
+    EVT_TIMER(wxID_ANY, TorvaneFrame::OnConsoleTimer)
+    EVT_MENU(kExitId, TorvaneFrame::OnExit)
+    wx__DECLARE_EVT0(ObdiiLookupDtcDescriptionEventType,
+                     wxEventHandler(TorvaneFrame::OnLookupDtcDescription))
+wxEND_EVENT_TABLE()
+// clang-format on
+
+TorvaneFrame::TorvaneFrame(wxWindow *parent, wxWindowID id, const wxString &title,
+                           const wxPoint &position, const wxSize &size, long style)
+    : m_consoleTimer(this)
+{
+    if (TorvaneApp *app = GetApp())
+        app->SetMainWindow(this);
+    SetMainFrame(this);
+    CreatePageSetupData();
+    Create(parent, id, title, position, size, style, wxS("frame"));
+
+    SetIcon(LoadIconFromImageArchive(u"torvane16x16.png", wxBITMAP_TYPE_PNG));
+    Centre(wxBOTH);
+    const wxIconBundle icons = GetApplicationIcons();
+    SetIcon(icons.GetIcon(wxDefaultSize));
+    SetIcons(icons);
+
+    SetupPanes();
+
+    SetConsoleLogView(&m_stdoutConsole);
+    RegisterObdiiTraceCallbacks();
+    FleetDatabase::SetLogFunction(FleetDatabaseLogCallback);
+    SetDebugLevel1();
+    if (GetMenuBar()) {
+        if (wxMenuItem *item = GetMenuBar()->FindItem(kDebugLevel1Id); item && item->IsCheckable())
+            item->Check(true);
+    }
+    // The open configuration installs its parameter selection here once it exists:
+    // SetSelectedCapturePidsSource(&<selected pids of the configuration>);
+    SetTitle(GetApplicationTitle());
+    m_consoleTimer.Start(kConsoleTimerMs);
+}
+
+TorvaneFrame::~TorvaneFrame()
+{
+    m_consoleTimer.Stop();
+    if (m_helpController)
+        m_helpController->Quit();
+    if (m_scriptApiHelpController)
+        m_scriptApiHelpController->Quit();
+    m_helpController = nullptr;
+    m_scriptApiHelpController = nullptr;
+    m_pageSetupData.reset();
+    m_auiManager.UnInit();
+    m_fixedPages.RemoveAll();
+    FlushLogLines();
+    SetConsoleLogView(nullptr);
+    SetMainFrame(nullptr);
+    if (TorvaneApp *app = GetApp(); app && app->GetMainWindow() == this)
+        app->SetMainWindow(nullptr);
+}
+
+void TorvaneFrame::CreatePageSetupData()
+{
+    m_pageSetupData = std::make_unique<wxPageSetupDialogData>();
+    m_pageSetupData->GetPrintData().SetPaperId(wxPAPER_LETTER);
+    m_pageSetupData->SetDefaultMinMargins(true);
+    m_pageSetupData->SetMarginTopLeft(wxPoint(10, 10));
+    m_pageSetupData->SetMarginBottomRight(wxPoint(10, 10));
+}
+
+void TorvaneFrame::SetupPanes()
+{
+    m_auiManager.SetManagedWindow(this);
+    wxAuiNotebook *notebook = GetNotebook();
+    notebook->SetWindowStyleFlag(wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE |
+                                 wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_WINDOWLIST_BUTTON |
+                                 wxAUI_NB_CLOSE_BUTTON | wxBORDER_NONE);
+    notebook->Refresh();
+    m_auiManager.AddPane(notebook, wxAuiPaneInfo().CentrePane().Layer(0).CaptionVisible(false));
+    // The Data Control Panel and both tool bars join as panes when they are built.
+    if (m_dataControlPanel) {
+        m_auiManager.AddPane(m_dataControlPanel,
+                             wxAuiPaneInfo().Bottom().Layer(1).Caption(_("Data Control Panel")));
+    }
+    SetToolBar(nullptr);
+    if (m_toolBar) {
+        m_auiManager.AddPane(m_toolBar, wxAuiPaneInfo()
+                                            .ToolbarPane()
+                                            .Top()
+                                            .Layer(10)
+                                            .Caption(_("Toolbar"))
+                                            .Gripper(true)
+                                            .CaptionVisible(false)
+                                            .Resizable(false));
+    }
+    if (m_fullScreenToolBar) {
+        m_auiManager.AddPane(m_fullScreenToolBar, wxAuiPaneInfo()
+                                                      .ToolbarPane()
+                                                      .Top()
+                                                      .Layer(10)
+                                                      .Caption(_("Full Screen Toolbar"))
+                                                      .CloseButton(false)
+                                                      .Floatable(false)
+                                                      .Movable(false)
+                                                      .Gripper(false)
+                                                      .Hide());
+    }
+    m_auiManager.Update();
+}
+
+void TorvaneFrame::SetTitle(const wxString &title)
+{
+    wxAuiMDIParentFrame::SetTitle(wxString::Format(_("%s - "), GetApplicationTitle()) + title);
+}
+
+void TorvaneFrame::StartUp()
+{
+    if (TorvaneApp *app = GetApp()) {
+        Obd2Thread::SetSettings(&app->GetSettings());
+        SetObdiiWorkerLanguageCode(app->GetSettings().GetLocale());
+    }
+    StartObdiiWorker();
+    if (!IsObdiiWorkerRunning()) {
+        FlushLogLines();
+        wxLogFatalError(_("Failed to create OBD-II worker thread!"));
+        return;
+    }
+    SelectDefaultVehicle();
+    TorvaneApp *app = GetApp();
+    if (app && app->GetSettings().GetEnableServer()) {
+        SetTelvarReportWriter([](const PString &fileName, bool fatal) {
+            if (TorvaneApp *owner = GetApp())
+                owner->SaveTechnicalReport(fileName, fatal);
+        });
+        StartTelvarServer();
+        if (!IsTelvarServerRunning()) {
+            FlushLogLines();
+            wxLogFatalError(_("Failed to create Telvar worker thread!"));
+            return;
+        }
+    }
+    FlushLogLines();
+}
+
+void TorvaneFrame::StopWorker()
+{
+    if (!IsObdiiWorkerRunning())
+        return;
+    PostObdiiWorkerRequest(ObdiiWorkerStopThreadEvent());
+    for (unsigned waited = 0; waited < kWorkerStopWaitMs && IsObdiiWorkerRunning(); waited += 50) {
+        FlushLogLines();
+        wxMilliSleep(50);
+    }
+    FlushLogLines();
+    if (IsObdiiWorkerRunning()) {
+        LogError(u"The OBD-II worker thread did not stop in time.");
+        return;
+    }
+    JoinObdiiWorker();
+}
+
+void TorvaneFrame::OnClose(wxCloseEvent &)
+{
+    m_consoleTimer.Stop();
+    // The network data server goes before the worker and the window's members.
+    StopTelvarServer();
+    StopWorker();
+    Obd2Thread::SetSettings(nullptr);
+    FlushLogLines();
+    Destroy();
+}
+
+void TorvaneFrame::OnSize(wxSizeEvent &event)
+{
+    event.Skip();
+}
+
+void TorvaneFrame::OnEraseBackground(wxEraseEvent &)
+{
+}
+
+void TorvaneFrame::OnIdle(wxIdleEvent &event)
+{
+    FlushLogLines();
+    event.Skip();
+}
+
+void TorvaneFrame::OnConsoleTimer(wxTimerEvent &)
+{
+    FlushLogLines();
+}
+
+void TorvaneFrame::OnExit(wxCommandEvent &)
+{
+    Close(false);
+}
+
+void TorvaneFrame::OnLookupDtcDescription(wxEvent &)
+{
+    // The worker answers trouble-code descriptions to the pages that ask; the main window has
+    // nothing to do with them.
+}

@@ -1,0 +1,162 @@
+// The real start-up and exit of the application: splash screen, main window, worker, language,
+// command line and the settings file.
+#include <gtest/gtest.h>
+
+#include <wx/aui/framemanager.h>
+#include <wx/fs_mem.h>
+#include <wx/menu.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include <filesystem>
+
+#include "base/files/ppath.h"
+#include "base/text/pstringconv.h"
+#include "brevik/app/mainframeaccess.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/mainframe/splashscreenframe.h"
+#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/app/privatelabel.h"
+#include "windowtestsupport.h"
+
+namespace {
+
+void ProcessUntilDestroyed()
+{
+    for (int i = 0; i < 20; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+wxMenuBar *MakeLanguageMenuBar()
+{
+    auto *bar = new wxMenuBar;
+    auto *menu = new wxMenu;
+    menu->AppendRadioItem(10081, wxS("English"));
+    menu->AppendRadioItem(10082, wxS("German"));
+    menu->AppendRadioItem(10168, wxS("Portuguese"));
+    bar->Append(menu, wxS("Language"));
+    return bar;
+}
+
+TEST(TorvaneApp, LanguageCodesIgnoreCaseAndFallBackToEnglish)
+{
+    struct Case { const char16_t *code; wxLanguage language; int menuId; };
+    const Case cases[] = {{u"EN", wxLANGUAGE_ENGLISH, 10081}, {u"de", wxLANGUAGE_GERMAN, 10082},
+                          {u"Ru", wxLANGUAGE_RUSSIAN, 10167}, {u"pt", wxLANGUAGE_PORTUGUESE, 10168},
+                          {u"NL", wxLANGUAGE_DUTCH, 10169},   {u"pl", wxLANGUAGE_POLISH, 10000},
+                          {u"IT", wxLANGUAGE_ITALIAN, 10006}, {u"es", wxLANGUAGE_SPANISH, 10393},
+                          {u"EL", wxLANGUAGE_GREEK, 10394},   {u"sv", wxLANGUAGE_SWEDISH, 10008},
+                          {u"xx", wxLANGUAGE_ENGLISH, 10081}, {u"", wxLANGUAGE_ENGLISH, 10081}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(PString(c.code).ToWxString().utf8_str().data());
+        EXPECT_EQ(TorvaneApp::LanguageCodeToWxLanguage(c.code), c.language);
+        EXPECT_EQ(TorvaneApp::LanguageCodeToMenuId(c.code), c.menuId);
+    }
+}
+
+TEST(TorvaneApp, SwitchesAreFoundOnlyWhenGiven)
+{
+    struct Case { std::vector<const char *> args; bool noCalc; bool enable7E; };
+    const Case cases[] = {{{"brevik"}, false, false},
+                          {{"brevik", "-nocalcpids", "-enable7Ex_22_FCxxpids"}, true, true},
+                          {{"brevik", "-enable7Ex_22_FCxxpids"}, false, true},
+                          {{"brevik", "-unknown"}, false, false}};
+    for (const Case &c : cases) {
+        FreshApp app;
+        std::vector<char *> argv;
+        for (const char *arg : c.args)
+            argv.push_back(const_cast<char *>(arg));
+        app->argc = static_cast<int>(argv.size());
+        app->argv.Init(app->argc, argv.data());
+        app->ParseCommandLine();
+        EXPECT_EQ(app->HasSwitch(wxS("nocalcpids")), c.noCalc) << c.args.size();
+        EXPECT_EQ(app->HasSwitch(wxS("enable7Ex_22_FCxxpids")), c.enable7E) << c.args.size();
+    }
+}
+
+TEST(TorvaneApp, MissingSystemLocaleShowsNoBox)
+{
+    FreshApp app;
+    CountingDialogHook hook;
+    app->SetupLocale(u"EL");
+    app->SetupLocale(u"de");
+    EXPECT_EQ(hook.count, 0);
+    ASSERT_NE(app->GetLocale(), nullptr);
+}
+
+TEST(TorvaneApp, SplashScreenShowsTitleVersionAndLogo)
+{
+    FreshApp app;
+    app->ShowSplashScreen();
+    SplashScreenFrame *splash = app->GetSplashScreen();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->IsShown());
+    EXPECT_TRUE(splash->HasFlag(wxSTAY_ON_TOP));
+    EXPECT_TRUE(splash->HasFlag(wxFRAME_NO_TASKBAR));
+    EXPECT_EQ(splash->GetId(), 10029);
+    EXPECT_EQ(splash->GetTitleLine()->GetLabel(),
+              GetEditionTitle() + wxS(" ") + GetVersionString());
+    EXPECT_EQ(splash->GetCopyrightLine()->GetLabel(), GetCopyrightText());
+    EXPECT_EQ(splash->GetWebAddressLine()->GetLabel(), GetCompanyWebAddress());
+    EXPECT_EQ(splash->GetLogo()->GetBitmap().GetWidth(), 412);
+    EXPECT_EQ(splash->GetLogo()->GetBitmap().GetHeight(), 65);
+    app->CloseSplashScreen();
+    EXPECT_EQ(app->GetSplashScreen(), nullptr);
+    ProcessUntilDestroyed();
+}
+
+// The whole run of the one application object: start-up, the running window, close and exit.
+TEST(TorvaneApp, StartUpRunAndExit)
+{
+    TorvaneApp &app = *GetApp();
+    ASSERT_TRUE(app.OnInit());
+    TorvaneFrame *frame = app.GetMainWindow();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(GetMainFrame(), frame);
+    EXPECT_EQ(app.GetSplashScreen(), nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->GetId(), 10249);
+    EXPECT_EQ(frame->GetTitle(), GetApplicationTitle() + wxS(" - ") + GetApplicationTitle());
+    EXPECT_TRUE(IsObdiiWorkerRunning());
+    EXPECT_TRUE(frame->GetAuiManager().GetPane(frame->GetNotebook()).IsOk());
+    EXPECT_EQ(wxTheApp->GetAppName(), wxS("virurara"));
+    EXPECT_EQ(wxTheApp->GetVendorName(), wxS("Corvalen"));
+
+    // The pictures HTML names through the in-memory file system.
+    wxFileSystem fs;
+    for (const char *name : {"memory:rudevari_rira.png", "memory:drag_strip_logo.png"}) {
+        std::unique_ptr<wxFSFile> file(fs.OpenFile(name));
+        EXPECT_TRUE(file) << name;
+    }
+
+    // Only an item that exists is checked.
+    frame->SetMenuBar(MakeLanguageMenuBar());
+    app.CheckLanguageMenuItem(u"de");
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(10082));
+    app.CheckLanguageMenuItem(u"xx");
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(10081));
+    app.CheckLanguageMenuItem(u"RU");
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(10081));
+
+    // File > Exit goes through the close handler, which stops the worker.
+    wxCommandEvent exitCommand(wxEVT_MENU, 10282);
+    frame->GetEventHandler()->ProcessEvent(exitCommand);
+    ProcessUntilDestroyed();
+    EXPECT_FALSE(IsObdiiWorkerRunning());
+    EXPECT_EQ(GetMainFrame(), nullptr);
+    EXPECT_EQ(app.GetMainWindow(), nullptr);
+
+    // A settings file that cannot be replaced: one box, and the exit still ends.
+    const std::string settingsPath =
+        std::string(WideToUtf8String(GetHomeFolder(true).GetData()).GetData()) + "brevikpro.cfg";
+    std::filesystem::remove_all(settingsPath);
+    std::filesystem::create_directories(settingsPath + "/blocked");
+    CountingDialogHook hook;
+    app.OnExit();
+    EXPECT_EQ(hook.count, 1);
+    std::filesystem::remove_all(settingsPath);
+}
+
+} // namespace
