@@ -1311,22 +1311,22 @@ Elm32xLineKind ObdiiInterfaceElm32x::Elm32xReceiveBytesWithTimeout(Elm32xLineRec
         uint32_t elapsed = watch.GetElapsed();
         bool progressLine = (stored >= 8 && std::strncmp(line, "BUS INIT", 8) == 0) ||
                             (stored >= 12 && std::strncmp(line, "SEARCHING...", 8) == 0);
-        if (progressLine) {
-            // The adapter's own bus search prints progress and may take seconds.
-            if (elapsed >= 10000) {
-                ObdiiTracePrint(kObdiiTraceDriver,
-                                u"Elm32xReceiveBytesWithTimeout(): bus init timeout\n");
-                return kElmLineFailure;
-            }
-        } else if (elapsed >= timeout) {
-            ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xReceiveBytesWithTimeout(): timeout\n");
-            return kElmLineFailure;
-        }
-        uint32_t wait = progressLine ? 10000 - elapsed : timeout - elapsed;
+        // The adapter's own bus search prints progress and may take seconds.
+        const uint32_t limit = progressLine ? 10000 : timeout;
+        // Bytes already waiting are taken even when the time is up: a poll without time
+        // still reads what has arrived.
+        uint32_t wait = elapsed >= limit ? 0 : limit - elapsed;
         if (stored == 1 && tcp && !nudged && wait > 10)
             wait = 10;
         uint8_t byte;
-        if (port->ReadByte(byte, wait)) {
+        bool got = port->ReadByte(byte, wait);
+        if (!got && watch.GetElapsed() >= limit) {
+            ObdiiTracePrint(kObdiiTraceDriver, progressLine
+                                                   ? u"Elm32xReceiveBytesWithTimeout(): bus init timeout\n"
+                                                   : u"Elm32xReceiveBytesWithTimeout(): timeout\n");
+            return kElmLineFailure;
+        }
+        if (got) {
             if (byte == '\n')
                 continue;  // line feeds carry nothing (an adapter before "ATL0")
             line[stored++] = static_cast<char>(byte);
