@@ -264,7 +264,7 @@ ObdiiStatus ObdiiDtcServices::ClearEmissionsDtcs(ObdiiInstance *instance)
     while (answered < kMaxRepliesPerRequest &&
            interface->ReceiveResponseToRequest(request, reply, -1)) {
         if (reply.IsNegativeResponse())
-            return kStatusGeneralResponse;
+            return kStatusUnrecognizedResponse;
         ++answered;
     }
     if (answered == 0) {

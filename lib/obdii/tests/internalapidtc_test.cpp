@@ -146,8 +146,9 @@ TEST_F(TroubleCodeFacadeTest, AClearNobodyConfirmedIsNoSuccess)
     Connect();
     ASSERT_TRUE(sim.SetAnswer(0, "04", ""));
     EXPECT_EQ(api.ClearTroubleCodes(), kStatusNoResponse);
+    // The emissions clear names a refusal "unrecognized".
     ASSERT_TRUE(sim.SetAnswer(0, "04", "7F 04 22"));
-    EXPECT_EQ(api.ClearTroubleCodes(), kStatusGeneralResponse);
+    EXPECT_EQ(api.ClearTroubleCodes(), kStatusUnrecognizedResponse);
     ASSERT_TRUE(sim.SetAnswer(0, "04", "44"));
     EXPECT_EQ(api.ClearTroubleCodes(), kStatusSuccess);
 }
