@@ -46,6 +46,7 @@
 #include "obdii/obdiienvironment.h"
 #include "obdii/obdiiinstance.h"
 #include "obdii/obdiiinternalapi.h"
+#include "obdii/obdiitrace.h"
 #include "support/elmsim.h"
 
 namespace {
@@ -355,6 +356,14 @@ void BM_ElmCaptureVsClient(benchmark::State &state)
     }
     ObdiiInternalAPI api;
     api.Initialize(u"en");
+    // BENCH_TRACE=1 prints the core's trace, to see what a slow capture waits for.
+    if (std::getenv("BENCH_TRACE")) {
+        SetObdiiTraceCallback([](uint32_t, const char16_t *text) {
+            for (const char16_t *p = text; *p; ++p)
+                fputc(static_cast<char>(*p), stderr);
+        });
+        SetObdiiTraceLevel(5);
+    }
     api.GetInstance()->GetEnvironment()->SetNumber(kObdiiEnvDesiredBaudRate, 38400);
     api.RegisterCallback(kObdiiCallbackLogging, reinterpret_cast<ObdiiCallbackFunction>(CountLoggedValue));
     for (const char *name : {"pobdii.001", "pobdii.002", "pobdii.003", "pobdii.005"})
