@@ -384,7 +384,10 @@ TEST_F(ElmMisbehaviourTest, NoStepOfTheStepwiseOpenWaitsOnASilentVehicle)
         ASSERT_EQ(elm->OpenConnectionEx(ObdiiProtocol::ALL_OBDII), kStatusSuccess);
         auto longest = std::chrono::steady_clock::duration::zero();
         int steps = 0;
-        while (elm->GetAsyncOpenState() == kStatusEstablishingConnection && steps < 5000000) {
+        // A generous deadline for liveness only: the searches take some seconds of real time.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+        while (elm->GetAsyncOpenState() == kStatusEstablishingConnection &&
+               std::chrono::steady_clock::now() < deadline) {
             const auto began = std::chrono::steady_clock::now();
             elm->AsyncOpenWorker();
             longest = std::max(longest, std::chrono::steady_clock::now() - began);
