@@ -9,9 +9,20 @@
 // CPUs costs about half a millisecond, which would measure the machine rather than the driver.
 // BM_PtyRoundTrip prints what remains of the stand-in's own cost: one byte there and back
 // through a pseudo-terminal between two threads, which every request pays once.
+//
+// BM_ElmOneShot: a one-shot exchange as the services make it (a VIN, stored trouble codes, the
+// supported-PID bitmap: no count digit, every reply read until none is left) beside the time
+// the simulated adapter takes to give the answer (echo, lines and prompt on the line, plus the
+// ECU latency): exchange_ms, answer_ms and their difference over_ms.
+//
+// BM_ElmCaptureVsClient: a recording capture of ten Mode $01 parameters through the facade's
+// worker step at 20 ms ECU latency, beside a minimal client on the same simulated adapter that
+// writes each request and reads to the prompt: capture_per_s, client_per_s and share.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <poll.h>
 #include <pty.h>
@@ -22,12 +33,20 @@
 #include <unistd.h>
 #include <vector>
 
+#include <fcntl.h>
+
+#include "base/core/parraystring.h"
 #include "base/ports/pdataport.h"
 #include "base/text/pstringconv.h"
+#include "obdii/database/obdiirefdbsettings.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "obdii/messages/obdiimessagej1979.h"
 #include "obdii/messages/obdiiprotocol.h"
+#include "obdii/obdiicallbacks.h"
+#include "obdii/obdiienvironment.h"
 #include "obdii/obdiiinstance.h"
+#include "obdii/obdiiinternalapi.h"
+#include "obdii/obdiitrace.h"
 #include "support/elmsim.h"
 
 namespace {
@@ -174,6 +193,217 @@ void BM_ElmScanMode01(benchmark::State &state)
     state.SetLabel(elm.IsResponseCountSupported() ? "count digit" : "no count digit");
 }
 
+// The adapter's bytes for one request without a count digit: echo, every ECU's lines, prompt.
+double AnswerSeconds(const std::vector<testsupport::ElmEcu> &ecus, const testsupport::ElmBytes &request,
+                     unsigned baud, unsigned latencyMs)
+{
+    testsupport::ElmLineFormat format{true, true, true};
+    size_t bytes = request.size() * 2 + 1;
+    for (const testsupport::ElmEcu &ecu : ecus) {
+        auto answer = ecu.answers.find(request);
+        if (answer == ecu.answers.end())
+            continue;
+        for (const std::string &line :
+             testsupport::FormatCanAnswer(format, false, ecu.canId11, answer->second, 0))
+            bytes += line.size() + 1;
+    }
+    bytes += 2;
+    return static_cast<double>(bytes) * 10.0 / baud + latencyMs / 1000.0;
+}
+
+void BM_ElmOneShot(benchmark::State &state)
+{
+    OneCpu pinned;
+    const unsigned baud = 38400;
+    const unsigned latency = 20;
+    static const testsupport::ElmBytes kRequests[] = {{0x09, 0x02}, {0x03}, {0x01, 0x00}};
+    static const char *const kNames[] = {"VIN", "stored codes", "supported PIDs"};
+    const testsupport::ElmBytes &bytes = kRequests[state.range(0)];
+
+    testsupport::ElmSim sim;
+    sim.SetIdentity(testsupport::ElmIdentity::Elm327v15());
+    sim.SetEcuLatencyMs(latency);
+    if (!sim.Start()) {
+        state.SkipWithError("simulator did not start");
+        return;
+    }
+    ObdiiInstance instance;
+    instance.GetEnvironment()->SetNumber(kObdiiEnvDesiredBaudRate, baud);
+    PDataPort *port = PDataPort::Create(Utf8ToWideString(sim.Path().c_str()).c_str(), 0);
+    if (!port) {
+        state.SkipWithError("no port");
+        return;
+    }
+    ObdiiInterfaceElm32x elm(port);
+    elm.SetInstance(&instance);
+    if (elm.OpenConnection(ObdiiProtocol::OBDII_ISO15765_11BIT_500) != 0) {
+        state.SkipWithError("connection failed");
+        return;
+    }
+    sim.SetLineTimeModel(true);
+    const double answerSeconds = AnswerSeconds(sim.Ecus(), bytes, baud, latency);
+
+    int64_t replies = 0;
+    int64_t exchanges = 0;
+    const auto began = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        ObdiiMessageJ1979 request;
+        request.SetMode(bytes[0]);
+        if (bytes.size() > 1)
+            request.SetPid(bytes[1]);
+        request.SetValidProtocols(ObdiiProtocol::ALL_OBDII);
+        elm.SetExpectedResponseCount(-1);
+        if (!elm.SendObdiiMessage(request, true))
+            continue;
+        ObdiiMessage reply;
+        while (elm.ReceiveResponseToRequest(request, reply, -1))
+            ++replies;
+        ++exchanges;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (exchanges > 0) {
+        state.counters["exchange_ms"] = seconds / exchanges * 1000.0;
+        state.counters["answer_ms"] = answerSeconds * 1000.0;
+        state.counters["over_ms"] = (seconds / exchanges - answerSeconds) * 1000.0;
+        state.counters["replies"] = static_cast<double>(replies) / exchanges;
+    }
+    state.SetLabel(kNames[state.range(0)]);
+}
+
+// Ten Mode $01 parameters the simulated engine answers, and its bitmap that says so.
+const char *const kCapturePids[] = {"SAE.LOAD_PCT", "SAE.ECT", "SAE.SHRTFT1", "SAE.LONGFT1",
+                                    "SAE.MAP",      "SAE.RPM", "SAE.VSS",     "SAE.SPARKADV",
+                                    "SAE.IAT",      "SAE.TP"};
+const uint8_t kCapturePidNumbers[] = {0x04, 0x05, 0x06, 0x07, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x11};
+
+int64_t g_capturedValues = 0;
+
+void CountLoggedValue(uint32_t eventFlag, void *)
+{
+    if (eventFlag == kObdiiLoggingPidValue)
+        ++g_capturedValues;
+}
+
+void AnswerTenPids(testsupport::ElmSim &sim)
+{
+    sim.SetAnswer(0, "0100", "41 00 9E 3E 80 01");
+    const char *const answers[] = {"41 04 40",    "41 05 7B", "41 06 80", "41 07 82", "41 0B 65",
+                                   "41 0C 1A F8", "41 0D 32", "41 0E 90", "41 0F 40", "41 11 30"};
+    for (size_t i = 0; i < 10; ++i) {
+        char request[8];
+        snprintf(request, sizeof request, "01%02X", kCapturePidNumbers[i]);
+        sim.SetAnswer(0, request, answers[i]);
+    }
+}
+
+// Requests per second of the least a program can do on the adapter: write, read to ">".
+double MinimalClientRate(const std::string &path, double seconds)
+{
+    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return 0.0;
+    termios settings;
+    tcgetattr(fd, &settings);
+    cfmakeraw(&settings);
+    cfsetispeed(&settings, B38400);
+    cfsetospeed(&settings, B38400);
+    tcsetattr(fd, TCSANOW, &settings);
+    auto exchange = [fd](const std::string &command) {
+        if (write(fd, command.data(), command.size()) != static_cast<ssize_t>(command.size()))
+            return false;
+        char byte = 0;
+        while (byte != '>') {
+            pollfd entry = {fd, POLLIN, 0};
+            if (poll(&entry, 1, 2000) <= 0 || read(fd, &byte, 1) != 1)
+                return false;
+        }
+        return true;
+    };
+    exchange("ATH1\r");
+    exchange("ATSP6\r");
+    int64_t count = 0;
+    const auto began = std::chrono::steady_clock::now();
+    double elapsed = 0.0;
+    while (elapsed < seconds) {
+        char command[16];
+        snprintf(command, sizeof command, "01%02X1\r", kCapturePidNumbers[count % 10]);
+        if (!exchange(command))
+            break;
+        ++count;
+        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    }
+    close(fd);
+    return elapsed > 0 ? count / elapsed : 0.0;
+}
+
+void BM_ElmCaptureVsClient(benchmark::State &state)
+{
+    OneCpu pinned;
+    const char *share = std::getenv("BREVIK_SHARE_DIR");
+    std::string folder = share ? share : BREVIK_SHARE_DIR;
+    testsupport::ElmSim sim;
+    sim.SetIdentity(testsupport::ElmIdentity::Elm327v15());
+    sim.SetEcuLatencyMs(20);
+    // The capture is measured, not the connection: the adapter describes its protocol at once.
+    testsupport::ElmQuirks quick;
+    quick.describeDelayMs = 0;
+    sim.SetQuirks(quick);
+    AnswerTenPids(sim);
+    if (!sim.Start()) {
+        state.SkipWithError("simulator did not start");
+        return;
+    }
+    ObdiiInternalAPI api;
+    api.Initialize(u"en");
+    // BENCH_TRACE=1 prints the core's trace, to see what a slow capture waits for.
+    if (std::getenv("BENCH_TRACE")) {
+        SetObdiiTraceCallback([](uint32_t, const char16_t *text) {
+            for (const char16_t *p = text; *p; ++p)
+                fputc(static_cast<char>(*p), stderr);
+        });
+        SetObdiiTraceLevel(5);
+    }
+    api.GetInstance()->GetEnvironment()->SetNumber(kObdiiEnvDesiredBaudRate, 38400);
+    api.RegisterCallback(kObdiiCallbackLogging, reinterpret_cast<ObdiiCallbackFunction>(CountLoggedValue));
+    for (const char *name : {"pobdii.001", "pobdii.002", "pobdii.003", "pobdii.005"})
+        api.OpenDatabase(Utf8ToWideString((folder + "/" + name).c_str()),
+                         ObdiiGetReferenceDatabasePassPhrase());
+    PString key;
+    api.GetObdiiKeyForVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key);
+    if (api.SelectVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key, 1) != 0 ||
+        api.LoadParameterSet() != 0 ||
+        api.OpenConnection(u"ELM", u"ELM", Utf8ToWideString(sim.Path().c_str()),
+                           u"OBDII_GENERIC") != 0 ||
+        api.ValidatePids(1, nullptr) != 0) {
+        state.SkipWithError("no connection through the facade");
+        return;
+    }
+    PArrayString ids;
+    for (const char *id : kCapturePids)
+        ids.Add(Utf8ToWideString(id));
+    sim.SetLineTimeModel(true);
+    g_capturedValues = 0;
+    if (api.LoggingStart(1, ids, false) != 0) {
+        state.SkipWithError("capture did not start");
+        return;
+    }
+    const auto began = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        api.ObdiiWorker();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    api.LoggingStop();
+    api.CloseConnection();
+    const double capture = seconds > 0 ? g_capturedValues / seconds : 0.0;
+    const double client = MinimalClientRate(sim.Path(), 3.0);
+    state.counters["capture_per_s"] = capture;
+    state.counters["client_per_s"] = client;
+    if (client > 0)
+        state.counters["share"] = capture / client;
+    api.Uninitialize();
+}
+
 } // namespace
 
 BENCHMARK(BM_PtyRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -186,3 +416,10 @@ BENCHMARK(BM_ElmScanMode01)
     ->UseRealTime()
     ->MinTime(3.0)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElmOneShot)
+    ->ArgName("request")
+    ->DenseRange(0, 2)
+    ->UseRealTime()
+    ->MinTime(3.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElmCaptureVsClient)->UseRealTime()->MinTime(5.0)->Unit(benchmark::kMillisecond);

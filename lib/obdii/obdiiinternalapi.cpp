@@ -553,15 +553,21 @@ ObdiiStatus ObdiiInternalAPI::GetModuleInfoValue(uint32_t ecuAddress, uint32_t i
 // ---------------------------------------------------------------------------------------------
 // Trouble codes
 
-void ObdiiInternalAPI::ForEachUsableSystem(ObdiiStatus (ObdiiDiagnosticSystem::*step)())
+ObdiiStatus ObdiiInternalAPI::ForEachUsableSystem(ObdiiStatus (ObdiiDiagnosticSystem::*step)())
 {
     ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
-    // The count is read again on every pass: a step may change the selection.
+    ObdiiStatus first = kStatusSuccess;
+    // The count is read again on every pass: a step may change the selection. Every system
+    // runs even after one failed, so the codes the others report are kept.
     for (uint32_t i = 0; i < selection->GetDiagnosticSystemCount(); ++i) {
         ObdiiDiagnosticSystem *system = selection->GetDiagnosticSystem(i);
-        if (system->IsUsable())
-            (system->*step)();
+        if (!system->IsUsable())
+            continue;
+        ObdiiStatus status = (system->*step)();
+        if (status != kStatusSuccess && first == kStatusSuccess)
+            first = status;
     }
+    return first;
 }
 
 ObdiiStatus ObdiiInternalAPI::ReadTroubleCodes()
@@ -575,8 +581,7 @@ ObdiiStatus ObdiiInternalAPI::ReadTroubleCodes()
     m_instance.GetDtcList()->Clear();
     if (!interface->SupportsStandardObdiiMessaging())
         return interface->ReadVehicleDtcs(m_instance.GetDtcList());
-    ForEachUsableSystem(&ObdiiDiagnosticSystem::ReadTroubleCodes);
-    return 0;
+    return ForEachUsableSystem(&ObdiiDiagnosticSystem::ReadTroubleCodes);
 }
 
 ObdiiStatus ObdiiInternalAPI::ReadTroubleCodesOfEverySystem(
@@ -588,8 +593,7 @@ ObdiiStatus ObdiiInternalAPI::ReadTroubleCodesOfEverySystem(
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
         return kStatusNoVehicleSelected;
     m_instance.GetDtcList()->Clear();
-    ForEachUsableSystem(read);
-    return 0;
+    return ForEachUsableSystem(read);
 }
 
 ObdiiStatus ObdiiInternalAPI::ReadPendingTroubleCodes()
@@ -642,8 +646,7 @@ ObdiiStatus ObdiiInternalAPI::ClearTroubleCodes()
         return kStatusInterfaceNotConnected;
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
         return kStatusNoVehicleSelected;
-    ForEachUsableSystem(&ObdiiDiagnosticSystem::ClearTroubleCodes);
-    return 0;
+    return ForEachUsableSystem(&ObdiiDiagnosticSystem::ClearTroubleCodes);
 }
 
 const char16_t *ObdiiInternalAPI::LookupTroubleCodeDescriptionsHtml(

@@ -220,7 +220,8 @@ private:
     uint32_t m_pingFailureCount = 0;
 
     // Lifecycle block.
-    void ForEachUsableSystem(ObdiiStatus (ObdiiDiagnosticSystem::*step)());
+    // Runs the step on every usable system; the first failing system's status, else success.
+    ObdiiStatus ForEachUsableSystem(ObdiiStatus (ObdiiDiagnosticSystem::*step)());
     // Pending or permanent codes: interface and vehicle checked, the list emptied, then every
     // usable system read.
     ObdiiStatus ReadTroubleCodesOfEverySystem(ObdiiStatus (ObdiiDiagnosticSystem::*read)());

@@ -202,9 +202,9 @@ ElmIdentity ElmIdentity::ObdLink()
     ElmIdentity identity;
     identity.dialect = Dialect::ObdLink;
     identity.ati = "ELM327 v1.3a";
-    identity.sti = "STN1110 v4.2.1";
-    identity.stdi = "OBDLink SX r4.2";
-    identity.device = "OBDLink SX";
+    identity.sti = "STN11 (simulated) v4.2.1";
+    identity.stdi = "OBDLink (simulated) r4.2";
+    identity.device = "OBDLink (simulated)";
     identity.powerUpBaud = 115200;
     identity.longHeader = true;
     return identity;
@@ -238,6 +238,7 @@ struct ElmSim::Engine {
     bool interruptOnInput = true;
     unsigned baudSwitchWaitMs = 2000;
     std::vector<ElmFault> faults;
+    ElmQuirks quirks;
     ElmProtocol vehicle = ElmProtocol::Can11Bit500;
     std::vector<ElmEcu> ecus;
     unsigned latencyMs = 2;
@@ -263,6 +264,7 @@ struct ElmSim::Engine {
     // When the simulated line finishes the bytes written so far; see WaitForLine.
     Clock::time_point lineFreeAt{};
     ElmIdentity id;  // the identity as of the current command
+    ElmQuirks q;     // the habits as of the current command
     std::deque<uint8_t> input;
     std::string line;
     std::string lastCommand;
@@ -622,7 +624,14 @@ struct ElmSim::Engine {
     }
 
     void Ok() { Answer("OK"); }
-    void Unknown() { Answer("?"); }
+
+    void Unknown()
+    {
+        EmitLine("?");
+        if (q.unknownPromptDelayMs > 0)
+            SleepMs(static_cast<int>(q.unknownPromptDelayMs));
+        EmitPrompt();
+    }
 
     void Stopped()
     {
@@ -660,6 +669,7 @@ struct ElmSim::Engine {
         {
             std::lock_guard<std::mutex> lock(mutex);
             id = identity;
+            q = quirks;
         }
         if (st.sensorMode) {
             if (byte == '+') {
@@ -689,8 +699,10 @@ struct ElmSim::Engine {
             ProcessLine();
             return;
         }
-        // Control characters (line feeds among them) are ignored, as the real adapter does.
-        if (byte < 0x20 || byte == 0x7F)
+        // Control characters (line feeds among them) are ignored, as the genuine adapter does;
+        // some keep them in the line, which then is no command they know.
+        bool control = byte < 0x20 || byte == 0x7F;
+        if (control && (!q.controlBytesStay || byte == '\n'))
             return;
         if (line.size() <= kMaxCommand)
             line += static_cast<char>(byte);
@@ -735,6 +747,8 @@ struct ElmSim::Engine {
                 echo = echo.empty() ? "X" : (echo[0] == 'X' ? "Y" : "X") + echo.substr(1);
             Send(echo + Eol());
         }
+        if (q.breakBeforeReply)
+            Send(Eol());
         if (fault && fault->kind == ElmFault::Kind::Garbage)
             Send(fault->text.empty() ? std::string("\x80\xFF#@\x13", 5) : fault->text);
         if (fault && fault->kind == ElmFault::Kind::HalfLine)
@@ -751,6 +765,8 @@ struct ElmSim::Engine {
             lastCommand = command;
             Execute(command);
         }
+        if (fault && fault->kind == ElmFault::Kind::GarbageAfter)
+            Send(fault->text.empty() ? std::string("\x80\xFF#@\x13", 5) : fault->text);
         Publish();
     }
 
@@ -784,7 +800,7 @@ struct ElmSim::Engine {
     void Defaults()
     {
         st.echo = true;
-        st.lineFeeds = false;
+        st.lineFeeds = q.lineFeedsAtPowerUp;
         st.headers = false;
         st.spaces = true;
         st.autoFormat = true;
@@ -850,6 +866,7 @@ struct ElmSim::Engine {
 
     void DescribeProtocol()
     {
+        SleepMs(static_cast<int>(q.describeDelayMs));
         bool wordy = id.dialect == ElmIdentity::Dialect::ObdKey;
         std::string text = wordy ? WordyDescription(st.protocol) : ElmDescription(st.protocol);
         if (st.autoSearch && st.protocol != ElmProtocol::None)
@@ -859,6 +876,7 @@ struct ElmSim::Engine {
 
     void DescribeProtocolNumber(bool agv)
     {
+        SleepMs(static_cast<int>(q.describeDelayMs));
         int number = static_cast<int>(st.protocol);
         std::string text = number >= 1 && number <= 9 ? std::string(1, static_cast<char>('0' + number)) : "0";
         if (agv)
@@ -981,6 +999,8 @@ struct ElmSim::Engine {
             Answer(id.device);
         } else if (a == "RV") {
             ReadVoltage();
+        } else if (a == "H1" && q.ignoresHeaders) {
+            Ok();
         } else if (Toggle(a, "E", st.echo) || Toggle(a, "L", st.lineFeeds) ||
                    Toggle(a, "H", st.headers) || Toggle(a, "S", st.spaces) ||
                    Toggle(a, "M", st.memory) || Toggle(a, "CAF", st.autoFormat) ||
@@ -1059,7 +1079,11 @@ struct ElmSim::Engine {
     void StCommand(const std::string &s)
     {
         Filter filter;
-        if (s == "I") {
+        bool optional = s.compare(0, 3, "FAP") == 0 || s.compare(0, 4, "FAFC") == 0 ||
+                        s == "FAC" || s.compare(0, 5, "CAFCP") == 0;
+        if (optional && q.noStFilters) {
+            Unknown();
+        } else if (s == "I") {
             Answer(id.sti);
         } else if (s == "DI") {
             Answer(id.stdi);
@@ -1279,6 +1303,8 @@ struct ElmSim::Engine {
                         return filter.Matches(IdBytes(idValue, extended ? 4 : 2));
                     });
                 lines = FormatCanAnswer(format, extended, idValue, responder.answer, fill, flowControl);
+                if (q.extraByte && st.autoFormat && responder.answer.size() <= 7)
+                    lines[0] += HexText(ElmBytes{fill}, st.spaces);
             } else {
                 lines = FormatLegacyAnswer(format, p, responder.ecu->address, responder.answer);
             }
@@ -1313,6 +1339,8 @@ bool ElmSim::Start()
         std::lock_guard<std::mutex> lock(engine.mutex);
         engine.identityChanged = false;
         engine.st.baud = engine.identity.powerUpBaud;
+        engine.st.lineFeeds = engine.quirks.lineFeedsAtPowerUp;
+        engine.q = engine.quirks;
         engine.published = engine.st;
     }
     engine.stop = false;
@@ -1387,6 +1415,12 @@ void ElmSim::SetInterruptOnInput(bool on)
 {
     std::lock_guard<std::mutex> lock(m_engine->mutex);
     m_engine->interruptOnInput = on;
+}
+
+void ElmSim::SetQuirks(const ElmQuirks &quirks)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->quirks = quirks;
 }
 
 void ElmSim::AddFault(const ElmFault &fault)

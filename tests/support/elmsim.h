@@ -47,7 +47,7 @@ struct ElmIdentity {
     static ElmIdentity Elm327v10();  // no count digit, no "ATBRD"
     static ElmIdentity Elm327v15();
     static ElmIdentity Elm327v21();  // four-byte "ATSH"
-    static ElmIdentity ObdLink();    // "ELM327 v1.3a" / "STN1110 v4.2.1", 115200 baud
+    static ElmIdentity ObdLink();    // "ELM327 v1.3a" / "STN11 (simulated) v4.2.1", 115200 baud
     static ElmIdentity ObdKey();     // "OBDKey 1.40"
 };
 
@@ -61,12 +61,36 @@ struct ElmFault {
         NoPrompt,  // echo and answer lines, no prompt
         BadEcho,   // a garbled echo, then the normal answer
         Reply,     // the echo, then the lines of text (separated by "\r") and the prompt
+        GarbageAfter,  // the normal answer and prompt, then the bytes of text unasked
     };
     Kind kind = Kind::Silent;
     std::string command;  // the command as the adapter reads it: upper case, no spaces ("010C1");
                           // empty matches every command
     unsigned times = 1;   // how often it fires; 0 means every time
     std::string text;
+};
+
+// Habits of real adapters and cheap clones. Each is off by default where a genuine ELM327 does not
+// have it; the genuine chip's own slowness (the protocol descriptions) is on.
+struct ElmQuirks {
+    // Control bytes (the Ready-or-Not probe 01 03) get no answer and stay in the line buffer, so
+    // the next command arrives garbled and is answered "?".
+    bool controlBytesStay = false;
+    // "?" for an unknown command comes at once, the prompt only after this wait (200 ms on clones).
+    unsigned unknownPromptDelayMs = 0;
+    // "ATDP" and "ATDPN" take this long before they answer (about 500 ms on real adapters).
+    unsigned describeDelayMs = 500;
+    // Line ends are "\r\n" after power-up and every reset until "ATL0".
+    bool lineFeedsAtPowerUp = false;
+    // A line end goes out before every reply, after the echo.
+    bool breakBeforeReply = false;
+    // "ATH1" is answered "OK" but headers stay off.
+    bool ignoresHeaders = false;
+    // Single CAN frames print every byte of the frame, one more than their length says.
+    bool extraByte = false;
+    // An STN chip in "STI", but the optional ST commands ("STFAP", "STFAFC", "STFAC",
+    // "STCAFCP") are answered "?".
+    bool noStFilters = false;
 };
 
 // The adapter's settings, as the last command left them.
@@ -123,6 +147,7 @@ public:
     void SetBaudSwitchWaitMs(unsigned ms);
     // Input while the adapter waits for the bus or prints an answer stops it ("STOPPED"). On by default.
     void SetInterruptOnInput(bool on);
+    void SetQuirks(const ElmQuirks &quirks);
     void AddFault(const ElmFault &fault);
     void ClearFaults();
 

@@ -17,6 +17,11 @@ void Usage()
     fprintf(stderr,
             "usage: elmsim [--tcp] [--identity elm10|elm15|elm21|obdlink|obdkey] [--protocol N]\n"
             "              [--latency MS] [--volts V] [--line-time] [--no-baud-check]\n"
+            "              [--clone] [--no-headers]\n"
+            "  --clone        a cheap clone's habits: probe bytes kept in the line, late prompt\n"
+            "                 after \"?\", line feeds until ATL0, a line end before replies,\n"
+            "                 a padding byte too many, no ST filter commands\n"
+            "  --no-headers   ATH1 is answered OK but headers stay off\n"
             "  --protocol N   vehicle bus by adapter protocol number (0 = no vehicle), default 6\n");
 }
 
@@ -49,6 +54,7 @@ int main(int argc, char **argv)
     double volts = 0;
     bool lineTime = false;
     bool baudCheck = true;
+    testsupport::ElmQuirks quirks;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         bool hasValue = i + 1 < argc;
@@ -58,6 +64,15 @@ int main(int argc, char **argv)
             lineTime = true;
         } else if (option == "--no-baud-check") {
             baudCheck = false;
+        } else if (option == "--clone") {
+            quirks.controlBytesStay = true;
+            quirks.unknownPromptDelayMs = 200;
+            quirks.lineFeedsAtPowerUp = true;
+            quirks.breakBeforeReply = true;
+            quirks.extraByte = true;
+            quirks.noStFilters = true;
+        } else if (option == "--no-headers") {
+            quirks.ignoresHeaders = true;
         } else if (option == "--identity" && hasValue) {
             if (!IdentityByName(argv[++i], identity)) {
                 Usage();
@@ -95,6 +110,7 @@ int main(int argc, char **argv)
         sim.SetBatteryVolts(volts);
     sim.SetLineTimeModel(lineTime);
     sim.SetCheckHostBaud(baudCheck);
+    sim.SetQuirks(quirks);
     if (!sim.Start()) {
         fprintf(stderr, "elmsim: cannot open the %s: %s\n", tcp ? "TCP port" : "pseudo-terminal",
                 strerror(errno));

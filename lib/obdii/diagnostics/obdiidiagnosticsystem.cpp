@@ -462,9 +462,11 @@ ObdiiStatus ObdiiDiagnosticSystem::RunDtcModes(ObdiiDtcModeList list, const PArr
             return kStatusInvalidDiagnosticSystem;
         }
         ObdiiStatus status = RunDtcRoutine(routine, this, GetInstance());
-        // A clear that failed must not look done; a read whose request never left must not
-        // look like a vehicle without codes. Other read results (a mode for another bus) pass.
-        bool reported = list == ObdiiDtcModeList::Clear || status == kStatusCommunicationError;
+        // A clear that failed must not look done; a read whose request never left, that nobody
+        // answered or that was refused must not look like a vehicle without codes. Other read
+        // results (a mode for another bus) pass.
+        bool reported = list == ObdiiDtcModeList::Clear || status == kStatusCommunicationError ||
+                        status == kStatusNoResponse || status == kStatusGeneralResponse;
         if (status != 0 && reported && result == 0)
             result = status;
     }

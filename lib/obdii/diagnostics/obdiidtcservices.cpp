@@ -76,23 +76,37 @@ bool SendSystemRequest(ObdiiDiagnosticSystem *system, ObdiiMessage &request,
 }
 
 // Calls visit for every reply to the request until one response time-out passes without one
-// (negative responses are passed over when skipNegative is set).
+// (negative responses are passed over when skipNegative is set). Success when some reply was
+// visited; 203 when every reply was negative; 201 when nothing answered, so that a read that
+// got no answer never looks like a vehicle without codes.
 template <typename Visit>
-void ForEachReply(ObdiiInterface *interface, const ObdiiMessage &request, bool skipNegative,
-                  Visit visit)
+ObdiiStatus ForEachReply(ObdiiInterface *interface, const ObdiiMessage &request,
+                         bool skipNegative, Visit visit)
 {
     ObdiiMessage reply;
+    uint32_t visited = 0;
+    uint32_t refused = 0;
     for (uint32_t n = 0; n < kMaxRepliesPerRequest; ++n) {
-        if (!interface->ReceiveResponseToRequest(request, reply, -1))
-            return;
-        if (skipNegative && reply.IsNegativeResponse())
+        if (!interface->ReceiveResponseToRequest(request, reply, -1)) {
+            if (visited > 0)
+                return kStatusSuccess;
+            if (refused > 0)
+                return kStatusGeneralResponse;
+            ObdiiTracePrint(kObdiiTraceInfo, u"No reply to the request to read trouble codes!\n");
+            return kStatusNoResponse;
+        }
+        if (skipNegative && reply.IsNegativeResponse()) {
+            ++refused;
             continue;
+        }
+        ++visited;
         visit(reply);
     }
     ObdiiTracePrint(kObdiiTraceError,
                     u"Stopped reading after %u replies to one request: the vehicle keeps "
                     u"answering.\n",
                     kMaxRepliesPerRequest);
+    return visited > 0 ? kStatusSuccess : kStatusGeneralResponse;
 }
 
 // Mode $03-style layouts: on CAN a count and that many pairs, elsewhere three pairs a reply.
@@ -116,14 +130,13 @@ ObdiiStatus ReadEmissionsCodes(ObdiiInstance *instance, ObdiiDtcList *list, uint
     ObdiiMessageJ1979 request;
     if (!SendEmissionsRequest(interface, request, mode))
         return kStatusCommunicationError;
-    ForEachReply(interface, request, true, [&](const ObdiiMessage &reply) {
+    return ForEachReply(interface, request, true, [&](const ObdiiMessage &reply) {
         ForEachMode03Pair(reply, can, [&](uint16_t value) {
             if (value != 0 && list)
                 list->Add(ObdiiDtcServices::ConstructDtcObject(value, reply.GetEcuAddress(),
                                                                status));
         });
     });
-    return 0;
 }
 
 // The stored and pending emissions codes of all ECUs, for the Ford filters: a manufacturer code
@@ -275,13 +288,12 @@ ObdiiStatus ObdiiDtcServices::ReadTroubleCodesMode13Ford(ObdiiDiagnosticSystem *
     if (!SendSystemRequest(system, request, {0x13}))
         return kStatusCommunicationError;
     bool can = IsCanLink(interface);
-    ForEachReply(interface, request, true, [&](const ObdiiMessage &reply) {
+    return ForEachReply(interface, request, true, [&](const ObdiiMessage &reply) {
         ForEachMode03Pair(reply, can, [&](uint16_t value) {
             if (emissions.Keeps(value) && list)
                 list->Add(ConstructDtcObject(value, reply.GetEcuAddress(), kObdiiDtcStatusStored));
         });
     });
-    return 0;
 }
 
 ObdiiStatus ObdiiDtcServices::ReadTroubleCodesMode18Ford(ObdiiDiagnosticSystem *system,
@@ -298,13 +310,12 @@ ObdiiStatus ObdiiDtcServices::ReadTroubleCodesMode18Ford(ObdiiDiagnosticSystem *
     ObdiiMessage request;
     if (!SendSystemRequest(system, request, {0x18, 0x00, 0xFF, 0x00}))
         return kStatusCommunicationError;
-    ForEachReply(interface, request, true, [&](const ObdiiMessage &reply) {
+    return ForEachReply(interface, request, true, [&](const ObdiiMessage &reply) {
         ForEachMode18Record(reply, [&](uint16_t value, uint8_t) {
             if (emissions.Keeps(value) && list)
                 list->Add(ConstructDtcObject(value, reply.GetEcuAddress(), kObdiiDtcStatusStored));
         });
     });
-    return 0;
 }
 
 ObdiiStatus ObdiiDtcServices::ReadTroubleCodesMode18Chrysler(ObdiiDiagnosticSystem *system,
@@ -320,13 +331,12 @@ ObdiiStatus ObdiiDtcServices::ReadTroubleCodesMode18Chrysler(ObdiiDiagnosticSyst
     ObdiiMessage request;
     if (!SendSystemRequest(system, request, {0x18, 0x00, 0xFF, 0x00}))
         return kStatusCommunicationError;
-    ForEachReply(interface, request, true, [&](const ObdiiMessage &reply) {
+    return ForEachReply(interface, request, true, [&](const ObdiiMessage &reply) {
         ForEachMode18Record(reply, [&](uint16_t value, uint8_t status) {
             if ((status & statusMask) != 0 && list)
                 list->Add(ConstructDtcObject(value, reply.GetEcuAddress(), status));
         });
     });
-    return 0;
 }
 
 ObdiiStatus ObdiiDtcServices::ReadTroubleCodesGMLAN(ObdiiDiagnosticSystem *system,
@@ -388,12 +398,11 @@ ObdiiStatus ObdiiDtcServices::ReadTroubleCodesMode19GM(ObdiiDiagnosticSystem *sy
                            {0x19, static_cast<uint8_t>(pending ? 0x40 : 0x92), 0xFF, 0x00}))
         return kStatusCommunicationError;
     uint32_t status = pending ? kObdiiDtcStatusPending : kObdiiDtcStatusStored;
-    ForEachReply(interface, request, true, [&](const ObdiiMessage &reply) {
+    return ForEachReply(interface, request, true, [&](const ObdiiMessage &reply) {
         uint16_t value = PairAt(reply, 1);
         if (value != 0 && list)
             list->Add(ConstructDtcObject(value, reply.GetEcuAddress(), status));
     });
-    return 0;
 }
 
 ObdiiStatus ObdiiDtcServices::ReadTroubleCodesMode19ISO14229(ObdiiDiagnosticSystem *system,
@@ -406,7 +415,7 @@ ObdiiStatus ObdiiDtcServices::ReadTroubleCodesMode19ISO14229(ObdiiDiagnosticSyst
                            {0x19, 0x02, static_cast<uint8_t>(pending ? 0x04 : 0x88)}))
         return kStatusCommunicationError;
     uint32_t status = pending ? kObdiiDtcStatusPending : kObdiiDtcStatusStored;
-    ForEachReply(interface, request, true, [&](const ObdiiMessage &reply) {
+    return ForEachReply(interface, request, true, [&](const ObdiiMessage &reply) {
         // $59 $02 availability mask, then records of three code bytes and a status byte.
         if (reply.GetDataByteCount() < 7)
             return;
@@ -419,7 +428,6 @@ ObdiiStatus ObdiiDtcServices::ReadTroubleCodesMode19ISO14229(ObdiiDiagnosticSyst
                 list->Add(code);
         }
     });
-    return 0;
 }
 
 ObdiiStatus ObdiiDtcServices::ClearTroubleCodesMode04(ObdiiDiagnosticSystem *system)

@@ -1,5 +1,6 @@
 #include "obdii/interfaces/elm32xasynccontext.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/net/psocketaddress.h"
@@ -8,6 +9,8 @@
 #include "base/ports/pdataporttcp.h"
 #include "base/text/pstringconv.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
+#include "obdii/messages/obdiiprotocol.h"
+#include "obdii/obdiiclock.h"
 #include "obdii/obdiiinstance.h"
 #include "obdii/obdiitrace.h"
 
@@ -53,9 +56,32 @@ const char16_t *const kStateNames[ELM_ASYNC_STATE_COUNT] = {
     u"ELM_ASYNC_STATE_WRITESTRING_READBACKECHO",
     u"ELM_ASYNC_STATE_WRITESTRING_READBACKECHO_RETRY",
     u"ELM_ASYNC_STATE_WAITFORPROMPT",
+    u"ELM_ASYNC_STATE_ELMCOMMAND_RESYNCED",
+    u"ELM_ASYNC_STATE_RESYNC",
+    u"ELM_ASYNC_STATE_RESYNC_WAITED",
+    u"ELM_ASYNC_STATE_RESYNC_DONE",
+    u"ELM_ASYNC_STATE_ISREADYORNOTDEVICE_CLEARED",
+    u"ELM_ASYNC_STATE_SEARCH",
+    u"ELM_ASYNC_STATE_SEARCH_RUN",
+    u"ELM_ASYNC_STATE_SEARCH_DELAY",
+    u"ELM_ASYNC_STATE_SEARCH_COMMANDED",
+    u"ELM_ASYNC_STATE_SEARCH_PROBED",
+    u"ELM_ASYNC_STATE_SEARCH_SETTINGSDONE",
+    u"ELM_ASYNC_STATE_DESCRIBE",
+    u"ELM_ASYNC_STATE_DESCRIBE_ANSWERED",
+    u"ELM_ASYNC_STATE_FINISH",
 };
 
 const char16_t kRule[] = u"==========================================================\n";
+
+// How long the vehicle may take to answer the first request: the adapter's own search of every
+// protocol (emulators), one protocol's bus initialisation (the manual search).
+constexpr uint32_t kAutoSearchMs = 20000;
+constexpr uint32_t kManualProbeMs = 6000;
+constexpr uint32_t kCommandMs = 500;
+constexpr uint32_t kResetMs = 3000;
+constexpr uint32_t kDescribeMs = 2000;
+constexpr uint32_t kLatePromptMs = 300;
 
 // The special names map onto the known Wi-Fi adapters' address settings.
 bool SpecialPortAdapter(const PString &name, uint32_t &adapter)
@@ -180,6 +206,19 @@ void Elm32xAsyncContext::SendElmCommand(const char *text, uint32_t returnState)
     PushAsyncState(ELM_ASYNC_STATE_ELMCOMMAND, returnState);
 }
 
+void Elm32xAsyncContext::SendElmCommand(const char *text, uint32_t returnState, uint32_t timeoutMs)
+{
+    commandTimeout = timeoutMs;
+    SendElmCommand(text, returnState);
+}
+
+ObdiiStatus Elm32xAsyncContext::EndOpen(ObdiiInterfaceElm32x &elm, ObdiiStatus status)
+{
+    elm.m_asyncOpenStatus = status;
+    SetAsyncState(ELM_ASYNC_STATE_DONE);
+    return status;
+}
+
 // ---------------------------------------------------------------------------- dispatch
 
 ObdiiStatus Elm32xAsyncContext::Step(ObdiiInterfaceElm32x &elm)
@@ -221,6 +260,20 @@ ObdiiStatus Elm32xAsyncContext::Step(ObdiiInterfaceElm32x &elm)
         &Elm32xAsyncContext::AsyncWorker_WriteString_ReadBackEcho,
         &Elm32xAsyncContext::AsyncWorker_WriteString_ReadBackEcho_Retry,
         &Elm32xAsyncContext::AsyncWorker_WaitForPrompt,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_ElmCommand_Resynced,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Resync,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Resync_Waited,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Resync_Done,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_Cleared,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Search,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Search_Run,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Search_Delay,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Search_Commanded,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Search_Probed,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Search_SettingsDone,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Describe,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Describe_Answered,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Finish,
     };
     uint32_t state = CurrentState();
     if (state >= ELM_ASYNC_STATE_COUNT || !kSteps[state]) {
@@ -457,8 +510,12 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_GetElmType(ObdiiInterfaceElm32
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_GetElmType_ProcessResponse(
     ObdiiInterfaceElm32x &elm)
 {
-    if (result != 0)
+    if (stiSent && result == kStatusReadError) {
+        // A clone's "?" whose prompt came after our wait: no STI answer, a plain adapter.
+        responseText.Empty();
+    } else if (result != 0) {
         return PopWith(result);
+    }
     if (!stiSent) {
         atiText = responseText;
         ObdiiTracePrint(kObdiiTraceDriver, u"ELM returned identification string: %hs\n",
@@ -474,10 +531,10 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_GetElmType_ProcessResponse(
     ObdiiTracePrint(kObdiiTraceDriver, u"ELM returned STI identification string: %hs\n",
                     responseText.c_str());
     const char *ati = atiText.c_str();
-    while (*ati == '\r' || *ati == ' ')
+    while (*ati == '\r' || *ati == '\n' || *ati == ' ')
         ++ati;
     const char *sti = responseText.c_str();
-    while (*sti == '\r' || *sti == ' ')
+    while (*sti == '\r' || *sti == '\n' || *sti == ' ')
         ++sti;
     elm.m_ElmBrand = kElmBrandElm;
     elm.m_ElmType = kElmTypeUnknown;
@@ -521,7 +578,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_WaitForResp
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_ProcessResponse(
-    ObdiiInterfaceElm32x &)
+    ObdiiInterfaceElm32x &elm)
 {
     if (readyOrNotBytes.GetCount() == 4 && readyOrNotBytes[0] == 0x01 &&
         readyOrNotBytes[1] == 0x83) {
@@ -537,7 +594,19 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_ProcessResp
     else
         ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xAsyncWorker_IsReadyOrNotDevice_ProcessResponse"
                                            u"() Failed to read response!\n");
-    return PopWith(106);
+    // The probe's bytes may wait in the adapter's line buffer in front of the next command: a
+    // lone carriage return ends that line, and its answer is drained up to the prompt.
+    if (!elm.GetDataPort()->WriteByte('\r'))
+        return PopWith(kStatusInterfaceNotSupported);
+    WaitForPromptAsync(ELM_ASYNC_STATE_ISREADYORNOTDEVICE_CLEARED, kCommandMs, '>');
+    return kStatusMoreProcessingRequired;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_Cleared(
+    ObdiiInterfaceElm32x &elm)
+{
+    elm.GetDataPort()->Flush();
+    return PopWith(kStatusInterfaceNotSupported);
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_Sleep(ObdiiInterfaceElm32x &elm)
@@ -625,17 +694,237 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATH1(Obdii
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_EstablishElmConnection(ObdiiInterfaceElm32x &elm)
 {
     ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xAsyncWorker_EstablishElmConnection()\n");
-    if (result != 0) {
-        elm.m_asyncOpenStatus = result;
-        SetAsyncState(ELM_ASYNC_STATE_DONE);
-        return result;
+    if (result != 0)
+        return EndOpen(elm, result);
+    // The adapter is found and set up; the vehicle comes next.
+    SetAsyncState(ELM_ASYNC_STATE_SEARCH);
+    return kStatusMoreProcessingRequired;
+}
+
+// ---------------------------------------------------------------------------- vehicle search
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Search(ObdiiInterfaceElm32x &elm)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xAsyncWorker_Search() ObdiiProtocol = 0x%08X\n",
+                    requestedProtocol);
+    commandTimeout = kCommandMs;
+    if (requestedProtocol != ObdiiProtocol::ALL_OBDII) {
+        // A named protocol is set, not searched: a few short commands.
+        ObdiiStatus status = elm.ConnectOnSpecificProtocol(requestedProtocol);
+        if (status != 0)
+            return EndOpen(elm, status);
+        elm.m_activeProtocol = requestedProtocol;
+        SetAsyncState(ELM_ASYNC_STATE_FINISH);
+        return kStatusMoreProcessingRequired;
     }
-    // The adapter is found and set up; choosing the vehicle protocol is the blocking
-    // establishment's work from here on.
-    ObdiiStatus status = elm.Elm32xCompleteEstablishment(requestedProtocol);
-    elm.m_asyncOpenStatus = status;
-    SetAsyncState(ELM_ASYNC_STATE_DONE);
-    return status;
+    elm.m_searchFailure = kStatusProtocolDetectFailed;
+    elm.m_answeredProtocolNumber = 0;
+    searchPlan.clear();
+    searchIndex = 0;
+    searchFound = false;
+    searchAttempt = 0;
+    describeAttempt = 0;
+    if (elm.m_ElmType == kElmType327 && elm.m_ElmBrand == kElmBrandElm) {
+        PlanManualSearch(elm);
+    } else {
+        // Emulating adapters search by themselves: one request, answered when they are done.
+        searchPlan.push_back({SearchAction::Probe, "0100\r", kAutoSearchMs});
+        searchFinalIndex = searchPlan.size();
+        searchDescribeIndex = searchFinalIndex;
+    }
+    SetAsyncState(ELM_ASYNC_STATE_SEARCH_RUN);
+    return kStatusMoreProcessingRequired;
+}
+
+void Elm32xAsyncContext::PlanManualSearch(ObdiiInterfaceElm32x &elm)
+{
+    // The genuine chip is led through the protocols one by one, with the memory off so that a
+    // failed try is not remembered; the slow initialisations get their pauses.
+    std::vector<SearchAction> tries = {
+        {SearchAction::Try, nullptr, 2},   {SearchAction::Try, nullptr, 1},
+        {SearchAction::Try, nullptr, 3},   {SearchAction::Delay, nullptr, 5000},
+        {SearchAction::Try, nullptr, 4},   {SearchAction::Delay, nullptr, 1000},
+        {SearchAction::Try, nullptr, 5},   {SearchAction::Delay, nullptr, 1000},
+        {SearchAction::Try, nullptr, 6},   {SearchAction::Try, nullptr, 7},
+        {SearchAction::Try, nullptr, 8},   {SearchAction::Try, nullptr, 9},
+    };
+    searchPlan.push_back({SearchAction::Command, "ATM0\r", kCommandMs});
+    // Newer genuine chips try the common 500 kbit/s CAN buses first.
+    if (elm.IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandElm, 1, 3)) {
+        searchPlan.push_back({SearchAction::Try, nullptr, 6});
+        searchPlan.push_back({SearchAction::Probe, "0100\r", kManualProbeMs});
+        searchPlan.push_back({SearchAction::Try, nullptr, 7});
+        searchPlan.push_back({SearchAction::Probe, "0100\r", kManualProbeMs});
+    }
+    for (const SearchAction &action : tries) {
+        searchPlan.push_back(action);
+        if (action.kind == SearchAction::Try)
+            searchPlan.push_back({SearchAction::Probe, "0100\r", kManualProbeMs});
+    }
+    searchFinalIndex = searchPlan.size();
+    searchPlan.push_back({SearchAction::Command, "ATM1\r", kCommandMs});
+    searchDescribeIndex = searchPlan.size();
+    // Reached only when nothing answered: the chip starts afresh.
+    searchPlan.push_back({SearchAction::Command, "ATZ\r", kResetMs});
+    searchPlan.push_back({SearchAction::Settings, nullptr, 0});
+}
+
+void Elm32xAsyncContext::PlanRetryAfterFailedSearch(ObdiiInterfaceElm32x &elm)
+{
+    // The emulator is reset and set to search again, the second time after a pause.
+    if (searchAttempt == 2)
+        searchPlan.push_back({SearchAction::Delay, nullptr, 6000});
+    searchPlan.push_back({SearchAction::Command, "ATZ\r", kResetMs});
+    searchPlan.push_back({SearchAction::Settings, nullptr, 0});
+    if (elm.m_ElmType == kElmType327) {
+        searchPlan.push_back(
+            {SearchAction::Command, elm.IsAgvOrObdKey() ? "ATPA0\r" : "ATSPA0\r", kCommandMs});
+        if (elm.IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandAny, 1, 3))
+            searchPlan.push_back({SearchAction::Command, "ATSP00\r", kCommandMs});
+    }
+    searchPlan.push_back({SearchAction::Probe, "0100\r", kAutoSearchMs});
+    searchFinalIndex = searchPlan.size();
+    searchDescribeIndex = searchFinalIndex;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Search_Run(ObdiiInterfaceElm32x &elm)
+{
+    if (searchFound && searchIndex >= searchDescribeIndex) {
+        SetAsyncState(ELM_ASYNC_STATE_DESCRIBE);
+        return kStatusMoreProcessingRequired;
+    }
+    if (searchIndex >= searchPlan.size()) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Bus initialization failed.\n");
+        return EndOpen(elm, elm.SearchFailureStatus());
+    }
+    const SearchAction &action = searchPlan[searchIndex];
+    switch (action.kind) {
+    case SearchAction::Command:
+        SendElmCommand(action.text, ELM_ASYNC_STATE_SEARCH_COMMANDED, action.value);
+        break;
+    case SearchAction::Try:
+        ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xAsyncWorker_Search_Run() Trying protocol %u\n",
+                        action.value);
+        std::snprintf(tryCommand, sizeof tryCommand, "ATTP%u\r", action.value);
+        SendElmCommand(tryCommand, ELM_ASYNC_STATE_SEARCH_COMMANDED, kCommandMs);
+        break;
+    case SearchAction::Probe:
+        ObdiiTracePrint(kObdiiTraceDriver, u"Sending Mode $01 Pid $00 to start bus init...\n");
+        SendElmCommand(action.text, ELM_ASYNC_STATE_SEARCH_PROBED, action.value);
+        break;
+    case SearchAction::Delay:
+        searchDelayStart = elm.GetClock()->NowMs();
+        SetAsyncState(ELM_ASYNC_STATE_SEARCH_DELAY);
+        break;
+    case SearchAction::Settings:
+        commandTimeout = kCommandMs;
+        PushAsyncState(ELM_ASYNC_STATE_APPLYNEEDEDSETTINGS, ELM_ASYNC_STATE_SEARCH_SETTINGSDONE);
+        break;
+    }
+    return kStatusMoreProcessingRequired;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Search_Delay(ObdiiInterfaceElm32x &elm)
+{
+    if (elm.GetClock()->NowMs() - searchDelayStart < searchPlan[searchIndex].value)
+        return kStatusMoreProcessingRequired;
+    ++searchIndex;
+    SetAsyncState(ELM_ASYNC_STATE_SEARCH_RUN);
+    return kStatusMoreProcessingRequired;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Search_Commanded(ObdiiInterfaceElm32x &)
+{
+    const SearchAction &action = searchPlan[searchIndex];
+    bool ok = result == 0 && responseText.Find("OK") >= 0;
+    // A protocol the chip refused is not probed.
+    searchIndex += (action.kind == SearchAction::Try && !ok) ? 2 : 1;
+    SetAsyncState(ELM_ASYNC_STATE_SEARCH_RUN);
+    return kStatusMoreProcessingRequired;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Search_Probed(ObdiiInterfaceElm32x &elm)
+{
+    const char *answer = responseText.c_str();
+    ObdiiTracePrint(kObdiiTraceDriver, u"Got reply: %hs\n", answer);
+    if (result == 0 && !ObdiiInterfaceElm32x::Elm32xIsErrorReply(answer)) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Bus initialization worked.\n");
+        searchFound = true;
+        if (searchIndex > 0 && searchPlan[searchIndex - 1].kind == SearchAction::Try)
+            elm.m_answeredProtocolNumber = searchPlan[searchIndex - 1].value;
+        searchIndex = searchFinalIndex;
+        SetAsyncState(ELM_ASYNC_STATE_SEARCH_RUN);
+        return kStatusMoreProcessingRequired;
+    }
+    elm.NoteSearchAnswer(answer);
+    bool err94 = ObdiiInterfaceElm32x::Elm32xIsErr94Reply(answer);
+    ++searchIndex;
+    if (err94) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"ERR94 DETECTED: re-applying needed settings...\n");
+        searchPlan.insert(searchPlan.begin() + static_cast<std::ptrdiff_t>(searchIndex),
+                          SearchAction{SearchAction::Settings, nullptr, 0});
+        ++searchFinalIndex;
+        ++searchDescribeIndex;
+    }
+    bool automatic = !(elm.m_ElmType == kElmType327 && elm.m_ElmBrand == kElmBrandElm);
+    if (automatic && ++searchAttempt < 3)
+        PlanRetryAfterFailedSearch(elm);
+    SetAsyncState(ELM_ASYNC_STATE_SEARCH_RUN);
+    return kStatusMoreProcessingRequired;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Search_SettingsDone(ObdiiInterfaceElm32x &)
+{
+    ++searchIndex;
+    SetAsyncState(ELM_ASYNC_STATE_SEARCH_RUN);
+    return kStatusMoreProcessingRequired;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Describe(ObdiiInterfaceElm32x &elm)
+{
+    if (elm.m_ElmType != kElmType327) {
+        // The older chips speak one bus each; the ELM323 is asked once which of its two it is.
+        uint32_t found = elm.Elm32xGetProtocolTypeFromCar();
+        if (found == 0)
+            return EndOpen(elm, kStatusProtocolDetectFailed);
+        elm.m_activeProtocol = found;
+        SetAsyncState(ELM_ASYNC_STATE_FINISH);
+        return kStatusMoreProcessingRequired;
+    }
+    const char *command = elm.Elm32xUsesDescriptionText()      ? "ATDP\r"
+                          : elm.m_ElmBrand == kElmBrandAgv ? "ATN\r"
+                                                           : "ATDPN\r";
+    SendElmCommand(command, ELM_ASYNC_STATE_DESCRIBE_ANSWERED, kDescribeMs);
+    return kStatusMoreProcessingRequired;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Describe_Answered(ObdiiInterfaceElm32x &elm)
+{
+    uint32_t digit = 0;
+    if (result == 0) {
+        digit = elm.Elm32xUsesDescriptionText()
+                    ? ObdiiInterfaceElm32x::Elm32xParseProtocolDescription(responseText.c_str())
+                    : ObdiiInterfaceElm32x::Elm32xParseProtocolNumber(
+                          responseText.c_str(), elm.m_ElmBrand == kElmBrandAgv);
+    }
+    if ((digit < 1 || digit > 9) && describeAttempt++ == 0) {
+        // A slow description is asked for once more before the search's own answer decides.
+        SetAsyncState(ELM_ASYNC_STATE_DESCRIBE);
+        return kStatusMoreProcessingRequired;
+    }
+    uint32_t protocol = elm.Elm32xProtocolFromNumber(digit);
+    if (protocol == 0)
+        return EndOpen(elm, kStatusProtocolDetectFailed);
+    elm.m_activeProtocol = protocol;
+    SetAsyncState(ELM_ASYNC_STATE_FINISH);
+    return kStatusMoreProcessingRequired;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Finish(ObdiiInterfaceElm32x &elm)
+{
+    // The time-out, the bit rate, the count digit and the filters: short commands the adapter
+    // answers at once.
+    return EndOpen(elm, elm.Elm32xFinishEstablishment());
 }
 
 // ---------------------------------------------------------------------------- command lines
@@ -658,8 +947,51 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ElmCommand_Sent(ObdiiInterface
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ElmCommand_Received(ObdiiInterfaceElm32x &)
 {
-    PopAsyncState();
-    return result;
+    if (result == 0) {
+        PopAsyncState();
+        return result;
+    }
+    // The prompt did not come in time: it may come late, or never. Either way the next command
+    // must not read the rest of this answer as its own.
+    commandFailure = result;
+    commandResponse = responseText;
+    PushAsyncState(ELM_ASYNC_STATE_RESYNC, ELM_ASYNC_STATE_ELMCOMMAND_RESYNCED);
+    return kStatusMoreProcessingRequired;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ElmCommand_Resynced(ObdiiInterfaceElm32x &)
+{
+    responseText = commandResponse;
+    return PopWith(commandFailure);
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Resync(ObdiiInterfaceElm32x &)
+{
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xAsyncWorker_Resync(): waiting for a late prompt\n");
+    WaitForPromptAsync(ELM_ASYNC_STATE_RESYNC_WAITED, kLatePromptMs, '>');
+    return kStatusMoreProcessingRequired;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Resync_Waited(ObdiiInterfaceElm32x &elm)
+{
+    PDataPort *port = elm.GetDataPort();
+    if (result == 0 || !port) {
+        if (port)
+            port->Flush();
+        return PopWith(result);
+    }
+    ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xAsyncWorker_Resync(): sending a carriage return\n");
+    if (!port->WriteByte('\r'))
+        return PopWith(kStatusWriteError);
+    WaitForPromptAsync(ELM_ASYNC_STATE_RESYNC_DONE, kCommandMs, '>');
+    return kStatusMoreProcessingRequired;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Resync_Done(ObdiiInterfaceElm32x &elm)
+{
+    if (elm.GetDataPort())
+        elm.GetDataPort()->Flush();
+    return PopWith(result);
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_WriteString(ObdiiInterfaceElm32x &elm)

@@ -5,6 +5,7 @@
 // leaving its result behind. Each step reads only the bytes already waiting, so the caller can
 // interleave steps with other work.
 #include <cstdint>
+#include <vector>
 
 #include "base/core/parray.h"
 #include "base/core/parraystring.h"
@@ -51,6 +52,23 @@ enum Elm32xAsyncState : uint32_t {
     ELM_ASYNC_STATE_WRITESTRING_READBACKECHO,
     ELM_ASYNC_STATE_WRITESTRING_READBACKECHO_RETRY,
     ELM_ASYNC_STATE_WAITFORPROMPT,
+    // A command whose answer did not end with the prompt: the adapter is brought back to it.
+    ELM_ASYNC_STATE_ELMCOMMAND_RESYNCED,
+    ELM_ASYNC_STATE_RESYNC,
+    ELM_ASYNC_STATE_RESYNC_WAITED,
+    ELM_ASYNC_STATE_RESYNC_DONE,
+    // A probe without answer: the line it left in the adapter is ended and drained.
+    ELM_ASYNC_STATE_ISREADYORNOTDEVICE_CLEARED,
+    // The vehicle search and bus initialisation, step by step, then the protocol description.
+    ELM_ASYNC_STATE_SEARCH,
+    ELM_ASYNC_STATE_SEARCH_RUN,
+    ELM_ASYNC_STATE_SEARCH_DELAY,
+    ELM_ASYNC_STATE_SEARCH_COMMANDED,
+    ELM_ASYNC_STATE_SEARCH_PROBED,
+    ELM_ASYNC_STATE_SEARCH_SETTINGSDONE,
+    ELM_ASYNC_STATE_DESCRIBE,
+    ELM_ASYNC_STATE_DESCRIBE_ANSWERED,
+    ELM_ASYNC_STATE_FINISH,
     ELM_ASYNC_STATE_COUNT,
 };
 
@@ -93,6 +111,26 @@ struct Elm32xAsyncContext {
     // The identification answers collect in two passes: "ATI", then "STI".
     PStringA atiText;
     bool stiSent = false;
+    // What a failed command left, kept across the resynchronisation.
+    ObdiiStatus commandFailure = 0;
+    PStringA commandResponse;
+
+    // One action of the vehicle search.
+    struct SearchAction {
+        enum Kind { Command, Try, Probe, Delay, Settings };
+        Kind kind;
+        const char *text;      // the command ("ATM0\r"); a Try's protocol number is in value
+        uint32_t value;        // Try: protocol number; Probe and Command: time-out; Delay: ms
+    };
+    std::vector<SearchAction> searchPlan;
+    size_t searchIndex = 0;
+    size_t searchFinalIndex = 0;     // where a found protocol continues (re-enabling the memory)
+    size_t searchDescribeIndex = 0;  // from here on a found protocol is described
+    bool searchFound = false;
+    uint32_t searchAttempt = 0;
+    uint32_t describeAttempt = 0;
+    int64_t searchDelayStart = 0;    // on the interface's clock
+    char tryCommand[16] = {};
 
     // Stack operations.
     void SetAsyncState(uint32_t state);
@@ -147,4 +185,23 @@ private:
     ObdiiStatus AsyncWorker_WriteString_ReadBackEcho(ObdiiInterfaceElm32x &elm);
     ObdiiStatus AsyncWorker_WriteString_ReadBackEcho_Retry(ObdiiInterfaceElm32x &elm);
     ObdiiStatus AsyncWorker_WaitForPrompt(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_ElmCommand_Resynced(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Resync(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Resync_Waited(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Resync_Done(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_IsReadyOrNotDevice_Cleared(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Search(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Search_Run(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Search_Delay(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Search_Commanded(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Search_Probed(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Search_SettingsDone(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Describe(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Describe_Answered(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Finish(ObdiiInterfaceElm32x &elm);
+
+    void SendElmCommand(const char *text, uint32_t returnState, uint32_t timeoutMs);
+    void PlanManualSearch(ObdiiInterfaceElm32x &elm);
+    void PlanRetryAfterFailedSearch(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus EndOpen(ObdiiInterfaceElm32x &elm, ObdiiStatus status);
 };

@@ -426,6 +426,11 @@ bool ObdiiInterface::IsAnswer(const ObdiiMessage &request, const ObdiiMessage &r
     return reply.IsResponseToRequest(request);
 }
 
+bool ObdiiInterface::IsAnswerComplete() const
+{
+    return false;
+}
+
 bool ObdiiInterface::ReceiveResponseToRequest(const ObdiiMessage &request, ObdiiMessage &out,
                                               int32_t timeoutMs)
 {
@@ -439,6 +444,8 @@ bool ObdiiInterface::ReceiveResponseToRequest(const ObdiiMessage &request, Obdii
                 return true;
             ObdiiTracePrint(kObdiiTraceTiming, u"The message we received was not a response to "
                                                u"our request message.\n");
+        } else if (IsAnswerComplete()) {
+            return false;
         }
         // Checked after every message too, so a stream of unrelated traffic cannot hold the
         // wait open past its time-out.
@@ -482,7 +489,8 @@ bool ObdiiInterface::ReceivePrimaryEcuResponse(const ObdiiMessage &request, Obdi
                                                    u"address (not from the primary ECU).\n");
             }
         }
-        if (m_clock->NowMs() - start < timeout)
+        bool over = m_receivedMessages.IsEmpty() && IsAnswerComplete();
+        if (!over && m_clock->NowMs() - start < timeout)
             continue;
         if (!haveOther)
             return false;

@@ -108,6 +108,9 @@ public:
     // Hands every complete message the device delivers within the time-out to
     // OnObdiiMessageReceived; true when at least one arrived. Base: false.
     virtual bool RealReceivePendingObdiiMessages(uint32_t timeoutMs);
+    // True when the device has said that the last request's answer is over (an adapter's
+    // prompt), so waiting out a time-out could bring nothing more. Base: false.
+    virtual bool IsAnswerComplete() const;
 
     // The device's support-bitmap replies for parameter validation, placed in the instance's
     // support-response list; by default the device's parameter validation.

@@ -21,6 +21,10 @@
 namespace {
 
 constexpr uint32_t kCommandTimeoutMs = 500;
+// Real adapters take about half a second to describe the protocol they found.
+constexpr uint32_t kDescribeTimeoutMs = 2000;
+// How long a prompt that comes after our read gave up is waited for before a carriage return.
+constexpr uint32_t kLatePromptMs = 300;
 
 bool Contains(const char *text, const char *word)
 {
@@ -35,6 +39,14 @@ bool StartsWith(const char *text, const char *prefix)
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+// Past the line ends and spaces an adapter may put in front of an answer.
+const char *SkipLineStart(const char *text)
+{
+    while (*text == '\r' || *text == '\n' || *text == ' ')
+        ++text;
+    return text;
 }
 
 } // namespace
@@ -68,6 +80,13 @@ void ObdiiInterfaceElm32x::ResetAsFromClose()
     m_imfdCapable = false;
     m_imfdMode = false;
     m_promptPending = false;
+    m_stFiltersSupported = true;
+    m_lastAnswerUnknown = false;
+    m_bareExpected = 0;
+    m_bareNextLine = 0;
+    m_bareBytes.RemoveAll();
+    m_searchFailure = kStatusProtocolDetectFailed;
+    m_answeredProtocolNumber = 0;
     m_canFrameHelper.Clear();
     m_mixedModeIds.RemoveAll();
     m_mixedModeMasks.RemoveAll();
@@ -214,6 +233,10 @@ bool ObdiiInterfaceElm32x::WaitForPrompt(char *buffer, uint32_t length, uint32_t
     while (stored < length) {
         if (watch.GetElapsed() >= timeout) {
             ObdiiTracePrint(kObdiiTraceDriver, u"WaitForPrompt(): timeout\n");
+            // The prompt may still come, or never: either way the next command must not read
+            // the rest of this answer as its own.
+            if (terminator == '>')
+                Resync();
             return false;
         }
         uint8_t byte;
@@ -233,12 +256,43 @@ bool ObdiiInterfaceElm32x::WaitForPrompt(char *buffer, uint32_t length, uint32_t
             timeout = 50;
         }
     }
+    // More than the buffer holds: the rest of it must not become the next command's answer.
+    if (terminator == '>')
+        Resync();
     return false;
+}
+
+void ObdiiInterfaceElm32x::Resync()
+{
+    PDataPort *port = GetDataPort();
+    if (!port || m_resyncing)
+        return;
+    m_resyncing = true;
+    ObdiiTracePrint(kObdiiTraceDriver, u"Resync(): waiting for the adapter's prompt...\n");
+    auto drainToPrompt = [port](uint32_t ms) {
+        PStopwatch watch;
+        watch.Start();
+        uint8_t byte;
+        while (watch.GetElapsed() < ms) {
+            if (port->ReadByte(byte, watch.GetRemaining(ms)) && byte == '>')
+                return true;
+        }
+        return false;
+    };
+    if (!drainToPrompt(kLatePromptMs)) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Resync(): no prompt, sending a carriage return\n");
+        if (port->WriteByte('\r') && !drainToPrompt(kCommandTimeoutMs))
+            ObdiiTracePrint(kObdiiTraceDriver, u"Resync(): the adapter does not answer\n");
+    }
+    port->Flush();
+    m_promptPending = false;
+    m_resyncing = false;
 }
 
 bool ObdiiInterfaceElm32x::WasTransmitOk(const char *command, const char *echo)
 {
-    while (*echo == '\r')
+    // Line feeds are left over from an adapter that has not had "ATL0" yet.
+    while (*echo == '\r' || *echo == '\n')
         ++echo;
     while (*echo == '>')
         ++echo;
@@ -263,8 +317,10 @@ bool ObdiiInterfaceElm32x::Elm32xSendCommandExpectOk(const char *command, uint32
     if (!WriteString(command, timeoutMs))
         return false;
     char answer[51];
+    m_lastAnswerUnknown = false;
     if (!WaitForPrompt(answer, 50, timeoutMs, '>'))
         return false;
+    m_lastAnswerUnknown = Contains(answer, "?");
     return Elm32xIsOkReply(answer);
 }
 
@@ -478,9 +534,7 @@ bool ObdiiInterfaceElm32x::Elm327ReadInputVoltage(double *out)
     if (!SendAndWait("ATRV\r", answer, 50, kCommandTimeoutMs))
         return false;
     // "12.6V" or, with a flat battery, "9.8V": one or two integer digits, one decimal, "V".
-    const char *p = answer;
-    while (*p == '\r' || *p == ' ')
-        ++p;
+    const char *p = SkipLineStart(answer);
     int integerDigits = 0;
     double value = 0.0;
     while (IsDigit(p[integerDigits]) && integerDigits < 2) {
@@ -541,6 +595,12 @@ bool ObdiiInterfaceElm32x::OBDLinkAddFlowControl11BitIdPair(uint32_t txId, uint3
     char command[48];
     std::snprintf(command, sizeof command, "STCAFCP %X,%X\r", txId, rxId);
     return Elm32xSendCommandExpectOk(command);
+}
+
+bool ObdiiInterfaceElm32x::HasStFilters()
+{
+    return m_stFiltersSupported &&
+           IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 3);
 }
 
 // ============================================================================ identification
@@ -622,17 +682,16 @@ bool ObdiiInterfaceElm32x::Elm32xGetElmType(uint32_t timeoutMs)
     ObdiiTracePrint(kObdiiTraceDriver, u"ELM returned ATI identification string: %hs\n", ati);
     char sti[201] = {};
     if (!Contains(ati, "OBDKey")) {
-        // A plain ELM answers "?"; that is normal.
-        if (!WriteString("STI\r", timeoutMs) || !WaitForPrompt(sti, 200, timeoutMs, '>'))
+        // A plain ELM answers "?"; that is normal. Clones send the prompt after that "?" only
+        // once their own wait is over, which may be after ours: then there is no STI answer.
+        if (!WriteString("STI\r", timeoutMs))
             return false;
+        if (!WaitForPrompt(sti, 200, timeoutMs, '>'))
+            sti[0] = 0;
         ObdiiTracePrint(kObdiiTraceDriver, u"ELM returned STI identification string: %hs\n", sti);
     }
-    const char *atiText = ati;
-    while (*atiText == '\r' || *atiText == ' ')
-        ++atiText;
-    const char *stiText = sti;
-    while (*stiText == '\r' || *stiText == ' ')
-        ++stiText;
+    const char *atiText = SkipLineStart(ati);
+    const char *stiText = SkipLineStart(sti);
     ReadElmVersion(atiText);
     return ClassifyElm(atiText, stiText);
 }
@@ -739,11 +798,13 @@ bool ObdiiInterfaceElm32x::Elm32xIsReadyOrNotDevice()
     if (count < 4) {
         ObdiiTracePrint(kObdiiTraceDriver,
                         u"Elm32xIsReadyOrNotDevice() Failed to read response!\n");
+        ClearLineAfterProbe();
         return false;
     }
     if (answer[0] != 0x01 || answer[1] != 0x83) {
         ObdiiTracePrint(kObdiiTraceDriver,
                         u"Elm32xIsReadyOrNotDevice() Incorrect Ready-or-Not response!\n");
+        ClearLineAfterProbe();
         return false;
     }
     ObdiiTracePrint(kObdiiTraceDriver,
@@ -759,6 +820,19 @@ bool ObdiiInterfaceElm32x::Elm32xIsReadyOrNotDevice()
     WaitForPrompt(rest, 50, kCommandTimeoutMs, '>');
     ApplyNeededSettings();
     return true;
+}
+
+void ObdiiInterfaceElm32x::ClearLineAfterProbe()
+{
+    // An adapter that is no Ready-or-Not device may keep the probe's bytes in its line buffer
+    // and read them in front of the next command: a lone carriage return ends that line (or
+    // repeats the last command), and its answer is drained up to the prompt.
+    PDataPort *port = GetDataPort();
+    if (!port || !port->WriteByte('\r'))
+        return;
+    char rest[201];
+    WaitForPrompt(rest, 200, kCommandTimeoutMs, '>');
+    port->Flush();
 }
 
 bool ObdiiInterfaceElm32x::Elm32xSetTimeoutFromEnvironment()
@@ -884,8 +958,17 @@ bool ObdiiInterfaceElm32x::Elm327SetBaudRateDivisor(uint32_t divisor)
     char command[16];
     std::snprintf(command, sizeof command, "ATBRD %02X\r", divisor);
     char line[101];
-    if (!WriteString(command, kCommandTimeoutMs) ||
-        !WaitForPrompt(line, 100, kCommandTimeoutMs, '\r') || !Elm32xIsOkReply(line))
+    // The next line that holds something: some adapters put a line end before every reply.
+    auto readLine = [&]() {
+        for (int empty = 0; empty < 3; ++empty) {
+            if (!WaitForPrompt(line, 100, kCommandTimeoutMs, '\r'))
+                return false;
+            if (*SkipLineStart(line) != 0)
+                return true;
+        }
+        return false;
+    };
+    if (!WriteString(command, kCommandTimeoutMs) || !readLine() || !Elm32xIsOkReply(line))
         return false;
     ObdiiTracePrint(kObdiiTraceError, ObdiiTranslateString(u"Switching to %u baud.\n"), rate);
     if (!ConfigureSerial(rate)) {
@@ -895,11 +978,11 @@ bool ObdiiInterfaceElm32x::Elm327SetBaudRateDivisor(uint32_t divisor)
     }
     // The adapter sends its identification at the new rate and waits for a carriage return
     // from us; without one it falls back to the old rate.
-    if (!WaitForPrompt(line, 100, kCommandTimeoutMs, '\r'))
+    if (!readLine())
         return false;
     if (!GetDataPort()->WriteByte('\r'))
         return false;
-    if (!WaitForPrompt(line, 100, kCommandTimeoutMs, '\r') || !Elm32xIsOkReply(line))
+    if (!readLine() || !Elm32xIsOkReply(line))
         return false;
     if (!WaitForPrompt(line, 100, kCommandTimeoutMs, '>'))
         return false;
@@ -961,6 +1044,14 @@ bool ObdiiInterfaceElm32x::OBDLinkApplyDefaultFilters()
         ok = false;
         break;
     }
+    if (!ok && m_lastAnswerUnknown) {
+        // An adapter that names an STN chip but does not know the filter commands: it gets the
+        // plain ELM treatment for filtering.
+        ObdiiTracePrint(kObdiiTraceDriver, u"The adapter does not know the ST filter commands; "
+                                           u"filtering as on a plain ELM327.\n");
+        m_stFiltersSupported = false;
+        return true;
+    }
     ObdiiTracePrint(kObdiiTraceDriver, ok ? u"Successfully applied OBDLink message filters!\n"
                                           : u"Failed to apply OBDLink message filters!\n");
     return ok;
@@ -968,7 +1059,7 @@ bool ObdiiInterfaceElm32x::OBDLinkApplyDefaultFilters()
 
 ObdiiStatus ObdiiInterfaceElm32x::AddPassFilter(uint32_t first, uint32_t testerAddress)
 {
-    if (!IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 3))
+    if (!HasStFilters())
         return ObdiiInterface::AddPassFilter(first, testerAddress);
     if (IsCanProtocolActive())
         return kStatusInvalidProtocol;
@@ -977,7 +1068,7 @@ ObdiiStatus ObdiiInterfaceElm32x::AddPassFilter(uint32_t first, uint32_t testerA
 
 ObdiiStatus ObdiiInterfaceElm32x::AddPassMixedModeFilter(uint32_t id, uint32_t mask)
 {
-    if (!IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 3))
+    if (!HasStFilters())
         return kStatusInvalidMessageFilter;
     if (!IsCanProtocolActive())
         return kStatusInvalidProtocol;
@@ -997,7 +1088,7 @@ ObdiiStatus ObdiiInterfaceElm32x::AddPassMixedModeFilter(uint32_t id, uint32_t m
 
 ObdiiStatus ObdiiInterfaceElm32x::AddFlowControlFilter(uint32_t responseId, uint32_t requestId)
 {
-    if (!IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 3))
+    if (!HasStFilters())
         return ObdiiInterface::AddFlowControlFilter(responseId, requestId);
     if (!IsCanProtocolActive())
         return kStatusInvalidProtocol;
@@ -1150,6 +1241,8 @@ void ObdiiInterfaceElm32x::DoWaitForPrompt()
             nudged = true;
         }
     }
+    if (m_promptPending)
+        Resync();
 }
 
 Elm32xLineKind ObdiiInterfaceElm32x::ClassifyLine(const char *line, bool isData) const
@@ -1198,8 +1291,7 @@ Elm32xLineKind ObdiiInterfaceElm32x::Elm32xReceiveBytesWithTimeout(Elm32xLineRec
                                                                    uint32_t maximum,
                                                                    uint32_t timeoutMs)
 {
-    record.count = 0;
-    std::memset(record.bytes, 0, sizeof record.bytes);
+    record = Elm32xLineRecord();
     char line[kLineBufferSize + 1] = {};
     if (maximum > kLineBufferSize)
         maximum = kLineBufferSize;
@@ -1219,22 +1311,24 @@ Elm32xLineKind ObdiiInterfaceElm32x::Elm32xReceiveBytesWithTimeout(Elm32xLineRec
         uint32_t elapsed = watch.GetElapsed();
         bool progressLine = (stored >= 8 && std::strncmp(line, "BUS INIT", 8) == 0) ||
                             (stored >= 12 && std::strncmp(line, "SEARCHING...", 8) == 0);
-        if (progressLine) {
-            // The adapter's own bus search prints progress and may take seconds.
-            if (elapsed >= 10000) {
-                ObdiiTracePrint(kObdiiTraceDriver,
-                                u"Elm32xReceiveBytesWithTimeout(): bus init timeout\n");
-                return kElmLineFailure;
-            }
-        } else if (elapsed >= timeout) {
-            ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xReceiveBytesWithTimeout(): timeout\n");
-            return kElmLineFailure;
-        }
-        uint32_t wait = progressLine ? 10000 - elapsed : timeout - elapsed;
+        // The adapter's own bus search prints progress and may take seconds.
+        const uint32_t limit = progressLine ? 10000 : timeout;
+        // Bytes already waiting are taken even when the time is up: a poll without time
+        // still reads what has arrived.
+        uint32_t wait = elapsed >= limit ? 0 : limit - elapsed;
         if (stored == 1 && tcp && !nudged && wait > 10)
             wait = 10;
         uint8_t byte;
-        if (port->ReadByte(byte, wait)) {
+        bool got = port->ReadByte(byte, wait);
+        if (!got && watch.GetElapsed() >= limit) {
+            ObdiiTracePrint(kObdiiTraceDriver, progressLine
+                                                   ? u"Elm32xReceiveBytesWithTimeout(): bus init timeout\n"
+                                                   : u"Elm32xReceiveBytesWithTimeout(): timeout\n");
+            return kElmLineFailure;
+        }
+        if (got) {
+            if (byte == '\n')
+                continue;  // line feeds carry nothing (an adapter before "ATL0")
             line[stored++] = static_cast<char>(byte);
             if (byte == '\r' || byte == '>')
                 done = true;
@@ -1267,37 +1361,7 @@ Elm32xLineKind ObdiiInterfaceElm32x::Elm32xReceiveBytesWithTimeout(Elm32xLineRec
         text += 2;
         limit = stored - 2 < 33 ? stored - 2 : 33;
     }
-    bool odd = (format == 0x14 || format == 0x23) && !oldObdKey;
-    bool marked = false;
-    int high = 0;
-    for (uint32_t i = 0; i < limit; ++i) {
-        char c = text[i];
-        if (c == ' ') {
-            odd = false;
-            continue;
-        }
-        if (c == '\r')
-            break;
-        int value = HexValue(c);
-        if (value < 0) {
-            marked = true;
-            break;
-        }
-        if (!odd) {
-            high = value;
-            odd = true;
-            continue;
-        }
-        if (record.count >= Elm32xLineRecord::kMaxBytes) {
-            // No adapter line holds this many bytes: it is not a data line.
-            marked = true;
-            break;
-        }
-        record.bytes[record.count++] = static_cast<uint8_t>(high << 4 | value);
-        high = 0;
-        odd = false;
-    }
-    if (record.count > 0 && !marked)
+    if (ParseLineBytes(text, limit, oldObdKey, record))
         return kElmLineData;
     // The words are compared without their spaces ("NO DATA" reads "NODATA").
     char squeezed[kLineBufferSize + 1];
@@ -1307,6 +1371,135 @@ Elm32xLineKind ObdiiInterfaceElm32x::Elm32xReceiveBytesWithTimeout(Elm32xLineRec
             squeezed[n++] = line[i];
     squeezed[n] = 0;
     return ClassifyLine(squeezed, false);
+}
+
+bool ObdiiInterfaceElm32x::ParseLineBytes(const char *text, uint32_t limit, bool oldObdKey,
+                                          Elm32xLineRecord &record)
+{
+    const uint8_t format = static_cast<uint8_t>(m_activeProtocol & 0xFF);
+    const bool elevenBit = (format == 0x14 || format == 0x23) && !oldObdKey;
+    const bool can = IsCanProtocolActive() && !oldObdKey;
+    uint32_t digits = 0;
+    while (digits < limit && HexValue(text[digits]) >= 0)
+        ++digits;
+    uint32_t at = 0;
+    bool odd = false;
+    if (can && digits == 1 && limit > 1 && text[1] == ':') {
+        // "0: 43 03 01 33 03 00": one numbered line of a long answer without headers.
+        record.numbered = true;
+        record.lineNumber = static_cast<uint32_t>(HexValue(text[0]));
+        at = 2;
+    } else if (can && digits == 3) {
+        uint32_t rest = digits;
+        while (rest < limit && text[rest] == ' ')
+            ++rest;
+        if (rest >= limit || text[rest] == '\r') {
+            // "008": the byte count of the numbered lines that follow.
+            record.countLine = true;
+            record.announced = static_cast<uint32_t>(HexValue(text[0]) << 8 |
+                                                     HexValue(text[1]) << 4 | HexValue(text[2]));
+            return true;
+        }
+    }
+    if (!record.numbered) {
+        // An 11-bit id has three digits ("7E8 06 41 00 ..."); data bytes without it come in pairs.
+        if (elevenBit && digits % 2 == 1)
+            odd = true;
+        else if (elevenBit)
+            record.bare = true;
+    }
+    int high = 0;
+    for (uint32_t i = at; i < limit; ++i) {
+        char c = text[i];
+        if (c == ' ') {
+            odd = false;
+            continue;
+        }
+        if (c == '\r')
+            break;
+        int value = HexValue(c);
+        if (value < 0)
+            return false;
+        if (!odd) {
+            high = value;
+            odd = true;
+            continue;
+        }
+        if (record.count >= Elm32xLineRecord::kMaxBytes) {
+            // No adapter line holds this many bytes: it is not a data line.
+            return false;
+        }
+        record.bytes[record.count++] = static_cast<uint8_t>(high << 4 | value);
+        high = 0;
+        odd = false;
+    }
+    if (can && !elevenBit && !record.numbered) {
+        // A 29-bit answer id begins 18 DA (or 18 DB); a bare answer begins with its service byte.
+        record.bare = !(record.count >= 2 && record.bytes[0] == 0x18 &&
+                        (record.bytes[1] == 0xDA || record.bytes[1] == 0xDB));
+    }
+    return record.count > 0;
+}
+
+void ObdiiInterfaceElm32x::QueueBareCanMessage(const uint8_t *bytes, uint32_t count)
+{
+    // Without headers the sender is unknown: the answer is taken as the addressed ECU's, or for a
+    // functional request as the first ECU's.
+    const uint8_t format = static_cast<uint8_t>(m_activeProtocol & 0xFF);
+    ObdiiMessage message;
+    message.Reset();
+    if (format == 0x14 || format == 0x23) {
+        uint32_t request = static_cast<uint32_t>(m_headerCache[1]) << 8 | m_headerCache[2];
+        uint32_t id = (request >= 0x7E0 && request <= 0x7E7) ? request + 8 : 0x7E8;
+        message.AddHeaderByte(0);
+        message.AddHeaderByte(0);
+        message.AddHeaderByte(static_cast<uint8_t>(id >> 8));
+        message.AddHeaderByte(static_cast<uint8_t>(id));
+    } else {
+        uint8_t target = m_headerCache[0] == 0xDA ? m_headerCache[1] : 0x10;
+        message.AddHeaderByte(0x18);
+        message.AddHeaderByte(0xDA);
+        message.AddHeaderByte(0xF1);
+        message.AddHeaderByte(target);
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!message.AddDataByte(bytes[i])) {
+            ObdiiTracePrint(kObdiiTraceDriver, u"Answer without headers too long: dropped\n");
+            return;
+        }
+    }
+    message.SetTimestamp(static_cast<uint64_t>(GetLocalTimeMs()));
+    message.SetProtocol(m_activeProtocol);
+    ObdiiTracePrint(kObdiiTraceDriver, u"Received an answer without headers (%u bytes).\n", count);
+    OnObdiiMessageReceived(message);
+}
+
+bool ObdiiInterfaceElm32x::HandleBareCanLine(const Elm32xLineRecord &record)
+{
+    if (record.countLine) {
+        m_bareExpected = record.announced;
+        m_bareNextLine = 0;
+        m_bareBytes.RemoveAll();
+        return false;
+    }
+    if (record.numbered) {
+        if (m_bareExpected == 0 || record.lineNumber != (m_bareNextLine & 0x0F)) {
+            ObdiiTracePrint(kObdiiTraceDriver, u"Numbered line %u out of order: dropped\n",
+                            record.lineNumber);
+            m_bareExpected = 0;
+            return false;
+        }
+        ++m_bareNextLine;
+        for (uint32_t i = 0; i < record.count && m_bareBytes.GetCount() < m_bareExpected; ++i)
+            m_bareBytes.Add(record.bytes[i]);
+        if (m_bareBytes.GetCount() < m_bareExpected)
+            return false;
+        m_bareExpected = 0;
+        QueueBareCanMessage(m_bareBytes.GetData(), m_bareBytes.GetCount());
+        return true;
+    }
+    QueueBareCanMessage(record.bytes, record.count);
+    return true;
 }
 
 uint32_t ObdiiInterfaceElm32x::Elm32xProcessReceivedDataBytes(const Elm32xLineRecord &record)
@@ -1402,14 +1595,30 @@ bool ObdiiInterfaceElm32x::RealReceivePendingObdiiMessages(uint32_t timeoutMs)
                                            u"compensate for delayed ACK problem...\n");
         timeoutMs += 300;
     }
+    // Once the prompt has ended the answer there is nothing left to wait for.
+    if (!m_promptPending)
+        return false;
     PStopwatch watch;
     watch.Start();
     uint32_t sum = 0;
     Elm32xLineRecord record;
     bool can = IsCanProtocolActive();
-    Elm32xLineKind kind;
-    while ((kind = Elm32xReceiveBytesWithTimeout(record, kLineBufferSize,
-                                                 watch.GetRemaining(timeoutMs))) == kElmLineData) {
+    for (;;) {
+        Elm32xLineKind kind =
+            Elm32xReceiveBytesWithTimeout(record, kLineBufferSize, watch.GetRemaining(timeoutMs));
+        if (kind == kElmLinePrompt) {
+            m_promptPending = false;
+            break;
+        }
+        if (kind == kElmLineFailure)
+            break;
+        // Empty lines, "NO DATA", "SEARCHING..." and the other words: the prompt follows.
+        if (kind != kElmLineData)
+            continue;
+        if (can && (record.bare || record.countLine || record.numbered)) {
+            sum += HandleBareCanLine(record) ? 1 : 0;
+            continue;
+        }
         if (record.count < 4) {
             ObdiiTracePrint(kObdiiTraceDriver,
                             u"Elm32xReceiveMessage(): not enough data bytes (%d)\n",
@@ -1419,8 +1628,6 @@ bool ObdiiInterfaceElm32x::RealReceivePendingObdiiMessages(uint32_t timeoutMs)
         sum += can ? Elm32xProcessReceivedDataBytesIso15765(record)
                    : Elm32xProcessReceivedDataBytes(record);
     }
-    if (kind == kElmLinePrompt)
-        m_promptPending = false;
     return sum != 0;
 }
 
@@ -1680,11 +1887,13 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xCompleteEstablishment(uint32_t protocol)
 {
     ObdiiStatus status = 0;
     if (protocol == ObdiiProtocol::ALL_OBDII) {
+        m_searchFailure = kStatusProtocolDetectFailed;
+        m_answeredProtocolNumber = 0;
         bool initialised = (m_ElmType == kElmType327 && m_ElmBrand == kElmBrandElm)
                                ? Elm32xPerformManualBusInit(protocol)
                                : Elm32xPerformBusInit(protocol);
         if (!initialised)
-            return kStatusProtocolDetectFailed;
+            return SearchFailureStatus();
         uint32_t found = Elm32xGetProtocolTypeFromCar();
         if (found == 0)
             return kStatusProtocolDetectFailed;
@@ -1695,7 +1904,11 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xCompleteEstablishment(uint32_t protocol)
             return status;
         m_activeProtocol = protocol;
     }
+    return Elm32xFinishEstablishment();
+}
 
+ObdiiStatus ObdiiInterfaceElm32x::Elm32xFinishEstablishment()
+{
     if (!Elm32xSetTimeoutFromEnvironment())
         return kStatusInterfaceCommFailure;
     AllowLongMessages();
@@ -1711,10 +1924,9 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xCompleteEstablishment(uint32_t protocol)
     m_mixedModeMasks.RemoveAll();
     m_canFrameHelper.Clear();
 
-    if (IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 3) &&
-        !OBDLinkApplyDefaultFilters())
+    if (HasStFilters() && !OBDLinkApplyDefaultFilters())
         return kStatusInvalidMessageFilter;
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInterfaceElm32x::ConnectOnSpecificProtocol(uint32_t protocol)
@@ -1817,6 +2029,7 @@ bool ObdiiInterfaceElm32x::Elm32xPerformBusInit(uint32_t)
             ObdiiTracePrint(kObdiiTraceDriver, u"Bus initialization worked.\n");
             return true;
         }
+        NoteSearchAnswer(answer);
         if (attempt < 2) {
             if (attempt == 1) {
                 ObdiiTracePrint(kObdiiTraceDriver,
@@ -1920,8 +2133,10 @@ bool ObdiiInterfaceElm32x::Elm32xManualBusInitTryAllProtocols(uint32_t)
         ObdiiTracePrint(kObdiiTraceDriver, u"Got reply: %hs\n", answer);
         if (!Elm32xIsErrorReply(answer)) {
             ObdiiTracePrint(kObdiiTraceDriver, u"Manual bus initialization worked.\n");
+            m_answeredProtocolNumber = step.value;
             return true;
         }
+        NoteSearchAnswer(answer);
         if (Elm32xIsErr94Reply(answer)) {
             ObdiiTracePrint(kObdiiTraceDriver, u"ERR94 DETECTED!!!*****************************"
                                                u"***************************************\n");
@@ -1932,6 +2147,30 @@ bool ObdiiInterfaceElm32x::Elm32xManualBusInitTryAllProtocols(uint32_t)
         }
     }
     return false;
+}
+
+void ObdiiInterfaceElm32x::NoteSearchAnswer(const char *answer)
+{
+    // The adapter's own verdict beats our generic one; the search's verdict beats a bus's.
+    if (Contains(answer, "UNABLE TO CONNECT"))
+        m_searchFailure = kStatusVehicleCommFailed;
+    else if (Contains(answer, "BUS INIT") && Contains(answer, "ERROR") &&
+             m_searchFailure != kStatusVehicleCommFailed)
+        m_searchFailure = kStatusBusInitFailed;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::SearchFailureStatus() const
+{
+    if (m_searchFailure == kStatusVehicleCommFailed)
+        ObdiiTracePrint(kObdiiTraceError,
+                        u"The adapter is UNABLE TO CONNECT to the vehicle: no control unit "
+                        u"answered on any protocol. Is the ignition on?\n");
+    else if (m_searchFailure == kStatusBusInitFailed)
+        ObdiiTracePrint(kObdiiTraceError, u"The vehicle's bus did not initialise (BUS INIT: "
+                                          u"...ERROR). Is the ignition on?\n");
+    else
+        ObdiiTracePrint(kObdiiTraceError, u"No vehicle protocol answered.\n");
+    return m_searchFailure;
 }
 
 namespace {
@@ -1968,11 +2207,16 @@ uint32_t ObdiiInterfaceElm32x::Elm32xElm327DescribeProtocolByNumber()
 {
     bool agv = m_ElmBrand == kElmBrandAgv;
     char answer[51];
-    if (!SendAndWait(agv ? "ATN\r" : "ATDPN\r", answer, 50, kCommandTimeoutMs))
+    const char *command = agv ? "ATN\r" : "ATDPN\r";
+    if (!SendAndWait(command, answer, 50, kDescribeTimeoutMs) &&
+        !SendAndWait(command, answer, 50, kDescribeTimeoutMs))
         return 0;
-    const char *p = answer;
-    while (*p == '\r' || *p == ' ')
-        ++p;
+    return Elm32xParseProtocolNumber(answer, agv);
+}
+
+uint32_t ObdiiInterfaceElm32x::Elm32xParseProtocolNumber(const char *answer, bool agv)
+{
+    const char *p = SkipLineStart(answer);
     if (*p == (agv ? 'F' : 'A'))
         ++p;
     return IsDigit(*p) ? static_cast<uint32_t>(*p - '0') : 0;
@@ -1981,8 +2225,14 @@ uint32_t ObdiiInterfaceElm32x::Elm32xElm327DescribeProtocolByNumber()
 uint32_t ObdiiInterfaceElm32x::Elm32xElm327DescribeProtocol()
 {
     char answer[101];
-    if (!SendAndWait("ATDP\r", answer, 100, kCommandTimeoutMs))
+    if (!SendAndWait("ATDP\r", answer, 100, kDescribeTimeoutMs) &&
+        !SendAndWait("ATDP\r", answer, 100, kDescribeTimeoutMs))
         return 0;
+    return Elm32xParseProtocolDescription(answer);
+}
+
+uint32_t ObdiiInterfaceElm32x::Elm32xParseProtocolDescription(const char *answer)
+{
     static const uint32_t kOrder[] = {1, 2, 3, 4, 5, 8, 6, 9, 7};
     for (uint32_t digit : kOrder) {
         const ProtocolRow &row = kProtocolRows[digit - 1];
@@ -2021,17 +2271,35 @@ uint32_t ObdiiInterfaceElm32x::Elm32xGetProtocolTypeFromCar()
                          !IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdKey, 1, 3);
         uint32_t digit = oldObdKey ? Elm32xElm327DescribeProtocol()
                                    : Elm32xElm327DescribeProtocolByNumber();
-        if (digit >= 1 && digit <= 9) {
-            ObdiiTracePrint(kObdiiTraceDriver, kProtocolRows[digit - 1].trace);
-            return kProtocolRows[digit - 1].protocol;
-        }
-        ObdiiTracePrint(kObdiiTraceDriver, u"ELM327 protocol type UNKNOWN\n");
-        return 0;
+        return Elm32xProtocolFromNumber(digit);
     }
     default:
         ObdiiTracePrint(kObdiiTraceDriver, u"ELM32x protocol type UNKNOWN\n");
         return 0;
     }
+}
+
+bool ObdiiInterfaceElm32x::Elm32xUsesDescriptionText()
+{
+    return m_ElmBrand == kElmBrandObdKey &&
+           !IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdKey, 1, 3);
+}
+
+uint32_t ObdiiInterfaceElm32x::Elm32xProtocolFromNumber(uint32_t digit)
+{
+    if ((digit < 1 || digit > 9) && m_answeredProtocolNumber >= 1 &&
+        m_answeredProtocolNumber <= 9) {
+        // The description did not come, but this protocol has just answered "0100".
+        ObdiiTracePrint(kObdiiTraceDriver, u"Keeping protocol %u, which answered the search.\n",
+                        m_answeredProtocolNumber);
+        digit = m_answeredProtocolNumber;
+    }
+    if (digit >= 1 && digit <= 9) {
+        ObdiiTracePrint(kObdiiTraceDriver, kProtocolRows[digit - 1].trace);
+        return kProtocolRows[digit - 1].protocol;
+    }
+    ObdiiTracePrint(kObdiiTraceDriver, u"ELM327 protocol type UNKNOWN\n");
+    return 0;
 }
 
 uint32_t ObdiiInterfaceElm32x::Elm32xIsItIsoOrKwp()

@@ -64,11 +64,18 @@ enum Elm32xLineKind : uint32_t {
     kElmLineOther = 17,
 };
 
-// One parsed answer line: how many bytes were parsed and the bytes.
+// One parsed answer line: how many bytes were parsed and the bytes. On CAN an adapter that shows
+// no headers prints a long answer as a byte-count line ("008") and numbered lines ("0: 43 03 ..."),
+// and a short one as its bare data bytes; the flags say which of these the line was.
 struct Elm32xLineRecord {
     static constexpr uint32_t kMaxBytes = 255;
     uint32_t count = 0;
     uint8_t bytes[kMaxBytes] = {};
+    bool bare = false;           // data bytes without the CAN id (headers off)
+    bool countLine = false;      // the byte count of the numbered lines that follow
+    bool numbered = false;       // one numbered line of a long answer
+    uint32_t announced = 0;      // the byte count a count line gives
+    uint32_t lineNumber = 0;     // the number of a numbered line (0 to F)
 };
 
 // The Wi-Fi adapters the port search knows, in search order.
@@ -108,6 +115,8 @@ public:
     ObdiiStatus AddFlowControlFilter(uint32_t responseId, uint32_t requestId) override;
     bool RealSendObdiiMessage(const ObdiiMessage &message) override;
     bool RealReceivePendingObdiiMessages(uint32_t timeoutMs) override;
+    // The prompt that ended the last request's answer has come: nothing more can arrive.
+    bool IsAnswerComplete() const override { return !m_promptPending; }
 
     // ---- connection
     ObdiiStatus Elm32xOpenConnectionEx(uint32_t protocol);
@@ -119,6 +128,8 @@ public:
     // What follows detection and the adapter settings: the vehicle protocol, the adapter's
     // time-out, the bit rate, the count digit and the OBDLink filters.
     ObdiiStatus Elm32xCompleteEstablishment(uint32_t protocol);
+    // The part of it after the protocol is known: time-out, bit rate, count digit and filters.
+    ObdiiStatus Elm32xFinishEstablishment();
     ObdiiStatus ConnectOnSpecificProtocol(uint32_t protocol);
     bool Elm32xPerformBusInit(uint32_t protocol);
     bool Elm32xPerformManualBusInit(uint32_t protocol);
@@ -127,9 +138,22 @@ public:
     uint32_t Elm32xIsItIsoOrKwp();
     uint32_t Elm32xElm327DescribeProtocol();
     uint32_t Elm32xElm327DescribeProtocolByNumber();
+    // The protocol number in an "ATDPN" ("A6", "6") or AGV "ATN" ("F6") answer; 0 for none.
+    static uint32_t Elm32xParseProtocolNumber(const char *answer, bool agv);
+    // The protocol number an "ATDP" description names; 0 for none.
+    static uint32_t Elm32xParseProtocolDescription(const char *answer);
+    // The protocol of an adapter protocol number; without a valid one the protocol that answered
+    // the search; 0 when neither.
+    uint32_t Elm32xProtocolFromNumber(uint32_t digit);
+    // Old OBDKey adapters describe their protocol only in words.
+    bool Elm32xUsesDescriptionText();
 
     // ---- command-line primitives
     bool WriteString(const char *command, uint32_t timeoutMs);
+    // Brings the adapter back to its prompt after a read that gave up: waits for a late prompt,
+    // else sends a lone carriage return and drains to ">", so the next answer read belongs to
+    // the next command.
+    void Resync();
     // Collects bytes until the terminator (not stored) into buffer, which gets a final 0; length
     // counts the room for bytes.
     bool WaitForPrompt(char *buffer, uint32_t length, uint32_t timeoutMs, uint8_t terminator);
@@ -202,6 +226,8 @@ public:
     uint32_t GetDetectedBaudRate() const { return m_detectedBaudRate; }
     bool IsReadyOrNotDevice() const { return m_readyOrNot; }
     bool IsResponseCountSupported() const { return m_responseCountSupported; }
+    // False once an adapter that names an STN chip has refused the ST filter commands.
+    bool AreStFiltersSupported() const { return m_stFiltersSupported; }
     bool IsPromptPending() const { return m_promptPending; }
     uint32_t GetReconnectFailures() const { return m_reconnectFailures; }
     const PArrayUint32 &GetMixedModeFilterIds() const { return m_mixedModeIds; }
@@ -241,6 +267,13 @@ private:
     void SleepMs(uint32_t ms);
     Elm32xLineKind ClassifyLine(const char *line, bool isData) const;
     bool AddFilterCommand(const char *command, const PArrayUint8 &pattern, const PArrayUint8 &mask);
+    bool HasStFilters();
+    void ClearLineAfterProbe();
+    void NoteSearchAnswer(const char *answer);
+    ObdiiStatus SearchFailureStatus() const;
+    bool ParseLineBytes(const char *text, uint32_t limit, bool oldObdKey, Elm32xLineRecord &record);
+    void QueueBareCanMessage(const uint8_t *bytes, uint32_t count);
+    bool HandleBareCanLine(const Elm32xLineRecord &record);
 
     // Asynchronous open.
     void Elm32xAsyncWorker_Reset();
@@ -261,6 +294,17 @@ private:
     uint32_t m_reconnectFailures = 0;
     uint32_t m_reconnectProtocol = 0;
     bool m_promptPending = false;
+    bool m_stFiltersSupported = true;
+    bool m_lastAnswerUnknown = false;  // the last command expecting "OK" got "?"
+    bool m_resyncing = false;
+    // A long answer without headers, collected from its numbered lines.
+    uint32_t m_bareExpected = 0;
+    uint32_t m_bareNextLine = 0;
+    PArrayUint8 m_bareBytes;
+    // What the vehicle search last said: UNABLE TO CONNECT or BUS INIT: ...ERROR.
+    ObdiiStatus m_searchFailure = kStatusProtocolDetectFailed;
+    // The protocol number that answered during the manual search (0: none).
+    uint32_t m_answeredProtocolNumber = 0;
     ObdiiCanFrameHelper m_canFrameHelper;
     PArrayUint32 m_mixedModeIds;
     PArrayUint32 m_mixedModeMasks;

@@ -152,7 +152,8 @@ TEST_F(DiagnosticSystemTest, PingModesSendTheirRequests)
 TEST_F(DiagnosticSystemTest, TroubleCodeModeListsStopAtTheFirstUnknownName)
 {
     system->SetReadDtcModes(List({u"OBDII", u"mode$19_gm"}));
-    EXPECT_EQ(0u, system->ReadTroubleCodes());
+    // Both modes run; nobody answers, which is no vehicle without codes.
+    EXPECT_EQ(kStatusNoResponse, system->ReadTroubleCodes());
     EXPECT_TRUE(Traced(u"DIAGSYS: Reading trouble codes on diagnostic system 'ENGINE'."));
 
     TraceLines().clear();
@@ -167,7 +168,7 @@ TEST_F(DiagnosticSystemTest, TroubleCodeModeListsStopAtTheFirstUnknownName)
     EXPECT_EQ(kStatusInvalidDiagnosticSystem, system->ReadPendingTroubleCodes());
     EXPECT_TRUE(Traced(u"unknown read pending DTC mode 'MODE$13_FORD'"));
     system->SetPermanentDtcModes(List({u"OBDII"}));
-    EXPECT_EQ(0u, system->ReadPermanentTroubleCodes());
+    EXPECT_EQ(kStatusNoResponse, system->ReadPermanentTroubleCodes());
     system->SetClearDtcModes(List({u"MODE$14_FF00", u"MODE$04", u"OBDII"}));
     // Every clear is confirmed: one nobody confirms fails the whole clear.
     link.OnRequest({0x14, 0xFF, 0x00}, {{0x7E8, {0x54}}});

@@ -368,21 +368,24 @@ TEST_F(DtcServicesTest, Iso14229RecordsOfThreeCodeBytesAndAStatus)
         Bytes request;
         Bytes reply;
         Strings codes;
+        ObdiiStatus status;
     } cases[] = {
         {"one record", false, {0x19, 0x02, 0x88}, {0x59, 0x02, 0xFF, 0x01, 0x23, 0x45, 0x08},
-         {"P0123@7E8/1"}},
+         {"P0123@7E8/1"}, kStatusSuccess},
         {"a reply too short for a record", false, {0x19, 0x02, 0x88},
-         {0x59, 0x02, 0xFF, 0x01, 0x23, 0x45}, {}},
+         {0x59, 0x02, 0xFF, 0x01, 0x23, 0x45}, {}, kStatusSuccess},
         {"pending, two records and a partial one", true, {0x19, 0x02, 0x04},
          {0x59, 0x02, 0xFF, 0xC1, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x12, 0x34},
-         {"U0100@7E8/2", "P0000@7E8/2"}},
-        {"a negative reply", false, {0x19, 0x02, 0x88}, {0x7F, 0x19, 0x12}, {}},
+         {"U0100@7E8/2", "P0000@7E8/2"}, kStatusSuccess},
+        // Refused is no empty success.
+        {"a negative reply", false, {0x19, 0x02, 0x88}, {0x7F, 0x19, 0x12}, {},
+         kStatusGeneralResponse},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
         link.OnRequest(c.request, {{0x7E8, c.reply}}, true);
         list.Clear();
-        EXPECT_EQ(0u, services.ReadTroubleCodesMode19ISO14229(system, &list, c.pending));
+        EXPECT_EQ(c.status, services.ReadTroubleCodesMode19ISO14229(system, &list, c.pending));
         EXPECT_EQ(c.codes, Codes(list));
         EXPECT_EQ(c.request, link.SentData(link.sent.size() - 1));
     }

@@ -136,7 +136,7 @@ TEST_F(Elm32xTest, IdentifiesAdaptersFromTheirAtiAndStiAnswers)
     } cases[] = {
         {ElmIdentity::Elm327v15(), kElmType327, kElmBrandElm, 1, 5, u"ELM327 v1.5", true},
         {ElmIdentity::Elm327v21(), kElmType327, kElmBrandElm, 2, 1, u"ELM327 v2.1", true},
-        {ElmIdentity::ObdLink(), kElmType327, kElmBrandObdLink, 1, 3, u"STN1110 v4.2.1", true},
+        {ElmIdentity::ObdLink(), kElmType327, kElmBrandObdLink, 1, 3, u"STN11 (simulated) v4.2.1", true},
         {ElmIdentity::ObdKey(), kElmType327, kElmBrandObdKey, 1, 4, u"OBDKey 1.40", false},
     };
     for (const Case &c : cases) {

@@ -452,8 +452,8 @@ TEST_P(ElmSimLinkTest, ObdLinkAnswersStCommandsAndAppliesItsFilters)
     }
     ASSERT_EQ(peer().Answer("ATE0"), "OK\r\r>");
     EXPECT_EQ(peer().Answer("ATI"), "ELM327 v1.3a\r\r>");
-    EXPECT_EQ(peer().Answer("STI"), "STN1110 v4.2.1\r\r>");
-    EXPECT_EQ(peer().Answer("STDI"), "OBDLink SX r4.2\r\r>");
+    EXPECT_EQ(peer().Answer("STI"), "STN11 (simulated) v4.2.1\r\r>");
+    EXPECT_EQ(peer().Answer("STDI"), "OBDLink (simulated) r4.2\r\r>");
     EXPECT_EQ(peer().Answer("ATH1"), "OK\r\r>");
     EXPECT_EQ(peer().Answer("ATSP6"), "OK\r\r>");
     // A flow-control filter for 7E9 only: the 7E8 answer stops after its first frame.
@@ -660,3 +660,48 @@ TEST(ElmVehicle, HexParsingRefusesOddDigitsAndOtherCharacters)
 }
 
 } // namespace
+
+TEST_P(ElmSimLinkTest, RoughAdapterHabitsShowOnlyWhenSet)
+{
+    // A clone: probe bytes stay in the line, "?" gets its prompt late, line feeds until "ATL0",
+    // a line end before every reply, one padding byte too many, headers ignored, no ST filters.
+    testsupport::ElmQuirks quirks;
+    quirks.controlBytesStay = true;
+    quirks.unknownPromptDelayMs = 150;
+    quirks.describeDelayMs = 0;
+    quirks.lineFeedsAtPowerUp = true;
+    quirks.breakBeforeReply = true;
+    quirks.extraByte = true;
+    quirks.ignoresHeaders = true;
+    quirks.noStFilters = true;
+    sim().SetQuirks(quirks);
+    sim().SetIdentity(ElmIdentity::ObdLink());
+    if (GetParam() == ElmSim::Link::Pty) {
+        ASSERT_TRUE(peer().SetRate(B115200));
+    }
+    // After a reset the line ends are "\r\n" and every reply starts on a line of its own.
+    EXPECT_EQ(peer().Command("ATZ"), "ATZ\r\r\r\n\r\nELM327 v1.3a\r\n\r\n>");
+    EXPECT_EQ(peer().Command("ATL0"), "ATL0\r\n\r\nOK\r\r>");
+    ASSERT_EQ(peer().Answer("ATE0"), "\rOK\r\r>");
+    // The probe gets no answer; its bytes spoil the next command.
+    ASSERT_TRUE(peer().Write(std::string("\x01\x03", 2)));
+    EXPECT_EQ(peer().ReadFor(100), "");
+    EXPECT_EQ(peer().Command("ATI"), "\r?\r\r>");
+    EXPECT_EQ(peer().Answer("STFAC"), "\r?\r\r>");
+    EXPECT_EQ(peer().Answer("ATH1"), "\rOK\r\r>");
+    EXPECT_EQ(peer().Answer("ATSP6"), "\rOK\r\r>");
+    EXPECT_EQ(peer().Answer("010D"), "\r41 0D 32 00 \r41 0D 32 00 \r\r>");
+    ASSERT_TRUE(sim().SetAnswer(0, "03", "43 03 01 33 03 00 C1 23"));
+    EXPECT_EQ(peer().Answer("03"),
+              "\r008\r0: 43 03 01 33 03 00 \r1: C1 23 00 00 00 00 00 \r43 00 00 \r\r>");
+
+    // The genuine adapter has none of it.
+    sim().SetQuirks(testsupport::ElmQuirks());
+    EXPECT_EQ(peer().Answer("ATZ"), "\r\rELM327 v1.3a\r\r>");
+    ASSERT_TRUE(peer().Write(std::string("\x01\x03", 2)));
+    EXPECT_EQ(peer().Command("ATE0"), "ATE0\rOK\r\r>");
+    EXPECT_EQ(peer().Answer("ATH1"), "OK\r\r>");
+    EXPECT_EQ(peer().Answer("ATSP6"), "OK\r\r>");
+    EXPECT_EQ(peer().Answer("010D"), "7E8 03 41 0D 32 \r7E9 03 41 0D 32 \r\r>");
+    EXPECT_EQ(peer().Answer("ATDPN"), "6\r\r>");
+}
