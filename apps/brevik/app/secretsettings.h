@@ -1,9 +1,9 @@
 #pragma once
 // The built-in keys and pass phrases that the settings file may replace: the data codec's keys
-X defaults stay where they are used (the codec's
-// keys in the base library, the pass phrases in the core's database settings); this is the one
-// place that reads replacements from the settings file. The values are secrets: nothing here
-// traces, logs or reports them, not even when they are malformed.
+// and the reference and fleet databases' pass phrases. Their defaults stay where they are used
+// (the codec's keys in the base library, the pass phrases in the core's database settings);
+// this is the one place that reads replacements from the settings file. The values are secrets:
+// nothing here traces, logs or reports them, not even when they are malformed.
 #include "base/text/pstring.h"
 
 class PXmlSettings;

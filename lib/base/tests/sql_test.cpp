@@ -549,6 +549,8 @@ TEST_F(SqlFileTest, BoundQueryFailuresThrowAndTheStatementRunsAgain)
     PSqlResultSet rows = query.ExecuteQuery();
     ASSERT_TRUE(rows.NextRow());
     EXPECT_EQ(rows.GetInt64(0), 5);
+}
+
 TEST_F(SqlFileTest, KeyPragmaConfirmsTheOpeningKeyAndRefusesAnyOther)
 {
     const std::string path = Path("keyed.db");

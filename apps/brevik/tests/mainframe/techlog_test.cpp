@@ -62,11 +62,15 @@ TEST(TechLog, FatalReportOnGuiThreadHasStampedLineThreadDigitAndNotice)
     const std::string path = dir.File("fatal.tr");
     ASSERT_TRUE(app->SaveTechnicalReport(Wide(path), true));
     const std::string text = ReadReport(path);
+    // The fatal lines end the report; a line the toolkit logged before them (a display warning
+    // on a loaded machine) may stand ahead of them.
     const std::string head = "Fatal exception occurred on: [";
-    ASSERT_EQ(text.rfind(head, 0), 0u) << text;
-    const size_t stampEnd = text.find("] ");
+    const size_t start = text.find(head);
+    ASSERT_NE(start, std::string::npos) << text;
+    ASSERT_TRUE(start == 0 || text[start - 1] == '\n') << text;
+    const size_t stampEnd = text.find("] ", start);
     ASSERT_NE(stampEnd, std::string::npos);
-    EXPECT_EQ(stampEnd, head.size() + 12); // hh:mm:ss.mmm
+    EXPECT_EQ(stampEnd, start + head.size() + 12) << text; // hh:mm:ss.mmm
     EXPECT_EQ(text.substr(stampEnd + 2),
               "wxThread::IsMain() = 1\n"
               "A fatal exception has occurred! Generating technical report...\n"
