@@ -158,7 +158,7 @@ void BM_ElmScanMode01(benchmark::State &state)
     }
     ObdiiInterfaceElm32x elm(port);
     elm.SetInstance(&instance);
-    if (elm.OpenConnection(ObdiiProtocol::OBDII_ISO15765_11BIT_500) != 0 ||
+    if (elm.OpenConnection(ObdiiProtocol::OBDII_ISO15765_11BIT_500) != kStatusSuccess ||
         elm.GetDetectedBaudRate() != baud) {
         state.SkipWithError("connection failed");
         return;
@@ -236,7 +236,7 @@ void BM_ElmOneShot(benchmark::State &state)
     }
     ObdiiInterfaceElm32x elm(port);
     elm.SetInstance(&instance);
-    if (elm.OpenConnection(ObdiiProtocol::OBDII_ISO15765_11BIT_500) != 0) {
+    if (elm.OpenConnection(ObdiiProtocol::OBDII_ISO15765_11BIT_500) != kStatusSuccess) {
         state.SkipWithError("connection failed");
         return;
     }
@@ -371,11 +371,11 @@ void BM_ElmCaptureVsClient(benchmark::State &state)
                          ObdiiGetReferenceDatabasePassPhrase());
     PString key;
     api.GetObdiiKeyForVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key);
-    if (api.SelectVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key, 1) != 0 ||
+    if (api.SelectVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key, 1) != kStatusSuccess ||
         api.LoadParameterSet() != 0 ||
         api.OpenConnection(u"ELM", u"ELM", Utf8ToWideString(sim.Path().c_str()),
                            u"OBDII_GENERIC") != 0 ||
-        api.ValidatePids(1, nullptr) != 0) {
+        api.ValidatePids(1, nullptr) != kStatusSuccess) {
         state.SkipWithError("no connection through the facade");
         return;
     }
@@ -384,7 +384,7 @@ void BM_ElmCaptureVsClient(benchmark::State &state)
         ids.Add(Utf8ToWideString(id));
     sim.SetLineTimeModel(true);
     g_capturedValues = 0;
-    if (api.LoggingStart(1, ids, false) != 0) {
+    if (api.LoggingStart(1, ids, false) != kStatusSuccess) {
         state.SkipWithError("capture did not start");
         return;
     }

@@ -31,7 +31,7 @@ int AnswerInputs(uint32_t, const PString &first, const void *, uint32_t &kind, i
 void BM_FuelEconomyScript(benchmark::State &state)
 {
     ObdiiInstance instance;
-    if (instance.InitializeScriptEngine() != 0) {
+    if (instance.InitializeScriptEngine() != kStatusSuccess) {
         state.SkipWithError("script engine did not start");
         return;
     }
@@ -49,7 +49,7 @@ void BM_FuelEconomyScript(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        if (pid->ScaleValue() != 0) {
+        if (pid->ScaleValue() != kStatusSuccess) {
             state.SkipWithError("script failed");
             return;
         }

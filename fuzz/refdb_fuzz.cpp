@@ -168,10 +168,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                   type = Field(lines, 3);
     api.GetYearMakeModelTypeList(year, make, model, u"", years, makes, models, types);
     PString key;
-    if (api.GetObdiiKeyForVehicle(year, make, model, type, key) == 0) {
+    if (api.GetObdiiKeyForVehicle(year, make, model, type, key) == kStatusSuccess) {
         api.CheckVehicleHasDiagnosticSystems(key);
         const uint32_t diagnosticType = size ? (data[size - 1] & 7) : 1;
-        if (api.SelectVehicle(year, make, model, type, key, diagnosticType) == 0) {
+        if (api.SelectVehicle(year, make, model, type, key, diagnosticType) == kStatusSuccess) {
             PArrayString ids, names;
             api.GetDiagnosticSystemNames(ids, names);
         }

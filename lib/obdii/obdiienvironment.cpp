@@ -88,7 +88,7 @@ ObdiiStatus ObdiiEnvironment::GetString(uint32_t index, PString &out, bool) cons
     if (m_variables[index].kind != kKindText)
         return kNotText;
     out = m_variables[index].text;
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiEnvironment::GetDouble(uint32_t index, double &out, bool raw) const
@@ -113,7 +113,7 @@ ObdiiStatus ObdiiEnvironment::GetDouble(uint32_t index, double &out, bool raw) c
             value = vehicleValue;
     }
     out = value;
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiEnvironment::GetInteger(uint32_t index, int32_t &out, bool raw) const
@@ -142,17 +142,17 @@ ObdiiStatus ObdiiEnvironment::GetInteger(uint32_t index, int32_t &out, bool raw)
             value = vehicleValue > INT32_MAX ? INT32_MAX : static_cast<int32_t>(vehicleValue);
     }
     out = value;
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiEnvironment::GetBool(uint32_t index, bool &out, bool) const
 {
     int32_t value = 0;
     ObdiiStatus status = GetInteger(index, value, false);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     out = value != 0;
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiEnvironment::SetNumber(uint32_t index, double value)
@@ -162,7 +162,7 @@ ObdiiStatus ObdiiEnvironment::SetNumber(uint32_t index, double value)
     if (m_variables[index].kind != kKindNumber)
         return kNotNumber;
     m_variables[index].number = value;
-    return 0;
+    return kStatusSuccess;
 }
 
 uint32_t ObdiiEnvironment::GetResponseTimeout() const

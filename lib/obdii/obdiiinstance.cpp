@@ -75,7 +75,7 @@ ObdiiStatus ObdiiInstance::InitializeScriptEngine()
         return kStatusScriptEngineFailed;
     // Calculated parameters can be made from now on.
     SetObdiiCalcPidMaker(&ObdiiPidScript::MakeCalcPid);
-    return 0;
+    return kStatusSuccess;
 }
 
 void ObdiiInstance::SetInterface(ObdiiInterface *interface)

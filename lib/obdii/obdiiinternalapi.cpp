@@ -104,14 +104,14 @@ ObdiiStatus ObdiiInternalAPI::Uninitialize()
     if (IsConnected())
         CloseConnection();
     CloseAllDatabases();
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::RegisterCallback(uint32_t id, ObdiiCallbackFunction function)
 {
     PScopedLock lock(m_lock);
     m_instance.GetCallbacks()->SetCallback(id, function);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::SetEnvironmentNumber(uint32_t index, double value)
@@ -132,7 +132,7 @@ ObdiiStatus ObdiiInternalAPI::OpenDatabase(const PString &fileName, const PStrin
     if (!database->Open(fileName, password))
         return kStatusDatabaseOpenFailed;
     m_instance.AddDatabase(database.release());
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::CloseAllDatabases()
@@ -140,7 +140,7 @@ ObdiiStatus ObdiiInternalAPI::CloseAllDatabases()
     PScopedLock lock(m_lock);
     while (m_instance.GetDatabaseCount() > 0)
         delete m_instance.RemoveDatabase(0);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::GetYearMakeModelTypeList(const PString &year, const PString &make,
@@ -164,7 +164,7 @@ ObdiiStatus ObdiiInternalAPI::GetYearMakeModelTypeList(const PString &year, cons
     UniqueSortedNoCase(makes);
     UniqueSortedNoCase(models);
     UniqueSortedNoCase(types);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::GetObdiiKeyForVehicle(const PString &year, const PString &make,
@@ -173,8 +173,8 @@ ObdiiStatus ObdiiInternalAPI::GetObdiiKeyForVehicle(const PString &year, const P
 {
     PScopedLock lock(m_lock);
     for (uint32_t i = 0; i < m_instance.GetDatabaseCount(); ++i) {
-        if (m_instance.GetDatabase(i)->GetObdiiKeyForVehicle(year, make, model, type, key) == 0)
-            return 0;
+        if (m_instance.GetDatabase(i)->GetObdiiKeyForVehicle(year, make, model, type, key) == kStatusSuccess)
+            return kStatusSuccess;
     }
     return kStatusNotFound;
 }
@@ -215,7 +215,7 @@ ObdiiStatus ObdiiInternalAPI::SelectVehicle(const PString &year, const PString &
 
     ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
     ObdiiStatus result = selection->SetVehicle(year, make, model, type, obdiiKey, diagnosticType);
-    if (result == 0) {
+    if (result == kStatusSuccess) {
         for (uint32_t i = 0; i < m_instance.GetDatabaseCount(); ++i) {
             ObdiiDatabase *database = m_instance.GetDatabase(i);
             const bool systemsLoaded = database->LoadDiagnosticSystems();
@@ -264,7 +264,7 @@ ObdiiStatus ObdiiInternalAPI::GetDiagnosticSystemNames(PArrayString &ids, PArray
         ids.Add(system->GetSystemId());
         names.Add(system->GetSystemName());
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -302,16 +302,16 @@ ObdiiStatus ObdiiInternalAPI::OpenConnection(const PString &interfaceType,
         } else {
             ObdiiStatus status = CreateObdiiInterface(interfaceType, interfaceName, portName,
                                                       &m_instance, interface);
-            if (status != 0)
+            if (status != kStatusSuccess)
                 return status;
         }
 
         ObdiiStatus result = interface->OpenConnection(system->GetProtocolId());
-        if (result == 0) {
+        if (result == kStatusSuccess) {
             m_instance.SetInterface(interface);
             m_instance.SetPrimaryDiagnosticSystem(system);
             result = system->ApplyMessageFilters();
-            if (result == 0) {
+            if (result == kStatusSuccess) {
                 for (uint32_t i = 0; i < selection->GetDiagnosticSystemCount(); ++i) {
                     ObdiiDiagnosticSystem *other = selection->GetDiagnosticSystem(i);
                     if (other != system)
@@ -323,7 +323,7 @@ ObdiiStatus ObdiiInternalAPI::OpenConnection(const PString &interfaceType,
                     result = system->PingEcu(nullptr);
             }
         }
-        if (result != 0) {
+        if (result != kStatusSuccess) {
             m_instance.SetInterface(nullptr);
             m_instance.SetPrimaryDiagnosticSystem(nullptr);
             delete interface;
@@ -337,7 +337,7 @@ ObdiiStatus ObdiiInternalAPI::OpenConnection(const PString &interfaceType,
     NotifyPluginsConnectionOpened();
     if (interface->GetInterfaceType() == 7)
         AddAuxInput(u"OBDII", u"Innovate MTS");
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::CloseConnection()
@@ -356,7 +356,7 @@ ObdiiStatus ObdiiInternalAPI::CloseConnection()
     NotifyPluginsConnectionClosed();
     m_instance.GetCallbacks()->ConnectionStatus(
         kInterfaceConnected | kVehicleConnected | kReconnecting, 0);
-    return 0;
+    return kStatusSuccess;
 }
 
 bool ObdiiInternalAPI::IsConnected()
@@ -400,7 +400,7 @@ ObdiiStatus ObdiiInternalAPI::DetectT16Interface(const PString &portName, uint32
     PScopedLock lock(m_lock);
     ObdiiInterface *interface = nullptr;
     ObdiiStatus status = CreateObdiiInterface(u"T16", u"T16", portName, &m_instance, interface);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     // No T16 driver in this build can run the detection.
     delete interface;
@@ -425,7 +425,7 @@ ObdiiStatus ObdiiInternalAPI::AuxInputImportOpen(const PString &portName, const 
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
         return kStatusNoVehicleSelected;
     ObdiiStatus status = NewObdiiAuxInputByTypeName(portName, typeName, &m_instance, true);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     ObdiiAuxInput *input = m_instance.GetImportAuxInput();
     return input ? input->ImportOpen(statusScope) : ObdiiStatus{kStatusNotInitialized};
@@ -469,7 +469,7 @@ ObdiiStatus ObdiiInternalAPI::ReadVin(PString &vin)
     if (interface && !interface->SupportsStandardObdiiMessaging()) {
         VehicleModuleInfo info;
         ObdiiStatus status = interface->ReadVehicleInformation(&info);
-        for (uint32_t e = 0; status == 0 && e < info.GetEcuCount(); ++e) {
+        for (uint32_t e = 0; status == kStatusSuccess && e < info.GetEcuCount(); ++e) {
             const uint32_t ecu = info.GetEcuAddress(e);
             for (uint32_t d = 0; d < info.GetEcuDataCount(ecu); ++d) {
                 uint32_t type = 0;
@@ -477,7 +477,7 @@ ObdiiStatus ObdiiInternalAPI::ReadVin(PString &vin)
                 PString value;
                 if (info.GetEcuData(ecu, d, type, name, value) && type == kObdiiModuleDataVin) {
                     vin = value;
-                    return 0;
+                    return kStatusSuccess;
                 }
             }
         }
@@ -498,7 +498,7 @@ ObdiiStatus ObdiiInternalAPI::ReadVin(PString &vin)
             PString value;
             if (info.GetEcuData(ecu, d, type, name, value) && type == kObdiiModuleDataVin) {
                 vin = value;
-                return 0;
+                return kStatusSuccess;
             }
         }
     }
@@ -512,7 +512,7 @@ ObdiiStatus ObdiiInternalAPI::DetectEcuInformation()
         return kStatusNoVehicleSelected;
     m_instance.GetModuleInfoStore()->Clear();
     ForEachUsableSystem(&ObdiiDiagnosticSystem::DetectEcuInformation);
-    return 0;
+    return kStatusSuccess;
 }
 
 uint32_t ObdiiInternalAPI::GetModuleCount()
@@ -546,7 +546,7 @@ ObdiiStatus ObdiiInternalAPI::GetModuleInfoValue(uint32_t ecuAddress, uint32_t i
 {
     PScopedLock lock(m_lock);
     if (m_instance.GetModuleInfoStore()->GetEcuData(ecuAddress, index, type, name, value))
-        return 0;
+        return kStatusSuccess;
     return kStatusModuleInfoValueNotFound;
 }
 
@@ -618,7 +618,7 @@ ObdiiStatus ObdiiInternalAPI::GetTroubleCode(uint32_t index, PString &text, PStr
     PScopedLock lock(m_lock);
     text.Empty();
     description.Empty();
-    status = 0;
+    status = kStatusSuccess;
     ObdiiDtcList *list = m_instance.GetDtcList();
     if (index >= list->GetCount())
         return kStatusIndexOutOfRange;
@@ -636,7 +636,7 @@ ObdiiStatus ObdiiInternalAPI::GetTroubleCode(uint32_t index, PString &text, PStr
             break;
         }
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::ClearTroubleCodes()

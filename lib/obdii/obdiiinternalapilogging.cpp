@@ -61,7 +61,7 @@ ObdiiStatus ObdiiInternalAPI::LoggingStart(uint32_t scanModeKind, const PArraySt
         ObdiiPid *pid = list->FindPidByUniqueId(uniqueId);
         if (!pid)
             continue;
-        if (pid->FindRequiredPids() == 0) {
+        if (pid->FindRequiredPids() == kStatusSuccess) {
             PArrayString required(pid->GetRequiredPids());
             for (uint32_t r = 0; r < required.GetCount(); ++r) {
                 const PString &requiredId = *required.GetAt(r);
@@ -84,7 +84,7 @@ ObdiiStatus ObdiiInternalAPI::LoggingStart(uint32_t scanModeKind, const PArraySt
     ObdiiScanMode *scanMode = created.get();
     m_instance.SetScanMode(std::move(created));
     ObdiiStatus status = scanMode->Start(working);
-    if (status != 0) {
+    if (status != kStatusSuccess) {
         m_instance.SetScanMode(nullptr);
         return status;
     }
@@ -94,7 +94,7 @@ ObdiiStatus ObdiiInternalAPI::LoggingStart(uint32_t scanModeKind, const PArraySt
     uint32_t auxCount = m_instance.GetAuxInputCount();
     for (uint32_t i = 0; i < auxCount; ++i) {
         status = m_instance.GetAuxInput(i)->LoggingStart();
-        if (status != 0) {
+        if (status != kStatusSuccess) {
             AbandonLoggingStart(i, false, 0);
             return status;
         }
@@ -102,18 +102,18 @@ ObdiiStatus ObdiiInternalAPI::LoggingStart(uint32_t scanModeKind, const PArraySt
     bool deviceLogging = UsesDeviceLogging();
     if (deviceLogging) {
         status = m_instance.GetInterface()->StartDeviceLogging(working);
-        if (status != 0) {
+        if (status != kStatusSuccess) {
             AbandonLoggingStart(auxCount, false, 0);
             return status;
         }
     }
     uint32_t pluginsStarted = 0;
     status = StartPluginLogging(working, pluginsStarted);
-    if (status != 0) {
+    if (status != kStatusSuccess) {
         AbandonLoggingStart(auxCount, deviceLogging, pluginsStarted);
         return status;
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 bool ObdiiInternalAPI::IsLoggingStarted()
@@ -135,7 +135,7 @@ ObdiiStatus ObdiiInternalAPI::LoggingStop()
     // The connection may have closed during the capture; then there is no device to stop.
     if (UsesDeviceLogging())
         status = m_instance.GetInterface()->StopDeviceLogging();
-    ObdiiStatus pluginStatus = 0;
+    ObdiiStatus pluginStatus = kStatusSuccess;
     if (RunPluginLoggingStep(kPluginLoggingStop, pluginStatus))
         status = pluginStatus;
     return status;
@@ -148,14 +148,14 @@ ObdiiStatus ObdiiInternalAPI::LoggingPause()
     if (!scanMode)
         return kStatusLoggingNotStarted;
     ObdiiStatus status = scanMode->Pause();
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     for (uint32_t i = 0; i < m_instance.GetAuxInputCount(); ++i) {
         status = m_instance.GetAuxInput(i)->LoggingPause();
-        if (status != 0)
+        if (status != kStatusSuccess)
             return status;
     }
-    ObdiiStatus pluginStatus = 0;
+    ObdiiStatus pluginStatus = kStatusSuccess;
     RunPluginLoggingStep(kPluginLoggingPause, pluginStatus);
     return pluginStatus;
 }
@@ -168,14 +168,14 @@ ObdiiStatus ObdiiInternalAPI::LoggingResume()
         return kStatusLoggingNotStarted;
     // A capture that cannot resume reports it, whatever the aux inputs answer.
     ObdiiStatus status = scanMode->Resume();
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     for (uint32_t i = 0; i < m_instance.GetAuxInputCount(); ++i) {
         status = m_instance.GetAuxInput(i)->LoggingResume();
-        if (status != 0)
+        if (status != kStatusSuccess)
             return status;
     }
-    ObdiiStatus pluginStatus = 0;
+    ObdiiStatus pluginStatus = kStatusSuccess;
     RunPluginLoggingStep(kPluginLoggingResume, pluginStatus);
     return pluginStatus;
 }
@@ -201,10 +201,10 @@ ObdiiStatus ObdiiInternalAPI::StartPluginLogging(const PArrayString &uniqueIds, 
     ObdiiPluginList *plugins = m_instance.GetPluginList();
     for (started = 0; started < plugins->GetCount(); ++started) {
         ObdiiStatus status = plugins->GetPlugin(started)->LoggingStart(uniqueIds);
-        if (status != 0)
+        if (status != kStatusSuccess)
             return status;
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 void ObdiiInternalAPI::StopPluginLogging(uint32_t count)
@@ -216,7 +216,7 @@ void ObdiiInternalAPI::StopPluginLogging(uint32_t count)
 
 bool ObdiiInternalAPI::RunPluginLoggingStep(PluginLoggingStep step, ObdiiStatus &lastStatus)
 {
-    lastStatus = 0;
+    lastStatus = kStatusSuccess;
     ObdiiPluginList *plugins = m_instance.GetPluginList();
     for (uint32_t i = 0; i < plugins->GetCount(); ++i) {
         ObdiiPlugin *plugin = plugins->GetPlugin(i);

@@ -87,7 +87,7 @@ ObdiiStatus ObdiiInternalAPI::CheckPidListChangeAllowed()
         return kStatusNoVehicleSelected;
     if (m_instance.GetScanMode())
         return kStatusLoggingNotStopped;
-    return 0;
+    return kStatusSuccess;
 }
 
 // ---------------------------------------------------------------- parameter sets
@@ -96,7 +96,7 @@ ObdiiStatus ObdiiInternalAPI::LoadParameterSet()
 {
     PScopedLock lock(m_lock);
     ObdiiStatus status = CheckPidListChangeAllowed();
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     m_instance.GetPidList()->Clear();
     ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
@@ -106,65 +106,65 @@ ObdiiStatus ObdiiInternalAPI::LoadParameterSet()
         if (!database || !database->LoadParameterSet(system))
             return kStatusParameterSetLoadFailed;
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::AddAuxInputPids(const PString &auxTypeName)
 {
     PScopedLock lock(m_lock);
     ObdiiStatus status = CheckPidListChangeAllowed();
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     if (!m_instance.GetPidList()->AddAuxInputPids(&m_instance, auxTypeName))
         return kStatusUnknownAuxInputType;
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::AddBuiltInPids()
 {
     PScopedLock lock(m_lock);
     ObdiiStatus status = CheckPidListChangeAllowed();
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     ObdiiPidList *list = m_instance.GetPidList();
     list->Add(new ObdiiPidTroubleCodes(&m_instance, kObdiiDtcKindStored));
     list->Add(new ObdiiPidTroubleCodes(&m_instance, kObdiiDtcKindPending));
     list->Add(new ObdiiPidTroubleCodes(&m_instance, kObdiiDtcKindPermanent));
     list->Add(new ObdiiPidVehicleVoltage(&m_instance));
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::LoadCalcPids(const PString &manufacturer)
 {
     PScopedLock lock(m_lock);
     ObdiiStatus status = CheckPidListChangeAllowed();
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     if (!m_instance.GetPidList()->LoadCalcPids(&m_instance, manufacturer))
         return kStatusParameterSetLoadFailed;
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::AddBuiltIn7Ex22FcxxPids()
 {
     PScopedLock lock(m_lock);
     ObdiiStatus status = CheckPidListChangeAllowed();
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     AppendObdiiFcxxPids(&m_instance, *m_instance.GetPidList());
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::LoadPluginPids()
 {
     PScopedLock lock(m_lock);
     ObdiiStatus status = CheckPidListChangeAllowed();
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     ObdiiPluginList *plugins = m_instance.GetPluginList();
     for (uint32_t i = 0; i < plugins->GetCount(); ++i)
         plugins->GetPlugin(i)->LoadPids();
-    return 0;
+    return kStatusSuccess;
 }
 
 uint32_t ObdiiInternalAPI::GetParameterCount()
@@ -196,7 +196,7 @@ ObdiiStatus ObdiiInternalAPI::GetParameterInfo(const PString &uniqueId, ObdiiPid
     CopyField(out.Manufacturer, pid->GetManufacturer());
     CopyField(out.EnglishUnits, pid->GetEnglishUnits());
     CopyField(out.MetricUnits, pid->GetMetricUnits());
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::GetParameterInfoByIndex(uint32_t index, ObdiiPidInfoRecord &out)
@@ -224,7 +224,7 @@ ObdiiStatus ObdiiInternalAPI::SetParameterInfo(const ObdiiPidInfoRecord &record)
     pid->SetMetricPrecision(static_cast<uint32_t>(record.MetricPrecision));
     pid->SetEnglishPrecision(static_cast<uint32_t>(record.EnglishPrecision));
     pid->SetPriority(static_cast<uint32_t>(record.Priority));
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::SetPidUnitSystem(const PString &uniqueId, int32_t unitSystem)
@@ -234,7 +234,7 @@ ObdiiStatus ObdiiInternalAPI::SetPidUnitSystem(const PString &uniqueId, int32_t 
     if (!pid)
         return kStatusPidNotFound;
     pid->SetUnitSystem(unitSystem);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::SetPidPriority(const PString &uniqueId, int32_t priority)
@@ -244,7 +244,7 @@ ObdiiStatus ObdiiInternalAPI::SetPidPriority(const PString &uniqueId, int32_t pr
     if (!pid)
         return kStatusPidNotFound;
     pid->SetPriority(static_cast<uint32_t>(priority));
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::UpdatePidInfoXml(PXml &xml, PXmlElement node)
@@ -271,11 +271,11 @@ ObdiiStatus ObdiiInternalAPI::ScanPidByUniqueId(const PString &uniqueId, ObdiiPi
     if (!pid)
         return kStatusPidNotFound;
     ObdiiStatus status = pid->Scan(freezeFrame, frameNumber);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     out = pid->GetValue();
     out.m_uniqueId = pid->GetUniqueId();
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::ScanPidByIndex(uint32_t index, ObdiiPidValue &out,
@@ -303,7 +303,7 @@ ObdiiStatus ObdiiInternalAPI::ScanPidByDataId(const PString &dataId, ObdiiPidVal
             continue;
         out = pid->GetValue();
         out.m_uniqueId = pid->GetUniqueId();
-        return 0;
+        return kStatusSuccess;
     }
     return kStatusPidNotFound;
 }
@@ -347,7 +347,7 @@ ObdiiStatus ObdiiInternalAPI::ValidatePids(uint32_t validationMode, void *contex
         pid->SetValidationMode(validationMode);
         ObdiiTracePrint(kObdiiTraceInfo, u"Performing primary validation for PID: %s",
                         pid->GetUniqueId().c_str());
-        if (pid->PrimaryValidate() != 0) {
+        if (pid->PrimaryValidate() != kStatusSuccess) {
             ObdiiTracePrint(kObdiiTraceInfo, u"Primary validation failed, removing PID from "
                                              u"secondary validation list!");
             pending.RemoveAt(i);
@@ -384,7 +384,7 @@ ObdiiStatus ObdiiInternalAPI::ValidatePids(uint32_t validationMode, void *contex
                 ObdiiTracePrint(kObdiiTraceInfo, u"%s is supported!", pid->GetUniqueId().c_str());
         }
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 // ---------------------------------------------------------------- script parameters
@@ -415,10 +415,10 @@ ObdiiStatus ObdiiInternalAPI::ParameterAddPidScript(const PidScriptDefinition &d
     auto pid = std::make_unique<ObdiiPidScript>(&m_instance, definition, false);
     PString errorText;
     ObdiiStatus status = pid->CompileScript(errorText);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     m_instance.GetPidList()->Add(pid.release());
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::ParameterTestPidScript(const PidScriptDefinition &definition,
@@ -443,7 +443,7 @@ ObdiiStatus ObdiiInternalAPI::RemovePidScripts()
         if (list->GetPid(i - 1)->GetPidType() == kPidTypeScript)
             list->RemoveAt(i - 1);
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 // ---------------------------------------------------------------- private data and state text

@@ -15,7 +15,7 @@ ObdiiStatus ObdiiInternalAPI::LoadPlugin(const PString &filePath)
         return kStatusPluginAlreadyLoaded;
     auto plugin = std::make_unique<ObdiiPlugin>(&m_instance);
     ObdiiStatus status = plugin->Load(filePath);
-    if (status == 0)
+    if (status == kStatusSuccess)
         list->Add(std::move(plugin));
     return status;
 }
@@ -31,7 +31,7 @@ ObdiiStatus ObdiiInternalAPI::UnloadPlugin(const PString &filePath)
     if (index < 0)
         return kStatusPluginNotLoaded;
     list->RemoveAt(static_cast<uint32_t>(index));
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::GetPluginList(PArrayString &filePaths, PArrayString &names)
@@ -45,7 +45,7 @@ ObdiiStatus ObdiiInternalAPI::GetPluginList(PArrayString &filePaths, PArrayStrin
         filePaths.Add(plugin->GetFilePath());
         names.Add(plugin->GetPluginName());
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::ShowPluginSettingsDialog(const PString &filePath)
@@ -77,7 +77,7 @@ bool ObdiiInternalAPI::RunPluginWorkers()
     bool ok = true;
     ObdiiPluginList *list = m_instance.GetPluginList();
     for (uint32_t i = 0; i < list->GetCount(); ++i) {
-        if (list->GetPlugin(i)->Worker() != 0)
+        if (list->GetPlugin(i)->Worker() != kStatusSuccess)
             ok = false;
     }
     return ok;

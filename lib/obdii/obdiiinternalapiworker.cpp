@@ -35,10 +35,10 @@ ObdiiStatus ObdiiInternalAPI::ObdiiWorker()
     ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
 
     if (ObdiiInterface *interface = m_instance.GetInterface()) {
-        if (interface->IsoKwpKeepAlive() != 0)
+        if (interface->IsoKwpKeepAlive() != kStatusSuccess)
             failed = true;
         for (uint32_t i = 0; i < selection->GetDiagnosticSystemCount(); ++i) {
-            if (selection->GetDiagnosticSystem(i)->KeepAliveSession() != 0)
+            if (selection->GetDiagnosticSystem(i)->KeepAliveSession() != kStatusSuccess)
                 failed = true;
         }
     }
@@ -48,12 +48,12 @@ ObdiiStatus ObdiiInternalAPI::ObdiiWorker()
     bool pingFailed = false;
     if (!interface) {
         m_pingFailureCount = 0;
-    } else if (interface->PingVehicle() == 0) {
+    } else if (interface->PingVehicle() == kStatusSuccess) {
         m_pingFailureCount = 0;
     } else {
         failed = true;
         pingFailed = true;
-        interfaceAnswers = interface->PingInterface() == 0;
+        interfaceAnswers = interface->PingInterface() == kStatusSuccess;
         ++m_pingFailureCount;
         ObdiiTracePrint(kObdiiTraceInfo,
                         u"ObdiiInternalAPI::ObdiiWorker() Ping failed! Ping fail count = %u",
@@ -75,8 +75,8 @@ ObdiiStatus ObdiiInternalAPI::ObdiiWorker()
         if (!interface) {
             // Nothing left to reconnect or to close.
         } else if (goOn) {
-            if (interface->ReEstablishVehicleCommunications() == 0 &&
-                interface->PingVehicle() == 0)
+            if (interface->ReEstablishVehicleCommunications() == kStatusSuccess &&
+                interface->PingVehicle() == kStatusSuccess)
                 callbacks->ConnectionStatus(kAllStatusBits,
                                             kInterfaceConnected | kVehicleConnected);
         } else {
@@ -88,7 +88,7 @@ ObdiiStatus ObdiiInternalAPI::ObdiiWorker()
     }
 
     for (uint32_t i = 0; i < m_instance.GetAuxInputCount(); ++i) {
-        if (m_instance.GetAuxInput(i)->ReadAndParse() != 0)
+        if (m_instance.GetAuxInput(i)->ReadAndParse() != kStatusSuccess)
             failed = true;
     }
 
@@ -96,7 +96,7 @@ ObdiiStatus ObdiiInternalAPI::ObdiiWorker()
         failed = true;
 
     if (ObdiiScanMode *scanMode = m_instance.GetScanMode()) {
-        if (scanMode->Worker() != 0)
+        if (scanMode->Worker() != kStatusSuccess)
             failed = true;
         ObdiiInterface *current = m_instance.GetInterface();
         if (current && !current->SupportsStandardObdiiMessaging())

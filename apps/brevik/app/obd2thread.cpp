@@ -200,11 +200,11 @@ static bool InitializeCoreOnWorker(WorkerShared &shared)
     std::promise<ObdiiStatus> *initialised = shared.initialised;
     ObdiiInternalAPI *api = shared.api.load();
     const ObdiiStatus status = api ? api->Initialize(LanguageCode()) : ObdiiStatus{kStatusNotInitialized};
-    if (status != 0)
+    if (status != kStatusSuccess)
         delete shared.api.exchange(nullptr);
     if (initialised)
         initialised->set_value(status);
-    return status == 0;
+    return status == kStatusSuccess;
 }
 
 wxThread::ExitCode Obd2Thread::Entry()
@@ -284,7 +284,7 @@ void StartObdiiWorker()
     }
     const ObdiiStatus status = outcome.get();
     shared.initialised = nullptr;
-    if (status != 0) {
+    if (status != kStatusSuccess) {
         thread->Wait();
         LogError(u"%s", PString(wxGetTranslation(wxS("Failed to initialize OBD-II library!\n")))
                             .c_str());

@@ -104,7 +104,7 @@ void Obd2Thread::GetFreezeFrameData(const ObdiiWorkerGetFreezeFrameDataEvent &re
         if (info.Supported) {
             ObdiiPidValue value;
             if (api->ScanPidByIndex(i, value, true, static_cast<uint32_t>(request.GetFrameNumber())) ==
-                0)
+                kStatusSuccess)
                 result.AddValue(value);
         }
         scope.Step();
@@ -336,6 +336,6 @@ void Obd2Thread::GetVehicleObdiiKey(const ObdiiWorkerGetVehicleObdiiKeyEvent &re
                                    PString(request.GetModel()), PString(request.GetType()),
                                    key) != 0)
         key.Empty(); // a vehicle the databases do not hold has no key
-    const bool hasSystems = !key.IsEmpty() && api->CheckVehicleHasDiagnosticSystems(key) == 0;
+    const bool hasSystems = !key.IsEmpty() && api->CheckVehicleHasDiagnosticSystems(key) == kStatusSuccess;
     PostTo(request.GetReplyTo(), ObdiiVehicleObdiiKeyEvent(key.ToWxString(), true, hasSystems));
 }

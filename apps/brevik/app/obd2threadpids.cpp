@@ -137,7 +137,7 @@ void Obd2Thread::PidInfoChanged(const ObdiiWorkerPidInfoChangedEvent &request)
     for (uint32_t i = 0; i < count; ++i) {
         const PidConfigEntry entry = store->GetPidConfig(i);
         // An id the core does not know (400) is simply skipped.
-        if (api->SetPidUnitSystem(entry.UniqueId, entry.UnitSystem) != 0)
+        if (api->SetPidUnitSystem(entry.UniqueId, entry.UnitSystem) != kStatusSuccess)
             continue;
         if (entry.Priority != 0)
             api->SetPidPriority(entry.UniqueId, entry.Priority);

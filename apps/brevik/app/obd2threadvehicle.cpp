@@ -72,11 +72,11 @@ void Obd2Thread::LoadPidSet(const ObdiiWorkerLoadPidSetEvent &request)
         StopLogCapture();
 
     PString key = request.GetObdiiKey();
-    if (key.IsEmpty() && api->GetObdiiKeyForVehicle(year, make, model, type, key) != 0)
+    if (key.IsEmpty() && api->GetObdiiKeyForVehicle(year, make, model, type, key) != kStatusSuccess)
         key.Empty();
 
     bool success = true;
-    if (api->SelectVehicle(year, make, model, type, key, diagnosticType) != 0) {
+    if (api->SelectVehicle(year, make, model, type, key, diagnosticType) != kStatusSuccess) {
         LogTranslatedError(u"ERROR: Failed to select vehicle!");
         success = false;
     }
@@ -85,7 +85,7 @@ void Obd2Thread::LoadPidSet(const ObdiiWorkerLoadPidSetEvent &request)
         PScopedLock lock(GetObdiiWorkerLock());
         PArrayString ids;
         PArrayString names;
-        if (api->GetDiagnosticSystemNames(ids, names) != 0) {
+        if (api->GetDiagnosticSystemNames(ids, names) != kStatusSuccess) {
             LogTranslatedError(u"ERROR: Failed to get diagnostic system list!");
             success = false;
         } else {
@@ -113,7 +113,7 @@ void Obd2Thread::LoadPidSet(const ObdiiWorkerLoadPidSetEvent &request)
         LogTranslatedError(u"ERROR: Failed to load CALC PIDs!");
         success = false;
     }
-    if (GetEnable7ExPidsSwitch() && api->AddBuiltIn7Ex22FcxxPids() != 0) {
+    if (GetEnable7ExPidsSwitch() && api->AddBuiltIn7Ex22FcxxPids() != kStatusSuccess) {
         LogTranslatedError(u"ERROR: Failed to load 7Ex_22_FCxx PIDs!");
         success = false;
     }
@@ -142,7 +142,7 @@ bool Obd2Thread::LoadAuxInputPids()
 bool Obd2Thread::LoadSpecialPids()
 {
     ObdiiInternalAPI *api = GetObdiiInternalAPI();
-    return api && api->AddBuiltInPids() == 0;
+    return api && api->AddBuiltInPids() == kStatusSuccess;
 }
 
 bool Obd2Thread::LoadCalcPids()
@@ -189,7 +189,7 @@ void Obd2Thread::DetectVehicleInfo(const ObdiiWorkerDetectVehicleInfoEvent &requ
             uint32_t dataType = 0;
             PString dataName;
             PString dataValue;
-            if (api->GetModuleInfoValue(address, item, dataType, dataName, dataValue) != 0)
+            if (api->GetModuleInfoValue(address, item, dataType, dataName, dataValue) != kStatusSuccess)
                 continue;
             LogDebug(u"$%02X: %s - %s (DataType: %u)\n", address, dataName.GetData(),
                      dataValue.GetData(), dataType);

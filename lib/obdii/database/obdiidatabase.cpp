@@ -257,7 +257,7 @@ ObdiiStatus ObdiiDatabase::GetYearMakeModelTypeList(const PString &year, const P
     makes = GetMakeList(year);
     models = GetModelList(year, make);
     types = GetTypeList(year, make, model);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiDatabase::GetObdiiKeyForVehicle(const PString &year, const PString &make,
@@ -280,7 +280,7 @@ ObdiiStatus ObdiiDatabase::GetObdiiKeyForVehicle(const PString &year, const PStr
             ObdiiTracePrint(kObdiiTraceError,
                             u"ERROR: Multiple vehicles matching that year/make/model/type! "
                             u"PLEASE CONTACT TECH SUPPORT!\n");
-        return 0;
+        return kStatusSuccess;
     } catch (const PSqlException &e) {
         TraceSqlException(u"ObdiiDatabase::GetObdiiKeyForVehicle", e);
         return kStatusNotFound;

@@ -37,7 +37,7 @@ ObdiiStatus ObdiiDiagnosticSession::KeepAliveDiagnosticSession(const PString &co
                     u"ObdiiDiagnosticSession::KeepAliveDiagnosticSession() strKeepAliveCmd = %s\n",
                     command.GetData());
     if (command.CompareNoCase(u"NONE") == 0)
-        return 0;
+        return kStatusSuccess;
     if (command.CompareNoCase(u"$3E") == 0)
         return KeepAliveMode3E(0x01);
     if (command.CompareNoCase(u"ISO14229_3E") == 0)
@@ -65,7 +65,7 @@ ObdiiStatus ObdiiDiagnosticSession::Exchange(ObdiiMessage &request, ObdiiMessage
         return kStatusCommunicationError;
     if (!interface->ReceiveResponseToRequest(request, reply, -1))
         return kStatusNoResponse;
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiDiagnosticSession::InitMode09(uint8_t infoType)
@@ -77,9 +77,9 @@ ObdiiStatus ObdiiDiagnosticSession::InitMode09(uint8_t infoType)
     request.SetDataByte(1, infoType);
     ObdiiMessage reply;
     ObdiiStatus status = Exchange(request, reply, false);
-    if (status == 0 && (reply.IsNegativeResponse() || reply.GetDataByte(1) != infoType))
+    if (status == kStatusSuccess && (reply.IsNegativeResponse() || reply.GetDataByte(1) != infoType))
         status = kStatusDiagnosticSessionInitFailed;
-    ObdiiTracePrint(kObdiiTraceInfo, status == 0 ? u"ObdiiDiagnosticSession::InitMode09() Success!\n"
+    ObdiiTracePrint(kObdiiTraceInfo, status == kStatusSuccess ? u"ObdiiDiagnosticSession::InitMode09() Success!\n"
                                                  : u"ObdiiDiagnosticSession::InitMode09() Failed!\n");
     return status;
 }
@@ -93,9 +93,9 @@ ObdiiStatus ObdiiDiagnosticSession::InitMode10(uint8_t sessionType)
     request.SetDataByte(1, sessionType);
     ObdiiMessage reply;
     ObdiiStatus status = Exchange(request, reply, true);
-    if (status == 0 && (reply.IsNegativeResponse() || reply.GetDataByte(1) != sessionType))
+    if (status == kStatusSuccess && (reply.IsNegativeResponse() || reply.GetDataByte(1) != sessionType))
         status = kStatusDiagnosticSessionInitFailed;
-    ObdiiTracePrint(kObdiiTraceInfo, status == 0 ? u"ObdiiDiagnosticSession::InitMode10() Success!\n"
+    ObdiiTracePrint(kObdiiTraceInfo, status == kStatusSuccess ? u"ObdiiDiagnosticSession::InitMode10() Success!\n"
                                                  : u"ObdiiDiagnosticSession::InitMode10() Failed!\n");
     return status;
 }
@@ -112,10 +112,10 @@ ObdiiStatus ObdiiDiagnosticSession::KeepAliveMode3E(uint8_t subFunction)
         interface->SetExpectedResponseCount(1);
     ObdiiMessage reply;
     ObdiiStatus status = Exchange(request, reply, true);
-    if (status == 0 && reply.IsNegativeResponse())
+    if (status == kStatusSuccess && reply.IsNegativeResponse())
         status = kStatusGeneralResponse;
     ObdiiTracePrint(kObdiiTraceTiming,
-                    status == 0 ? u"ObdiiDiagnosticSession::KeepAliveMode3E() Success!\n"
+                    status == kStatusSuccess ? u"ObdiiDiagnosticSession::KeepAliveMode3E() Success!\n"
                                 : u"ObdiiDiagnosticSession::KeepAliveMode3E() Failed!\n");
     return status;
 }

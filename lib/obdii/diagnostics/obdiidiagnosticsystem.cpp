@@ -249,7 +249,7 @@ ObdiiStatus ObdiiDiagnosticSystem::ApplyMessageFilters()
         PString second = rest.AfterFirst(u',').BeforeFirst(u')');
         uint64_t a = ObdiiParseRefNumber64(first);
         uint64_t b = ObdiiParseRefNumber64(second);
-        ObdiiStatus status = 0;
+        ObdiiStatus status = kStatusSuccess;
         switch (ParseFilterType(typeText)) {
         case FilterType::Pass:
             ObdiiTracePrint(kObdiiTraceInfo, u"Applying filter: PASS($%02X, $%02X)\n",
@@ -260,7 +260,7 @@ ObdiiStatus ObdiiDiagnosticSystem::ApplyMessageFilters()
             ObdiiTracePrint(kObdiiTraceInfo, u"Applying filter: PASS_MIXEDMODE($%02X, $%02X)\n",
                             static_cast<uint32_t>(a), static_cast<uint32_t>(b));
             uint32_t address = static_cast<uint32_t>(a);
-            if (interface->AddPassMixedModeFilter(address, static_cast<uint32_t>(b)) != 0) {
+            if (interface->AddPassMixedModeFilter(address, static_cast<uint32_t>(b)) != kStatusSuccess) {
                 ObdiiTracePrint(kObdiiTraceError,
                                 u"ERROR: Failed to set mixed-mode CAN filter! Some functionality "
                                 u"(DTCs) may not work. Please verify that your OBD-II interface "
@@ -293,7 +293,7 @@ ObdiiStatus ObdiiDiagnosticSystem::ApplyMessageFilters()
                             m_systemId.GetData(), typeText.GetData());
             return kStatusInvalidDiagnosticSystem;
         }
-        if (status != 0) {
+        if (status != kStatusSuccess) {
             ObdiiTracePrint(kObdiiTraceInfo, u"Failed to apply message filter!\n");
             return status;
         }
@@ -301,7 +301,7 @@ ObdiiStatus ObdiiDiagnosticSystem::ApplyMessageFilters()
     ObdiiTracePrint(kObdiiTraceInfo,
                     u"Successfully applied message filters for diagnostic system '%s'.\n",
                     m_systemId.GetData());
-    return 0;
+    return kStatusSuccess;
 }
 
 bool ObdiiDiagnosticSystem::GetModuleName(uint32_t address, PString &name) const
@@ -439,7 +439,7 @@ ObdiiStatus RunDtcRoutine(DtcRoutine routine, ObdiiDiagnosticSystem *system,
     case DtcRoutine::ClearMode14Group3:
         return services.ClearTroubleCodesByGroupMode14_3ByteGroup(system, 0xFFFFFF);
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 } // namespace
@@ -451,7 +451,7 @@ ObdiiStatus ObdiiDiagnosticSystem::RunDtcModes(ObdiiDtcModeList list, const PArr
         return kStatusInvalidDiagnosticSystem;
     ObdiiTracePrint(kObdiiTraceInfo, u"DIAGSYS: %s on diagnostic system '%s'.\n", action,
                     m_systemId.GetData());
-    ObdiiStatus result = 0;
+    ObdiiStatus result = kStatusSuccess;
     for (uint32_t i = 0; i < modes.GetCount(); ++i) {
         DtcRoutine routine = FindDtcRoutine(*modes.GetAt(i), list);
         if (routine == DtcRoutine::None) {
@@ -467,7 +467,7 @@ ObdiiStatus ObdiiDiagnosticSystem::RunDtcModes(ObdiiDtcModeList list, const PArr
         // results (a mode for another bus) pass.
         bool reported = list == ObdiiDtcModeList::Clear || status == kStatusCommunicationError ||
                         status == kStatusNoResponse || status == kStatusGeneralResponse;
-        if (status != 0 && reported && result == 0)
+        if (status != kStatusSuccess && reported && result == kStatusSuccess)
             result = status;
     }
     return result;
@@ -519,7 +519,7 @@ ObdiiStatus ObdiiDiagnosticSystem::DetectEcuInformation()
             return kStatusInvalidDiagnosticSystem;
         }
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 namespace {
@@ -597,16 +597,16 @@ ObdiiStatus ObdiiDiagnosticSystem::PingEcu(uint32_t *ecuAddress)
         *ecuAddress = extended ? GetExtendedAddress() : response.GetEcuAddress();
     }
     ObdiiTracePrint(kObdiiTraceTiming, u"DIAGSYS: Ping successful!\n");
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiDiagnosticSystem::InitializeSession()
 {
     if (m_sessionInit.IsEmpty())
-        return 0;
+        return kStatusSuccess;
     ObdiiDiagnosticSession session(GetInstance(), this);
     ObdiiStatus status = session.InitializeDiagnosticSession(m_sessionInit);
-    if (status != 0) {
+    if (status != kStatusSuccess) {
         ObdiiTracePrint(kObdiiTraceError,
                         PString(ObdiiTranslateString(
                                     u"WARNING: Failed to initialize diagnostic session for "
@@ -627,19 +627,19 @@ ObdiiStatus ObdiiDiagnosticSystem::InitializeSession()
 ObdiiStatus ObdiiDiagnosticSystem::KeepAliveSession()
 {
     if (m_sessionInit.IsEmpty())
-        return 0;
+        return kStatusSuccess;
     if (!m_sessionInitialized)
         return kStatusDiagnosticSessionInitFailed;
     if (m_sessionInterval == 0)
-        return 0;
+        return kStatusSuccess;
     int64_t now = NowMs();
     if (now - m_lastSessionKeepAlive < static_cast<int64_t>(m_sessionInterval))
-        return 0;
+        return kStatusSuccess;
     ObdiiDiagnosticSession session(GetInstance(), this);
     ObdiiStatus status = session.KeepAliveDiagnosticSession(m_sessionKeepAlive);
-    if (status == 0) {
+    if (status == kStatusSuccess) {
         m_lastSessionKeepAlive = now;
-        return 0;
+        return kStatusSuccess;
     }
     ObdiiTracePrint(kObdiiTraceError,
                     PString(ObdiiTranslateString(

@@ -182,7 +182,7 @@ ObdiiStatus ClearSystem(ObdiiDiagnosticSystem *system, std::initializer_list<uin
     }
     if (reply.IsNegativeResponse())
         return kStatusGeneralResponse;
-    return 0;
+    return kStatusSuccess;
 }
 
 bool Contains(const PArrayUint32 &values, uint32_t value)
@@ -272,7 +272,7 @@ ObdiiStatus ObdiiDtcServices::ClearEmissionsDtcs(ObdiiInstance *instance)
         ObdiiTracePrint(kObdiiTraceInfo, u"No reply to the request to clear trouble codes!\n");
         return kStatusNoResponse;
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiDtcServices::ReadTroubleCodesMode13Ford(ObdiiDiagnosticSystem *system,
@@ -385,7 +385,7 @@ ObdiiStatus ObdiiDtcServices::ReadTroubleCodesGMLAN(ObdiiDiagnosticSystem *syste
         if (list)
             list->Add(code);
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiDtcServices::ReadTroubleCodesMode19GM(ObdiiDiagnosticSystem *system,

@@ -104,7 +104,7 @@ ObdiiStatus ObdiiMode09Helper::ReadInfoType(ObdiiVehicleInfoManager *manager,
         return kStatusModuleInfoValueNotFound;
     ObdiiMessageList messages;
     ObdiiStatus status = CollectMessages(instance, infoType, messages);
-    if (status != 0) {
+    if (status != kStatusSuccess) {
         ObdiiVerbosePrint(u"Failed to collect Mode $09 messages for InfoType $%02X!\n", infoType);
         return status;
     }

@@ -22,7 +22,7 @@ ObdiiStatus J1979ReadMonitorStatus(ObdiiInstance *instance, ObdiiMonitorStatus &
         return kStatusInterfaceNotConnected;
     ObdiiMessage reply;
     ObdiiStatus status = J1979Exchange(instance, {0x01, 0x01}, reply);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     // $41 $01 A B C D: B holds the continuous monitors (supported bits 0-3, incomplete bits
     // 4-7), C and D the supported and incomplete bits of the other eight.
@@ -33,5 +33,5 @@ ObdiiStatus J1979ReadMonitorStatus(ObdiiInstance *instance, ObdiiMonitorStatus &
         out.states[kObdiiMonitorMisfire + i] = MonitorState(b >> i & 1, b >> (i + 4) & 1);
     for (uint32_t i = 0; i < 8; ++i)
         out.states[kObdiiMonitorCatalyst + i] = MonitorState(c >> i & 1, d >> i & 1);
-    return 0;
+    return kStatusSuccess;
 }

@@ -27,31 +27,31 @@ ObdiiStatus J1979ReadO2SensorsPresent(ObdiiInstance *instance, ObdiiO2SensorLoca
 {
     ObdiiMessage reply;
     ObdiiStatus status = J1979Exchange(instance, {0x01, pid}, reply);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     const uint8_t present = reply.GetDataByte(2);
     for (uint32_t i = 0; i < 8; ++i)
         out.present[i] = present >> i & 1;
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus J1979ReadFuelSystemStatus(ObdiiInstance *instance, ObdiiO2SensorLocations &out)
 {
     ObdiiMessage reply;
     ObdiiStatus status = J1979Exchange(instance, {0x01, 0x03}, reply);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     out.fuelSystem1Status = FuelSystemState(reply.GetDataByte(2));
     out.fuelSystem2Status = FuelSystemState(reply.GetDataByte(3));
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus J1979ReadO2SensorLocations(ObdiiInstance *instance, ObdiiO2SensorLocations &out)
 {
     out = ObdiiO2SensorLocations();
-    if (J1979ReadO2SensorsPresent(instance, out, 0x13) != 0) {
+    if (J1979ReadO2SensorsPresent(instance, out, 0x13) != kStatusSuccess) {
         ObdiiStatus status = J1979ReadO2SensorsPresent(instance, out, 0x1D);
-        if (status != 0)
+        if (status != kStatusSuccess)
             return status;
         out.layout = kObdiiO2LayoutFourBanks;
     }

@@ -51,12 +51,12 @@ ObdiiStatus J1979GetO2SensorMask(uint32_t bank, uint32_t sensor, uint32_t layout
 {
     if (layout == kObdiiO2LayoutTwoBanks && bank >= 1 && bank <= 2 && sensor >= 1 && sensor <= 4) {
         mask = static_cast<uint8_t>(1u << ((sensor - 1) + (bank == 2 ? 4 : 0)));
-        return 0;
+        return kStatusSuccess;
     }
     if (layout == kObdiiO2LayoutFourBanks && bank >= 1 && bank <= 4 && sensor >= 1 &&
         sensor <= 2) {
         mask = static_cast<uint8_t>(1u << ((2 * bank - 2) + (sensor == 2 ? 1 : 0)));
-        return 0;
+        return kStatusSuccess;
     }
     return kStatusInvalidO2Sensor;
 }
@@ -66,7 +66,7 @@ ObdiiStatus J1979GetO2SensorId(uint32_t bank, uint32_t sensor, uint8_t &id)
     if (bank < 1 || bank > 4 || sensor < 1 || sensor > 4)
         return kStatusInvalidO2Sensor;
     id = static_cast<uint8_t>(4 * (bank - 1) + sensor);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus J1979ReadO2SensorTestValue(ObdiiInstance *instance, uint8_t sensorMask,
@@ -79,7 +79,7 @@ ObdiiStatus J1979ReadO2SensorTestValue(ObdiiInstance *instance, uint8_t sensorMa
     }
     ObdiiMessage reply;
     ObdiiStatus status = J1979Exchange(instance, {0x05, testId, sensorMask}, reply);
-    if (status != 0 || !scaling)
+    if (status != kStatusSuccess || !scaling)
         return status;
     // $45 test-id sensor value minimum maximum.
     out.value = reply.GetDataByte(3) * scaling->step;
@@ -91,7 +91,7 @@ ObdiiStatus J1979ReadO2SensorTestValue(ObdiiInstance *instance, uint8_t sensorMa
         out.maximum = reply.GetDataByte(5) * scaling->step;
     }
     out.present = 1;
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus J1979ReadO2SensorTestResultsNonCan(ObdiiInstance *instance, uint32_t bank,
@@ -101,7 +101,7 @@ ObdiiStatus J1979ReadO2SensorTestResultsNonCan(ObdiiInstance *instance, uint32_t
     out.anyResult = 0;
     uint8_t mask = 0;
     ObdiiStatus status = J1979GetO2SensorMask(bank, sensor, layout, mask);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     out.layout = layout;
     out.bank = bank;
@@ -114,7 +114,7 @@ ObdiiStatus J1979ReadO2SensorTestResultsNonCan(ObdiiInstance *instance, uint32_t
         if (result.present)
             out.anyResult = 1;
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus J1979ScaleO2TestResultCan(ObdiiInstance *instance, uint8_t id,
@@ -122,7 +122,7 @@ ObdiiStatus J1979ScaleO2TestResultCan(ObdiiInstance *instance, uint8_t id,
 {
     ObdiiMessage reply;
     ObdiiStatus status = J1979Exchange(instance, {0x06, id}, reply);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     // $46, then records of monitor id, test id, unit-and-scaling id, value, minimum, maximum.
     const uint32_t count = reply.GetDataByteCount();
@@ -149,7 +149,7 @@ ObdiiStatus J1979ScaleO2TestResultCan(ObdiiInstance *instance, uint8_t id,
         result.maximum = WordAt(reply, at + 7) * step;
         result.present = 1;
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus J1979ReadO2SensorTestResultsCan(ObdiiInstance *instance, uint32_t bank,
@@ -159,7 +159,7 @@ ObdiiStatus J1979ReadO2SensorTestResultsCan(ObdiiInstance *instance, uint32_t ba
     out.anyResult = 0;
     uint8_t id = 0;
     ObdiiStatus status = J1979GetO2SensorId(bank, sensor, id);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     out.layout = layout;
     out.bank = bank;
@@ -167,11 +167,11 @@ ObdiiStatus J1979ReadO2SensorTestResultsCan(ObdiiInstance *instance, uint32_t ba
     for (ObdiiO2TestResult &result : out.results)
         result.present = 0;
     status = J1979ScaleO2TestResultCan(instance, id, out);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     for (const ObdiiO2TestResult &result : out.results) {
         if (result.present)
             out.anyResult = 1;
     }
-    return 0;
+    return kStatusSuccess;
 }

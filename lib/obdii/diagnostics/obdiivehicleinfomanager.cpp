@@ -160,14 +160,14 @@ ObdiiStatus ObdiiVehicleInfoManager::DetectObdiiInformation(ObdiiDiagnosticSyste
         if (ObdiiInterface *interface = InterfaceOf(system))
             interface->IsoKwpKeepAlive();
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiVehicleInfoManager::DetectEcuByPing(ObdiiDiagnosticSystem *system)
 {
     uint32_t address = 0;
     ObdiiStatus status = system->PingEcu(&address);
-    if (status == 0)
+    if (status == kStatusSuccess)
         RecordEcu(system, address);
     return status;
 }
@@ -197,7 +197,7 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadVin(ObdiiDiagnosticSystem *system,
     ReadVinFordVidBlock(system, true);
     ReadVinFordVidBlock(system, false);
     m_targetStore = nullptr;
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiVehicleInfoManager::ReadVinSaeMode09(ObdiiDiagnosticSystem *system)
@@ -225,7 +225,7 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadVinGmMethod1(ObdiiDiagnosticSystem *sys
         data.SetEcuAddress(kGmVinEcu);
         data.SetBlockNumber(block);
         ObdiiStatus status = data.ReadBlock(system->GetInstance());
-        if (status != 0)
+        if (status != kStatusSuccess)
             return status;
         if (data.GetDataLength() < 6)
             return kStatusUnrecognizedResponse;
@@ -233,7 +233,7 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadVinGmMethod1(ObdiiDiagnosticSystem *sys
     }
     if (!vin.IsEmpty())
         RecordEcuData(system, kGmVinEcu, kObdiiModuleDataVin, u"VIN", vin);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiVehicleInfoManager::ReadVinGmPackets(ObdiiDiagnosticSystem *system,
@@ -259,7 +259,7 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadVinGmPackets(ObdiiDiagnosticSystem *sys
     }
     if (!vin.IsEmpty())
         RecordEcuData(system, kGmVinEcu, kObdiiModuleDataVin, u"VIN", vin);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiVehicleInfoManager::ReadVinGmMethod2(ObdiiDiagnosticSystem *system)
@@ -315,7 +315,7 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadFordVidBlockBytes(ObdiiDiagnosticSystem
     ObdiiTracePrint(kObdiiTraceTiming, u"ReadFordVidBlockBytes() VID block address is 0x%08x\n",
                     address);
     if (count == 0)
-        return 0;
+        return kStatusSuccess;
 
     address += offset;
     while (out.size() < count) {
@@ -340,7 +340,7 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadFordVidBlockBytes(ObdiiDiagnosticSystem
             out.push_back(answer.GetDataByte(i));
         address += 4;
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 void ObdiiVehicleInfoManager::ReadFordVidBlock(ObdiiDiagnosticSystem *system,
@@ -350,7 +350,7 @@ void ObdiiVehicleInfoManager::ReadFordVidBlock(ObdiiDiagnosticSystem *system,
         return;
     ObdiiTracePrint(kObdiiTraceTiming, u"Dumping Ford VID block...\n");
     std::vector<uint8_t> bytes;
-    if (ReadFordVidBlockBytes(system, bytes, 0, 256, addressInHighBytes, ptec) != 0) {
+    if (ReadFordVidBlockBytes(system, bytes, 0, 256, addressInHighBytes, ptec) != kStatusSuccess) {
         ObdiiTracePrint(kObdiiTraceTiming, u"Failed to read Ford VID block data!\n");
         return;
     }
@@ -375,14 +375,14 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadVinFordVidBlock(ObdiiDiagnosticSystem *
     std::vector<uint8_t> bytes;
     ObdiiStatus status =
         ReadFordVidBlockBytes(system, bytes, 0x80, kVinLength, addressInHighBytes, false);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     PString vin;
     if (!bytes.empty())
         AppendVinCharacters(vin, bytes.data(), 0, static_cast<uint32_t>(bytes.size()) - 1);
     if (vin.GetLength() == static_cast<int32_t>(kVinLength))
         RecordEcuData(system, kFordVinEcu, kObdiiModuleDataVin, u"VIN", vin);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiVehicleInfoManager::ReadCalibrationIds(ObdiiDiagnosticSystem *system)
@@ -419,5 +419,5 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadObdCompliance(ObdiiDiagnosticSystem *sy
         RecordEcuData(system, answer.GetEcuAddress(), kObdiiModuleDataObdCompliance,
                       u"OBD Compliance", text);
     } while (interface->ReceiveResponseToRequest(request, answer, -1));
-    return 0;
+    return kStatusSuccess;
 }

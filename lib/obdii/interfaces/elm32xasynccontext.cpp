@@ -299,7 +299,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Initialize(ObdiiInterfaceElm32
         ObdiiTracePrint(kObdiiTraceDriver, u"No data port set, searching all data ports!\n");
         SetAsyncState(ELM_ASYNC_STATE_ENUMDATAPORTS);
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_EnumDataPorts(ObdiiInterfaceElm32x &elm)
@@ -315,7 +315,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_EnumDataPorts(ObdiiInterfaceEl
     }
     nextPortIndex = 0;
     SetAsyncState(ELM_ASYNC_STATE_TRYNEXTPORT);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_TryNextPort(ObdiiInterfaceElm32x &elm)
@@ -328,7 +328,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_TryNextPort(ObdiiInterfaceElm3
         ObdiiTracePrint(kObdiiTraceError, u"Checking %s...\n", DisplayName(nextPortIndex).c_str());
         currentPortIndex = nextPortIndex++;
         SetAsyncState(ELM_ASYNC_STATE_OPENDATAPORT);
-        return 0;
+        return kStatusSuccess;
     }
     ObdiiTracePrint(kObdiiTraceDriver, u"No more data ports left to try!\n");
     elm.m_asyncOpenStatus = kStatusInterfaceNotFound;
@@ -351,18 +351,18 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_OpenDataPort(ObdiiInterfaceElm
         }
         if (!pendingPort) {
             SetAsyncState(ELM_ASYNC_STATE_TRYNEXTPORT);
-            return 0;
+            return kStatusSuccess;
         }
     }
     if (pendingPort->GetType() == PDataPort::TypeTcp) {
         auto *tcp = static_cast<PDataPortTCP *>(pendingPort);
         bool alive = tcp->PollAsyncConnect();
         if (alive && !tcp->IsConnectFinished())
-            return 0;
+            return kStatusSuccess;
         if (!alive || !tcp->IsConnectComplete()) {
             DeletePendingPort();
             SetAsyncState(ELM_ASYNC_STATE_TRYNEXTPORT);
-            return 0;
+            return kStatusSuccess;
         }
         uint32_t adapter = 0;
         elm.m_imfdCapable = SpecialPortAdapter(*portNames.GetAt(currentPortIndex), adapter) &&
@@ -371,7 +371,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_OpenDataPort(ObdiiInterfaceElm
     elm.SetDataPort(pendingPort);
     pendingPort = nullptr;
     SetAsyncState(ELM_ASYNC_STATE_DETECTBAUDRATE);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate(ObdiiInterfaceElm32x &elm)
@@ -379,7 +379,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate(ObdiiInterfaceE
     if (!elm.GetDataPort()) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Data port not open!\n");
         SetAsyncState(ELM_ASYNC_STATE_TRYNEXTPORT);
-        return 0;
+        return kStatusSuccess;
     }
     baudRates.RemoveAll();
     if (elm.IsSerialPort()) {
@@ -430,7 +430,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate_TryNextBaudRate
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate_DetectionStatus(
     ObdiiInterfaceElm32x &elm)
 {
-    if (result != 0) {
+    if (result != kStatusSuccess) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Failed to detect ELM interface on %s!\n",
                         DisplayName(currentPortIndex).c_str());
         elm.ReportConnectionStatus(0);
@@ -448,7 +448,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate_DetectionStatus
     SetAsyncState(ELM_ASYNC_STATE_ESTABLISHELMCONNECTION);
     if (!elm.m_readyOrNot)
         PushAsyncState(ELM_ASYNC_STATE_APPLYNEEDEDSETTINGS, ELM_ASYNC_STATE_ESTABLISHELMCONNECTION);
-    return 0;
+    return kStatusSuccess;
 }
 
 // ---------------------------------------------------------------------------- detection
@@ -457,7 +457,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectInterface(ObdiiInterface
 {
     elm.GetDataPort()->Flush();
     SendElmCommand("ATE1\r", ELM_ASYNC_STATE_DETECTINTERFACE_ENABLEECHO);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectInterface_EnableEcho(
@@ -465,37 +465,37 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectInterface_EnableEcho(
 {
     elm.GetDataPort()->Flush();
     SendElmCommand("ATL0\r", ELM_ASYNC_STATE_DETECTINTERFACE_DISABLELINEFEEDS);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectInterface_DisableLineFeeds(
     ObdiiInterfaceElm32x &)
 {
-    if (result != 0) {
+    if (result != kStatusSuccess) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Failed to disable line feeds!\n");
         PopAsyncState();
         return result;
     }
     PushAsyncState(ELM_ASYNC_STATE_GETELMTYPE, ELM_ASYNC_STATE_DETECTINTERFACE_GETELMTYPE);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectInterface_GetElmType(ObdiiInterfaceElm32x &)
 {
-    if (result != 0) {
+    if (result != kStatusSuccess) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Failed to get ELM type!\n");
         PopAsyncState();
         return result;
     }
     PushAsyncState(ELM_ASYNC_STATE_ISREADYORNOTDEVICE,
                    ELM_ASYNC_STATE_DETECTINTERFACE_ISREADYORNOTDEVICE);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectInterface_IsReadyOrNotDevice(
     ObdiiInterfaceElm32x &elm)
 {
-    elm.m_readyOrNot = result == 0;
+    elm.m_readyOrNot = result == kStatusSuccess;
     return PopWith(0);
 }
 
@@ -504,7 +504,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_GetElmType(ObdiiInterfaceElm32
     stiSent = false;
     atiText.Empty();
     SendElmCommand("ATI\r", ELM_ASYNC_STATE_GETELMTYPE_PROCESSRESPONSE);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_GetElmType_ProcessResponse(
@@ -513,7 +513,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_GetElmType_ProcessResponse(
     if (stiSent && result == kStatusReadError) {
         // A clone's "?" whose prompt came after our wait: no STI answer, a plain adapter.
         responseText.Empty();
-    } else if (result != 0) {
+    } else if (result != kStatusSuccess) {
         return PopWith(result);
     }
     if (!stiSent) {
@@ -524,7 +524,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_GetElmType_ProcessResponse(
         // OBDLink adapters name themselves only in the "STI" answer.
         if (std::strstr(atiText.c_str(), "OBDKey") == nullptr) {
             SendElmCommand("STI\r", ELM_ASYNC_STATE_GETELMTYPE_PROCESSRESPONSE);
-            return 0;
+            return kStatusSuccess;
         }
         responseText.Empty();
     }
@@ -643,7 +643,7 @@ namespace {
 
 bool AnswerOk(ObdiiStatus result, const PStringA &response)
 {
-    return result == 0 && response.Find("OK") >= 0;
+    return result == kStatusSuccess && response.Find("OK") >= 0;
 }
 
 } // namespace
@@ -694,7 +694,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATH1(Obdii
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_EstablishElmConnection(ObdiiInterfaceElm32x &elm)
 {
     ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xAsyncWorker_EstablishElmConnection()\n");
-    if (result != 0)
+    if (result != kStatusSuccess)
         return EndOpen(elm, result);
     // The adapter is found and set up; the vehicle comes next.
     SetAsyncState(ELM_ASYNC_STATE_SEARCH);
@@ -711,7 +711,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Search(ObdiiInterfaceElm32x &e
     if (requestedProtocol != ObdiiProtocol::ALL_OBDII) {
         // A named protocol is set, not searched: a few short commands.
         ObdiiStatus status = elm.ConnectOnSpecificProtocol(requestedProtocol);
-        if (status != 0)
+        if (status != kStatusSuccess)
             return EndOpen(elm, status);
         elm.m_activeProtocol = requestedProtocol;
         SetAsyncState(ELM_ASYNC_STATE_FINISH);
@@ -836,7 +836,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Search_Delay(ObdiiInterfaceElm
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Search_Commanded(ObdiiInterfaceElm32x &)
 {
     const SearchAction &action = searchPlan[searchIndex];
-    bool ok = result == 0 && responseText.Find("OK") >= 0;
+    bool ok = result == kStatusSuccess && responseText.Find("OK") >= 0;
     // A protocol the chip refused is not probed.
     searchIndex += (action.kind == SearchAction::Try && !ok) ? 2 : 1;
     SetAsyncState(ELM_ASYNC_STATE_SEARCH_RUN);
@@ -847,7 +847,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Search_Probed(ObdiiInterfaceEl
 {
     const char *answer = responseText.c_str();
     ObdiiTracePrint(kObdiiTraceDriver, u"Got reply: %hs\n", answer);
-    if (result == 0 && !ObdiiInterfaceElm32x::Elm32xIsErrorReply(answer)) {
+    if (result == kStatusSuccess && !ObdiiInterfaceElm32x::Elm32xIsErrorReply(answer)) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Bus initialization worked.\n");
         searchFound = true;
         if (searchIndex > 0 && searchPlan[searchIndex - 1].kind == SearchAction::Try)
@@ -901,7 +901,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Describe(ObdiiInterfaceElm32x 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Describe_Answered(ObdiiInterfaceElm32x &elm)
 {
     uint32_t digit = 0;
-    if (result == 0) {
+    if (result == kStatusSuccess) {
         digit = elm.Elm32xUsesDescriptionText()
                     ? ObdiiInterfaceElm32x::Elm32xParseProtocolDescription(responseText.c_str())
                     : ObdiiInterfaceElm32x::Elm32xParseProtocolNumber(
@@ -937,7 +937,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ElmCommand(ObdiiInterfaceElm32
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ElmCommand_Sent(ObdiiInterfaceElm32x &)
 {
-    if (result != 0) {
+    if (result != kStatusSuccess) {
         PopAsyncState();
         return result;
     }
@@ -947,7 +947,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ElmCommand_Sent(ObdiiInterface
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ElmCommand_Received(ObdiiInterfaceElm32x &)
 {
-    if (result == 0) {
+    if (result == kStatusSuccess) {
         PopAsyncState();
         return result;
     }
@@ -975,7 +975,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Resync(ObdiiInterfaceElm32x &)
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Resync_Waited(ObdiiInterfaceElm32x &elm)
 {
     PDataPort *port = elm.GetDataPort();
-    if (result == 0 || !port) {
+    if (result == kStatusSuccess || !port) {
         if (port)
             port->Flush();
         return PopWith(result);
@@ -1021,7 +1021,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_WriteString(ObdiiInterfaceElm3
 
 ObdiiStatus Elm32xAsyncContext::AsyncWorker_WriteString_ReadBackEcho(ObdiiInterfaceElm32x &elm)
 {
-    if (result != 0) {
+    if (result != kStatusSuccess) {
         ObdiiTracePrint(kObdiiTraceDriver,
                         u"AsyncWorker_WriteString_ReadBackEcho(): failed to read back echo\n");
         if (responseText.IsEmpty())

@@ -95,7 +95,7 @@ struct Elm32xAsyncContext {
     PArrayUint32 baudRates;
     uint32_t nextRateIndex = 0;
     uint32_t currentRate = 0;
-    ObdiiStatus result = 0;
+    ObdiiStatus result = kStatusSuccess;
     PStringA responseText;
     PStopwatch readyOrNotStopwatch;
     PArrayUint8 readyOrNotBytes;
@@ -112,7 +112,7 @@ struct Elm32xAsyncContext {
     PStringA atiText;
     bool stiSent = false;
     // What a failed command left, kept across the resynchronisation.
-    ObdiiStatus commandFailure = 0;
+    ObdiiStatus commandFailure = kStatusSuccess;
     PStringA commandResponse;
 
     // One action of the vehicle search.

@@ -4,27 +4,27 @@
 
 ObdiiStatus ObdiiAuxInput::ReadAndParse()
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiAuxInput::LoggingStart()
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiAuxInput::LoggingPause()
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiAuxInput::LoggingResume()
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiAuxInput::LoggingStop()
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiAuxInput::ImportOpen(void *)

@@ -225,17 +225,17 @@ ObdiiStatus ObdiiInterface::WaitForMinimumBusIdleTime()
 {
     int32_t idle = GetEnvironmentInteger(kObdiiEnvMinimumBusIdleTime, 0);
     if (idle <= 0)
-        return 0;
+        return kStatusSuccess;
     int64_t quiet = Since(m_lastReceiveTime);
     if (quiet >= idle)
-        return 0;
+        return kStatusSuccess;
     uint32_t left = static_cast<uint32_t>(idle - quiet);
     ObdiiTracePrint(kObdiiTraceTiming,
                     u"(MinBusIdleTime = %u TimeLeftToWait = %u) Waiting for minimum vehicle bus "
                     u"idle timeout...\n",
                     static_cast<uint32_t>(idle), left);
     m_clock->SleepMs(left);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInterface::IsoKwpKeepAlive()
@@ -243,10 +243,10 @@ ObdiiStatus ObdiiInterface::IsoKwpKeepAlive()
     // The keep-alive's own send comes back through here; it must not start another one, even
     // when a forced period of 0 makes every check due.
     if (m_inKeepAlive)
-        return 0;
+        return kStatusSuccess;
     uint8_t format = ObdiiProtocol::GetFormat(GetActiveProtocol());
     if (format != ObdiiProtocol::kFormatIso9141 && format != ObdiiProtocol::kFormatIso14230)
-        return 0;
+        return kStatusSuccess;
 
     double intervalValue = kObdiiDefaultKeepAliveIntervalMs;
     bool forced = false;
@@ -271,7 +271,7 @@ ObdiiStatus ObdiiInterface::IsoKwpKeepAlive()
         due = true;
     }
     if (!due)
-        return 0;
+        return kStatusSuccess;
     return SendKeepAlive();
 }
 
@@ -285,15 +285,15 @@ ObdiiStatus ObdiiInterface::SendKeepAlive()
     request.SetValidProtocols(ObdiiProtocol::OBDII_ISO9141_SLOW_INIT);
     request.AddValidProtocols(ObdiiProtocol::OBDII_ISO14230_SLOW_INIT);
     request.AddValidProtocols(ObdiiProtocol::OBDII_ISO14230_FAST_INIT);
-    ObdiiStatus status = 0;
+    ObdiiStatus status = kStatusSuccess;
     ObdiiMessage response;
     if (!SendObdiiMessage(request, true))
         status = kStatusInterfaceCommFailure;
     else if (!ReceiveResponseToRequest(request, response, -1))
         status = kStatusNoResponse;
-    if (status == 0) {
+    if (status == kStatusSuccess) {
         m_keepAliveFailCount = 0;
-        return 0;
+        return kStatusSuccess;
     }
     ++m_keepAliveFailCount;
     ObdiiTracePrint(kObdiiTraceTiming, u"ISO/KWP keep alive failed. Current fail count is: %d\n",
@@ -309,7 +309,7 @@ ObdiiStatus ObdiiInterface::PingVehicle()
     int64_t sinceReceive = Since(m_lastReceiveTime);
     if (sinceReceive < kObdiiVehiclePingIdleMs ||
         GetInterfaceType() == kObdiiInterfaceTypeDemonstration)
-        return 0;
+        return kStatusSuccess;
     if (GetInterfaceType() == kObdiiInterfaceTypeSuperchips)
         return PingInterface();
 
@@ -319,15 +319,15 @@ ObdiiStatus ObdiiInterface::PingVehicle()
     ObdiiDiagnosticSystem *system = m_instance ? m_instance->GetPrimaryDiagnosticSystem() : nullptr;
     if (!system) {
         ObdiiTracePrint(kObdiiTraceInfo, u"No active diagnostic system!\n");
-        return 0;
+        return kStatusSuccess;
     }
     ObdiiStatus status = system->PingEcu(nullptr);
-    if (status != 0) {
+    if (status != kStatusSuccess) {
         ObdiiTracePrint(kObdiiTraceInfo, u"Vehicle ping failed!\n");
         return status;
     }
     ObdiiTracePrint(kObdiiTraceTiming, u"Vehicle ping successful!\n");
-    return 0;
+    return kStatusSuccess;
 }
 
 bool ObdiiInterface::MayBeSentOnActiveProtocol(const ObdiiMessage &message, uint32_t active) const

@@ -6,12 +6,12 @@ ObdiiInterfaceDummy::~ObdiiInterfaceDummy() = default;
 
 ObdiiStatus ObdiiInterfaceDummy::OpenConnection(uint32_t)
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInterfaceDummy::CloseConnection()
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 uint32_t ObdiiInterfaceDummy::GetActiveProtocol()
@@ -21,12 +21,12 @@ uint32_t ObdiiInterfaceDummy::GetActiveProtocol()
 
 ObdiiStatus ObdiiInterfaceDummy::PingInterface()
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInterfaceDummy::ReEstablishVehicleCommunications()
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 uint32_t ObdiiInterfaceDummy::GetInterfaceType()

@@ -743,7 +743,7 @@ ObdiiStatus ObdiiInterfaceElm32x::ApplyNeededSettings()
         return kStatusInterfaceCommFailure;
     if (!Elm32xShowHeaders(true))
         return kStatusInterfaceCommFailure;
-    return 0;
+    return kStatusSuccess;
 }
 
 void ObdiiInterfaceElm32x::Elm32xDetectResponseCountSupport()
@@ -878,19 +878,19 @@ const BaudCode kDivisors[] = {{1000000, 4}, {115200, 35}, {38400, 104}, {19200, 
 ObdiiStatus ObdiiInterfaceElm32x::SetDesiredBaudRate()
 {
     if (!IsSerialPort())
-        return 0;
+        return kStatusSuccess;
     uint32_t desired = static_cast<uint32_t>(EnvironmentInteger(kObdiiEnvDesiredBaudRate, 115200));
     ObdiiTracePrint(kObdiiTraceDriver, u"Desired baud rate is %u.\n", desired);
     if (desired == 0)
-        return 0;
+        return kStatusSuccess;
     if (desired == m_detectedBaudRate) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Baud rate is already set to the desired rate.\n");
-        return 0;
+        return kStatusSuccess;
     }
     if (m_readyOrNot) {
         ObdiiTracePrint(kObdiiTraceDriver,
                         u"Not switching baud rates because it's a Ready-or-Not device!\n");
-        return 0;
+        return kStatusSuccess;
     }
     if (m_ElmBrand == kElmBrandObdPro) {
         uint32_t code = 0;
@@ -902,10 +902,10 @@ ObdiiStatus ObdiiInterfaceElm32x::SetDesiredBaudRate()
         }
         if (code == 0) {
             ObdiiTracePrint(kObdiiTraceDriver, u"Invalid baud rate!\n");
-            return 0;
+            return kStatusSuccess;
         }
         ObdProSetBaudRate(code);
-        return 0;
+        return kStatusSuccess;
     }
     if (IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandElm, 1, 2) ||
         IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 2)) {
@@ -915,11 +915,11 @@ ObdiiStatus ObdiiInterfaceElm32x::SetDesiredBaudRate()
                 divisor = entry.value;
         if (divisor == 0) {
             ObdiiTracePrint(kObdiiTraceDriver, u"Invalid baud rate!\n");
-            return 0;
+            return kStatusSuccess;
         }
         Elm327SetBaudRateDivisor(divisor);
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 bool ObdiiInterfaceElm32x::ObdProSetBaudRate(uint32_t code)
@@ -1083,7 +1083,7 @@ ObdiiStatus ObdiiInterfaceElm32x::AddPassMixedModeFilter(uint32_t id, uint32_t m
         return kStatusInvalidMessageFilter;
     m_mixedModeIds.Add(id);
     m_mixedModeMasks.Add(mask);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInterfaceElm32x::AddFlowControlFilter(uint32_t responseId, uint32_t requestId)
@@ -1097,7 +1097,7 @@ ObdiiStatus ObdiiInterfaceElm32x::AddFlowControlFilter(uint32_t responseId, uint
         return requestId == 0xF1 ? kStatusSuccess : kStatusInvalidMessageFilter;
     // The default filters already cover the legislated pairs.
     if (responseId == requestId + 8 && responseId >= 0x7E8 && responseId <= 0x7EF)
-        return 0;
+        return kStatusSuccess;
     bool ok = OBDLinkAddFlowControlFilter(Bytes({static_cast<uint8_t>(responseId >> 8),
                                                  static_cast<uint8_t>(responseId)}),
                                           Bytes({0xFF, 0xFF})) &&
@@ -1758,14 +1758,14 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xOpenConnection(uint32_t protocol)
     ObdiiTracePrint(kObdiiTraceInfo, u"Elm32xOpenConnection()\n");
     if (!GetDataPort()) {
         ObdiiStatus status = SearchForInterface();
-        if (status != 0)
+        if (status != kStatusSuccess)
             return status;
     }
     ObdiiStatus status = Elm32xEstablishElmConnection(protocol);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     ObdiiTracePrint(kObdiiTraceInfo, u"OBD-II connection opened successfully!\n");
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInterfaceElm32x::SearchForInterface()
@@ -1795,10 +1795,10 @@ ObdiiStatus ObdiiInterfaceElm32x::SearchForInterface()
         PDataPort *port = CreateSerialPort(portName);
         if (port) {
             SetDataPort(port);
-            if (Elm32xDetectElmBaudRate() == 0) {
+            if (Elm32xDetectElmBaudRate() == kStatusSuccess) {
                 ObdiiTracePrint(kObdiiTraceError, u"Found %s interface on %s!\n", name.c_str(),
                                 portName.c_str());
-                return 0;
+                return kStatusSuccess;
             }
             SetDataPort(nullptr);
         }
@@ -1823,10 +1823,10 @@ ObdiiStatus ObdiiInterfaceElm32x::SearchForInterface()
         if (!alive || !port->IsConnectComplete())
             continue;
         SetDataPort(port.release());
-        if (Elm32xDetectElmBaudRate() == 0) {
+        if (Elm32xDetectElmBaudRate() == kStatusSuccess) {
             ObdiiTracePrint(kObdiiTraceError, u"Found %s interface on WiFi/WLAN!\n", name.c_str());
             m_imfdCapable = adapter == kElmWifiPlxKiwi;
-            return 0;
+            return kStatusSuccess;
         }
         SetDataPort(nullptr);
     }
@@ -1864,7 +1864,7 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xDetectElmBaudRate()
         ObdiiTracePrint(kObdiiTraceDriver, u"%u baud worked!\n", rate);
         m_detectedBaudRate = rate;
         m_readyOrNot = Elm32xIsReadyOrNotDevice();
-        return 0;
+        return kStatusSuccess;
     }
     return kStatusInterfaceCommFailure;
 }
@@ -1873,19 +1873,19 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xEstablishElmConnection(uint32_t protocol
 {
     ObdiiTracePrint(kObdiiTraceInfo, u"Elm32xEstablishElmConnection(0x%08X)\n", protocol);
     ObdiiStatus status = Elm32xDetectElmBaudRate();
-    ReportConnectionStatus(status == 0 ? 1 : 0);
-    if (status != 0)
+    ReportConnectionStatus(status == kStatusSuccess ? 1 : 0);
+    if (status != kStatusSuccess)
         return status;
     GetDataPort()->Flush();
     status = ApplyNeededSettings();
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     return Elm32xCompleteEstablishment(protocol);
 }
 
 ObdiiStatus ObdiiInterfaceElm32x::Elm32xCompleteEstablishment(uint32_t protocol)
 {
-    ObdiiStatus status = 0;
+    ObdiiStatus status = kStatusSuccess;
     if (protocol == ObdiiProtocol::ALL_OBDII) {
         m_searchFailure = kStatusProtocolDetectFailed;
         m_answeredProtocolNumber = 0;
@@ -1900,7 +1900,7 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xCompleteEstablishment(uint32_t protocol)
         m_activeProtocol = found;
     } else {
         status = ConnectOnSpecificProtocol(protocol);
-        if (status != 0)
+        if (status != kStatusSuccess)
             return status;
         m_activeProtocol = protocol;
     }
@@ -2011,7 +2011,7 @@ ObdiiStatus ObdiiInterfaceElm32x::ConnectOnSpecificProtocol(uint32_t protocol)
     if (bypass && !BypassInit())
         return kStatusInterfaceCommFailure;
     ObdiiTracePrint(kObdiiTraceDriver, u"ConnectOnSpecificProtocol() Success!\n");
-    return 0;
+    return kStatusSuccess;
 }
 
 bool ObdiiInterfaceElm32x::Elm32xPerformBusInit(uint32_t)
@@ -2334,7 +2334,7 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xCloseConnection()
     if (m_ElmType == kElmType327 && GetDataPort())
         Elm32xElm327ProtocolClose();
     ResetAsFromClose();
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInterfaceElm32x::CloseConnection()
@@ -2357,14 +2357,14 @@ ObdiiStatus ObdiiInterfaceElm32x::ReEstablishVehicleCommunications()
     if (!GetDataPort()) {
         ObdiiStatus status = SearchForInterface();
         if (!GetDataPort())
-            return status != 0 ? status : ObdiiStatus{kStatusInterfaceNotFound};
+            return status != kStatusSuccess ? status : ObdiiStatus{kStatusInterfaceNotFound};
     }
     ObdiiStatus status = Elm32xEstablishElmConnection(m_reconnectProtocol);
-    if (status != 0) {
+    if (status != kStatusSuccess) {
         ++m_reconnectFailures;
         return status;
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInterfaceElm32x::PingInterface()
@@ -2373,7 +2373,7 @@ ObdiiStatus ObdiiInterfaceElm32x::PingInterface()
     DoWaitForPrompt();
     if (Elm32xIdentify()) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Interface ping successful!\n");
-        return 0;
+        return kStatusSuccess;
     }
     ObdiiTracePrint(kObdiiTraceDriver, u"Interface ping failed!\n");
     return kStatusInterfaceCommFailure;
@@ -2443,7 +2443,7 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xOpenConnectionEx(uint32_t protocol)
     m_asyncContext->requestedProtocol = protocol;
     m_asyncOpenStatus = kStatusEstablishingConnection;
     m_asyncContext->SetAsyncState(ELM_ASYNC_STATE_INITIALIZE);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInterfaceElm32x::AsyncOpenWorker()

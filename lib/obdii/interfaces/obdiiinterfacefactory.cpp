@@ -92,7 +92,7 @@ ObdiiStatus CreateObdiiInterface(const PString &typeName, const PString &interfa
     }
     driver->SetInstance(instance);
     out = driver;
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiInterface *NewObdiiInterfaceByTypeName(const PString &typeName, const PString &interfaceName,

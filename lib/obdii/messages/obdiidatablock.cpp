@@ -33,5 +33,5 @@ ObdiiStatus ObdiiDataBlock::ReadBlock(ObdiiInstance *instance)
     if (reply.GetDataByteCount() < 2 || reply.GetDataByte(1) != m_blockNumber)
         return kStatusUnrecognizedResponse;
     SetData(reply.GetDataByteCount() - 2, reply.GetDataBytes() + 2);
-    return 0;
+    return kStatusSuccess;
 }

@@ -21,5 +21,5 @@ ObdiiStatus J1979Exchange(ObdiiInstance *instance, std::initializer_list<uint8_t
     // A refusal carries no data: read as data, its reason code would pose as sensor bits.
     if (reply.IsNegativeResponse())
         return kStatusGeneralResponse;
-    return 0;
+    return kStatusSuccess;
 }

@@ -119,7 +119,7 @@ ObdiiStatus ObdiiPid::ScaleNumber(double number)
     value.m_metricValue = number;
     value.m_timestamp = m_rawValue.GetTimeOffset();
     SetValue(value, false);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPid::ScaleText(const PString &text)
@@ -132,7 +132,7 @@ ObdiiStatus ObdiiPid::ScaleText(const PString &text)
     value.m_metricText = text;
     value.m_timestamp = m_rawValue.GetTimeOffset();
     SetValue(value, false);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPid::DefaultScaleValue()
@@ -195,10 +195,10 @@ ObdiiStatus ObdiiPid::ScanOnce(bool, uint32_t)
 {
     uint32_t timeout = GetResponseTimeout();
     ObdiiStatus status = CompileScripts();
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     status = PreScan(timeout);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     PStopwatch stopwatch;
     stopwatch.Start();
@@ -209,7 +209,7 @@ ObdiiStatus ObdiiPid::ScanOnce(bool, uint32_t)
         // Post-scan steps that do not wait themselves would otherwise spin.
         SleepMs(1);
     }
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     return ScaleValue();
 }
@@ -411,7 +411,7 @@ ObdiiStatus ObdiiPid::CompileScripts()
             return kStatusPidScriptCompileFailed;
         m_compiledScripts[slot] = std::move(compiled);
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPid::Scan(bool freezeFrame, uint32_t frameNumber)
@@ -500,7 +500,7 @@ ObdiiStatus ObdiiPid::GetDataValueInt(const PString &name, int32_t &out) const
     if (!value || value->Type != kObdiiDataValueInt)
         return kStatusNotFound;
     out = value->IntValue;
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPid::GetDataValueFloat(const PString &name, double &out) const
@@ -509,7 +509,7 @@ ObdiiStatus ObdiiPid::GetDataValueFloat(const PString &name, double &out) const
     if (!value || value->Type != kObdiiDataValueFloat)
         return kStatusNotFound;
     out = value->FloatValue;
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPid::GetDataValueString(const PString &name, PString &out) const
@@ -518,7 +518,7 @@ ObdiiStatus ObdiiPid::GetDataValueString(const PString &name, PString &out) cons
     if (!value || value->Type != kObdiiDataValueString)
         return kStatusNotFound;
     out = value->StringValue;
-    return 0;
+    return kStatusSuccess;
 }
 
 const ObdiiPidDataValue *ObdiiPid::FindDataValue(const PString &name) const

@@ -58,7 +58,7 @@ ObdiiStatus ObdiiPid7Ex_22_FCxx::DefaultPreScan(uint32_t)
     ObdiiInterface *interface = GetOwner() ? GetOwner()->GetInterface() : nullptr;
     if (!interface || !interface->SendObdiiMessage(m_request, true))
         return kStatusCommunicationError;
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPid7Ex_22_FCxx::DefaultPostScan(uint32_t)
@@ -76,12 +76,12 @@ ObdiiStatus ObdiiPid7Ex_22_FCxx::DefaultPostScan(uint32_t)
         raw = reply.ExtractRawValue(kValueByte, 7, 8 * m_byteCount, start);
     }
     SetRawValue(raw);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPid7Ex_22_FCxx::DefaultPrimaryValidate()
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPid7Ex_22_FCxx::DefaultScaleValue()
@@ -95,7 +95,7 @@ ObdiiStatus ObdiiPid7Ex_22_FCxx::DefaultScaleValue()
     value.m_metricValue = value.m_englishValue;
     value.m_timestamp = raw.GetTimeOffset();
     SetValue(value, false);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPid7Ex_22_FCxx::ScanOnce(bool, uint32_t)

@@ -131,7 +131,7 @@ ObdiiStatus ObdiiPidObdii::DefaultScaleValue()
 ObdiiStatus ObdiiPidObdii::SendRequest()
 {
     ObdiiStatus status = BuildRequest(m_request);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     return SendRequestMessage(m_request, false);
 }
@@ -141,7 +141,7 @@ ObdiiStatus ObdiiPidObdii::ReceiveResponse(uint32_t timeLeftMs)
     ObdiiStatus status = ReceiveResponseMessage(m_request, m_response, timeLeftMs, false);
     if (status == kStatusNoResponse)
         return kStatusMoreProcessingRequired;
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     return DecodeResponse(m_response);
 }
@@ -231,7 +231,7 @@ ObdiiStatus ObdiiPidObdii::BuildRequest(ObdiiMessage &message)
     }
     // A header that cannot be made here is refused again, and reported, by the send.
     message.GenerateHeaderBytes(GetActiveProtocol());
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidObdii::SendRequestMessage(ObdiiMessage &message, bool withoutHint)
@@ -243,7 +243,7 @@ ObdiiStatus ObdiiPidObdii::SendRequestMessage(ObdiiMessage &message, bool withou
         interface->SetExpectedResponseCount(static_cast<int32_t>(GetValidEcuCount()));
     if (!interface->SendObdiiMessage(message, true))
         return kStatusCommunicationError;
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidObdii::ReceiveResponseMessage(const ObdiiMessage &request,
@@ -276,7 +276,7 @@ ObdiiStatus ObdiiPidObdii::ReceiveResponseMessage(const ObdiiMessage &request,
             return kStatusGeneralResponse;
         if (response.IsMixedModeCan() &&
             response.GetDataByte(0) == static_cast<uint8_t>(GetParameterId()))
-            return 0;
+            return kStatusSuccess;
         return kStatusNoResponse;
     default:
         return kStatusNotImplemented;
@@ -285,7 +285,7 @@ ObdiiStatus ObdiiPidObdii::ReceiveResponseMessage(const ObdiiMessage &request,
         return kStatusNoResponse;
     if (response.IsNegativeResponse())
         return kStatusGeneralResponse;
-    return 0;
+    return kStatusSuccess;
 }
 
 bool ObdiiPidObdii::GetValueByteIndex(uint32_t &index) const
@@ -325,7 +325,7 @@ ObdiiStatus ObdiiPidObdii::DecodeResponse(const ObdiiMessage &response)
     }
     SetRawValue(response.ExtractRawValue(index, GetStartBit(), GetBitLength(),
                                          GetScanStartTime()));
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidObdii::RequestSupportedPids()
@@ -349,7 +349,7 @@ ObdiiStatus ObdiiPidObdii::RequestSupportedPids()
 
         bool answered = false;
         bool more = false;
-        ObdiiStatus status = 0;
+        ObdiiStatus status = kStatusSuccess;
         for (uint32_t attempt = 0; attempt < kBitmapAttempts && !answered; ++attempt) {
             ObdiiTracePrint(kObdiiTraceInfo, u"Sending Mode $%02X Service $%02X...\n", 1u, bitmap);
             uint32_t retriesLeft = kBitmapAttempts - 1 - attempt;
@@ -383,11 +383,11 @@ ObdiiStatus ObdiiPidObdii::RequestSupportedPids()
             return status;
         if (!more) {
             ObdiiTracePrint(kObdiiTraceInfo, u"Data byte D bit 0 is not set, we're done!\n");
-            return 0;
+            return kStatusSuccess;
         }
         ObdiiTracePrint(kObdiiTraceInfo, u"Data byte D bit 0 is set, so keep going...\n");
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 bool ObdiiPidObdii::IsBitmapSupported(const ObdiiMessage &reply, uint32_t bitmapPid,
@@ -405,7 +405,7 @@ ObdiiStatus ObdiiPidObdii::IsPidSupportedThroughMode01Pid00()
         return kStatusInterfaceNotConnected;
     if (cache->IsEmpty()) {
         ObdiiStatus status = RequestSupportedPids();
-        if (status != 0) {
+        if (status != kStatusSuccess) {
             ObdiiTracePrint(kObdiiTraceInfo,
                             u"ObdiiPidObdii::IsPidSupportedThroughMode01Pid00() Failed to request "
                             u"supported functional PID info for PID %s.",
@@ -423,7 +423,7 @@ ObdiiStatus ObdiiPidObdii::IsPidSupportedThroughMode01Pid00()
                                 u"ObdiiPidObdii::IsPidSupportedThroughMode01Pid00() PID %s is "
                                 u"supported.",
                                 GetUniqueId().c_str());
-                return 0;
+                return kStatusSuccess;
             }
         }
     }
@@ -439,7 +439,7 @@ PArrayUint32 ObdiiPidObdii::GetEcusSupportingThisPidThroughMode01Pid00()
     ObdiiMessageList *cache = GetOwner() ? GetOwner()->GetSupportResponseList() : nullptr;
     if (!cache)
         return ecus;
-    if (cache->IsEmpty() && RequestSupportedPids() != 0)
+    if (cache->IsEmpty() && RequestSupportedPids() != kStatusSuccess)
         cache->Clear();
     uint32_t bitmapPid = 0;
     uint32_t dataByte = 0;
@@ -502,7 +502,7 @@ ObdiiStatus ObdiiPidObdii::IsSubaruSsmPidSupportedFromEcuInit()
                         u"ObdiiPidObdii::IsSubaruSsmPidSupportedFromEcuInit() PID %s is "
                         u"supported.",
                         GetUniqueId().c_str());
-        return 0;
+        return kStatusSuccess;
     }
     ObdiiTracePrint(kObdiiTraceInfo,
                     u"ObdiiPidObdii::IsSubaruSsmPidSupportedFromEcuInit() PID %s is not "
@@ -514,7 +514,7 @@ ObdiiStatus ObdiiPidObdii::IsSubaruSsmPidSupportedFromEcuInit()
 ObdiiStatus ObdiiPidObdii::ValidateSsm()
 {
     ObdiiStatus status = IsSubaruSsmPidSupportedFromEcuInit();
-    if (status == 0)
+    if (status == kStatusSuccess)
         AddValidEcu(GetTargetAddress());
     return status;
 }
@@ -529,9 +529,9 @@ ObdiiStatus ObdiiPidObdii::NormalValidation()
     if (status == kStatusPidNotSupported) {
         if (!GetOwner()->GetSupportResponseList()->IsEmpty())
             ResetValidEcus();
-        return 0;
+        return kStatusSuccess;
     }
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     ObdiiInterface *interface = GetOwner()->GetInterface();
     if (interface && !interface->SupportsStandardObdiiMessaging()) {
@@ -539,7 +539,7 @@ ObdiiStatus ObdiiPidObdii::NormalValidation()
         ResetValidEcus();
         for (uint32_t i = 0; i < ecus.GetCount(); ++i)
             AddValidEcu(ecus[i]);
-        return 0;
+        return kStatusSuccess;
     }
     ObdiiTracePrint(kObdiiTraceInfo,
                     u"PID %s is (supposedly) supported. Trying aggressive validation for this PID.",
@@ -561,23 +561,23 @@ ObdiiStatus ObdiiPidObdii::AggressiveValidation(bool bitmapShortcut)
 
     uint32_t timeout = GetResponseTimeout();
     ObdiiStatus status = BuildRequest(m_request);
-    if (status != 0) {
+    if (status != kStatusSuccess) {
         ObdiiTracePrint(kObdiiTraceInfo,
                         u"ObdiiPidObdii::AggressiveValidation() PID %s: Failed to generate "
                         u"request message.",
                         GetUniqueId().c_str());
         return status;
     }
-    if (SendRequestMessage(m_request, true) == 0) {
+    if (SendRequestMessage(m_request, true) == kStatusSuccess) {
         PStopwatch stopwatch;
         stopwatch.Start();
         ResetValidEcus();
         do {
             status = ReceiveResponseMessage(m_request, m_response, stopwatch.GetRemaining(timeout),
                                             true);
-            if (status == 0) {
+            if (status == kStatusSuccess) {
                 ObdiiStatus decoded = DecodeResponse(m_response);
-                if (decoded == 0) {
+                if (decoded == kStatusSuccess) {
                     ObdiiTracePrint(kObdiiTraceInfo,
                                     u"ObdiiPidObdii::AggressiveValidation() Got a raw value for "
                                     u"PID %s.",
@@ -600,7 +600,7 @@ ObdiiStatus ObdiiPidObdii::AggressiveValidation(bool bitmapShortcut)
                         u"ObdiiPidObdii::AggressiveValidation() PID %s is supported so far. Still "
                         u"need to do secondary validation.",
                         GetUniqueId().c_str());
-        return 0;
+        return kStatusSuccess;
     }
     ObdiiTracePrint(kObdiiTraceInfo,
                     u"ObdiiPidObdii::AggressiveValidation() PID %s is not supported.",

@@ -47,17 +47,17 @@ bool ObdiiPidPlugin::IsSupported()
 
 ObdiiStatus ObdiiPidPlugin::DefaultPreScan(uint32_t)
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidPlugin::DefaultPostScan(uint32_t)
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidPlugin::DefaultPrimaryValidate()
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidPlugin::DefaultScaleValue()
@@ -66,7 +66,7 @@ ObdiiStatus ObdiiPidPlugin::DefaultScaleValue()
         return kStatusPluginNotLoaded;
     ObdiiPluginPidValue record;
     const ObdiiStatus status = m_plugin->LoggingGetPidValue(GetUniqueId(), record);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     ObdiiPidValue value;
     value.m_uniqueId = GetUniqueId();
@@ -84,7 +84,7 @@ ObdiiStatus ObdiiPidPlugin::DefaultScaleValue()
         value.m_metricValue = record.metricValue;
     }
     SetValue(value, false);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidPlugin::ScanOnce(bool freezeFrame, uint32_t frameNumber)

@@ -85,17 +85,17 @@ bool ObdiiPidScript::IsSupported()
 
 ObdiiStatus ObdiiPidScript::DefaultPreScan(uint32_t)
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidScript::DefaultPostScan(uint32_t)
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidScript::DefaultPrimaryValidate()
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidScript::DefaultScaleValue()
@@ -147,7 +147,7 @@ ObdiiStatus ObdiiPidScript::CompileScript(PString &errorText)
         m_compiledScript = std::move(script);
     }
     errorText = context->GetLastError();
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidScript::RunPublicScript(PScript *script, PString &text, PScriptObject *scope)
@@ -199,7 +199,7 @@ ObdiiStatus ObdiiPidScript::RunPublicScript(PScript *script, PString &text, PScr
                     value.m_metricText.c_str());
     value.m_timestamp = GetTimeSinceScanStart();
     SetValue(value, false);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidScript::FindRequiredPids(PScriptObject *scope)
@@ -237,13 +237,13 @@ ObdiiStatus ObdiiPidScript::FindRequiredPids(PScriptObject *scope)
                         uniqueId.c_str(), context->GetLastError().c_str());
         return kStatusScriptExecutionFailed;
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidScript::TestPidScript(PString &text)
 {
     ObdiiStatus status = CompileScript(text);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     FlagScope testing(m_testing);
     ObdiiInstance *instance = GetOwner();
@@ -254,7 +254,7 @@ ObdiiStatus ObdiiPidScript::TestPidScript(PString &text)
         return kStatusScriptExecutionFailed;
     }
     status = RunPublicScript(m_compiledScript.get(), text, &scope);
-    if (FindRequiredPids(&scope) != 0)
+    if (FindRequiredPids(&scope) != kStatusSuccess)
         text += u"\n\nWARNING: Failed to find required PIDs for this script! Are you implementing "
                 u"the GetRequiredPids() function?";
     return status;
@@ -265,7 +265,7 @@ ObdiiPid *ObdiiPidScript::MakeCalcPid(ObdiiInstance *instance,
 {
     auto pid = std::make_unique<ObdiiPidScript>(instance, definition, true);
     PString error;
-    if (pid->CompileScript(error) != 0)
+    if (pid->CompileScript(error) != kStatusSuccess)
         return nullptr;
     return pid.release();
 }

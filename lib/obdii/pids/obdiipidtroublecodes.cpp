@@ -81,7 +81,7 @@ void ObdiiPidTroubleCodes::ReadSettingsXml(PXml &, PXmlElement) {}
 
 ObdiiStatus ObdiiPidTroubleCodes::DefaultPreScan(uint32_t)
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidTroubleCodes::DefaultPostScan(uint32_t)
@@ -124,12 +124,12 @@ ObdiiStatus ObdiiPidTroubleCodes::DefaultPostScan(uint32_t)
     }
     m_codesText = text;
     m_timeStamp = GetTimeSinceScanStart();
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidTroubleCodes::DefaultPrimaryValidate()
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidTroubleCodes::DefaultScaleValue()
@@ -142,7 +142,7 @@ ObdiiStatus ObdiiPidTroubleCodes::DefaultScaleValue()
     value.m_metricText = m_codesText;
     value.m_timestamp = m_timeStamp;
     SetValue(value, false);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidTroubleCodes::ScanOnce(bool, uint32_t)

@@ -27,7 +27,7 @@ bool ObdiiPidVehicleVoltage::IsSupported()
 {
     ObdiiInterface *interface = GetOwner() ? GetOwner()->GetInterface() : nullptr;
     double volts = 0.0;
-    return interface && interface->ReadBatteryVoltage(volts) == 0;
+    return interface && interface->ReadBatteryVoltage(volts) == kStatusSuccess;
 }
 
 bool ObdiiPidVehicleVoltage::IsSupportedByEcus()
@@ -43,7 +43,7 @@ void ObdiiPidVehicleVoltage::ReadSettingsXml(PXml &, PXmlElement) {}
 
 ObdiiStatus ObdiiPidVehicleVoltage::DefaultPreScan(uint32_t)
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidVehicleVoltage::DefaultPostScan(uint32_t)
@@ -54,16 +54,16 @@ ObdiiStatus ObdiiPidVehicleVoltage::DefaultPostScan(uint32_t)
     double volts = 0.0;
     ObdiiStatus status = interface->ReadBatteryVoltage(volts);
     // A failed read keeps the last good voltage rather than reporting a 0 V vehicle.
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     m_voltage = volts;
     m_timeStamp = GetTimeSinceScanStart();
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidVehicleVoltage::DefaultPrimaryValidate()
 {
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidVehicleVoltage::DefaultScaleValue()
@@ -76,7 +76,7 @@ ObdiiStatus ObdiiPidVehicleVoltage::DefaultScaleValue()
     value.m_metricValue = m_voltage;
     value.m_timestamp = m_timeStamp;
     SetValue(value, false);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiPidVehicleVoltage::ScanOnce(bool, uint32_t)

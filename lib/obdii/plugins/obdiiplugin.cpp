@@ -141,10 +141,10 @@ ObdiiPlugin::~ObdiiPlugin()
 ObdiiStatus ObdiiPlugin::Load(const PString &path)
 {
     ObdiiStatus status = LoadPluginDllWin32(path);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     status = Initialize();
-    if (status != 0) {
+    if (status != kStatusSuccess) {
         Uninitialize();
         UnloadPluginDllWin32();
     }
@@ -245,7 +245,7 @@ ObdiiStatus ObdiiPlugin::LoadPluginDllWin32(const PString &path)
 
     ObdiiTracePrint(kObdiiTraceDriver, u"Plugin file %s loaded successfully!\n", path.GetData());
     m_filePath = path;
-    return 0;
+    return kStatusSuccess;
 }
 
 uint32_t ObdiiPlugin::UnloadPluginDllWin32()
@@ -267,7 +267,7 @@ ObdiiStatus ObdiiPlugin::CheckCall(uint32_t pluginStatus, const char16_t *export
                                    ObdiiStatus failure)
 {
     if (pluginStatus == 0)
-        return 0;
+        return kStatusSuccess;
     const PString description = GetLastErrorDescription();
     ObdiiTracePrint(kObdiiTraceDriver, u"%s() failed. Error %u: %s.\n", exportName, pluginStatus,
                     description.GetData());
@@ -287,7 +287,7 @@ ObdiiStatus ObdiiPlugin::Uninitialize()
 {
     ObdiiTracePrint(kObdiiTraceDriver, u"ObdiiPlugin::Uninitialize()\n");
     if (!IsLoaded())
-        return 0;
+        return kStatusSuccess;
     return CheckCall(m_entry.uninitialize(), u"Plugin_Uninitialize", kStatusPluginCallFailed);
 }
 

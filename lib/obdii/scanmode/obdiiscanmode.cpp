@@ -89,7 +89,7 @@ ObdiiStatus ObdiiScanMode::SetState(uint32_t state)
     m_state = state;
     if (IsObdiiVerbosePrintEnabled())
         ObdiiVerbosePrint(u"State set to %s.", GetStateName(state).c_str());
-    return 0;
+    return kStatusSuccess;
 }
 
 PString ObdiiScanMode::GetStateName(uint32_t state)
@@ -227,7 +227,7 @@ ObdiiStatus ObdiiScanMode::PreparePidList()
             m_priorityFrames[priority - 1].Add(index);
         else
             m_priorityFrames[0].Add(index);
-        if (pid->CompileScripts() != 0) {
+        if (pid->CompileScripts() != kStatusSuccess) {
             ObdiiTracePrint(kObdiiTraceError,
                             ObdiiTranslateString(u"%s: Failed to compile PID scripts!"),
                             uniqueId.c_str());
@@ -236,7 +236,7 @@ ObdiiStatus ObdiiScanMode::PreparePidList()
     SortFrame(m_allFrame);
     for (PArrayUint32 &frame : m_priorityFrames)
         SortFrame(frame);
-    return 0;
+    return kStatusSuccess;
 }
 
 void ObdiiScanMode::SortFrame(PArrayUint32 &frame)
@@ -264,7 +264,7 @@ ObdiiStatus ObdiiScanMode::Worker()
     int32_t budget = GetEnvironmentInteger(kObdiiEnvWorkerTimeout, 0);
     const int64_t timeout = budget > 0 ? budget : 0;
     const int64_t start = GetClock()->NowMs();
-    ObdiiStatus status = 0;
+    ObdiiStatus status = kStatusSuccess;
     for (;;) {
         int64_t elapsed = GetClock()->NowMs() - start;
         uint32_t remaining = elapsed < timeout ? static_cast<uint32_t>(timeout - elapsed) : 0;
@@ -325,7 +325,7 @@ ObdiiStatus ObdiiScanMode::StateStarting()
     int64_t now = GetLocalTimeMs();
     m_startTime = now > 0 ? static_cast<uint64_t>(now) : 0;
     SetState(kObdiiScanStateNextPidOrFrame);
-    return 0;
+    return kStatusSuccess;
 }
 
 void ObdiiScanMode::CloseOpenFrame()
@@ -346,33 +346,33 @@ ObdiiStatus ObdiiScanMode::StateStopping()
     m_currentIndex = -1;
     m_frameQueue.RemoveAll();
     m_pidTimerRunning = false;
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiScanMode::StateStopped()
 {
     ObdiiVerbosePrint(u"ObdiiScanMode::StateStopped()");
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiScanMode::StatePausing()
 {
     ObdiiVerbosePrint(u"ObdiiScanMode::StatePausing()");
     SetState(kObdiiScanStatePaused);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiScanMode::StatePaused()
 {
     ObdiiVerbosePrint(u"ObdiiScanMode::StatePaused()");
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiScanMode::StateResuming()
 {
     ObdiiVerbosePrint(u"ObdiiScanMode::StateResuming()");
     SetState(kObdiiScanStateNextPidOrFrame);
-    return 0;
+    return kStatusSuccess;
 }
 
 uint32_t ObdiiScanMode::ChooseFramePriority() const
@@ -443,12 +443,12 @@ ObdiiStatus ObdiiScanMode::StateNextPidOrFrame()
     if (m_frameQueue.IsEmpty()) {
         m_currentIndex = -1;
         SetState(kObdiiScanStateNextPidOrFrame);
-        return 0;
+        return kStatusSuccess;
     }
     m_currentIndex = static_cast<int32_t>(m_frameQueue[0]);
     m_frameQueue.RemoveHead();
     SetState(kObdiiScanStatePreScan);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiScanMode::StatePreScan(uint32_t remainingMs)
@@ -457,13 +457,13 @@ ObdiiStatus ObdiiScanMode::StatePreScan(uint32_t remainingMs)
     if (!pid) {
         SetState(kObdiiScanStateNextPidOrFrame);
         SetRunAgain(true);
-        return 0;
+        return kStatusSuccess;
     }
     const char16_t *id = pid->GetUniqueId().c_str();
     ObdiiVerbosePrint(u"ObdiiScanMode::StatePreScan(): %s", id);
     ObdiiVerbosePrint(u"Current PID is %s.", id);
     ObdiiStatus status = pid->PreScan(remainingMs);
-    if (status != 0) {
+    if (status != kStatusSuccess) {
         ObdiiVerbosePrint(u"%s: PreScan failed.", id);
         SetState(kObdiiScanStateNextPidOrFrame);
     } else {
@@ -482,7 +482,7 @@ ObdiiStatus ObdiiScanMode::StatePostScan(uint32_t remainingMs)
     if (!pid) {
         SetState(kObdiiScanStateNextPidOrFrame);
         SetRunAgain(true);
-        return 0;
+        return kStatusSuccess;
     }
     const char16_t *id = pid->GetUniqueId().c_str();
     ObdiiVerbosePrint(u"ObdiiScanMode::StatePostScan(): %s", id);
@@ -500,7 +500,7 @@ ObdiiStatus ObdiiScanMode::StatePostScan(uint32_t remainingMs)
         return PostScanFailed(kStatusTimeout);
     }
     m_pidTimerRunning = false;
-    if (status != 0) {
+    if (status != kStatusSuccess) {
         ObdiiVerbosePrint(u"%s: PostScan failed.", id);
         return PostScanFailed(status);
     }
@@ -510,7 +510,7 @@ ObdiiStatus ObdiiScanMode::StatePostScan(uint32_t remainingMs)
     m_failCounts[index] = 0;
     SetState(kObdiiScanStateScaling);
     SetRunAgain(true);
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiScanMode::PostScanFailed(ObdiiStatus result)
@@ -538,7 +538,7 @@ ObdiiStatus ObdiiScanMode::StateScaling()
     if (!pid) {
         SetState(kObdiiScanStateNextPidOrFrame);
         SetRunAgain(true);
-        return 0;
+        return kStatusSuccess;
     }
     const char16_t *id = pid->GetUniqueId().c_str();
     ObdiiVerbosePrint(u"ObdiiScanMode::StateScaling(): %s", id);
@@ -549,7 +549,7 @@ ObdiiStatus ObdiiScanMode::StateScaling()
     pid->SetValue(fresh, false);
 
     ObdiiStatus status = pid->ScaleValue();
-    if (status != 0) {
+    if (status != kStatusSuccess) {
         ObdiiVerbosePrint(u"%s: Scaling failed.", id);
     } else {
         ObdiiVerbosePrint(u"%s: Scaling successful.", id);

@@ -31,7 +31,7 @@ ObdiiStatus ObdiiScanModeObdiiTerminal::StateNextPidOrFrame()
     ObdiiVerbosePrint(u"ObdiiScanModeObdiiTerminal::StateNextPidOrFrame()");
     ObdiiInterface *interface = GetInterface();
     if (!interface)
-        return 0;
+        return kStatusSuccess;
     // A bus that never falls quiet would otherwise hold the worker here for good, and with it
     // every stop or pause request; one response time-out per pass is the most it may take.
     const int64_t budget = interface->GetResponseTimeout(-1);
@@ -48,5 +48,5 @@ ObdiiStatus ObdiiScanModeObdiiTerminal::StateNextPidOrFrame()
         if (GetClock()->NowMs() - start >= budget)
             break;
     }
-    return 0;
+    return kStatusSuccess;
 }

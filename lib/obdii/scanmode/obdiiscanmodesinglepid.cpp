@@ -102,7 +102,7 @@ ObdiiStatus ObdiiScanModeSinglePid::GetBufferedResponseMessage(ObdiiPidObdii *pi
     if (IsObdiiVerbosePrintEnabled())
         ObdiiVerbosePrint(u"Found message response in buffer (index %u): %s", index,
                           FormatBufferedMessage(out).c_str());
-    return 0;
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiScanModeSinglePid::DefaultObdiiPidPreScan(ObdiiPidObdii *pid, uint32_t timeoutMs)
@@ -112,7 +112,7 @@ ObdiiStatus ObdiiScanModeSinglePid::DefaultObdiiPidPreScan(ObdiiPidObdii *pid, u
                       pid->GetUniqueId().c_str(), pid->GetParameterId(), timeoutMs);
     ObdiiInterface *interface = GetInterface();
     if (interface && !interface->SupportsStandardObdiiMessaging())
-        return 0;
+        return kStatusSuccess;
     // Their replies carry no trace of the request they answer, so an older one must never
     // serve a new request.
     uint32_t kind = pid->GetRequestKind();
@@ -125,12 +125,12 @@ ObdiiStatus ObdiiScanModeSinglePid::DefaultObdiiPidPreScan(ObdiiPidObdii *pid, u
     if (FindBufferedResponse(pid, index, timeoutMs)) {
         ObdiiVerbosePrint(u"We already have data for this PID, don't need to send another "
                           u"request!");
-        return 0;
+        return kStatusSuccess;
     }
     ObdiiVerbosePrint(u"We don't have data for this PID, we need to send the request message!");
     ObdiiMessage request;
     ObdiiStatus status = pid->BuildRequest(request);
-    if (status != 0)
+    if (status != kStatusSuccess)
         return status;
     return pid->SendRequestMessage(request, false);
 }
@@ -141,7 +141,7 @@ ObdiiStatus ObdiiScanModeSinglePid::DefaultObdiiPidPostScan(ObdiiPidObdii *pid, 
                       timeLeftMs);
     ObdiiMessage response;
     ObdiiStatus status = GetBufferedResponseMessage(pid, response, timeLeftMs);
-    if (status == 0)
+    if (status == kStatusSuccess)
         return pid->DecodeResponse(response);
     if (status == kStatusNoResponse)
         return kStatusMoreProcessingRequired;

@@ -448,11 +448,11 @@ bool GetDataValue(JSContext *cx, unsigned argc, JS::Value *vp)
     double number = 0.0;
     int32_t integer = 0;
     PString text;
-    if (bound.pid->GetDataValueFloat(name, number) == 0)
+    if (bound.pid->GetDataValueFloat(name, number) == kStatusSuccess)
         args.rval().setDouble(number);
-    else if (bound.pid->GetDataValueInt(name, integer) == 0)
+    else if (bound.pid->GetDataValueInt(name, integer) == kStatusSuccess)
         args.rval().setInt32(integer);
-    else if (bound.pid->GetDataValueString(name, text) == 0)
+    else if (bound.pid->GetDataValueString(name, text) == kStatusSuccess)
         return ObdiiScriptSetString(cx, text, args.rval());
     return true;
 }

@@ -48,10 +48,10 @@ protected:
     ObdiiStatus Capture(ObdiiPid &pid)
     {
         ObdiiStatus status = pid.PreScan(20);
-        if (status != 0)
+        if (status != kStatusSuccess)
             return status;
         status = pid.PostScan(20);
-        if (status != 0)
+        if (status != kStatusSuccess)
             return status;
         return pid.ScaleValue();
     }
@@ -88,7 +88,7 @@ TEST_F(BuiltinPidTest, TroubleCodeKindsTheirIdentityAndRequest)
 
         vehicle.sent.clear();
         AnswerWith({{static_cast<uint8_t>(c.mode + 0x40), 0x01, 0x01, 0x33}});
-        ASSERT_EQ(0u, Capture(pid));
+        ASSERT_EQ(kStatusSuccess, Capture(pid));
         ASSERT_EQ(1u, vehicle.sent.size());
         EXPECT_EQ(Bytes{c.mode}, DataOf(vehicle.sent[0]));
         EXPECT_EQ(kObdiiMessageTypeFunctional, vehicle.sent[0].GetMessageType());
@@ -121,7 +121,7 @@ TEST_F(BuiltinPidTest, TroubleCodeRepliesToText)
         SCOPED_TRACE(c.label);
         ObdiiPidTroubleCodes pid(&instance, kObdiiDtcKindStored);
         AnswerWith(c.replies);
-        ASSERT_EQ(0u, Capture(pid));
+        ASSERT_EQ(kStatusSuccess, Capture(pid));
         const ObdiiPidValue &value = pid.GetValue();
         EXPECT_EQ(2u, value.m_type);
         EXPECT_EQ(c.text, Narrow(value.m_englishText));
@@ -146,13 +146,13 @@ TEST_F(BuiltinPidTest, AFailedTroubleCodeReadNeverShowsTheCodesOfAnEarlierOne)
     for (const auto &c : failures) {
         SCOPED_TRACE(c.label);
         AnswerWith({{0x47, 0x01, 0x03, 0x00}});
-        ASSERT_EQ(0u, Capture(pid));
+        ASSERT_EQ(kStatusSuccess, Capture(pid));
         ASSERT_EQ("P0300 ", Narrow(pid.GetCodesText()));
 
         AnswerWith(c.replies);
         EXPECT_EQ(c.status, Capture(pid));
         EXPECT_EQ("", Narrow(pid.GetCodesText()));
-        ASSERT_EQ(0u, pid.ScaleValue());
+        ASSERT_EQ(kStatusSuccess, pid.ScaleValue());
         EXPECT_EQ("", Narrow(pid.GetValue().m_englishText));
     }
 
@@ -197,7 +197,7 @@ TEST_F(BuiltinPidTest, BuiltInParametersAreReadOnlyInsideCaptures)
     ObdiiPid7Ex_22_FCxx fcxx(&instance, u"7E0.FC00", u"$7E0: 0xFC00 (1-byte)", 0x7E0, 0xFC00, 1);
     for (ObdiiPid *pid : std::vector<ObdiiPid *>{&codes, &voltage, &fcxx}) {
         EXPECT_EQ(kStatusNotImplemented, pid->Scan(false, 0));
-        EXPECT_EQ(0u, pid->PrimaryValidate());
+        EXPECT_EQ(kStatusSuccess, pid->PrimaryValidate());
         pid->AddValidEcu(0x7E8);
         pid->ResetValidEcus();
         EXPECT_EQ(1u, pid->GetValidEcuCount()) << "nothing to reset";
@@ -223,7 +223,7 @@ TEST_F(BuiltinPidTest, VehicleVoltage)
 
     vehicle.SetVoltage(12.6);
     EXPECT_TRUE(pid.IsSupported());
-    ASSERT_EQ(0u, Capture(pid));
+    ASSERT_EQ(kStatusSuccess, Capture(pid));
     EXPECT_EQ(1u, pid.GetValue().m_type);
     EXPECT_DOUBLE_EQ(12.6, pid.GetValue().m_englishValue);
     EXPECT_DOUBLE_EQ(12.6, pid.GetValue().m_metricValue);
@@ -246,7 +246,7 @@ TEST_F(BuiltinPidTest, FcxxIdentityAndRequest)
     EXPECT_EQ(0u, pid.GetEnglishPrecision());
     EXPECT_EQ(100u, pid.GetPidType());
 
-    ASSERT_EQ(0u, pid.PreScan(20));
+    ASSERT_EQ(kStatusSuccess, pid.PreScan(20));
     ASSERT_EQ(1u, vehicle.sent.size());
     const ObdiiMessage &request = vehicle.sent[0];
     EXPECT_EQ((Bytes{0x22, 0xFC, 0x1A}), DataOf(request));
@@ -288,11 +288,11 @@ TEST_F(BuiltinPidTest, FcxxRepliesToValues)
         SCOPED_TRACE(c.label);
         ObdiiPid7Ex_22_FCxx pid(&instance, u"7E0.FCxx", u"", 0x7E0, c.id, c.bytes);
         AnswerWith(c.replies);
-        ASSERT_EQ(0u, pid.PreScan(20));
+        ASSERT_EQ(kStatusSuccess, pid.PreScan(20));
         ASSERT_EQ(c.postScan, pid.PostScan(20));
-        if (c.postScan != 0)
+        if (c.postScan != kStatusSuccess)
             continue;
-        ASSERT_EQ(0u, pid.ScaleValue());
+        ASSERT_EQ(kStatusSuccess, pid.ScaleValue());
         EXPECT_EQ(1u, pid.GetValue().m_type);
         EXPECT_DOUBLE_EQ(c.value, pid.GetValue().m_englishValue);
         EXPECT_DOUBLE_EQ(c.value, pid.GetValue().m_metricValue);

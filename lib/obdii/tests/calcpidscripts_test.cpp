@@ -39,9 +39,9 @@ TEST_F(CalcPidScriptTest, EveryShippedScriptCompilesRunsAndNamesItsInputs)
         EXPECT_EQ(0x10000000u, pid->GetParameterId() & 0xF0000000u);
         // With no inputs answered every script still ends with both values set.
         PString text;
-        EXPECT_EQ(0u, pid->RunPublicScript(pid->GetCompiledScript(), text, nullptr))
+        EXPECT_EQ(kStatusSuccess, pid->RunPublicScript(pid->GetCompiledScript(), text, nullptr))
             << Narrow(text);
-        EXPECT_EQ(0u, pid->FindRequiredPids());
+        EXPECT_EQ(kStatusSuccess, pid->FindRequiredPids());
         // Constants read only settings; every other script names the parameters it reads.
         const bool reads = pid->GetDefinition().Script.Find(u"Obdii.AddRequiredPid(") >= 0;
         EXPECT_EQ(reads, pid->GetRequiredPids().GetCount() > 0);
@@ -78,7 +78,7 @@ TEST_F(CalcPidScriptTest, ShippedScriptsGiveTheExpectedValues)
         ObdiiPidScript *pid = Find(c.uniqueId);
         ASSERT_NE(nullptr, pid);
         PString text;
-        ASSERT_EQ(0u, pid->RunPublicScript(pid->GetCompiledScript(), text, nullptr))
+        ASSERT_EQ(kStatusSuccess, pid->RunPublicScript(pid->GetCompiledScript(), text, nullptr))
             << Narrow(text);
         ASSERT_TRUE(pid->GetValue().IsNumber()) << Narrow(text);
         EXPECT_NEAR(c.english, pid->GetValue().m_englishValue, 1e-4);
@@ -88,7 +88,7 @@ TEST_F(CalcPidScriptTest, ShippedScriptsGiveTheExpectedValues)
     Answers().clear();
     ObdiiPidScript *pid = Find("CALC.FUEL_ECONOMY");
     PString text;
-    ASSERT_EQ(0u, pid->RunPublicScript(pid->GetCompiledScript(), text, nullptr));
+    ASSERT_EQ(kStatusSuccess, pid->RunPublicScript(pid->GetCompiledScript(), text, nullptr));
     EXPECT_EQ("N/A", Narrow(pid->GetValue().m_metricText));
 }
 

@@ -130,7 +130,7 @@ TEST_F(ReferenceDatabaseTest, VehicleListsAreDistinctSortedAndSkipEmptyValues)
               ToVector(m_db.GetTypeList(u"2005", u"O'Brien", u"Coupe")));
 
     PArrayString years, makes, models, types;
-    EXPECT_EQ(0u, m_db.GetYearMakeModelTypeList(u"2005", u"", u"", years, makes, models, types));
+    EXPECT_EQ(kStatusSuccess, m_db.GetYearMakeModelTypeList(u"2005", u"", u"", years, makes, models, types));
     EXPECT_EQ(3u, years.GetCount());
     EXPECT_EQ(2u, makes.GetCount());
     EXPECT_EQ(0u, models.GetCount());
@@ -141,7 +141,7 @@ TEST_F(ReferenceDatabaseTest, ObdiiKeyLookupQuotesValues)
 {
     ASSERT_TRUE(OpenDatabase());
     PString key;
-    EXPECT_EQ(0u, m_db.GetObdiiKeyForVehicle(u"2005", u"O'Brien", u"Coupe", u"Base", key));
+    EXPECT_EQ(kStatusSuccess, m_db.GetObdiiKeyForVehicle(u"2005", u"O'Brien", u"Coupe", u"Base", key));
     EXPECT_EQ(PString(u"OBRIEN_05"), key);
     EXPECT_EQ(kStatusNotFound, m_db.GetObdiiKeyForVehicle(u"2005", u"Nobody", u"x", u"y", key));
     // A value that would close the quote and add its own condition finds nothing.

@@ -94,7 +94,7 @@ TEST_F(SessionTest, InitialisationCommandsAndTheirAnswers)
         if (c.type == kObdiiMessageTypePhysical) {
             EXPECT_EQ(0x7E2u, link.sent[0].GetEcuAddress());
         }
-        EXPECT_TRUE(Traced(c.status == 0 ? u"Success!" : u"Failed!"));
+        EXPECT_TRUE(Traced(c.status == kStatusSuccess ? u"Success!" : u"Failed!"));
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(SessionTest, KeepAliveCommands)
 TEST_F(SessionTest, UnknownCommandsAndNoneSendNothing)
 {
     ObdiiDiagnosticSession session(&instance, system);
-    EXPECT_EQ(0u, session.KeepAliveDiagnosticSession(u"none"));
+    EXPECT_EQ(kStatusSuccess, session.KeepAliveDiagnosticSession(u"none"));
     EXPECT_EQ(kStatusInvalidDiagnosticSessionType, session.KeepAliveDiagnosticSession(u"3E"));
     EXPECT_TRUE(Traced(u"Unknown keep alive command!"));
     EXPECT_EQ(kStatusInvalidDiagnosticSessionType, session.InitializeDiagnosticSession(u"10_03"));
@@ -143,7 +143,7 @@ TEST_F(SessionTest, ExtendedTargetsCarryTheirAddressByteAndSendFailuresAre200)
     system->SetTargetAddressText(u"EXTENDED($6F1,$40)");
     link.OnRequest({0x3E, 0x01}, {{0x640, {0x7E, 0x01}}});
     ObdiiDiagnosticSession session(&instance, system);
-    EXPECT_EQ(0u, session.KeepAliveMode3E(0x01));
+    EXPECT_EQ(kStatusSuccess, session.KeepAliveMode3E(0x01));
     EXPECT_EQ(0x6F1u, link.sent[0].GetEcuAddress());
     EXPECT_EQ(0x40, link.sent[0].GetExtendedAddress());
 
@@ -160,16 +160,16 @@ TEST_F(SessionTest, SystemOpensItsSessionAndKeepsItAliveOnItsInterval)
     system->ParseDiagnosticSession(u"(10_92, $3E, 2000)");
     link.OnRequest({0x10, 0x92}, {{0x7EA, {0x50, 0x92}}});
     link.OnRequest({0x3E, 0x01}, {{0x7EA, {0x7E, 0x01}}});
-    ASSERT_EQ(0u, system->InitializeSession());
-    EXPECT_EQ(0u, system->KeepAliveSession());
+    ASSERT_EQ(kStatusSuccess, system->InitializeSession());
+    EXPECT_EQ(kStatusSuccess, system->KeepAliveSession());
     ASSERT_EQ(2u, link.sent.size());
     EXPECT_EQ((Bytes{0x3E, 0x01}), link.SentData(1));
 
     link.clock.Advance(1000);
-    EXPECT_EQ(0u, system->KeepAliveSession());
+    EXPECT_EQ(kStatusSuccess, system->KeepAliveSession());
     EXPECT_EQ(2u, link.sent.size()) << "not yet due";
     link.clock.Advance(1000);
-    EXPECT_EQ(0u, system->KeepAliveSession());
+    EXPECT_EQ(kStatusSuccess, system->KeepAliveSession());
     EXPECT_EQ(3u, link.sent.size());
 
     // A session that could not be opened is not kept alive.

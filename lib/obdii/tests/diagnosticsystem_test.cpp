@@ -65,7 +65,7 @@ TEST_F(DiagnosticSystemTest, FiltersAreAppliedInOrderWithSpacesAndCaseIgnored)
 {
     system->SetFilters(List({u"pass ( $7E8 , $7E0 )", u"FLOW($7E8,$7E0)",
                              u"FLOW_EXTENDEDADDR($18DAF110,$18DA10F1)"}));
-    EXPECT_EQ(0u, system->ApplyMessageFilters());
+    EXPECT_EQ(kStatusSuccess, system->ApplyMessageFilters());
     ASSERT_EQ(3u, link.filters.size());
     EXPECT_EQ(std::u16string(u"PASS"), link.filters[0].type);
     EXPECT_EQ(0x7E8u, link.filters[0].first);
@@ -90,8 +90,8 @@ TEST_F(DiagnosticSystemTest, FiltersAreAppliedInOrderWithSpacesAndCaseIgnored)
 TEST_F(DiagnosticSystemTest, MixedModeAddressesAreKeptOnceAcrossReconnects)
 {
     system->SetFilters(List({u"PASS_MIXEDMODE($641,$0)", u"PASS_MIXEDMODE($642,$0)"}));
-    EXPECT_EQ(0u, system->ApplyMessageFilters());
-    EXPECT_EQ(0u, system->ApplyMessageFilters());
+    EXPECT_EQ(kStatusSuccess, system->ApplyMessageFilters());
+    EXPECT_EQ(kStatusSuccess, system->ApplyMessageFilters());
     ASSERT_EQ(2u, system->GetMixedModeAddresses().GetCount());
     EXPECT_EQ(0x641u, system->GetMixedModeAddresses()[0]);
     EXPECT_EQ(0x642u, system->GetMixedModeAddresses()[1]);
@@ -99,7 +99,7 @@ TEST_F(DiagnosticSystemTest, MixedModeAddressesAreKeptOnceAcrossReconnects)
     // A refused mixed-mode filter is reported and passed over.
     link.SetMixedModeStatus(kStatusInvalidMessageFilter);
     system->SetFilters(List({u"PASS_MIXEDMODE($643,$0)", u"PASS($7E8,$7E0)"}));
-    EXPECT_EQ(0u, system->ApplyMessageFilters());
+    EXPECT_EQ(kStatusSuccess, system->ApplyMessageFilters());
     EXPECT_EQ(2u, system->GetMixedModeAddresses().GetCount());
     EXPECT_TRUE(Traced(u"Failed to set mixed-mode CAN filter!"));
 }
@@ -133,7 +133,7 @@ TEST_F(DiagnosticSystemTest, PingModesSendTheirRequests)
         answer[0] = static_cast<uint8_t>(answer[0] + 0x40);
         link.OnRequest(c.request, {{0x7E8, answer}});
         uint32_t ecu = 0xFFFF;
-        EXPECT_EQ(0u, system->PingEcu(&ecu));
+        EXPECT_EQ(kStatusSuccess, system->PingEcu(&ecu));
         ASSERT_EQ(1u, link.sent.size());
         EXPECT_EQ(c.request, link.SentData(0));
         EXPECT_EQ(c.type, link.sent[0].GetMessageType());
@@ -173,7 +173,7 @@ TEST_F(DiagnosticSystemTest, TroubleCodeModeListsStopAtTheFirstUnknownName)
     // Every clear is confirmed: one nobody confirms fails the whole clear.
     link.OnRequest({0x14, 0xFF, 0x00}, {{0x7E8, {0x54}}});
     link.OnRequest({0x04}, {{0x7E8, {0x44}}});
-    EXPECT_EQ(0u, system->ClearTroubleCodes());
+    EXPECT_EQ(kStatusSuccess, system->ClearTroubleCodes());
 
     link.SetActiveProtocol(GM_SWCAN);
     EXPECT_EQ(kStatusInvalidDiagnosticSystem, system->ClearTroubleCodes());
@@ -215,23 +215,23 @@ TEST_F(DiagnosticSystemTest, SessionKeepAliveFollowsItsIntervalAndRetriesAfterAF
     EXPECT_TRUE(Traced(u"WARNING: Diagnostics for this system may be unavailable!"));
 
     link.OnRequest({0x10, 0x92}, {{0x7E8, {0x50, 0x92}}});
-    EXPECT_EQ(0u, system->InitializeSession());
+    EXPECT_EQ(kStatusSuccess, system->InitializeSession());
     EXPECT_TRUE(system->IsSessionInitialized());
     EXPECT_EQ(0x7E0u, link.sent.back().GetEcuAddress());
 
     link.OnRequest({0x3E, 0x01}, {{0x7E8, {0x7E, 0x01}}});
     size_t sent = link.sent.size();
-    EXPECT_EQ(0u, system->KeepAliveSession());
+    EXPECT_EQ(kStatusSuccess, system->KeepAliveSession());
     EXPECT_EQ(sent + 1, link.sent.size());
     link.clock.Advance(1999);
-    EXPECT_EQ(0u, system->KeepAliveSession());
+    EXPECT_EQ(kStatusSuccess, system->KeepAliveSession());
     EXPECT_EQ(sent + 1, link.sent.size());
     link.clock.Advance(1);
 
     link.OnRequest({0x3E, 0x01}, {{0x7E8, {0x7F, 0x3E, 0x11}}}, true);
     EXPECT_EQ(kStatusGeneralResponse, system->KeepAliveSession());
     // Tried again on the next pass, and succeeding then.
-    EXPECT_EQ(0u, system->KeepAliveSession());
+    EXPECT_EQ(kStatusSuccess, system->KeepAliveSession());
     EXPECT_EQ(sent + 3, link.sent.size());
 }
 
@@ -239,17 +239,17 @@ TEST_F(DiagnosticSystemTest, SessionCommandsWithoutTrafficOrUnknown)
 {
     system->ParseDiagnosticSession(u"(09_02,NONE,500)");
     link.OnRequest({0x09, 0x02}, {{0x7E8, {0x49, 0x02, 0x01, 'W'}}});
-    EXPECT_EQ(0u, system->InitializeSession());
+    EXPECT_EQ(kStatusSuccess, system->InitializeSession());
     size_t sent = link.sent.size();
-    EXPECT_EQ(0u, system->KeepAliveSession());
+    EXPECT_EQ(kStatusSuccess, system->KeepAliveSession());
     EXPECT_EQ(sent, link.sent.size());
 
     system->ParseDiagnosticSession(u"(27_01,NONE,500)");
     EXPECT_EQ(kStatusInvalidDiagnosticSessionType, system->InitializeSession());
 
     system->ParseDiagnosticSession(u"");
-    EXPECT_EQ(0u, system->InitializeSession());
-    EXPECT_EQ(0u, system->KeepAliveSession());
+    EXPECT_EQ(kStatusSuccess, system->InitializeSession());
+    EXPECT_EQ(kStatusSuccess, system->KeepAliveSession());
 }
 
 } // namespace

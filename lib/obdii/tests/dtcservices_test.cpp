@@ -110,7 +110,7 @@ ObdiiStatus ReadEmissions(ObdiiDtcServices &services, Emissions kind, ObdiiInsta
     case Emissions::Permanent:
         return services.ScanPermanentEmissionsDtcs(instance, list);
     }
-    return 0;
+    return kStatusSuccess;
 }
 
 TEST_F(DtcServicesTest, EmissionsCodesOnEveryBusLayout)
@@ -169,7 +169,7 @@ TEST_F(DtcServicesTest, EmissionsCodesOnEveryBusLayout)
         link.OnRequest(c.request, c.replies, true);
         link.sent.clear();
         list.Clear();
-        EXPECT_EQ(0u, ReadEmissions(services, c.kind, &instance, &list));
+        EXPECT_EQ(kStatusSuccess, ReadEmissions(services, c.kind, &instance, &list));
         EXPECT_EQ(c.codes, Codes(list));
         ASSERT_EQ(1u, link.sent.size());
         EXPECT_EQ(c.request, link.SentData(0));
@@ -214,7 +214,7 @@ TEST_F(DtcServicesTest, FordMode13DropsCodesTheEmissionsServicesCallPendingOnly)
         link.OnRequest({0x13}, {{c.ecu, c.mode13Reply}});
         link.sent.clear();
         list.Clear();
-        EXPECT_EQ(0u, services.ReadTroubleCodesMode13Ford(system, &list));
+        EXPECT_EQ(kStatusSuccess, services.ReadTroubleCodesMode13Ford(system, &list));
         char ecu[8];
         snprintf(ecu, sizeof ecu, "%X", c.ecu);
         EXPECT_EQ((Strings{std::string("P0133@") + ecu + "/1", std::string("P0420@") + ecu + "/1"}),
@@ -233,7 +233,7 @@ TEST_F(DtcServicesTest, FordMode18RecordsAndTheSameFilter)
     link.OnRequest({0x18, 0x00, 0xFF, 0x00},
                    {{0x7E8, {0x58, 0x03, 0x03, 0x00, 0x20, 0xC1, 0x00, 0x24, 0x00, 0x00, 0x00}},
                     {0x7E8, {0x58, 0x00}}});
-    EXPECT_EQ(0u, services.ReadTroubleCodesMode18Ford(system, &list));
+    EXPECT_EQ(kStatusSuccess, services.ReadTroubleCodesMode18Ford(system, &list));
     EXPECT_EQ((Strings{"U0100@7E8/1"}), Codes(list));
     EXPECT_EQ((Bytes{0x18, 0x00, 0xFF, 0x00}), link.SentData(2));
 
@@ -257,7 +257,7 @@ TEST_F(DtcServicesTest, ChryslerMode18TakesTheRecordsTheMaskSelectsWithTheirStat
     for (const auto &c : cases) {
         link.OnRequest({0x18, 0x00, 0xFF, 0x00}, {{0x7E8, reply}}, true);
         list.Clear();
-        EXPECT_EQ(0u, services.ReadTroubleCodesMode18Chrysler(system, &list, c.mask));
+        EXPECT_EQ(kStatusSuccess, services.ReadTroubleCodesMode18Chrysler(system, &list, c.mask));
         EXPECT_EQ(c.codes, Codes(list)) << int(c.mask);
     }
     link.SetActiveProtocol(OBDII_ISO9141_SLOW_INIT);
@@ -273,7 +273,7 @@ protected:
         PArrayString filters;
         filters.Add(u"PASS_MIXEDMODE($5E8,$FFF)");
         system->SetFilters(filters);
-        ASSERT_EQ(0u, system->ApplyMessageFilters());
+        ASSERT_EQ(kStatusSuccess, system->ApplyMessageFilters());
         link.mixedEcus = {0x5E8, 0x5E9};
     }
 
@@ -288,7 +288,7 @@ TEST_F(GmlanTest, CodesUntilTheEndMarkerWithStatusFromBothBits)
                               {0x5E8, {0x81, 0x00, 0x00, 0x00, 0x52}},
                               {0x5E8, {0x81, 0x00, 0x00, 0x00, 0xFF}},
                               {0x5E8, {0x81, 0x01, 0x71, 0x00, 0x12}}});
-    EXPECT_EQ(0u, services.ReadTroubleCodesGMLAN(system, &list, 0x12));
+    EXPECT_EQ(kStatusSuccess, services.ReadTroubleCodesGMLAN(system, &list, 0x12));
     // Zero codes count; the code after the end marker is never read.
     EXPECT_EQ((Strings{"P0123@7E8/1", "P0420@7E8/2", "P0300@7E8/2", "P0000@7E8/1"}),
               Codes(list));
@@ -306,7 +306,7 @@ TEST_F(GmlanTest, OnlyMixedModeFramesOfFilteredEcusStartingWith81Count)
                               {0x5E9, {0x81, 0x01, 0x24, 0x00, 0x12}},
                               {0x5E8, {0x82, 0x01, 0x25, 0x00, 0x12}},
                               {0x5E8, {0x81, 0x01, 0x26, 0x00, 0x12}}});
-    EXPECT_EQ(0u, services.ReadTroubleCodesGMLAN(system, &list, 0x12));
+    EXPECT_EQ(kStatusSuccess, services.ReadTroubleCodesGMLAN(system, &list, 0x12));
     EXPECT_EQ((Strings{"P0126@7E8/1"}), Codes(list));
     EXPECT_TRUE(Traced(u"Ignoring OBD-II message from ECU $7E8!"));
     EXPECT_TRUE(Traced(u"Ignoring OBD-II message from ECU $5E9!"));
@@ -316,14 +316,14 @@ TEST_F(GmlanTest, ReadWindowIsShortUntilAnEcuReportsAndLongAfterwards)
 {
     // Nothing accepted within the first window: the read ends empty and successfully.
     link.OnRequest(kRequest, {{0x5E8, {0x81, 0x01, 0x23, 0x00, 0x12}, 600}}, true);
-    EXPECT_EQ(0u, services.ReadTroubleCodesGMLAN(system, &list, 0x12));
+    EXPECT_EQ(kStatusSuccess, services.ReadTroubleCodesGMLAN(system, &list, 0x12));
     EXPECT_TRUE(Codes(list).empty());
 
     // Once one code came, the others may take seconds.
     link.OnRequest(kRequest, {{0x5E8, {0x81, 0x01, 0x23, 0x00, 0x12}, 50},
                               {0x5E8, {0x81, 0x01, 0x24, 0x00, 0x12}, 3000}},
                    true);
-    EXPECT_EQ(0u, services.ReadTroubleCodesGMLAN(system, &list, 0x12));
+    EXPECT_EQ(kStatusSuccess, services.ReadTroubleCodesGMLAN(system, &list, 0x12));
     EXPECT_EQ((Strings{"P0123@7E8/1", "P0124@7E8/1"}), Codes(list));
 }
 
@@ -332,7 +332,7 @@ TEST_F(GmlanTest, PendingMaskAndTheExtendedAddressAsTheCodesEcu)
     system->SetTargetAddressText(u"EXTENDED($7E0,$40)");
     link.OnRequest({0x03, 0xA9, 0x81, 0x40}, {{0x5E8, {0x81, 0xC1, 0x00, 0x00, 0x52}},
                                               {0x5E8, {0x81, 0x00, 0x00, 0x00, 0xFF}}});
-    EXPECT_EQ(0u, services.ReadTroubleCodesGMLAN(system, &list, 0x40));
+    EXPECT_EQ(kStatusSuccess, services.ReadTroubleCodesGMLAN(system, &list, 0x40));
     EXPECT_EQ((Strings{"U0100@40/1"}), Codes(list));
     EXPECT_EQ(0x40, link.sent[0].GetExtendedAddress());
 }
@@ -353,7 +353,7 @@ TEST_F(DtcServicesTest, Mode19ReadsOneCodePerReply)
                                    {0x7E8, {0x59, 0x00, 0x00, 0x00}},
                                    {0x7E8, {0x7F, 0x19, 0x31}}});
         list.Clear();
-        EXPECT_EQ(0u, services.ReadTroubleCodesMode19GM(system, &list, c.pending));
+        EXPECT_EQ(kStatusSuccess, services.ReadTroubleCodesMode19GM(system, &list, c.pending));
         EXPECT_EQ(c.codes, Codes(list));
         EXPECT_EQ(c.request, link.SentData(link.sent.size() - 1));
     }
@@ -486,13 +486,13 @@ TEST_F(DtcServicesTest, AnEcuThatNeverStopsAnsweringCannotHoldTheReadForEver)
 {
     std::vector<ScriptedReply> flood(400, ScriptedReply{0x7E8, {0x43, 0x01, 0x01, 0x33}});
     link.OnRequest({0x03}, flood);
-    EXPECT_EQ(0u, services.ScanCurrentEmissionsDtcs(&instance, &list));
+    EXPECT_EQ(kStatusSuccess, services.ScanCurrentEmissionsDtcs(&instance, &list));
     EXPECT_EQ((Strings{"P0133@7E8/1"}), Codes(list));
     EXPECT_GT(link.PendingCount(), 0u);
 
     std::vector<ScriptedReply> confirmations(400, ScriptedReply{0x7E8, {0x44}});
     link.OnRequest({0x04}, confirmations);
-    EXPECT_EQ(0u, services.ClearEmissionsDtcs(&instance));
+    EXPECT_EQ(kStatusSuccess, services.ClearEmissionsDtcs(&instance));
     EXPECT_GT(link.PendingCount(), 0u);
 }
 
@@ -504,7 +504,7 @@ TEST_F(DtcServicesTest, SystemRunsItsModeListsInOrderIntoTheInstancesList)
     system->SetReadDtcModes(read);
     link.OnRequest({0x03}, {{0x7E8, {0x43, 0x01, 0x01, 0x33}}});
     link.OnRequest({0x19, 0x02, 0x88}, {{0x7E8, {0x59, 0x02, 0xFF, 0xC0, 0x73, 0x00, 0x08}}});
-    EXPECT_EQ(0u, system->ReadTroubleCodes());
+    EXPECT_EQ(kStatusSuccess, system->ReadTroubleCodes());
     EXPECT_EQ((Strings{"P0133@7E8/1", "U0073@7E8/1"}), Codes(*instance.GetDtcList()));
 
     // A clear nobody confirms is reported; a read that never left is not "no codes".
@@ -532,7 +532,7 @@ TEST_F(DtcServicesTest, ReadsForAnotherBusDoNotFailTheSystemsRead)
     permanent.Add(u"OBDII");
     system->SetPermanentDtcModes(permanent);
     link.SetActiveProtocol(OBDII_ISO9141_SLOW_INIT);
-    EXPECT_EQ(0u, system->ReadPermanentTroubleCodes());
+    EXPECT_EQ(kStatusSuccess, system->ReadPermanentTroubleCodes());
     EXPECT_TRUE(link.sent.empty());
 }
 

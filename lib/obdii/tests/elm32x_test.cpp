@@ -79,8 +79,8 @@ protected:
     // Brings the adapter to the state it has after detection (without a protocol).
     void Detect()
     {
-        ASSERT_EQ(elm->Elm32xDetectElmBaudRate(), 0u);
-        ASSERT_EQ(elm->ApplyNeededSettings(), 0u);
+        ASSERT_EQ(elm->Elm32xDetectElmBaudRate(), kStatusSuccess);
+        ASSERT_EQ(elm->ApplyNeededSettings(), kStatusSuccess);
         sim->ClearCommands();
     }
 
@@ -141,7 +141,7 @@ TEST_F(Elm32xTest, IdentifiesAdaptersFromTheirAtiAndStiAnswers)
     };
     for (const Case &c : cases) {
         Start(c.identity);
-        ASSERT_EQ(elm->Elm32xDetectElmBaudRate(), 0u);
+        ASSERT_EQ(elm->Elm32xDetectElmBaudRate(), kStatusSuccess);
         EXPECT_EQ(elm->GetElmType(), c.type);
         EXPECT_EQ(elm->GetElmBrand(), c.brand);
         EXPECT_EQ(elm->GetElmMajorVersion(), c.major);
@@ -157,7 +157,7 @@ TEST_F(Elm32xTest, IdentifiesAdaptersFromTheirAtiAndStiAnswers)
 TEST_F(Elm32xTest, VersionsCompareAsMajorThenMinor)
 {
     Start(ElmIdentity::Elm327v21());
-    ASSERT_EQ(elm->Elm32xDetectElmBaudRate(), 0u);
+    ASSERT_EQ(elm->Elm32xDetectElmBaudRate(), kStatusSuccess);
     EXPECT_TRUE(elm->IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandAny, 1, 3));
     EXPECT_TRUE(elm->IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandElm, 2, 1));
     EXPECT_FALSE(elm->IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandElm, 2, 2));
@@ -168,9 +168,9 @@ TEST_F(Elm32xTest, VersionsCompareAsMajorThenMinor)
 TEST_F(Elm32xTest, SetUpSequenceIsEchoLineFeedsIdentityFormattingHeaders)
 {
     Start(ElmIdentity::ObdLink());
-    ASSERT_EQ(elm->Elm32xDetectElmBaudRate(), 0u);
+    ASSERT_EQ(elm->Elm32xDetectElmBaudRate(), kStatusSuccess);
     sim->ClearCommands();
-    ASSERT_EQ(elm->ApplyNeededSettings(), 0u);
+    ASSERT_EQ(elm->ApplyNeededSettings(), kStatusSuccess);
     std::vector<std::string> expected = {"ATE1", "ATL0", "ATI", "STI", "ATCAF1", "ATH1"};
     EXPECT_EQ(Commands(), expected);
     // One more exchange, so the adapter has published what the last command left.
@@ -210,7 +210,7 @@ TEST_F(Elm32xTest, NullBytesInAnAnswerAreDropped)
     Detect();
     sim->AddFault({ElmFault::Kind::Reply, "ATRV", 1, std::string("1\0" "2.4V", 6)});
     double volts = 0;
-    EXPECT_EQ(elm->ReadBatteryVoltage(volts), 0u);
+    EXPECT_EQ(elm->ReadBatteryVoltage(volts), kStatusSuccess);
     EXPECT_DOUBLE_EQ(volts, 12.4);
 }
 
@@ -221,7 +221,7 @@ TEST_F(Elm32xTest, BatteryVoltageIsReadAboveAndBelowTenVolts)
     for (double value : {12.6, 14.1, 9.8, 0.0}) {
         sim->SetBatteryVolts(value);
         double volts = -1;
-        EXPECT_EQ(elm->ReadBatteryVoltage(volts), 0u) << value;
+        EXPECT_EQ(elm->ReadBatteryVoltage(volts), kStatusSuccess) << value;
         EXPECT_DOUBLE_EQ(volts, value);
     }
     sim->AddFault({ElmFault::Kind::Reply, "ATRV", 1, "?"});
@@ -276,7 +276,7 @@ TEST_F(Elm32xTest, SwitchesToTheDesiredRateWithTheDivisorHandshake)
     Detect();
     EXPECT_EQ(elm->GetDetectedBaudRate(), 38400u);
     instance.GetEnvironment()->SetNumber(kObdiiEnvDesiredBaudRate, 115200);
-    EXPECT_EQ(elm->SetDesiredBaudRate(), 0u);
+    EXPECT_EQ(elm->SetDesiredBaudRate(), kStatusSuccess);
     EXPECT_EQ(elm->GetDetectedBaudRate(), 115200u);
     EXPECT_EQ(sim->State().baud, 115200u);
     EXPECT_EQ(CountCommands("ATBRD 23"), 1u);
@@ -285,7 +285,7 @@ TEST_F(Elm32xTest, SwitchesToTheDesiredRateWithTheDivisorHandshake)
 
     // Already there: nothing is sent.
     sim->ClearCommands();
-    EXPECT_EQ(elm->SetDesiredBaudRate(), 0u);
+    EXPECT_EQ(elm->SetDesiredBaudRate(), kStatusSuccess);
     EXPECT_TRUE(Commands().empty());
 }
 
@@ -294,7 +294,7 @@ TEST_F(Elm32xTest, NeverSendsADivisorThatDoesNotFitOneByte)
     Start(ElmIdentity::Elm327v15());
     Detect();
     instance.GetEnvironment()->SetNumber(kObdiiEnvDesiredBaudRate, 9600);
-    EXPECT_EQ(elm->SetDesiredBaudRate(), 0u);
+    EXPECT_EQ(elm->SetDesiredBaudRate(), kStatusSuccess);
     EXPECT_EQ(CountCommands("ATBRD"), 0u);
     EXPECT_EQ(elm->GetDetectedBaudRate(), 38400u);
     EXPECT_FALSE(elm->Elm327SetBaudRateDivisor(416));
@@ -305,7 +305,7 @@ TEST_F(Elm32xTest, AdaptersWithoutDivisorsKeepTheirRate)
 {
     Start(ElmIdentity::Elm327v10());
     Detect();
-    EXPECT_EQ(elm->SetDesiredBaudRate(), 0u);
+    EXPECT_EQ(elm->SetDesiredBaudRate(), kStatusSuccess);
     EXPECT_EQ(CountCommands("ATBRD"), 0u);
     EXPECT_EQ(elm->GetDetectedBaudRate(), 38400u);
 }
@@ -313,7 +313,7 @@ TEST_F(Elm32xTest, AdaptersWithoutDivisorsKeepTheirRate)
 TEST_F(Elm32xTest, ObdLinkGetsDefaultFlowControlFiltersOnElevenBitCan)
 {
     Start(ElmIdentity::ObdLink());
-    ASSERT_EQ(elm->OpenConnection(ObdiiProtocol::OBDII_ISO15765_11BIT_500), 0u);
+    ASSERT_EQ(elm->OpenConnection(ObdiiProtocol::OBDII_ISO15765_11BIT_500), kStatusSuccess);
     ASSERT_TRUE(elm->Elm32xIdentify());
     testsupport::ElmSimState state = sim->State();
     ASSERT_EQ(state.flowControlFilters.size(), 8u);
@@ -323,15 +323,15 @@ TEST_F(Elm32xTest, ObdLinkGetsDefaultFlowControlFiltersOnElevenBitCan)
     EXPECT_EQ(state.flowControlPairs[1], "7E1,7E9");
 
     sim->ClearCommands();
-    EXPECT_EQ(elm->AddFlowControlFilter(0x7E9, 0x7E1), 0u);
+    EXPECT_EQ(elm->AddFlowControlFilter(0x7E9, 0x7E1), kStatusSuccess);
     EXPECT_TRUE(Commands().empty());
-    EXPECT_EQ(elm->AddFlowControlFilter(0x7EA, 0x7E0), 0u);
+    EXPECT_EQ(elm->AddFlowControlFilter(0x7EA, 0x7E0), kStatusSuccess);
     std::vector<std::string> expected = {"STFAFC 07EA,FFFF", "STCAFCP 7E0,7EA"};
     EXPECT_EQ(Commands(), expected);
 
     sim->ClearCommands();
-    EXPECT_EQ(elm->AddPassMixedModeFilter(0x600, 0xFF00), 0u);
-    EXPECT_EQ(elm->AddPassMixedModeFilter(0x600, 0xFF00), 0u);
+    EXPECT_EQ(elm->AddPassMixedModeFilter(0x600, 0xFF00), kStatusSuccess);
+    EXPECT_EQ(elm->AddPassMixedModeFilter(0x600, 0xFF00), kStatusSuccess);
     EXPECT_EQ(elm->AddPassMixedModeFilter(0x600, 0xFFF0), kStatusInvalidMessageFilter);
     std::vector<std::string> once = {"STFAP 0600,FF00"};
     EXPECT_EQ(Commands(), once);
@@ -341,7 +341,7 @@ TEST_F(Elm32xTest, ObdLinkGetsDefaultFlowControlFiltersOnElevenBitCan)
 TEST_F(Elm32xTest, PlainElmFiltersFallBackOnTheBase)
 {
     Start(ElmIdentity::Elm327v15());
-    ASSERT_EQ(elm->OpenConnection(ObdiiProtocol::OBDII_ISO15765_11BIT_500), 0u);
+    ASSERT_EQ(elm->OpenConnection(ObdiiProtocol::OBDII_ISO15765_11BIT_500), kStatusSuccess);
     sim->ClearCommands();
     EXPECT_EQ(elm->AddFlowControlFilter(0x7EA, 0x7E0), kStatusInvalidMessageFilter);
     EXPECT_EQ(elm->AddPassMixedModeFilter(0x600, 0xFF00), kStatusInvalidMessageFilter);
@@ -386,7 +386,7 @@ protected:
               ElmSim::Link link = ElmSim::Link::Pty)
     {
         Start(identity, link);
-        ASSERT_EQ(elm->OpenConnection(protocol), 0u);
+        ASSERT_EQ(elm->OpenConnection(protocol), kStatusSuccess);
         sim->ClearCommands();
     }
 
@@ -517,7 +517,7 @@ TEST_F(Elm32xConnectedTest, WorksOverTcp)
 TEST_F(Elm32xTest, AutomaticSearchOnAGenuineElmFindsCanFirst)
 {
     Start(ElmIdentity::Elm327v15());
-    ASSERT_EQ(elm->OpenConnection(ObdiiProtocol::ALL_OBDII), 0u);
+    ASSERT_EQ(elm->OpenConnection(ObdiiProtocol::ALL_OBDII), kStatusSuccess);
     EXPECT_EQ(elm->GetActiveProtocol(), ObdiiProtocol::OBDII_ISO15765_11BIT_500);
     std::vector<std::string> commands = Commands();
     auto first = std::find_if(commands.begin(), commands.end(),
@@ -530,7 +530,7 @@ TEST_F(Elm32xTest, AutomaticSearchFindsALegacyBus)
 {
     Start(ElmIdentity::Elm327v15());
     sim->SetVehicleProtocol(ElmProtocol::Iso9141);
-    ASSERT_EQ(elm->OpenConnection(ObdiiProtocol::ALL_OBDII), 0u);
+    ASSERT_EQ(elm->OpenConnection(ObdiiProtocol::ALL_OBDII), kStatusSuccess);
     EXPECT_EQ(elm->GetActiveProtocol(), ObdiiProtocol::OBDII_ISO9141_SLOW_INIT);
     ObdiiMessageJ1979 request(0x01, 0x0C);
     request.SetValidProtocols(ObdiiProtocol::ALL_OBDII);
@@ -549,7 +549,7 @@ TEST_F(Elm32xTest, BusInitOnAnEmulatorRidesOutTheSearch)
     Start(ElmIdentity::ObdLink());
     sim->SetVehicleProtocol(ElmProtocol::Can29Bit500);
     sim->SetSearchMs(300);
-    ASSERT_EQ(elm->OpenConnection(ObdiiProtocol::ALL_OBDII), 0u);
+    ASSERT_EQ(elm->OpenConnection(ObdiiProtocol::ALL_OBDII), kStatusSuccess);
     EXPECT_EQ(elm->GetActiveProtocol(), ObdiiProtocol::OBDII_ISO15765_29BIT_500);
     ASSERT_TRUE(elm->Elm32xIdentify());
     EXPECT_EQ(sim->State().flowControlFilters.size(), 1u);
@@ -574,7 +574,7 @@ TEST_F(Elm32xTest, SpecificProtocolRequestsAreCheckedBeforeAnyCommand)
         EXPECT_EQ(CountCommands("ATTP"), 0u);
     }
     sim->ClearCommands();
-    EXPECT_EQ(elm->ConnectOnSpecificProtocol(ObdiiProtocol::OBDII_ISO14230_SLOW_INIT), 0u);
+    EXPECT_EQ(elm->ConnectOnSpecificProtocol(ObdiiProtocol::OBDII_ISO14230_SLOW_INIT), kStatusSuccess);
     EXPECT_EQ(CountCommands("ATTP5"), 1u);
     EXPECT_EQ(CountCommands("ATBI"), 0u);
 }
@@ -582,7 +582,7 @@ TEST_F(Elm32xTest, SpecificProtocolRequestsAreCheckedBeforeAnyCommand)
 TEST_F(Elm32xTest, CloseResetsWhatWasLearnt)
 {
     Start(ElmIdentity::ObdLink());
-    ASSERT_EQ(elm->OpenConnection(ObdiiProtocol::OBDII_ISO15765_11BIT_500), 0u);
+    ASSERT_EQ(elm->OpenConnection(ObdiiProtocol::OBDII_ISO15765_11BIT_500), kStatusSuccess);
     sim->ClearCommands();
     EXPECT_EQ(elm->CloseConnection(), 0u);
     EXPECT_EQ(elm->GetActiveProtocol(), 0u);
@@ -607,7 +607,7 @@ TEST_F(Elm32xTest, ReconnectsAfterTheLinkDrops)
     }
     elm = std::make_unique<TestElm>();
     elm->SetInstance(&instance);
-    ASSERT_EQ(elm->OpenConnection(ObdiiProtocol::OBDII_ISO15765_11BIT_500), 0u);
+    ASSERT_EQ(elm->OpenConnection(ObdiiProtocol::OBDII_ISO15765_11BIT_500), kStatusSuccess);
     ASSERT_NE(elm->GetDataPort(), nullptr);
     EXPECT_EQ(elm->GetDataPort()->GetType(), PDataPort::TypeTcp);
 
@@ -621,11 +621,11 @@ TEST_F(Elm32xTest, ReconnectsAfterTheLinkDrops)
 
     ObdiiStatus status = kStatusMoreProcessingRequired;
     int attempts = 0;
-    while (status != 0 && attempts < 6) {
+    while (status != kStatusSuccess && attempts < 6) {
         status = elm->ReEstablishVehicleCommunications();
         ++attempts;
     }
-    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(status, kStatusSuccess);
     EXPECT_EQ(attempts, 5);  // four failures on the dead port, then a new search
     EXPECT_EQ(elm->GetActiveProtocol(), ObdiiProtocol::OBDII_ISO15765_11BIT_500);
     elm->SetExpectedResponseCount(1);
@@ -638,7 +638,7 @@ TEST_F(Elm32xTest, ReconnectsAfterTheLinkDrops)
 
 ObdiiStatus RunAsyncOpen(ObdiiInterfaceElm32x &elm, uint32_t protocol)
 {
-    EXPECT_EQ(elm.OpenConnectionEx(protocol), 0u);
+    EXPECT_EQ(elm.OpenConnectionEx(protocol), kStatusSuccess);
     EXPECT_EQ(elm.GetAsyncOpenState(), kStatusEstablishingConnection);
     for (int i = 0; i < 2000000 && elm.GetAsyncOpenState() == kStatusEstablishingConnection; ++i)
         elm.AsyncOpenWorker();
@@ -659,7 +659,7 @@ TEST_F(Elm32xTest, StepwiseOpenReachesAConnectedVehicle)
     for (const Case &c : cases) {
         Start(c.identity, c.link);
         EXPECT_EQ(elm->GetAsyncOpenState(), kStatusInterfaceNotConnected);
-        EXPECT_EQ(RunAsyncOpen(*elm, ObdiiProtocol::ALL_OBDII), 0u);
+        EXPECT_EQ(RunAsyncOpen(*elm, ObdiiProtocol::ALL_OBDII), kStatusSuccess);
         EXPECT_EQ(elm->GetActiveProtocol(), ObdiiProtocol::OBDII_ISO15765_11BIT_500);
         EXPECT_EQ(elm->GetElmBrand(), c.brand);
         EXPECT_TRUE(sim->State().headers);

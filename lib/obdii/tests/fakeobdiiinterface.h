@@ -21,10 +21,10 @@ public:
     bool SupportsStandardObdiiMessaging() override { return m_standardMessaging; }
     ObdiiStatus ReadBatteryVoltage(double &volts) override
     {
-        if (m_voltageStatus != 0)
+        if (m_voltageStatus != kStatusSuccess)
             return ObdiiInterface::ReadBatteryVoltage(volts);
         volts = m_voltage;
-        return 0;
+        return kStatusSuccess;
     }
 
     bool RealSendObdiiMessage(const ObdiiMessage &message) override
@@ -73,7 +73,7 @@ public:
     void SetActiveProtocol(uint32_t protocol) { m_activeProtocol = protocol; }
     void SetStandardMessaging(bool on) { m_standardMessaging = on; }
     void SetSendOk(bool ok) { m_sendOk = ok; }
-    void SetVoltage(double volts, ObdiiStatus status = 0)
+    void SetVoltage(double volts, ObdiiStatus status = kStatusSuccess)
     {
         m_voltage = volts;
         m_voltageStatus = status;

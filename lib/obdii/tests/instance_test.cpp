@@ -89,7 +89,7 @@ TEST(ObdiiEnvironment, WritesRefusedWhereTheyMustBe)
     EXPECT_EQ(0u, env.SetNumber(13, 0.9));
     int32_t integer = -1;
     bool flag = true;
-    EXPECT_EQ(0u, env.GetInteger(13, integer));
+    EXPECT_EQ(kStatusSuccess, env.GetInteger(13, integer));
     EXPECT_EQ(0, integer);
     EXPECT_EQ(0u, env.GetBool(13, flag));
     EXPECT_FALSE(flag);
@@ -142,7 +142,7 @@ TEST(ObdiiEnvironment, BusIdleTimeIsAtLeastTheVehiclesValue)
         EXPECT_EQ(0u, env.GetDouble(16, value, c.raw));
         EXPECT_EQ(c.expected, value) << c.stored;
         int32_t integer = -1;
-        EXPECT_EQ(0u, env.GetInteger(16, integer, c.raw));
+        EXPECT_EQ(kStatusSuccess, env.GetInteger(16, integer, c.raw));
         EXPECT_EQ(static_cast<int32_t>(c.expected), integer) << c.stored;
     }
     vehicle.Clear();

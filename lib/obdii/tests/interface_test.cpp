@@ -184,16 +184,16 @@ protected:
 TEST_F(KeepAliveTest, QuietLinkGetsOneKeepAliveAfterTheInterval)
 {
     link.clock.Advance(2000);
-    EXPECT_EQ(0u, link.IsoKwpKeepAlive());
+    EXPECT_EQ(kStatusSuccess, link.IsoKwpKeepAlive());
     EXPECT_EQ(0u, KeepAlivesSent());
 
     link.clock.Advance(1500);
-    EXPECT_EQ(0u, link.IsoKwpKeepAlive());
+    EXPECT_EQ(kStatusSuccess, link.IsoKwpKeepAlive());
     EXPECT_EQ(1u, KeepAlivesSent());
     EXPECT_EQ(link.clock.now, link.GetLastKeepAliveTime());
 
     // Right after it nothing is due again.
-    EXPECT_EQ(0u, link.IsoKwpKeepAlive());
+    EXPECT_EQ(kStatusSuccess, link.IsoKwpKeepAlive());
     EXPECT_EQ(1u, KeepAlivesSent());
 }
 
@@ -211,9 +211,9 @@ TEST_F(KeepAliveTest, KeepAliveGoesAheadOfARequestOnAQuietLink)
 TEST_F(KeepAliveTest, ForcedPeriodOfZeroSendsOneKeepAlivePerCheck)
 {
     instance.GetVehicleSelection()->AddVehicleVariable(u"FORCE_KEEPALIVE", u"0");
-    EXPECT_EQ(0u, link.IsoKwpKeepAlive());
+    EXPECT_EQ(kStatusSuccess, link.IsoKwpKeepAlive());
     EXPECT_EQ(1u, KeepAlivesSent());
-    EXPECT_EQ(0u, link.IsoKwpKeepAlive());
+    EXPECT_EQ(kStatusSuccess, link.IsoKwpKeepAlive());
     EXPECT_EQ(2u, KeepAlivesSent());
     EXPECT_TRUE(Traced(u"Forcing ISO/KWP keep alive message!"));
 }
@@ -237,7 +237,7 @@ TEST_F(KeepAliveTest, FailuresAreCountedUntilTheNextReceivedMessage)
 TEST_F(InterfaceTest, KeepAliveOnlyOnIsoAndKwpLinks)
 {
     link.clock.Advance(60000);
-    EXPECT_EQ(0u, link.IsoKwpKeepAlive());
+    EXPECT_EQ(kStatusSuccess, link.IsoKwpKeepAlive());
     EXPECT_TRUE(link.sent.empty());
 }
 
@@ -266,7 +266,7 @@ TEST_F(InterfaceTest, PingFailsWhileTheEcuIsSilentAndRecoversWhenItAnswers)
     // Recent traffic: no ping.
     link.Deliver({0x7E8, {0x41, 0x00}});
     link.RealReceivePendingObdiiMessages(0);
-    EXPECT_EQ(0u, link.PingVehicle());
+    EXPECT_EQ(kStatusSuccess, link.PingVehicle());
     EXPECT_TRUE(link.sent.empty());
 
     link.clock.Advance(5000);
@@ -278,11 +278,11 @@ TEST_F(InterfaceTest, PingFailsWhileTheEcuIsSilentAndRecoversWhenItAnswers)
 
     link.OnRequest({0x01, 0x00}, {{0x7E8, {0x41, 0x00, 0xBE, 0x1F, 0xA8, 0x13}}});
     link.clock.Advance(5000);
-    EXPECT_EQ(0u, link.PingVehicle());
+    EXPECT_EQ(kStatusSuccess, link.PingVehicle());
     EXPECT_TRUE(Traced(u"Vehicle ping successful!"));
     // The answer counts as traffic: the next pass does not ping.
     size_t sent = link.sent.size();
-    EXPECT_EQ(0u, link.PingVehicle());
+    EXPECT_EQ(kStatusSuccess, link.PingVehicle());
     EXPECT_EQ(sent, link.sent.size());
 }
 
@@ -298,11 +298,11 @@ TEST_F(InterfaceTest, PingWhoseSendFailsDoesNotPingAgainFromTheSendPath)
 TEST_F(InterfaceTest, PingWithoutPrimarySystemOrOnTheDemonstrationInterfaceSendsNothing)
 {
     link.clock.Advance(10000);
-    EXPECT_EQ(0u, link.PingVehicle());
+    EXPECT_EQ(kStatusSuccess, link.PingVehicle());
     EXPECT_TRUE(Traced(u"No active diagnostic system!"));
     instance.SetPrimaryDiagnosticSystem(AddSystem(u"ENGINE", u"$7E0"));
     link.SetInterfaceType(kObdiiInterfaceTypeDemonstration);
-    EXPECT_EQ(0u, link.PingVehicle());
+    EXPECT_EQ(kStatusSuccess, link.PingVehicle());
     EXPECT_TRUE(link.sent.empty());
 }
 
@@ -326,13 +326,13 @@ TEST(InterfaceBaseTest, BaseFiltersFollowTheLinksFormat)
         ObdiiStatus flow;
     };
     const Case cases[] = {
-        {OBDII_ISO15765_11BIT_500, 0x7E8, 0x7E0, kStatusInvalidProtocol, 0},
+        {OBDII_ISO15765_11BIT_500, 0x7E8, 0x7E0, kStatusInvalidProtocol, kStatusSuccess},
         {OBDII_ISO15765_11BIT_500, 0x7E9, 0x7E0, kStatusInvalidProtocol,
          kStatusInvalidMessageFilter},
-        {OBDII_ISO15765_29BIT_500, 0x18DAF110, 0xF1, kStatusInvalidProtocol, 0},
+        {OBDII_ISO15765_29BIT_500, 0x18DAF110, 0xF1, kStatusInvalidProtocol, kStatusSuccess},
         {OBDII_ISO15765_29BIT_500, 0x18DAF110, 0x10, kStatusInvalidProtocol,
          kStatusInvalidMessageFilter},
-        {OBDII_J1850VPW, 0x10, 0xF1, 0, kStatusInvalidProtocol},
+        {OBDII_J1850VPW, 0x10, 0xF1, kStatusSuccess, kStatusInvalidProtocol},
         {OBDII_ISO9141_SLOW_INIT, 0x10, 0x33, kStatusInvalidMessageFilter, kStatusInvalidProtocol},
     };
     BaseFilterInterface link;
@@ -389,7 +389,7 @@ TEST(InterfaceFactoryTest, ElmDriverIsMadeByItsTypeNameInAnyCase)
     EXPECT_EQ(kStatusDataPortOpenFailed,
               CreateObdiiInterface(u"elm", u"Adapter", u"USB", &instance, out));
     EXPECT_EQ(nullptr, out);
-    ASSERT_EQ(0u, CreateObdiiInterface(u"ELM", u"Adapter", u"udp://127.0.0.1:9", &instance, out));
+    ASSERT_EQ(kStatusSuccess, CreateObdiiInterface(u"ELM", u"Adapter", u"udp://127.0.0.1:9", &instance, out));
     ASSERT_NE(nullptr, out);
     EXPECT_EQ(1u, out->GetInterfaceType());
     EXPECT_EQ(&instance, out->GetInstance());
@@ -416,9 +416,9 @@ TEST(DemonstrationInterfaceTest, StandsInWithoutAnyTraffic)
     EXPECT_TRUE(dummy.GetName().IsEmpty());
     EXPECT_EQ(nullptr, dummy.GetDataPort());
     EXPECT_EQ(0u, dummy.GetActiveProtocol());
-    EXPECT_EQ(0u, dummy.OpenConnection(OBDII_ISO15765_11BIT_500));
-    EXPECT_EQ(0u, dummy.PingInterface());
-    EXPECT_EQ(0u, dummy.ReEstablishVehicleCommunications());
+    EXPECT_EQ(kStatusSuccess, dummy.OpenConnection(OBDII_ISO15765_11BIT_500));
+    EXPECT_EQ(kStatusSuccess, dummy.PingInterface());
+    EXPECT_EQ(kStatusSuccess, dummy.ReEstablishVehicleCommunications());
     EXPECT_TRUE(dummy.SupportsStandardObdiiMessaging());
     double volts = 5.0;
     EXPECT_EQ(kStatusNotImplemented, dummy.ReadBatteryVoltage(volts));
@@ -433,8 +433,8 @@ TEST(DemonstrationInterfaceTest, StandsInWithoutAnyTraffic)
     EXPECT_EQ(before, clock.now);
 
     clock.Advance(60000);
-    EXPECT_EQ(0u, dummy.PingVehicle());
-    EXPECT_EQ(0u, dummy.IsoKwpKeepAlive());
+    EXPECT_EQ(kStatusSuccess, dummy.PingVehicle());
+    EXPECT_EQ(kStatusSuccess, dummy.IsoKwpKeepAlive());
     EXPECT_EQ(0u, dummy.CloseConnection());
     instance.SetInterface(nullptr);
 }

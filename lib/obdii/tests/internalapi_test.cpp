@@ -113,7 +113,7 @@ protected:
         ASSERT_EQ(api.RegisterCallback(kObdiiCallbackConnectionStatus,
                                        reinterpret_cast<ObdiiCallbackFunction>(
                                            RecordConnectionStatus)),
-                  0u);
+                  kStatusSuccess);
     }
 
     void TearDown() override
@@ -134,11 +134,11 @@ protected:
     void SelectGenericVehicle(uint32_t diagnosticType = 1)
     {
         PString key;
-        ASSERT_EQ(api.GetObdiiKeyForVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key), 0u);
+        ASSERT_EQ(api.GetObdiiKeyForVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key), kStatusSuccess);
         ASSERT_FALSE(key.IsEmpty());
         ASSERT_EQ(api.SelectVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key,
                                     diagnosticType),
-                  0u);
+                  kStatusSuccess);
     }
 
     ObdiiInternalAPI api;
@@ -159,7 +159,7 @@ TEST_F(InternalApiTest, OpensShippedDatabasesAndKeepsOnlyThoseThatOpen)
               kStatusDatabaseOpenFailed);
     EXPECT_EQ(api.GetInstance()->GetDatabaseCount(), 4u);
 
-    EXPECT_EQ(api.CloseAllDatabases(), 0u);
+    EXPECT_EQ(api.CloseAllDatabases(), kStatusSuccess);
     EXPECT_EQ(api.GetInstance()->GetDatabaseCount(), 0u);
 }
 
@@ -186,7 +186,7 @@ TEST_F(InternalApiTest, VehicleListsMergeDatabasesSortedIgnoringCaseWithExactDup
     years.Add(u"stale");
     ASSERT_EQ(api.GetYearMakeModelTypeList(u"2001", u"BMW", u"M3", u"", years, makes, models,
                                            types),
-              0u);
+              kStatusSuccess);
     EXPECT_EQ(ToVector(years), (std::vector<std::string>{"1999", "2001"}));
     // Both spellings stay; "audi" and "BMW" sort by letters, not by code units.
     ASSERT_EQ(makes.GetCount(), 2u);
@@ -195,7 +195,7 @@ TEST_F(InternalApiTest, VehicleListsMergeDatabasesSortedIgnoringCaseWithExactDup
     EXPECT_EQ(ToVector(types), (std::vector<std::string>{"Gas"}));
 
     PString key;
-    EXPECT_EQ(api.GetObdiiKeyForVehicle(u"2001", u"BMW", u"Z3", u"Gas", key), 0u);
+    EXPECT_EQ(api.GetObdiiKeyForVehicle(u"2001", u"BMW", u"Z3", u"Gas", key), kStatusSuccess);
     EXPECT_EQ(Narrow(key), "K4");
     EXPECT_EQ(api.GetObdiiKeyForVehicle(u"2001", u"BMW", u"X9", u"Gas", key), kStatusNotFound);
 }
@@ -210,7 +210,7 @@ TEST_F(InternalApiTest, VehicleCheckAnswersByTheFirstDatabaseThatKnowsTheKey)
                                     "INSERT INTO _VEHICLE_MASTER_LIST_ VALUES ('2001', 'A', 'B', "
                                     "'D', 'WITHOUT', '', '', '')"});
     ASSERT_EQ(api.OpenDatabase(refdbtest::Wide(path), ObdiiGetReferenceDatabasePassPhrase()), 0u);
-    EXPECT_EQ(api.CheckVehicleHasDiagnosticSystems(u"WITH"), 0u);
+    EXPECT_EQ(api.CheckVehicleHasDiagnosticSystems(u"WITH"), kStatusSuccess);
     EXPECT_EQ(api.CheckVehicleHasDiagnosticSystems(u"WITHOUT"), kStatusInvalidDiagnosticSystem);
     EXPECT_EQ(api.CheckVehicleHasDiagnosticSystems(u"NOBODY"), kStatusInvalidVehicle);
 }
@@ -224,7 +224,7 @@ TEST_F(InternalApiTest, SelectingACatalogueVehicleLoadsTheGenericSystem)
     SelectGenericVehicle();
     EXPECT_FALSE(api.GetSelectedVehicleObdiiKey().IsEmpty());
     ids.Add(u"stale");
-    ASSERT_EQ(api.GetDiagnosticSystemNames(ids, names), 0u);
+    ASSERT_EQ(api.GetDiagnosticSystemNames(ids, names), kStatusSuccess);
     EXPECT_EQ(ToVector(ids), (std::vector<std::string>{"OBDII_GENERIC"}));
     EXPECT_EQ(ToVector(names), (std::vector<std::string>{"Generic OBD-II"}));
 }
@@ -314,7 +314,7 @@ TEST_F(InternalApiTest, OperationsCheckVehicleThenInterfaceWithTheirCodes)
         {"AuxInputImportOpen", kStatusNoVehicleSelected, kStatusUnknownAuxInputType,
          [&] { return api.AuxInputImportOpen(u"COM1", u"none", nullptr); }},
         {"ReadVin", kStatusNoVehicleSelected, kStatusNoResponse, [&] { return api.ReadVin(text); }},
-        {"DetectEcuInformation", kStatusNoVehicleSelected, 0,
+        {"DetectEcuInformation", kStatusNoVehicleSelected, kStatusSuccess,
          [&] { return api.DetectEcuInformation(); }},
         {"GetO2SensorTestResults", kStatusInterfaceNotConnected, kStatusInterfaceNotConnected,
          [&] { return api.GetO2SensorTestResults(1, 1, 1, results); }},
@@ -352,11 +352,11 @@ TEST_F(InternalApiTest, DemonstrationInterfaceOpensWithoutAVehicle)
     EXPECT_TRUE(api.GetInterfaceName().IsEmpty());
     EXPECT_EQ(api.GetActiveProtocol(), 0u);
 
-    ASSERT_EQ(api.OpenConnection(u"dummy", u"", u"", u""), 0u);
+    ASSERT_EQ(api.OpenConnection(u"dummy", u"", u"", u""), kStatusSuccess);
     EXPECT_TRUE(api.IsConnected());
     EXPECT_EQ(api.GetInstance()->GetPrimaryDiagnosticSystem(), nullptr);
     EXPECT_TRUE(api.GetDataPortName().IsEmpty());
-    EXPECT_EQ(api.ObdiiWorker(), 0u);
+    EXPECT_EQ(api.ObdiiWorker(), kStatusSuccess);
 
     EXPECT_EQ(api.CloseConnection(), 0u);
     EXPECT_FALSE(api.IsConnected());
@@ -388,7 +388,7 @@ TEST_F(InternalApiTest, AFailedOpenLeavesNoInterfaceAndReportsTheLinkDown)
     sim.SetEcus({});
     ASSERT_TRUE(sim.Start());
     EXPECT_NE(api.OpenConnection(u"ELM", u"ELM", refdbtest::Wide(sim.Path()), u"OBDII_GENERIC"),
-              0u);
+              kStatusSuccess);
     EXPECT_FALSE(api.IsConnected());
     EXPECT_EQ(api.GetInstance()->GetPrimaryDiagnosticSystem(), nullptr);
     ASSERT_FALSE(g_statusReports.empty());
@@ -405,7 +405,7 @@ protected:
         ASSERT_TRUE(sim.Start());
         ASSERT_EQ(api.OpenConnection(u"ELM", u"ELM", refdbtest::Wide(sim.Path()),
                                      u"OBDII_GENERIC"),
-                  0u);
+                  kStatusSuccess);
     }
 
     ElmSim sim;
@@ -424,35 +424,35 @@ TEST_F(ElmConnectionTest, ConnectsReadsTheVehicleAndCloses)
     ASSERT_EQ(api.ReadVin(vin), 0u);
     EXPECT_EQ(Narrow(vin), testsupport::kDefaultVin);
 
-    ASSERT_EQ(api.ReadTroubleCodes(), 0u);
+    ASSERT_EQ(api.ReadTroubleCodes(), kStatusSuccess);
     ASSERT_EQ(api.GetTroubleCodeCount(), 2u);
     std::vector<std::string> codes;
     for (uint32_t i = 0; i < 2; ++i) {
         PString text, description;
         uint32_t status = 0;
-        ASSERT_EQ(api.GetTroubleCode(i, text, description, status), 0u);
+        ASSERT_EQ(api.GetTroubleCode(i, text, description, status), kStatusSuccess);
         codes.push_back(Narrow(text));
         EXPECT_FALSE(description.IsEmpty()) << Narrow(text);
     }
     std::sort(codes.begin(), codes.end());
     EXPECT_EQ(codes, (std::vector<std::string>{"P0133", "P0300"}));
-    EXPECT_EQ(api.ClearTroubleCodes(), 0u);
+    EXPECT_EQ(api.ClearTroubleCodes(), kStatusSuccess);
 
     ObdiiMonitorStatus monitors;
     EXPECT_EQ(api.GetMonitorStatus(monitors), 0u);
 
-    ASSERT_EQ(api.DetectEcuInformation(), 0u);
+    ASSERT_EQ(api.DetectEcuInformation(), kStatusSuccess);
     ASSERT_GE(api.GetModuleCount(), 1u);
     const uint32_t ecu = api.GetModule(0);
     EXPECT_NE(ecu, 0u);
     EXPECT_GE(api.GetModuleInfoCount(ecu), 1u);
     uint32_t type = 0;
     PString name, value;
-    EXPECT_EQ(api.GetModuleInfoValue(ecu, 0, type, name, value), 0u);
+    EXPECT_EQ(api.GetModuleInfoValue(ecu, 0, type, name, value), kStatusSuccess);
     EXPECT_EQ(api.GetModuleInfoValue(ecu, 9999, type, name, value), kStatusModuleInfoValueNotFound);
     EXPECT_EQ(api.GetModuleInfoValue(0x12345, 0, type, name, value), kStatusModuleInfoValueNotFound);
 
-    EXPECT_EQ(api.ObdiiWorker(), 0u);
+    EXPECT_EQ(api.ObdiiWorker(), kStatusSuccess);
     EXPECT_EQ(api.GetPingFailureCount(), 0u);
 
     EXPECT_EQ(api.CloseConnection(), 0u);
@@ -533,7 +533,7 @@ TEST_F(ElmConnectionTest, ADroppedLinkEndsInTheReconnectPromptAndACloseWhenCance
     EXPECT_EQ(g_statusReports[2], StatusReport(7, 0));
     EXPECT_FALSE(api.IsConnected());
 
-    EXPECT_EQ(api.ObdiiWorker(), 0u);
+    EXPECT_EQ(api.ObdiiWorker(), kStatusSuccess);
     EXPECT_EQ(api.GetPingFailureCount(), 0u);
 }
 
@@ -550,16 +550,16 @@ public:
     ObdiiStatus ReEstablishVehicleCommunications() override
     {
         ++reEstablishCalls;
-        if (reEstablishStatus == 0 && restoresLink)
+        if (reEstablishStatus == kStatusSuccess && restoresLink)
             SetSendOk(true);
         return reEstablishStatus;
     }
-    ObdiiStatus CloseConnection() override { return 0; }
+    ObdiiStatus CloseConnection() override { return kStatusSuccess; }
     bool SupportsStandardObdiiMessaging() override { return standardMessaging; }
     void DeviceLoggingWorker() override { ++deviceLoggingCalls; }
 
     bool interfaceAnswers = true;
-    ObdiiStatus reEstablishStatus = 0;
+    ObdiiStatus reEstablishStatus = kStatusSuccess;
     // A successful re-establishment brings the vehicle back.
     bool restoresLink = true;
     bool standardMessaging = true;
@@ -570,7 +570,7 @@ public:
 class CountingAuxInput : public ObdiiAuxInput
 {
 public:
-    explicit CountingAuxInput(int *reads, ObdiiStatus status = 0) : m_reads(reads), m_status(status)
+    explicit CountingAuxInput(int *reads, ObdiiStatus status = kStatusSuccess) : m_reads(reads), m_status(status)
     {
     }
     uint32_t GetAuxInputType() override { return 2; }
@@ -627,7 +627,7 @@ TEST_F(WorkerTest, TwoFailedPingsThenAGoodOneNeedNoReconnect)
     EXPECT_EQ(PassAfterIdle(), kStatusError);
     EXPECT_EQ(api.GetPingFailureCount(), 2u);
     SetVehicleAnswers(true);
-    EXPECT_EQ(PassAfterIdle(), 0u);
+    EXPECT_EQ(PassAfterIdle(), kStatusSuccess);
     EXPECT_EQ(api.GetPingFailureCount(), 0u);
     EXPECT_TRUE(g_statusReports.empty());
     EXPECT_EQ(link->reEstablishCalls, 0);
@@ -660,7 +660,7 @@ TEST_F(WorkerTest, ThirdFailedPingReconnectsAndAFailedPingAfterThatReconnectsAtO
     EXPECT_TRUE(api.IsConnected());
 
     SetVehicleAnswers(true);
-    EXPECT_EQ(PassAfterIdle(), 0u);
+    EXPECT_EQ(PassAfterIdle(), kStatusSuccess);
     EXPECT_EQ(api.GetPingFailureCount(), 0u);
 }
 
@@ -679,7 +679,7 @@ TEST_F(WorkerTest, StepsAuxInputsEvenWhenOneFailsAndWithoutAnInterface)
     api.CloseConnection();
     link = nullptr;
     EXPECT_EQ(instance->GetAuxInputCount(), 0u);
-    EXPECT_EQ(api.ObdiiWorker(), 0u);
+    EXPECT_EQ(api.ObdiiWorker(), kStatusSuccess);
     EXPECT_EQ(api.GetPingFailureCount(), 0u);
 }
 
@@ -745,9 +745,9 @@ TEST_F(PluginFacadeTest, LoadsOncePerPathAndFollowsTheConnectionAndTheWorker)
     EXPECT_TRUE(*paths.GetAt(0) == path);
     EXPECT_FALSE(names.GetAt(0)->IsEmpty());
 
-    ASSERT_EQ(api.OpenConnection(u"DUMMY", u"", u"", u""), 0u);
+    ASSERT_EQ(api.OpenConnection(u"DUMMY", u"", u"", u""), kStatusSuccess);
     EXPECT_TRUE(Called("Plugin_OpenConnection"));
-    EXPECT_EQ(api.ObdiiWorker(), 0u);
+    EXPECT_EQ(api.ObdiiWorker(), kStatusSuccess);
     EXPECT_TRUE(Called("Plugin_Worker"));
     setFailure("Plugin_Worker", 7);
     EXPECT_EQ(api.ObdiiWorker(), kStatusError);

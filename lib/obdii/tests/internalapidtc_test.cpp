@@ -52,13 +52,13 @@ protected:
             ASSERT_EQ(api.OpenDatabase(path, ObdiiGetReferenceDatabasePassPhrase()), 0u) << name;
         }
         PString key;
-        ASSERT_EQ(api.GetObdiiKeyForVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key), 0u);
-        ASSERT_EQ(api.SelectVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key, 1), 0u);
+        ASSERT_EQ(api.GetObdiiKeyForVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key), kStatusSuccess);
+        ASSERT_EQ(api.SelectVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key, 1), kStatusSuccess);
         sim.SetQuirks(quirks);
         ASSERT_TRUE(sim.Start());
         ASSERT_EQ(api.OpenConnection(u"ELM", u"ELM", refdbtest::Wide(sim.Path()),
                                      u"OBDII_GENERIC"),
-                  0u);
+                  kStatusSuccess);
     }
 
     std::vector<std::string> Codes()
@@ -67,7 +67,7 @@ protected:
         for (uint32_t i = 0; i < api.GetTroubleCodeCount(); ++i) {
             PString text, description;
             uint32_t status = 0;
-            EXPECT_EQ(api.GetTroubleCode(i, text, description, status), 0u);
+            EXPECT_EQ(api.GetTroubleCode(i, text, description, status), kStatusSuccess);
             codes.push_back(Narrow(text));
         }
         std::sort(codes.begin(), codes.end());

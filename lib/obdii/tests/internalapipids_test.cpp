@@ -55,7 +55,7 @@ public:
     ObdiiStatus DefaultPrimaryValidate() override
     {
         ++primaryCalls;
-        return 0;
+        return kStatusSuccess;
     }
     ObdiiStatus FindRequiredPids() override
     {
@@ -64,7 +64,7 @@ public:
         ClearRequiredPids();
         for (const PString &id : m_required)
             AddRequiredPid(id);
-        return 0;
+        return kStatusSuccess;
     }
 
     int primaryCalls = 0;
@@ -88,14 +88,14 @@ public:
     uint32_t GetAuxInputType() override { return 3; }
     ObdiiStatus LoggingStart() override
     {
-        if (m_startStatus == 0)
+        if (m_startStatus == kStatusSuccess)
             ++m_log.started;
         return m_startStatus;
     }
     ObdiiStatus LoggingStop() override
     {
         ++m_log.stopped;
-        return 0;
+        return kStatusSuccess;
     }
 
 private:
@@ -197,15 +197,15 @@ protected:
     void SelectGenericVehicle()
     {
         PString key;
-        ASSERT_EQ(0u, api->GetObdiiKeyForVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key));
-        ASSERT_EQ(0u, api->SelectVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key, 1));
+        ASSERT_EQ(kStatusSuccess, api->GetObdiiKeyForVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key));
+        ASSERT_EQ(kStatusSuccess, api->SelectVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key, 1));
     }
 
     void LoadEverything()
     {
         ASSERT_EQ(0u, api->LoadParameterSet());
-        ASSERT_EQ(0u, api->AddBuiltInPids());
-        ASSERT_EQ(0u, api->AddBuiltIn7Ex22FcxxPids());
+        ASSERT_EQ(kStatusSuccess, api->AddBuiltInPids());
+        ASSERT_EQ(kStatusSuccess, api->AddBuiltIn7Ex22FcxxPids());
     }
 
     ObdiiPidList *List() { return api->GetInstance()->GetPidList(); }
@@ -298,10 +298,10 @@ TEST_F(FacadePidsTest, ParameterOperationsRefuseWithoutVehicleConnectionOrWhileL
     SetObdiiAuxPidMaker(nullptr);
     EXPECT_EQ(beforeAux + 1, api->GetParameterCount());
 
-    ASSERT_EQ(0u, api->OpenConnection(u"dummy", u"", u"", u""));
+    ASSERT_EQ(kStatusSuccess, api->OpenConnection(u"dummy", u"", u"", u""));
     List()->Add(new FakePid(api->GetInstance(), u"TEST.LOG", 100));
     uint32_t count = api->GetParameterCount();
-    ASSERT_EQ(0u, api->LoggingStart(1, Ids({u"TEST.LOG"}), false));
+    ASSERT_EQ(kStatusSuccess, api->LoggingStart(1, Ids({u"TEST.LOG"}), false));
     EXPECT_TRUE(api->IsLoggingStarted());
     EXPECT_EQ(kStatusLoggingAlreadyStarted, api->LoggingStart(1, Ids({u"TEST.LOG"}), false));
     EXPECT_EQ(kStatusLoggingNotStopped, api->LoadParameterSet());
@@ -312,7 +312,7 @@ TEST_F(FacadePidsTest, ParameterOperationsRefuseWithoutVehicleConnectionOrWhileL
     EXPECT_EQ(kStatusLoggingNotStopped, api->RemovePidScripts());
     EXPECT_EQ(kStatusLoggingNotStopped, api->UnloadPlugin(u"/no/such/plugin.so"));
     EXPECT_EQ(count, api->GetParameterCount());
-    EXPECT_EQ(0u, api->LoggingStop());
+    EXPECT_EQ(kStatusSuccess, api->LoggingStop());
     EXPECT_FALSE(api->IsLoggingStarted());
     EXPECT_EQ(0u, api->GetLoggingStartTime());
 }
@@ -327,18 +327,18 @@ TEST_F(FacadePidsTest, LoadsTheVehicleSetThenBuiltInsThenTheFcxxBlockAndReloadsF
     ASSERT_GT(databasePids, 10u);
     EXPECT_NE(nullptr, List()->FindPidByUniqueId(u"SAE.RPM"));
 
-    ASSERT_EQ(0u, api->AddBuiltInPids());
+    ASSERT_EQ(kStatusSuccess, api->AddBuiltInPids());
     const char16_t *builtIns[] = {u"SAE.STORED_DTC", u"SAE.PENDING_DTC", u"SAE.PERMANENT_DTC",
                                   u"VEHICLE.VOLTAGE"};
     for (uint32_t i = 0; i < 4; ++i)
         EXPECT_EQ(PString(builtIns[i]), List()->GetPid(databasePids + i)->GetUniqueId());
 
-    ASSERT_EQ(0u, api->AddBuiltIn7Ex22FcxxPids());
+    ASSERT_EQ(kStatusSuccess, api->AddBuiltIn7Ex22FcxxPids());
     ASSERT_EQ(databasePids + 4 + 96, api->GetParameterCount());
     EXPECT_EQ(PString(u"7E0.FC00"), List()->GetPid(databasePids + 4)->GetUniqueId());
     EXPECT_EQ(PString(u"7E2.FC2F"), List()->GetPid(databasePids + 99)->GetUniqueId());
     // Twice without a reload appends the block twice.
-    ASSERT_EQ(0u, api->AddBuiltIn7Ex22FcxxPids());
+    ASSERT_EQ(kStatusSuccess, api->AddBuiltIn7Ex22FcxxPids());
     EXPECT_EQ(databasePids + 4 + 192, api->GetParameterCount());
 
     ASSERT_EQ(0u, api->LoadParameterSet());
@@ -360,12 +360,12 @@ TEST_F(FacadePidsTest, DescribesParametersWithTextsCutToTheirFields)
     List()->Add(longName);
 
     ObdiiPidInfoRecord record;
-    ASSERT_EQ(0u, api->GetParameterInfo(u"TEST.SHORT", record));
+    ASSERT_EQ(kStatusSuccess, api->GetParameterInfo(u"TEST.SHORT", record));
     EXPECT_EQ(std::u16string(70, u'a'), std::u16string(record.Name));
     EXPECT_EQ(100u, record.Type);
     EXPECT_EQ(1u, record.Supported);
 
-    ASSERT_EQ(0u, api->GetParameterInfoByIndex(1, record));
+    ASSERT_EQ(kStatusSuccess, api->GetParameterInfoByIndex(1, record));
     EXPECT_EQ(std::u16string(127, u'b'), std::u16string(record.Name));
     EXPECT_EQ(std::u16string(31, u'u'), std::u16string(record.EnglishUnits));
     EXPECT_EQ(10000u, record.Type);
@@ -384,8 +384,8 @@ TEST_F(FacadePidsTest, DescribesParametersWithTextsCutToTheirFields)
     EXPECT_EQ(3u, longName->GetPriority());
     EXPECT_EQ(4u, longName->GetMetricPrecision());
     EXPECT_EQ(5u, longName->GetEnglishPrecision());
-    EXPECT_EQ(0u, api->SetPidPriority(u"TEST.SHORT", 2));
-    EXPECT_EQ(0u, api->SetPidUnitSystem(u"TEST.SHORT", 1));
+    EXPECT_EQ(kStatusSuccess, api->SetPidPriority(u"TEST.SHORT", 2));
+    EXPECT_EQ(kStatusSuccess, api->SetPidUnitSystem(u"TEST.SHORT", 1));
     EXPECT_EQ(2u, shortName->GetPriority());
     EXPECT_EQ(1, shortName->GetUnitSystem());
     EXPECT_EQ(kStatusPidNotFound, api->SetPidPriority(u"TEST.NONE", 2));
@@ -403,9 +403,9 @@ TEST_F(FacadePidsTest, ValidationLeavesScriptPluginAndCalculatedParametersAlone)
                        new FakePid(instance, u"TEST.CALC", 4)};
     for (FakePid *pid : pids)
         List()->Add(pid);
-    ASSERT_EQ(0u, api->OpenConnection(u"DUMMY", u"", u"", u""));
+    ASSERT_EQ(kStatusSuccess, api->OpenConnection(u"DUMMY", u"", u"", u""));
 
-    ASSERT_EQ(0u, api->ValidatePids(1, nullptr));
+    ASSERT_EQ(kStatusSuccess, api->ValidatePids(1, nullptr));
     ASSERT_EQ(1u, g_progress.size());
     EXPECT_EQ(u"", g_progress[0].first);
     EXPECT_EQ(100.0, g_progress[0].second);
@@ -421,9 +421,9 @@ TEST_F(FacadePidsTest, ValidationReportsProgressPerParameterAndTheEndEvenWhenCan
     auto *second = new FakePid(instance, u"TEST.B", 100);
     List()->Add(first);
     List()->Add(second);
-    ASSERT_EQ(0u, api->OpenConnection(u"DUMMY", u"", u"", u""));
+    ASSERT_EQ(kStatusSuccess, api->OpenConnection(u"DUMMY", u"", u"", u""));
 
-    ASSERT_EQ(0u, api->ValidatePids(2, nullptr));
+    ASSERT_EQ(kStatusSuccess, api->ValidatePids(2, nullptr));
     std::vector<std::pair<std::u16string, double>> expected = {
         {u"TEST.A", 0.0}, {u"TEST.B", 45.0}, {u"TEST.A", 90.0}, {u"TEST.B", 95.0}, {u"", 100.0}};
     EXPECT_EQ(expected, g_progress);
@@ -434,7 +434,7 @@ TEST_F(FacadePidsTest, ValidationReportsProgressPerParameterAndTheEndEvenWhenCan
 
     g_progress.clear();
     g_progressAnswer = 0;
-    ASSERT_EQ(0u, api->ValidatePids(1, nullptr));
+    ASSERT_EQ(kStatusSuccess, api->ValidatePids(1, nullptr));
     // Each pass ends at the first refusal; the end is reported all the same.
     expected = {{u"TEST.A", 0.0}, {u"TEST.A", 90.0}, {u"", 100.0}};
     EXPECT_EQ(expected, g_progress);
@@ -481,9 +481,9 @@ TEST_F(FacadePidsTest, StateTextKeepsOneLevelOfPrivateDataBetweenConnections)
     api->LoadPidStateData(text, 2);
     int32_t count = 0;
     PString label;
-    ASSERT_EQ(0u, withData->GetDataValueInt(u"Count", count));
+    ASSERT_EQ(kStatusSuccess, withData->GetDataValueInt(u"Count", count));
     EXPECT_EQ(42, count);
-    ASSERT_EQ(0u, withData->GetDataValueString(u"Label", label));
+    ASSERT_EQ(kStatusSuccess, withData->GetDataValueString(u"Label", label));
     EXPECT_EQ(PString(u"kept"), label);
     EXPECT_TRUE(withData->IsDataValueSet(u"Scratch"));
 
@@ -539,9 +539,9 @@ TEST_F(FacadePidsTest, CaptureLogsTheParametersThatRequestedOnesRequire)
     c->SetDataValueInt(u"Run", 1, 0, u"");
     c->SetDataValueInt(u"Kept", 1, 1, u"");
     List()->Add(c);
-    ASSERT_EQ(0u, api->OpenConnection(u"DUMMY", u"", u"", u""));
+    ASSERT_EQ(kStatusSuccess, api->OpenConnection(u"DUMMY", u"", u"", u""));
 
-    ASSERT_EQ(0u, api->LoggingStart(1, Ids({u"TEST.A", u"TEST.A"}), true));
+    ASSERT_EQ(kStatusSuccess, api->LoggingStart(1, Ids({u"TEST.A", u"TEST.A"}), true));
     EXPECT_EQ(1u, CountTraceLines(
                       u"Automatically data logging PID TEST.B which is required by PID TEST.A."));
     EXPECT_EQ(1u, CountTraceLines(
@@ -555,14 +555,14 @@ TEST_F(FacadePidsTest, CaptureLogsTheParametersThatRequestedOnesRequire)
 
     api->SetLoggingStartTime(12345);
     EXPECT_EQ(12345u, api->GetLoggingStartTime());
-    EXPECT_EQ(0u, api->LoggingStop());
+    EXPECT_EQ(kStatusSuccess, api->LoggingStop());
 }
 
 TEST_F(FacadePidsTest, FailedCaptureStartStopsTheAuxInputsItHadStarted)
 {
     SelectGenericVehicle();
     List()->Add(new FakePid(api->GetInstance(), u"TEST.LOG", 100));
-    ASSERT_EQ(0u, api->OpenConnection(u"DUMMY", u"", u"", u""));
+    ASSERT_EQ(kStatusSuccess, api->OpenConnection(u"DUMMY", u"", u"", u""));
     AuxLog first, second;
     // The facade deletes its aux inputs when the connection closes.
     api->GetInstance()->AddAuxInput(new FakeAuxInput(first, 0));
@@ -610,11 +610,11 @@ TEST_F(FacadePidsTest, ScriptParametersAreAddedOnlyWhenTheyCompileAndTestedWitho
     EXPECT_EQ(kStatusPidScriptCompileFailed,
               api->ParameterAddPidScript(ScriptDefinition(u"USER.BROKEN", u"var = ;")));
     EXPECT_EQ(calcCount, api->GetParameterCount());
-    ASSERT_EQ(0u, api->ParameterAddPidScript(ScriptDefinition(
+    ASSERT_EQ(kStatusSuccess, api->ParameterAddPidScript(ScriptDefinition(
                       u"USER.GOOD", u"Obdii.PidValue.English = 1;\r\nObdii.PidValue.Metric = 1;")));
     EXPECT_EQ(1u, CountTraceLines(u"ObdiiInternalAPI::ParameterAddPidScript() UniqueId = USER.GOOD"));
     ObdiiPidInfoRecord record;
-    ASSERT_EQ(0u, api->GetParameterInfo(u"USER.GOOD", record));
+    ASSERT_EQ(kStatusSuccess, api->GetParameterInfo(u"USER.GOOD", record));
     EXPECT_EQ(2u, record.Type);
     EXPECT_EQ(2, record.Priority);
 
@@ -628,7 +628,7 @@ TEST_F(FacadePidsTest, ScriptParametersAreAddedOnlyWhenTheyCompileAndTestedWitho
     EXPECT_EQ(kStatusPidNotFound, api->GetParameterInfo(u"USER.TRIAL", record));
 
     // Only the user's scripts go; the calculated parameters stay.
-    ASSERT_EQ(0u, api->RemovePidScripts());
+    ASSERT_EQ(kStatusSuccess, api->RemovePidScripts());
     EXPECT_EQ(calcCount, api->GetParameterCount());
     EXPECT_EQ(kStatusPidNotFound, api->GetParameterInfo(u"USER.GOOD", record));
 }
@@ -696,33 +696,33 @@ TEST_F(FacadePidsTest, PluginParametersAndCaptureStepsAndARefusedStartRolledBack
     api->GetInstance()->GetPluginList()->Add(std::move(plugin));
     EXPECT_EQ(kStatusNoVehicleSelected, api->LoadPluginPids());
     SelectGenericVehicle();
-    ASSERT_EQ(0u, api->LoadPluginPids());
+    ASSERT_EQ(kStatusSuccess, api->LoadPluginPids());
     ASSERT_EQ(1u, api->GetParameterCount());
     ObdiiPidInfoRecord record;
-    ASSERT_EQ(0u, api->GetParameterInfo(u"PLG.ONE", record));
+    ASSERT_EQ(kStatusSuccess, api->GetParameterInfo(u"PLG.ONE", record));
     EXPECT_EQ(3u, record.Type);
 
     List()->Add(new FakePid(api->GetInstance(), u"TEST.LOG", 100));
-    ASSERT_EQ(0u, api->OpenConnection(u"DUMMY", u"", u"", u""));
+    ASSERT_EQ(kStatusSuccess, api->OpenConnection(u"DUMMY", u"", u"", u""));
     AuxLog aux;
     api->GetInstance()->AddAuxInput(new FakeAuxInput(aux, 0));
 
     setFailure("Plugin_LoggingStart", 5);
-    EXPECT_NE(0u, api->LoggingStart(1, Ids({u"TEST.LOG", u"PLG.ONE"}), false));
+    EXPECT_NE(kStatusSuccess, api->LoggingStart(1, Ids({u"TEST.LOG", u"PLG.ONE"}), false));
     EXPECT_FALSE(api->IsLoggingStarted());
     EXPECT_EQ(1, aux.started);
     EXPECT_EQ(1, aux.stopped);
 
     setFailure("Plugin_LoggingStart", 0);
-    ASSERT_EQ(0u, api->LoggingStart(1, Ids({u"TEST.LOG", u"PLG.ONE"}), false));
+    ASSERT_EQ(kStatusSuccess, api->LoggingStart(1, Ids({u"TEST.LOG", u"PLG.ONE"}), false));
     EXPECT_NE(std::string::npos, journal().find("Plugin_LoggingStart 1 PLG.ONE"));
-    EXPECT_EQ(0u, api->LoggingPause());
+    EXPECT_EQ(kStatusSuccess, api->LoggingPause());
     EXPECT_NE(std::string::npos, journal().find("Plugin_LoggingPause"));
-    EXPECT_EQ(0u, api->LoggingResume());
+    EXPECT_EQ(kStatusSuccess, api->LoggingResume());
     EXPECT_NE(std::string::npos, journal().find("Plugin_LoggingResume"));
     // The plug-in's answer to the last step is the result.
     setFailure("Plugin_LoggingStop", 5);
-    EXPECT_NE(0u, api->LoggingStop());
+    EXPECT_NE(kStatusSuccess, api->LoggingStop());
     EXPECT_FALSE(api->IsLoggingStarted());
     EXPECT_EQ(2, aux.stopped);
 }
@@ -738,7 +738,7 @@ TEST_F(FacadePidsTest, ElmConnectionScansValidatesAndLogsFramesIntoALogFile)
 
     SelectGenericVehicle();
     LoadEverything();
-    ASSERT_EQ(0u, api->OpenConnection(u"ELM", u"ELM", Utf8ToWideString(sim.Path().c_str()),
+    ASSERT_EQ(kStatusSuccess, api->OpenConnection(u"ELM", u"ELM", Utf8ToWideString(sim.Path().c_str()),
                                       u"OBDII_GENERIC"));
     ASSERT_TRUE(api->IsConnected());
 
@@ -747,11 +747,11 @@ TEST_F(FacadePidsTest, ElmConnectionScansValidatesAndLogsFramesIntoALogFile)
     EXPECT_EQ(kStatusNotImplemented, api->ScanPidByUniqueId(u"7E0.FC21", value, false, 0));
     EXPECT_EQ(kStatusPidNotFound, api->ScanPidByUniqueId(u"NO.SUCH", value, false, 0));
 
-    ASSERT_EQ(0u, api->ValidatePids(1, nullptr));
+    ASSERT_EQ(kStatusSuccess, api->ValidatePids(1, nullptr));
     ObdiiPidInfoRecord record;
-    ASSERT_EQ(0u, api->GetParameterInfo(u"SAE.RPM", record));
+    ASSERT_EQ(kStatusSuccess, api->GetParameterInfo(u"SAE.RPM", record));
     EXPECT_EQ(1u, record.Supported);
-    ASSERT_EQ(0u, api->GetParameterInfo(u"7E2.FC2F", record));
+    ASSERT_EQ(kStatusSuccess, api->GetParameterInfo(u"7E2.FC2F", record));
     EXPECT_EQ(1u, record.Supported);
     ASSERT_FALSE(g_progress.empty());
     EXPECT_EQ(100.0, g_progress.back().second);
@@ -762,13 +762,13 @@ TEST_F(FacadePidsTest, ElmConnectionScansValidatesAndLogsFramesIntoALogFile)
     fc21->SetDataId(u"TEST.FC21");
 
     LogFileClear();
-    ASSERT_EQ(0u, api->LoggingStart(1, Ids({u"7E0.FC21"}), false));
+    ASSERT_EQ(kStatusSuccess, api->LoggingStart(1, Ids({u"7E0.FC21"}), false));
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (LogFileGetFrameCount() < 2 && std::chrono::steady_clock::now() < deadline) {
         api->ObdiiWorker();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_EQ(0u, api->LoggingStop());
+    ASSERT_EQ(kStatusSuccess, api->LoggingStop());
     ASSERT_GE(LogFileGetFrameCount(), 2u);
 
     testsupport::TempDir dir;

@@ -236,8 +236,8 @@ TEST_F(TracedTest, ForgottenProtocolsAreAlerted)
     EXPECT_TRUE(g_lines.empty());
 
     EXPECT_EQ(kStatusInvalidProtocol, m.SetValidProtocols(INVALID));
-    EXPECT_EQ(0u, m.AddValidProtocols(ALL_OBDII));
-    EXPECT_EQ(0u, m.AddValidProtocols(OBDII_J1850VPW));
+    EXPECT_EQ(kStatusSuccess, m.AddValidProtocols(ALL_OBDII));
+    EXPECT_EQ(kStatusSuccess, m.AddValidProtocols(OBDII_J1850VPW));
     EXPECT_EQ(11u, m.GetValidProtocols().GetCount());
     PArrayUint32 list;
     list.Add(GM_SWCAN);

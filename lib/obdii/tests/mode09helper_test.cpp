@@ -144,7 +144,7 @@ TEST_F(Mode09Test, AModuleThatKeepsAnsweringCannotGrowTheListWithoutEnd)
     std::vector<ScriptedReply> flood(400, ScriptedReply{0x7E8, {0x49, 0x06, 0x01, 1, 2, 3, 4}});
     link.OnRequest({0x09, 0x06}, flood);
     ObdiiMessageList messages;
-    EXPECT_EQ(0u, helper.CollectMessages(&instance, 0x06, messages));
+    EXPECT_EQ(kStatusSuccess, helper.CollectMessages(&instance, 0x06, messages));
     EXPECT_EQ(256u, messages.GetCount());
     EXPECT_GT(link.PendingCount(), 0u);
 }
@@ -215,7 +215,7 @@ TEST_F(DataBlockTest, BlockReadsAndTheirAnswers)
         EXPECT_EQ((Bytes{0x3C, 0x01}), link.SentData(0));
         EXPECT_EQ(kObdiiMessageTypePhysical, link.sent[0].GetMessageType());
         EXPECT_EQ(0x10u, link.sent[0].GetEcuAddress());
-        if (c.status == 0) {
+        if (c.status == kStatusSuccess) {
             EXPECT_EQ(c.data, Bytes(block.GetData(), block.GetData() + block.GetDataLength()));
             EXPECT_EQ(c.data.empty(), block.GetData() == nullptr);
         }

@@ -70,7 +70,7 @@ TEST_F(MonitorTest, ReadinessMonitorsFromTheBitPairs)
     for (const auto &c : cases) {
         link.OnRequest({0x01, 0x01}, {{0x7E8, c.reply}}, true);
         ObdiiMonitorStatus status;
-        EXPECT_EQ(0u, J1979ReadMonitorStatus(&instance, status));
+        EXPECT_EQ(kStatusSuccess, J1979ReadMonitorStatus(&instance, status));
         EXPECT_EQ(c.states, States(status));
     }
     EXPECT_EQ(kObdiiMessageTypeFunctional, link.sent[0].GetMessageType());
@@ -82,7 +82,7 @@ TEST_F(MonitorTest, OnlyThePrimaryEcusMonitorsCount)
     link.OnRequest({0x01, 0x01}, {{0x7E8, {0x41, 0x01, 0x00, 0x00, 0x00, 0x00}},
                                   {0x7E9, {0x41, 0x01, 0x00, 0x07, 0x65, 0x00}}});
     ObdiiMonitorStatus status;
-    EXPECT_EQ(0u, J1979ReadMonitorStatus(&instance, status));
+    EXPECT_EQ(kStatusSuccess, J1979ReadMonitorStatus(&instance, status));
     EXPECT_EQ("CCCN CNCNNCCN", States(status));
 }
 
@@ -208,7 +208,7 @@ TEST_F(Mode05Test, TenTestsEachScaledByItsId)
 
     ObdiiO2SensorTestResults results;
     results.results[6].present = 1;
-    EXPECT_EQ(0u, J1979ReadO2SensorTestResultsNonCan(&instance, 2, 3, 0, results));
+    EXPECT_EQ(kStatusSuccess, J1979ReadO2SensorTestResultsNonCan(&instance, 2, 3, 0, results));
     EXPECT_EQ(1u, results.anyResult);
     EXPECT_EQ(2u, results.bank);
     EXPECT_EQ(3u, results.sensor);
@@ -234,7 +234,7 @@ TEST_F(Mode05Test, TenTestsEachScaledByItsId)
 TEST_F(Mode05Test, NoAnswersAndSensorsTheLayoutLacks)
 {
     ObdiiO2SensorTestResults results;
-    EXPECT_EQ(0u, J1979ReadO2SensorTestResultsNonCan(&instance, 1, 1, 1, results));
+    EXPECT_EQ(kStatusSuccess, J1979ReadO2SensorTestResultsNonCan(&instance, 1, 1, 1, results));
     EXPECT_EQ(0u, results.anyResult);
     EXPECT_EQ(10u, link.sent.size());
 
@@ -258,7 +258,7 @@ TEST_F(MonitorTest, Mode06RecordsInVoltsAndSeconds)
                              0x05, 0x0A, 0x10}}});
     ObdiiO2SensorTestResults results;
     results.results[2].present = 1;
-    EXPECT_EQ(0u, J1979ReadO2SensorTestResultsCan(&instance, 2, 1, 1, results));
+    EXPECT_EQ(kStatusSuccess, J1979ReadO2SensorTestResultsCan(&instance, 2, 1, 1, results));
     EXPECT_EQ(1u, results.anyResult);
     EXPECT_EQ(1u, results.layout);
     EXPECT_EQ((Bytes{0x06, 0x05}), link.SentData(0));
@@ -289,7 +289,7 @@ TEST_F(MonitorTest, Mode06Failures)
     EXPECT_EQ(kStatusNoResponse, J1979ReadO2SensorTestResultsCan(&instance, 1, 1, 0, results));
     EXPECT_EQ(0u, results.anyResult);
     link.OnRequest({0x06, 0x01}, {{0x7E8, {0x46, 0x01}}}, true);
-    EXPECT_EQ(0u, J1979ReadO2SensorTestResultsCan(&instance, 1, 1, 0, results));
+    EXPECT_EQ(kStatusSuccess, J1979ReadO2SensorTestResultsCan(&instance, 1, 1, 0, results));
     EXPECT_EQ(0u, results.anyResult);
 
     size_t sent = link.sent.size();

@@ -47,8 +47,8 @@ public:
 
     int preScans = 0;
     int postScans = 0;
-    ObdiiStatus preScanStatus = 0;
-    ObdiiStatus postScanStatus = 0;
+    ObdiiStatus preScanStatus = kStatusSuccess;
+    ObdiiStatus postScanStatus = kStatusSuccess;
 };
 
 struct ScaleCase
@@ -67,22 +67,22 @@ struct ScaleCase
 TEST(PidScaling, EveryDataTypeScalesByItsDefinition)
 {
     const ScaleCase cases[] = {
-        {"UNM most significant first", kObdiiDataTypeUnm, {0x12, 0x34}, 16, 2, 0, 1, 4660, ""},
-        {"UNM least significant first", kObdiiDataTypeUnm, {0x12, 0x34}, 16, 1, 0, 1, 13330, ""},
-        {"UNM eight bytes", kObdiiDataTypeUnm, {0, 0, 0, 0, 0, 0, 1, 0}, 64, 2, 0, 1, 256, ""},
-        {"SNM 12-bit all ones", kObdiiDataTypeSnm, {0xFF, 0x0F}, 12, 1, 0, 1, -1, ""},
-        {"SNM 16-bit sign clear", kObdiiDataTypeSnm, {0xFF, 0x0F}, 16, 1, 0, 1, 4095, ""},
-        {"SNM 8-bit negative", kObdiiDataTypeSnm, {0x80}, 8, 1, 0, 1, -128, ""},
-        {"BCD two bytes", kObdiiDataTypeBcd, {0x12, 0x34}, 16, 2, 0, 1, 1234, ""},
-        {"BCD as cut from a reply", kObdiiDataTypeBcd, {0x34, 0x12}, 16, 1, 0, 1, 1234, ""},
+        {"UNM most significant first", kObdiiDataTypeUnm, {0x12, 0x34}, 16, 2, kStatusSuccess, 1, 4660, ""},
+        {"UNM least significant first", kObdiiDataTypeUnm, {0x12, 0x34}, 16, 1, kStatusSuccess, 1, 13330, ""},
+        {"UNM eight bytes", kObdiiDataTypeUnm, {0, 0, 0, 0, 0, 0, 1, 0}, 64, 2, kStatusSuccess, 1, 256, ""},
+        {"SNM 12-bit all ones", kObdiiDataTypeSnm, {0xFF, 0x0F}, 12, 1, kStatusSuccess, 1, -1, ""},
+        {"SNM 16-bit sign clear", kObdiiDataTypeSnm, {0xFF, 0x0F}, 16, 1, kStatusSuccess, 1, 4095, ""},
+        {"SNM 8-bit negative", kObdiiDataTypeSnm, {0x80}, 8, 1, kStatusSuccess, 1, -128, ""},
+        {"BCD two bytes", kObdiiDataTypeBcd, {0x12, 0x34}, 16, 2, kStatusSuccess, 1, 1234, ""},
+        {"BCD as cut from a reply", kObdiiDataTypeBcd, {0x34, 0x12}, 16, 1, kStatusSuccess, 1, 1234, ""},
         {"BCD with a non-decimal digit", kObdiiDataTypeBcd, {0x1A}, 8, 1, kStatusError, 0, 0, ""},
-        {"BLN clear", kObdiiDataTypeBln, {0x00}, 1, 1, 0, 1, 0, ""},
-        {"BLN set", kObdiiDataTypeBln, {0x01}, 1, 1, 0, 1, 1, ""},
-        {"BLN any bit set", kObdiiDataTypeBln, {0x00, 0x40}, 16, 1, 0, 1, 1, ""},
-        {"ASCII as cut from a reply", kObdiiDataTypeAscii, {'C', 'B', 'A'}, 24, 1, 0, 2, 0, "ABC"},
-        {"ASCII most significant first", kObdiiDataTypeAscii, {'A', 'B'}, 16, 2, 0, 2, 0, "AB"},
-        {"ASCII padding skipped", kObdiiDataTypeAscii, {'Z', 0}, 16, 1, 0, 2, 0, "Z"},
-        {"OTHER reads unsigned", kObdiiDataTypeOther, {0xFE}, 8, 1, 0, 1, 254, ""},
+        {"BLN clear", kObdiiDataTypeBln, {0x00}, 1, 1, kStatusSuccess, 1, 0, ""},
+        {"BLN set", kObdiiDataTypeBln, {0x01}, 1, 1, kStatusSuccess, 1, 1, ""},
+        {"BLN any bit set", kObdiiDataTypeBln, {0x00, 0x40}, 16, 1, kStatusSuccess, 1, 1, ""},
+        {"ASCII as cut from a reply", kObdiiDataTypeAscii, {'C', 'B', 'A'}, 24, 1, kStatusSuccess, 2, 0, "ABC"},
+        {"ASCII most significant first", kObdiiDataTypeAscii, {'A', 'B'}, 16, 2, kStatusSuccess, 2, 0, "AB"},
+        {"ASCII padding skipped", kObdiiDataTypeAscii, {'Z', 0}, 16, 1, kStatusSuccess, 2, 0, "Z"},
+        {"OTHER reads unsigned", kObdiiDataTypeOther, {0xFE}, 8, 1, kStatusSuccess, 1, 254, ""},
         {"unknown type refused",
          kObdiiDataTypeUnknown,
          {0x01},
@@ -381,11 +381,11 @@ TEST(PidScripts, CompileInOrderAndStopAtTheFirstFailure)
 
     // The pre-scan script compiled before the failure stays; the next attempt goes on from there.
     pid.SetPostScanScript(u"0");
-    EXPECT_EQ(0u, pid.CompileScripts());
+    EXPECT_EQ(kStatusSuccess, pid.CompileScripts());
     ASSERT_EQ(4u, fake->compiled.size());
     EXPECT_EQ("0@SCRIPTED:1", fake->compiled[2]) << "post-scan";
     EXPECT_EQ("0@SCRIPTED:1", fake->compiled[3]) << "conversion";
-    EXPECT_EQ(0u, pid.CompileScripts());
+    EXPECT_EQ(kStatusSuccess, pid.CompileScripts());
     EXPECT_EQ(4u, fake->compiled.size()) << "nothing compiled twice";
 }
 
@@ -405,7 +405,7 @@ TEST(PidScripts, ScriptsReplaceTheDefaultSteps)
         StepPid pid(&instance);
         pid.preScanStatus = 99; // would fail the read if the default step ran
         pid.SetPreScanScript(c.script);
-        ASSERT_EQ(0u, pid.CompileScripts());
+        ASSERT_EQ(kStatusSuccess, pid.CompileScripts());
         EXPECT_EQ(c.result, pid.PreScan(0)) << Narrow(c.script);
         EXPECT_EQ(0, pid.preScans);
     }
@@ -423,7 +423,7 @@ TEST(PidScripts, NoScriptEngineMeansNoScriptCompiles)
 {
     ObdiiInstance instance;
     StepPid pid(&instance);
-    EXPECT_EQ(0u, pid.CompileScripts()) << "nothing to compile";
+    EXPECT_EQ(kStatusSuccess, pid.CompileScripts()) << "nothing to compile";
     pid.SetConversionScript(u"0");
     EXPECT_EQ(kStatusPidScriptCompileFailed, pid.CompileScripts());
     EXPECT_EQ(kStatusPidScriptCompileFailed, pid.ScanOnce(false, 0));
@@ -441,11 +441,11 @@ TEST(PidDataValues, TypedSetAndGet)
     int32_t i = 0;
     double f = 0;
     PString s;
-    EXPECT_EQ(0u, pid.GetDataValueInt(u"count", i));
+    EXPECT_EQ(kStatusSuccess, pid.GetDataValueInt(u"count", i));
     EXPECT_EQ(42, i);
-    EXPECT_EQ(0u, pid.GetDataValueFloat(u"ratio", f));
+    EXPECT_EQ(kStatusSuccess, pid.GetDataValueFloat(u"ratio", f));
     EXPECT_EQ(0.5, f);
-    EXPECT_EQ(0u, pid.GetDataValueString(u"name", s));
+    EXPECT_EQ(kStatusSuccess, pid.GetDataValueString(u"name", s));
     EXPECT_EQ("text", Narrow(s));
 
     i = -1;
@@ -533,7 +533,7 @@ TEST(PidDataValues, ExpressionsOnTaggedValues)
         EXPECT_EQ(4u, value->PersistenceLevel);
         EXPECT_EQ("ECU1,ECU2", Narrow(value->Tag));
         int32_t untouched = 0;
-        EXPECT_EQ(0u, pid.GetDataValueInt(u"untagged", untouched));
+        EXPECT_EQ(kStatusSuccess, pid.GetDataValueInt(u"untagged", untouched));
         EXPECT_EQ(5, untouched);
     }
 }
@@ -574,11 +574,11 @@ TEST(PidDataValues, XmlRoundTripOfOneLevel)
     int32_t i = 0;
     double f = 0;
     PString s;
-    EXPECT_EQ(0u, target.GetDataValueInt(u"count", i));
+    EXPECT_EQ(kStatusSuccess, target.GetDataValueInt(u"count", i));
     EXPECT_EQ(4, i);
-    EXPECT_EQ(0u, target.GetDataValueFloat(u"ratio", f));
+    EXPECT_EQ(kStatusSuccess, target.GetDataValueFloat(u"ratio", f));
     EXPECT_EQ(2.25, f);
-    EXPECT_EQ(0u, target.GetDataValueString(u"label", s));
+    EXPECT_EQ(kStatusSuccess, target.GetDataValueString(u"label", s));
     EXPECT_EQ("a <b> & \"c\"", Narrow(s));
     EXPECT_EQ("ECU1,ECU2", Narrow(target.FindDataValue(u"label")->Tag));
     EXPECT_FALSE(target.IsDataValueSet(u"session"));

@@ -222,7 +222,7 @@ TEST(ObdiiPidList, DataValuesAreClearedAndSetByTagNames)
 
     list.SetPidDataValues(u" BCM ,\tTCM", u"\"text\"");
     PString text;
-    EXPECT_EQ(0u, b->GetDataValueString(u"three", text));
+    EXPECT_EQ(kStatusSuccess, b->GetDataValueString(u"three", text));
     EXPECT_EQ(PString(u"text"), text);
 
     list.ClearPidDataValues(u"ECM,\r\nBCM", u"");

@@ -246,7 +246,7 @@ TEST_F(PidObdiiTest, ReplyDecodingByKind)
         pid->SetStartByte(c.startByte);
         pid->SetStartBit(c.startBit);
         pid->SetBitLength(c.bitLength);
-        ASSERT_EQ(0u, pid->DecodeResponse(vehicle.Reply(0x7E8, c.reply)));
+        ASSERT_EQ(kStatusSuccess, pid->DecodeResponse(vehicle.Reply(0x7E8, c.reply)));
         EXPECT_EQ(c.value, pid->GetRawValue().GetBytesAsUint32());
         EXPECT_EQ(c.bits, pid->GetRawValue().GetBitLength());
     }
@@ -305,15 +305,15 @@ TEST_F(PidObdiiTest, SendGivesTheExpectedCountHintUnlessAskedNot)
         hint = vehicle.GetExpectedResponseCount();
         return std::vector<ObdiiMessage>{};
     };
-    ASSERT_EQ(0u, pid->SendRequest());
+    ASSERT_EQ(kStatusSuccess, pid->SendRequest());
     EXPECT_EQ(-1, hint) << "no valid ECU yet";
     pid->AddValidEcu(0x7E8);
     pid->AddValidEcu(0x7E9);
-    ASSERT_EQ(0u, pid->SendRequest());
+    ASSERT_EQ(kStatusSuccess, pid->SendRequest());
     EXPECT_EQ(2, hint);
     ObdiiMessage request;
     ASSERT_EQ(0u, pid->BuildRequest(request));
-    ASSERT_EQ(0u, pid->SendRequestMessage(request, true));
+    ASSERT_EQ(kStatusSuccess, pid->SendRequestMessage(request, true));
     EXPECT_EQ(-1, hint);
 }
 
@@ -356,7 +356,7 @@ TEST_F(PidObdiiTest, ACaptureTakesOverSendingAndReceiving)
         ObdiiStatus DefaultObdiiPidPreScan(ObdiiPidObdii *, uint32_t timeoutMs) override
         {
             preTimeout = timeoutMs;
-            return 0;
+            return kStatusSuccess;
         }
         ObdiiStatus DefaultObdiiPidPostScan(ObdiiPidObdii *, uint32_t) override
         {
@@ -368,7 +368,7 @@ TEST_F(PidObdiiTest, ACaptureTakesOverSendingAndReceiving)
     CountingScanMode *mode = scanMode.get();
     instance.SetScanMode(std::move(scanMode));
     auto pid = MakePid(kObdiiRequestMode01, 0x0D);
-    EXPECT_EQ(0u, pid->PreScan(123));
+    EXPECT_EQ(kStatusSuccess, pid->PreScan(123));
     EXPECT_EQ(123u, mode->preTimeout);
     EXPECT_EQ(kStatusMoreProcessingRequired, pid->PostScan(50));
     EXPECT_TRUE(vehicle.sent.empty());
@@ -382,7 +382,7 @@ TEST_F(PidObdiiTest, BitmapsAreFollowedWhileByteDBitZeroIsSet)
                      {0x40, 0x00, 0x00, 0x00, 0x01},
                      {0x60, 0x00, 0x00, 0x00, 0x00}}}});
     auto pid = MakePid(kObdiiRequestMode01, 0x0C);
-    ASSERT_EQ(0u, pid->RequestSupportedPids());
+    ASSERT_EQ(kStatusSuccess, pid->RequestSupportedPids());
     EXPECT_EQ((std::vector<uint32_t>{0x00, 0x20, 0x40, 0x60}), SentBitmapPids());
     EXPECT_EQ(4u, instance.GetSupportResponseList()->GetCount());
 }
@@ -394,7 +394,7 @@ TEST_F(PidObdiiTest, BitmapRequestsStopAfterE0)
         all.push_back({static_cast<uint8_t>(b), 0xFF, 0xFF, 0xFF, 0xFF});
     AnswerBitmaps({{0x7E8, all}});
     auto pid = MakePid(kObdiiRequestMode01, 0x0C);
-    ASSERT_EQ(0u, pid->RequestSupportedPids());
+    ASSERT_EQ(kStatusSuccess, pid->RequestSupportedPids());
     EXPECT_EQ((std::vector<uint32_t>{0x00, 0x20, 0x40, 0x60, 0x80, 0xA0, 0xC0, 0xE0}),
               SentBitmapPids());
 }
@@ -456,14 +456,14 @@ TEST_F(PidObdiiTest, ValidationModes)
     auto clear = MakePid(kObdiiRequestMode01, 0x0D);
     clear->AddValidEcu(0x7E8);
     clear->SetValidationMode(kObdiiValidationNormal);
-    EXPECT_EQ(0u, clear->PrimaryValidate()) << "a clear bit is no error";
+    EXPECT_EQ(kStatusSuccess, clear->PrimaryValidate()) << "a clear bit is no error";
     EXPECT_FALSE(clear->IsSupported());
 
     for (uint32_t mode : {kObdiiValidationNormal, kObdiiValidationAggressive}) {
         SCOPED_TRACE(mode);
         auto pid = MakePid(kObdiiRequestMode01, 0x0C);
         pid->SetValidationMode(mode);
-        EXPECT_EQ(0u, pid->PrimaryValidate());
+        EXPECT_EQ(kStatusSuccess, pid->PrimaryValidate());
         ASSERT_EQ(2u, pid->GetValidEcuCount());
         EXPECT_TRUE(pid->IsSupported());
         EXPECT_TRUE(pid->IsSupportedByEcus());
@@ -499,7 +499,7 @@ TEST_F(PidObdiiTest, AggressiveValidationOfAPhysicalTargetAsksOnce)
     EXPECT_EQ(1, asked);
 
     pid->SetFunctionalTarget(true);
-    EXPECT_EQ(0u, pid->PrimaryValidate()) << "a functional target waits on past the negative";
+    EXPECT_EQ(kStatusSuccess, pid->PrimaryValidate()) << "a functional target waits on past the negative";
     ASSERT_EQ(1u, pid->GetValidEcuCount());
     EXPECT_EQ(0x7E8u, pid->GetValidEcu(0));
 }
@@ -514,7 +514,7 @@ TEST_F(PidObdiiTest, DeviceInterfacesGiveTheBitmapEcus)
             ObdiiMessage reply = Reply(0x10, {0x41, 0x00, 0x10, 0x00, 0x00, 0x00});
             reply.SetEcuAddress(0x10);
             GetInstance()->GetSupportResponseList()->Add(reply);
-            return 0;
+            return kStatusSuccess;
         }
     };
     DeviceInterface device;
@@ -523,7 +523,7 @@ TEST_F(PidObdiiTest, DeviceInterfacesGiveTheBitmapEcus)
     instance.SetInterface(&device);
     auto pid = MakePid(kObdiiRequestMode01, 0x04);
     pid->SetValidationMode(kObdiiValidationNormal);
-    EXPECT_EQ(0u, pid->PrimaryValidate());
+    EXPECT_EQ(kStatusSuccess, pid->PrimaryValidate());
     ASSERT_EQ(1u, pid->GetValidEcuCount());
     EXPECT_EQ(0x10u, pid->GetValidEcu(0));
     EXPECT_TRUE(device.sent.empty());
@@ -558,7 +558,7 @@ TEST_F(PidObdiiTest, SubaruSsmSupportFromTheEcuInitReply)
         pid->SetTargetAddress(0x10);
         pid->SetValidationMode(kObdiiValidationNormal);
         EXPECT_EQ(c.status, pid->PrimaryValidate()) << std::hex << c.id;
-        EXPECT_EQ(c.status == 0 ? 1u : 0u, pid->GetValidEcuCount());
+        EXPECT_EQ(c.status == kStatusSuccess ? 1u : 0u, pid->GetValidEcuCount());
     }
     EXPECT_EQ(1u, vehicle.sent.size()) << "the ECU-init reply is cached";
     EXPECT_EQ((Bytes{0xBF}), DataOf(vehicle.sent[0]));

@@ -22,11 +22,11 @@ struct RunCase
 TEST_F(PidScriptTest, RunsGiveTheirStatusAndText)
 {
     const RunCase cases[] = {
-        {"both values", "Obdii.PidValue.English = 1.5; Obdii.PidValue.Metric = 2;", 0,
+        {"both values", "Obdii.PidValue.English = 1.5; Obdii.PidValue.Metric = 2;", kStatusSuccess,
          "PidValue.English = 1.5\nPidValue.Metric = 2"},
-        {"text values", "Obdii.PidValue.English = 'a'; Obdii.PidValue.Metric = 'b';", 0,
+        {"text values", "Obdii.PidValue.English = 'a'; Obdii.PidValue.Metric = 'b';", kStatusSuccess,
          "PidValue.English = a\nPidValue.Metric = b"},
-        {"text then number", "Obdii.PidValue.English = 'x'; Obdii.PidValue.Metric = 3;", 0,
+        {"text then number", "Obdii.PidValue.English = 'x'; Obdii.PidValue.Metric = 3;", kStatusSuccess,
          "PidValue.English = 0\nPidValue.Metric = 3"},
         {"English only", "Obdii.PidValue.English = 1;", kStatusMetricValueNotSet,
          "User script error [USER.TEST]: Script did not set PID Metric value!"},
@@ -49,14 +49,14 @@ TEST_F(PidScriptTest, RunsGiveTheirStatusAndText)
         {"version and own property",
          "Obdii.Foo = 3; Obdii.PidValue.English = Obdii.ScriptApiVersion;"
          " Obdii.PidValue.Metric = Obdii.Foo;",
-         0, "PidValue.English = 5\nPidValue.Metric = 3"},
+         kStatusSuccess, "PidValue.English = 5\nPidValue.Metric = 3"},
         {"extract elements",
          "var e = Obdii.ExtractArrayElementFromString;"
          "Obdii.PidValue.English = Obdii.ExtractArrayElementFromString('10;20;30', ';', 1);"
          "Obdii.PidValue.Metric = String(Obdii.ExtractArrayElementFromString('10;20;30', ';', 5))"
          " + Obdii.ExtractArrayElementFromString('a,b,c', ',', 2) + '|' +"
          " Obdii.ExtractArrayElementFromString('a,b', '', 1) + '|';",
-         0, "PidValue.English = 20\nPidValue.Metric = nullc||"},
+         kStatusSuccess, "PidValue.English = 20\nPidValue.Metric = nullc||"},
         {"bad index type", "Obdii.GetPidValueEnglish('SAE.RPM', 1.5);",
          kStatusScriptExecutionFailed,
          "Script Error [USER.TEST]: Obdii.GetPidValueEnglish() must take an integer for the "
@@ -117,7 +117,7 @@ TEST_F(PidScriptTest, ScanRunsTheScriptAndStampsTheValue)
                           "Obdii.PidValue.Metric = 1;");
     Answer(2, "SAE.RPM", 400);
     PString error;
-    ASSERT_EQ(0u, pid->CompileScript(error));
+    ASSERT_EQ(kStatusSuccess, pid->CompileScript(error));
     EXPECT_EQ(0u, pid->Scan(false, 0));
     EXPECT_DOUBLE_EQ(800.0, pid->GetValue().m_englishValue);
     EXPECT_EQ("USER.TEST", Narrow(pid->GetValue().m_uniqueId));
@@ -136,12 +136,12 @@ TEST_F(PidScriptTest, ExecutionModeTellsTestFromCollectionFromScan)
     ASSERT_EQ(1u, pid->GetRequiredPids().GetCount());
     EXPECT_EQ("M1", Narrow(*pid->GetRequiredPids().GetAt(0)));
 
-    EXPECT_EQ(0u, pid->FindRequiredPids());
+    EXPECT_EQ(kStatusSuccess, pid->FindRequiredPids());
     ASSERT_EQ(1u, pid->GetRequiredPids().GetCount());
     EXPECT_EQ("M2", Narrow(*pid->GetRequiredPids().GetAt(0)));
     EXPECT_EQ(2.0, pid->GetValue().m_englishValue);
 
-    EXPECT_EQ(0u, pid->ScaleValue());
+    EXPECT_EQ(kStatusSuccess, pid->ScaleValue());
     EXPECT_EQ(0.0, pid->GetValue().m_englishValue);
 }
 
@@ -150,18 +150,18 @@ TEST_F(PidScriptTest, RequiredPidsKeepDuplicatesAndNeedTheFunction)
     auto pid = MakeScript("function GetRequiredPids() { Obdii.AddRequiredPid('A');"
                           " Obdii.AddRequiredPid('B'); Obdii.AddRequiredPid('A'); }");
     PString error;
-    ASSERT_EQ(0u, pid->CompileScript(error));
-    EXPECT_EQ(0u, pid->FindRequiredPids());
+    ASSERT_EQ(kStatusSuccess, pid->CompileScript(error));
+    EXPECT_EQ(kStatusSuccess, pid->FindRequiredPids());
     EXPECT_EQ(3u, pid->GetRequiredPids().GetCount());
 
     auto none = MakeScript("Obdii.PidValue.English = 1; Obdii.PidValue.Metric = 1;");
-    ASSERT_EQ(0u, none->CompileScript(error));
+    ASSERT_EQ(kStatusSuccess, none->CompileScript(error));
     EXPECT_EQ(kStatusScriptExecutionFailed, none->FindRequiredPids());
     EXPECT_TRUE(Traced("User script USER.TEST does not implement the GetRequiredPids() function!"));
 
     auto comment = MakeScript("// GetRequiredPids\nObdii.PidValue.English = 1;"
                               " Obdii.PidValue.Metric = 1;");
-    ASSERT_EQ(0u, comment->CompileScript(error));
+    ASSERT_EQ(kStatusSuccess, comment->CompileScript(error));
     EXPECT_EQ(kStatusScriptExecutionFailed, comment->FindRequiredPids());
     EXPECT_TRUE(Traced("User script (for GetRequiredPids) failed [USER.TEST]"));
 
@@ -225,7 +225,7 @@ TEST_F(PidScriptTest, PidStateStoresTypedValuesOnTheBoundParameter)
     ASSERT_NE(nullptr, f);
     EXPECT_EQ(2u, f->PersistenceLevel);
     int32_t i = 0;
-    EXPECT_EQ(0u, pid->GetDataValueInt(u"i", i));
+    EXPECT_EQ(kStatusSuccess, pid->GetDataValueInt(u"i", i));
     EXPECT_EQ(7, i);
 }
 

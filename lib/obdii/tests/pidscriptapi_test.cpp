@@ -30,7 +30,7 @@ protected:
     ObdiiStatus Convert(ObdiiPid &pid)
     {
         const ObdiiStatus compiled = pid.CompileScripts();
-        return compiled != 0 ? compiled : pid.ScaleValue();
+        return compiled != kStatusSuccess ? compiled : pid.ScaleValue();
     }
 
     ObdiiPid *m_pid = nullptr;

@@ -350,7 +350,7 @@ TEST_F(PluginTest, CallsOnAPluginThatIsNotLoadedCallNothing)
     ObdiiPlugin plugin(&m_instance);
     ObdiiPluginPidInfo info;
     ObdiiPluginPidValue value;
-    EXPECT_EQ(plugin.Uninitialize(), 0u);
+    EXPECT_EQ(plugin.Uninitialize(), kStatusSuccess);
     EXPECT_EQ(plugin.Initialize(), kStatusPluginNotLoaded);
     EXPECT_EQ(plugin.Worker(), kStatusPluginNotLoaded);
     EXPECT_EQ(plugin.GetPidInfo(0, info), kStatusPluginNotLoaded);
@@ -489,7 +489,7 @@ TEST_F(PluginTest, RecordFieldsWithoutTerminatorsStayInsideTheirFields)
     value.timestamp = 1234;
     value.metricText[sizeof(value.metricText) - 1] = '\xE2';
     m_fake.setValue(std::string(64, 'A').c_str(), &value);
-    ASSERT_EQ(pid->ScaleValue(), 0u);
+    ASSERT_EQ(pid->ScaleValue(), kStatusSuccess);
     EXPECT_EQ(std::u16string(pid->GetValue().m_englishText.GetData()), std::u16string(128, u'x'));
     EXPECT_EQ(pid->GetValue().m_metricText.GetLength(), 127);
     EXPECT_EQ(pid->GetValue().m_timestamp, 1234u);
@@ -511,7 +511,7 @@ TEST_F(PluginTest, ScalingCopiesTheValueRecord)
     CopyField(text.englishText, sizeof(text.englishText), "ON");
     CopyField(text.metricText, sizeof(text.metricText), "OFF");
     m_fake.setValue("FAKE.V", &text);
-    ASSERT_EQ(pid->ScaleValue(), 0u);
+    ASSERT_EQ(pid->ScaleValue(), kStatusSuccess);
     EXPECT_EQ(pid->GetValue().m_type, kObdiiPidValueText);
     EXPECT_EQ(std::u16string(pid->GetValue().m_uniqueId.GetData()), u"FAKE.V");
     EXPECT_EQ(std::u16string(pid->GetValue().m_englishText.GetData()), u"ON");
@@ -531,7 +531,7 @@ TEST_F(PluginTest, ScalingCopiesTheValueRecord)
         number.metricValue = 100.25;
         CopyField(number.englishText, sizeof(number.englishText), "ignored");
         m_fake.setValue("FAKE.V", &number);
-        ASSERT_EQ(pid->ScaleValue(), 0u);
+        ASSERT_EQ(pid->ScaleValue(), kStatusSuccess);
         EXPECT_TRUE(pid->GetValue().IsNumber());
         EXPECT_EQ(pid->GetValue().m_englishValue, 212.5);
         EXPECT_EQ(pid->GetValue().m_metricValue, 100.25);
@@ -567,7 +567,7 @@ TEST_F(PluginTest, ScanningAndSupportGoThroughThePlugin)
 
     EXPECT_EQ(pid->Scan(false, 0), 0u);
     EXPECT_EQ(pid->GetValue().m_englishValue, 3.5);
-    EXPECT_EQ(pid->PrimaryValidate(), 0u);
+    EXPECT_EQ(pid->PrimaryValidate(), kStatusSuccess);
 
     EXPECT_TRUE(pid->IsSupported());
     m_fake.setSupported("FAKE.S", 2);
@@ -592,13 +592,13 @@ TEST_F(PluginTest, LoggingStartGetsOnlyItsOwnIdsInCaptureOrderCut)
     capture.Add(Utf8ToWideString((std::string(62, 'w') + "\xC3\xA9").c_str()));
     capture.Add(std::u16string(64, u'L').c_str());
     capture.Add(u"FAKE.A");
-    EXPECT_EQ(plugin->LoggingStart(capture), 0u);
+    EXPECT_EQ(plugin->LoggingStart(capture), kStatusSuccess);
     const std::string journal = m_fake.Journal();
     const std::string expected = "Plugin_LoggingStart 3 " + std::string(62, 'w') + "|" +
                                  std::string(63, 'L') + "|FAKE.A\n";
     EXPECT_NE(journal.find(expected), std::string::npos) << journal;
 
-    EXPECT_EQ(plugin->LoggingStart(PArrayString()), 0u);
+    EXPECT_EQ(plugin->LoggingStart(PArrayString()), kStatusSuccess);
     EXPECT_NE(m_fake.Journal().find("Plugin_LoggingStart 0 \n"), std::string::npos);
 }
 
@@ -696,8 +696,8 @@ TEST_F(PluginTest, SettingsDialogRoundTripsThroughTheHost)
 {
     ObdiiPlugin plugin(&m_instance);
     ASSERT_EQ(plugin.Load(Path(FAKEPLUGIN_PATH)), 0u);
-    EXPECT_EQ(plugin.DisplaySettingsDialog(), 0u);
-    EXPECT_EQ(plugin.DisplaySettingsDialog(), 0u);
+    EXPECT_EQ(plugin.DisplaySettingsDialog(), kStatusSuccess);
+    EXPECT_EQ(plugin.DisplaySettingsDialog(), kStatusSuccess);
     EXPECT_EQ(g_numberSettings[u"Fake_Opened"], 2.0);
     EXPECT_EQ(g_textSettings[u"Fake_Port"], u"COM7");
     // The second opening read back what the first stored.

@@ -79,7 +79,7 @@ TEST(ProtocolTable, RowsNamesIdsAndPinsInOrder)
         EXPECT_EQ(want.group, row->isGroup);
 
         uint32_t id = 0;
-        EXPECT_EQ(0u, GetProtocolIdFromName(want.name, id));
+        EXPECT_EQ(kStatusSuccess, GetProtocolIdFromName(want.name, id));
         EXPECT_EQ(want.id, id);
         EXPECT_EQ(std::u16string(want.name), GetProtocolName(want.id));
         EXPECT_EQ(want.pin1, GetProtocolPin1(want.id));
@@ -115,7 +115,7 @@ TEST(ProtocolTable, UnknownNamesAndIds)
 TEST(ProtocolGroups, AllObdiiExpandsInSearchOrder)
 {
     PArrayUint32 list;
-    EXPECT_EQ(0u, GetProtocolGroupList(ALL_OBDII, list));
+    EXPECT_EQ(kStatusSuccess, GetProtocolGroupList(ALL_OBDII, list));
     EXPECT_EQ(kAllObdii, Ids(list));
     EXPECT_EQ(0x41010014u, list[0]);
     EXPECT_EQ(0x43010015u, list[10]);
@@ -126,7 +126,7 @@ TEST(ProtocolGroups, ExpansionKeepsTheFirstOfEachDuplicate)
     PArrayUint32 list;
     list.Add(0x22000020);
     list.Add(0x10010010);
-    EXPECT_EQ(0u, GetProtocolGroupList(ALL_OBDII, list));
+    EXPECT_EQ(kStatusSuccess, GetProtocolGroupList(ALL_OBDII, list));
     std::vector<uint32_t> want = {0x22000020, 0x10010010};
     for (uint32_t id : kAllObdii) {
         if (id != 0x10010010)
@@ -138,8 +138,8 @@ TEST(ProtocolGroups, ExpansionKeepsTheFirstOfEachDuplicate)
     PArrayUint32 plain;
     plain.Add(5);
     plain.Add(5);
-    EXPECT_EQ(0u, GetProtocolGroupList(0x20000024, plain));
-    EXPECT_EQ(0u, GetProtocolGroupList(0x20000024, plain));
+    EXPECT_EQ(kStatusSuccess, GetProtocolGroupList(0x20000024, plain));
+    EXPECT_EQ(kStatusSuccess, GetProtocolGroupList(0x20000024, plain));
     EXPECT_EQ((std::vector<uint32_t>{5, 0x20000024}), Ids(plain));
 }
 
@@ -160,9 +160,9 @@ TEST(ProtocolGroups, ParseProtocolList)
         std::vector<uint32_t> ids;
     };
     const Case cases[] = {
-        {u"ALL_OBDII", 0, kAllObdii},
+        {u"ALL_OBDII", kStatusSuccess, kAllObdii},
         {u"all_obdii", kStatusInvalidProtocol, {}},
-        {u"FORD_UBP", 0, {0x21000321}},
+        {u"FORD_UBP", kStatusSuccess, {0x21000321}},
         {u"", kStatusInvalidProtocol, {}},
         {u"OBDII_J1850VPW ", kStatusInvalidProtocol, {}},
     };
@@ -175,10 +175,10 @@ TEST(ProtocolGroups, ParseProtocolList)
 
     // A plain row is appended without removing duplicates; a group row removes them.
     PArrayUint32 list;
-    EXPECT_EQ(0u, ParseProtocolList(u"OBDII_J1850VPW", list));
-    EXPECT_EQ(0u, ParseProtocolList(u"OBDII_J1850VPW", list));
+    EXPECT_EQ(kStatusSuccess, ParseProtocolList(u"OBDII_J1850VPW", list));
+    EXPECT_EQ(kStatusSuccess, ParseProtocolList(u"OBDII_J1850VPW", list));
     EXPECT_EQ(2u, list.GetCount());
-    EXPECT_EQ(0u, ParseProtocolList(u"ALL_OBDII", list));
+    EXPECT_EQ(kStatusSuccess, ParseProtocolList(u"ALL_OBDII", list));
     EXPECT_EQ(11u, list.GetCount());
     EXPECT_EQ(0x10010010u, list[0]);
 }

@@ -339,7 +339,7 @@ TEST_F(ScanModeTest, RequestsThatAreRefused)
     EXPECT_TRUE(Traced(u"Cannot start data logging, PID list is empty (after sorting)."));
     EXPECT_EQ(kObdiiScanStateStopped, stopped.GetState());
     // Pausing is refused only while paused, so even a stopped scan accepts it.
-    EXPECT_EQ(0u, stopped.Pause());
+    EXPECT_EQ(kStatusSuccess, stopped.Pause());
     EXPECT_EQ(kObdiiScanStatePaused, stopped.GetState());
 
     ASSERT_EQ(0u, Start({u"RPM", u"NO.SUCH.PID"}));

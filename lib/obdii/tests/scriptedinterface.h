@@ -192,8 +192,8 @@ private:
     std::deque<ScriptedReply> m_pending;
     ScriptedReply m_noise{0, {}};
     int64_t m_noiseInterval = 0;
-    ObdiiStatus m_filterStatus = 0;
-    ObdiiStatus m_mixedModeStatus = 0;
+    ObdiiStatus m_filterStatus = kStatusSuccess;
+    ObdiiStatus m_mixedModeStatus = kStatusSuccess;
 };
 
 inline Bytes BytesOf(const ObdiiMessage &message)

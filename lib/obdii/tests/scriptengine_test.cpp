@@ -13,7 +13,7 @@ TEST(ScriptEngine, InitializeMakesBothWorldsAndThePidScriptHost)
 {
     ObdiiInstance instance;
     EXPECT_EQ(nullptr, instance.GetPidScriptHost());
-    ASSERT_EQ(0u, instance.InitializeScriptEngine());
+    ASSERT_EQ(kStatusSuccess, instance.InitializeScriptEngine());
     ASSERT_NE(nullptr, instance.GetScriptRuntime());
     ASSERT_NE(nullptr, instance.GetPidScriptObject());
     ASSERT_NE(nullptr, instance.GetPublicScriptObject());
@@ -23,21 +23,21 @@ TEST(ScriptEngine, InitializeMakesBothWorldsAndThePidScriptHost)
               instance.GetPublicScriptObject()->GetScriptObject());
     EXPECT_NE(nullptr, instance.GetPidScriptHost());
     // A second call keeps the running engine.
-    EXPECT_EQ(0u, instance.InitializeScriptEngine());
+    EXPECT_EQ(kStatusSuccess, instance.InitializeScriptEngine());
 }
 
 TEST(ScriptEngine, InstancesOneAfterAnotherEachGetAnEngine)
 {
     for (int i = 0; i < 3; ++i) {
         ObdiiInstance instance;
-        ASSERT_EQ(0u, instance.InitializeScriptEngine()) << i;
+        ASSERT_EQ(kStatusSuccess, instance.InitializeScriptEngine()) << i;
     }
 }
 
 TEST(ScriptEngine, SecondLiveInstanceOnTheSameThreadFailsWithFifty)
 {
     ObdiiInstance first;
-    ASSERT_EQ(0u, first.InitializeScriptEngine());
+    ASSERT_EQ(kStatusSuccess, first.InitializeScriptEngine());
     ObdiiInstance second;
     EXPECT_EQ(kStatusScriptEngineFailed, second.InitializeScriptEngine());
     EXPECT_EQ(nullptr, second.GetPidScriptHost());

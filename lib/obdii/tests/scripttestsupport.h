@@ -109,7 +109,7 @@ protected:
         TraceLines().clear();
         SetObdiiTraceCallback(CollectTrace);
         SetObdiiTraceLevel(10);
-        ASSERT_EQ(0u, instance.InitializeScriptEngine());
+        ASSERT_EQ(kStatusSuccess, instance.InitializeScriptEngine());
         instance.GetCallbacks()->SetCallback(
             kObdiiCallbackLookupPidValue, reinterpret_cast<ObdiiCallbackFunction>(&LookupPidValue));
     }
@@ -142,7 +142,7 @@ protected:
         PString error;
         ObdiiStatus status = pid.CompileScript(error);
         PString out = error;
-        if (status == 0)
+        if (status == kStatusSuccess)
             status = pid.RunPublicScript(pid.GetCompiledScript(), out, nullptr);
         if (text)
             *text = Narrow(out);

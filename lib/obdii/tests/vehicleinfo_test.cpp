@@ -56,7 +56,7 @@ TEST_F(VehicleInfoTest, EachEcuOnCanStoresItsOwnVin)
 {
     link.OnRequest({0x09, 0x02}, {{0x7E8, Mode09Reply(0x02, 1, kVin)},
                                   {0x7E9, Mode09Reply(0x02, 1, "WVWZZZ1KZAW000001")}});
-    EXPECT_EQ(0u, manager.ReadVinSaeMode09(system));
+    EXPECT_EQ(kStatusSuccess, manager.ReadVinSaeMode09(system));
     ASSERT_EQ(2u, Store().GetEcuCount());
     EXPECT_EQ(0x7E8u, Store().GetEcuAddress(0));
     EXPECT_EQ(0x7E9u, Store().GetEcuAddress(1));
@@ -89,9 +89,9 @@ TEST_F(VehicleInfoTest, CalibrationIdsCvnsAndNames)
     link.OnRequest({0x09, 0x06}, {{0x7E8, {0x49, 0x06, 0x01, 0x12, 0x34, 0x56, 0x78}}});
     link.OnRequest({0x09, 0x0A}, {{0x7E8, Mode09Reply(0x0A, 1, std::string("ECM\0-EngineControl\0\0", 20))}});
 
-    EXPECT_EQ(0u, manager.ReadCalibrationIds(system));
-    EXPECT_EQ(0u, manager.ReadCvns(system));
-    EXPECT_EQ(0u, manager.ReadEcuName(system));
+    EXPECT_EQ(kStatusSuccess, manager.ReadCalibrationIds(system));
+    EXPECT_EQ(kStatusSuccess, manager.ReadCvns(system));
+    EXPECT_EQ(kStatusSuccess, manager.ReadEcuName(system));
     ASSERT_EQ(4u, Store().GetEcuDataCount(0x7E8));
     EXPECT_TRUE(DataValue(Store(), 0x7E8, 0) == u"CALIBRATION00001");
     EXPECT_TRUE(DataValue(Store(), 0x7E8, 1) == u"CALIBRATION00002");
@@ -111,7 +111,7 @@ TEST_F(VehicleInfoTest, Mode09DisabledSendsNothing)
 TEST_F(VehicleInfoTest, ComplianceOfEveryAnsweringEcu)
 {
     link.OnRequest({0x01, 0x1C}, {{0x7E8, {0x41, 0x1C, 0x06}}, {0x7E9, {0x41, 0x1C, 22}}});
-    EXPECT_EQ(0u, manager.ReadObdCompliance(system));
+    EXPECT_EQ(kStatusSuccess, manager.ReadObdCompliance(system));
     uint32_t type = 0;
     EXPECT_TRUE(DataValue(Store(), 0x7E8, 0, &type) == u"EOBD");
     EXPECT_EQ(kObdiiModuleDataObdCompliance, type);
@@ -133,12 +133,12 @@ TEST_F(VehicleInfoTest, EcuDetectionByMode01AndByPing)
 {
     link.OnRequest({0x01, 0x00}, {{0x7E8, {0x41, 0x00, 0xBE, 0x1F, 0xA8, 0x13}},
                                   {0x7EA, {0x41, 0x00, 0x80, 0x00, 0x00, 0x01}}});
-    EXPECT_EQ(0u, manager.DetectEcusByMode01Pid00(system));
+    EXPECT_EQ(kStatusSuccess, manager.DetectEcusByMode01Pid00(system));
     EXPECT_EQ(2u, Store().GetEcuCount());
 
     // The functional ping names no ECU: address 0 is recorded.
     Store().Clear();
-    EXPECT_EQ(0u, manager.DetectEcuByPing(system));
+    EXPECT_EQ(kStatusSuccess, manager.DetectEcuByPing(system));
     ASSERT_EQ(1u, Store().GetEcuCount());
     EXPECT_EQ(0u, Store().GetEcuAddress(0));
 
@@ -154,7 +154,7 @@ TEST_F(VehicleInfoTest, DetectionRunsEveryStepWhateverEachGives)
     system->SetEcuInfoModes(modes);
     // Nothing answers but the calibration id: detection goes on past every failure.
     link.OnRequest({0x09, 0x04}, {{0x7E8, Mode09Reply(0x04, 1, "CALIBRATION00001")}});
-    EXPECT_EQ(0u, system->DetectEcuInformation());
+    EXPECT_EQ(kStatusSuccess, system->DetectEcuInformation());
     EXPECT_TRUE(DataValue(Store(), 0x7E8, 0) == u"CALIBRATION00001");
     std::vector<Bytes> requests;
     for (size_t i = 0; i < link.sent.size(); ++i)
@@ -181,7 +181,7 @@ TEST_F(J1850VpwInfoTest, VinFromFiveShortRepliesDropsTheFillBytes)
         replies.push_back({0x10, data});
     }
     link.OnRequest({0x09, 0x02}, replies);
-    EXPECT_EQ(0u, manager.ReadVinSaeMode09(system));
+    EXPECT_EQ(kStatusSuccess, manager.ReadVinSaeMode09(system));
     EXPECT_TRUE(DataValue(Store(), 0x10, 0) == u"1G1YY22G965104378");
 }
 
@@ -190,7 +190,7 @@ TEST_F(J1850VpwInfoTest, GmMethod2NeedsTheEchoedPacketId)
     link.OnRequest({0x2A, 0x01, 0x42}, {{0x10, {0x6A, 0x42, '1', 'G', '1', 'Y', 'Y', '2'}}});
     link.OnRequest({0x2A, 0x01, 0x43}, {{0x10, {0x6A, 0x43, '2', 'G', '9', '6', '5', '1'}}});
     link.OnRequest({0x2A, 0x01, 0x44}, {{0x10, {0x6A, 0x44, '0', '4', '3', '7', '8'}}});
-    EXPECT_EQ(0u, manager.ReadVinGmMethod2(system));
+    EXPECT_EQ(kStatusSuccess, manager.ReadVinGmMethod2(system));
     EXPECT_TRUE(DataValue(Store(), 0x10, 0) == u"1G1YY22G965104378");
 
     // A packet of no data, or one for another packet id, ends the method with nothing recorded.
@@ -198,7 +198,7 @@ TEST_F(J1850VpwInfoTest, GmMethod2NeedsTheEchoedPacketId)
     link.OnRequest({0x2A, 0x01, 0x43}, {{0x10, {0x6A, 0x43, 0x00, 'G', '9', '6', '5', '1'}}});
     EXPECT_EQ(kStatusUnrecognizedResponse, manager.ReadVinGmMethod2(system));
     link.OnRequest({0x2A, 0x01, 0x43}, {{0x10, {0x6A, 0x45, '2', 'G', '9', '6', '5', '1'}}});
-    EXPECT_NE(0u, manager.ReadVinGmMethod2(system));
+    EXPECT_NE(kStatusSuccess, manager.ReadVinGmMethod2(system));
     EXPECT_EQ(0u, Store().GetEcuCount());
 }
 
@@ -207,7 +207,7 @@ TEST_F(J1850VpwInfoTest, GmMethod1ReadsThreeDataBlocks)
     link.OnRequest({0x3C, 0x01}, {{0x10, {0x7C, 0x01, 0x00, '1', 'G', '1', 'Y', 'Y'}}});
     link.OnRequest({0x3C, 0x02}, {{0x10, {0x7C, 0x02, '2', '2', 'G', '9', '6', '5'}}});
     link.OnRequest({0x3C, 0x03}, {{0x10, {0x7C, 0x03, '1', '0', '4', '3', '7', '8'}}});
-    EXPECT_EQ(0u, manager.ReadVinGmMethod1(system));
+    EXPECT_EQ(kStatusSuccess, manager.ReadVinGmMethod1(system));
     EXPECT_TRUE(DataValue(Store(), 0x10, 0) == u"1G1YY22G965104378");
 
     Store().Clear();
@@ -248,7 +248,7 @@ TEST_F(J1850PwmInfoTest, FordVidBlockVinWithEitherAddressLayout)
         SCOPED_TRACE(high);
         Store().Clear();
         ScriptVidBlock(kVin, high);
-        EXPECT_EQ(0u, manager.ReadVinFordVidBlock(system, high));
+        EXPECT_EQ(kStatusSuccess, manager.ReadVinFordVidBlock(system, high));
         EXPECT_TRUE(DataValue(Store(), 0x10, 0) == u"1G1YY22G965104378");
     }
 }
@@ -257,7 +257,7 @@ TEST_F(J1850PwmInfoTest, FordVidBlockVinWithAForeignByteIsNotRecorded)
 {
     SetObdiiTraceLevel(3);
     ScriptVidBlock("1G1YY22G96510437-", true);
-    EXPECT_EQ(0u, manager.ReadVinFordVidBlock(system, true));
+    EXPECT_EQ(kStatusSuccess, manager.ReadVinFordVidBlock(system, true));
     EXPECT_EQ(0u, Store().GetEcuCount());
 }
 

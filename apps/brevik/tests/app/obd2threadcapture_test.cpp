@@ -127,17 +127,17 @@ protected:
                 << name;
         PString key;
         ASSERT_EQ(m_api.GetObdiiKeyForVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key),
-                  0u);
-        ASSERT_EQ(m_api.SelectVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key, 1), 0u);
+                  kStatusSuccess);
+        ASSERT_EQ(m_api.SelectVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key, 1), kStatusSuccess);
         ASSERT_EQ(m_api.LoadParameterSet(), 0u);
         // Nothing answers behind the demonstration interface, so no parameter is validated.
-        ASSERT_EQ(m_api.SetEnvironmentNumber(kObdiiEnvLoggingWithoutValidation, 1), 0u);
-        ASSERT_EQ(m_api.OpenConnection(u"DUMMY", u"", u"", u""), 0u);
+        ASSERT_EQ(m_api.SetEnvironmentNumber(kObdiiEnvLoggingWithoutValidation, 1), kStatusSuccess);
+        ASSERT_EQ(m_api.OpenConnection(u"DUMMY", u"", u"", u""), kStatusSuccess);
         // The first two parameters of the vehicle's list.
         m_pids.RemoveAll();
         for (uint32_t i = 0; i < 2; ++i) {
             ObdiiPidInfoRecord info{};
-            ASSERT_EQ(m_api.GetParameterInfoByIndex(i, info), 0u);
+            ASSERT_EQ(m_api.GetParameterInfoByIndex(i, info), kStatusSuccess);
             m_pids.Add(info.UniqueId);
         }
     }
@@ -301,7 +301,7 @@ TEST_F(CaptureTest, StopPostsItsStatusEvenWhenTheCoreComplains)
     ASSERT_NO_FATAL_FAILURE(Connect());
     Start(kObdiiCaptureMonitoring);
     // The core's capture ends behind the worker's back.
-    ASSERT_EQ(m_api.LoggingStop(), 0u);
+    ASSERT_EQ(m_api.LoggingStop(), kStatusSuccess);
     m_frame.Forget();
     Lines();
     Obd2Thread::StopLogCapture(&m_api);
