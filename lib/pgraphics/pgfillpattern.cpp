@@ -506,10 +506,10 @@ bool KeepsAntialias(int style) { return style == 2 || style == 3 || style == 5 |
 // Paints the cell at a scale of at least 1 and makes the repeating pattern on it.
 cairo_pattern_t *PaintCell(cairo_t *cr, int style, PGColor fg, PGColor bg, double scale)
 {
-    const HatchCell &spec = kCells[style];
+    const HatchCell &cellShape = kCells[style];
     const double grow = scale > 1.0 ? scale : 1.0;
-    const double w = std::trunc(spec.width * grow);
-    const double h = std::trunc(spec.height * grow);
+    const double w = std::trunc(cellShape.width * grow);
+    const double h = std::trunc(cellShape.height * grow);
     if (!(w >= 1.0 && h >= 1.0 && w <= kPGMaxHatchCellSide && h <= kPGMaxHatchCellSide))
         return nullptr;
     SurfacePtr surface(cairo_surface_create_similar(cairo_get_target(cr), CAIRO_CONTENT_COLOR_ALPHA,
@@ -520,8 +520,8 @@ cairo_pattern_t *PaintCell(cairo_t *cr, int style, PGColor fg, PGColor bg, doubl
     cairo_set_line_cap(cell.get(), style == 43 || style == 52 ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_SQUARE);
     if (!KeepsAntialias(style))
         cairo_set_antialias(cell.get(), CAIRO_ANTIALIAS_NONE);
-    if (spec.lineWidth > 0)
-        cairo_set_line_width(cell.get(), spec.lineWidth * grow);
+    if (cellShape.lineWidth > 0)
+        cairo_set_line_width(cell.get(), cellShape.lineWidth * grow);
     const Cell k{cell.get(), w, h, grow, fg, bg};
     // Mesh Round and the carbon fibres lay their own ground.
     if (style < 54)
