@@ -17,6 +17,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/secretsettings.h"
+#include "brevik/app/stdoutconsoleview.h"
 #include "brevik/app/unitformatsettingsaccess.h"
 #include "fleetdb/fleetdatabase.h"
 
@@ -29,18 +30,6 @@ void RequestStop(int)
 {
     g_stopRequested = true;
 }
-
-class StdoutConsole : public ConsoleLogView
-{
-public:
-    void FreezeConsole() override {}
-    void ThawConsole() override { std::fflush(stdout); }
-    void AppendConsoleLine(const wxString &line, bool, bool, bool error, bool) override
-    {
-        std::fputs(line.utf8_str().data(), error ? stderr : stdout);
-        std::fputc('\n', error ? stderr : stdout);
-    }
-};
 
 // Waits, draining the console, until the worker has ended or the time is up.
 bool WaitForWorkerEnd(unsigned timeoutMs)
@@ -64,7 +53,7 @@ int main(int argc, char **argv)
         std::fputs("Failed to initialize the toolkit.\n", stderr);
         return 1;
     }
-    StdoutConsole console;
+    StdoutConsoleView console;
     SetConsoleLogView(&console);
     RegisterObdiiTraceCallbacks();
     FleetDatabase::SetLogFunction(FleetDatabaseLogCallback);
