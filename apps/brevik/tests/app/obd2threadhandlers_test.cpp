@@ -575,6 +575,8 @@ TEST_F(WorkerHandlersTest, ScriptsAndPluginsStayWhileACaptureHoldsThem)
     Post(ObdiiWorkerUnloadPluginEvent(path));
     const size_t before = Count(m_frame, LogFramePidCapturedEventType);
     ASSERT_TRUE(WaitFor([&] { return Count(m_frame, LogFramePidCapturedEventType) > before + 2; }));
+    // The refusals reach the console through its queue, which a loaded machine drains late.
+    WaitFor([&] { return LinesWith("Failed to unload plugin! Error 705", true) > 0; });
     EXPECT_EQ(1u, LinesWith("Failed to reload PID scripts! Error 705", true));
     EXPECT_EQ(1u, LinesWith("Failed to unload plugin! Error 705", true));
 
