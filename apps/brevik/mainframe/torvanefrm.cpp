@@ -1,12 +1,15 @@
 #include "brevik/app/telvarmodule.h"
 #include "brevik/mainframe/torvanefrm.h"
 
+#include <algorithm>
+
 #include <wx/cmndata.h>
 #include <wx/html/helpctrl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include "brevik/app/configurationdocument.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
@@ -14,6 +17,7 @@
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/torvaneapp.h"
+#include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 #include "images/imagearchive.h"
 
@@ -38,6 +42,8 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
     EVT_MENU(kExitId, TorvaneFrame::OnExit)
     wx__DECLARE_EVT0(ObdiiLookupDtcDescriptionEventType,
                      wxEventHandler(TorvaneFrame::OnLookupDtcDescription))
+    wx__DECLARE_EVT0(ObdiiGetParameterListEventType,
+                     wxEventHandler(TorvaneFrame::OnGetParameterList))
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -152,6 +158,8 @@ void TorvaneFrame::StartUp()
         Obd2Thread::SetSettings(&app->GetSettings());
         SetObdiiWorkerLanguageCode(app->GetSettings().GetLocale());
     }
+    if (TorvaneApp *app = GetApp())
+        app->GetAnalytics().RecordEnvironment(app->GetSettings());
     StartObdiiWorker();
     if (!IsObdiiWorkerRunning()) {
         FlushLogLines();
@@ -215,6 +223,8 @@ void TorvaneFrame::OnEraseBackground(wxEraseEvent &)
 void TorvaneFrame::OnIdle(wxIdleEvent &event)
 {
     FlushLogLines();
+    if (AppAnalytics *analytics = GetAppAnalytics())
+        analytics->RecordTimes();
     event.Skip();
 }
 
@@ -232,4 +242,12 @@ void TorvaneFrame::OnLookupDtcDescription(wxEvent &)
 {
     // The worker answers trouble-code descriptions to the pages that ask; the main window has
     // nothing to do with them.
+}
+
+void TorvaneFrame::OnGetParameterList(wxEvent &event)
+{
+    // The worker's new parameter list becomes the open configuration's parameter information.
+    const auto &list = static_cast<ObdiiGetParameterListEvent &>(event);
+    GetConfigurationDocument().GetPidSelection().SetPidInfoArray(
+        static_cast<uint32_t>(std::max(list.GetCount(), 0)), list.GetRecords().get());
 }

@@ -8,6 +8,7 @@
 
 #include "base/core/parray.h"
 #include "brevik/app/stdoutconsoleview.h"
+#include "brevik/mainframe/mainframerecords.h"
 
 class wxMenu;
 class wxAuiToolBar;
@@ -34,6 +35,8 @@ public:
 
     wxAuiManager &GetAuiManager() { return m_auiManager; }
     wxPageSetupDialogData *GetPageSetupData() const { return m_pageSetupData.get(); }
+    ConfigurationDocument &GetConfigurationDocument() { return m_records.GetConfigurationDocument(); }
+    VehicleManager &GetVehicleManager() { return m_records.GetVehicleManager(); }
 
 private:
     void SetupPanes();
@@ -48,6 +51,7 @@ private:
     void OnConsoleTimer(wxTimerEvent &event);
     void OnExit(wxCommandEvent &event);
     void OnLookupDtcDescription(wxEvent &event);
+    void OnGetParameterList(wxEvent &event);
 
     // Members in declaration order; window pointers do not own (the window tree does).
     wxMenu *m_fileMenu = nullptr;
@@ -78,6 +82,8 @@ private:
     // the idle handler drains it while nothing else happens.
     StdoutConsoleView m_stdoutConsole;
     wxTimer m_consoleTimer;
+    // The workspace and the selected vehicle's records; made first thing, gone last.
+    MainFrameRecords m_records;
 
     wxDECLARE_CLASS(TorvaneFrame);
     wxDECLARE_EVENT_TABLE();
