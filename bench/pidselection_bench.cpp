@@ -2,7 +2,9 @@
 // at once (GUI, worker and network server all ask it), in selections of 1,000 and 10,000
 // records. The lookup goes through the index, so the time per lookup should not grow with the
 // selection: the printed ratio should stay near 1.
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,8 +15,9 @@
 
 namespace {
 
-constexpr int kThreads = 3;
+static int kThreads = 3;
 constexpr int kLookups = 1000000;
+constexpr int kLookedUp = 997;
 
 std::vector<ObdiiPidInfoRecord> MakeRecords(int count)
 {
@@ -36,8 +39,11 @@ double TimeLookups(int recordCount)
     VehiclePidSelection selection;
     selection.SetPidInfoArray(static_cast<uint32_t>(records.size()), records.data());
     std::vector<PString> ids;
-    for (int i = 0; i < 997; ++i)
-        ids.push_back(PString::Format(u"BENCH.PID_%05d", (i * 7919) % recordCount));
+    // The last 997 records of the list, in a scrambled order: the same amount of record memory
+    // for both sizes, and the far end of the list, where a walk of the array would be slowest.
+    for (int i = 0; i < kLookedUp; ++i)
+        ids.push_back(PString::Format(u"BENCH.PID_%05d",
+                                      recordCount - kLookedUp + (i * 389) % kLookedUp));
 
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
@@ -60,8 +66,11 @@ double TimeLookups(int recordCount)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    // An optional argument sets the number of threads (3 by default).
+    if (argc > 1)
+        kThreads = std::max(1, std::atoi(argv[1]));
     const double small = TimeLookups(1000);
     const double large = TimeLookups(10000);
     std::printf("%d lookups by unique id, %d threads\n", kLookups, kThreads);

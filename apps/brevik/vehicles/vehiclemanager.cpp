@@ -273,6 +273,7 @@ uint32_t VehicleManager::ChooseVehicle(const PString &message)
         entries.Add(GetVehicleTitle(keys[i], true).ToWxString());
     wxSingleChoiceDialog dialog(Parent(), message.ToWxString(), _("Select a Vehicle"), entries,
                                 nullptr, wxCHOICEDLG_STYLE | wxCENTRE, wxDefaultPosition);
+    dialog.SetMinSize(wxSize(200, 150));
     dialog.SetSize(200, 150);
     dialog.Centre();
     if (!entries.IsEmpty())

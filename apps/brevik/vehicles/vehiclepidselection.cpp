@@ -32,12 +32,17 @@ constexpr const char16_t *kDefaultPids[] = {
     u"SAE.SHRTFT2", u"SAE.LAMBDA",  u"SAE.LOAD_ABS", u"SAE.TP"};
 
 // A fixed-width field's text, which may fill its field without a terminator.
-template <size_t N> std::u16string FieldText(const char16_t (&field)[N])
+template <size_t N> std::u16string_view FieldText(const char16_t (&field)[N])
 {
     size_t length = 0;
     while (length < N && field[length] != 0)
         ++length;
-    return std::u16string(field, length);
+    return std::u16string_view(field, length);
+}
+
+std::u16string_view View(const PString &text)
+{
+    return std::u16string_view(text.GetData(), static_cast<size_t>(text.GetLength()));
 }
 
 // Cut to the field's width, always terminated.
@@ -207,7 +212,7 @@ bool VehiclePidSelection::GetPidInfoByIndex(uint32_t index, ObdiiPidInfoRecord &
 int32_t VehiclePidSelection::FindPidInfoIndex(const PString &uniqueId)
 {
     PScopedLock lock(m_lock);
-    auto found = m_index.find(std::u16string(uniqueId.GetData()));
+    auto found = m_index.find(View(uniqueId));
     return found == m_index.end() ? -1 : static_cast<int32_t>(found->second);
 }
 
@@ -215,7 +220,7 @@ bool VehiclePidSelection::GetPidInfoByUniqueId(const PString &uniqueId, ObdiiPid
 {
     {
         PScopedLock lock(m_lock);
-        auto found = m_index.find(std::u16string(uniqueId.GetData()));
+        auto found = m_index.find(View(uniqueId));
         if (found != m_index.end()) {
             out = m_records[found->second];
             return true;
@@ -235,7 +240,7 @@ bool VehiclePidSelection::GetPidInfoByUniqueId(const PString &uniqueId, ObdiiPid
 bool VehiclePidSelection::IsPidSupported(const PString &uniqueId)
 {
     PScopedLock lock(m_lock);
-    auto found = m_index.find(std::u16string(uniqueId.GetData()));
+    auto found = m_index.find(View(uniqueId));
     return found != m_index.end() && m_records[found->second].Supported != 0;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -82,7 +83,8 @@ private:
     std::vector<PidConfig> m_settings;
     std::unique_ptr<ObdiiPidInfoRecord[]> m_records;
     uint32_t m_recordCount = 0;
-    std::unordered_map<std::u16string, uint32_t> m_index;
+    // Keys view the unique-id fields of m_records, which the index is rebuilt with.
+    std::unordered_map<std::u16string_view, uint32_t> m_index;
     std::function<void()> m_modifiedHandler;
 };
 

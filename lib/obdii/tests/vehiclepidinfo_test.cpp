@@ -54,9 +54,9 @@ TEST(VehiclePidInfoTest, AnyFirstElementServesAsRootAndBadTextsClear)
     for (const char16_t *bad : {u"", u"<root_element><pid_info_v1>", u"plain words"}) {
         info.AddValidatedSystem(u"Y");
         EXPECT_FALSE(info.LoadFromText(bad));
-        EXPECT_EQ(0u, info.GetValidatedSystems().GetCount());
         VehiclePidInfo cleared;
         EXPECT_EQ(Text(cleared.SaveToText()), Text(info.SaveToText()));
+        EXPECT_EQ(0u, info.GetValidatedSystems().GetCount());
     }
 }
 

@@ -51,17 +51,18 @@ protected:
             *m_preselected = dialog->GetSelection();
         if (m_size)
             *m_size = dialog->GetSize();
-        if (m_offered) {
-            for (wxWindow *child : dialog->GetChildren()) {
-                if (auto *list = dynamic_cast<wxListBox *>(child)) {
-                    for (unsigned i = 0; i < list->GetCount(); ++i)
-                        m_offered->push_back(list->GetString(i).utf8_string());
-                }
+        unsigned count = 0;
+        for (wxWindow *child : dialog->GetChildren()) {
+            if (auto *list = dynamic_cast<wxListBox *>(child)) {
+                count = list->GetCount();
+                for (unsigned i = 0; m_offered && i < count; ++i)
+                    m_offered->push_back(list->GetString(i).utf8_string());
             }
         }
         if (m_choice < 0)
             return wxID_CANCEL;
-        dialog->SetSelection(m_choice);
+        if (static_cast<unsigned>(m_choice) < count)
+            dialog->SetSelection(m_choice);
         return wxID_OK;
     }
 
