@@ -6,6 +6,7 @@
 #include <wx/choicdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
+#include <wx/utils.h>
 
 #include "base/core/parray.h"
 #include "base/core/parraystring.h"
@@ -80,6 +81,20 @@ wxWindow *VehicleManager::Parent()
     if (m_parent)
         return m_parent;
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+FleetDbResult VehicleManager::OpenDatabase(const PString &path)
+{
+    constexpr int kTries = 3;
+    FleetDbResult result = kFleetDbOpenFailed;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        if (attempt > 0)
+            wxMilliSleep(1);
+        result = m_database.Open(path, kFleetDbOpenCreate | kFleetDbOpenUpgrade);
+        if (result == kFleetDbSuccess || result == kFleetDbIncompatible)
+            break;
+    }
+    return result;
 }
 
 bool VehicleManager::SelectedVehicleExists()

@@ -37,6 +37,9 @@ public:
     void SetParentWindow(wxWindow *parent);
 
     FleetDatabase &GetFleetDatabase() { return m_database; }
+    // Opens (creating or upgrading) the fleet database file at start-up: up to three tries 1 ms
+    // apart, none after a file written for a later program.
+    FleetDbResult OpenDatabase(const PString &path);
     uint32_t GetSelectedVehicleKey() const { return m_selectedKey; }
 
     void SelectVehicle(uint32_t vehicleKey);

@@ -249,4 +249,18 @@ TEST_F(VehicleManagerTest, PidStateIsStoredOnlyForAnExistingSelection)
     EXPECT_EQ(Narrow(stored), "<pid_state_data>new</pid_state_data>");
 }
 
+TEST(VehicleManagerOpenTest, OpensOrCreatesTheFileAndGivesUpOnAnUnreadableOne)
+{
+    testsupport::TempDir dir;
+    VehicleManager manager;
+    EXPECT_EQ(manager.OpenDatabase(Wide(dir.File("new.vdb"))), kFleetDbSuccess);
+    EXPECT_TRUE(manager.GetFleetDatabase().IsOpen());
+    manager.GetFleetDatabase().Close();
+
+    testsupport::WriteFileBytes(dir.File("junk.vdb"), std::string(4096, 'x'));
+    VehicleManager other;
+    EXPECT_NE(other.OpenDatabase(Wide(dir.File("junk.vdb"))), kFleetDbSuccess);
+    EXPECT_FALSE(other.GetFleetDatabase().IsOpen());
+}
+
 } // namespace
