@@ -166,8 +166,8 @@ void TorvaneFrame::StartUp()
         wxLogFatalError(_("Failed to create OBD-II worker thread!"));
         return;
     }
-    SelectDefaultVehicle();
     TorvaneApp *app = GetApp();
+    SelectStartUpVehicle(app);
     if (app && app->GetSettings().GetEnableServer()) {
         SetTelvarReportWriter([](const PString &fileName, bool fatal) {
             if (TorvaneApp *owner = GetApp())
@@ -181,6 +181,16 @@ void TorvaneFrame::StartUp()
         }
     }
     FlushLogLines();
+}
+
+void TorvaneFrame::SelectStartUpVehicle(TorvaneApp *app)
+{
+    // The vehicle of the last run; without one the placeholder vehicle's parameters load.
+    VehicleManager &manager = GetVehicleManager();
+    manager.SetParentWindow(this);
+    manager.OpenDatabase(PString(GetFleetDatabaseFileName()));
+    const int32_t lastKey = app ? app->GetSettings().GetLastSelectedVehicleKey() : -1;
+    manager.SelectVehicle(static_cast<uint32_t>(lastKey));
 }
 
 void TorvaneFrame::StopWorker()

@@ -43,6 +43,8 @@ private:
     void CreatePageSetupData();
     // Asks the worker to stop and waits, bounded and draining the console, until it has ended.
     void StopWorker();
+    // Opens the fleet database and selects the vehicle the settings remember.
+    void SelectStartUpVehicle(class TorvaneApp *app);
 
     void OnClose(wxCloseEvent &event);
     void OnSize(wxSizeEvent &event);
