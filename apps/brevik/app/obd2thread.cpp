@@ -47,6 +47,7 @@ struct WorkerShared {
     PString connectedDiagnosticSystemName;
     PString pidStateData;
     VehicleSettingsList vehicleSettings;
+    PString selectedVehicleObdiiKey;
 
     int running = 0;
     int connected = 0;
@@ -536,6 +537,16 @@ void SetVehicleSettings(const VehicleSettingsList &settings)
     WorkerShared &shared = Shared();
     PScopedLock guard(shared.lock);
     shared.vehicleSettings = settings;
+}
+
+PString GetSelectedVehicleObdiiKey()
+{
+    return Read(Shared().selectedVehicleObdiiKey);
+}
+
+void SetSelectedVehicleObdiiKey(const PString &key)
+{
+    Write(Shared().selectedVehicleObdiiKey, key);
 }
 
 void AddStreamingClient()

@@ -1,5 +1,7 @@
 #include "brevik/mainframe/torvanefrm.h"
 
+#include <algorithm>
+
 #include <wx/cmndata.h>
 #include <wx/html/helpctrl.h>
 #include <wx/log.h>
@@ -9,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "brevik/app/configurationdocument.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
@@ -19,6 +22,7 @@
 #include "brevik/app/telvarmodule.h"
 #include "brevik/app/threadfailure.h"
 #include "brevik/app/torvaneapp.h"
+#include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 #include "images/imagearchive.h"
 
@@ -45,6 +49,8 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
                      wxEventHandler(TorvaneFrame::OnDisplayErrorMessage))
     wx__DECLARE_EVT0(ObdiiLookupDtcDescriptionEventType,
                      wxEventHandler(TorvaneFrame::OnLookupDtcDescription))
+    wx__DECLARE_EVT0(ObdiiGetParameterListEventType,
+                     wxEventHandler(TorvaneFrame::OnGetParameterList))
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -160,6 +166,7 @@ void TorvaneFrame::StartUp()
         Obd2Thread::SetSettings(&app->GetSettings());
         SetObdiiWorkerLanguageCode(app->GetSettings().GetLocale());
         m_unitFormats->Restore(app->GetSettings());
+        app->GetAnalytics().RecordEnvironment(app->GetSettings());
     }
     SetThreadFailureReportWriter(&SaveThreadFailureReportToAppData);
     StartObdiiWorker();
@@ -168,8 +175,8 @@ void TorvaneFrame::StartUp()
         wxLogFatalError(_("Failed to create OBD-II worker thread!"));
         return;
     }
-    SelectDefaultVehicle();
     TorvaneApp *app = GetApp();
+    SelectStartUpVehicle(app);
     if (app && app->GetSettings().GetEnableServer()) {
         StartTelvarServer();
         if (!IsTelvarServerRunning()) {
@@ -179,6 +186,16 @@ void TorvaneFrame::StartUp()
         }
     }
     FlushLogLines();
+}
+
+void TorvaneFrame::SelectStartUpVehicle(TorvaneApp *app)
+{
+    // The vehicle of the last run; without one the placeholder vehicle's parameters load.
+    VehicleManager &manager = GetVehicleManager();
+    manager.SetParentWindow(this);
+    manager.OpenDatabase(PString(GetFleetDatabaseFileName()));
+    const int32_t lastKey = app ? app->GetSettings().GetLastSelectedVehicleKey() : -1;
+    manager.SelectVehicle(static_cast<uint32_t>(lastKey));
 }
 
 bool TorvaneFrame::StopWorker()
@@ -238,6 +255,8 @@ void TorvaneFrame::OnEraseBackground(wxEraseEvent &)
 void TorvaneFrame::OnIdle(wxIdleEvent &event)
 {
     FlushLogLines();
+    if (AppAnalytics *analytics = GetAppAnalytics())
+        analytics->RecordTimes();
     event.Skip();
 }
 
@@ -270,4 +289,12 @@ void TorvaneFrame::OnLookupDtcDescription(wxEvent &)
 {
     // The worker answers trouble-code descriptions to the pages that ask; the main window has
     // nothing to do with them.
+}
+
+void TorvaneFrame::OnGetParameterList(wxEvent &event)
+{
+    // The worker's new parameter list becomes the open configuration's parameter information.
+    const auto &list = static_cast<ObdiiGetParameterListEvent &>(event);
+    GetConfigurationDocument().GetPidSelection().SetPidInfoArray(
+        static_cast<uint32_t>(std::max(list.GetCount(), 0)), list.GetRecords().get());
 }

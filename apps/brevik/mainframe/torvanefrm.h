@@ -9,6 +9,7 @@
 #include "base/core/parray.h"
 #include "brevik/app/stdoutconsoleview.h"
 #include "brevik/app/unitformatsettingsaccess.h"
+#include "brevik/mainframe/mainframerecords.h"
 
 class wxMenu;
 class wxAuiToolBar;
@@ -35,6 +36,8 @@ public:
 
     wxAuiManager &GetAuiManager() { return m_auiManager; }
     wxPageSetupDialogData *GetPageSetupData() const { return m_pageSetupData.get(); }
+    ConfigurationDocument &GetConfigurationDocument() { return m_records.GetConfigurationDocument(); }
+    VehicleManager &GetVehicleManager() { return m_records.GetVehicleManager(); }
 
 private:
     void SetupPanes();
@@ -44,6 +47,8 @@ private:
     bool StopWorker();
     // Close: stores the unit formats into the settings and lets them go once the worker is gone.
     void StoreUnitFormats(bool workerEnded);
+    // Opens the fleet database and selects the vehicle the settings remember.
+    void SelectStartUpVehicle(class TorvaneApp *app);
 
     void OnClose(wxCloseEvent &event);
     void OnSize(wxSizeEvent &event);
@@ -53,6 +58,7 @@ private:
     void OnExit(wxCommandEvent &event);
     void OnDisplayErrorMessage(wxEvent &event);
     void OnLookupDtcDescription(wxEvent &event);
+    void OnGetParameterList(wxEvent &event);
 
     // Members in declaration order; window pointers do not own (the window tree does).
     wxMenu *m_fileMenu = nullptr;
@@ -87,6 +93,8 @@ private:
     // and destroyed only after it has been joined.
     std::unique_ptr<AppUnitFormatSettings> m_unitFormats;
     bool m_closingOnSignal = false;
+    // The workspace and the selected vehicle's records; made first thing, gone last.
+    MainFrameRecords m_records;
 
     wxDECLARE_CLASS(TorvaneFrame);
     wxDECLARE_EVENT_TABLE();
