@@ -1,6 +1,7 @@
 #include "brevik/app/telvarmodule.h"
 #include "brevik/mainframe/torvanefrm.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/cmndata.h>
 #include <wx/html/helpctrl.h>
 #include <wx/log.h>
@@ -36,6 +37,8 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
     EVT_IDLE(TorvaneFrame::OnIdle)
     EVT_TIMER(wxID_ANY, TorvaneFrame::OnConsoleTimer)
     EVT_MENU(kExitId, TorvaneFrame::OnExit)
+    EVT_AUINOTEBOOK_ALLOW_DND(wxID_ANY, TorvaneFrame::OnNotebookAllowDnd)
+    EVT_AUINOTEBOOK_PAGE_CLOSE(wxID_ANY, TorvaneFrame::OnNotebookPageClose)
     wx__DECLARE_EVT0(ObdiiLookupDtcDescriptionEventType,
                      wxEventHandler(TorvaneFrame::OnLookupDtcDescription))
 wxEND_EVENT_TABLE()
@@ -85,6 +88,7 @@ TorvaneFrame::~TorvaneFrame()
     m_pageSetupData.reset();
     m_auiManager.UnInit();
     m_fixedPages.RemoveAll();
+    DeleteRemainingPages();
     FlushLogLines();
     SetConsoleLogView(nullptr);
     SetMainFrame(nullptr);

@@ -18,6 +18,8 @@ class wxWindow;
 class wxPageSetupDialogData;
 class wxHtmlHelpController;
 class ObdiiLookupDtcDescriptionEvent;
+class TorvaneChildFrame;
+class wxAuiNotebookEvent;
 
 class TorvaneFrame : public wxAuiMDIParentFrame
 {
@@ -33,10 +35,56 @@ public:
     void StartUp();
 
     wxAuiManager &GetAuiManager() { return m_auiManager; }
+
+    // The fixed pages, one slot each, in the order the page factory creates them. The first five
+    // are the start pages, which cannot be closed.
+    enum FixedPage : uint32_t
+    {
+        kDiagnosticsStartPage,
+        kPerformanceStartPage,
+        kDashboardsStartPage,
+        kToolsStartPage,
+        kSettingsStartPage,
+        kConsolePage,
+        kConnectionInfoPage,
+        kUnitFormatSettingsPage,
+        kVehicleSettingsPage,
+        kVehicleInfoPage,
+        kOwnerInfoPage,
+        kDataViewPage,
+        kMonitorStatusPage,
+        kTroubleCodePage,
+        kFreezeFrameDataPage,
+        kPidConfigPage,
+        kObdiiTerminalPage,
+        kDynoPage,
+        kDragStripPage,
+        kOxygenSensorsPage,
+        kAlertsPage,
+        kTireManagementPage,
+        kFixedPageCount
+    };
+
+    // Page registry. SetFixedPage records a fixed page in its slot and appends it to the
+    // creation order (the page factory calls it once per slot).
+    void SetFixedPage(FixedPage slot, TorvaneChildFrame *page);
+    TorvaneChildFrame *GetFixedPage(FixedPage slot) const;
+    void GetAllPages(PArray<TorvaneChildFrame *> &pages) const;
+    void GetDynamicPages(PArray<TorvaneChildFrame *> &pages) const;
+    void AddPage(TorvaneChildFrame *page);
+    void ShowPage(wxWindow *page);
+    void ClosePage(TorvaneChildFrame *page, bool confirm);
+    void CloseDynamicPages();
+    void DestroyPages();
+    TorvaneChildFrame *GetActivePage() const;
+    bool IsStartPage(const TorvaneChildFrame *page) const;
     wxPageSetupDialogData *GetPageSetupData() const { return m_pageSetupData.get(); }
 
 private:
     void SetupPanes();
+    // Deletes the pages still alive while the notebook is whole: a page outliving the notebook's
+    // own destruction would reach into it from its destructor.
+    void DeleteRemainingPages();
     void CreatePageSetupData();
     // Asks the worker to stop and waits, bounded and draining the console, until it has ended.
     void StopWorker();
@@ -48,6 +96,8 @@ private:
     void OnConsoleTimer(wxTimerEvent &event);
     void OnExit(wxCommandEvent &event);
     void OnLookupDtcDescription(wxEvent &event);
+    void OnNotebookAllowDnd(wxAuiNotebookEvent &event);
+    void OnNotebookPageClose(wxAuiNotebookEvent &event);
 
     // Members in declaration order; window pointers do not own (the window tree does).
     wxMenu *m_fileMenu = nullptr;
@@ -65,8 +115,9 @@ private:
     std::unique_ptr<wxPageSetupDialogData> m_pageSetupData;
     wxWindow *m_profileWindow = nullptr;
     uint32_t m_lastSliderPosition = 0;
-    PArray<wxWindow *> m_fixedPages;
-    PArray<wxWindow *> m_dynamicPages;
+    TorvaneChildFrame *m_pages[kFixedPageCount] = {};
+    PArray<TorvaneChildFrame *> m_fixedPages;
+    PArray<TorvaneChildFrame *> m_dynamicPages;
     wxWindow *m_statusDialog = nullptr;
     bool m_playbackActive = false;
     bool m_playbackPaused = false;
