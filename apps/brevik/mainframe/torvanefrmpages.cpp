@@ -3,6 +3,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/msgdlg.h>
 
+#include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
 
@@ -203,4 +204,39 @@ void TorvaneFrame::DeleteRemainingPages()
         if (wxDynamicCast(child, wxAuiMDIChildFrame))
             delete child;
     }
+}
+
+void TorvaneFrame::ShowDiagnosticsStartPage()
+{
+    ShowPage(m_pages[kDiagnosticsStartPage]);
+}
+
+void TorvaneFrame::ShowConnectionSettingsPage()
+{
+    ShowPage(m_pages[kConnectionInfoPage]);
+}
+
+void TorvaneFrame::NotifyPagesCaptureStarting()
+{
+    PArray<TorvaneChildFrame *> pages;
+    GetAllPages(pages);
+    for (uint32_t index = 0; index < pages.GetCount(); ++index)
+        pages[index]->OnLogCaptureStarting();
+}
+
+void TorvaneFrame::RefreshPages(int flag)
+{
+    if (m_dataControlPanel)
+        m_dataControlPanel->UpdateFramePosition();
+    // The playback slider follows the current frame here once playback exists.
+    if (TorvaneChildFrame *dataView = m_pages[kDataViewPage])
+        dataView->RefreshDisplay(0);
+    PArray<TorvaneChildFrame *> pages;
+    GetAllPages(pages);
+    for (uint32_t index = 0; index < pages.GetCount(); ++index) {
+        pages[index]->UpdateValues();
+        pages[index]->RefreshDisplay(flag);
+    }
+    // The profile window counts the refreshed frame here once it exists.
+    Update();
 }
