@@ -438,6 +438,8 @@ void TorvaneFrame::BuildMenuBar()
                                       wxEmptyString, wxITEM_NORMAL, debugMenu));
     FillMenu(m_helpMenu, kHelpMenuBottom);
     menuBar->Append(m_helpMenu, _("&Help"));
+    // The multiple-document frame would add a Window menu of its own; this bar has none.
+    SetWindowMenu(nullptr);
     SetMenuBar(menuBar);
 }
 

@@ -87,9 +87,10 @@ void TorvaneFrame::ShowPage(wxWindow *page)
         return;
     int tab = FindTab(notebook, page);
     if (tab == wxNOT_FOUND) {
-        if (!wxDynamicCast(page, wxAuiMDIChildFrame))
+        auto *child = wxDynamicCast(page, wxAuiMDIChildFrame);
+        if (!child)
             return;
-        notebook->AddPage(page, page->GetLabel(), false);
+        notebook->AddPage(child, child->GetTitle(), false);
         tab = FindTab(notebook, page);
     }
     if (tab == wxNOT_FOUND)
