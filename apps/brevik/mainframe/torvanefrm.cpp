@@ -113,7 +113,8 @@ TorvaneFrame::~TorvaneFrame()
 void TorvaneFrame::CreatePageSetupData()
 {
     m_pageSetupData = std::make_unique<wxPageSetupDialogData>();
-    m_pageSetupData->SetPaperId(wxPAPER_LETTER);
+    // Sets the print data's paper id and the paper size in millimetres from it.
+    m_pageSetupData->SetPaperSize(wxPAPER_LETTER);
     m_pageSetupData->SetDefaultMinMargins(true);
     m_pageSetupData->SetMarginTopLeft(wxPoint(10, 10));
     m_pageSetupData->SetMarginBottomRight(wxPoint(10, 10));
