@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/image.h>
 #include <wx/stdpaths.h>
 #include <wx/timer.h>
@@ -44,10 +45,11 @@ std::filesystem::path OutputFolder()
 
 // Reads the window's area back from the screen (the only way every toolkit control draws as the
 // user sees it) and writes it as <name>.png; false when it cannot.
-bool SaveWindow(wxWindow *window, const std::string &name)
+bool SaveWindow(wxWindow *window, const std::string &name, bool wholeScreen = false)
 {
     LetItPaint(window);
-    const wxRect area = window->GetScreenRect();
+    // A full-screen window covers its display; its own rectangle may lag behind the move.
+    const wxRect area = wholeScreen ? wxDisplay(window).GetGeometry() : window->GetScreenRect();
     if (area.width <= 0 || area.height <= 0)
         return false;
     wxBitmap shot(area.width, area.height);
@@ -62,6 +64,15 @@ bool SaveWindow(wxWindow *window, const std::string &name)
     const bool saved = shot.ConvertToImage().SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
     std::printf("%s %s\n", saved ? "saved" : "FAILED", path.c_str());
     return saved;
+}
+
+constexpr int kFullScreenId = 10087;
+
+void SendCommand(wxWindow *window, int id)
+{
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(command);
 }
 
 class ScreenshotApp : public TorvaneApp
@@ -90,6 +101,17 @@ private:
             return;
         }
         m_failed |= !SaveWindow(frame, "main_window");
+        // Full screen through the window's own command, and back. Without a window manager the
+        // toolkit moves the window by its own offset, so it starts from the display's corner.
+        const wxPoint normalPosition = frame->GetPosition();
+        frame->Move(0, 0);
+        LetItPaint(frame);
+        SendCommand(frame, kFullScreenId);
+        for (int i = 0; i < 4; ++i)
+            LetItPaint(frame);
+        m_failed |= !frame->IsFullScreen() || !SaveWindow(frame, "main_window_full_screen", true);
+        SendCommand(frame, kFullScreenId);
+        frame->Move(normalPosition);
         frame->Close(true);
     }
 
