@@ -196,3 +196,29 @@ TEST_F(TorvaneFramePrintTest, PrintPreviewShowsThePagesPrintout)
     ProcessEventsAndIdle();
     EXPECT_EQ(FindPreview(), nullptr);
 }
+
+// Whatever the dialog answers, its data is copied back into the page-setup data.
+TEST_F(TorvaneFramePrintTest, PageSetupCopiesTheDialogsDataBack)
+{
+    frame->GetPageSetupData()->SetMarginTopLeft(wxPoint(12, 14));
+    for (const int answer : {wxID_OK, wxID_CANCEL}) {
+        AnsweringDialogHook hook(answer);
+        wxCommandEvent setup(wxEVT_MENU, 10357);
+        frame->GetEventHandler()->ProcessEvent(setup);
+        EXPECT_EQ(hook.shown.size(), 1u) << answer;
+        EXPECT_EQ(frame->GetPageSetupData()->GetMarginTopLeft(), wxPoint(12, 14));
+        EXPECT_EQ(frame->GetPageSetupData()->GetPrintData().GetPaperId(), wxPAPER_LETTER);
+    }
+}
+
+// The print dialog comes first; cancelled, nothing is printed and the printout is let go.
+TEST_F(TorvaneFramePrintTest, PrintShowsThePrintDialogFirst)
+{
+    auto *printable = new PrintablePage(frame);
+    AnsweringDialogHook hook(wxID_CANCEL);
+    wxCommandEvent print(wxEVT_MENU, 10359);
+    frame->GetEventHandler()->ProcessEvent(print);
+    ProcessEventsAndIdle();
+    EXPECT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(printable->printouts, 1);
+}
