@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/aui/auibook.h>
 #include <wx/cmndata.h>
 #include <wx/html/helpctrl.h>
 #include <wx/log.h>
@@ -24,12 +25,16 @@
 #include "brevik/app/torvaneapp.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
-#include "images/imagearchive.h"
+#include "brevik/logs/logfilecontrolpanel.h"
+#include "brevik/mainframe/torvanestatusbar.h"
 
 namespace {
 
 constexpr int kExitId = 10282;
 constexpr int kDebugLevel1Id = 10016;
+constexpr int kPageSetupId = 10357;
+constexpr int kPrintPreviewId = 10358;
+constexpr int kPrintId = 10359;
 constexpr unsigned kWorkerStopWaitMs = 10000;
 constexpr int kConsoleTimerMs = 100;
 
@@ -47,6 +52,16 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
     EVT_MENU(kExitId, TorvaneFrame::OnExit)
     wx__DECLARE_EVT0(ObdiiDisplayErrorMessageEventType,
                      wxEventHandler(TorvaneFrame::OnDisplayErrorMessage))
+    EVT_AUINOTEBOOK_ALLOW_DND(wxID_ANY, TorvaneFrame::OnNotebookAllowDnd)
+    EVT_AUINOTEBOOK_PAGE_CLOSE(wxID_ANY, TorvaneFrame::OnNotebookPageClose)
+    EVT_MENU(kPageSetupId, TorvaneFrame::OnPageSetup)
+    EVT_UPDATE_UI(kPageSetupId, TorvaneFrame::OnUpdatePageSetup)
+    EVT_MENU(kPrintPreviewId, TorvaneFrame::OnPrintPreview)
+    EVT_UPDATE_UI(kPrintPreviewId, TorvaneFrame::OnUpdatePrintPreview)
+    EVT_MENU(kPrintId, TorvaneFrame::OnPrint)
+    EVT_UPDATE_UI(kPrintId, TorvaneFrame::OnUpdatePrint)
+    EVT_MENU(kFullScreenId, TorvaneFrame::OnFullScreen)
+    EVT_UPDATE_UI(kFullScreenId, TorvaneFrame::OnUpdateFullScreen)
     wx__DECLARE_EVT0(ObdiiLookupDtcDescriptionEventType,
                      wxEventHandler(TorvaneFrame::OnLookupDtcDescription))
     wx__DECLARE_EVT0(ObdiiGetParameterListEventType,
@@ -63,14 +78,16 @@ TorvaneFrame::TorvaneFrame(wxWindow *parent, wxWindowID id, const wxString &titl
     SetMainFrame(this);
     CreatePageSetupData();
     Create(parent, id, title, position, size, style, wxS("frame"));
+    BuildMenusAndToolbars();
 
-    SetIcon(LoadIconFromImageArchive(u"torvane16x16.png", wxBITMAP_TYPE_PNG));
+    SetIcon(LoadPngIcon(u"torvane16x16.png"));
     Centre(wxBOTH);
     const wxIconBundle icons = GetApplicationIcons();
     SetIcon(icons.GetIcon(wxDefaultSize));
     SetIcons(icons);
 
     SetupPanes();
+    RestoreWindowPlacement(false);
 
     SetConsoleLogView(&m_stdoutConsole);
     RegisterObdiiTraceCallbacks();
@@ -98,6 +115,7 @@ TorvaneFrame::~TorvaneFrame()
     m_pageSetupData.reset();
     m_auiManager.UnInit();
     m_fixedPages.RemoveAll();
+    DeleteRemainingPages();
     FlushLogLines();
     SetConsoleLogView(nullptr);
     SetMainFrame(nullptr);
@@ -108,7 +126,8 @@ TorvaneFrame::~TorvaneFrame()
 void TorvaneFrame::CreatePageSetupData()
 {
     m_pageSetupData = std::make_unique<wxPageSetupDialogData>();
-    m_pageSetupData->GetPrintData().SetPaperId(wxPAPER_LETTER);
+    // Sets the print data's paper id and the paper size in millimetres from it.
+    m_pageSetupData->SetPaperSize(wxPAPER_LETTER);
     m_pageSetupData->SetDefaultMinMargins(true);
     m_pageSetupData->SetMarginTopLeft(wxPoint(10, 10));
     m_pageSetupData->SetMarginBottomRight(wxPoint(10, 10));
