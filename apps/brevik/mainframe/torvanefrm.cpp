@@ -180,6 +180,8 @@ void TorvaneFrame::SetTitle(const wxString &title)
 
 void TorvaneFrame::StartUp()
 {
+    // Full screen is restored only now that the window is shown.
+    RestoreWindowPlacement(true);
     m_unitFormats = std::make_unique<AppUnitFormatSettings>();
     if (TorvaneApp *app = GetApp()) {
         Obd2Thread::SetSettings(&app->GetSettings());
@@ -252,6 +254,7 @@ void TorvaneFrame::StoreUnitFormats(bool workerEnded)
 void TorvaneFrame::OnClose(wxCloseEvent &)
 {
     m_consoleTimer.Stop();
+    SaveWindowPlacement();
     // The network data server goes before the worker and the window's members.
     StopTelvarServer();
     const bool workerEnded = StopWorker();
