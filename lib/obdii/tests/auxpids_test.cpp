@@ -15,6 +15,8 @@
 #include "fakeobdiiinterface.h"
 #include "obdii/database/obdiirefdbsettings.h"
 #include "obdii/interfaces/obdiiauxinputlm1.h"
+#include "obdii/interfaces/obdiiauxinputplx.h"
+#include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "obdii/interfaces/obdiiauxinputproceiver.h"
 #include "obdii/interfaces/obdiiauxinputtechedge.h"
 #include "obdii/interfaces/obdiiauxinputzeitronix.h"
@@ -33,6 +35,7 @@
 #include "obdii/pids/obdiipidzeitronix.h"
 #include "obdii/scanmode/obdiiscanmode.h"
 #include "support/auxdevices.h"
+#include "support/elmsim.h"
 
 namespace {
 
@@ -513,6 +516,66 @@ TEST_F(J2534InputTest, InterfaceChecks)
     SetObdiiJ2534InputIoctl(nullptr);
     instance.SetInterface(&j2534);
     EXPECT_EQ(kStatusAuxInputDataInvalid, volts.PreScan(300));
+}
+
+// ================================================================ PLX Kiwi Wi-Fi
+
+// The ELM32x driver without the machine's own serial ports in its search.
+class WifiOnlyElm : public ObdiiInterfaceElm32x
+{
+protected:
+    void EnumerateSerialPorts(PArrayString &) override {}
+};
+
+TEST(AuxPidKiwi, ParameterTakesOneFrameInImfdModeThroughTheElmDriver)
+{
+    testsupport::ElmSim sim(testsupport::ElmSim::Link::Tcp);
+    testsupport::ElmIdentity identity = testsupport::ElmIdentity::Elm327v15();
+    identity.plxKiwi = true;
+    sim.SetIdentity(identity);
+    sim.SetSensorData(testsupport::PlxFrame({{1, 0, 500}, {6, 0, 100}}));
+    ASSERT_TRUE(sim.Start());
+    for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter) {
+        ObdiiInterfaceElm32x::SetWifiAdapterAddress(adapter, u"127.0.0.1");
+        ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter,
+                                                 adapter == kElmWifiPlxKiwi ? sim.Port() : 1);
+    }
+    ObdiiInstance instance;
+    WifiOnlyElm elm;
+    elm.SetInstance(&instance);
+    ASSERT_EQ(kStatusSuccess, elm.OpenConnection(ObdiiProtocol::OBDII_ISO15765_11BIT_500));
+    ASSERT_TRUE(elm.IsImfdCapable());
+    instance.SetInterface(&elm);
+    auto *plx = new ObdiiAuxInputPLX(&instance);
+    instance.AddAuxInput(plx);
+
+    ObdiiPidPLX egt(&instance, 300, false);
+    EXPECT_EQ(kStatusSuccess, egt.PreScan(300));
+    EXPECT_TRUE(plx->IsInImfdMode());
+    EXPECT_TRUE(elm.IsInImfdMode());
+    EXPECT_EQ(kStatusMoreProcessingRequired, egt.PostScan(300));
+    // The worker's passes read until the frame is in; the adapter goes back to OBD mode.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (plx->IsInImfdMode() && std::chrono::steady_clock::now() < deadline) {
+        EXPECT_EQ(kStatusSuccess, plx->ReadAndParse());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(plx->IsInImfdMode());
+    EXPECT_EQ(kStatusSuccess, egt.PostScan(300));
+    ASSERT_EQ(kStatusSuccess, egt.ScaleValue());
+    EXPECT_EQ(500, egt.GetValue().m_metricValue);
+    EXPECT_EQ(500u, plx->GetSensorValue(1, 0));
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (sim.State().sensorMode && std::chrono::steady_clock::now() < settled)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_FALSE(sim.State().sensorMode);
+    // A read in OBD mode leaves the vehicle traffic alone.
+    EXPECT_EQ(kStatusSuccess, plx->ReadAndParse());
+    delete instance.RemoveAuxInput(0);
+    instance.SetInterface(nullptr);
+    elm.CloseConnection();
+    for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter)
+        ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 1);
 }
 
 // ================================================================ through the facade
