@@ -336,6 +336,8 @@ TEST_F(WorkerHandlersTest, PlxImportLogsTheLoggersFramesIntoTheLogFile)
     ASSERT_TRUE(logger.Start());
     LogFileClear();
     SelectPlaceholderVehicle();
+    // Every aux-input type's parameters load with the vehicle's.
+    EXPECT_EQ(0u, LinesWith("Failed to load aux input PIDs!"));
     Post(ObdiiWorkerAuxInputDataImportEvent("PLX", wxString::FromUTF8(logger.Path())));
     ASSERT_TRUE(WaitFor([&] { return LinesWith("Data import complete!") > 0; }));
     EXPECT_EQ(0u, LinesWith("Data import failed!"));
