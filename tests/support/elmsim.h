@@ -13,12 +13,12 @@
 // Every setter may be called before or after Start(); the adapter uses the new values from the
 // next command on.
 #include "support/elmvehicle.h"
+#include "support/ptydevice.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace testsupport {
@@ -118,7 +118,7 @@ struct ElmSimState {
 
 class ElmSim {
 public:
-    enum class Link { Pty, Tcp };
+    using Link = PtyDevice::Link;
 
     explicit ElmSim(Link link = Link::Pty);
     ~ElmSim();  // stops the thread and closes the link
@@ -136,6 +136,8 @@ public:
     // Adapter.
     void SetIdentity(const ElmIdentity &identity);  // also sets the current serial rate
     void SetBatteryVolts(double volts);             // "ATRV" prints it with one decimal
+    // What a PLX Kiwi sends each time "-" puts it into the sensor-data mode (sensor frames).
+    void SetSensorData(const std::string &bytes);
     // Delay every output chunk by its bytes x 10 / baud seconds, as the serial line would.
     void SetLineTimeModel(bool on);
     // On the pseudo-terminal, compare the rate the other side set with the adapter's: when they
@@ -169,8 +171,7 @@ public:
 
 private:
     struct Engine;
-    std::unique_ptr<Engine> m_engine;
-    std::thread m_thread;
+    std::unique_ptr<Engine> m_engine;  // the adapter, served by its own PtyDevice thread
 };
 
 } // namespace testsupport
