@@ -28,6 +28,17 @@ using testsupport::ElmSim;
 
 namespace {
 
+// A deadline for liveness only: the step-wise open takes many short steps.
+std::chrono::steady_clock::time_point Liveness()
+{
+    return std::chrono::steady_clock::now() + std::chrono::seconds(60);
+}
+
+bool Before(std::chrono::steady_clock::time_point deadline)
+{
+    return std::chrono::steady_clock::now() < deadline;
+}
+
 // A driver whose port search sees no serial ports, so searches stay inside the test.
 class RoughElm : public ObdiiInterfaceElm32x
 {
@@ -211,7 +222,8 @@ TEST_P(RoughAdapterTest, OpensStepByStep)
 {
     StartSim();
     ASSERT_EQ(elm->OpenConnectionEx(ObdiiProtocol::ALL_OBDII), kStatusSuccess);
-    for (int i = 0; i < 5000000 && elm->GetAsyncOpenState() == kStatusEstablishingConnection; ++i)
+    for (auto until = Liveness();
+         Before(until) && elm->GetAsyncOpenState() == kStatusEstablishingConnection;)
         elm->AsyncOpenWorker();
     ASSERT_EQ(elm->GetAsyncOpenState(), kStatusSuccess);
     ReadTheVehicle();
@@ -358,8 +370,8 @@ TEST_F(ElmMisbehaviourTest, SearchVerdictsEndTheOpenWithTheirOwnStatus)
                 continue;
             }
             ASSERT_EQ(elm->OpenConnectionEx(ObdiiProtocol::ALL_OBDII), kStatusSuccess);
-            for (int i = 0; i < 5000000 && elm->GetAsyncOpenState() == kStatusEstablishingConnection;
-                 ++i) {
+            for (auto until = Liveness();
+                 Before(until) && elm->GetAsyncOpenState() == kStatusEstablishingConnection;) {
                 elm->AsyncOpenWorker();
                 clock.Advance(5);  // the search's pauses pass on the interface's clock
             }
@@ -404,6 +416,123 @@ TEST_F(ElmMisbehaviourTest, NoStepOfTheStepwiseOpenWaitsOnASilentVehicle)
     }
 }
 
+// Runs the step-wise open to its end; the longest single step.
+std::chrono::steady_clock::duration RunStepwise(ObdiiInterfaceElm32x &elm, SkippingClock &clock,
+                                                uint32_t protocol)
+{
+    EXPECT_EQ(elm.OpenConnectionEx(protocol), kStatusSuccess);
+    auto longest = std::chrono::steady_clock::duration::zero();
+    // Liveness only: the adapter's time-outs take some seconds of real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    while (elm.GetAsyncOpenState() == kStatusEstablishingConnection &&
+           std::chrono::steady_clock::now() < deadline) {
+        const auto began = std::chrono::steady_clock::now();
+        elm.AsyncOpenWorker();
+        longest = std::max(longest, std::chrono::steady_clock::now() - began);
+        clock.Advance(5);
+    }
+    return longest;
+}
+
+TEST_F(ElmMisbehaviourTest, NoStepOfTheStepwiseOpenWaitsOnASilentAdapter)
+{
+    // The adapter stops giving its prompt at the commands that follow the search: a named
+    // protocol's commands, the finishing commands (time-out, long messages, count digit,
+    // filters) and the ELM323's question after its bus. Each such command costs the blocking
+    // open more than a second (its time-out and the resynchronisation); step by step, no single
+    // step may wait for it.
+    ElmIdentity elm323 = ElmIdentity::Elm327v15();
+    elm323.ati = "ELM323 v2.0";
+    struct Case {
+        const char *name;
+        ElmIdentity identity;
+        ElmProtocol vehicle;
+        uint32_t protocol;
+        std::vector<std::string> silent;  // answered without a prompt
+        ObdiiStatus status;
+    } cases[] = {
+        {"named protocol", ElmIdentity::Elm327v15(), ElmProtocol::Can11Bit500,
+         ObdiiProtocol::OBDII_ISO15765_11BIT_500, {"ATBI", "ATM0"}, kStatusInterfaceCommFailure},
+        {"finishing commands", ElmIdentity::ObdLink(), ElmProtocol::Can11Bit500,
+         ObdiiProtocol::ALL_OBDII, {"ATAL", "01001", "STFAFC07E8,FFFF"},
+         kStatusInvalidMessageFilter},
+        {"ELM323 bus question", elm323, ElmProtocol::Iso9141, ObdiiProtocol::ALL_OBDII,
+         {"ATSW7D"}, kStatusProtocolDetectFailed},
+    };
+    for (const Case &c : cases) {
+        sim = std::make_unique<ElmSim>();
+        sim->SetIdentity(c.identity);
+        sim->SetVehicleProtocol(c.vehicle);
+        for (const std::string &command : c.silent)
+            sim->AddFault({ElmFault::Kind::NoPrompt, command, 0, ""});
+        ASSERT_TRUE(sim->Start());
+        elm = std::make_unique<RoughElm>(OpenPort(*sim));
+        elm->SetInstance(&instance);
+        elm->SetClock(&clock);
+        auto longest = RunStepwise(*elm, clock, c.protocol);
+        EXPECT_EQ(elm->GetAsyncOpenState(), c.status) << c.name;
+        // A generous bound below one silent command of the blocking open (1.3 s).
+        EXPECT_LT(longest, std::chrono::milliseconds(1000)) << c.name;
+        // Each silent command was sent (as the adapter reads it: without spaces).
+        std::vector<std::string> commands = sim->Commands();
+        for (std::string &command : commands)
+            command.erase(std::remove(command.begin(), command.end(), ' '), command.end());
+        for (const std::string &command : c.silent)
+            EXPECT_NE(std::find(commands.begin(), commands.end(), command), commands.end())
+                << c.name << ": " << command << " in " << testing::PrintToString(commands);
+    }
+}
+
+TEST_F(ElmMisbehaviourTest, StepwiseAndBlockingOpensSendTheSameCommandsAfterTheSearch)
+{
+    ElmIdentity elm323 = ElmIdentity::Elm327v15();
+    elm323.ati = "ELM323 v2.0";
+    struct Case {
+        const char *name;
+        ElmIdentity identity;
+        ElmProtocol vehicle;
+        uint32_t protocol;
+        const char *from;  // the first command compared
+        uint32_t active;
+        unsigned baud;     // the rate the adapter ends at
+    } cases[] = {
+        {"named protocol, rate switch", ElmIdentity::Elm327v15(), ElmProtocol::Can11Bit500,
+         ObdiiProtocol::OBDII_ISO15765_11BIT_500, "ATBI", ObdiiProtocol::OBDII_ISO15765_11BIT_500,
+         115200},
+        {"named protocol on an STN", ElmIdentity::ObdLink(), ElmProtocol::Can11Bit500,
+         ObdiiProtocol::OBDII_ISO15765_11BIT_500, "ATBI", ObdiiProtocol::OBDII_ISO15765_11BIT_500,
+         115200},
+        {"ELM323", elm323, ElmProtocol::Iso9141, ObdiiProtocol::ALL_OBDII, "ATSW7D",
+         ObdiiProtocol::OBDII_ISO9141_SLOW_INIT, 38400},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> sent[2];
+        for (int stepwise = 0; stepwise < 2; ++stepwise) {
+            sim = std::make_unique<ElmSim>();
+            sim->SetIdentity(c.identity);
+            sim->SetVehicleProtocol(c.vehicle);
+            ASSERT_TRUE(sim->Start());
+            elm = std::make_unique<RoughElm>(OpenPort(*sim));
+            elm->SetInstance(&instance);
+            elm->SetClock(&clock);
+            if (stepwise)
+                RunStepwise(*elm, clock, c.protocol);
+            ObdiiStatus status = stepwise ? elm->GetAsyncOpenState() : elm->OpenConnection(c.protocol);
+            ASSERT_EQ(status, kStatusSuccess) << c.name << (stepwise ? " step by step" : "");
+            EXPECT_EQ(elm->GetActiveProtocol(), c.active) << c.name;
+            std::vector<std::string> commands = sim->Commands();
+            auto first = std::find(commands.begin(), commands.end(), c.from);
+            ASSERT_NE(first, commands.end()) << c.name;
+            sent[stepwise].assign(first, commands.end());
+            EXPECT_EQ(sim->State().baud, c.baud) << c.name;
+            // And the vehicle answers.
+            ObdiiMessage reply;
+            EXPECT_TRUE(Exchange(0x0D, reply)) << c.name;
+        }
+        EXPECT_EQ(sent[0], sent[1]) << c.name;
+    }
+}
+
 TEST_F(ElmMisbehaviourTest, ASearchInProgressCanBeAbandonedAndStartedAfresh)
 {
     sim = std::make_unique<ElmSim>();
@@ -415,7 +544,7 @@ TEST_F(ElmMisbehaviourTest, ASearchInProgressCanBeAbandonedAndStartedAfresh)
     ASSERT_EQ(elm->OpenConnectionEx(ObdiiProtocol::ALL_OBDII), kStatusSuccess);
     // Run until the adapter is searching, then give up (what Cancel does) and open again.
     bool searching = false;
-    for (int i = 0; i < 5000000 && !searching; ++i) {
+    for (auto until = Liveness(); Before(until) && !searching;) {
         elm->AsyncOpenWorker();
         std::vector<std::string> commands = sim->Commands();
         searching = !commands.empty() && commands.back() == "0100";
@@ -424,7 +553,8 @@ TEST_F(ElmMisbehaviourTest, ASearchInProgressCanBeAbandonedAndStartedAfresh)
     ASSERT_EQ(elm->GetAsyncOpenState(), kStatusEstablishingConnection);
     sim->SetSearchMs(5);
     ASSERT_EQ(elm->OpenConnectionEx(ObdiiProtocol::ALL_OBDII), kStatusSuccess);
-    for (int i = 0; i < 5000000 && elm->GetAsyncOpenState() == kStatusEstablishingConnection; ++i)
+    for (auto until = Liveness();
+         Before(until) && elm->GetAsyncOpenState() == kStatusEstablishingConnection;)
         elm->AsyncOpenWorker();
     EXPECT_EQ(elm->GetAsyncOpenState(), kStatusSuccess);
     ObdiiMessage reply;
