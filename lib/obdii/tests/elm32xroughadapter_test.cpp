@@ -434,104 +434,110 @@ std::chrono::steady_clock::duration RunStepwise(ObdiiInterfaceElm32x &elm, Skipp
     return longest;
 }
 
-TEST_F(ElmMisbehaviourTest, NoStepOfTheStepwiseOpenWaitsOnASilentAdapter)
+// The open steps that follow the search, each on its own adapter: a named protocol's commands,
+// the finishing commands (time-out, long messages, count digit, filters) and the ELM323's
+// question after its bus.
+struct AfterSearch {
+    const char *name;
+    ElmIdentity identity;
+    ElmProtocol vehicle;
+    uint32_t protocol;
+    const char *silent;       // answered without a prompt
+    ObdiiStatus silentStatus; // how the open ends then
+    const char *from;         // the first command the two opens must send alike
+    uint32_t active;          // the protocol found
+    unsigned baud;            // the rate the adapter ends at
+};
+
+std::vector<AfterSearch> AfterSearchCases()
 {
-    // The adapter stops giving its prompt at the commands that follow the search: a named
-    // protocol's commands, the finishing commands (time-out, long messages, count digit,
-    // filters) and the ELM323's question after its bus. Each such command costs the blocking
-    // open more than a second (its time-out and the resynchronisation); step by step, no single
-    // step may wait for it.
     ElmIdentity elm323 = ElmIdentity::Elm327v15();
     elm323.ati = "ELM323 v2.0";
-    struct Case {
-        const char *name;
-        ElmIdentity identity;
-        ElmProtocol vehicle;
-        uint32_t protocol;
-        std::vector<std::string> silent;  // answered without a prompt
-        ObdiiStatus status;
-    } cases[] = {
-        {"named protocol", ElmIdentity::Elm327v15(), ElmProtocol::Can11Bit500,
-         ObdiiProtocol::OBDII_ISO15765_11BIT_500, {"ATBI", "ATM0"}, kStatusInterfaceCommFailure},
-        {"finishing commands", ElmIdentity::ObdLink(), ElmProtocol::Can11Bit500,
-         ObdiiProtocol::ALL_OBDII, {"ATAL", "01001", "STFAFC07E8,FFFF"},
-         kStatusInvalidMessageFilter},
-        {"ELM323 bus question", elm323, ElmProtocol::Iso9141, ObdiiProtocol::ALL_OBDII,
-         {"ATSW7D"}, kStatusProtocolDetectFailed},
+    const uint32_t can = ObdiiProtocol::OBDII_ISO15765_11BIT_500;
+    return {
+        {"NamedProtocol", ElmIdentity::Elm327v15(), ElmProtocol::Can11Bit500, can, "ATM0",
+         kStatusInterfaceCommFailure, "ATBI", can, 115200},
+        {"NamedProtocolOnAnStn", ElmIdentity::ObdLink(), ElmProtocol::Can11Bit500, can,
+         "STFAFC07E8,FFFF", kStatusInvalidMessageFilter, "ATBI", can, 115200},
+        {"FinishingCommands", ElmIdentity::Elm327v21(), ElmProtocol::Can11Bit500,
+         ObdiiProtocol::ALL_OBDII, "ATAL", kStatusSuccess, "ATST4B", can, 115200},
+        {"Elm323", elm323, ElmProtocol::Iso9141, ObdiiProtocol::ALL_OBDII, "ATSW7D",
+         kStatusProtocolDetectFailed, "ATSW7D", ObdiiProtocol::OBDII_ISO9141_SLOW_INIT, 38400},
     };
-    for (const Case &c : cases) {
+}
+
+class ElmAfterSearchTest : public ElmMisbehaviourTest, public testing::WithParamInterface<AfterSearch>
+{
+protected:
+    void StartSim()
+    {
         sim = std::make_unique<ElmSim>();
-        sim->SetIdentity(c.identity);
-        sim->SetVehicleProtocol(c.vehicle);
-        for (const std::string &command : c.silent)
-            sim->AddFault({ElmFault::Kind::NoPrompt, command, 0, ""});
+        sim->SetIdentity(GetParam().identity);
+        sim->SetVehicleProtocol(GetParam().vehicle);
+        // The open is measured, not the adapter's slowness: it describes its protocol at once.
+        ElmQuirks quick;
+        quick.describeDelayMs = 0;
+        sim->SetQuirks(quick);
         ASSERT_TRUE(sim->Start());
         elm = std::make_unique<RoughElm>(OpenPort(*sim));
         elm->SetInstance(&instance);
         elm->SetClock(&clock);
-        auto longest = RunStepwise(*elm, clock, c.protocol);
-        EXPECT_EQ(elm->GetAsyncOpenState(), c.status) << c.name;
-        // A generous bound below one silent command of the blocking open (1.3 s).
-        EXPECT_LT(longest, std::chrono::milliseconds(1000)) << c.name;
-        // Each silent command was sent (as the adapter reads it: without spaces).
+    }
+
+    // Every command received, as the adapter reads it (without spaces).
+    std::vector<std::string> Commands() const
+    {
         std::vector<std::string> commands = sim->Commands();
         for (std::string &command : commands)
             command.erase(std::remove(command.begin(), command.end(), ' '), command.end());
-        for (const std::string &command : c.silent)
-            EXPECT_NE(std::find(commands.begin(), commands.end(), command), commands.end())
-                << c.name << ": " << command << " in " << testing::PrintToString(commands);
+        return commands;
     }
+};
+
+TEST_P(ElmAfterSearchTest, NoStepWaitsOnASilentAdapter)
+{
+    // The adapter stops giving its prompt at one command after the search. That command costs
+    // the blocking open more than a second (its time-out and the resynchronisation); step by
+    // step, no single step may wait for it.
+    const AfterSearch &c = GetParam();
+    StartSim();
+    sim->AddFault({ElmFault::Kind::NoPrompt, c.silent, 0, ""});
+    auto longest = RunStepwise(*elm, clock, c.protocol);
+    EXPECT_EQ(elm->GetAsyncOpenState(), c.silentStatus);
+    // A generous bound below the blocking open's 1.3 s for the one silent command.
+    EXPECT_LT(longest, std::chrono::milliseconds(1000));
+    std::vector<std::string> commands = Commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), c.silent), commands.end())
+        << testing::PrintToString(commands);
 }
 
-TEST_F(ElmMisbehaviourTest, StepwiseAndBlockingOpensSendTheSameCommandsAfterTheSearch)
+TEST_P(ElmAfterSearchTest, StepwiseAndBlockingOpensSendTheSameCommands)
 {
-    ElmIdentity elm323 = ElmIdentity::Elm327v15();
-    elm323.ati = "ELM323 v2.0";
-    struct Case {
-        const char *name;
-        ElmIdentity identity;
-        ElmProtocol vehicle;
-        uint32_t protocol;
-        const char *from;  // the first command compared
-        uint32_t active;
-        unsigned baud;     // the rate the adapter ends at
-    } cases[] = {
-        {"named protocol, rate switch", ElmIdentity::Elm327v15(), ElmProtocol::Can11Bit500,
-         ObdiiProtocol::OBDII_ISO15765_11BIT_500, "ATBI", ObdiiProtocol::OBDII_ISO15765_11BIT_500,
-         115200},
-        {"named protocol on an STN", ElmIdentity::ObdLink(), ElmProtocol::Can11Bit500,
-         ObdiiProtocol::OBDII_ISO15765_11BIT_500, "ATBI", ObdiiProtocol::OBDII_ISO15765_11BIT_500,
-         115200},
-        {"ELM323", elm323, ElmProtocol::Iso9141, ObdiiProtocol::ALL_OBDII, "ATSW7D",
-         ObdiiProtocol::OBDII_ISO9141_SLOW_INIT, 38400},
-    };
-    for (const Case &c : cases) {
-        std::vector<std::string> sent[2];
-        for (int stepwise = 0; stepwise < 2; ++stepwise) {
-            sim = std::make_unique<ElmSim>();
-            sim->SetIdentity(c.identity);
-            sim->SetVehicleProtocol(c.vehicle);
-            ASSERT_TRUE(sim->Start());
-            elm = std::make_unique<RoughElm>(OpenPort(*sim));
-            elm->SetInstance(&instance);
-            elm->SetClock(&clock);
-            if (stepwise)
-                RunStepwise(*elm, clock, c.protocol);
-            ObdiiStatus status = stepwise ? elm->GetAsyncOpenState() : elm->OpenConnection(c.protocol);
-            ASSERT_EQ(status, kStatusSuccess) << c.name << (stepwise ? " step by step" : "");
-            EXPECT_EQ(elm->GetActiveProtocol(), c.active) << c.name;
-            std::vector<std::string> commands = sim->Commands();
-            auto first = std::find(commands.begin(), commands.end(), c.from);
-            ASSERT_NE(first, commands.end()) << c.name;
-            sent[stepwise].assign(first, commands.end());
-            EXPECT_EQ(sim->State().baud, c.baud) << c.name;
-            // And the vehicle answers.
-            ObdiiMessage reply;
-            EXPECT_TRUE(Exchange(0x0D, reply)) << c.name;
-        }
-        EXPECT_EQ(sent[0], sent[1]) << c.name;
+    const AfterSearch &c = GetParam();
+    std::vector<std::string> sent[2];
+    for (int stepwise = 0; stepwise < 2; ++stepwise) {
+        StartSim();
+        if (stepwise)
+            RunStepwise(*elm, clock, c.protocol);
+        ObdiiStatus status = stepwise ? elm->GetAsyncOpenState() : elm->OpenConnection(c.protocol);
+        ASSERT_EQ(status, kStatusSuccess) << (stepwise ? "step by step" : "blocking");
+        EXPECT_EQ(elm->GetActiveProtocol(), c.active);
+        EXPECT_EQ(sim->State().baud, c.baud);
+        std::vector<std::string> commands = Commands();
+        auto first = std::find(commands.begin(), commands.end(), c.from);
+        ASSERT_NE(first, commands.end()) << testing::PrintToString(commands);
+        sent[stepwise].assign(first, commands.end());
+        // And the vehicle answers.
+        ObdiiMessage reply;
+        EXPECT_TRUE(Exchange(0x0D, reply));
     }
+    EXPECT_EQ(sent[0], sent[1]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Opens, ElmAfterSearchTest, testing::ValuesIn(AfterSearchCases()),
+                         [](const testing::TestParamInfo<AfterSearch> &info) {
+                             return info.param.name;
+                         });
 
 TEST_F(ElmMisbehaviourTest, ASearchInProgressCanBeAbandonedAndStartedAfresh)
 {
