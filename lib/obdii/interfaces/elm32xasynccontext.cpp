@@ -526,7 +526,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectInterface_IsReadyOrNotDe
     ObdiiInterfaceElm32x &elm)
 {
     elm.m_readyOrNot = result == kStatusSuccess;
-    return PopWith(0);
+    return PopWith(kStatusSuccess);
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_GetElmType(ObdiiInterfaceElm32x &)
@@ -571,9 +571,9 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_GetElmType_ProcessResponse(
     elm.ReadElmVersion(ati);
     if (!elm.ClassifyElm(ati, sti)) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Unknown ELM type and/or brand!\n");
-        return PopWith(106);
+        return PopWith(kStatusInterfaceNotSupported);
     }
-    return PopWith(0);
+    return PopWith(kStatusSuccess);
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice(ObdiiInterfaceElm32x &elm)
@@ -582,13 +582,13 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice(ObdiiInterf
         ObdiiTracePrint(kObdiiTraceDriver,
                         u"Elm32xAsyncWorker_IsReadyOrNotDevice() Data port type isn't RS232, "
                         u"can't be a RoN device!\n");
-        return PopWith(106);
+        return PopWith(kStatusInterfaceNotSupported);
     }
     static const uint8_t kProbe[] = {0x01, 0x03};
     if (!elm.GetDataPort()->WriteBytes(kProbe, 2)) {
         ObdiiTracePrint(kObdiiTraceDriver,
                         u"Elm32xAsyncWorker_IsReadyOrNotDevice() Failed to send request!\n");
-        return PopWith(106);
+        return PopWith(kStatusInterfaceNotSupported);
     }
     readyOrNotStopwatch.Start();
     readyOrNotBytes.RemoveAll();
@@ -658,7 +658,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_ApplyNeeded
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_Done(ObdiiInterfaceElm32x &)
 {
-    return PopWith(0);
+    return PopWith(kStatusSuccess);
 }
 
 // ---------------------------------------------------------------------------- settings
@@ -718,7 +718,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATH1(Obdii
         ObdiiTracePrint(kObdiiTraceDriver, u"Failed to enable header display!\n");
         return PopWith(result ? result : ObdiiStatus{kStatusInterfaceCommFailure});
     }
-    return PopWith(0);
+    return PopWith(kStatusSuccess);
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_EstablishElmConnection(ObdiiInterfaceElm32x &elm)
@@ -1157,20 +1157,20 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_WriteString(ObdiiInterfaceElm3
                     writeAttempt);
     if (writeAttempt >= 3) {
         ObdiiTracePrint(kObdiiTraceDriver, u"AsyncWorker_WriteString(): retry count exceeded\n");
-        return PopWith(57);
+        return PopWith(kStatusWriteError);
     }
     ++writeAttempt;
     PDataPort *port = elm.GetDataPort();
     if (!port) {
         ObdiiTracePrint(kObdiiTraceDriver, u"AsyncWorker_WriteString(): data port not open\n");
-        return PopWith(57);
+        return PopWith(kStatusWriteError);
     }
     port->Flush();
     if (!port->WriteBytes(reinterpret_cast<const uint8_t *>(writeText.c_str()),
                           static_cast<uint32_t>(writeText.GetLength()))) {
         ObdiiTracePrint(kObdiiTraceDriver,
                         u"AsyncWorker_WriteString(): failed to write data buffer\n");
-        return PopWith(57);
+        return PopWith(kStatusWriteError);
     }
     WaitForPromptAsync(ELM_ASYNC_STATE_WRITESTRING_READBACKECHO, writeTimeout, '\r');
     return kStatusMoreProcessingRequired;
@@ -1186,7 +1186,7 @@ ObdiiStatus Elm32xAsyncContext::AsyncWorker_WriteString_ReadBackEcho(ObdiiInterf
     } else {
         responseText.Append('\r');
         if (elm.WasTransmitOk(writeText.c_str(), responseText.c_str()))
-            return PopWith(0);
+            return PopWith(kStatusSuccess);
         ObdiiTracePrint(kObdiiTraceDriver, u"AsyncWorker_WriteString_ReadBackEcho(): invalid echo: %hs\n",
                         responseText.c_str());
     }
@@ -1222,12 +1222,12 @@ ObdiiStatus Elm32xAsyncContext::AsyncWorker_WaitForPrompt(ObdiiInterfaceElm32x &
     PDataPort *port = elm.GetDataPort();
     if (!port) {
         ObdiiTracePrint(kObdiiTraceDriver, u"AsyncWorker_WaitForPrompt(): data port not open\n");
-        return PopWith(56);
+        return PopWith(kStatusReadError);
     }
     uint8_t byte;
     while (port->ReadByte(byte, 0)) {
         if (byte == promptTerminator)
-            return PopWith(0);
+            return PopWith(kStatusSuccess);
         if (byte == 0) {
             ObdiiTracePrint(kObdiiTraceDriver,
                             u"AsyncWorker_WaitForPrompt(): NULL byte found! Discarding...\n");
@@ -1244,5 +1244,5 @@ ObdiiStatus Elm32xAsyncContext::AsyncWorker_WaitForPrompt(ObdiiInterfaceElm32x &
     if (promptStopwatch.GetElapsed() < promptTimeout)
         return kStatusMoreProcessingRequired;
     ObdiiTracePrint(kObdiiTraceDriver, u"AsyncWorker_WaitForPrompt(): timeout\n");
-    return PopWith(56);
+    return PopWith(kStatusReadError);
 }
