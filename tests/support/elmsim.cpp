@@ -1,21 +1,10 @@
 #include "support/elmsim.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <deque>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
-#include <termios.h>
-#include <unistd.h>
+#include <optional>
 
 namespace testsupport {
 
@@ -23,28 +12,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The kernel's termios2, read through the master side: it holds the rate the other side set,
-// as a plain number, whether a standard or a custom rate.
-struct KernelTermios2 {
-    tcflag_t c_iflag;
-    tcflag_t c_oflag;
-    tcflag_t c_cflag;
-    tcflag_t c_lflag;
-    cc_t c_line;
-    cc_t c_cc[19];
-    speed_t c_ispeed;
-    speed_t c_ospeed;
-};
-const unsigned long kGetTermios2 = _IOR('T', 0x2A, KernelTermios2);
-
 const size_t kMaxCommand = 200;  // longer input lines are answered with "?"
-const char kNoise = static_cast<char>(0xFE);
-
-bool RatesMatch(unsigned a, unsigned b)
-{
-    unsigned long long difference = a > b ? a - b : b - a;
-    return difference * 100 <= 3ull * b;
-}
 
 // The rate a divisor or code really gives, named by the standard rate it is close enough to.
 unsigned NominalRate(unsigned rate)
@@ -52,28 +20,10 @@ unsigned NominalRate(unsigned rate)
     static const unsigned kRates[] = {9600,   14400,  19200,  38400,  57600,  115200,
                                       128000, 230400, 500000, 1000000, 2000000};
     for (unsigned standard : kRates) {
-        if (RatesMatch(rate, standard))
+        if (PtyDevice::RatesMatch(rate, standard))
             return standard;
     }
     return rate;
-}
-
-bool StandardSpeed(unsigned rate, speed_t &code)
-{
-    struct Entry {
-        unsigned rate;
-        speed_t code;
-    };
-    static const Entry kCodes[] = {{9600, B9600},     {19200, B19200},   {38400, B38400},
-                                   {57600, B57600},   {115200, B115200}, {230400, B230400},
-                                   {500000, B500000}, {1000000, B1000000}};
-    for (const Entry &entry : kCodes) {
-        if (entry.rate == rate) {
-            code = entry.code;
-            return true;
-        }
-    }
-    return false;
 }
 
 bool IsHex(const std::string &text)
@@ -220,21 +170,18 @@ ElmIdentity ElmIdentity::ObdKey()
     return identity;
 }
 
-struct ElmSim::Engine {
-    enum class Pumped { Ready, Stopped };
+struct ElmSim::Engine : PtyDevice {
     enum class Waited { Done, Interrupted, Stopped };
     enum class OutMode { Normal, HalfLine, NoPrompt, Muted };
 
-    explicit Engine(Link kind) : link(kind), ecus(DefaultElmEcus()) {}
+    explicit Engine(Link kind) : PtyDevice(kind), ecus(DefaultElmEcus()) {}
+    ~Engine() override { Stop(); }
 
     // --- shared with the test thread (under mutex) ---
-    const Link link;
     mutable std::mutex mutex;
     ElmIdentity identity;
     bool identityChanged = false;
     double volts = 12.6;
-    bool lineTime = false;
-    bool checkHostBaud = true;
     bool interruptOnInput = true;
     unsigned baudSwitchWaitMs = 2000;
     std::vector<ElmFault> faults;
@@ -246,26 +193,11 @@ struct ElmSim::Engine {
     uint8_t padding = 0;
     std::vector<std::string> commands;
     ElmSimState published;
-    std::string path;
-    uint16_t port = 0;
-
-    std::atomic<bool> stop{false};
-    std::atomic<bool> dropped{false};
 
     // --- owned by the simulator thread ---
-    int masterFd = -1;
-    int slaveFd = -1;
-    int listenFd = -1;
-    int clientFd = -1;
-    int wakeRead = -1;
-    int wakeWrite = -1;
-
     ElmSimState st;
-    // When the simulated line finishes the bytes written so far; see WaitForLine.
-    Clock::time_point lineFreeAt{};
     ElmIdentity id;  // the identity as of the current command
     ElmQuirks q;     // the habits as of the current command
-    std::deque<uint8_t> input;
     std::string line;
     std::string lastCommand;
     bool probeStarted = false;
@@ -280,125 +212,17 @@ struct ElmSim::Engine {
     std::vector<Filter> flowFilters;
 
     // ---------------------------------------------------------------- link
-    bool Open()
+    // Every change of the adapter's serial rate goes to the line as well.
+    void SetRate(unsigned rate)
     {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-            return false;
-        wakeRead = fds[0];
-        wakeWrite = fds[1];
-        return link == Link::Pty ? OpenPty() : OpenTcp();
+        st.baud = rate;
+        SetBaud(rate);
     }
 
-    bool OpenPty()
-    {
-        char name[128] = {};
-        if (openpty(&masterFd, &slaveFd, name, nullptr, nullptr) != 0)
-            return false;
-        fcntl(masterFd, F_SETFD, FD_CLOEXEC);
-        fcntl(slaveFd, F_SETFD, FD_CLOEXEC);
-        fcntl(masterFd, F_SETFL, fcntl(masterFd, F_GETFL) | O_NONBLOCK);
-        // Raw bytes from the start, at the adapter's own rate: the line discipline must not echo
-        // or translate anything for a test that opens the path without setting it up.
-        termios settings;
-        if (tcgetattr(slaveFd, &settings) == 0) {
-            cfmakeraw(&settings);
-            settings.c_cflag |= CLOCAL | CREAD;
-            speed_t code;
-            if (StandardSpeed(st.baud, code)) {
-                cfsetispeed(&settings, code);
-                cfsetospeed(&settings, code);
-            }
-            tcsetattr(slaveFd, TCSANOW, &settings);
-        }
-        std::lock_guard<std::mutex> lock(mutex);
-        path = name;
-        return true;
-    }
-
-    bool OpenTcp()
-    {
-        listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (listenFd < 0)
-            return false;
-        int one = 1;
-        setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        if (bind(listenFd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-            listen(listenFd, 4) != 0)
-            return false;
-        socklen_t length = sizeof address;
-        if (getsockname(listenFd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            return false;
-        std::lock_guard<std::mutex> lock(mutex);
-        port = ntohs(address.sin_port);
-        return true;
-    }
-
-    void CloseFd(int &fd)
-    {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-    }
-
-    void CloseAll()
-    {
-        CloseFd(clientFd);
-        CloseFd(listenFd);
-        CloseFd(masterFd);
-        CloseFd(slaveFd);
-        CloseFd(wakeRead);
-        CloseFd(wakeWrite);
-    }
-
-    void Wake()
-    {
-        if (wakeWrite >= 0) {
-            char byte = 1;
-            ssize_t ignored = write(wakeWrite, &byte, 1);
-            (void)ignored;
-        }
-    }
-
-    void DropLink()
-    {
-        if (link == Link::Tcp) {
-            CloseFd(clientFd);
-            line.clear();
-            return;
-        }
-        dropped = true;  // before the other side can see the link go
-        CloseFd(masterFd);
-        CloseFd(slaveFd);
-    }
-
-    int LinkFd() const { return link == Link::Pty ? masterFd : clientFd; }
-
-    // The rate the other side of the pseudo-terminal set; 0 when it cannot be told.
-    unsigned HostRate() const
-    {
-        KernelTermios2 settings;
-        if (masterFd < 0 || ioctl(masterFd, kGetTermios2, &settings) != 0)
-            return 0;
-        return settings.c_ospeed;
-    }
-
-    bool HostMismatch() const
-    {
-        if (link != Link::Pty)
-            return false;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (!checkHostBaud)
-                return false;
-        }
-        unsigned host = HostRate();
-        return host != 0 && !RatesMatch(host, st.baud);
-    }
+    void OnPoll() override { ApplyIdentityChange(); }
+    void OnLinkReset() override { line.clear(); }
+    // Bytes at the wrong rate: the adapter sees framing noise and echoes noise.
+    void OnNoise(size_t count) override { Send(std::string(count, kNoise), false); }
 
     void ApplyIdentityChange()
     {
@@ -406,131 +230,8 @@ struct ElmSim::Engine {
         if (!identityChanged)
             return;
         identityChanged = false;
-        st.baud = identity.powerUpBaud;
+        SetRate(identity.powerUpBaud);
         published = st;
-    }
-
-    // Waits up to `ms` (-1: without limit) for the link, reading what arrived into `input`.
-    Pumped Pump(int ms)
-    {
-        ApplyIdentityChange();
-        if (stop || dropped)
-            return Pumped::Stopped;
-        pollfd fds[2] = {{wakeRead, POLLIN, 0}, {-1, POLLIN, 0}};
-        if (link == Link::Pty)
-            fds[1].fd = masterFd;
-        else
-            fds[1].fd = clientFd >= 0 ? clientFd : listenFd;
-        int result = poll(fds, 2, ms);
-        if (result < 0 && errno != EINTR)
-            return Pumped::Stopped;
-        if (fds[0].revents & POLLIN) {
-            char buffer[64];
-            while (read(wakeRead, buffer, sizeof buffer) > 0) {
-            }
-        }
-        if (stop)
-            return Pumped::Stopped;
-        // A setter called before the other side wrote must count for what it wrote.
-        ApplyIdentityChange();
-        if (result <= 0 || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
-            return Pumped::Ready;
-        if (link == Link::Tcp && clientFd < 0) {
-            clientFd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (clientFd >= 0) {
-                // Echo and answer go out as written, not held back for the peer's acknowledgement.
-                int one = 1;
-                setsockopt(clientFd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            }
-            line.clear();
-            return Pumped::Ready;
-        }
-        char buffer[512];
-        ssize_t count = read(fds[1].fd, buffer, sizeof buffer);
-        if (count == 0 && link == Link::Tcp) {
-            CloseFd(clientFd);
-            line.clear();
-        }
-        if (count <= 0) {
-            if (count < 0 && errno != EAGAIN && link == Link::Tcp)
-                CloseFd(clientFd);
-            if (link == Link::Pty && !(fds[1].revents & POLLIN))
-                poll(nullptr, 0, ms < 0 || ms > 5 ? 5 : ms);  // no reader yet: do not spin
-            return Pumped::Ready;
-        }
-        if (HostMismatch()) {
-            // Bytes at the wrong rate: the adapter sees framing noise and echoes noise.
-            Send(std::string(static_cast<size_t>(count), kNoise), false);
-            return Pumped::Ready;
-        }
-        input.insert(input.end(), buffer, buffer + count);
-        MarkLineIdle();
-        return Pumped::Ready;
-    }
-
-    void SleepMs(int ms)
-    {
-        pollfd entry = {wakeRead, POLLIN, 0};
-        const auto until = Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0);
-        if (ms > 0 && !stop)
-            poll(&entry, 1, ms);
-        MarkLineIdle(std::min(until, Clock::now()));
-    }
-
-    // Holds bytes back until a serial line at the current rate would have carried them. The
-    // line is idle only while the adapter waits for input or for the bus (MarkLineIdle); its own
-    // work between those is instantaneous, so echo, answer lines and prompt go out back to back
-    // as from a real adapter's transmit queue, and the simulator's scheduling delays do not add
-    // up on the line.
-    void WaitForLine(size_t byteCount)
-    {
-        const auto now = Clock::now();
-        if (now - lineFreeAt > std::chrono::milliseconds(100))
-            lineFreeAt = now;  // nothing marked the line idle since it was last used
-        lineFreeAt += std::chrono::microseconds(
-            static_cast<long long>(byteCount) * 10 * 1000000 / st.baud);
-        std::this_thread::sleep_until(lineFreeAt);
-    }
-
-    // The line had nothing to carry until `until` (the end of a wait, not when this thread got
-    // round to noticing it).
-    void MarkLineIdle(Clock::time_point until) { lineFreeAt = std::max(lineFreeAt, until); }
-    void MarkLineIdle() { MarkLineIdle(Clock::now()); }
-
-    // Writes bytes to the link, paced by the line-time model when asked.
-    void Send(const std::string &bytes, bool paced = true)
-    {
-        if (bytes.empty())
-            return;
-        bool model;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            model = lineTime;
-        }
-        if (paced && model && st.baud > 0)
-            WaitForLine(bytes.size());
-        std::string data = HostMismatch() ? std::string(bytes.size(), kNoise) : bytes;
-        size_t done = 0;
-        while (done < data.size() && !stop) {
-            int fd = LinkFd();
-            if (fd < 0)
-                return;
-            ssize_t count = write(fd, data.data() + done, data.size() - done);
-            if (count > 0) {
-                done += static_cast<size_t>(count);
-                continue;
-            }
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0 && errno == EAGAIN) {
-                pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeRead, POLLIN, 0}};
-                poll(fds, 2, 100);
-                continue;
-            }
-            if (link == Link::Tcp)
-                CloseFd(clientFd);
-            return;
-        }
     }
 
     // Waits while the bus is busy; input stops the adapter (the byte that stopped it is lost).
@@ -559,25 +260,11 @@ struct ElmSim::Engine {
             std::lock_guard<std::mutex> lock(mutex);
             on = interruptOnInput;
         }
-        if (!on || input.empty())
-            return false;
-        input.pop_front();
-        return true;
+        return on && TakeByte() >= 0;
     }
 
     // Reads one byte within `ms`; -1 when none came.
-    int NextByte(unsigned ms)
-    {
-        auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-        while (input.empty()) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0 || Pump(static_cast<int>(left.count())) == Pumped::Stopped)
-                return -1;
-        }
-        int byte = input.front();
-        input.pop_front();
-        return byte;
-    }
+    int NextByte(unsigned ms) { return ReadByte(ms); }
 
     // ---------------------------------------------------------------- output
     std::string Eol() const { return st.lineFeeds ? "\r\n" : "\r"; }
@@ -648,21 +335,7 @@ struct ElmSim::Engine {
     }
 
     // ---------------------------------------------------------------- input
-    void Run()
-    {
-        // Sleeps of the line-time model end when asked, not up to the default 50 us later.
-        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-        while (!stop && !dropped) {
-            if (input.empty()) {
-                if (Pump(-1) == Pumped::Stopped)
-                    break;
-                continue;
-            }
-            uint8_t byte = input.front();
-            input.pop_front();
-            HandleByte(byte);
-        }
-    }
+    void OnByte(uint8_t byte) override { HandleByte(byte); }
 
     void HandleByte(uint8_t byte)
     {
@@ -826,7 +499,7 @@ struct ElmSim::Engine {
         if (full) {
             // A full reset also returns the serial rate to its power-up value; the banner comes
             // at that rate.
-            st.baud = id.powerUpBaud;
+            SetRate(id.powerUpBaud);
             EmitLine("");
         }
         EmitLine("");
@@ -946,13 +619,13 @@ struct ElmSim::Engine {
         }
         unsigned previous = st.baud;
         EmitLine("OK");
-        st.baud = NominalRate(4000000u / divisor);
+        SetRate(NominalRate(4000000u / divisor));
         Publish();
         bool followed = true;
-        if (link == Link::Pty) {
+        if (LinkKind() == Link::Pty) {
             // The other side has to move to the new rate before it can read the identification.
             auto deadline = Clock::now() + std::chrono::milliseconds(wait);
-            while (HostMismatch() && Clock::now() < deadline && !stop)
+            while (HostMismatch() && Clock::now() < deadline && !Stopping())
                 SleepMs(1);
             followed = !HostMismatch();
         }
@@ -961,7 +634,7 @@ struct ElmSim::Engine {
             followed = NextByte(wait) == '\r';
         }
         if (!followed) {
-            st.baud = previous;
+            SetRate(previous);
             EmitPrompt();
             return;
         }
@@ -978,7 +651,7 @@ struct ElmSim::Engine {
         Publish(next);
         if (outMode == OutMode::Normal)
             Send(Eol() + ">");
-        st.baud = next.baud;
+        SetRate(next.baud);
     }
 
     void AtCommand(const std::string &a)
@@ -1332,51 +1005,38 @@ ElmSim::~ElmSim()
 
 bool ElmSim::Start()
 {
-    if (m_thread.joinable())
-        return true;
     Engine &engine = *m_engine;
+    if (engine.Running())
+        return true;
     {
         std::lock_guard<std::mutex> lock(engine.mutex);
         engine.identityChanged = false;
-        engine.st.baud = engine.identity.powerUpBaud;
+        engine.SetRate(engine.identity.powerUpBaud);
         engine.st.lineFeeds = engine.quirks.lineFeedsAtPowerUp;
         engine.q = engine.quirks;
         engine.published = engine.st;
     }
-    engine.stop = false;
-    if (!engine.Open()) {
-        engine.CloseAll();
-        return false;
-    }
-    m_thread = std::thread([&engine] { engine.Run(); });
-    return true;
+    return engine.PtyDevice::Start();
 }
 
 void ElmSim::Stop()
 {
-    if (!m_thread.joinable())
-        return;
-    m_engine->stop = true;
-    m_engine->Wake();
-    m_thread.join();
-    m_engine->CloseAll();
+    m_engine->PtyDevice::Stop();
 }
 
 std::string ElmSim::Path() const
 {
-    std::lock_guard<std::mutex> lock(m_engine->mutex);
-    return m_engine->path;
+    return m_engine->Path();
 }
 
 uint16_t ElmSim::Port() const
 {
-    std::lock_guard<std::mutex> lock(m_engine->mutex);
-    return m_engine->port;
+    return m_engine->Port();
 }
 
 bool ElmSim::LinkDropped() const
 {
-    return m_engine->dropped;
+    return m_engine->LinkDropped();
 }
 
 void ElmSim::SetIdentity(const ElmIdentity &identity)
@@ -1395,14 +1055,12 @@ void ElmSim::SetBatteryVolts(double volts)
 
 void ElmSim::SetLineTimeModel(bool on)
 {
-    std::lock_guard<std::mutex> lock(m_engine->mutex);
-    m_engine->lineTime = on;
+    m_engine->SetLineTimeModel(on);
 }
 
 void ElmSim::SetCheckHostBaud(bool on)
 {
-    std::lock_guard<std::mutex> lock(m_engine->mutex);
-    m_engine->checkHostBaud = on;
+    m_engine->SetCheckHostBaud(on);
 }
 
 void ElmSim::SetBaudSwitchWaitMs(unsigned ms)

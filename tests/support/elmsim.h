@@ -13,12 +13,12 @@
 // Every setter may be called before or after Start(); the adapter uses the new values from the
 // next command on.
 #include "support/elmvehicle.h"
+#include "support/ptydevice.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace testsupport {
@@ -118,7 +118,7 @@ struct ElmSimState {
 
 class ElmSim {
 public:
-    enum class Link { Pty, Tcp };
+    using Link = PtyDevice::Link;
 
     explicit ElmSim(Link link = Link::Pty);
     ~ElmSim();  // stops the thread and closes the link
@@ -169,8 +169,7 @@ public:
 
 private:
     struct Engine;
-    std::unique_ptr<Engine> m_engine;
-    std::thread m_thread;
+    std::unique_ptr<Engine> m_engine;  // the adapter, served by its own PtyDevice thread
 };
 
 } // namespace testsupport
