@@ -531,3 +531,38 @@ void ObdiiInterface::OnObdiiMessageReceived(const ObdiiMessage &message)
     }
     TraceMessage(u"Received OBD-II message:", message);
 }
+
+void ObdiiInterface::EnumerateSerialPorts(PArrayString &names)
+{
+    PDataPort::EnumPorts(&names, nullptr);
+}
+
+PDataPort *ObdiiInterface::CreateSerialPort(const PString &name)
+{
+    bool disableAsync = m_instance && m_instance->IsAsyncDataPortIoDisabled();
+    return PDataPort::Create(name.c_str(), disableAsync ? PDataPort::FlagAsyncDisabled : 0);
+}
+
+ObdiiStatus ObdiiInterface::SearchSerialPorts(const std::function<ObdiiStatus()> &detect)
+{
+    PString name = GetInterfaceName();
+    PArrayString ports;
+    EnumerateSerialPorts(ports);
+    for (uint32_t i = 0; i < ports.GetCount(); ++i) {
+        const PString &portName = *ports.GetAt(i);
+        ObdiiTracePrint(kObdiiTraceError, u"Checking %s...\n", portName.c_str());
+        PDataPort *port = CreateSerialPort(portName);
+        if (port) {
+            SetDataPort(port);
+            if (detect() == kStatusSuccess) {
+                ObdiiTracePrint(kObdiiTraceError, u"Found %s interface on %s!\n", name.c_str(),
+                                portName.c_str());
+                return kStatusSuccess;
+            }
+            SetDataPort(nullptr);
+        }
+        ObdiiTracePrint(kObdiiTraceError, u"%s interface not found on %s!\n", name.c_str(),
+                        portName.c_str());
+    }
+    return kStatusInterfaceNotFound;
+}

@@ -6,6 +6,7 @@
 // matching within time-outs, the periodic vehicle ping, defaults for the optional operations and
 // the ownership of the data port.
 #include <cstdint>
+#include <functional>
 
 #include "base/core/parraystring.h"
 #include "base/text/pstring.h"
@@ -170,6 +171,19 @@ public:
     int64_t GetLastSendTime() const { return m_lastSendTime; }
     int64_t GetLastKeepAliveTime() const { return m_lastKeepAliveTime; }
     uint32_t GetKeepAliveFailCount() const { return m_keepAliveFailCount; }
+
+protected:
+    // The serial ports a port search tries, in order (the data-port enumeration, sorted). Tests
+    // override it so that a search sees only their pseudo-terminal.
+    virtual void EnumerateSerialPorts(PArrayString &names);
+    // A serial port by name, opened with the instance's "Disable Asynchronous Data Port I/O"
+    // choice; null when it cannot be opened.
+    PDataPort *CreateSerialPort(const PString &name);
+    // The serial part of every driver's port search: for each port, trace "Checking %s...", open
+    // it, make it the data port and run detect; the first port detect accepts (0) stays the data
+    // port ("Found %s interface on %s!", 0); any other is dropped ("%s interface not found on
+    // %s!"). 109 when no port is accepted.
+    ObdiiStatus SearchSerialPorts(const std::function<ObdiiStatus()> &detect);
 
 private:
     bool IsAnswer(const ObdiiMessage &request, const ObdiiMessage &reply) const;

@@ -1728,17 +1728,6 @@ void ObdiiInterfaceElm32x::SetWifiAdapterPort(uint32_t adapter, uint16_t port)
         GetWifiSettings().port[adapter] = port;
 }
 
-void ObdiiInterfaceElm32x::EnumerateSerialPorts(PArrayString &names)
-{
-    PDataPort::EnumPorts(&names, nullptr);
-}
-
-PDataPort *ObdiiInterfaceElm32x::CreateSerialPort(const PString &name)
-{
-    bool disableAsync = GetInstance() && GetInstance()->IsAsyncDataPortIoDisabled();
-    return PDataPort::Create(name.c_str(), disableAsync ? PDataPort::FlagAsyncDisabled : 0);
-}
-
 PDataPortTCP *ObdiiInterfaceElm32x::StartWifiConnect(uint32_t adapter)
 {
     PSocketAddress address(GetWifiAdapterAddress(adapter).c_str(), GetWifiAdapterPort(adapter),
@@ -1787,24 +1776,8 @@ ObdiiStatus ObdiiInterfaceElm32x::SearchForInterface()
             pending.push_back({std::unique_ptr<PDataPortTCP>(port), adapter});
     }
 
-    PArrayString ports;
-    EnumerateSerialPorts(ports);
-    for (uint32_t i = 0; i < ports.GetCount(); ++i) {
-        const PString &portName = *ports.GetAt(i);
-        ObdiiTracePrint(kObdiiTraceError, u"Checking %s...\n", portName.c_str());
-        PDataPort *port = CreateSerialPort(portName);
-        if (port) {
-            SetDataPort(port);
-            if (Elm32xDetectElmBaudRate() == kStatusSuccess) {
-                ObdiiTracePrint(kObdiiTraceError, u"Found %s interface on %s!\n", name.c_str(),
-                                portName.c_str());
-                return kStatusSuccess;
-            }
-            SetDataPort(nullptr);
-        }
-        ObdiiTracePrint(kObdiiTraceError, u"%s interface not found on %s!\n", name.c_str(),
-                        portName.c_str());
-    }
+    if (SearchSerialPorts([this] { return Elm32xDetectElmBaudRate(); }) == kStatusSuccess)
+        return kStatusSuccess;
 
     ObdiiTracePrint(kObdiiTraceError, u"Checking WiFi/WLAN...\n");
     size_t next = 0;

@@ -241,10 +241,6 @@ public:
     // Port 0 restores the adapter's own port.
     static void SetWifiAdapterPort(uint32_t adapter, uint16_t port);
 
-protected:
-    // The serial ports a search tries, in order (the data-port enumeration, sorted).
-    virtual void EnumerateSerialPorts(PArrayString &names);
-
 private:
     friend struct Elm32xAsyncContext;
 
@@ -262,7 +258,6 @@ private:
     void ReadElmVersion(const char *ati);
     bool ClassifyElm(const char *ati, const char *sti);
     void ReportConnectionStatus(uint32_t value);
-    PDataPort *CreateSerialPort(const PString &name);
     PDataPortTCP *StartWifiConnect(uint32_t adapter);
     void SleepMs(uint32_t ms);
     Elm32xLineKind ClassifyLine(const char *line, bool isData) const;

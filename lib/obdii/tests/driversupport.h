@@ -1,0 +1,93 @@
+#pragma once
+// What the tests of the serial drivers share: a clock whose sleeps pass at once (time still runs,
+// so read time-outs keep their length), a capture of the core's trace lines, and the data port of
+// a simulated device's pseudo-terminal.
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/core/pclock.h"
+#include "base/ports/pdataport.h"
+#include "base/text/pstringconv.h"
+#include "obdii/obdiiclock.h"
+#include "obdii/obdiitrace.h"
+
+namespace driversupport {
+
+class SkipSleepClock : public ObdiiClock
+{
+public:
+    int64_t NowMs() override { return ObdiiClock::GetDefault()->NowMs() + m_skipped; }
+    void SleepMs(uint32_t ms) override
+    {
+        m_skipped += ms;
+        m_slept += ms;
+    }
+    int64_t Slept() const { return m_slept; }
+
+private:
+    std::atomic<int64_t> m_skipped{0};
+    std::atomic<int64_t> m_slept{0};
+};
+
+// Collects every trace line (at the given level and below) while it lives.
+class TraceCapture
+{
+public:
+    explicit TraceCapture(uint32_t level = 7)
+    {
+        Lines().clear();
+        SetObdiiTraceCallback(&TraceCapture::Collect);
+        SetObdiiTraceLevel(level);
+    }
+    ~TraceCapture()
+    {
+        SetObdiiTraceCallback(nullptr);
+        SetObdiiTraceLevel(0);
+    }
+    TraceCapture(const TraceCapture &) = delete;
+    TraceCapture &operator=(const TraceCapture &) = delete;
+
+    bool Contains(const char *text) const
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        for (const std::string &line : Lines()) {
+            if (line.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+    size_t Count(const char *text) const
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        size_t count = 0;
+        for (const std::string &line : Lines())
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+private:
+    static std::vector<std::string> &Lines()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static std::mutex &Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static void Collect(uint32_t, const char16_t *text)
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        Lines().emplace_back(WideToUtf8String(text).c_str());
+    }
+};
+
+inline PDataPort *OpenPty(const std::string &path)
+{
+    return PDataPort::Create(Utf8ToWideString(path.c_str()).c_str(), 0);
+}
+
+} // namespace driversupport
