@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 
-#include "base/core/parraystring.h"
 #include "base/core/pclock.h"
 #include "base/core/pstopwatch.h"
 #include "base/ports/pdataport.h"
@@ -507,11 +506,6 @@ ObdiiStatus ObdiiInterfaceT16::DetectT16(uint32_t destinationAddress)
     return found ? kStatusSuccess : kStatusInterfaceCommFailure;
 }
 
-void ObdiiInterfaceT16::EnumerateSerialPorts(PArrayString &names)
-{
-    PDataPort::EnumPorts(&names, nullptr);
-}
-
 ObdiiStatus ObdiiInterfaceT16::SearchForInterface()
 {
     PString name = GetInterfaceName();
@@ -529,27 +523,10 @@ ObdiiStatus ObdiiInterfaceT16::SearchForInterface()
     }
     ObdiiTracePrint(kObdiiTraceError, u"%s interface not found on USB!\n", name.c_str());
 
-    bool syncOnly = GetInstance() && GetInstance()->IsAsyncDataPortIoDisabled();
-    PArrayString ports;
-    EnumerateSerialPorts(ports);
-    for (uint32_t i = 0; i < ports.GetCount(); ++i) {
-        const PString &portName = *ports.GetAt(i);
-        ObdiiTracePrint(kObdiiTraceError, u"Checking %s...\n", portName.c_str());
-        PDataPort *port =
-            PDataPort::Create(portName.c_str(), syncOnly ? PDataPort::FlagAsyncDisabled : 0);
-        if (port) {
-            SetDataPort(port);
-            if (T16DetectBaudRate()) {
-                ObdiiTracePrint(kObdiiTraceError, u"Found %s interface on %s!\n", name.c_str(),
-                                portName.c_str());
-                return kStatusSuccess;
-            }
-            SetDataPort(nullptr);
-        }
-        ObdiiTracePrint(kObdiiTraceError, u"%s interface not found on %s!\n", name.c_str(),
-                        portName.c_str());
-    }
-    return kStatusInterfaceNotFound;
+    return SearchSerialPorts([this] {
+        return T16DetectBaudRate() ? ObdiiStatus{kStatusSuccess}
+                                   : ObdiiStatus{kStatusInterfaceCommFailure};
+    });
 }
 
 // ---------------------------------------------------------------- connection

@@ -83,10 +83,6 @@ public:
     uint8_t GetInterfaceCapabilities() const { return m_interfaceCapabilities; }
     uint8_t GetLastErrorCode() const { return m_lastErrorCode; }
 
-protected:
-    // The serial ports a search tries, in order (the data-port enumeration).
-    virtual void EnumerateSerialPorts(PArrayString &names);
-
 private:
     bool IsT21Port() const;
     bool IsSerialPort() const;
