@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/core/pclock.h"
-#include "base/core/pstopwatch.h"
+#include "obdii/interfaces/obdiiclockstopwatch.h"
 #include "base/net/psocketaddress.h"
 #include "base/ports/pdataport.h"
 #include "base/ports/pdataporttcp.h"
@@ -285,12 +285,10 @@ ObdiiStatus ObdiiInterfaceInnovate::TryToConnectWithObdiiProtocol(uint32_t proto
 
 void ObdiiInterfaceInnovate::GetDetectedProtocols(PArrayUint32 &list)
 {
-    PStopwatch watch;
-    watch.Start();
-    int64_t start = GetClock()->NowMs();
+    ObdiiClockStopwatch watch(GetClock());
     uint8_t status = 0;
     bool found = false;
-    while (GetClock()->NowMs() - start < kStatusSearchMs) {
+    while (!watch.HasPassed(kStatusSearchMs)) {
         if (SetupMode_GetObdiiConnectionStatus(status, kStepMs)) {
             found = true;
             break;
@@ -385,10 +383,9 @@ bool ObdiiInterfaceInnovate::BuildCANObdiiEcuTable(uint32_t protocol)
     if (!ExpertModeCAN_OutputData(protocol, extended ? 0x18DB33F1 : 0x7DF, kRequest, 3, kStepMs))
         return false;
     m_canEcus.RemoveAll();
-    PStopwatch watch;
-    watch.Start();
+    ObdiiClockStopwatch watch(GetClock());
     uint8_t frame[kEcuSearchBufferSize];
-    while (m_receiveMode && watch.GetElapsed() < kStepMs) {
+    while (m_receiveMode && watch.Elapsed() < kStepMs) {
         uint32_t length = ExpertModeCAN_ReadOutputDataResponse(frame, sizeof frame, kStepMs);
         if (length < 9 || frame[5] < 3 || frame[7] != 0x41 || frame[8] != 0x00)
             continue;
@@ -484,9 +481,8 @@ bool ObdiiInterfaceInnovate::TryMode01Pid00(uint32_t protocol)
         m_activeProtocol = 0;
         return false;
     }
-    PStopwatch watch;
-    watch.Start();
-    while (m_receiveMode && watch.GetElapsed() < kMode01Pid00WaitMs) {
+    ObdiiClockStopwatch watch(GetClock());
+    while (m_receiveMode && watch.Elapsed() < kMode01Pid00WaitMs) {
         RealReceivePendingObdiiMessages(300);
         ObdiiMessageList &queue = GetReceivedMessages();
         while (!queue.IsEmpty()) {
@@ -584,12 +580,11 @@ bool ObdiiInterfaceInnovate::RealReceivePendingObdiiMessages(uint32_t timeoutMs)
         ObdiiTracePrint(kObdiiTraceDriver, u"Unsupported protocol!\n");
         return false;
     }
-    PStopwatch watch;
-    watch.Start();
+    ObdiiClockStopwatch watch(GetClock());
     uint32_t delivered = 0;
     uint8_t frame[kReceiveBufferSize];
     do {
-        uint32_t wait = delivered == 0 ? watch.GetRemaining(timeoutMs) : 0;
+        uint32_t wait = delivered == 0 ? watch.Remaining(timeoutMs) : 0;
         uint32_t length = 0;
         if (can)
             length = ExpertModeCAN_ReadOutputDataResponse(frame, sizeof frame, wait);
@@ -601,7 +596,7 @@ bool ObdiiInterfaceInnovate::RealReceivePendingObdiiMessages(uint32_t timeoutMs)
             break;
         delivered += can ? ProcessReceivedDataBytesIso15765(frame, length)
                          : ProcessReceivedDataBytes(frame, length);
-    } while (watch.GetElapsed() < timeoutMs && m_receiveMode);
+    } while (watch.Elapsed() < timeoutMs && m_receiveMode);
     return delivered > 0;
 }
 
@@ -696,9 +691,8 @@ void ObdiiInterfaceInnovate::FinishReceiveMode()
     uint32_t timeout = GetInstance() ? GetInstance()->GetEnvironment()->GetResponseTimeout() : 200;
     ObdiiTracePrint(kObdiiTraceDriver, u"FinishReceiveMode() Waiting for data (%u ms)...\n",
                     timeout);
-    PStopwatch watch;
-    watch.Start();
-    while (m_receiveMode && watch.GetElapsed() < kFinishReceiveMs)
+    ObdiiClockStopwatch watch(GetClock());
+    while (m_receiveMode && watch.Elapsed() < kFinishReceiveMs)
         RealReceivePendingObdiiMessages(20);
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "base/core/pstopwatch.h"
+#include "obdii/interfaces/obdiiclockstopwatch.h"
 #include "base/ports/pdataport.h"
 #include "obdii/messages/obdiiprotocol.h"
 #include "obdii/obdiienvironment.h"
@@ -70,11 +70,10 @@ uint32_t ObdiiInterfaceInnovate::ReadBytesWithTimeout(uint8_t *buffer, uint32_t 
     PDataPort *port = GetDataPort();
     if (!port || !buffer)
         return 0;
-    PStopwatch watch;
-    watch.Start();
+    ObdiiClockStopwatch watch(GetClock());
     uint32_t got = 0;
     while (got < count) {
-        uint32_t elapsed = watch.GetElapsed();
+        uint32_t elapsed = watch.Elapsed();
         if (elapsed > timeoutMs)
             break;
         uint8_t byte = 0;
@@ -280,8 +279,7 @@ bool ObdiiInterfaceInnovate::ExpertMode_GetLastMTSDataPacket(uint32_t &counter,
     const uint8_t command = kCmdMtsPacket;
     if (!WriteCommand(&command, 1, true))
         return false;
-    PStopwatch watch;
-    watch.Start();
+    ObdiiClockStopwatch watch(GetClock());
     uint8_t head[2] = {};
     if (ReadBytesWithTimeout(head, 2, timeoutMs) != 2) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Timeout!\n");
@@ -295,7 +293,7 @@ bool ObdiiInterfaceInnovate::ExpertMode_GetLastMTSDataPacket(uint32_t &counter,
     counter = head[1];
     for (uint32_t i = 1; i < head[0]; ++i) {
         uint8_t byte = 0;
-        if (ReadBytesWithTimeout(&byte, 1, watch.GetRemaining(timeoutMs)) != 1) {
+        if (ReadBytesWithTimeout(&byte, 1, watch.Remaining(timeoutMs)) != 1) {
             ObdiiTracePrint(kObdiiTraceDriver, u"Timeout!\n");
             return false;
         }
@@ -548,13 +546,12 @@ uint32_t ObdiiInterfaceInnovate::ExpertModeCAN_ReadOutputDataResponse(uint8_t *b
     if (!port || !buffer)
         return 0;
     memset(buffer, 0, size);
-    PStopwatch watch;
-    watch.Start();
+    ObdiiClockStopwatch watch(GetClock());
     uint32_t deadline = timeoutMs;
     uint32_t got = 0;
     uint32_t wanted = kCanFrameHeader;
     while (got < wanted) {
-        uint32_t elapsed = watch.GetElapsed();
+        uint32_t elapsed = watch.Elapsed();
         if (elapsed >= deadline)
             return 0;
         uint8_t byte = 0;
@@ -599,13 +596,12 @@ uint32_t ObdiiInterfaceInnovate::ReadLineStreamFrame(uint8_t *buffer, uint32_t s
     if (!port || !buffer)
         return 0;
     memset(buffer, 0, size);
-    PStopwatch watch;
-    watch.Start();
+    ObdiiClockStopwatch watch(GetClock());
     uint32_t deadline = timeoutMs;
     uint32_t got = 0;
     uint32_t wanted = 1;
     while (got < wanted) {
-        uint32_t elapsed = watch.GetElapsed();
+        uint32_t elapsed = watch.Elapsed();
         if (elapsed >= deadline)
             return 0;
         uint8_t byte = 0;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "base/core/pclock.h"
-#include "base/core/pstopwatch.h"
+#include "obdii/interfaces/obdiiclockstopwatch.h"
 #include "base/ports/pdataport.h"
 #include "base/ports/pdataportrs232.h"
 #include "obdii/interfaces/obdiidataportt21usbhid.h"
@@ -262,8 +262,7 @@ bool ObdiiInterfaceT16::ReadResponseFrame(uint8_t *frame, uint32_t length, uint3
     PDataPort *port = GetDataPort();
     if (!port)
         return false;
-    PStopwatch watch;
-    watch.Start();
+    ObdiiClockStopwatch watch(GetClock());
     uint32_t got = 0;
     while (got < length) {
         uint32_t count = 0;
@@ -271,7 +270,7 @@ bool ObdiiInterfaceT16::ReadResponseFrame(uint8_t *frame, uint32_t length, uint3
             got += count;
         if (got >= length)
             break;
-        uint32_t elapsed = watch.GetElapsed();
+        uint32_t elapsed = watch.Elapsed();
         if (got == 0 && elapsed > timeoutMs) {
             ObdiiTracePrint(kObdiiTraceDriver, u"T16ReceiveResponseMessage(): timeout (no data)\n");
             return false;
@@ -665,14 +664,13 @@ bool ObdiiInterfaceT16::RealReceivePendingObdiiMessages(uint32_t timeoutMs)
         break;
     }
     const uint32_t headerCount = can ? 4 : 3;
-    PStopwatch watch;
-    watch.Start();
+    ObdiiClockStopwatch watch(GetClock());
     uint32_t delivered = 0;
     bool first = true;
-    while (watch.GetElapsed() < timeoutMs) {
+    while (watch.Elapsed() < timeoutMs) {
         uint8_t command = 0;
         uint8_t data[kResponseOutputBytes] = {};
-        uint32_t wait = first ? watch.GetRemaining(timeoutMs) : 0;
+        uint32_t wait = first ? watch.Remaining(timeoutMs) : 0;
         first = false;
         if (!T16ReceiveResponseMessage(command, data, wait))
             break;
