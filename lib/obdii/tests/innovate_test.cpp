@@ -15,6 +15,7 @@
 #include "base/ports/pdataport.h"
 #include "base/text/pstringconv.h"
 #include "obdii/interfaces/obdiidataportinnovateusb.h"
+#include "obdii/interfaces/obdiiinterfacefactory.h"
 #include "obdii/interfaces/obdiiinterfaceinnovate.h"
 #include "obdii/messages/obdiiprotocol.h"
 #include "obdii/obdiiclock.h"
@@ -581,4 +582,30 @@ TEST(InnovateSearchTest, FindsTheLm2OnUsbThenTheOt2OnWifiElseNothing)
     innovate.SetClock(&clock);
     EXPECT_EQ(kStatusInterfaceNotFound, innovate.OpenConnection(ALL_OBDII));
     EXPECT_EQ(nullptr, innovate.GetDataPort());
+}
+
+TEST(InnovateFactoryTest, TheLm2PortIsMadeForInnovateUsbInAnyCase)
+{
+    ObdiiInstance instance;
+    InnovateSim usb(InnovateSim::Link::Usb);
+    ASSERT_TRUE(usb.Start());
+    g_usbSim = &usb;
+    SetInnovateUsbTransportFactory(SimUsbDevice);
+    for (const char16_t *name : {u"INNOVATE-USB", u"innovate-usb"}) {
+        ObdiiInterface *out = nullptr;
+        ASSERT_EQ(kStatusSuccess, CreateObdiiInterface(u"innovate", u"Innovate", name, &instance, out));
+        std::unique_ptr<ObdiiInterface> owner(out);
+        EXPECT_EQ(7u, out->GetInterfaceType());
+        ASSERT_NE(nullptr, out->GetDataPort());
+        EXPECT_EQ(200, out->GetDataPort()->GetType());
+    }
+    SetInnovateUsbTransportFactory(NoUsbDevice);
+    g_usbSim = nullptr;
+    ObdiiInterface *out = reinterpret_cast<ObdiiInterface *>(1);
+    EXPECT_EQ(kStatusDataPortOpenFailed,
+              CreateObdiiInterface(u"Innovate", u"Innovate", u"INNOVATE-USB", &instance, out));
+    EXPECT_EQ(nullptr, out);
+    std::unique_ptr<ObdiiInterface> byName(NewObdiiInterfaceByTypeName(u"Innovate", u"Innovate", &instance));
+    ASSERT_NE(nullptr, byName);
+    EXPECT_EQ(nullptr, byName->GetDataPort());
 }
