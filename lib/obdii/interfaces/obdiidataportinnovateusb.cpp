@@ -130,7 +130,11 @@ void ObdiiDataPortInnovateUsb::ReaderLoop()
         DataPortTrace(u"Read %u bytes of data from Innovate USB device.\n", got);
         Append(packet, got);
     }
-    m_readerRunning = false;
+    {
+        // Under the lock, so that a read between its test and its wait still sees the change.
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_readerRunning = false;
+    }
     // A read waiting for data learns at once that none will come.
     m_dataEvent.notify_all();
 }
