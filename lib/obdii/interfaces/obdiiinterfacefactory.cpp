@@ -2,9 +2,15 @@
 
 #include "base/ports/pdataport.h"
 #include "obdii/interfaces/obdiiinterface.h"
+#include "obdii/interfaces/obdiidataportinnovateusb.h"
+#include "obdii/interfaces/obdiidataportt21usbhid.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
+#include "obdii/interfaces/obdiiinterfaceinnovate.h"
+#include "obdii/interfaces/obdiiinterfacet16.h"
 #include "obdii/obdiiinstance.h"
 #include "obdii/obdiitrace.h"
+
+#include <memory>
 
 namespace {
 
@@ -23,6 +29,26 @@ ObdiiInterface *NewElm32x(const char16_t *)
     return new ObdiiInterfaceElm32x();
 }
 
+ObdiiInterface *NewT16OnPort(const char16_t *name, PDataPort *port)
+{
+    return new ObdiiInterfaceT16(name, port);
+}
+
+ObdiiInterface *NewT16(const char16_t *name)
+{
+    return new ObdiiInterfaceT16(name);
+}
+
+ObdiiInterface *NewInnovateOnPort(const char16_t *name, PDataPort *port)
+{
+    return new ObdiiInterfaceInnovate(name, port);
+}
+
+ObdiiInterface *NewInnovate(const char16_t *name)
+{
+    return new ObdiiInterfaceInnovate(name);
+}
+
 // One row per type name. A driver enters here with its constructors; a null entry means the
 // driver is not part of this build, and its type is refused like an unknown one.
 struct DriverEntry
@@ -35,16 +61,50 @@ struct DriverEntry
 };
 
 constexpr DriverEntry kDrivers[] = {
-    {u"ELM", NewElm32xOnPort, NewElm32x, false},     {u"T16", nullptr, nullptr, false},
+    {u"ELM", NewElm32xOnPort, NewElm32x, false},     {u"T16", NewT16OnPort, NewT16, false},
     {u"Autotap", nullptr, nullptr, false},   {u"Ozen", nullptr, nullptr, false},
     {u"J2534", nullptr, nullptr, true},      {u"AVT838", nullptr, nullptr, false},
-    {u"AVT841", nullptr, nullptr, false},    {u"Innovate", nullptr, nullptr, false},
+    {u"AVT841", nullptr, nullptr, false},    {u"Innovate", NewInnovateOnPort, NewInnovate, false},
     {u"GoPoint", nullptr, nullptr, false},   {u"goLINK", nullptr, nullptr, false},
     {u"Superchips", nullptr, nullptr, false},
 };
 
-// The T21's USB HID port, used for "T16" on the port name "USB"; none until that port is built.
-constexpr UsbPortMaker kT21UsbPort = nullptr;
+// The T21's USB HID port, for "T16" on the port names "T21-USB-HID" and "USB".
+PDataPort *NewT21UsbPort()
+{
+    return ObdiiDataPortT21UsbHid::Create(0);
+}
+
+// The LM-2's USB port, for "Innovate" on the port name "INNOVATE-USB".
+PDataPort *NewInnovateUsbPort()
+{
+    auto port = std::make_unique<ObdiiDataPortInnovateUsb>(0);
+    return port->Open() ? port.release() : nullptr;
+}
+
+// The device ports that are not reached through the data-port factory, by type and port name.
+struct DevicePortEntry
+{
+    const char16_t *typeName;
+    const char16_t *portName;
+    UsbPortMaker make;
+};
+
+constexpr DevicePortEntry kDevicePorts[] = {
+    {u"T16", u"T21-USB-HID", NewT21UsbPort},
+    {u"T16", u"USB", NewT21UsbPort},
+    {u"Innovate", u"INNOVATE-USB", NewInnovateUsbPort},
+};
+
+const DevicePortEntry *FindDevicePort(const PString &typeName, const PString &portName)
+{
+    for (const DevicePortEntry &entry : kDevicePorts) {
+        if (typeName.CompareNoCase(entry.typeName) == 0 &&
+            portName.CompareNoCase(entry.portName) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
 
 const DriverEntry *FindDriver(const PString &typeName)
 {
@@ -73,8 +133,8 @@ ObdiiStatus CreateObdiiInterface(const PString &typeName, const PString &interfa
         driver = entry->byName(interfaceName.GetData());
     } else if (entry && !entry->portless && entry->onPort) {
         PDataPort *port = nullptr;
-        if (typeName.CompareNoCase(u"T16") == 0 && portName.CompareNoCase(u"USB") == 0) {
-            port = kT21UsbPort ? kT21UsbPort() : nullptr;
+        if (const DevicePortEntry *device = FindDevicePort(typeName, portName)) {
+            port = device->make();
         } else {
             bool syncOnly = instance && instance->IsAsyncDataPortIoDisabled();
             port = PDataPort::Create(portName.GetData(),
