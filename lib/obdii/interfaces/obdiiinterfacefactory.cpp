@@ -3,6 +3,7 @@
 #include "base/ports/pdataport.h"
 #include "obdii/interfaces/obdiiinterface.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
+#include "obdii/interfaces/obdiiinterfacej2534.h"
 #include "obdii/obdiiinstance.h"
 #include "obdii/obdiitrace.h"
 
@@ -23,6 +24,11 @@ ObdiiInterface *NewElm32x(const char16_t *)
     return new ObdiiInterfaceElm32x();
 }
 
+ObdiiInterface *NewJ2534(const char16_t *name)
+{
+    return new ObdiiInterfaceJ2534(name);
+}
+
 // One row per type name. A driver enters here with its constructors; a null entry means the
 // driver is not part of this build, and its type is refused like an unknown one.
 struct DriverEntry
@@ -37,7 +43,7 @@ struct DriverEntry
 constexpr DriverEntry kDrivers[] = {
     {u"ELM", NewElm32xOnPort, NewElm32x, false},     {u"T16", nullptr, nullptr, false},
     {u"Autotap", nullptr, nullptr, false},   {u"Ozen", nullptr, nullptr, false},
-    {u"J2534", nullptr, nullptr, true},      {u"AVT838", nullptr, nullptr, false},
+    {u"J2534", nullptr, NewJ2534, true},      {u"AVT838", nullptr, nullptr, false},
     {u"AVT841", nullptr, nullptr, false},    {u"Innovate", nullptr, nullptr, false},
     {u"GoPoint", nullptr, nullptr, false},   {u"goLINK", nullptr, nullptr, false},
     {u"Superchips", nullptr, nullptr, false},
