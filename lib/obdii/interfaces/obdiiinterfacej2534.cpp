@@ -261,10 +261,9 @@ bool ObdiiInterfaceJ2534::EnumJ2534DevicesAndLoadDllWin32()
     if (names.GetCount() > 1) {
         ObdiiInstance *instance = GetInstance();
         choice = instance ? instance->GetCallbacks()->AskUserForStringSelection(
-                                ObdiiTranslateString(u"Select J2534 Device"),
                                 ObdiiTranslateString(u"Please select the J2534 device you would "
                                                      u"like to connect with:"),
-                                names)
+                                ObdiiTranslateString(u"Select J2534 Device"), names)
                           : -1;
         if (choice < 0 || static_cast<uint32_t>(choice) >= names.GetCount()) {
             ObdiiTracePrint(kObdiiTraceError, u"Error: User cancelled the connection!\n");
