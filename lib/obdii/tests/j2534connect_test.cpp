@@ -17,6 +17,11 @@ struct Variant {
     const char *abi;
 };
 
+void PrintTo(const Variant &variant, std::ostream *os)
+{
+    *os << variant.name;
+}
+
 const Variant kAbis[] = {
     {"Uint32", FAKEJ2534_PATH, "uint32"},
     {"Ulong", FAKEJ2534_ULONG_PATH, "ulong"},
