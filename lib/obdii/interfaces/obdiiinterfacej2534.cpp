@@ -283,7 +283,10 @@ bool ObdiiInterfaceJ2534::SelectJ2534DeviceAndLoadDll(const PString &libraryPath
 {
     if (libraryPath.IsEmpty())
         return EnumJ2534DevicesAndLoadDllWin32();
+    // A library named by the environment has no device entry to describe it: the default
+    // binary interface.
     m_apiVersion = kJ2534ApiVersion0404;
+    m_calls.SetAbi(kObdiiJ2534AbiUint32);
     return LoadJ2534DllWin32(libraryPath);
 }
 
