@@ -281,6 +281,34 @@ TEST_P(J2534ExchangeTest, ExtendedAddressingOnBothSides)
     EXPECT_FALSE(driver->SendObdiiMessage(request, false));
 }
 
+// On 29-bit channels too, a message with an extended address must match a recorded
+// extended-address flow-control value (the identifier it is sent with and its address byte).
+TEST_P(J2534ExchangeTest, ExtendedAddressingOn29BitChecksTheFlowControlValues)
+{
+    fake->AddEcu(kFakeJ2534BusCan29, 0x10, 0x05);
+    ASSERT_EQ(kStatusSuccess, driver->OpenConnection(ObdiiProtocol::OBDII_ISO15765_29BIT_500));
+    ASSERT_EQ(kStatusSuccess,
+              driver->AddFlowControlExtendedAddressFilter(0x18DAF11005ull, 0x18DA10F105ull));
+    EXPECT_TRUE(fake->JournalHas(
+        "PassThruStartMsgFilter 258 3 6 448 mask=FFFFFFFFFF pattern=18DAF11005 flow=18DA10F105"));
+    ObdiiMessage request;
+    request.SetValidProtocols(ObdiiProtocol::ALL_OBDII);
+    request.SetMessageType(kObdiiMessageTypePhysical);
+    const uint8_t header[] = {0x18, 0xDA, 0x10, 0xF1};
+    request.SetHeaderBytes(4, header);
+    request.SetEcuAddress(0x10);
+    request.SetExtendedAddress(0x05);
+    request.AddDataByte(0x01);
+    request.AddDataByte(0x00);
+    ASSERT_TRUE(driver->SendObdiiMessage(request, false));
+    ObdiiMessage reply;
+    ASSERT_TRUE(driver->ReceiveObdiiMessage(reply, 300));
+    EXPECT_EQ(0x05, reply.GetExtendedAddress());
+    EXPECT_EQ(0x10u, reply.GetEcuAddress());
+    request.SetExtendedAddress(0x06);
+    EXPECT_FALSE(driver->SendObdiiMessage(request, false));
+}
+
 INSTANTIATE_TEST_SUITE_P(Abi, J2534ExchangeTest, ::testing::ValuesIn(kAbis),
                          [](const ::testing::TestParamInfo<Variant> &info) {
                              return std::string(info.param.name);
