@@ -6,6 +6,7 @@
 #include "obdii/interfaces/obdiidataportt21usbhid.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "obdii/interfaces/obdiiinterfaceinnovate.h"
+#include "obdii/interfaces/obdiiinterfacej2534.h"
 #include "obdii/interfaces/obdiiinterfacet16.h"
 #include "obdii/obdiiinstance.h"
 #include "obdii/obdiitrace.h"
@@ -49,6 +50,11 @@ ObdiiInterface *NewInnovate(const char16_t *name)
     return new ObdiiInterfaceInnovate(name);
 }
 
+ObdiiInterface *NewJ2534(const char16_t *name)
+{
+    return new ObdiiInterfaceJ2534(name);
+}
+
 // One row per type name. A driver enters here with its constructors; a null entry means the
 // driver is not part of this build, and its type is refused like an unknown one.
 struct DriverEntry
@@ -63,7 +69,7 @@ struct DriverEntry
 constexpr DriverEntry kDrivers[] = {
     {u"ELM", NewElm32xOnPort, NewElm32x, false},     {u"T16", NewT16OnPort, NewT16, false},
     {u"Autotap", nullptr, nullptr, false},   {u"Ozen", nullptr, nullptr, false},
-    {u"J2534", nullptr, nullptr, true},      {u"AVT838", nullptr, nullptr, false},
+    {u"J2534", nullptr, NewJ2534, true},     {u"AVT838", nullptr, nullptr, false},
     {u"AVT841", nullptr, nullptr, false},    {u"Innovate", NewInnovateOnPort, NewInnovate, false},
     {u"GoPoint", nullptr, nullptr, false},   {u"goLINK", nullptr, nullptr, false},
     {u"Superchips", nullptr, nullptr, false},

@@ -366,7 +366,7 @@ TEST(InterfaceBaseTest, SetDataPortDeletesThePortHeldBefore)
 
 TEST(InterfaceFactoryTest, TypesWithoutABuiltDriverAreRefusedLikeUnknownOnes)
 {
-    const char16_t *types[] = {u"Autotap", u"Ozen", u"J2534",
+    const char16_t *types[] = {u"Autotap", u"Ozen",
                                u"AVT838", u"AVT841", u"GoPoint", u"goLINK",
                                u"Superchips", u"NoSuchDevice", u"DUMMY"};
     ObdiiInstance instance;
