@@ -3,6 +3,7 @@
 #include "base/ports/pdataport.h"
 #include "obdii/interfaces/obdiiinterface.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
+#include "obdii/interfaces/obdiiinterfacegolink.h"
 #include "obdii/obdiiinstance.h"
 #include "obdii/obdiitrace.h"
 
@@ -23,6 +24,18 @@ ObdiiInterface *NewElm32x(const char16_t *)
     return new ObdiiInterfaceElm32x();
 }
 
+template <typename Driver>
+ObdiiInterface *NewOnPort(const char16_t *name, PDataPort *port)
+{
+    return new Driver(name, port);
+}
+
+template <typename Driver>
+ObdiiInterface *NewByName(const char16_t *name)
+{
+    return new Driver(name);
+}
+
 // One row per type name. A driver enters here with its constructors; a null entry means the
 // driver is not part of this build, and its type is refused like an unknown one.
 struct DriverEntry
@@ -39,7 +52,8 @@ constexpr DriverEntry kDrivers[] = {
     {u"Autotap", nullptr, nullptr, false},   {u"Ozen", nullptr, nullptr, false},
     {u"J2534", nullptr, nullptr, true},      {u"AVT838", nullptr, nullptr, false},
     {u"AVT841", nullptr, nullptr, false},    {u"Innovate", nullptr, nullptr, false},
-    {u"GoPoint", nullptr, nullptr, false},   {u"goLINK", nullptr, nullptr, false},
+    {u"GoPoint", NewOnPort<ObdiiInterfaceGolink>, NewByName<ObdiiInterfaceGolink>, false},
+    {u"goLINK", NewOnPort<ObdiiInterfaceGolink>, NewByName<ObdiiInterfaceGolink>, false},
     {u"Superchips", nullptr, nullptr, false},
 };
 
