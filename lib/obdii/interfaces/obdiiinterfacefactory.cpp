@@ -2,6 +2,7 @@
 
 #include "base/ports/pdataport.h"
 #include "obdii/interfaces/obdiiinterface.h"
+#include "obdii/interfaces/obdiiinterfaceavt.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "obdii/interfaces/obdiiinterfacegolink.h"
 #include "obdii/obdiiinstance.h"
@@ -36,6 +37,18 @@ ObdiiInterface *NewByName(const char16_t *name)
     return new Driver(name);
 }
 
+template <int32_t Model>
+ObdiiInterface *NewAvtOnPort(const char16_t *name, PDataPort *port)
+{
+    return new ObdiiInterfaceAVT(name, port, Model);
+}
+
+template <int32_t Model>
+ObdiiInterface *NewAvtByName(const char16_t *name)
+{
+    return new ObdiiInterfaceAVT(name, Model);
+}
+
 // One row per type name. A driver enters here with its constructors; a null entry means the
 // driver is not part of this build, and its type is refused like an unknown one.
 struct DriverEntry
@@ -50,8 +63,8 @@ struct DriverEntry
 constexpr DriverEntry kDrivers[] = {
     {u"ELM", NewElm32xOnPort, NewElm32x, false},     {u"T16", nullptr, nullptr, false},
     {u"Autotap", nullptr, nullptr, false},   {u"Ozen", nullptr, nullptr, false},
-    {u"J2534", nullptr, nullptr, true},      {u"AVT838", nullptr, nullptr, false},
-    {u"AVT841", nullptr, nullptr, false},    {u"Innovate", nullptr, nullptr, false},
+    {u"J2534", nullptr, nullptr, true},      {u"AVT838", NewAvtOnPort<838>, NewAvtByName<838>, false},
+    {u"AVT841", NewAvtOnPort<841>, NewAvtByName<841>, false},    {u"Innovate", nullptr, nullptr, false},
     {u"GoPoint", NewOnPort<ObdiiInterfaceGolink>, NewByName<ObdiiInterfaceGolink>, false},
     {u"goLINK", NewOnPort<ObdiiInterfaceGolink>, NewByName<ObdiiInterfaceGolink>, false},
     {u"Superchips", nullptr, nullptr, false},

@@ -367,7 +367,7 @@ TEST(InterfaceBaseTest, SetDataPortDeletesThePortHeldBefore)
 TEST(InterfaceFactoryTest, TypesWithoutABuiltDriverAreRefusedLikeUnknownOnes)
 {
     const char16_t *types[] = {u"T16", u"Autotap", u"Ozen", u"J2534",
-                               u"AVT838", u"AVT841", u"Innovate",
+                               u"Innovate",
                                u"Superchips", u"NoSuchDevice", u"DUMMY"};
     ObdiiInstance instance;
     for (size_t i = 0; i < sizeof(types) / sizeof(types[0]); ++i) {
