@@ -51,6 +51,7 @@ struct BufferAvt {
     {
         avt.SetClock(&clock);
         port = static_cast<ByteBufferPort *>(avt.GetDataPort());
+        driversupport::PassTimeOnEmptyReads(*port, clock);
     }
     SkipSleepClock clock;
     ObdiiInterfaceAVT avt;

@@ -139,6 +139,7 @@ TEST(GolinkPacket, ReaderSkipsNoiseBeforeThePacketAndCountsACorruptOneAsNoAnswer
     ObdiiInterfaceGolink golink(u"goLINK", new ByteBufferPort());
     golink.SetClock(&clock);
     auto *port = static_cast<ByteBufferPort *>(golink.GetDataPort());
+    driversupport::PassTimeOnEmptyReads(*port, clock);
     ElmBytes good = GolinkSim::Packet({0x00, 0x10, 0x02, 0x41, 0x7F});
     port->Feed(ElmBytes{0x13, 0x00, 0xFE});
     port->Feed(good);
@@ -176,6 +177,8 @@ TEST(GolinkMessages, HeadersAreMadeFromTheResponderByteAndLengthsStayInsideThePa
         SkipSleepClock clock;
         golink.SetClock(&clock);
         auto *port = static_cast<ByteBufferPort *>(golink.GetDataPort());
+        driversupport::PassTimeOnEmptyReads(*port, clock);
+    driversupport::PassTimeOnEmptyReads(*port, clock);
         // The link proof makes the protocol active.
         port->SetWriteHook([&](ByteBufferPort &p, const uint8_t *, uint32_t) {
             p.Feed(GolinkSim::Packet({0x00, 0x10, 0x02, 0x41, 0x00}));
@@ -204,6 +207,7 @@ TEST(GolinkMessages, RequestsAreFunctionalAndAtMostEightDataBytes)
     ObdiiInterfaceGolink golink(u"goLINK", new ByteBufferPort());
     golink.SetClock(&clock);
     auto *port = static_cast<ByteBufferPort *>(golink.GetDataPort());
+    driversupport::PassTimeOnEmptyReads(*port, clock);
     port->SetWriteHook([](ByteBufferPort &p, const uint8_t *, uint32_t) {
         p.Feed(GolinkSim::Packet({0x07, 0xE8, 0x06, 0x41, 0x00, 0xBE, 0x1F, 0xA8, 0x13}));
     });
