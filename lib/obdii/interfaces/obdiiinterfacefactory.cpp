@@ -2,6 +2,7 @@
 
 #include "base/ports/pdataport.h"
 #include "obdii/interfaces/obdiiinterface.h"
+#include "obdii/interfaces/obdiiinterfaceautotap.h"
 #include "obdii/interfaces/obdiiinterfaceavt.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "obdii/interfaces/obdiiinterfacegolink.h"
@@ -63,7 +64,7 @@ struct DriverEntry
 
 constexpr DriverEntry kDrivers[] = {
     {u"ELM", NewElm32xOnPort, NewElm32x, false},     {u"T16", nullptr, nullptr, false},
-    {u"Autotap", nullptr, nullptr, false},   {u"Ozen", NewOnPort<ObdiiInterfaceOzen>, NewByName<ObdiiInterfaceOzen>, false},
+    {u"Autotap", NewOnPort<ObdiiInterfaceAutotap>, NewByName<ObdiiInterfaceAutotap>, false},   {u"Ozen", NewOnPort<ObdiiInterfaceOzen>, NewByName<ObdiiInterfaceOzen>, false},
     {u"J2534", nullptr, nullptr, true},      {u"AVT838", NewAvtOnPort<838>, NewAvtByName<838>, false},
     {u"AVT841", NewAvtOnPort<841>, NewAvtByName<841>, false},    {u"Innovate", nullptr, nullptr, false},
     {u"GoPoint", NewOnPort<ObdiiInterfaceGolink>, NewByName<ObdiiInterfaceGolink>, false},

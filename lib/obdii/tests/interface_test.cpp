@@ -366,7 +366,7 @@ TEST(InterfaceBaseTest, SetDataPortDeletesThePortHeldBefore)
 
 TEST(InterfaceFactoryTest, TypesWithoutABuiltDriverAreRefusedLikeUnknownOnes)
 {
-    const char16_t *types[] = {u"T16", u"Autotap", u"J2534",
+    const char16_t *types[] = {u"T16", u"J2534",
                                u"Innovate",
                                u"Superchips", u"NoSuchDevice", u"DUMMY"};
     ObdiiInstance instance;
