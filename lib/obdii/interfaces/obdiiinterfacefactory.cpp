@@ -7,6 +7,7 @@
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "obdii/interfaces/obdiiinterfacegolink.h"
 #include "obdii/interfaces/obdiiinterfaceozen.h"
+#include "obdii/interfaces/obdiiinterfacesuperchips.h"
 #include "obdii/obdiiinstance.h"
 #include "obdii/obdiitrace.h"
 
@@ -69,7 +70,7 @@ constexpr DriverEntry kDrivers[] = {
     {u"AVT841", NewAvtOnPort<841>, NewAvtByName<841>, false},    {u"Innovate", nullptr, nullptr, false},
     {u"GoPoint", NewOnPort<ObdiiInterfaceGolink>, NewByName<ObdiiInterfaceGolink>, false},
     {u"goLINK", NewOnPort<ObdiiInterfaceGolink>, NewByName<ObdiiInterfaceGolink>, false},
-    {u"Superchips", nullptr, nullptr, false},
+    {u"Superchips", NewOnPort<ObdiiInterfaceSuperchips>, NewByName<ObdiiInterfaceSuperchips>, false},
 };
 
 // The T21's USB HID port, used for "T16" on the port name "USB"; none until that port is built.
