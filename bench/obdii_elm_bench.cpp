@@ -3,7 +3,8 @@
 // or after 20 ms. Each request carries the response-count digit, so the adapter answers as soon
 // as the one ECU has. Printed beside the rate: the limit the simulated line and the ECU allow
 // (the adapter's bytes for echo, answer line and prompt at 10 bits each, plus the latency; the
-// simulator does not pace the bytes we send it) and the share of that limit reached.
+// simulator does not pace the bytes we send it) and the share of that limit reached, and beside
+// it a minimal client's rate on the same adapter with the same requests (share_of_client).
 //
 // The driver and the simulated adapter run on one CPU: on a virtual machine a wake-up across
 // CPUs costs about half a millisecond, which would measure the machine rather than the driver.
@@ -16,8 +17,12 @@
 // ECU latency): exchange_ms, answer_ms and their difference over_ms.
 //
 // BM_ElmCaptureVsClient: a recording capture of ten Mode $01 parameters through the facade's
-// worker step at 20 ms ECU latency, beside a minimal client on the same simulated adapter that
-// writes each request and reads to the prompt: capture_per_s, client_per_s and share.
+// worker step at 20 ms ECU latency (each step may wait 10 ms for the vehicle, as the
+// application's worker thread lets it), beside a minimal client on the same simulated adapter
+// that writes each request the capture wrote, in the same order, and reads to the prompt:
+// capture_per_s, client_per_s and share. The PIDs that two ECUs support are asked of both, so
+// the adapter waits for the slower one; client_one_ecu_per_s and share_one_ecu compare with a
+// client that asks one ECU only.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -96,6 +101,30 @@ struct OneCpu {
     OneCpu &operator=(const OneCpu &) = delete;
 };
 
+// BENCH_TRACE=1 prints the core's trace (BENCH_TRACE=7: with the driver's detail), each line with
+// the milliseconds since the start, to see what a slow exchange waits for.
+void TraceWhenAsked()
+{
+    const char *level = std::getenv("BENCH_TRACE");
+    if (!level)
+        return;
+    static const auto start = std::chrono::steady_clock::now();
+    SetObdiiTraceCallback([](uint32_t, const char16_t *text) {
+        static bool lineStart = true;
+        for (const char16_t *p = text; *p; ++p) {
+            if (lineStart)
+                fprintf(stderr, "%10.3f ",
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                  start)
+                            .count());
+            fputc(static_cast<char>(*p), stderr);
+            lineStart = *p == u'\n';
+        }
+    });
+    uint32_t asked = static_cast<uint32_t>(std::atoi(level));
+    SetObdiiTraceLevel(asked > 1 ? asked : 5);
+}
+
 void BM_PtyRoundTrip(benchmark::State &state)
 {
     OneCpu pinned;
@@ -135,6 +164,9 @@ void BM_PtyRoundTrip(benchmark::State &state)
     close(master);
 }
 
+double MinimalClientRate(const std::string &path, double seconds,
+                         const std::vector<std::string> &requests, speed_t baud);
+
 void BM_ElmScanMode01(benchmark::State &state)
 {
     OneCpu pinned;
@@ -163,6 +195,7 @@ void BM_ElmScanMode01(benchmark::State &state)
         state.SkipWithError("connection failed");
         return;
     }
+    TraceWhenAsked();
     sim.SetLineTimeModel(true);
 
     std::vector<testsupport::ElmEcu> ecus = sim.Ecus();
@@ -190,6 +223,19 @@ void BM_ElmScanMode01(benchmark::State &state)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (seconds > 0)
         state.counters["share_of_limit"] = answered / seconds * limitSeconds;
+    // The same requests from a client that only writes and reads to the prompt: what the
+    // pseudo-terminal and the machine cost, apart from the driver.
+    std::vector<std::string> requests;
+    for (uint8_t pid : kPids) {
+        char request[8];
+        snprintf(request, sizeof request, "01%02X1", pid);
+        requests.push_back(request);
+    }
+    const double client =
+        MinimalClientRate(sim.Path(), 3.0, requests, baud == 115200 ? B115200 : B38400);
+    state.counters["client_per_s"] = client;
+    if (client > 0 && seconds > 0)
+        state.counters["share_of_client"] = answered / seconds / client;
     state.SetLabel(elm.IsResponseCountSupported() ? "count digit" : "no count digit");
 }
 
@@ -240,6 +286,7 @@ void BM_ElmOneShot(benchmark::State &state)
         state.SkipWithError("connection failed");
         return;
     }
+    TraceWhenAsked();
     sim.SetLineTimeModel(true);
     const double answerSeconds = AnswerSeconds(sim.Ecus(), bytes, baud, latency);
 
@@ -297,8 +344,11 @@ void AnswerTenPids(testsupport::ElmSim &sim)
     }
 }
 
-// Requests per second of the least a program can do on the adapter: write, read to ">".
-double MinimalClientRate(const std::string &path, double seconds)
+// Requests per second of the least a program can do on the adapter: write, read to ">". It sends
+// `requests` over and over; an empty list means each of the ten PIDs in turn with the count digit
+// 1, the quickest answer the adapter can give.
+double MinimalClientRate(const std::string &path, double seconds,
+                         const std::vector<std::string> &requests, speed_t baud)
 {
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -306,8 +356,8 @@ double MinimalClientRate(const std::string &path, double seconds)
     termios settings;
     tcgetattr(fd, &settings);
     cfmakeraw(&settings);
-    cfsetispeed(&settings, B38400);
-    cfsetospeed(&settings, B38400);
+    cfsetispeed(&settings, baud);
+    cfsetospeed(&settings, baud);
     tcsetattr(fd, TCSANOW, &settings);
     auto exchange = [fd](const std::string &command) {
         if (write(fd, command.data(), command.size()) != static_cast<ssize_t>(command.size()))
@@ -326,8 +376,11 @@ double MinimalClientRate(const std::string &path, double seconds)
     const auto began = std::chrono::steady_clock::now();
     double elapsed = 0.0;
     while (elapsed < seconds) {
-        char command[16];
-        snprintf(command, sizeof command, "01%02X1\r", kCapturePidNumbers[count % 10]);
+        char command[64];
+        if (requests.empty())
+            snprintf(command, sizeof command, "01%02X1\r", kCapturePidNumbers[count % 10]);
+        else
+            snprintf(command, sizeof command, "%s\r", requests[count % requests.size()].c_str());
         if (!exchange(command))
             break;
         ++count;
@@ -335,6 +388,17 @@ double MinimalClientRate(const std::string &path, double seconds)
     }
     close(fd);
     return elapsed > 0 ? count / elapsed : 0.0;
+}
+
+// The Mode $01 requests the capture sent, as written (with the count digit the capture chose:
+// the number of ECUs that support the PID), in their order.
+std::vector<std::string> CaptureRequests(const std::vector<std::string> &commands)
+{
+    std::vector<std::string> requests;
+    for (const std::string &command : commands)
+        if (command.size() >= 4 && command.compare(0, 2, "01") == 0)
+            requests.push_back(command);
+    return requests;
 }
 
 void BM_ElmCaptureVsClient(benchmark::State &state)
@@ -356,15 +420,13 @@ void BM_ElmCaptureVsClient(benchmark::State &state)
     }
     ObdiiInternalAPI api;
     api.Initialize(u"en");
-    // BENCH_TRACE=1 prints the core's trace, to see what a slow capture waits for.
-    if (std::getenv("BENCH_TRACE")) {
-        SetObdiiTraceCallback([](uint32_t, const char16_t *text) {
-            for (const char16_t *p = text; *p; ++p)
-                fputc(static_cast<char>(*p), stderr);
-        });
-        SetObdiiTraceLevel(5);
-    }
+    TraceWhenAsked();
     api.GetInstance()->GetEnvironment()->SetNumber(kObdiiEnvDesiredBaudRate, 38400);
+    // Each worker step may wait this long for the vehicle, as the application's worker thread
+    // allows it (BENCH_WORKER_MS overrides it).
+    const char *workerMs = std::getenv("BENCH_WORKER_MS");
+    api.GetInstance()->GetEnvironment()->SetNumber(kObdiiEnvWorkerTimeout,
+                                                   workerMs ? std::atoi(workerMs) : 10);
     api.RegisterCallback(kObdiiCallbackLogging, reinterpret_cast<ObdiiCallbackFunction>(CountLoggedValue));
     for (const char *name : {"pobdii.001", "pobdii.002", "pobdii.003", "pobdii.005"})
         api.OpenDatabase(Utf8ToWideString((folder + "/" + name).c_str()),
@@ -383,6 +445,7 @@ void BM_ElmCaptureVsClient(benchmark::State &state)
     for (const char *id : kCapturePids)
         ids.Add(Utf8ToWideString(id));
     sim.SetLineTimeModel(true);
+    sim.ClearCommands();
     g_capturedValues = 0;
     if (api.LoggingStart(1, ids, false) != kStatusSuccess) {
         state.SkipWithError("capture did not start");
@@ -396,11 +459,18 @@ void BM_ElmCaptureVsClient(benchmark::State &state)
     api.LoggingStop();
     api.CloseConnection();
     const double capture = seconds > 0 ? g_capturedValues / seconds : 0.0;
-    const double client = MinimalClientRate(sim.Path(), 3.0);
+    // The client sends what the capture sent, so both wait for the same answers; the second
+    // figure is the client that asks each PID of one ECU only.
+    const std::vector<std::string> requests = CaptureRequests(sim.Commands());
+    const double client = MinimalClientRate(sim.Path(), 3.0, requests, B38400);
+    const double oneEcu = MinimalClientRate(sim.Path(), 3.0, {}, B38400);
     state.counters["capture_per_s"] = capture;
     state.counters["client_per_s"] = client;
+    state.counters["client_one_ecu_per_s"] = oneEcu;
     if (client > 0)
         state.counters["share"] = capture / client;
+    if (oneEcu > 0)
+        state.counters["share_one_ecu"] = capture / oneEcu;
     api.Uninitialize();
 }
 

@@ -165,6 +165,16 @@ ObdiiStatus ObdiiEnvironment::SetNumber(uint32_t index, double value)
     return kStatusSuccess;
 }
 
+ObdiiStatus ObdiiEnvironment::SetText(uint32_t index, const PString &value)
+{
+    if (index >= kObdiiEnvVariableCount)
+        return kUnknownVariable;
+    if (m_variables[index].kind != kKindText)
+        return kNotText;
+    m_variables[index].text = value;
+    return kStatusSuccess;
+}
+
 uint32_t ObdiiEnvironment::GetResponseTimeout() const
 {
     int32_t timeout = static_cast<int32_t>(kObdiiDefaultResponseTimeoutMs);

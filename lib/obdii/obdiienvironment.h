@@ -48,6 +48,8 @@ public:
     ObdiiStatus GetInteger(uint32_t index, int32_t &out, bool raw = false) const;
     ObdiiStatus GetBool(uint32_t index, bool &out, bool raw = false) const;
     ObdiiStatus SetNumber(uint32_t index, double value);
+    // Text variables only (the J2534 driver path).
+    ObdiiStatus SetText(uint32_t index, const PString &value);
 
     const PString &GetName(uint32_t index) const;
 

@@ -4,6 +4,7 @@
 #include "base/script/pscriptruntime.h"
 #include "obdii/interfaces/obdiiauxinput.h"
 #include "obdii/obdiistatus.h"
+#include "obdii/pids/obdiiauxpids.h"
 #include "obdii/pids/obdiipidscript.h"
 #include "obdii/scanmode/obdiiscanmode.h"
 #include "obdii/script/obdiipidscriptenginehost.h"
@@ -20,7 +21,11 @@ constexpr uint32_t kScriptStackChunkBytes = 4096;
 
 } // namespace
 
-ObdiiInstance::ObdiiInstance() : m_language(u"en"), m_environment(this) {}
+ObdiiInstance::ObdiiInstance() : m_language(u"en"), m_environment(this)
+{
+    // The aux-input parameter kinds are part of every core.
+    SetObdiiAuxPidMaker(&MakeObdiiAuxPids);
+}
 
 ObdiiInstance::~ObdiiInstance()
 {

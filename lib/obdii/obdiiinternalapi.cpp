@@ -13,6 +13,7 @@
 #include "obdii/interfaces/obdiiinterface.h"
 #include "obdii/interfaces/obdiiinterfacedummy.h"
 #include "obdii/interfaces/obdiiinterfacefactory.h"
+#include "obdii/interfaces/obdiiinterfacet16.h"
 #include "obdii/messages/obdiimessage.h"
 #include "obdii/messages/obdiimessagej1979.h"
 #include "obdii/messages/obdiiprotocol.h"
@@ -395,16 +396,19 @@ PString ObdiiInternalAPI::GetDataPortName()
     return PString(interface->GetDataPort()->GetName());
 }
 
-ObdiiStatus ObdiiInternalAPI::DetectT16Interface(const PString &portName, uint32_t)
+ObdiiStatus ObdiiInternalAPI::DetectT16Interface(const PString &portName,
+                                                 uint32_t destinationAddress)
 {
     PScopedLock lock(m_lock);
     ObdiiInterface *interface = nullptr;
     ObdiiStatus status = CreateObdiiInterface(u"T16", u"T16", portName, &m_instance, interface);
     if (status != kStatusSuccess)
         return status;
-    // No T16 driver in this build can run the detection.
-    delete interface;
-    return kStatusInvalidInterfaceType;
+    std::unique_ptr<ObdiiInterface> owner(interface);
+    auto *t16 = dynamic_cast<ObdiiInterfaceT16 *>(interface);
+    if (!t16)
+        return kStatusInvalidInterfaceType;
+    return t16->DetectT16(destinationAddress);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -182,6 +182,7 @@ struct ElmSim::Engine : PtyDevice {
     ElmIdentity identity;
     bool identityChanged = false;
     double volts = 12.6;
+    std::string sensorData;  // sent on each entry into the sensor-data mode
     bool interruptOnInput = true;
     unsigned baudSwitchWaitMs = 2000;
     std::vector<ElmFault> faults;
@@ -354,6 +355,12 @@ struct ElmSim::Engine : PtyDevice {
         if (id.plxKiwi && byte == '-' && line.empty()) {
             st.sensorMode = true;
             Publish();
+            std::string data;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                data = sensorData;
+            }
+            Send(data);
             return;
         }
         if (id.readyOrNot && line.empty()) {
@@ -1051,6 +1058,12 @@ void ElmSim::SetBatteryVolts(double volts)
 {
     std::lock_guard<std::mutex> lock(m_engine->mutex);
     m_engine->volts = volts;
+}
+
+void ElmSim::SetSensorData(const std::string &bytes)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->sensorData = bytes;
 }
 
 void ElmSim::SetLineTimeModel(bool on)

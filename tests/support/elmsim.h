@@ -136,6 +136,8 @@ public:
     // Adapter.
     void SetIdentity(const ElmIdentity &identity);  // also sets the current serial rate
     void SetBatteryVolts(double volts);             // "ATRV" prints it with one decimal
+    // What a PLX Kiwi sends each time "-" puts it into the sensor-data mode (sensor frames).
+    void SetSensorData(const std::string &bytes);
     // Delay every output chunk by its bytes x 10 / baud seconds, as the serial line would.
     void SetLineTimeModel(bool on);
     // On the pseudo-terminal, compare the rate the other side set with the adapter's: when they

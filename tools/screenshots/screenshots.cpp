@@ -3,8 +3,7 @@
 // the program the way the user does. Each window joins the shots in OnShoot when its issue lands
 // (the unit-format panel's own test writes its PNG there until the preferences dialog holds it).
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/image.h>
 #include <wx/stdpaths.h>
 #include <wx/timer.h>
@@ -17,6 +16,10 @@
 
 #include "brevik/app/torvaneapp.h"
 #include "brevik/mainframe/torvanefrm.h"
+
+// Last: the X headers define short macro names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -42,26 +45,58 @@ std::filesystem::path OutputFolder()
     return program.parent_path() / "screenshots";
 }
 
+// The display's pixels of the area as they are now, read from the X server itself (the
+// toolkit's screen context may hand back what it read the first time).
+wxImage GrabScreen(const wxRect &area)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return wxImage();
+    wxImage image;
+    XImage *pixels = XGetImage(display, DefaultRootWindow(display), area.x, area.y,
+                               static_cast<unsigned>(area.width),
+                               static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    if (pixels) {
+        image.Create(area.width, area.height);
+        for (int y = 0; y < area.height; ++y) {
+            for (int x = 0; x < area.width; ++x) {
+                const unsigned long pixel = XGetPixel(pixels, x, y);
+                image.SetRGB(x, y, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
+            }
+        }
+        XDestroyImage(pixels);
+    }
+    XCloseDisplay(display);
+    return image;
+}
+
 // Reads the window's area back from the screen (the only way every toolkit control draws as the
 // user sees it) and writes it as <name>.png; false when it cannot.
-bool SaveWindow(wxWindow *window, const std::string &name)
+bool SaveWindow(wxWindow *window, const std::string &name, bool wholeScreen = false)
 {
     LetItPaint(window);
-    const wxRect area = window->GetScreenRect();
+    // A full-screen window covers its display.
+    wxRect area = wholeScreen ? wxDisplay(window).GetGeometry() : window->GetScreenRect();
+    area.Intersect(wxDisplay(window).GetGeometry());
     if (area.width <= 0 || area.height <= 0)
         return false;
-    wxBitmap shot(area.width, area.height);
-    {
-        wxMemoryDC memory(shot);
-        wxScreenDC screen;
-        if (!memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y))
-            return false;
-    }
+    const wxImage shot = GrabScreen(area);
+    if (!shot.IsOk())
+        return false;
     std::filesystem::create_directories(OutputFolder());
     const std::string path = (OutputFolder() / (name + ".png")).string();
-    const bool saved = shot.ConvertToImage().SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    const bool saved = shot.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
     std::printf("%s %s\n", saved ? "saved" : "FAILED", path.c_str());
     return saved;
+}
+
+constexpr int kFullScreenId = 10087;
+
+void SendCommand(wxWindow *window, int id)
+{
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(command);
 }
 
 class ScreenshotApp : public TorvaneApp
@@ -82,6 +117,8 @@ public:
     }
 
 private:
+    // One step per timer tick: the toolkit's own main loop paints between the steps (a window
+    // changed inside a step is not repainted on the screen before the step returns).
     void OnShoot(wxTimerEvent &)
     {
         TorvaneFrame *frame = GetMainWindow();
@@ -89,10 +126,32 @@ private:
             m_failed = true;
             return;
         }
-        m_failed |= !SaveWindow(frame, "main_window");
-        frame->Close(true);
+        switch (m_step++) {
+        case 0:
+            m_failed |= !SaveWindow(frame, "main_window");
+            // Without a window manager the toolkit moves a full-screen window by its own
+            // offset, so it starts from the display's corner.
+            m_normalPosition = frame->GetPosition();
+            frame->Move(0, 0);
+            break;
+        case 1:
+            // Full screen through the window's own command.
+            SendCommand(frame, kFullScreenId);
+            break;
+        case 2:
+            m_failed |=
+                !frame->IsFullScreen() || !SaveWindow(frame, "main_window_full_screen", true);
+            SendCommand(frame, kFullScreenId);
+            frame->Move(m_normalPosition);
+            frame->Close(true);
+            return;
+        }
+        m_timer.StartOnce(kStepMs);
     }
 
+    static constexpr int kStepMs = 700;
+    int m_step = 0;
+    wxPoint m_normalPosition;
     wxTimer m_timer;
     bool m_failed = false;
 };

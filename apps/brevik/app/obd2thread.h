@@ -103,6 +103,10 @@ bool GetVehicleSettingValueByName(const PString &name, PString &outValue);
 bool GetVehicleSettingValue(const PString &name, const PString &unit, PString &outValue);
 bool GetVehicleSettingUnit(const PString &name, PString &outUnit);
 void SetVehicleSettings(const class VehicleSettingsList &settings);
+// The reference-database key of the vehicle whose parameter set was loaded last (empty for the
+// placeholder vehicle); the usage statistics record it on a connection.
+PString GetSelectedVehicleObdiiKey();
+void SetSelectedVehicleObdiiKey(const PString &key);
 void AddStreamingClient();
 // Never goes below 0.
 void RemoveStreamingClient();

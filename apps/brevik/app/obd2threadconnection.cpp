@@ -15,6 +15,7 @@
 #include "brevik/app/obdiievents.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/statusdialogcontext.h"
+#include "brevik/app/torvaneapp.h"
 #include "obdii/database/obdiirefdbsettings.h"
 #include "obdii/obdiiinternalapi.h"
 #include "obdii/obdiistatus.h"
@@ -237,6 +238,27 @@ void Obd2Thread::ApplyObdiiSettings()
     api->SetEnvironmentNumber(kEnvWorkerTimeout, kWorkerTimeout);
 }
 
+namespace {
+
+// The usage statistics of a connection attempt (none without the application's record).
+void CountConnection(uint32_t result, ObdiiInternalAPI *api, const PString &systemId)
+{
+    AppAnalytics *analytics = GetAppAnalytics();
+    if (!analytics)
+        return;
+    if (result != 0) {
+        analytics->CountFailedObdiiConnect();
+        return;
+    }
+    analytics->CountObdiiConnect();
+    analytics->SetObdiiInterfaceType(api->GetInterfaceName());
+    analytics->SetObdiiInterfaceModel(api->GetInterfaceDescription());
+    analytics->AddDiagnosticSystem(systemId);
+    analytics->AddVehicleObdiiKey(GetSelectedVehicleObdiiKey());
+}
+
+} // namespace
+
 void Obd2Thread::OpenObdiiConnectionWorker(const ObdiiWorkerOpenConnectionEvent &request)
 {
     ObdiiInternalAPI *api = GetObdiiInternalAPI();
@@ -290,6 +312,7 @@ void Obd2Thread::OpenObdiiConnectionWorker(const ObdiiWorkerOpenConnectionEvent 
         ResetConnectionRecord(false);
     }
 
+    CountConnection(result, api, systemId);
     PostToMainFrame(ObdiiConnectedEvent(result));
     if (result != 0)
         return;

@@ -72,6 +72,7 @@ void Obd2Thread::LoadPidSet(const ObdiiWorkerLoadPidSetEvent &request)
         StopLogCapture();
 
     PString key = request.GetObdiiKey();
+    SetSelectedVehicleObdiiKey(key == u"NO_OBDII_KEY" ? PString() : key);
     if (key.IsEmpty() && api->GetObdiiKeyForVehicle(year, make, model, type, key) != kStatusSuccess)
         key.Empty();
 

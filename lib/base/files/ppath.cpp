@@ -169,6 +169,21 @@ PString GetAppDataFolder(bool trailingSeparator)
     return folder;
 }
 
+PString GetAppConfigFolder(bool trailingSeparator)
+{
+    // A relative XDG_CONFIG_HOME is invalid and ignored.
+    PString folder = NonEmptyVariable(u"XDG_CONFIG_HOME");
+    if (folder.IsEmpty() || folder.GetData()[0] != kSeparator) {
+        GetHomeFolderPath(folder, true);
+        folder.Append(u".config");
+    }
+    SetTrailingSeparator(folder, true);
+    folder.Append(FromNative(kAppFolderName));
+    CreateFolders(ToNative(folder));
+    SetTrailingSeparator(folder, trailingSeparator);
+    return folder;
+}
+
 PString MakeSafeFileName(const PString &name)
 {
     PString safe;

@@ -25,6 +25,10 @@ PString GetHomeFolder(bool trailingSeparator);
 // when missing. With trailingSeparator a "/" ends the result.
 PString GetAppDataFolder(bool trailingSeparator);
 
+// The configuration folder, $XDG_CONFIG_HOME/brevik (default ~/.config/brevik), created when
+// missing. With trailingSeparator a "/" ends the result.
+PString GetAppConfigFolder(bool trailingSeparator);
+
 // Replaces every backslash, ":" and "/" by "_".
 PString MakeSafeFileName(const PString &name);
 

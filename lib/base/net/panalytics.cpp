@@ -266,6 +266,14 @@ void PAnalytics::UpdateTimer(const PString &name)
         AddElapsedSeconds(*static_cast<Timer *>(found));
 }
 
+void PAnalytics::RestartTimer(const PString &name)
+{
+    PScopedLock lock(m_lock);
+    void *found = nullptr;
+    if (m_timers.Lookup2(name, &found) && found)
+        static_cast<Timer *>(found)->lastTickSeconds = Now() / 1000;
+}
+
 void PAnalytics::AddElapsedSeconds(Timer &timer)
 {
     const uint64_t now = Now() / 1000;

@@ -76,6 +76,8 @@ public:
     // UpdateTimer is called at least every 30 seconds.
     void AddTimer(const PString &name);
     void UpdateTimer(const PString &name);
+    // Starts the timer's count afresh: the time since its last tick is not added.
+    void RestartTimer(const PString &name);
 
     bool SaveToXml(PString &out);
     // Clear, then read the text; false (and an empty store) when it is not a revision-1

@@ -187,6 +187,26 @@ TEST(PathsTest, AppDataFolderIsCreated)
     EXPECT_FALSE(std::filesystem::exists("relative"));
 }
 
+TEST(PathsTest, AppConfigFolderIsCreated)
+{
+    testsupport::TempDir dir;
+    EnvGuard env;
+    env.Set("HOME", dir.Path().c_str());
+
+    env.Set("XDG_CONFIG_HOME", dir.File("conf").c_str());
+    EXPECT_EQ(Utf8(GetAppConfigFolder(false)), dir.File("conf/brevik"));
+    EXPECT_EQ(Utf8(GetAppConfigFolder(true)), dir.File("conf/brevik/"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("conf/brevik")));
+
+    for (const char *xdg : {static_cast<const char *>(nullptr), "", "relative/conf"}) {
+        SCOPED_TRACE(xdg ? xdg : "(unset)");
+        env.Set("XDG_CONFIG_HOME", xdg);
+        EXPECT_EQ(Utf8(GetAppConfigFolder(true)), dir.File(".config/brevik/"));
+        EXPECT_TRUE(std::filesystem::is_directory(dir.File(".config/brevik")));
+    }
+    EXPECT_FALSE(std::filesystem::exists("relative"));
+}
+
 TEST(PathsTest, FileExists)
 {
     testsupport::TempDir dir;

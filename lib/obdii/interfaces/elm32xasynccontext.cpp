@@ -70,6 +70,15 @@ const char16_t *const kStateNames[ELM_ASYNC_STATE_COUNT] = {
     u"ELM_ASYNC_STATE_DESCRIBE",
     u"ELM_ASYNC_STATE_DESCRIBE_ANSWERED",
     u"ELM_ASYNC_STATE_FINISH",
+    u"ELM_ASYNC_STATE_SCRIPT",
+    u"ELM_ASYNC_STATE_SCRIPT_STEPPED",
+    u"ELM_ASYNC_STATE_SPECIFIC_DONE",
+    u"ELM_ASYNC_STATE_FINISH_TIMEOUTS",
+    u"ELM_ASYNC_STATE_FINISH_BAUD",
+    u"ELM_ASYNC_STATE_FINISH_COUNT",
+    u"ELM_ASYNC_STATE_FINISH_FILTERS",
+    u"ELM_ASYNC_STATE_OLDCHIP_DONE",
+    u"ELM_ASYNC_STATE_DETECTBAUDRATE_SETTLE",
 };
 
 const char16_t kRule[] = u"==========================================================\n";
@@ -274,6 +283,15 @@ ObdiiStatus Elm32xAsyncContext::Step(ObdiiInterfaceElm32x &elm)
         &Elm32xAsyncContext::Elm32xAsyncWorker_Describe,
         &Elm32xAsyncContext::Elm32xAsyncWorker_Describe_Answered,
         &Elm32xAsyncContext::Elm32xAsyncWorker_Finish,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Script,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Script_Stepped,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Specific_Done,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Finish_Timeouts,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Finish_Baud,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Finish_Count,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_Finish_Filters,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_OldChip_Done,
+        &Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate_Settle,
     };
     uint32_t state = CurrentState();
     if (state >= ELM_ASYNC_STATE_COUNT || !kSteps[state]) {
@@ -419,10 +437,22 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate_TryNextBaudRate
             return kStatusMoreProcessingRequired;
         }
         if (index > 0) {
+            // A carriage return at the new rate, and a moment for the adapter to answer it.
             elm.GetDataPort()->WriteByte('\r');
-            elm.SleepMs(50);
+            settleStart = elm.GetClock()->NowMs();
+            SetAsyncState(ELM_ASYNC_STATE_DETECTBAUDRATE_SETTLE);
+            return kStatusMoreProcessingRequired;
         }
     }
+    PushAsyncState(ELM_ASYNC_STATE_DETECTINTERFACE, ELM_ASYNC_STATE_DETECTBAUDRATE_DETECTIONSTATUS);
+    return kStatusMoreProcessingRequired;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate_Settle(ObdiiInterfaceElm32x &elm)
+{
+    if (elm.GetClock()->NowMs() - settleStart < 50)
+        return kStatusMoreProcessingRequired;
+    SetAsyncState(ELM_ASYNC_STATE_DETECTBAUDRATE_TRYNEXTBAUDRATE);
     PushAsyncState(ELM_ASYNC_STATE_DETECTINTERFACE, ELM_ASYNC_STATE_DETECTBAUDRATE_DETECTIONSTATUS);
     return kStatusMoreProcessingRequired;
 }
@@ -496,7 +526,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectInterface_IsReadyOrNotDe
     ObdiiInterfaceElm32x &elm)
 {
     elm.m_readyOrNot = result == kStatusSuccess;
-    return PopWith(0);
+    return PopWith(kStatusSuccess);
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_GetElmType(ObdiiInterfaceElm32x &)
@@ -541,9 +571,9 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_GetElmType_ProcessResponse(
     elm.ReadElmVersion(ati);
     if (!elm.ClassifyElm(ati, sti)) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Unknown ELM type and/or brand!\n");
-        return PopWith(106);
+        return PopWith(kStatusInterfaceNotSupported);
     }
-    return PopWith(0);
+    return PopWith(kStatusSuccess);
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice(ObdiiInterfaceElm32x &elm)
@@ -552,13 +582,13 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice(ObdiiInterf
         ObdiiTracePrint(kObdiiTraceDriver,
                         u"Elm32xAsyncWorker_IsReadyOrNotDevice() Data port type isn't RS232, "
                         u"can't be a RoN device!\n");
-        return PopWith(106);
+        return PopWith(kStatusInterfaceNotSupported);
     }
     static const uint8_t kProbe[] = {0x01, 0x03};
     if (!elm.GetDataPort()->WriteBytes(kProbe, 2)) {
         ObdiiTracePrint(kObdiiTraceDriver,
                         u"Elm32xAsyncWorker_IsReadyOrNotDevice() Failed to send request!\n");
-        return PopWith(106);
+        return PopWith(kStatusInterfaceNotSupported);
     }
     readyOrNotStopwatch.Start();
     readyOrNotBytes.RemoveAll();
@@ -628,7 +658,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_ApplyNeeded
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_IsReadyOrNotDevice_Done(ObdiiInterfaceElm32x &)
 {
-    return PopWith(0);
+    return PopWith(kStatusSuccess);
 }
 
 // ---------------------------------------------------------------------------- settings
@@ -688,7 +718,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATH1(Obdii
         ObdiiTracePrint(kObdiiTraceDriver, u"Failed to enable header display!\n");
         return PopWith(result ? result : ObdiiStatus{kStatusInterfaceCommFailure});
     }
-    return PopWith(0);
+    return PopWith(kStatusSuccess);
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_EstablishElmConnection(ObdiiInterfaceElm32x &elm)
@@ -710,11 +740,11 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Search(ObdiiInterfaceElm32x &e
     commandTimeout = kCommandMs;
     if (requestedProtocol != ObdiiProtocol::ALL_OBDII) {
         // A named protocol is set, not searched: a few short commands.
-        ObdiiStatus status = elm.ConnectOnSpecificProtocol(requestedProtocol);
+        ObdiiStatus status = elm.BuildSpecificProtocolScript(requestedProtocol, script);
         if (status != kStatusSuccess)
             return EndOpen(elm, status);
-        elm.m_activeProtocol = requestedProtocol;
-        SetAsyncState(ELM_ASYNC_STATE_FINISH);
+        SetAsyncState(ELM_ASYNC_STATE_SPECIFIC_DONE);
+        RunScriptAsync(ELM_ASYNC_STATE_SPECIFIC_DONE);
         return kStatusMoreProcessingRequired;
     }
     elm.m_searchFailure = kStatusProtocolDetectFailed;
@@ -884,6 +914,12 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Describe(ObdiiInterfaceElm32x 
 {
     if (elm.m_ElmType != kElmType327) {
         // The older chips speak one bus each; the ELM323 is asked once which of its two it is.
+        if (elm.m_ElmType == kElmType323) {
+            elm.BuildIsoOrKwpScript(script);
+            SetAsyncState(ELM_ASYNC_STATE_OLDCHIP_DONE);
+            RunScriptAsync(ELM_ASYNC_STATE_OLDCHIP_DONE);
+            return kStatusMoreProcessingRequired;
+        }
         uint32_t found = elm.Elm32xGetProtocolTypeFromCar();
         if (found == 0)
             return EndOpen(elm, kStatusProtocolDetectFailed);
@@ -920,11 +956,132 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Describe_Answered(ObdiiInterfa
     return kStatusMoreProcessingRequired;
 }
 
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_OldChip_Done(ObdiiInterfaceElm32x &elm)
+{
+    uint32_t found =
+        result == kStatusSuccess ? elm.IsoOrKwpFromAnswer(script.LastCommandAnswer().c_str()) : 0;
+    if (found == 0)
+        return EndOpen(elm, kStatusProtocolDetectFailed);
+    elm.m_activeProtocol = found;
+    SetAsyncState(ELM_ASYNC_STATE_FINISH);
+    return kStatusMoreProcessingRequired;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Specific_Done(ObdiiInterfaceElm32x &elm)
+{
+    if (result != kStatusSuccess)
+        return EndOpen(elm, result);
+    elm.m_activeProtocol = requestedProtocol;
+    SetAsyncState(ELM_ASYNC_STATE_FINISH);
+    return kStatusMoreProcessingRequired;
+}
+
+// The time-out, the bit rate, the count digit and the filters, each a script of its own, in the
+// order the blocking open sends them.
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Finish(ObdiiInterfaceElm32x &elm)
 {
-    // The time-out, the bit rate, the count digit and the filters: short commands the adapter
-    // answers at once.
-    return EndOpen(elm, elm.Elm32xFinishEstablishment());
+    elm.BuildTimeoutScript(script);
+    SetAsyncState(ELM_ASYNC_STATE_FINISH_TIMEOUTS);
+    RunScriptAsync(ELM_ASYNC_STATE_FINISH_TIMEOUTS);
+    return kStatusMoreProcessingRequired;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Finish_Timeouts(ObdiiInterfaceElm32x &elm)
+{
+    if (result != kStatusSuccess)
+        return EndOpen(elm, result);
+    scriptRate = elm.BuildBaudRateScript(script);
+    SetAsyncState(ELM_ASYNC_STATE_FINISH_BAUD);
+    RunScriptAsync(ELM_ASYNC_STATE_FINISH_BAUD);
+    return kStatusMoreProcessingRequired;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Finish_Baud(ObdiiInterfaceElm32x &elm)
+{
+    elm.AfterBaudRateScript(result, scriptRate);
+    elm.BuildResponseCountScript(script);
+    SetAsyncState(ELM_ASYNC_STATE_FINISH_COUNT);
+    RunScriptAsync(ELM_ASYNC_STATE_FINISH_COUNT);
+    return kStatusMoreProcessingRequired;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Finish_Count(ObdiiInterfaceElm32x &elm)
+{
+    elm.AfterResponseCountScript(result, script);
+    elm.ResetExchangeState();
+    if (!elm.HasStFilters())
+        return EndOpen(elm, kStatusSuccess);
+    if (!elm.BuildDefaultFilterScript(script))
+        return EndOpen(elm, kStatusInvalidMessageFilter);
+    SetAsyncState(ELM_ASYNC_STATE_FINISH_FILTERS);
+    RunScriptAsync(ELM_ASYNC_STATE_FINISH_FILTERS);
+    return kStatusMoreProcessingRequired;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Finish_Filters(ObdiiInterfaceElm32x &elm)
+{
+    return EndOpen(elm, elm.AfterDefaultFilterScript(result, script));
+}
+
+// ---------------------------------------------------------------------------- command scripts
+
+void Elm32xAsyncContext::RunScriptAsync(uint32_t returnState)
+{
+    script.Begin();
+    PushAsyncState(ELM_ASYNC_STATE_SCRIPT, returnState);
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Script(ObdiiInterfaceElm32x &elm)
+{
+    if (script.Finished())
+        return PopWith(script.Status());
+    const Elm32xScriptStep &step = script.Current();
+    scriptLineTries = 0;
+    switch (step.kind) {
+    case Elm32xScriptStep::Command:
+        SendElmCommand(step.text.c_str(), ELM_ASYNC_STATE_SCRIPT_STEPPED, step.timeoutMs);
+        break;
+    case Elm32xScriptStep::Write:
+        WriteStringAsync(step.text.c_str(), ELM_ASYNC_STATE_SCRIPT_STEPPED, step.timeoutMs);
+        break;
+    case Elm32xScriptStep::ReadLine:
+        WaitForPromptAsync(ELM_ASYNC_STATE_SCRIPT_STEPPED, step.timeoutMs, '\r');
+        break;
+    case Elm32xScriptStep::WaitPrompt:
+        WaitForPromptAsync(ELM_ASYNC_STATE_SCRIPT_STEPPED, step.timeoutMs, '>');
+        break;
+    case Elm32xScriptStep::WriteByte: {
+        PDataPort *port = elm.GetDataPort();
+        bool ok = port && !step.text.IsEmpty() &&
+                  port->WriteByte(static_cast<uint8_t>(step.text.c_str()[0]));
+        script.StepDone(ok, PStringA());
+        break;
+    }
+    case Elm32xScriptStep::SetRate:
+        script.StepDone(elm.ApplyScriptRate(step.rate), PStringA());
+        break;
+    }
+    return kStatusMoreProcessingRequired;
+}
+
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Script_Stepped(ObdiiInterfaceElm32x &)
+{
+    const Elm32xScriptStep &step = script.Current();
+    bool ok = result == kStatusSuccess;
+    if (step.kind == Elm32xScriptStep::ReadLine && ok) {
+        const char *line = responseText.c_str();
+        while (*line == '\r' || *line == '\n' || *line == ' ')
+            ++line;
+        // Some adapters put a line end before every reply: the next line that holds something.
+        if (*line == 0 && ++scriptLineTries < 3) {
+            WaitForPromptAsync(ELM_ASYNC_STATE_SCRIPT_STEPPED, step.timeoutMs, '\r');
+            return kStatusMoreProcessingRequired;
+        }
+        ok = *line != 0;
+    }
+    script.StepDone(ok, responseText);
+    SetAsyncState(ELM_ASYNC_STATE_SCRIPT);
+    return kStatusMoreProcessingRequired;
 }
 
 // ---------------------------------------------------------------------------- command lines
@@ -1000,20 +1157,20 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_WriteString(ObdiiInterfaceElm3
                     writeAttempt);
     if (writeAttempt >= 3) {
         ObdiiTracePrint(kObdiiTraceDriver, u"AsyncWorker_WriteString(): retry count exceeded\n");
-        return PopWith(57);
+        return PopWith(kStatusWriteError);
     }
     ++writeAttempt;
     PDataPort *port = elm.GetDataPort();
     if (!port) {
         ObdiiTracePrint(kObdiiTraceDriver, u"AsyncWorker_WriteString(): data port not open\n");
-        return PopWith(57);
+        return PopWith(kStatusWriteError);
     }
     port->Flush();
     if (!port->WriteBytes(reinterpret_cast<const uint8_t *>(writeText.c_str()),
                           static_cast<uint32_t>(writeText.GetLength()))) {
         ObdiiTracePrint(kObdiiTraceDriver,
                         u"AsyncWorker_WriteString(): failed to write data buffer\n");
-        return PopWith(57);
+        return PopWith(kStatusWriteError);
     }
     WaitForPromptAsync(ELM_ASYNC_STATE_WRITESTRING_READBACKECHO, writeTimeout, '\r');
     return kStatusMoreProcessingRequired;
@@ -1029,7 +1186,7 @@ ObdiiStatus Elm32xAsyncContext::AsyncWorker_WriteString_ReadBackEcho(ObdiiInterf
     } else {
         responseText.Append('\r');
         if (elm.WasTransmitOk(writeText.c_str(), responseText.c_str()))
-            return PopWith(0);
+            return PopWith(kStatusSuccess);
         ObdiiTracePrint(kObdiiTraceDriver, u"AsyncWorker_WriteString_ReadBackEcho(): invalid echo: %hs\n",
                         responseText.c_str());
     }
@@ -1065,12 +1222,12 @@ ObdiiStatus Elm32xAsyncContext::AsyncWorker_WaitForPrompt(ObdiiInterfaceElm32x &
     PDataPort *port = elm.GetDataPort();
     if (!port) {
         ObdiiTracePrint(kObdiiTraceDriver, u"AsyncWorker_WaitForPrompt(): data port not open\n");
-        return PopWith(56);
+        return PopWith(kStatusReadError);
     }
     uint8_t byte;
     while (port->ReadByte(byte, 0)) {
         if (byte == promptTerminator)
-            return PopWith(0);
+            return PopWith(kStatusSuccess);
         if (byte == 0) {
             ObdiiTracePrint(kObdiiTraceDriver,
                             u"AsyncWorker_WaitForPrompt(): NULL byte found! Discarding...\n");
@@ -1087,5 +1244,5 @@ ObdiiStatus Elm32xAsyncContext::AsyncWorker_WaitForPrompt(ObdiiInterfaceElm32x &
     if (promptStopwatch.GetElapsed() < promptTimeout)
         return kStatusMoreProcessingRequired;
     ObdiiTracePrint(kObdiiTraceDriver, u"AsyncWorker_WaitForPrompt(): timeout\n");
-    return PopWith(56);
+    return PopWith(kStatusReadError);
 }

@@ -11,6 +11,7 @@
 #include "base/core/parraystring.h"
 #include "base/core/pstopwatch.h"
 #include "base/text/pstringa.h"
+#include "obdii/interfaces/elm32xcommandscript.h"
 #include "obdii/obdiistatus.h"
 
 class ObdiiInterfaceElm32x;
@@ -69,6 +70,18 @@ enum Elm32xAsyncState : uint32_t {
     ELM_ASYNC_STATE_DESCRIBE,
     ELM_ASYNC_STATE_DESCRIBE_ANSWERED,
     ELM_ASYNC_STATE_FINISH,
+    // A command script (the named protocol, the finishing commands, the ELM323's bus question),
+    // one step at a time.
+    ELM_ASYNC_STATE_SCRIPT,
+    ELM_ASYNC_STATE_SCRIPT_STEPPED,
+    ELM_ASYNC_STATE_SPECIFIC_DONE,
+    ELM_ASYNC_STATE_FINISH_TIMEOUTS,
+    ELM_ASYNC_STATE_FINISH_BAUD,
+    ELM_ASYNC_STATE_FINISH_COUNT,
+    ELM_ASYNC_STATE_FINISH_FILTERS,
+    ELM_ASYNC_STATE_OLDCHIP_DONE,
+    // The pause after the carriage return that wakes an adapter at a new rate.
+    ELM_ASYNC_STATE_DETECTBAUDRATE_SETTLE,
     ELM_ASYNC_STATE_COUNT,
 };
 
@@ -131,6 +144,12 @@ struct Elm32xAsyncContext {
     uint32_t describeAttempt = 0;
     int64_t searchDelayStart = 0;    // on the interface's clock
     char tryCommand[16] = {};
+    int64_t settleStart = 0;         // on the interface's clock
+
+    // The script being run, and what its steps need.
+    Elm32xCommandScript script;
+    uint32_t scriptRate = 0;         // the rate a bit-rate script moves to (0: none)
+    uint32_t scriptLineTries = 0;    // empty lines a ReadLine step has passed over
 
     // Stack operations.
     void SetAsyncState(uint32_t state);
@@ -199,6 +218,18 @@ private:
     ObdiiStatus Elm32xAsyncWorker_Describe(ObdiiInterfaceElm32x &elm);
     ObdiiStatus Elm32xAsyncWorker_Describe_Answered(ObdiiInterfaceElm32x &elm);
     ObdiiStatus Elm32xAsyncWorker_Finish(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Script(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Script_Stepped(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Specific_Done(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Finish_Timeouts(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Finish_Baud(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Finish_Count(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_Finish_Filters(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_OldChip_Done(ObdiiInterfaceElm32x &elm);
+    ObdiiStatus Elm32xAsyncWorker_DetectBaudRate_Settle(ObdiiInterfaceElm32x &elm);
+
+    // Runs `script` (already built) as a sub-sequence; its status is left in `result`.
+    void RunScriptAsync(uint32_t returnState);
 
     void SendElmCommand(const char *text, uint32_t returnState, uint32_t timeoutMs);
     void PlanManualSearch(ObdiiInterfaceElm32x &elm);

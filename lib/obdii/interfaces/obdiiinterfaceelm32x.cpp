@@ -749,22 +749,11 @@ ObdiiStatus ObdiiInterfaceElm32x::ApplyNeededSettings()
 void ObdiiInterfaceElm32x::Elm32xDetectResponseCountSupport()
 {
     ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xDetectResponseCountSupport()\n");
-    if (!IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandAny, 1, 3)) {
-        m_responseCountSupported = false;
+    Elm32xCommandScript script;
+    BuildResponseCountScript(script);
+    if (script.IsEmpty())
         return;
-    }
-    char answer[101];
-    if (!SendAndWait("01001\r", answer, 100, kCommandTimeoutMs))
-        return;
-    if (Contains(answer, "?")) {
-        m_responseCountSupported = false;
-        ObdiiTracePrint(kObdiiTraceDriver,
-                        u"This interface *DOES NOT* support the response count byte!\n");
-    } else {
-        m_responseCountSupported = true;
-        ObdiiTracePrint(kObdiiTraceDriver,
-                        u"This interface *DOES* support the response count byte!\n");
-    }
+    AfterResponseCountScript(RunScriptBlocking(script), script);
 }
 
 bool ObdiiInterfaceElm32x::Elm32xIsReadyOrNotDevice()
@@ -835,27 +824,33 @@ void ObdiiInterfaceElm32x::ClearLineAfterProbe()
     port->Flush();
 }
 
-bool ObdiiInterfaceElm32x::Elm32xSetTimeoutFromEnvironment()
+uint8_t ObdiiInterfaceElm32x::TimeoutValueFromEnvironment() const
 {
     // The adapter counts its time-out in 4 ms steps; one byte holds at most 1020 ms.
     int32_t ms = EnvironmentInteger(kObdiiEnvElmScanResponseTimeout,
                                     static_cast<int32_t>(kObdiiDefaultResponseTimeoutMs));
     double scaled = ms > 0 ? ms * 0.25 : 0.0;
     uint32_t value = scaled > 255.0 ? 255 : static_cast<uint32_t>(scaled);
-    if (value == 0)
-        value = 1;
-    return Elm32xSetTimeout(static_cast<uint8_t>(value));
+    return static_cast<uint8_t>(value == 0 ? 1 : value);
 }
 
-bool ObdiiInterfaceElm32x::Elm32xSetWakeFromEnvironment()
+uint8_t ObdiiInterfaceElm32x::WakeValueFromEnvironment() const
 {
     // 20 ms steps in one byte.
     int32_t ms = EnvironmentInteger(kObdiiEnvIsoKwpKeepAliveInterval, 2500);
     double scaled = ms > 0 ? ms * 0.05 : 0.0;
     uint32_t value = scaled > 255.0 ? 255 : static_cast<uint32_t>(scaled);
-    if (value == 0)
-        value = 1;
-    return Elm32xSetWake(static_cast<uint8_t>(value));
+    return static_cast<uint8_t>(value == 0 ? 1 : value);
+}
+
+bool ObdiiInterfaceElm32x::Elm32xSetTimeoutFromEnvironment()
+{
+    return Elm32xSetTimeout(TimeoutValueFromEnvironment());
+}
+
+bool ObdiiInterfaceElm32x::Elm32xSetWakeFromEnvironment()
+{
+    return Elm32xSetWake(WakeValueFromEnvironment());
 }
 
 // ============================================================================ bit-rate switching
@@ -875,22 +870,65 @@ const BaudCode kDivisors[] = {{1000000, 4}, {115200, 35}, {38400, 104}, {19200, 
 
 } // namespace
 
-ObdiiStatus ObdiiInterfaceElm32x::SetDesiredBaudRate()
+namespace {
+
+// The steps of an ObdPro rate switch; the new rate, 0 for a code without one.
+uint32_t AddObdProRateSteps(Elm32xCommandScript &script, uint32_t code)
 {
+    if (code < 1 || code > 7)
+        return 0;
+    char command[16];
+    std::snprintf(command, sizeof command, "ATSCS %u\r", code);
+    script.Command(command, true, kStatusInterfaceCommFailure);
+    uint32_t rate = kObdProCodes[code - 1].rate;
+    script.SetRate(rate, kStatusInterfaceCommFailure);
+    return rate;
+}
+
+// The divisor handshake: "OK" at the old rate, the identification at the new one, our carriage
+// return, "OK" and the prompt. The new rate, 0 for a divisor without one.
+uint32_t AddDivisorSteps(Elm32xCommandScript &script, uint32_t divisor)
+{
+    uint32_t rate = 0;
+    for (const BaudCode &entry : kDivisors)
+        if (entry.value == divisor)
+            rate = entry.rate;
+    // The argument is one byte: a larger divisor would go out as three digits, which the adapter
+    // reads as another command.
+    if (rate == 0 || divisor > 0xFF)
+        return 0;
+    char command[16];
+    std::snprintf(command, sizeof command, "ATBRD %02X\r", divisor);
+    const ObdiiStatus fail = kStatusInterfaceCommFailure;
+    script.Add(Elm32xScriptStep::Write, command, fail);
+    script.Add(Elm32xScriptStep::ReadLine, nullptr, fail).expectOk = true;
+    script.SetRate(rate, fail);
+    script.Add(Elm32xScriptStep::ReadLine, nullptr, fail);
+    script.Add(Elm32xScriptStep::WriteByte, "\r", fail);
+    script.Add(Elm32xScriptStep::ReadLine, nullptr, fail).expectOk = true;
+    script.Add(Elm32xScriptStep::WaitPrompt, nullptr, fail);
+    return rate;
+}
+
+} // namespace
+
+uint32_t ObdiiInterfaceElm32x::BuildBaudRateScript(Elm32xCommandScript &script)
+{
+    script.Clear();
     if (!IsSerialPort())
-        return kStatusSuccess;
+        return 0;
     uint32_t desired = static_cast<uint32_t>(EnvironmentInteger(kObdiiEnvDesiredBaudRate, 115200));
     ObdiiTracePrint(kObdiiTraceDriver, u"Desired baud rate is %u.\n", desired);
     if (desired == 0)
-        return kStatusSuccess;
+        return 0;
     if (desired == m_detectedBaudRate) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Baud rate is already set to the desired rate.\n");
-        return kStatusSuccess;
+        return 0;
     }
     if (m_readyOrNot) {
         ObdiiTracePrint(kObdiiTraceDriver,
                         u"Not switching baud rates because it's a Ready-or-Not device!\n");
-        return kStatusSuccess;
+        return 0;
     }
     if (m_ElmBrand == kElmBrandObdPro) {
         uint32_t code = 0;
@@ -902,10 +940,10 @@ ObdiiStatus ObdiiInterfaceElm32x::SetDesiredBaudRate()
         }
         if (code == 0) {
             ObdiiTracePrint(kObdiiTraceDriver, u"Invalid baud rate!\n");
-            return kStatusSuccess;
+            return 0;
         }
-        ObdProSetBaudRate(code);
-        return kStatusSuccess;
+        ObdiiTracePrint(kObdiiTraceDriver, u"ObdProSetBaudRate(%u)\n", code);
+        return AddObdProRateSteps(script, code);
     }
     if (IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandElm, 1, 2) ||
         IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 2)) {
@@ -915,26 +953,51 @@ ObdiiStatus ObdiiInterfaceElm32x::SetDesiredBaudRate()
                 divisor = entry.value;
         if (divisor == 0) {
             ObdiiTracePrint(kObdiiTraceDriver, u"Invalid baud rate!\n");
-            return kStatusSuccess;
+            return 0;
         }
-        Elm327SetBaudRateDivisor(divisor);
+        ObdiiTracePrint(kObdiiTraceDriver, u"Elm327SetBaudRateDivisor(%u)\n", divisor);
+        uint32_t rate = AddDivisorSteps(script, divisor);
+        if (rate == 0)
+            ObdiiTracePrint(kObdiiTraceDriver, u"Elm327SetBaudRateDivisor(): divisor not usable\n");
+        return rate;
     }
+    return 0;
+}
+
+void ObdiiInterfaceElm32x::AfterBaudRateScript(ObdiiStatus status, uint32_t rate)
+{
+    if (status == kStatusSuccess && rate != 0)
+        m_detectedBaudRate = rate;
+}
+
+bool ObdiiInterfaceElm32x::ApplyScriptRate(uint32_t rate)
+{
+    ObdiiTracePrint(kObdiiTraceError, ObdiiTranslateString(u"Switching to %u baud.\n"), rate);
+    if (ConfigureSerial(rate))
+        return true;
+    ObdiiTracePrint(kObdiiTraceError, ObdiiTranslateString(u"Failed to switch to %u baud.\n"),
+                    rate);
+    return false;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::SetDesiredBaudRate()
+{
+    // A switch that fails leaves the rate as it was found; the open goes on either way.
+    Elm32xCommandScript script;
+    uint32_t rate = BuildBaudRateScript(script);
+    if (rate != 0)
+        AfterBaudRateScript(RunScriptBlocking(script), rate);
     return kStatusSuccess;
 }
 
 bool ObdiiInterfaceElm32x::ObdProSetBaudRate(uint32_t code)
 {
     ObdiiTracePrint(kObdiiTraceDriver, u"ObdProSetBaudRate(%u)\n", code);
-    if (m_ElmBrand != kElmBrandObdPro || !IsSerialPort() || code < 1 || code > 7)
+    if (m_ElmBrand != kElmBrandObdPro || !IsSerialPort())
         return false;
-    char command[16];
-    std::snprintf(command, sizeof command, "ATSCS %u\r", code);
-    char answer[51];
-    if (!SendAndWait(command, answer, 50, kCommandTimeoutMs) || !Elm32xIsOkReply(answer))
-        return false;
-    uint32_t rate = kObdProCodes[code - 1].rate;
-    ObdiiTracePrint(kObdiiTraceError, ObdiiTranslateString(u"Switching to %u baud.\n"), rate);
-    if (!ConfigureSerial(rate))
+    Elm32xCommandScript script;
+    uint32_t rate = AddObdProRateSteps(script, code);
+    if (rate == 0 || RunScriptBlocking(script) != kStatusSuccess)
         return false;
     m_detectedBaudRate = rate;
     return true;
@@ -945,49 +1008,132 @@ bool ObdiiInterfaceElm32x::Elm327SetBaudRateDivisor(uint32_t divisor)
     ObdiiTracePrint(kObdiiTraceDriver, u"Elm327SetBaudRateDivisor(%u)\n", divisor);
     if (m_ElmBrand != kElmBrandElm && m_ElmBrand != kElmBrandObdLink)
         return false;
-    uint32_t rate = 0;
-    for (const BaudCode &entry : kDivisors)
-        if (entry.value == divisor)
-            rate = entry.rate;
-    // The argument is one byte: a larger divisor would go out as three digits, which the adapter
-    // reads as another command.
-    if (rate == 0 || divisor > 0xFF || !IsSerialPort()) {
+    Elm32xCommandScript script;
+    uint32_t rate = IsSerialPort() ? AddDivisorSteps(script, divisor) : 0;
+    if (rate == 0) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Elm327SetBaudRateDivisor(): divisor not usable\n");
         return false;
     }
-    char command[16];
-    std::snprintf(command, sizeof command, "ATBRD %02X\r", divisor);
-    char line[101];
-    // The next line that holds something: some adapters put a line end before every reply.
-    auto readLine = [&]() {
-        for (int empty = 0; empty < 3; ++empty) {
-            if (!WaitForPrompt(line, 100, kCommandTimeoutMs, '\r'))
-                return false;
-            if (*SkipLineStart(line) != 0)
-                return true;
-        }
-        return false;
-    };
-    if (!WriteString(command, kCommandTimeoutMs) || !readLine() || !Elm32xIsOkReply(line))
-        return false;
-    ObdiiTracePrint(kObdiiTraceError, ObdiiTranslateString(u"Switching to %u baud.\n"), rate);
-    if (!ConfigureSerial(rate)) {
-        ObdiiTracePrint(kObdiiTraceError, ObdiiTranslateString(u"Failed to switch to %u baud.\n"),
-                        rate);
-        return false;
-    }
-    // The adapter sends its identification at the new rate and waits for a carriage return
-    // from us; without one it falls back to the old rate.
-    if (!readLine())
-        return false;
-    if (!GetDataPort()->WriteByte('\r'))
-        return false;
-    if (!readLine() || !Elm32xIsOkReply(line))
-        return false;
-    if (!WaitForPrompt(line, 100, kCommandTimeoutMs, '>'))
+    if (RunScriptBlocking(script) != kStatusSuccess)
         return false;
     m_detectedBaudRate = rate;
     return true;
+}
+
+// ============================================================================ command scripts
+
+ObdiiStatus ObdiiInterfaceElm32x::RunScriptBlocking(Elm32xCommandScript &script)
+{
+    script.Begin();
+    while (!script.Finished()) {
+        const Elm32xScriptStep &step = script.Current();
+        char answer[251] = {};
+        bool ok = false;
+        switch (step.kind) {
+        case Elm32xScriptStep::Command:
+            ok = WriteString(step.text.c_str(), step.timeoutMs) &&
+                 WaitForPrompt(answer, 250, step.timeoutMs, '>');
+            break;
+        case Elm32xScriptStep::Write:
+            ok = WriteString(step.text.c_str(), step.timeoutMs);
+            break;
+        case Elm32xScriptStep::ReadLine:
+            // The next line that holds something: some adapters put a line end before every reply.
+            for (int empty = 0; empty < 3 && !ok; ++empty) {
+                if (!WaitForPrompt(answer, 100, step.timeoutMs, '\r'))
+                    break;
+                ok = *SkipLineStart(answer) != 0;
+            }
+            break;
+        case Elm32xScriptStep::WriteByte:
+            ok = GetDataPort() && !step.text.IsEmpty() &&
+                 GetDataPort()->WriteByte(static_cast<uint8_t>(step.text.c_str()[0]));
+            break;
+        case Elm32xScriptStep::WaitPrompt:
+            ok = WaitForPrompt(answer, 100, step.timeoutMs, '>');
+            break;
+        case Elm32xScriptStep::SetRate:
+            ok = ApplyScriptRate(step.rate);
+            break;
+        }
+        script.StepDone(ok, PStringA(answer));
+    }
+    return script.Status();
+}
+
+void ObdiiInterfaceElm32x::BuildTimeoutScript(Elm32xCommandScript &script)
+{
+    script.Clear();
+    if (!IsAgvOrObdKey()) {
+        char command[16];
+        std::snprintf(command, sizeof command, "ATST%02X\r", TimeoutValueFromEnvironment());
+        script.Command(command, true, kStatusInterfaceCommFailure);
+    }
+    script.Command("ATAL\r", true, kStatusSuccess);
+}
+
+void ObdiiInterfaceElm32x::BuildResponseCountScript(Elm32xCommandScript &script)
+{
+    script.Clear();
+    if (!IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandAny, 1, 3)) {
+        m_responseCountSupported = false;
+        return;
+    }
+    script.Command("01001\r", false, kStatusInterfaceCommFailure);
+}
+
+void ObdiiInterfaceElm32x::AfterResponseCountScript(ObdiiStatus status,
+                                                    const Elm32xCommandScript &script)
+{
+    // Without an answer nothing is learnt.
+    if (script.IsEmpty() || status != kStatusSuccess)
+        return;
+    m_responseCountSupported = !Contains(script.LastCommandAnswer().c_str(), "?");
+    ObdiiTracePrint(kObdiiTraceDriver, m_responseCountSupported
+                                           ? u"This interface *DOES* support the response count byte!\n"
+                                           : u"This interface *DOES NOT* support the response count byte!\n");
+}
+
+void ObdiiInterfaceElm32x::ResetExchangeState()
+{
+    std::memset(m_headerCache, 0, sizeof m_headerCache);
+    m_priorityCache = 0;
+    m_promptPending = false;
+    m_reconnectFailures = 0;
+    m_reconnectProtocol = m_activeProtocol;
+    m_mixedModeIds.RemoveAll();
+    m_mixedModeMasks.RemoveAll();
+    m_canFrameHelper.Clear();
+}
+
+void ObdiiInterfaceElm32x::BuildIsoOrKwpScript(Elm32xCommandScript &script)
+{
+    script.Clear();
+    char command[16];
+    std::snprintf(command, sizeof command, "ATSW%02X\r", WakeValueFromEnvironment());
+    script.Command(command, false, kStatusProtocolDetectFailed);
+    script.Command("ATH1\r", true, kStatusProtocolDetectFailed);
+    script.Command("0100\r", false, kStatusProtocolDetectFailed);
+}
+
+uint32_t ObdiiInterfaceElm32x::IsoOrKwpFromAnswer(const char *answer)
+{
+    // The first line that holds something must be the data line.
+    const char *line = SkipLineStart(answer);
+    uint32_t length = 0;
+    while (line[length] && line[length] != '\r')
+        ++length;
+    Elm32xLineRecord record;
+    if (length == 0 || !ParseLineBytes(line, length, false, record))
+        return 0;
+    if (record.count < 1 || record.count > 127)
+        return 0;
+    if (record.bytes[0] == 0x48) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Protocol type is ISO9141\n");
+        return ObdiiProtocol::OBDII_ISO9141_SLOW_INIT;
+    }
+    ObdiiTracePrint(kObdiiTraceDriver, u"Protocol type is ISO14230\n");
+    return ObdiiProtocol::OBDII_ISO14230_FAST_INIT;
 }
 
 // ============================================================================ OBDLink filters
@@ -1004,36 +1150,58 @@ PArrayUint8 Bytes(std::initializer_list<uint8_t> list)
 
 } // namespace
 
-bool ObdiiInterfaceElm32x::OBDLinkApplyDefaultFilters()
+namespace {
+
+PStringA FilterCommandText(const char *command, const PArrayUint8 &pattern, const PArrayUint8 &mask)
 {
+    PStringA text(command);
+    text.Append(' ');
+    for (uint32_t i = 0; i < pattern.GetCount(); ++i)
+        text.Append(PStringA::Format("%02X", pattern[i]));
+    text.Append(',');
+    for (uint32_t i = 0; i < mask.GetCount(); ++i)
+        text.Append(PStringA::Format("%02X", mask[i]));
+    text.Append('\r');
+    return text;
+}
+
+void AddFilterStep(Elm32xCommandScript &script, const char *command,
+                   std::initializer_list<uint8_t> pattern, std::initializer_list<uint8_t> mask)
+{
+    script.Command(FilterCommandText(command, Bytes(pattern), Bytes(mask)).c_str(), true,
+                   kStatusInvalidMessageFilter);
+}
+
+} // namespace
+
+bool ObdiiInterfaceElm32x::BuildDefaultFilterScript(Elm32xCommandScript &script)
+{
+    script.Clear();
     uint8_t format = static_cast<uint8_t>(m_activeProtocol & 0xFF);
-    bool ok = true;
     switch (format) {
     case 0x15:
-        ok = OBDLinkAddFlowControlFilter(Bytes({0x18, 0xDA, 0xF1, 0x00}),
-                                         Bytes({0xFF, 0xFF, 0xFF, 0x00}));
+        AddFilterStep(script, "STFAFC", {0x18, 0xDA, 0xF1, 0x00}, {0xFF, 0xFF, 0xFF, 0x00});
         break;
     case 0x14:
-        for (uint32_t i = 0; i < 8 && ok; ++i) {
-            ok = OBDLinkAddFlowControlFilter(Bytes({0x07, static_cast<uint8_t>(0xE8 + i)}),
-                                             Bytes({0xFF, 0xFF})) &&
-                 OBDLinkAddFlowControl11BitIdPair(0x7E0 + i, 0x7E8 + i);
+        for (uint32_t i = 0; i < 8; ++i) {
+            AddFilterStep(script, "STFAFC", {0x07, static_cast<uint8_t>(0xE8 + i)}, {0xFF, 0xFF});
+            char command[48];
+            std::snprintf(command, sizeof command, "STCAFCP %X,%X\r", 0x7E0 + i, 0x7E8 + i);
+            script.Command(command, true, kStatusInvalidMessageFilter);
         }
         break;
     case 0x13:
-        ok = OBDLinkAddPassFilter(Bytes({0x00, 0xF1, 0x00}), Bytes({0x00, 0xFF, 0x00}));
+    case 0x20:
+        AddFilterStep(script, "STFAP", {0x00, 0xF1, 0x00}, {0x00, 0xFF, 0x00});
         break;
     case 0x10:
     case 0x11:
     case 0x12:
-        ok = OBDLinkAddPassFilter(Bytes({0x00, 0x6A, 0x00}), Bytes({0x00, 0xFE, 0x00})) &&
-             OBDLinkAddPassFilter(Bytes({0x00, 0xF1, 0x00}), Bytes({0x00, 0xFF, 0x00}));
-        break;
-    case 0x20:
-        ok = OBDLinkAddPassFilter(Bytes({0x00, 0xF1, 0x00}), Bytes({0x00, 0xFF, 0x00}));
+        AddFilterStep(script, "STFAP", {0x00, 0x6A, 0x00}, {0x00, 0xFE, 0x00});
+        AddFilterStep(script, "STFAP", {0x00, 0xF1, 0x00}, {0x00, 0xFF, 0x00});
         break;
     case 0x24:
-        ok = OBDLinkAddPassFilter(Bytes({0x00, 0xF0, 0x00}), Bytes({0x00, 0xFF, 0x00}));
+        AddFilterStep(script, "STFAP", {0x00, 0xF0, 0x00}, {0x00, 0xFF, 0x00});
         break;
     case 0x23:
     case 0x26:
@@ -1041,20 +1209,35 @@ bool ObdiiInterfaceElm32x::OBDLinkApplyDefaultFilters()
     default:
         ObdiiTracePrint(kObdiiTraceError,
                         u"OBDLinkApplyDefaultFilters() is unimplemented for this protocol!\n");
-        ok = false;
-        break;
+        return false;
     }
-    if (!ok && m_lastAnswerUnknown) {
+    return true;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::AfterDefaultFilterScript(ObdiiStatus status,
+                                                           const Elm32xCommandScript &script)
+{
+    m_lastAnswerUnknown = script.LastAnswerUnknown();
+    if (status != kStatusSuccess && m_lastAnswerUnknown) {
         // An adapter that names an STN chip but does not know the filter commands: it gets the
         // plain ELM treatment for filtering.
         ObdiiTracePrint(kObdiiTraceDriver, u"The adapter does not know the ST filter commands; "
                                            u"filtering as on a plain ELM327.\n");
         m_stFiltersSupported = false;
-        return true;
+        return kStatusSuccess;
     }
-    ObdiiTracePrint(kObdiiTraceDriver, ok ? u"Successfully applied OBDLink message filters!\n"
-                                          : u"Failed to apply OBDLink message filters!\n");
-    return ok;
+    ObdiiTracePrint(kObdiiTraceDriver, status == kStatusSuccess
+                                           ? u"Successfully applied OBDLink message filters!\n"
+                                           : u"Failed to apply OBDLink message filters!\n");
+    return status == kStatusSuccess ? kStatusSuccess : ObdiiStatus{kStatusInvalidMessageFilter};
+}
+
+bool ObdiiInterfaceElm32x::OBDLinkApplyDefaultFilters()
+{
+    Elm32xCommandScript script;
+    if (!BuildDefaultFilterScript(script))
+        return false;
+    return AfterDefaultFilterScript(RunScriptBlocking(script), script) == kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInterfaceElm32x::AddPassFilter(uint32_t first, uint32_t testerAddress)
@@ -1882,21 +2065,13 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xCompleteEstablishment(uint32_t protocol)
 
 ObdiiStatus ObdiiInterfaceElm32x::Elm32xFinishEstablishment()
 {
-    if (!Elm32xSetTimeoutFromEnvironment())
+    Elm32xCommandScript script;
+    BuildTimeoutScript(script);
+    if (RunScriptBlocking(script) != kStatusSuccess)
         return kStatusInterfaceCommFailure;
-    AllowLongMessages();
     SetDesiredBaudRate();
     Elm32xDetectResponseCountSupport();
-
-    std::memset(m_headerCache, 0, sizeof m_headerCache);
-    m_priorityCache = 0;
-    m_promptPending = false;
-    m_reconnectFailures = 0;
-    m_reconnectProtocol = m_activeProtocol;
-    m_mixedModeIds.RemoveAll();
-    m_mixedModeMasks.RemoveAll();
-    m_canFrameHelper.Clear();
-
+    ResetExchangeState();
     if (HasStFilters() && !OBDLinkApplyDefaultFilters())
         return kStatusInvalidMessageFilter;
     return kStatusSuccess;
@@ -1905,6 +2080,19 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xFinishEstablishment()
 ObdiiStatus ObdiiInterfaceElm32x::ConnectOnSpecificProtocol(uint32_t protocol)
 {
     ObdiiTracePrint(kObdiiTraceDriver, u"ConnectOnSpecificProtocol(0x%08X)\n", protocol);
+    Elm32xCommandScript script;
+    ObdiiStatus status = BuildSpecificProtocolScript(protocol, script);
+    if (status == kStatusSuccess)
+        status = RunScriptBlocking(script);
+    if (status == kStatusSuccess)
+        ObdiiTracePrint(kObdiiTraceDriver, u"ConnectOnSpecificProtocol() Success!\n");
+    return status;
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::BuildSpecificProtocolScript(uint32_t protocol,
+                                                              Elm32xCommandScript &script)
+{
+    script.Clear();
     if (m_ElmType != kElmType327)
         return kStatusInterfaceNotSupported;
     if ((protocol & 0xFF00) != 0 && m_ElmBrand != kElmBrandObdLink) {
@@ -1914,6 +2102,8 @@ ObdiiStatus ObdiiInterfaceElm32x::ConnectOnSpecificProtocol(uint32_t protocol)
     }
     bool bypass = true;
     uint32_t number = 0;
+    uint32_t isoRate = 0;
+    int isoAddress = -1;
     const uint8_t format = static_cast<uint8_t>(protocol & 0xFF);
     const uint8_t rateClass = static_cast<uint8_t>(protocol >> 24);
     const bool slow = (protocol & ObdiiProtocol::kFlagSlowInit) != 0;
@@ -1935,25 +2125,20 @@ ObdiiStatus ObdiiInterfaceElm32x::ConnectOnSpecificProtocol(uint32_t protocol)
                                                u"of ISO-9141 and fast init!\n");
             return kStatusInvalidProtocol;
         }
-        uint8_t address = format == 0x50 ? 0x10
-                          : format == 0x51 ? 0x18
-                          : format == 0x52 ? 0x28
-                          : format == 0x53 ? 0x58
-                                           : 0x33;
-        if (!Elm327SetIsoInitAddress(address) && address != 0x33)
-            return kStatusInterfaceCommFailure;
-        if (!Elm32xSetIsoBaudRate(10400))
-            return kStatusInterfaceCommFailure;
+        isoAddress = format == 0x50 ? 0x10
+                     : format == 0x51 ? 0x18
+                     : format == 0x52 ? 0x28
+                     : format == 0x53 ? 0x58
+                                      : 0x33;
+        isoRate = 10400;
     } else if (format == 0x13) {
         number = 5;
         if (slow || fast)
             bypass = false;
-        if (!Elm32xSetIsoBaudRate(10400))
-            return kStatusInterfaceCommFailure;
+        isoRate = 10400;
     } else if (format == 0x24) {
         number = 5;
-        if (!Elm32xSetIsoBaudRate(4800))
-            return kStatusInterfaceCommFailure;
+        isoRate = 4800;
     } else if (format == 0x14) {
         if (rateClass != 0x41 && rateClass != 0x42) {
             ObdiiTracePrint(kObdiiTraceDriver,
@@ -1972,18 +2157,47 @@ ObdiiStatus ObdiiInterfaceElm32x::ConnectOnSpecificProtocol(uint32_t protocol)
         ObdiiTracePrint(kObdiiTraceDriver, u"ConnectOnSpecificProtocol() Unknown protocol!\n");
         return kStatusDiagnosticProtocolNotSupported;
     }
-    if (bypass)
-        BypassInit();
-    if (!Elm327EnableMemory(false))
-        return kStatusInterfaceCommFailure;
-    bool tried = Elm327TryProtocol(number);
-    if (!Elm327EnableMemory(true))
-        return kStatusInterfaceCommFailure;
-    if (!tried)
+    char command[32];
+    if (isoAddress >= 0) {
+        // The default address is what the adapter uses anyway: a refusal of it does no harm.
+        std::snprintf(command, sizeof command, "ATIIA%02X\r", isoAddress);
+        script.Command(command, true,
+                       isoAddress == 0x33 ? kStatusSuccess : kStatusInterfaceCommFailure);
+    }
+    if (isoRate != 0) {
+        if (isoRate == 10400)
+            std::snprintf(command, sizeof command, "ATIB10\r");
+        else if (isoRate == 9600)
+            std::snprintf(command, sizeof command, "ATIB96\r");
+        else if (m_ElmBrand == kElmBrandObdLink)
+            std::snprintf(command, sizeof command, "STIBR%u\r", isoRate);
+        else
+            return kStatusInterfaceCommFailure;  // a rate the adapter cannot be told
+        script.Command(command, true, kStatusInterfaceCommFailure);
+    }
+    if (number >= 1000 && m_ElmBrand != kElmBrandObdLink) {
+        ObdiiTracePrint(kObdiiTraceDriver, u"Cannot try OBDLink protocol on non-OBDLink device!\n");
+        script.Clear();
         return kStatusProtocolDetectFailed;
-    if (bypass && !BypassInit())
-        return kStatusInterfaceCommFailure;
-    ObdiiTracePrint(kObdiiTraceDriver, u"ConnectOnSpecificProtocol() Success!\n");
+    }
+    if (bypass)
+        script.Command("ATBI\r", true, kStatusSuccess);
+    script.Command("ATM0\r", true, kStatusInterfaceCommFailure);
+    // A protocol the adapter refuses is reported once the memory is back on.
+    if (number >= 1000)
+        std::snprintf(command, sizeof command, "STP%u\r", number - 1000);
+    else
+        std::snprintf(command, sizeof command, "ATTP%u\r", number);
+    Elm32xScriptStep &tried = script.Command(command, true, kStatusSuccess);
+    tried.deferredFailure = kStatusProtocolDetectFailed;
+    if (IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 2)) {
+        // The protocol switch also resets the adapter's receive filters.
+        tried.skipOnFailure = 1;
+        script.Command("ATAR\r", true, kStatusSuccess).deferredFailure = kStatusProtocolDetectFailed;
+    }
+    script.Command("ATM1\r", true, kStatusInterfaceCommFailure);
+    if (bypass)
+        script.Command("ATBI\r", true, kStatusInterfaceCommFailure).skipIfDeferred = true;
     return kStatusSuccess;
 }
 
@@ -2230,8 +2444,7 @@ uint32_t ObdiiInterfaceElm32x::Elm32xGetProtocolTypeFromCar()
         ObdiiTracePrint(kObdiiTraceDriver, u"ELM322 protocol type VPW\n");
         return ObdiiProtocol::OBDII_J1850VPW;
     case kElmType323: {
-        if (!Elm32xSetWakeFromEnvironment())
-            return 0;
+        // The keep-alive interval, the headers and one request (see BuildIsoOrKwpScript).
         uint32_t found = Elm32xIsItIsoOrKwp();
         if (found == ObdiiProtocol::OBDII_ISO9141_SLOW_INIT)
             ObdiiTracePrint(kObdiiTraceDriver, u"ELM323 protocol type ISO9141\n");
@@ -2277,26 +2490,11 @@ uint32_t ObdiiInterfaceElm32x::Elm32xProtocolFromNumber(uint32_t digit)
 
 uint32_t ObdiiInterfaceElm32x::Elm32xIsItIsoOrKwp()
 {
-    ObdiiTracePrint(kObdiiTraceDriver, u"Showing headers...\n");
-    if (!Elm32xShowHeaders(true))
+    Elm32xCommandScript script;
+    BuildIsoOrKwpScript(script);
+    if (RunScriptBlocking(script) != kStatusSuccess)
         return 0;
-    ObdiiTracePrint(kObdiiTraceDriver, u"Sending Mode $01 Pid $00...\n");
-    if (!WriteString("0100\r", kCommandTimeoutMs))
-        return 0;
-    Elm32xLineRecord record;
-    if (Elm32xReceiveBytesWithTimeout(record, 100, kCommandTimeoutMs) != kElmLineData)
-        return 0;
-    char rest[101];
-    if (!WaitForPrompt(rest, 100, kCommandTimeoutMs, '>'))
-        return 0;
-    if (record.count < 1 || record.count > 127)
-        return 0;
-    if (record.bytes[0] == 0x48) {
-        ObdiiTracePrint(kObdiiTraceDriver, u"Protocol type is ISO9141\n");
-        return ObdiiProtocol::OBDII_ISO9141_SLOW_INIT;
-    }
-    ObdiiTracePrint(kObdiiTraceDriver, u"Protocol type is ISO14230\n");
-    return ObdiiProtocol::OBDII_ISO14230_FAST_INIT;
+    return IsoOrKwpFromAnswer(script.LastCommandAnswer().c_str());
 }
 
 ObdiiStatus ObdiiInterfaceElm32x::Elm32xCloseConnection()

@@ -16,6 +16,7 @@
 #include "base/text/pstring.h"
 #include "base/text/pstringa.h"
 #include "obdii/interfaces/obdiiinterface.h"
+#include "obdii/interfaces/elm32xcommandscript.h"
 #include "obdii/messages/obdiicanframehelper.h"
 
 struct Elm32xAsyncContext;
@@ -272,6 +273,29 @@ private:
 
     // Asynchronous open.
     void Elm32xAsyncWorker_Reset();
+
+    // ---- the command scripts both opens run (blocking here, step-wise in the async context)
+    ObdiiStatus RunScriptBlocking(Elm32xCommandScript &script);
+    bool ApplyScriptRate(uint32_t rate);
+    // The named protocol's commands; a status other than success when the request is refused
+    // before any command.
+    ObdiiStatus BuildSpecificProtocolScript(uint32_t protocol, Elm32xCommandScript &script);
+    void BuildTimeoutScript(Elm32xCommandScript &script);
+    // The rate the script moves to; 0 (and an empty script) when the rate stays.
+    uint32_t BuildBaudRateScript(Elm32xCommandScript &script);
+    void AfterBaudRateScript(ObdiiStatus status, uint32_t rate);
+    void BuildResponseCountScript(Elm32xCommandScript &script);
+    void AfterResponseCountScript(ObdiiStatus status, const Elm32xCommandScript &script);
+    // False for a protocol without default filters.
+    bool BuildDefaultFilterScript(Elm32xCommandScript &script);
+    ObdiiStatus AfterDefaultFilterScript(ObdiiStatus status, const Elm32xCommandScript &script);
+    void BuildIsoOrKwpScript(Elm32xCommandScript &script);
+    // The ELM323's bus from its answer to "0100"; 0 when it is no data line.
+    uint32_t IsoOrKwpFromAnswer(const char *answer);
+    // What a fresh connection starts from: header and priority caches, filters, reconnects.
+    void ResetExchangeState();
+    uint8_t TimeoutValueFromEnvironment() const;
+    uint8_t WakeValueFromEnvironment() const;
 
     uint32_t m_activeProtocol = 0;
     uint8_t m_headerCache[3] = {0, 0, 0};

@@ -2,14 +2,21 @@
 
 #include "base/ports/pdataport.h"
 #include "obdii/interfaces/obdiiinterface.h"
+#include "obdii/interfaces/obdiidataportinnovateusb.h"
+#include "obdii/interfaces/obdiidataportt21usbhid.h"
 #include "obdii/interfaces/obdiiinterfaceautotap.h"
 #include "obdii/interfaces/obdiiinterfaceavt.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "obdii/interfaces/obdiiinterfacegolink.h"
+#include "obdii/interfaces/obdiiinterfaceinnovate.h"
+#include "obdii/interfaces/obdiiinterfacej2534.h"
 #include "obdii/interfaces/obdiiinterfaceozen.h"
 #include "obdii/interfaces/obdiiinterfacesuperchips.h"
+#include "obdii/interfaces/obdiiinterfacet16.h"
 #include "obdii/obdiiinstance.h"
 #include "obdii/obdiitrace.h"
+
+#include <memory>
 
 namespace {
 
@@ -26,6 +33,31 @@ ObdiiInterface *NewElm32xOnPort(const char16_t *, PDataPort *port)
 ObdiiInterface *NewElm32x(const char16_t *)
 {
     return new ObdiiInterfaceElm32x();
+}
+
+ObdiiInterface *NewT16OnPort(const char16_t *name, PDataPort *port)
+{
+    return new ObdiiInterfaceT16(name, port);
+}
+
+ObdiiInterface *NewT16(const char16_t *name)
+{
+    return new ObdiiInterfaceT16(name);
+}
+
+ObdiiInterface *NewInnovateOnPort(const char16_t *name, PDataPort *port)
+{
+    return new ObdiiInterfaceInnovate(name, port);
+}
+
+ObdiiInterface *NewInnovate(const char16_t *name)
+{
+    return new ObdiiInterfaceInnovate(name);
+}
+
+ObdiiInterface *NewJ2534(const char16_t *name)
+{
+    return new ObdiiInterfaceJ2534(name);
 }
 
 template <typename Driver>
@@ -64,17 +96,54 @@ struct DriverEntry
 };
 
 constexpr DriverEntry kDrivers[] = {
-    {u"ELM", NewElm32xOnPort, NewElm32x, false},     {u"T16", nullptr, nullptr, false},
-    {u"Autotap", NewOnPort<ObdiiInterfaceAutotap>, NewByName<ObdiiInterfaceAutotap>, false},   {u"Ozen", NewOnPort<ObdiiInterfaceOzen>, NewByName<ObdiiInterfaceOzen>, false},
-    {u"J2534", nullptr, nullptr, true},      {u"AVT838", NewAvtOnPort<838>, NewAvtByName<838>, false},
-    {u"AVT841", NewAvtOnPort<841>, NewAvtByName<841>, false},    {u"Innovate", nullptr, nullptr, false},
+    {u"ELM", NewElm32xOnPort, NewElm32x, false},     {u"T16", NewT16OnPort, NewT16, false},
+    {u"Autotap", NewOnPort<ObdiiInterfaceAutotap>, NewByName<ObdiiInterfaceAutotap>, false},
+    {u"Ozen", NewOnPort<ObdiiInterfaceOzen>, NewByName<ObdiiInterfaceOzen>, false},
+    {u"J2534", nullptr, NewJ2534, true},
+    {u"AVT838", NewAvtOnPort<838>, NewAvtByName<838>, false},
+    {u"AVT841", NewAvtOnPort<841>, NewAvtByName<841>, false},
+    {u"Innovate", NewInnovateOnPort, NewInnovate, false},
     {u"GoPoint", NewOnPort<ObdiiInterfaceGolink>, NewByName<ObdiiInterfaceGolink>, false},
     {u"goLINK", NewOnPort<ObdiiInterfaceGolink>, NewByName<ObdiiInterfaceGolink>, false},
     {u"Superchips", NewOnPort<ObdiiInterfaceSuperchips>, NewByName<ObdiiInterfaceSuperchips>, false},
 };
 
-// The T21's USB HID port, used for "T16" on the port name "USB"; none until that port is built.
-constexpr UsbPortMaker kT21UsbPort = nullptr;
+// The T21's USB HID port, for "T16" on the port names "T21-USB-HID" and "USB".
+PDataPort *NewT21UsbPort()
+{
+    return ObdiiDataPortT21UsbHid::Create(0);
+}
+
+// The LM-2's USB port, for "Innovate" on the port name "INNOVATE-USB".
+PDataPort *NewInnovateUsbPort()
+{
+    auto port = std::make_unique<ObdiiDataPortInnovateUsb>(0);
+    return port->Open() ? port.release() : nullptr;
+}
+
+// The device ports that are not reached through the data-port factory, by type and port name.
+struct DevicePortEntry
+{
+    const char16_t *typeName;
+    const char16_t *portName;
+    UsbPortMaker make;
+};
+
+constexpr DevicePortEntry kDevicePorts[] = {
+    {u"T16", u"T21-USB-HID", NewT21UsbPort},
+    {u"T16", u"USB", NewT21UsbPort},
+    {u"Innovate", u"INNOVATE-USB", NewInnovateUsbPort},
+};
+
+const DevicePortEntry *FindDevicePort(const PString &typeName, const PString &portName)
+{
+    for (const DevicePortEntry &entry : kDevicePorts) {
+        if (typeName.CompareNoCase(entry.typeName) == 0 &&
+            portName.CompareNoCase(entry.portName) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
 
 const DriverEntry *FindDriver(const PString &typeName)
 {
@@ -103,8 +172,8 @@ ObdiiStatus CreateObdiiInterface(const PString &typeName, const PString &interfa
         driver = entry->byName(interfaceName.GetData());
     } else if (entry && !entry->portless && entry->onPort) {
         PDataPort *port = nullptr;
-        if (typeName.CompareNoCase(u"T16") == 0 && portName.CompareNoCase(u"USB") == 0) {
-            port = kT21UsbPort ? kT21UsbPort() : nullptr;
+        if (const DevicePortEntry *device = FindDevicePort(typeName, portName)) {
+            port = device->make();
         } else {
             bool syncOnly = instance && instance->IsAsyncDataPortIoDisabled();
             port = PDataPort::Create(portName.GetData(),

@@ -8,7 +8,8 @@
 class ObdiiInstance;
 class ObdiiInterface;
 
-// Opens the port named by portName (the T21 USB port for "T16" on "USB"; none for "J2534") and
+// Opens the port named by portName (the T21 USB port for "T16" on "USB" or "T21-USB-HID", the
+// LM-2 USB port for "Innovate" on "INNOVATE-USB"; none for "J2534") and
 // creates the driver on it, owning the port: 0 with the driver in out (given the instance), 100
 // when the port cannot be opened, 112 for an unknown type (nothing is opened then).
 ObdiiStatus CreateObdiiInterface(const PString &typeName, const PString &interfaceName,

@@ -9,6 +9,8 @@
 #include "base/core/plock.h"
 #include "base/text/pstring.h"
 
+class FleetDatabase;
+
 class VehicleSettingsList
 {
 public:
@@ -26,6 +28,10 @@ public:
     bool GetValue(const PString &name, const PString &unit, PString &outValue) const;
     bool GetValueByName(const PString &name, PString &outValue) const;
     bool GetUnit(const PString &name, PString &outUnit) const;
+
+    // Adds every stored setting of the vehicle, without clearing first; a name or unit whose
+    // read fails is skipped. Defined with the fleet database (lib/fleetdb), which callers link.
+    void Load(FleetDatabase &database, uint32_t vehicleKey);
 
     // "SETTING: <name> UNIT: <unit>" in lower case.
     static PString MakeKey(const PString &name, const PString &unit);

@@ -3,6 +3,8 @@
 // message exchange, connection establishment, the step-wise open and reconnection.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -640,7 +642,10 @@ ObdiiStatus RunAsyncOpen(ObdiiInterfaceElm32x &elm, uint32_t protocol)
 {
     EXPECT_EQ(elm.OpenConnectionEx(protocol), kStatusSuccess);
     EXPECT_EQ(elm.GetAsyncOpenState(), kStatusEstablishingConnection);
-    for (int i = 0; i < 2000000 && elm.GetAsyncOpenState() == kStatusEstablishingConnection; ++i)
+    // Each step only looks at what has arrived, so the steps are many: a deadline for liveness.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (elm.GetAsyncOpenState() == kStatusEstablishingConnection &&
+           std::chrono::steady_clock::now() < deadline)
         elm.AsyncOpenWorker();
     return elm.GetAsyncOpenState();
 }

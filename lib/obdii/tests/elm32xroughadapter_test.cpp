@@ -28,6 +28,17 @@ using testsupport::ElmSim;
 
 namespace {
 
+// A deadline for liveness only: the step-wise open takes many short steps.
+std::chrono::steady_clock::time_point Liveness()
+{
+    return std::chrono::steady_clock::now() + std::chrono::seconds(60);
+}
+
+bool Before(std::chrono::steady_clock::time_point deadline)
+{
+    return std::chrono::steady_clock::now() < deadline;
+}
+
 // A driver whose port search sees no serial ports, so searches stay inside the test.
 class RoughElm : public ObdiiInterfaceElm32x
 {
@@ -211,7 +222,8 @@ TEST_P(RoughAdapterTest, OpensStepByStep)
 {
     StartSim();
     ASSERT_EQ(elm->OpenConnectionEx(ObdiiProtocol::ALL_OBDII), kStatusSuccess);
-    for (int i = 0; i < 5000000 && elm->GetAsyncOpenState() == kStatusEstablishingConnection; ++i)
+    for (auto until = Liveness();
+         Before(until) && elm->GetAsyncOpenState() == kStatusEstablishingConnection;)
         elm->AsyncOpenWorker();
     ASSERT_EQ(elm->GetAsyncOpenState(), kStatusSuccess);
     ReadTheVehicle();
@@ -358,8 +370,8 @@ TEST_F(ElmMisbehaviourTest, SearchVerdictsEndTheOpenWithTheirOwnStatus)
                 continue;
             }
             ASSERT_EQ(elm->OpenConnectionEx(ObdiiProtocol::ALL_OBDII), kStatusSuccess);
-            for (int i = 0; i < 5000000 && elm->GetAsyncOpenState() == kStatusEstablishingConnection;
-                 ++i) {
+            for (auto until = Liveness();
+                 Before(until) && elm->GetAsyncOpenState() == kStatusEstablishingConnection;) {
                 elm->AsyncOpenWorker();
                 clock.Advance(5);  // the search's pauses pass on the interface's clock
             }
@@ -404,6 +416,129 @@ TEST_F(ElmMisbehaviourTest, NoStepOfTheStepwiseOpenWaitsOnASilentVehicle)
     }
 }
 
+// Runs the step-wise open to its end; the longest single step.
+std::chrono::steady_clock::duration RunStepwise(ObdiiInterfaceElm32x &elm, SkippingClock &clock,
+                                                uint32_t protocol)
+{
+    EXPECT_EQ(elm.OpenConnectionEx(protocol), kStatusSuccess);
+    auto longest = std::chrono::steady_clock::duration::zero();
+    // Liveness only: the adapter's time-outs take some seconds of real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    while (elm.GetAsyncOpenState() == kStatusEstablishingConnection &&
+           std::chrono::steady_clock::now() < deadline) {
+        const auto began = std::chrono::steady_clock::now();
+        elm.AsyncOpenWorker();
+        longest = std::max(longest, std::chrono::steady_clock::now() - began);
+        clock.Advance(5);
+    }
+    return longest;
+}
+
+// The open steps that follow the search, each on its own adapter: a named protocol's commands,
+// the finishing commands (time-out, long messages, count digit, filters) and the ELM323's
+// question after its bus.
+struct AfterSearch {
+    const char *name;
+    ElmIdentity identity;
+    ElmProtocol vehicle;
+    uint32_t protocol;
+    const char *silent;       // answered without a prompt
+    ObdiiStatus silentStatus; // how the open ends then
+    const char *from;         // the first command the two opens must send alike
+    uint32_t active;          // the protocol found
+    unsigned baud;            // the rate the adapter ends at
+};
+
+std::vector<AfterSearch> AfterSearchCases()
+{
+    ElmIdentity elm323 = ElmIdentity::Elm327v15();
+    elm323.ati = "ELM323 v2.0";
+    const uint32_t can = ObdiiProtocol::OBDII_ISO15765_11BIT_500;
+    return {
+        {"NamedProtocol", ElmIdentity::Elm327v15(), ElmProtocol::Can11Bit500, can, "ATM0",
+         kStatusInterfaceCommFailure, "ATBI", can, 115200},
+        {"NamedProtocolOnAnStn", ElmIdentity::ObdLink(), ElmProtocol::Can11Bit500, can,
+         "STFAFC07E8,FFFF", kStatusInvalidMessageFilter, "ATBI", can, 115200},
+        {"FinishingCommands", ElmIdentity::Elm327v21(), ElmProtocol::Can11Bit500,
+         ObdiiProtocol::ALL_OBDII, "ATAL", kStatusSuccess, "ATST4B", can, 115200},
+        {"Elm323", elm323, ElmProtocol::Iso9141, ObdiiProtocol::ALL_OBDII, "ATSW7D",
+         kStatusProtocolDetectFailed, "ATSW7D", ObdiiProtocol::OBDII_ISO9141_SLOW_INIT, 38400},
+    };
+}
+
+class ElmAfterSearchTest : public ElmMisbehaviourTest, public testing::WithParamInterface<AfterSearch>
+{
+protected:
+    void StartSim()
+    {
+        sim = std::make_unique<ElmSim>();
+        sim->SetIdentity(GetParam().identity);
+        sim->SetVehicleProtocol(GetParam().vehicle);
+        // The open is measured, not the adapter's slowness: it describes its protocol at once.
+        ElmQuirks quick;
+        quick.describeDelayMs = 0;
+        sim->SetQuirks(quick);
+        ASSERT_TRUE(sim->Start());
+        elm = std::make_unique<RoughElm>(OpenPort(*sim));
+        elm->SetInstance(&instance);
+        elm->SetClock(&clock);
+    }
+
+    // Every command received, as the adapter reads it (without spaces).
+    std::vector<std::string> Commands() const
+    {
+        std::vector<std::string> commands = sim->Commands();
+        for (std::string &command : commands)
+            command.erase(std::remove(command.begin(), command.end(), ' '), command.end());
+        return commands;
+    }
+};
+
+TEST_P(ElmAfterSearchTest, NoStepWaitsOnASilentAdapter)
+{
+    // The adapter stops giving its prompt at one command after the search. That command costs
+    // the blocking open more than a second (its time-out and the resynchronisation); step by
+    // step, no single step may wait for it.
+    const AfterSearch &c = GetParam();
+    StartSim();
+    sim->AddFault({ElmFault::Kind::NoPrompt, c.silent, 0, ""});
+    auto longest = RunStepwise(*elm, clock, c.protocol);
+    EXPECT_EQ(elm->GetAsyncOpenState(), c.silentStatus);
+    // A generous bound below the blocking open's 1.3 s for the one silent command.
+    EXPECT_LT(longest, std::chrono::milliseconds(1000));
+    std::vector<std::string> commands = Commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), c.silent), commands.end())
+        << testing::PrintToString(commands);
+}
+
+TEST_P(ElmAfterSearchTest, StepwiseAndBlockingOpensSendTheSameCommands)
+{
+    const AfterSearch &c = GetParam();
+    std::vector<std::string> sent[2];
+    for (int stepwise = 0; stepwise < 2; ++stepwise) {
+        StartSim();
+        if (stepwise)
+            RunStepwise(*elm, clock, c.protocol);
+        ObdiiStatus status = stepwise ? elm->GetAsyncOpenState() : elm->OpenConnection(c.protocol);
+        ASSERT_EQ(status, kStatusSuccess) << (stepwise ? "step by step" : "blocking");
+        EXPECT_EQ(elm->GetActiveProtocol(), c.active);
+        EXPECT_EQ(sim->State().baud, c.baud);
+        std::vector<std::string> commands = Commands();
+        auto first = std::find(commands.begin(), commands.end(), c.from);
+        ASSERT_NE(first, commands.end()) << testing::PrintToString(commands);
+        sent[stepwise].assign(first, commands.end());
+        // And the vehicle answers.
+        ObdiiMessage reply;
+        EXPECT_TRUE(Exchange(0x0D, reply));
+    }
+    EXPECT_EQ(sent[0], sent[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Opens, ElmAfterSearchTest, testing::ValuesIn(AfterSearchCases()),
+                         [](const testing::TestParamInfo<AfterSearch> &info) {
+                             return info.param.name;
+                         });
+
 TEST_F(ElmMisbehaviourTest, ASearchInProgressCanBeAbandonedAndStartedAfresh)
 {
     sim = std::make_unique<ElmSim>();
@@ -415,7 +550,7 @@ TEST_F(ElmMisbehaviourTest, ASearchInProgressCanBeAbandonedAndStartedAfresh)
     ASSERT_EQ(elm->OpenConnectionEx(ObdiiProtocol::ALL_OBDII), kStatusSuccess);
     // Run until the adapter is searching, then give up (what Cancel does) and open again.
     bool searching = false;
-    for (int i = 0; i < 5000000 && !searching; ++i) {
+    for (auto until = Liveness(); Before(until) && !searching;) {
         elm->AsyncOpenWorker();
         std::vector<std::string> commands = sim->Commands();
         searching = !commands.empty() && commands.back() == "0100";
@@ -424,7 +559,8 @@ TEST_F(ElmMisbehaviourTest, ASearchInProgressCanBeAbandonedAndStartedAfresh)
     ASSERT_EQ(elm->GetAsyncOpenState(), kStatusEstablishingConnection);
     sim->SetSearchMs(5);
     ASSERT_EQ(elm->OpenConnectionEx(ObdiiProtocol::ALL_OBDII), kStatusSuccess);
-    for (int i = 0; i < 5000000 && elm->GetAsyncOpenState() == kStatusEstablishingConnection; ++i)
+    for (auto until = Liveness();
+         Before(until) && elm->GetAsyncOpenState() == kStatusEstablishingConnection;)
         elm->AsyncOpenWorker();
     EXPECT_EQ(elm->GetAsyncOpenState(), kStatusSuccess);
     ObdiiMessage reply;

@@ -28,6 +28,7 @@
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "resultcollector.h"
+#include "support/auxdevices.h"
 #include "support/elmsim.h"
 #include "support/fakeplugin.h"
 
@@ -318,6 +319,35 @@ TEST_F(WorkerHandlersTest, FailedImportOpenReportsAndLeavesTheCaptureModeIdle)
     EXPECT_EQ("Data import failed!\n\n" + Obd2Thread::GetErrorText(kStatusNoVehicleSelected).ToWxString(),
               First<ObdiiDisplayErrorMessageEvent>(m_frame)->GetMessage());
     EXPECT_EQ(0u, Count(m_frame, LogFrameCapturedEventType));
+}
+
+TEST_F(WorkerHandlersTest, PlxImportLogsTheLoggersFramesIntoTheLogFile)
+{
+    // A PLX logger that starts its fast download once the host has set the fast rate.
+    testsupport::StreamDevice logger;
+    logger.SetBaud(150000);
+    logger.SetLineTimeModel(true);
+    logger.SetWaitForHostRate(true);
+    std::string download = std::string("\x01\x02", 2) + testsupport::PlxFastDownloadPreamble(1);
+    for (uint16_t i = 0; i < 5; ++i)
+        download += testsupport::PlxFrame({{6, 0, static_cast<uint16_t>(100 + i)}});
+    download += "\xFF";
+    logger.SetBursts({download}, false);
+    ASSERT_TRUE(logger.Start());
+    LogFileClear();
+    SelectPlaceholderVehicle();
+    // Every aux-input type's parameters load with the vehicle's.
+    EXPECT_EQ(0u, LinesWith("Failed to load aux input PIDs!"));
+    Post(ObdiiWorkerAuxInputDataImportEvent("PLX", wxString::FromUTF8(logger.Path())));
+    ASSERT_TRUE(WaitFor([&] { return LinesWith("Data import complete!") > 0; }));
+    EXPECT_EQ(0u, LinesWith("Data import failed!"));
+    EXPECT_EQ(kObdiiCaptureIdle, GetCaptureMode());
+    ASSERT_EQ(5u, LogFileGetFrameCount());
+    ObdiiPidValue value;
+    ASSERT_TRUE(LogFileGetFramePidValueByUniqueId(4, u"AUX.PLX.RPM", value));
+    EXPECT_NEAR(104 * 19.55, value.m_englishValue, 1e-9);
+    EXPECT_EQ(400u, value.m_timestamp);
+    LogFileClear();
 }
 
 TEST_F(WorkerHandlersTest, ConnectedVehicleServesParametersDetectionAndDiagnostics)

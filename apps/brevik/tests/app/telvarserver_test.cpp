@@ -21,6 +21,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
 #include "brevik/app/telvarmodule.h"
+#include "brevik/app/threadfailure.h"
 #include "brevik/app/telvarrpcserver.h"
 #include "brevik/vehicles/vehiclepidselection.h"
 #include "obdii/logfile/logfile.h"
@@ -147,6 +148,7 @@ protected:
         m_settings.SetServerPort(0);
         Obd2Thread::SetSettings(&m_settings);
         SetCurrentVehiclePidSelection(&m_selection);
+        m_selection.SetModifiedHandler([this] { ++m_selectionMarks; });
         SetMainFrame(&m_frame);
         LogFileClear();
         DrainWorkerQueue();
@@ -161,7 +163,7 @@ protected:
         EXPECT_EQ(GetStreamingClientCount(), 0);
         while (GetStreamingClientCount() > 0)
             RemoveStreamingClient();
-        SetTelvarReportWriter(nullptr);
+        SetThreadFailureReportWriter(nullptr);
         SetSelectedCapturePidsSource(nullptr);
         SetMainFrame(nullptr);
         SetCurrentVehiclePidSelection(nullptr);
@@ -240,6 +242,7 @@ protected:
     GlobalSettings m_settings;
     GlobalSettings *m_previousSettings = nullptr;
     ControlledSelection m_selection;
+    std::atomic<int> m_selectionMarks{0};
     ResultCollector m_frame;
     std::vector<std::string> m_lines;
 };
@@ -421,7 +424,7 @@ TEST_F(TelvarServerTest, SelectionMethodsChangeTheSelectionAndTellTheWorkerAndTh
     EXPECT_EQ(StatusOf(client->Call(kTelvarSelectPid, Args(Text(u"SAE.RPM")))), 0u);
     EXPECT_EQ(StatusOf(client->Call(kTelvarSelectPid, Args(Text(u"ANY.ID")))), 0u);
     EXPECT_EQ(TakeWorkerRequests(), (std::vector<wxEventType>{refresh, refresh}));
-    EXPECT_TRUE(m_selection.IsModified());
+    EXPECT_EQ(m_selectionMarks, 2);
 
     auto selected = client->Call(kTelvarGetSelectedPids);
     EXPECT_EQ(StatusOf(selected), 0u);
@@ -863,7 +866,7 @@ TEST_F(TelvarServerTest, AnExceptionInTheThreadIsReportedAndLeftToTheWindow)
         std::lock_guard<std::mutex> lock(g_reportsLock);
         g_reports.clear();
     }
-    SetTelvarReportWriter(&RecordReport);
+    SetThreadFailureReportWriter(&RecordReport);
     const PSocketAddress address = Start();
     m_selection.throwOnCount = true;
     RawTelvarClient raw;

@@ -12,11 +12,13 @@
 
 #include "base/files/ppath.h"
 #include "base/text/pstringconv.h"
+#include "brevik/app/configurationdocument.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/mainframe/splashscreenframe.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/app/privatelabel.h"
+#include "brevik/vehicles/vehiclemanager.h"
 #include "windowtestsupport.h"
 
 namespace {
@@ -120,6 +122,10 @@ TEST(TorvaneApp, StartUpRunAndExit)
     EXPECT_EQ(frame->GetId(), 10249);
     EXPECT_EQ(frame->GetTitle(), GetApplicationTitle() + wxS(" - ") + GetApplicationTitle());
     EXPECT_TRUE(IsObdiiWorkerRunning());
+    // The fleet database is open for the vehicle selection, and the workspace is the window's.
+    EXPECT_TRUE(frame->GetVehicleManager().GetFleetDatabase().IsOpen());
+    EXPECT_EQ(GetVehicleManager(), &frame->GetVehicleManager());
+    EXPECT_EQ(GetConfigurationDocument(), &frame->GetConfigurationDocument());
     EXPECT_TRUE(frame->GetAuiManager().GetPane(frame->GetNotebook()).IsOk());
     EXPECT_EQ(wxTheApp->GetAppName(), wxS("virurara"));
     EXPECT_EQ(wxTheApp->GetVendorName(), wxS("Corvalen"));

@@ -1,0 +1,46 @@
+#include "brevik/mainframe/torvanechildframe.h"
+
+#include <wx/app.h>
+
+#include "brevik/mainframe/torvanefrm.h"
+
+wxIMPLEMENT_ABSTRACT_CLASS(TorvaneChildFrame, wxAuiMDIChildFrame);
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(TorvaneChildFrame, wxAuiMDIChildFrame)
+    EVT_CLOSE(TorvaneChildFrame::OnClose)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+bool TorvaneChildFrame::Create(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &title,
+                               const wxPoint &position, const wxSize &size, long style)
+{
+    // The toolkit adds the tab and selects it unless the style holds wxMINIMIZE; its result
+    // says nothing the caller could act on.
+    wxAuiMDIChildFrame::Create(parent, id, title, position, size, style, wxS("frame"));
+    Centre(wxBOTH);
+    return true;
+}
+
+void TorvaneChildFrame::OnClose(wxCloseEvent &event)
+{
+    if (!event.CanVeto()) {
+        event.Skip();
+        return;
+    }
+    event.Veto();
+    if (auto *frame = wxDynamicCast(GetMDIParentFrame(), TorvaneFrame))
+        frame->ClosePage(this, true);
+}
+
+bool TorvaneChildFrame::Destroy()
+{
+    wxAuiMDIParentFrame *parent = GetMDIParentFrame();
+    wxAuiNotebook *notebook = parent ? parent->GetNotebook() : nullptr;
+    if (notebook && notebook->GetPageIndex(this) != wxNOT_FOUND)
+        return wxAuiMDIChildFrame::Destroy();
+    Hide();
+    if (!wxPendingDelete.Member(this))
+        wxPendingDelete.Append(this);
+    return true;
+}

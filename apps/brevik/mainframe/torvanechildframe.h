@@ -1,0 +1,75 @@
+#pragma once
+// The base of every page of the main window: a tab of the main window's notebook. It creates the
+// page in the notebook in one uniform way, hands a close request to the main window (which decides
+// whether the page may go) and declares the notifications and persistence hooks through which the
+// main window, the configuration file and printing reach every page without knowing its kind.
+// Every hook does nothing by default, so a page overrides only what it needs.
+#include <cstdint>
+
+#include <wx/aui/tabmdi.h>
+
+#include "base/xml/pxml.h"
+
+class wxHtmlPrintout;
+class ObdiiMessageReceivedEvent;
+class ObdiiO2SensorTestResultsEvent;
+struct ObdiiPidValue;
+
+class TorvaneChildFrame : public wxAuiMDIChildFrame
+{
+public:
+    // Only constructs the toolkit object; Create makes the window.
+    TorvaneChildFrame() = default;
+    ~TorvaneChildFrame() override = default;
+
+    // Creates the page as a tab of the main window's notebook and centres it. The tab is
+    // selected unless the style holds wxMINIMIZE; position and other style flags do not matter.
+    // Always true.
+    bool Create(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &title,
+                const wxPoint &position = wxDefaultPosition, const wxSize &size = wxDefaultSize,
+                long style = wxDEFAULT_FRAME_STYLE);
+
+    // A vehicle connection was opened / closed.
+    virtual void OnObdiiConnected() {}
+    virtual void OnObdiiDisconnected() {}
+    // The capture status changed (the capture status code).
+    virtual void OnLoggingStatus(int /*status*/) {}
+    // One parameter value of a captured log frame.
+    virtual void OnLogFramePidCaptured(const ObdiiPidValue & /*value*/) {}
+    // A log frame was completed.
+    virtual void OnLogFrameCaptured(uint32_t /*frameNumber*/) {}
+    // The parameter list or parameter information changed.
+    virtual void OnParameterListChanged() {}
+    // The vehicle's information was detected.
+    virtual void OnVehicleInfoDetected() {}
+    virtual void OnObdiiMessageReceived(ObdiiMessageReceivedEvent & /*event*/) {}
+    virtual void OnO2SensorTestResults(ObdiiO2SensorTestResultsEvent & /*event*/) {}
+    // A capture or playback is about to start, or a log file was created or opened.
+    virtual void OnLogCaptureStarting() {}
+    // The current frame changed: UpdateValues first, then RefreshDisplay with the caller's flag
+    // (0 after a captured frame or a playback move).
+    virtual void UpdateValues() {}
+    virtual void RefreshDisplay(int /*flag*/) {}
+    virtual void OnConfigurationChanged() {}
+    virtual void OnVehicleChanged() {}
+    // The page's own element "dynamic_tab_item_data" of a configuration file being written / read.
+    virtual void WriteTabData(PXml & /*xml*/, PXmlElement /*element*/) {}
+    virtual void ReadTabData(PXml & /*xml*/, PXmlElement /*element*/) {}
+    // Whether the page has printable content, and a new printout of it that the caller owns
+    // (none by default).
+    virtual bool CanPrint() { return false; }
+    virtual wxHtmlPrintout *GetPrintHtml() { return nullptr; }
+
+    // A page taken out of the notebook is still destroyed (the toolkit's own version only
+    // destroys pages that have a tab); like a tab's page it goes at the next idle time.
+    bool Destroy() override;
+
+protected:
+    // The close handler of every page: a close that may be vetoed goes to the main window, which
+    // refuses, asks or hides; a forced close lets the toolkit destroy the page.
+    void OnClose(wxCloseEvent &event);
+
+private:
+    wxDECLARE_ABSTRACT_CLASS(TorvaneChildFrame);
+    wxDECLARE_EVENT_TABLE();
+};

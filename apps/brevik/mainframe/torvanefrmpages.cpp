@@ -1,0 +1,243 @@
+// The main window's page registry: the fixed pages in creation order and the pages added later,
+// bringing a page to the front, closing one, and the notebook's own tab events.
+#include <wx/aui/auibook.h>
+#include <wx/msgdlg.h>
+
+#include "brevik/logs/logfilecontrolpanel.h"
+#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/mainframe/torvanefrm.h"
+
+namespace {
+
+constexpr uint32_t kPageArrayGrowBy = 32;
+constexpr uint32_t kStartPageCount = 5;
+
+int FindTab(wxAuiNotebook *notebook, const wxWindow *page)
+{
+    for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab) {
+        if (notebook->GetPage(tab) == page)
+            return static_cast<int>(tab);
+    }
+    return wxNOT_FOUND;
+}
+
+bool RemoveFromArray(PArray<TorvaneChildFrame *> &pages, TorvaneChildFrame *page)
+{
+    uint32_t index = 0;
+    if (!pages.Find(page, &index))
+        return false;
+    pages.RemoveAt(index);
+    return true;
+}
+
+} // namespace
+
+void TorvaneFrame::SetFixedPage(FixedPage slot, TorvaneChildFrame *page)
+{
+    if (slot >= kFixedPageCount || !page)
+        return;
+    m_pages[slot] = page;
+    if (!m_fixedPages.Find(page))
+        m_fixedPages.Add(page);
+}
+
+TorvaneChildFrame *TorvaneFrame::GetFixedPage(FixedPage slot) const
+{
+    return slot < kFixedPageCount ? m_pages[slot] : nullptr;
+}
+
+bool TorvaneFrame::IsStartPage(const TorvaneChildFrame *page) const
+{
+    if (!page)
+        return false;
+    for (uint32_t slot = 0; slot < kStartPageCount; ++slot) {
+        if (m_pages[slot] == page)
+            return true;
+    }
+    return false;
+}
+
+void TorvaneFrame::GetAllPages(PArray<TorvaneChildFrame *> &pages) const
+{
+    pages.RemoveAll();
+    pages.SetGrowBy(kPageArrayGrowBy);
+    pages.Append(m_fixedPages);
+    pages.Append(m_dynamicPages);
+}
+
+void TorvaneFrame::GetDynamicPages(PArray<TorvaneChildFrame *> &pages) const
+{
+    pages.RemoveAll();
+    pages.SetGrowBy(kPageArrayGrowBy);
+    pages.Append(m_dynamicPages);
+}
+
+void TorvaneFrame::AddPage(TorvaneChildFrame *page)
+{
+    if (!page)
+        return;
+    m_dynamicPages.Add(page);
+    // The open configuration is marked modified here once it exists.
+}
+
+void TorvaneFrame::ShowPage(wxWindow *page)
+{
+    wxAuiNotebook *notebook = GetNotebook();
+    if (!page || !notebook)
+        return;
+    int tab = FindTab(notebook, page);
+    if (tab == wxNOT_FOUND) {
+        auto *child = wxDynamicCast(page, wxAuiMDIChildFrame);
+        if (!child)
+            return;
+        notebook->AddPage(child, child->GetTitle(), false);
+        tab = FindTab(notebook, page);
+    }
+    if (tab == wxNOT_FOUND)
+        return;
+    notebook->SetSelection(static_cast<size_t>(tab));
+    page->SetFocus();
+    // Bringing the data view forward offers its prompt once the capture commands exist.
+}
+
+void TorvaneFrame::ClosePage(TorvaneChildFrame *page, bool confirm)
+{
+    if (!page)
+        return;
+    if (IsStartPage(page)) {
+        wxMessageBox(_("You cannot close this tab!"), _("Error"), wxOK | wxICON_ERROR | wxCENTRE,
+                     this);
+        return;
+    }
+    if (m_dynamicPages.Find(page)) {
+        if (confirm &&
+            wxMessageBox(_("This operation cannot be undone. Are you sure you want to close this "
+                           "tab?"),
+                         _("Confirm"), wxYES_NO | wxCENTRE, this) != wxYES) {
+            return;
+        }
+        RemoveFromArray(m_dynamicPages, page);
+        page->Close(true);
+        // The open configuration is marked modified here once it exists.
+        return;
+    }
+    wxAuiNotebook *notebook = GetNotebook();
+    const int tab = notebook ? FindTab(notebook, page) : wxNOT_FOUND;
+    if (tab != wxNOT_FOUND) {
+        if (notebook->GetSelection() == tab) {
+            notebook->SetSelection(0);
+            notebook->RemovePage(static_cast<size_t>(tab));
+            if (tab == 0 && notebook->GetPageCount() > 0)
+                notebook->SetSelection(0);
+        } else {
+            notebook->RemovePage(static_cast<size_t>(tab));
+        }
+    }
+    page->Hide();
+}
+
+void TorvaneFrame::CloseDynamicPages()
+{
+    while (!m_dynamicPages.IsEmpty()) {
+        TorvaneChildFrame *page = m_dynamicPages[0];
+        page->Hide();
+        page->Close(true);
+        m_dynamicPages.RemoveHead();
+    }
+    ShowPage(m_pages[kDiagnosticsStartPage]);
+}
+
+void TorvaneFrame::DestroyPages()
+{
+    for (uint32_t index = 0; index < m_fixedPages.GetCount(); ++index) {
+        TorvaneChildFrame *page = m_fixedPages[index];
+        for (TorvaneChildFrame *&slot : m_pages) {
+            if (slot == page)
+                slot = nullptr;
+        }
+        page->Destroy();
+    }
+    m_fixedPages.RemoveAll();
+    while (!m_dynamicPages.IsEmpty()) {
+        TorvaneChildFrame *page = m_dynamicPages[0];
+        m_dynamicPages.RemoveHead();
+        page->Destroy();
+    }
+}
+
+TorvaneChildFrame *TorvaneFrame::GetActivePage() const
+{
+    wxAuiNotebook *notebook = GetNotebook();
+    if (!notebook)
+        return nullptr;
+    const int tab = notebook->GetSelection();
+    if (tab == wxNOT_FOUND)
+        return nullptr;
+    return wxDynamicCast(notebook->GetPage(static_cast<size_t>(tab)), TorvaneChildFrame);
+}
+
+void TorvaneFrame::OnNotebookAllowDnd(wxAuiNotebookEvent &event)
+{
+    event.Allow();
+}
+
+void TorvaneFrame::OnNotebookPageClose(wxAuiNotebookEvent &event)
+{
+    event.Veto();
+    wxAuiNotebook *notebook = GetNotebook();
+    const int tab = event.GetSelection();
+    if (!notebook || tab == wxNOT_FOUND || static_cast<size_t>(tab) >= notebook->GetPageCount())
+        return;
+    ClosePage(wxDynamicCast(notebook->GetPage(static_cast<size_t>(tab)), TorvaneChildFrame), true);
+}
+
+void TorvaneFrame::DeleteRemainingPages()
+{
+    m_fixedPages.RemoveAll();
+    m_dynamicPages.RemoveAll();
+    for (TorvaneChildFrame *&slot : m_pages)
+        slot = nullptr;
+    wxAuiNotebook *notebook = GetNotebook();
+    if (!notebook)
+        return;
+    const wxWindowList children = notebook->GetChildren();
+    for (wxWindow *child : children) {
+        if (wxDynamicCast(child, wxAuiMDIChildFrame))
+            delete child;
+    }
+}
+
+void TorvaneFrame::ShowDiagnosticsStartPage()
+{
+    ShowPage(m_pages[kDiagnosticsStartPage]);
+}
+
+void TorvaneFrame::ShowConnectionSettingsPage()
+{
+    ShowPage(m_pages[kConnectionInfoPage]);
+}
+
+void TorvaneFrame::NotifyPagesCaptureStarting()
+{
+    PArray<TorvaneChildFrame *> pages;
+    GetAllPages(pages);
+    for (uint32_t index = 0; index < pages.GetCount(); ++index)
+        pages[index]->OnLogCaptureStarting();
+}
+
+void TorvaneFrame::RefreshPages(int flag)
+{
+    if (m_dataControlPanel)
+        m_dataControlPanel->UpdateFramePosition();
+    // The playback slider follows the current frame here once playback exists.
+    if (TorvaneChildFrame *dataView = m_pages[kDataViewPage])
+        dataView->RefreshDisplay(0);
+    PArray<TorvaneChildFrame *> pages;
+    GetAllPages(pages);
+    for (uint32_t index = 0; index < pages.GetCount(); ++index) {
+        pages[index]->UpdateValues();
+        pages[index]->RefreshDisplay(flag);
+    }
+    // The profile window counts the refreshed frame here once it exists.
+    Update();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The main window's status bar. Its second field shows two lamps, "Scan Tool" (the link to the
+// vehicle interface) and "Vehicle" (the link to the vehicle): green for a link the OBD-II core
+// last reported up, red otherwise. The lamps are drawn into a bitmap that a child control shows
+// over the field, so the toolkit's own repainting of the bar leaves them alone. The other fields
+// are plain text fields.
+#include <wx/statusbr.h>
+
+class wxStaticBitmap;
+
+class TorvaneStatusBar : public wxStatusBar
+{
+public:
+    TorvaneStatusBar(wxWindow *parent, wxWindowID id, long style);
+    ~TorvaneStatusBar() override = default;
+
+    void SetViruRaraConnected(bool connected);
+    void SetVehicleConnected(bool connected);
+    bool IsViruRaraConnected() const { return m_viruRaraConnected; }
+    bool IsVehicleConnected() const { return m_vehicleConnected; }
+
+    // Draws both lamps for the current states and field size and places them over field 1; a
+    // bar with fewer than two fields is left alone.
+    void RedrawIndicators();
+
+    wxStaticBitmap *GetIndicatorBitmap() const { return m_indicatorBitmap; }
+
+private:
+    void OnSize(wxSizeEvent &event);
+
+    wxStaticBitmap *m_indicatorBitmap = nullptr;
+    bool m_viruRaraConnected = false;
+    bool m_vehicleConnected = false;
+
+    wxDECLARE_ABSTRACT_CLASS(TorvaneStatusBar);
+    wxDECLARE_EVENT_TABLE();
+};

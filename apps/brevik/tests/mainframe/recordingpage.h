@@ -1,0 +1,117 @@
+#pragma once
+// Pages for the main-window tests: a real page that writes every notification it receives into a
+// shared journal, and a frame fixture around a real main window.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+#include <string>
+#include <vector>
+
+#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/mainframe/torvanefrm.h"
+#include "windowtestsupport.h"
+
+class RecordingPage : public TorvaneChildFrame
+{
+public:
+    RecordingPage(TorvaneFrame *parent, const wxString &title, std::vector<std::string> *journal,
+                  long style = wxDEFAULT_FRAME_STYLE)
+        : m_name(title.utf8_string()), m_journal(journal)
+    {
+        Create(parent, wxID_ANY, title, wxDefaultPosition, wxSize(400, 300), style);
+    }
+    ~RecordingPage() override
+    {
+        if (m_destroyed)
+            *m_destroyed = true;
+    }
+
+    void WatchDestruction(bool *destroyed) { m_destroyed = destroyed; }
+
+    void OnLogCaptureStarting() override { Note("capture"); }
+    void UpdateValues() override { Note("update"); }
+    void RefreshDisplay(int flag) override { Note("refresh" + std::to_string(flag)); }
+
+private:
+    void Note(const std::string &what)
+    {
+        if (m_journal)
+            m_journal->push_back(m_name + ":" + what);
+    }
+
+    std::string m_name;
+    std::vector<std::string> *m_journal;
+    bool *m_destroyed = nullptr;
+};
+
+// Answers every modal dialog with a fixed button and keeps the message boxes' texts.
+class AnsweringDialogHook : public wxModalDialogHook
+{
+public:
+    explicit AnsweringDialogHook(int answer) : m_answer(answer) { Register(); }
+    ~AnsweringDialogHook() override { Unregister(); }
+    void SetAnswer(int answer) { m_answer = answer; }
+
+    struct Shown {
+        std::string message;
+        std::string caption;
+        long style;
+    };
+    std::vector<Shown> shown;
+
+protected:
+    int Enter(wxDialog *dialog) override
+    {
+        Shown entry{std::string(), dialog->GetTitle().utf8_string(), 0};
+        if (auto *box = wxDynamicCast(dialog, wxMessageDialog)) {
+            entry.message = box->GetMessage().utf8_string();
+            entry.style = box->GetMessageDialogStyle();
+        }
+        shown.push_back(entry);
+        return m_answer;
+    }
+    void Exit(wxDialog *) override {}
+
+private:
+    int m_answer;
+};
+
+inline void ProcessEventsAndIdle()
+{
+    for (int i = 0; i < 10; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+// A real main window, shown, and destroyed with everything in it at the end of the test.
+class MainFrameTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        frame = new TorvaneFrame(nullptr, 10249, wxS("TORVANE"), wxDefaultPosition,
+                                 wxSize(600, 450), wxDEFAULT_FRAME_STYLE);
+        frame->Show();
+        ProcessEventsAndIdle();
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        ProcessEventsAndIdle();
+    }
+
+    std::vector<wxString> TabTitles() const
+    {
+        std::vector<wxString> titles;
+        wxAuiNotebook *notebook = frame->GetNotebook();
+        for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab)
+            titles.push_back(notebook->GetPageText(tab));
+        return titles;
+    }
+
+    TorvaneFrame *frame = nullptr;
+    std::vector<std::string> journal;
+};

@@ -1,0 +1,302 @@
+#include "brevik/vehicles/vehiclemanager.h"
+
+#include <ctime>
+
+#include <wx/app.h>
+#include <wx/choicdlg.h>
+#include <wx/msgdlg.h>
+#include <wx/translation.h>
+#include <wx/utils.h>
+
+#include "base/core/parray.h"
+#include "base/core/parraystring.h"
+#include "base/core/pclock.h"
+#include "brevik/app/consolelog.h"
+#include "brevik/app/globalsettings.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/obdiirequestevents.h"
+#include "brevik/app/torvaneapp.h"
+#include "obdii/diagnostics/vehiclemoduleinfo.h"
+#include "obdii/pids/vehiclepidinfo.h"
+#include "obdii/pids/vehiclesettingslist.h"
+
+namespace {
+
+VehicleManager *g_manager = nullptr;
+VehicleModuleInfo *g_moduleInfo = nullptr;
+VehiclePidInfo *g_pidInfo = nullptr;
+
+PString Tr(const char16_t *text)
+{
+    return PString(wxGetTranslation(PString(text).ToWxString()));
+}
+
+} // namespace
+
+VehicleManager *GetVehicleManager() { return g_manager; }
+VehicleModuleInfo *GetVehicleModuleInfo() { return g_moduleInfo; }
+VehiclePidInfo *GetVehiclePidInfo() { return g_pidInfo; }
+
+void SetVehicleAccessors(VehicleManager *manager, VehicleModuleInfo *moduleInfo,
+                         VehiclePidInfo *pidInfo)
+{
+    g_manager = manager;
+    g_moduleInfo = moduleInfo;
+    g_pidInfo = pidInfo;
+}
+
+VehicleManager::VehicleManager() = default;
+
+VehicleManager::~VehicleManager() = default;
+
+void VehicleManager::SetVehicleRecords(VehicleModuleInfo *moduleInfo, VehiclePidInfo *pidInfo)
+{
+    m_moduleInfo = moduleInfo;
+    m_pidInfo = pidInfo;
+}
+
+void VehicleManager::SetPagesNotifier(std::function<void()> notifier)
+{
+    m_pagesNotifier = std::move(notifier);
+}
+
+void VehicleManager::SetGlobalSettings(GlobalSettings *settings)
+{
+    m_settings = settings;
+    m_settingsGiven = true;
+}
+
+void VehicleManager::SetParentWindow(wxWindow *parent)
+{
+    m_parent = parent;
+}
+
+GlobalSettings *VehicleManager::Settings()
+{
+    return m_settingsGiven ? m_settings : GetGlobalSettings();
+}
+
+wxWindow *VehicleManager::Parent()
+{
+    if (m_parent)
+        return m_parent;
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+FleetDbResult VehicleManager::OpenDatabase(const PString &path)
+{
+    constexpr int kTries = 3;
+    FleetDbResult result = kFleetDbOpenFailed;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        if (attempt > 0)
+            wxMilliSleep(1);
+        result = m_database.Open(path, kFleetDbOpenCreate | kFleetDbOpenUpgrade);
+        if (result == kFleetDbSuccess || result == kFleetDbIncompatible)
+            break;
+    }
+    return result;
+}
+
+bool VehicleManager::SelectedVehicleExists()
+{
+    return m_selectedKey != kNoVehicleKey && m_database.VehicleExists(m_selectedKey) == kFleetDbSuccess;
+}
+
+void VehicleManager::SelectVehicle(uint32_t vehicleKey)
+{
+    m_selectedKey = vehicleKey;
+    if (m_database.VehicleExists(vehicleKey) != kFleetDbSuccess)
+        m_selectedKey = kNoVehicleKey;
+
+    if (m_selectedKey != kNoVehicleKey) {
+        PString year, make, model, type, vin;
+        m_database.GetYear(m_selectedKey, year);
+        m_database.GetMake(m_selectedKey, make);
+        m_database.GetModel(m_selectedKey, model);
+        m_database.GetType(m_selectedKey, type);
+        m_database.GetVin(m_selectedKey, vin);
+        // The owner's name stays out: the log goes into technical reports.
+        PString line = PString::Format(Tr(u"Selected vehicle: %s %s %s %s").GetData(),
+                                       year.GetData(), make.GetData(), model.GetData(),
+                                       type.GetData());
+        if (!vin.IsEmpty())
+            line.Append(PString::Format(u" [%s]", vin.GetData()));
+        LogInfo(u"%s", line.GetData());
+        LogDebug(u"Selected vehicle key is %u.", m_selectedKey);
+    }
+
+    if (GlobalSettings *settings = Settings())
+        settings->SetLastSelectedVehicleKey(static_cast<int32_t>(m_selectedKey));
+    ApplyConnectionSettings();
+    PostLoadPidSet();
+
+    PString moduleText;
+    if (m_selectedKey != kNoVehicleKey && m_database.GetModuleInfo(m_selectedKey, moduleText) != kFleetDbSuccess)
+        moduleText.Empty();
+    if (m_moduleInfo)
+        m_moduleInfo->LoadFromText(moduleText);
+
+    PString pidText;
+    if (m_selectedKey != kNoVehicleKey && m_database.GetPidInfo(m_selectedKey, pidText) != kFleetDbSuccess)
+        pidText.Empty();
+    if (m_pidInfo)
+        m_pidInfo->LoadFromText(pidText);
+
+    PString changedText;
+    if (m_selectedKey == kNoVehicleKey || m_database.GetPidInfo(m_selectedKey, changedText) != kFleetDbSuccess)
+        changedText.Empty();
+    PostObdiiWorkerRequest(ObdiiWorkerPidInfoChangedEvent(changedText, true, false));
+    PostObdiiWorkerRequest(ObdiiWorkerGetParameterListEvent());
+    ReloadVehicleSettings();
+}
+
+void VehicleManager::PostLoadPidSet()
+{
+    if (!SelectedVehicleExists()) {
+        SelectDefaultVehicle();
+        return;
+    }
+    PString year, make, model, type, obdiiKey;
+    uint32_t diagnosticType = 0;
+    if (m_database.GetYear(m_selectedKey, year) != kFleetDbSuccess)
+        year.Empty();
+    if (m_database.GetMake(m_selectedKey, make) != kFleetDbSuccess)
+        make.Empty();
+    if (m_database.GetModel(m_selectedKey, model) != kFleetDbSuccess)
+        model.Empty();
+    if (m_database.GetType(m_selectedKey, type) != kFleetDbSuccess)
+        type.Empty();
+    if (m_database.GetObdiiKey(m_selectedKey, obdiiKey) != kFleetDbSuccess)
+        obdiiKey.Empty();
+    if (m_database.GetDiagnosticType(m_selectedKey, diagnosticType) != kFleetDbSuccess)
+        diagnosticType = 0;
+    PostObdiiWorkerRequest(
+        ObdiiWorkerLoadPidSetEvent(year, make, model, type, obdiiKey, diagnosticType));
+}
+
+void VehicleManager::ApplyConnectionSettings()
+{
+    uint32_t keepAlive = kDefaultKeepAliveIntervalMs;
+    uint32_t responseTimeout = kDefaultObdiiResponseTimeoutMs;
+    uint32_t primaryEcu = 0;
+    bool disableMode09 = false;
+    uint32_t busIdle = 0;
+    PString pidState;
+    if (SelectedVehicleExists()) {
+        // Each failed read keeps its default.
+        uint32_t value = 0;
+        bool flag = false;
+        PString text;
+        if (m_database.GetIsoKwpKeepAliveInterval(m_selectedKey, value) == kFleetDbSuccess)
+            keepAlive = value;
+        if (m_database.GetObdiiResponseTimeout(m_selectedKey, value) == kFleetDbSuccess)
+            responseTimeout = value;
+        if (m_database.GetPrimaryEcuAddress(m_selectedKey, value) == kFleetDbSuccess)
+            primaryEcu = value;
+        if (m_database.GetDisableMode09Support(m_selectedKey, flag) == kFleetDbSuccess)
+            disableMode09 = flag;
+        if (m_database.GetMinimumBusIdleTime(m_selectedKey, value) == kFleetDbSuccess)
+            busIdle = value;
+        if (m_database.GetPidStateData(m_selectedKey, text) == kFleetDbSuccess)
+            pidState = text;
+    }
+    SetKeepAliveInterval(keepAlive);
+    SetObdiiResponseTimeout(responseTimeout);
+    SetPrimaryEcuAddress(primaryEcu);
+    SetDisableMode09Support(disableMode09);
+    SetMinimumBusIdleTime(busIdle);
+    SetPidStateData(pidState);
+}
+
+void VehicleManager::ReloadVehicleSettings()
+{
+    VehicleSettingsList settings;
+    if (m_selectedKey != kNoVehicleKey)
+        settings.Load(m_database, m_selectedKey);
+    SetVehicleSettings(settings);
+    PostObdiiWorkerRequest(ObdiiWorkerClearPidPrivateDataEvent(0));
+    if (m_pagesNotifier)
+        m_pagesNotifier();
+}
+
+void VehicleManager::SavePidStateData()
+{
+    if (!SelectedVehicleExists())
+        return;
+    m_database.SetPidStateData(m_selectedKey, GetPidStateData());
+}
+
+bool VehicleManager::DeleteVehicle(wxWindow *parent, uint32_t vehicleKey, bool deleteLogFiles)
+{
+    const FleetDbResult result = m_database.DeleteVehicle(vehicleKey, deleteLogFiles);
+    if (result == kFleetDbSuccess)
+        return true;
+    wxMessageBox(wxString::Format(_("Failed to delete vehicle! Error: %u"), unsigned(result)),
+                 _("Error"), wxOK | wxICON_ERROR | wxCENTRE, parent);
+    return false;
+}
+
+FleetDbResult VehicleManager::TouchLastDiagnosticTime(uint32_t vehicleKey)
+{
+    return m_database.SetLastDiagnosticTime(vehicleKey, static_cast<uint64_t>(GetSystemTimeMs()));
+}
+
+PString VehicleManager::FormatDiagnosticTime(uint64_t utcMs)
+{
+    if (utcMs == 0)
+        return Tr(u"Never");
+    const std::time_t seconds = static_cast<std::time_t>(utcMs / 1000);
+    std::tm local{};
+    if (!localtime_r(&seconds, &local))
+        return Tr(u"Never");
+    char text[64];
+    const size_t length = std::strftime(text, sizeof text, "%b %d %Y %I:%M %p", &local);
+    return PString(wxString::FromUTF8(text, length));
+}
+
+PString VehicleManager::GetLastDiagnosticTimeText(uint32_t vehicleKey)
+{
+    uint64_t time = 0;
+    if (m_database.GetLastDiagnosticTime(vehicleKey, time) != kFleetDbSuccess)
+        time = 0;
+    return FormatDiagnosticTime(time);
+}
+
+PString VehicleManager::GetVehicleTitle(uint32_t vehicleKey, bool withOwnerName)
+{
+    PString year, make, model, type;
+    if (m_database.GetYear(vehicleKey, year) != kFleetDbSuccess ||
+        m_database.GetMake(vehicleKey, make) != kFleetDbSuccess ||
+        m_database.GetModel(vehicleKey, model) != kFleetDbSuccess ||
+        m_database.GetType(vehicleKey, type) != kFleetDbSuccess)
+        return Tr(u"Invalid Vehicle");
+    PString owner;
+    if (withOwnerName && m_database.GetOwnerName(vehicleKey, owner) == kFleetDbSuccess)
+        return PString::Format(Tr(u"%s %s %s %s (%s)").GetData(), year.GetData(), make.GetData(),
+                               model.GetData(), type.GetData(), owner.GetData());
+    return PString::Format(Tr(u"%s %s %s %s").GetData(), year.GetData(), make.GetData(),
+                           model.GetData(), type.GetData());
+}
+
+uint32_t VehicleManager::ChooseVehicle(const PString &message)
+{
+    PArrayUint32 keys;
+    if (m_database.GetVehicleKeys(keys) != kFleetDbSuccess)
+        return kNoVehicleKey;
+    wxArrayString entries;
+    for (uint32_t i = 0; i < keys.GetCount(); ++i)
+        entries.Add(GetVehicleTitle(keys[i], true).ToWxString());
+    wxSingleChoiceDialog dialog(Parent(), message.ToWxString(), _("Select a Vehicle"), entries,
+                                nullptr, wxCHOICEDLG_STYLE | wxCENTRE, wxDefaultPosition);
+    dialog.SetMinSize(wxSize(200, 150));
+    dialog.SetSize(200, 150);
+    dialog.Centre();
+    if (!entries.IsEmpty())
+        dialog.SetSelection(0);
+    if (dialog.ShowModal() != wxID_OK)
+        return kNoVehicleKey;
+    const int chosen = dialog.GetSelection();
+    if (chosen < 0 || static_cast<uint32_t>(chosen) >= keys.GetCount())
+        return kNoVehicleKey;
+    return keys[static_cast<uint32_t>(chosen)];
+}
