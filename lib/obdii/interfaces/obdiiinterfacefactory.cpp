@@ -4,9 +4,14 @@
 #include "obdii/interfaces/obdiiinterface.h"
 #include "obdii/interfaces/obdiidataportinnovateusb.h"
 #include "obdii/interfaces/obdiidataportt21usbhid.h"
+#include "obdii/interfaces/obdiiinterfaceautotap.h"
+#include "obdii/interfaces/obdiiinterfaceavt.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
+#include "obdii/interfaces/obdiiinterfacegolink.h"
 #include "obdii/interfaces/obdiiinterfaceinnovate.h"
 #include "obdii/interfaces/obdiiinterfacej2534.h"
+#include "obdii/interfaces/obdiiinterfaceozen.h"
+#include "obdii/interfaces/obdiiinterfacesuperchips.h"
 #include "obdii/interfaces/obdiiinterfacet16.h"
 #include "obdii/obdiiinstance.h"
 #include "obdii/obdiitrace.h"
@@ -55,6 +60,30 @@ ObdiiInterface *NewJ2534(const char16_t *name)
     return new ObdiiInterfaceJ2534(name);
 }
 
+template <typename Driver>
+ObdiiInterface *NewOnPort(const char16_t *name, PDataPort *port)
+{
+    return new Driver(name, port);
+}
+
+template <typename Driver>
+ObdiiInterface *NewByName(const char16_t *name)
+{
+    return new Driver(name);
+}
+
+template <int32_t Model>
+ObdiiInterface *NewAvtOnPort(const char16_t *name, PDataPort *port)
+{
+    return new ObdiiInterfaceAVT(name, port, Model);
+}
+
+template <int32_t Model>
+ObdiiInterface *NewAvtByName(const char16_t *name)
+{
+    return new ObdiiInterfaceAVT(name, Model);
+}
+
 // One row per type name. A driver enters here with its constructors; a null entry means the
 // driver is not part of this build, and its type is refused like an unknown one.
 struct DriverEntry
@@ -68,11 +97,15 @@ struct DriverEntry
 
 constexpr DriverEntry kDrivers[] = {
     {u"ELM", NewElm32xOnPort, NewElm32x, false},     {u"T16", NewT16OnPort, NewT16, false},
-    {u"Autotap", nullptr, nullptr, false},   {u"Ozen", nullptr, nullptr, false},
-    {u"J2534", nullptr, NewJ2534, true},     {u"AVT838", nullptr, nullptr, false},
-    {u"AVT841", nullptr, nullptr, false},    {u"Innovate", NewInnovateOnPort, NewInnovate, false},
-    {u"GoPoint", nullptr, nullptr, false},   {u"goLINK", nullptr, nullptr, false},
-    {u"Superchips", nullptr, nullptr, false},
+    {u"Autotap", NewOnPort<ObdiiInterfaceAutotap>, NewByName<ObdiiInterfaceAutotap>, false},
+    {u"Ozen", NewOnPort<ObdiiInterfaceOzen>, NewByName<ObdiiInterfaceOzen>, false},
+    {u"J2534", nullptr, NewJ2534, true},
+    {u"AVT838", NewAvtOnPort<838>, NewAvtByName<838>, false},
+    {u"AVT841", NewAvtOnPort<841>, NewAvtByName<841>, false},
+    {u"Innovate", NewInnovateOnPort, NewInnovate, false},
+    {u"GoPoint", NewOnPort<ObdiiInterfaceGolink>, NewByName<ObdiiInterfaceGolink>, false},
+    {u"goLINK", NewOnPort<ObdiiInterfaceGolink>, NewByName<ObdiiInterfaceGolink>, false},
+    {u"Superchips", NewOnPort<ObdiiInterfaceSuperchips>, NewByName<ObdiiInterfaceSuperchips>, false},
 };
 
 // The T21's USB HID port, for "T16" on the port names "T21-USB-HID" and "USB".

@@ -85,6 +85,14 @@ private:
     }
 };
 
+// Lets a clock's time pass by an empty read's time-out (at least 1 ms), so that drivers over the
+// in-memory port wait out their time-outs at once instead of spinning through them.
+template <typename Port>
+void PassTimeOnEmptyReads(Port &port, SkipSleepClock &clock)
+{
+    port.SetIdleHook([&clock](uint32_t ms) { clock.SleepMs(ms ? ms : 1); });
+}
+
 inline PDataPort *OpenPty(const std::string &path)
 {
     return PDataPort::Create(Utf8ToWideString(path.c_str()).c_str(), 0);

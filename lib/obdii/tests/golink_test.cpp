@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driversupport.h"
+#include "obdii/interfaces/obdiiinterfacefactory.h"
 #include "obdii/interfaces/obdiiinterfacegolink.h"
 #include "obdii/messages/obdiimessage.h"
 #include "obdii/messages/obdiiprotocol.h"
@@ -72,16 +73,20 @@ protected:
         golink->SetClock(&clock);
     }
 
-    // The answers to one request, collected until the answers stop.
+    // The answers to one request (late answers to the link proof left aside).
     std::vector<ObdiiMessage> Ask(std::vector<uint8_t> data)
     {
-        ObdiiMessage request = Request(std::move(data));
+        ObdiiMessage request = Request(data);
         EXPECT_TRUE(golink->RealSendObdiiMessage(request));
         std::vector<ObdiiMessage> answers;
         golink->RealReceivePendingObdiiMessages(1500);
         ObdiiMessageList &queue = golink->GetReceivedMessages();
-        for (uint32_t i = 0; i < queue.GetCount(); ++i)
-            answers.push_back(queue.GetAt(i));
+        for (uint32_t i = 0; i < queue.GetCount(); ++i) {
+            ObdiiMessage answer = queue.GetAt(i);
+            if (answer.GetDataByteCount() >= 2 && answer.GetDataByte(0) == data[0] + 0x40 &&
+                answer.GetDataByte(1) == data[1])
+                answers.push_back(answer);
+        }
         golink->ClearReceivedMessages();
         return answers;
     }
@@ -112,7 +117,7 @@ TEST(GolinkPacket, EscapesDelimiterAndEscapeBytesEverywhereAndChecksTheSum)
         const char *trace;
     } cases[] = {
         {{0x7F, 0x01, 0x7F}, "invalid size!"},
-        {{0x7F, 0x02, 0x41, 0x43, 0x7F}, "packet checksum failed!"},
+        {{0x7F, 0x02, 0x41, 0x43, 0x46, 0x7F}, "packet checksum failed!"},
         {{0x7F, 0x02, 0x41, 0x44, 0x7F}, "failed to get packet checksum!"},
         {{0x7F, 0x05, 0x41, 0x46, 0x7F}, "failed to get packet data byte!"},
         {{0x7F, 0x01, 0x7D, 0x11, 0x41, 0x7F}, "failed to get packet data byte!"},
@@ -134,6 +139,7 @@ TEST(GolinkPacket, ReaderSkipsNoiseBeforeThePacketAndCountsACorruptOneAsNoAnswer
     ObdiiInterfaceGolink golink(u"goLINK", new ByteBufferPort());
     golink.SetClock(&clock);
     auto *port = static_cast<ByteBufferPort *>(golink.GetDataPort());
+    driversupport::PassTimeOnEmptyReads(*port, clock);
     ElmBytes good = GolinkSim::Packet({0x00, 0x10, 0x02, 0x41, 0x7F});
     port->Feed(ElmBytes{0x13, 0x00, 0xFE});
     port->Feed(good);
@@ -166,21 +172,14 @@ TEST(GolinkMessages, HeadersAreMadeFromTheResponderByteAndLengthsStayInsideThePa
         {ObdiiProtocol::OBDII_ISO14230_FAST_INIT, {0x00, 0x10, 0x04, 0x41, 0x0C, 0x1A, 0xF8}, {0xC4, 0xF1, 0x10}, {0x41, 0x0C, 0x1A, 0xF8}},
     };
     for (const Case &c : cases) {
-        // The active protocol is set through a link proof that cannot succeed here; set it the
-        // way the driver does after connecting.
         golink.ClearReceivedMessages();
         golink.CloseConnection();
-        ASSERT_EQ(0u, golink.GetActiveProtocol());
-        // TryMode01Pid00 leaves the protocol at 0 without an answer; the processing only needs it
-        // for the header, so use a subclass-free route: the format comes from the argument below.
-        struct Setter : ObdiiInterfaceGolink {
-            using ObdiiInterfaceGolink::ObdiiInterfaceGolink;
-        };
-        (void)sizeof(Setter);
         SkipSleepClock clock;
         golink.SetClock(&clock);
         auto *port = static_cast<ByteBufferPort *>(golink.GetDataPort());
-        // Answer the link proof so the protocol becomes active.
+        driversupport::PassTimeOnEmptyReads(*port, clock);
+    driversupport::PassTimeOnEmptyReads(*port, clock);
+        // The link proof makes the protocol active.
         port->SetWriteHook([&](ByteBufferPort &p, const uint8_t *, uint32_t) {
             p.Feed(GolinkSim::Packet({0x00, 0x10, 0x02, 0x41, 0x00}));
         });
@@ -208,6 +207,7 @@ TEST(GolinkMessages, RequestsAreFunctionalAndAtMostEightDataBytes)
     ObdiiInterfaceGolink golink(u"goLINK", new ByteBufferPort());
     golink.SetClock(&clock);
     auto *port = static_cast<ByteBufferPort *>(golink.GetDataPort());
+    driversupport::PassTimeOnEmptyReads(*port, clock);
     port->SetWriteHook([](ByteBufferPort &p, const uint8_t *, uint32_t) {
         p.Feed(GolinkSim::Packet({0x07, 0xE8, 0x06, 0x41, 0x00, 0xBE, 0x1F, 0xA8, 0x13}));
     });
@@ -276,28 +276,41 @@ TEST_F(GolinkTest, SearchFindsTheAdapterOnTheListedPort)
     EXPECT_EQ(kStatusInterfaceNotFound, alone.OpenConnection(ObdiiProtocol::ALL_OBDII));
 }
 
-TEST_F(GolinkTest, AFaultyAdapterIsNotAnAnswer)
+class GolinkFaultTest : public GolinkTest, public ::testing::WithParamInterface<SimFault>
 {
-    struct Case {
-        SimFault fault;
-        ObdiiStatus status;
-    } cases[] = {
-        {SimFault::Silence, kStatusInterfaceCommFailure},
-        {SimFault::BadCheck, kStatusInterfaceCommFailure},
-        {SimFault::WrongEcho, kStatusInterfaceCommFailure},
-        {SimFault::Noise, kStatusSuccess},
-    };
+};
+
+// Each fault on its own: a silent adapter waits out the presence time-out.
+TEST_P(GolinkFaultTest, AFaultyAdapterIsNotAnAnswerButNoiseIsSkipped)
+{
     Start(ElmProtocol::Can11Bit500);
-    for (const Case &c : cases) {
-        sim.SetFault(c.fault);
-        golink->CloseConnection();
-        EXPECT_EQ(c.status, golink->OpenConnection(ObdiiProtocol::ALL_OBDII)) << static_cast<int>(c.fault);
-    }
-    // A vehicle that does not answer leaves the adapter connected but no bus: 104.
-    sim.SetFault(SimFault::None);
-    sim.SetVehicle(ElmProtocol::J1850Vpw);
+    sim.SetFault(GetParam());
+    ObdiiStatus want = GetParam() == SimFault::Noise ? kStatusSuccess : kStatusInterfaceCommFailure;
+    EXPECT_EQ(want, golink->OpenConnection(ObdiiProtocol::ALL_OBDII));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, GolinkFaultTest,
+                         ::testing::Values(SimFault::Silence, SimFault::BadCheck,
+                                           SimFault::WrongEcho, SimFault::Noise));
+
+TEST_F(GolinkTest, WithoutAVehicleAnswerNoProtocolConnects)
+{
+    Start(ElmProtocol::J1850Vpw);
     sim.SetEcus({});
     EXPECT_EQ(kStatusProtocolDetectFailed, golink->OpenConnection(ObdiiProtocol::ALL_OBDII));
+    EXPECT_EQ(0u, golink->GetActiveProtocol());
+    // Ids with a pin selector are not served at all.
     EXPECT_EQ(kStatusDiagnosticProtocolNotSupported,
               golink->OpenConnection(ObdiiProtocol::OBDII_ISO15765_11BIT_500 | 0x0100));
+}
+
+TEST(GolinkFactory, BothTypeNamesMakeTheDriver)
+{
+    ObdiiInstance instance;
+    for (const char16_t *type : {u"GoPoint", u"goLINK"}) {
+        std::unique_ptr<ObdiiInterface> made(NewObdiiInterfaceByTypeName(type, u"Adapter", &instance));
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(8u, made->GetInterfaceType());
+        EXPECT_EQ(u"GoPoint", std::u16string(made->GetInterfaceDescription().c_str()));
+    }
 }

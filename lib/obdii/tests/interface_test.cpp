@@ -366,9 +366,7 @@ TEST(InterfaceBaseTest, SetDataPortDeletesThePortHeldBefore)
 
 TEST(InterfaceFactoryTest, TypesWithoutABuiltDriverAreRefusedLikeUnknownOnes)
 {
-    const char16_t *types[] = {u"Autotap", u"Ozen",
-                               u"AVT838", u"AVT841", u"GoPoint", u"goLINK",
-                               u"Superchips", u"NoSuchDevice", u"DUMMY"};
+    const char16_t *types[] = {u"NoSuchDevice", u"DUMMY"};
     ObdiiInstance instance;
     for (size_t i = 0; i < sizeof(types) / sizeof(types[0]); ++i) {
         SCOPED_TRACE(i);
