@@ -3,6 +3,9 @@
 // switches, reboot and bus search.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,14 +139,32 @@ protected:
         return false;
     }
 
-    std::vector<ObdiiMessage> Ask(std::vector<uint8_t> header, std::vector<uint8_t> data)
+    // The device answers a divisor command before it changes its own line, so its state follows
+    // the driver's by a moment.
+    bool LineSettles(uint16_t divisor, unsigned baud)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (sim->LastDivisor() != divisor || sim->Baud() != baud) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    // The answers to one request; waits for `expected` of them (a loaded machine delays the
+    // second ECU), or gives up after a generous number of receive windows.
+    std::vector<ObdiiMessage> Ask(std::vector<uint8_t> header, std::vector<uint8_t> data,
+                                  uint32_t expected = 1)
     {
         ObdiiMessage request;
         request.SetMessageType(kObdiiMessageTypeFunctional);
         request.SetHeaderBytes(static_cast<uint32_t>(header.size()), header.data());
         request.SetDataBytes(static_cast<uint32_t>(data.size()), data.data());
         EXPECT_TRUE(autotap->RealSendObdiiMessage(request));
-        autotap->RealReceivePendingObdiiMessages(500);
+        for (int window = 0; window < 20 && autotap->GetReceivedMessages().GetCount() < expected;
+             ++window)
+            autotap->RealReceivePendingObdiiMessages(500);
         std::vector<ObdiiMessage> answers;
         for (uint32_t i = 0; i < autotap->GetReceivedMessages().GetCount(); ++i)
             answers.push_back(autotap->GetReceivedMessages().GetAt(i));
@@ -164,8 +185,7 @@ TEST_F(AutotapTest, Firmware3RebootsExtendedKeepsPciBytesAndRunsAt115200OnCan)
     EXPECT_EQ(ObdiiProtocol::OBDII_ISO15765_11BIT_500, autotap->GetActiveProtocol());
     EXPECT_TRUE(Sent({0x22, 0x03}));
     EXPECT_TRUE(Sent({0x35, 0x01}));
-    EXPECT_EQ(2u, sim->LastDivisor());
-    EXPECT_EQ(115200u, sim->Baud());
+    EXPECT_TRUE(LineSettles(2, 115200));
     EXPECT_EQ(u"AT-1000", std::u16string(autotap->GetInterfaceDescription().c_str()));
     EXPECT_EQ(u"SN01234567", std::u16string(autotap->GetSerialNumber().c_str()));
     EXPECT_GE(clock.Slept(), 1500); // one second per autodetect test and the settling pause
@@ -180,8 +200,7 @@ TEST_F(AutotapTest, Firmware3RebootsExtendedKeepsPciBytesAndRunsAt115200OnCan)
 
     // Close sends the device back to 19200 bit/s; the next open finds it there.
     ASSERT_EQ(kStatusSuccess, autotap->CloseConnection());
-    EXPECT_EQ(12u, sim->LastDivisor());
-    EXPECT_EQ(19200u, sim->Baud());
+    EXPECT_TRUE(LineSettles(12, 19200));
     ASSERT_EQ(kStatusSuccess, autotap->OpenConnection(ObdiiProtocol::ALL_OBDII));
 }
 
@@ -194,7 +213,7 @@ TEST_F(AutotapTest, Firmware2RebootsPlainAndGetsNoPciCommandOnJ1850)
     EXPECT_FALSE(Sent({0x22, 0x03}));
     for (const ElmBytes &request : sim->Requests())
         EXPECT_NE(0x35, request[0]);
-    std::vector<ObdiiMessage> speed = Ask({0x61, 0x6A, 0xF1}, {0x01, 0x0D});
+    std::vector<ObdiiMessage> speed = Ask({0x61, 0x6A, 0xF1}, {0x01, 0x0D}, 2);
     ASSERT_EQ(2u, speed.size());
     EXPECT_EQ((std::vector<uint8_t>{0x41, 0x6B, 0x10}), Bytes(speed[0], true));
 }

@@ -157,7 +157,9 @@ protected:
         avt->SetClock(&clock);
     }
 
-    std::vector<ObdiiMessage> Ask(std::vector<uint8_t> data)
+    // The answers to one request; waits for `expected` of them (a loaded machine delays the
+    // second ECU), or gives up after a generous number of receive windows.
+    std::vector<ObdiiMessage> Ask(std::vector<uint8_t> data, uint32_t expected = 1)
     {
         ObdiiMessage request;
         request.SetMessageType(kObdiiMessageTypeFunctional);
@@ -165,7 +167,9 @@ protected:
         request.SetHeaderBytes(3, header);
         request.SetDataBytes(static_cast<uint32_t>(data.size()), data.data());
         EXPECT_TRUE(avt->RealSendObdiiMessage(request));
-        avt->RealReceivePendingObdiiMessages(1000);
+        for (int window = 0; window < 20 && avt->GetReceivedMessages().GetCount() < expected;
+             ++window)
+            avt->RealReceivePendingObdiiMessages(1000);
         std::vector<ObdiiMessage> answers;
         for (uint32_t i = 0; i < avt->GetReceivedMessages().GetCount(); ++i)
             answers.push_back(avt->GetReceivedMessages().GetAt(i));
@@ -203,7 +207,7 @@ TEST_F(AvtTest, An841IsRestartedAndSwitchedToTheVehicleModeFirst)
     EXPECT_EQ(1u, sim->Restarts());
     EXPECT_EQ(0x07, sim->Mode());
     EXPECT_EQ(u"AVT-841", std::u16string(avt->GetInterfaceDescription().c_str()));
-    std::vector<ObdiiMessage> speed = Ask({0x01, 0x0D});
+    std::vector<ObdiiMessage> speed = Ask({0x01, 0x0D}, 2);
     ASSERT_EQ(2u, speed.size()); // engine and transmission
     EXPECT_EQ(0x10, speed[0].GetHeaderByte(2));
     EXPECT_EQ(0x18, speed[1].GetHeaderByte(2));

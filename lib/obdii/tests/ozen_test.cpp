@@ -171,13 +171,18 @@ protected:
         ozen->SetClock(&clock);
     }
 
-    std::vector<ObdiiMessage> Ask(std::vector<uint8_t> data, uint32_t waitMs = 400)
+    // The answers to one request; waits for `expected` of them (a loaded machine delays the
+    // second ECU), or gives up after a generous number of receive windows.
+    std::vector<ObdiiMessage> Ask(std::vector<uint8_t> data, uint32_t waitMs = 400,
+                                  uint32_t expected = 1)
     {
         ObdiiMessage request;
         request.SetMessageType(kObdiiMessageTypeFunctional);
         request.SetDataBytes(static_cast<uint32_t>(data.size()), data.data());
         EXPECT_TRUE(ozen->RealSendObdiiMessage(request));
-        ozen->RealReceivePendingObdiiMessages(waitMs);
+        for (int window = 0; window < 20 && ozen->GetReceivedMessages().GetCount() < expected;
+             ++window)
+            ozen->RealReceivePendingObdiiMessages(waitMs);
         std::vector<ObdiiMessage> answers;
         for (uint32_t i = 0; i < ozen->GetReceivedMessages().GetCount(); ++i)
             answers.push_back(ozen->GetReceivedMessages().GetAt(i));
@@ -215,7 +220,7 @@ TEST_F(OzenTest, AChipWithoutAConnectionConnectsFirstAndAnswersInRecordsOnJ1850)
     ASSERT_EQ(kStatusSuccess, ozen->OpenConnection(ObdiiProtocol::ALL_OBDII));
     EXPECT_EQ(ObdiiProtocol::OBDII_J1850VPW, ozen->GetActiveProtocol());
     EXPECT_EQ(1u, sim.ConnectRequests());
-    std::vector<ObdiiMessage> speed = Ask({0x01, 0x0D});
+    std::vector<ObdiiMessage> speed = Ask({0x01, 0x0D}, 400, 2);
     ASSERT_EQ(2u, speed.size());
     EXPECT_EQ((std::vector<uint8_t>{0x48, 0x6B, 0x10}), Bytes(speed[0], true));
     EXPECT_EQ((std::vector<uint8_t>{0x48, 0x6B, 0x18}), Bytes(speed[1], true));
