@@ -16,7 +16,9 @@
 #include "base/core/plock.h"
 #include "base/core/pscopedlock.h"
 #include "brevik/app/consolelog.h"
+#include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obdiirequestevents.h"
+#include "brevik/app/threadfailure.h"
 #include "obdii/obdiicallbacks.h"
 #include "obdii/obdiiinternalapi.h"
 #include "obdii/pids/vehiclesettingslist.h"
@@ -171,14 +173,14 @@ PString LanguageCode()
     return LanguageText();
 }
 
-// Reports an exception that escaped the request loop and ends the process: nothing the worker
-// owns can be trusted any more.
-[[noreturn]] void EndAfterWorkerFailure()
+// Reports an exception that escaped the request loop. Nothing the worker owns can be trusted any
+// more: the core is not closed, and the process ends, after the main window's box when there is
+// one, at once when there is none.
+void EndAfterWorkerFailure()
 {
-    const wxString text = wxGetTranslation(wxS("Unhandled exception in OBD-II worker thread!"));
-    LogError(u"%s", PString(text).c_str());
-    wxSafeShowMessage(wxS("Fatal Error"), text);
-    _exit(3);
+    ReportFatalThreadFailure(wxGetTranslation(wxS("Unhandled exception in OBD-II worker thread!")));
+    if (!GetMainFrame())
+        _exit(3);
 }
 
 } // namespace
@@ -217,6 +219,12 @@ wxThread::ExitCode Obd2Thread::Entry()
         RunRequestLoop();
     } catch (...) {
         EndAfterWorkerFailure();
+        WorkerShared &shared = Shared();
+        PScopedLock guard(shared.lock);
+        // Left open on purpose: closing a core in an unknown state may fail in worse ways.
+        static_cast<void>(shared.api.exchange(nullptr));
+        shared.running = 0;
+        return 0;
     }
 
     WorkerShared &shared = Shared();

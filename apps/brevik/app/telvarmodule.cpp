@@ -19,6 +19,7 @@
 #include "brevik/app/telvarrpcserverobject.h"
 #include "brevik/app/telvarserverobject.h"
 #include "brevik/app/telvarthread.h"
+#include "brevik/app/threadfailure.h"
 #include "obdii/obdiistatus.h"
 #include "obdii/pids/obdiipidvalue.h"
 
@@ -27,7 +28,6 @@ namespace
 
 constexpr uint16_t kDefaultServerPort = 1301;
 constexpr char16_t kDefaultServerAddress[] = u"127.0.0.1";
-constexpr char16_t kCrashReportName[] = u"virurara.tr";
 
 struct TelvarState {
     PLock lock;
@@ -43,8 +43,6 @@ TelvarState &State()
     static TelvarState state;
     return state;
 }
-
-std::atomic<TelvarReportWriter> g_reportWriter{nullptr};
 
 PString Translate(const wxString &text)
 {
@@ -195,22 +193,9 @@ void RemoveTelvarPendingFront(uint32_t count)
         state.pending.RemoveAt(0);
 }
 
-void SetTelvarReportWriter(TelvarReportWriter writer)
-{
-    g_reportWriter.store(writer);
-}
-
 void ReportTelvarThreadFailure()
 {
-    const wxString text = wxGetTranslation(wxS("Unhandled exception in Telvar worker thread!"));
-    LogError(u"%s", PString(text).c_str());
-    if (TelvarReportWriter writer = g_reportWriter.load())
-        writer(PString(kCrashReportName), true);
-    // Message boxes belong to the GUI thread; without a main window the line goes to stderr.
-    if (wxEvtHandler *frame = GetMainFrame())
-        frame->AddPendingEvent(ObdiiDisplayErrorMessageEvent(text, wxGetTranslation(wxS("Fatal Error"))));
-    else
-        std::fprintf(stderr, "%s\n", text.utf8_str().data());
+    ReportFatalThreadFailure(wxGetTranslation(wxS("Unhandled exception in Telvar worker thread!")));
     TelvarState &state = State();
     PScopedLock lock(state.lock);
     state.running = false;

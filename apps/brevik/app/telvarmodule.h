@@ -39,11 +39,6 @@ bool GetTelvarPendingTargets(uint32_t index, PString &uniqueId,
                              std::vector<TelvarRpcServerObject *> &sessions);
 void RemoveTelvarPendingFront(uint32_t count);
 
-// Writes a technical report under the bare file name (the fatal flag set after a crash). The
-// application installs its writer; without one nothing is written.
-using TelvarReportWriter = void (*)(const PString &fileName, bool fatal);
-void SetTelvarReportWriter(TelvarReportWriter writer);
-// Server thread, after an exception escaped its loop: logs it, writes "virurara.tr" through the
-// report writer, posts the fatal message to the main window (which shows it) and marks the
-// server stopped.
+// Server thread, after an exception escaped its loop: reports it as a fatal thread failure
+// (log line, "virurara.tr", the fatal message to the main window) and marks the server stopped.
 void ReportTelvarThreadFailure();

@@ -13,6 +13,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/secretsettings.h"
+#include "brevik/app/stopsignal.h"
 #include "brevik/app/techreportcrash.h"
 #include "brevik/mainframe/splashscreenframe.h"
 #include "brevik/mainframe/torvanefrm.h"
@@ -154,6 +155,7 @@ void TorvaneApp::CloseSplashScreen()
 bool TorvaneApp::OnInit()
 {
     wxHandleFatalExceptions(true);
+    InstallStopSignalHandlers();
     ParseCommandLine();
     m_settings.Load(PString(GetGlobalSettingsRootName()).GetData());
     ApplySecretSettings(m_settings);

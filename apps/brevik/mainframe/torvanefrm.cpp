@@ -1,4 +1,3 @@
-#include "brevik/app/telvarmodule.h"
 #include "brevik/mainframe/torvanefrm.h"
 
 #include <wx/aui/auibook.h>
@@ -6,7 +5,10 @@
 #include <wx/html/helpctrl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/utils.h>
+
+#include <unistd.h>
 
 #include "brevik/app/consolelog.h"
 #include "brevik/app/mainframeaccess.h"
@@ -14,6 +16,9 @@
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/privatelabel.h"
+#include "brevik/app/stopsignal.h"
+#include "brevik/app/telvarmodule.h"
+#include "brevik/app/threadfailure.h"
 #include "brevik/app/torvaneapp.h"
 #include "fleetdb/fleetdatabase.h"
 #include "images/imagearchive.h"
@@ -39,6 +44,8 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
     EVT_MENU(kExitId, TorvaneFrame::OnExit)
     EVT_AUINOTEBOOK_ALLOW_DND(wxID_ANY, TorvaneFrame::OnNotebookAllowDnd)
     EVT_AUINOTEBOOK_PAGE_CLOSE(wxID_ANY, TorvaneFrame::OnNotebookPageClose)
+    wx__DECLARE_EVT0(ObdiiDisplayErrorMessageEventType,
+                     wxEventHandler(TorvaneFrame::OnDisplayErrorMessage))
     wx__DECLARE_EVT0(ObdiiLookupDtcDescriptionEventType,
                      wxEventHandler(TorvaneFrame::OnLookupDtcDescription))
 wxEND_EVENT_TABLE()
@@ -152,10 +159,13 @@ void TorvaneFrame::SetTitle(const wxString &title)
 
 void TorvaneFrame::StartUp()
 {
+    m_unitFormats = std::make_unique<AppUnitFormatSettings>();
     if (TorvaneApp *app = GetApp()) {
         Obd2Thread::SetSettings(&app->GetSettings());
         SetObdiiWorkerLanguageCode(app->GetSettings().GetLocale());
+        m_unitFormats->Restore(app->GetSettings());
     }
+    SetThreadFailureReportWriter(&SaveThreadFailureReportToAppData);
     StartObdiiWorker();
     if (!IsObdiiWorkerRunning()) {
         FlushLogLines();
@@ -165,10 +175,6 @@ void TorvaneFrame::StartUp()
     SelectDefaultVehicle();
     TorvaneApp *app = GetApp();
     if (app && app->GetSettings().GetEnableServer()) {
-        SetTelvarReportWriter([](const PString &fileName, bool fatal) {
-            if (TorvaneApp *owner = GetApp())
-                owner->SaveTechnicalReport(fileName, fatal);
-        });
         StartTelvarServer();
         if (!IsTelvarServerRunning()) {
             FlushLogLines();
@@ -179,10 +185,12 @@ void TorvaneFrame::StartUp()
     FlushLogLines();
 }
 
-void TorvaneFrame::StopWorker()
+bool TorvaneFrame::StopWorker()
 {
-    if (!IsObdiiWorkerRunning())
-        return;
+    if (!IsObdiiWorkerRunning()) {
+        JoinObdiiWorker();
+        return true;
+    }
     PostObdiiWorkerRequest(ObdiiWorkerStopThreadEvent());
     for (unsigned waited = 0; waited < kWorkerStopWaitMs && IsObdiiWorkerRunning(); waited += 50) {
         FlushLogLines();
@@ -191,9 +199,22 @@ void TorvaneFrame::StopWorker()
     FlushLogLines();
     if (IsObdiiWorkerRunning()) {
         LogError(u"The OBD-II worker thread did not stop in time.");
-        return;
+        return false;
     }
     JoinObdiiWorker();
+    return true;
+}
+
+void TorvaneFrame::StoreUnitFormats(bool workerEnded)
+{
+    if (!m_unitFormats)
+        return;
+    if (TorvaneApp *app = GetApp())
+        m_unitFormats->Store(app->GetSettings());
+    // A worker that did not end may still read them; they stay until the process is gone.
+    if (!workerEnded)
+        static_cast<void>(m_unitFormats.release());
+    m_unitFormats.reset();
 }
 
 void TorvaneFrame::OnClose(wxCloseEvent &)
@@ -201,8 +222,10 @@ void TorvaneFrame::OnClose(wxCloseEvent &)
     m_consoleTimer.Stop();
     // The network data server goes before the worker and the window's members.
     StopTelvarServer();
-    StopWorker();
-    Obd2Thread::SetSettings(nullptr);
+    const bool workerEnded = StopWorker();
+    StoreUnitFormats(workerEnded);
+    if (workerEnded)
+        Obd2Thread::SetSettings(nullptr);
     FlushLogLines();
     Destroy();
 }
@@ -225,11 +248,26 @@ void TorvaneFrame::OnIdle(wxIdleEvent &event)
 void TorvaneFrame::OnConsoleTimer(wxTimerEvent &)
 {
     FlushLogLines();
+    if (StopSignalReceived() && !m_closingOnSignal) {
+        m_closingOnSignal = true;
+        Close(true);
+    }
 }
 
 void TorvaneFrame::OnExit(wxCommandEvent &)
 {
     Close(false);
+}
+
+void TorvaneFrame::OnDisplayErrorMessage(wxEvent &event)
+{
+    auto &error = static_cast<ObdiiDisplayErrorMessageEvent &>(event);
+    wxMessageBox(error.GetMessage(), error.GetCaption(), wxOK | wxCENTRE | wxICON_ERROR, this);
+    // A worker or server thread failed: nothing they own can be trusted, so the program ends.
+    if (IsFatalThreadFailureReported()) {
+        FlushLogLines();
+        _exit(3);
+    }
 }
 
 void TorvaneFrame::OnLookupDtcDescription(wxEvent &)

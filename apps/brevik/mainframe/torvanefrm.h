@@ -8,6 +8,7 @@
 
 #include "base/core/parray.h"
 #include "brevik/app/stdoutconsoleview.h"
+#include "brevik/app/unitformatsettingsaccess.h"
 
 class wxMenu;
 class wxAuiToolBar;
@@ -86,8 +87,11 @@ private:
     // own destruction would reach into it from its destructor.
     void DeleteRemainingPages();
     void CreatePageSetupData();
-    // Asks the worker to stop and waits, bounded and draining the console, until it has ended.
-    void StopWorker();
+    // Asks the worker to stop and waits, bounded and draining the console, until it has ended and
+    // has been joined; false when it did not end in time.
+    bool StopWorker();
+    // Close: stores the unit formats into the settings and lets them go once the worker is gone.
+    void StoreUnitFormats(bool workerEnded);
 
     void OnClose(wxCloseEvent &event);
     void OnSize(wxSizeEvent &event);
@@ -95,6 +99,7 @@ private:
     void OnIdle(wxIdleEvent &event);
     void OnConsoleTimer(wxTimerEvent &event);
     void OnExit(wxCommandEvent &event);
+    void OnDisplayErrorMessage(wxEvent &event);
     void OnLookupDtcDescription(wxEvent &event);
     void OnNotebookAllowDnd(wxAuiNotebookEvent &event);
     void OnNotebookPageClose(wxAuiNotebookEvent &event);
@@ -129,6 +134,10 @@ private:
     // the idle handler drains it while nothing else happens.
     StdoutConsoleView m_stdoutConsole;
     wxTimer m_consoleTimer;
+    // The unit formats the worker's scripts and the pages read; restored before the worker starts
+    // and destroyed only after it has been joined.
+    std::unique_ptr<AppUnitFormatSettings> m_unitFormats;
+    bool m_closingOnSignal = false;
 
     wxDECLARE_CLASS(TorvaneFrame);
     wxDECLARE_EVENT_TABLE();

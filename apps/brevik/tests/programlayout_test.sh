@@ -2,15 +2,21 @@
 # Runs the real program as a user would, once from the build tree and once installed under a
 # prefix, each from an empty current folder with a home of its own, and checks that it finds its
 # shipped data: the reference databases at start-up and the calculated-parameter archive when it
-# selects the placeholder vehicle.
+# selects the placeholder vehicle. The program is the windowed one: without a display the script
+# runs itself again under a private virtual one.
 #   programlayout_test.sh BUILD_DIR
 set -euo pipefail
 build_dir=$1
 
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Starts the program, waits until it runs, asks it to stop as Ctrl-C does and checks its console.
+# Starts the program, waits until the placeholder vehicle's calculated parameters have loaded (or
+# failed to), asks it to stop as Ctrl-C does and checks its console.
 check_program() {
     local name=$1 program=$2
     local home="$work/$name-home" cwd="$work/$name-cwd" out="$work/$name.out"
@@ -19,7 +25,7 @@ check_program() {
         exec "$program" >"$out" 2>&1) &
     local pid=$!
     local waited=0
-    until grep -q "press Ctrl-C to stop" "$out" 2>/dev/null; do
+    until grep -q "PID scripts" "$out" 2>/dev/null; do
         if ! kill -0 "$pid" 2>/dev/null || [ "$waited" -ge 600 ]; then
             echo "$name: the program did not start"; cat "$out"; kill "$pid" 2>/dev/null || true
             return 1

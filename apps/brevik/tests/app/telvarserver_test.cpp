@@ -21,6 +21,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
 #include "brevik/app/telvarmodule.h"
+#include "brevik/app/threadfailure.h"
 #include "brevik/app/telvarrpcserver.h"
 #include "brevik/vehicles/vehiclepidselection.h"
 #include "obdii/logfile/logfile.h"
@@ -161,7 +162,7 @@ protected:
         EXPECT_EQ(GetStreamingClientCount(), 0);
         while (GetStreamingClientCount() > 0)
             RemoveStreamingClient();
-        SetTelvarReportWriter(nullptr);
+        SetThreadFailureReportWriter(nullptr);
         SetSelectedCapturePidsSource(nullptr);
         SetMainFrame(nullptr);
         SetCurrentVehiclePidSelection(nullptr);
@@ -863,7 +864,7 @@ TEST_F(TelvarServerTest, AnExceptionInTheThreadIsReportedAndLeftToTheWindow)
         std::lock_guard<std::mutex> lock(g_reportsLock);
         g_reports.clear();
     }
-    SetTelvarReportWriter(&RecordReport);
+    SetThreadFailureReportWriter(&RecordReport);
     const PSocketAddress address = Start();
     m_selection.throwOnCount = true;
     RawTelvarClient raw;

@@ -9,6 +9,7 @@
 #include "base/text/pstringconv.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/techreportcrash.h"
+#include "brevik/app/threadfailure.h"
 #include "support/tempdir.h"
 #include "windowtestsupport.h"
 
@@ -125,6 +126,25 @@ TEST(TechLog, ConsoleLinesReachTheRunningApplicationsLog)
     const std::string text = GetApp()->GetTechLogText().GetData();
     EXPECT_NE(text.find("] console line for the technical log 7\n"), std::string::npos) << text;
     FlushLogLines();
+}
+
+TEST(TechLog, ThreadFailureReportGoesIntoTheAppDataFolderNotTheCurrentOne)
+{
+    const std::string report =
+        std::string(WideToUtf8String(GetAppDataFolder(true).GetData()).GetData()) + "virurara.tr";
+    std::filesystem::remove(report);
+    testsupport::TempDir cwd;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(cwd.Path());
+    SaveThreadFailureReportToAppData(PString(kThreadFailureReportName), true);
+    std::filesystem::current_path(previous);
+
+    EXPECT_TRUE(std::filesystem::is_empty(cwd.Path()));
+    const std::string text = ReadReport(report);
+    EXPECT_NE(text.find("A fatal exception has occurred! Generating technical report...\n"
+                        "Saving techlog: " + report + "\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST(TechLogDeathTest, FatalSignalWritesAReadableReportAndExits)
