@@ -17,6 +17,7 @@
 
 #include "brevik/app/torvaneapp.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "diagnosticsshots.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ private:
             return;
         }
         m_failed |= !SaveWindow(frame, "main_window");
+        m_failed |= !ShootDiagnosticsPages(frame, &SaveWindow);
         frame->Close(true);
     }
 

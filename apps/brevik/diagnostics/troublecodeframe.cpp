@@ -238,6 +238,15 @@ void TroubleCodeFrame::OnClearTroubleCodes(wxCommandEvent &)
     OnReadTroubleCodes(read);
 }
 
+void TroubleCodeFrame::ReportClearResult(wxWindow *parent, const ObdiiClearTroubleCodesEvent &result)
+{
+    if (result.GetCleared())
+        return;
+    wxMessageBox(T("The diagnostic trouble codes could not be cleared. The console log holds the "
+                   "reason."),
+                 T("Clear Trouble Codes"), wxOK | wxICON_ERROR | wxCENTRE, parent);
+}
+
 void TroubleCodeFrame::OnUpdateClearTroubleCodes(wxUpdateUIEvent &event)
 {
     event.Enable(true);

@@ -35,6 +35,11 @@ public:
     // The HTML body of the printout: the stored and the pending list as they show.
     wxString BuildPrintBody() const;
 
+    // Tells the user, in a message box over the parent, when a clear failed; a clear that
+    // succeeded needs no word (the scan behind it shows the result). The main window's handler of
+    // the clear result calls it.
+    static void ReportClearResult(wxWindow *parent, const class ObdiiClearTroubleCodesEvent &result);
+
     // The confirmation shown before a clear.
     static wxString BuildClearConfirmation();
 

@@ -247,3 +247,18 @@ TEST(CheckEngineLight, PaintsNinetyPercentImageInABlackFrameInTheStateColour)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TroubleCodeFrameTest, OnlyAFailedClearIsToldToTheUser)
+{
+    AnsweringDialogHook hook(wxID_OK);
+    TroubleCodeFrame::ReportClearResult(frame, ObdiiClearTroubleCodesEvent(true));
+    EXPECT_TRUE(hook.shown.empty());
+    TroubleCodeFrame::ReportClearResult(frame, ObdiiClearTroubleCodesEvent(false));
+    ASSERT_EQ(1u, hook.shown.size());
+    EXPECT_EQ("Clear Trouble Codes", hook.shown[0].caption);
+    EXPECT_NE(std::string::npos, hook.shown[0].message.find("could not be cleared"));
+}
+
+} // namespace
