@@ -1,9 +1,12 @@
 // The terminal page's log under load: 100,000 received messages appended one by one, then the
 // printout body built from the whole log. Prints microseconds per line for the first and the
 // last 10,000 lines (their ratio shows whether appending slows down as the log grows) and the
-// time the printout takes. Needs a display (run under xvfb-run).
+// time the printout takes. Needs a display (run under xvfb-run). An optional argument sets the
+// number of lines.
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include <wx/app.h>
 #include <wx/aui/tabmdi.h>
@@ -34,8 +37,9 @@ int main(int argc, char **argv)
         auto *frame = new wxAuiMDIParentFrame(nullptr, wxID_ANY, wxS("bench"));
         frame->Show();
         auto *page = new ObdiiTerminalFrame(frame, 19014, wxS("OBD-II Terminal"));
-        constexpr int kLines = 100000;
-        constexpr int kBlock = 10000;
+        // An optional first argument takes fewer lines (the blocks are a tenth of them).
+        const int kLines = argc > 1 ? std::max(10, std::atoi(argv[1])) : 100000;
+        const int kBlock = kLines / 10;
         const uint8_t bytes[] = {0x48, 0x6B, 0x10, 0x41, 0x0C, 0x1A, 0xF8};
         double first = 0;
         double last = 0;
@@ -60,8 +64,9 @@ int main(int argc, char **argv)
                     kBlock, first, kBlock, last, first > 0 ? last / first : 0.0);
         std::printf("terminal printout of %d lines: %.1f ms (%zu characters)\n", kLines, printMs,
                     body.length());
-        frame->Destroy();
+        std::fflush(stdout);
     }
-    wxEntryCleanup();
-    return 0;
+    // The figures are out; the windows and the toolkit go with the process (tearing the
+    // rich-text log down without an event loop is not what is measured here).
+    std::_Exit(0);
 }
