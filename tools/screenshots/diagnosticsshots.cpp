@@ -7,6 +7,7 @@
 #include "brevik/diagnostics/freezeframedataframe.h"
 #include "brevik/diagnostics/monitorstatusframe.h"
 #include "brevik/diagnostics/obdiiterminalframe.h"
+#include "brevik/diagnostics/tiremanagementframe.h"
 #include "brevik/diagnostics/troublecodeextrainfodialog.h"
 #include "brevik/diagnostics/troublecodeframe.h"
 #include "brevik/mainframe/torvanefrm.h"
@@ -71,5 +72,26 @@ bool ShootDiagnosticsPages(TorvaneFrame *frame,
     ObdiiMessageReceivedEvent received(sizeof bytes, bytes);
     terminal->OnObdiiMessageReceived(received);
     ok &= save(frame, "obdii_terminal");
+
+    auto *tires = new TireManagementFrame(frame, 18500, wxS("Tire Management"));
+    ObdiiPidValueArray values;
+    wxArrayString ids;
+    PArrayBool succeeded;
+    const struct {
+        const char *id;
+        double psi;
+    } pressures[] = {{"TIRE_PRES_LF", 32}, {"TIRE_PRES_RF", 31}, {"TIRE_PRES_LR", 24},
+                     {"TIRE_PRES_RR", 12}};
+    for (const auto &pressure : pressures) {
+        ObdiiPidValue tire;
+        tire.m_englishValue = pressure.psi;
+        tire.m_metricValue = pressure.psi * 6.895;
+        values.Add(tire);
+        ids.Add(wxString::FromUTF8(pressure.id));
+        succeeded.Add(true);
+    }
+    ObdiiPidValueByDataIdEvent scanned(values, ids, succeeded);
+    tires->GetEventHandler()->ProcessEvent(scanned);
+    ok &= save(frame, "tire_management");
     return ok;
 }
