@@ -619,16 +619,25 @@ uint32_t ObdiiInternalAPI::GetTroubleCodeCount()
 ObdiiStatus ObdiiInternalAPI::GetTroubleCode(uint32_t index, PString &text, PString &description,
                                              uint32_t &status)
 {
+    uint32_t ecuAddress = 0;
+    return GetTroubleCode(index, text, description, status, ecuAddress);
+}
+
+ObdiiStatus ObdiiInternalAPI::GetTroubleCode(uint32_t index, PString &text, PString &description,
+                                             uint32_t &status, uint32_t &ecuAddress)
+{
     PScopedLock lock(m_lock);
     text.Empty();
     description.Empty();
     status = kStatusSuccess;
+    ecuAddress = 0;
     ObdiiDtcList *list = m_instance.GetDtcList();
     if (index >= list->GetCount())
         return kStatusIndexOutOfRange;
     ObdiiDtc code;
     list->GetAt(index, code);
     status = code.GetStatus();
+    ecuAddress = code.GetEcuAddress();
     text = code.GetText();
     ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
     for (uint32_t i = 0; i < selection->GetDiagnosticSystemCount(); ++i) {

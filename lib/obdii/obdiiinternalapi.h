@@ -102,6 +102,9 @@ public:
     // 54 for an index past the list.
     ObdiiStatus GetTroubleCode(uint32_t index, PString &text, PString &description,
                                uint32_t &status);
+    // The same, also giving the address of the ECU that reported the code (0 past the list).
+    ObdiiStatus GetTroubleCode(uint32_t index, PString &text, PString &description,
+                               uint32_t &status, uint32_t &ecuAddress);
     ObdiiStatus ClearTroubleCodes();
     // Table rows of every database's descriptions of the code; valid until the next call.
     const char16_t *LookupTroubleCodeDescriptionsHtml(const PString &code,

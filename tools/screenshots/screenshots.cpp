@@ -16,6 +16,7 @@
 
 #include "brevik/app/torvaneapp.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "diagnosticsshots.h"
 
 // Last: the X headers define short macro names.
 #include <X11/Xlib.h>
@@ -143,6 +144,10 @@ private:
                 !frame->IsFullScreen() || !SaveWindow(frame, "main_window_full_screen", true);
             SendCommand(frame, kFullScreenId);
             frame->Move(m_normalPosition);
+            break;
+        case 3:
+            m_failed |= !ShootDiagnosticsPages(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             frame->Close(true);
             return;
         }

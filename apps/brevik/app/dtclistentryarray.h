@@ -12,6 +12,8 @@ struct DtcListEntry {
     PString m_description;
     // Status bits as the core reports them.
     uint32_t m_status = 0;
+    // The ECU that reported the code.
+    uint32_t m_ecuAddress = 0;
 };
 
 class DtcListEntryArray

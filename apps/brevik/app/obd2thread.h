@@ -420,5 +420,24 @@ public:
     void GetYearMakeModelList(const class ObdiiWorkerGetYearMakeModelListEvent &request);
     void GetVehicleObdiiKey(const class ObdiiWorkerGetVehicleObdiiKeyEvent &request);
 
+    // --- Trouble-code handlers (obd2threadtroublecodes.cpp) ---
+
+    // Bits of CollectTroubleCodes' list selector.
+    enum : uint32_t {
+        kStoredCodeList = 1,
+        kPendingCodeList = 2,
+        kPermanentCodeList = 4,
+    };
+    void ScanTroubleCodes();
+    // The stored, pending and permanent reads, each list collected right after its own read.
+    void ReadTroubleCodes(class ObdiiScanTroubleCodesEvent &result);
+    // Copies the core's current trouble-code list into the selected lists of the result.
+    void CollectTroubleCodes(class ObdiiScanTroubleCodesEvent &result, uint32_t lists);
+    void ClearTroubleCodes();
+    void GetMiscDtcInfo();
+    void LookupDtcDescription(const class ObdiiWorkerLookupDtcDescriptionEvent &request);
+
+    // --- end of trouble-code block ---
+
     // --- end of diagnostics block ---
 };

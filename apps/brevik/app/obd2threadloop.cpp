@@ -45,13 +45,14 @@ void Dispatch(Obd2Thread &thread, const wxEvent &request)
     } else if (type == ObdiiWorkerRefreshLogCapturePidsEventType) {
         Obd2Thread::RefreshLogCapturePids();
     } else if (type == ObdiiWorkerScanTroubleCodesEventType) {
-        // Trouble-code handlers: ScanTroubleCodes.
+        thread.ScanTroubleCodes();
     } else if (type == ObdiiWorkerClearTroubleCodesEventType) {
-        // Trouble-code handlers: ClearTroubleCodes.
+        thread.ClearTroubleCodes();
     } else if (type == ObdiiWorkerGetMiscDtcInfoEventType) {
-        // Trouble-code handlers: GetMiscDtcInfo.
+        thread.GetMiscDtcInfo();
     } else if (type == ObdiiWorkerLookupDtcDescriptionEventType) {
-        // Trouble-code handlers: LookupDtcDescription (code text, manufacturer list).
+        if (auto *lookup = As<ObdiiWorkerLookupDtcDescriptionEvent>(request))
+            thread.LookupDtcDescription(*lookup);
     } else if (type == ObdiiWorkerGetParameterListEventType) {
         thread.GetParameterList();
     } else if (type == ObdiiWorkerSetParameterInfoEventType) {

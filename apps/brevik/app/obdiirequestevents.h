@@ -81,6 +81,27 @@ public:
     wxEvent *Clone() const override { return new ObdiiWorkerGetMiscDtcInfoEvent(*this); }
 };
 
+// Looks up every description of a trouble code among the given manufacturers; answered by
+// ObdiiLookupDtcDescriptionEvent.
+class ObdiiWorkerLookupDtcDescriptionEvent : public wxEvent
+{
+public:
+    ObdiiWorkerLookupDtcDescriptionEvent(const PString &code, const PArrayString &manufacturers)
+        : wxEvent(wxID_ANY, ObdiiWorkerLookupDtcDescriptionEventType), m_code(code),
+          m_manufacturers(manufacturers)
+    {
+    }
+    ~ObdiiWorkerLookupDtcDescriptionEvent() override = default;
+    wxEvent *Clone() const override { return new ObdiiWorkerLookupDtcDescriptionEvent(*this); }
+
+    const PString &GetCode() const { return m_code; }
+    const PArrayString &GetManufacturers() const { return m_manufacturers; }
+
+private:
+    PString m_code;
+    PArrayString m_manufacturers;
+};
+
 // Answered by ObdiiGetParameterListEvent.
 class ObdiiWorkerGetParameterListEvent : public wxEvent
 {

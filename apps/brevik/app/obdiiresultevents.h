@@ -180,31 +180,52 @@ private:
 };
 
 // The MIL state and the distance and time counters around trouble codes; a field stays 0 or
-// empty when its parameter cannot be read.
+// empty when its parameter cannot be read, and its read flag tells a real 0 from an unread one.
 class ObdiiGetMiscDtcInfoEvent : public wxEvent
 {
 public:
+    // The seven values, for IsRead.
+    enum Value : uint32_t {
+        kMilOn,
+        kFreezeFrameDtc,
+        kMilDistance,
+        kWarmUpCount,
+        kDistanceSinceClear,
+        kMilMinutes,
+        kTimeSinceClear,
+        kValueCount,
+    };
+
     ObdiiGetMiscDtcInfoEvent() : wxEvent(wxID_ANY, ObdiiGetMiscDtcInfoEventType) {}
     ~ObdiiGetMiscDtcInfoEvent() override = default;
     wxEvent *Clone() const override { return new ObdiiGetMiscDtcInfoEvent(*this); }
 
     bool GetMilOn() const { return m_milOn; }
+    bool IsMilOn() const { return m_milOn; }
     const PString &GetFreezeFrameDtc() const { return m_freezeFrameDtc; }
     int32_t GetMilDistance() const { return m_milDistance; }
     int32_t GetWarmUpsSinceCleared() const { return m_warmUpsSinceCleared; }
     int32_t GetDistanceSinceCleared() const { return m_distanceSinceCleared; }
     int32_t GetMilTime() const { return m_milTime; }
     int32_t GetTimeSinceCleared() const { return m_timeSinceCleared; }
+    // Whether the value's parameter was read (its setter was called).
+    bool IsRead(Value value) const { return value < kValueCount && (m_read & (1u << value)) != 0; }
 
-    void SetMilOn(bool milOn) { m_milOn = milOn; }
-    void SetFreezeFrameDtc(const PString &code) { m_freezeFrameDtc = code; }
-    void SetMilDistance(int32_t distance) { m_milDistance = distance; }
-    void SetWarmUpsSinceCleared(int32_t count) { m_warmUpsSinceCleared = count; }
-    void SetDistanceSinceCleared(int32_t distance) { m_distanceSinceCleared = distance; }
-    void SetMilTime(int32_t time) { m_milTime = time; }
-    void SetTimeSinceCleared(int32_t time) { m_timeSinceCleared = time; }
+    void SetMilOn(bool milOn) { m_milOn = milOn; MarkRead(kMilOn); }
+    void SetFreezeFrameDtc(const PString &code) { m_freezeFrameDtc = code; MarkRead(kFreezeFrameDtc); }
+    void SetMilDistance(int32_t distance) { m_milDistance = distance; MarkRead(kMilDistance); }
+    void SetWarmUpsSinceCleared(int32_t count) { m_warmUpsSinceCleared = count; MarkRead(kWarmUpCount); }
+    void SetDistanceSinceCleared(int32_t distance)
+    {
+        m_distanceSinceCleared = distance;
+        MarkRead(kDistanceSinceClear);
+    }
+    void SetMilTime(int32_t time) { m_milTime = time; MarkRead(kMilMinutes); }
+    void SetTimeSinceCleared(int32_t time) { m_timeSinceCleared = time; MarkRead(kTimeSinceClear); }
 
 private:
+    void MarkRead(Value value) { m_read |= 1u << value; }
+
     bool m_milOn = false;
     PString m_freezeFrameDtc;
     int32_t m_milDistance = 0;
@@ -212,9 +233,9 @@ private:
     int32_t m_distanceSinceCleared = 0;
     int32_t m_milTime = 0;
     int32_t m_timeSinceCleared = 0;
+    uint32_t m_read = 0;
 };
 
-// The outcome of a load-PID-set request, with the core's merged trouble-code manufacturers.
 class ObdiiLoadVinBasedConfigEvent : public wxEvent
 {
 public:

@@ -1,0 +1,107 @@
+#include "brevik/diagnostics/diagnosticspageservices.h"
+
+#include <cstring>
+
+#include <wx/cmndata.h>
+#include <wx/dcmemory.h>
+#include <wx/grid.h>
+#include <wx/html/htmprint.h>
+#include <wx/intl.h>
+
+#include "brevik/app/mainframeaccess.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/privatelabel.h"
+#include "brevik/mainframe/torvanefrm.h"
+#include "obdii/pids/obdiipidinforecord.h"
+
+namespace {
+
+DiagnosticsPageServices &Services()
+{
+    static DiagnosticsPageServices services;
+    return services;
+}
+
+} // namespace
+
+void SetDiagnosticsPageServices(const DiagnosticsPageServices &services)
+{
+    Services() = services;
+}
+
+const DiagnosticsPageServices &GetDiagnosticsPageServices()
+{
+    return Services();
+}
+
+bool CheckConnectionForOperation(bool proceedAfterConnecting)
+{
+    if (Services().checkConnection)
+        return Services().checkConnection(proceedAfterConnecting);
+    return IsObdiiConnected() != 0;
+}
+
+bool GetPidInfoByUniqueId(const PString &uniqueId, ObdiiPidInfoRecord &out)
+{
+    std::memset(&out, 0, sizeof out);
+    return Services().pidInfoByUniqueId && Services().pidInfoByUniqueId(uniqueId, out);
+}
+
+wxString FieldText(const char16_t *field, size_t width)
+{
+    size_t length = 0;
+    while (length < width && field[length] != 0)
+        ++length;
+    return PString(std::u16string(field, length).c_str()).ToWxString();
+}
+
+void SetUpResultGrid(wxGrid *grid, const wxString &sample, int rowExtra, int labelExtra)
+{
+    grid->EnableEditing(false);
+    if (grid->GetNumberRows() > 0 && grid->GetNumberCols() > 0)
+        grid->SetGridCursor(0, 0);
+    grid->SetCellHighlightPenWidth(0);
+    grid->SetCellHighlightROPenWidth(0);
+    wxMemoryDC dc;
+    dc.SetFont(grid->GetDefaultCellFont());
+    const int height = dc.GetTextExtent(sample).GetHeight();
+    grid->SetDefaultRowSize(height + rowExtra, true);
+    grid->SetColLabelSize(height + labelExtra);
+    grid->DisableDragRowSize();
+}
+
+wxString EscapeHtml(const wxString &text)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (wxUniChar c : text) {
+        switch (c.GetValue()) {
+        case '&': out += wxS("&amp;"); break;
+        case '<': out += wxS("&lt;"); break;
+        case '>': out += wxS("&gt;"); break;
+        case '"': out += wxS("&quot;"); break;
+        case '\'': out += wxS("&#39;"); break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+wxHtmlPrintout *CreateDiagnosticsPrintout(const wxString &titleFormat, const wxString &body)
+{
+    const wxString header = Services().printHeaderHtml ? Services().printHeaderHtml() : wxString();
+    const wxString footer = Services().printFooterHtml ? Services().printFooterHtml() : wxString();
+    auto *printout = new wxHtmlPrintout(wxString::Format(wxGetTranslation(titleFormat),
+                                                         GetProductName()));
+    printout->SetHeader(header, wxPAGE_ALL);
+    printout->SetFooter(footer, wxPAGE_ALL);
+    printout->SetHtmlText(body, wxString(), false);
+    if (auto *frame = dynamic_cast<TorvaneFrame *>(GetMainFrame())) {
+        if (wxPageSetupDialogData *setup = frame->GetPageSetupData()) {
+            const wxPoint topLeft = setup->GetMarginTopLeft();
+            const wxPoint bottomRight = setup->GetMarginBottomRight();
+            printout->SetMargins(topLeft.y, bottomRight.y, topLeft.x, bottomRight.x, 5);
+        }
+    }
+    return printout;
+}
