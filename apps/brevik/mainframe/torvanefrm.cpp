@@ -23,6 +23,7 @@
 #include "brevik/app/telvarmodule.h"
 #include "brevik/app/threadfailure.h"
 #include "brevik/app/torvaneapp.h"
+#include "brevik/diagnostics/diagnosticspageservices.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 #include "brevik/logs/logfilecontrolpanel.h"
@@ -100,7 +101,20 @@ TorvaneFrame::TorvaneFrame(wxWindow *parent, wxWindowID id, const wxString &titl
     // The open configuration installs its parameter selection here once it exists:
     // SetSelectedCapturePidsSource(&<selected pids of the configuration>);
     SetTitle(GetApplicationTitle());
+    InstallDiagnosticsPageServices();
     m_consoleTimer.Start(kConsoleTimerMs);
+}
+
+void TorvaneFrame::InstallDiagnosticsPageServices()
+{
+    DiagnosticsPageServices services;
+    services.printHeaderHtml = [this] { return BuildPrintHeaderHtml(); };
+    services.printFooterHtml = [] { return BuildPrintFooterHtml(); };
+    services.pidInfoByUniqueId = [this](const PString &uniqueId, ObdiiPidInfoRecord &out) {
+        return GetConfigurationDocument().GetPidSelection().GetPidInfoByUniqueId(uniqueId, out);
+    };
+    // The connection check with its dialogs comes with the connection commands.
+    SetDiagnosticsPageServices(services);
 }
 
 TorvaneFrame::~TorvaneFrame()
@@ -117,6 +131,7 @@ TorvaneFrame::~TorvaneFrame()
     m_fixedPages.RemoveAll();
     DeleteRemainingPages();
     FlushLogLines();
+    SetDiagnosticsPageServices(DiagnosticsPageServices());
     SetConsoleLogView(nullptr);
     SetMainFrame(nullptr);
     if (TorvaneApp *app = GetApp(); app && app->GetMainWindow() == this)

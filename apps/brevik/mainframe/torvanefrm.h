@@ -139,6 +139,8 @@ private:
     void BuildMainToolBar();
     void BuildFullScreenToolBar();
     void SetupPanes();
+    // The diagnostics pages' printouts and parameter look-ups go through this window.
+    void InstallDiagnosticsPageServices();
     void ApplyStoredRect(const MainFrameRect &stored);
     bool AskDashboardPrintOptions(wxWindow *page);
     // Deletes the pages still alive while the notebook is whole: a page outliving the notebook's

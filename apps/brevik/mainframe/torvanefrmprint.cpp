@@ -13,6 +13,7 @@
 #include "brevik/app/privatelabel.h"
 #include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 
 namespace {
@@ -94,8 +95,10 @@ wxSize TorvaneFrame::GetPrintableArea() const
 
 wxString TorvaneFrame::BuildPrintHeaderHtml() const
 {
-    // The selected vehicle's values join here once the vehicle manager exists.
-    return BuildPrintHeaderHtml(nullptr, 0);
+    VehicleManager &manager = const_cast<TorvaneFrame *>(this)->GetVehicleManager();
+    if (!manager.SelectedVehicleExists())
+        return BuildPrintHeaderHtml(nullptr, 0);
+    return BuildPrintHeaderHtml(&manager.GetFleetDatabase(), manager.GetSelectedVehicleKey());
 }
 
 wxString TorvaneFrame::BuildPrintHeaderHtml(FleetDatabase *fleet, uint32_t vehicleKey)

@@ -57,8 +57,10 @@ public:
     // The local-time text of an instant given in milliseconds since 1970 UTC ("Never" for 0).
     static PString FormatDiagnosticTime(uint64_t utcMs);
 
-private:
+    // Whether the selected key names a vehicle of the open fleet database.
     bool SelectedVehicleExists();
+
+private:
     GlobalSettings *Settings();
     wxWindow *Parent();
 
