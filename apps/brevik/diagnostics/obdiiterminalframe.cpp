@@ -8,7 +8,7 @@
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
-#include <wx/richtext/richtextctrl.h>
+#include <wx/textctrl.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -142,9 +142,11 @@ void ObdiiTerminalFrame::CreateControls()
     book->AddPage(CreateCustomPage(book), T("Custom Send"));
     book->AddPage(CreateBitmaskPage(book), T("Bitmask Send"));
     box->Add(book, 0, wxEXPAND | wxALL, 5);
-    m_log = new wxRichTextCtrl(this, kLogId, wxString(), wxDefaultPosition, wxDefaultSize,
-                               wxTE_MULTILINE | wxTE_READONLY | wxTE_NOHIDESEL | wxVSCROLL |
-                                   wxSUNKEN_BORDER);
+    // The toolkit's native rich text view: appending stays cheap however long the log grows
+    // (the toolkit's own rich-text editor lays out its whole buffer again on every append).
+    m_log = new wxTextCtrl(this, kLogId, wxString(), wxDefaultPosition, wxDefaultSize,
+                           wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_NOHIDESEL |
+                               wxVSCROLL | wxSUNKEN_BORDER);
     box->Add(m_log, 1, wxEXPAND | wxALL, 5);
 }
 
@@ -225,12 +227,8 @@ wxWindow *ObdiiTerminalFrame::CreateBitmaskPage(wxWindow *book)
 
 void ObdiiTerminalFrame::AddLogLine(const wxString &line, const wxColour &colour)
 {
-    // Moving the caret takes over the style at the caret, so the colour is set after the move.
-    m_log->SetInsertionPointEnd();
-    wxRichTextAttr attribute;
-    attribute.SetTextColour(colour);
-    m_log->SetDefaultStyle(attribute);
-    m_log->WriteText(line);
+    m_log->SetDefaultStyle(wxTextAttr(colour));
+    m_log->AppendText(line);
 }
 
 wxString ObdiiTerminalFrame::FormatBytes(const wxString &prefix, const uint8_t *bytes,

@@ -10,7 +10,7 @@
 
 class wxCheckBox;
 class wxChoice;
-class wxRichTextCtrl;
+class wxTextCtrl;
 class wxTextCtrl;
 
 class ObdiiTerminalFrame : public TorvaneChildFrame
@@ -36,7 +36,7 @@ public:
     static bool ParseCustomMessage(const wxString &text, std::vector<uint8_t> &bytes,
                                    wxString &error);
 
-    wxRichTextCtrl *GetLog() const { return m_log; }
+    wxTextCtrl *GetLog() const { return m_log; }
 
 private:
     void CreateControls();
@@ -71,7 +71,7 @@ private:
     wxCheckBox *m_bits[8] = {};  // "Bit7" first
     wxCheckBox *m_byteEnable[8] = {};
     wxTextCtrl *m_byteValue[8] = {};
-    wxRichTextCtrl *m_log = nullptr;
+    wxTextCtrl *m_log = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(ObdiiTerminalFrame);
     wxDECLARE_EVENT_TABLE();

@@ -2,7 +2,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/html/htmprint.h>
-#include <wx/richtext/richtextctrl.h>
+#include <wx/textctrl.h>
 #include <wx/textctrl.h>
 
 #include "brevik/app/obdiievents.h"
@@ -136,12 +136,12 @@ TEST_F(TerminalTest, StartsWithModeOnePidZeroAndLogsWhatItSendsAndReceives)
     page->OnObdiiMessageReceived(message);
     page->AddSendFailure(wxS("Failed to send OBD-II message! Error 107: not connected"));
 
-    wxRichTextCtrl *log = page->GetLog();
+    wxTextCtrl *log = page->GetLog();
     EXPECT_EQ("Sent OBD-II SAE-J1979 message: Mode: $01 Pid: $00", log->GetLineText(0).utf8_string());
     EXPECT_EQ("Sent OBD-II custom message: $68 $6A $F1 $01 $00", log->GetLineText(1).utf8_string());
     EXPECT_EQ("Received OBD-II message: $48 $6B $10 $41 $00", log->GetLineText(2).utf8_string());
     auto colourAt = [&](int line) {
-        wxRichTextAttr style;
+        wxTextAttr style;
         log->GetStyle(log->XYToPosition(2, line), style);
         return style.GetTextColour().GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
     };
