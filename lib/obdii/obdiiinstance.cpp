@@ -3,8 +3,12 @@
 #include "base/script/pscriptcontext.h"
 #include "base/script/pscriptruntime.h"
 #include "obdii/interfaces/obdiiauxinput.h"
+#include "obdii/interfaces/obdiiauxinputlm1.h"
+#include "obdii/interfaces/obdiiinterfaceinnovate.h"
+#include "obdii/interfaces/obdiiinterfacej2534.h"
 #include "obdii/obdiistatus.h"
 #include "obdii/pids/obdiiauxpids.h"
+#include "obdii/pids/obdiipidj2534input.h"
 #include "obdii/pids/obdiipidscript.h"
 #include "obdii/scanmode/obdiiscanmode.h"
 #include "obdii/script/obdiipidscriptenginehost.h"
@@ -23,8 +27,11 @@ constexpr uint32_t kScriptStackChunkBytes = 4096;
 
 ObdiiInstance::ObdiiInstance() : m_language(u"en"), m_environment(this)
 {
-    // The aux-input parameter kinds are part of every core.
+    // The aux-input parameter kinds are part of every core, and so are the drivers' ways in for
+    // the aux inputs read through the vehicle interface.
     SetObdiiAuxPidMaker(&MakeObdiiAuxPids);
+    SetObdiiJ2534InputIoctl(&ObdiiInterfaceJ2534::AuxInputIoctl);
+    SetObdiiMtsPacketSource(&ObdiiInterfaceInnovate::MtsPacketSource);
 }
 
 ObdiiInstance::~ObdiiInstance()

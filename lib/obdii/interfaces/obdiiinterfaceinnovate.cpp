@@ -777,6 +777,28 @@ ObdiiStatus ObdiiInterfaceInnovate::GetLastMTSDataPacket(uint32_t &counter, PArr
         return kStatusInvalidProtocol;
     counter = 0;
     bytes.RemoveAll();
-    return ExpertMode_GetLastMTSDataPacket(counter, bytes, timeoutMs) ? kStatusSuccess
-                                                                      : kStatusInterfaceCommFailure;
+    if (!ExpertMode_GetLastMTSDataPacket(counter, bytes, timeoutMs))
+        return kStatusInterfaceCommFailure;
+    m_newestMtsCounter = counter;
+    m_newestMtsPacket.assign(bytes.GetData(), bytes.GetData() + bytes.GetCount());
+    return kStatusSuccess;
+}
+
+ObdiiStatus ObdiiInterfaceInnovate::MtsPacketSource(ObdiiInterface *interface, uint32_t &counter,
+                                                    std::vector<uint8_t> &bytes,
+                                                    uint32_t timeoutMs)
+{
+    counter = 0;
+    bytes.clear();
+    auto *innovate = dynamic_cast<ObdiiInterfaceInnovate *>(interface);
+    if (!innovate)
+        return kStatusInterfaceNotSupported;
+    uint32_t fresh = 0;
+    PArrayUint8 received;
+    const ObdiiStatus status = innovate->GetLastMTSDataPacket(fresh, received, timeoutMs);
+    if (status != kStatusSuccess)
+        return status;
+    counter = innovate->m_newestMtsCounter;
+    bytes = innovate->m_newestMtsPacket;
+    return kStatusSuccess;
 }

@@ -7,6 +7,7 @@
 // obdiiinterfaceinnovate.cpp. The driver also hands the device's own MTS sensor packets to the
 // MTS aux input (GetLastMTSDataPacket).
 #include <cstdint>
+#include <vector>
 
 #include "base/core/parray.h"
 #include "base/text/pstring.h"
@@ -69,6 +70,15 @@ public:
     // The MTS aux input's call: 0 with the counter and the sensor bytes, 101 when the device did
     // not answer, 110 outside the expert modes.
     ObdiiStatus GetLastMTSDataPacket(uint32_t &counter, PArrayUint8 &bytes, uint32_t timeoutMs);
+    // The newest full MTS packet the device sent and its counter (0: none yet); a reply cut
+    // short leaves them as they were.
+    uint32_t GetNewestMtsCounter() const { return m_newestMtsCounter; }
+    const std::vector<uint8_t> &GetNewestMtsPacket() const { return m_newestMtsPacket; }
+    // The MTS aux input's packet source (ObdiiMtsPacketSource): asks the device for its newest
+    // packet and hands over the newest full one kept; refuses an interface that is not this
+    // driver.
+    static ObdiiStatus MtsPacketSource(ObdiiInterface *interface, uint32_t &counter,
+                                       std::vector<uint8_t> &bytes, uint32_t timeoutMs);
 
     // ---- connection
     ObdiiStatus DetectInterface();
@@ -185,4 +195,6 @@ private:
     PArrayUint32 m_canEcus;
     PArrayUint32 m_mixedModeIds;
     PArrayUint32 m_mixedModeMasks;
+    uint32_t m_newestMtsCounter = 0;
+    std::vector<uint8_t> m_newestMtsPacket;
 };

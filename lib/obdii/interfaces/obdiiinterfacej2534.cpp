@@ -490,6 +490,30 @@ bool ObdiiInterfaceJ2534::IoctlJ2534ReadWord(uint32_t id, uint32_t ioctlId, uint
     return true;
 }
 
+ObdiiStatus ObdiiInterfaceJ2534::AuxInputIoctl(ObdiiInterface *interface, bool onDevice,
+                                               uint32_t ioctlId, uint32_t *words, uint32_t count,
+                                               uint32_t outputIndex)
+{
+    auto *j2534 = dynamic_cast<ObdiiInterfaceJ2534 *>(interface);
+    if (!j2534 || !words || count == 0)
+        return kStatusInterfaceNotSupported;
+    if (!j2534->IsJ2534LibraryLoaded())
+        return kStatusInterfaceCommFailure;
+    if (onDevice) {
+        if (outputIndex >= count)
+            return kStatusInvalidState;
+        return j2534->IoctlJ2534WordBlock(j2534->GetJ2534DeviceId(), ioctlId, words, count,
+                                          outputIndex)
+                   ? kStatusSuccess
+                   : kStatusInterfaceCommFailure;
+    }
+    uint32_t value = 0;
+    if (!j2534->IoctlJ2534ReadWord(0, ioctlId, value))
+        return kStatusInterfaceCommFailure;
+    words[0] = value;
+    return kStatusSuccess;
+}
+
 void ObdiiInterfaceJ2534::TraceJ2534Error(uint32_t level, int32_t code)
 {
     ObdiiTracePrint(level, u"Error code: %d\n", code);

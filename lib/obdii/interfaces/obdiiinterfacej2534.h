@@ -77,6 +77,11 @@ public:
     // A vendor I/O control with no input and one output word.
     bool IoctlJ2534ReadWord(uint32_t id, uint32_t ioctlId, uint32_t &value);
     uint32_t GetJ2534DeviceId() const { return m_deviceId; }
+    // The aux-input parameters' I/O control (ObdiiJ2534InputIoctl): a TempDAQ block on the open
+    // device or an EEPod word with id 0, through the helpers above. Refuses an interface that is
+    // not this driver, a missing block and a block too short for its output word.
+    static ObdiiStatus AuxInputIoctl(ObdiiInterface *interface, bool onDevice, uint32_t ioctlId,
+                                     uint32_t *words, uint32_t count, uint32_t outputIndex);
     uint32_t GetJ2534ChannelId() const { return m_channelId; }
     static PString GetJ2534ErrorText(int32_t code);
     void TraceJ2534Error(uint32_t level, int32_t code);

@@ -1,7 +1,6 @@
 #include "obdii/pids/obdiipidj2534input.h"
 
 #include <atomic>
-#include <cstring>
 
 #include "base/core/pclock.h"
 #include "obdii/interfaces/obdiiinterface.h"
@@ -137,7 +136,8 @@ ObdiiStatus ObdiiPidJ2534Input::ReadTempDaq(ObdiiInterface *interface, uint32_t 
         return kStatusAuxInputDataInvalid;
     uint32_t block[kTempDaqBlockWords] = {};
     block[0] = kTempDaqMaxReadings;
-    if (ioctl(interface, true, TempDaqIoctlId(m_channel), block, &block[3]) != kStatusSuccess)
+    if (ioctl(interface, true, TempDaqIoctlId(m_channel), block, kTempDaqBlockWords, 3) !=
+        kStatusSuccess)
         return kStatusAuxInputDataInvalid;
     if (!TakeTempDaqReading(block, reading)) {
         ObdiiTracePrint(kObdiiTraceDriver, u"TempDAQ reading count %u is out of range.\n",
@@ -152,13 +152,11 @@ ObdiiStatus ObdiiPidJ2534Input::ReadEePod(ObdiiInterface *interface, uint32_t &r
     ObdiiJ2534InputIoctl ioctl = g_ioctl.load();
     if (!ioctl)
         return kStatusAuxInputDataInvalid;
-    // Room for an output word of either library ABI (32-bit or C unsigned long); the reading is
-    // its low 32 bits.
-    uint64_t slot = 0;
-    if (ioctl(interface, false, EePodIoctlId(m_channel), nullptr, &slot) != kStatusSuccess)
-        return kStatusAuxInputDataInvalid;
+    // The driver reads the library's word (32-bit or C unsigned long) into a zeroed slot of its
+    // own and hands over its low 32 bits.
     uint32_t low = 0;
-    std::memcpy(&low, &slot, sizeof(low));
+    if (ioctl(interface, false, EePodIoctlId(m_channel), &low, 1, 0) != kStatusSuccess)
+        return kStatusAuxInputDataInvalid;
     reading = low;
     return kStatusSuccess;
 }

@@ -15,11 +15,14 @@ enum : uint32_t {
     kObdiiJ2534InputEePodVoltage = 3,
 };
 
-// An I/O control of the open J2534 interface: on its device (TempDAQ) or with id 0 (EEPod),
-// with the control id and the two pointers as the library takes them. 0 on success. The J2534
-// driver registers it; without one every read fails.
+// An I/O control of the open J2534 interface, in 32-bit words the driver converts to and from
+// the library's word. onDevice (TempDAQ): on the open device, the input a block of count words,
+// the output the block from word outputIndex on. Otherwise (EEPod): with id 0, no input, and one
+// output word into words[0] (count at least 1; outputIndex unused). 0 on success. The core
+// registers the J2534 driver's; without one every read fails.
 typedef ObdiiStatus (*ObdiiJ2534InputIoctl)(ObdiiInterface *interface, bool onDevice,
-                                            uint32_t ioctlId, void *input, void *output);
+                                            uint32_t ioctlId, uint32_t *words, uint32_t count,
+                                            uint32_t outputIndex);
 void SetObdiiJ2534InputIoctl(ObdiiJ2534InputIoctl ioctl);
 
 class ObdiiPidJ2534Input : public ObdiiPidAux

@@ -400,24 +400,25 @@ struct IoctlCall {
 };
 std::vector<IoctlCall> g_ioctlCalls;
 uint32_t g_tempDaqCount = 0;
-uint64_t g_eePodOutput = 0;
-size_t g_eePodBytes = 4;
+uint32_t g_eePodOutput = 0;
+uint32_t g_eePodCount = 0;
 ObdiiStatus g_ioctlStatus = kStatusSuccess;
 
-ObdiiStatus FakeIoctl(ObdiiInterface *, bool onDevice, uint32_t id, void *input, void *output)
+ObdiiStatus FakeIoctl(ObdiiInterface *, bool onDevice, uint32_t id, uint32_t *words,
+                      uint32_t count, uint32_t outputIndex)
 {
     IoctlCall call;
     call.onDevice = onDevice;
     call.id = id;
     if (onDevice) {
-        auto *block = static_cast<uint32_t *>(input);
-        call.firstWordIn = block[0];
-        call.outputIsWord3 = output == &block[3];
-        block[0] = g_tempDaqCount;
-        for (uint32_t i = 0; i < 32; ++i)
-            block[3 + i] = 6000 + i;
+        call.firstWordIn = words[0];
+        call.outputIsWord3 = count == 35 && outputIndex == 3;
+        words[0] = g_tempDaqCount;
+        for (uint32_t i = 0; i < 32 && 3 + i < count; ++i)
+            words[3 + i] = 6000 + i;
     } else {
-        std::memcpy(output, &g_eePodOutput, g_eePodBytes);
+        g_eePodCount = count;
+        words[0] = g_eePodOutput;
     }
     g_ioctlCalls.push_back(call);
     return g_ioctlStatus;
@@ -488,18 +489,17 @@ TEST_F(J2534InputTest, TempDaqTemperatureFromTheZeroCount)
                 temperature.GetValue().m_englishValue, 1e-12);
 }
 
-TEST_F(J2534InputTest, EePodOutputWordOfEitherWidth)
+TEST_F(J2534InputTest, EePodOutputWord)
 {
+    // The library word's width is the driver's business (see the end-to-end tests in both
+    // binary interfaces); the parameter asks for one word without a device.
     ObdiiPidJ2534Input volts(&instance, 4, kObdiiJ2534InputEePodVoltage);
-    for (size_t width : {4u, 8u}) {
-        SCOPED_TRACE(width);
-        g_eePodBytes = width;
-        g_eePodOutput = 12345;
-        ASSERT_EQ(kStatusSuccess, volts.ScanOnce(false, 0));
-        EXPECT_FALSE(g_ioctlCalls.back().onDevice);
-        EXPECT_EQ(0xFFFFu + 4, g_ioctlCalls.back().id);
-        EXPECT_NEAR(12.345, volts.GetValue().m_englishValue, 1e-12);
-    }
+    g_eePodOutput = 12345;
+    ASSERT_EQ(kStatusSuccess, volts.ScanOnce(false, 0));
+    EXPECT_FALSE(g_ioctlCalls.back().onDevice);
+    EXPECT_EQ(0xFFFFu + 4, g_ioctlCalls.back().id);
+    EXPECT_EQ(1u, g_eePodCount);
+    EXPECT_NEAR(12.345, volts.GetValue().m_englishValue, 1e-12);
 }
 
 TEST_F(J2534InputTest, InterfaceChecks)

@@ -14,6 +14,8 @@
 #include "base/core/pclock.h"
 #include "base/ports/pdataport.h"
 #include "base/text/pstringconv.h"
+#include "obdii/interfaces/obdiiauxinputfactory.h"
+#include "obdii/interfaces/obdiiauxinputlm1.h"
 #include "obdii/interfaces/obdiidataportinnovateusb.h"
 #include "obdii/interfaces/obdiiinterfacefactory.h"
 #include "obdii/interfaces/obdiiinterfaceinnovate.h"
@@ -21,6 +23,9 @@
 #include "obdii/obdiiclock.h"
 #include "obdii/obdiienvironment.h"
 #include "obdii/obdiiinstance.h"
+#include "obdii/pids/obdiipid.h"
+#include "obdii/pids/obdiipidlist.h"
+#include "support/auxdevices.h"
 #include "support/innovatesim.h"
 
 using namespace ObdiiProtocol;
@@ -338,6 +343,70 @@ TEST_F(InnovateTest, TheMtsPacketGivesItsCounterAndBytesOnlyInExpertModes)
     sim->StopNextReplyAfter(3);
     EXPECT_EQ(kStatusInterfaceCommFailure, innovate->GetLastMTSDataPacket(counter, bytes, 300));
     EXPECT_EQ(kStatusSuccess, innovate->GetLastMTSDataPacket(counter, bytes, 500));
+}
+
+InnovateBytes Lc1Packet(uint32_t lambdaWord)
+{
+    const std::string packet = testsupport::MtsPacket(testsupport::Lc1Block(0, 147, lambdaWord));
+    return InnovateBytes(packet.begin(), packet.end());
+}
+
+TEST_F(InnovateTest, TheMtsAuxInputOnPortObdiiScansTheNewestFullPacket)
+{
+    Start();
+    ASSERT_EQ(kStatusSuccess, innovate->OpenConnection(ALL_OBDII));
+    instance.SetInterface(innovate.get());
+    ASSERT_EQ(kStatusSuccess,
+              CreateObdiiAuxInput(u"OBDII", kObdiiAuxInputTypeInnovateMts, &instance, false));
+    ObdiiPidList list;
+    ASSERT_TRUE(list.AddAuxInputPids(&instance, u"Innovate MTS"));
+    ObdiiPid *lambda = list.FindPidByUniqueId(u"AUX.MTS.LAMBDA");
+    ObdiiPid *afr = list.FindPidByUniqueId(u"AUX.MTS.AFR");
+    ASSERT_NE(nullptr, lambda);
+    ASSERT_NE(nullptr, afr);
+    ASSERT_TRUE(lambda->IsSupported());
+
+    sim->SetMtsPacket(Lc1Packet(500));
+    ASSERT_EQ(kStatusSuccess, lambda->ScanOnce(false, 0));
+    EXPECT_NEAR(1.0, lambda->GetValue().m_metricValue, 1e-9);
+    EXPECT_EQ(sim->MtsCounter(), innovate->GetNewestMtsCounter());
+    EXPECT_EQ(Lc1Packet(500), innovate->GetNewestMtsPacket());
+    ASSERT_EQ(kStatusSuccess, afr->ScanOnce(false, 0));
+    EXPECT_NEAR(14.7, afr->GetValue().m_metricValue, 1e-9);
+
+    sim->SetMtsPacket(Lc1Packet(300));
+    ASSERT_EQ(kStatusSuccess, lambda->ScanOnce(false, 0));
+    EXPECT_NEAR(0.8, lambda->GetValue().m_metricValue, 1e-9);
+    const uint32_t kept = innovate->GetNewestMtsCounter();
+
+    // A reply cut short is no packet: the driver keeps the newest full one and the value stays.
+    sim->SetMtsPacket(Lc1Packet(100));
+    sim->StopNextReplyAfter(5);
+    lambda->ScanOnce(false, 0);
+    EXPECT_NEAR(0.8, lambda->GetValue().m_metricValue, 1e-9);
+    EXPECT_EQ(kept, innovate->GetNewestMtsCounter());
+    EXPECT_EQ(Lc1Packet(300), innovate->GetNewestMtsPacket());
+    ASSERT_EQ(kStatusSuccess, lambda->ScanOnce(false, 0));
+    EXPECT_NEAR(0.6, lambda->GetValue().m_metricValue, 1e-9);
+    // The vehicle link is still in order after the sensor reads.
+    EXPECT_EQ(kStatusSuccess, innovate->PingInterface());
+
+    delete instance.RemoveAuxInput(0);
+    instance.SetInterface(nullptr);
+}
+
+TEST(InnovateMtsSource, RefusesAnInterfaceThatIsNotTheInnovateDriver)
+{
+    ObdiiInterfaceInnovate unconnected(u"Innovate");
+    uint32_t counter = 7;
+    std::vector<uint8_t> bytes = {1, 2};
+    EXPECT_EQ(kStatusInterfaceNotSupported,
+              ObdiiInterfaceInnovate::MtsPacketSource(nullptr, counter, bytes, 10));
+    EXPECT_EQ(0u, counter);
+    EXPECT_TRUE(bytes.empty());
+    // The driver outside an expert mode hands out nothing.
+    EXPECT_NE(kStatusSuccess, ObdiiInterfaceInnovate::MtsPacketSource(&unconnected, counter, bytes, 10));
+    EXPECT_EQ(0u, counter);
 }
 
 // ---------------------------------------------------------------- connection
