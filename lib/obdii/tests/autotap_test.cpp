@@ -29,26 +29,7 @@ using testsupport::SimFault;
 
 namespace {
 
-class TestAutotap : public ObdiiInterfaceAutotap
-{
-public:
-    using ObdiiInterfaceAutotap::ObdiiInterfaceAutotap;
-    std::vector<std::string> ports;
-
-protected:
-    void EnumerateSerialPorts(PArrayString &names) override
-    {
-        for (const std::string &port : ports)
-            names.Add(Utf8ToWideString(port.c_str()));
-    }
-};
-
-std::vector<uint8_t> Bytes(const ObdiiMessage &message, bool header)
-{
-    const uint8_t *bytes = header ? message.GetHeaderBytes() : message.GetDataBytes();
-    uint32_t count = header ? message.GetHeaderByteCount() : message.GetDataByteCount();
-    return std::vector<uint8_t>(bytes, bytes + count);
-}
+using TestAutotap = driversupport::ListedPorts<ObdiiInterfaceAutotap>;
 
 struct BufferAutotap {
     BufferAutotap() : autotap(u"Autotap", new ByteBufferPort())
@@ -192,8 +173,8 @@ TEST_F(AutotapTest, Firmware3RebootsExtendedKeepsPciBytesAndRunsAt115200OnCan)
 
     std::vector<ObdiiMessage> rpm = Ask({0x00, 0x00, 0x07, 0xDF}, {0x01, 0x0C});
     ASSERT_EQ(1u, rpm.size());
-    EXPECT_EQ((std::vector<uint8_t>{0x41, 0x0C, 0x1A, 0xF8}), Bytes(rpm[0], false));
-    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x00, 0x07, 0xE8}), Bytes(rpm[0], true));
+    EXPECT_EQ((std::vector<uint8_t>{0x41, 0x0C, 0x1A, 0xF8}), driversupport::MessageBytes(rpm[0], false));
+    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x00, 0x07, 0xE8}), driversupport::MessageBytes(rpm[0], true));
     std::vector<ObdiiMessage> vin = Ask({0x00, 0x00, 0x07, 0xDF}, {0x09, 0x02});
     ASSERT_EQ(1u, vin.size());
     EXPECT_EQ(20u, vin[0].GetDataByteCount());
@@ -215,7 +196,7 @@ TEST_F(AutotapTest, Firmware2RebootsPlainAndGetsNoPciCommandOnJ1850)
         EXPECT_NE(0x35, request[0]);
     std::vector<ObdiiMessage> speed = Ask({0x61, 0x6A, 0xF1}, {0x01, 0x0D}, 2);
     ASSERT_EQ(2u, speed.size());
-    EXPECT_EQ((std::vector<uint8_t>{0x41, 0x6B, 0x10}), Bytes(speed[0], true));
+    EXPECT_EQ((std::vector<uint8_t>{0x41, 0x6B, 0x10}), driversupport::MessageBytes(speed[0], true));
 }
 
 TEST_F(AutotapTest, ADeviceThatFindsNoBusIsNoProtocol)

@@ -25,26 +25,7 @@ using testsupport::SimFault;
 
 namespace {
 
-class TestAvt : public ObdiiInterfaceAVT
-{
-public:
-    using ObdiiInterfaceAVT::ObdiiInterfaceAVT;
-    std::vector<std::string> ports;
-
-protected:
-    void EnumerateSerialPorts(PArrayString &names) override
-    {
-        for (const std::string &port : ports)
-            names.Add(Utf8ToWideString(port.c_str()));
-    }
-};
-
-std::vector<uint8_t> Bytes(const ObdiiMessage &message, bool header)
-{
-    const uint8_t *bytes = header ? message.GetHeaderBytes() : message.GetDataBytes();
-    uint32_t count = header ? message.GetHeaderByteCount() : message.GetDataByteCount();
-    return std::vector<uint8_t>(bytes, bytes + count);
-}
+using TestAvt = driversupport::ListedPorts<ObdiiInterfaceAVT>;
 
 struct BufferAvt {
     BufferAvt() : avt(u"AVT", new ByteBufferPort(), 838)
@@ -195,8 +176,8 @@ TEST_F(AvtTest, An838OpensWithoutRestartOrModeSwitchAndReadsMode01)
 
     std::vector<ObdiiMessage> rpm = Ask({0x01, 0x0C});
     ASSERT_EQ(1u, rpm.size());
-    EXPECT_EQ((std::vector<uint8_t>{0x48, 0x6B, 0x10}), Bytes(rpm[0], true));
-    EXPECT_EQ((std::vector<uint8_t>{0x41, 0x0C, 0x1A, 0xF8}), Bytes(rpm[0], false));
+    EXPECT_EQ((std::vector<uint8_t>{0x48, 0x6B, 0x10}), driversupport::MessageBytes(rpm[0], true));
+    EXPECT_EQ((std::vector<uint8_t>{0x41, 0x0C, 0x1A, 0xF8}), driversupport::MessageBytes(rpm[0], false));
     EXPECT_EQ(kStatusSuccess, avt->PingInterface());
 }
 

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/core/parraystring.h"
 #include "base/core/pclock.h"
 #include "base/ports/pdataport.h"
 #include "base/text/pstringconv.h"
+#include "obdii/messages/obdiimessage.h"
 #include "obdii/obdiiclock.h"
 #include "obdii/obdiitrace.h"
 
@@ -91,6 +93,30 @@ template <typename Port>
 void PassTimeOnEmptyReads(Port &port, SkipSleepClock &clock)
 {
     port.SetIdleHook([&clock](uint32_t ms) { clock.SleepMs(ms ? ms : 1); });
+}
+
+// A driver whose serial-port search lists only the ports a test gives it.
+template <typename Driver>
+class ListedPorts : public Driver
+{
+public:
+    using Driver::Driver;
+    std::vector<std::string> ports;
+
+protected:
+    void EnumerateSerialPorts(PArrayString &names) override
+    {
+        for (const std::string &port : ports)
+            names.Add(Utf8ToWideString(port.c_str()));
+    }
+};
+
+// A message's header or data bytes.
+inline std::vector<uint8_t> MessageBytes(const ObdiiMessage &message, bool header)
+{
+    const uint8_t *bytes = header ? message.GetHeaderBytes() : message.GetDataBytes();
+    const uint32_t count = header ? message.GetHeaderByteCount() : message.GetDataByteCount();
+    return std::vector<uint8_t>(bytes, bytes + count);
 }
 
 inline PDataPort *OpenPty(const std::string &path)

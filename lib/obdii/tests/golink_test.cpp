@@ -26,19 +26,7 @@ using testsupport::SimFault;
 
 namespace {
 
-class TestGolink : public ObdiiInterfaceGolink
-{
-public:
-    using ObdiiInterfaceGolink::ObdiiInterfaceGolink;
-    std::vector<std::string> ports;
-
-protected:
-    void EnumerateSerialPorts(PArrayString &names) override
-    {
-        for (const std::string &port : ports)
-            names.Add(Utf8ToWideString(port.c_str()));
-    }
-};
+using TestGolink = driversupport::ListedPorts<ObdiiInterfaceGolink>;
 
 ObdiiMessage Request(std::vector<uint8_t> data)
 {

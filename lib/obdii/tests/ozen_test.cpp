@@ -26,26 +26,7 @@ using testsupport::SimFault;
 
 namespace {
 
-class TestOzen : public ObdiiInterfaceOzen
-{
-public:
-    using ObdiiInterfaceOzen::ObdiiInterfaceOzen;
-    std::vector<std::string> ports;
-
-protected:
-    void EnumerateSerialPorts(PArrayString &names) override
-    {
-        for (const std::string &port : ports)
-            names.Add(Utf8ToWideString(port.c_str()));
-    }
-};
-
-std::vector<uint8_t> Bytes(const ObdiiMessage &message, bool header)
-{
-    const uint8_t *bytes = header ? message.GetHeaderBytes() : message.GetDataBytes();
-    uint32_t count = header ? message.GetHeaderByteCount() : message.GetDataByteCount();
-    return std::vector<uint8_t>(bytes, bytes + count);
-}
+using TestOzen = driversupport::ListedPorts<ObdiiInterfaceOzen>;
 
 // A driver on the in-memory port, connected on the given protocol through command $05.
 struct BufferOzen {
@@ -114,8 +95,8 @@ TEST(OzenRecords, SerialRecordsFollowTheCountByteButOnlyAsFarAsBytesArrived)
         response.insert(response.end(), record.begin(), record.end());
     EXPECT_EQ(2u, b.ozen.ProcessGenericResponse(response.data(), static_cast<uint32_t>(response.size())));
     ObdiiMessage first = b.ozen.GetReceivedMessages().GetAt(0);
-    EXPECT_EQ((std::vector<uint8_t>{0x48, 0x6B, 0x10}), Bytes(first, true));
-    EXPECT_EQ((std::vector<uint8_t>{0x41, 0x00, 0xBE, 0x00, 0x00, 0x00}), Bytes(first, false));
+    EXPECT_EQ((std::vector<uint8_t>{0x48, 0x6B, 0x10}), driversupport::MessageBytes(first, true));
+    EXPECT_EQ((std::vector<uint8_t>{0x41, 0x00, 0xBE, 0x00, 0x00, 0x00}), driversupport::MessageBytes(first, false));
     b.ozen.ClearReceivedMessages();
 
     response[1] = 5;
@@ -140,8 +121,8 @@ TEST(OzenRecords, EachCanRecordIsAFrameWithItsOwnIdentifier)
                                0x07, 0xE8, 0x06, 0x41, 0x00, 0xBE, 0x1F, 0xA8, 0x13, 0x00,
                                0x07, 0xE9, 0x06, 0x41, 0x00, 0x80, 0x08, 0x00, 0x00, 0x00};
     EXPECT_EQ(2u, b.ozen.ProcessGenericResponse(response.data(), static_cast<uint32_t>(response.size())));
-    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x00, 0x07, 0xE8}), Bytes(b.ozen.GetReceivedMessages().GetAt(0), true));
-    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x00, 0x07, 0xE9}), Bytes(b.ozen.GetReceivedMessages().GetAt(1), true));
+    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x00, 0x07, 0xE8}), driversupport::MessageBytes(b.ozen.GetReceivedMessages().GetAt(0), true));
+    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x00, 0x07, 0xE9}), driversupport::MessageBytes(b.ozen.GetReceivedMessages().GetAt(1), true));
 }
 
 TEST(OzenMessages, PhysicalRequestsAreRefused)
@@ -206,10 +187,10 @@ TEST_F(OzenTest, AChipAlreadyOnCanConnectsWithoutTheConnectCommandAndReadsMultiF
 
     std::vector<ObdiiMessage> rpm = Ask({0x01, 0x0C});
     ASSERT_EQ(1u, rpm.size());
-    EXPECT_EQ((std::vector<uint8_t>{0x41, 0x0C, 0x1A, 0xF8}), Bytes(rpm[0], false));
+    EXPECT_EQ((std::vector<uint8_t>{0x41, 0x0C, 0x1A, 0xF8}), driversupport::MessageBytes(rpm[0], false));
     std::vector<ObdiiMessage> vin = Ask({0x09, 0x02});
     ASSERT_EQ(1u, vin.size());
-    std::vector<uint8_t> data = Bytes(vin[0], false);
+    std::vector<uint8_t> data = driversupport::MessageBytes(vin[0], false);
     ASSERT_EQ(20u, data.size());
     EXPECT_EQ(std::string(testsupport::kDefaultVin), std::string(data.begin() + 3, data.end()));
 }
@@ -222,8 +203,8 @@ TEST_F(OzenTest, AChipWithoutAConnectionConnectsFirstAndAnswersInRecordsOnJ1850)
     EXPECT_EQ(1u, sim.ConnectRequests());
     std::vector<ObdiiMessage> speed = Ask({0x01, 0x0D}, 400, 2);
     ASSERT_EQ(2u, speed.size());
-    EXPECT_EQ((std::vector<uint8_t>{0x48, 0x6B, 0x10}), Bytes(speed[0], true));
-    EXPECT_EQ((std::vector<uint8_t>{0x48, 0x6B, 0x18}), Bytes(speed[1], true));
+    EXPECT_EQ((std::vector<uint8_t>{0x48, 0x6B, 0x10}), driversupport::MessageBytes(speed[0], true));
+    EXPECT_EQ((std::vector<uint8_t>{0x48, 0x6B, 0x18}), driversupport::MessageBytes(speed[1], true));
     EXPECT_EQ(kStatusSuccess, ozen->PingInterface());
 }
 

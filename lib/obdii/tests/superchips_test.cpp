@@ -36,19 +36,7 @@ using testsupport::SuperchipsSim;
 
 namespace {
 
-class TestSuperchips : public ObdiiInterfaceSuperchips
-{
-public:
-    using ObdiiInterfaceSuperchips::ObdiiInterfaceSuperchips;
-    std::vector<std::string> ports;
-
-protected:
-    void EnumerateSerialPorts(PArrayString &names) override
-    {
-        for (const std::string &port : ports)
-            names.Add(Utf8ToWideString(port.c_str()));
-    }
-};
+using TestSuperchips = driversupport::ListedPorts<ObdiiInterfaceSuperchips>;
 
 ElmBytes Wire(uint16_t index, uint8_t type, uint16_t v1, uint16_t v2, ElmBytes payload = {})
 {
