@@ -91,7 +91,7 @@ TEST_F(OxygenSensorsFrameTest, StartsWithTheTwoBankNamesDashesAndPostsAReadAfter
     EXPECT_EQ(10058, page->GetGraphPanel()->GetId());
     EXPECT_EQ(8u, page->GetSensorChoice()->GetCount());
     EXPECT_EQ(0, page->GetSensorChoice()->GetSelection());
-    EXPECT_EQ(nullptr, page->GetSensorChoice()->GetClientData(0));
+    EXPECT_FALSE(page->GetSensorChoice()->HasClientUntypedData());
     EXPECT_EQ("Bank 1 Sensor 1", page->GetLocationText(0, 0)->GetLabel().utf8_string());
     EXPECT_EQ("Bank 2 Sensor 4", page->GetLocationText(3, 2)->GetLabel().utf8_string());
     EXPECT_EQ("Unknown", page->GetLocationText(2, 3)->GetLabel().utf8_string());
