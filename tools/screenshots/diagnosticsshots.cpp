@@ -7,6 +7,7 @@
 #include "brevik/diagnostics/freezeframedataframe.h"
 #include "brevik/diagnostics/monitorstatusframe.h"
 #include "brevik/diagnostics/obdiiterminalframe.h"
+#include "brevik/diagnostics/oxygensensorsframe.h"
 #include "brevik/diagnostics/tiremanagementframe.h"
 #include "brevik/diagnostics/troublecodeextrainfodialog.h"
 #include "brevik/diagnostics/troublecodeframe.h"
@@ -93,5 +94,24 @@ bool ShootDiagnosticsPages(TorvaneFrame *frame,
     ObdiiPidValueByDataIdEvent scanned(values, ids, succeeded);
     tires->GetEventHandler()->ProcessEvent(scanned);
     ok &= save(frame, "tire_management");
+
+    auto *oxygen = new OxygenSensorsFrame(frame, 10057, wxS("Oxygen Sensors"));
+    ObdiiO2SensorLocations locations;
+    locations.present[0] = locations.present[1] = locations.present[4] = 1;
+    locations.fuelSystem1Status = 2;
+    locations.fuelSystem2Status = 2;
+    ObdiiO2SensorTestResults sensors[ObdiiO2SensorTestResultsEvent::kSensorCount];
+    const double readings[kObdiiO2TestCount] = {0.45, 0.45, 0.3, 0.6, 0.08, 0.07, 0.05, 0.9, 1.2, 2.4};
+    for (uint32_t test = 0; test < kObdiiO2TestCount; ++test) {
+        ObdiiO2TestResult &result = sensors[0].results[test];
+        result.present = 1;
+        result.value = readings[test];
+        result.minimum = 0.0;
+        result.maximum = readings[test] * 2;
+    }
+    sensors[0].anyResult = 1;
+    ObdiiO2SensorTestResultsEvent o2(locations, sensors);
+    oxygen->OnO2SensorTestResults(o2);
+    ok &= save(frame, "oxygen_sensors");
     return ok;
 }
