@@ -113,7 +113,7 @@ public:
     wxSize GetPrintableArea() const;
     // The header of every printed page, for the vehicle selected in the vehicle manager; the
     // second form for a given fleet database (null: every value empty) and vehicle.
-    wxString BuildPrintHeaderHtml() const;
+    wxString BuildPrintHeaderHtml();
     static wxString BuildPrintHeaderHtml(FleetDatabase *fleet, uint32_t vehicleKey);
     static wxString BuildPrintFooterHtml();
     static wxString FormatCurrentDate();

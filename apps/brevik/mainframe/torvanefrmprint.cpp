@@ -93,9 +93,9 @@ wxSize TorvaneFrame::GetPrintableArea() const
     return wxSize(static_cast<int>(std::trunc(width)), static_cast<int>(std::trunc(height)));
 }
 
-wxString TorvaneFrame::BuildPrintHeaderHtml() const
+wxString TorvaneFrame::BuildPrintHeaderHtml()
 {
-    VehicleManager &manager = const_cast<TorvaneFrame *>(this)->GetVehicleManager();
+    VehicleManager &manager = GetVehicleManager();
     if (!manager.SelectedVehicleExists())
         return BuildPrintHeaderHtml(nullptr, 0);
     return BuildPrintHeaderHtml(&manager.GetFleetDatabase(), manager.GetSelectedVehicleKey());

@@ -133,8 +133,7 @@ protected:
         return true;
     }
 
-    // The answers to one request; waits for `expected` of them (a loaded machine delays the
-    // second ECU), or gives up after a generous number of receive windows.
+    // The answers to one request, waiting for `expected` of them.
     std::vector<ObdiiMessage> Ask(std::vector<uint8_t> header, std::vector<uint8_t> data,
                                   uint32_t expected = 1)
     {
@@ -143,14 +142,7 @@ protected:
         request.SetHeaderBytes(static_cast<uint32_t>(header.size()), header.data());
         request.SetDataBytes(static_cast<uint32_t>(data.size()), data.data());
         EXPECT_TRUE(autotap->RealSendObdiiMessage(request));
-        for (int window = 0; window < 20 && autotap->GetReceivedMessages().GetCount() < expected;
-             ++window)
-            autotap->RealReceivePendingObdiiMessages(500);
-        std::vector<ObdiiMessage> answers;
-        for (uint32_t i = 0; i < autotap->GetReceivedMessages().GetCount(); ++i)
-            answers.push_back(autotap->GetReceivedMessages().GetAt(i));
-        autotap->ClearReceivedMessages();
-        return answers;
+        return driversupport::TakeAnswers(*autotap, expected, 500);
     }
 
     ObdiiInstance instance;

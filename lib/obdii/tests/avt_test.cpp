@@ -138,8 +138,7 @@ protected:
         avt->SetClock(&clock);
     }
 
-    // The answers to one request; waits for `expected` of them (a loaded machine delays the
-    // second ECU), or gives up after a generous number of receive windows.
+    // The answers to one request, waiting for `expected` of them.
     std::vector<ObdiiMessage> Ask(std::vector<uint8_t> data, uint32_t expected = 1)
     {
         ObdiiMessage request;
@@ -148,14 +147,7 @@ protected:
         request.SetHeaderBytes(3, header);
         request.SetDataBytes(static_cast<uint32_t>(data.size()), data.data());
         EXPECT_TRUE(avt->RealSendObdiiMessage(request));
-        for (int window = 0; window < 20 && avt->GetReceivedMessages().GetCount() < expected;
-             ++window)
-            avt->RealReceivePendingObdiiMessages(1000);
-        std::vector<ObdiiMessage> answers;
-        for (uint32_t i = 0; i < avt->GetReceivedMessages().GetCount(); ++i)
-            answers.push_back(avt->GetReceivedMessages().GetAt(i));
-        avt->ClearReceivedMessages();
-        return answers;
+        return driversupport::TakeAnswers(*avt, expected, 1000);
     }
 
     ObdiiInstance instance;

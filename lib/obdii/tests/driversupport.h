@@ -119,6 +119,21 @@ inline std::vector<uint8_t> MessageBytes(const ObdiiMessage &message, bool heade
     return std::vector<uint8_t>(bytes, bytes + count);
 }
 
+// Receives until the driver holds `expected` messages (a loaded machine delays a second ECU) or
+// twenty windows have passed, then takes every received message out of the driver.
+template <typename Driver>
+std::vector<ObdiiMessage> TakeAnswers(Driver &driver, uint32_t expected, uint32_t windowMs)
+{
+    for (int window = 0; window < 20 && driver.GetReceivedMessages().GetCount() < expected;
+         ++window)
+        driver.RealReceivePendingObdiiMessages(windowMs);
+    std::vector<ObdiiMessage> answers;
+    for (uint32_t i = 0; i < driver.GetReceivedMessages().GetCount(); ++i)
+        answers.push_back(driver.GetReceivedMessages().GetAt(i));
+    driver.ClearReceivedMessages();
+    return answers;
+}
+
 inline PDataPort *OpenPty(const std::string &path)
 {
     return PDataPort::Create(Utf8ToWideString(path.c_str()).c_str(), 0);

@@ -152,8 +152,7 @@ protected:
         ozen->SetClock(&clock);
     }
 
-    // The answers to one request; waits for `expected` of them (a loaded machine delays the
-    // second ECU), or gives up after a generous number of receive windows.
+    // The answers to one request, waiting for `expected` of them.
     std::vector<ObdiiMessage> Ask(std::vector<uint8_t> data, uint32_t waitMs = 400,
                                   uint32_t expected = 1)
     {
@@ -161,14 +160,7 @@ protected:
         request.SetMessageType(kObdiiMessageTypeFunctional);
         request.SetDataBytes(static_cast<uint32_t>(data.size()), data.data());
         EXPECT_TRUE(ozen->RealSendObdiiMessage(request));
-        for (int window = 0; window < 20 && ozen->GetReceivedMessages().GetCount() < expected;
-             ++window)
-            ozen->RealReceivePendingObdiiMessages(waitMs);
-        std::vector<ObdiiMessage> answers;
-        for (uint32_t i = 0; i < ozen->GetReceivedMessages().GetCount(); ++i)
-            answers.push_back(ozen->GetReceivedMessages().GetAt(i));
-        ozen->ClearReceivedMessages();
-        return answers;
+        return driversupport::TakeAnswers(*ozen, expected, waitMs);
     }
 
     ObdiiInstance instance;
