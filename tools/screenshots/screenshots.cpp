@@ -107,6 +107,12 @@ public:
     {
         if (!TorvaneApp::OnInit())
             return false;
+        // The private display has no window manager to maximise the window as a user's desktop
+        // does, so it gets the size of a small screen instead of its bare default.
+        if (TorvaneFrame *frame = GetMainWindow()) {
+            frame->SetSize(1024, 720);
+            frame->Centre();
+        }
         m_timer.Bind(wxEVT_TIMER, &ScreenshotApp::OnShoot, this);
         m_timer.StartOnce(1500);
         return true;

@@ -19,6 +19,9 @@ bool TorvaneChildFrame::Create(wxAuiMDIParentFrame *parent, wxWindowID id, const
     // says nothing the caller could act on.
     wxAuiMDIChildFrame::Create(parent, id, title, position, size, style, wxS("frame"));
     Centre(wxBOTH);
+    // The tab gets its size here, before the page builds its controls; lay them out once the
+    // page is complete (a pending call dies with the window).
+    CallAfter([this] { Layout(); });
     return true;
 }
 

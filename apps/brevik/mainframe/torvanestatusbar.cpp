@@ -63,7 +63,8 @@ void TorvaneStatusBar::RedrawIndicators()
     wxBitmap bitmap(w, h, wxBITMAP_SCREEN_DEPTH);
     {
         wxMemoryDC dc(bitmap);
-        dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_MENU)));
+        // The bar's own colour: the menu colour is white under GTK and left a white patch.
+        dc.SetBrush(wxBrush(GetBackgroundColour()));
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.DrawRectangle(0, 0, w, h);
 
