@@ -68,6 +68,14 @@ void SetUpResultGrid(wxGrid *grid, const wxString &sample, int rowExtra, int lab
     grid->SetDefaultRowSize(height + rowExtra, true);
     grid->SetColLabelSize(height + labelExtra);
     grid->DisableDragRowSize();
+    // A column keeps its width unless its heading (drawn in the bold label font) would be cut.
+    dc.SetFont(grid->GetLabelFont());
+    const int margin = dc.GetTextExtent(wxS("MM")).GetWidth();
+    for (int column = 0; column < grid->GetNumberCols(); ++column) {
+        const int needed = dc.GetTextExtent(grid->GetColLabelValue(column)).GetWidth() + margin;
+        if (grid->GetColSize(column) < needed)
+            grid->SetColSize(column, needed);
+    }
 }
 
 wxString EscapeHtml(const wxString &text)
