@@ -203,6 +203,8 @@ private:
     int64_t m_playbackClockOffset = 0;
     bool m_inCaptureHandler = false;
     bool m_playbackStepping = false;
+    // A Monitor or Record request is on its way to the worker; cleared by its logging status.
+    bool m_captureStartPending = false;
     wxAuiManager m_auiManager;
     // Until the console page exists the console goes to standard output; the timer makes sure
     // the idle handler drains it while nothing else happens.
