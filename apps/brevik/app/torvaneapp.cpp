@@ -13,6 +13,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/secretsettings.h"
+#include "brevik/app/modaldialogtracker.h"
 #include "brevik/app/stopsignal.h"
 #include "brevik/app/techreportcrash.h"
 #include "brevik/mainframe/splashscreenframe.h"
@@ -156,6 +157,8 @@ bool TorvaneApp::OnInit()
 {
     wxHandleFatalExceptions(true);
     InstallStopSignalHandlers();
+    m_modalDialogs = std::make_unique<ModalDialogTracker>();
+    SetModalDialogTracker(m_modalDialogs.get());
     ParseCommandLine();
     m_settings.Load(PString(GetGlobalSettingsRootName()).GetData());
     ApplySecretSettings(m_settings);
@@ -186,6 +189,8 @@ bool TorvaneApp::OnInit()
 
 int TorvaneApp::OnExit()
 {
+    SetModalDialogTracker(nullptr);
+    m_modalDialogs.reset();
     m_analytics.SaveToSettings(m_settings);
     if (!m_settings.Save()) {
         wxMessageBox(_("Failed to save application configuration file!"), _("Error"),

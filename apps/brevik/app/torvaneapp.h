@@ -15,6 +15,7 @@
 #include "brevik/app/appanalytics.h"
 #include "brevik/app/globalsettings.h"
 
+class ModalDialogTracker;
 class PFileCrypto;
 class SplashScreenFrame;
 class TorvaneFrame;
@@ -73,6 +74,8 @@ private:
     SplashScreenFrame *m_splash = nullptr;
     TorvaneFrame *m_mainFrame = nullptr;
     wxCmdLineParser m_parser;
+    // Lets a stop signal end the modal dialogs that would hold up the close.
+    std::unique_ptr<ModalDialogTracker> m_modalDialogs;
 };
 
 // The application object, or null when the running toolkit application is not a TorvaneApp.

@@ -4,6 +4,7 @@
 
 #include <wx/aui/auibook.h>
 #include <wx/cmndata.h>
+#include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -15,6 +16,7 @@
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/mainframeaccess.h"
+#include "brevik/app/modaldialogtracker.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/obdiiresultevents.h"
@@ -36,7 +38,6 @@ constexpr int kDebugLevel1Id = 10016;
 constexpr int kPageSetupId = 10357;
 constexpr int kPrintPreviewId = 10358;
 constexpr int kPrintId = 10359;
-constexpr unsigned kWorkerStopWaitMs = 10000;
 constexpr int kConsoleTimerMs = 100;
 
 } // namespace
@@ -124,8 +125,8 @@ TorvaneFrame::~TorvaneFrame()
         m_helpController->Quit();
     if (m_scriptApiHelpController)
         m_scriptApiHelpController->Quit();
-    m_helpController = nullptr;
-    m_scriptApiHelpController = nullptr;
+    m_helpController.reset();
+    m_scriptApiHelpController.reset();
     m_pageSetupData.reset();
     m_auiManager.UnInit();
     m_fixedPages.RemoveAll();
@@ -193,91 +194,16 @@ void TorvaneFrame::SetTitle(const wxString &title)
     wxAuiMDIParentFrame::SetTitle(wxString::Format(_("%s - "), GetApplicationTitle()) + title);
 }
 
-void TorvaneFrame::StartUp()
+void TorvaneFrame::UpdateTitle()
 {
-    // Full screen is restored only now that the window is shown.
-    RestoreWindowPlacement(true);
-    m_unitFormats = std::make_unique<AppUnitFormatSettings>();
-    if (TorvaneApp *app = GetApp()) {
-        Obd2Thread::SetSettings(&app->GetSettings());
-        SetObdiiWorkerLanguageCode(app->GetSettings().GetLocale());
-        m_unitFormats->Restore(app->GetSettings());
-        app->GetAnalytics().RecordEnvironment(app->GetSettings());
-    }
-    SetThreadFailureReportWriter(&SaveThreadFailureReportToAppData);
-    StartObdiiWorker();
-    if (!IsObdiiWorkerRunning()) {
-        FlushLogLines();
-        wxLogFatalError(_("Failed to create OBD-II worker thread!"));
+    // The open configuration's name, or the placeholder of a new one.
+    ConfigurationDocument &configuration = GetConfigurationDocument();
+    const PString name = configuration.GetFileName();
+    if (configuration.IsUntitled() || name.IsEmpty()) {
+        SetTitle(_("New Configuration"));
         return;
     }
-    TorvaneApp *app = GetApp();
-    SelectStartUpVehicle(app);
-    if (app && app->GetSettings().GetEnableServer()) {
-        StartTelvarServer();
-        if (!IsTelvarServerRunning()) {
-            FlushLogLines();
-            wxLogFatalError(_("Failed to create Telvar worker thread!"));
-            return;
-        }
-    }
-    FlushLogLines();
-}
-
-void TorvaneFrame::SelectStartUpVehicle(TorvaneApp *app)
-{
-    // The vehicle of the last run; without one the placeholder vehicle's parameters load.
-    VehicleManager &manager = GetVehicleManager();
-    manager.SetParentWindow(this);
-    manager.OpenDatabase(PString(GetFleetDatabaseFileName()));
-    const int32_t lastKey = app ? app->GetSettings().GetLastSelectedVehicleKey() : -1;
-    manager.SelectVehicle(static_cast<uint32_t>(lastKey));
-}
-
-bool TorvaneFrame::StopWorker()
-{
-    if (!IsObdiiWorkerRunning()) {
-        JoinObdiiWorker();
-        return true;
-    }
-    PostObdiiWorkerRequest(ObdiiWorkerStopThreadEvent());
-    for (unsigned waited = 0; waited < kWorkerStopWaitMs && IsObdiiWorkerRunning(); waited += 50) {
-        FlushLogLines();
-        wxMilliSleep(50);
-    }
-    FlushLogLines();
-    if (IsObdiiWorkerRunning()) {
-        LogError(u"The OBD-II worker thread did not stop in time.");
-        return false;
-    }
-    JoinObdiiWorker();
-    return true;
-}
-
-void TorvaneFrame::StoreUnitFormats(bool workerEnded)
-{
-    if (!m_unitFormats)
-        return;
-    if (TorvaneApp *app = GetApp())
-        m_unitFormats->Store(app->GetSettings());
-    // A worker that did not end may still read them; they stay until the process is gone.
-    if (!workerEnded)
-        static_cast<void>(m_unitFormats.release());
-    m_unitFormats.reset();
-}
-
-void TorvaneFrame::OnClose(wxCloseEvent &)
-{
-    m_consoleTimer.Stop();
-    SaveWindowPlacement();
-    // The network data server goes before the worker and the window's members.
-    StopTelvarServer();
-    const bool workerEnded = StopWorker();
-    StoreUnitFormats(workerEnded);
-    if (workerEnded)
-        Obd2Thread::SetSettings(nullptr);
-    FlushLogLines();
-    Destroy();
+    SetTitle(wxFileName(name.ToWxString()).GetFullName());
 }
 
 void TorvaneFrame::OnSize(wxSizeEvent &event)
@@ -300,10 +226,16 @@ void TorvaneFrame::OnIdle(wxIdleEvent &event)
 void TorvaneFrame::OnConsoleTimer(wxTimerEvent &)
 {
     FlushLogLines();
-    if (StopSignalReceived() && !m_closingOnSignal) {
-        m_closingOnSignal = true;
-        Close(true);
+    if (!StopSignalReceived() || m_closingOnSignal)
+        return;
+    // A modal dialog holds the GUI thread in its own loop: it is ended first, and the close
+    // follows at a tick when none is open.
+    if (ModalDialogTracker *tracker = GetModalDialogTracker(); tracker && tracker->HasOpenDialogs()) {
+        tracker->CancelAll();
+        return;
     }
+    m_closingOnSignal = true;
+    Close(true);
 }
 
 void TorvaneFrame::OnExit(wxCommandEvent &)

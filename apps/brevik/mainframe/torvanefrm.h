@@ -6,6 +6,9 @@
 #include <wx/aui/tabmdi.h>
 #include <wx/timer.h>
 
+#include <functional>
+#include <memory>
+
 #include "base/core/parray.h"
 #include "brevik/app/stdoutconsoleview.h"
 #include "brevik/app/unitformatsettingsaccess.h"
@@ -39,8 +42,13 @@ public:
     // Every title is shown after the application title: "<application title> - <title>".
     void SetTitle(const wxString &title) override;
 
-    // Start-up after the window is shown: starts the OBD-II worker (a failure is fatal).
+    // Start-up after the window is shown: the worker (a failure is fatal), the server, help,
+    // plug-ins, the fleet database and vehicle, the configuration, then the offer to connect.
     void StartUp();
+    // The report of the system into the console log.
+    void LogSystemInformation();
+    // The open configuration's name (or "New Configuration") after the application title.
+    void UpdateTitle();
 
     wxAuiManager &GetAuiManager() { return m_auiManager; }
 
@@ -147,13 +155,25 @@ private:
     // own destruction would reach into it from its destructor.
     void DeleteRemainingPages();
     void CreatePageSetupData();
-    // Asks the worker to stop and waits, bounded and draining the console, until it has ended and
+    // Asks the worker to stop and waits, bounded and handling its results, until it has ended and
     // has been joined; false when it did not end in time.
     bool StopWorker();
-    // Close: stores the unit formats into the settings and lets them go once the worker is gone.
-    void StoreUnitFormats(bool workerEnded);
-    // Opens the fleet database and selects the vehicle the settings remember.
-    void SelectStartUpVehicle(class TorvaneApp *app);
+    // Start-up steps.
+    void CreateHelpControllers();
+    void PostStartUpPluginRequests();
+    // Opens the fleet database, reports what failed, selects the vehicle the settings remember
+    // and asks for one when there is none.
+    void OpenStartUpVehicle();
+    void OpenStartUpConfiguration();
+    void OfferConnection();
+    // Close steps. Waits while the worker is busy, handling its results with every window
+    // disabled; false (and a line in the log) when it is still busy at the deadline.
+    bool WaitOnWorker(const std::function<bool()> &busy, const char16_t *what);
+    // The save questions of the log file and the configuration; false when the user cancelled.
+    bool ConfirmCloseDocuments();
+    // A close that cannot be refused keeps unsaved recorded data where it can.
+    void KeepUnsavedDocuments();
+    void ClearDocumentsSaveAs();
 
     void OnClose(wxCloseEvent &event);
     void OnSize(wxSizeEvent &event);
@@ -189,8 +209,8 @@ private:
     wxAuiToolBar *m_fullScreenToolBar = nullptr;
     wxSlider *m_frameSlider = nullptr;
     wxStaticText *m_lastFrameLabel = nullptr;
-    wxHtmlHelpController *m_helpController = nullptr;
-    wxHtmlHelpController *m_scriptApiHelpController = nullptr;
+    std::unique_ptr<wxHtmlHelpController> m_helpController;
+    std::unique_ptr<wxHtmlHelpController> m_scriptApiHelpController;
     std::unique_ptr<wxPageSetupDialogData> m_pageSetupData;
     wxWindow *m_profileWindow = nullptr;
     uint32_t m_lastSliderPosition = 0;
@@ -214,6 +234,8 @@ private:
     // and destroyed only after it has been joined.
     std::unique_ptr<AppUnitFormatSettings> m_unitFormats;
     bool m_closingOnSignal = false;
+    // Set once a close has passed its questions; a second close meanwhile is refused.
+    bool m_closing = false;
     // The workspace and the selected vehicle's records; made first thing, gone last.
     MainFrameRecords m_records;
 

@@ -278,6 +278,13 @@ PString VehicleManager::GetVehicleTitle(uint32_t vehicleKey, bool withOwnerName)
                            model.GetData(), type.GetData());
 }
 
+void VehicleManager::ShowVehicleManager(bool selectVehicle)
+{
+    const uint32_t key = ChooseVehicle(PString(_("Please select a vehicle.")));
+    if (selectVehicle && key != kNoVehicleKey)
+        SelectVehicle(key);
+}
+
 uint32_t VehicleManager::ChooseVehicle(const PString &message)
 {
     PArrayUint32 keys;

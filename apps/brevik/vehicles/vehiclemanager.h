@@ -53,6 +53,8 @@ public:
     PString GetVehicleTitle(uint32_t vehicleKey, bool withOwnerName);
     // The key the user picks from every vehicle, or kNoVehicleKey on cancel (or without any).
     uint32_t ChooseVehicle(const PString &message);
+    // The vehicle manager: the user picks the vehicle to work with (the choice selects it).
+    void ShowVehicleManager(bool selectVehicle);
 
     // The local-time text of an instant given in milliseconds since 1970 UTC ("Never" for 0).
     static PString FormatDiagnosticTime(uint64_t utcMs);

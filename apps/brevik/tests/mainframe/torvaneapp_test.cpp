@@ -113,14 +113,19 @@ TEST(TorvaneApp, SplashScreenShowsTitleVersionAndLogo)
 TEST(TorvaneApp, StartUpRunAndExit)
 {
     TorvaneApp &app = *GetApp();
+    // A first run: no vehicle on file, so start-up asks for one (the manager opens), and then
+    // offers to connect. Every box is answered OK.
+    auto startUpBoxes = std::make_unique<CountingDialogHook>();
     ASSERT_TRUE(app.OnInit());
+    EXPECT_GE(startUpBoxes->count, 2);
+    startUpBoxes.reset();
     TorvaneFrame *frame = app.GetMainWindow();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(GetMainFrame(), frame);
     EXPECT_EQ(app.GetSplashScreen(), nullptr);
     EXPECT_TRUE(frame->IsShown());
     EXPECT_EQ(frame->GetId(), 10249);
-    EXPECT_EQ(frame->GetTitle(), GetApplicationTitle() + wxS(" - ") + GetApplicationTitle());
+    EXPECT_EQ(frame->GetTitle(), GetApplicationTitle() + wxS(" - New Configuration"));
     EXPECT_TRUE(IsObdiiWorkerRunning());
     // The fleet database is open for the vehicle selection, and the workspace is the window's.
     EXPECT_TRUE(frame->GetVehicleManager().GetFleetDatabase().IsOpen());

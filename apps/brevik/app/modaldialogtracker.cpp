@@ -1,0 +1,62 @@
+#include "brevik/app/modaldialogtracker.h"
+
+#include <algorithm>
+
+#include <wx/dialog.h>
+#include <wx/msgdlg.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+ModalDialogTracker *g_tracker = nullptr;
+
+void EndModalDialog(wxDialog *dialog)
+{
+    // The toolkit's own dialogs run its modal loop. A message box is the desktop's own dialog,
+    // whose loop only a response ends: the toolkit has no call for it, so the desktop library's
+    // is looked up in the running process (the toolkit is linked against it).
+    if (wxDynamicCast(dialog, wxMessageDialog)) {
+        using RespondFunction = void (*)(void *dialog, int response);
+        static const auto respond =
+            reinterpret_cast<RespondFunction>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+        constexpr int kDesktopResponseCancel = -6;
+        if (respond && dialog->GetHandle())
+            respond(dialog->GetHandle(), kDesktopResponseCancel);
+        return;
+    }
+    if (dialog->IsModal())
+        dialog->EndModal(wxID_CANCEL);
+}
+
+} // namespace
+
+ModalDialogTracker::ModalDialogTracker() { Register(); }
+
+ModalDialogTracker::~ModalDialogTracker() { Unregister(); }
+
+void ModalDialogTracker::CancelAll()
+{
+    m_cancelling = true;
+    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it)
+        EndModalDialog(*it);
+}
+
+int ModalDialogTracker::Enter(wxDialog *dialog)
+{
+    if (m_cancelling)
+        return wxID_CANCEL;
+    m_open.push_back(dialog);
+    return wxID_NONE;
+}
+
+void ModalDialogTracker::Exit(wxDialog *dialog)
+{
+    auto found = std::find(m_open.begin(), m_open.end(), dialog);
+    if (found != m_open.end())
+        m_open.erase(found);
+}
+
+ModalDialogTracker *GetModalDialogTracker() { return g_tracker; }
+
+void SetModalDialogTracker(ModalDialogTracker *tracker) { g_tracker = tracker; }

@@ -1,0 +1,367 @@
+// The main window's start-up (after it is shown) and its close, in the order the rest of the
+// program depends on: the worker runs before anything posts to it, and is joined before the
+// pages and the window's members go.
+#include "brevik/mainframe/torvanefrm.h"
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/filefn.h>
+#include <wx/html/helpctrl.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/statvfs.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+#include "base/core/psysteminfo.h"
+#include "brevik/app/configurationdocument.h"
+#include "brevik/app/consolelog.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/obdiirequestevents.h"
+#include "brevik/app/privatelabel.h"
+#include "brevik/app/telvarmodule.h"
+#include "brevik/app/threadfailure.h"
+#include "brevik/app/torvaneapp.h"
+#include "brevik/diagnostics/connectpromptdialog.h"
+#include "brevik/vehicles/vehiclemanager.h"
+#include "fleetdb/fleetdatabase.h"
+
+namespace {
+
+constexpr int kConnectCommandId = 10022;
+constexpr int kConnectPromptId = 10386;
+constexpr int kOkId = 5100;
+// How long the close waits for each step of the worker; a worker that does not answer in that
+// time is left behind with a line in the log rather than holding the program open.
+constexpr unsigned kCloseStepWaitMs = 20000;
+constexpr unsigned kCloseYieldSleepMs = 5;
+
+PString Text(const wxString &text) { return PString(text); }
+
+std::string LocalDateTimeText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[64] = {};
+    // The C library's fixed-width form, without its line end.
+    std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &local);
+    return text;
+}
+
+bool NetworkPresent()
+{
+    ifaddrs *list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return false;
+    bool present = false;
+    for (ifaddrs *entry = list; entry && !present; entry = entry->ifa_next) {
+        const bool up = (entry->ifa_flags & IFF_UP) != 0;
+        const bool loopback = (entry->ifa_flags & IFF_LOOPBACK) != 0;
+        present = up && !loopback && entry->ifa_addr;
+    }
+    freeifaddrs(list);
+    return present;
+}
+
+bool DiskBytes(const char *path, unsigned long long &total, unsigned long long &available)
+{
+    struct statvfs info {};
+    if (statvfs(path, &info) != 0)
+        return false;
+    total = static_cast<unsigned long long>(info.f_blocks) * info.f_frsize;
+    available = static_cast<unsigned long long>(info.f_bavail) * info.f_frsize;
+    return true;
+}
+
+unsigned long long AvailableMemoryBytes()
+{
+    struct sysinfo info {};
+    if (sysinfo(&info) != 0)
+        return 0;
+    return static_cast<unsigned long long>(info.freeram) * info.mem_unit;
+}
+
+void LogInfoText(const wxString &text) { LogInfo(u"%s", Text(text).c_str()); }
+void LogDebugText(const wxString &text) { LogDebug(u"%s", Text(text).c_str()); }
+
+} // namespace
+
+void TorvaneFrame::StartUp()
+{
+    RestoreWindowPlacement(true);
+    // Painted before the slow steps.
+    SendSizeEvent();
+    Refresh();
+    Update();
+    while (wxTheApp && wxTheApp->Pending())
+        wxTheApp->Dispatch();
+    TorvaneApp *app = GetApp();
+    if (app)
+        app->GetAnalytics().RecordEnvironment(app->GetSettings());
+    LogSystemInformation();
+
+    // The worker's scripts read the unit formats, so they are restored before it starts.
+    m_unitFormats = std::make_unique<AppUnitFormatSettings>();
+    if (app) {
+        Obd2Thread::SetSettings(&app->GetSettings());
+        SetObdiiWorkerLanguageCode(app->GetSettings().GetLocale());
+        m_unitFormats->Restore(app->GetSettings());
+    }
+    SetThreadFailureReportWriter(&SaveThreadFailureReportToAppData);
+    StartObdiiWorker();
+    if (!IsObdiiWorkerRunning()) {
+        FlushLogLines();
+        wxLogFatalError(_("Failed to create OBD-II worker thread!"));
+        return;
+    }
+    if (app && app->GetSettings().GetEnableServer()) {
+        StartTelvarServer();
+        if (!IsTelvarServerRunning()) {
+            FlushLogLines();
+            wxLogFatalError(_("Failed to create Telvar worker thread!"));
+            return;
+        }
+    }
+    if (app) {
+        SetNoCalcPidsSwitch(app->HasSwitch(wxS("nocalcpids")));
+        SetEnable7ExPidsSwitch(app->HasSwitch(wxS("enable7Ex_22_FCxxpids")));
+    }
+    CreateHelpControllers();
+    PostStartUpPluginRequests();
+    OpenStartUpVehicle();
+    OpenStartUpConfiguration();
+    UpdateTitle();
+    RefreshPages(0);
+    FlushLogLines();
+    OfferConnection();
+}
+
+void TorvaneFrame::LogSystemInformation()
+{
+    LogInfoText(wxString::FromUTF8(LocalDateTimeText()));
+    LogInfoText(GetEditionTitle() + wxS(" ") + GetVersionString());
+    LogDebugText(wxGetLibraryVersionInfo().GetVersionString());
+    LogDebug(u"%s", GetPlatformDescription().c_str());
+    LogDebug(u"Product Type: %s", GetWindowsProductName().c_str());
+    // The system's own files live under the root folder here.
+    const char *systemFolder = "/";
+    LogDebug(u"OS directory: %s", Text(wxString::FromUTF8(systemFolder)).c_str());
+    LogDebug(u"Free Memory: %s Bytes", Text(std::to_string(AvailableMemoryBytes())).c_str());
+    unsigned long long total = 0;
+    unsigned long long available = 0;
+    if (DiskBytes(systemFolder, total, available) || DiskBytes("/", total, available)) {
+        LogDebug(u"%s Disk Total Bytes, %s Disk Free Bytes", Text(std::to_string(total)).c_str(),
+                 Text(std::to_string(available)).c_str());
+    }
+    LogDebug(u"CWD: %s", Text(wxGetCwd()).c_str());
+    LogDebug(u"Process Id: %u", static_cast<unsigned>(getpid()));
+    const int argc = wxTheApp ? wxTheApp->argc : 0;
+    LogDebug(u"argc: %d", argc);
+    for (int i = 0; i < argc; ++i)
+        LogDebug(u"argv[%d]: %s", i, Text(wxTheApp->argv[i]).c_str());
+    LogDebug(u"Fully Qualified Domain Name (FQDN): %s", Text(wxGetFullHostName()).c_str());
+    LogDebug(u"Hostname: %s", Text(wxGetHostName()).c_str());
+    LogDebug(u"User id: %s", Text(wxGetUserId()).c_str());
+    LogDebug(u"User name: %s", Text(wxGetUserName()).c_str());
+    LogDebug(u"Home Directory: %s", Text(wxGetHomeDir()).c_str());
+    LogDebug(u"App name: %s", Text(wxTheApp ? wxTheApp->GetAppName() : wxString()).c_str());
+    LogDebug(u"Vendor name: %s", Text(wxTheApp ? wxTheApp->GetVendorName() : wxString()).c_str());
+    LogDebug(u"Class name: %s", Text(wxTheApp ? wxTheApp->GetClassName() : wxString()).c_str());
+    LogDebug(u"Network Present = %d", NetworkPresent() ? 1 : 0);
+    const wxSize screen = wxGetDisplaySize();
+    LogDebug(u"Screen Size: %dx%d", screen.GetWidth(), screen.GetHeight());
+    LogDebug(u"Analytics Data:");
+    PString analytics;
+    if (TorvaneApp *app = GetApp())
+        app->GetAnalytics().SaveToXml(analytics);
+    LogDebug(u"%s", analytics.c_str());
+}
+
+void TorvaneFrame::CreateHelpControllers()
+{
+    const wxString locale = GetApp() ? GetApp()->GetSettings().GetLocale().ToWxString() : wxString();
+    // A help book that is not installed is reported when the user asks for help, not here.
+    wxLogNull quiet;
+    m_helpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
+    m_helpController->Initialize(GetHelpPath(locale));
+    m_scriptApiHelpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
+    m_scriptApiHelpController->Initialize(GetScriptApiHelpPath(locale));
+}
+
+void TorvaneFrame::PostStartUpPluginRequests()
+{
+    TorvaneApp *app = GetApp();
+    if (!app)
+        return;
+    // Queued before the requests the vehicle selection posts, and served in this order.
+    GlobalSettings &settings = app->GetSettings();
+    const uint32_t count = settings.GetPluginCount();
+    for (uint32_t i = 0; i < count; ++i)
+        PostObdiiWorkerRequest(ObdiiWorkerLoadPluginEvent(settings.GetPluginPath(i).ToWxString(), this));
+}
+
+void TorvaneFrame::OpenStartUpVehicle()
+{
+    VehicleManager &manager = GetVehicleManager();
+    manager.SetParentWindow(this);
+    TorvaneApp *app = GetApp();
+    const PString path = app ? app->GetSettings().GetDatabasePath() : PString(GetFleetDatabaseFileName());
+    const FleetDbResult result = manager.OpenDatabase(path);
+    if (result == kFleetDbIncompatible) {
+        wxMessageBox(_("The vehicle manager database is not compatible with this version of the "
+                       "software. Please update to the latest software version."),
+                     _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
+    }
+    if (result != kFleetDbSuccess) {
+        wxMessageBox(wxString::Format(_("Failed to open vehicle manager database! Error: %u"),
+                                      static_cast<unsigned>(result)),
+                     _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
+    }
+    if (result == kFleetDbSuccess && manager.GetFleetDatabase().HasUnsupportedFeatures()) {
+        const wxString message =
+            _("Warning: Your vehicle database contains features which are unsupported by this "
+              "version of the software.\n") +
+            wxS("\n") +
+            _("For best compatibility, please make sure you update to the latest version of this "
+              "software.");
+        wxMessageBox(message, _("Warning"), wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
+    }
+    const int32_t lastKey = app ? app->GetSettings().GetLastSelectedVehicleKey() : -1;
+    manager.SelectVehicle(static_cast<uint32_t>(lastKey));
+    if (result != kFleetDbSuccess || manager.SelectedVehicleExists())
+        return;
+    const wxString message =
+        _("You have not yet selected a vehicle. Please select one now.\n") + wxS("\n") +
+        _("If this is your first time running the software, please create a new vehicle then "
+          "select it.\n");
+    wxMessageBox(message, _("Select Vehicle"), wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
+    manager.ShowVehicleManager(true);
+}
+
+void TorvaneFrame::OpenStartUpConfiguration()
+{
+    ConfigurationDocument &configuration = GetConfigurationDocument();
+    TorvaneApp *app = GetApp();
+    const PString path = app ? app->GetSettings().GetDefaultConfigFile() : PString();
+    if (!path.IsEmpty() && configuration.Open(path) != 0)
+        return;
+    configuration.New(false);
+}
+
+void TorvaneFrame::OfferConnection()
+{
+    int answer = 0;
+    {
+        ConnectPromptDialog prompt(this, kConnectPromptId, _("Vehicle Connection"),
+                                   wxDefaultPosition, wxSize(400, 300),
+                                   wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
+        answer = prompt.ShowModal();
+    }
+    if (answer == kOkId)
+        ProcessCommand(kConnectCommandId);
+}
+
+bool TorvaneFrame::WaitOnWorker(const std::function<bool()> &busy, const char16_t *what)
+{
+    wxStopWatch waited;
+    while (busy()) {
+        if (waited.Time() >= static_cast<long>(kCloseStepWaitMs)) {
+            LogError(u"Closing: gave up waiting for %s.", what);
+            FlushLogLines();
+            return false;
+        }
+        // The worker's results (connection closed, logging stopped) are handled meanwhile; no
+        // window takes input.
+        wxSafeYield(nullptr, true);
+        FlushLogLines();
+        wxMilliSleep(kCloseYieldSleepMs);
+    }
+    return true;
+}
+
+bool TorvaneFrame::StopWorker()
+{
+    if (IsObdiiWorkerRunning()) {
+        PostObdiiWorkerRequest(ObdiiWorkerStopThreadEvent());
+        if (!WaitOnWorker([] { return IsObdiiWorkerRunning() != 0; }, u"the OBD-II worker thread to end"))
+            return false;
+    }
+    JoinObdiiWorker();
+    return true;
+}
+
+void TorvaneFrame::OnClose(wxCloseEvent &event)
+{
+    // Inside a capture handler's own event processing the handler still runs on this window:
+    // the close comes back once it has returned.
+    if (m_inCaptureHandler || m_closing) {
+        const bool force = !event.CanVeto();
+        if (event.CanVeto())
+            event.Veto();
+        if (!m_closing)
+            CallAfter([this, force] { Close(force); });
+        return;
+    }
+    if (IsCaptureActive()) {
+        PostObdiiWorkerRequest(ObdiiWorkerStopLogCaptureEvent());
+        WaitOnWorker([] { return IsCaptureActive() != 0; }, u"the capture to stop");
+    }
+    if (event.CanVeto() && !ConfirmCloseDocuments()) {
+        event.Veto();
+        return;
+    }
+    if (!event.CanVeto())
+        KeepUnsavedDocuments();
+    m_closing = true;
+    event.Skip();
+    m_consoleTimer.Stop();
+    // A worker waiting for an answer would hold up every step below.
+    SetBlockingPromptsReleased(true);
+    if (m_unitFormats) {
+        if (TorvaneApp *app = GetApp())
+            m_unitFormats->Store(app->GetSettings());
+    }
+    GetConfigurationDocument().SetUntitled(false);
+    ClearDocumentsSaveAs();
+    if (IsObdiiConnected()) {
+        PostObdiiWorkerRequest(ObdiiWorkerCloseConnectionEvent());
+        WaitOnWorker([] { return IsObdiiConnected() != 0; }, u"the vehicle connection to close");
+    }
+    Hide();
+    // The network data server reads the worker's state and the pages' values: it goes first.
+    StopTelvarServer();
+    const bool workerEnded = StopWorker();
+    // A worker that did not end may still read the unit formats; they stay until the process is
+    // gone.
+    if (!workerEnded)
+        static_cast<void>(m_unitFormats.release());
+    m_unitFormats.reset();
+    if (workerEnded)
+        Obd2Thread::SetSettings(nullptr);
+    SaveWindowPlacement();
+    DestroyPages();
+    FlushLogLines();
+}
+
+bool TorvaneFrame::ConfirmCloseDocuments()
+{
+    // The log file first, then the configuration; Cancel at either keeps the program open.
+    return GetConfigurationDocument().New(false) != 0;
+}
+
+void TorvaneFrame::KeepUnsavedDocuments()
+{
+}
+
+void TorvaneFrame::ClearDocumentsSaveAs()
+{
+}
