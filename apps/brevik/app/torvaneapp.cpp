@@ -91,10 +91,13 @@ TorvaneApp::~TorvaneApp()
 
 void TorvaneApp::ParseCommandLine()
 {
+    if (m_commandLineParsed)
+        return;
     m_parser.AddSwitch(wxS("nocalcpids"));
     m_parser.AddSwitch(wxS("enable7Ex_22_FCxxpids"));
     m_parser.SetCmdLine(argc, argv.operator wchar_t **());
     m_parser.Parse(false);
+    m_commandLineParsed = true;
 }
 
 wxLanguage TorvaneApp::LanguageCodeToWxLanguage(const PString &languageCode)

@@ -33,7 +33,8 @@ public:
     GlobalSettings &GetSettings() { return m_settings; }
     AppAnalytics &GetAnalytics() { return m_analytics; }
     wxCmdLineParser &GetCommandLineParser() { return m_parser; }
-    bool HasSwitch(const wxString &name) const { return m_parser.Found(name); }
+    // False for every switch until the command line has been parsed.
+    bool HasSwitch(const wxString &name) const { return m_commandLineParsed && m_parser.Found(name); }
 
     // Start-up steps, public so that tests can run them one by one.
     void ParseCommandLine();
@@ -74,6 +75,7 @@ private:
     SplashScreenFrame *m_splash = nullptr;
     TorvaneFrame *m_mainFrame = nullptr;
     wxCmdLineParser m_parser;
+    bool m_commandLineParsed = false;
     // Lets a stop signal end the modal dialogs that would hold up the close.
     std::unique_ptr<ModalDialogTracker> m_modalDialogs;
 };
