@@ -1,6 +1,7 @@
 // The simulated adapter as a program: serves a pseudo-terminal (or a loopback TCP port) until it
 // is interrupted, for trying drivers and terminal programs by hand.
 #include "support/elmsim.h"
+#include "support/elmsimsettings.h"
 
 #include <cerrno>
 #include <csignal>
@@ -17,12 +18,14 @@ void Usage()
     fprintf(stderr,
             "usage: elmsim [--tcp] [--identity elm10|elm15|elm21|obdlink|obdkey] [--protocol N]\n"
             "              [--latency MS] [--volts V] [--line-time] [--no-baud-check]\n"
-            "              [--clone] [--no-headers]\n"
+            "              [--clone] [--no-headers] [--use-in-brevik]\n"
             "  --clone        a cheap clone's habits: probe bytes kept in the line, late prompt\n"
             "                 after \"?\", line feeds until ATL0, a line end before replies,\n"
             "                 a padding byte too many, no ST filter commands\n"
             "  --no-headers   ATH1 is answered OK but headers stay off\n"
-            "  --protocol N   vehicle bus by adapter protocol number (0 = no vehicle), default 6\n");
+            "  --protocol N   vehicle bus by adapter protocol number (0 = no vehicle), default 6\n"
+            "  --use-in-brevik  makes this adapter the program's vehicle interface in your\n"
+            "                 settings (start the program after this, and close it first)\n");
 }
 
 bool IdentityByName(const std::string &name, testsupport::ElmIdentity &identity)
@@ -55,6 +58,7 @@ int main(int argc, char **argv)
     bool lineTime = false;
     bool baudCheck = true;
     testsupport::ElmQuirks quirks;
+    bool useInProgram = false;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         bool hasValue = i + 1 < argc;
@@ -71,6 +75,8 @@ int main(int argc, char **argv)
             quirks.breakBeforeReply = true;
             quirks.extraByte = true;
             quirks.noStFilters = true;
+        } else if (option == "--use-in-brevik") {
+            useInProgram = true;
         } else if (option == "--no-headers") {
             quirks.ignoresHeaders = true;
         } else if (option == "--identity" && hasValue) {
@@ -88,6 +94,10 @@ int main(int argc, char **argv)
             Usage();
             return 2;
         }
+    }
+    if (useInProgram && tcp) {
+        fprintf(stderr, "elmsim: the program is given a pseudo-terminal, not a TCP port\n");
+        return 2;
     }
     if (protocol < 0 || (protocol > 9 && protocol != 53 && protocol != 63)) {
         Usage();
@@ -121,6 +131,16 @@ int main(int argc, char **argv)
     else
         printf("elmsim: serving %s at %u baud\n", sim.Path().c_str(), identity.powerUpBaud);
     fflush(stdout);
+    if (useInProgram) {
+        std::string error;
+        if (!UseAdapterInProgramSettings(sim.Path(), error)) {
+            fprintf(stderr, "elmsim: %s\n", error.c_str());
+            sim.Stop();
+            return 1;
+        }
+        printf("elmsim: the program now connects to %s (interface ELM)\n", sim.Path().c_str());
+        fflush(stdout);
+    }
 
     int signal = 0;
     sigwait(&signals, &signal);

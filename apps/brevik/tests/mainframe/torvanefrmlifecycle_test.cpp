@@ -33,6 +33,8 @@ const char kSelectVehicle[] = "You have not yet selected a vehicle. Please selec
                               "If this is your first time running the software, please create a "
                               "new vehicle then select it.\n";
 
+const char kNoVehicleYet[] = "There is no vehicle on file yet. Add a generic OBD-II vehicle now?";
+
 class MainFrameLifecycleTest : public testing::Test
 {
 protected:
@@ -126,7 +128,7 @@ TEST_F(MainFrameLifecycleTest, FleetDatabaseFailuresAreToldOnceEach)
          },
          {kNotCompatible, "Failed to open vehicle manager database! Error: 108"}},
         // A first run: the file is made, and the user is asked for a vehicle (the manager opens).
-        {"new file", [](const std::string &) {}, {kSelectVehicle, "[Select a Vehicle]"}},
+        {"new file", [](const std::string &) {}, {kSelectVehicle, kNoVehicleYet}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +142,16 @@ TEST_F(MainFrameLifecycleTest, FleetDatabaseFailuresAreToldOnceEach)
         frame = nullptr;
         EXPECT_FALSE(IsObdiiWorkerRunning());
     }
+}
+
+TEST_F(MainFrameLifecycleTest, FirstRunCanAddTheGenericVehicle)
+{
+    UseDatabase(folder.File("first-run.db"));
+    EXPECT_EQ(StartUpMessages(wxID_YES), (std::vector<std::string>{kSelectVehicle, kNoVehicleYet}));
+    VehicleManager &manager = frame->GetVehicleManager();
+    EXPECT_TRUE(manager.SelectedVehicleExists());
+    EXPECT_EQ(Settings().GetLastSelectedVehicleKey(),
+              static_cast<int32_t>(manager.GetSelectedVehicleKey()));
 }
 
 TEST_F(MainFrameLifecycleTest, RemembersTheVehicleAndOffersToConnectOnlyWhenAsked)
