@@ -147,7 +147,19 @@ protected:
         request.SetHeaderBytes(3, header);
         request.SetDataBytes(static_cast<uint32_t>(data.size()), data.data());
         EXPECT_TRUE(avt->RealSendObdiiMessage(request));
-        return driversupport::TakeAnswers(*avt, expected, 1000);
+        // A slow second ECU's answer to an earlier request can still arrive now, as on a real
+        // bus: only the answers to this request count.
+        std::vector<ObdiiMessage> answers;
+        for (int round = 0; round < 5 && answers.size() < expected; ++round) {
+            for (const ObdiiMessage &answer : driversupport::TakeAnswers(*avt, expected, 1000)) {
+                const std::vector<uint8_t> bytes = driversupport::MessageBytes(answer, false);
+                const bool matches = !bytes.empty() && bytes[0] == uint8_t(data[0] + 0x40) &&
+                                     (data.size() < 2 || (bytes.size() >= 2 && bytes[1] == data[1]));
+                if (matches)
+                    answers.push_back(answer);
+            }
+        }
+        return answers;
     }
 
     ObdiiInstance instance;
