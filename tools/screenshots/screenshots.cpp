@@ -3,6 +3,8 @@
 // the program the way the user does. Each window joins the shots in OnShoot when its issue lands
 // (the unit-format panel's own test writes its PNG there until the preferences dialog holds it).
 #include <wx/app.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/display.h>
 #include <wx/image.h>
 #include <wx/stdpaths.h>
@@ -100,13 +102,34 @@ void SendCommand(wxWindow *window, int id)
     window->GetEventHandler()->ProcessEvent(command);
 }
 
+// Start-up's questions in a fresh home: the first run takes the generic vehicle (Yes), every other
+// box is acknowledged, and the offer to connect is declined.
+class StartUpAnswers : public wxModalDialogHook
+{
+public:
+    StartUpAnswers() { Register(); }
+    ~StartUpAnswers() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog *dialog) override
+    {
+        if (auto *box = wxDynamicCast(dialog, wxMessageDialog))
+            return (box->GetMessageDialogStyle() & wxYES_NO) ? wxID_YES : wxID_OK;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog *) override {}
+};
+
 class ScreenshotApp : public TorvaneApp
 {
 public:
     bool OnInit() override
     {
-        if (!TorvaneApp::OnInit())
-            return false;
+        {
+            StartUpAnswers answers;
+            if (!TorvaneApp::OnInit())
+                return false;
+        }
         // The private display has no window manager to maximise the window as a user's desktop
         // does, so it gets the size of a small screen instead of its bare default.
         if (TorvaneFrame *frame = GetMainWindow()) {
