@@ -430,7 +430,9 @@ void TorvaneFrame::OnLoggingStatus(wxEvent &event)
     // The worker has answered the capture request that was on its way.
     m_captureStartPending = false;
     ForEachPage(this, [status](TorvaneChildFrame *page) { page->OnLoggingStatus(status); });
-    if (status == kObdiiLoggingStatusPaused) {
+    // Only a recording stores frames: the frame a monitoring capture keeps open for the pages
+    // must not become part of the log when the monitoring pauses.
+    if (status == kObdiiLoggingStatusPaused && IsRecording()) {
         CurrentLogFile::MarkPauseFrame();
         CurrentLogFile::EndFrame();
     } else if (status == kObdiiLoggingStatusStopped) {

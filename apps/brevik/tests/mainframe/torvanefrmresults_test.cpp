@@ -165,6 +165,7 @@ protected:
     void TearDown() override
     {
         SetConnectedProtocolCode(0);
+        SetCaptureMode(kObdiiCaptureIdle);
         SetConnectedDiagnosticSystem(PString(), PString());
         SetPrimaryEcuAddress(0);
         SetPidStateData(PString());
@@ -721,6 +722,7 @@ TEST_F(ResultHandlersTest, AFloodOfValuesDuringAFrameKeepsTheFirstOnesInOrder)
 
 TEST_F(ResultHandlersTest, APauseEndsTheRecordedFrameAsAPauseFrame)
 {
+    SetCaptureMode(kObdiiCaptureRecording);
     LogFileClear();
     LogFileStartFrame(1000);
     LogFileAddPidValueToFrame(Value(u"SAE.RPM", 900));
@@ -757,6 +759,18 @@ TEST_F(ResultHandlersTest, AStopCopiesTheLastFramesParameterInformationIntoTheLo
     EXPECT_EQ(CurrentLogFile::GetFrameCount(), 1u);
     EXPECT_EQ(journal, (std::vector<std::string>{"A:status1", "B:status1", "A:status4",
                                                  "B:status4", "A:status2", "B:status2"}));
+}
+
+TEST_F(ResultHandlersTest, APausedMonitoringLeavesTheLogAlone)
+{
+    SetCaptureMode(kObdiiCaptureMonitoring);
+    LogFileClear();
+    LogFileStartFrame(1000);
+    LogFileAddPidValueToFrame(Value(u"SAE.RPM", 900));
+    Process(ObdiiLoggingStatusEvent(kObdiiLoggingStatusPaused));
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:status3", "B:status3"}));
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
+    EXPECT_FALSE(CurrentLogFile::IsModified());
 }
 
 // --- Messages, oxygen sensors and the lamps ---
