@@ -342,6 +342,9 @@ void TorvaneFrame::ChoosePrimaryEcu()
     const uint32_t count = modules.GetEcuCount();
     for (uint32_t index = 0; index < count; ++index) {
         const uint32_t address = modules.GetEcuAddress(index);
+        // 0 stands for an entry without a readable address, and for "no primary ECU".
+        if (address == 0)
+            continue;
         if (can11Bit && (address < kFirstCanEngineEcu || address > kLastCanEngineEcu))
             continue;
         if (!chosen || address < choice) {

@@ -632,6 +632,7 @@ TEST_F(ResultHandlersTest, DetectedModulesAreStoredAndThePrimaryEcuChosenFromThe
         {"CAN 11-bit, first does not qualify", OBDII_ISO15765_11BIT_250, {0x18, 0x7E9, 0x7E8}, 0,
          0x7E8},
         {"CAN 11-bit, none qualifies", OBDII_ISO15765_11BIT_500, {0x18, 0x7F1}, 0, 0},
+        {"no address is no choice", OBDII_ISO9141_SLOW_INIT, {0x28, 0, 0x18}, 0, 0x18},
         {"CAN 29-bit", OBDII_ISO15765_29BIT_500, {0x18DAF110, 0x18DAF111}, 0, 0x18DAF110},
         {"empty record", OBDII_ISO15765_11BIT_500, {}, 0, 0},
         {"already set", OBDII_ISO15765_11BIT_500, {0x7E8}, 0x7E9, 0},
