@@ -464,6 +464,36 @@ TEST_F(ResultHandlersTest, WithoutAFleetDatabaseTheVinCheckEndsAtOnce)
     EXPECT_EQ(types.back(), ObdiiWorkerGetParameterListEventType);
 }
 
+TEST_F(ResultHandlersTest, TheVehicleManagerSelectsItsChoiceOnlyOnOk)
+{
+    const uint32_t selected = SelectNewVehicle(u"");
+    const uint32_t other = AddVehicle(u"");
+    for (int answer : {wxID_CANCEL, wxID_OK}) {
+        ScriptedDialogHook hook;
+        hook.script = [&](wxDialog *dialog) -> int {
+            if (auto *manager = dynamic_cast<VehicleManagerDialog *>(dialog))
+                manager->SetSelectedVehicleKey(other);
+            return answer;
+        };
+        Manager().ShowVehicleManager(true);
+        ASSERT_EQ(hook.shown.size(), 1u);
+        EXPECT_EQ(hook.shown[0].id, 10345);
+        EXPECT_EQ(hook.shown[0].title, "Vehicle Manager");
+        EXPECT_EQ(Manager().GetSelectedVehicleKey(), answer == wxID_OK ? other : selected);
+    }
+    // Not connected: no VIN is asked for after the selection.
+    for (const auto &request : DrainRequests())
+        EXPECT_NE(request->GetEventType(), ObdiiWorkerReadVinEventType);
+
+    Fleet().Close();
+    ScriptedDialogHook hook;
+    Manager().ShowVehicleManager(true);
+    EXPECT_EQ(hook.Kinds(), std::vector<std::string>{"box"});
+    EXPECT_EQ(hook.shown[0].message, "The vehicle manager database has not been opened!\nPlease "
+                                     "restart the software and try again.");
+    EXPECT_EQ(Manager().GetSelectedVehicleKey(), other);
+}
+
 // --- Trouble codes ---
 
 class TroubleCodeResultsTest : public ResultHandlersTest
