@@ -18,6 +18,7 @@
 
 #include "brevik/app/torvaneapp.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "connectionshots.h"
 #include "diagnosticsshots.h"
 
 // Last: the X headers define short macro names.
@@ -176,6 +177,8 @@ private:
             break;
         case 3:
             m_failed |= !ShootDiagnosticsPages(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootConnectionDialogs(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             frame->Close(true);
             return;

@@ -68,6 +68,37 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
                      wxEventHandler(TorvaneFrame::OnLookupDtcDescription))
     wx__DECLARE_EVT0(ObdiiGetParameterListEventType,
                      wxEventHandler(TorvaneFrame::OnGetParameterList))
+    // The worker's results, handed on to the records, the fleet database and the pages.
+    wx__DECLARE_EVT0(ObdiiConnectedEventType, wxEventHandler(TorvaneFrame::OnObdiiConnected))
+    wx__DECLARE_EVT0(ObdiiDisconnectedEventType, wxEventHandler(TorvaneFrame::OnObdiiDisconnected))
+    wx__DECLARE_EVT0(ObdiiVinEventType, wxEventHandler(TorvaneFrame::OnVin))
+    wx__DECLARE_EVT0(ObdiiScanTroubleCodesEventType,
+                     wxEventHandler(TorvaneFrame::OnScanTroubleCodes))
+    wx__DECLARE_EVT0(ObdiiClearTroubleCodesEventType,
+                     wxEventHandler(TorvaneFrame::OnClearTroubleCodes))
+    wx__DECLARE_EVT0(ObdiiGetMiscDtcInfoEventType, wxEventHandler(TorvaneFrame::OnGetMiscDtcInfo))
+    wx__DECLARE_EVT0(ObdiiLoadVinBasedConfigEventType,
+                     wxEventHandler(TorvaneFrame::OnLoadVinBasedConfig))
+    wx__DECLARE_EVT0(ObdiiPidInfoChangedEventType, wxEventHandler(TorvaneFrame::OnPidInfoChanged))
+    wx__DECLARE_EVT0(ObdiiUpdateFrameTitleEventType,
+                     wxEventHandler(TorvaneFrame::OnUpdateFrameTitle))
+    wx__DECLARE_EVT0(ObdiiGetFreezeFrameDataEventType,
+                     wxEventHandler(TorvaneFrame::OnGetFreezeFrameData))
+    wx__DECLARE_EVT0(ObdiiMessageReceivedEventType, wxEventHandler(TorvaneFrame::OnMessageReceived))
+    wx__DECLARE_EVT0(ObdiiMonitorStatusEventType, wxEventHandler(TorvaneFrame::OnMonitorStatus))
+    wx__DECLARE_EVT0(ObdiiVehicleInfoDetectedEventType,
+                     wxEventHandler(TorvaneFrame::OnVehicleInfoDetected))
+    wx__DECLARE_EVT0(LogFrameCapturedEventType, wxEventHandler(TorvaneFrame::OnLogFrameCaptured))
+    wx__DECLARE_EVT0(LogFramePidCapturedEventType,
+                     wxEventHandler(TorvaneFrame::OnLogFramePidCaptured))
+    wx__DECLARE_EVT0(ObdiiLoggingStatusEventType, wxEventHandler(TorvaneFrame::OnLoggingStatus))
+    wx__DECLARE_EVT0(ObdiiO2SensorTestResultsEventType,
+                     wxEventHandler(TorvaneFrame::OnO2SensorTestResults))
+    wx__DECLARE_EVT0(ObdiiPidValidationCompletedEventType,
+                     wxEventHandler(TorvaneFrame::OnPidValidationCompleted))
+    wx__DECLARE_EVT0(ObdiiConnectionStatusEventType,
+                     wxEventHandler(TorvaneFrame::OnConnectionStatus))
+    // --- end of the worker results block ---
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -194,18 +225,6 @@ void TorvaneFrame::SetTitle(const wxString &title)
     wxAuiMDIParentFrame::SetTitle(wxString::Format(_("%s - "), GetApplicationTitle()) + title);
 }
 
-void TorvaneFrame::UpdateTitle()
-{
-    // The open configuration's name, or the placeholder of a new one.
-    ConfigurationDocument &configuration = GetConfigurationDocument();
-    const PString name = configuration.GetFileName();
-    if (configuration.IsUntitled() || name.IsEmpty()) {
-        SetTitle(_("New Configuration"));
-        return;
-    }
-    SetTitle(wxFileName(name.ToWxString()).GetFullName());
-}
-
 void TorvaneFrame::OnSize(wxSizeEvent &event)
 {
     event.Skip();
@@ -266,4 +285,6 @@ void TorvaneFrame::OnGetParameterList(wxEvent &event)
     const auto &list = static_cast<ObdiiGetParameterListEvent &>(event);
     GetConfigurationDocument().GetPidSelection().SetPidInfoArray(
         static_cast<uint32_t>(std::max(list.GetCount(), 0)), list.GetRecords().get());
+    NotifyPagesParameterListChanged();
+    RefreshPages(true);
 }

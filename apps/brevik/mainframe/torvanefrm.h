@@ -6,6 +6,7 @@
 #include <wx/aui/tabmdi.h>
 #include <wx/timer.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "brevik/app/stdoutconsoleview.h"
 #include "brevik/app/unitformatsettingsaccess.h"
 #include "brevik/mainframe/mainframerecords.h"
+#include "obdii/pids/obdiipidvalue.h"
 
 class wxMenu;
 class wxAuiToolBar;
@@ -47,8 +49,6 @@ public:
     void StartUp();
     // The report of the system into the console log.
     void LogSystemInformation();
-    // The open configuration's name (or "New Configuration") after the application title.
-    void UpdateTitle();
 
     wxAuiManager &GetAuiManager() { return m_auiManager; }
 
@@ -195,6 +195,45 @@ private:
     void OnUpdatePrintPreview(wxUpdateUIEvent &event);
     void OnPrint(wxCommandEvent &event);
     void OnUpdatePrint(wxUpdateUIEvent &event);
+
+    // --- Results of the worker, handed on to the records, the fleet database and the pages
+    // (torvanefrmresults.cpp) ---
+public:
+    // The window title from the configuration's and the log's names and modified flags.
+    void UpdateTitle();
+    // At most this many parameter values wait while a captured frame's event processing runs.
+    static constexpr size_t kMaxQueuedPidValues = 4096;
+
+private:
+    void OnObdiiConnected(wxEvent &event);
+    void OnObdiiDisconnected(wxEvent &event);
+    void OnVin(wxEvent &event);
+    void OnScanTroubleCodes(wxEvent &event);
+    void OnClearTroubleCodes(wxEvent &event);
+    void OnGetMiscDtcInfo(wxEvent &event);
+    void OnLoadVinBasedConfig(wxEvent &event);
+    void OnPidInfoChanged(wxEvent &event);
+    void OnUpdateFrameTitle(wxEvent &event);
+    void OnGetFreezeFrameData(wxEvent &event);
+    void OnMessageReceived(wxEvent &event);
+    void OnMonitorStatus(wxEvent &event);
+    void OnVehicleInfoDetected(wxEvent &event);
+    void OnLogFrameCaptured(wxEvent &event);
+    void OnLogFramePidCaptured(wxEvent &event);
+    void OnLoggingStatus(wxEvent &event);
+    void OnO2SensorTestResults(wxEvent &event);
+    void OnPidValidationCompleted(wxEvent &event);
+    void OnConnectionStatus(wxEvent &event);
+    void CheckVehicleVin(PString vin);
+    void ShowConnectionErrorMessage(uint32_t result);
+    void ChoosePrimaryEcu();
+    void NotifyPagesParameterListChanged();
+    // The values that arrived while a capture handler ran, in arrival order, reach the pages.
+    void HandOnQueuedPidValues();
+    void HandPidValueToPages(const ObdiiPidValue &value);
+    std::deque<ObdiiPidValue> m_queuedPidValues;
+    uint64_t m_droppedPidValues = 0;
+    // --- end of the worker results block ---
 
     static constexpr int kFullScreenId = 10087;
 

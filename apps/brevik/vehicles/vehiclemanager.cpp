@@ -278,31 +278,6 @@ PString VehicleManager::GetVehicleTitle(uint32_t vehicleKey, bool withOwnerName)
                            model.GetData(), type.GetData());
 }
 
-void VehicleManager::ShowVehicleManager(bool selectVehicle)
-{
-    // Until vehicles can be entered by hand, an empty fleet is offered the generic OBD-II
-    // vehicle, so that a first run can go on to connect.
-    PArrayUint32 keys;
-    if (m_database.IsOpen() && m_database.GetVehicleKeys(keys) == kFleetDbSuccess &&
-        keys.GetCount() == 0) {
-        const int answer = wxMessageBox(_("There is no vehicle on file yet. Add a generic OBD-II "
-                                          "vehicle now?"),
-                                        _("Vehicle Manager"), wxYES_NO | wxICON_QUESTION | wxCENTRE,
-                                        Parent());
-        uint32_t added = kNoVehicleKey;
-        if (answer == wxYES &&
-            m_database.AddVehicle(added, PString(u"NO_OBDII_KEY"), 1, PString(u"NO_YEAR"),
-                                  PString(u"NO_MAKE"), PString(u"NO_MODEL"),
-                                  PString(u"NO_TYPE")) == kFleetDbSuccess) {
-            SelectVehicle(added);
-        }
-        return;
-    }
-    const uint32_t key = ChooseVehicle(PString(_("Please select a vehicle.")));
-    if (selectVehicle && key != kNoVehicleKey)
-        SelectVehicle(key);
-}
-
 uint32_t VehicleManager::ChooseVehicle(const PString &message)
 {
     PArrayUint32 keys;

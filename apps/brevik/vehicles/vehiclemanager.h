@@ -53,8 +53,10 @@ public:
     PString GetVehicleTitle(uint32_t vehicleKey, bool withOwnerName);
     // The key the user picks from every vehicle, or kNoVehicleKey on cancel (or without any).
     uint32_t ChooseVehicle(const PString &message);
-    // The vehicle manager: the user picks the vehicle to work with (the choice selects it).
-    void ShowVehicleManager(bool selectVehicle);
+    // The vehicle manager dialog over the parent window (vehiclemanagerdialog.cpp): OK selects
+    // the dialog's vehicle and, with readVinAgain while connected, asks the worker for the VIN.
+    // Without an open database only an error box shows.
+    void ShowVehicleManager(bool readVinAgain);
 
     // The local-time text of an instant given in milliseconds since 1970 UTC ("Never" for 0).
     static PString FormatDiagnosticTime(uint64_t utcMs);

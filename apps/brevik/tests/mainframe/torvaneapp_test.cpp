@@ -125,7 +125,7 @@ TEST(TorvaneApp, StartUpRunAndExit)
     EXPECT_EQ(app.GetSplashScreen(), nullptr);
     EXPECT_TRUE(frame->IsShown());
     EXPECT_EQ(frame->GetId(), 10249);
-    EXPECT_EQ(frame->GetTitle(), GetApplicationTitle() + wxS(" - New Configuration"));
+    EXPECT_EQ(frame->GetTitle(), GetApplicationTitle() + wxS(" - New Configuration - [New Log File]"));
     EXPECT_TRUE(IsObdiiWorkerRunning());
     // The fleet database is open for the vehicle selection, and the workspace is the window's.
     EXPECT_TRUE(frame->GetVehicleManager().GetFleetDatabase().IsOpen());

@@ -20,6 +20,7 @@
 #include "brevik/app/privatelabel.h"
 #include "brevik/diagnostics/connectpromptdialog.h"
 #include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/vehicles/vehiclemanagerdialog.h"
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/database/obdiirefdbsettings.h"
 #include "recordingpage.h"
@@ -32,8 +33,6 @@ const char kNotCompatible[] = "The vehicle manager database is not compatible wi
 const char kSelectVehicle[] = "You have not yet selected a vehicle. Please select one now.\n\n"
                               "If this is your first time running the software, please create a "
                               "new vehicle then select it.\n";
-
-const char kNoVehicleYet[] = "There is no vehicle on file yet. Add a generic OBD-II vehicle now?";
 
 class MainFrameLifecycleTest : public testing::Test
 {
@@ -128,7 +127,7 @@ TEST_F(MainFrameLifecycleTest, FleetDatabaseFailuresAreToldOnceEach)
          },
          {kNotCompatible, "Failed to open vehicle manager database! Error: 108"}},
         // A first run: the file is made, and the user is asked for a vehicle (the manager opens).
-        {"new file", [](const std::string &) {}, {kSelectVehicle, kNoVehicleYet}},
+        {"new file", [](const std::string &) {}, {kSelectVehicle, "[Vehicle Manager]"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +146,19 @@ TEST_F(MainFrameLifecycleTest, FleetDatabaseFailuresAreToldOnceEach)
 TEST_F(MainFrameLifecycleTest, FirstRunCanAddTheGenericVehicle)
 {
     UseDatabase(folder.File("first-run.db"));
-    EXPECT_EQ(StartUpMessages(wxID_YES), (std::vector<std::string>{kSelectVehicle, kNoVehicleYet}));
+    struct AddsGeneric : AnsweringDialogHook {
+        AddsGeneric() : AnsweringDialogHook(wxID_OK) {}
+        int Enter(wxDialog *dialog) override
+        {
+            if (auto *managerDialog = dynamic_cast<VehicleManagerDialog *>(dialog))
+                added = managerDialog->AddGenericVehicle();
+            return AnsweringDialogHook::Enter(dialog);
+        }
+        bool added = false;
+    } hook;
+    Open();
+    frame->StartUp();
+    EXPECT_TRUE(hook.added);
     VehicleManager &manager = frame->GetVehicleManager();
     EXPECT_TRUE(manager.SelectedVehicleExists());
     EXPECT_EQ(Settings().GetLastSelectedVehicleKey(),
@@ -162,7 +173,7 @@ TEST_F(MainFrameLifecycleTest, RemembersTheVehicleAndOffersToConnectOnlyWhenAske
     Settings().SetLastSelectedVehicleKey(static_cast<int32_t>(key));
     EXPECT_TRUE(StartUpMessages(wxID_OK).empty());
     EXPECT_EQ(frame->GetVehicleManager().GetSelectedVehicleKey(), key);
-    EXPECT_EQ(frame->GetTitle(), GetApplicationTitle() + wxS(" - New Configuration"));
+    EXPECT_EQ(frame->GetTitle(), GetApplicationTitle() + wxS(" - New Configuration - [New Log File]"));
     frame->Close(true);
     ProcessEventsAndIdle();
     frame = nullptr;

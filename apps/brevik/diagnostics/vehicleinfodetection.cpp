@@ -1,0 +1,16 @@
+#include "brevik/diagnostics/vehicleinfodetection.h"
+
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/obdiirequestevents.h"
+#include "brevik/vehicles/vehiclemanager.h"
+
+void PostDetectVehicleInfoRequest()
+{
+    PString moduleInfo;
+    if (VehicleManager *manager = GetVehicleManager()) {
+        if (manager->GetFleetDatabase().GetModuleInfo(manager->GetSelectedVehicleKey(),
+                                                      moduleInfo) != kFleetDbSuccess)
+            moduleInfo.Empty();
+    }
+    PostObdiiWorkerRequest(ObdiiWorkerDetectVehicleInfoEvent(moduleInfo));
+}

@@ -1,0 +1,4 @@
+#pragma once
+// Asks the worker to detect the modules of the selected vehicle, starting from the module
+// document stored for it in the fleet database (an empty one when none).
+void PostDetectVehicleInfoRequest();

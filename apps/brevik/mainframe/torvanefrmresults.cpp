@@ -1,0 +1,471 @@
+// The main window's handlers of the worker's results: messages to the user, the selected
+// vehicle's records in the fleet database, follow-up requests to the worker and the hand-on to
+// the pages. Every handler runs on the GUI thread and copes with a page that does not exist.
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+#include "brevik/app/configurationdocument.h"
+#include "brevik/app/consolelog.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/obdiirequestevents.h"
+#include "brevik/app/obdiiresultevents.h"
+#include "brevik/diagnostics/connectionmessagedialog.h"
+#include "brevik/diagnostics/freezeframedataframe.h"
+#include "brevik/diagnostics/monitorstatusframe.h"
+#include "brevik/diagnostics/troublecodeframe.h"
+#include "brevik/diagnostics/vehicleinfodetection.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/logs/logfilecontrolpanel.h"
+#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/vehicles/wrongvindialog.h"
+#include "obdii/diagnostics/vehiclemoduleinfo.h"
+#include "obdii/messages/obdiiprotocol.h"
+#include "obdii/obdiistatus.h"
+#include "obdii/pids/vehiclepidinfo.h"
+
+namespace {
+
+constexpr wxWindowID kConnectionMessageDialogId = 10056;
+constexpr wxWindowID kWrongVinDialogId = 10295;
+constexpr int32_t kNormalValidation = 1;
+// The addresses a CAN 11-bit engine controller answers from.
+constexpr uint32_t kFirstCanEngineEcu = 0x7E0;
+constexpr uint32_t kLastCanEngineEcu = 0x7EF;
+constexpr int32_t kStatusBitScanTool = 1;
+constexpr int32_t kStatusBitVehicle = 2;
+
+template <typename Event> Event &As(wxEvent &event)
+{
+    return static_cast<Event &>(event);
+}
+
+template <typename Page> Page *FixedPageAs(const TorvaneFrame *frame, TorvaneFrame::FixedPage slot)
+{
+    return dynamic_cast<Page *>(frame->GetFixedPage(slot));
+}
+
+bool IsScanToolFailure(uint32_t result)
+{
+    return result == kStatusDataPortOpenFailed || result == kStatusInterfaceCommFailure ||
+           result == kStatusCommPortConfigFailed || result == kStatusInterfaceNotFound;
+}
+
+// Each piece goes through the translations by itself, as the catalogue holds them.
+wxString JoinTranslated(std::initializer_list<const char *> pieces)
+{
+    wxString text;
+    for (const char *piece : pieces)
+        text += wxGetTranslation(wxString::FromUTF8(piece));
+    return text;
+}
+
+template <typename Fn> void ForEachPage(const TorvaneFrame *frame, Fn &&fn)
+{
+    PArray<TorvaneChildFrame *> pages;
+    frame->GetAllPages(pages);
+    for (uint32_t index = 0; index < pages.GetCount(); ++index)
+        fn(pages[index]);
+}
+
+} // namespace
+
+void TorvaneFrame::NotifyPagesParameterListChanged()
+{
+    ForEachPage(this, [](TorvaneChildFrame *page) { page->OnParameterListChanged(); });
+}
+
+void TorvaneFrame::OnObdiiConnected(wxEvent &event)
+{
+    const uint32_t result = As<ObdiiConnectedEvent>(event).GetResult();
+    if (result == kStatusSuccess) {
+        ForEachPage(this, [](TorvaneChildFrame *page) { page->OnObdiiConnected(); });
+        return;
+    }
+    ShowConnectionErrorMessage(result);
+}
+
+void TorvaneFrame::ShowConnectionErrorMessage(uint32_t result)
+{
+    TorvaneChildFrame *console = GetFixedPage(kConsolePage);
+    ShowPage(console);
+    FlushLogLines();
+    wxString title;
+    wxString message;
+    if (IsScanToolFailure(result)) {
+        title = _("Scan tool connection error!");
+        message = JoinTranslated({
+            "The software could not establish a connection to the scan tool.\n",
+            "\n",
+            "Please make sure that:\n",
+            "\n",
+            "1. Cables are securely plugged in.\n",
+            "2. Ignition key is in the \"ON\" position.\n",
+            "3. Scan tool's power indicator is lit.\n",
+            "\n",
+            "If you are using a USB or wireless connection, make sure the proper drivers are "
+            "installed.\n",
+            "\n",
+            "You can check the console output for a more detailed description of the error.\n",
+        });
+    } else {
+        title = _("Vehicle connection error!");
+        message = JoinTranslated({
+            "The software could not establish a connection to the vehicle.\n",
+            "\n",
+            "Please make sure that:\n",
+            "\n",
+            "1. OBD-II cable is securely plugged in.\n",
+            "2. Ignition key is in the \"ON\" position.\n",
+            "3. Settings in the \"OBD-II Settings\" tab are correct.\n",
+            "4. Check the emissions label or vehicle service information to confirm that the "
+            "vehicle is OBD equipped.\n",
+            "\n",
+            "You can check the console output for a more detailed description of the error.\n",
+        });
+    }
+    wxMessageBox(message, title, wxOK | wxCENTRE | wxICON_ERROR, nullptr);
+    ShowPage(console);
+}
+
+void TorvaneFrame::OnObdiiDisconnected(wxEvent &)
+{
+    GetVehicleManager().SavePidStateData();
+    ForEachPage(this, [](TorvaneChildFrame *page) { page->OnObdiiDisconnected(); });
+}
+
+void TorvaneFrame::OnVin(wxEvent &event)
+{
+    CheckVehicleVin(As<ObdiiVinEvent>(event).GetVin());
+    VehicleManager &manager = GetVehicleManager();
+    manager.TouchLastDiagnosticTime(manager.GetSelectedVehicleKey());
+    const PString system = GetConnectedDiagnosticSystem();
+    if (!m_records.GetVehicleModuleInfo().HasDetectedSystem(system))
+        PostDetectVehicleInfoRequest();
+    {
+        ConnectionMessageDialog dialog(this, kConnectionMessageDialogId, _("Connected"),
+                                       wxDefaultPosition, wxSize(400, 300),
+                                       wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+        dialog.ShowModal();
+    }
+    VehiclePidInfo &pidInfo = m_records.GetVehiclePidInfo();
+    if (!pidInfo.IsSystemValidated(system))
+        PostObdiiWorkerRequest(
+            ObdiiWorkerDetectSupportedPidsEvent(kNormalValidation, pidInfo.SaveToText()));
+    // The vehicle-information page reloads itself from the selected vehicle on this notice.
+    if (TorvaneChildFrame *vehicleInfo = GetFixedPage(kVehicleInfoPage))
+        vehicleInfo->OnVehicleChanged();
+    PostObdiiWorkerRequest(ObdiiWorkerGetParameterListEvent());
+    RefreshPages(false);
+}
+
+void TorvaneFrame::CheckVehicleVin(PString vin)
+{
+    VehicleManager &manager = GetVehicleManager();
+    FleetDatabase &fleet = manager.GetFleetDatabase();
+    // Without the database no vehicle can ever be selected or compared: asking again and again
+    // would never end.
+    auto databaseMissing = [&fleet] {
+        if (fleet.IsOpen())
+            return false;
+        LogError(u"%s", PString(_("The VIN cannot be checked: the vehicle manager database is not "
+                                  "open."))
+                            .GetData());
+        return true;
+    };
+    while (fleet.VehicleExists(manager.GetSelectedVehicleKey()) != kFleetDbSuccess) {
+        if (databaseMissing())
+            return;
+        wxMessageBox(_("You have not yet selected a vehicle in the Vehicle Manager.\nPlease select "
+                       "one now (or create a new one)."),
+                     _("Please select a vehicle."), wxOK | wxCENTRE | wxICON_WARNING, this);
+        manager.ShowVehicleManager(false);
+    }
+    vin.Trim();
+    if (vin.IsEmpty())
+        return;
+    for (;;) {
+        if (databaseMissing())
+            return;
+        const uint32_t key = manager.GetSelectedVehicleKey();
+        const bool exists = fleet.VehicleExists(key) == kFleetDbSuccess;
+        PString stored;
+        if (fleet.GetVin(key, stored) != kFleetDbSuccess)
+            stored.Empty();
+        const bool same = !stored.IsEmpty() && stored.CompareNoCase(vin.GetData()) == 0;
+        uint32_t otherKey = kNoVehicleKey;
+        bool otherVehicle = false;
+        if (!same) {
+            uint32_t found = kNoVehicleKey;
+            if (fleet.FindVehicleByVin(vin, found) == kFleetDbSuccess && found != key) {
+                otherKey = found;
+                otherVehicle = true;
+            }
+        }
+        if (exists) {
+            if (stored.IsEmpty() && !otherVehicle) {
+                fleet.SetVin(key, vin);
+                return;
+            }
+            if (same)
+                return;
+        }
+        int choice = WrongVinDialog::kIgnore;
+        {
+            WrongVinDialog dialog(otherVehicle, this, kWrongVinDialogId, _("Wrong VIN"),
+                                  wxDefaultPosition, wxSize(400, 300), wxCAPTION | wxSYSTEM_MENU);
+            if (dialog.ShowModal() == wxID_OK)
+                choice = dialog.GetChoice();
+        }
+        switch (choice) {
+        case WrongVinDialog::kChooseOtherVehicle:
+            manager.ShowVehicleManager(false);
+            break;
+        case WrongVinDialog::kSelectMatchingVehicle:
+            if (otherVehicle) {
+                manager.SelectVehicle(otherKey);
+                return;
+            }
+            // Nothing matches: as if the warning were ignored.
+            if (exists)
+                return;
+            break;
+        case WrongVinDialog::kStoreVin:
+            if (exists) {
+                fleet.SetVin(key, vin);
+                return;
+            }
+            break;
+        case WrongVinDialog::kIgnore:
+            if (exists)
+                return;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void TorvaneFrame::OnScanTroubleCodes(wxEvent &event)
+{
+    const auto &result = As<ObdiiScanTroubleCodesEvent>(event);
+    auto *page = FixedPageAs<TroubleCodeFrame>(this, kTroubleCodePage);
+    if (!page)
+        return;
+    const bool anyCode = !result.GetStoredCodes().IsEmpty() ||
+                         !result.GetPendingCodes().IsEmpty() ||
+                         !result.GetPermanentCodes().IsEmpty();
+    if (anyCode && GetActivePage() != page &&
+        wxMessageBox(_("Diagnostic Trouble Codes were detected!\n\nWould you like to view them "
+                       "now?"),
+                     _("Trouble Codes Detected"), wxYES_NO | wxCENTRE | wxICON_WARNING,
+                     this) == wxYES) {
+        ShowPage(page);
+    }
+    page->ShowTroubleCodes(result);
+}
+
+void TorvaneFrame::OnClearTroubleCodes(wxEvent &event)
+{
+    TroubleCodeFrame::ReportClearResult(this, As<ObdiiClearTroubleCodesEvent>(event));
+}
+
+void TorvaneFrame::OnGetMiscDtcInfo(wxEvent &event)
+{
+    if (auto *page = FixedPageAs<TroubleCodeFrame>(this, kTroubleCodePage))
+        page->SetMiscDtcInfo(As<ObdiiGetMiscDtcInfoEvent>(event));
+}
+
+void TorvaneFrame::OnLoadVinBasedConfig(wxEvent &event)
+{
+    if (As<ObdiiLoadVinBasedConfigEvent>(event).GetLoaded()) {
+        PostObdiiWorkerRequest(ObdiiWorkerGetParameterListEvent());
+        return;
+    }
+    LogError(u"%s", PString(_("There was an error while loading the OBD-II configuration "
+                              "information!"))
+                        .GetData());
+}
+
+void TorvaneFrame::OnPidInfoChanged(wxEvent &)
+{
+    NotifyPagesParameterListChanged();
+    RefreshPages(true);
+}
+
+void TorvaneFrame::OnUpdateFrameTitle(wxEvent &)
+{
+    UpdateTitle();
+}
+
+void TorvaneFrame::OnGetFreezeFrameData(wxEvent &event)
+{
+    if (auto *page = FixedPageAs<FreezeFrameDataFrame>(this, kFreezeFrameDataPage))
+        page->ShowFreezeFrameData(As<ObdiiGetFreezeFrameDataEvent>(event));
+}
+
+void TorvaneFrame::OnMessageReceived(wxEvent &event)
+{
+    auto &message = As<ObdiiMessageReceivedEvent>(event);
+    ForEachPage(this, [&message](TorvaneChildFrame *page) { page->OnObdiiMessageReceived(message); });
+}
+
+void TorvaneFrame::OnMonitorStatus(wxEvent &event)
+{
+    if (auto *page = FixedPageAs<MonitorStatusFrame>(this, kMonitorStatusPage))
+        page->ShowMonitorStatus(As<ObdiiMonitorStatusEvent>(event));
+}
+
+void TorvaneFrame::OnVehicleInfoDetected(wxEvent &event)
+{
+    const PString &document = As<ObdiiVehicleInfoDetectedEvent>(event).GetModuleInfo();
+    VehicleManager &manager = GetVehicleManager();
+    manager.GetFleetDatabase().SetModuleInfo(manager.GetSelectedVehicleKey(), document);
+    m_records.GetVehicleModuleInfo().LoadFromText(document);
+    ChoosePrimaryEcu();
+    ForEachPage(this, [](TorvaneChildFrame *page) { page->OnVehicleInfoDetected(); });
+}
+
+void TorvaneFrame::ChoosePrimaryEcu()
+{
+    if (GetConfigurationDocument().GetConnectionSettings().GetPrimaryEcu() != 0)
+        return;
+    // On CAN 11-bit only the engine controllers' addresses qualify; the choice is the lowest
+    // qualifying address, so an early ECU that does not qualify cannot keep a better one out.
+    const bool can11Bit =
+        ObdiiProtocol::GetFormat(GetConnectedProtocolCode()) == ObdiiProtocol::kFormatCan11Bit;
+    VehicleModuleInfo &modules = m_records.GetVehicleModuleInfo();
+    bool chosen = false;
+    uint32_t choice = 0;
+    const uint32_t count = modules.GetEcuCount();
+    for (uint32_t index = 0; index < count; ++index) {
+        const uint32_t address = modules.GetEcuAddress(index);
+        // 0 stands for an entry without a readable address, and for "no primary ECU".
+        if (address == 0)
+            continue;
+        if (can11Bit && (address < kFirstCanEngineEcu || address > kLastCanEngineEcu))
+            continue;
+        if (!chosen || address < choice) {
+            choice = address;
+            chosen = true;
+        }
+    }
+    if (!chosen)
+        return;
+    LogDebug(u"SetPrimaryEcuToLowestDetectedEcuAddress(): Setting the Primary ECU Address to "
+             u"$%02X.",
+             choice);
+    VehicleManager &manager = GetVehicleManager();
+    manager.GetFleetDatabase().SetPrimaryEcuAddress(manager.GetSelectedVehicleKey(), choice);
+    manager.ApplyConnectionSettings();
+}
+
+void TorvaneFrame::OnLogFrameCaptured(wxEvent &event)
+{
+    const auto &frame = As<LogFrameCapturedEvent>(event);
+    if (frame.GetProgressOnly()) {
+        if (m_dataControlPanel)
+            m_dataControlPanel->UpdateFramePosition();
+        return;
+    }
+    // Values that waited belong before this frame's end.
+    HandOnQueuedPidValues();
+    const uint32_t frameNumber = static_cast<uint32_t>(frame.GetFrameNumber());
+    ForEachPage(this, [frameNumber](TorvaneChildFrame *page) { page->OnLogFrameCaptured(frameNumber); });
+    if (m_inCaptureHandler)
+        return;
+    m_inCaptureHandler = true;
+    RefreshPages(false);
+    if (wxTheApp) {
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+        wxTheApp->Yield(true);
+    }
+    HandOnQueuedPidValues();
+    m_inCaptureHandler = false;
+}
+
+void TorvaneFrame::OnLogFramePidCaptured(wxEvent &event)
+{
+    const ObdiiPidValue &value = As<LogFramePidCapturedEvent>(event).GetValue();
+    if (m_inCaptureHandler) {
+        // Handed on as soon as the running capture handler returns; a flood beyond the bound
+        // loses its newest values, never the order of the rest.
+        if (m_queuedPidValues.size() < kMaxQueuedPidValues)
+            m_queuedPidValues.push_back(value);
+        else
+            ++m_droppedPidValues;
+        return;
+    }
+    m_inCaptureHandler = true;
+    HandPidValueToPages(value);
+    HandOnQueuedPidValues();
+    m_inCaptureHandler = false;
+}
+
+void TorvaneFrame::HandPidValueToPages(const ObdiiPidValue &value)
+{
+    ForEachPage(this, [&value](TorvaneChildFrame *page) { page->OnLogFramePidCaptured(value); });
+}
+
+void TorvaneFrame::HandOnQueuedPidValues()
+{
+    const bool wasInHandler = m_inCaptureHandler;
+    m_inCaptureHandler = true;
+    while (!m_queuedPidValues.empty()) {
+        const ObdiiPidValue value = std::move(m_queuedPidValues.front());
+        m_queuedPidValues.pop_front();
+        HandPidValueToPages(value);
+    }
+    if (m_droppedPidValues != 0) {
+        LogDebug(u"%u captured values were dropped while the pages were busy.",
+                 static_cast<unsigned>(m_droppedPidValues));
+        m_droppedPidValues = 0;
+    }
+    m_inCaptureHandler = wasInHandler;
+}
+
+void TorvaneFrame::OnLoggingStatus(wxEvent &event)
+{
+    const int32_t status = As<ObdiiLoggingStatusEvent>(event).GetStatus();
+    // The worker has answered the capture request that was on its way.
+    m_captureStartPending = false;
+    ForEachPage(this, [status](TorvaneChildFrame *page) { page->OnLoggingStatus(status); });
+    // Only a recording stores frames: the frame a monitoring capture keeps open for the pages
+    // must not become part of the log when the monitoring pauses.
+    if (status == kObdiiLoggingStatusPaused && IsRecording()) {
+        CurrentLogFile::MarkPauseFrame();
+        CurrentLogFile::EndFrame();
+    } else if (status == kObdiiLoggingStatusStopped) {
+        CurrentLogFile::StoreMissingPidInfo();
+    }
+}
+
+void TorvaneFrame::OnO2SensorTestResults(wxEvent &event)
+{
+    auto &results = As<ObdiiO2SensorTestResultsEvent>(event);
+    ForEachPage(this, [&results](TorvaneChildFrame *page) { page->OnO2SensorTestResults(results); });
+}
+
+void TorvaneFrame::OnPidValidationCompleted(wxEvent &event)
+{
+    const PString &document = As<ObdiiPidValidationCompletedEvent>(event).GetPidInfo();
+    LogTrace(u"PID validation completed! XML PID Info String = %s", document.GetData());
+    VehicleManager &manager = GetVehicleManager();
+    manager.GetFleetDatabase().SetPidInfo(manager.GetSelectedVehicleKey(), document);
+    m_records.GetVehiclePidInfo().LoadFromText(document);
+    PostObdiiWorkerRequest(ObdiiWorkerGetParameterListEvent());
+}
+
+void TorvaneFrame::OnConnectionStatus(wxEvent &event)
+{
+    const auto &status = As<ObdiiConnectionStatusEvent>(event);
+    if (!m_statusBar)
+        return;
+    if (status.GetChanged() & kStatusBitScanTool)
+        m_statusBar->SetViruRaraConnected((status.GetStates() & kStatusBitScanTool) != 0);
+    if (status.GetChanged() & kStatusBitVehicle)
+        m_statusBar->SetVehicleConnected((status.GetStates() & kStatusBitVehicle) != 0);
+}

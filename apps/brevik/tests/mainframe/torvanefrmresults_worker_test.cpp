@@ -1,0 +1,159 @@
+// The main window's result handlers fed by the real worker thread, connected to the simulated
+// ELM adapter on a pseudo-terminal: the connection, the VIN check, the module detection with the
+// primary ECU and the parameter validation end up in the fleet database file, the lamps and the
+// pages, and a disconnection turns the vehicle lamp off again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "brevik/app/consolelog.h"
+#include "brevik/app/globalsettings.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/obdiirequestevents.h"
+#include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/vehicles/vehiclemanager.h"
+#include "obdii/diagnostics/vehiclemoduleinfo.h"
+#include "obdii/interfaces/obdiiinterfaceelm32x.h"
+#include "obdii/pids/vehiclepidinfo.h"
+#include "recordingpage.h"
+#include "support/elmsim.h"
+#include "support/tempdir.h"
+
+namespace {
+
+// Notes the connection notices the page gets.
+class ConnectionPage : public TorvaneChildFrame
+{
+public:
+    explicit ConnectionPage(TorvaneFrame *parent)
+    {
+        Create(parent, wxID_ANY, wxS("Connection"), wxDefaultPosition, wxSize(300, 200));
+    }
+    void OnObdiiConnected() override { ++connected; }
+    void OnObdiiDisconnected() override { ++disconnected; }
+    void OnVehicleInfoDetected() override { ++modulesDetected; }
+    int connected = 0;
+    int disconnected = 0;
+    int modulesDetected = 0;
+};
+
+class ResultHandlersWorkerTest : public MainFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter) {
+            ObdiiInterfaceElm32x::SetWifiAdapterAddress(adapter, u"127.0.0.1");
+            ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 1);
+        }
+        ASSERT_TRUE(m_sim.Start());
+        m_settings.Reset(kGlobalSettingsRootName);
+        m_settings.SetAuxInput1Port(u"None");
+        m_settings.SetAuxInput1Type(u"None");
+        m_settings.SetObdiiInterfaceType(u"ELM");
+        m_settings.SetObdiiInterfacePort(PString(wxString::FromUTF8(m_sim.Path())).GetData());
+        Obd2Thread::SetSettings(&m_settings);
+        page = new ConnectionPage(frame);
+        frame->SetFixedPage(TorvaneFrame::kConsolePage, page);
+    }
+    void TearDown() override
+    {
+        if (IsObdiiWorkerRunning()) {
+            PostObdiiWorkerRequest(ObdiiWorkerStopThreadEvent());
+            Until([] { return !IsObdiiWorkerRunning(); });
+        }
+        JoinObdiiWorker();
+        while (PopObdiiWorkerRequest()) {
+        }
+        Obd2Thread::SetSettings(nullptr);
+        SetPrimaryEcuAddress(0);
+        MainFrameTest::TearDown();
+    }
+
+    // Lets the window handle what the worker posts until the condition holds or a generous
+    // deadline passes (liveness only).
+    bool Until(const std::function<bool()> &done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            wxTheApp->ProcessPendingEvents();
+            FlushLogLines();
+            if (done())
+                return true;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    testsupport::TempDir m_dir;
+    testsupport::ElmSim m_sim;
+    GlobalSettings m_settings;
+    ConnectionPage *page = nullptr;
+};
+
+TEST_F(ResultHandlersWorkerTest, AConnectionFillsTheSelectedVehiclesRecords)
+{
+    VehicleManager &manager = frame->GetVehicleManager();
+    FleetDatabase &fleet = manager.GetFleetDatabase();
+    ASSERT_EQ(manager.OpenDatabase(PString(wxString::FromUTF8(m_dir.File("fleet.vdb")))),
+              kFleetDbSuccess);
+    uint32_t key = 0;
+    ASSERT_EQ(fleet.AddVehicle(key, u"", 1, u"2004", u"Make", u"Model", u"Type"), kFleetDbSuccess);
+    manager.SelectVehicle(key);
+    // The placeholder vehicle's parameter set: the generic system every vehicle has.
+    while (PopObdiiWorkerRequest()) {
+    }
+    SelectDefaultVehicle();
+    AnsweringDialogHook hook(wxID_OK);
+    StartObdiiWorker();
+    ASSERT_TRUE(IsObdiiWorkerRunning());
+    PostObdiiWorkerRequest(ObdiiWorkerOpenConnectionEvent(u"OBDII_GENERIC", false));
+
+    auto storedVin = [&] {
+        PString vin;
+        fleet.GetVin(key, vin);
+        return vin.ToWxString().utf8_string();
+    };
+    auto primaryEcu = [&] {
+        uint32_t address = 0;
+        fleet.GetPrimaryEcuAddress(key, address);
+        return address;
+    };
+    auto validated = [&] {
+        PString text;
+        VehiclePidInfo info;
+        return fleet.GetPidInfo(key, text) == kFleetDbSuccess && info.LoadFromText(text) &&
+               info.IsSystemValidated(u"OBDII_GENERIC");
+    };
+    ASSERT_TRUE(Until([&] { return page->modulesDetected > 0 && validated(); }));
+
+    EXPECT_EQ(page->connected, 1);
+    TorvaneStatusBar *bar = frame->GetTorvaneStatusBar();
+    EXPECT_TRUE(bar->IsViruRaraConnected());
+    EXPECT_TRUE(bar->IsVehicleConnected());
+    // Nobody else has the VIN and the vehicle had none: stored without a question.
+    EXPECT_EQ(storedVin(), std::string(testsupport::kDefaultVin));
+    bool wrongVinAsked = false;
+    for (const auto &shown : hook.shown)
+        wrongVinAsked |= shown.caption == "Wrong VIN";
+    EXPECT_FALSE(wrongVinAsked);
+    // The simulated car answers from 7E8 and 7E9 on CAN 11-bit.
+    EXPECT_EQ(primaryEcu(), 0x7E8u);
+    EXPECT_EQ(GetPrimaryEcuAddress(), 0x7E8u);
+    PString modules;
+    ASSERT_EQ(fleet.GetModuleInfo(key, modules), kFleetDbSuccess);
+    VehicleModuleInfo detected;
+    ASSERT_TRUE(detected.LoadFromText(modules));
+    EXPECT_TRUE(detected.HasDetectedSystem(u"OBDII_GENERIC"));
+    EXPECT_TRUE(detected.HasEcu(0x7E8));
+
+    PostObdiiWorkerRequest(ObdiiWorkerCloseConnectionEvent());
+    ASSERT_TRUE(Until([&] { return page->disconnected > 0; }));
+    ASSERT_TRUE(Until([&] { return !bar->IsVehicleConnected(); }));
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+// The wrong-VIN question in a real toolkit dialog: which choices it offers and which action its
+// OK reports.
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/radiobut.h>
+
+#include "brevik/vehicles/wrongvindialog.h"
+
+namespace {
+
+class WrongVinDialogTest : public testing::Test
+{
+protected:
+    void SetUp() override { m_parent = new wxFrame(nullptr, wxID_ANY, wxS("parent")); }
+    void TearDown() override { m_parent->Destroy(); }
+
+    // Presses OK through the dialog's own handling, as a click does.
+    static void PressOk(WrongVinDialog &dialog)
+    {
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(&dialog);
+        dialog.GetEventHandler()->ProcessEvent(ok);
+    }
+
+    wxFrame *m_parent = nullptr;
+};
+
+TEST_F(WrongVinDialogTest, TheMatchingVehicleChoiceIsOfferedAndCheckedOnlyWhenOneMatches)
+{
+    for (bool matches : {false, true}) {
+        SCOPED_TRACE(matches);
+        WrongVinDialog dialog(matches, m_parent, 10295, wxS("Wrong VIN"), wxDefaultPosition,
+                              wxSize(400, 300), wxCAPTION | wxSYSTEM_MENU);
+        EXPECT_EQ(dialog.GetId(), 10295);
+        EXPECT_EQ(dialog.GetChoiceButton(1)->IsShown(), matches);
+        EXPECT_EQ(dialog.GetChoiceButton(0)->GetValue(), !matches);
+        EXPECT_EQ(dialog.GetChoiceButton(1)->GetValue(), matches);
+        const wxWindowID ids[] = {10304, 10000, 10319, 10340};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(dialog.GetChoiceButton(i)->GetId(), ids[i]);
+        EXPECT_EQ(dialog.GetChoiceButton(4), nullptr);
+        PressOk(dialog);
+        EXPECT_EQ(dialog.GetChoice(), matches ? 1 : 0);
+    }
+}
+
+TEST_F(WrongVinDialogTest, OkReportsTheCheckedAction)
+{
+    WrongVinDialog dialog(true, m_parent, 10295, wxS("Wrong VIN"), wxDefaultPosition,
+                          wxSize(400, 300), wxCAPTION | wxSYSTEM_MENU);
+    for (int choice : {2, 3, 0, 1}) {
+        dialog.GetChoiceButton(choice)->SetValue(true);
+        PressOk(dialog);
+        EXPECT_EQ(dialog.GetChoice(), choice);
+    }
+}
+
+} // namespace

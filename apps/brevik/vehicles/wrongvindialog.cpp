@@ -1,0 +1,97 @@
+#include "brevik/vehicles/wrongvindialog.h"
+
+#include <wx/button.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+
+namespace {
+
+constexpr int kBorder = 5;
+constexpr int kChoiceIndent = 30;
+constexpr wxWindowID kChoiceIds[4] = {10304, 10000, 10319, 10340};
+
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(WrongVinDialog, wxDialog);
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(WrongVinDialog, wxDialog)
+    EVT_BUTTON(wxID_OK, WrongVinDialog::OnOk)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+WrongVinDialog::WrongVinDialog(bool otherVehicleMatches, wxWindow *parent, wxWindowID id,
+                               const wxString &title, const wxPoint &position, const wxSize &size,
+                               long style)
+    : m_otherVehicleMatches(otherVehicleMatches)
+{
+    Create(parent, id, title, position, size, style);
+    CreateControls();
+    GetSizer()->SetSizeHints(this);
+    if (m_otherVehicleMatches) {
+        m_choices[kSelectMatchingVehicle]->SetValue(true);
+    } else {
+        m_matchNotice->Hide();
+        m_choices[kSelectMatchingVehicle]->Hide();
+        Layout();
+        Fit();
+    }
+    Centre(wxBOTH);
+}
+
+void WrongVinDialog::CreateControls()
+{
+    auto *top = new wxBoxSizer(wxVERTICAL);
+    auto *column = new wxBoxSizer(wxVERTICAL);
+    column->Add(new wxStaticText(this, wxID_STATIC,
+                                 _("The VIN from the vehicle just connected does not match the VIN "
+                                   "for the vehicle selected in the Vehicle Manager.")),
+                0, wxALL, kBorder);
+    m_matchNotice = new wxStaticText(this, wxID_STATIC,
+                                     _("The VIN does match a different vehicle in the Vehicle "
+                                       "Manager!"));
+    m_matchNotice->SetForegroundColour(wxColour(255, 0, 0));
+    column->Add(m_matchNotice, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
+    column->Add(new wxStaticText(this, wxID_STATIC, _("What would you like to do:")), 0,
+                wxALL, kBorder);
+    const wxString labels[4] = {
+        _("Select a different vehicle in the Vehicle Manager"),
+        _("Select the vehicle in the Vehicle Manager that already matches this VIN"),
+        _("Update the VIN in the Vehicle Manager to match the connected vehicle"),
+        _("Just ignore this warning"),
+    };
+    auto *choices = new wxBoxSizer(wxVERTICAL);
+    for (int i = 0; i < 4; ++i) {
+        m_choices[i] = new wxRadioButton(this, kChoiceIds[i], labels[i], wxDefaultPosition,
+                                         wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
+        choices->Add(m_choices[i], 0, wxALL, kBorder);
+    }
+    m_choices[kChooseOtherVehicle]->SetValue(true);
+    column->Add(choices, 0, wxLEFT, kChoiceIndent);
+    top->Add(column, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
+    top->Add(new wxStaticLine(this, wxID_STATIC), 0, wxEXPAND | wxALL, kBorder);
+    auto *buttons = new wxStdDialogButtonSizer;
+    buttons->AddButton(new wxButton(this, wxID_OK, _("&OK")));
+    buttons->Realize();
+    top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
+    SetSizer(top);
+}
+
+wxRadioButton *WrongVinDialog::GetChoiceButton(int choice) const
+{
+    return choice >= 0 && choice < 4 ? m_choices[choice] : nullptr;
+}
+
+void WrongVinDialog::OnOk(wxCommandEvent &event)
+{
+    m_choice = kChooseOtherVehicle;
+    for (int i = 0; i < 4; ++i) {
+        if (m_choices[i] && m_choices[i]->GetValue()) {
+            m_choice = i;
+            break;
+        }
+    }
+    event.Skip();
+}
