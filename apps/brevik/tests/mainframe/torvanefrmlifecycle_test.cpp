@@ -263,14 +263,17 @@ TEST(ModalDialogTracker, EndsOpenDialogsAndRefusesNewOnes)
     ModalDialogTracker tracker;
     int boxAnswer = 0;
     int dialogAnswer = 0;
+    bool boxOpening = false;
     wxTimer cancel;
+    // Once both are open: the box is entered in the same handler that raises the flag.
     cancel.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
-        if (tracker.HasOpenDialogs())
+        if (boxOpening && tracker.HasOpenDialogs())
             tracker.CancelAll();
     });
     cancel.Start(50);
     wxDialog outer(nullptr, wxID_ANY, wxS("Outer"));
     outer.CallAfter([&] {
+        boxOpening = true;
         boxAnswer = wxMessageBox(wxS("Inner box"), wxS("Box"), wxYES_NO, &outer);
     });
     dialogAnswer = outer.ShowModal();
