@@ -328,10 +328,13 @@ void TorvaneFrame::UpdatePlaybackSlider()
         return;
     const uint32_t count = CurrentLogFile::GetFrameCount();
     const int maximum = count > 0 ? static_cast<int>(count - 1) : 0;
-    const bool relayout = m_frameSlider->GetMax() != maximum;
+    // The toolkit shows an empty range as 0 to 1, so the label, which holds the maximum applied
+    // last, tells whether the range changed.
+    const wxString label = wxString::Format(wxS("%u "), static_cast<unsigned>(maximum));
+    const bool relayout = !m_lastFrameLabel || m_lastFrameLabel->GetLabel() != label;
     m_frameSlider->SetRange(0, maximum);
-    if (m_lastFrameLabel)
-        m_lastFrameLabel->SetLabel(wxString::Format(wxS("%u "), static_cast<unsigned>(maximum)));
+    if (m_lastFrameLabel && relayout)
+        m_lastFrameLabel->SetLabel(label);
     m_frameSlider->SetValue(static_cast<int>(CurrentLogFile::GetCurrentFrameIndex()));
     m_frameSlider->SetLineSize(1);
     m_frameSlider->SetPageSize(static_cast<int>(count / kSliderPagesPerRange));
