@@ -120,8 +120,13 @@ bool LogFileController::NewLogFile(bool confirm)
                                         m_frame);
         if (answer == wxCANCEL)
             return false;
-        if (answer == wxYES)
+        if (answer == wxYES) {
             RunMainWindowCommand(NeedsSaveAs() ? kSaveLogFileAsId : kSaveLogFileId);
+            // A save that was cancelled or failed keeps the log: emptying it would lose the
+            // data the user just asked to keep.
+            if (IsModified())
+                return false;
+        }
     }
     if (confirm)
         LogInfo(Tr("Creating New Log File...").GetData());

@@ -8,6 +8,8 @@
 #include "brevik/diagnostics/connectdialog.h"
 #include "brevik/diagnostics/diagnosticspageservices.h"
 #include "commandstestsupport.h"
+#include "brevik/vehicles/vehiclemanager.h"
+#include "fleetdb/fleetdatabase.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -25,6 +27,7 @@ constexpr int kSliderId = 10039;
 constexpr int kSaveLogFileId = 10280;
 constexpr int kImportId = 10007;
 constexpr int kVehicleManagerId = 10371;
+constexpr int kNewLogFileId = 10278;
 
 template <typename Event>
 const Event *As(const std::unique_ptr<wxEvent> &event)
@@ -168,13 +171,14 @@ TEST_F(CommandTest, RecordAsksToSaveAModifiedLogFirst)
         int answer;
         bool starts;
     };
-    for (const Case &item : {Case{wxID_CANCEL, false}, Case{wxID_NO, true}}) {
+    // Yes goes to Save As, whose file dialog is cancelled here: the log stays as it was.
+    for (const Case &item : {Case{wxID_CANCEL, false}, Case{wxID_YES, false}, Case{wxID_NO, true}}) {
         SCOPED_TRACE(item.answer);
         journal.clear();
         Connect();
         BuildEvenLog(3, 100);
         CurrentLogFile::SetModified(true);
-        SequenceDialogHook hook({item.answer});
+        SequenceDialogHook hook({item.answer, wxID_CANCEL});
         Command(kRecordId);
         ASSERT_EQ(hook.messages, std::vector<std::string>{"Do you want to save the current log file?"});
         const auto requests = TakeRequests();
@@ -457,4 +461,56 @@ TEST_F(CommandTest, OpenLogFileReportsWhatWentWrong)
             EXPECT_EQ(hook.titles, std::vector<std::string>{item.path});
         }
     }
+}
+
+TEST_F(CommandTest, NewLogFileAutosavesAnUnsavedRecordingIntoTheFleetDatabase)
+{
+    testsupport::TempDir folder;
+    VehicleManager &manager = frame->GetVehicleManager();
+    ASSERT_EQ(manager.OpenDatabase(PString(wxString::FromUTF8(folder.File("fleet.vdb")))),
+              kFleetDbSuccess);
+    Settings().SetAutoSaveNewLogFiles(true);
+    Settings().SetNextAutoSaveLogFileNumber(7);
+    BuildEvenLog(5, 100);
+    CurrentLogFile::SetModified(true);
+
+    // Saved without a question, then the new log is empty.
+    {
+        SequenceDialogHook hook({});
+        Command(kNewLogFileId);
+        EXPECT_TRUE(hook.titles.empty());
+    }
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
+    EXPECT_TRUE(Noted("capture"));
+    EXPECT_EQ(Settings().GetNextAutoSaveLogFileNumber(), 8u);
+    PArrayUint32 keys;
+    ASSERT_EQ(manager.GetFleetDatabase().GetLogFileKeys(keys), kFleetDbSuccess);
+    ASSERT_EQ(keys.GetCount(), 1u);
+
+    // The stored log loads back through the window.
+    journal.clear();
+    ASSERT_TRUE(frame->OpenLogFile(static_cast<int32_t>(keys[0])));
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 5u);
+    EXPECT_EQ(CurrentLogFile::GetFrameTime(4), 400u);
+    EXPECT_EQ(frame->GetLogFileController().GetFileName().ToWxString().Left(20),
+              wxS("Autosaved log file #"));
+    EXPECT_TRUE(Noted("capture"));
+
+    // A key without a row: reported, nothing loaded.
+    {
+        SequenceDialogHook hook({wxID_OK});
+        EXPECT_FALSE(frame->OpenLogFile(static_cast<int32_t>(keys[0] + 100)));
+        EXPECT_EQ(hook.messages, std::vector<std::string>{"Error getting log file information!"});
+    }
+    // With autosave off a modified log is offered for saving instead.
+    Settings().SetAutoSaveNewLogFiles(false);
+    BuildEvenLog(2, 100);
+    CurrentLogFile::SetModified(true);
+    {
+        SequenceDialogHook hook({wxID_CANCEL});
+        Command(kNewLogFileId);
+        EXPECT_EQ(hook.titles, std::vector<std::string>{"Confirm"});
+        EXPECT_EQ(CurrentLogFile::GetFrameCount(), 2u);
+    }
+    manager.GetFleetDatabase().Close();
 }
