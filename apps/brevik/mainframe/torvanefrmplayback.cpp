@@ -175,8 +175,8 @@ bool TorvaneFrame::StepPlayback()
     const double factor = PlaybackSpeedFactor();
     const uint32_t previous = CurrentLogFile::GetCurrentFrameIndex();
     const double elapsed = static_cast<double>(now - m_playbackClockOffset) * factor;
-    const int64_t target = static_cast<int64_t>(elapsed);
-    CurrentLogFile::SeekToTime(static_cast<uint64_t>(std::max<int64_t>(target, 0)));
+    const uint64_t target = elapsed > 0.0 ? static_cast<uint64_t>(elapsed) : 0;
+    CurrentLogFile::SeekToTime(target);
     if (CurrentLogFile::GetCurrentFrameIndex() != previous) {
         RefreshPages(0);
     } else if (CurrentLogFile::IsPauseFrame(previous) &&
@@ -184,7 +184,7 @@ bool TorvaneFrame::StepPlayback()
         // The time the recording stood paused is cut to the pause delay: the next frame plays
         // at once.
         const uint64_t cut = CurrentLogFile::GetFrameTime(previous) + PauseDelayTime();
-        if (static_cast<uint64_t>(target) >= cut) {
+        if (target >= cut) {
             m_playbackClockOffset =
                 PlaybackOffsetFor(now, CurrentLogFile::GetFrameTime(previous + 1), factor);
         }
