@@ -99,6 +99,43 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
     wx__DECLARE_EVT0(ObdiiConnectionStatusEventType,
                      wxEventHandler(TorvaneFrame::OnConnectionStatus))
     // --- end of the worker results block ---
+    // Connection, capture, playback and log-file commands.
+    EVT_MENU(10022, TorvaneFrame::OnConnect)
+    EVT_UPDATE_UI(10022, TorvaneFrame::OnUpdateConnect)
+    EVT_MENU(10023, TorvaneFrame::OnDisconnect)
+    EVT_UPDATE_UI(10023, TorvaneFrame::OnUpdateDisconnect)
+    EVT_MENU(10049, TorvaneFrame::OnMonitor)
+    EVT_UPDATE_UI(10049, TorvaneFrame::OnUpdateMonitor)
+    EVT_MENU(10026, TorvaneFrame::OnRecord)
+    EVT_UPDATE_UI(10026, TorvaneFrame::OnUpdateRecord)
+    EVT_MENU(10051, TorvaneFrame::OnPause)
+    EVT_UPDATE_UI(10051, TorvaneFrame::OnUpdatePause)
+    EVT_MENU(10024, TorvaneFrame::OnPlay)
+    EVT_UPDATE_UI(10024, TorvaneFrame::OnUpdatePlay)
+    EVT_MENU(10025, TorvaneFrame::OnStop)
+    EVT_UPDATE_UI(10025, TorvaneFrame::OnUpdateStop)
+    EVT_MENU(10365, TorvaneFrame::OnMoveToStart)
+    EVT_UPDATE_UI(10365, TorvaneFrame::OnUpdateMoveToStart)
+    EVT_MENU(10368, TorvaneFrame::OnMoveBackwardMultipleFrames)
+    EVT_UPDATE_UI(10368, TorvaneFrame::OnUpdateMoveBackwardMultipleFrames)
+    EVT_MENU(10366, TorvaneFrame::OnMoveToPreviousFrame)
+    EVT_UPDATE_UI(10366, TorvaneFrame::OnUpdateMoveToPreviousFrame)
+    EVT_MENU(10004, TorvaneFrame::OnMoveToNextFrame)
+    EVT_UPDATE_UI(10004, TorvaneFrame::OnUpdateMoveToNextFrame)
+    EVT_MENU(10003, TorvaneFrame::OnMoveForwardMultipleFrames)
+    EVT_UPDATE_UI(10003, TorvaneFrame::OnUpdateMoveForwardMultipleFrames)
+    EVT_MENU(10002, TorvaneFrame::OnMoveToEnd)
+    EVT_UPDATE_UI(10002, TorvaneFrame::OnUpdateMoveToEnd)
+    EVT_SLIDER(10039, TorvaneFrame::OnFrameSlider)
+    EVT_UPDATE_UI(10039, TorvaneFrame::OnUpdateFrameSlider)
+    EVT_MENU(10278, TorvaneFrame::OnNewLogFile)
+    EVT_MENU(10279, TorvaneFrame::OnOpenLogFile)
+    EVT_MENU(10280, TorvaneFrame::OnSaveLogFile)
+    EVT_UPDATE_UI(10280, TorvaneFrame::OnUpdateSaveLogFile)
+    EVT_MENU(10281, TorvaneFrame::OnSaveLogFileAs)
+    EVT_MENU(10299, TorvaneFrame::OnExport)
+    EVT_MENU(10007, TorvaneFrame::OnImport)
+    EVT_MENU(10027, TorvaneFrame::OnLogFileProperties)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -109,6 +146,7 @@ TorvaneFrame::TorvaneFrame(wxWindow *parent, wxWindowID id, const wxString &titl
     if (TorvaneApp *app = GetApp())
         app->SetMainWindow(this);
     SetMainFrame(this);
+    m_logFileController.SetMainWindow(this);
     CreatePageSetupData();
     Create(parent, id, title, position, size, style, wxS("frame"));
     BuildMenusAndToolbars();
@@ -145,7 +183,9 @@ void TorvaneFrame::InstallDiagnosticsPageServices()
     services.pidInfoByUniqueId = [this](const PString &uniqueId, ObdiiPidInfoRecord &out) {
         return GetConfigurationDocument().GetPidSelection().GetPidInfoByUniqueId(uniqueId, out);
     };
-    // The connection check with its dialogs comes with the connection commands.
+    services.checkConnection = [this](bool proceedAfterConnecting) {
+        return CheckConnectionForOperation(proceedAfterConnecting);
+    };
     SetDiagnosticsPageServices(services);
 }
 
@@ -236,6 +276,9 @@ void TorvaneFrame::OnEraseBackground(wxEraseEvent &)
 
 void TorvaneFrame::OnIdle(wxIdleEvent &event)
 {
+    // Playback advances whenever the window is idle, for as long as it runs.
+    if (m_playbackActive && StepPlayback())
+        event.RequestMore();
     FlushLogLines();
     if (AppAnalytics *analytics = GetAppAnalytics())
         analytics->RecordTimes();

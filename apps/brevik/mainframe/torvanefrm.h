@@ -13,6 +13,7 @@
 #include "base/core/parray.h"
 #include "brevik/app/stdoutconsoleview.h"
 #include "brevik/app/unitformatsettingsaccess.h"
+#include "brevik/logs/logfilecontroller.h"
 #include "brevik/mainframe/mainframerecords.h"
 #include "obdii/pids/obdiipidvalue.h"
 
@@ -141,6 +142,28 @@ public:
     ConfigurationDocument &GetConfigurationDocument() { return m_records.GetConfigurationDocument(); }
     VehicleManager &GetVehicleManager() { return m_records.GetVehicleManager(); }
 
+    // --- Connection, capture, playback and log-file commands ---
+    void OpenConnection(bool auxInputsOnly);
+    // Starts a capture of the mode (1 recording, 2 monitoring, ...) or resumes a paused one.
+    void StartLogCapture(int captureMode);
+    // The guard before a page's operation that needs the vehicle; proceedAfterConnecting is the
+    // answer when the user chose to connect (the connection is then only requested).
+    bool CheckConnectionForOperation(bool proceedAfterConnecting);
+    bool IsLogPlaybackActive() const { return m_playbackActive; }
+    bool IsLogPlaybackPaused() const { return m_playbackPaused; }
+    // One step of log playback against the playback clock; true while playback runs.
+    bool StepPlayback();
+    void ShowDataViewPrompt();
+    // Brings the frame slider and its last-frame label in line with the current log file.
+    void UpdatePlaybackSlider();
+    bool NewLogFile();
+    bool OpenLogFileFromFile(wxWindow *parent);
+    bool OpenLogFile(int32_t logFileKey);
+    LogFileController &GetLogFileController() { return m_logFileController; }
+    // The playback clock: monotonic milliseconds. Tests replace it; null restores the default.
+    using PlaybackClock = std::function<int64_t()>;
+    void SetPlaybackClock(PlaybackClock clock);
+
 private:
     void BuildMenusAndToolbars();
     void BuildMenuBar();
@@ -234,6 +257,51 @@ private:
     std::deque<ObdiiPidValue> m_queuedPidValues;
     uint64_t m_droppedPidValues = 0;
     // --- end of the worker results block ---
+    // --- Connection, capture, playback and log-file commands ---
+    // Processes the menu command as if the user had chosen it (nothing while it is disabled).
+    void RunCommand(int id);
+    int64_t PlaybackNow() const;
+    // The offset that makes the playback clock read the frame's time now at the speed factor.
+    int64_t PlaybackOffsetFor(int64_t now, uint64_t frameTimeMs, double factor) const;
+    void StartPlaybackClock();
+    void StopPlayback();
+    void MoveToFrame(uint32_t index, const char *line);
+    void OnConnect(wxCommandEvent &event);
+    void OnUpdateConnect(wxUpdateUIEvent &event);
+    void OnDisconnect(wxCommandEvent &event);
+    void OnUpdateDisconnect(wxUpdateUIEvent &event);
+    void OnMonitor(wxCommandEvent &event);
+    void OnUpdateMonitor(wxUpdateUIEvent &event);
+    void OnRecord(wxCommandEvent &event);
+    void OnUpdateRecord(wxUpdateUIEvent &event);
+    void OnPause(wxCommandEvent &event);
+    void OnUpdatePause(wxUpdateUIEvent &event);
+    void OnPlay(wxCommandEvent &event);
+    void OnUpdatePlay(wxUpdateUIEvent &event);
+    void OnStop(wxCommandEvent &event);
+    void OnUpdateStop(wxUpdateUIEvent &event);
+    void OnMoveToStart(wxCommandEvent &event);
+    void OnUpdateMoveToStart(wxUpdateUIEvent &event);
+    void OnMoveBackwardMultipleFrames(wxCommandEvent &event);
+    void OnUpdateMoveBackwardMultipleFrames(wxUpdateUIEvent &event);
+    void OnMoveToPreviousFrame(wxCommandEvent &event);
+    void OnUpdateMoveToPreviousFrame(wxUpdateUIEvent &event);
+    void OnMoveToNextFrame(wxCommandEvent &event);
+    void OnUpdateMoveToNextFrame(wxUpdateUIEvent &event);
+    void OnMoveForwardMultipleFrames(wxCommandEvent &event);
+    void OnUpdateMoveForwardMultipleFrames(wxUpdateUIEvent &event);
+    void OnMoveToEnd(wxCommandEvent &event);
+    void OnUpdateMoveToEnd(wxUpdateUIEvent &event);
+    void OnFrameSlider(wxCommandEvent &event);
+    void OnUpdateFrameSlider(wxUpdateUIEvent &event);
+    void OnNewLogFile(wxCommandEvent &event);
+    void OnOpenLogFile(wxCommandEvent &event);
+    void OnSaveLogFile(wxCommandEvent &event);
+    void OnUpdateSaveLogFile(wxUpdateUIEvent &event);
+    void OnSaveLogFileAs(wxCommandEvent &event);
+    void OnExport(wxCommandEvent &event);
+    void OnImport(wxCommandEvent &event);
+    void OnLogFileProperties(wxCommandEvent &event);
 
     static constexpr int kFullScreenId = 10087;
 
@@ -252,7 +320,7 @@ private:
     std::unique_ptr<wxHtmlHelpController> m_scriptApiHelpController;
     std::unique_ptr<wxPageSetupDialogData> m_pageSetupData;
     wxWindow *m_profileWindow = nullptr;
-    uint32_t m_lastSliderPosition = 0;
+    int32_t m_lastSliderPosition = 0;
     TorvaneChildFrame *m_pages[kFixedPageCount] = {};
     PArray<TorvaneChildFrame *> m_fixedPages;
     PArray<TorvaneChildFrame *> m_dynamicPages;
@@ -275,6 +343,9 @@ private:
     bool m_closingOnSignal = false;
     // Set once a close has passed its questions; a second close meanwhile is refused.
     bool m_closing = false;
+    // The current log file; it reaches the window back for its Stop command and page refresh.
+    LogFileController m_logFileController;
+    PlaybackClock m_playbackClock;
     // The workspace and the selected vehicle's records; made first thing, gone last.
     MainFrameRecords m_records;
 

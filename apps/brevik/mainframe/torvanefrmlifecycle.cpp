@@ -355,13 +355,15 @@ void TorvaneFrame::OnClose(wxCloseEvent &event)
 bool TorvaneFrame::ConfirmCloseDocuments()
 {
     // The log file first, then the configuration; Cancel at either keeps the program open.
+    if (!m_logFileController.NewLogFile(true))
+        return false;
     return GetConfigurationDocument().New(false) != 0;
 }
 
 void TorvaneFrame::KeepUnsavedDocuments()
 {
+    // Nothing may be asked now; a recording is kept in the fleet database as an autosaved log.
+    m_logFileController.AutoSave(true);
 }
 
-void TorvaneFrame::ClearDocumentsSaveAs()
-{
-}
+void TorvaneFrame::ClearDocumentsSaveAs() { m_logFileController.SetNeedsSaveAs(false); }

@@ -97,7 +97,8 @@ void TorvaneFrame::ShowPage(wxWindow *page)
         return;
     notebook->SetSelection(static_cast<size_t>(tab));
     page->SetFocus();
-    // Bringing the data view forward offers its prompt once the capture commands exist.
+    if (page == m_pages[kDataViewPage])
+        ShowDataViewPrompt();
 }
 
 void TorvaneFrame::ClosePage(TorvaneChildFrame *page, bool confirm)
@@ -229,7 +230,7 @@ void TorvaneFrame::RefreshPages(int flag)
 {
     if (m_dataControlPanel)
         m_dataControlPanel->UpdateFramePosition();
-    // The playback slider follows the current frame here once playback exists.
+    UpdatePlaybackSlider();
     if (TorvaneChildFrame *dataView = m_pages[kDataViewPage])
         dataView->RefreshDisplay(0);
     PArray<TorvaneChildFrame *> pages;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/aui/framemanager.h>
+#include <wx/dialog.h>
 #include <wx/fs_mem.h>
 #include <wx/menu.h>
 #include <wx/statbmp.h>
@@ -114,10 +115,21 @@ TEST(TorvaneApp, StartUpRunAndExit)
 {
     TorvaneApp &app = *GetApp();
     // A first run: no vehicle on file, so start-up asks for one (the manager opens), and then
-    // offers to connect. Every box is answered OK.
-    auto startUpBoxes = std::make_unique<CountingDialogHook>();
+    // offers to connect, which is declined.
+    struct StartUpAnswers : wxModalDialogHook {
+        StartUpAnswers() { Register(); }
+        ~StartUpAnswers() override { Unregister(); }
+        int Enter(wxDialog *dialog) override
+        {
+            shown.push_back(dialog->GetClassInfo()->GetClassName());
+            return dialog->GetId() == 10386 ? wxID_CANCEL : wxID_OK;
+        }
+        void Exit(wxDialog *) override {}
+        std::vector<wxString> shown;
+    };
+    auto startUpBoxes = std::make_unique<StartUpAnswers>();
     ASSERT_TRUE(app.OnInit());
-    EXPECT_GE(startUpBoxes->count, 2);
+    EXPECT_EQ(startUpBoxes->shown.size(), 3u);
     startUpBoxes.reset();
     TorvaneFrame *frame = app.GetMainWindow();
     ASSERT_NE(frame, nullptr);

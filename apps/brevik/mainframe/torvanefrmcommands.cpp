@@ -1,0 +1,307 @@
+// The main window's commands that move the program between its operating states: connecting and
+// disconnecting, starting, pausing and resuming a capture, and the log-file commands. They post
+// requests to the worker and read its state; the answers come back as result events.
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include "base/core/parray.h"
+#include "brevik/app/consolelog.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/obdiirequestevents.h"
+#include "brevik/dataviews/dataviewpromptdialog.h"
+#include "brevik/diagnostics/connectdialog.h"
+#include "brevik/diagnostics/connectionrequireddialog.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/logs/dataimportwizard.h"
+#include "brevik/logs/logfileexportdialog.h"
+#include "brevik/logs/logfilemanagerdialog.h"
+#include "brevik/logs/logfilepropertiesdialog.h"
+#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/vehicles/vehiclemanager.h"
+#include "fleetdb/fleetdatabase.h"
+
+namespace {
+
+constexpr int kConnectId = 10022;
+constexpr int kMonitorId = 10049;
+constexpr int kRecordId = 10026;
+constexpr int kVehicleManagerId = 10371;
+constexpr int kConnectionRequiredDialogId = 10391;
+constexpr int kDataViewPromptDialogId = 10387;
+constexpr int kLogFileManagerDialogId = 10345;
+constexpr int kLogFileExportDialogId = 10296;
+constexpr int kDataImportWizardId = 10401;
+constexpr int kLogFilePropertiesDialogId = 10080;
+constexpr int32_t kParameterLoggingScan = 1;
+const wxSize kDialogSize(400, 300);
+
+PString Tr(const char *text)
+{
+    return PString(wxGetTranslation(text));
+}
+
+// The line logged when a paused capture of the mode resumes; null for a mode without one.
+const char *ResumeLine(ObdiiCaptureMode mode)
+{
+    switch (mode) {
+    case kObdiiCaptureRecording:
+        return wxTRANSLATE("Resuming OBD-II recording.");
+    case kObdiiCaptureMonitoring:
+        return wxTRANSLATE("Resuming OBD-II monitoring.");
+    case kObdiiCaptureTerminal:
+        return wxTRANSLATE("Resuming OBD-II terminal.");
+    case kObdiiCaptureDynoPull:
+        return wxTRANSLATE("Resuming dyno pull.");
+    case kObdiiCaptureDragStripRun:
+        return wxTRANSLATE("Resuming drag strip run.");
+    case kObdiiCaptureDataImport:
+        return wxTRANSLATE("Resuming data import.");
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void TorvaneFrame::RunCommand(int id)
+{
+    ProcessCommand(id);
+}
+
+void TorvaneFrame::OpenConnection(bool auxInputsOnly)
+{
+    // The worker decides what an empty or unknown diagnostic system means.
+    VehicleManager &manager = GetVehicleManager();
+    PString system;
+    if (manager.GetFleetDatabase().GetDefaultDiagnosticSystem(manager.GetSelectedVehicleKey(),
+                                                              system) != kFleetDbSuccess)
+        system.Empty();
+    PostObdiiWorkerRequest(ObdiiWorkerOpenConnectionEvent(system, auxInputsOnly));
+}
+
+void TorvaneFrame::StartLogCapture(int captureMode)
+{
+    const bool connected = IsObdiiConnected() != 0;
+    // A start already posted counts as a running capture until the worker reports its status,
+    // so a second Monitor or Record in between starts nothing.
+    const bool captureRunning = IsCaptureActive() || m_captureStartPending;
+    if (!connected || captureRunning || m_playbackActive) {
+        // The running capture's own mode names the resumed activity, whatever was asked.
+        if (!connected || !IsCapturePaused())
+            return;
+        if (const char *line = ResumeLine(GetCaptureMode())) {
+            LogInfo(Tr(line).GetData());
+            SetCapturePaused(0);
+        }
+        return;
+    }
+    if (captureMode == kObdiiCaptureRecording) {
+        if (!m_logFileController.NewLogFile(true))
+            return;
+        CurrentLogFile::CopyVehicleInfoToHeader();
+    }
+    NotifyPagesCaptureStarting();
+    const PArrayString pids = GetSelectedCapturePids();
+    m_captureStartPending = true;
+    PostObdiiWorkerRequest(ObdiiWorkerStartLogCaptureEvent(captureMode, kParameterLoggingScan, pids));
+}
+
+bool TorvaneFrame::CheckConnectionForOperation(bool proceedAfterConnecting)
+{
+    if (IsObdiiConnected()) {
+        if (!IsCaptureActive())
+            return true;
+        wxMessageBox(_("You cannot perform this operation while data logging is active!"),
+                     _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
+        return false;
+    }
+    ConnectionRequiredDialog dialog(this, kConnectionRequiredDialogId, _("Connection Required"),
+                                    kDialogSize);
+    if (dialog.ShowModal() != ConnectionRequiredDialog::kConnectId)
+        return false;
+    // The connection is only requested here; the caller decides whether that is enough.
+    RunCommand(kConnectId);
+    return proceedAfterConnecting;
+}
+
+void TorvaneFrame::ShowDataViewPrompt()
+{
+    // Offered only while a capture could start; whether the data view's table is empty is asked
+    // of the data view page once it has one.
+    if (!IsObdiiConnected() || IsCaptureActive() || !m_pages[kDataViewPage])
+        return;
+    DataViewPromptDialog dialog(this, kDataViewPromptDialogId, _("Data View"), wxDefaultPosition,
+                                kDialogSize);
+    switch (dialog.ShowModal()) {
+    case DataViewPromptDialog::kSelectPidsId:
+        ShowPage(m_pages[kPidConfigPage]);
+        break;
+    case DataViewPromptDialog::kMonitorDataId:
+        RunCommand(kMonitorId);
+        break;
+    case DataViewPromptDialog::kRecordDataId:
+        RunCommand(kRecordId);
+        break;
+    default:
+        break;
+    }
+}
+
+void TorvaneFrame::OnConnect(wxCommandEvent &)
+{
+    ConnectDialog dialog(this, wxID_ANY, _("Connect..."));
+    switch (dialog.ShowModal()) {
+    case ConnectDialog::kConnectId:
+        OpenConnection(dialog.GetAuxInputsOnly());
+        break;
+    case ConnectDialog::kAdjustSettingsId:
+        ShowConnectionSettingsPage();
+        break;
+    case ConnectDialog::kChangeVehicleId:
+        // The dialog comes back for the vehicle chosen in the vehicle manager.
+        RunCommand(kVehicleManagerId);
+        RunCommand(kConnectId);
+        break;
+    default:
+        break;
+    }
+}
+
+void TorvaneFrame::OnUpdateConnect(wxUpdateUIEvent &event)
+{
+    event.Enable(!IsObdiiConnected());
+}
+
+void TorvaneFrame::OnDisconnect(wxCommandEvent &)
+{
+    // A running capture is ended by the worker before it closes the connection.
+    if (IsObdiiConnected())
+        PostObdiiWorkerRequest(ObdiiWorkerCloseConnectionEvent());
+}
+
+void TorvaneFrame::OnUpdateDisconnect(wxUpdateUIEvent &event)
+{
+    event.Enable(IsObdiiConnected() != 0);
+}
+
+namespace {
+
+// Monitor and Record: enabled while a capture could start, disabled while anything else runs,
+// and left as they are while their own capture runs.
+void UpdateCaptureCommand(wxUpdateUIEvent &event, bool playback, bool ownCaptureRuns)
+{
+    const bool connected = IsObdiiConnected() != 0;
+    const bool capture = IsCaptureActive() != 0;
+    if (connected && !playback && !capture)
+        event.Enable(true);
+    else if (!connected || playback || (capture && !ownCaptureRuns))
+        event.Enable(false);
+    event.Check(connected && ownCaptureRuns);
+}
+
+} // namespace
+
+void TorvaneFrame::OnMonitor(wxCommandEvent &)
+{
+    StartLogCapture(kObdiiCaptureMonitoring);
+}
+
+void TorvaneFrame::OnUpdateMonitor(wxUpdateUIEvent &event)
+{
+    UpdateCaptureCommand(event, m_playbackActive, IsMonitoring() != 0);
+}
+
+void TorvaneFrame::OnRecord(wxCommandEvent &)
+{
+    StartLogCapture(kObdiiCaptureRecording);
+}
+
+void TorvaneFrame::OnUpdateRecord(wxUpdateUIEvent &event)
+{
+    UpdateCaptureCommand(event, m_playbackActive, IsRecording() != 0);
+}
+
+bool TorvaneFrame::NewLogFile()
+{
+    if (!m_logFileController.NewLogFile(true))
+        return false;
+    NotifyPagesCaptureStarting();
+    RefreshPages(0);
+    return true;
+}
+
+bool TorvaneFrame::OpenLogFileFromFile(wxWindow *parent)
+{
+    wxString path;
+    wxString name;
+    if (LogFileController::ChooseLogFilePath(path, name, false, parent) != kDialogResultOk)
+        return false;
+    if (!m_logFileController.OpenLogFile(PString(path)))
+        return false;
+    NotifyPagesCaptureStarting();
+    RefreshPages(0);
+    return true;
+}
+
+bool TorvaneFrame::OpenLogFile(int32_t logFileKey)
+{
+    if (!m_logFileController.OpenLogFileFromDatabase(logFileKey))
+        return false;
+    NotifyPagesCaptureStarting();
+    RefreshPages(0);
+    return true;
+}
+
+void TorvaneFrame::OnNewLogFile(wxCommandEvent &)
+{
+    NewLogFile();
+}
+
+void TorvaneFrame::OnOpenLogFile(wxCommandEvent &)
+{
+    LogFileManagerDialog dialog(this, kLogFileManagerDialogId, _("Log File Manager"), kDialogSize);
+    dialog.ShowModal();
+}
+
+void TorvaneFrame::OnSaveLogFile(wxCommandEvent &)
+{
+    m_logFileController.Save();
+}
+
+void TorvaneFrame::OnUpdateSaveLogFile(wxUpdateUIEvent &event)
+{
+    event.Enable(m_logFileController.IsModified());
+}
+
+void TorvaneFrame::OnSaveLogFileAs(wxCommandEvent &)
+{
+    m_logFileController.SaveAs();
+}
+
+void TorvaneFrame::OnExport(wxCommandEvent &)
+{
+    LogFileExportDialog dialog(this, kLogFileExportDialogId, _("Log File Export"), kDialogSize);
+    dialog.ShowModal();
+}
+
+void TorvaneFrame::OnImport(wxCommandEvent &)
+{
+    if (IsCaptureActive()) {
+        wxMessageBox(_("You must stop data logging before you can perform this action."),
+                     _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
+        return;
+    }
+    // The imported data goes into a new, empty log.
+    if (!NewLogFile())
+        return;
+    DataImportWizard wizard(this, kDataImportWizardId);
+    wizard.Run();
+}
+
+void TorvaneFrame::OnLogFileProperties(wxCommandEvent &)
+{
+    LogFilePropertiesDialog dialog(this, kLogFilePropertiesDialogId, _("Log File Properties"),
+                                   kDialogSize);
+    dialog.ShowModal();
+}

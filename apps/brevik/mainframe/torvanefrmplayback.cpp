@@ -1,0 +1,343 @@
+// Log playback on the GUI thread: Play, Pause and Stop, the idle-driven step against the
+// playback clock, frame navigation and the frame slider of the Full Screen Toolbar.
+#include <cmath>
+
+#include <wx/aui/auibar.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+
+#include "base/core/pclock.h"
+#include "brevik/app/consolelog.h"
+#include "brevik/app/globalsettings.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/obdiirequestevents.h"
+#include "brevik/app/torvaneapp.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/mainframe/torvanefrm.h"
+
+namespace {
+
+constexpr int kStopId = 10025;
+constexpr uint32_t kMultipleFrames = 10;
+constexpr int kSliderPagesPerRange = 15;
+constexpr uint32_t kDefaultPauseDelayMs = 500;
+
+PString Tr(const char *text)
+{
+    return PString(wxGetTranslation(text));
+}
+
+void LogLine(const char *text)
+{
+    LogInfo(Tr(text).GetData());
+}
+
+double PlaybackSpeedFactor()
+{
+    GlobalSettings *settings = GetGlobalSettings();
+    const double factor = settings ? settings->GetPlaybackSpeedFactor() : 1.0;
+    return factor > 0.0 ? factor : 1.0;
+}
+
+uint32_t PauseDelayTime()
+{
+    GlobalSettings *settings = GetGlobalSettings();
+    return settings ? settings->GetPauseDelayTime() : kDefaultPauseDelayMs;
+}
+
+bool LoopPlayback()
+{
+    GlobalSettings *settings = GetGlobalSettings();
+    return settings && settings->GetLoopPlayback();
+}
+
+bool IsLastFrame()
+{
+    const uint32_t count = CurrentLogFile::GetFrameCount();
+    return count > 0 && CurrentLogFile::GetCurrentFrameIndex() + 1 >= count;
+}
+
+} // namespace
+
+void TorvaneFrame::SetPlaybackClock(PlaybackClock clock)
+{
+    m_playbackClock = std::move(clock);
+}
+
+int64_t TorvaneFrame::PlaybackNow() const
+{
+    // Monotonic: a wall-clock change must not jump or stall a running playback.
+    return m_playbackClock ? m_playbackClock() : GetMonotonicTimeMs();
+}
+
+int64_t TorvaneFrame::PlaybackOffsetFor(int64_t now, uint64_t frameTimeMs, double factor) const
+{
+    // The playback time is (now - offset) x factor, so the frame's time is reached at once when
+    // the offset is its time divided by the factor; rounding up never lands before the frame.
+    const double clockTime = std::ceil(static_cast<double>(frameTimeMs) / factor);
+    return now - static_cast<int64_t>(clockTime);
+}
+
+void TorvaneFrame::StartPlaybackClock()
+{
+    m_playbackPaused = false;
+    const uint64_t frameTime = CurrentLogFile::GetFrameTime(CurrentLogFile::GetCurrentFrameIndex());
+    m_playbackClockOffset = PlaybackOffsetFor(PlaybackNow(), frameTime, PlaybackSpeedFactor());
+}
+
+void TorvaneFrame::StopPlayback()
+{
+    LogLine(wxTRANSLATE("Stopping log file playback."));
+    m_playbackClockOffset = 0;
+    m_playbackActive = false;
+    m_playbackPaused = false;
+}
+
+void TorvaneFrame::OnPlay(wxCommandEvent &)
+{
+    if (!m_playbackActive) {
+        if (!IsCaptureActive() && CurrentLogFile::GetFrameCount() > 0) {
+            LogLine(wxTRANSLATE("Starting log file playback."));
+            NotifyPagesCaptureStarting();
+            // Play from the last frame starts over.
+            if (IsLastFrame()) {
+                CurrentLogFile::SetCurrentFrame(0);
+                RefreshPages(0);
+            }
+            m_playbackActive = true;
+            StartPlaybackClock();
+        }
+    } else if (m_playbackPaused) {
+        LogLine(wxTRANSLATE("Resuming log file playback."));
+        StartPlaybackClock();
+    }
+    RefreshPages(0);
+}
+
+void TorvaneFrame::OnUpdatePlay(wxUpdateUIEvent &event)
+{
+    event.Enable(!IsCaptureActive() && CurrentLogFile::GetFrameCount() > 0);
+    event.Check(m_playbackActive);
+}
+
+void TorvaneFrame::OnPause(wxCommandEvent &)
+{
+    if (m_playbackActive && !m_playbackPaused) {
+        LogLine(wxTRANSLATE("Pausing log file playback."));
+        m_playbackPaused = true;
+    } else if (IsCaptureActive() && !IsCapturePaused()) {
+        LogLine(wxTRANSLATE("Pausing OBD-II logging."));
+        SetCapturePaused(1);
+    } else if (m_playbackActive && m_playbackPaused) {
+        LogLine(wxTRANSLATE("Resuming log file playback."));
+        StartPlaybackClock();
+    } else if (IsCaptureActive() && IsCapturePaused()) {
+        LogLine(wxTRANSLATE("Resuming OBD-II logging."));
+        SetCapturePaused(0);
+    }
+}
+
+void TorvaneFrame::OnUpdatePause(wxUpdateUIEvent &event)
+{
+    event.Enable(m_playbackActive || IsRecording() || IsMonitoring());
+    event.Check(m_playbackPaused || IsCapturePaused());
+}
+
+void TorvaneFrame::OnStop(wxCommandEvent &)
+{
+    if (IsCaptureActive())
+        PostObdiiWorkerRequest(ObdiiWorkerStopLogCaptureEvent());
+    else if (m_playbackActive)
+        StopPlayback();
+    RefreshPages(0);
+}
+
+void TorvaneFrame::OnUpdateStop(wxUpdateUIEvent &event)
+{
+    const bool connected = IsObdiiConnected() != 0;
+    const bool frames = CurrentLogFile::GetFrameCount() > 0;
+    event.Enable(connected || frames);
+    if (connected)
+        event.Check(!IsCaptureActive() && !m_playbackActive);
+    else
+        event.Check(!m_playbackActive && frames);
+}
+
+bool TorvaneFrame::StepPlayback()
+{
+    if (!m_playbackActive || m_playbackPaused)
+        return false;
+    // A page refresh may run a nested event loop that comes back here.
+    if (m_playbackStepping)
+        return true;
+    m_playbackStepping = true;
+    const int64_t now = PlaybackNow();
+    const double factor = PlaybackSpeedFactor();
+    const uint32_t previous = CurrentLogFile::GetCurrentFrameIndex();
+    const double elapsed = static_cast<double>(now - m_playbackClockOffset) * factor;
+    const uint64_t target = elapsed > 0.0 ? static_cast<uint64_t>(elapsed) : 0;
+    CurrentLogFile::SeekToTime(target);
+    if (CurrentLogFile::GetCurrentFrameIndex() != previous) {
+        RefreshPages(0);
+    } else if (CurrentLogFile::IsPauseFrame(previous) &&
+               previous + 1 < CurrentLogFile::GetFrameCount()) {
+        // The time the recording stood paused is cut to the pause delay: the next frame plays
+        // at once.
+        const uint64_t cut = CurrentLogFile::GetFrameTime(previous) + PauseDelayTime();
+        if (target >= cut) {
+            m_playbackClockOffset =
+                PlaybackOffsetFor(now, CurrentLogFile::GetFrameTime(previous + 1), factor);
+        }
+    }
+    const uint32_t count = CurrentLogFile::GetFrameCount();
+    if (CurrentLogFile::GetCurrentFrameIndex() + 1 >= count) {
+        if (LoopPlayback() && count > 0) {
+            CurrentLogFile::SetCurrentFrame(0);
+            m_playbackClockOffset = now;
+        } else {
+            RunCommand(kStopId);
+            // A Stop command that is disabled (the log emptied under the playback) must still
+            // end it, or every idle event would step it again.
+            if (m_playbackActive) {
+                StopPlayback();
+                RefreshPages(0);
+            }
+        }
+    }
+    m_playbackStepping = false;
+    return true;
+}
+
+void TorvaneFrame::MoveToFrame(uint32_t index, const char *line)
+{
+    LogLine(line);
+    CurrentLogFile::SetCurrentFrame(index);
+    RefreshPages(0);
+}
+
+void TorvaneFrame::OnMoveToStart(wxCommandEvent &)
+{
+    MoveToFrame(0, wxTRANSLATE("Moving to first frame of log file."));
+}
+
+void TorvaneFrame::OnMoveBackwardMultipleFrames(wxCommandEvent &)
+{
+    const uint32_t current = CurrentLogFile::GetCurrentFrameIndex();
+    MoveToFrame(current - std::min(current, kMultipleFrames),
+                wxTRANSLATE("Moving backward multiple frames."));
+}
+
+void TorvaneFrame::OnMoveToPreviousFrame(wxCommandEvent &)
+{
+    const uint32_t current = CurrentLogFile::GetCurrentFrameIndex();
+    if (current == 0)
+        return;
+    MoveToFrame(current - 1, wxTRANSLATE("Moving to previous frame."));
+}
+
+void TorvaneFrame::OnMoveToNextFrame(wxCommandEvent &)
+{
+    const uint32_t current = CurrentLogFile::GetCurrentFrameIndex();
+    const uint32_t count = CurrentLogFile::GetFrameCount();
+    if (count == 0 || current >= count - 1)
+        return;
+    MoveToFrame(current + 1, wxTRANSLATE("Moving to next frame."));
+}
+
+void TorvaneFrame::OnMoveForwardMultipleFrames(wxCommandEvent &)
+{
+    // Past the end selects the last frame.
+    const uint32_t current = CurrentLogFile::GetCurrentFrameIndex();
+    MoveToFrame(current + kMultipleFrames, wxTRANSLATE("Moving forward multiple frames."));
+}
+
+void TorvaneFrame::OnMoveToEnd(wxCommandEvent &)
+{
+    const uint32_t count = CurrentLogFile::GetFrameCount();
+    if (count == 0)
+        return;
+    MoveToFrame(count - 1, wxTRANSLATE("Moving to end of log file."));
+}
+
+namespace {
+
+bool CanMoveBackward(bool playback)
+{
+    return !playback && !IsCaptureActive() && CurrentLogFile::GetCurrentFrameIndex() != 0;
+}
+
+bool CanMoveForward(bool playback)
+{
+    const uint32_t count = CurrentLogFile::GetFrameCount();
+    return !playback && !IsCaptureActive() && count > 0 &&
+           CurrentLogFile::GetCurrentFrameIndex() < count - 1;
+}
+
+} // namespace
+
+void TorvaneFrame::OnUpdateMoveToStart(wxUpdateUIEvent &event)
+{
+    event.Enable(CanMoveBackward(m_playbackActive));
+}
+
+void TorvaneFrame::OnUpdateMoveBackwardMultipleFrames(wxUpdateUIEvent &event)
+{
+    event.Enable(CanMoveBackward(m_playbackActive));
+}
+
+void TorvaneFrame::OnUpdateMoveToPreviousFrame(wxUpdateUIEvent &event)
+{
+    event.Enable(CanMoveBackward(m_playbackActive));
+}
+
+void TorvaneFrame::OnUpdateMoveToNextFrame(wxUpdateUIEvent &event)
+{
+    event.Enable(CanMoveForward(m_playbackActive));
+}
+
+void TorvaneFrame::OnUpdateMoveForwardMultipleFrames(wxUpdateUIEvent &event)
+{
+    event.Enable(CanMoveForward(m_playbackActive));
+}
+
+void TorvaneFrame::OnUpdateMoveToEnd(wxUpdateUIEvent &event)
+{
+    event.Enable(CanMoveForward(m_playbackActive));
+}
+
+void TorvaneFrame::OnFrameSlider(wxCommandEvent &)
+{
+    if (!m_frameSlider)
+        return;
+    const int value = m_frameSlider->GetValue();
+    if (value == m_lastSliderPosition || m_playbackActive || IsCaptureActive())
+        return;
+    m_lastSliderPosition = value;
+    CurrentLogFile::SetCurrentFrame(static_cast<uint32_t>(std::max(value, 0)));
+    RefreshPages(0);
+}
+
+void TorvaneFrame::OnUpdateFrameSlider(wxUpdateUIEvent &event)
+{
+    event.Enable(!m_playbackActive && !IsCaptureActive());
+}
+
+void TorvaneFrame::UpdatePlaybackSlider()
+{
+    if (!m_frameSlider)
+        return;
+    const uint32_t count = CurrentLogFile::GetFrameCount();
+    const int maximum = count > 0 ? static_cast<int>(count - 1) : 0;
+    // The toolkit shows an empty range as 0 to 1, so the label, which holds the maximum applied
+    // last, tells whether the range changed.
+    const wxString label = wxString::Format(wxS("%u "), static_cast<unsigned>(maximum));
+    const bool relayout = !m_lastFrameLabel || m_lastFrameLabel->GetLabel() != label;
+    m_frameSlider->SetRange(0, maximum);
+    if (m_lastFrameLabel && relayout)
+        m_lastFrameLabel->SetLabel(label);
+    m_frameSlider->SetValue(static_cast<int>(CurrentLogFile::GetCurrentFrameIndex()));
+    m_frameSlider->SetLineSize(1);
+    m_frameSlider->SetPageSize(static_cast<int>(count / kSliderPagesPerRange));
+    if (relayout && m_fullScreenToolBar)
+        m_fullScreenToolBar->Realize();
+}

@@ -1,0 +1,516 @@
+// The connection, capture and log-file commands of a real main window: what each posts to the
+// worker in each state, the resume lines, the save question before a recording, the connection
+// check of the pages, the connect dialog's answers and the enable rules of the tools.
+#include <wx/filename.h>
+
+#include <fstream>
+
+#include "brevik/diagnostics/connectdialog.h"
+#include "brevik/diagnostics/diagnosticspageservices.h"
+#include "commandstestsupport.h"
+#include "brevik/vehicles/vehiclemanager.h"
+#include "fleetdb/fleetdatabase.h"
+#include "support/tempdir.h"
+
+namespace {
+
+constexpr int kConnectId = 10022;
+constexpr int kDisconnectId = 10023;
+constexpr int kMonitorId = 10049;
+constexpr int kRecordId = 10026;
+constexpr int kPauseId = 10051;
+constexpr int kPlayId = 10024;
+constexpr int kStopId = 10025;
+constexpr int kMoveToStartId = 10365;
+constexpr int kMoveToEndId = 10002;
+constexpr int kSliderId = 10039;
+constexpr int kSaveLogFileId = 10280;
+constexpr int kImportId = 10007;
+constexpr int kVehicleManagerId = 10371;
+constexpr int kNewLogFileId = 10278;
+
+template <typename Event>
+const Event *As(const std::unique_ptr<wxEvent> &event)
+{
+    return dynamic_cast<const Event *>(event.get());
+}
+
+class CommandTest : public CommandsTest
+{
+protected:
+    void Connect(ObdiiCaptureMode mode = kObdiiCaptureIdle, bool paused = false)
+    {
+        SetObdiiConnected(1);
+        SetCaptureMode(mode);
+        SetCapturePaused(paused ? 1 : 0);
+        TakeRequests();
+    }
+};
+
+} // namespace
+
+TEST_F(CommandTest, ConnectDialogAnswers)
+{
+    auto *settingsPage =
+        new RecordingPage(frame, wxS("OBD-II Settings"), &journal, wxDEFAULT_FRAME_STYLE);
+    frame->SetFixedPage(TorvaneFrame::kConnectionInfoPage, settingsPage);
+    int vehicleManagerRuns = 0;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent &) { ++vehicleManagerRuns; }, kVehicleManagerId);
+    ProcessEventsAndIdle();
+
+    {
+        SCOPED_TRACE("Connect with the aux inputs only");
+        SequenceDialogHook hook({ConnectDialog::kConnectId});
+        hook.onDialog = [](wxDialog *dialog) {
+            if (auto *connect = dynamic_cast<ConnectDialog *>(dialog))
+                connect->SetAuxInputsOnly(true);
+        };
+        Command(kConnectId);
+        EXPECT_EQ(hook.titles, std::vector<std::string>{"Connect..."});
+        const auto requests = TakeRequests();
+        ASSERT_EQ(requests.size(), 1u);
+        const auto *open = As<ObdiiWorkerOpenConnectionEvent>(requests[0]);
+        ASSERT_NE(open, nullptr);
+        EXPECT_TRUE(open->GetDummyConnection());
+        // No vehicle on file: the worker decides what an empty system name means.
+        EXPECT_TRUE(open->GetDiagnosticSystem().IsEmpty());
+    }
+    {
+        SCOPED_TRACE("Adjust Settings");
+        SequenceDialogHook hook({ConnectDialog::kAdjustSettingsId});
+        Command(kConnectId);
+        EXPECT_EQ(frame->GetActivePage(), settingsPage);
+        EXPECT_TRUE(TakeRequests().empty());
+    }
+    {
+        SCOPED_TRACE("Change Vehicle, then Cancel");
+        SequenceDialogHook hook({ConnectDialog::kChangeVehicleId, ConnectDialog::kCancelId});
+        Command(kConnectId);
+        EXPECT_EQ(vehicleManagerRuns, 1);
+        EXPECT_EQ(hook.titles, (std::vector<std::string>{"Connect...", "Connect..."}));
+        EXPECT_TRUE(TakeRequests().empty());
+    }
+}
+
+TEST_F(CommandTest, DisconnectPostsOnlyWhileConnected)
+{
+    Command(kDisconnectId);
+    EXPECT_TRUE(TakeRequests().empty());
+    // A running capture does not hold it back: the worker ends the capture first.
+    Connect(kObdiiCaptureRecording);
+    Command(kDisconnectId);
+    const auto requests = TakeRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(As<ObdiiWorkerCloseConnectionEvent>(requests[0]), nullptr);
+}
+
+TEST_F(CommandTest, MonitorStartsOnceUntilTheWorkerAnswers)
+{
+    Command(kMonitorId);
+    EXPECT_TRUE(TakeRequests().empty()) << "not connected";
+
+    Connect();
+    Command(kMonitorId);
+    auto requests = TakeRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto *start = As<ObdiiWorkerStartLogCaptureEvent>(requests[0]);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->GetCaptureMode(), kObdiiCaptureMonitoring);
+    EXPECT_EQ(start->GetScanModeKind(), 1);
+    EXPECT_TRUE(Noted("capture"));
+
+    // The worker has not reported the capture yet: a second Monitor or a Record starts nothing
+    // and asks nothing.
+    CurrentLogFile::SetModified(true);
+    SequenceDialogHook hook({});
+    Command(kMonitorId);
+    Command(kRecordId);
+    EXPECT_TRUE(TakeRequests().empty());
+    EXPECT_TRUE(hook.titles.empty());
+}
+
+TEST_F(CommandTest, CaptureCommandsResumeThePausedCapture)
+{
+    struct Case {
+        ObdiiCaptureMode running;
+        int command;
+        const char *line;
+    };
+    const Case cases[] = {
+        {kObdiiCaptureRecording, kMonitorId, "Resuming OBD-II recording."},
+        {kObdiiCaptureMonitoring, kRecordId, "Resuming OBD-II monitoring."},
+        {kObdiiCaptureTerminal, kMonitorId, "Resuming OBD-II terminal."},
+        {kObdiiCaptureDynoPull, kRecordId, "Resuming dyno pull."},
+        {kObdiiCaptureDragStripRun, kMonitorId, "Resuming drag strip run."},
+        {kObdiiCaptureDataImport, kMonitorId, "Resuming data import."},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.line);
+        Connect(item.running, true);
+        console.lines.clear();
+        Command(item.command);
+        EXPECT_TRUE(HasLine(item.line));
+        EXPECT_FALSE(IsCapturePaused());
+        const auto requests = TakeRequests();
+        ASSERT_EQ(requests.size(), 1u) << "only the resume, no second capture";
+        const auto *resume = As<ObdiiWorkerPauseResumeLogCaptureEvent>(requests[0]);
+        ASSERT_NE(resume, nullptr);
+        EXPECT_EQ(resume->GetPause(), 0);
+    }
+    // A running capture that is not paused: nothing at all.
+    Connect(kObdiiCaptureRecording);
+    console.lines.clear();
+    Command(kMonitorId);
+    EXPECT_TRUE(TakeRequests().empty());
+    EXPECT_FALSE(HasLine("Resuming"));
+}
+
+TEST_F(CommandTest, RecordAsksToSaveAModifiedLogFirst)
+{
+    struct Case {
+        int answer;
+        bool starts;
+    };
+    // Yes goes to Save As, whose file dialog is cancelled here: the log stays as it was.
+    for (const Case &item : {Case{wxID_CANCEL, false}, Case{wxID_YES, false}, Case{wxID_NO, true}}) {
+        SCOPED_TRACE(item.answer);
+        journal.clear();
+        Connect();
+        BuildEvenLog(3, 100);
+        CurrentLogFile::SetModified(true);
+        SequenceDialogHook hook({item.answer, wxID_CANCEL});
+        Command(kRecordId);
+        ASSERT_EQ(hook.messages, std::vector<std::string>{"Do you want to save the current log file?"});
+        const auto requests = TakeRequests();
+        if (!item.starts) {
+            EXPECT_TRUE(requests.empty());
+            EXPECT_FALSE(Noted("capture"));
+            EXPECT_EQ(CurrentLogFile::GetFrameCount(), 3u);
+            EXPECT_TRUE(CurrentLogFile::IsModified());
+            continue;
+        }
+        // The recording goes into a new, empty log.
+        EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
+        EXPECT_FALSE(CurrentLogFile::IsModified());
+        EXPECT_TRUE(HasLine("Creating New Log File..."));
+        EXPECT_TRUE(Noted("capture"));
+        ASSERT_EQ(requests.size(), 1u);
+        const auto *start = As<ObdiiWorkerStartLogCaptureEvent>(requests[0]);
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->GetCaptureMode(), kObdiiCaptureRecording);
+    }
+}
+
+TEST_F(CommandTest, PauseAndStopDuringACapture)
+{
+    Connect(kObdiiCaptureRecording);
+    Command(kPauseId);
+    EXPECT_TRUE(HasLine("Pausing OBD-II logging."));
+    EXPECT_TRUE(IsCapturePaused());
+    Command(kPauseId);
+    EXPECT_TRUE(HasLine("Resuming OBD-II logging."));
+    EXPECT_FALSE(IsCapturePaused());
+    auto requests = TakeRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(As<ObdiiWorkerPauseResumeLogCaptureEvent>(requests[0])->GetPause(), 1);
+    EXPECT_EQ(As<ObdiiWorkerPauseResumeLogCaptureEvent>(requests[1])->GetPause(), 0);
+
+    Command(kStopId);
+    requests = TakeRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(As<ObdiiWorkerStopLogCaptureEvent>(requests[0]), nullptr);
+    EXPECT_TRUE(Noted("refresh0"));
+}
+
+TEST_F(CommandTest, CheckConnectionForOperation)
+{
+    struct Case {
+        const char *name;
+        bool connected;
+        ObdiiCaptureMode mode;
+        int answer; // of the connection-required dialog
+        bool proceed;
+        bool expected;
+        std::vector<std::string> titles;
+        bool connectRequested;
+    };
+    const Case cases[] = {
+        {"connected and idle", true, kObdiiCaptureIdle, 0, false, true, {}, false},
+        {"capture running", true, kObdiiCaptureMonitoring, wxID_OK, true, false, {"Error"}, false},
+        {"not connected, declined", false, kObdiiCaptureIdle, 5101, true, false,
+         {"Connection Required"}, false},
+        {"not connected, connect, proceed", false, kObdiiCaptureIdle, 5100, true, true,
+         {"Connection Required", "Connect..."}, true},
+        {"not connected, connect, wait", false, kObdiiCaptureIdle, 5100, false, false,
+         {"Connection Required", "Connect..."}, true},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        SetObdiiConnected(item.connected ? 1 : 0);
+        SetCaptureMode(item.mode);
+        ProcessEventsAndIdle();
+        // The connection dialog is answered with the case's answer, the connect dialog that
+        // may follow with Connect.
+        SequenceDialogHook hook({item.answer, ConnectDialog::kConnectId});
+        // The pages reach the check through their services.
+        EXPECT_EQ(::CheckConnectionForOperation(item.proceed), item.expected);
+        EXPECT_EQ(hook.titles, item.titles);
+        if (item.mode != kObdiiCaptureIdle) {
+            EXPECT_EQ(hook.messages, std::vector<std::string>{
+                                         "You cannot perform this operation while data logging "
+                                         "is active!"});
+        }
+        const auto requests = TakeRequests();
+        EXPECT_EQ(requests.size(), item.connectRequested ? 1u : 0u);
+        if (item.connectRequested && !requests.empty()) {
+            EXPECT_NE(As<ObdiiWorkerOpenConnectionEvent>(requests[0]), nullptr);
+        }
+    }
+}
+
+TEST_F(CommandTest, ImportIsRefusedDuringACaptureAndAsksToSaveFirst)
+{
+    Connect(kObdiiCaptureRecording);
+    {
+        SequenceDialogHook hook({wxID_OK});
+        Command(kImportId);
+        EXPECT_EQ(hook.titles, std::vector<std::string>{"Error"});
+        EXPECT_EQ(hook.messages, std::vector<std::string>{
+                                     "You must stop data logging before you can perform this "
+                                     "action."});
+    }
+    SetCaptureMode(kObdiiCaptureIdle);
+    BuildEvenLog(2, 100);
+    CurrentLogFile::SetModified(true);
+    {
+        SequenceDialogHook hook({wxID_CANCEL});
+        Command(kImportId);
+        EXPECT_EQ(hook.titles, std::vector<std::string>{"Confirm"}) << "no wizard after Cancel";
+        EXPECT_EQ(CurrentLogFile::GetFrameCount(), 2u);
+    }
+    {
+        SequenceDialogHook hook({wxID_NO, wxID_CANCEL});
+        Command(kImportId);
+        EXPECT_EQ(hook.titles, (std::vector<std::string>{"Confirm", "Data Import"}));
+        EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
+    }
+}
+
+TEST_F(CommandTest, EnableRules)
+{
+    // -1: the rule leaves the state as it is.
+    struct Expect {
+        int id;
+        int enabled;
+        int checked;
+    };
+    struct Row {
+        const char *name;
+        bool connected;
+        ObdiiCaptureMode mode;
+        bool paused;
+        uint32_t frames;
+        bool playing;
+        std::vector<Expect> expects;
+    };
+    const Row rows[] = {
+        {"offline, empty log",
+         false,
+         kObdiiCaptureIdle,
+         false,
+         0,
+         false,
+         {{kConnectId, 1, -1},
+          {kDisconnectId, 0, -1},
+          {kMonitorId, 0, 0},
+          {kRecordId, 0, 0},
+          {kPauseId, 0, 0},
+          {kPlayId, 0, 0},
+          {kStopId, 0, 0},
+          {kSliderId, 1, -1}}},
+        {"connected, idle, a log",
+         true,
+         kObdiiCaptureIdle,
+         false,
+         3,
+         false,
+         {{kConnectId, 0, -1},
+          {kDisconnectId, 1, -1},
+          {kMonitorId, 1, 0},
+          {kRecordId, 1, 0},
+          {kPauseId, 0, 0},
+          {kPlayId, 1, 0},
+          {kStopId, 1, 1},
+          {kMoveToEndId, 1, -1}}},
+        {"recording",
+         true,
+         kObdiiCaptureRecording,
+         false,
+         3,
+         false,
+         {{kMonitorId, 0, 0},
+          {kRecordId, -1, 1},
+          {kPauseId, 1, 0},
+          {kPlayId, 0, 0},
+          {kStopId, 1, 0},
+          {kMoveToStartId, 0, -1},
+          {kSliderId, 0, -1}}},
+        {"monitoring paused",
+         true,
+         kObdiiCaptureMonitoring,
+         true,
+         0,
+         false,
+         {{kMonitorId, -1, 1}, {kRecordId, 0, 0}, {kPauseId, 1, 1}, {kStopId, 1, 0}}},
+        {"terminal",
+         true,
+         kObdiiCaptureTerminal,
+         false,
+         0,
+         false,
+         {{kMonitorId, 0, 0}, {kRecordId, 0, 0}, {kPauseId, 0, 0}}},
+        {"offline, playing",
+         false,
+         kObdiiCaptureIdle,
+         false,
+         3,
+         true,
+         {{kMonitorId, 0, 0},
+          {kPlayId, 1, 1},
+          {kPauseId, 1, 0},
+          {kStopId, 1, 0},
+          {kMoveToStartId, 0, -1},
+          {kSliderId, 0, -1}}},
+        {"offline, stopped with a log",
+         false,
+         kObdiiCaptureIdle,
+         false,
+         3,
+         false,
+         {{kPlayId, 1, 0}, {kStopId, 1, 1}, {kPauseId, 0, 0}}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Command(kStopId);
+        SetObdiiConnected(0);
+        SetCaptureMode(kObdiiCaptureIdle);
+        BuildEvenLog(row.frames, 100);
+        if (row.playing)
+            Command(kPlayId);
+        SetObdiiConnected(row.connected ? 1 : 0);
+        SetCaptureMode(row.mode);
+        SetCapturePaused(row.paused ? 1 : 0);
+        TakeRequests();
+        for (const Expect &expect : row.expects) {
+            SCOPED_TRACE(expect.id);
+            const UiState state = Update(expect.id);
+            EXPECT_EQ(state.setEnabled, expect.enabled >= 0);
+            if (expect.enabled >= 0) {
+                EXPECT_EQ(state.enabled, expect.enabled == 1);
+            }
+            EXPECT_EQ(state.setChecked, expect.checked >= 0);
+            if (expect.checked >= 0) {
+                EXPECT_EQ(state.checked, expect.checked == 1);
+            }
+        }
+    }
+}
+
+TEST_F(CommandTest, SaveIsEnabledExactlyWhileTheLogIsModified)
+{
+    EXPECT_FALSE(Update(kSaveLogFileId).enabled);
+    CurrentLogFile::SetModified(true);
+    EXPECT_TRUE(Update(kSaveLogFileId).enabled);
+}
+
+TEST_F(CommandTest, OpenLogFileReportsWhatWentWrong)
+{
+    testsupport::TempDir folder;
+    const std::string good = folder.File("drive.lgf");
+    BuildEvenLog(4, 100);
+    LogFileController &controller = frame->GetLogFileController();
+    ASSERT_TRUE(controller.SaveLogFile(PString(wxString::FromUTF8(good))));
+    EXPECT_FALSE(controller.NeedsSaveAs());
+    const std::string garbage = folder.File("garbage.lgf");
+    std::ofstream(garbage) << "not a log file at all";
+
+    struct Case {
+        std::string path;
+        bool opens;
+        const char *box;
+    };
+    const Case cases[] = {
+        {good, true, nullptr},
+        {garbage, false, "Invalid log file!"},
+        {folder.File("missing.lgf"), false, "Error opening log file!"},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.path);
+        LogFileClear();
+        SequenceDialogHook hook({wxID_OK});
+        const PString path(wxString::FromUTF8(item.path));
+        EXPECT_EQ(controller.OpenLogFile(path), item.opens);
+        if (item.opens) {
+            EXPECT_TRUE(hook.messages.empty());
+            EXPECT_EQ(CurrentLogFile::GetFrameCount(), 4u);
+            EXPECT_EQ(controller.GetFileName(), path);
+            EXPECT_FALSE(controller.NeedsSaveAs());
+            EXPECT_TRUE(HasLine("Log file opened."));
+        } else {
+            EXPECT_EQ(hook.messages, std::vector<std::string>{item.box});
+            EXPECT_EQ(hook.titles, std::vector<std::string>{item.path});
+        }
+    }
+}
+
+TEST_F(CommandTest, NewLogFileAutosavesAnUnsavedRecordingIntoTheFleetDatabase)
+{
+    testsupport::TempDir folder;
+    VehicleManager &manager = frame->GetVehicleManager();
+    ASSERT_EQ(manager.OpenDatabase(PString(wxString::FromUTF8(folder.File("fleet.vdb")))),
+              kFleetDbSuccess);
+    Settings().SetAutoSaveNewLogFiles(true);
+    Settings().SetNextAutoSaveLogFileNumber(7);
+    BuildEvenLog(5, 100);
+    CurrentLogFile::SetModified(true);
+
+    // Saved without a question, then the new log is empty.
+    {
+        SequenceDialogHook hook({});
+        Command(kNewLogFileId);
+        EXPECT_TRUE(hook.titles.empty());
+    }
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
+    EXPECT_TRUE(Noted("capture"));
+    EXPECT_EQ(Settings().GetNextAutoSaveLogFileNumber(), 8u);
+    PArrayUint32 keys;
+    ASSERT_EQ(manager.GetFleetDatabase().GetLogFileKeys(keys), kFleetDbSuccess);
+    ASSERT_EQ(keys.GetCount(), 1u);
+
+    // The stored log loads back through the window.
+    journal.clear();
+    ASSERT_TRUE(frame->OpenLogFile(static_cast<int32_t>(keys[0])));
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 5u);
+    EXPECT_EQ(CurrentLogFile::GetFrameTime(4), 400u);
+    EXPECT_EQ(frame->GetLogFileController().GetFileName().ToWxString().Left(20),
+              wxS("Autosaved log file #"));
+    EXPECT_TRUE(Noted("capture"));
+
+    // A key without a row: reported, nothing loaded.
+    {
+        SequenceDialogHook hook({wxID_OK});
+        EXPECT_FALSE(frame->OpenLogFile(static_cast<int32_t>(keys[0] + 100)));
+        EXPECT_EQ(hook.messages, std::vector<std::string>{"Error getting log file information!"});
+    }
+    // With autosave off a modified log is offered for saving instead.
+    Settings().SetAutoSaveNewLogFiles(false);
+    BuildEvenLog(2, 100);
+    CurrentLogFile::SetModified(true);
+    {
+        SequenceDialogHook hook({wxID_CANCEL});
+        Command(kNewLogFileId);
+        EXPECT_EQ(hook.titles, std::vector<std::string>{"Confirm"});
+        EXPECT_EQ(CurrentLogFile::GetFrameCount(), 2u);
+    }
+    manager.GetFleetDatabase().Close();
+}

@@ -1,0 +1,292 @@
+// Log playback of a real main window on a fake playback clock: starting, pausing, looping and
+// stopping, the speed factor, pause frames, frame navigation and the frame slider.
+#include <wx/slider.h>
+#include <wx/stattext.h>
+
+#include <cmath>
+
+#include "commandstestsupport.h"
+
+namespace {
+
+constexpr int kPlayId = 10024;
+constexpr int kPauseId = 10051;
+constexpr int kStopId = 10025;
+constexpr int kMoveToStartId = 10365;
+constexpr int kBackwardMultipleId = 10368;
+constexpr int kPreviousId = 10366;
+constexpr int kNextId = 10004;
+constexpr int kForwardMultipleId = 10003;
+constexpr int kMoveToEndId = 10002;
+constexpr int kSliderId = 10039;
+
+class PlaybackTest : public CommandsTest
+{
+protected:
+    // Steps the playback one clock millisecond at a time until the current frame reaches the
+    // index (or playback ends, or the limit passes); the clock milliseconds that took.
+    int64_t RunUntilFrame(uint32_t index, int64_t limitMs = 30000)
+    {
+        const int64_t start = now;
+        while (Current() < index && frame->IsLogPlaybackActive() && now - start < limitMs) {
+            ++now;
+            frame->StepPlayback();
+        }
+        return now - start;
+    }
+};
+
+} // namespace
+
+TEST_F(PlaybackTest, PlayFromTheLastFrameStartsOverAtTheFirst)
+{
+    BuildEvenLog(3, 100);
+    CurrentLogFile::SetCurrentFrame(2);
+    Command(kPlayId);
+    EXPECT_TRUE(frame->IsLogPlaybackActive());
+    EXPECT_EQ(Current(), 0u);
+    EXPECT_TRUE(HasLine("Starting log file playback."));
+    EXPECT_TRUE(Noted("capture"));
+    // The clock starts at the first frame: the second plays 100 ms later, not at once.
+    frame->StepPlayback();
+    EXPECT_EQ(Current(), 0u);
+    EXPECT_EQ(RunUntilFrame(1), 100);
+}
+
+TEST_F(PlaybackTest, PlayIsRefusedOnAnEmptyLogAndDuringACapture)
+{
+    Command(kPlayId);
+    EXPECT_FALSE(frame->IsLogPlaybackActive());
+    BuildEvenLog(3, 100);
+    SetObdiiConnected(1);
+    SetCaptureMode(kObdiiCaptureMonitoring);
+    Command(kPlayId);
+    EXPECT_FALSE(frame->IsLogPlaybackActive());
+    EXPECT_FALSE(HasLine("Starting log file playback."));
+    // Both still refresh the pages.
+    EXPECT_TRUE(Noted("refresh0"));
+}
+
+TEST_F(PlaybackTest, EndOfTheLogStopsOrLoops)
+{
+    for (const bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "loop on" : "loop off");
+        Settings().SetLoopPlayback(loop);
+        BuildEvenLog(3, 100);
+        Command(kPlayId);
+        now += 250;
+        EXPECT_TRUE(frame->StepPlayback());
+        if (loop) {
+            EXPECT_TRUE(frame->IsLogPlaybackActive());
+            EXPECT_EQ(Current(), 0u);
+            // The clock restarts with the first frame.
+            EXPECT_EQ(RunUntilFrame(1), 100);
+        } else {
+            EXPECT_FALSE(frame->IsLogPlaybackActive());
+            EXPECT_EQ(Current(), 2u);
+            EXPECT_TRUE(HasLine("Stopping log file playback."));
+            EXPECT_FALSE(frame->StepPlayback());
+        }
+        Command(kStopId);
+    }
+}
+
+TEST_F(PlaybackTest, SpeedFactorKeepsTheFrameTimesAtPlayAndResume)
+{
+    // Playback steps of the setting and their factors, the top speed last.
+    const std::pair<int, double> speeds[] = {{0, 1.0}, {2, 2.25}, {-1, 2.0 / 3.0}, {10, 57.665}};
+    for (const auto &[step, factor] : speeds) {
+        Settings().SetPlaybackSpeed(static_cast<int8_t>(step));
+        ASSERT_NEAR(Settings().GetPlaybackSpeedFactor(), factor, 0.001);
+        SCOPED_TRACE(factor);
+        BuildEvenLog(6, 1000);
+        CurrentLogFile::SetCurrentFrame(2);
+        Command(kPlayId);
+        frame->StepPlayback();
+        EXPECT_EQ(Current(), 2u) << "play must not jump ahead";
+        // The next frame comes after its 1000 ms of log time, scaled by the factor.
+        const double expected = 1000.0 / factor;
+        EXPECT_NEAR(static_cast<double>(RunUntilFrame(3)), expected, 2.0);
+        EXPECT_EQ(Current(), 3u);
+
+        // A pause of any length resumes at the current frame's time.
+        Command(kPauseId);
+        EXPECT_TRUE(frame->IsLogPlaybackPaused());
+        EXPECT_FALSE(frame->StepPlayback());
+        now += 60000;
+        Command(kPauseId);
+        EXPECT_TRUE(HasLine("Resuming log file playback."));
+        frame->StepPlayback();
+        EXPECT_EQ(Current(), 3u);
+        EXPECT_NEAR(static_cast<double>(RunUntilFrame(4)), expected, 2.0);
+        Command(kStopId);
+        EXPECT_FALSE(frame->IsLogPlaybackActive());
+    }
+}
+
+TEST_F(PlaybackTest, PauseFrameGapIsCutToThePauseDelay)
+{
+    for (const int step : {0, 2}) {
+        Settings().SetPlaybackSpeed(static_cast<int8_t>(step));
+        const double factor = Settings().GetPlaybackSpeedFactor();
+        ASSERT_EQ(factor > 1.0, step > 0);
+        SCOPED_TRACE(factor);
+        // The recording stood paused for 10 s after frame 1.
+        BuildLog({0, 100, 10100, 10200}, {1});
+        Command(kPlayId);
+        RunUntilFrame(1);
+        ASSERT_EQ(Current(), 1u);
+        // 500 ms of log time on the pause frame, then the next frame at once.
+        const int64_t wait = RunUntilFrame(2);
+        EXPECT_EQ(Current(), 2u);
+        EXPECT_NEAR(static_cast<double>(wait) * factor, 500.0, 2.0 * factor + 1.0);
+        // After the cut the log's own times hold again.
+        EXPECT_NEAR(static_cast<double>(RunUntilFrame(3)) * factor, 100.0, 2.0 * factor + 1.0);
+        Command(kStopId);
+    }
+}
+
+TEST_F(PlaybackTest, PauseAndStopLines)
+{
+    BuildEvenLog(4, 100);
+    Command(kPlayId);
+    Command(kPauseId);
+    EXPECT_TRUE(HasLine("Pausing log file playback."));
+    Command(kPlayId);
+    EXPECT_FALSE(frame->IsLogPlaybackPaused());
+    now += 100;
+    frame->StepPlayback();
+    EXPECT_EQ(Current(), 1u);
+    Command(kStopId);
+    EXPECT_FALSE(frame->IsLogPlaybackActive());
+    // Stopping keeps the current frame.
+    EXPECT_EQ(Current(), 1u);
+    EXPECT_TRUE(HasLine("Stopping log file playback."));
+}
+
+TEST_F(PlaybackTest, NavigationCommands)
+{
+    struct Case {
+        int command;
+        uint32_t start;
+        uint32_t expected;
+        const char *line; // null: the guard returns without a line
+    };
+    const Case cases[] = {
+        {kMoveToStartId, 7, 0, "Moving to first frame of log file."},
+        {kBackwardMultipleId, 4, 0, "Moving backward multiple frames."},
+        {kBackwardMultipleId, 12, 2, "Moving backward multiple frames."},
+        {kPreviousId, 5, 4, "Moving to previous frame."},
+        {kPreviousId, 0, 0, nullptr},
+        {kNextId, 5, 6, "Moving to next frame."},
+        {kNextId, 13, 13, nullptr},
+        {kForwardMultipleId, 0, 10, "Moving forward multiple frames."},
+        {kForwardMultipleId, 10, 13, "Moving forward multiple frames."},
+        {kMoveToEndId, 3, 13, "Moving to end of log file."},
+    };
+    BuildEvenLog(14, 100);
+    for (const Case &item : cases) {
+        SCOPED_TRACE(testing::Message() << "command " << item.command << " at " << item.start);
+        CurrentLogFile::SetCurrentFrame(item.start);
+        console.lines.clear();
+        journal.clear();
+        Command(item.command);
+        EXPECT_EQ(Current(), item.expected);
+        if (item.line) {
+            EXPECT_TRUE(HasLine(item.line));
+            EXPECT_TRUE(Noted("refresh0"));
+        } else {
+            EXPECT_TRUE(journal.empty());
+        }
+    }
+}
+
+TEST_F(PlaybackTest, NavigationEnableRules)
+{
+    BuildEvenLog(5, 100);
+    const int backward[] = {kMoveToStartId, kBackwardMultipleId, kPreviousId};
+    const int forward[] = {kNextId, kForwardMultipleId, kMoveToEndId};
+    struct Case {
+        uint32_t current;
+        bool backwardEnabled;
+        bool forwardEnabled;
+    };
+    for (const Case &item : {Case{0, false, true}, Case{2, true, true}, Case{4, true, false}}) {
+        SCOPED_TRACE(item.current);
+        CurrentLogFile::SetCurrentFrame(item.current);
+        for (const int id : backward)
+            EXPECT_EQ(Update(id).enabled, item.backwardEnabled) << id;
+        for (const int id : forward)
+            EXPECT_EQ(Update(id).enabled, item.forwardEnabled) << id;
+    }
+    // Nothing moves by hand while playback or a capture runs.
+    CurrentLogFile::SetCurrentFrame(2);
+    Command(kPlayId);
+    for (const int id : {kMoveToStartId, kPreviousId, kNextId, kMoveToEndId, kSliderId})
+        EXPECT_FALSE(Update(id).enabled) << id;
+    Command(kStopId);
+    SetObdiiConnected(1);
+    SetCaptureMode(kObdiiCaptureRecording);
+    for (const int id : {kMoveToStartId, kPreviousId, kNextId, kMoveToEndId, kSliderId})
+        EXPECT_FALSE(Update(id).enabled) << id;
+}
+
+TEST_F(PlaybackTest, EmptyLogShowsAnEmptySliderAndDisablesPlayback)
+{
+    BuildEvenLog(31, 100);
+    CurrentLogFile::SetCurrentFrame(7);
+    frame->RefreshPages(0);
+    wxSlider *slider = frame->GetFrameSlider();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetMin(), 0);
+    EXPECT_EQ(slider->GetMax(), 30);
+    EXPECT_EQ(slider->GetValue(), 7);
+    EXPECT_EQ(slider->GetPageSize(), 2);
+    EXPECT_EQ(frame->GetLastFrameLabel()->GetLabel(), wxS("30 "));
+
+    LogFileClear();
+    frame->RefreshPages(0);
+    // The range is 0 to 0 (the toolkit reports its maximum of an empty range as 1).
+    EXPECT_EQ(slider->GetMin(), 0);
+    EXPECT_LE(slider->GetMax(), 1);
+    EXPECT_EQ(slider->GetValue(), 0);
+    EXPECT_EQ(frame->GetLastFrameLabel()->GetLabel(), wxS("0 "));
+    for (const int id : {kPlayId, kMoveToStartId, kBackwardMultipleId, kPreviousId, kNextId,
+                         kForwardMultipleId, kMoveToEndId})
+        EXPECT_FALSE(Update(id).enabled) << id;
+    Command(kMoveToEndId);
+    Command(kNextId);
+    EXPECT_EQ(Current(), 0u);
+}
+
+TEST_F(PlaybackTest, SliderMovesTheCurrentFrameOnlyWhenItsPositionChanged)
+{
+    BuildEvenLog(5, 100);
+    frame->RefreshPages(0);
+    wxSlider *slider = frame->GetFrameSlider();
+    auto moveSlider = [&](int value) {
+        slider->SetValue(value);
+        wxCommandEvent event(wxEVT_SLIDER, kSliderId);
+        event.SetEventObject(slider);
+        event.SetInt(value);
+        slider->GetEventHandler()->ProcessEvent(event);
+    };
+    journal.clear();
+    moveSlider(3);
+    EXPECT_EQ(Current(), 3u);
+    EXPECT_TRUE(Noted("refresh0"));
+
+    // The same position again: the frame chosen meanwhile stays.
+    CurrentLogFile::SetCurrentFrame(1);
+    journal.clear();
+    moveSlider(3);
+    EXPECT_EQ(Current(), 1u);
+    EXPECT_TRUE(journal.empty());
+
+    // Nothing while playback runs.
+    Command(kPlayId);
+    journal.clear();
+    moveSlider(4);
+    EXPECT_EQ(Current(), 1u);
+    EXPECT_TRUE(journal.empty());
+}
