@@ -17,6 +17,7 @@
 #include "brevik/app/torvaneapp.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "diagnosticsshots.h"
+#include "statusshots.h"
 
 // Last: the X headers define short macro names.
 #include <X11/Xlib.h>
@@ -153,6 +154,10 @@ private:
             break;
         case 3:
             m_failed |= !ShootDiagnosticsPages(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            break;
+        case 4:
+            m_failed |= !ShootStatusDialogs(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             frame->Close(true);
             return;

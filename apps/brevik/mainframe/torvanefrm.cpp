@@ -67,6 +67,14 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
                      wxEventHandler(TorvaneFrame::OnLookupDtcDescription))
     wx__DECLARE_EVT0(ObdiiGetParameterListEventType,
                      wxEventHandler(TorvaneFrame::OnGetParameterList))
+    // Status scopes and the core's blocking prompts.
+    wx__DECLARE_EVT0(ShowStatusDialogEventType, wxEventHandler(TorvaneFrame::OnShowStatusDialog))
+    wx__DECLARE_EVT0(ObdiiCallbackGetStringSelectionEventType,
+                     wxEventHandler(TorvaneFrame::OnCallbackGetStringSelection))
+    wx__DECLARE_EVT0(ObdiiCallbackShowUserAlertMessageEventType,
+                     wxEventHandler(TorvaneFrame::OnCallbackShowUserAlertMessage))
+    wx__DECLARE_EVT0(ObdiiCallbackAskUserForChoiceEventType,
+                     wxEventHandler(TorvaneFrame::OnCallbackAskUserForChoice))
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -120,6 +128,7 @@ void TorvaneFrame::InstallDiagnosticsPageServices()
 TorvaneFrame::~TorvaneFrame()
 {
     m_consoleTimer.Stop();
+    DestroyStatusDialog();
     if (m_helpController)
         m_helpController->Quit();
     if (m_scriptApiHelpController)
@@ -195,6 +204,7 @@ void TorvaneFrame::SetTitle(const wxString &title)
 
 void TorvaneFrame::StartUp()
 {
+    CreateStatusDialog();
     // Full screen is restored only now that the window is shown.
     RestoreWindowPlacement(true);
     m_unitFormats = std::make_unique<AppUnitFormatSettings>();

@@ -28,6 +28,8 @@ class LogFileControlPanel;
 class PString;
 class TorvaneStatusBar;
 struct MainFrameRect;
+class StatusDialog;
+struct StatusScopeRecord;
 
 class TorvaneFrame : public wxAuiMDIParentFrame
 {
@@ -133,7 +135,22 @@ public:
     ConfigurationDocument &GetConfigurationDocument() { return m_records.GetConfigurationDocument(); }
     VehicleManager &GetVehicleManager() { return m_records.GetVehicleManager(); }
 
+    // --- Status dialog and the core's prompts (torvanefrmstatus.cpp, torvanefrmprompts.cpp) ---
+    // The first start-up step: the hidden status dialog, which the status scopes reach.
+    void CreateStatusDialog();
+    StatusDialog *GetStatusDialog() const { return m_statusDialog; }
+    // The dialog's stored copy of the scope (an empty scope when none); any thread.
+    StatusScopeRecord GetStatusDialogContext(const StatusScopeRecord &scope) const;
+
 private:
+    // Goes before the window's members: no scope asks it any more afterwards.
+    void DestroyStatusDialog();
+    void OnShowStatusDialog(wxEvent &event);
+    void OnCallbackGetStringSelection(wxEvent &event);
+    void OnCallbackShowUserAlertMessage(wxEvent &event);
+    void OnCallbackAskUserForChoice(wxEvent &event);
+    // --- end of status dialog and prompts block ---
+
     void BuildMenusAndToolbars();
     void BuildMenuBar();
     void BuildMainToolBar();
@@ -197,7 +214,7 @@ private:
     TorvaneChildFrame *m_pages[kFixedPageCount] = {};
     PArray<TorvaneChildFrame *> m_fixedPages;
     PArray<TorvaneChildFrame *> m_dynamicPages;
-    wxWindow *m_statusDialog = nullptr;
+    StatusDialog *m_statusDialog = nullptr;
     bool m_playbackActive = false;
     bool m_playbackPaused = false;
     int64_t m_playbackClockOffset = 0;
