@@ -97,6 +97,23 @@ protected:
 
 } // namespace
 
+TEST_F(StatusDialogTest, StartsHiddenAndIdleOverTheMainWindow)
+{
+    EXPECT_EQ(dialog->GetParent(), frame);
+    EXPECT_EQ(dialog->GetTitle(), wxS("Status"));
+    EXPECT_FALSE(dialog->HasFlag(wxCLOSE_BOX));
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_FALSE(dialog->IsBusy());
+    EXPECT_EQ(dialog->GetStatusText()->GetId(), StatusDialog::kStatusTextId);
+    EXPECT_EQ(dialog->GetGauge()->GetId(), StatusDialog::kGaugeId);
+    EXPECT_EQ(dialog->GetCancelButton()->GetId(), wxID_CANCEL);
+    // Wide enough for the status line's spacers.
+    EXPECT_GE(dialog->GetClientSize().GetWidth(), 400);
+    // A second creation keeps the one dialog.
+    frame->CreateStatusDialog();
+    EXPECT_EQ(frame->GetStatusDialog(), dialog);
+}
+
 TEST_F(StatusDialogTest, GaugeFollowsTheShareOfTheRange)
 {
     const struct {
