@@ -333,3 +333,19 @@ TEST(StatusDialogWithoutWindowTest, ScopesOfAWindowWithoutDialogAnswerNothing)
     frame->Destroy();
     ProcessEventsAndIdle();
 }
+
+TEST_F(StatusDialogTest, WindowGoingWithAScopeOpenLeavesNoBusyCursor)
+{
+    // A scope whose close never comes: the window's end takes the busy state with it.
+    StatusScopeRecord open = TimedScope(10, 1, 0);
+    dialog->ShowScope(open);
+    ASSERT_TRUE(wxIsBusy());
+    frame->Destroy();
+    ProcessEventsAndIdle();
+    EXPECT_FALSE(wxIsBusy());
+    // No window is asked any more, so the scope's question has no answer.
+    StatusDialogContext later(u"After the window", true);
+    EXPECT_FALSE(later.IsCancelRequested());
+    frame = new TorvaneFrame(nullptr, 10249, wxS("TORVANE"), wxDefaultPosition, wxSize(600, 450),
+                             wxDEFAULT_FRAME_STYLE);
+}
