@@ -20,6 +20,7 @@
 #include "brevik/mainframe/torvanefrm.h"
 #include "connectionshots.h"
 #include "diagnosticsshots.h"
+#include "statusshots.h"
 
 // Last: the X headers define short macro names.
 #include <X11/Xlib.h>
@@ -179,6 +180,10 @@ private:
             m_failed |= !ShootDiagnosticsPages(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootConnectionDialogs(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            break;
+        case 4:
+            m_failed |= !ShootStatusDialogs(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             frame->Close(true);
             return;

@@ -136,6 +136,14 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
     EVT_MENU(10299, TorvaneFrame::OnExport)
     EVT_MENU(10007, TorvaneFrame::OnImport)
     EVT_MENU(10027, TorvaneFrame::OnLogFileProperties)
+    // Status scopes and the core's blocking prompts.
+    wx__DECLARE_EVT0(ShowStatusDialogEventType, wxEventHandler(TorvaneFrame::OnShowStatusDialog))
+    wx__DECLARE_EVT0(ObdiiCallbackGetStringSelectionEventType,
+                     wxEventHandler(TorvaneFrame::OnCallbackGetStringSelection))
+    wx__DECLARE_EVT0(ObdiiCallbackShowUserAlertMessageEventType,
+                     wxEventHandler(TorvaneFrame::OnCallbackShowUserAlertMessage))
+    wx__DECLARE_EVT0(ObdiiCallbackAskUserForChoiceEventType,
+                     wxEventHandler(TorvaneFrame::OnCallbackAskUserForChoice))
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -192,6 +200,7 @@ void TorvaneFrame::InstallDiagnosticsPageServices()
 TorvaneFrame::~TorvaneFrame()
 {
     m_consoleTimer.Stop();
+    DestroyStatusDialog();
     if (m_helpController)
         m_helpController->Quit();
     if (m_scriptApiHelpController)

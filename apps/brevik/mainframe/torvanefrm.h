@@ -34,6 +34,8 @@ class LogFileControlPanel;
 class PString;
 class TorvaneStatusBar;
 struct MainFrameRect;
+class StatusDialog;
+struct StatusScopeRecord;
 
 class TorvaneFrame : public wxAuiMDIParentFrame
 {
@@ -163,8 +165,22 @@ public:
     // The playback clock: monotonic milliseconds. Tests replace it; null restores the default.
     using PlaybackClock = std::function<int64_t()>;
     void SetPlaybackClock(PlaybackClock clock);
+    // --- Status dialog and the core's prompts (torvanefrmstatus.cpp, torvanefrmprompts.cpp) ---
+    // The first start-up step: the hidden status dialog, which the status scopes reach.
+    void CreateStatusDialog();
+    StatusDialog *GetStatusDialog() const { return m_statusDialog; }
+    // The dialog's stored copy of the scope (an empty scope when none); any thread.
+    StatusScopeRecord GetStatusDialogContext(const StatusScopeRecord &scope) const;
 
 private:
+    // Goes before the window's members: no scope asks it any more afterwards.
+    void DestroyStatusDialog();
+    void OnShowStatusDialog(wxEvent &event);
+    void OnCallbackGetStringSelection(wxEvent &event);
+    void OnCallbackShowUserAlertMessage(wxEvent &event);
+    void OnCallbackAskUserForChoice(wxEvent &event);
+    // --- end of status dialog and prompts block ---
+
     void BuildMenusAndToolbars();
     void BuildMenuBar();
     void BuildMainToolBar();
@@ -324,7 +340,7 @@ private:
     TorvaneChildFrame *m_pages[kFixedPageCount] = {};
     PArray<TorvaneChildFrame *> m_fixedPages;
     PArray<TorvaneChildFrame *> m_dynamicPages;
-    wxWindow *m_statusDialog = nullptr;
+    StatusDialog *m_statusDialog = nullptr;
     bool m_playbackActive = false;
     bool m_playbackPaused = false;
     int64_t m_playbackClockOffset = 0;

@@ -97,6 +97,7 @@ void LogDebugText(const wxString &text) { LogDebug(u"%s", Text(text).c_str()); }
 
 void TorvaneFrame::StartUp()
 {
+    CreateStatusDialog();
     RestoreWindowPlacement(true);
     // Painted before the slow steps.
     SendSizeEvent();
