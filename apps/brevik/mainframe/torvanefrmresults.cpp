@@ -132,6 +132,8 @@ void TorvaneFrame::ShowConnectionErrorMessage(uint32_t result)
 
 void TorvaneFrame::OnObdiiDisconnected(wxEvent &)
 {
+    // A start the worker dropped with the connection reports no status of its own.
+    m_captureStartPending = false;
     GetVehicleManager().SavePidStateData();
     ForEachPage(this, [](TorvaneChildFrame *page) { page->OnObdiiDisconnected(); });
 }
