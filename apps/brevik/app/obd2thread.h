@@ -31,6 +31,10 @@ enum ObdiiCaptureMode : int32_t {
 };
 
 // Defaults and bounds of the two timing words; a value outside its bounds is stored as the default.
+// A raw message the worker could not send: a toolkit thread event of this id goes to the main
+// window with the failure line as its text, for the OBD-II terminal's log.
+constexpr int kObdiiSendFailureEventId = 10900;
+
 constexpr uint32_t kDefaultKeepAliveIntervalMs = 3000;
 constexpr uint32_t kMinKeepAliveIntervalMs = 1000;
 constexpr uint32_t kMaxKeepAliveIntervalMs = 5000;

@@ -56,6 +56,17 @@ void LogFailure(const char16_t *format, uint32_t code)
     LogError(Translate(format).GetData(), code, Obd2Thread::GetErrorText(code).GetData());
 }
 
+// Logs the failure and hands the same line to the terminal's log through the main window.
+void ReportSendFailure(const char16_t *format, uint32_t code)
+{
+    LogFailure(format, code);
+    const wxString line = wxString::Format(Translate(format).ToWxString(), code,
+                                           Obd2Thread::GetErrorText(code).ToWxString());
+    wxThreadEvent notice(wxEVT_THREAD, kObdiiSendFailureEventId);
+    notice.SetString(line);
+    PostToMainFrame(notice);
+}
+
 PidScriptDefinition ToDefinition(const PidScriptListItem &item)
 {
     PidScriptDefinition definition;
@@ -169,7 +180,7 @@ void Obd2Thread::SendObdiiMessage(const ObdiiWorkerSendObdiiMessageEvent &reques
     std::memcpy(bytes, request.GetBytes(), length);
     const uint32_t result = api->SendObdiiMessage(length, bytes);
     if (result != 0)
-        LogFailure(u"Failed to send OBD-II message! Error %u: %s", result);
+        ReportSendFailure(u"Failed to send OBD-II message! Error %u: %s", result);
     else
         LogInfo(Translate(u"OBD-II message sent successfully!").GetData());
 }
@@ -181,7 +192,7 @@ void Obd2Thread::SendObdiiMessageJ1979(const ObdiiWorkerSendObdiiMessageJ1979Eve
         return;
     const uint32_t result = api->SendObdiiMessageJ1979(request.GetMode(), request.GetPid());
     if (result != 0)
-        LogFailure(u"Failed to send SAE-J1979 message! Error %u: %s", result);
+        ReportSendFailure(u"Failed to send SAE-J1979 message! Error %u: %s", result);
     else
         LogInfo(Translate(u"SAE-J1979 message sent successfully!").GetData());
 }

@@ -86,6 +86,7 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
                      wxEventHandler(TorvaneFrame::OnGetFreezeFrameData))
     wx__DECLARE_EVT0(ObdiiMessageReceivedEventType, wxEventHandler(TorvaneFrame::OnMessageReceived))
     wx__DECLARE_EVT0(ObdiiMonitorStatusEventType, wxEventHandler(TorvaneFrame::OnMonitorStatus))
+    EVT_THREAD(kObdiiSendFailureEventId, TorvaneFrame::OnObdiiSendFailure)
     wx__DECLARE_EVT0(ObdiiVehicleInfoDetectedEventType,
                      wxEventHandler(TorvaneFrame::OnVehicleInfoDetected))
     wx__DECLARE_EVT0(LogFrameCapturedEventType, wxEventHandler(TorvaneFrame::OnLogFrameCaptured))

@@ -256,6 +256,7 @@ private:
     void OnGetFreezeFrameData(wxEvent &event);
     void OnMessageReceived(wxEvent &event);
     void OnMonitorStatus(wxEvent &event);
+    void OnObdiiSendFailure(wxThreadEvent &event);
     void OnVehicleInfoDetected(wxEvent &event);
     void OnLogFrameCaptured(wxEvent &event);
     void OnLogFramePidCaptured(wxEvent &event);

@@ -12,6 +12,7 @@
 #include "brevik/diagnostics/connectionmessagedialog.h"
 #include "brevik/diagnostics/freezeframedataframe.h"
 #include "brevik/diagnostics/monitorstatusframe.h"
+#include "brevik/diagnostics/obdiiterminalframe.h"
 #include "brevik/diagnostics/troublecodeframe.h"
 #include "brevik/diagnostics/vehicleinfodetection.h"
 #include "brevik/logs/currentlogfile.h"
@@ -312,6 +313,12 @@ void TorvaneFrame::OnMessageReceived(wxEvent &event)
 {
     auto &message = As<ObdiiMessageReceivedEvent>(event);
     ForEachPage(this, [&message](TorvaneChildFrame *page) { page->OnObdiiMessageReceived(message); });
+}
+
+void TorvaneFrame::OnObdiiSendFailure(wxThreadEvent &event)
+{
+    if (auto *terminal = FixedPageAs<ObdiiTerminalFrame>(this, kObdiiTerminalPage))
+        terminal->AddSendFailure(event.GetString());
 }
 
 void TorvaneFrame::OnMonitorStatus(wxEvent &event)

@@ -8,10 +8,13 @@
 #include <functional>
 #include <thread>
 
+#include <wx/textctrl.h>
+
 #include "brevik/app/consolelog.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
+#include "brevik/diagnostics/obdiiterminalframe.h"
 #include "brevik/mainframe/torvanestatusbar.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
@@ -154,6 +157,29 @@ TEST_F(ResultHandlersWorkerTest, AConnectionFillsTheSelectedVehiclesRecords)
     PostObdiiWorkerRequest(ObdiiWorkerCloseConnectionEvent());
     ASSERT_TRUE(Until([&] { return page->disconnected > 0; }));
     ASSERT_TRUE(Until([&] { return !bar->IsVehicleConnected(); }));
+}
+
+} // namespace
+
+namespace {
+
+// A raw message the worker cannot send (nothing is connected) is told in the terminal's log, in
+// red, with the worker's own failure line.
+TEST_F(ResultHandlersWorkerTest, AFailedSendReachesTheTerminalLog)
+{
+    auto *terminal = new ObdiiTerminalFrame(frame, 19014, wxS("OBD-II Terminal"));
+    frame->SetFixedPage(TorvaneFrame::kObdiiTerminalPage, terminal);
+    StartObdiiWorker();
+    ASSERT_TRUE(IsObdiiWorkerRunning());
+    const uint8_t request[] = {0x68, 0x6A, 0xF1, 0x01, 0x00};
+    PostObdiiWorkerRequest(ObdiiWorkerSendObdiiMessageEvent(sizeof request, request));
+    wxTextCtrl *log = terminal->GetLog();
+    ASSERT_TRUE(Until([&] { return log->GetNumberOfLines() >= 1 && !log->GetLineText(0).empty(); }));
+    EXPECT_EQ(log->GetLineText(0).rfind(wxS("Failed to send OBD-II message! Error "), 0), 0u)
+        << log->GetLineText(0);
+    wxTextAttr style;
+    log->GetStyle(log->XYToPosition(2, 0), style);
+    EXPECT_EQ(style.GetTextColour().GetAsString(wxC2S_HTML_SYNTAX), wxS("#FF0000"));
 }
 
 } // namespace
