@@ -896,6 +896,28 @@ struct ElmSim::Engine : PtyDevice {
                            [&](const Filter &filter) { return filter.Matches(idBytes); });
     }
 
+
+    // An ECU that confirms a clear ($04) forgets its stored and pending codes, as real ones do;
+    // permanent codes stay until their monitors run again.
+    void ForgetClearedCodes(const ElmBytes &request, const std::vector<Responder> &responders)
+    {
+        if (request != ElmBytes{0x04})
+            return;
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const Responder &responder : responders) {
+            if (responder.answer.empty() || responder.answer[0] != 0x44)
+                continue;
+            for (ElmEcu &ecu : ecus) {
+                if (ecu.address != responder.ecu->address || ecu.canId11 != responder.ecu->canId11)
+                    continue;
+                for (uint8_t service : {uint8_t(0x03), uint8_t(0x07)}) {
+                    auto stored = ecu.answers.find(ElmBytes{service});
+                    if (stored != ecu.answers.end())
+                        stored->second = ElmBytes{uint8_t(service + 0x40), 0x00};
+                }
+            }
+        }
+    }
     void Request(const std::string &command)
     {
         if (!IsHex(command)) {
@@ -959,6 +981,7 @@ struct ElmSim::Engine : PtyDevice {
         }
         std::stable_sort(responders.begin(), responders.end(),
                          [](const Responder &a, const Responder &b) { return a.latency < b.latency; });
+        ForgetClearedCodes(request, responders);
         if (limit > 0 && responders.size() > limit)
             responders.resize(limit);
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
 #include "brevik/app/consolelog.h"
@@ -15,6 +16,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/diagnostics/obdiiterminalframe.h"
+#include "brevik/diagnostics/troublecodeframe.h"
 #include "brevik/mainframe/torvanestatusbar.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
@@ -180,6 +182,55 @@ TEST_F(ResultHandlersWorkerTest, AFailedSendReachesTheTerminalLog)
     wxTextAttr style;
     log->GetStyle(log->XYToPosition(2, 0), style);
     EXPECT_EQ(style.GetTextColour().GetAsString(wxC2S_HTML_SYNTAX), wxS("#FF0000"));
+}
+
+} // namespace
+
+namespace {
+
+// Each row as "code|description".
+std::vector<std::string> ListTexts(wxListCtrl *list)
+{
+    std::vector<std::string> texts;
+    for (long row = 0; row < list->GetItemCount(); ++row)
+        texts.push_back((list->GetItemText(row, 0) + wxS("|") + list->GetItemText(row, 1)).utf8_string());
+    return texts;
+}
+
+void ClickButton(wxWindow *page, wxWindowID id)
+{
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(page->FindWindow(id));
+    page->GetEventHandler()->ProcessEvent(click);
+}
+
+// Read, clear and read again from the trouble-code page, through the worker on the simulated
+// adapter and back through the main window's handlers.
+TEST_F(ResultHandlersWorkerTest, TroubleCodesAreReadClearedAndReadAgainFromThePage)
+{
+    auto *codes = new TroubleCodeFrame(frame, 17500, wxS("Trouble Codes"));
+    frame->SetFixedPage(TorvaneFrame::kTroubleCodePage, codes);
+    while (PopObdiiWorkerRequest()) {
+    }
+    SelectDefaultVehicle();
+    AnsweringDialogHook hook(wxID_YES);
+    StartObdiiWorker();
+    ASSERT_TRUE(IsObdiiWorkerRunning());
+    PostObdiiWorkerRequest(ObdiiWorkerOpenConnectionEvent(u"OBDII_GENERIC", false));
+    ASSERT_TRUE(Until([] { return IsObdiiConnected() != 0; }));
+
+    ClickButton(codes, 17512);
+    ASSERT_TRUE(Until([&] {
+        const auto stored = ListTexts(codes->GetStoredList());
+        return !stored.empty() && stored[0].rfind("P", 0) == 0;
+    }));
+    const auto before = ListTexts(codes->GetStoredList());
+
+    ClickButton(codes, 17513);
+    ASSERT_TRUE(Until([&] {
+        return ListTexts(codes->GetStoredList()) ==
+               std::vector<std::string>{"|No Trouble Codes Detected"};
+    })) << before.size() << " codes stayed";
 }
 
 } // namespace
