@@ -84,6 +84,9 @@ void TorvaneFrame::OnObdiiConnected(wxEvent &event)
         ForEachPage(this, [](TorvaneChildFrame *page) { page->OnObdiiConnected(); });
         return;
     }
+    // A connection given up because the window closes asks the user nothing.
+    if (m_closing)
+        return;
     ShowConnectionErrorMessage(result);
 }
 

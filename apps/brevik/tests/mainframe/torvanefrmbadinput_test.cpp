@@ -7,7 +7,9 @@
 #include <fstream>
 #include <thread>
 
+#include <wx/button.h>
 #include <wx/eventfilter.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include "brevik/app/configurationdocument.h"
@@ -17,6 +19,7 @@
 #include "brevik/app/privatelabel.h"
 #include "brevik/diagnostics/connectdialog.h"
 #include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/statusdialog/statusdialog.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "brevik/vehicles/vehiclepidselection.h"
 #include "commandstestsupport.h"
@@ -109,6 +112,8 @@ protected:
 
 TEST_F(LinkLossTest, ADroppedLinkMidCaptureEndsConnectionAndCaptureAndTellsEveryPage)
 {
+    // Start-up makes the status dialog, which shows the reconnection.
+    frame->CreateStatusDialog();
     auto *watcher = new ConnectionPage(frame, wxS("Watcher"), &journal);
     frame->AddPage(watcher);
     TorvaneStatusBar *bar = frame->GetTorvaneStatusBar();
@@ -130,10 +135,23 @@ TEST_F(LinkLossTest, ADroppedLinkMidCaptureEndsConnectionAndCaptureAndTellsEvery
     drop.kind = testsupport::ElmFault::Kind::DropLink;
     sim.AddFault(drop);
     ASSERT_TRUE(WaitFor([this] { return sim.LinkDropped(); }));
-    ASSERT_TRUE(WaitFor([] { return IsObdiiConnected() == 0; }));
-    ASSERT_TRUE(WaitFor([bar, watcher] {
-        return watcher->disconnected && !bar->IsViruRaraConnected() && !bar->IsVehicleConnected();
-    }));
+    ASSERT_TRUE(WaitFor([bar] { return !bar->IsViruRaraConnected() && !bar->IsVehicleConnected(); }));
+
+    // The core tries to reconnect and says so in the status dialog, until the user gives up.
+    StatusDialog *status = frame->GetStatusDialog();
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(WaitFor([status] {
+        return status->GetStatusText()->GetLabel().StartsWith(
+                   wxS("Vehicle connection has been lost. Reconnecting...")) &&
+               status->GetCancelButton()->IsShown();
+    })) << status->GetStatusText()->GetLabel();
+    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+    cancel.SetEventObject(status->GetCancelButton());
+    status->GetCancelButton()->ProcessWindowEvent(cancel);
+
+    ASSERT_TRUE(WaitFor([watcher] { return IsObdiiConnected() == 0 && watcher->disconnected; }));
+    EXPECT_FALSE(bar->IsViruRaraConnected());
+    EXPECT_FALSE(bar->IsVehicleConnected());
     EXPECT_EQ(IsCaptureActive(), 0);
     EXPECT_EQ(IsMonitoring(), 0);
     EXPECT_TRUE(Update(kConnectId).enabled);
@@ -210,6 +228,9 @@ protected:
         ProcessEventsAndIdle();
         Obd2Thread::SetSettings(&Settings());
         StartObdiiWorker();
+        // The placeholder vehicle's parameter set, whose system is the generic OBD-II one.
+        PostObdiiWorkerRequest(ObdiiWorkerLoadPidSetEvent(u"NO_YEAR", u"NO_MAKE", u"NO_MODEL",
+                                                          u"NO_TYPE", u"NO_OBDII_KEY", 1));
         return frame;
     }
 
@@ -226,19 +247,23 @@ TEST_F(BlockedPromptCloseTest, CloseReleasesThePromptJoinsTheWorkerAndLeavesNoth
         TorvaneFrame *warmUp = OpenWithWorker();
         warmUp->Close(true);
         ASSERT_TRUE(WaitFor([] { return wxTopLevelWindows.IsEmpty(); }));
+        // A closed main window leaves the prompts released for the rest of the process.
+        SetBlockingPromptsReleased(false);
     }
     const size_t descriptors = OpenDescriptors();
 
     TorvaneFrame *frame = OpenWithWorker();
     ASSERT_TRUE(IsObdiiWorkerRunning());
+    // Anything but the prompt (a failed connection's checklist) is noted and answered.
+    AnsweringDialogHook hook(wxID_CANCEL);
     PromptCatcher catcher;
     PostObdiiWorkerRequest(ObdiiWorkerOpenConnectionEvent(u"OBDII_GENERIC", false));
     ASSERT_TRUE(WaitFor([&catcher] { return catcher.held != nullptr; }));
     // The prompt waits, unanswered, in the window's queue when the close comes.
     static_cast<wxEvtHandler *>(frame)->QueueEvent(catcher.held.release());
     EXPECT_TRUE(IsObdiiWorkerRunning());
+    ASSERT_TRUE(hook.shown.empty());
 
-    AnsweringDialogHook hook(wxID_CANCEL);
     frame->Close(true);
     ASSERT_TRUE(WaitFor([] { return wxTopLevelWindows.IsEmpty(); }));
     EXPECT_FALSE(IsObdiiWorkerRunning());
