@@ -171,11 +171,13 @@ public:
     ~PromptCatcher() override { wxEvtHandler::RemoveFilter(this); }
     int FilterEvent(wxEvent &event) override
     {
-        if (held || event.GetEventType() != ObdiiCallbackGetStringSelectionEventType)
+        if (caught || event.GetEventType() != ObdiiCallbackGetStringSelectionEventType)
             return Event_Skip;
+        caught = true;
         held.reset(event.Clone());
         return Event_Ignore;
     }
+    bool caught = false;
     std::unique_ptr<wxEvent> held;
 };
 
