@@ -18,6 +18,7 @@
 
 #include "brevik/app/torvaneapp.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "checklistshots.h"
 #include "connectionshots.h"
 #include "diagnosticsshots.h"
 #include "statusshots.h"
@@ -75,14 +76,10 @@ wxImage GrabScreen(const wxRect &area)
     return image;
 }
 
-// Reads the window's area back from the screen (the only way every toolkit control draws as the
-// user sees it) and writes it as <name>.png; false when it cannot.
-bool SaveWindow(wxWindow *window, const std::string &name, bool wholeScreen = false)
+// Reads the screen's area back and writes it as <name>.png; false when it cannot.
+bool SaveArea(wxRect area, const std::string &name)
 {
-    LetItPaint(window);
-    // A full-screen window covers its display.
-    wxRect area = wholeScreen ? wxDisplay(window).GetGeometry() : window->GetScreenRect();
-    area.Intersect(wxDisplay(window).GetGeometry());
+    area.Intersect(wxDisplay(0u).GetGeometry());
     if (area.width <= 0 || area.height <= 0)
         return false;
     const wxImage shot = GrabScreen(area);
@@ -93,6 +90,27 @@ bool SaveWindow(wxWindow *window, const std::string &name, bool wholeScreen = fa
     const bool saved = shot.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
     std::printf("%s %s\n", saved ? "saved" : "FAILED", path.c_str());
     return saved;
+}
+
+// Reads the window's area back from the screen (the only way every toolkit control draws as the
+// user sees it) and writes it as <name>.png; false when it cannot.
+bool SaveWindow(wxWindow *window, const std::string &name, bool wholeScreen = false)
+{
+    LetItPaint(window);
+    // A full-screen window covers its display.
+    wxRect area = wholeScreen ? wxDisplay(window).GetGeometry() : window->GetScreenRect();
+    area.Intersect(wxDisplay(window).GetGeometry());
+    return SaveArea(area, name);
+}
+
+// The desktop's own boxes are painted in its time, not the toolkit's.
+bool SaveBoxArea(const wxRect &area, const std::string &name)
+{
+    for (int i = 0; i < 25; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(20);
+    }
+    return SaveArea(area, name);
 }
 
 constexpr int kFullScreenId = 10087;
@@ -185,6 +203,9 @@ private:
         case 4:
             m_failed |= !ShootStatusDialogs(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            break;
+        case 5:
+            m_failed |= !ShootChecklistBoxes(frame, SaveBoxArea);
             frame->Close(true);
             return;
         }

@@ -85,6 +85,9 @@ void TorvaneFrame::OnObdiiConnected(wxEvent &event)
         ForEachPage(this, [](TorvaneChildFrame *page) { page->OnObdiiConnected(); });
         return;
     }
+    // A connection given up because the window closes asks the user nothing.
+    if (m_closing)
+        return;
     ShowConnectionErrorMessage(result);
 }
 
@@ -330,9 +333,12 @@ void TorvaneFrame::OnMonitorStatus(wxEvent &event)
 void TorvaneFrame::OnVehicleInfoDetected(wxEvent &event)
 {
     const PString &document = As<ObdiiVehicleInfoDetectedEvent>(event).GetModuleInfo();
-    VehicleManager &manager = GetVehicleManager();
-    manager.GetFleetDatabase().SetModuleInfo(manager.GetSelectedVehicleKey(), document);
-    m_records.GetVehicleModuleInfo().LoadFromText(document);
+    // A document with nothing readable in it would only overwrite what the vehicle's record
+    // already knows; the loaded record is empty then, so no ECU is chosen either.
+    if (m_records.GetVehicleModuleInfo().LoadFromText(document)) {
+        VehicleManager &manager = GetVehicleManager();
+        manager.GetFleetDatabase().SetModuleInfo(manager.GetSelectedVehicleKey(), document);
+    }
     ChoosePrimaryEcu();
     ForEachPage(this, [](TorvaneChildFrame *page) { page->OnVehicleInfoDetected(); });
 }

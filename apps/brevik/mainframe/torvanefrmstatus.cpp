@@ -2,6 +2,7 @@
 // scopes' copies and answers the scopes' cancel questions from any thread.
 #include <atomic>
 
+#include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/mainframe/torvanefrm.h"
@@ -22,6 +23,25 @@ bool IsStatusScopeCancelled(int64_t startTime)
     return frame->GetStatusDialogContext(scope).m_cancelRequested;
 }
 
+// What the user sees while the core reconnects to a lost vehicle: a scope of the status dialog
+// whose Cancel gives the connection up.
+class StatusReconnectDisplay : public ObdiiReconnectDisplay
+{
+public:
+    explicit StatusReconnectDisplay(const PString &text) : m_scope(text, true) {}
+    void SetText(const PString &text) override { m_scope.SetText(text); }
+    bool IsCancelRequested() override { return m_scope.IsCancelRequested(); }
+
+private:
+    StatusDialogContext m_scope;
+};
+
+// The connection-status callback owns what this returns.
+ObdiiReconnectDisplay *MakeReconnectDisplay(const PString &text)
+{
+    return new StatusReconnectDisplay(text);
+}
+
 } // namespace
 
 void TorvaneFrame::CreateStatusDialog()
@@ -32,13 +52,16 @@ void TorvaneFrame::CreateStatusDialog()
                                       wxDefaultSize, wxCAPTION | wxSYSTEM_MENU);
     g_statusFrame.store(this);
     StatusDialogContext::SetCancelQuery(&IsStatusScopeCancelled);
+    SetReconnectDisplayMaker(&MakeReconnectDisplay);
 }
 
 void TorvaneFrame::DestroyStatusDialog()
 {
     TorvaneFrame *expected = this;
-    if (g_statusFrame.compare_exchange_strong(expected, nullptr))
+    if (g_statusFrame.compare_exchange_strong(expected, nullptr)) {
         StatusDialogContext::SetCancelQuery(nullptr);
+        SetReconnectDisplayMaker(nullptr);
+    }
     // Gone while this window is still whole: leaving its busy state enables the other windows.
     delete m_statusDialog;
     m_statusDialog = nullptr;
