@@ -187,6 +187,24 @@ TEST_F(MainFrameLifecycleTest, RemembersTheVehicleAndOffersToConnectOnlyWhenAske
     EXPECT_EQ(hook.shown[0].caption, "Vehicle Connection");
     ProcessEventsAndIdle();
     EXPECT_FALSE(IsObdiiConnected());
+    frame->Close(true);
+    ProcessEventsAndIdle();
+    frame = nullptr;
+
+    // OK runs the Connect command, whose dialog then asks (and is cancelled here).
+    struct CancelsConnect : AnsweringDialogHook {
+        CancelsConnect() : AnsweringDialogHook(5100) {}
+        int Enter(wxDialog *dialog) override
+        {
+            AnsweringDialogHook::Enter(dialog);
+            return dialog->GetTitle() == wxS("Vehicle Connection") ? 5100 : 5101;
+        }
+    } connect;
+    Open();
+    frame->StartUp();
+    ASSERT_EQ(connect.shown.size(), 2u);
+    EXPECT_EQ(connect.shown[1].caption, "Connect...");
+    EXPECT_FALSE(IsObdiiConnected());
 }
 
 TEST_F(MainFrameLifecycleTest, SystemReportListsTheMachineInOrder)
