@@ -5,12 +5,16 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/torvaneapp.h"
+#include "support/displaywait.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -45,9 +49,25 @@ int main(int argc, char **argv)
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
 
-    wxApp::SetInstance(new TorvaneApp);
-    if (!wxEntryStart(argc, argv))
+    // A display that stays unreachable is told, not a silent failure of every test.
+    if (!testsupport::WaitForDisplay(30000)) {
+        fprintf(stderr, "window tests: cannot open the display \"%s\"\n",
+                std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 1;
+    }
+    // The toolkit's own connection can be refused for a moment too; a failed start deletes the
+    // application object, so each try makes its own.
+    bool started = false;
+    for (int attempt = 0; attempt < 20 && !started; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        wxApp::SetInstance(new TorvaneApp);
+        started = wxEntryStart(argc, argv);
+    }
+    if (!started) {
+        fprintf(stderr, "window tests: the toolkit did not start on the display\n");
+        return 1;
+    }
     wxSetAssertHandler(&ReportAssertion);
     Obd2Thread::SetDatabaseFolder(PString(wxString::FromUTF8(BREVIK_SHARE_DIR)));
     const int result = RUN_ALL_TESTS();
