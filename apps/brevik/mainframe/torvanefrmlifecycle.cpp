@@ -159,7 +159,7 @@ void TorvaneFrame::LogSystemInformation()
     LogDebug(u"Free Memory: %s Bytes", Text(std::to_string(AvailableMemoryBytes())).c_str());
     unsigned long long total = 0;
     unsigned long long available = 0;
-    if (DiskBytes(systemFolder, total, available) || DiskBytes("/", total, available)) {
+    if (DiskBytes(systemFolder, total, available)) {
         LogDebug(u"%s Disk Total Bytes, %s Disk Free Bytes", Text(std::to_string(total)).c_str(),
                  Text(std::to_string(available)).c_str());
     }

@@ -6,7 +6,10 @@
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "brevik/mainframe/torvanechildframe.h"
@@ -84,6 +87,24 @@ inline void ProcessEventsAndIdle()
         wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
     }
+}
+
+// Runs the display's and the window's events until the condition holds or a generous deadline
+// passes (liveness only, never a measure of speed). A key pressed reaches a window only through
+// the display's events.
+inline bool WaitForWindowEvents(const std::function<bool()> &done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+        ProcessEventsAndIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ProcessEventsAndIdle();
+    return true;
 }
 
 // A real main window, shown, and destroyed with everything in it at the end of the test.

@@ -22,7 +22,7 @@
 #include "brevik/statusdialog/statusdialog.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "brevik/vehicles/vehiclepidselection.h"
-#include "commandstestsupport.h"
+#include "commandworkertestsupport.h"
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
@@ -36,20 +36,7 @@ namespace {
 constexpr int kConnectId = 10022;
 constexpr int kMonitorId = 10049;
 
-// Runs the window's events until the condition holds or a generous deadline passes (liveness
-// only, never a measure of speed).
-bool WaitFor(const std::function<bool()> &done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        ProcessEventsAndIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ProcessEventsAndIdle();
-    return true;
-}
+bool WaitFor(const std::function<bool()> &done) { return WaitForWindowEvents(done); }
 
 size_t OpenDescriptors()
 {
@@ -72,43 +59,7 @@ public:
 
 // --- The adapter goes away during a capture ---
 
-class LinkLossTest : public CommandsTest
-{
-protected:
-    void SetUp() override
-    {
-        CommandsTest::SetUp();
-        for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter) {
-            ObdiiInterfaceElm32x::SetWifiAdapterAddress(adapter, u"127.0.0.1");
-            ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 1);
-        }
-        ASSERT_TRUE(sim.Start());
-        GlobalSettings &settings = Settings();
-        settings.SetObdiiInterfaceType(u"ELM");
-        settings.SetObdiiInterfacePort(PString(wxString::FromUTF8(sim.Path())).GetData());
-        settings.SetAuxInput1Port(u"None");
-        settings.SetAuxInput1Type(u"None");
-        settings.SetShowConnectionMessageDialog(false);
-        Obd2Thread::SetSettings(&settings);
-        StartObdiiWorker();
-        ASSERT_TRUE(IsObdiiWorkerRunning());
-        PostObdiiWorkerRequest(ObdiiWorkerLoadPidSetEvent(u"NO_YEAR", u"NO_MAKE", u"NO_MODEL",
-                                                          u"NO_TYPE", u"NO_OBDII_KEY", 1));
-    }
-    void TearDown() override
-    {
-        if (IsObdiiWorkerRunning()) {
-            PostObdiiWorkerRequest(ObdiiWorkerStopThreadEvent());
-            WaitFor([] { return !IsObdiiWorkerRunning(); });
-        }
-        JoinObdiiWorker();
-        Settings().SetShowConnectionMessageDialog(true);
-        Obd2Thread::SetSettings(nullptr);
-        CommandsTest::TearDown();
-    }
-
-    testsupport::ElmSim sim;
-};
+using LinkLossTest = CommandWorkerTest;
 
 TEST_F(LinkLossTest, ADroppedLinkMidCaptureEndsConnectionAndCaptureAndTellsEveryPage)
 {

@@ -7,9 +7,7 @@
 #include "brevik/app/configurationdocument.h"
 #include "brevik/diagnostics/connectdialog.h"
 #include "brevik/vehicles/vehiclepidselection.h"
-#include "commandstestsupport.h"
-#include "obdii/interfaces/obdiiinterfaceelm32x.h"
-#include "support/elmsim.h"
+#include "commandworkertestsupport.h"
 
 namespace {
 
@@ -19,62 +17,6 @@ constexpr int kMonitorId = 10049;
 constexpr int kRecordId = 10026;
 constexpr int kPauseId = 10051;
 constexpr int kStopId = 10025;
-
-class CommandWorkerTest : public CommandsTest
-{
-protected:
-    void SetUp() override
-    {
-        CommandsTest::SetUp();
-        // The adapter search never leaves this machine.
-        for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter) {
-            ObdiiInterfaceElm32x::SetWifiAdapterAddress(adapter, u"127.0.0.1");
-            ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 1);
-        }
-        ASSERT_TRUE(sim.Start());
-        GlobalSettings &settings = Settings();
-        settings.SetObdiiInterfaceType(u"ELM");
-        settings.SetObdiiInterfacePort(PString(wxString::FromUTF8(sim.Path())).GetData());
-        settings.SetAuxInput1Port(u"None");
-        settings.SetAuxInput1Type(u"None");
-        // The message after a connection is switched off, as a user who has seen it does.
-        settings.SetShowConnectionMessageDialog(false);
-        Obd2Thread::SetSettings(&settings);
-        StartObdiiWorker();
-        ASSERT_TRUE(IsObdiiWorkerRunning());
-        // The placeholder vehicle's parameter set, whose system is the generic OBD-II one.
-        PostObdiiWorkerRequest(ObdiiWorkerLoadPidSetEvent(u"NO_YEAR", u"NO_MAKE", u"NO_MODEL",
-                                                          u"NO_TYPE", u"NO_OBDII_KEY", 1));
-    }
-    void TearDown() override
-    {
-        if (IsObdiiWorkerRunning()) {
-            PostObdiiWorkerRequest(ObdiiWorkerStopThreadEvent());
-            WaitFor([] { return !IsObdiiWorkerRunning(); });
-        }
-        JoinObdiiWorker();
-        Settings().SetShowConnectionMessageDialog(true);
-        Obd2Thread::SetSettings(nullptr);
-        CommandsTest::TearDown();
-    }
-
-    // Runs the window's events until the condition holds or a generous deadline passes
-    // (liveness only).
-    static bool WaitFor(const std::function<bool()> &done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            ProcessEventsAndIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ProcessEventsAndIdle();
-        return true;
-    }
-
-    testsupport::ElmSim sim;
-};
 
 } // namespace
 

@@ -69,23 +69,7 @@ size_t OpenDescriptors()
     return count;
 }
 
-// Runs the window's events until the condition holds or a generous deadline passes (liveness
-// only, never a measure of speed).
-bool WaitFor(const std::function<bool()> &done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        // The display's own events too: a key pressed reaches the window only through them.
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-        ProcessEventsAndIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ProcessEventsAndIdle();
-    return true;
-}
+bool WaitFor(const std::function<bool()> &done) { return WaitForWindowEvents(done); }
 
 // The connect dialog is answered Connect; anything else that asks is acknowledged.
 class RoadDialogs : public wxModalDialogHook
