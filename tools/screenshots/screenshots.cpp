@@ -19,6 +19,7 @@
 #include "brevik/app/torvaneapp.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "checklistshots.h"
+#include "commondialogshots.h"
 #include "connectionshots.h"
 #include "diagnosticsshots.h"
 #include "statusshots.h"
@@ -202,6 +203,8 @@ private:
             break;
         case 4:
             m_failed |= !ShootStatusDialogs(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootCommonDialogs(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 5:

@@ -40,6 +40,8 @@ public:
     virtual void ThawConsole() = 0;
     virtual void AppendConsoleLine(const wxString &line, bool info, bool trace, bool error,
                                    bool debug) = 0;
+    // Empties the shown text (the main window's Clear Console Text command).
+    virtual void ClearConsole() {}
 };
 // Installs the console page that FlushLogLines drains into (null: lines are dropped when
 // drained). GUI thread only.

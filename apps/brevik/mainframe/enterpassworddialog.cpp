@@ -2,27 +2,37 @@
 
 #include <wx/button.h>
 #include <wx/sizer.h>
+#include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(EnterPasswordDialog, wxDialog);
 
-EnterPasswordDialog::EnterPasswordDialog(wxWindow *parent, wxWindowID id, const wxString &title,
-                                         const wxPoint &position, const wxSize &size, long style)
+// clang-format off
+wxBEGIN_EVENT_TABLE(EnterPasswordDialog, wxDialog)
+    EVT_BUTTON(wxID_OK, EnterPasswordDialog::OnOk)
+    EVT_BUTTON(wxID_CANCEL, EnterPasswordDialog::OnCancel)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+EnterPasswordDialog::EnterPasswordDialog(wxWindow *parent, wxWindowID id,
+                                         const wxString &caption, const wxPoint &position,
+                                         const wxSize &size, long style)
 {
-    Create(parent, id, title, position, size, style);
+    Create(parent, id, caption, position, size, style);
 }
 
-bool EnterPasswordDialog::Create(wxWindow *parent, wxWindowID id, const wxString &title,
+bool EnterPasswordDialog::Create(wxWindow *parent, wxWindowID id, const wxString &caption,
                                  const wxPoint &position, const wxSize &size, long style)
 {
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxDialog::Create(parent, id, title, position, size, style, wxS("dialog")))
+    if (!wxDialog::Create(parent, id, caption, position, size, style, wxS("EnterPasswordDialog")))
         return false;
     CreateControls();
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
-    SetSize(size);
+    // The fitted size replaces the given one and is the smallest the dialog may
+    // become.
+    GetSizer()->Fit(this);
+    GetSizer()->SetSizeHints(this);
     Centre();
     return true;
 }
@@ -30,25 +40,47 @@ bool EnterPasswordDialog::Create(wxWindow *parent, wxWindowID id, const wxString
 void EnterPasswordDialog::CreateControls()
 {
     auto *top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, wxID_STATIC, _("Password:")), 0, wxALL, 5);
-    m_password = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                wxTE_PASSWORD);
-    top->Add(m_password, 0, wxEXPAND | wxALL, 5);
-    auto *buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, _("OK")), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel")), 0, wxALL, 5);
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
-    SetSizer(top);
-    m_password->SetFocus();
-}
 
-wxString EnterPasswordDialog::GetPassword() const
-{
-    return m_password ? m_password->GetValue() : wxString();
+    auto *entry = new wxBoxSizer(wxHORIZONTAL);
+    entry->Add(new wxStaticText(this, wxID_STATIC, _("Enter Password:")), 0,
+               wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_passwordText = new wxTextCtrl(this, kEnterPasswordTextId, wxEmptyString, wxDefaultPosition,
+                                    wxSize(200, -1), wxTE_PASSWORD);
+    entry->Add(m_passwordText, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    top->Add(entry, 0, wxALIGN_LEFT | wxALL, 5);
+
+    top->Add(new wxStaticLine(this, kEnterPasswordLineId, wxDefaultPosition, wxDefaultSize,
+                              wxLI_HORIZONTAL),
+             0, wxEXPAND | wxALL, 5);
+
+    auto *buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto *ok = new wxButton(this, wxID_OK, _("OK"));
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxALL, 5);
+    buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel")), 0, wxALL, 5);
+    top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+
+    SetSizer(top);
+    m_passwordText->SetFocus();
 }
 
 void EnterPasswordDialog::SetPassword(const wxString &password)
 {
-    if (m_password)
-        m_password->SetValue(password);
+    if (m_passwordText)
+        m_passwordText->ChangeValue(password);
+    m_enteredPassword = password;
+}
+
+void EnterPasswordDialog::OnOk(wxCommandEvent &event)
+{
+    m_enteredPassword = m_passwordText->GetValue();
+    event.Skip();
+}
+
+void EnterPasswordDialog::OnCancel(wxCommandEvent &event)
+{
+    // Escape and the close box come here too: whatever was typed is not kept.
+    m_enteredPassword.clear();
+    m_passwordText->ChangeValue(wxString());
+    event.Skip();
 }

@@ -29,6 +29,7 @@
 #include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 #include "brevik/logs/logfilecontrolpanel.h"
+#include "brevik/mainframe/mainframedocumenthost.h"
 #include "brevik/mainframe/torvanestatusbar.h"
 
 namespace {
@@ -145,6 +146,49 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
                      wxEventHandler(TorvaneFrame::OnCallbackShowUserAlertMessage))
     wx__DECLARE_EVT0(ObdiiCallbackAskUserForChoiceEventType,
                      wxEventHandler(TorvaneFrame::OnCallbackAskUserForChoice))
+    // Title, configuration, trace-level, technical-log and About commands.
+    EVT_MENU(10274, TorvaneFrame::OnNewConfiguration)
+    EVT_MENU(10275, TorvaneFrame::OnOpenConfiguration)
+    EVT_MENU(10276, TorvaneFrame::OnSaveConfiguration)
+    EVT_UPDATE_UI(10276, TorvaneFrame::OnUpdateSaveConfiguration)
+    EVT_MENU(10277, TorvaneFrame::OnSaveConfigurationAs)
+    EVT_MENU(10283, TorvaneFrame::OnClearConsoleText)
+    EVT_MENU(10285, TorvaneFrame::OnDebugLevel)
+    EVT_MENU(10016, TorvaneFrame::OnDebugLevel)
+    EVT_MENU(10048, TorvaneFrame::OnDebugLevel)
+    EVT_MENU(10017, TorvaneFrame::OnDebugLevel)
+    EVT_MENU(10018, TorvaneFrame::OnDebugLevel)
+    EVT_MENU(10019, TorvaneFrame::OnDebugLevel)
+    EVT_MENU(10020, TorvaneFrame::OnDebugLevel)
+    EVT_MENU(10172, TorvaneFrame::OnStartSequentialWriting)
+    EVT_MENU(10021, TorvaneFrame::OnSaveTechLog)
+    EVT_MENU(10287, TorvaneFrame::OnAbout)
+    // View, tool, help and language commands.
+    EVT_MENU(10032, TorvaneFrame::OnViewToolBar)
+    EVT_UPDATE_UI(10032, TorvaneFrame::OnUpdateViewToolBar)
+    EVT_MENU(10036, TorvaneFrame::OnViewStatusBar)
+    EVT_UPDATE_UI(10036, TorvaneFrame::OnUpdateViewStatusBar)
+    EVT_MENU(10035, TorvaneFrame::OnViewDataControlPanel)
+    EVT_UPDATE_UI(10035, TorvaneFrame::OnUpdateViewDataControlPanel)
+    EVT_MENU(10353, TorvaneFrame::OnCalculator)
+    EVT_MENU(10377, TorvaneFrame::OnScriptEditor)
+    EVT_UPDATE_UI(10377, TorvaneFrame::OnUpdateScriptEditor)
+    EVT_MENU(10096, TorvaneFrame::OnPluginManager)
+    EVT_MENU(10371, TorvaneFrame::OnVehicleManager)
+    EVT_MENU(10009, TorvaneFrame::OnLogFileManager)
+    EVT_MENU(10356, TorvaneFrame::OnHelp)
+    EVT_MENU(10005, TorvaneFrame::OnScriptApiReference)
+    EVT_MENU(10355, TorvaneFrame::OnOnlineSupport)
+    EVT_MENU(10081, TorvaneFrame::OnLanguage)
+    EVT_MENU(10082, TorvaneFrame::OnLanguage)
+    EVT_MENU(10168, TorvaneFrame::OnLanguage)
+    EVT_MENU(10169, TorvaneFrame::OnLanguage)
+    EVT_MENU(10000, TorvaneFrame::OnLanguage)
+    EVT_MENU(10006, TorvaneFrame::OnLanguage)
+    EVT_MENU(10393, TorvaneFrame::OnLanguage)
+    EVT_MENU(10394, TorvaneFrame::OnLanguage)
+    EVT_MENU(10008, TorvaneFrame::OnLanguage)
+    // --- end of the title, configuration, view, tool, help and language block ---
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -156,6 +200,8 @@ TorvaneFrame::TorvaneFrame(wxWindow *parent, wxWindowID id, const wxString &titl
         app->SetMainWindow(this);
     SetMainFrame(this);
     m_logFileController.SetMainWindow(this);
+    m_documentHost = std::make_unique<MainFrameDocumentHost>(this);
+    GetConfigurationDocument().SetHost(m_documentHost.get());
     CreatePageSetupData();
     Create(parent, id, title, position, size, style, wxS("frame"));
     BuildMenusAndToolbars();
@@ -201,6 +247,7 @@ void TorvaneFrame::InstallDiagnosticsPageServices()
 TorvaneFrame::~TorvaneFrame()
 {
     m_consoleTimer.Stop();
+    GetConfigurationDocument().SetHost(nullptr);
     DestroyStatusDialog();
     if (m_helpController)
         m_helpController->Quit();

@@ -35,6 +35,8 @@ class PString;
 class TorvaneStatusBar;
 struct MainFrameRect;
 class StatusDialog;
+class ConsoleLogView;
+class MainFrameDocumentHost;
 struct StatusScopeRecord;
 
 class TorvaneFrame : public wxAuiMDIParentFrame
@@ -180,6 +182,57 @@ private:
     void OnCallbackShowUserAlertMessage(wxEvent &event);
     void OnCallbackAskUserForChoice(wxEvent &event);
     // --- end of status dialog and prompts block ---
+
+public:
+    // --- Title, console access, configuration and technical-log commands
+    // (torvanefrmtitle.cpp, torvanefrmconfiguration.cpp) ---
+    // The console page's text; each does nothing while the console page does not exist.
+    void ClearConsole();
+    void FreezeConsole();
+    void ThawConsole();
+    void AppendConsoleLine(const wxString &line, bool info, bool trace, bool error, bool debug);
+
+private:
+    ConsoleLogView *GetConsolePageView() const;
+    void OnNewConfiguration(wxCommandEvent &event);
+    void OnOpenConfiguration(wxCommandEvent &event);
+    void OnSaveConfiguration(wxCommandEvent &event);
+    void OnUpdateSaveConfiguration(wxUpdateUIEvent &event);
+    void OnSaveConfigurationAs(wxCommandEvent &event);
+    void OnClearConsoleText(wxCommandEvent &event);
+    void OnDebugLevel(wxCommandEvent &event);
+    void OnStartSequentialWriting(wxCommandEvent &event);
+    void OnSaveTechLog(wxCommandEvent &event);
+    void OnAbout(wxCommandEvent &event);
+    // --- View, tool, help and language commands (torvanefrmview.cpp) ---
+public:
+    // The full path of a help book named relative to the shipped-data folder.
+    static wxString ResolveHelpBook(const wxString &relativeBook);
+
+private:
+    void TogglePane(wxWindow *window);
+    bool IsPaneShown(wxWindow *window);
+    void ShowHelpBook(wxHtmlHelpController *controller, const wxString &relativeBook);
+    void ShowLanguageChangeNotice();
+    void OnViewToolBar(wxCommandEvent &event);
+    void OnUpdateViewToolBar(wxUpdateUIEvent &event);
+    void OnViewStatusBar(wxCommandEvent &event);
+    void OnUpdateViewStatusBar(wxUpdateUIEvent &event);
+    void OnViewDataControlPanel(wxCommandEvent &event);
+    void OnUpdateViewDataControlPanel(wxUpdateUIEvent &event);
+    void OnCalculator(wxCommandEvent &event);
+    void OnScriptEditor(wxCommandEvent &event);
+    void OnUpdateScriptEditor(wxUpdateUIEvent &event);
+    void OnPluginManager(wxCommandEvent &event);
+    void OnVehicleManager(wxCommandEvent &event);
+    void OnLogFileManager(wxCommandEvent &event);
+    void OnHelp(wxCommandEvent &event);
+    void OnScriptApiReference(wxCommandEvent &event);
+    void OnOnlineSupport(wxCommandEvent &event);
+    void OnLanguage(wxCommandEvent &event);
+    // The open configuration's way back into this window; installed while the window exists.
+    std::unique_ptr<MainFrameDocumentHost> m_documentHost;
+    // --- end of the title, configuration, view, tool, help and language block ---
 
     void BuildMenusAndToolbars();
     void BuildMenuBar();

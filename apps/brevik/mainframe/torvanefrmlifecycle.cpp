@@ -193,9 +193,9 @@ void TorvaneFrame::CreateHelpControllers()
     // A help book that is not installed is reported when the user asks for help, not here.
     wxLogNull quiet;
     m_helpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
-    m_helpController->Initialize(GetHelpPath(locale));
+    m_helpController->Initialize(ResolveHelpBook(GetHelpPath(locale)));
     m_scriptApiHelpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
-    m_scriptApiHelpController->Initialize(GetScriptApiHelpPath(locale));
+    m_scriptApiHelpController->Initialize(ResolveHelpBook(GetScriptApiHelpPath(locale)));
 }
 
 void TorvaneFrame::PostStartUpPluginRequests()

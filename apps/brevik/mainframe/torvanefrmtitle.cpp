@@ -1,7 +1,9 @@
-// The main window's title: the open configuration's name and the log file's state after the
-// application title.
+// The main window's title (the open configuration's and the log file's names
+// and modified flags after the application title) and its access to the console
+// page.
 #include "brevik/app/configurationdocument.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/app/consolelog.h"
+#include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
 
 void TorvaneFrame::UpdateTitle()
@@ -12,10 +14,42 @@ void TorvaneFrame::UpdateTitle()
     if (configuration.IsModified())
         title += wxS("*");
     title += wxS(" - [");
-    // The log file's own name joins here once the log-file controller names its file.
-    title += _("New Log File");
-    if (CurrentLogFile::IsModified())
+    title += m_logFileController.NeedsSaveAs() ? _("New Log File")
+                                               : m_logFileController.GetFileName().ToWxString();
+    if (m_logFileController.IsModified())
         title += wxS("*");
     title += wxS("]");
     SetTitle(title);
+}
+
+ConsoleLogView *TorvaneFrame::GetConsolePageView() const
+{
+    // Until the page factory has made the console page there is nothing to draw
+    // into.
+    return dynamic_cast<ConsoleLogView *>(m_pages[kConsolePage]);
+}
+
+void TorvaneFrame::ClearConsole()
+{
+    if (ConsoleLogView *console = GetConsolePageView())
+        console->ClearConsole();
+}
+
+void TorvaneFrame::FreezeConsole()
+{
+    if (ConsoleLogView *console = GetConsolePageView())
+        console->FreezeConsole();
+}
+
+void TorvaneFrame::ThawConsole()
+{
+    if (ConsoleLogView *console = GetConsolePageView())
+        console->ThawConsole();
+}
+
+void TorvaneFrame::AppendConsoleLine(const wxString &line, bool info, bool trace, bool error,
+                                     bool debug)
+{
+    if (ConsoleLogView *console = GetConsolePageView())
+        console->AppendConsoleLine(line, info, trace, error, debug);
 }

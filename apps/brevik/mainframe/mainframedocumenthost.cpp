@@ -1,0 +1,78 @@
+#include "brevik/mainframe/mainframedocumenthost.h"
+
+#include <tinyxml.h>
+
+#include "base/core/parray.h"
+#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/mainframe/torvanefrm.h"
+
+wxWindow *MainFrameDocumentHost::GetWindow()
+{
+    return m_frame;
+}
+
+void MainFrameDocumentHost::ExecuteCommand(int commandId)
+{
+    m_frame->ProcessCommand(commandId);
+}
+
+void MainFrameDocumentHost::NotifyPagesConfigurationChanged()
+{
+    PArray<TorvaneChildFrame *> pages;
+    m_frame->GetAllPages(pages);
+    for (uint32_t i = 0; i < pages.GetCount(); ++i)
+        pages[i]->OnConfigurationChanged();
+}
+
+std::vector<wxWindow *> MainFrameDocumentHost::GetDynamicPages()
+{
+    PArray<TorvaneChildFrame *> pages;
+    m_frame->GetDynamicPages(pages);
+    std::vector<wxWindow *> windows;
+    for (uint32_t i = 0; i < pages.GetCount(); ++i)
+        windows.push_back(pages[i]);
+    return windows;
+}
+
+void MainFrameDocumentHost::AddPage(wxWindow *page)
+{
+    // Only pages can join the notebook's registry; anything else made under the window stays
+    // the window tree's to destroy.
+    if (auto *child = dynamic_cast<TorvaneChildFrame *>(page))
+        m_frame->AddPage(child);
+}
+
+void MainFrameDocumentHost::CloseDynamicPages()
+{
+    m_frame->CloseDynamicPages();
+}
+
+void MainFrameDocumentHost::RefreshPages(bool flag)
+{
+    m_frame->RefreshPages(flag ? 1 : 0);
+}
+
+void MainFrameDocumentHost::UpdateTitle()
+{
+    m_frame->UpdateTitle();
+}
+
+void MainFrameDocumentHost::NotifyPidInfoChanged()
+{
+    // The parameter configuration page asks the worker for the parameter information once it
+    // exists; until then the worker's list arrives with the configuration's own request.
+}
+
+void MainFrameDocumentHost::ClearAlerts()
+{
+    // The alerts come with the alerts page.
+}
+
+void MainFrameDocumentHost::ReadAlertsXml(TiXmlElement *)
+{
+}
+
+std::unique_ptr<TiXmlElement> MainFrameDocumentHost::WriteAlertsXml()
+{
+    return nullptr;
+}

@@ -1,0 +1,209 @@
+// The main window's view, tool, help and language commands: the tool bar,
+// status bar and data control panel toggles, the tool windows and dialogs, the
+// two help books, online support and the user-interface language.
+#include <wx/html/helpctrl.h>
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "base/files/pshareddata.h"
+#include "brevik/app/globalsettings.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/privatelabel.h"
+#include "brevik/app/torvaneapp.h"
+#include "brevik/logs/logfilecontrolpanel.h"
+#include "brevik/logs/logfilemanagerdialog.h"
+#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/mainframe/webbrowser.h"
+#include "brevik/tools/pcalc.h"
+#include "brevik/tools/pluginmanagerdialog.h"
+#include "brevik/tools/scriptlistdialog.h"
+#include "brevik/vehicles/vehiclemanager.h"
+
+namespace {
+
+constexpr int kCalculatorId = 28000;
+constexpr int kScriptListDialogId = 10346;
+constexpr int kPluginManagerDialogId = 10097;
+constexpr int kLogFileManagerDialogId = 10345;
+const wxSize kToolWindowSize(400, 300);
+
+struct LanguageCommand
+{
+    int id;
+    const char16_t *code;
+};
+
+constexpr LanguageCommand kLanguageCommands[] = {
+    {10081, u"EN"}, {10082, u"DE"}, {10168, u"PT"}, {10169, u"NL"}, {10000, u"PL"},
+    {10006, u"IT"}, {10393, u"ES"}, {10394, u"EL"}, {10008, u"SV"},
+};
+
+wxString CurrentLocaleCode()
+{
+    GlobalSettings *settings = GetGlobalSettings();
+    return settings ? settings->GetLocale().ToWxString() : wxString();
+}
+
+bool HasHelpBook(wxHtmlHelpController *controller)
+{
+    return controller && controller->GetHelpData() &&
+           !controller->GetHelpData()->GetBookRecArray().empty();
+}
+
+} // namespace
+
+wxString TorvaneFrame::ResolveHelpBook(const wxString &relativeBook)
+{
+    // The books are shipped data: they are found in the shipped-data folder only.
+    return GetSharedDataPath(PString(relativeBook)).ToWxString();
+}
+
+void TorvaneFrame::TogglePane(wxWindow *window)
+{
+    if (!window)
+        return;
+    wxAuiPaneInfo &pane = m_auiManager.GetPane(window);
+    if (!pane.IsOk())
+        return;
+    pane.Show(!pane.IsShown());
+    m_auiManager.Update();
+}
+
+bool TorvaneFrame::IsPaneShown(wxWindow *window)
+{
+    if (!window)
+        return false;
+    const wxAuiPaneInfo &pane = m_auiManager.GetPane(window);
+    return pane.IsOk() && pane.IsShown();
+}
+
+void TorvaneFrame::OnViewToolBar(wxCommandEvent &)
+{
+    TogglePane(m_toolBar);
+}
+
+void TorvaneFrame::OnUpdateViewToolBar(wxUpdateUIEvent &event)
+{
+    event.Check(IsPaneShown(m_toolBar));
+}
+
+void TorvaneFrame::OnViewStatusBar(wxCommandEvent &)
+{
+    if (!m_statusBar)
+        return;
+    m_statusBar->Show(!m_statusBar->IsShown());
+    SendSizeEvent();
+    Refresh(true);
+    Update();
+}
+
+void TorvaneFrame::OnUpdateViewStatusBar(wxUpdateUIEvent &event)
+{
+    event.Check(m_statusBar && m_statusBar->IsShown());
+}
+
+void TorvaneFrame::OnViewDataControlPanel(wxCommandEvent &)
+{
+    TogglePane(m_dataControlPanel);
+}
+
+void TorvaneFrame::OnUpdateViewDataControlPanel(wxUpdateUIEvent &event)
+{
+    event.Check(IsPaneShown(m_dataControlPanel));
+}
+
+void TorvaneFrame::OnCalculator(wxCommandEvent &)
+{
+    // Each command opens one more; the window tree owns it and it lives until the
+    // user closes it.
+    auto *calculator =
+        new PCalc(this, kCalculatorId, _("TORVANE Calculator"), wxDefaultPosition, kToolWindowSize);
+    calculator->Show();
+}
+
+void TorvaneFrame::OnScriptEditor(wxCommandEvent &)
+{
+    ScriptListDialog dialog(this, kScriptListDialogId, _("Script List"), wxDefaultPosition,
+                            kToolWindowSize);
+    dialog.ShowModal();
+}
+
+void TorvaneFrame::OnUpdateScriptEditor(wxUpdateUIEvent &event)
+{
+    event.Enable(!IsCaptureActive());
+}
+
+void TorvaneFrame::OnPluginManager(wxCommandEvent &)
+{
+    PluginManagerDialog dialog(this, kPluginManagerDialogId, _("Plugin Manager"), wxDefaultPosition,
+                               kToolWindowSize);
+    dialog.ShowModal();
+}
+
+void TorvaneFrame::OnVehicleManager(wxCommandEvent &)
+{
+    GetVehicleManager().ShowVehicleManager(true);
+}
+
+void TorvaneFrame::OnLogFileManager(wxCommandEvent &)
+{
+    LogFileManagerDialog dialog(this, kLogFileManagerDialogId, _("Log File Manager"),
+                                kToolWindowSize);
+    dialog.ShowModal();
+}
+
+void TorvaneFrame::ShowHelpBook(wxHtmlHelpController *controller, const wxString &relativeBook)
+{
+    if (HasHelpBook(controller)) {
+        controller->DisplayContents();
+        return;
+    }
+    wxMessageBox(
+        wxString::Format(_("The help book could not be found:\n%s"), ResolveHelpBook(relativeBook)),
+        _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
+}
+
+void TorvaneFrame::OnHelp(wxCommandEvent &)
+{
+    ShowHelpBook(m_helpController.get(), GetHelpPath(CurrentLocaleCode()));
+}
+
+void TorvaneFrame::OnScriptApiReference(wxCommandEvent &)
+{
+    ShowHelpBook(m_scriptApiHelpController.get(), GetScriptApiHelpPath(CurrentLocaleCode()));
+}
+
+void TorvaneFrame::OnOnlineSupport(wxCommandEvent &)
+{
+    const wxString address = GetCompanyWebAddress();
+    if (!OpenInWebBrowser(address)) {
+        wxMessageBox(wxString::Format(_("Failed to open the web browser for: %s"), address),
+                     _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
+    }
+}
+
+void TorvaneFrame::OnLanguage(wxCommandEvent &event)
+{
+    const auto command =
+        std::find_if(std::begin(kLanguageCommands), std::end(kLanguageCommands),
+                     [&](const LanguageCommand &entry) { return entry.id == event.GetId(); });
+    if (command == std::end(kLanguageCommands))
+        return;
+    if (GlobalSettings *settings = GetGlobalSettings())
+        settings->SetLocale(command->code);
+    // A language without a catalog keeps the English texts.
+    if (TorvaneApp *app = GetApp())
+        app->SetupLocale(PString(command->code));
+    ShowLanguageChangeNotice();
+}
+
+void TorvaneFrame::ShowLanguageChangeNotice()
+{
+    wxMessageBox(_("You have just changed the language. You will need to restart "
+                   "this application "
+                   "for this change to fully take effect."),
+                 _("Language Change"), wxOK | wxICON_INFORMATION | wxCENTRE, this);
+}

@@ -1,0 +1,387 @@
+// The configuration, title, console, trace-level and technical-log commands of
+// a real main window: configurations saved and reopened on disk, the default
+// configuration file and folder after each command (a cancelled New and a
+// failed Open keep them), the title texts and the technical-report files.
+#include <wx/filename.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "brevik/app/configurationdocument.h"
+#include "brevik/app/privatelabel.h"
+#include "brevik/app/torvaneapp.h"
+#include "brevik/mainframe/filedialogrunner.h"
+#include "commandstestsupport.h"
+#include "support/tempdir.h"
+
+namespace {
+
+constexpr int kNewConfigurationId = 10274;
+constexpr int kOpenConfigurationId = 10275;
+constexpr int kSaveConfigurationId = 10276;
+constexpr int kSaveConfigurationAsId = 10277;
+constexpr int kClearConsoleId = 10283;
+constexpr int kStartSequentialWritingId = 10172;
+constexpr int kSaveTechLogId = 10021;
+constexpr int kDebugTracingId = 10020;
+
+std::string Narrow(const PString &text)
+{
+    return text.ToWxString().utf8_string();
+}
+
+// What a file dialog was asked to show.
+struct ShownFileDialog
+{
+    std::string title;
+    std::string wildcard;
+    long style = 0;
+};
+
+class ConfigurationCommandsTest : public CommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        SetFileDialogRunner([this](wxFileDialog &dialog, wxString &path) {
+            shownDialogs.push_back({dialog.GetMessage().utf8_string(),
+                                    dialog.GetWildcard().utf8_string(), dialog.GetWindowStyle()});
+            if (answers.empty())
+                return static_cast<int>(wxID_CANCEL);
+            path = wxString::FromUTF8(answers.front());
+            answers.pop_front();
+            return static_cast<int>(wxID_OK);
+        });
+        Settings().SetDefaultConfigFile(u"");
+        Settings().SetDefaultConfigDirectory(u"");
+        Document().SetModified(false);
+    }
+    void TearDown() override
+    {
+        SetFileDialogRunner(nullptr);
+        CommandsTest::TearDown();
+    }
+
+    ConfigurationDocument &Document() { return frame->GetConfigurationDocument(); }
+    std::string DefaultFile() { return Narrow(Settings().GetDefaultConfigFile()); }
+    std::string DefaultFolder() { return Narrow(Settings().GetDefaultConfigDirectory()); }
+    void SetDefaults(const std::string &file, const std::string &folder)
+    {
+        Settings().SetDefaultConfigFile(PString(wxString::FromUTF8(file)).GetData());
+        Settings().SetDefaultConfigDirectory(PString(wxString::FromUTF8(folder)).GetData());
+    }
+    std::string Title() const
+    {
+        return frame->GetTitle().utf8_string().substr(GetApplicationTitle().utf8_string().size());
+    }
+    bool TechLogHas(const std::string &text)
+    {
+        FlushLogLines();
+        return std::string(GetApp()->GetTechLogText().GetData()).find(text) != std::string::npos;
+    }
+
+    testsupport::TempDir folder;
+    std::deque<std::string> answers;
+    std::vector<ShownFileDialog> shownDialogs;
+};
+
+} // namespace
+
+TEST_F(ConfigurationCommandsTest, SavedConfigurationsReopenFromDiskAndBecomeTheDefault)
+{
+    const std::string first = folder.File("first.cfg");
+    Document().GetVehicleInfo().SetVin(u"FIRSTVIN");
+    Document().SetModified(true);
+    EXPECT_TRUE(Update(kSaveConfigurationId).enabled);
+
+    // Save of an untitled configuration is Save As.
+    answers = {first};
+    Command(kSaveConfigurationId);
+    ASSERT_EQ(shownDialogs.size(), 1u);
+    EXPECT_EQ(shownDialogs[0].title, "Save Configuration");
+    EXPECT_EQ(shownDialogs[0].wildcard, "Configuration Files (*.cfg)|*.cfg|All Files (*.*)|*.*");
+    EXPECT_TRUE(shownDialogs[0].style & wxFD_SAVE);
+    EXPECT_TRUE(shownDialogs[0].style & wxFD_OVERWRITE_PROMPT);
+    ASSERT_TRUE(std::filesystem::exists(first));
+    EXPECT_EQ(DefaultFile(), first);
+    EXPECT_EQ(DefaultFolder(), folder.Path());
+    EXPECT_FALSE(Document().IsUntitled());
+    EXPECT_FALSE(Update(kSaveConfigurationId).enabled);
+    EXPECT_EQ(Title(), " - " + first + " - [New Log File]");
+
+    // A second file under Save As; Save then writes to it without a dialog.
+    const std::string second = folder.File("sub/second.cfg");
+    std::filesystem::create_directories(folder.File("sub"));
+    Document().GetVehicleInfo().SetVin(u"SECONDVIN");
+    answers = {second};
+    Command(kSaveConfigurationAsId);
+    EXPECT_EQ(DefaultFile(), second);
+    EXPECT_EQ(DefaultFolder(), folder.File("sub"));
+    Document().GetVehicleInfo().SetVin(u"SECONDVIN2");
+    Document().SetModified(true);
+    SetDefaults("", "");
+    Command(kSaveConfigurationId);
+    EXPECT_EQ(shownDialogs.size(), 2u);
+    EXPECT_EQ(DefaultFile(), second);
+    // Save names the file only; the folder stays what it was.
+    EXPECT_EQ(DefaultFolder(), "");
+
+    // New empties the default; Open brings each file back as saved.
+    Command(kNewConfigurationId);
+    EXPECT_TRUE(Document().IsUntitled());
+    EXPECT_EQ(DefaultFile(), "");
+    EXPECT_TRUE(Noted("refresh0"));
+    struct Case
+    {
+        std::string path;
+        const char *vin;
+    } cases[] = {{first, "FIRSTVIN"}, {second, "SECONDVIN2"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        journal.clear();
+        answers = {c.path};
+        Command(kOpenConfigurationId);
+        EXPECT_EQ(shownDialogs.back().title, "Open Configuration");
+        EXPECT_TRUE(shownDialogs.back().style & wxFD_OPEN);
+        EXPECT_EQ(Narrow(Document().GetVehicleInfo().GetVin()), c.vin);
+        EXPECT_EQ(Narrow(Document().GetFileName()), c.path);
+        EXPECT_EQ(DefaultFile(), c.path);
+        EXPECT_EQ(DefaultFolder(), wxFileName(wxString::FromUTF8(c.path)).GetPath().utf8_string());
+        EXPECT_TRUE(Noted("refresh0"));
+    }
+}
+
+TEST_F(ConfigurationCommandsTest, CancelledDialogsChangeNothing)
+{
+    SetDefaults("/kept/old.cfg", "/kept");
+    Document().SetModified(true);
+    struct Case
+    {
+        int id;
+        const char *title;
+    } cases[] = {{kSaveConfigurationId, "Save Configuration"},
+                 {kSaveConfigurationAsId, "Save Configuration"},
+                 {kOpenConfigurationId, "Open Configuration"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        shownDialogs.clear();
+        Command(c.id);
+        ASSERT_EQ(shownDialogs.size(), 1u);
+        EXPECT_EQ(shownDialogs[0].title, c.title);
+        EXPECT_TRUE(Document().IsUntitled());
+        EXPECT_TRUE(Document().IsModified());
+        EXPECT_EQ(DefaultFile(), "/kept/old.cfg");
+        EXPECT_EQ(DefaultFolder(), "/kept");
+    }
+}
+
+TEST_F(ConfigurationCommandsTest, ACancelledNewKeepsTheDefaultConfiguration)
+{
+    SetDefaults("/kept/old.cfg", "/kept");
+    Document().GetVehicleInfo().SetVin(u"UNSAVED");
+    Document().SetModified(true);
+    SequenceDialogHook hook({wxID_CANCEL});
+    Command(kNewConfigurationId);
+    ASSERT_EQ(hook.titles.size(), 1u);
+    EXPECT_EQ(Narrow(Document().GetVehicleInfo().GetVin()), "UNSAVED");
+    EXPECT_EQ(DefaultFile(), "/kept/old.cfg");
+    EXPECT_EQ(DefaultFolder(), "/kept");
+    EXPECT_TRUE(Noted("refresh0"));
+}
+
+TEST_F(ConfigurationCommandsTest, AFailedOpenShowsItsErrorAndKeepsTheDefaults)
+{
+    const std::string garbage = folder.File("garbage.cfg");
+    std::ofstream(garbage, std::ios::binary) << std::string("\x01\x02not a configuration\xff");
+    const std::string otherRoot = folder.File("otherroot.cfg");
+    std::ofstream(otherRoot) << "<?xml version=\"1.0\"?><some_other_file/>";
+    const std::string locked = folder.File("locked.cfg");
+    std::ofstream(locked) << "<?xml version=\"1.0\"?><brevikpro_configuration_file password=\"pw\">"
+                             "<torvane_configuration_data/></brevikpro_configuration_file>";
+    struct Case
+    {
+        std::string path;
+        const char *message;
+    } cases[] = {
+        {folder.File("missing.cfg"), "Failed to open configuration file!"},
+        {garbage, "Failed to open configuration file!"},
+        {otherRoot, "Invalid configuration file!"},
+        // The password prompt is answered with Cancel: the file is refused.
+        {locked, "Failed to open configuration file!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        SetDefaults("/kept/old.cfg", "/kept");
+        answers = {c.path};
+        SequenceDialogHook hook({});
+        Command(kOpenConfigurationId);
+        ASSERT_FALSE(hook.messages.empty());
+        EXPECT_EQ(hook.messages.back(), c.message);
+        EXPECT_EQ(hook.titles.back(), c.path);
+        EXPECT_EQ(DefaultFile(), "/kept/old.cfg");
+        EXPECT_EQ(DefaultFolder(), "/kept");
+        EXPECT_TRUE(Document().IsUntitled());
+    }
+}
+
+TEST_F(ConfigurationCommandsTest, TheTitleMarksEachDocumentOnItsOwn)
+{
+    const std::string saved = folder.File("titled.cfg");
+    const std::string logPath = folder.File("drive.lgf");
+    LogFileController &log = frame->GetLogFileController();
+    ASSERT_TRUE(log.SaveLogFile(PString(wxString::FromUTF8(logPath))));
+    struct Case
+    {
+        bool titled;
+        bool configurationModified;
+        bool logNamed;
+        bool logModified;
+        std::string expected;
+    } cases[] = {
+        {false, false, false, false, " - New Configuration - [New Log File]"},
+        {false, true, false, false, " - New Configuration* - [New Log File]"},
+        {false, false, false, true, " - New Configuration - [New Log File*]"},
+        {true, true, false, true, " - " + saved + "* - [New Log File*]"},
+        {true, false, true, false, " - " + saved + " - [" + logPath + "]"},
+        {false, true, true, true, " - New Configuration* - [" + logPath + "*]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected);
+        Document().SetUntitled(!c.titled);
+        Document().SetFileName(c.titled ? PString(wxString::FromUTF8(saved)) : PString());
+        Document().SetModified(c.configurationModified);
+        log.SetNeedsSaveAs(!c.logNamed);
+        log.SetModified(c.logModified);
+        frame->UpdateTitle();
+        EXPECT_EQ(Title(), c.expected);
+    }
+    Document().SetUntitled(true);
+    Document().SetFileName(PString());
+    Document().SetModified(false);
+    log.SetNeedsSaveAs(true);
+    log.SetModified(false);
+}
+
+TEST_F(ConfigurationCommandsTest, DebugLevelAndTracingCommandsLogTheirLine)
+{
+    struct Case
+    {
+        int id;
+        const char *line;
+    } cases[] = {
+        {10285, "Setting debug level to: Off."}, {10016, "Setting debug level to: 1."},
+        {10048, "Setting debug level to: 3."},   {10017, "Setting debug level to: 5."},
+        {10018, "Setting debug level to: 7."},   {10019, "Setting debug level to: 9."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        const size_t before = GetApp()->GetTechLogText().GetLength();
+        Command(c.id);
+        FlushLogLines();
+        const std::string added = std::string(GetApp()->GetTechLogText().GetData()).substr(before);
+        EXPECT_NE(added.find(c.line), std::string::npos) << added;
+    }
+    // The tracing item is a check item: the command carries its new state.
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        wxCommandEvent event(wxEVT_MENU, kDebugTracingId);
+        event.SetInt(on ? 1 : 0);
+        frame->ProcessWindowEvent(event);
+        EXPECT_EQ(IsDebugTracingEnabled(), on);
+        EXPECT_TRUE(TechLogHas(on ? "Enabling debug tracing." : "Disabling debug tracing."));
+    }
+    Command(10016);
+}
+
+TEST_F(ConfigurationCommandsTest, TechnicalReportsAreWrittenWhereTheUserChose)
+{
+    const std::string report = folder.File("saved.tr");
+    answers = {report};
+    Command(kSaveTechLogId);
+    ASSERT_EQ(shownDialogs.size(), 1u);
+    EXPECT_EQ(shownDialogs[0].title, "Save Technical Report");
+    EXPECT_EQ(shownDialogs[0].wildcard, "Technical Report Files (*.tr)|*.tr|All Files (*.*)|*.*");
+    EXPECT_TRUE(shownDialogs[0].style & wxFD_OVERWRITE_PROMPT);
+    ASSERT_TRUE(std::filesystem::exists(report));
+    EXPECT_GT(std::filesystem::file_size(report), 0u);
+
+    // Sequential writing: every later line also goes to the file.
+    const std::string mirror = folder.File("mirror.tr");
+    answers = {mirror};
+    Command(kStartSequentialWritingId);
+    ASSERT_TRUE(std::filesystem::exists(mirror));
+    const auto sizeAtStart = std::filesystem::file_size(mirror);
+    LogInfo(u"%s", u"a line after sequential writing began");
+    FlushLogLines();
+    EXPECT_GT(std::filesystem::file_size(mirror), sizeAtStart);
+
+    // A folder that does not exist: the user is told, nothing is written.
+    for (int id : {kSaveTechLogId, kStartSequentialWritingId}) {
+        SCOPED_TRACE(id);
+        answers = {folder.File("no/such/folder/x.tr")};
+        SequenceDialogHook hook({wxID_OK});
+        Command(id);
+        ASSERT_EQ(hook.titles, std::vector<std::string>{"Error"});
+        EXPECT_NE(hook.messages[0].find("no/such/folder/x.tr"), std::string::npos);
+    }
+    // Cancel writes nothing and says nothing.
+    SequenceDialogHook hook({});
+    Command(kSaveTechLogId);
+    EXPECT_TRUE(hook.titles.empty());
+    // Stops the mirror before the folder goes.
+    answers = {folder.File("last.tr")};
+    Command(kStartSequentialWritingId);
+}
+
+namespace {
+
+// A console page that writes what the main window hands it into a journal.
+class JournalConsolePage : public TorvaneChildFrame, public ConsoleLogView
+{
+public:
+    JournalConsolePage(TorvaneFrame *parent, std::vector<std::string> *journal) : m_journal(journal)
+    {
+        Create(parent, wxID_ANY, wxS("Console"), wxDefaultPosition, wxSize(400, 300));
+    }
+    void FreezeConsole() override { m_journal->push_back("freeze"); }
+    void ThawConsole() override { m_journal->push_back("thaw"); }
+    void AppendConsoleLine(const wxString &line, bool info, bool trace, bool error,
+                           bool debug) override
+    {
+        m_journal->push_back(line.utf8_string() + ":" + std::to_string(info) +
+                             std::to_string(trace) + std::to_string(error) + std::to_string(debug));
+    }
+    void ClearConsole() override { m_journal->push_back("clear"); }
+
+private:
+    std::vector<std::string> *m_journal;
+};
+
+class ConsoleAccessTest : public MainFrameTest
+{
+protected:
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->ProcessWindowEvent(event);
+    }
+};
+
+} // namespace
+
+TEST_F(ConsoleAccessTest, ConsoleCallsReachTheConsolePageOnceItExists)
+{
+    // Before the console page exists every call is harmless.
+    frame->FreezeConsole();
+    frame->AppendConsoleLine(wxS("lost"), true, false, false, false);
+    frame->ThawConsole();
+    Command(kClearConsoleId);
+
+    frame->SetFixedPage(TorvaneFrame::kConsolePage, new JournalConsolePage(frame, &journal));
+    frame->FreezeConsole();
+    frame->AppendConsoleLine(wxS("<b>line</b>"), false, true, false, true);
+    frame->ThawConsole();
+    Command(kClearConsoleId);
+    EXPECT_EQ(journal, (std::vector<std::string>{"freeze", "<b>line</b>:0101", "thaw", "clear"}));
+}

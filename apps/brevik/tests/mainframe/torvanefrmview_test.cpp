@@ -1,0 +1,220 @@
+// The view, tool, help and language commands of a real main window: the pane
+// and status-bar toggles with their check marks, the calculator windows, the
+// tool dialogs, missing help books, online support and the language commands
+// with their notice.
+#include <wx/aui/aui.h>
+#include <wx/html/helpctrl.h>
+
+#include "brevik/app/privatelabel.h"
+#include "brevik/app/torvaneapp.h"
+#include "brevik/logs/logfilecontrolpanel.h"
+#include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/mainframe/webbrowser.h"
+#include "brevik/tools/pcalc.h"
+#include "commandstestsupport.h"
+
+namespace {
+
+constexpr int kViewToolBarId = 10032;
+constexpr int kViewStatusBarId = 10036;
+constexpr int kViewDataControlPanelId = 10035;
+constexpr int kCalculatorId = 10353;
+constexpr int kScriptEditorId = 10377;
+constexpr int kHelpId = 10356;
+constexpr int kScriptApiReferenceId = 10005;
+constexpr int kOnlineSupportId = 10355;
+
+// Records each dialog's title and id and answers Cancel.
+class DialogRecorder : public wxModalDialogHook
+{
+public:
+    DialogRecorder() { Register(); }
+    ~DialogRecorder() override { Unregister(); }
+    struct Shown
+    {
+        std::string title;
+        int id;
+        std::string message;
+        long style;
+    };
+    std::vector<Shown> shown;
+
+protected:
+    int Enter(wxDialog *dialog) override
+    {
+        Shown entry{dialog->GetTitle().utf8_string(), dialog->GetId(), "", 0};
+        if (auto *box = wxDynamicCast(dialog, wxMessageDialog)) {
+            entry.message = box->GetMessage().utf8_string();
+            entry.style = box->GetMessageDialogStyle();
+        }
+        shown.push_back(entry);
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog *) override {}
+};
+
+class ViewCommandsTest : public CommandsTest
+{
+protected:
+    bool PaneShown(wxWindow *window) { return frame->GetAuiManager().GetPane(window).IsShown(); }
+};
+
+} // namespace
+
+TEST_F(ViewCommandsTest, PaneTogglesFollowTheirCheckMarks)
+{
+    struct Case
+    {
+        const char *name;
+        int id;
+        std::function<bool()> shown;
+    } cases[] = {
+        {"tool bar", kViewToolBarId, [this] { return PaneShown(frame->GetMainToolBar()); }},
+        {"data control panel", kViewDataControlPanelId,
+         [this] { return PaneShown(frame->GetDataControlPanel()); }},
+        {"status bar", kViewStatusBarId,
+         [this] { return frame->GetTorvaneStatusBar()->IsShown(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.shown());
+        EXPECT_TRUE(Update(c.id).checked);
+        Command(c.id);
+        EXPECT_FALSE(c.shown());
+        EXPECT_FALSE(Update(c.id).checked);
+        Command(c.id);
+        EXPECT_TRUE(c.shown());
+        EXPECT_TRUE(Update(c.id).checked);
+    }
+}
+
+TEST_F(ViewCommandsTest, EachCalculatorCommandOpensAnotherCalculator)
+{
+    Command(kCalculatorId);
+    Command(kCalculatorId);
+    std::vector<PCalc *> calculators;
+    for (wxWindow *child : frame->GetChildren()) {
+        if (auto *calculator = dynamic_cast<PCalc *>(child))
+            calculators.push_back(calculator);
+    }
+    ASSERT_EQ(calculators.size(), 2u);
+    for (PCalc *calculator : calculators) {
+        EXPECT_EQ(calculator->GetId(), 28000);
+        EXPECT_EQ(calculator->GetTitle(), "TORVANE Calculator");
+        EXPECT_TRUE(calculator->IsShown());
+        calculator->Destroy();
+    }
+}
+
+TEST_F(ViewCommandsTest, ToolDialogsOpenUnderTheirIdsAndTitles)
+{
+    struct Case
+    {
+        int command;
+        const char *title;
+        int id;
+    } cases[] = {
+        {kScriptEditorId, "Script List", 10346},
+        {10096, "Plugin Manager", 10097},
+        {10009, "Log File Manager", 10345},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        DialogRecorder recorder;
+        Command(c.command);
+        ASSERT_EQ(recorder.shown.size(), 1u);
+        EXPECT_EQ(recorder.shown[0].title, c.title);
+        EXPECT_EQ(recorder.shown[0].id, c.id);
+    }
+    // The script editor waits for every capture to end; the other tools do not.
+    for (ObdiiCaptureMode mode : {kObdiiCaptureMonitoring, kObdiiCaptureRecording}) {
+        SetObdiiConnected(1);
+        SetCaptureMode(mode);
+        UiState state = Update(kScriptEditorId);
+        EXPECT_TRUE(state.setEnabled);
+        EXPECT_FALSE(state.enabled);
+    }
+    SetCaptureMode(kObdiiCaptureIdle);
+    EXPECT_TRUE(Update(kScriptEditorId).enabled);
+}
+
+TEST_F(ViewCommandsTest, AMissingHelpBookIsToldWithItsPath)
+{
+    struct Case
+    {
+        int id;
+        wxString book;
+    } cases[] = {{kHelpId, GetHelpPath(wxS("EN"))},
+                 {kScriptApiReferenceId, GetScriptApiHelpPath(wxS("EN"))}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.book.utf8_string());
+        const wxString path = TorvaneFrame::ResolveHelpBook(c.book);
+        // The book is looked for in the shipped-data folder, never the current one.
+        EXPECT_TRUE(wxIsAbsolutePath(path));
+        EXPECT_TRUE(path.EndsWith(c.book));
+        DialogRecorder recorder;
+        Command(c.id);
+        ASSERT_EQ(recorder.shown.size(), 1u);
+        EXPECT_EQ(recorder.shown[0].title, "Error");
+        EXPECT_EQ(recorder.shown[0].message,
+                  "The help book could not be found:\n" + path.utf8_string());
+        EXPECT_TRUE(recorder.shown[0].style & wxICON_ERROR);
+    }
+}
+
+TEST_F(ViewCommandsTest, OnlineSupportOpensTheMakersAddress)
+{
+    std::vector<std::string> opened;
+    bool answer = true;
+    SetWebBrowserLauncher([&](const wxString &url) {
+        opened.push_back(url.utf8_string());
+        return answer;
+    });
+    DialogRecorder recorder;
+    Command(kOnlineSupportId);
+    EXPECT_EQ(opened, std::vector<std::string>{GetCompanyWebAddress().utf8_string()});
+    EXPECT_TRUE(recorder.shown.empty());
+    // A browser that cannot start is told.
+    answer = false;
+    Command(kOnlineSupportId);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].title, "Error");
+    SetWebBrowserLauncher(nullptr);
+}
+
+TEST_F(ViewCommandsTest, LanguageCommandsStoreTheCodeAndShowTheNotice)
+{
+    const PString original = Settings().GetLocale();
+    struct Case
+    {
+        int id;
+        const char *code;
+    } cases[] = {{10082, "DE"},
+                 {10168, "PT"},
+                 {10169, "NL"},
+                 {10000, "PL"},
+                 {10006, "IT"},
+                 {10393, "ES"},
+                 {10394, "EL"},
+                 {10008, "SV"},
+                 {10081, "EN"},
+                 // The language already chosen still goes through every step.
+                 {10081, "EN"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        DialogRecorder recorder;
+        Command(c.id);
+        EXPECT_EQ(Settings().GetLocale().ToWxString(), c.code);
+        ASSERT_EQ(recorder.shown.size(), 1u);
+        EXPECT_EQ(recorder.shown[0].title, "Language Change");
+        EXPECT_EQ(recorder.shown[0].message,
+                  "You have just changed the language. You will need to restart "
+                  "this application "
+                  "for this change to fully take effect.");
+        EXPECT_TRUE(recorder.shown[0].style & wxICON_INFORMATION);
+        // No catalog is installed for these languages: the texts stay English.
+        EXPECT_EQ(wxGetTranslation("New Configuration"), "New Configuration");
+    }
+    Settings().SetLocale(original.GetData());
+    GetApp()->SetupLocale(original);
+}

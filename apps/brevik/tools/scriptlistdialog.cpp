@@ -1,0 +1,14 @@
+#include "brevik/tools/scriptlistdialog.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+
+ScriptListDialog::ScriptListDialog(wxWindow *parent, wxWindowID id, const wxString &title,
+                                   const wxPoint &position, const wxSize &size, long style)
+    : wxDialog(parent, id, title, position, size, style, wxS("ScriptListDialog"))
+{
+    auto *top = new wxBoxSizer(wxVERTICAL);
+    top->AddStretchSpacer();
+    top->Add(new wxButton(this, wxID_CANCEL, _("&Close")), 0, wxALIGN_RIGHT | wxALL, 10);
+    SetSizer(top);
+}
