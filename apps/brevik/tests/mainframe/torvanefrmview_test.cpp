@@ -88,6 +88,26 @@ TEST_F(ViewCommandsTest, PaneTogglesFollowTheirCheckMarks)
     }
 }
 
+TEST_F(ViewCommandsTest, FullScreenTwiceBringsBothPanesBackEvenWhenOneWasHidden)
+{
+    constexpr int kFullScreenId = 10087;
+    for (int hidden : {kViewToolBarId, kViewDataControlPanelId}) {
+        SCOPED_TRACE(hidden);
+        Command(hidden);
+        ASSERT_FALSE(Update(hidden).checked);
+        Command(kFullScreenId);
+        EXPECT_TRUE(frame->IsFullScreen());
+        EXPECT_FALSE(PaneShown(frame->GetMainToolBar()));
+        EXPECT_FALSE(PaneShown(frame->GetDataControlPanel()));
+        EXPECT_TRUE(PaneShown(frame->GetFullScreenToolBar()));
+        Command(kFullScreenId);
+        EXPECT_FALSE(frame->IsFullScreen());
+        EXPECT_TRUE(PaneShown(frame->GetMainToolBar()));
+        EXPECT_TRUE(PaneShown(frame->GetDataControlPanel()));
+        EXPECT_FALSE(PaneShown(frame->GetFullScreenToolBar()));
+    }
+}
+
 TEST_F(ViewCommandsTest, EachCalculatorCommandOpensAnotherCalculator)
 {
     Command(kCalculatorId);
