@@ -146,6 +146,16 @@ TEST_F(ViewCommandsTest, ToolDialogsOpenUnderTheirIdsAndTitles)
         EXPECT_EQ(recorder.shown[0].title, c.title);
         EXPECT_EQ(recorder.shown[0].id, c.id);
     }
+    {
+        // The vehicle manager is the fleet database's own window: without an open database it
+        // only says so.
+        DialogRecorder recorder;
+        Command(10371);
+        ASSERT_EQ(recorder.shown.size(), 1u);
+        EXPECT_EQ(recorder.shown[0].title, "Error");
+        EXPECT_NE(recorder.shown[0].message.find("vehicle manager database has not been opened"),
+                  std::string::npos);
+    }
     // The script editor waits for every capture to end; the other tools do not.
     for (ObdiiCaptureMode mode : {kObdiiCaptureMonitoring, kObdiiCaptureRecording}) {
         SetObdiiConnected(1);
