@@ -17,7 +17,8 @@ class wxMultiColumnListCtrl : public wxControl
 {
 public:
     wxMultiColumnListCtrl() = default;
-    wxMultiColumnListCtrl(wxWindow *parent, wxWindowID id, const wxPoint &position = wxDefaultPosition,
+    wxMultiColumnListCtrl(wxWindow *parent, wxWindowID id,
+                          const wxPoint &position = wxDefaultPosition,
                           const wxSize &size = wxDefaultSize, long style = 0);
 
     bool Create(wxWindow *parent, wxWindowID id, const wxPoint &position = wxDefaultPosition,

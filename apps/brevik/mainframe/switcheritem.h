@@ -26,7 +26,11 @@ public:
     int GetId() const { return m_id; }
     wxSwitcherItem &SetIsGroup(bool group) { m_isGroup = group; return *this; }
     bool GetIsGroup() const { return m_isGroup; }
-    wxSwitcherItem &BreakColumn(bool breakColumn = true) { m_breakColumn = breakColumn; return *this; }
+    wxSwitcherItem &BreakColumn(bool breakColumn = true)
+    {
+        m_breakColumn = breakColumn;
+        return *this;
+    }
     bool GetBreakColumn() const { return m_breakColumn; }
     wxSwitcherItem &SetRect(const wxRect &rect) { m_rect = rect; return *this; }
     const wxRect &GetRect() const { return m_rect; }

@@ -88,7 +88,10 @@ protected:
         click.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(click);
     }
-    void SetPort(const wxString &text) { Get<wxTextCtrl>(PreferencesDialog::kServerPortId)->ChangeValue(text); }
+    void SetPort(const wxString &text)
+    {
+        Get<wxTextCtrl>(PreferencesDialog::kServerPortId)->ChangeValue(text);
+    }
 
     GlobalSettings settings;
     PreferencesDialog *dialog = nullptr;

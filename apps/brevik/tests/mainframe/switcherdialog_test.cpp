@@ -200,6 +200,46 @@ TEST_F(SwitcherTest, EveryEntrySharesOneBoundedSize)
         EXPECT_EQ(Items().GetItem(i).GetRect().GetSize(), Items().GetItem(0).GetRect().GetSize());
 }
 
+TEST_F(SwitcherTest, DrawingFillsTheSelectionAndDrawsOnlySmallIcons)
+{
+    wxBitmap large(20, 20);
+    wxBitmap small(16, 16);
+    for (wxBitmap *icon : {&large, &small}) {
+        wxMemoryDC paint(*icon);
+        paint.SetBackground(*wxBLACK_BRUSH);
+        paint.Clear();
+    }
+    wxSwitcherItems items = HeadingAndPages(0);
+    items.AddItem(wxS("Large icon"), wxS("large"), 0, large);
+    items.AddItem(wxS("Small icon"), wxS("small"), 1, small);
+    items.SetBackgroundColour(*wxRED);
+    items.SetSelectionColour(*wxBLUE);
+    items.SetSelectionOutlineColour(*wxGREEN);
+    items.SetSelection(2);
+    Open(items);
+
+    const wxSize size = List()->GetClientSize();
+    wxBitmap target(size);
+    {
+        wxMemoryDC dc(target);
+        Items().DrawItems(dc, List());
+    }
+    const wxImage image = target.ConvertToImage();
+    auto colourAt = [&image](int x, int y) {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    const wxRect largeRect = Items().GetItem(1).GetRect();
+    const wxRect smallRect = Items().GetItem(2).GetRect();
+    EXPECT_EQ(colourAt(1, 1), *wxRED);
+    // The icon over 16 pixels is left out; the space stays.
+    EXPECT_EQ(colourAt(largeRect.x + 12, largeRect.y + largeRect.height / 2), *wxRED);
+    // The selected entry: outline, fill, and its icon 4 pixels in, centred.
+    EXPECT_EQ(colourAt(smallRect.x, smallRect.y + 1), *wxGREEN);
+    EXPECT_EQ(colourAt(smallRect.GetRight() - 2, smallRect.y + 2), *wxBLUE);
+    EXPECT_EQ(colourAt(smallRect.x + 12, smallRect.y + smallRect.height / 2), *wxBLACK);
+    EXPECT_EQ(colourAt(smallRect.x + 3, smallRect.y + smallRect.height / 2), *wxBLUE);
+}
+
 TEST_F(SwitcherTest, TabAndTheArrowsWrapAndSkipTheHeading)
 {
     Open(HeadingAndPages(3));
@@ -217,7 +257,8 @@ TEST_F(SwitcherTest, TabAndTheArrowsWrapAndSkipTheHeading)
     std::vector<int> expected;
     for (const Step &step : steps) {
         Key(step.key, step.shift);
-        EXPECT_EQ(dialog->GetSelection(), step.selection) << step.key << (step.shift ? "+shift" : "");
+        EXPECT_EQ(dialog->GetSelection(), step.selection)
+            << step.key << (step.shift ? "+shift" : "");
         expected.push_back(step.selection);
     }
     // Each move tells the dialog, and none asks it to close.
@@ -352,7 +393,8 @@ TEST_F(SwitcherTest, ARealClickOnAnEntryEndsTheRunWithIt)
         WaitForWindowEvents([this] { return dialog->IsShownOnScreen(); });
         const wxRect third = Items().GetItem(3).GetRect();
         wxUIActionSimulator simulator;
-        simulator.MouseMove(List()->ClientToScreen(third.GetPosition() + wxPoint(20, third.height / 2)));
+        const wxPoint inside = third.GetPosition() + wxPoint(20, third.height / 2);
+        simulator.MouseMove(List()->ClientToScreen(inside));
         simulator.MouseClick();
     });
     EXPECT_EQ(result, wxID_OK);

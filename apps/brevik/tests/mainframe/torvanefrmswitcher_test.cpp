@@ -171,7 +171,8 @@ TEST_F(SwitcherCommandTest, CtrlTabThenTabAndReleasingCtrlSwitchesInAModalRun)
     wxTimer guard;
     guard.Bind(wxEVT_TIMER, [](wxTimerEvent &) {
         for (wxWindow *window : wxTopLevelWindows) {
-            if (auto *switcher = dynamic_cast<wxSwitcherDialog *>(window); switcher && switcher->IsModal())
+            auto *switcher = dynamic_cast<wxSwitcherDialog *>(window);
+            if (switcher && switcher->IsModal())
                 switcher->EndModal(wxID_CANCEL);
         }
     });
@@ -225,7 +226,8 @@ TEST_F(SwitcherCommandTest, PreferencesOpensOverTheApplicationsSettings)
         EXPECT_EQ(preferences->GetId(), 10000);
         EXPECT_EQ(preferences->GetTitle(), "Preferences");
         EXPECT_EQ(preferences->GetParent(), frame);
-        auto *text = dynamic_cast<wxTextCtrl *>(preferences->FindWindow(PreferencesDialog::kServerPortId));
+        auto *text = dynamic_cast<wxTextCtrl *>(
+            preferences->FindWindow(PreferencesDialog::kServerPortId));
         EXPECT_NE(text, nullptr);
         if (text) {
             EXPECT_EQ(text->GetValue(), wxString::Format("%u", unsigned{port}));
