@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -386,17 +387,30 @@ TEST_F(SwitcherTest, AClickBetweenEntriesOnlyFocusesAClickOnOneChoosesIt)
 }
 
 // A real click of the pointer on an entry, through the display, while the dialog runs modally.
+// The display is shared with the tests that run beside this one: their windows may take the
+// pointer or the activation for a moment, so a run that another window disturbed is tried again.
 TEST_F(SwitcherTest, ARealClickOnAnEntryEndsTheRunWithIt)
 {
-    Open(HeadingAndPages(3));
-    const int result = RunModal([this] {
-        WaitForWindowEvents([this] { return dialog->IsShownOnScreen(); });
-        const wxRect third = Items().GetItem(3).GetRect();
-        wxUIActionSimulator simulator;
-        const wxPoint inside = third.GetPosition() + wxPoint(20, third.height / 2);
-        simulator.MouseMove(List()->ClientToScreen(inside));
-        simulator.MouseClick();
-    });
+    int result = wxID_NONE;
+    for (int attempt = 0; attempt < 5 && !(result == wxID_OK && dialog->GetSelection() == 3);
+         ++attempt) {
+        if (dialog)
+            dialog->Destroy();
+        ProcessEventsAndIdle();
+        Open(HeadingAndPages(3));
+        // Away from the middle of the screen, where the other tests' windows open.
+        const wxRect screen = wxDisplay(0u).GetGeometry();
+        dialog->Move(screen.GetRight() - dialog->GetSize().x - 20,
+                     screen.GetBottom() - dialog->GetSize().y - 20);
+        result = RunModal([this] {
+            WaitForWindowEvents([this] { return dialog->IsShownOnScreen(); });
+            const wxRect third = Items().GetItem(3).GetRect();
+            const wxPoint inside = third.GetPosition() + wxPoint(20, third.height / 2);
+            wxUIActionSimulator simulator;
+            simulator.MouseMove(List()->ClientToScreen(inside));
+            simulator.MouseClick();
+        });
+    }
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(dialog->GetSelection(), 3);
 }

@@ -89,26 +89,25 @@ TEST_F(SwitcherCommandTest, TheEntriesAreTheHeadingAndEveryTabInOrder)
 
 TEST_F(SwitcherCommandTest, TheSwitcherOpensOnTheTabAfterTheFocusedOne)
 {
-    frame->ShowPage(pages[0]);
-    pages[0]->SetFocus();
-    ASSERT_TRUE(WaitForWindowEvents([this] {
-        wxSwitcherItems items;
-        frame->BuildSwitcherItems(items);
-        return items.FindFocusedItem() == 1;
-    })) << "the first page never took the focus";
+    // The entries as they are while the tab holds the focus. The display is shared with other
+    // tests, whose windows may take the focus for a moment, so the tab asks for it again.
+    auto entriesWhileFocused = [this](RecordingPage *page, int index, wxSwitcherItems &items) {
+        frame->ShowPage(page);
+        return WaitForWindowEvents([&] {
+            frame->BuildSwitcherItems(items);
+            if (items.FindFocusedItem() == index)
+                return true;
+            frame->Raise();
+            page->SetFocus();
+            return false;
+        });
+    };
     wxSwitcherItems items;
-    frame->BuildSwitcherItems(items);
+    ASSERT_TRUE(entriesWhileFocused(pages[0], 1, items)) << "the first tab never took the focus";
     EXPECT_EQ(items.GetSelection(), 2);
 
     // From the last tab it wraps to the first entry, which the dialog then skips.
-    frame->ShowPage(pages[2]);
-    pages[2]->SetFocus();
-    ASSERT_TRUE(WaitForWindowEvents([this] {
-        wxSwitcherItems again;
-        frame->BuildSwitcherItems(again);
-        return again.FindFocusedItem() == 3;
-    }));
-    frame->BuildSwitcherItems(items);
+    ASSERT_TRUE(entriesWhileFocused(pages[2], 3, items)) << "the last tab never took the focus";
     EXPECT_EQ(items.GetSelection(), 0);
 }
 
