@@ -23,6 +23,7 @@
 #include "connectionshots.h"
 #include "diagnosticsshots.h"
 #include "statusshots.h"
+#include "utilityshots.h"
 
 // Last: the X headers define short macro names.
 #include <X11/Xlib.h>
@@ -205,6 +206,8 @@ private:
             m_failed |= !ShootStatusDialogs(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootCommonDialogs(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootUtilityWindows(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 5:

@@ -138,6 +138,11 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
     EVT_MENU(10299, TorvaneFrame::OnExport)
     EVT_MENU(10007, TorvaneFrame::OnImport)
     EVT_MENU(10027, TorvaneFrame::OnLogFileProperties)
+    // Window switcher, profile window and preferences.
+    EVT_MENU(10399, TorvaneFrame::OnSwitchWindow)
+    EVT_MENU(10286, TorvaneFrame::OnProfileWindow)
+    EVT_UPDATE_UI(10286, TorvaneFrame::OnUpdateProfileWindow)
+    EVT_MENU(10043, TorvaneFrame::OnPreferences)
     // Status scopes and the core's blocking prompts.
     wx__DECLARE_EVT0(ShowStatusDialogEventType, wxEventHandler(TorvaneFrame::OnShowStatusDialog))
     wx__DECLARE_EVT0(ObdiiCallbackGetStringSelectionEventType,

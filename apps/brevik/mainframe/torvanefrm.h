@@ -29,6 +29,7 @@ class TorvaneChildFrame;
 class wxAuiNotebookEvent;
 class wxHtmlPrintout;
 class wxUpdateUIEvent;
+class wxSwitcherItems;
 class FleetDatabase;
 class LogFileControlPanel;
 class PString;
@@ -372,6 +373,28 @@ private:
     void OnExport(wxCommandEvent &event);
     void OnImport(wxCommandEvent &event);
     void OnLogFileProperties(wxCommandEvent &event);
+
+    // --- Window switcher, profile window and preferences (torvanefrmswitcher.cpp) ---
+public:
+    // The switcher's entries: the "Tab Windows" heading, then every page of every notebook pane,
+    // with the entry after the focused page selected.
+    void BuildSwitcherItems(wxSwitcherItems &items);
+    // Runs the switcher modally and brings the chosen page to the front.
+    void ShowWindowSwitcher();
+    // Shows the profile window when hidden and hides it when shown; nothing while there is none.
+    void ToggleProfileWindow();
+    // The profile window counts one refresh of all pages.
+    void CountProfileFrame();
+    void ShowPreferences();
+    wxWindow *GetProfileWindow() const { return m_profileWindow; }
+    void SetProfileWindow(wxWindow *window) { m_profileWindow = window; }
+
+private:
+    void OnSwitchWindow(wxCommandEvent &event);
+    void OnProfileWindow(wxCommandEvent &event);
+    void OnUpdateProfileWindow(wxUpdateUIEvent &event);
+    void OnPreferences(wxCommandEvent &event);
+    // --- end of the switcher block ---
 
     static constexpr int kFullScreenId = 10087;
 

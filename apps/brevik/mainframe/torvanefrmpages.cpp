@@ -239,6 +239,6 @@ void TorvaneFrame::RefreshPages(int flag)
         pages[index]->UpdateValues();
         pages[index]->RefreshDisplay(flag);
     }
-    // The profile window counts the refreshed frame here once it exists.
+    CountProfileFrame();
     Update();
 }

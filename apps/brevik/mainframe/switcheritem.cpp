@@ -1,0 +1,3 @@
+#include "brevik/mainframe/switcheritem.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(wxSwitcherItem, wxObject);
