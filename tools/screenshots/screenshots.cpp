@@ -22,6 +22,7 @@
 #include "connectionshots.h"
 #include "diagnosticsshots.h"
 #include "statusshots.h"
+#include "vehicleshots.h"
 
 // Last: the X headers define short macro names.
 #include <X11/Xlib.h>
@@ -201,6 +202,8 @@ private:
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 4:
+            m_failed |= !ShootVehicleDialogs(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootStatusDialogs(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;

@@ -137,6 +137,8 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
     EVT_MENU(10299, TorvaneFrame::OnExport)
     EVT_MENU(10007, TorvaneFrame::OnImport)
     EVT_MENU(10027, TorvaneFrame::OnLogFileProperties)
+    // Vehicle commands (torvanefrmvehicles.cpp).
+    EVT_MENU(10371, TorvaneFrame::OnVehicleManager)
     // Status scopes and the core's blocking prompts.
     wx__DECLARE_EVT0(ShowStatusDialogEventType, wxEventHandler(TorvaneFrame::OnShowStatusDialog))
     wx__DECLARE_EVT0(ObdiiCallbackGetStringSelectionEventType,

@@ -319,6 +319,7 @@ private:
     void OnExport(wxCommandEvent &event);
     void OnImport(wxCommandEvent &event);
     void OnLogFileProperties(wxCommandEvent &event);
+    void OnVehicleManager(wxCommandEvent &event);
 
     static constexpr int kFullScreenId = 10087;
 
