@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/combobox.h>
 
+#include "base/core/parray.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "brevik/vehicles/vehiclemanagerdialog.h"
@@ -51,6 +52,15 @@ bool ShootVehicleDialogs(TorvaneFrame *frame,
         settings.Hide();
     }
     {
+        // The screenshot home starts without vehicles; one shows what a row looks like.
+        FleetDatabase &fleet = frame->GetVehicleManager().GetFleetDatabase();
+        PArrayUint32 keys;
+        if (fleet.GetVehicleKeys(keys) == kFleetDbSuccess && keys.GetCount() == 0) {
+            uint32_t key = 0;
+            if (fleet.AddVehicle(key, u"", 1, u"2004", u"Buick", u"Century", u"Gasoline") ==
+                kFleetDbSuccess)
+                fleet.SetOwnerName(key, u"Sample Owner");
+        }
         VehicleManagerDialog manager(frame, 10345, _("Vehicle Manager"), wxDefaultPosition,
                                      wxSize(400, 300), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
                                      &frame->GetVehicleManager());
