@@ -24,6 +24,7 @@
 #include "diagnosticsshots.h"
 #include "statusshots.h"
 #include "utilityshots.h"
+#include "vehicleshots.h"
 
 // Last: the X headers define short macro names.
 #include <X11/Xlib.h>
@@ -203,6 +204,8 @@ private:
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 4:
+            m_failed |= !ShootVehicleDialogs(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootStatusDialogs(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootCommonDialogs(

@@ -14,6 +14,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obdiievents.h"
 #include "brevik/app/pidscriptlistitem.h"
+#include "brevik/app/replytoregistry.h"
 #include "brevik/app/statusdialogcontext.h"
 #include "obdii/obdiiinternalapi.h"
 #include "obdii/pids/obdiipidinforecord.h"
@@ -44,10 +45,10 @@ void PostToMainFrame(const wxEvent &event)
         frame->AddPendingEvent(event);
 }
 
+// An answer goes only to a window that is still registered; a late one is dropped.
 void PostTo(wxEvtHandler *window, const wxEvent &event)
 {
-    if (window)
-        window->AddPendingEvent(event);
+    ReplyToRegistry::QueueTo(window, event);
 }
 
 // Logs a failed core call: the translated format filled with the code and its text.

@@ -14,6 +14,7 @@
 #include "brevik/app/consolelog.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obdiievents.h"
+#include "brevik/app/replytoregistry.h"
 #include "brevik/app/statusdialogcontext.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/obdiiinternalapi.h"
@@ -203,8 +204,7 @@ void Obd2Thread::ScanPidByDataId(const ObdiiWorkerScanPidByDataIdEvent &request)
         scannedIds.Add(id);
         succeeded.Add(result == 0);
     }
-    if (wxEvtHandler *replyTo = request.GetReplyTo())
-        replyTo->AddPendingEvent(ObdiiPidValueByDataIdEvent(values, scannedIds, succeeded));
+    ReplyToRegistry::QueueTo(request.GetReplyTo(), ObdiiPidValueByDataIdEvent(values, scannedIds, succeeded));
 }
 
 void Obd2Thread::ScanPidByUniqueId(const ObdiiWorkerScanPidByUniqueIdEvent &request)
@@ -235,8 +235,7 @@ void Obd2Thread::ScanPidByUniqueId(const ObdiiWorkerScanPidByUniqueIdEvent &requ
         values.Add(value);
         succeeded.Add(result == kStatusSuccess);
     }
-    if (wxEvtHandler *replyTo = request.GetReplyTo())
-        replyTo->AddPendingEvent(ObdiiPidValueByUniqueIdEvent(values, succeeded));
+    ReplyToRegistry::QueueTo(request.GetReplyTo(), ObdiiPidValueByUniqueIdEvent(values, succeeded));
 }
 
 void Obd2Thread::AuxInputDataImport(const ObdiiWorkerAuxInputDataImportEvent &request)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "brevik/app/replytoregistry.h"
 #include "brevik/mainframe/torvanechildframe.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "pgraphics/pgcolor.h"
@@ -52,6 +53,8 @@ private:
     TirePressureDisplayPanel *m_picture = nullptr;
     std::vector<wxString> m_tireDataIds;
     std::vector<ObdiiPidValue> m_tireValues;
+    // The worker's scan answers reach the page only while it lives.
+    ReplyToRegistration m_replyToRegistration{this};
 
     wxDECLARE_ABSTRACT_CLASS(TireManagementFrame);
     wxDECLARE_EVENT_TABLE();

@@ -143,6 +143,8 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
     EVT_MENU(10286, TorvaneFrame::OnProfileWindow)
     EVT_UPDATE_UI(10286, TorvaneFrame::OnUpdateProfileWindow)
     EVT_MENU(10043, TorvaneFrame::OnPreferences)
+    // Vehicle commands (torvanefrmvehicles.cpp).
+    EVT_MENU(10371, TorvaneFrame::OnVehicleManager)
     // Status scopes and the core's blocking prompts.
     wx__DECLARE_EVT0(ShowStatusDialogEventType, wxEventHandler(TorvaneFrame::OnShowStatusDialog))
     wx__DECLARE_EVT0(ObdiiCallbackGetStringSelectionEventType,
@@ -179,7 +181,6 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
     EVT_MENU(10377, TorvaneFrame::OnScriptEditor)
     EVT_UPDATE_UI(10377, TorvaneFrame::OnUpdateScriptEditor)
     EVT_MENU(10096, TorvaneFrame::OnPluginManager)
-    EVT_MENU(10371, TorvaneFrame::OnVehicleManager)
     EVT_MENU(10009, TorvaneFrame::OnLogFileManager)
     EVT_MENU(10356, TorvaneFrame::OnHelp)
     EVT_MENU(10005, TorvaneFrame::OnScriptApiReference)

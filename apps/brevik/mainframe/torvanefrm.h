@@ -225,7 +225,6 @@ private:
     void OnScriptEditor(wxCommandEvent &event);
     void OnUpdateScriptEditor(wxUpdateUIEvent &event);
     void OnPluginManager(wxCommandEvent &event);
-    void OnVehicleManager(wxCommandEvent &event);
     void OnLogFileManager(wxCommandEvent &event);
     void OnHelp(wxCommandEvent &event);
     void OnScriptApiReference(wxCommandEvent &event);
@@ -373,6 +372,7 @@ private:
     void OnExport(wxCommandEvent &event);
     void OnImport(wxCommandEvent &event);
     void OnLogFileProperties(wxCommandEvent &event);
+    void OnVehicleManager(wxCommandEvent &event);
 
     // --- Window switcher, profile window and preferences (torvanefrmswitcher.cpp) ---
 public:

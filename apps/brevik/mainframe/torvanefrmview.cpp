@@ -143,11 +143,6 @@ void TorvaneFrame::OnPluginManager(wxCommandEvent &)
     dialog.ShowModal();
 }
 
-void TorvaneFrame::OnVehicleManager(wxCommandEvent &)
-{
-    GetVehicleManager().ShowVehicleManager(true);
-}
-
 void TorvaneFrame::OnLogFileManager(wxCommandEvent &)
 {
     LogFileManagerDialog dialog(this, kLogFileManagerDialogId, _("Log File Manager"),

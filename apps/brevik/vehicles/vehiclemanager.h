@@ -57,6 +57,11 @@ public:
     // the dialog's vehicle and, with readVinAgain while connected, asks the worker for the VIN.
     // Without an open database only an error box shows.
     void ShowVehicleManager(bool readVinAgain);
+    // The vehicle settings dialog over the parent window (vehiclesettingsdialog.cpp), preset
+    // from the database for an edit; after OK its values are stored: a new vehicle's key is
+    // written into vehicleKey. True when every step stored; a failed step is reported in a
+    // message box (the steps before it stay stored).
+    bool AddOrUpdateVehicle(wxWindow *parent, uint32_t &vehicleKey, bool newVehicle);
 
     // The local-time text of an instant given in milliseconds since 1970 UTC ("Never" for 0).
     static PString FormatDiagnosticTime(uint64_t utcMs);

@@ -1,80 +1,247 @@
 #include "brevik/vehicles/vehiclemanagerdialog.h"
 
-#include <wx/app.h>
+#include <iterator>
+
 #include <wx/button.h>
-#include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/statline.h>
 
+#include "base/core/parray.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/vehicles/vehiclemanager.h"
 
 namespace {
 
+constexpr int kBorder = 5;
 constexpr wxWindowID kVehicleManagerDialogId = 10345;
-constexpr wxWindowID kVehicleListId = 10000;
-constexpr wxWindowID kAddGenericId = 10001;
+constexpr wxWindowID kVehicleListId = 10347;
+constexpr wxWindowID kNewVehicleId = 10350;
+constexpr wxWindowID kRemoveVehicleId = 10360;
+constexpr wxWindowID kVehicleSettingsId = 10370;
+
+struct Column {
+    const char *heading;
+    int width;
+};
+constexpr Column kColumns[] = {
+    {wxTRANSLATE("Year"), 40},       {wxTRANSLATE("Make"), 85},
+    {wxTRANSLATE("Model"), 100},     {wxTRANSLATE("Type"), 150},
+    {wxTRANSLATE("VIN"), 120},       {wxTRANSLATE("Owner Name"), 150},
+    {wxTRANSLATE("Last Diagnostic Time"), 150},
+};
+
+// A value that cannot be read shows empty.
+wxString Read(FleetDbResult result, const PString &value)
+{
+    return result == kFleetDbSuccess ? value.ToWxString() : wxString();
+}
 
 } // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(VehicleManagerDialog, wxDialog);
 
+// clang-format off
+wxBEGIN_EVENT_TABLE(VehicleManagerDialog, wxDialog)
+    EVT_LIST_ITEM_ACTIVATED(10347, VehicleManagerDialog::OnItemActivated)
+    EVT_BUTTON(10350, VehicleManagerDialog::OnNewVehicleClick)
+    EVT_BUTTON(10360, VehicleManagerDialog::OnRemoveVehicleClick)
+    EVT_UPDATE_UI(10360, VehicleManagerDialog::OnUpdateNeedsSelection)
+    EVT_BUTTON(10370, VehicleManagerDialog::OnVehicleSettingsClick)
+    EVT_UPDATE_UI(10370, VehicleManagerDialog::OnUpdateNeedsSelection)
+    EVT_BUTTON(wxID_OK, VehicleManagerDialog::OnSelectVehicleClick)
+    EVT_UPDATE_UI(wxID_OK, VehicleManagerDialog::OnUpdateNeedsSelection)
+    EVT_BUTTON(wxID_CANCEL, VehicleManagerDialog::OnCancelClick)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+VehicleManagerDialog::VehicleManagerDialog() = default;
+
 VehicleManagerDialog::VehicleManagerDialog(wxWindow *parent, wxWindowID id, const wxString &title,
                                            const wxPoint &position, const wxSize &size, long style,
-                                           uint32_t selectedKey, VehicleManager *manager)
-    : m_selectedKey(selectedKey), m_manager(manager)
+                                           VehicleManager *manager)
 {
-    Create(parent, id, title, position, size, style);
-    auto *top = new wxBoxSizer(wxVERTICAL);
-    m_list = new wxListBox(this, kVehicleListId);
-    top->Add(m_list, 1, wxEXPAND | wxALL, 5);
-    top->Add(new wxButton(this, kAddGenericId, _("Add &Generic OBD-II Vehicle")), 0, wxALL, 5);
-    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
-    SetSizer(top);
-    Bind(wxEVT_LISTBOX, &VehicleManagerDialog::OnListSelected, this, kVehicleListId);
-    Bind(wxEVT_BUTTON, &VehicleManagerDialog::OnAddGeneric, this, kAddGenericId);
-    FillList();
-    Layout();
+    Create(parent, id, title, position, size, style, manager);
 }
 
-void VehicleManagerDialog::FillList()
+bool VehicleManagerDialog::Create(wxWindow *parent, wxWindowID id, const wxString &title,
+                                  const wxPoint &position, const wxSize &size, long style,
+                                  VehicleManager *manager)
 {
-    m_list->Clear();
-    m_keys.RemoveAll();
-    if (!m_manager || m_manager->GetFleetDatabase().GetVehicleKeys(m_keys) != kFleetDbSuccess)
-        return;
-    for (uint32_t i = 0; i < m_keys.GetCount(); ++i) {
-        m_list->Append(m_manager->GetVehicleTitle(m_keys[i], true).ToWxString());
-        if (m_keys[i] == m_selectedKey)
-            m_list->SetSelection(static_cast<int>(i));
-    }
-}
-
-void VehicleManagerDialog::OnListSelected(wxCommandEvent &)
-{
-    const int row = m_list->GetSelection();
-    if (row >= 0 && static_cast<uint32_t>(row) < m_keys.GetCount())
-        m_selectedKey = m_keys[static_cast<uint32_t>(row)];
-}
-
-bool VehicleManagerDialog::AddGenericVehicle()
-{
-    if (!m_manager)
-        return false;
-    // The placeholder identity the worker loads the generic parameter set for.
-    uint32_t added = kNoVehicleKey;
-    if (m_manager->GetFleetDatabase().AddVehicle(added, PString(u"NO_OBDII_KEY"), 1,
-                                                 PString(u"NO_YEAR"), PString(u"NO_MAKE"),
-                                                 PString(u"NO_MODEL"),
-                                                 PString(u"NO_TYPE")) != kFleetDbSuccess)
-        return false;
-    m_selectedKey = added;
-    FillList();
+    m_manager = manager;
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    wxDialog::Create(parent, id, title, position, size, style, wxS("dialog"));
+    CreateControls();
+    GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    int index = 0;
+    for (const Column &column : kColumns)
+        m_list->InsertColumn(index++, wxGetTranslation(column.heading), wxLIST_FORMAT_LEFT,
+                             column.width);
+    VehicleManager *owner = Manager();
+    FillList(owner ? owner->GetSelectedVehicleKey() : kNoVehicleKey);
     return true;
 }
 
-void VehicleManagerDialog::OnAddGeneric(wxCommandEvent &) { AddGenericVehicle(); }
+void VehicleManagerDialog::CreateControls()
+{
+    auto *top = new wxBoxSizer(wxVERTICAL);
+    m_list = new wxListCtrl(this, kVehicleListId, wxDefaultPosition, wxSize(600, 300),
+                            wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
+    top->Add(m_list, 1, wxEXPAND | wxALL, kBorder);
+    top->Add(new wxStaticLine(this, wxID_STATIC), 0, wxEXPAND | wxALL, kBorder);
+    auto *buttons = new wxBoxSizer(wxHORIZONTAL);
+    const auto addButton = [&](wxWindowID buttonId, const wxString &label) {
+        buttons->Add(new wxButton(this, buttonId, label), 0, wxALIGN_CENTER_VERTICAL | wxALL,
+                     kBorder);
+    };
+    addButton(kNewVehicleId, _("&New Vehicle"));
+    addButton(kRemoveVehicleId, _("&Remove Vehicle"));
+    addButton(kVehicleSettingsId, _("&Vehicle Settings"));
+    buttons->AddStretchSpacer();
+    addButton(wxID_OK, _("&Select Vehicle"));
+    addButton(wxID_CANCEL, _("&Cancel"));
+    top->Add(buttons, 0, wxEXPAND, 0);
+    SetSizer(top);
+}
+
+VehicleManager *VehicleManagerDialog::Manager() const
+{
+    return m_manager ? m_manager : GetVehicleManager();
+}
+
+void VehicleManagerDialog::FillList(uint32_t keyToSelect)
+{
+    m_list->Freeze();
+    m_list->DeleteAllItems();
+    long rowToSelect = -1;
+    PArrayUint32 keys;
+    VehicleManager *manager = Manager();
+    if (manager && manager->GetFleetDatabase().GetVehicleKeys(keys) != kFleetDbSuccess)
+        keys.RemoveAll();
+    for (uint32_t i = 0; manager && i < keys.GetCount(); ++i) {
+        const uint32_t key = keys[i];
+        FleetDatabase &database = manager->GetFleetDatabase();
+        PString year, make, model, type, vin, owner;
+        const wxString cells[] = {
+            Read(database.GetYear(key, year), year),
+            Read(database.GetMake(key, make), make),
+            Read(database.GetModel(key, model), model),
+            Read(database.GetType(key, type), type),
+            Read(database.GetVin(key, vin), vin),
+            Read(database.GetOwnerName(key, owner), owner),
+            manager->GetLastDiagnosticTimeText(key).ToWxString(),
+        };
+        const long row = m_list->InsertItem(m_list->GetItemCount(), cells[0]);
+        m_list->SetItemData(row, static_cast<long>(key));
+        for (int column = 1; column < static_cast<int>(std::size(cells)); ++column)
+            m_list->SetItem(row, column, cells[column]);
+        if (keyToSelect != kNoVehicleKey && key == keyToSelect)
+            rowToSelect = row;
+    }
+    if (rowToSelect >= 0) {
+        m_list->EnsureVisible(rowToSelect);
+        m_list->SetItemState(rowToSelect, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    }
+    m_list->Thaw();
+    m_list->Refresh();
+}
+
+uint32_t VehicleManagerDialog::GetSelectedRowKey() const
+{
+    const long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (row < 0)
+        return kNoVehicleKey;
+    return static_cast<uint32_t>(m_list->GetItemData(row));
+}
+
+void VehicleManagerDialog::OnUpdateNeedsSelection(wxUpdateUIEvent &event)
+{
+    event.Enable(GetSelectedRowKey() != kNoVehicleKey);
+}
+
+void VehicleManagerDialog::OnNewVehicleClick(wxCommandEvent &)
+{
+    VehicleManager *manager = Manager();
+    uint32_t key = kNoVehicleKey;
+    if (manager && manager->AddOrUpdateVehicle(this, key, true))
+        FillList(key);
+}
+
+void VehicleManagerDialog::OnVehicleSettingsClick(wxCommandEvent &)
+{
+    VehicleManager *manager = Manager();
+    uint32_t key = GetSelectedRowKey();
+    if (!manager || key == kNoVehicleKey)
+        return;
+    if (manager->AddOrUpdateVehicle(this, key, false))
+        FillList(key);
+}
+
+void VehicleManagerDialog::OnRemoveVehicleClick(wxCommandEvent &)
+{
+    VehicleManager *manager = Manager();
+    const uint32_t key = GetSelectedRowKey();
+    if (!manager || key == kNoVehicleKey)
+        return;
+    constexpr long kQuestion = wxYES_NO | wxICON_WARNING | wxCENTRE;
+    const wxString sure =
+        _("Are you sure you want to permanently remove this vehicle from the database?\n") +
+        wxS("\n") + _("Doing this will delete all vehicle specific information.\n");
+    if (wxMessageBox(sure, _("Confirm"), kQuestion, this) != wxYES)
+        return;
+    const bool deleteLogFiles =
+        wxMessageBox(_("Would you also like to delete all data associated with this vehicle such "
+                       "as stored log files, vehicle reports, etc.?\n"),
+                     _("Confirm"), kQuestion, this) == wxYES;
+    if (manager->DeleteVehicle(this, key, deleteLogFiles))
+        FillList(kNoVehicleKey);
+}
+
+void VehicleManagerDialog::OnSelectVehicleClick(wxCommandEvent &event)
+{
+    // The button is enabled only with a selected row; a click that slips through without one
+    // chooses nothing rather than ending with no vehicle.
+    const uint32_t key = GetSelectedRowKey();
+    if (key == kNoVehicleKey)
+        return;
+    m_chosenKey = key;
+    event.Skip();
+}
+
+void VehicleManagerDialog::OnItemActivated(wxListEvent &)
+{
+    wxCommandEvent ok(wxEVT_BUTTON, GetAffirmativeId());
+    ok.SetEventObject(this);
+    GetEventHandler()->ProcessEvent(ok);
+}
+
+bool VehicleManagerDialog::SelectedVehicleMissing() const
+{
+    VehicleManager *manager = Manager();
+    if (!manager)
+        return false;
+    FleetDatabase &database = manager->GetFleetDatabase();
+    if (database.VehicleExists(manager->GetSelectedVehicleKey()) == kFleetDbSuccess)
+        return false;
+    // A database that cannot even list its vehicles cannot tell a missing vehicle from its own
+    // failure, and refusing Cancel then would leave the user no way out of the dialog.
+    PArrayUint32 keys;
+    return database.GetVehicleKeys(keys) == kFleetDbSuccess;
+}
+
+void VehicleManagerDialog::OnCancelClick(wxCommandEvent &event)
+{
+    if (!SelectedVehicleMissing()) {
+        event.Skip();
+        return;
+    }
+    wxMessageBox(_("You must select a vehicle!"), _("Error"), wxOK | wxICON_ERROR | wxCENTRE,
+                 this);
+}
 
 void VehicleManager::ShowVehicleManager(bool readVinAgain)
 {
@@ -86,7 +253,7 @@ void VehicleManager::ShowVehicleManager(bool readVinAgain)
     }
     VehicleManagerDialog dialog(Parent(), kVehicleManagerDialogId, _("Vehicle Manager"),
                                 wxDefaultPosition, wxSize(400, 300),
-                                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, m_selectedKey, this);
+                                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, this);
     if (dialog.ShowModal() != wxID_OK)
         return;
     SelectVehicle(dialog.GetSelectedVehicleKey());

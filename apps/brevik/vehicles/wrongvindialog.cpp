@@ -5,6 +5,10 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/statbmp.h>
+
+#include "base/text/pstring.h"
+#include "images/imagearchive.h"
 
 namespace {
 
@@ -33,8 +37,8 @@ WrongVinDialog::WrongVinDialog(bool otherVehicleMatches, wxWindow *parent, wxWin
     if (m_otherVehicleMatches) {
         m_choices[kSelectMatchingVehicle]->SetValue(true);
     } else {
-        m_matchNotice->Hide();
-        m_choices[kSelectMatchingVehicle]->Hide();
+        m_column->Hide(m_noticeSizer);
+        m_choiceSizer->Hide(m_choices[kSelectMatchingVehicle]);
         Layout();
         Fit();
     }
@@ -44,16 +48,27 @@ WrongVinDialog::WrongVinDialog(bool otherVehicleMatches, wxWindow *parent, wxWin
 void WrongVinDialog::CreateControls()
 {
     auto *top = new wxBoxSizer(wxVERTICAL);
-    auto *column = new wxBoxSizer(wxVERTICAL);
+    auto *row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticBitmap(this, wxID_STATIC,
+                                LoadBitmapFromImageArchive(PString(u"images/warning_48x48.png"),
+                                                           wxBITMAP_TYPE_PNG)),
+             0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    m_column = new wxBoxSizer(wxVERTICAL);
+    row->Add(m_column, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    wxBoxSizer *column = m_column;
     column->Add(new wxStaticText(this, wxID_STATIC,
                                  _("The VIN from the vehicle just connected does not match the VIN "
                                    "for the vehicle selected in the Vehicle Manager.")),
                 0, wxALL, kBorder);
+    column->AddSpacer(kBorder);
+    m_noticeSizer = new wxBoxSizer(wxVERTICAL);
     m_matchNotice = new wxStaticText(this, wxID_STATIC,
                                      _("The VIN does match a different vehicle in the Vehicle "
                                        "Manager!"));
     m_matchNotice->SetForegroundColour(wxColour(255, 0, 0));
-    column->Add(m_matchNotice, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
+    m_noticeSizer->Add(m_matchNotice, 0, wxALL, kBorder);
+    m_noticeSizer->AddSpacer(kBorder);
+    column->Add(m_noticeSizer, 0, wxALIGN_CENTER_HORIZONTAL, 0);
     column->Add(new wxStaticText(this, wxID_STATIC, _("What would you like to do:")), 0,
                 wxALL, kBorder);
     const wxString labels[4] = {
@@ -69,8 +84,9 @@ void WrongVinDialog::CreateControls()
         choices->Add(m_choices[i], 0, wxALL, kBorder);
     }
     m_choices[kChooseOtherVehicle]->SetValue(true);
+    m_choiceSizer = choices;
     column->Add(choices, 0, wxLEFT, kChoiceIndent);
-    top->Add(column, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
+    top->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
     top->Add(new wxStaticLine(this, wxID_STATIC), 0, wxEXPAND | wxALL, kBorder);
     auto *buttons = new wxStdDialogButtonSizer;
     buttons->AddButton(new wxButton(this, wxID_OK, _("&OK")));

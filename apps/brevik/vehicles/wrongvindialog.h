@@ -2,9 +2,9 @@
 // Asks what to do when the vehicle just connected reports a VIN other than the one stored for the
 // vehicle selected in the vehicle manager: pick another vehicle, select the stored vehicle that
 // carries this VIN (offered only when one does), store the VIN for the selected vehicle, or go on.
-// A plain version of the dialog: the texts and the four choices, without the picture.
 #include <wx/dialog.h>
 
+class wxBoxSizer;
 class wxRadioButton;
 class wxStaticText;
 
@@ -36,6 +36,9 @@ private:
 
     wxRadioButton *m_choices[4] = {};
     wxStaticText *m_matchNotice = nullptr;
+    wxBoxSizer *m_column = nullptr;
+    wxBoxSizer *m_noticeSizer = nullptr;
+    wxBoxSizer *m_choiceSizer = nullptr;
     int m_choice = kChooseOtherVehicle;
     bool m_otherVehicleMatches = false;
 

@@ -22,6 +22,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
+#include "brevik/app/replytoregistry.h"
 #include "brevik/app/statusdialogcontext.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "obdii/logfile/logfile.h"
@@ -164,6 +165,7 @@ protected:
 
     ResultCollector m_frame;  // the main window
     ResultCollector m_window; // a requesting window
+    ReplyToRegistration m_windowRegistration{&m_window}; // as a live window is
     GlobalSettings m_settings;
     MemoryPidConfigStore m_store;
     testsupport::ElmSim m_sim;

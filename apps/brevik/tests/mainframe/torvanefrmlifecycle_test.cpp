@@ -24,6 +24,7 @@
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/database/obdiirefdbsettings.h"
 #include "recordingpage.h"
+#include "vehicledialogsupport.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -143,15 +144,24 @@ TEST_F(MainFrameLifecycleTest, FleetDatabaseFailuresAreToldOnceEach)
     }
 }
 
-TEST_F(MainFrameLifecycleTest, FirstRunCanAddTheGenericVehicle)
+TEST_F(MainFrameLifecycleTest, FirstRunCanAddAVehicle)
 {
     UseDatabase(folder.File("first-run.db"));
-    struct AddsGeneric : AnsweringDialogHook {
-        AddsGeneric() : AnsweringDialogHook(wxID_OK) {}
+    // The manager's New Vehicle, the settings dialog filled in, then Select Vehicle.
+    struct AddsVehicle : AnsweringDialogHook {
+        AddsVehicle() : AnsweringDialogHook(wxID_OK) {}
         int Enter(wxDialog *dialog) override
         {
-            if (auto *managerDialog = dynamic_cast<VehicleManagerDialog *>(dialog))
-                added = managerDialog->AddGenericVehicle();
+            if (auto *settings = dynamic_cast<VehicleSettingsDialog *>(dialog)) {
+                FillVehicleSettingsAndPressOk(settings, "2004", "Buick", "Century", "Gasoline",
+                                              "Ann");
+                return wxID_OK;
+            }
+            if (auto *managerDialog = dynamic_cast<VehicleManagerDialog *>(dialog)) {
+                PressButton(managerDialog, 10350);
+                added = managerDialog->GetSelectedRowKey() != kNoVehicleKey;
+                PressButton(managerDialog, wxID_OK);
+            }
             return AnsweringDialogHook::Enter(dialog);
         }
         bool added = false;

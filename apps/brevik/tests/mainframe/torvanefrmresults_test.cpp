@@ -404,7 +404,9 @@ TEST_F(ResultHandlersTest, ChoosingAnotherVehicleOpensTheManagerAndChecksAgain)
     int wrongVinShown = 0;
     hook.script = [&](wxDialog *dialog) -> int {
         if (auto *manager = dynamic_cast<VehicleManagerDialog *>(dialog)) {
-            EXPECT_EQ(manager->GetSelectedVehicleKey(), selected);
+            // The current vehicle's row is selected; nothing is chosen yet.
+            EXPECT_EQ(manager->GetSelectedRowKey(), selected);
+            EXPECT_EQ(manager->GetSelectedVehicleKey(), kNoVehicleKey);
             manager->SetSelectedVehicleKey(chosen);
             return wxID_OK;
         }

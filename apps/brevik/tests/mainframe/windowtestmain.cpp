@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <chrono>
 #include <cstdio>
@@ -62,6 +63,9 @@ int main(int argc, char **argv)
         if (attempt > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         wxApp::SetInstance(new TorvaneApp);
+        // A failed try logs its error, and the next, successful try would show that pending
+        // message in a modal box nobody answers: the tries log nothing.
+        wxLogNull quiet;
         started = wxEntryStart(argc, argv);
     }
     if (!started) {

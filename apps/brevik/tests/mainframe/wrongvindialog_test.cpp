@@ -56,4 +56,26 @@ TEST_F(WrongVinDialogTest, OkReportsTheCheckedAction)
     }
 }
 
+TEST_F(WrongVinDialogTest, EscapeEndsLikeOkWithTheCheckedAction)
+{
+    for (bool matches : {false, true}) {
+        SCOPED_TRACE(matches);
+        WrongVinDialog dialog(matches, m_parent, 10295, wxS("Wrong VIN"), wxDefaultPosition,
+                              wxSize(400, 300), wxCAPTION | wxSYSTEM_MENU);
+        EXPECT_EQ(dialog.FindWindow(wxID_CANCEL), nullptr);
+        EXPECT_NE(dialog.FindWindow(wxID_OK), nullptr);
+        dialog.CallAfter([&dialog, matches] {
+            if (matches)
+                dialog.GetChoiceButton(WrongVinDialog::kStoreVin)->SetValue(true);
+            wxKeyEvent escape(wxEVT_CHAR_HOOK);
+            escape.m_keyCode = WXK_ESCAPE;
+            escape.SetEventObject(&dialog);
+            dialog.GetEventHandler()->ProcessEvent(escape);
+        });
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+        EXPECT_EQ(dialog.GetChoice(), matches ? WrongVinDialog::kStoreVin
+                                              : WrongVinDialog::kChooseOtherVehicle);
+    }
+}
+
 } // namespace

@@ -1,0 +1,9 @@
+// The main window's vehicle commands.
+#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/vehicles/vehiclemanager.h"
+
+void TorvaneFrame::OnVehicleManager(wxCommandEvent &)
+{
+    // A vehicle chosen while connected gets its VIN checked against the connected vehicle's.
+    GetVehicleManager().ShowVehicleManager(true);
+}
