@@ -435,11 +435,13 @@ TEST_F(ConnectionPageTest, WithoutAVehicleTheProtocolRowsAreLocked)
     Manager().SelectVehicle(kNoVehicleKey);
     Drain();
     MakePage()->OnVehicleChanged();
-    for (const char *row : {"IsoKwpKeepAliveInterval", "ObdiiResponseTimeout",
-                            "DisableObdiiMode09Support", "MinimumVehicleBusIdleTime"}) {
+    for (const char *row :
+         {"IsoKwpKeepAliveInterval", "ObdiiResponseTimeout", "MinimumVehicleBusIdleTime"}) {
         EXPECT_FALSE(Enabled(Grid(), row)) << row;
         EXPECT_EQ(Grid()->GetPropertyValueAsLong(wxString::FromUTF8(row)), 0) << row;
     }
+    EXPECT_FALSE(Enabled(Grid(), "DisableObdiiMode09Support"));
+    EXPECT_FALSE(Grid()->GetPropertyValueAsBool(wxS("DisableObdiiMode09Support")));
     EXPECT_TRUE(Enabled(Grid(), "ObdiiInterfacePort"));
     // The interface rows still store.
     Choose(Grid(), "ObdiiInterfacePort", wxS("COM2"));
