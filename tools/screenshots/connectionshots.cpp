@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 
+#include "base/core/pscopedlock.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/diagnostics/connectdialog.h"
 #include "brevik/diagnostics/connectioninfoframe.h"
@@ -75,6 +76,9 @@ bool ShootConnectionDialogs(TorvaneFrame *frame,
         Paint(frame);
         ok &= save(frame, "connection_page");
         if (!IsObdiiConnected()) {
+            // The connection is only shown: the worker waits on its lock meanwhile, so it never
+            // sees the borrowed state and closes nothing.
+            PScopedLock hold(GetObdiiWorkerLock());
             SetObdiiConnected(1);
             SetConnectedPortName(u"/dev/pts/0");
             page->OnObdiiConnected();
