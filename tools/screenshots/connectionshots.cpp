@@ -2,7 +2,13 @@
 
 #include <wx/app.h>
 
+#include "base/core/pscopedlock.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/diagnostics/connectdialog.h"
+#include "brevik/diagnostics/connectioninfoframe.h"
 #include "brevik/diagnostics/connectionmessagedialog.h"
+#include "brevik/diagnostics/connectionrequireddialog.h"
+#include "brevik/diagnostics/connectpromptdialog.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/vehicles/wrongvindialog.h"
 
@@ -40,6 +46,49 @@ bool ShootConnectionDialogs(TorvaneFrame *frame,
         Paint(&message);
         ok &= save(&message, "connection_message");
         message.Hide();
+    }
+    {
+        // The connect dialog, the two connection prompts and the connection page, first as
+        // the user finds it and then while a connection (shown, not opened) lasts.
+        ConnectDialog connect(frame, wxID_ANY, _("Connect..."));
+        connect.Show();
+        Paint(&connect);
+        ok &= save(&connect, "connect_dialog");
+        connect.Hide();
+        ConnectionRequiredDialog required(frame, 10391, _("Connection Required"),
+                                          wxDefaultPosition, wxSize(400, 300),
+                                          wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX |
+                                              wxTAB_TRAVERSAL);
+        required.Show();
+        Paint(&required);
+        ok &= save(&required, "connection_required");
+        required.Hide();
+        ConnectPromptDialog prompt(frame, 10386, _("Vehicle Connection"), wxDefaultPosition,
+                                   wxSize(400, 300),
+                                   wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
+        prompt.Show();
+        Paint(&prompt);
+        ok &= save(&prompt, "connect_prompt");
+        prompt.Hide();
+
+        auto *page = new ConnectionInfoFrame(frame, 14000, _("OBD-II Settings"));
+        page->OnVehicleChanged();
+        Paint(frame);
+        ok &= save(frame, "connection_page");
+        if (!IsObdiiConnected()) {
+            // The connection is only shown: the worker waits on its lock meanwhile, so it never
+            // sees the borrowed state and closes nothing.
+            PScopedLock hold(GetObdiiWorkerLock());
+            SetObdiiConnected(1);
+            SetConnectedPortName(u"/dev/pts/0");
+            page->OnObdiiConnected();
+            Paint(frame);
+            ok &= save(frame, "connection_page_connected");
+            SetObdiiConnected(0);
+            SetConnectedPortName(u"");
+            page->OnObdiiDisconnected();
+        }
+        page->Destroy();
     }
     return ok;
 }

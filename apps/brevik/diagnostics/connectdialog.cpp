@@ -2,41 +2,194 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/intl.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statline.h>
 #include <wx/stattext.h>
 
-ConnectDialog::ConnectDialog(wxWindow *parent, wxWindowID id, const wxString &title)
-    : wxDialog(parent, id, title, wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+#include "base/text/pstring.h"
+#include "brevik/diagnostics/diagnosticsystemchoice.h"
+#include "brevik/vehicles/vehiclemanager.h"
+#include "images/imagearchive.h"
+
+namespace {
+
+constexpr int kBorder = 5;
+
+wxFont BoldFont()
+{
+    wxFont font = *wxNORMAL_FONT;
+    font.SetWeight(wxFONTWEIGHT_BOLD);
+    return font;
+}
+
+} // namespace
+
+wxIMPLEMENT_CLASS(ConnectDialog, wxDialog);
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(ConnectDialog, wxDialog)
+    EVT_CHOICE(ConnectDialog::kDiagnosticSystemId, ConnectDialog::OnDiagnosticSystemSelected)
+    EVT_UPDATE_UI(ConnectDialog::kDiagnosticSystemId, ConnectDialog::OnUpdateDiagnosticSystem)
+    EVT_BUTTON(ConnectDialog::kConnectId, ConnectDialog::OnConnectClick)
+    EVT_BUTTON(ConnectDialog::kChangeVehicleId, ConnectDialog::OnChangeVehicleClick)
+    EVT_BUTTON(ConnectDialog::kAdjustSettingsId, ConnectDialog::OnAdjustSettingsClick)
+    EVT_BUTTON(ConnectDialog::kCancelId, ConnectDialog::OnCancelClick)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+ConnectDialog::ConnectDialog(wxWindow *parent, wxWindowID id, const wxString &caption,
+                             const wxPoint &position, const wxSize &size, long style)
+{
+    Create(parent, id, caption, position, size, style);
+}
+
+bool ConnectDialog::Create(wxWindow *parent, wxWindowID id, const wxString &caption,
+                           const wxPoint &position, const wxSize &size, long style)
+{
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    wxDialog::Create(parent, id, caption, position, size, style);
+    CreateControls();
+    GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    FillDiagnosticSystemChoice(m_systemChoice);
+    m_connectButton->SetFocus();
+    m_vehicleLine->SetLabel(BuildVehicleLine());
+    Layout();
+    GetSizer()->Fit(this);
+    return true;
+}
+
+void ConnectDialog::CreateControls()
 {
     auto *top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, wxID_ANY, _("Connect to the selected vehicle.")), 0,
-             wxALL | wxEXPAND, 10);
-    m_auxInputsOnly =
-        new wxCheckBox(this, kAuxInputsOnlyId, _("Connect to auxiliary input devices only"));
-    top->Add(m_auxInputsOnly, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
+
+    auto *intro = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(intro, 0, wxEXPAND | wxALL, kBorder);
+    intro->Add(new wxStaticBitmap(this, wxID_STATIC,
+                                  LoadBitmapFromImageArchive(PString(u"images/information2_48x48.png"),
+                                                             wxBITMAP_TYPE_PNG),
+                                  wxDefaultPosition, wxSize(48, 48)),
+               0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    auto *texts = new wxBoxSizer(wxVERTICAL);
+    intro->Add(texts, 0, wxEXPAND, 0);
+    texts->Add(new wxStaticText(this, wxID_STATIC,
+                                _("You are about to connect to the vehicle.\nIf you need to adjust "
+                                  "any connection settings, please go to the\nOBD-II Settings "
+                                  "tab.")),
+               0, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, kBorder);
+    texts->Add(new wxStaticText(this, wxID_STATIC,
+                                _("If you need to select a different vehicle, please open "
+                                  "the\nvehicle manager.")),
+               0, wxEXPAND | wxBOTTOM | wxLEFT | wxRIGHT, kBorder);
+
+    auto *systemRow = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(systemRow, 0, wxEXPAND | wxBOTTOM | wxLEFT | wxRIGHT, kBorder);
+    systemRow->Add(new wxStaticText(this, wxID_STATIC, _("Diagnostic System:"), wxDefaultPosition,
+                                    wxDefaultSize, wxALIGN_RIGHT),
+                   1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    m_systemChoice = new wxChoice(this, kDiagnosticSystemId);
+    m_systemChoice->SetFont(BoldFont());
+    systemRow->Add(m_systemChoice, 2, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    systemRow->Add(kBorder, kBorder, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+
+    m_vehicleLine = new wxStaticText(this, wxID_STATIC, wxEmptyString, wxDefaultPosition,
+                                     wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+    m_vehicleLine->SetFont(BoldFont());
+    top->Add(m_vehicleLine, 0, wxEXPAND | wxALL, kBorder);
+
+    // The label keeps its spelling: the catalog key is this very text.
+    m_auxOnlyBox = new wxCheckBox(this, kAuxInputsOnlyId,
+                                  _("Connect only to auxilliary input devices"));
+    m_auxOnlyBox->SetValue(false);
+    top->Add(m_auxOnlyBox, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
+
+    top->Add(new wxStaticLine(this, wxID_STATIC), 0, wxEXPAND | wxALL, kBorder);
+
     auto *buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kConnectId, _("&Connect")), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, kAdjustSettingsId, _("Adjust Settings")), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, kChangeVehicleId, _("Change Vehicle")), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, kCancelId, _("&Cancel")), 0, wxALL, 5);
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
-    SetSizerAndFit(top);
-    Bind(wxEVT_BUTTON, &ConnectDialog::OnButton, this);
-    SetEscapeId(kCancelId);
+    top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL, 0);
+    auto *connect = new wxButton(this, kConnectId, _("C&onnect"));
+    connect->SetDefault();
+    m_connectButton = connect;
+    buttons->Add(connect, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    buttons->Add(new wxButton(this, kChangeVehicleId, _("Change &Vehicle")), 0,
+                 wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, kBorder);
+    buttons->Add(new wxButton(this, kAdjustSettingsId, _("&Adjust Settings")), 0,
+                 wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, kBorder);
+    buttons->Add(new wxButton(this, kCancelId, _("&Cancel")), 0,
+                 wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, kBorder);
+
+    SetSizer(top);
 }
 
-bool ConnectDialog::GetAuxInputsOnly() const
+wxString ConnectDialog::GetVehicleLine() const
 {
-    return m_auxInputsOnly->GetValue();
+    return m_vehicleLine->GetLabel();
 }
 
-void ConnectDialog::SetAuxInputsOnly(bool auxInputsOnly)
+wxString ConnectDialog::BuildVehicleLine()
 {
-    m_auxInputsOnly->SetValue(auxInputsOnly);
+    PString year, make, model, type;
+    if (VehicleManager *manager = GetVehicleManager()) {
+        FleetDatabase &database = manager->GetFleetDatabase();
+        const uint32_t key = manager->GetSelectedVehicleKey();
+        // Each read empties its text first, so a failed one leaves its part empty.
+        database.GetYear(key, year);
+        database.GetMake(key, make);
+        database.GetModel(key, model);
+        database.GetType(key, type);
+    }
+    return year.ToWxString() + wxS(" ") + make.ToWxString() + wxS(" ") + model.ToWxString() +
+           wxS(" ") + type.ToWxString();
 }
 
-void ConnectDialog::OnButton(wxCommandEvent &event)
+void ConnectDialog::EndWith(int code)
 {
-    EndModal(event.GetId());
+    if (IsModal()) {
+        EndModal(code);
+        return;
+    }
+    SetReturnCode(code);
+    Hide();
+}
+
+void ConnectDialog::OnDiagnosticSystemSelected(wxCommandEvent &)
+{
+    const wxString system =
+        GetDiagnosticSystemChoiceId(m_systemChoice, m_systemChoice->GetSelection());
+    VehicleManager *manager = GetVehicleManager();
+    if (!manager)
+        return;
+    // A failed store is not reported; the reload runs all the same.
+    manager->GetFleetDatabase().SetDefaultDiagnosticSystem(manager->GetSelectedVehicleKey(),
+                                                           PString(system));
+    manager->ReloadVehicleSettings();
+}
+
+void ConnectDialog::OnUpdateDiagnosticSystem(wxUpdateUIEvent &event)
+{
+    event.Enable(!m_auxOnlyBox->GetValue());
+}
+
+void ConnectDialog::OnConnectClick(wxCommandEvent &event)
+{
+    m_auxInputsOnly = m_auxOnlyBox->GetValue();
+    event.Skip();
+}
+
+void ConnectDialog::OnChangeVehicleClick(wxCommandEvent &)
+{
+    EndWith(kChangeVehicleId);
+}
+
+void ConnectDialog::OnAdjustSettingsClick(wxCommandEvent &)
+{
+    EndWith(kAdjustSettingsId);
+}
+
+void ConnectDialog::OnCancelClick(wxCommandEvent &event)
+{
+    event.Skip();
 }

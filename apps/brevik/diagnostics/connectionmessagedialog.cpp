@@ -1,20 +1,12 @@
 #include "brevik/diagnostics/connectionmessagedialog.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
-#include <wx/statline.h>
 #include <wx/stattext.h>
 
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/torvaneapp.h"
-
-namespace {
-
-constexpr int kBorder = 5;
-constexpr wxWindowID kDontShowAgainId = 10000;
-
-} // namespace
+#include "brevik/diagnostics/connectionpromptlayout.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(ConnectionMessageDialog, wxDialog);
 
@@ -44,11 +36,17 @@ bool ConnectionMessageDialog::Create(wxWindow *parent, wxWindowID id, const wxSt
 
 void ConnectionMessageDialog::CreateControls()
 {
+    using namespace connectionprompt;
     auto *top = new wxBoxSizer(wxVERTICAL);
+    auto *row = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(row, 0, wxEXPAND | wxALL, kBorder);
+    AddPicture(this, row, u"images/information2_48x48.png", 48);
     auto *texts = new wxBoxSizer(wxVERTICAL);
+    row->Add(texts, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     texts->Add(new wxStaticText(this, wxID_STATIC, _("You have just connected to the vehicle!")), 0,
                wxLEFT | wxRIGHT, kBorder);
     texts->Add(kBorder, kBorder, 0, wxALL, kBorder);
+    // One sentence over three lines.
     const wxString lines[] = {
         _("Now that you're connected, you may read trouble codes, begin a dyno pull or drag run, "
           "or"),
@@ -58,15 +56,9 @@ void ConnectionMessageDialog::CreateControls()
     };
     for (const wxString &line : lines)
         texts->Add(new wxStaticText(this, wxID_STATIC, line), 0, wxLEFT | wxRIGHT, kBorder);
-    top->Add(texts, 0, wxEXPAND | wxALL, kBorder);
-    m_dontShowAgain =
-        new wxCheckBox(this, kDontShowAgainId, _("Don't show this message again"));
+    m_dontShowAgain = new wxCheckBox(this, kCheckBoxId, _("Don't show this message again"));
     top->Add(m_dontShowAgain, 0, wxALL, kBorder);
-    top->Add(new wxStaticLine(this, wxID_STATIC), 0, wxEXPAND | wxALL, kBorder);
-    auto *buttons = new wxStdDialogButtonSizer;
-    buttons->AddButton(new wxButton(this, wxID_OK, _("&OK")));
-    buttons->Realize();
-    top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
+    AddButtonRow(this, top, {wxID_OK});
     SetSizer(top);
 }
 

@@ -2,7 +2,6 @@
 // Tells the user that the vehicle connection is open and what can be done now. The user can
 // switch it off for good ("Don't show this message again", the setting
 // ShowConnectionMessageDialog); switched off, showing it answers OK at once and shows nothing.
-// A plain version of the dialog: the texts, the check box and OK, without the picture.
 #include <wx/dialog.h>
 
 class wxCheckBox;

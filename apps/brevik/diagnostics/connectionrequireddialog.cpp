@@ -1,28 +1,37 @@
 #include "brevik/diagnostics/connectionrequireddialog.h"
 
-#include <wx/button.h>
+#include <wx/intl.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
+
+#include "brevik/diagnostics/connectionpromptlayout.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(ConnectionRequiredDialog, wxDialog);
 
 ConnectionRequiredDialog::ConnectionRequiredDialog(wxWindow *parent, wxWindowID id,
-                                                   const wxString &title, const wxSize &size)
-    : wxDialog(parent, id, title, wxDefaultPosition, size, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+                                                   const wxString &caption,
+                                                   const wxPoint &position, const wxSize &size,
+                                                   long style)
 {
-    auto *top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, wxID_ANY,
-                              _("You cannot perform this operation until you are connected to the "
-                                "vehicle!\n\nWould you like to connect now?")),
-             1, wxALL | wxEXPAND, 10);
-    auto *buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kConnectId, _("&Connect")), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, kCancelId, _("&Cancel")), 0, wxALL, 5);
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
-    SetSizer(top);
-    Bind(wxEVT_BUTTON, &ConnectionRequiredDialog::OnButton, this);
-    SetEscapeId(kCancelId);
+    Create(parent, id, caption, position, size, style);
 }
 
-void ConnectionRequiredDialog::OnButton(wxCommandEvent &event)
+bool ConnectionRequiredDialog::Create(wxWindow *parent, wxWindowID id, const wxString &caption,
+                                      const wxPoint &position, const wxSize &size, long style)
 {
-    EndModal(event.GetId());
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    wxDialog::Create(parent, id, caption, position, size, style);
+    CreateControls();
+    GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    return true;
+}
+
+void ConnectionRequiredDialog::CreateControls()
+{
+    auto *top = new wxBoxSizer(wxVERTICAL);
+    connectionprompt::AddConnectRow(this, top,
+                                    _("You cannot perform this operation until you are connected "
+                                      "to the vehicle!\n\nWould you like to connect now?"));
+    connectionprompt::AddButtonRow(this, top, {wxID_OK, wxID_CANCEL});
+    SetSizer(top);
 }

@@ -4,7 +4,7 @@
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/vehicles/vehiclemanager.h"
 
-void PostDetectVehicleInfoRequest()
+void RequestVehicleInfoDetection()
 {
     PString moduleInfo;
     if (VehicleManager *manager = GetVehicleManager()) {
@@ -13,4 +13,9 @@ void PostDetectVehicleInfoRequest()
             moduleInfo.Empty();
     }
     PostObdiiWorkerRequest(ObdiiWorkerDetectVehicleInfoEvent(moduleInfo));
+}
+
+void PostDetectVehicleInfoRequest()
+{
+    RequestVehicleInfoDetection();
 }

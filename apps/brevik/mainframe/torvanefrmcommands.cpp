@@ -117,7 +117,8 @@ bool TorvaneFrame::CheckConnectionForOperation(bool proceedAfterConnecting)
         return false;
     }
     ConnectionRequiredDialog dialog(this, kConnectionRequiredDialogId, _("Connection Required"),
-                                    kDialogSize);
+                                    wxDefaultPosition, kDialogSize,
+                                    wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
     if (dialog.ShowModal() != ConnectionRequiredDialog::kConnectId)
         return false;
     // The connection is only requested here; the caller decides whether that is enough.

@@ -1,6 +1,7 @@
 // The connection, capture and log-file commands of a real main window: what each posts to the
 // worker in each state, the resume lines, the save question before a recording, the connection
 // check of the pages, the connect dialog's answers and the enable rules of the tools.
+#include <wx/checkbox.h>
 #include <wx/filename.h>
 
 #include <fstream>
@@ -62,8 +63,14 @@ TEST_F(CommandTest, ConnectDialogAnswers)
         SCOPED_TRACE("Connect with the aux inputs only");
         SequenceDialogHook hook({ConnectDialog::kConnectId});
         hook.onDialog = [](wxDialog *dialog) {
-            if (auto *connect = dynamic_cast<ConnectDialog *>(dialog))
-                connect->SetAuxInputsOnly(true);
+            auto *connect = dynamic_cast<ConnectDialog *>(dialog);
+            if (!connect)
+                return;
+            // The user ticks the box and presses Connect, which alone keeps the choice.
+            connect->GetAuxInputsOnlyBox()->SetValue(true);
+            wxCommandEvent click(wxEVT_BUTTON, ConnectDialog::kConnectId);
+            click.SetEventObject(connect);
+            connect->GetEventHandler()->ProcessEvent(click);
         };
         Command(kConnectId);
         EXPECT_EQ(hook.titles, std::vector<std::string>{"Connect..."});
