@@ -21,6 +21,7 @@
 #include "checklistshots.h"
 #include "connectionshots.h"
 #include "diagnosticsshots.h"
+#include "startpageshots.h"
 #include "statusshots.h"
 
 // Last: the X headers define short macro names.
@@ -202,6 +203,9 @@ private:
             break;
         case 4:
             m_failed |= !ShootStatusDialogs(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            // The start pages and the console.
+            m_failed |= !ShootStartPages(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 5:
