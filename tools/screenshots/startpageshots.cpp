@@ -1,6 +1,7 @@
 #include "startpageshots.h"
 
 #include "brevik/app/consolelog.h"
+#include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
 
 bool ShootStartPages(TorvaneFrame *frame,
