@@ -32,14 +32,14 @@ void ProcessEvents()
     }
 }
 
-// Queues a batch of lines of every kind, as the worker writes them, and times its drain.
+// Queues a batch of info and error lines (the kinds the console shows) and times its drain.
 double DrainBatchMs(int round)
 {
     for (int i = 0; i < kBatchLines; ++i) {
         const wxString line = wxString::Format(
             wxS("[12:00:00.%03d] <frame n=\"%d\" round=\"%d\">41 0C 1A F8 &amp; more</frame>"), i % 1000,
             i, round);
-        QueueLogLine(line, i % 3 == 0, i % 3 == 1, false, i % 3 == 2);
+        QueueLogLine(line, i % 2 == 0, false, i % 2 == 1, false);
     }
     const auto start = Clock::now();
     FlushLogLines();
