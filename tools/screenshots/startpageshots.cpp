@@ -27,7 +27,7 @@ bool ShootStartPages(TorvaneFrame *frame,
     }
     // The console with a line of each look besides what start-up wrote.
     LogError(u"Sample error line: no answer from the adapter");
-    LogDebug(u"Sample debug line: <pid id=\"0C\"/> 41 0C 1A F8");
+    LogInfo(u"Sample line holding markup: <pid id=\"0C\"/> 41 0C 1A F8");
     FlushLogLines();
     TorvaneChildFrame *console = frame->GetFixedPage(TorvaneFrame::kConsolePage);
     if (!console)
