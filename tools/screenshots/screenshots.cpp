@@ -22,6 +22,7 @@
 #include "commondialogshots.h"
 #include "connectionshots.h"
 #include "diagnosticsshots.h"
+#include "startpageshots.h"
 #include "statusshots.h"
 #include "utilityshots.h"
 #include "vehicleshots.h"
@@ -211,6 +212,9 @@ private:
             m_failed |= !ShootCommonDialogs(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootUtilityWindows(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            // The start pages and the console.
+            m_failed |= !ShootStartPages(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 5:

@@ -74,6 +74,11 @@ void SetConsoleLogView(ConsoleLogView *view)
     g_consoleView.store(view);
 }
 
+void UnsetConsoleLogView(ConsoleLogView *view)
+{
+    g_consoleView.compare_exchange_strong(view, nullptr);
+}
+
 void LogInfo(const char16_t *format, ...)
 {
     va_list args;

@@ -46,6 +46,8 @@ public:
 // Installs the console page that FlushLogLines drains into (null: lines are dropped when
 // drained). GUI thread only.
 void SetConsoleLogView(ConsoleLogView *view);
+// Removes the view when it is the installed one (a view going away calls it).
+void UnsetConsoleLogView(ConsoleLogView *view);
 
 // The writers, callable from any thread. The format is printf-style over UTF-16 ("%s" takes
 // char16_t text); a null format counts as an empty one. LogTrace writes nothing while debug

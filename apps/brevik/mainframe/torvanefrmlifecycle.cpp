@@ -98,6 +98,8 @@ void LogDebugText(const wxString &text) { LogDebug(u"%s", Text(text).c_str()); }
 void TorvaneFrame::StartUp()
 {
     CreateStatusDialog();
+    // The pages first: the console page shows every line that start-up logs.
+    CreatePages();
     RestoreWindowPlacement(true);
     // Painted before the slow steps.
     SendSizeEvent();

@@ -3,6 +3,8 @@
 #include <wx/aui/auibook.h>
 #include <wx/msgdlg.h>
 
+#include "brevik/app/configurationdocument.h"
+#include "brevik/app/consolelog.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
@@ -77,7 +79,7 @@ void TorvaneFrame::AddPage(TorvaneChildFrame *page)
     if (!page)
         return;
     m_dynamicPages.Add(page);
-    // The open configuration is marked modified here once it exists.
+    GetConfigurationDocument().SetModified(true);
 }
 
 void TorvaneFrame::ShowPage(wxWindow *page)
@@ -119,7 +121,7 @@ void TorvaneFrame::ClosePage(TorvaneChildFrame *page, bool confirm)
         }
         RemoveFromArray(m_dynamicPages, page);
         page->Close(true);
-        // The open configuration is marked modified here once it exists.
+        GetConfigurationDocument().SetModified(true);
         return;
     }
     wxAuiNotebook *notebook = GetNotebook();
@@ -150,6 +152,8 @@ void TorvaneFrame::CloseDynamicPages()
 
 void TorvaneFrame::DestroyPages()
 {
+    // Lines logged while the pages go still reach standard output.
+    SetConsoleLogView(&m_stdoutConsole);
     for (uint32_t index = 0; index < m_fixedPages.GetCount(); ++index) {
         TorvaneChildFrame *page = m_fixedPages[index];
         for (TorvaneChildFrame *&slot : m_pages) {
@@ -194,6 +198,7 @@ void TorvaneFrame::OnNotebookPageClose(wxAuiNotebookEvent &event)
 
 void TorvaneFrame::DeleteRemainingPages()
 {
+    SetConsoleLogView(&m_stdoutConsole);
     m_fixedPages.RemoveAll();
     m_dynamicPages.RemoveAll();
     for (TorvaneChildFrame *&slot : m_pages)

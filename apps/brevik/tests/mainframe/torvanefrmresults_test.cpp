@@ -638,6 +638,8 @@ TEST_F(ResultHandlersTest, AValidatedParameterDocumentIsStoredLoadedAndTheListAs
 
 TEST_F(ResultHandlersTest, TheTitleFollowsTheConfigurationAndTheLog)
 {
+    // The fixture's added page marked the configuration modified.
+    frame->GetConfigurationDocument().SetModified(false);
     const wxString prefix = frame->GetTitle().BeforeFirst(wxS('-'));
     Process(ObdiiUpdateFrameTitleEvent());
     EXPECT_EQ(frame->GetTitle(), prefix + wxS("- New Configuration - [New Log File]"));

@@ -1,0 +1,88 @@
+#include "brevik/mainframe/toolsstartframe.h"
+
+#include <wx/intl.h>
+#include <wx/menu.h>
+
+wxIMPLEMENT_ABSTRACT_CLASS(ToolsStartFrame, TorvaneChildFrame);
+
+namespace {
+
+constexpr int kCalculatorCommandId = 10353;
+constexpr int kScriptEditorCommandId = 10377;
+constexpr int kPluginManagerCommandId = 10096;
+
+const StartPageEntry kEntries[] = {
+    {21502, "images/text.png", wxTRANSLATE("Console"),
+     wxTRANSLATE("Shows the program status and error log")},
+    {21511, "images/obdii_terminal.png", wxTRANSLATE("OBD-II Terminal"),
+     wxTRANSLATE("Allows you to send custom OBD-II commands to the vehicle")},
+    {21519, "images/calculator.png", wxTRANSLATE("Calculator"),
+     wxTRANSLATE("Opens the calculator tool")},
+    {21517, "images/edit_script_32.png", wxTRANSLATE("Script Editor"),
+     wxTRANSLATE("Opens the custom parameter script editor")},
+    {21520, "images/plug.png", wxTRANSLATE("Plugin Manager"),
+     wxTRANSLATE("Lets you add, remove, and adjust plugin settings")},
+};
+
+} // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(ToolsStartFrame, TorvaneChildFrame)
+    EVT_BUTTON(21502, ToolsStartFrame::OnConsole)
+    EVT_BUTTON(21511, ToolsStartFrame::OnObdiiTerminal)
+    EVT_BUTTON(21519, ToolsStartFrame::OnCalculator)
+    EVT_BUTTON(21517, ToolsStartFrame::OnScriptEditor)
+    EVT_BUTTON(21520, ToolsStartFrame::OnPluginManager)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+ToolsStartFrame::ToolsStartFrame(wxAuiMDIParentFrame *parent, wxWindowID id,
+                                 const wxString &title, const wxPoint &position,
+                                 const wxSize &size, long style)
+{
+    Create(parent, id, title, position, size, style);
+    BuildStartPage(this, kPanelId, kEntries, m_controls);
+    RemoveDashboardEditorItem();
+    Layout();
+}
+
+void ToolsStartFrame::RemoveDashboardEditorItem()
+{
+    // No menu item, tool or page opens the dashboard editor.
+    TorvaneFrame *frame = GetTorvaneMainFrame();
+    wxMenuBar *menuBar = frame ? frame->GetMenuBar() : nullptr;
+    if (!menuBar)
+        return;
+    const int toolsMenu = menuBar->FindMenu(_("&Tools"));
+    if (toolsMenu == wxNOT_FOUND)
+        return;
+    wxMenu *menu = menuBar->GetMenu(static_cast<size_t>(toolsMenu));
+    // Only among the menu's own items, not its submenus.
+    if (wxMenuItem *item = menu->FindChildItem(kDashboardEditorItemId))
+        menu->Destroy(item);
+}
+
+void ToolsStartFrame::OnConsole(wxCommandEvent &)
+{
+    ShowFixedPageOfMainFrame(TorvaneFrame::kConsolePage);
+}
+
+void ToolsStartFrame::OnObdiiTerminal(wxCommandEvent &)
+{
+    ShowFixedPageOfMainFrame(TorvaneFrame::kObdiiTerminalPage);
+}
+
+void ToolsStartFrame::OnCalculator(wxCommandEvent &)
+{
+    RunMainFrameMenuCommand(kCalculatorCommandId);
+}
+
+void ToolsStartFrame::OnScriptEditor(wxCommandEvent &)
+{
+    RunMainFrameMenuCommand(kScriptEditorCommandId);
+}
+
+void ToolsStartFrame::OnPluginManager(wxCommandEvent &)
+{
+    RunMainFrameMenuCommand(kPluginManagerCommandId);
+}
