@@ -1,7 +1,11 @@
 #include "brevik/app/consolelog.h"
+#include "brevik/app/stdoutconsoleview.h"
 
 #include <atomic>
 #include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <wx/debug.h>
 #include <wx/thread.h>
@@ -207,8 +211,33 @@ void FlushLogLines()
         view->ThawConsole();
 }
 
+namespace {
+
+// Scripts that run the real program (the installed-layout check) read its console on standard
+// output when BREVIK_CONSOLE_ECHO is set; the console page stays the console's view.
+bool ConsoleEchoRequested()
+{
+    static const bool requested = [] {
+        const char *value = std::getenv("BREVIK_CONSOLE_ECHO");
+        return value && *value && std::strcmp(value, "0") != 0;
+    }();
+    return requested;
+}
+
+void EchoLogLine(const wxString &line, bool error)
+{
+    FILE *stream = error ? stderr : stdout;
+    std::fprintf(stream, "%s\n", line.utf8_str().data());
+    std::fflush(stream);
+}
+
+} // namespace
+
 void ShowLogLine(const wxString &line, bool info, bool trace, bool error, bool debug)
 {
+    if ((info || error) && ConsoleEchoRequested() &&
+        !dynamic_cast<StdoutConsoleView *>(g_consoleView.load()))
+        EchoLogLine(line, error);
     ConsoleLogView *view = g_consoleView.load();
     if (!view)
         return;

@@ -41,6 +41,7 @@ public:
     wxHtmlPrintout *GetPrintHtml() override;
 
     // The console log's view.
+    void ClearConsole() override { Clear(); }
     void FreezeConsole() override { FreezeText(); }
     void ThawConsole() override { ThawText(); }
     void AppendConsoleLine(const wxString &line, bool info, bool trace, bool error,

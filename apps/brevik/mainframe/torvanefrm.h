@@ -110,7 +110,6 @@ public:
     // Creates the profile window and the fixed pages once; afterwards the start pages and the
     // console are the tabs, with the Diagnostics start page in front. A second call does nothing.
     void CreatePages();
-    wxWindow *GetProfileWindow() const { return m_profileWindow; }
     // --- end of page factory block ---
 
     // Fan-out to every page, fixed pages first in creation order, then the added ones.

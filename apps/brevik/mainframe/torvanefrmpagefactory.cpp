@@ -7,6 +7,7 @@
 #include <wx/settings.h>
 
 #include "brevik/app/consolelog.h"
+#include "brevik/diagnostics/connectioninfoframe.h"
 #include "brevik/diagnostics/freezeframedataframe.h"
 #include "brevik/diagnostics/monitorstatusframe.h"
 #include "brevik/diagnostics/obdiiterminalframe.h"
@@ -17,10 +18,12 @@
 #include "brevik/mainframe/dashboardsstartframe.h"
 #include "brevik/mainframe/diagnosticsstartframe.h"
 #include "brevik/mainframe/performancestartframe.h"
+#include "brevik/mainframe/profilewindow.h"
 #include "brevik/mainframe/settingsstartframe.h"
 #include "brevik/mainframe/standinpage.h"
 #include "brevik/mainframe/toolsstartframe.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/unitformatsettingsframe.h"
 
 namespace {
 
@@ -69,8 +72,8 @@ const FixedPageRow kFixedPageRows[] = {
     {TorvaneFrame::kToolsStartPage, Make<ToolsStartFrame>, "ToolsStartFrame", 21500, wxTRANSLATE("Tools"), wxSize(600, 500), kUnselectedPage},
     {TorvaneFrame::kSettingsStartPage, Make<SettingsStartFrame>, "SettingsStartFrame", 21537, wxTRANSLATE("Settings"), wxSize(600, 500), kUnselectedPage},
     {TorvaneFrame::kConsolePage, Make<ConsoleFrame>, "ConsoleFrame", 12000, wxTRANSLATE("Console"), wxSize(400, 300), kUnselectedPage},
-    {TorvaneFrame::kConnectionInfoPage, StandIn, "ConnectionInfoFrame", 14000, wxTRANSLATE("OBD-II Settings"), wxSize(400, 300), kUnselectedPage},
-    {TorvaneFrame::kUnitFormatSettingsPage, StandIn, "UnitFormatSettingsFrame", 15500, wxTRANSLATE("Unit and Format Settings"), wxSize(400, 500), kUnselectedPage},
+    {TorvaneFrame::kConnectionInfoPage, Make<ConnectionInfoFrame>, "ConnectionInfoFrame", 14000, wxTRANSLATE("OBD-II Settings"), wxSize(400, 300), kUnselectedPage},
+    {TorvaneFrame::kUnitFormatSettingsPage, Make<UnitFormatSettingsFrame>, "UnitFormatSettingsFrame", 15500, wxTRANSLATE("Unit and Format Settings"), wxSize(400, 500), kUnselectedPage},
     {TorvaneFrame::kVehicleSettingsPage, StandIn, "VehicleSettingsFrame", 15600, wxTRANSLATE("Vehicle Settings"), wxSize(400, 500), kUnselectedPage},
     {TorvaneFrame::kVehicleInfoPage, StandIn, "VehicleInfoFrame", 15000, wxTRANSLATE("Vehicle Info"), wxSize(400, 500), kUnselectedPage},
     {TorvaneFrame::kOwnerInfoPage, StandIn, "OwnerInfoFrame", 16000, wxTRANSLATE("Owner Info"), wxSize(400, 300), kUnselectedPage},
@@ -103,17 +106,8 @@ const TorvaneFrame::FixedPage kPagesOutOfTheNotebook[] = {
 // close box only hides (the main window keeps a pointer to it for the whole run).
 wxWindow *CreateProfileWindow(TorvaneFrame *frame)
 {
-    auto *window = new wxFrame(frame, kProfileWindowId, _("Profile Window"), wxDefaultPosition,
-                               wxDefaultSize, kProfileWindowStyle, wxS("ProfileWindow"));
-    window->Bind(wxEVT_CLOSE_WINDOW, [window](wxCloseEvent &event) {
-        if (!event.CanVeto()) {
-            event.Skip();
-            return;
-        }
-        event.Veto();
-        window->Hide();
-    });
-    return window;
+    return new ProfileWindow(frame, kProfileWindowId, _("Profile Window"), wxDefaultPosition,
+                             wxDefaultSize, kProfileWindowStyle);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ check_program() {
     local name=$1 program=$2
     local home="$work/$name-home" cwd="$work/$name-cwd" out="$work/$name.out"
     mkdir -p "$home" "$cwd"
-    (cd "$cwd" && HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    (cd "$cwd" && BREVIK_CONSOLE_ECHO=1 HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
         exec "$program" >"$out" 2>&1) &
     local pid=$!
     local waited=0
