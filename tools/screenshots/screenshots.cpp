@@ -21,6 +21,7 @@
 #include "checklistshots.h"
 #include "connectionshots.h"
 #include "diagnosticsshots.h"
+#include "logshots.h"
 #include "statusshots.h"
 
 // Last: the X headers define short macro names.
@@ -202,6 +203,8 @@ private:
             break;
         case 4:
             m_failed |= !ShootStatusDialogs(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootLogDialogs(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 5:

@@ -1,7 +1,7 @@
 // The main window's title: the open configuration's name and the log file's state after the
 // application title.
 #include "brevik/app/configurationdocument.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/logs/logfilecontroller.h"
 #include "brevik/mainframe/torvanefrm.h"
 
 void TorvaneFrame::UpdateTitle()
@@ -12,9 +12,9 @@ void TorvaneFrame::UpdateTitle()
     if (configuration.IsModified())
         title += wxS("*");
     title += wxS(" - [");
-    // The log file's own name joins here once the log-file controller names its file.
-    title += _("New Log File");
-    if (CurrentLogFile::IsModified())
+    title += m_logFileController.NeedsSaveAs() ? _("New Log File")
+                                               : m_logFileController.GetFileName().ToWxString();
+    if (m_logFileController.IsModified())
         title += wxS("*");
     title += wxS("]");
     SetTitle(title);

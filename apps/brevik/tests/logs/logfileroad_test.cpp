@@ -1,0 +1,240 @@
+// The log's whole road with the real worker recording from the simulated adapter: record, stop,
+// Save As to a file and to the fleet database, reopen each and step through it; and a process
+// killed mid-capture that leaves the autosaved log it recorded before intact.
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sqlite3.h>
+
+#include <wx/filedlg.h>
+
+#include "brevik/app/configurationdocument.h"
+#include "brevik/diagnostics/connectdialog.h"
+#include "brevik/logs/savelogfiledialog.h"
+#include "brevik/vehicles/vehiclepidselection.h"
+#include "commandworkertestsupport.h"
+#include "logtestsupport.h"
+
+namespace {
+
+constexpr int kConnectId = 10022;
+constexpr int kRecordId = 10026;
+constexpr int kStopId = 10025;
+constexpr int kMoveToNextId = 10004;
+constexpr int kSaveLogFileAsId = 10281;
+constexpr const char *kChildFolderVariable = "BREVIK_LOG_AUTOSAVE_CHILD";
+
+bool IntegrityOk(const std::string &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    std::string result;
+    sqlite3_exec(
+        db, "PRAGMA integrity_check;",
+        [](void *out, int, char **values, char **) {
+            *static_cast<std::string *>(out) += values[0] ? values[0] : "";
+            return 0;
+        },
+        &result, nullptr);
+    sqlite3_close(db);
+    return result == "ok";
+}
+
+void WriteLines(const std::string &path, const std::vector<std::string> &lines)
+{
+    std::ofstream out(path);
+    for (const std::string &line : lines)
+        out << line << '\n';
+}
+
+std::vector<std::string> ReadLines(const std::string &path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+class LogRoadTest : public CommandWorkerTest
+{
+protected:
+    void TearDown() override
+    {
+        frame->GetVehicleManager().GetFleetDatabase().Close();
+        Settings().SetAutoSaveNewLogFiles(false);
+        CommandWorkerTest::TearDown();
+    }
+    uint32_t OpenFleet(const std::string &path)
+    {
+        VehicleManager &manager = frame->GetVehicleManager();
+        EXPECT_EQ(manager.OpenDatabase(PString(wxString::FromUTF8(path))), kFleetDbSuccess);
+        FleetDatabase &fleet = manager.GetFleetDatabase();
+        PArrayUint32 keys;
+        uint32_t key = 0;
+        if (fleet.GetVehicleKeys(keys) == kFleetDbSuccess && keys.GetCount() > 0) {
+            key = keys[0];
+        } else {
+            EXPECT_EQ(fleet.AddVehicle(key, u"NO_OBDII_KEY", 1, u"2004", u"Make", u"Model", u"Type"),
+                      kFleetDbSuccess);
+            fleet.SetVin(key, u"1ABCD23EF4G567890");
+            fleet.SetWeightPounds(key, 3500);
+        }
+        manager.SelectVehicle(key);
+        return key;
+    }
+    void ConnectAndSelectEverything()
+    {
+        {
+            SequenceDialogHook hook({ConnectDialog::kConnectId});
+            Command(kConnectId);
+            ASSERT_TRUE(WaitFor([] { return IsObdiiConnected() != 0; }));
+        }
+        PostObdiiWorkerRequest(ObdiiWorkerDetectSupportedPidsEvent(1, PString()));
+        frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
+    }
+    // Records until the log holds at least the given frames, then stops (the worker reports
+    // the capture idle before this returns).
+    void Record(uint32_t frames)
+    {
+        Command(kRecordId);
+        ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
+        ASSERT_TRUE(WaitFor([&] { return CurrentLogFile::GetFrameCount() >= frames; }));
+    }
+    void Stop()
+    {
+        Command(kStopId);
+        ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+        ProcessEventsAndIdle();
+    }
+    // Steps through the log with Move to Next Frame from the first frame.
+    std::vector<std::string> Stepped()
+    {
+        return LogSnapshot([this](uint32_t index) {
+            if (index == 0)
+                CurrentLogFile::SetCurrentFrame(0);
+            else
+                Command(kMoveToNextId);
+        });
+    }
+};
+
+TEST_F(LogRoadTest, ARecordingSavedToAFileAndToTheDatabaseReopensEqual)
+{
+    testsupport::TempDir folder;
+    OpenFleet(folder.File("fleet.vdb"));
+    ConnectAndSelectEverything();
+    Record(6);
+    Stop();
+    const uint32_t frames = CurrentLogFile::GetFrameCount();
+    ASSERT_GE(frames, 6u);
+    ASSERT_GT(CurrentLogFile::GetFramePidValueCount(frames - 1), 0u) << "the adapter answered";
+    EXPECT_TRUE(frame->GetLogFileController().IsModified());
+    EXPECT_EQ(CurrentLogFile::GetVin(), wxS("1ABCD23EF4Gxxxxxx")) << "the header at the start";
+    EXPECT_EQ(CurrentLogFile::GetWeightKilograms(), 1587);
+    CurrentLogFile::AddBookmark(2, wxS("look here"));
+    CurrentLogFile::SetNotes(wxS("road test"));
+    const std::vector<std::string> recorded = Stepped();
+    // No frame arrives after the stop.
+    ProcessEventsAndIdle();
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), frames);
+
+    const std::string file = folder.File("road.lgf");
+    {
+        SequenceDialogHook hook({SaveLogFileDialog::kSaveToFileId, wxID_OK});
+        hook.onDialog = [&](wxDialog *dialog) {
+            if (auto *files = wxDynamicCast(dialog, wxFileDialog))
+                files->SetPath(wxString::FromUTF8(file));
+        };
+        Command(kSaveLogFileAsId);
+        EXPECT_EQ(hook.titles, (std::vector<std::string>{"Save Log File", "Save Log File"}));
+    }
+    ASSERT_FALSE(frame->GetLogFileController().IsModified());
+    {
+        // From a file log, Save goes to a new row after the vehicle question.
+        SequenceDialogHook hook({SaveLogFileDialog::kSaveId, wxID_OK});
+        Command(kSaveLogFileAsId);
+        EXPECT_EQ(hook.titles.size(), 2u);
+    }
+    ASSERT_TRUE(frame->GetLogFileController().IsInDatabase());
+    const int32_t row = frame->GetLogFileController().GetLogFileKey();
+
+    ASSERT_TRUE(frame->GetLogFileController().OpenLogFile(PString(wxString::FromUTF8(file))));
+    EXPECT_EQ(Stepped(), recorded);
+    ASSERT_TRUE(frame->OpenLogFile(row));
+    EXPECT_EQ(Stepped(), recorded);
+}
+
+// The child half of the autosave test: runs only when its parent starts it.
+TEST_F(LogRoadTest, AutosaveChildRecordsTwoLogsUntilKilled)
+{
+    const char *folder = std::getenv(kChildFolderVariable);
+    if (!folder)
+        GTEST_SKIP() << "runs as the autosave test's child process";
+    const std::string base(folder);
+    Settings().SetAutoSaveNewLogFiles(true);
+    OpenFleet(base + "/fleet.vdb");
+    ConnectAndSelectEverything();
+    Record(5);
+    Stop();
+    CurrentLogFile::SetNotes(wxS("log A"));
+    WriteLines(base + "/a.txt", LogSnapshot());
+    // B replaces A, which is autosaved first without a question.
+    Record(2);
+    WriteLines(base + "/ready", {"recording B"});
+    // Killed here, mid-capture.
+    WaitFor([] { return false; });
+    for (;;)
+        pause();
+}
+
+TEST_F(LogRoadTest, AKillMidCaptureLeavesTheAutosavedLogIntact)
+{
+    if (std::getenv(kChildFolderVariable))
+        GTEST_SKIP() << "the parent's half";
+    testsupport::TempDir folder;
+    // The child is this test program again, with the variable that names its folder.
+    const std::string variable = std::string(kChildFolderVariable) + "=" + folder.Path();
+    std::vector<char *> environment;
+    for (char **entry = environ; *entry; ++entry)
+        environment.push_back(*entry);
+    environment.push_back(const_cast<char *>(variable.c_str()));
+    environment.push_back(nullptr);
+    std::string program = "/proc/self/exe";
+    std::string filter = "--gtest_filter=LogRoadTest.AutosaveChildRecordsTwoLogsUntilKilled";
+    char *arguments[] = {program.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()),
+              0);
+    const std::string ready = folder.File("ready");
+    const bool started = WaitFor([&] {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return true;
+        return std::ifstream(ready).good();
+    });
+    const bool alive = kill(child, 0) == 0;
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(started && alive) << "the child did not reach its second recording";
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const std::string fleetPath = folder.File("fleet.vdb");
+    EXPECT_TRUE(IntegrityOk(fleetPath));
+    OpenFleet(fleetPath);
+    PArrayUint32 keys;
+    ASSERT_EQ(frame->GetVehicleManager().GetFleetDatabase().GetLogFileKeys(keys), kFleetDbSuccess);
+    ASSERT_EQ(keys.GetCount(), 1u) << "A only: B was never replaced, so never autosaved";
+    ASSERT_TRUE(frame->OpenLogFile(static_cast<int32_t>(keys[0])));
+    EXPECT_EQ(LogSnapshot(), ReadLines(folder.File("a.txt")));
+}
