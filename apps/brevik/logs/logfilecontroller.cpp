@@ -245,7 +245,7 @@ void LogFileController::AutosaveLogFile()
     GlobalSettings *settings = GetGlobalSettings();
     if (!settings || !settings->GetAutoSaveNewLogFiles() || !IsModified() || !NeedsSaveAs())
         return;
-    AutoSave(true);
+    SaveAutosavedCopy();
 }
 
 bool LogFileController::AutoSave(bool forced)
@@ -256,22 +256,31 @@ bool LogFileController::AutoSave(bool forced)
         AutosaveLogFile();
         return !IsModified();
     }
+    // A close that cannot be refused shows no box: without a fleet database nothing is tried.
+    VehicleManager *manager = GetVehicleManager();
+    if (!manager || !manager->GetFleetDatabase().IsOpen())
+        return false;
+    SaveAutosavedCopy();
+    return !IsModified();
+}
+
+void LogFileController::SaveAutosavedCopy()
+{
     GlobalSettings *settings = GetGlobalSettings();
     VehicleManager *manager = GetVehicleManager();
     if (!settings || !manager)
-        return false;
+        return;
     // The number is taken first, so a failed save never hands the same number out twice.
     const uint32_t number = settings->GetNextAutoSaveLogFileNumber();
     settings->SetNextAutoSaveLogFileNumber(number + 1);
     const PString name(wxString::Format(_("Autosaved log file #%u from %s"), number,
                                         CurrentLogFile::GetStartTimeText()));
+    const uint32_t vehicle = manager->GetSelectedVehicleKey();
     if (CurrentLogFile::GetNotes().empty()) {
-        const PString title = manager->GetVehicleTitle(manager->GetSelectedVehicleKey(), true);
+        const PString title = manager->GetVehicleTitle(vehicle, true);
         CurrentLogFile::SetNotes(name.ToWxString() + wxS("\n") + title.ToWxString());
     }
-    const uint32_t vehicle = manager->GetSelectedVehicleKey();
     SaveLogFileToDatabase(-1, name, vehicle == kNoVehicleKey ? -1 : static_cast<int32_t>(vehicle));
-    return !IsModified();
 }
 
 // --- Open ---
@@ -306,9 +315,8 @@ bool LogFileController::FinishOpen(int32_t result, const PString &caption,
     CurrentLogFile::RebuildBookmarkList();
     LogInfo(u"%s", Tr("Log file opened.").GetData());
     SetLocation(fileName, inDatabase, logFileKey, vehicleKey);
+    // Information the file lacks and the configuration has makes the log modified.
     CurrentLogFile::FillPidInfoFromConfiguration();
-    // Filling in parameter information is not a change the user made.
-    SetModified(false);
     RefreshMainWindow();
     return true;
 }
@@ -351,7 +359,8 @@ bool LogFileController::OpenLogFileFromDatabase(int32_t logFileKey)
     std::unique_ptr<PFileMemoryBuffer> data;
     found = fleet.GetLogFileData(key, data);
     if (found != kFleetDbSuccess || !data) {
-        ReportFailure("Error getting log file data! Error %u.", "Error getting log file data!", found, name.ToWxString(), Parent());
+        ReportFailure("Error getting log file data! Error %u.", "Error getting log file data!",
+                      found, name.ToWxString(), Parent());
         return false;
     }
     StartProgress();
@@ -373,7 +382,8 @@ bool LogFileController::SaveLogFile(const PString &path)
     StartProgress();
     const int32_t result = LogFileSaveToFile(path.GetData(), nullptr, &CoreProgress, &scope);
     if (result != kLogFileOk) {
-        ReportFailure("Failed to save log file! Error %u.", "Failed to save log file!", result, path.ToWxString(), Parent());
+        ReportFailure("Failed to save log file! Error %u.", "Failed to save log file!", result,
+                      path.ToWxString(), Parent());
         return false;
     }
     LogInfo(u"%s", Tr("Log file saved.").GetData());
@@ -398,7 +408,8 @@ bool LogFileController::SaveLogFileToDatabase(int32_t logFileKey, const PString 
     if (result == kLogFileOk && buffer.GetDataSize(size) != PFILE_SUCCESS)
         result = kLogFileWriteFailed;
     if (result != kLogFileOk) {
-        ReportFailure("Failed to save log file! Error %u.", "Failed to save log file!", result, name.ToWxString(), Parent());
+        ReportFailure("Failed to save log file! Error %u.", "Failed to save log file!", result,
+                      name.ToWxString(), Parent());
         return false;
     }
     buffer.Seek(0, PFILE_SEEK_BEGIN);
@@ -455,7 +466,8 @@ bool LogFileController::SaveAs()
     // folders into part of the new file's name.
     wxString name;
     if (!NeedsSaveAs())
-        name = m_inDatabase ? GetFileName().ToWxString() : wxFileName(GetFileName().ToWxString()).GetName();
+        name = m_inDatabase ? GetFileName().ToWxString()
+                            : wxFileName(GetFileName().ToWxString()).GetName();
     wxString path;
     if (ChooseLogFilePath(path, name, true, Parent()) != kDialogResultOk)
         return false;
@@ -498,7 +510,7 @@ int LogFileController::ChooseLogFilePath(wxString &path, wxString &name, bool sa
     if (path.empty())
         return kDialogResultCancel;
     name = wxFileName(path).GetFullName();
-    if (name.EndsWith(wxS(".lgf")))
+    if (name.Lower().EndsWith(wxS(".lgf")))
         name.Truncate(name.length() - 4);
     const wxString separator = PString(GetPathSeparator()).ToWxString();
     const size_t last = path.rfind(separator);

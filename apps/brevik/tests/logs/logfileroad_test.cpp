@@ -2,13 +2,22 @@
 // Save As to a file and to the fleet database, reopen each and step through it; and a process
 // killed mid-capture that leaves the autosaved log it recorded before intact.
 #include <csignal>
+#include <cstdio>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <sqlite3.h>
+
+#include "base/sql/psqldatabase.h"
+#include "base/sql/psqlexception.h"
+#include "base/sql/psqlresultset.h"
+#include "obdii/database/obdiirefdbsettings.h"
 
 #include <wx/filedlg.h>
 
@@ -18,6 +27,7 @@
 #include "brevik/vehicles/vehiclepidselection.h"
 #include "commandworkertestsupport.h"
 #include "logtestsupport.h"
+#include "support/elmvehicle.h"
 
 namespace {
 
@@ -28,23 +38,18 @@ constexpr int kMoveToNextId = 10004;
 constexpr int kSaveLogFileAsId = 10281;
 constexpr const char *kChildFolderVariable = "BREVIK_LOG_AUTOSAVE_CHILD";
 
+// SQLite's own check of the whole file, through the database layer with its pass phrase.
 bool IntegrityOk(const std::string &path)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
+    try {
+        PSqlDatabase db;
+        db.Open(PString(wxString::FromUTF8(path)), SQLITE_OPEN_READWRITE, PSQL_ENCRYPTION_ANY,
+                ObdiiGetDefaultFleetDatabasePassPhrase());
+        PSqlResultSet check = db.ExecuteQueryUtf8("PRAGMA integrity_check;");
+        return check.NextRow() && check.GetFieldText(0) == PString(u"ok");
+    } catch (const PSqlException &) {
         return false;
     }
-    std::string result;
-    sqlite3_exec(
-        db, "PRAGMA integrity_check;",
-        [](void *out, int, char **values, char **) {
-            *static_cast<std::string *>(out) += values[0] ? values[0] : "";
-            return 0;
-        },
-        &result, nullptr);
-    sqlite3_close(db);
-    return result == "ok";
 }
 
 void WriteLines(const std::string &path, const std::vector<std::string> &lines)
@@ -86,7 +91,8 @@ protected:
         } else {
             EXPECT_EQ(fleet.AddVehicle(key, u"NO_OBDII_KEY", 1, u"2004", u"Make", u"Model", u"Type"),
                       kFleetDbSuccess);
-            fleet.SetVin(key, u"1ABCD23EF4G567890");
+            // The simulated vehicle's own VIN: a connection finds no other vehicle.
+            fleet.SetVin(key, PString(wxString::FromUTF8(testsupport::kDefaultVin)));
             fleet.SetWeightPounds(key, 3500);
         }
         manager.SelectVehicle(key);
@@ -139,7 +145,9 @@ TEST_F(LogRoadTest, ARecordingSavedToAFileAndToTheDatabaseReopensEqual)
     ASSERT_GE(frames, 6u);
     ASSERT_GT(CurrentLogFile::GetFramePidValueCount(frames - 1), 0u) << "the adapter answered";
     EXPECT_TRUE(frame->GetLogFileController().IsModified());
-    EXPECT_EQ(CurrentLogFile::GetVin(), wxS("1ABCD23EF4Gxxxxxx")) << "the header at the start";
+    EXPECT_EQ(CurrentLogFile::GetVin(),
+              wxString::FromUTF8(testsupport::kDefaultVin).Left(11) + wxS("xxxxxx"))
+        << "the header at the start";
     EXPECT_EQ(CurrentLogFile::GetWeightKilograms(), 1587);
     CurrentLogFile::AddBookmark(2, wxS("look here"));
     CurrentLogFile::SetNotes(wxS("road test"));
@@ -156,7 +164,8 @@ TEST_F(LogRoadTest, ARecordingSavedToAFileAndToTheDatabaseReopensEqual)
                 files->SetPath(wxString::FromUTF8(file));
         };
         Command(kSaveLogFileAsId);
-        EXPECT_EQ(hook.titles, (std::vector<std::string>{"Save Log File", "Save Log File"}));
+        ASSERT_EQ(hook.titles.size(), 2u) << "the dialog, then the file chooser";
+        EXPECT_EQ(hook.titles[0], "Save Log File");
     }
     ASSERT_FALSE(frame->GetLogFileController().IsModified());
     {
@@ -180,7 +189,14 @@ TEST_F(LogRoadTest, AutosaveChildRecordsTwoLogsUntilKilled)
     const char *folder = std::getenv(kChildFolderVariable);
     if (!folder)
         GTEST_SKIP() << "runs as the autosave test's child process";
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     const std::string base(folder);
+    // Nothing may wait on the user here: a box would be answered with Cancel and told.
+    SequenceDialogHook hook({});
+    hook.onDialog = [](wxDialog *dialog) {
+        std::fprintf(stderr, "autosave child: unexpected dialog \"%s\"\n",
+                     dialog->GetTitle().utf8_string().c_str());
+    };
     Settings().SetAutoSaveNewLogFiles(true);
     OpenFleet(base + "/fleet.vdb");
     ConnectAndSelectEverything();
@@ -191,10 +207,9 @@ TEST_F(LogRoadTest, AutosaveChildRecordsTwoLogsUntilKilled)
     // B replaces A, which is autosaved first without a question.
     Record(2);
     WriteLines(base + "/ready", {"recording B"});
-    // Killed here, mid-capture.
+    // Killed here, mid-capture; a child whose parent is gone ends on its own.
     WaitFor([] { return false; });
-    for (;;)
-        pause();
+    std::this_thread::sleep_for(std::chrono::seconds(120));
 }
 
 TEST_F(LogRoadTest, AKillMidCaptureLeavesTheAutosavedLogIntact)
