@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/files/pfilememorybuffer.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/logs/currentlogfile.h"
@@ -97,6 +98,18 @@ int main(int argc, char **argv)
     bool ok = LogFileSaveToFile(PString(wxString::FromUTF8(plainPath)).GetData(), nullptr, nullptr,
                                 nullptr) == kLogFileOk;
     Print("facade LogFileSaveToFile", std::filesystem::file_size(plainPath), Seconds(start), ok);
+
+    {
+        // The write into memory that the database save does first.
+        PFileMemoryBuffer buffer;
+        buffer.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_READWRITE, PFILE_MODE_CREATE_NEW);
+        start = std::chrono::steady_clock::now();
+        ok = LogFileWriteToFile(&buffer, nullptr, nullptr, nullptr) == kLogFileOk;
+        int64_t written = 0;
+        buffer.GetDataSize(written);
+        Print("facade LogFileWriteToFile (memory)", static_cast<uint64_t>(written), Seconds(start),
+              ok);
+    }
 
     const std::string path = base + "/saved.lgf";
     start = std::chrono::steady_clock::now();
