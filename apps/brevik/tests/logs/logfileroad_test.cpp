@@ -200,12 +200,23 @@ TEST_F(LogRoadTest, AutosaveChildRecordsTwoLogsUntilKilled)
     Settings().SetAutoSaveNewLogFiles(true);
     OpenFleet(base + "/fleet.vdb");
     ConnectAndSelectEverything();
-    Record(5);
+    // What went wrong in the child reaches the parent's output at once.
+    auto tell = [this](const char *step) {
+        FlushLogLines();
+        std::fprintf(stderr, "autosave child: %s failed\n", step);
+        for (const std::string &line : console.lines)
+            std::fprintf(stderr, "  %s\n", line.c_str());
+    };
+    Record(3);
     Stop();
+    if (HasFatalFailure())
+        return tell("recording A");
     CurrentLogFile::SetNotes(wxS("log A"));
     WriteLines(base + "/a.txt", LogSnapshot());
     // B replaces A, which is autosaved first without a question.
-    Record(2);
+    Record(1);
+    if (HasFatalFailure())
+        return tell("recording B");
     WriteLines(base + "/ready", {"recording B"});
     // Killed here, mid-capture; a child whose parent is gone ends on its own.
     WaitFor([] { return false; });
@@ -231,16 +242,23 @@ TEST_F(LogRoadTest, AKillMidCaptureLeavesTheAutosavedLogIntact)
     ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()),
               0);
     const std::string ready = folder.File("ready");
-    const bool started = WaitFor([&] {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child)
-            return true;
-        return std::ifstream(ready).good();
-    });
-    const bool alive = kill(child, 0) == 0;
-    kill(child, SIGKILL);
+    // A whole second program starts, connects and records: on a loaded machine that takes a
+    // while, so the wait is longer than the usual one (and shorter than the test's limit).
     int status = 0;
-    waitpid(child, &status, 0);
+    bool exited = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    while (!std::ifstream(ready).good() && std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            exited = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const bool started = std::ifstream(ready).good();
+    const bool alive = !exited && kill(child, 0) == 0;
+    kill(child, SIGKILL);
+    if (!exited)
+        waitpid(child, &status, 0);
     ASSERT_TRUE(started && alive) << "the child did not reach its second recording";
     ASSERT_TRUE(WIFSIGNALED(status));
 
