@@ -35,6 +35,7 @@ constexpr int kConnectId = 10022;
 constexpr int kRecordId = 10026;
 constexpr int kStopId = 10025;
 constexpr int kMoveToNextId = 10004;
+constexpr int kNewLogFileId = 10278;
 constexpr int kSaveLogFileAsId = 10281;
 constexpr const char *kChildFolderVariable = "BREVIK_LOG_AUTOSAVE_CHILD";
 
@@ -181,6 +182,36 @@ TEST_F(LogRoadTest, ARecordingSavedToAFileAndToTheDatabaseReopensEqual)
     EXPECT_EQ(Stepped(), recorded);
     ASSERT_TRUE(frame->OpenLogFile(row));
     EXPECT_EQ(Stepped(), recorded);
+}
+
+TEST_F(LogRoadTest, NewDuringARecordingWaitsForTheStopAndKeepsEveryFrame)
+{
+    testsupport::TempDir folder;
+    OpenFleet(folder.File("fleet.vdb"));
+    Settings().SetAutoSaveNewLogFiles(true);
+    ConnectAndSelectEverything();
+    Record(4);
+    {
+        SequenceDialogHook hook({});
+        Command(kNewLogFileId);
+        EXPECT_TRUE(hook.titles.empty()) << hook.titles.front();
+    }
+    // The worker had stopped before the log was saved and emptied.
+    EXPECT_EQ(IsCaptureActive(), 0);
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
+    // No late frame of the old recording lands in the new log.
+    for (int round = 0; round < 20; ++round) {
+        ProcessEventsAndIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
+    PArrayUint32 keys;
+    ASSERT_EQ(frame->GetVehicleManager().GetFleetDatabase().GetLogFileKeys(keys), kFleetDbSuccess);
+    ASSERT_EQ(keys.GetCount(), 1u);
+    ASSERT_TRUE(frame->OpenLogFile(static_cast<int32_t>(keys[0])));
+    const uint32_t frames = CurrentLogFile::GetFrameCount();
+    ASSERT_GE(frames, 4u);
+    EXPECT_GT(CurrentLogFile::GetFramePidValueCount(frames - 1), 0u);
 }
 
 // The child half of the autosave test: runs only when its parent starts it.
