@@ -23,6 +23,7 @@
 #include "connectionshots.h"
 #include "diagnosticsshots.h"
 #include "startpageshots.h"
+#include "logshots.h"
 #include "statusshots.h"
 #include "utilityshots.h"
 #include "vehicleshots.h"
@@ -215,6 +216,8 @@ private:
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             // The start pages and the console.
             m_failed |= !ShootStartPages(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootLogDialogs(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 5:

@@ -23,6 +23,7 @@
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/app/telvarmodule.h"
 #include "brevik/app/unitformatsettingsaccess.h"
+#include "brevik/logs/currentlogfile.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/obdiicallbacks.h"
@@ -182,7 +183,7 @@ void ObdiiCallbackLogging(uint32_t eventFlag, void *data)
         ObdiiCaptureMode mode = GetCaptureMode();
         if ((mode == kObdiiCaptureRecording || mode == kObdiiCaptureDataImport) &&
             !IsNewLogFramePending())
-            LogFileEndFrame();
+            CurrentLogFile::EndFrame();
         if (mode != kObdiiCaptureDataImport)
             PostToMainFrame(LogFrameCapturedEvent(int32_t(LogFileGetCurrentFrameIndex())));
     }
@@ -195,10 +196,10 @@ void ObdiiCallbackLogging(uint32_t eventFlag, void *data)
             mode == kObdiiCaptureDataImport) {
             if (IsNewLogFramePending()) {
                 int64_t local = int64_t(GetCaptureStartTime()) + value.m_timestamp;
-                LogFileStartFrame(uint64_t(LocalTimeMsToUtc(local)));
+                CurrentLogFile::BeginFrame(uint64_t(LocalTimeMsToUtc(local)));
                 SetNewLogFramePending(0);
             }
-            LogFileAddPidValueToFrame(value);
+            CurrentLogFile::AddFramePidValue(value);
             if (GetStreamingClientCount() != 0)
                 ForwardPidValueToTelvarClients(value);
         }

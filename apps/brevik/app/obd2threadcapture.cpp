@@ -130,7 +130,8 @@ void Obd2Thread::StartLogCapture(ObdiiInternalAPI *api,
 void Obd2Thread::StopLogCapture(ObdiiInternalAPI *api)
 {
     PScopedLock lock(GetObdiiWorkerLock());
-    if (GetCaptureMode() == kObdiiCaptureIdle)
+    const ObdiiCaptureMode stopped = GetCaptureMode();
+    if (stopped == kObdiiCaptureIdle)
         return;
     StoreCapturePaused(0);
     SetCaptureMode(kObdiiCaptureIdle);
@@ -140,6 +141,9 @@ void Obd2Thread::StopLogCapture(ObdiiInternalAPI *api)
         LogCoreFailure(u"Failed to stop OBD-II logging! Error %u: %s", status);
     else
         LogInfo(u"%s", Translate(u"OBD-II logging stopped.").c_str());
+    // A frame the stop cut short is stored now, so the log shows every frame a save writes.
+    if (stopped == kObdiiCaptureRecording || stopped == kObdiiCaptureDataImport)
+        LogFileFinishOpenFrame();
     // Always: the GUI must leave its capturing state even when the core complained.
     PostLoggingStatus(kObdiiLoggingStatusStopped);
 }

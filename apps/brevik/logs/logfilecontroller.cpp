@@ -1,17 +1,28 @@
 #include "brevik/logs/logfilecontroller.h"
 
-#include <wx/datetime.h>
+#include <atomic>
+#include <cmath>
+
+#include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/menu.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
 
-#include "base/core/pscopedlock.h"
 #include "base/files/pfilememorybuffer.h"
+#include "base/files/ppath.h"
 #include "brevik/app/consolelog.h"
-#include "brevik/app/torvaneapp.h"
 #include "brevik/app/globalsettings.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/app/torvaneapp.h"
+#include "brevik/app/mainframeaccess.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/obdiiresultevents.h"
+#include "brevik/app/statusdialogcontext.h"
+#include "brevik/logs/logpasswordprompt.h"
+#include "brevik/logs/savelogfiledialog.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
@@ -23,11 +34,23 @@ namespace {
 constexpr int kStopId = 10025;
 constexpr int kSaveLogFileId = 10280;
 constexpr int kSaveLogFileAsId = 10281;
+constexpr int kSaveLogFileDialogId = 10411;
 constexpr const char *kLogFileWildcard = "Log Files (*.lgf)|*.lgf|All Files (*.*)|*.*||";
+// How long a document operation waits for the worker to report the capture stopped.
+constexpr long kCaptureStopWaitMs = 15000;
+constexpr unsigned long kCaptureStopPollMs = 5;
 
-PString Tr(const char *text)
+// The log is process-wide, and so is the flag that it has unsaved changes.
+std::mutex g_modifiedLock;
+bool g_modified = false;
+// The last whole percent shown by any read or write.
+std::atomic<int> g_lastProgress{-1};
+
+PString Tr(const char *text) { return PString(wxGetTranslation(text)); }
+
+PString Format(const char *format, const PString &text)
 {
-    return PString(wxGetTranslation(text));
+    return PString(wxString::Format(wxGetTranslation(format), text.ToWxString()));
 }
 
 void ShowError(const wxString &text, const wxString &caption, wxWindow *parent)
@@ -35,106 +58,434 @@ void ShowError(const wxString &text, const wxString &caption, wxWindow *parent)
     wxMessageBox(text, caption, wxOK | wxICON_ERROR | wxCENTRE, parent);
 }
 
-// Every file name character that would start a folder becomes "_".
-wxString MakeSafeFileName(const wxString &name)
+// A failure is reported twice: the console line with the result, the box without it.
+void ReportFailure(const char *line, const char *box, int32_t result, const wxString &caption,
+                   wxWindow *parent)
 {
-    wxString safe = name;
-    safe.Replace(wxS("\\"), wxS("_"));
-    safe.Replace(wxS(":"), wxS("_"));
-    safe.Replace(wxS("/"), wxS("_"));
-    return safe;
+    LogError(Tr(line).GetData(), static_cast<unsigned>(result));
+    ShowError(wxGetTranslation(box), caption, parent);
 }
 
 void ReportReadFailure(int32_t result, const wxString &caption, wxWindow *parent)
 {
     if (result == kLogFileNotALog) {
-        LogError(Tr("Invalid log file!").GetData());
+        LogError(u"%s", Tr("Invalid log file!").GetData());
         ShowError(_("Invalid log file!"), caption, parent);
         return;
     }
-    LogError(Tr("Error opening log file! Error %u.").GetData(), static_cast<unsigned>(result));
-    ShowError(_("Error opening log file!"), caption, parent);
+    ReportFailure("Error opening log file! Error %u.", "Error opening log file!", result, caption,
+                  parent);
 }
+
+int CoreProgress(double percent, void *userData)
+{
+    return LogFileController::ProgressCallback(percent, static_cast<StatusDialogContext *>(userData))
+               ? 1
+               : 0;
+}
+
+// A new scope starts its gauge afresh.
+void StartProgress() { g_lastProgress.store(-1); }
 
 } // namespace
 
-LogFileController::LogFileController() = default;
+LogFileController::LogFileController() { SetModified(false); }
 
 LogFileController::~LogFileController() = default;
 
-bool LogFileController::IsModified() const
+// --- State ---
+
+PString LogFileController::GetFileName() const
 {
-    return CurrentLogFile::IsModified();
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_fileName;
+}
+
+void LogFileController::SetFileName(const PString &name)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_fileName = name;
+}
+
+bool LogFileController::IsModified()
+{
+    std::lock_guard<std::mutex> guard(g_modifiedLock);
+    return g_modified;
 }
 
 void LogFileController::SetModified(bool modified)
 {
-    CurrentLogFile::SetModified(modified);
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> guard(g_modifiedLock);
+        changed = g_modified != modified;
+        g_modified = modified;
+    }
+    // The title is rebuilt on the GUI thread, whichever thread marked the log.
+    if (!changed)
+        return;
+    if (wxEvtHandler *frame = GetMainFrame())
+        frame->QueueEvent(new ObdiiUpdateFrameTitleEvent());
 }
 
 bool LogFileController::NeedsSaveAs() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     return m_needsSaveAs;
 }
 
 void LogFileController::SetNeedsSaveAs(bool needsSaveAs)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_needsSaveAs = needsSaveAs;
 }
 
-PString LogFileController::GetFileName() const
+void LogFileController::SetLocation(const PString &fileName, bool inDatabase, int32_t logFileKey,
+                                    int32_t vehicleKey)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_fileName;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_fileName = fileName;
+        m_needsSaveAs = false;
+    }
+    SetModified(false);
+    m_inDatabase = inDatabase;
+    m_logFileKey = logFileKey;
+    m_vehicleKey = vehicleKey;
 }
 
-void LogFileController::SetFileName(const PString &name, bool needsSaveAs)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_fileName = name;
-    m_needsSaveAs = needsSaveAs;
-}
+// --- Main window steps ---
+
+wxWindow *LogFileController::Parent() const { return m_frame; }
 
 void LogFileController::RunMainWindowCommand(int id)
 {
-    if (m_frame)
-        m_frame->ProcessCommand(id);
+    // As if the user chose the menu item: a disabled command does nothing. The items' states
+    // are brought up to date first; the idle update may not have run since the log changed.
+    if (!m_frame)
+        return;
+    if (wxMenuBar *menus = m_frame->GetMenuBar())
+        menus->UpdateMenus();
+    m_frame->ProcessCommand(id);
+}
+
+void LogFileController::StopAndWaitForCapture()
+{
+    RunMainWindowCommand(kStopId);
+    if (!IsCaptureActive())
+        return;
+    StatusDialogContext scope(Tr("Waiting for data logging to stop..."), false);
+    wxStopWatch waited;
+    while (IsCaptureActive()) {
+        if (waited.Time() >= kCaptureStopWaitMs) {
+            LogError(u"%s", Tr("Data logging did not stop in time.").GetData());
+            return;
+        }
+        // The worker's results (logging stopped, the last frames) are handled meanwhile.
+        if (wxTheApp)
+            wxSafeYield(nullptr, true);
+        wxMilliSleep(kCaptureStopPollMs);
+    }
+    if (wxTheApp)
+        wxSafeYield(nullptr, true);
 }
 
 void LogFileController::RefreshMainWindow()
 {
-    if (m_frame)
-        m_frame->RefreshPages(0);
+    if (!m_frame)
+        return;
+    m_frame->RefreshPages(0);
+    m_frame->UpdateTitle();
 }
 
-bool LogFileController::NewLogFile(bool confirm)
+void LogFileController::UpdateMainWindowTitle()
 {
-    if (confirm)
-        RunMainWindowCommand(kStopId);
-    AutoSave();
+    if (m_frame)
+        m_frame->UpdateTitle();
+}
+
+// --- New and autosave ---
+
+bool LogFileController::NewLogFile(bool announce)
+{
+    StopAndWaitForCapture();
+    AutosaveLogFile();
     if (IsModified()) {
         const int answer = wxMessageBox(_("Do you want to save the current log file?"),
                                         _("Confirm"), wxYES_NO | wxCANCEL | wxICON_WARNING | wxCENTRE,
-                                        m_frame);
+                                        Parent());
         if (answer == wxCANCEL)
             return false;
         if (answer == wxYES) {
             RunMainWindowCommand(NeedsSaveAs() ? kSaveLogFileAsId : kSaveLogFileId);
-            // A save that was cancelled or failed keeps the log: emptying it would lose the
-            // data the user just asked to keep.
+            // A save that was cancelled or failed keeps the log: emptying it now would lose
+            // the data the user just asked to keep.
             if (IsModified())
                 return false;
         }
     }
-    if (confirm)
-        LogInfo(Tr("Creating New Log File...").GetData());
-    LogFileClear();
-    SetFileName(PString(), true);
+    if (announce)
+        LogInfo(u"%s", Tr("Creating New Log File...").GetData());
+    CurrentLogFile::Clear();
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_fileName.Empty();
+        m_needsSaveAs = true;
+    }
     SetModified(false);
+    m_inDatabase = false;
+    m_logFileKey = -1;
+    m_vehicleKey = -1;
     RefreshMainWindow();
     return true;
+}
+
+void LogFileController::AutosaveLogFile()
+{
+    GlobalSettings *settings = GetGlobalSettings();
+    if (!settings || !settings->GetAutoSaveNewLogFiles() || !IsModified() || !NeedsSaveAs())
+        return;
+    SaveAutosavedCopy();
+}
+
+bool LogFileController::AutoSave(bool forced)
+{
+    if (!IsModified())
+        return true;
+    if (!forced) {
+        AutosaveLogFile();
+        return !IsModified();
+    }
+    // A close that cannot be refused shows no box: without a fleet database nothing is tried.
+    VehicleManager *manager = GetVehicleManager();
+    if (!manager || !manager->GetFleetDatabase().IsOpen())
+        return false;
+    SaveAutosavedCopy();
+    return !IsModified();
+}
+
+void LogFileController::SaveAutosavedCopy()
+{
+    GlobalSettings *settings = GetGlobalSettings();
+    VehicleManager *manager = GetVehicleManager();
+    if (!settings || !manager)
+        return;
+    // The number is taken first, so a failed save never hands the same number out twice.
+    const uint32_t number = settings->GetNextAutoSaveLogFileNumber();
+    settings->SetNextAutoSaveLogFileNumber(number + 1);
+    const PString name(wxString::Format(_("Autosaved log file #%u from %s"), number,
+                                        CurrentLogFile::GetStartTimeText()));
+    const uint32_t vehicle = manager->GetSelectedVehicleKey();
+    if (CurrentLogFile::GetNotes().empty()) {
+        const PString title = manager->GetVehicleTitle(vehicle, true);
+        CurrentLogFile::SetNotes(name.ToWxString() + wxS("\n") + title.ToWxString());
+    }
+    SaveLogFileToDatabase(-1, name, vehicle == kNoVehicleKey ? -1 : static_cast<int32_t>(vehicle));
+}
+
+// --- Open ---
+
+template <typename Read>
+int32_t LogFileController::ReadWithPassword(Read read)
+{
+    int32_t result = read(nullptr);
+    if (result != kLogFileBadPassword)
+        return result;
+    wxString password;
+    if (!AskPassword(password))
+        return kLogFileStopped;
+    result = read(PString(password).GetData());
+    // The typed text goes no further than the read.
+    password.Clear();
+    return result;
+}
+
+bool LogFileController::FinishOpen(int32_t result, const PString &caption,
+                                   const PString &fileName, bool inDatabase, int32_t logFileKey,
+                                   int32_t vehicleKey)
+{
+    if (result != kLogFileOk) {
+        // A partly read log is not kept: the window shows an empty new log, as New left it.
+        CurrentLogFile::Clear();
+        SetModified(false);
+        ReportReadFailure(result, caption.ToWxString(), Parent());
+        RefreshMainWindow();
+        return false;
+    }
+    CurrentLogFile::RebuildBookmarkList();
+    LogInfo(u"%s", Tr("Log file opened.").GetData());
+    SetLocation(fileName, inDatabase, logFileKey, vehicleKey);
+    // Information the file lacks and the configuration has makes the log modified.
+    CurrentLogFile::FillPidInfoFromConfiguration();
+    RefreshMainWindow();
+    return true;
+}
+
+bool LogFileController::OpenLogFile(const PString &path)
+{
+    if (!NewLogFile(false))
+        return false;
+    StatusDialogContext scope(Format("Opening Log File: %s", path), 100, 0, true);
+    StopAndWaitForCapture();
+    StartProgress();
+    const int32_t result = ReadWithPassword([&](const char16_t *password) {
+        return LogFileLoadFromFile(path.GetData(), password, &CoreProgress, &scope);
+    });
+    return FinishOpen(result, path, path, false, -1, -1);
+}
+
+bool LogFileController::OpenLogFileFromDatabase(int32_t logFileKey)
+{
+    VehicleManager *manager = GetVehicleManager();
+    if (!manager)
+        return false;
+    if (!NewLogFile(false))
+        return false;
+    FleetDatabase &fleet = manager->GetFleetDatabase();
+    const auto key = static_cast<uint32_t>(logFileKey);
+    uint32_t vehicleKey = kNoVehicleKey;
+    PString name;
+    PString comment;
+    uint64_t time = 0;
+    uint64_t size = 0;
+    FleetDbResult found = fleet.GetLogFileInfo(key, vehicleKey, name, time, comment, size);
+    if (found != kFleetDbSuccess) {
+        ReportFailure("Error getting log file information! Error %u.",
+                      "Error getting log file information!", found, _("Error"), Parent());
+        return false;
+    }
+    StatusDialogContext scope(Format("Opening Log File: %s", name), 100, 0, true);
+    StopAndWaitForCapture();
+    std::unique_ptr<PFileMemoryBuffer> data;
+    found = fleet.GetLogFileData(key, data);
+    if (found != kFleetDbSuccess || !data) {
+        ReportFailure("Error getting log file data! Error %u.", "Error getting log file data!",
+                      found, name.ToWxString(), Parent());
+        return false;
+    }
+    StartProgress();
+    const int32_t result = ReadWithPassword([&](const char16_t *password) {
+        data->Seek(0, PFILE_SEEK_BEGIN);
+        return LogFileReadFromFile(data.get(), password, &CoreProgress, &scope);
+    });
+    data.reset();
+    const int32_t vehicle = vehicleKey == kNoVehicleKey ? -1 : static_cast<int32_t>(vehicleKey);
+    return FinishOpen(result, name, name, true, logFileKey, vehicle);
+}
+
+// --- Save ---
+
+bool LogFileController::SaveLogFile(const PString &path)
+{
+    StatusDialogContext scope(Format("Saving log File: %s", path), 100, 0, true);
+    CurrentLogFile::FillPidInfoFromConfiguration();
+    StartProgress();
+    const int32_t result = LogFileSaveToFile(path.GetData(), nullptr, &CoreProgress, &scope);
+    if (result != kLogFileOk) {
+        ReportFailure("Failed to save log file! Error %u.", "Failed to save log file!", result,
+                      path.ToWxString(), Parent());
+        return false;
+    }
+    LogInfo(u"%s", Tr("Log file saved.").GetData());
+    SetLocation(path, false, -1, -1);
+    UpdateMainWindowTitle();
+    return true;
+}
+
+bool LogFileController::SaveLogFileToDatabase(int32_t logFileKey, const PString &name,
+                                              int32_t vehicleKey)
+{
+    StatusDialogContext scope(Format("Saving log File: %s", name), 100, 0, true);
+    CurrentLogFile::FillPidInfoFromConfiguration();
+    VehicleManager *manager = GetVehicleManager();
+    PFileMemoryBuffer buffer;
+    int32_t result = kLogFileWriteFailed;
+    StartProgress();
+    if (buffer.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_READWRITE,
+                    PFILE_MODE_CREATE_NEW) == PFILE_SUCCESS)
+        result = LogFileWriteToFile(&buffer, nullptr, &CoreProgress, &scope);
+    int64_t size = 0;
+    if (result == kLogFileOk && buffer.GetDataSize(size) != PFILE_SUCCESS)
+        result = kLogFileWriteFailed;
+    if (result != kLogFileOk) {
+        ReportFailure("Failed to save log file! Error %u.", "Failed to save log file!", result,
+                      name.ToWxString(), Parent());
+        return false;
+    }
+    buffer.Seek(0, PFILE_SEEK_BEGIN);
+    const uint64_t start = CurrentLogFile::GetStartTime();
+    const PString notes(CurrentLogFile::GetNotes());
+    const uint32_t vehicle = vehicleKey < 0 ? kNoVehicleKey : static_cast<uint32_t>(vehicleKey);
+    uint32_t key = logFileKey < 0 ? 0 : static_cast<uint32_t>(logFileKey);
+    FleetDbResult stored = kFleetDbNotOpen;
+    if (manager) {
+        FleetDatabase &fleet = manager->GetFleetDatabase();
+        stored = logFileKey < 0 ? fleet.AddLogFile(key, vehicle, name, start, notes,
+                                                   static_cast<uint64_t>(size), buffer.GetData())
+                                : fleet.UpdateLogFile(key, vehicle, name, start, notes,
+                                                      static_cast<uint64_t>(size),
+                                                      buffer.GetData());
+    }
+    if (stored != kFleetDbSuccess) {
+        ReportFailure("Failed to save log file to database! Error %u.",
+                      "Failed to save log file to database!", stored, name.ToWxString(), Parent());
+        return false;
+    }
+    LogInfo(u"%s", Tr("Log file saved.").GetData());
+    SetLocation(name, true, static_cast<int32_t>(key), vehicleKey);
+    UpdateMainWindowTitle();
+    return true;
+}
+
+bool LogFileController::SaveAs()
+{
+    SaveLogFileDialog dialog;
+    dialog.SetLogName(GetFileName().ToWxString());
+    dialog.SetNotes(CurrentLogFile::GetNotes());
+    dialog.Create(Parent(), kSaveLogFileDialogId, _("Save Log File"), wxDefaultPosition,
+                  wxSize(400, 300), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxTAB_TRAVERSAL);
+    const int answer = dialog.ShowModal();
+    if (answer == kDialogResultCancel)
+        return false;
+    if (answer == kDialogResultOk) {
+        int32_t vehicle = -1;
+        VehicleManager *manager = GetVehicleManager();
+        if (NeedsSaveAs()) {
+            if (manager && manager->GetSelectedVehicleKey() != kNoVehicleKey)
+                vehicle = static_cast<int32_t>(manager->GetSelectedVehicleKey());
+        } else if (m_inDatabase) {
+            vehicle = m_vehicleKey;
+        } else if (manager) {
+            const uint32_t chosen =
+                manager->ChooseVehicle(Tr("Do you want to associate this log file with a vehicle?"));
+            vehicle = chosen == kNoVehicleKey ? -1 : static_cast<int32_t>(chosen);
+        }
+        return SaveLogFileToDatabase(-1, PString(dialog.GetLogName()), vehicle);
+    }
+    // To a file. A file log proposes its own base name: its full path made safe would turn the
+    // folders into part of the new file's name.
+    wxString name;
+    if (!NeedsSaveAs())
+        name = m_inDatabase ? GetFileName().ToWxString()
+                            : wxFileName(GetFileName().ToWxString()).GetName();
+    wxString path;
+    if (ChooseLogFilePath(path, name, true, Parent()) != kDialogResultOk)
+        return false;
+    return SaveLogFile(PString(path));
+}
+
+bool LogFileController::Save()
+{
+    if (NeedsSaveAs())
+        return SaveAs();
+    if (m_inDatabase)
+        return SaveLogFileToDatabase(m_logFileKey, GetFileName(), m_vehicleKey);
+    return SaveLogFile(GetFileName());
+}
+
+bool LogFileController::AskPassword(wxString &password)
+{
+    return AskLogPassword(Parent(), password);
 }
 
 int LogFileController::ChooseLogFilePath(wxString &path, wxString &name, bool save,
@@ -145,149 +496,35 @@ int LogFileController::ChooseLogFilePath(wxString &path, wxString &name, bool sa
     const wxString folder =
         settings ? settings->GetDefaultLogFileDirectory().ToWxString() : wxString();
     wxFileDialog dialog(parent, save ? _("Save Log File") : _("Open Log File"), folder,
-                        MakeSafeFileName(name), wxGetTranslation(kLogFileWildcard), style,
-                        wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
+                        MakeSafeFileName(PString(name)).ToWxString(),
+                        wxGetTranslation(kLogFileWildcard), style, wxDefaultPosition,
+                        wxDefaultSize, wxS("filedlg"));
     const int result = dialog.ShowModal() == wxID_OK ? kDialogResultOk : kDialogResultCancel;
     if (result != kDialogResultOk)
         return result;
     path = dialog.GetPath();
-    const wxFileName chosen(path);
-    name = chosen.GetFullName();
+    // The toolkit's chooser reports no path when it was answered without being shown (a modal
+    // dialog hook); the path given to the dialog then stands.
+    if (path.empty())
+        path = dialog.wxFileDialogBase::GetPath();
+    if (path.empty())
+        return kDialogResultCancel;
+    name = wxFileName(path).GetFullName();
     if (name.Lower().EndsWith(wxS(".lgf")))
         name.Truncate(name.length() - 4);
-    if (settings)
-        settings->SetDefaultLogFileDirectory(PString(chosen.GetPath()).GetData());
+    const wxString separator = PString(GetPathSeparator()).ToWxString();
+    const size_t last = path.rfind(separator);
+    if (settings && last != wxString::npos)
+        settings->SetDefaultLogFileDirectory(PString(path.Left(last)).GetData());
     return result;
 }
 
-bool LogFileController::OpenLogFile(const PString &path)
+bool LogFileController::ProgressCallback(double percent, StatusDialogContext *scope)
 {
-    if (!NewLogFile(false))
-        return false;
-    LogInfo(Tr("Opening Log File: %s").GetData(), path.GetData());
-    RunMainWindowCommand(kStopId);
-    const int32_t result = LogFileLoadFromFile(path.GetData(), nullptr, nullptr, nullptr);
-    if (result != kLogFileOk) {
-        ReportReadFailure(result, path.ToWxString(), m_frame);
-        return false;
-    }
-    LogInfo(Tr("Log file opened.").GetData());
-    SetFileName(path, false);
-    SetModified(false);
-    RefreshMainWindow();
-    return true;
-}
-
-bool LogFileController::OpenLogFileFromDatabase(int32_t logFileKey)
-{
-    VehicleManager *manager = GetVehicleManager();
-    if (!manager || logFileKey < 0)
-        return false;
-    if (!NewLogFile(false))
-        return false;
-    FleetDatabase &fleet = manager->GetFleetDatabase();
-    const auto key = static_cast<uint32_t>(logFileKey);
-    uint32_t vehicleKey = 0;
-    PString name;
-    PString comment;
-    uint64_t time = 0;
-    uint64_t size = 0;
-    FleetDbResult found = fleet.GetLogFileInfo(key, vehicleKey, name, time, comment, size);
-    if (found != kFleetDbSuccess) {
-        LogError(Tr("Error getting log file information! Error %u.").GetData(),
-                 static_cast<unsigned>(found));
-        ShowError(_("Error getting log file information!"), _("Error"), m_frame);
-        return false;
-    }
-    LogInfo(Tr("Opening Log File: %s").GetData(), name.GetData());
-    RunMainWindowCommand(kStopId);
-    std::unique_ptr<PFileMemoryBuffer> data;
-    found = fleet.GetLogFileData(key, data);
-    if (found != kFleetDbSuccess || !data) {
-        LogError(Tr("Error getting log file data! Error %u.").GetData(),
-                 static_cast<unsigned>(found));
-        ShowError(_("Error getting log file data!"), name.ToWxString(), m_frame);
-        return false;
-    }
-    const int32_t result = LogFileReadFromFile(data.get(), nullptr, nullptr, nullptr);
-    if (result != kLogFileOk) {
-        ReportReadFailure(result, name.ToWxString(), m_frame);
-        return false;
-    }
-    LogInfo(Tr("Log file opened.").GetData());
-    SetFileName(name, false);
-    SetModified(false);
-    RefreshMainWindow();
-    return true;
-}
-
-bool LogFileController::SaveLogFile(const PString &path)
-{
-    LogInfo(Tr("Saving log File: %s").GetData(), path.GetData());
-    const int32_t result = LogFileSaveToFile(path.GetData(), nullptr, nullptr, nullptr);
-    if (result != kLogFileOk) {
-        LogError(Tr("Failed to save log file! Error %u.").GetData(), static_cast<unsigned>(result));
-        ShowError(_("Failed to save log file!"), path.ToWxString(), m_frame);
-        return false;
-    }
-    LogInfo(Tr("Log file saved.").GetData());
-    SetFileName(path, false);
-    SetModified(false);
-    return true;
-}
-
-bool LogFileController::SaveAs()
-{
-    wxString path;
-    wxString name = NeedsSaveAs() ? wxString() : GetFileName().ToWxString();
-    if (ChooseLogFilePath(path, name, true, m_frame) != kDialogResultOk)
-        return false;
-    return SaveLogFile(PString(path));
-}
-
-bool LogFileController::Save()
-{
-    if (NeedsSaveAs())
-        return SaveAs();
-    return SaveLogFile(GetFileName());
-}
-
-bool LogFileController::AutoSave(bool forced)
-{
-    GlobalSettings *settings = GetGlobalSettings();
-    VehicleManager *manager = GetVehicleManager();
-    if (!IsModified() || !settings)
-        return !IsModified();
-    if (!forced && (!NeedsSaveAs() || !settings->GetAutoSaveNewLogFiles()))
-        return false;
-    if (!manager || !manager->GetFleetDatabase().IsOpen())
-        return false;
-    const uint32_t number = settings->GetNextAutoSaveLogFileNumber();
-    settings->SetNextAutoSaveLogFileNumber(number + 1);
-    const wxDateTime started(static_cast<wxLongLong>(static_cast<int64_t>(LogFileGetStartTime())));
-    const PString name(wxString::Format(_("Autosaved log file #%u from %s"), number,
-                                        started.Format(wxS("%Y-%m-%d %H:%M:%S"))));
-    PFileMemoryBuffer buffer;
-    int32_t result = kLogFileWriteFailed;
-    if (buffer.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_READWRITE,
-                    PFILE_MODE_CREATE_NEW) == PFILE_SUCCESS)
-        result = LogFileWriteToFile(&buffer, nullptr, nullptr, nullptr);
-    int64_t size = 0;
-    if (result != kLogFileOk || buffer.GetDataSize(size) != PFILE_SUCCESS) {
-        LogError(Tr("Failed to save log file! Error %u.").GetData(), static_cast<unsigned>(result));
-        return false;
-    }
-    uint32_t newKey = 0;
-    const FleetDbResult stored = manager->GetFleetDatabase().AddLogFile(
-        newKey, manager->GetSelectedVehicleKey(), name, LogFileGetStartTime(), LogFileGetComment(),
-        static_cast<uint64_t>(size), buffer.GetData());
-    if (stored != kFleetDbSuccess) {
-        LogError(Tr("Failed to save log file to database! Error %u.").GetData(),
-                 static_cast<unsigned>(stored));
-        return false;
-    }
-    LogInfo(Tr("Log file saved.").GetData());
-    SetFileName(name, false);
-    SetModified(false);
-    return true;
+    if (!scope)
+        return true;
+    const int position = std::isfinite(percent) ? static_cast<int>(percent) : 0;
+    if (g_lastProgress.exchange(position) != position)
+        scope->SetPosition(position, 100);
+    return !scope->IsCancelRequested();
 }

@@ -1,14 +1,17 @@
 #pragma once
-// The current log file as the user works with it: its name, whether it needs a name before it can
-// be saved, and the new, open and save operations with their questions and messages. One
-// controller is a member of the main window; the log itself is the log-file facade's one log.
+// The current log file as a document: where it lives (nowhere yet, a file, or a row of the fleet
+// database), whether it has unsaved changes, and the new, autosave, open, save and save-as
+// operations with their questions and messages. One controller is a member of the main window;
+// its first member is the access layer to the log, whose data is the log-file facade's one log.
 #include <cstdint>
 #include <mutex>
 
 #include <wx/string.h>
 
 #include "base/text/pstring.h"
+#include "brevik/logs/currentlogfile.h"
 
+class StatusDialogContext;
 class TorvaneFrame;
 class wxWindow;
 
@@ -20,45 +23,84 @@ public:
     LogFileController(const LogFileController &) = delete;
     LogFileController &operator=(const LogFileController &) = delete;
 
-    // The window whose Stop, Save and Save As commands the operations run and whose pages they
-    // refresh; null leaves those steps out.
+    // The window whose Stop, Save and Save As commands the operations run, whose pages they
+    // refresh and over which they ask; null leaves those steps out.
     void SetMainWindow(TorvaneFrame *frame) { m_frame = frame; }
 
-    // With confirm set, first runs the main window's Stop command. A modified log is offered
-    // for saving (Cancel answers false); then the log is emptied and has no name.
-    bool NewLogFile(bool confirm);
-    bool IsModified() const;
-    void SetModified(bool modified);
+    CurrentLogFile &GetCurrentLogFile() { return m_currentLogFile; }
+
+    PString GetFileName() const;
+    void SetFileName(const PString &name);
+    // The log is process-wide, and so is its modified flag. A change posts a title update to the
+    // main window; safe from any thread.
+    static bool IsModified();
+    static void SetModified(bool modified);
     bool NeedsSaveAs() const;
     void SetNeedsSaveAs(bool needsSaveAs);
-    PString GetFileName() const;
+    bool IsInDatabase() const { return m_inDatabase; }
+    // The fleet-database keys of the log's row and its vehicle; -1 when none.
+    int32_t GetLogFileKey() const { return m_logFileKey; }
+    int32_t GetVehicleKey() const { return m_vehicleKey; }
 
-    // The log file dialog in open or save mode; 5100 when a path was chosen. name is the
-    // suggested file name in, the chosen one (without ".lgf") out.
-    static int ChooseLogFilePath(wxString &path, wxString &name, bool save, wxWindow *parent);
-    bool OpenLogFile(const PString &path);
-    // Loading a stored log from the fleet database comes with the log-file manager.
-    bool OpenLogFileFromDatabase(int32_t logFileKey);
-    bool Save();
-    bool SaveAs();
-    bool SaveLogFile(const PString &path);
-
-    // Saves a modified, unnamed log into the fleet database without asking when the settings ask
-    // for it; forced, any modified log is kept there (a close that cannot be refused asks
-    // nothing, and must not lose the recording). True when nothing is left unsaved by it.
+    // Stops a running capture or playback, autosaves, offers a modified log for saving (false
+    // when the user cancelled, or when the save that was asked for did not happen), then empties
+    // the log. With announce a console line says so.
+    bool NewLogFile(bool announce);
+    // Saves a modified, never-saved log into the fleet database when AutoSaveNewLogFiles is on.
+    void AutosaveLogFile();
+    // The close that cannot be refused: with forced, any modified log is kept in the fleet
+    // database as an autosaved log, whatever the setting. True when nothing is left unsaved.
     bool AutoSave(bool forced = false);
 
-private:
-    void RefreshMainWindow();
-    void RunMainWindowCommand(int id);
-    void SetFileName(const PString &name, bool needsSaveAs);
+    bool OpenLogFile(const PString &path);
+    bool OpenLogFileFromDatabase(int32_t logFileKey);
+    bool SaveLogFile(const PString &path);
+    // Key -1 adds a new row; vehicle key -1 stores the row without a vehicle.
+    bool SaveLogFileToDatabase(int32_t logFileKey, const PString &name, int32_t vehicleKey);
+    bool SaveAs();
+    bool Save();
+    // The password prompt of a protected log; false when the user cancelled it.
+    bool AskPassword(wxString &password);
 
-    TorvaneFrame *m_frame = nullptr;
-    mutable std::mutex m_lock;
+    // The log file dialog in open or save mode; 5100 when a path was chosen. name is the
+    // suggested file name in (made safe for a file name), the chosen one (without ".lgf") out.
+    static int ChooseLogFilePath(wxString &path, wxString &name, bool save, wxWindow *parent);
+    // The progress of a read or write: the scope's position moves on each new whole percent;
+    // false once the user pressed Cancel, which stops the read or write with result 2.
+    static bool ProgressCallback(double percent, StatusDialogContext *scope);
+
+private:
+    void RunMainWindowCommand(int id);
+    // Saves the log as a new fleet-database row named "Autosaved log file #n from ...".
+    void SaveAutosavedCopy();
+    // Runs Stop and waits, bounded and handling the worker's results, until the capture is idle:
+    // Stop only posts the request, and no late frame may land in the next log.
+    void StopAndWaitForCapture();
+    void RefreshMainWindow();
+    void UpdateMainWindowTitle();
+    wxWindow *Parent() const;
+    // The state after a successful open or save.
+    void SetLocation(const PString &fileName, bool inDatabase, int32_t logFileKey,
+                     int32_t vehicleKey);
+    // Reads through the read function, asking the password once when the log is protected.
+    // Cancel in the prompt gives kLogFileStopped without a second read.
+    template <typename Read>
+    int32_t ReadWithPassword(Read read);
+    bool FinishOpen(int32_t result, const PString &caption, const PString &fileName,
+                    bool inDatabase, int32_t logFileKey, int32_t vehicleKey);
+
+    // First member: constructing it empties the process-wide log.
+    CurrentLogFile m_currentLogFile;
+    mutable std::recursive_mutex m_lock;
     PString m_fileName;
     bool m_needsSaveAs = true;
+    bool m_inDatabase = false;
+    int32_t m_logFileKey = -1;
+    int32_t m_vehicleKey = -1;
+    TorvaneFrame *m_frame = nullptr;
 };
 
 // Dialog results of the controller's and the main window's dialogs.
 constexpr int kDialogResultOk = 5100;
 constexpr int kDialogResultCancel = 5101;
+constexpr int kDialogResultSaveToFile = 5104;

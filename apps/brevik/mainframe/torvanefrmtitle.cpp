@@ -4,6 +4,7 @@
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/logs/logfilecontroller.h"
 #include "brevik/mainframe/torvanefrm.h"
 
 void TorvaneFrame::UpdateTitle()

@@ -196,9 +196,9 @@ TEST_F(CommandTest, RecordAsksToSaveAModifiedLogFirst)
             EXPECT_TRUE(CurrentLogFile::IsModified());
             continue;
         }
-        // The recording goes into a new, empty log.
+        // The recording goes into a new, empty log, whose header the vehicle fills (a change).
         EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
-        EXPECT_FALSE(CurrentLogFile::IsModified());
+        EXPECT_TRUE(CurrentLogFile::IsModified());
         EXPECT_TRUE(HasLine("Creating New Log File..."));
         EXPECT_TRUE(Noted("capture"));
         ASSERT_EQ(requests.size(), 1u);

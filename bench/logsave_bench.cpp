@@ -1,0 +1,138 @@
+// Saving the current log as a document in a real main window: a 100,000-frame log of 20
+// parameters saved by the log-file controller to a file and into the fleet database, beside the
+// plain facade write to a file. Prints MB/s of the bytes each produced. Needs a display.
+// Run by hand: xvfb-run -a build/bench/logsave_bench
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "base/files/pfilememorybuffer.h"
+#include "brevik/app/globalsettings.h"
+#include "brevik/app/torvaneapp.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/logs/logfilecontroller.h"
+#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/vehicles/vehiclemanager.h"
+#include "fleetdb/fleetdatabase.h"
+#include "obdii/logfile/logfile.h"
+#include "obdii/pids/obdiipidvalue.h"
+
+namespace {
+
+constexpr uint32_t kFrames = 100000;
+constexpr uint64_t kFrameSpacingMs = 50;
+constexpr int kValuesPerFrame = 20;
+
+void BuildLog()
+{
+    CurrentLogFile::Clear();
+    CurrentLogFile::SetStartTime(1700000000000ull);
+    for (uint32_t index = 0; index < kFrames; ++index) {
+        CurrentLogFile::BeginFrame(1700000000000ull + index * kFrameSpacingMs);
+        for (int pid = 0; pid < kValuesPerFrame; ++pid) {
+            ObdiiPidValue value;
+            value.m_uniqueId = PString(wxString::Format(wxS("BENCH.P%d"), pid));
+            value.m_type = kObdiiPidValueNumber;
+            value.m_englishValue = index * 0.5 + pid;
+            value.m_metricValue = index * 0.25 + pid;
+            value.m_timestamp = static_cast<uint32_t>(index * kFrameSpacingMs);
+            CurrentLogFile::AddFramePidValue(value);
+        }
+        CurrentLogFile::EndFrame();
+    }
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void Print(const char *what, uint64_t bytes, double seconds, bool ok)
+{
+    std::printf("%-34s %s %8.2f MB in %6.3f s: %8.2f MB/s\n", what, ok ? "ok    " : "FAILED",
+                bytes / 1e6, seconds, seconds > 0 ? bytes / 1e6 / seconds : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!std::getenv("DISPLAY")) {
+        std::printf("logsave_bench: needs a display; run it under xvfb-run -a\n");
+        return 0;
+    }
+    // Home and data folders of its own: nothing is read from or written to the user's.
+    char folder[] = "/tmp/logsavebenchXXXXXX";
+    if (!mkdtemp(folder))
+        return 1;
+    const std::string base(folder);
+    setenv("HOME", folder, 1);
+    setenv("XDG_DATA_HOME", folder, 1);
+    setenv("XDG_CONFIG_HOME", folder, 1);
+    wxApp::SetInstance(new TorvaneApp);
+    int wxArgc = 1;
+    char *wxArgv[] = {argv[0], nullptr};
+    static_cast<void>(argc);
+    if (!wxEntryStart(wxArgc, wxArgv))
+        return 1;
+    GetApp()->GetSettings().Load(kGlobalSettingsRootName);
+    auto *frame = new TorvaneFrame(nullptr, 10249, wxS("TORVANE"), wxDefaultPosition,
+                                   wxSize(800, 600), wxDEFAULT_FRAME_STYLE);
+    frame->Show();
+    VehicleManager &manager = frame->GetVehicleManager();
+    manager.OpenDatabase(PString(wxString::FromUTF8(base + "/fleet.vdb")));
+    LogFileController &controller = frame->GetLogFileController();
+
+    auto start = std::chrono::steady_clock::now();
+    BuildLog();
+    std::printf("log of %u frames x %d parameters built in %.3f s\n", kFrames, kValuesPerFrame,
+                Seconds(start));
+
+    const std::string plainPath = base + "/plain.lgf";
+    start = std::chrono::steady_clock::now();
+    bool ok = LogFileSaveToFile(PString(wxString::FromUTF8(plainPath)).GetData(), nullptr, nullptr,
+                                nullptr) == kLogFileOk;
+    Print("facade LogFileSaveToFile", std::filesystem::file_size(plainPath), Seconds(start), ok);
+
+    {
+        // The write into memory that the database save does first.
+        PFileMemoryBuffer buffer;
+        buffer.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_READWRITE, PFILE_MODE_CREATE_NEW);
+        start = std::chrono::steady_clock::now();
+        ok = LogFileWriteToFile(&buffer, nullptr, nullptr, nullptr) == kLogFileOk;
+        int64_t written = 0;
+        buffer.GetDataSize(written);
+        Print("facade LogFileWriteToFile (memory)", static_cast<uint64_t>(written), Seconds(start),
+              ok);
+    }
+
+    const std::string path = base + "/saved.lgf";
+    start = std::chrono::steady_clock::now();
+    ok = controller.SaveLogFile(PString(wxString::FromUTF8(path)));
+    Print("controller SaveLogFile", std::filesystem::file_size(path), Seconds(start), ok);
+
+    CurrentLogFile::SetModified(true);
+    start = std::chrono::steady_clock::now();
+    ok = controller.SaveLogFileToDatabase(-1, u"bench", -1);
+    const double seconds = Seconds(start);
+    uint64_t size = 0;
+    uint32_t vehicle = 0;
+    PString name, notes;
+    uint64_t time = 0;
+    if (ok)
+        manager.GetFleetDatabase().GetLogFileInfo(static_cast<uint32_t>(controller.GetLogFileKey()),
+                                                  vehicle, name, time, notes, size);
+    Print("controller SaveLogFileToDatabase", size, seconds, ok);
+
+    manager.GetFleetDatabase().Close();
+    frame->Destroy();
+    wxTheApp->ProcessPendingEvents();
+    wxEntryCleanup();
+    std::filesystem::remove_all(base);
+    return 0;
+}
