@@ -20,6 +20,7 @@
 #include "brevik/mainframe/torvanefrm.h"
 #include "checklistshots.h"
 #include "connectionshots.h"
+#include "dataviewshots.h"
 #include "diagnosticsshots.h"
 #include "statusshots.h"
 
@@ -205,6 +206,10 @@ private:
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 5:
+            m_failed |= !ShootDataViewAndPlayback(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            break;
+        case 6:
             m_failed |= !ShootChecklistBoxes(frame, SaveBoxArea);
             frame->Close(true);
             return;

@@ -4,9 +4,12 @@
 // read it.
 #include <cstdint>
 
+#include "base/core/parray.h"
 #include "base/text/pstring.h"
 
+class wxString;
 struct ObdiiPidValue;
+struct PidInfoRecord;
 
 class CurrentLogFile
 {
@@ -38,4 +41,27 @@ public:
     // Whether the log holds changes not yet saved.
     static bool IsModified();
     static void SetModified(bool modified);
+
+    // --- What the data view, the playback panel and the bookmark strip read
+    // (currentlogfileviews.cpp) ---
+    // The values of the working frame (the frame recorded or played back now).
+    static uint32_t GetCurrentFramePidValueCount();
+    static bool GetCurrentFramePidValueByIndex(uint32_t index, ObdiiPidValue &out);
+    static bool GetPidInfo(const PString &uniqueId, PidInfoRecord &out);
+    // The statistics of a parameter; false when no accepted value of it has been seen.
+    static bool GetPidMinimum(const PString &uniqueId, ObdiiPidValue &out);
+    static bool GetPidMaximum(const PString &uniqueId, ObdiiPidValue &out);
+    static bool GetPidAverage(const PString &uniqueId, ObdiiPidValue &out);
+    // The frame's time since the start of the log, "HH:MM:SS.mmm" with total hours.
+    static wxString FormatFrameTime(uint32_t index);
+    // Bookmarks: frames that carry the bookmark flag and a text. An index past the end reads
+    // false or empty and changes nothing.
+    static bool HasBookmark(uint32_t frame);
+    static void AddBookmark(uint32_t frame, const wxString &text);
+    static void SetBookmarkText(uint32_t frame, const wxString &text);
+    static wxString GetBookmarkText(uint32_t frame);
+    static void RebuildBookmarkList();
+    // The bookmarked frame indices in ascending order (GUI thread only).
+    static const PArrayUint32 &GetBookmarkFrames();
+    // --- end of the views block ---
 };

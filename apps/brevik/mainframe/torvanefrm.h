@@ -319,6 +319,10 @@ private:
     void OnExport(wxCommandEvent &event);
     void OnImport(wxCommandEvent &event);
     void OnLogFileProperties(wxCommandEvent &event);
+    // --- Bookmarks of the current log (torvanefrmbookmarks.cpp) ---
+    void OnAddBookmark(wxCommandEvent &event);
+    void OnUpdateAddBookmark(wxUpdateUIEvent &event);
+    // --- end of the bookmarks block ---
 
     static constexpr int kFullScreenId = 10087;
 
