@@ -33,6 +33,17 @@ void ScanBookmarks(uint32_t from, uint32_t to)
     g_scannedFrames = to;
 }
 
+// A log replaced by one of the same length leaves listed frames without their flag.
+bool ListStillFlagged()
+{
+    const PArrayUint32 &list = BookmarkList();
+    for (uint32_t index = 0; index < list.GetCount(); ++index) {
+        if (!(LogFileGetFrameFlags(list[index]) & kLogFrameFlagBookmark))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 uint32_t CurrentLogFile::GetCurrentFramePidValueCount() { return LogFileGetCurrentFramePidCount(); }
@@ -111,10 +122,10 @@ void CurrentLogFile::RebuildBookmarkList()
 
 const PArrayUint32 &CurrentLogFile::GetBookmarkFrames()
 {
-    // Frames recorded since the last look are scanned on the way; a log that shrank (cleared or
-    // replaced) is scanned afresh.
+    // Frames recorded since the last look are scanned on the way; a log that shrank or was
+    // replaced is scanned afresh.
     const uint32_t count = LogFileGetFrameCount();
-    if (count < g_scannedFrames)
+    if (count < g_scannedFrames || !ListStillFlagged())
         RebuildBookmarkList();
     else if (count > g_scannedFrames)
         ScanBookmarks(g_scannedFrames, count);

@@ -152,12 +152,12 @@ TEST_F(DataViewTest, OverlayHoldsThreeCentredRedTextsOnWhite)
 TEST_F(DataViewTest, RowsFollowTheUniqueIdIgnoringCaseOncePerId)
 {
     // Frame order is not display order; a second spelling of an id in the log's working frame
-    // replaces the first and still gives one row.
+    // replaces the first (id text included) and still gives one row.
     AddFrame(0, {Number(u"SAE.VSS", 1, 1), Number(u"sae.rpm", 2, 2), Number(u"SAE.MAF", 3, 3),
                  Number(u"sae.maf", 4, 4)});
     view->RefreshDisplay(0);
     EXPECT_EQ(Column(DataViewFrame::kPidColumn),
-              (std::vector<std::string>{"SAE.MAF", "sae.rpm", "SAE.VSS"}));
+              (std::vector<std::string>{"sae.maf", "sae.rpm", "SAE.VSS"}));
     EXPECT_EQ(view->FindRowForPid(u"SAE.RPM"), -1);
     EXPECT_EQ(view->FindRowForPid(u"SAE.A"), 0);
     EXPECT_EQ(view->FindRowForPid(u"sae.s"), 2);

@@ -1,6 +1,7 @@
 // The bookmark editor, the bookmark strip and the main window's Add Bookmark command, on logs built
 // through the facade in a real main window: marker geometry, hit order, the tip, seeking and
 // editing with the mouse, and the editor's frame number held inside the log.
+#include <wx/panel.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
@@ -26,6 +27,7 @@ struct ClickCounter {
         ++clicks;
         event.Skip();
     }
+
     int clicks = 0;
 };
 
@@ -57,6 +59,15 @@ void TypeFrameNumber(AddBookmarkDialog *dialog, int value)
     spin->ProcessWindowEvent(event);
 }
 
+// A click where the pointer is moved to; the move after it sends the buttons to the display at
+// once (the simulator holds button events back until its next move).
+void Click(wxUIActionSimulator &mouse, const wxPoint &where, int button = wxMOUSE_BTN_LEFT)
+{
+    mouse.MouseMove(where);
+    mouse.MouseClick(button);
+    mouse.MouseMove(where);
+}
+
 int PressOk(AddBookmarkDialog *dialog)
 {
     wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
@@ -80,10 +91,13 @@ protected:
         ASSERT_GT(Strip()->GetClientSize().GetWidth(), 100);
         ASSERT_TRUE(Strip()->IsShownOnScreen());
     }
-    wxPoint MarkerCentreOnScreen(uint32_t index) const
+    // A point of the marker, offset from its centre: two clicks in a row lie apart, so the
+    // toolkit does not take them for a double click.
+    wxPoint MarkerCentreOnScreen(uint32_t index, int offset = 0) const
     {
         const wxRect rect = Strip()->GetMarkerRect(index);
-        return Strip()->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+        return Strip()->ClientToScreen(
+            wxPoint(rect.x + rect.width / 2 + offset, rect.y + rect.height / 2));
     }
 };
 
@@ -92,7 +106,8 @@ protected:
 TEST_F(BookmarkTest, MarkerGeometryFollowsFrameCountAndWidth)
 {
     auto *holder = new wxFrame(frame, wxID_ANY, wxS("strip"), wxDefaultPosition, wxSize(300, 60));
-    auto *strip = new LogFileBookmarkWindow(holder, LogFileBookmarkWindow::kWindowId,
+    auto *background = new wxPanel(holder);
+    auto *strip = new LogFileBookmarkWindow(background, LogFileBookmarkWindow::kWindowId,
                                             wxPoint(0, 0), wxSize(202, 8));
     holder->Show();
     ProcessEventsAndIdle();
@@ -166,22 +181,21 @@ TEST_F(BookmarkTest, LeftClickOnAMarkerSeeksUnlessCapturing)
     BuildEvenLog(10, 10);
     CurrentLogFile::AddBookmark(5, wxS("five"));
     ShowStrip();
+    ASSERT_GT(Strip()->GetMarkerRect(0).width, 30);
     wxUIActionSimulator mouse;
 
     ClickCounter counter;
     Strip()->Bind(wxEVT_LEFT_DOWN, &ClickCounter::OnLeftDown, &counter);
     SetObdiiConnected(1);
     SetCaptureMode(kObdiiCaptureMonitoring);
-    mouse.MouseMove(MarkerCentreOnScreen(0));
-    mouse.MouseClick();
+    Click(mouse, MarkerCentreOnScreen(0, -12));
     // The click arrives and is refused: the current frame stays.
     EXPECT_TRUE(WaitForWindowEvents([&] { return counter.clicks == 1; }));
     EXPECT_EQ(Current(), 0u);
     Strip()->Unbind(wxEVT_LEFT_DOWN, &ClickCounter::OnLeftDown, &counter);
 
     SetCaptureMode(kObdiiCaptureIdle);
-    mouse.MouseMove(MarkerCentreOnScreen(0));
-    mouse.MouseClick();
+    Click(mouse, MarkerCentreOnScreen(0, 12));
     ASSERT_TRUE(WaitForWindowEvents([&] { return Current() == 5u; }));
     EXPECT_EQ(frame->GetDataControlPanel()->GetCurrentFrameLabel()->GetLabel(), wxS("5"));
 }
@@ -191,14 +205,14 @@ TEST_F(BookmarkTest, RightClickEditsTheTextAndCancelLeavesIt)
     BuildEvenLog(10, 10);
     CurrentLogFile::AddBookmark(5, wxS("five"));
     ShowStrip();
+    ASSERT_GT(Strip()->GetMarkerRect(0).width, 30);
     wxUIActionSimulator mouse;
 
     bool shown = false;
     {
         wxTEST_DIALOG(
             {
-                mouse.MouseMove(MarkerCentreOnScreen(0));
-                mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+                Click(mouse, MarkerCentreOnScreen(0, -12), wxMOUSE_BTN_RIGHT);
                 ASSERT_TRUE(WaitForWindowEvents([&] { return shown; }));
             },
             ExpectBookmarkEditor([&](AddBookmarkDialog *dialog) {
@@ -218,8 +232,7 @@ TEST_F(BookmarkTest, RightClickEditsTheTextAndCancelLeavesIt)
     {
         wxTEST_DIALOG(
             {
-                mouse.MouseMove(MarkerCentreOnScreen(0));
-                mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+                Click(mouse, MarkerCentreOnScreen(0, 12), wxMOUSE_BTN_RIGHT);
                 ASSERT_TRUE(WaitForWindowEvents([&] { return shown; }));
             },
             ExpectBookmarkEditor([&](AddBookmarkDialog *dialog) {

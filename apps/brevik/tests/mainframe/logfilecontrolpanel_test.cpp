@@ -6,6 +6,7 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/logs/logfilecontrolpanel.h"
@@ -220,31 +221,46 @@ TEST_F(ControlPanelTest, SliderSeeksOnlyWhenIdleAndAtANewFrame)
     EXPECT_TRUE(Slider()->IsEnabled());
 }
 
-TEST_F(ControlPanelTest, DraggingTheSliderBackAfterNavigationSeeks)
+TEST_F(ControlPanelTest, SliderBackToItsLastPositionAfterNavigationSeeks)
 {
     BuildEvenLog(10, 100);
     frame->RefreshPages(0);
-    IdleUpdate();
-    // The slider takes the log to frame 0 ... the tools then move it on to frame 3.
+    // The slider takes the log to frame 0, the tools then move it on to frame 3 ...
+    MoveSlider(2);
     MoveSlider(0);
     for (int step = 0; step < 3; ++step)
         Command(kNextId);
     ASSERT_EQ(Current(), 3u);
     ASSERT_EQ(Slider()->GetValue(), 3);
-    ASSERT_TRUE(WaitForWindowEvents([&] { return Slider()->IsShownOnScreen(); }));
+    // ... and the slider's next event reports 0 again, the position it applied last.
+    MoveSlider(0);
+    EXPECT_EQ(Current(), 0u);
+    EXPECT_EQ(Panel()->GetCurrentFrameLabel()->GetLabel(), wxS("0"));
+}
 
-    // ... and the user drags the thumb back to the start, the position last applied.
-    const wxRect rect = Slider()->GetScreenRect();
-    const int y = rect.y + rect.height / 2;
-    const int thumbX = rect.x + static_cast<int>(rect.width * 0.3);
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(thumbX, y);
-    mouse.MouseDown();
-    mouse.MouseMove(thumbX - rect.width / 6, y);
-    mouse.MouseMove(rect.x - 40, y);
-    mouse.MouseUp();
+TEST_F(ControlPanelTest, SliderKeysThroughTheDisplaySeekThroughTheLog)
+{
+    BuildEvenLog(10, 100);
+    frame->RefreshPages(0);
+    IdleUpdate();
+    for (int step = 0; step < 3; ++step)
+        Command(kNextId);
+    ASSERT_EQ(Current(), 3u);
+    ASSERT_TRUE(WaitForWindowEvents([&] { return Slider()->IsShownOnScreen(); }));
+    Slider()->SetFocus();
+    ASSERT_TRUE(WaitForWindowEvents([&] { return wxWindow::FindFocus() == Slider(); }));
+
+    // The user takes the slider back to the start and then one step on with the keys.
+    // A pointer move after each key sends it to the display at once (the simulator holds it).
+    wxUIActionSimulator keys;
+    keys.Char(WXK_HOME);
+    keys.MouseMove(wxGetMousePosition());
     ASSERT_TRUE(WaitForWindowEvents([&] { return Current() == 0u; }));
     EXPECT_EQ(Panel()->GetCurrentFrameLabel()->GetLabel(), wxS("0"));
+    keys.Char(WXK_RIGHT);
+    keys.MouseMove(wxGetMousePosition());
+    ASSERT_TRUE(WaitForWindowEvents([&] { return Current() == 1u; }));
+    EXPECT_EQ(Slider()->GetValue(), 1);
 }
 
 TEST_F(ControlPanelTest, BackgroundColourFollowsTheCaptureMode)
@@ -284,8 +300,15 @@ TEST_F(ControlPanelTest, ToolHelpGoesToTheStatusBarAndLeavesWithTheMouse)
         event.SetInt(tool);
         tools->ProcessWindowEvent(event);
     };
+    const wxString before = frame->GetStatusBar()->GetStatusText(0);
     enter(10188);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxS("Adds a bookmark to the log file"));
+    enter(10025);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxS("Stops recording or playback of log data"));
+    // Off the tools the help goes and the status bar reads as before (the toolkit keeps an empty
+    // text as a lone NUL).
     enter(-1);
-    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxString());
+    wxString after = frame->GetStatusBar()->GetStatusText(0);
+    after.Replace(wxString(wxUniChar(0)), wxString());
+    EXPECT_EQ(after, before);
 }
