@@ -15,6 +15,7 @@
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "commandstestsupport.h"
+#include "pointerlock.h"
 
 namespace {
 
@@ -66,6 +67,21 @@ void Click(wxUIActionSimulator &mouse, const wxPoint &where, int button = wxMOUS
     mouse.MouseMove(where);
     mouse.MouseClick(button);
     mouse.MouseMove(where);
+}
+
+// Moves the pointer there until the condition holds: another test's window may cover this one
+// for a moment on the shared display, and a move again is harmless.
+bool MoveUntil(wxUIActionSimulator &mouse, const wxPoint &where, const std::function<bool()> &done)
+{
+    int polls = 0;
+    mouse.MouseMove(where);
+    return WaitForWindowEvents([&] {
+        if (done())
+            return true;
+        if (++polls % 50 == 0)
+            mouse.MouseMove(where);
+        return false;
+    });
 }
 
 int PressOk(AddBookmarkDialog *dialog)
@@ -167,13 +183,15 @@ TEST_F(BookmarkTest, OverlappingMarkersGiveTheEarlierBookmarkToMouseAndTip)
     ASSERT_TRUE(Strip()->GetMarkerRect(0).Intersects(second));
     EXPECT_EQ(Strip()->HitTest(second.GetTopLeft()), 0);
 
+    DisplayPointerLock pointer;
+    frame->Raise();
     wxUIActionSimulator mouse;
-    mouse.MouseMove(MarkerCentreOnScreen(1));
-    ASSERT_TRUE(WaitForWindowEvents([&] { return Strip()->GetToolTip() != nullptr; }));
+    ASSERT_TRUE(MoveUntil(mouse, MarkerCentreOnScreen(1),
+                          [&] { return Strip()->GetToolTip() != nullptr; }));
     EXPECT_EQ(Strip()->GetToolTip()->GetTip(), wxS("Frame 500\nfirst"));
     // Off the markers the tip goes.
-    mouse.MouseMove(Strip()->ClientToScreen(wxPoint(2, 3)));
-    EXPECT_TRUE(WaitForWindowEvents([&] { return Strip()->GetToolTip() == nullptr; }));
+    EXPECT_TRUE(MoveUntil(mouse, Strip()->ClientToScreen(wxPoint(2, 3)),
+                          [&] { return Strip()->GetToolTip() == nullptr; }));
 }
 
 TEST_F(BookmarkTest, LeftClickOnAMarkerSeeksUnlessCapturing)
@@ -182,6 +200,8 @@ TEST_F(BookmarkTest, LeftClickOnAMarkerSeeksUnlessCapturing)
     CurrentLogFile::AddBookmark(5, wxS("five"));
     ShowStrip();
     ASSERT_GT(Strip()->GetMarkerRect(0).width, 30);
+    DisplayPointerLock pointer;
+    frame->Raise();
     wxUIActionSimulator mouse;
 
     ClickCounter counter;
@@ -206,6 +226,8 @@ TEST_F(BookmarkTest, RightClickEditsTheTextAndCancelLeavesIt)
     CurrentLogFile::AddBookmark(5, wxS("five"));
     ShowStrip();
     ASSERT_GT(Strip()->GetMarkerRect(0).width, 30);
+    DisplayPointerLock pointer;
+    frame->Raise();
     wxUIActionSimulator mouse;
 
     bool shown = false;

@@ -11,6 +11,7 @@
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "commandstestsupport.h"
+#include "pointerlock.h"
 
 namespace {
 
@@ -247,6 +248,8 @@ TEST_F(ControlPanelTest, SliderKeysThroughTheDisplaySeekThroughTheLog)
         Command(kNextId);
     ASSERT_EQ(Current(), 3u);
     ASSERT_TRUE(WaitForWindowEvents([&] { return Slider()->IsShownOnScreen(); }));
+    DisplayPointerLock pointer;
+    frame->Raise();
     Slider()->SetFocus();
     ASSERT_TRUE(WaitForWindowEvents([&] { return wxWindow::FindFocus() == Slider(); }));
 
