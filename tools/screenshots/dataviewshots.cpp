@@ -1,6 +1,8 @@
 #include "dataviewshots.h"
 
+#include "brevik/app/globalsettings.h"
 #include "brevik/app/obd2thread.h"
+#include "brevik/app/torvaneapp.h"
 #include "brevik/dataviews/dataviewframe.h"
 #include "brevik/logs/addbookmarkdialog.h"
 #include "brevik/logs/currentlogfile.h"
@@ -69,7 +71,14 @@ bool ShootDataViewAndPlayback(TorvaneFrame *frame,
         if (!frame->GetFixedPage(TorvaneFrame::kDataViewPage))
             frame->SetFixedPage(TorvaneFrame::kDataViewPage, view);
     }
+    // Brought to the front while connected, the page would ask its modal question first.
+    GlobalSettings *settings = GetGlobalSettings();
+    const bool prompt = settings && settings->GetShowDataViewPromptDialog();
+    if (settings)
+        settings->SetShowDataViewPromptDialog(false);
     frame->ShowPage(view);
+    if (settings)
+        settings->SetShowDataViewPromptDialog(prompt);
     LogFileClear();
     frame->RefreshPages(0);
     ok &= save(frame, "data_view_empty");

@@ -1,6 +1,7 @@
 // The bookmark editor, the bookmark strip and the main window's Add Bookmark command, on logs built
 // through the facade in a real main window: marker geometry, hit order, the tip, seeking and
-// editing with the mouse, and the editor's frame number held inside the log.
+// editing with the mouse (the strip's own mouse events, and one click through the display's
+// pointer), and the editor's frame number held inside the log.
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -20,17 +21,6 @@
 namespace {
 
 constexpr int kAddBookmarkId = 10188;
-
-// Counts the left clicks that reach the strip and lets them go on to its own handler.
-struct ClickCounter {
-    void OnLeftDown(wxMouseEvent &event)
-    {
-        ++clicks;
-        event.Skip();
-    }
-
-    int clicks = 0;
-};
 
 // The bookmark editor answered by a function that acts on the dialog as the user would: it is
 // initialised as on showing, and its buttons run their own handlers.
@@ -60,6 +50,16 @@ void TypeFrameNumber(AddBookmarkDialog *dialog, int value)
     spin->ProcessWindowEvent(event);
 }
 
+// A mouse event of the strip at a point in its client area, handled at once.
+void SendMouse(wxWindow *window, wxEventType type, const wxPoint &where)
+{
+    wxMouseEvent event(type);
+    event.SetEventObject(window);
+    event.SetId(window->GetId());
+    event.SetPosition(where);
+    window->ProcessWindowEvent(event);
+}
+
 // A click where the pointer is moved to; the move after it sends the buttons to the display at
 // once (the simulator holds button events back until its next move).
 void Click(wxUIActionSimulator &mouse, const wxPoint &where, int button = wxMOUSE_BTN_LEFT)
@@ -67,21 +67,6 @@ void Click(wxUIActionSimulator &mouse, const wxPoint &where, int button = wxMOUS
     mouse.MouseMove(where);
     mouse.MouseClick(button);
     mouse.MouseMove(where);
-}
-
-// Moves the pointer there until the condition holds: another test's window may cover this one
-// for a moment on the shared display, and a move again is harmless.
-bool MoveUntil(wxUIActionSimulator &mouse, const wxPoint &where, const std::function<bool()> &done)
-{
-    int polls = 0;
-    mouse.MouseMove(where);
-    return WaitForWindowEvents([&] {
-        if (done())
-            return true;
-        if (++polls % 50 == 0)
-            mouse.MouseMove(where);
-        return false;
-    });
 }
 
 int PressOk(AddBookmarkDialog *dialog)
@@ -106,6 +91,11 @@ protected:
         ProcessEventsAndIdle();
         ASSERT_GT(Strip()->GetClientSize().GetWidth(), 100);
         ASSERT_TRUE(Strip()->IsShownOnScreen());
+    }
+    wxPoint MarkerCentre(uint32_t index) const
+    {
+        const wxRect rect = Strip()->GetMarkerRect(index);
+        return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
     }
     // A point of the marker, offset from its centre: two clicks in a row lie apart, so the
     // toolkit does not take them for a double click.
@@ -183,15 +173,14 @@ TEST_F(BookmarkTest, OverlappingMarkersGiveTheEarlierBookmarkToMouseAndTip)
     ASSERT_TRUE(Strip()->GetMarkerRect(0).Intersects(second));
     EXPECT_EQ(Strip()->HitTest(second.GetTopLeft()), 0);
 
-    DisplayPointerLock pointer;
-    frame->Raise();
-    wxUIActionSimulator mouse;
-    ASSERT_TRUE(MoveUntil(mouse, MarkerCentreOnScreen(1),
-                          [&] { return Strip()->GetToolTip() != nullptr; }));
+    SendMouse(Strip(), wxEVT_MOTION, MarkerCentre(1));
+    ASSERT_TRUE(Strip()->GetToolTip());
     EXPECT_EQ(Strip()->GetToolTip()->GetTip(), wxS("Frame 500\nfirst"));
+    SendMouse(Strip(), wxEVT_LEFT_DOWN, MarkerCentre(1));
+    EXPECT_EQ(Current(), 500u);
     // Off the markers the tip goes.
-    EXPECT_TRUE(MoveUntil(mouse, Strip()->ClientToScreen(wxPoint(2, 3)),
-                          [&] { return Strip()->GetToolTip() == nullptr; }));
+    SendMouse(Strip(), wxEVT_MOTION, wxPoint(2, 3));
+    EXPECT_FALSE(Strip()->GetToolTip());
 }
 
 TEST_F(BookmarkTest, LeftClickOnAMarkerSeeksUnlessCapturing)
@@ -200,23 +189,48 @@ TEST_F(BookmarkTest, LeftClickOnAMarkerSeeksUnlessCapturing)
     CurrentLogFile::AddBookmark(5, wxS("five"));
     ShowStrip();
     ASSERT_GT(Strip()->GetMarkerRect(0).width, 30);
+    // Clicks beside the markers do nothing.
+    SendMouse(Strip(), wxEVT_LEFT_DOWN, wxPoint(2, 3));
+    EXPECT_EQ(Current(), 0u);
+
+    SetObdiiConnected(1);
+    SetCaptureMode(kObdiiCaptureMonitoring);
+    SendMouse(Strip(), wxEVT_LEFT_DOWN, MarkerCentre(0));
+    EXPECT_EQ(Current(), 0u);
+
+    // Not refused during playback.
+    SetCaptureMode(kObdiiCaptureIdle);
+    SetObdiiConnected(0);
+    Command(10024);
+    ASSERT_TRUE(frame->IsLogPlaybackActive());
+    SendMouse(Strip(), wxEVT_LEFT_DOWN, MarkerCentre(0));
+    EXPECT_EQ(Current(), 5u);
+    EXPECT_EQ(frame->GetDataControlPanel()->GetCurrentFrameLabel()->GetLabel(), wxS("5"));
+    Command(10025);
+}
+
+TEST_F(BookmarkTest, LeftClickWithTheDisplaysPointerSeeks)
+{
+    BuildEvenLog(10, 10);
+    CurrentLogFile::AddBookmark(5, wxS("five"));
+    ShowStrip();
     DisplayPointerLock pointer;
     frame->Raise();
     wxUIActionSimulator mouse;
-
-    ClickCounter counter;
-    Strip()->Bind(wxEVT_LEFT_DOWN, &ClickCounter::OnLeftDown, &counter);
-    SetObdiiConnected(1);
-    SetCaptureMode(kObdiiCaptureMonitoring);
-    Click(mouse, MarkerCentreOnScreen(0, -12));
-    // The click arrives and is refused: the current frame stays.
-    EXPECT_TRUE(WaitForWindowEvents([&] { return counter.clicks == 1; }));
-    EXPECT_EQ(Current(), 0u);
-    Strip()->Unbind(wxEVT_LEFT_DOWN, &ClickCounter::OnLeftDown, &counter);
-
-    SetCaptureMode(kObdiiCaptureIdle);
-    Click(mouse, MarkerCentreOnScreen(0, 12));
-    ASSERT_TRUE(WaitForWindowEvents([&] { return Current() == 5u; }));
+    // A seek is harmless to repeat, so the click is given again while another test's window may
+    // cover this one on the shared display (apart, so no double click arises).
+    int polls = 0;
+    int side = -12;
+    Click(mouse, MarkerCentreOnScreen(0, side));
+    ASSERT_TRUE(WaitForWindowEvents([&] {
+        if (Current() == 5u)
+            return true;
+        if (++polls % 100 == 0) {
+            side = -side;
+            Click(mouse, MarkerCentreOnScreen(0, side));
+        }
+        return false;
+    }));
     EXPECT_EQ(frame->GetDataControlPanel()->GetCurrentFrameLabel()->GetLabel(), wxS("5"));
 }
 
@@ -225,44 +239,26 @@ TEST_F(BookmarkTest, RightClickEditsTheTextAndCancelLeavesIt)
     BuildEvenLog(10, 10);
     CurrentLogFile::AddBookmark(5, wxS("five"));
     ShowStrip();
-    ASSERT_GT(Strip()->GetMarkerRect(0).width, 30);
-    DisplayPointerLock pointer;
-    frame->Raise();
-    wxUIActionSimulator mouse;
+    SendMouse(Strip(), wxEVT_RIGHT_DOWN, wxPoint(2, 3));
 
-    bool shown = false;
-    {
-        wxTEST_DIALOG(
-            {
-                Click(mouse, MarkerCentreOnScreen(0, -12), wxMOUSE_BTN_RIGHT);
-                ASSERT_TRUE(WaitForWindowEvents([&] { return shown; }));
-            },
-            ExpectBookmarkEditor([&](AddBookmarkDialog *dialog) {
-                shown = true;
-                EXPECT_EQ(dialog->GetTitle(), wxS("Edit Bookmark"));
-                EXPECT_FALSE(dialog->GetFrameNumberControl()->IsEnabled());
-                EXPECT_EQ(dialog->GetFrameNumberControl()->GetValue(), 5);
-                EXPECT_EQ(dialog->GetNotesControl()->GetValue(), wxS("five"));
-                dialog->GetNotesControl()->SetValue(wxS("not kept"));
-                return wxID_CANCEL;
-            }));
-    }
+    wxTEST_DIALOG(SendMouse(Strip(), wxEVT_RIGHT_DOWN, MarkerCentre(0)),
+                  ExpectBookmarkEditor([&](AddBookmarkDialog *dialog) {
+                      EXPECT_EQ(dialog->GetTitle(), wxS("Edit Bookmark"));
+                      EXPECT_EQ(dialog->GetId(), AddBookmarkDialog::kDialogId);
+                      EXPECT_FALSE(dialog->GetFrameNumberControl()->IsEnabled());
+                      EXPECT_EQ(dialog->GetFrameNumberControl()->GetValue(), 5);
+                      EXPECT_EQ(dialog->GetNotesControl()->GetValue(), wxS("five"));
+                      dialog->GetNotesControl()->SetValue(wxS("not kept"));
+                      return wxID_CANCEL;
+                  }));
     EXPECT_EQ(CurrentLogFile::GetBookmarkText(5), wxS("five"));
     EXPECT_FALSE(frame->GetLogFileController().IsModified());
 
-    shown = false;
-    {
-        wxTEST_DIALOG(
-            {
-                Click(mouse, MarkerCentreOnScreen(0, 12), wxMOUSE_BTN_RIGHT);
-                ASSERT_TRUE(WaitForWindowEvents([&] { return shown; }));
-            },
-            ExpectBookmarkEditor([&](AddBookmarkDialog *dialog) {
-                shown = true;
-                dialog->GetNotesControl()->SetValue(wxS("five, edited"));
-                return PressOk(dialog);
-            }));
-    }
+    wxTEST_DIALOG(SendMouse(Strip(), wxEVT_RIGHT_DOWN, MarkerCentre(0)),
+                  ExpectBookmarkEditor([&](AddBookmarkDialog *dialog) {
+                      dialog->GetNotesControl()->SetValue(wxS("five, edited"));
+                      return PressOk(dialog);
+                  }));
     EXPECT_EQ(CurrentLogFile::GetBookmarkText(5), wxS("five, edited"));
     EXPECT_TRUE(frame->GetLogFileController().IsModified());
     EXPECT_EQ(CurrentLogFile::GetBookmarkFrames().GetCount(), 1u);
