@@ -1,14 +1,13 @@
 // The bookmark editor, the bookmark strip and the main window's Add Bookmark command, on logs built
 // through the facade in a real main window: marker geometry, hit order, the tip, seeking and
-// editing with the mouse (the strip's own mouse events, and one click through the display's
-// pointer), and the editor's frame number held inside the log.
+// editing with the mouse (the strip's own mouse events: the window tests share one display, whose
+// pointer belongs to no single test), and the editor's frame number held inside the log.
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
-#include <wx/uiaction.h>
 
 #include <functional>
 
@@ -16,7 +15,6 @@
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "commandstestsupport.h"
-#include "pointerlock.h"
 
 namespace {
 
@@ -60,15 +58,6 @@ void SendMouse(wxWindow *window, wxEventType type, const wxPoint &where)
     window->ProcessWindowEvent(event);
 }
 
-// A click where the pointer is moved to; the move after it sends the buttons to the display at
-// once (the simulator holds button events back until its next move).
-void Click(wxUIActionSimulator &mouse, const wxPoint &where, int button = wxMOUSE_BTN_LEFT)
-{
-    mouse.MouseMove(where);
-    mouse.MouseClick(button);
-    mouse.MouseMove(where);
-}
-
 int PressOk(AddBookmarkDialog *dialog)
 {
     wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
@@ -96,14 +85,6 @@ protected:
     {
         const wxRect rect = Strip()->GetMarkerRect(index);
         return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
-    }
-    // A point of the marker, offset from its centre: two clicks in a row lie apart, so the
-    // toolkit does not take them for a double click.
-    wxPoint MarkerCentreOnScreen(uint32_t index, int offset = 0) const
-    {
-        const wxRect rect = Strip()->GetMarkerRect(index);
-        return Strip()->ClientToScreen(
-            wxPoint(rect.x + rect.width / 2 + offset, rect.y + rect.height / 2));
     }
 };
 
@@ -207,31 +188,6 @@ TEST_F(BookmarkTest, LeftClickOnAMarkerSeeksUnlessCapturing)
     EXPECT_EQ(Current(), 5u);
     EXPECT_EQ(frame->GetDataControlPanel()->GetCurrentFrameLabel()->GetLabel(), wxS("5"));
     Command(10025);
-}
-
-TEST_F(BookmarkTest, LeftClickWithTheDisplaysPointerSeeks)
-{
-    BuildEvenLog(10, 10);
-    CurrentLogFile::AddBookmark(5, wxS("five"));
-    ShowStrip();
-    DisplayPointerLock pointer;
-    frame->Raise();
-    wxUIActionSimulator mouse;
-    // A seek is harmless to repeat, so the click is given again while another test's window may
-    // cover this one on the shared display (apart, so no double click arises).
-    int polls = 0;
-    int side = -12;
-    Click(mouse, MarkerCentreOnScreen(0, side));
-    ASSERT_TRUE(WaitForWindowEvents([&] {
-        if (Current() == 5u)
-            return true;
-        if (++polls % 100 == 0) {
-            side = -side;
-            Click(mouse, MarkerCentreOnScreen(0, side));
-        }
-        return false;
-    }));
-    EXPECT_EQ(frame->GetDataControlPanel()->GetCurrentFrameLabel()->GetLabel(), wxS("5"));
 }
 
 TEST_F(BookmarkTest, RightClickEditsTheTextAndCancelLeavesIt)

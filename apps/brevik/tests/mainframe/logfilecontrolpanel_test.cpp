@@ -1,17 +1,14 @@
 // The Data Control Panel docked in a real main window: its tools, the slider and labels following
-// the current frame, seeking with the slider (dragged with the mouse), its colour by capture state
+// the current frame, seeking with the slider (its own events), its colour by capture state
 // and its tools' help in the status bar.
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
-#include <wx/uiaction.h>
-#include <wx/utils.h>
 
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "commandstestsupport.h"
-#include "pointerlock.h"
 
 namespace {
 
@@ -237,33 +234,6 @@ TEST_F(ControlPanelTest, SliderBackToItsLastPositionAfterNavigationSeeks)
     MoveSlider(0);
     EXPECT_EQ(Current(), 0u);
     EXPECT_EQ(Panel()->GetCurrentFrameLabel()->GetLabel(), wxS("0"));
-}
-
-TEST_F(ControlPanelTest, SliderKeysThroughTheDisplaySeekThroughTheLog)
-{
-    BuildEvenLog(10, 100);
-    frame->RefreshPages(0);
-    IdleUpdate();
-    for (int step = 0; step < 3; ++step)
-        Command(kNextId);
-    ASSERT_EQ(Current(), 3u);
-    ASSERT_TRUE(WaitForWindowEvents([&] { return Slider()->IsShownOnScreen(); }));
-    DisplayPointerLock pointer;
-    frame->Raise();
-    Slider()->SetFocus();
-    ASSERT_TRUE(WaitForWindowEvents([&] { return wxWindow::FindFocus() == Slider(); }));
-
-    // The user takes the slider back to the start and then one step on with the keys.
-    // A pointer move after each key sends it to the display at once (the simulator holds it).
-    wxUIActionSimulator keys;
-    keys.Char(WXK_HOME);
-    keys.MouseMove(wxGetMousePosition());
-    ASSERT_TRUE(WaitForWindowEvents([&] { return Current() == 0u; }));
-    EXPECT_EQ(Panel()->GetCurrentFrameLabel()->GetLabel(), wxS("0"));
-    keys.Char(WXK_RIGHT);
-    keys.MouseMove(wxGetMousePosition());
-    ASSERT_TRUE(WaitForWindowEvents([&] { return Current() == 1u; }));
-    EXPECT_EQ(Slider()->GetValue(), 1);
 }
 
 TEST_F(ControlPanelTest, BackgroundColourFollowsTheCaptureMode)
