@@ -21,6 +21,7 @@
 #include "checklistshots.h"
 #include "commondialogshots.h"
 #include "connectionshots.h"
+#include "dataviewshots.h"
 #include "diagnosticsshots.h"
 #include "startpageshots.h"
 #include "logshots.h"
@@ -221,6 +222,10 @@ private:
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 5:
+            m_failed |= !ShootDataViewAndPlayback(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            break;
+        case 6:
             m_failed |= !ShootChecklistBoxes(frame, SaveBoxArea);
             frame->Close(true);
             return;

@@ -3,11 +3,14 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
 #include "brevik/app/globalsettings.h"
+#include "base/text/pstring.h"
 #include "brevik/app/torvaneapp.h"
+#include "images/imagearchive.h"
 
 DataViewPromptDialog::DataViewPromptDialog(wxWindow *parent, wxWindowID id, const wxString &title,
                                            const wxPoint &position, const wxSize &size, long style)
@@ -15,10 +18,34 @@ DataViewPromptDialog::DataViewPromptDialog(wxWindow *parent, wxWindowID id, cons
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     Create(parent, id, title, position, size, style, wxS("dialog"));
     auto *top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, 5105,
-                              _("You are not currently monitoring or recording any sensor data.\n"
-                                "Would you like to select some PIDs or start data logging?")),
-             0, wxALL, 10);
+    auto *question = new wxBoxSizer(wxHORIZONTAL);
+    question->Add(5, 5, 0, wxALL, 5);
+    question->Add(new wxStaticText(this, 5105,
+                                   _("You are not currently monitoring or recording any sensor data.\n"
+                                     "Would you like to select some PIDs or start data logging?")),
+                  0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    top->Add(question, 0, wxALL, 5);
+    auto *selection = new wxBoxSizer(wxHORIZONTAL);
+    selection->Add(new wxStaticBitmap(this, 5105, LoadPngFromImageArchive(u"images/table_preferences.png")),
+                   0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    selection->Add(new wxStaticText(this, 5105,
+                                    _("If you want to view or change your parameter selection,\n"
+                                      "please go to the PID Config tab.")),
+                   0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    top->Add(selection, 0, wxLEFT | wxRIGHT, 5);
+    auto *logging = new wxBoxSizer(wxHORIZONTAL);
+    auto *balls = new wxBoxSizer(wxVERTICAL);
+    balls->Add(new wxStaticBitmap(this, 5105, LoadPngFromImageArchive(u"images/bullet_ball_green.png")),
+               0, wxALL, 2);
+    balls->Add(new wxStaticBitmap(this, 5105, LoadPngFromImageArchive(u"images/bullet_ball_red.png")),
+               0, wxALL, 2);
+    logging->Add(balls, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    logging->Add(new wxStaticText(this, 5105,
+                                  _("If you want to monitor or record sensor data, find the toolbar at\n"
+                                    "the bottom of the screen and click the green button to monitor\n"
+                                    "sensor data or click the red button to record sensor data.")),
+                 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    top->Add(logging, 0, wxLEFT | wxRIGHT, 5);
     m_neverAsk = new wxCheckBox(this, kNeverAskId, _("Never ask me this question again"));
     top->Add(m_neverAsk, 0, wxALL, 10);
     top->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);

@@ -1,7 +1,253 @@
 #include "brevik/logs/logfilecontrolpanel.h"
 
+#include <wx/frame.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/toolbar.h>
+
+#include "base/text/pstring.h"
+#include "brevik/app/mainframeaccess.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/logs/logfilebookmarkwindow.h"
+#include "brevik/mainframe/torvanefrm.h"
+#include "images/imagearchive.h"
+
+wxBEGIN_EVENT_TABLE(LogFileControlPanel, wxPanel)
+    EVT_SIZE(LogFileControlPanel::OnSize)
+    EVT_UPDATE_UI(LogFileControlPanel::kPanelId, LogFileControlPanel::OnUpdatePanel)
+    EVT_SLIDER(LogFileControlPanel::kFrameSliderId, LogFileControlPanel::OnFrameSliderUpdated)
+    EVT_UPDATE_UI(LogFileControlPanel::kFrameSliderId, LogFileControlPanel::OnUpdateFrameSlider)
+    EVT_TOOL_ENTER(LogFileControlPanel::kToolBarId, LogFileControlPanel::OnToolEnter)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+constexpr int kLabelId = 5105;
+constexpr int kToolImageSize = 16;
+// The slider's page is a fifteenth of the log.
+constexpr uint32_t kPagesPerLog = 15;
+
+struct ToolEntry {
+    int id;
+    const char16_t *image;
+    wxItemKind kind;
+    const char *label;
+    const char *shortHelp;
+    const char *longHelp;
+};
+
+// Id 0 stands for a separator.
+const ToolEntry kTools[] = {
+    {10365, u"images/media_beginning.png", wxITEM_NORMAL, "Move to Start", "Move to Start (Alt+Home)",
+     "Move to the start of the log file"},
+    {10368, u"images/media_rewind.png", wxITEM_NORMAL, "Move Backward Multiple Frames",
+     "Move Backward Multiple Frames (Alt+PgUp)", "Move backward multiple frames in the log file"},
+    {10366, u"images/media_step_back.png", wxITEM_NORMAL, "Move to Previous Frame",
+     "Move to Previous Frame (Alt+Left)", "Move to the previous frame in the log file"},
+    {10049, u"images/bullet_ball_green.png", wxITEM_CHECK, "Monitor", "Monitor (F2)",
+     "Starts monitoring real-time data"},
+    {10026, u"images/bullet_ball_red.png", wxITEM_CHECK, "Record", "Record (F3)",
+     "Starts recording log data to the end of the log file"},
+    {10051, u"images/media_pause.png", wxITEM_CHECK, "Pause", "Pause (Ctrl+Space)",
+     "Pauses or resumes recording, monitoring, or playback of real-time data"},
+    {10024, u"images/media_play_green.png", wxITEM_CHECK, "Play", "Play",
+     "Plays back the log data starting from the current frame"},
+    {10025, u"images/media_stop_red.png", wxITEM_CHECK, "Stop", "Stop (F4)",
+     "Stops recording or playback of log data"},
+    {10004, u"images/media_step_forward.png", wxITEM_NORMAL, "Move to Next Frame",
+     "Move to Next Frame (Alt+Right)", "Move to the next frame in the log file"},
+    {10003, u"images/media_fast_forward.png", wxITEM_NORMAL, "Move Forward Multiple Frames",
+     "Move Forward Multiple Frames (Alt+PgDn)", "Moves forward multiple frames in the log file"},
+    {10002, u"images/media_end.png", wxITEM_NORMAL, "Move to End", "Move to End (Alt+End)",
+     "Move to the end of the log file"},
+    {0, nullptr, wxITEM_SEPARATOR, nullptr, nullptr, nullptr},
+    {10278, u"images/document_plain_green.png", wxITEM_NORMAL, "New Log File", "New Log File",
+     "Creates a new empty log file"},
+    {10279, u"images/folder_green.png", wxITEM_NORMAL, "Open Log File", "Open Log File",
+     "Opens an existing log file for playback"},
+    {10280, u"images/disk_green.png", wxITEM_NORMAL, "Save Log File", "Save Log File",
+     "Saves the current log file"},
+    {0, nullptr, wxITEM_SEPARATOR, nullptr, nullptr, nullptr},
+    {10188, u"images/bookmark_add.png", wxITEM_NORMAL, "Add Bookmark", "Add Bookmark (F6)",
+     "Adds a bookmark to the log file"},
+    {10299, u"images/export1.png", wxITEM_NORMAL, "", "Export", "Exports data from the log file"},
+    {10007, u"images/import2_16x16.png", wxITEM_NORMAL, "", "Import",
+     "Imports logged data from an external source"},
+    {10027, u"images/table_view.png", wxITEM_NORMAL, "Properties", "Log File Properties",
+     "Shows the current log file's properties"},
+};
+
+wxString Translated(const char *text)
+{
+    return *text ? wxGetTranslation(wxString::FromUTF8(text)) : wxString();
+}
+
+// A missing image gives an empty (fully transparent) tool image.
+wxBitmap ToolImage(const char16_t *name)
+{
+    wxBitmap bitmap = LoadBitmapFromImageArchive(PString(name), wxBITMAP_TYPE_PNG);
+    if (bitmap.IsOk())
+        return bitmap;
+    wxImage empty(kToolImageSize, kToolImageSize);
+    empty.InitAlpha();
+    for (int y = 0; y < kToolImageSize; ++y) {
+        for (int x = 0; x < kToolImageSize; ++x)
+            empty.SetAlpha(x, y, 0);
+    }
+    return wxBitmap(empty);
+}
+
+TorvaneFrame *MainWindow() { return dynamic_cast<TorvaneFrame *>(GetMainFrame()); }
+
+bool IsPlaybackActive()
+{
+    TorvaneFrame *frame = MainWindow();
+    return frame && frame->IsLogPlaybackActive();
+}
+
+} // namespace
+
 LogFileControlPanel::LogFileControlPanel(wxWindow *parent, wxWindowID id, const wxPoint &position,
                                          const wxSize &size, long style)
-    : wxPanel(parent, id, position, size, style)
 {
+    Create(parent, id, position, size, style);
+}
+
+bool LogFileControlPanel::Create(wxWindow *parent, wxWindowID id, const wxPoint &position,
+                                 const wxSize &size, long style)
+{
+    if (!wxPanel::Create(parent, id, position, size, style, wxS("panel")))
+        return false;
+    CreateControls();
+    if (GetSizer())
+        GetSizer()->Fit(this);
+    m_normalBackground = GetBackgroundColour();
+    return true;
+}
+
+void LogFileControlPanel::CreateControls()
+{
+    auto *top = new wxBoxSizer(wxVERTICAL);
+    SetSizer(top);
+
+    auto *sliderRow = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(sliderRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    sliderRow->Add(new wxStaticText(this, kLabelId, wxS("0")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    auto *sliderColumn = new wxBoxSizer(wxVERTICAL);
+    sliderRow->Add(sliderColumn, 1, wxALIGN_CENTER_VERTICAL | wxTOP, 5);
+    m_bookmarkWindow = new LogFileBookmarkWindow(this, LogFileBookmarkWindow::kWindowId,
+                                                 wxDefaultPosition, wxSize(-1, 8),
+                                                 wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE);
+    sliderColumn->Add(m_bookmarkWindow, 0, wxEXPAND | wxLEFT | wxRIGHT, 14);
+    m_frameSlider = new wxSlider(this, kFrameSliderId, 0, 0, 1, wxDefaultPosition, wxDefaultSize,
+                                 wxSL_HORIZONTAL);
+    sliderColumn->Add(m_frameSlider, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    m_lastFrameLabel = new wxStaticText(this, kLastFrameLabelId, wxS("0"));
+    sliderRow->Add(m_lastFrameLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
+    auto *toolRow = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(toolRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    toolRow->Add(new wxStaticText(this, kLabelId, _("Frame:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_currentFrameLabel = new wxStaticText(this, kCurrentFrameLabelId, wxS("0"));
+    toolRow->Add(m_currentFrameLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    auto *toolColumn = new wxBoxSizer(wxVERTICAL);
+    toolRow->Add(toolColumn, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_toolBar = new wxToolBar(this, kToolBarId, wxDefaultPosition, wxDefaultSize,
+                              wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER | wxNO_BORDER);
+    m_toolBar->SetToolBitmapSize(wxSize(kToolImageSize, kToolImageSize));
+    AddTools();
+    toolColumn->Add(m_toolBar, 0, wxALIGN_CENTER_HORIZONTAL);
+    toolRow->Add(new wxStaticText(this, kLabelId, _("Time:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_timeLabel = new wxStaticText(this, kTimeLabelId, _("HH:MM:SS.MMM"));
+    toolRow->Add(m_timeLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+}
+
+void LogFileControlPanel::AddTools()
+{
+    for (const ToolEntry &tool : kTools) {
+        if (tool.kind == wxITEM_SEPARATOR) {
+            m_toolBar->AddSeparator();
+            continue;
+        }
+        m_toolBar->AddTool(tool.id, Translated(tool.label), ToolImage(tool.image), wxNullBitmap,
+                           tool.kind, Translated(tool.shortHelp), Translated(tool.longHelp));
+    }
+    m_toolBar->Realize();
+}
+
+void LogFileControlPanel::UpdateFramePosition()
+{
+    const uint32_t count = CurrentLogFile::GetFrameCount();
+    const uint32_t last = count > 0 ? count - 1 : 0;
+    const uint32_t current = CurrentLogFile::GetCurrentFrameIndex();
+    m_frameSlider->SetRange(0, static_cast<int>(last));
+    m_lastFrameLabel->SetLabel(wxString::Format(wxS("%u"), static_cast<unsigned>(last)));
+    m_frameSlider->SetValue(static_cast<int>(current));
+    m_frameSlider->SetLineSize(1);
+    m_frameSlider->SetPageSize(static_cast<int>(count / kPagesPerLog));
+    m_currentFrameLabel->SetLabel(wxString::Format(wxS("%u"), static_cast<unsigned>(current)));
+    m_timeLabel->SetLabel(CurrentLogFile::FormatFrameTime(current));
+    m_bookmarkWindow->Refresh(false);
+    Layout();
+}
+
+void LogFileControlPanel::OnSize(wxSizeEvent &event)
+{
+    if (m_toolBar)
+        m_toolBar->Refresh(false);
+    event.Skip();
+}
+
+void LogFileControlPanel::OnUpdatePanel(wxUpdateUIEvent &event)
+{
+    event.Skip();
+    wxColour target = m_normalBackground;
+    if (IsMonitoring())
+        target = wxColour(0, 255, 0, 255);
+    else if (IsRecording())
+        target = wxColour(255, 0, 0, 255);
+    if (GetBackgroundColour() == target)
+        return;
+    SetBackgroundColour(target);
+    Refresh(true);
+    UpdateFramePosition();
+}
+
+void LogFileControlPanel::OnFrameSliderUpdated(wxCommandEvent &)
+{
+    const int position = m_frameSlider->GetValue();
+    // Compared with the frame the log stands on, not with the position applied last: after the
+    // tools or playback moved the log, dragging back to that position must still seek.
+    if (position < 0 || static_cast<uint32_t>(position) == CurrentLogFile::GetCurrentFrameIndex())
+        return;
+    if (IsPlaybackActive() || IsCaptureActive())
+        return;
+    m_lastSliderPosition = position;
+    CurrentLogFile::SetCurrentFrame(static_cast<uint32_t>(position));
+    if (TorvaneFrame *frame = MainWindow())
+        frame->RefreshPages(0);
+    else
+        UpdateFramePosition();
+}
+
+void LogFileControlPanel::OnUpdateFrameSlider(wxUpdateUIEvent &event)
+{
+    event.Enable(!IsPlaybackActive() && !IsCaptureActive());
+}
+
+void LogFileControlPanel::OnToolEnter(wxCommandEvent &event)
+{
+    auto *frame = wxDynamicCast(GetParent(), wxFrame);
+    if (!frame)
+        return;
+    const int tool = event.GetSelection();
+    if (tool == -1) {
+        frame->DoGiveHelp(wxEmptyString, false);
+        return;
+    }
+    if (auto *toolBar = wxDynamicCast(FindWindow(event.GetId()), wxToolBar))
+        frame->DoGiveHelp(toolBar->GetToolLongHelp(tool), true);
 }

@@ -1,16 +1,65 @@
 #pragma once
-// The Data Control Panel: the playback controls of the current log file, docked at the bottom of
-// the main window. For now an empty panel under its own class; the playback controls join it
-// with the log-file document.
+// The Data Control Panel, docked at the bottom of the main window: a slider over the frames of the
+// current log with the bookmark strip above it, the first, last and current frame and the current
+// frame's time, and a tool bar of capture, playback, navigation and log-file commands. The tools
+// carry the main window's command ids, so their clicks and their enabling are the main window's;
+// the panel itself seeks with the slider, enables it, colours itself by the capture state and
+// shows its tools' long help in the frame's status bar.
 #include <wx/panel.h>
+
+class wxSlider;
+class wxStaticText;
+class wxToolBar;
+class LogFileBookmarkWindow;
 
 class LogFileControlPanel : public wxPanel
 {
 public:
+    enum : wxWindowID
+    {
+        kPanelId = 10038,
+        kFrameSliderId = 10039,
+        kLastFrameLabelId = 10040,
+        kCurrentFrameLabelId = 10041,
+        kToolBarId = 10042,
+        kTimeLabelId = 10047,
+    };
+
     LogFileControlPanel(wxWindow *parent, wxWindowID id, const wxPoint &position,
                         const wxSize &size, long style);
     ~LogFileControlPanel() override = default;
 
-    // Moves the slider and labels to the current frame of the log.
-    void UpdateFramePosition() {}
+    bool Create(wxWindow *parent, wxWindowID id, const wxPoint &position, const wxSize &size,
+                long style);
+
+    // Brings the slider, the labels and the bookmark strip to the current frame of the log.
+    void UpdateFramePosition();
+
+    LogFileBookmarkWindow *GetBookmarkWindow() const { return m_bookmarkWindow; }
+    wxSlider *GetFrameSlider() const { return m_frameSlider; }
+    wxStaticText *GetLastFrameLabel() const { return m_lastFrameLabel; }
+    wxStaticText *GetCurrentFrameLabel() const { return m_currentFrameLabel; }
+    wxToolBar *GetToolBar() const { return m_toolBar; }
+    wxStaticText *GetTimeLabel() const { return m_timeLabel; }
+    const wxColour &GetNormalBackgroundColour() const { return m_normalBackground; }
+
+private:
+    void CreateControls();
+    void AddTools();
+    void OnSize(wxSizeEvent &event);
+    void OnUpdatePanel(wxUpdateUIEvent &event);
+    void OnFrameSliderUpdated(wxCommandEvent &event);
+    void OnUpdateFrameSlider(wxUpdateUIEvent &event);
+    void OnToolEnter(wxCommandEvent &event);
+
+    LogFileBookmarkWindow *m_bookmarkWindow = nullptr;
+    wxSlider *m_frameSlider = nullptr;
+    wxStaticText *m_lastFrameLabel = nullptr;
+    wxStaticText *m_currentFrameLabel = nullptr;
+    wxToolBar *m_toolBar = nullptr;
+    wxStaticText *m_timeLabel = nullptr;
+    int32_t m_lastSliderPosition = 0;
+    wxColour m_normalBackground;
+
+    wxDECLARE_EVENT_TABLE();
 };

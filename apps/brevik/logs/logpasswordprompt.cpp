@@ -1,14 +1,13 @@
 #include "brevik/logs/logpasswordprompt.h"
 
-#include <wx/intl.h>
-#include <wx/textdlg.h>
+#include "brevik/mainframe/enterpassworddialog.h"
 
 bool AskLogPassword(wxWindow *parent, wxString &password)
 {
     password.clear();
-    wxPasswordEntryDialog dialog(parent, _("Password:"), _("Enter Password"));
+    EnterPasswordDialog dialog(parent);
     if (dialog.ShowModal() != wxID_OK)
         return false;
-    password = dialog.GetValue();
+    password = dialog.GetPassword();
     return true;
 }

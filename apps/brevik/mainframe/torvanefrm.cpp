@@ -145,6 +145,9 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
     EVT_MENU(10043, TorvaneFrame::OnPreferences)
     // Vehicle commands (torvanefrmvehicles.cpp).
     EVT_MENU(10371, TorvaneFrame::OnVehicleManager)
+    // Bookmarks of the current log (torvanefrmbookmarks.cpp).
+    EVT_MENU(10188, TorvaneFrame::OnAddBookmark)
+    EVT_UPDATE_UI(10188, TorvaneFrame::OnUpdateAddBookmark)
     // Status scopes and the core's blocking prompts.
     wx__DECLARE_EVT0(ShowStatusDialogEventType, wxEventHandler(TorvaneFrame::OnShowStatusDialog))
     wx__DECLARE_EVT0(ObdiiCallbackGetStringSelectionEventType,

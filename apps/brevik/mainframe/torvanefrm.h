@@ -402,6 +402,11 @@ private:
     void OnPreferences(wxCommandEvent &event);
     // --- end of the switcher block ---
 
+    // --- Bookmarks of the current log (torvanefrmbookmarks.cpp) ---
+    void OnAddBookmark(wxCommandEvent &event);
+    void OnUpdateAddBookmark(wxUpdateUIEvent &event);
+    // --- end of the bookmarks block ---
+
     static constexpr int kFullScreenId = 10087;
 
     // Members in declaration order; window pointers do not own (the window tree does).

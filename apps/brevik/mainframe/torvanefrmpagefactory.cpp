@@ -7,6 +7,7 @@
 #include <wx/settings.h>
 
 #include "brevik/app/consolelog.h"
+#include "brevik/dataviews/dataviewframe.h"
 #include "brevik/diagnostics/connectioninfoframe.h"
 #include "brevik/diagnostics/freezeframedataframe.h"
 #include "brevik/diagnostics/monitorstatusframe.h"
@@ -77,7 +78,7 @@ const FixedPageRow kFixedPageRows[] = {
     {TorvaneFrame::kVehicleSettingsPage, StandIn, "VehicleSettingsFrame", 15600, wxTRANSLATE("Vehicle Settings"), wxSize(400, 500), kUnselectedPage},
     {TorvaneFrame::kVehicleInfoPage, StandIn, "VehicleInfoFrame", 15000, wxTRANSLATE("Vehicle Info"), wxSize(400, 500), kUnselectedPage},
     {TorvaneFrame::kOwnerInfoPage, StandIn, "OwnerInfoFrame", 16000, wxTRANSLATE("Owner Info"), wxSize(400, 300), kUnselectedPage},
-    {TorvaneFrame::kDataViewPage, StandIn, "DataViewFrame", 17000, wxTRANSLATE("Data View"), wxSize(400, 300), kUnselectedPage},
+    {TorvaneFrame::kDataViewPage, Make<DataViewFrame>, "DataViewFrame", 17000, wxTRANSLATE("Data View"), wxSize(400, 300), kUnselectedPage},
     {TorvaneFrame::kMonitorStatusPage, Make<MonitorStatusFrame>, "MonitorStatusFrame", 18500, wxTRANSLATE("Monitor Status"), wxSize(400, 300), kUnselectedPage},
     {TorvaneFrame::kTroubleCodePage, Make<TroubleCodeFrame>, "TroubleCodeFrame", 17500, wxTRANSLATE("Trouble Codes"), wxSize(600, 500), kUnselectedPage},
     {TorvaneFrame::kFreezeFrameDataPage, Make<FreezeFrameDataFrame>, "FreezeFrameDataFrame", 18000, wxTRANSLATE("Freeze Frame Data"), wxSize(400, 300), kUnselectedPage},

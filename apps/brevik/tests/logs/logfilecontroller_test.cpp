@@ -11,6 +11,7 @@
 #include "base/codec/pfilecrypto.h"
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/logs/savelogfiledialog.h"
+#include "brevik/mainframe/enterpassworddialog.h"
 #include "logtestsupport.h"
 #include "obdii/logfile/logfile.h"
 
@@ -75,13 +76,13 @@ ScriptedDialogs::Answer FileDialog(const std::string &path, std::string *propose
 ScriptedDialogs::Answer Password(const char *text)
 {
     return [=](wxDialog *dialog) {
-        auto *entry = wxDynamicCast(dialog, wxPasswordEntryDialog);
+        auto *entry = wxDynamicCast(dialog, EnterPasswordDialog);
         EXPECT_NE(entry, nullptr) << dialog->GetTitle();
         if (!entry)
             return 5101;
         if (!text)
             return static_cast<int>(wxID_CANCEL);
-        entry->SetValue(wxString::FromUTF8(text));
+        entry->SetPassword(wxString::FromUTF8(text));
         return static_cast<int>(wxID_OK);
     };
 }

@@ -1,0 +1,285 @@
+#include "brevik/dataviews/dataviewframe.h"
+
+#include <wx/dcmemory.h>
+#include <wx/grid.h>
+#include <wx/html/htmprint.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+#include "brevik/app/obd2thread.h"
+#include "brevik/dataviews/dataviewoverlay.h"
+#include "brevik/diagnostics/diagnosticspageservices.h"
+#include "brevik/logs/currentlogfile.h"
+#include "obdii/logfile/logfilepidinfo.h"
+#include "obdii/pids/obdiipidinforecord.h"
+#include "obdii/pids/obdiipidvalue.h"
+
+wxIMPLEMENT_CLASS(DataViewFrame, TorvaneChildFrame);
+
+wxBEGIN_EVENT_TABLE(DataViewFrame, TorvaneChildFrame)
+    EVT_SIZE(DataViewFrame::OnSize)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+constexpr int kInitialWidths[DataViewFrame::kColumnCount] = {120, 250, 75, 75, 75, 75, 75};
+const char *const kLabels[DataViewFrame::kColumnCount] = {"PID", "Name", "Value", "Units",
+                                                          "Min", "Avg", "Max"};
+constexpr int kCreatedRows = 5;
+constexpr int kDefaultColumnWidth = 50;
+constexpr int kDefaultRowHeight = 25;
+constexpr int kTextHeightExtra = 4;
+const wxString kNoStatistic = wxS("-");
+
+bool IsRightAligned(int column)
+{
+    return column == DataViewFrame::kValueColumn || column >= DataViewFrame::kMinColumn;
+}
+
+// Copies the text into a fixed field, cut to the field's width less its terminator.
+template <size_t N>
+void CopyField(char16_t (&field)[N], const PString &text)
+{
+    const size_t length = std::min<size_t>(text.GetLength(), N - 1);
+    std::copy_n(text.c_str(), length, field);
+    field[length] = 0;
+}
+
+// The parameter's description for display: the open configuration's, else the log's (metric),
+// else none.
+bool FindPidInfo(const PString &uniqueId, ObdiiPidInfoRecord &info)
+{
+    info = ObdiiPidInfoRecord{};
+    if (GetPidInfoByUniqueId(uniqueId, info))
+        return true;
+    info = ObdiiPidInfoRecord{};
+    PidInfoRecord logged;
+    if (!CurrentLogFile::GetPidInfo(uniqueId, logged))
+        return false;
+    CopyField(info.UniqueId, logged.m_uniqueId);
+    CopyField(info.DataId, logged.m_dataId);
+    CopyField(info.Name, logged.m_name);
+    CopyField(info.EnglishUnits, logged.m_englishUnits);
+    CopyField(info.MetricUnits, logged.m_metricUnits);
+    info.EnglishPrecision = logged.m_englishPrecision;
+    info.MetricPrecision = logged.m_metricPrecision;
+    return true;
+}
+
+using StatisticGetter = bool (*)(const PString &, ObdiiPidValue &);
+
+wxString FormatStatistic(StatisticGetter getter, const PString &uniqueId, bool english,
+                         const ObdiiPidInfoRecord *info)
+{
+    ObdiiPidValue statistic;
+    if (!getter(uniqueId, statistic))
+        return kNoStatistic;
+    return FormatNumber(statistic, english, info).ToWxString();
+}
+
+} // namespace
+
+DataViewFrame::DataViewFrame(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &caption,
+                             const wxPoint &position, const wxSize &size, long style)
+{
+    Create(parent, id, caption, position, size, style);
+    CreateControls();
+    UpdateOverlay();
+}
+
+void DataViewFrame::CreateControls()
+{
+    auto *sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+
+    m_grid = new wxGrid(this, kGridId, wxDefaultPosition, wxSize(200, 150),
+                        wxHSCROLL | wxVSCROLL, wxS("grid"));
+    m_grid->SetDefaultColSize(kDefaultColumnWidth);
+    m_grid->SetDefaultRowSize(kDefaultRowHeight);
+    m_grid->SetColLabelSize(kDefaultRowHeight);
+    m_grid->SetRowLabelSize(0);
+    m_grid->CreateGrid(kCreatedRows, kColumnCount, wxGrid::wxGridSelectRows);
+    m_grid->DeleteRows(0, kCreatedRows);
+    sizer->Add(m_grid, 1, wxEXPAND);
+
+    m_overlay = new DataViewOverlay(this, kOverlayId, wxDefaultPosition, wxDefaultSize,
+                                    wxTAB_TRAVERSAL | wxNO_BORDER);
+    sizer->Add(m_overlay, 1, wxEXPAND);
+
+    for (int column = 0; column < kColumnCount; ++column) {
+        m_grid->SetColLabelValue(column, wxGetTranslation(wxString::FromUTF8(kLabels[column])));
+        m_grid->SetColSize(column, kInitialWidths[column]);
+    }
+    m_grid->EnableEditing(false);
+    m_grid->SetCellHighlightPenWidth(0);
+    m_grid->SetCellHighlightROPenWidth(0);
+    m_grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+    m_grid->SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+    for (int column = 0; column < kColumnCount; ++column) {
+        if (!IsRightAligned(column))
+            continue;
+        auto *attribute = new wxGridCellAttr;
+        attribute->SetAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
+        m_grid->SetColAttr(column, attribute);
+    }
+    wxMemoryDC dc;
+    dc.SetFont(m_grid->GetDefaultCellFont());
+    const int height = dc.GetTextExtent(wxS("0000")).GetHeight() + kTextHeightExtra;
+    m_grid->SetDefaultRowSize(height, true);
+    m_grid->SetColLabelSize(height);
+    m_grid->DisableDragRowSize();
+    FitColumns();
+}
+
+void DataViewFrame::FitColumns() { m_grid->AutoSizeColumns(true); }
+
+void DataViewFrame::OnLogFramePidCaptured(const ObdiiPidValue &value)
+{
+    const ObdiiCaptureMode mode = GetCaptureMode();
+    if (mode != kObdiiCaptureMonitoring && mode != kObdiiCaptureRecording)
+        return;
+    UpdatePidValue(value);
+}
+
+void DataViewFrame::OnParameterListChanged() { RefreshDisplay(0); }
+
+void DataViewFrame::RefreshDisplay(int)
+{
+    RebuildRows();
+    UpdateOverlay();
+}
+
+int DataViewFrame::FindRowForPid(const PString &uniqueId) const
+{
+    const wxString id = uniqueId.ToWxString();
+    const int rows = m_grid->GetNumberRows();
+    for (int row = 0; row < rows; ++row) {
+        const int order = m_grid->GetCellValue(row, kPidColumn).CmpNoCase(id);
+        if (order == 0)
+            return -1;
+        if (order > 0)
+            return row;
+    }
+    return rows;
+}
+
+void DataViewFrame::RebuildRows()
+{
+    m_grid->BeginBatch();
+    if (m_grid->GetNumberRows() > 0)
+        m_grid->DeleteRows(0, m_grid->GetNumberRows());
+    m_grid->SetCellHighlightPenWidth(0);
+    m_grid->SetCellHighlightROPenWidth(0);
+
+    const uint32_t count = CurrentLogFile::GetCurrentFramePidValueCount();
+    for (uint32_t index = 0; index < count; ++index) {
+        ObdiiPidValue value;
+        if (!CurrentLogFile::GetCurrentFramePidValueByIndex(index, value))
+            continue;
+        const int row = FindRowForPid(value.m_uniqueId);
+        if (row < 0)
+            continue;
+        m_grid->InsertRows(row, 1);
+
+        ObdiiPidInfoRecord info;
+        const bool known = FindPidInfo(value.m_uniqueId, info);
+        const ObdiiPidInfoRecord *record = known ? &info : nullptr;
+        const bool english = info.UnitSystem != 0;
+
+        m_grid->SetCellValue(row, kPidColumn, value.m_uniqueId.ToWxString());
+        m_grid->SetCellValue(row, kNameColumn, FieldText(info.Name, WXSIZEOF(info.Name)));
+        m_grid->SetCellValue(row, kValueColumn,
+                             FormatNumber(value, english, record).ToWxString());
+        const bool englishUnits = info.UnitSystem == 1;
+        m_grid->SetCellValue(row, kUnitsColumn,
+                             englishUnits ? FieldText(info.EnglishUnits, WXSIZEOF(info.EnglishUnits))
+                                          : FieldText(info.MetricUnits, WXSIZEOF(info.MetricUnits)));
+        m_grid->SetCellValue(row, kMinColumn, FormatStatistic(&CurrentLogFile::GetPidMinimum,
+                                                              value.m_uniqueId, english, record));
+        m_grid->SetCellValue(row, kAvgColumn, FormatStatistic(&CurrentLogFile::GetPidAverage,
+                                                              value.m_uniqueId, english, record));
+        m_grid->SetCellValue(row, kMaxColumn, FormatStatistic(&CurrentLogFile::GetPidMaximum,
+                                                              value.m_uniqueId, english, record));
+    }
+    FitColumns();
+    m_grid->EndBatch();
+    m_grid->ForceRefresh();
+}
+
+void DataViewFrame::UpdatePidValue(const ObdiiPidValue &value)
+{
+    const wxString id = value.m_uniqueId.ToWxString();
+    const int rows = m_grid->GetNumberRows();
+    int row = 0;
+    while (row < rows && m_grid->GetCellValue(row, kPidColumn).CmpNoCase(id) != 0)
+        ++row;
+    if (row == rows)
+        return;
+    ObdiiPidInfoRecord info{};
+    if (!GetPidInfoByUniqueId(value.m_uniqueId, info))
+        info = ObdiiPidInfoRecord{};
+    m_grid->SetCellValue(row, kValueColumn, FormatPidValue(value, info.UnitSystem != 0).ToWxString());
+    m_grid->SetGridCursor(row, kValueColumn);
+    m_grid->SetCellHighlightPenWidth(1);
+    m_grid->SetCellHighlightROPenWidth(1);
+    m_grid->Update();
+}
+
+void DataViewFrame::UpdateOverlay()
+{
+    if (!m_overlay || !m_grid)
+        return;
+    const bool hasRows = m_grid->GetNumberRows() > 0;
+    bool changed = false;
+    if (m_overlay->IsShown() == hasRows) {
+        m_overlay->Show(!hasRows);
+        changed = true;
+    }
+    if (m_grid->IsShown() != hasRows) {
+        m_grid->Show(hasRows);
+        changed = true;
+    }
+    if (changed)
+        Layout();
+}
+
+void DataViewFrame::OnSize(wxSizeEvent &event)
+{
+    UpdateOverlay();
+    event.Skip();
+}
+
+wxString DataViewFrame::BuildPrintBody() const
+{
+    wxString html;
+    html << wxS("<html>") << wxS(" <head>") << wxS(" <title></title>") << wxS(" </head>")
+         << wxS(" <body>");
+    html << _("  <h3><u>Data&nbsp;View</u></h3><br>");
+    html << wxS("  <br>") << wxS("  <font face=Verdana size=-1>")
+         << wxS("  <table border=1 cellspacing=0 cellpadding=0 width=\"99%\">") << wxS("   <tr>");
+    html << _("    <th><b>PID</b></th>") << _("    <th><b>Name</b></th>")
+         << _("    <th><b>Value</b></th>") << _("    <th><b>Units</b></th>")
+         << _("    <th><b>Min</b></th>") << _("    <th><b>Avg</b></th>")
+         << _("    <th><b>Max</b></th>");
+    html << wxS("   </tr>");
+    for (int row = 0; row < m_grid->GetNumberRows(); ++row) {
+        html << wxS("   <tr>");
+        for (int column = 0; column < kColumnCount; ++column) {
+            html << (IsRightAligned(column) ? wxS("    <td valign=middle align=right>&nbsp;")
+                                            : wxS("    <td valign=middle align=left>&nbsp;"));
+            // Names and texts come from files and devices: they are shown, never interpreted.
+            html << EscapeHtml(m_grid->GetCellValue(row, column)) << wxS("    </td>");
+        }
+        html << wxS("   </tr>");
+    }
+    html << wxS("  </table>") << wxS("  </font>") << wxS("  <br>") << wxS(" </body>")
+         << wxS("</html>");
+    return html;
+}
+
+wxHtmlPrintout *DataViewFrame::GetPrintHtml()
+{
+    return CreateDiagnosticsPrintout(wxS("%s - Data View"), BuildPrintBody());
+}

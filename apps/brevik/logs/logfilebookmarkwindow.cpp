@@ -1,0 +1,151 @@
+#include "brevik/logs/logfilebookmarkwindow.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/intl.h>
+#include <wx/tooltip.h>
+
+#include <algorithm>
+
+#include "brevik/app/mainframeaccess.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/logs/addbookmarkdialog.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/mainframe/torvanefrm.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(LogFileBookmarkWindow, wxWindow);
+
+wxBEGIN_EVENT_TABLE(LogFileBookmarkWindow, wxWindow)
+    EVT_SIZE(LogFileBookmarkWindow::OnSize)
+    EVT_PAINT(LogFileBookmarkWindow::OnPaint)
+    EVT_ERASE_BACKGROUND(LogFileBookmarkWindow::OnEraseBackground)
+    EVT_LEFT_DOWN(LogFileBookmarkWindow::OnLeftDown)
+    EVT_RIGHT_DOWN(LogFileBookmarkWindow::OnRightDown)
+    EVT_MOTION(LogFileBookmarkWindow::OnMouseMove)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+constexpr int kMinimumMarkerWidth = 3;
+
+TorvaneFrame *MainWindow() { return dynamic_cast<TorvaneFrame *>(GetMainFrame()); }
+
+} // namespace
+
+LogFileBookmarkWindow::LogFileBookmarkWindow(wxWindow *parent, wxWindowID id,
+                                             const wxPoint &position, const wxSize &size,
+                                             long style)
+{
+    Create(parent, id, position, size, style);
+}
+
+bool LogFileBookmarkWindow::Create(wxWindow *parent, wxWindowID id, const wxPoint &position,
+                                   const wxSize &size, long style)
+{
+    if (!wxWindow::Create(parent, id, position, size, style, wxS("panel")))
+        return false;
+    // Every pixel is painted through the buffer.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    return true;
+}
+
+wxRect LogFileBookmarkWindow::GetMarkerRect(uint32_t index) const
+{
+    const wxSize client = GetClientSize();
+    const int inner = client.GetWidth() - 2;
+    const uint32_t frames = CurrentLogFile::GetFrameCount();
+    const PArrayUint32 &bookmarks = CurrentLogFile::GetBookmarkFrames();
+    const uint32_t frame = index < bookmarks.GetCount() ? bookmarks[index] : 0;
+
+    int width = kMinimumMarkerWidth;
+    int offset = 0;
+    if (frames > 0) {
+        width = std::max(kMinimumMarkerWidth, inner / static_cast<int>(frames));
+        offset = static_cast<int>(static_cast<double>(frame) / frames * inner);
+    }
+    const int x = offset - width / 2 + 2;
+    return wxRect(x, GetClientAreaOrigin().y + 1, width, client.GetHeight() - 2);
+}
+
+int LogFileBookmarkWindow::HitTest(const wxPoint &point) const
+{
+    const uint32_t count = CurrentLogFile::GetBookmarkFrames().GetCount();
+    for (uint32_t index = 0; index < count; ++index) {
+        if (GetMarkerRect(index).Contains(point))
+            return static_cast<int>(index);
+    }
+    return -1;
+}
+
+void LogFileBookmarkWindow::Draw(wxDC &dc, const wxRect &rect)
+{
+    wxBufferedDC buffered(&dc, rect.GetSize());
+    buffered.SetPen(*wxBLACK_PEN);
+    buffered.SetBrush(*wxWHITE_BRUSH);
+    buffered.DrawRectangle(rect);
+    // Last to first, so the earlier of two overlapping markers lies on top, as the hit test
+    // takes it.
+    buffered.SetPen(wxPen(wxColour(0, 0, 255), 1, wxPENSTYLE_SOLID));
+    buffered.SetBrush(*wxRED_BRUSH);
+    for (uint32_t index = CurrentLogFile::GetBookmarkFrames().GetCount(); index > 0; --index)
+        buffered.DrawRectangle(GetMarkerRect(index - 1));
+}
+
+void LogFileBookmarkWindow::OnSize(wxSizeEvent &event)
+{
+    Refresh(false);
+    event.Skip();
+}
+
+void LogFileBookmarkWindow::OnPaint(wxPaintEvent &)
+{
+    wxPaintDC dc(this);
+    Draw(dc, wxRect(GetClientAreaOrigin(), GetClientSize()));
+}
+
+void LogFileBookmarkWindow::OnEraseBackground(wxEraseEvent &) {}
+
+void LogFileBookmarkWindow::OnLeftDown(wxMouseEvent &event)
+{
+    const int index = HitTest(event.GetPosition());
+    if (index < 0 || IsCaptureActive())
+        return;
+    CurrentLogFile::SetCurrentFrame(CurrentLogFile::GetBookmarkFrames()[static_cast<uint32_t>(index)]);
+    if (TorvaneFrame *frame = MainWindow())
+        frame->RefreshPages(0);
+}
+
+void LogFileBookmarkWindow::OnRightDown(wxMouseEvent &event)
+{
+    const int index = HitTest(event.GetPosition());
+    if (index < 0)
+        return;
+    const uint32_t bookmark = CurrentLogFile::GetBookmarkFrames()[static_cast<uint32_t>(index)];
+    TorvaneFrame *frame = MainWindow();
+    AddBookmarkDialog dialog(frame, AddBookmarkDialog::kDialogId, _("Add Bookmark"),
+                             wxDefaultPosition, wxSize(400, 300),
+                             wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+    dialog.SetEditMode(true);
+    dialog.SetFrameNumber(static_cast<int32_t>(bookmark));
+    dialog.SetNotes(CurrentLogFile::GetBookmarkText(bookmark));
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    CurrentLogFile::SetBookmarkText(static_cast<uint32_t>(dialog.GetFrameNumber()), dialog.GetNotes());
+    if (frame)
+        frame->GetLogFileController().SetModified(true);
+    Refresh(true);
+}
+
+void LogFileBookmarkWindow::OnMouseMove(wxMouseEvent &event)
+{
+    const int index = HitTest(event.GetPosition());
+    if (index < 0) {
+        UnsetToolTip();
+    } else {
+        const uint32_t bookmark = CurrentLogFile::GetBookmarkFrames()[static_cast<uint32_t>(index)];
+        SetToolTip(wxString::Format(_("Frame %u\n%s"), static_cast<unsigned>(bookmark),
+                                    CurrentLogFile::GetBookmarkText(bookmark)));
+        wxToolTip::SetDelay(0);
+    }
+    Refresh(false);
+    event.Skip();
+}

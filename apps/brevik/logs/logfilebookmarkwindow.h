@@ -1,0 +1,45 @@
+#pragma once
+// The bookmark strip above the playback panel's slider: one red marker per bookmark of the current
+// log at its frame's place. Resting the mouse on a marker shows its frame and text, a left click
+// seeks to it, a right click edits its text. It keeps nothing: every paint and mouse event reads
+// the log afresh.
+#include <wx/window.h>
+
+class wxDC;
+
+class LogFileBookmarkWindow : public wxWindow
+{
+public:
+    enum : wxWindowID
+    {
+        kWindowId = 10184,
+    };
+
+    // For the toolkit's dynamic creation; Create must follow.
+    LogFileBookmarkWindow() = default;
+    LogFileBookmarkWindow(wxWindow *parent, wxWindowID id, const wxPoint &position = wxDefaultPosition,
+                          const wxSize &size = wxSize(-1, 8),
+                          long style = wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE);
+    ~LogFileBookmarkWindow() override = default;
+
+    bool Create(wxWindow *parent, wxWindowID id, const wxPoint &position = wxDefaultPosition,
+                const wxSize &size = wxSize(-1, 8),
+                long style = wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE);
+
+    // The index-th marker's rectangle in client coordinates.
+    wxRect GetMarkerRect(uint32_t index) const;
+    // The first marker that holds the point, or -1.
+    int HitTest(const wxPoint &point) const;
+    void Draw(wxDC &dc, const wxRect &rect);
+
+private:
+    void OnSize(wxSizeEvent &event);
+    void OnPaint(wxPaintEvent &event);
+    void OnEraseBackground(wxEraseEvent &event);
+    void OnLeftDown(wxMouseEvent &event);
+    void OnRightDown(wxMouseEvent &event);
+    void OnMouseMove(wxMouseEvent &event);
+
+    wxDECLARE_DYNAMIC_CLASS(LogFileBookmarkWindow);
+    wxDECLARE_EVENT_TABLE();
+};

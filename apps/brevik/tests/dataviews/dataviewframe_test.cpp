@@ -1,0 +1,278 @@
+// The data view page in a real main window: rows from the current frame of a log built through the
+// facade, their order and uniqueness, the value and statistics texts by unit system, the one-value
+// update while capturing, the empty-state panel and the printout.
+#include <wx/grid.h>
+#include <wx/html/htmprint.h>
+#include <wx/stattext.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "brevik/app/configurationdocument.h"
+#include "brevik/dataviews/dataviewframe.h"
+#include "brevik/dataviews/dataviewoverlay.h"
+#include "commandstestsupport.h"
+#include "obdii/logfile/logfilepidinfo.h"
+#include "obdii/pids/obdiipidinforecord.h"
+
+namespace {
+
+ObdiiPidValue Number(const char16_t *id, double metric, double english)
+{
+    ObdiiPidValue value;
+    value.m_uniqueId = id;
+    value.m_type = kObdiiPidValueNumber;
+    value.m_metricValue = metric;
+    value.m_englishValue = english;
+    return value;
+}
+
+ObdiiPidValue Text(const char16_t *id, const char16_t *metric, const char16_t *english)
+{
+    ObdiiPidValue value;
+    value.m_uniqueId = id;
+    value.m_type = kObdiiPidValueNone;
+    value.m_metricText = metric;
+    value.m_englishText = english;
+    return value;
+}
+
+void AddFrame(uint64_t time, const std::vector<ObdiiPidValue> &values)
+{
+    LogFileStartFrame(1000000 + time);
+    for (const ObdiiPidValue &value : values)
+        LogFileAddPidValueToFrame(value);
+    LogFileEndFrame();
+}
+
+void SetLogInfo(const char16_t *id, const char16_t *name, const char16_t *metricUnits,
+                int32_t metricPrecision)
+{
+    PidInfoRecord record;
+    record.m_uniqueId = id;
+    record.m_name = name;
+    record.m_metricUnits = metricUnits;
+    record.m_englishUnits = u"eng";
+    record.m_metricPrecision = metricPrecision;
+    record.m_englishPrecision = 0;
+    LogFileSetPidInfo(id, record);
+}
+
+class DataViewTest : public CommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        LogFileSetStartTime(1000000);
+        view = new DataViewFrame(frame, DataViewFrame::kPageId, wxS("Data View"));
+        frame->SetFixedPage(TorvaneFrame::kDataViewPage, view);
+        ProcessEventsAndIdle();
+    }
+    void TearDown() override
+    {
+        frame->GetConfigurationDocument().GetPidSelection().SetPidInfoArray(0, nullptr);
+        CommandsTest::TearDown();
+    }
+
+    wxGrid *Grid() const { return view->GetGrid(); }
+    std::vector<std::string> Column(int column) const
+    {
+        std::vector<std::string> cells;
+        for (int row = 0; row < Grid()->GetNumberRows(); ++row)
+            cells.push_back(Grid()->GetCellValue(row, column).utf8_string());
+        return cells;
+    }
+    std::vector<std::string> Row(const char *id) const
+    {
+        for (int row = 0; row < Grid()->GetNumberRows(); ++row) {
+            if (Grid()->GetCellValue(row, DataViewFrame::kPidColumn) == wxString::FromUTF8(id)) {
+                std::vector<std::string> cells;
+                for (int column = 0; column < DataViewFrame::kColumnCount; ++column)
+                    cells.push_back(Grid()->GetCellValue(row, column).utf8_string());
+                return cells;
+            }
+        }
+        return {};
+    }
+
+    DataViewFrame *view = nullptr;
+};
+
+} // namespace
+
+TEST_F(DataViewTest, OverlayStandsInForTheTableWhileThereAreNoRows)
+{
+    EXPECT_EQ(Grid()->GetNumberRows(), 0);
+    EXPECT_EQ(Grid()->GetNumberCols(), DataViewFrame::kColumnCount);
+    EXPECT_TRUE(view->GetOverlay()->IsShown());
+    EXPECT_FALSE(Grid()->IsShown());
+    EXPECT_EQ(view->GetOverlay()->GetId(), DataViewFrame::kOverlayId);
+    EXPECT_EQ(Grid()->GetId(), DataViewFrame::kGridId);
+
+    AddFrame(0, {Number(u"SAE.RPM", 800, 800)});
+    frame->RefreshPages(0);
+    EXPECT_EQ(Grid()->GetNumberRows(), 1);
+    EXPECT_FALSE(view->GetOverlay()->IsShown());
+    EXPECT_TRUE(Grid()->IsShown());
+
+    LogFileClear();
+    frame->RefreshPages(0);
+    EXPECT_EQ(Grid()->GetNumberRows(), 0);
+    EXPECT_TRUE(view->GetOverlay()->IsShown());
+    EXPECT_FALSE(Grid()->IsShown());
+}
+
+TEST_F(DataViewTest, OverlayHoldsThreeCentredRedTextsOnWhite)
+{
+    DataViewOverlay *overlay = view->GetOverlay();
+    EXPECT_EQ(overlay->GetBackgroundColour(), wxColour(255, 255, 255));
+    std::vector<wxStaticText *> texts;
+    for (wxWindow *child : overlay->GetChildren()) {
+        if (auto *text = wxDynamicCast(child, wxStaticText))
+            texts.push_back(text);
+    }
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0]->GetLabel(), wxS("There is no data to display."));
+    EXPECT_EQ(texts[1]->GetLabel().Freq('\n'), 3u);
+    EXPECT_EQ(texts[2]->GetLabel().Freq('\n'), 2u);
+    // Widened page: each text stays centred on the panel.
+    view->SetSize(900, 600);
+    view->Layout();
+    ProcessEventsAndIdle();
+    const int middle = overlay->GetClientSize().GetWidth() / 2;
+    for (wxStaticText *text : texts) {
+        EXPECT_EQ(text->GetForegroundColour(), wxColour(255, 0, 0));
+        const wxRect rect = text->GetRect();
+        EXPECT_NEAR(rect.GetLeft() + rect.GetWidth() / 2, middle, 2);
+    }
+}
+
+TEST_F(DataViewTest, RowsFollowTheUniqueIdIgnoringCaseOncePerId)
+{
+    // Frame order is not display order; a second spelling of an id in the log's working frame
+    // replaces the first (id text included) and still gives one row.
+    AddFrame(0, {Number(u"SAE.VSS", 1, 1), Number(u"sae.rpm", 2, 2), Number(u"SAE.MAF", 3, 3),
+                 Number(u"sae.maf", 4, 4)});
+    view->RefreshDisplay(0);
+    EXPECT_EQ(Column(DataViewFrame::kPidColumn),
+              (std::vector<std::string>{"sae.maf", "sae.rpm", "SAE.VSS"}));
+    EXPECT_EQ(view->FindRowForPid(u"SAE.RPM"), -1);
+    EXPECT_EQ(view->FindRowForPid(u"SAE.A"), 0);
+    EXPECT_EQ(view->FindRowForPid(u"sae.s"), 2);
+    EXPECT_EQ(view->FindRowForPid(u"ZZZ"), 3);
+}
+
+TEST_F(DataViewTest, CellsFollowTheDescriptionAndItsUnitSystem)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // The configuration describes SAE.ECT in English units; SAE.MAF is described only by the
+    // log; SAE.X by nobody.
+    ObdiiPidInfoRecord english{};
+    std::u16string(u"SAE.ECT").copy(english.UniqueId, 7);
+    std::u16string(u"Coolant").copy(english.Name, 7);
+    std::u16string(u"degF").copy(english.EnglishUnits, 4);
+    std::u16string(u"degC").copy(english.MetricUnits, 4);
+    english.UnitSystem = 1;
+    english.EnglishPrecision = 1;
+    english.MetricPrecision = 3;
+    frame->GetConfigurationDocument().GetPidSelection().SetPidInfoArray(1, &english);
+    SetLogInfo(u"SAE.MAF", u"Air flow", u"g/s", 2);
+    SetLogInfo(u"SAE.NAN", u"Broken", u"V", 2);
+    AddFrame(0, {Number(u"SAE.ECT", 90, 194), Number(u"SAE.MAF", 3.14159, 0.41),
+                 Number(u"SAE.X", 3.14159, 7), Number(u"SAE.NAN", nan, nan),
+                 Text(u"SAE.FUEL", u"Closed loop", u"CL english")});
+    view->RefreshDisplay(0);
+
+    struct Case {
+        const char *id;
+        std::vector<std::string> cells;
+    } const cases[] = {
+        {"SAE.ECT", {"SAE.ECT", "Coolant", "194.0", "degF", "194.0", "194.0", "194.0"}},
+        {"SAE.MAF", {"SAE.MAF", "Air flow", "3.14", "g/s", "3.14", "3.14", "3.14"}},
+        {"SAE.X", {"SAE.X", "", "3.14159", "", "3.14159", "3.14159", "3.14159"}},
+        // Not a finite number: no statistic either.
+        {"SAE.NAN", {"SAE.NAN", "Broken", "### NAN or INF ###", "V", "-", "-", "-"}},
+        {"SAE.FUEL", {"SAE.FUEL", "", "Closed loop", "", "-", "-", "-"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(Row(c.id), c.cells);
+    }
+}
+
+TEST_F(DataViewTest, StatisticsCountEachFrameOnceHoweverOftenItIsVisited)
+{
+    BuildLog({0, 100, 200});
+    LogFileSetPidInfo(u"SAE.RPM", [] {
+        PidInfoRecord record;
+        record.m_uniqueId = u"SAE.RPM";
+        record.m_metricPrecision = 1;
+        return record;
+    }());
+    // Frame values are 0, 1 and 2; step forward and back and forward again.
+    for (const uint32_t index : {1u, 2u, 1u, 0u, 2u, 2u, 0u}) {
+        CurrentLogFile::SetCurrentFrame(index);
+        frame->RefreshPages(0);
+    }
+    EXPECT_EQ(Row("SAE.RPM"),
+              (std::vector<std::string>{"SAE.RPM", "", "0.0", "", "0.0", "1.0", "2.0"}));
+}
+
+TEST_F(DataViewTest, CapturedValueRewritesOnlyItsValueCellWhileRecordingOrMonitoring)
+{
+    AddFrame(0, {Number(u"SAE.RPM", 800, 800), Number(u"SAE.VSS", 50, 31)});
+    view->RefreshDisplay(0);
+    struct Case {
+        ObdiiCaptureMode mode;
+        bool updates;
+    } const cases[] = {
+        {kObdiiCaptureIdle, false},        {kObdiiCaptureTerminal, false},
+        {kObdiiCaptureDynoPull, false},    {kObdiiCaptureDragStripRun, false},
+        {kObdiiCaptureDataImport, false},  {kObdiiCaptureRecording, true},
+        {kObdiiCaptureMonitoring, true},
+    };
+    double rpm = 1000;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        SetCaptureMode(c.mode);
+        const std::vector<std::string> before = Row("SAE.RPM");
+        rpm += 1;
+        view->OnLogFramePidCaptured(Number(u"sae.rpm", rpm, rpm));
+        const std::vector<std::string> after = Row("SAE.RPM");
+        if (!c.updates) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        EXPECT_EQ(after[DataViewFrame::kValueColumn], wxString::Format("%g", rpm).utf8_string());
+        // Statistics wait for the refill.
+        EXPECT_EQ(after[DataViewFrame::kMinColumn], before[DataViewFrame::kMinColumn]);
+        EXPECT_EQ(Grid()->GetGridCursorCol(), DataViewFrame::kValueColumn);
+    }
+    // A parameter without a row waits for the next refill.
+    view->OnLogFramePidCaptured(Number(u"SAE.MAF", 5, 5));
+    EXPECT_EQ(Grid()->GetNumberRows(), 2);
+    SetCaptureMode(kObdiiCaptureIdle);
+}
+
+TEST_F(DataViewTest, PrintoutEscapesWhatTheCellsHold)
+{
+    const std::string empty = view->BuildPrintBody().utf8_string();
+    EXPECT_NE(empty.find("<h3><u>Data&nbsp;View</u></h3>"), std::string::npos);
+    EXPECT_NE(empty.find("<th><b>Max</b></th>   </tr>  </table>"), std::string::npos);
+
+    SetLogInfo(u"X.<b>", u"A & B <script>", u"\"u\"", 0);
+    AddFrame(0, {Number(u"X.<b>", 1, 1)});
+    view->RefreshDisplay(0);
+    const std::string body = view->BuildPrintBody().utf8_string();
+    EXPECT_EQ(body.find("<script>"), std::string::npos);
+    EXPECT_NE(body.find("<td valign=middle align=left>&nbsp;X.&lt;b&gt;    </td>"), std::string::npos);
+    EXPECT_NE(body.find("A &amp; B &lt;script&gt;"), std::string::npos);
+    EXPECT_NE(body.find("<td valign=middle align=right>&nbsp;1    </td>"), std::string::npos);
+
+    std::unique_ptr<wxHtmlPrintout> printout(view->GetPrintHtml());
+    ASSERT_TRUE(printout);
+    EXPECT_TRUE(view->CanPrint());
+    EXPECT_TRUE(TorvaneFrame::CanPrintPage(view));
+}
