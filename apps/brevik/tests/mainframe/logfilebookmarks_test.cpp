@@ -140,7 +140,7 @@ TEST_F(BookmarkTest, BookmarkListIsAscendingAndFollowsTheLog)
     EXPECT_EQ(CurrentLogFile::GetBookmarkFrames().GetCount(), 2u);
     EXPECT_EQ(CurrentLogFile::GetBookmarkText(10), wxString());
     // An emptied log has no bookmarks left to draw.
-    LogFileClear();
+    CurrentLogFile::Clear();
     EXPECT_EQ(CurrentLogFile::GetBookmarkFrames().GetCount(), 0u);
 }
 
