@@ -15,6 +15,7 @@
 #include "brevik/diagnostics/connectdialog.h"
 #include "brevik/diagnostics/connectioninfoframe.h"
 #include "connectiontestsupport.h"
+#include "simulatedadapter.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "support/elmsim.h"
 
@@ -37,20 +38,14 @@ protected:
     void SetUp() override
     {
         ConnectionWindowTest::SetUp();
-        for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter) {
-            ObdiiInterfaceElm32x::SetWifiAdapterAddress(adapter, u"127.0.0.1");
-            ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 1);
-        }
+        KeepAdapterSearchLocal();
         // The engine computer offers info types 02, 04 and 06.
         ASSERT_TRUE(sim.SetAnswer(0, "0900", "49 00 54 00 00 00"));
         ASSERT_TRUE(sim.SetAnswer(0, "0904", "49 04 01" + AsciiHex("CALTEST123456789")));
         ASSERT_TRUE(sim.SetAnswer(0, "0906", "49 06 01 1A 2B 3C 4D"));
         ASSERT_TRUE(sim.Start());
         GlobalSettings &settings = Settings();
-        settings.SetObdiiInterfaceType(u"ELM");
-        settings.SetObdiiInterfacePort(PString(wxString::FromUTF8(sim.Path())).GetData());
-        settings.SetAuxInput1Port(u"None");
-        settings.SetAuxInput1Type(u"None");
+        UseSimulatedAdapter(settings, sim);
         settings.SetShowConnectionMessageDialog(false);
         Obd2Thread::SetSettings(&settings);
         SetSerialDeviceEnumerator(nullptr);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "commandstestsupport.h"
+#include "simulatedadapter.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "support/elmsim.h"
 
@@ -14,17 +15,10 @@ protected:
     void SetUp() override
     {
         CommandsTest::SetUp();
-        // The adapter search never leaves this machine.
-        for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter) {
-            ObdiiInterfaceElm32x::SetWifiAdapterAddress(adapter, u"127.0.0.1");
-            ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 1);
-        }
+        KeepAdapterSearchLocal();
         ASSERT_TRUE(sim.Start());
         GlobalSettings &settings = Settings();
-        settings.SetObdiiInterfaceType(u"ELM");
-        settings.SetObdiiInterfacePort(PString(wxString::FromUTF8(sim.Path())).GetData());
-        settings.SetAuxInput1Port(u"None");
-        settings.SetAuxInput1Type(u"None");
+        UseSimulatedAdapter(settings, sim);
         // The message after a connection is switched off, as a user who has seen it does.
         settings.SetShowConnectionMessageDialog(false);
         Obd2Thread::SetSettings(&settings);

@@ -23,6 +23,7 @@
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "obdii/pids/vehiclepidinfo.h"
 #include "recordingpage.h"
+#include "simulatedadapter.h"
 #include "support/elmsim.h"
 #include "support/tempdir.h"
 
@@ -50,16 +51,10 @@ protected:
     void SetUp() override
     {
         MainFrameTest::SetUp();
-        for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter) {
-            ObdiiInterfaceElm32x::SetWifiAdapterAddress(adapter, u"127.0.0.1");
-            ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 1);
-        }
+        KeepAdapterSearchLocal();
         ASSERT_TRUE(m_sim.Start());
         m_settings.Reset(kGlobalSettingsRootName);
-        m_settings.SetAuxInput1Port(u"None");
-        m_settings.SetAuxInput1Type(u"None");
-        m_settings.SetObdiiInterfaceType(u"ELM");
-        m_settings.SetObdiiInterfacePort(PString(wxString::FromUTF8(m_sim.Path())).GetData());
+        UseSimulatedAdapter(m_settings, m_sim);
         Obd2Thread::SetSettings(&m_settings);
         page = new ConnectionPage(frame);
         frame->SetFixedPage(TorvaneFrame::kConsolePage, page);

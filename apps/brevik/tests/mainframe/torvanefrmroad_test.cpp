@@ -22,6 +22,7 @@
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "recordingpage.h"
+#include "simulatedadapter.h"
 #include "support/elmsim.h"
 #include "support/tempdir.h"
 
@@ -95,17 +96,11 @@ class MainFrameRoadTest : public testing::Test
 protected:
     void SetUp() override
     {
-        for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter) {
-            ObdiiInterfaceElm32x::SetWifiAdapterAddress(adapter, u"127.0.0.1");
-            ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 1);
-        }
+        KeepAdapterSearchLocal();
         ASSERT_TRUE(sim.Start());
         GlobalSettings &settings = Settings();
         ASSERT_TRUE(settings.Load(kGlobalSettingsRootName));
-        settings.SetObdiiInterfaceType(u"ELM");
-        settings.SetObdiiInterfacePort(PString(wxString::FromUTF8(sim.Path())).GetData());
-        settings.SetAuxInput1Port(u"None");
-        settings.SetAuxInput1Type(u"None");
+        UseSimulatedAdapter(settings, sim);
         settings.SetShowConnectPromptDialog(false);
         settings.SetShowConnectionMessageDialog(false);
         settings.SetDefaultConfigFile(u"");
