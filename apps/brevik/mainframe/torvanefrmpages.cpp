@@ -168,6 +168,14 @@ void TorvaneFrame::DestroyPages()
         m_dynamicPages.RemoveHead();
         page->Destroy();
     }
+    // A page opened on this window but never handed to it (no fixed slot, not added) is still a
+    // tab; it would refuse the toolkit's closing of the tabs that follows, and the window would
+    // stay alive, hidden, with the program running.
+    wxAuiNotebook *notebook = GetNotebook();
+    if (!notebook)
+        return;
+    for (size_t tab = notebook->GetPageCount(); tab > 0; --tab)
+        notebook->DeletePage(tab - 1);
 }
 
 TorvaneChildFrame *TorvaneFrame::GetActivePage() const

@@ -18,6 +18,7 @@
 #include "brevik/app/modaldialogtracker.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/privatelabel.h"
+#include "brevik/diagnostics/troublecodeframe.h"
 #include "brevik/diagnostics/connectpromptdialog.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "brevik/vehicles/vehiclemanagerdialog.h"
@@ -273,6 +274,29 @@ TEST_F(MainFrameLifecycleTest, CancelAtTheSaveQuestionKeepsTheProgramOpen)
     EXPECT_TRUE(IsObdiiWorkerRunning());
 
     // A close that cannot be refused asks nothing and stops the worker before the window goes.
+    AnsweringDialogHook none(wxID_CANCEL);
+    frame->Close(true);
+    ProcessEventsAndIdle();
+    frame = nullptr;
+    EXPECT_TRUE(none.shown.empty());
+    EXPECT_FALSE(IsObdiiWorkerRunning());
+    EXPECT_EQ(GetMainFrame(), nullptr);
+    EXPECT_TRUE(wxTopLevelWindows.IsEmpty());
+}
+
+// A page opened on the window without being handed to it is a tab like any other: the close
+// takes it down with the rest instead of leaving the hidden window, and the program, alive.
+TEST_F(MainFrameLifecycleTest, CloseEndsTheWindowWithAPageItDoesNotTrack)
+{
+    {
+        AnsweringDialogHook hook(wxID_OK);
+        Open();
+        frame->StartUp();
+    }
+    auto *codes = new TroubleCodeFrame(frame, 17500, wxS("Trouble Codes"));
+    ProcessEventsAndIdle();
+    ASSERT_NE(frame->GetNotebook()->GetPageIndex(codes), wxNOT_FOUND);
+
     AnsweringDialogHook none(wxID_CANCEL);
     frame->Close(true);
     ProcessEventsAndIdle();
