@@ -61,6 +61,20 @@ protected:
             notified.push_back(event.GetInt());
             event.Skip();
         });
+        // Other test programs' windows share the display and take the activation at any time:
+        // only the deactivation a test sends reaches the dialog.
+        dialog->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent &event) {
+            if (sendingActivation)
+                event.Skip();
+        });
+    }
+    void Deactivate()
+    {
+        wxActivateEvent deactivate(wxEVT_ACTIVATE, false, dialog->GetId());
+        deactivate.SetEventObject(dialog);
+        sendingActivation = true;
+        dialog->GetEventHandler()->ProcessEvent(deactivate);
+        sendingActivation = false;
     }
     wxMultiColumnListCtrl *List() const { return dialog->GetListCtrl(); }
     const wxSwitcherItems &Items() const { return List()->GetItems(); }
@@ -98,6 +112,7 @@ protected:
     wxSwitcherDialog *dialog = nullptr;
     int closeRequests = 0;
     std::vector<int> notified;
+    bool sendingActivation = false;
 };
 
 TEST_F(SwitcherTest, TheHeadingLeadsTheFirstColumnAndTheDialogOpensOnAPage)
@@ -355,9 +370,7 @@ TEST_F(SwitcherTest, AModalRunEndsWithOkOrCancelOnce)
     Open(HeadingAndPages(3));
     // Losing the activation ends the run with Cancel, whatever is highlighted.
     EXPECT_EQ(RunModal([this] {
-                  wxActivateEvent deactivate(wxEVT_ACTIVATE, false, dialog->GetId());
-                  deactivate.SetEventObject(dialog);
-                  dialog->GetEventHandler()->ProcessEvent(deactivate);
+                  Deactivate();
                   Key(WXK_RETURN);
               }),
               wxID_CANCEL);
