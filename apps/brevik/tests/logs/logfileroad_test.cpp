@@ -22,6 +22,7 @@
 #include <wx/filedlg.h>
 
 #include "brevik/app/configurationdocument.h"
+#include "brevik/app/obdiiresultevents.h"
 #include "brevik/diagnostics/connectdialog.h"
 #include "brevik/logs/savelogfiledialog.h"
 #include "brevik/vehicles/vehiclepidselection.h"
@@ -99,16 +100,23 @@ protected:
         manager.SelectVehicle(key);
         return key;
     }
+    // Connects and waits for the detection of supported parameters that follows a connection:
+    // a capture started before it ends would share the link with it.
     void ConnectAndSelectEverything()
     {
+        frame->Bind(ObdiiPidValidationCompletedEventType, [this](wxEvent &event) {
+            ++validations;
+            event.Skip();
+        });
         {
             SequenceDialogHook hook({ConnectDialog::kConnectId});
             Command(kConnectId);
             ASSERT_TRUE(WaitFor([] { return IsObdiiConnected() != 0; }));
         }
-        PostObdiiWorkerRequest(ObdiiWorkerDetectSupportedPidsEvent(1, PString()));
+        ASSERT_TRUE(WaitFor([this] { return validations > 0; }));
         frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
     }
+    int validations = 0;
     // Records until the log holds at least the given frames, then stops (the worker reports
     // the capture idle before this returns).
     void Record(uint32_t frames)
