@@ -4,13 +4,18 @@
 // window tests skip themselves. A toolkit assertion fails the running test.
 #include "wxtestapp.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
+#include "support/displaywait.h"
 #include "support/tempdir.h"
 
 // The desktop libraries keep some allocations for the life of the process; in a sanitizer build
@@ -47,6 +52,27 @@ bool HasDisplay()
     return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
 }
 
+// Under load the shared virtual display refuses a connection for a moment: wait for it, then
+// retry the toolkit's start (a failed start deletes the application object, so each try makes its
+// own, and logs nothing that a later start would show in a box nobody answers).
+bool StartGui(int &argc, char **argv)
+{
+    if (std::getenv("DISPLAY") && !testsupport::WaitForDisplay(30000)) {
+        std::fprintf(stderr, "widget tests: cannot open the display \"%s\"\n", std::getenv("DISPLAY"));
+        return false;
+    }
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        wxApp::SetInstance(new TestApp);
+        wxLogNull quiet;
+        if (wxEntryStart(argc, argv))
+            return wxTheApp->CallOnInit();
+    }
+    std::fprintf(stderr, "widget tests: the toolkit did not start on the display\n");
+    return false;
+}
+
 } // namespace
 
 bool IsGuiAvailable()
@@ -77,10 +103,9 @@ int main(int argc, char **argv)
     testing::InitGoogleTest(&argc, argv);
 
     bool baseOnly = false;
-    if (HasDisplay()) {
-        wxApp::SetInstance(new TestApp);
-        g_guiStarted = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }
+    // Listing the tests (the test discovery) needs no toolkit.
+    if (HasDisplay() && !GTEST_FLAG_GET(list_tests))
+        g_guiStarted = StartGui(argc, argv);
     if (!g_guiStarted)
         baseOnly = wxInitialize();
     wxSetAssertHandler(&ReportAssertion);
