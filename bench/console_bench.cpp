@@ -16,6 +16,7 @@
 #include "brevik/app/torvaneapp.h"
 #include "brevik/mainframe/consoleframe.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "benchwindow.h"
 
 namespace {
 
@@ -50,15 +51,10 @@ double DrainBatchMs(int round)
 
 int main(int argc, char **argv)
 {
-    if (!std::getenv("DISPLAY")) {
-        std::printf("console_bench: needs a display; run it under xvfb-run -a\n");
+    if (!HasBenchDisplay("console_bench"))
         return 0;
-    }
-    wxApp::SetInstance(new TorvaneApp);
-    int wxArgc = 1;
-    char *wxArgv[] = {argv[0], nullptr};
     static_cast<void>(argc);
-    if (!wxEntryStart(wxArgc, wxArgv))
+    if (!StartBenchApplication(argv[0]))
         return 1;
 
     auto *frame = new TorvaneFrame(nullptr, 10249, wxS("TORVANE"), wxDefaultPosition,

@@ -17,6 +17,7 @@
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/pids/obdiipidvalue.h"
+#include "benchwindow.h"
 
 namespace {
 
@@ -69,15 +70,10 @@ BENCHMARK(BM_StepWithRefresh)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (!std::getenv("DISPLAY")) {
-        std::printf("dataview_step_bench: needs a display; run it under xvfb-run -a\n");
+    if (!HasBenchDisplay("dataview_step_bench"))
         return 0;
-    }
     benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new TorvaneApp);
-    int wxArgc = 1;
-    char *wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv))
+    if (!StartBenchApplication(argv[0]))
         return 1;
 
     g_frame = new TorvaneFrame(nullptr, 10249, wxS("TORVANE"), wxDefaultPosition, wxSize(1024, 720),

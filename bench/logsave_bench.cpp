@@ -21,6 +21,7 @@
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/pids/obdiipidvalue.h"
+#include "benchwindow.h"
 
 namespace {
 
@@ -62,10 +63,8 @@ void Print(const char *what, uint64_t bytes, double seconds, bool ok)
 
 int main(int argc, char **argv)
 {
-    if (!std::getenv("DISPLAY")) {
-        std::printf("logsave_bench: needs a display; run it under xvfb-run -a\n");
+    if (!HasBenchDisplay("logsave_bench"))
         return 0;
-    }
     // Home and data folders of its own: nothing is read from or written to the user's.
     char folder[] = "/tmp/logsavebenchXXXXXX";
     if (!mkdtemp(folder))
@@ -74,11 +73,8 @@ int main(int argc, char **argv)
     setenv("HOME", folder, 1);
     setenv("XDG_DATA_HOME", folder, 1);
     setenv("XDG_CONFIG_HOME", folder, 1);
-    wxApp::SetInstance(new TorvaneApp);
-    int wxArgc = 1;
-    char *wxArgv[] = {argv[0], nullptr};
     static_cast<void>(argc);
-    if (!wxEntryStart(wxArgc, wxArgv))
+    if (!StartBenchApplication(argv[0]))
         return 1;
     GetApp()->GetSettings().Load(kGlobalSettingsRootName);
     auto *frame = new TorvaneFrame(nullptr, 10249, wxS("TORVANE"), wxDefaultPosition,

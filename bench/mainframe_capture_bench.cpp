@@ -16,6 +16,7 @@
 #include "brevik/app/torvaneapp.h"
 #include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "benchwindow.h"
 
 namespace {
 
@@ -81,15 +82,10 @@ BENCHMARK(BM_CapturedFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (!std::getenv("DISPLAY")) {
-        std::printf("mainframe_capture_bench: needs a display; run it under xvfb-run -a\n");
+    if (!HasBenchDisplay("mainframe_capture_bench"))
         return 0;
-    }
     benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new TorvaneApp);
-    int wxArgc = 1;
-    char *wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv))
+    if (!StartBenchApplication(argv[0]))
         return 1;
 
     for (int i = 0; i < kValuesPerFrame; ++i) {

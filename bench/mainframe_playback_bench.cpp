@@ -18,6 +18,7 @@
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/pids/obdiipidvalue.h"
+#include "benchwindow.h"
 
 namespace {
 
@@ -83,20 +84,15 @@ int64_t RealTimeMs()
 
 int main(int argc, char **argv)
 {
-    if (!std::getenv("DISPLAY")) {
-        std::printf("mainframe_playback_bench: needs a display; run it under xvfb-run -a\n");
+    if (!HasBenchDisplay("mainframe_playback_bench"))
         return 0;
-    }
     // Settings of its own: nothing is read from or written to the user's home.
     char folder[] = "/tmp/playbackbenchXXXXXX";
     if (!mkdtemp(folder))
         return 1;
     setenv("HOME", folder, 1);
-    wxApp::SetInstance(new TorvaneApp);
-    int wxArgc = 1;
-    char *wxArgv[] = {argv[0], nullptr};
     static_cast<void>(argc);
-    if (!wxEntryStart(wxArgc, wxArgv))
+    if (!StartBenchApplication(argv[0]))
         return 1;
     GlobalSettings &settings = GetApp()->GetSettings();
     settings.Load(kGlobalSettingsRootName);

@@ -15,6 +15,7 @@
 #include "brevik/app/torvaneapp.h"
 #include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "benchwindow.h"
 
 namespace {
 
@@ -56,15 +57,10 @@ BENCHMARK(BM_RefreshPages)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (!std::getenv("DISPLAY")) {
-        std::printf("mainframe_refresh_bench: needs a display; run it under xvfb-run -a\n");
+    if (!HasBenchDisplay("mainframe_refresh_bench"))
         return 0;
-    }
     benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new TorvaneApp);
-    int wxArgc = 1;
-    char *wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv))
+    if (!StartBenchApplication(argv[0]))
         return 1;
 
     g_frame = new TorvaneFrame(nullptr, 10249, wxS("TORVANE"), wxDefaultPosition, wxSize(800, 600),
