@@ -22,7 +22,15 @@
 // that writes each request the capture wrote, in the same order, and reads to the prompt:
 // capture_per_s, client_per_s and share. The PIDs that two ECUs support are asked of both, so
 // the adapter waits for the slower one; client_one_ecu_per_s and share_one_ecu compare with a
-// client that asks one ECU only.
+// client that asks one ECU only. The argument is the adapter: 0 the full identity (ELM327 v1.5),
+// 1 the core identity (only the core ELM327 commands: no "ATSH", no count digit, no "ATBRD").
+//
+// BM_ElmOpen: the blocking open (ELM327 v1.5 and the core identity, protocol search included, the
+// adapter describing its protocol at once): open_ms, and beside it the refusals the core adapter
+// answered ("?" and its prompt: their bytes on the line are what the core open may cost more).
+//
+// BM_ElmClose: the driver's close (protocol close and reset) after the open switched the adapter to
+// 115200 baud, and on an adapter that stayed at 38400: close_ms, with the serial line paced.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -406,8 +414,9 @@ void BM_ElmCaptureVsClient(benchmark::State &state)
     OneCpu pinned;
     const char *share = std::getenv("BREVIK_SHARE_DIR");
     std::string folder = share ? share : BREVIK_SHARE_DIR;
+    const bool core = state.range(0) == 1;
     testsupport::ElmSim sim;
-    sim.SetIdentity(testsupport::ElmIdentity::Elm327v15());
+    sim.SetIdentity(core ? testsupport::ElmIdentity::Core() : testsupport::ElmIdentity::Elm327v15());
     sim.SetEcuLatencyMs(20);
     // The capture is measured, not the connection: the adapter describes its protocol at once.
     testsupport::ElmQuirks quick;
@@ -471,7 +480,108 @@ void BM_ElmCaptureVsClient(benchmark::State &state)
         state.counters["share"] = capture / client;
     if (oneEcu > 0)
         state.counters["share_one_ecu"] = capture / oneEcu;
+    state.SetLabel(core ? "core identity" : "full identity");
     api.Uninitialize();
+}
+
+// A driver on a fresh port of the simulated adapter.
+std::unique_ptr<ObdiiInterfaceElm32x> NewDriver(testsupport::ElmSim &sim, ObdiiInstance &instance)
+{
+    PDataPort *port = PDataPort::Create(Utf8ToWideString(sim.Path().c_str()).c_str(), 0);
+    if (!port)
+        return nullptr;
+    auto elm = std::make_unique<ObdiiInterfaceElm32x>(port);
+    elm->SetInstance(&instance);
+    return elm;
+}
+
+void BM_ElmOpen(benchmark::State &state)
+{
+    OneCpu pinned;
+    const bool core = state.range(0) == 1;
+    testsupport::ElmSim sim;
+    sim.SetIdentity(core ? testsupport::ElmIdentity::Core() : testsupport::ElmIdentity::Elm327v15());
+    testsupport::ElmQuirks quick;
+    quick.describeDelayMs = 0;
+    sim.SetQuirks(quick);
+    if (!sim.Start()) {
+        state.SkipWithError("simulator did not start");
+        return;
+    }
+    ObdiiInstance instance;
+    // The rate stays, so that every open finds the adapter where the last close left it.
+    instance.GetEnvironment()->SetNumber(kObdiiEnvDesiredBaudRate, 38400);
+    TraceWhenAsked();
+    double openSeconds = 0.0;
+    int64_t opens = 0;
+    size_t refusals = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<ObdiiInterfaceElm32x> elm = NewDriver(sim, instance);
+        state.ResumeTiming();
+        if (!elm) {
+            state.SkipWithError("no port");
+            break;
+        }
+        const auto began = std::chrono::steady_clock::now();
+        ObdiiStatus status = elm->OpenConnection(ObdiiProtocol::ALL_OBDII);
+        openSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        if (status != kStatusSuccess) {
+            state.SkipWithError("connection failed");
+            break;
+        }
+        ++opens;
+        refusals = elm->GetMissingCommands().size();
+        state.PauseTiming();
+        elm->CloseConnection();
+        state.ResumeTiming();
+    }
+    if (opens > 0)
+        state.counters["open_ms"] = openSeconds / opens * 1000.0;
+    state.counters["missing_commands"] = static_cast<double>(refusals);
+    state.SetLabel(core ? "core identity" : "full identity");
+}
+
+void BM_ElmClose(benchmark::State &state)
+{
+    OneCpu pinned;
+    const unsigned desired = static_cast<unsigned>(state.range(0));
+    testsupport::ElmSim sim;
+    sim.SetIdentity(testsupport::ElmIdentity::Elm327v15());
+    testsupport::ElmQuirks quick;
+    quick.describeDelayMs = 0;
+    sim.SetQuirks(quick);
+    if (!sim.Start()) {
+        state.SkipWithError("simulator did not start");
+        return;
+    }
+    ObdiiInstance instance;
+    instance.GetEnvironment()->SetNumber(kObdiiEnvDesiredBaudRate, desired);
+    TraceWhenAsked();
+    double closeSeconds = 0.0;
+    int64_t closes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sim.SetLineTimeModel(false);
+        std::unique_ptr<ObdiiInterfaceElm32x> elm = NewDriver(sim, instance);
+        bool open = elm && elm->OpenConnection(ObdiiProtocol::OBDII_ISO15765_11BIT_500) ==
+                               kStatusSuccess &&
+                    sim.State().baud == desired;
+        sim.SetLineTimeModel(true);
+        state.ResumeTiming();
+        if (!open) {
+            state.SkipWithError("connection failed");
+            break;
+        }
+        const auto began = std::chrono::steady_clock::now();
+        elm->CloseConnection();
+        closeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        ++closes;
+    }
+    if (closes > 0)
+        state.counters["close_ms"] = closeSeconds / closes * 1000.0;
+    state.counters["baud_at_close"] = desired;
+    state.SetLabel(desired == 38400 ? "rate stayed" : "after the rate switch");
 }
 
 } // namespace
@@ -492,4 +602,18 @@ BENCHMARK(BM_ElmOneShot)
     ->UseRealTime()
     ->MinTime(3.0)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ElmCaptureVsClient)->UseRealTime()->MinTime(5.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElmCaptureVsClient)
+    ->ArgName("core")
+    ->DenseRange(0, 1)
+    ->UseRealTime()
+    ->MinTime(5.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElmOpen)->ArgName("core")->DenseRange(0, 1)->UseRealTime()->MinTime(3.0)->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_ElmClose)
+    ->ArgName("baud")
+    ->Arg(115200)
+    ->Arg(38400)
+    ->UseRealTime()
+    ->MinTime(3.0)
+    ->Unit(benchmark::kMillisecond);

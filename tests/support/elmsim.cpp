@@ -170,6 +170,78 @@ ElmIdentity ElmIdentity::ObdKey()
     return identity;
 }
 
+ElmIdentity ElmIdentity::Core()
+{
+    ElmIdentity identity;
+    identity.countDigit = false;
+    identity.baudDivisor = false;
+    identity.coreOnly = true;
+    return identity;
+}
+
+bool ElmIdentityByName(const std::string &name, ElmIdentity &identity)
+{
+    if (name == "elm10")
+        identity = ElmIdentity::Elm327v10();
+    else if (name == "elm15")
+        identity = ElmIdentity::Elm327v15();
+    else if (name == "elm21")
+        identity = ElmIdentity::Elm327v21();
+    else if (name == "obdlink")
+        identity = ElmIdentity::ObdLink();
+    else if (name == "obdkey")
+        identity = ElmIdentity::ObdKey();
+    else if (name == "core")
+        identity = ElmIdentity::Core();
+    else
+        return false;
+    return true;
+}
+
+namespace {
+
+bool IsDecimal(const std::string &text)
+{
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The commands an adapter with only the core set knows (requests are always known).
+bool IsCoreCommand(const std::string &command)
+{
+    if (command.compare(0, 2, "ST") == 0)
+        return false;
+    if (command.compare(0, 2, "AT") != 0)
+        return true;
+    static const char *const kPlain[] = {"Z",  "WS", "D",  "I",  "@1", "@2", "E0",  "E1",
+                                         "L0", "L1", "H0", "H1", "S0", "S1", "D0",  "D1",
+                                         "DP", "DPN", "RV", "AT0", "AT1", "AT2"};
+    const std::string a = command.substr(2);
+    for (const char *plain : kPlain) {
+        if (a == plain)
+            return true;
+    }
+    if (a.compare(0, 2, "SP") == 0 || a.compare(0, 2, "TP") == 0)
+        return true;
+    if (a.size() == 4 && a.compare(0, 2, "ST") == 0 && IsHex(a.substr(2)))
+        return true;
+    return a.size() == 6 && a.compare(0, 2, "CV") == 0 && IsDecimal(a.substr(2));
+}
+
+bool Refused(const std::vector<std::string> &refused, const std::string &command)
+{
+    for (const std::string &entry : refused) {
+        if (entry.empty() || command.compare(0, entry.size(), entry) != 0)
+            continue;
+        std::string rest = command.substr(entry.size());
+        if (rest.empty() || IsHex(rest))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 struct ElmSim::Engine : PtyDevice {
     enum class Waited { Done, Interrupted, Stopped };
     enum class OutMode { Normal, HalfLine, NoPrompt, Muted };
@@ -186,6 +258,7 @@ struct ElmSim::Engine : PtyDevice {
     bool interruptOnInput = true;
     unsigned baudSwitchWaitMs = 2000;
     std::vector<ElmFault> faults;
+    std::vector<std::string> refused;
     ElmQuirks quirks;
     ElmProtocol vehicle = ElmProtocol::Can11Bit500;
     std::vector<ElmEcu> ecus;
@@ -211,6 +284,7 @@ struct ElmSim::Engine : PtyDevice {
     std::optional<uint32_t> receiveAddress;
     std::vector<Filter> passFilters;
     std::vector<Filter> flowFilters;
+    bool dlc = false;  // "ATD1": shown only as a setting, answers stay as they are
 
     // ---------------------------------------------------------------- link
     // Every change of the adapter's serial rate goes to the line as well.
@@ -450,9 +524,17 @@ struct ElmSim::Engine : PtyDevice {
         Publish();
     }
 
+    bool IsRefused(const std::string &command)
+    {
+        if (id.coreOnly && !IsCoreCommand(command))
+            return true;
+        std::lock_guard<std::mutex> lock(mutex);
+        return Refused(refused, command);
+    }
+
     void Execute(const std::string &command)
     {
-        if (command.size() > kMaxCommand) {
+        if (command.size() > kMaxCommand || IsRefused(command)) {
             Unknown();
         } else if (command.compare(0, 2, "AT") == 0) {
             AtCommand(command.substr(2));
@@ -677,12 +759,17 @@ struct ElmSim::Engine : PtyDevice {
             Answer(id.ati);
         } else if (a == "@1") {
             Answer(id.device);
+        } else if (a == "@2") {
+            Answer("?");  // no device identifier was ever stored
+        } else if (a.compare(0, 2, "CV") == 0 && a.size() == 6 && IsDecimal(a.substr(2))) {
+            Ok();
         } else if (a == "RV") {
             ReadVoltage();
         } else if (a == "H1" && q.ignoresHeaders) {
             Ok();
         } else if (Toggle(a, "E", st.echo) || Toggle(a, "L", st.lineFeeds) ||
                    Toggle(a, "H", st.headers) || Toggle(a, "S", st.spaces) ||
+                   Toggle(a, "D", dlc) ||
                    Toggle(a, "M", st.memory) || Toggle(a, "CAF", st.autoFormat) ||
                    (shortCaf && Toggle(a, "CA", st.autoFormat))) {
         } else if (a == "AT0" || a == "AT1" || a == "AT2" || a == "AL" || a == "NL") {
@@ -1139,6 +1226,28 @@ void ElmSim::SetEcus(const std::vector<ElmEcu> &ecus)
 {
     std::lock_guard<std::mutex> lock(m_engine->mutex);
     m_engine->ecus = ecus;
+}
+
+void ElmSim::SetRefusedCommands(const std::vector<std::string> &commands)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->refused.clear();
+    for (const std::string &command : commands)
+        m_engine->refused.push_back(Normalise(command));
+}
+
+bool ElmSim::SetStoredCodes(size_t ecu, const std::vector<uint16_t> &codes)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    if (ecu >= m_engine->ecus.size() || codes.size() > 0xFF)
+        return false;
+    ElmBytes answer = {0x43, static_cast<uint8_t>(codes.size())};
+    for (uint16_t code : codes) {
+        answer.push_back(static_cast<uint8_t>(code >> 8));
+        answer.push_back(static_cast<uint8_t>(code));
+    }
+    m_engine->ecus[ecu].answers[ElmBytes{0x03}] = answer;
+    return true;
 }
 
 std::vector<ElmEcu> ElmSim::Ecus() const

@@ -43,13 +43,24 @@ struct ElmIdentity {
     bool longHeader = false;       // "ATSH" takes four bytes
     bool readyOrNot = false;       // answers the two-byte probe 01 03 with 01 83 00 01
     bool plxKiwi = false;          // "-" enters the sensor-data mode, "+" leaves it
+    // Only the core command set, as many cheap clones and software adapters have it: "ATZ",
+    // "ATWS", "ATD", "ATI", "AT@1", "AT@2", "ATE0/1", "ATL0/1", "ATH0/1", "ATS0/1", "ATD0/1",
+    // "ATSPn", "ATTPn", "ATSTxx", "ATAT0/1/2", "ATDP", "ATDPN", "ATRV", "ATCVnnnn" and requests.
+    // Every other command (ATCAF, ATSH, ATCRA, ATM, ATBRD, ATPC, ATBI, the ST commands...) is
+    // answered "?" and the prompt.
+    bool coreOnly = false;
 
     static ElmIdentity Elm327v10();  // no count digit, no "ATBRD"
     static ElmIdentity Elm327v15();
     static ElmIdentity Elm327v21();  // four-byte "ATSH"
     static ElmIdentity ObdLink();    // "ELM327 v1.3a" / "STN11 (simulated) v4.2.1", 115200 baud
     static ElmIdentity ObdKey();     // "OBDKey 1.40"
+    // "ELM327 v1.5" that knows only the core commands (coreOnly) and no count digit.
+    static ElmIdentity Core();
 };
+
+// An identity by its command-line name: elm10, elm15, elm21, obdlink, obdkey, core.
+bool ElmIdentityByName(const std::string &name, ElmIdentity &identity);
 
 // A fault the adapter shows when it receives a given command.
 struct ElmFault {
@@ -152,11 +163,18 @@ public:
     void SetQuirks(const ElmQuirks &quirks);
     void AddFault(const ElmFault &fault);
     void ClearFaults();
+    // Commands answered "?" and the prompt, as the adapter reads them (upper case, no spaces). An
+    // entry also covers the command with hex digits after it: "ATSH" refuses "ATSH7E0", "0100"
+    // refuses "01001". Empty by default.
+    void SetRefusedCommands(const std::vector<std::string> &commands);
 
     // Vehicle.
     void SetVehicleProtocol(ElmProtocol protocol);  // default Can11Bit500
     void SetEcus(const std::vector<ElmEcu> &ecus);  // default DefaultElmEcus()
     std::vector<ElmEcu> Ecus() const;
+    // ECU `ecu` reports these stored trouble codes (Mode $03, two bytes each: 0x0133 is P0133);
+    // on J1850 and ISO 9141 / 14230 they go out three to a "43" message. False for a missing ECU.
+    bool SetStoredCodes(size_t ecu, const std::vector<uint16_t> &codes);
     // ECU `ecu` answers `request` with `answer` (hex text); an empty answer removes the entry,
     // so the ECU ignores that request. False for bad hex or a missing ECU.
     bool SetAnswer(size_t ecu, const std::string &request, const std::string &answer);

@@ -10,15 +10,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 void Usage()
 {
     fprintf(stderr,
-            "usage: elmsim [--tcp] [--identity elm10|elm15|elm21|obdlink|obdkey] [--protocol N]\n"
-            "              [--latency MS] [--volts V] [--line-time] [--no-baud-check]\n"
-            "              [--clone] [--no-headers] [--use-in-brevik]\n"
+            "usage: elmsim [--tcp] [--identity elm10|elm15|elm21|obdlink|obdkey|core]\n"
+            "              [--protocol N] [--latency MS] [--volts V] [--line-time]\n"
+            "              [--no-baud-check] [--clone] [--no-headers] [--refuse CMD,...]\n"
+            "              [--one-ecu] [--codes E[,T]] [--use-in-brevik]\n"
+            "  --identity core  only the core ELM327 commands; every other one is answered \"?\"\n"
+            "  --refuse CMD,...  these commands are answered \"?\" (\"ATSH\" also refuses ATSH7E0)\n"
+            "  --one-ecu      only the engine answers (default: engine and transmission)\n"
+            "  --codes E,T    E stored codes in the engine, T in the transmission; on J1850 and\n"
+            "                 ISO 9141 / 14230 they come three to a line\n"
             "  --clone        a cheap clone's habits: probe bytes kept in the line, late prompt\n"
             "                 after \"?\", line feeds until ATL0, a line end before replies,\n"
             "                 a padding byte too many, no ST filter commands\n"
@@ -28,21 +35,42 @@ void Usage()
             "                 settings (start the program after this, and close it first)\n");
 }
 
-bool IdentityByName(const std::string &name, testsupport::ElmIdentity &identity)
+// "a,b,c" as its parts; empty parts are left out.
+std::vector<std::string> SplitList(const std::string &text)
 {
-    using testsupport::ElmIdentity;
-    if (name == "elm10")
-        identity = ElmIdentity::Elm327v10();
-    else if (name == "elm15")
-        identity = ElmIdentity::Elm327v15();
-    else if (name == "elm21")
-        identity = ElmIdentity::Elm327v21();
-    else if (name == "obdlink")
-        identity = ElmIdentity::ObdLink();
-    else if (name == "obdkey")
-        identity = ElmIdentity::ObdKey();
-    else
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos)
+            comma = text.size();
+        if (comma > start)
+            parts.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return parts;
+}
+
+// "--codes E,T": E stored codes for the engine, T for the transmission (P0101, P0102, ... and
+// P0701, P0702, ...), at most 40 each.
+bool ParseCodeCounts(const std::string &text, std::vector<uint16_t> &engine,
+                     std::vector<uint16_t> &transmission)
+{
+    std::vector<std::string> parts = SplitList(text);
+    if (parts.empty() || parts.size() > 2)
         return false;
+    int counts[2] = {0, 0};
+    for (size_t i = 0; i < parts.size(); ++i) {
+        char *end = nullptr;
+        long value = strtol(parts[i].c_str(), &end, 10);
+        if (*end != 0 || value < 0 || value > 40)
+            return false;
+        counts[i] = static_cast<int>(value);
+    }
+    for (int i = 0; i < counts[0]; ++i)
+        engine.push_back(static_cast<uint16_t>(0x0101 + i));
+    for (int i = 0; i < counts[1]; ++i)
+        transmission.push_back(static_cast<uint16_t>(0x0701 + i));
     return true;
 }
 
@@ -59,6 +87,11 @@ int main(int argc, char **argv)
     bool baudCheck = true;
     testsupport::ElmQuirks quirks;
     bool useInProgram = false;
+    std::vector<std::string> refused;
+    bool oneEcu = false;
+    bool codesGiven = false;
+    std::vector<uint16_t> engineCodes;
+    std::vector<uint16_t> transmissionCodes;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         bool hasValue = i + 1 < argc;
@@ -80,10 +113,20 @@ int main(int argc, char **argv)
         } else if (option == "--no-headers") {
             quirks.ignoresHeaders = true;
         } else if (option == "--identity" && hasValue) {
-            if (!IdentityByName(argv[++i], identity)) {
+            if (!testsupport::ElmIdentityByName(argv[++i], identity)) {
                 Usage();
                 return 2;
             }
+        } else if (option == "--refuse" && hasValue) {
+            refused = SplitList(argv[++i]);
+        } else if (option == "--one-ecu") {
+            oneEcu = true;
+        } else if (option == "--codes" && hasValue) {
+            if (!ParseCodeCounts(argv[++i], engineCodes, transmissionCodes)) {
+                Usage();
+                return 2;
+            }
+            codesGiven = true;
         } else if (option == "--protocol" && hasValue) {
             protocol = atoi(argv[++i]);
         } else if (option == "--latency" && hasValue) {
@@ -121,6 +164,13 @@ int main(int argc, char **argv)
     sim.SetLineTimeModel(lineTime);
     sim.SetCheckHostBaud(baudCheck);
     sim.SetQuirks(quirks);
+    sim.SetRefusedCommands(refused);
+    if (codesGiven) {
+        sim.SetStoredCodes(0, engineCodes);
+        sim.SetStoredCodes(1, transmissionCodes);
+    }
+    if (oneEcu)
+        sim.SetEcus({sim.Ecus().front()});
     if (!sim.Start()) {
         fprintf(stderr, "elmsim: cannot open the %s: %s\n", tcp ? "TCP port" : "pseudo-terminal",
                 strerror(errno));

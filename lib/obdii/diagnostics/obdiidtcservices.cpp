@@ -75,17 +75,29 @@ bool SendSystemRequest(ObdiiDiagnosticSystem *system, ObdiiMessage &request,
     return interface->SendObdiiMessage(request, true);
 }
 
+// A negative answer that says the service or its sub-function is not supported ($11, $12).
+bool IsNotSupportedAnswer(const ObdiiMessage &reply)
+{
+    if (!reply.IsNegativeResponse() || reply.GetDataByteCount() < 3)
+        return false;
+    uint8_t code = reply.GetDataByte(2);
+    return code == 0x11 || code == 0x12;
+}
+
 // Calls visit for every reply to the request until one response time-out passes without one
 // (negative responses are passed over when skipNegative is set). Success when some reply was
 // visited; 203 when every reply was negative; 201 when nothing answered, so that a read that
-// got no answer never looks like a vehicle without codes.
+// got no answer never looks like a vehicle without codes. With `unsupported`, whether every
+// negative reply said the service is not supported.
 template <typename Visit>
 ObdiiStatus ForEachReply(ObdiiInterface *interface, const ObdiiMessage &request,
-                         bool skipNegative, Visit visit)
+                         bool skipNegative, Visit visit, bool *unsupported = nullptr)
 {
     ObdiiMessage reply;
     uint32_t visited = 0;
     uint32_t refused = 0;
+    if (unsupported)
+        *unsupported = true;
     for (uint32_t n = 0; n < kMaxRepliesPerRequest; ++n) {
         if (!interface->ReceiveResponseToRequest(request, reply, -1)) {
             if (visited > 0)
@@ -97,6 +109,8 @@ ObdiiStatus ForEachReply(ObdiiInterface *interface, const ObdiiMessage &request,
         }
         if (skipNegative && reply.IsNegativeResponse()) {
             ++refused;
+            if (unsupported && !IsNotSupportedAnswer(reply))
+                *unsupported = false;
             continue;
         }
         ++visited;
@@ -123,20 +137,38 @@ void ForEachMode03Pair(const ObdiiMessage &reply, bool can, Take take)
         take(PairAt(reply, index));
 }
 
+// How a read treats a vehicle that does not answer its mode at all.
+enum class ModeRule {
+    Required,  // no answer, or only refusals, is a failure: never a vehicle without codes
+    Optional,  // "NO DATA" or "not supported" ($7F xx $11/$12) means the vehicle keeps none
+};
+
 ObdiiStatus ReadEmissionsCodes(ObdiiInstance *instance, ObdiiDtcList *list, uint8_t mode,
-                               uint32_t status, bool can)
+                               uint32_t status, bool can, ModeRule rule = ModeRule::Required)
 {
     ObdiiInterface *interface = InterfaceOf(instance);
     ObdiiMessageJ1979 request;
     if (!SendEmissionsRequest(interface, request, mode))
         return kStatusCommunicationError;
-    return ForEachReply(interface, request, true, [&](const ObdiiMessage &reply) {
-        ForEachMode03Pair(reply, can, [&](uint16_t value) {
-            if (value != 0 && list)
-                list->Add(ObdiiDtcServices::ConstructDtcObject(value, reply.GetEcuAddress(),
-                                                               status));
-        });
-    });
+    bool unsupported = false;
+    ObdiiStatus result = ForEachReply(
+        interface, request, true,
+        [&](const ObdiiMessage &reply) {
+            ForEachMode03Pair(reply, can, [&](uint16_t value) {
+                if (value != 0 && list)
+                    list->Add(ObdiiDtcServices::ConstructDtcObject(value, reply.GetEcuAddress(),
+                                                                   status));
+            });
+        },
+        &unsupported);
+    bool served = !(result == kStatusNoResponse ||
+                    (result == kStatusGeneralResponse && unsupported));
+    if (rule == ModeRule::Optional && !served) {
+        ObdiiTracePrint(kObdiiTraceInfo,
+                        u"The vehicle does not serve Mode $%02X: it keeps no such codes.\n", mode);
+        return kStatusSuccess;
+    }
+    return result;
 }
 
 // The stored and pending emissions codes of all ECUs, for the Ford filters: a manufacturer code
@@ -249,7 +281,9 @@ ObdiiStatus ObdiiDtcServices::ScanPermanentEmissionsDtcs(ObdiiInstance *instance
         return kStatusCommunicationError;
     if (!IsCanLink(interface))
         return kStatusWrongProtocolType;
-    return ReadEmissionsCodes(instance, list, 0x0A, kObdiiDtcStatusPermanent, true);
+    // Vehicles built before permanent codes existed answer "NO DATA": they keep none.
+    return ReadEmissionsCodes(instance, list, 0x0A, kObdiiDtcStatusPermanent, true,
+                              ModeRule::Optional);
 }
 
 ObdiiStatus ObdiiDtcServices::ClearEmissionsDtcs(ObdiiInstance *instance)

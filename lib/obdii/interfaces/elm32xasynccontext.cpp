@@ -20,6 +20,17 @@ const char16_t *const kElmSpecialPortElmCanWlan = u"ELM_SPECIAL_PORT_ElmCanWLAN"
 
 namespace {
 
+// The answer is the adapter's "?" for a command it does not know.
+bool IsRefusal(ObdiiStatus result, const PStringA &response)
+{
+    if (result != kStatusSuccess)
+        return false;
+    const char *text = response.c_str();
+    while (*text == '\r' || *text == '\n' || *text == ' ')
+        ++text;
+    return *text == '?';
+}
+
 const char16_t *const kStateNames[ELM_ASYNC_STATE_COUNT] = {
     u"ELM_ASYNC_STATE_NONE",
     u"ELM_ASYNC_STATE_DONE",
@@ -401,9 +412,8 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate(ObdiiInterfaceE
     }
     baudRates.RemoveAll();
     if (elm.IsSerialPort()) {
-        baudRates.Add(9600);
-        baudRates.Add(38400);
-        baudRates.Add(115200);
+        for (uint32_t rate : elm.DetectionRates())
+            baudRates.Add(rate);
         commandTimeout = 150;
     } else {
         baudRates.Add(0);
@@ -460,6 +470,11 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate_Settle(ObdiiInt
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate_DetectionStatus(
     ObdiiInterfaceElm32x &elm)
 {
+    if (!elm.m_refusedEssential.empty()) {
+        // The adapter answered, but refused a command the connection needs: no rate helps.
+        elm.ReportConnectionStatus(0);
+        return EndOpen(elm, kStatusInterfaceNotSupported);
+    }
     if (result != kStatusSuccess) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Failed to detect ELM interface on %s!\n",
                         DisplayName(currentPortIndex).c_str());
@@ -473,6 +488,8 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate_DetectionStatus
     ObdiiTracePrint(kObdiiTraceError, u"Found %s interface on %s!\n", name.c_str(), where.c_str());
     elm.ReportConnectionStatus(1);
     elm.m_detectedBaudRate = currentRate;
+    if (currentRate != 0)
+        elm.m_resetBaudRate = currentRate;
     // The settings run on every connection, not only after a Ready-or-Not probe; the
     // establishment follows them.
     SetAsyncState(ELM_ASYNC_STATE_ESTABLISHELMCONNECTION);
@@ -499,12 +516,16 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectInterface_EnableEcho(
 }
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectInterface_DisableLineFeeds(
-    ObdiiInterfaceElm32x &)
+    ObdiiInterfaceElm32x &elm)
 {
     if (result != kStatusSuccess) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Failed to disable line feeds!\n");
         PopAsyncState();
         return result;
+    }
+    if (IsRefusal(result, responseText)) {
+        elm.NoteRefusedCommand("ATL0");
+        return PopWith(kStatusInterfaceNotSupported);
     }
     PushAsyncState(ELM_ASYNC_STATE_GETELMTYPE, ELM_ASYNC_STATE_DETECTINTERFACE_GETELMTYPE);
     return kStatusSuccess;
@@ -545,6 +566,10 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_GetElmType_ProcessResponse(
         responseText.Empty();
     } else if (result != kStatusSuccess) {
         return PopWith(result);
+    }
+    if (!stiSent && IsRefusal(result, responseText)) {
+        elm.NoteRefusedCommand("ATI");
+        return PopWith(kStatusInterfaceNotSupported);
     }
     if (!stiSent) {
         atiText = responseText;
@@ -678,8 +703,10 @@ bool AnswerOk(ObdiiStatus result, const PStringA &response)
 
 } // namespace
 
-ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATE1(ObdiiInterfaceElm32x &)
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATE1(ObdiiInterfaceElm32x &elm)
 {
+    if (IsRefusal(result, responseText) && !elm.NoteRefusedCommand("ATE1"))
+        return PopWith(kStatusInterfaceNotSupported);
     if (!AnswerOk(result, responseText)) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Failed to enable echo!\n");
         return PopWith(result ? result : ObdiiStatus{kStatusInterfaceCommFailure});
@@ -690,6 +717,8 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATE1(Obdii
 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATL0(ObdiiInterfaceElm32x &elm)
 {
+    if (IsRefusal(result, responseText) && !elm.NoteRefusedCommand("ATL0"))
+        return PopWith(kStatusInterfaceNotSupported);
     if (!AnswerOk(result, responseText)) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Failed to disable line feeds!\n");
         return PopWith(result ? result : ObdiiStatus{kStatusInterfaceCommFailure});
@@ -702,9 +731,12 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATL0(Obdii
     return kStatusMoreProcessingRequired;
 }
 
-ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATCAF1(ObdiiInterfaceElm32x &)
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATCAF1(ObdiiInterfaceElm32x &elm)
 {
-    if (!AnswerOk(result, responseText)) {
+    // Auto-formatting is the adapter's default: an adapter without the command has it on.
+    bool missing = IsRefusal(result, responseText) &&
+                   elm.NoteRefusedCommand(elm.IsAgvOrObdKey() ? "ATCA1" : "ATCAF1");
+    if (!missing && !AnswerOk(result, responseText)) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Failed to enable CAN auto formatting!\n");
         return PopWith(result ? result : ObdiiStatus{kStatusInterfaceCommFailure});
     }
@@ -712,9 +744,11 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATCAF1(Obd
     return kStatusMoreProcessingRequired;
 }
 
-ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATH1(ObdiiInterfaceElm32x &)
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_ApplyNeededSettings_ATH1(ObdiiInterfaceElm32x &elm)
 {
-    if (!AnswerOk(result, responseText)) {
+    // Without headers, replies are taken from whichever ECU answers.
+    bool missing = IsRefusal(result, responseText) && elm.NoteRefusedCommand("ATH1");
+    if (!missing && !AnswerOk(result, responseText)) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Failed to enable header display!\n");
         return PopWith(result ? result : ObdiiStatus{kStatusInterfaceCommFailure});
     }
@@ -863,10 +897,18 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Search_Delay(ObdiiInterfaceElm
     return kStatusMoreProcessingRequired;
 }
 
-ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Search_Commanded(ObdiiInterfaceElm32x &)
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Search_Commanded(ObdiiInterfaceElm32x &elm)
 {
     const SearchAction &action = searchPlan[searchIndex];
     bool ok = result == kStatusSuccess && responseText.Find("OK") >= 0;
+    if (IsRefusal(result, responseText)) {
+        // Without the memory command a protocol only tried is never stored; a protocol select
+        // or a reset the adapter does not know ends the search.
+        const char *command = action.kind == SearchAction::Try ? tryCommand : action.text;
+        if (!elm.NoteRefusedCommand(command))
+            return EndOpen(elm, kStatusInterfaceNotSupported);
+        ok = true;
+    }
     // A protocol the chip refused is not probed.
     searchIndex += (action.kind == SearchAction::Try && !ok) ? 2 : 1;
     SetAsyncState(ELM_ASYNC_STATE_SEARCH_RUN);
@@ -877,6 +919,10 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Search_Probed(ObdiiInterfaceEl
 {
     const char *answer = responseText.c_str();
     ObdiiTracePrint(kObdiiTraceDriver, u"Got reply: %hs\n", answer);
+    if (IsRefusal(result, responseText)) {
+        elm.NoteRefusedCommand(searchPlan[searchIndex].text);
+        return EndOpen(elm, kStatusInterfaceNotSupported);
+    }
     if (result == kStatusSuccess && !ObdiiInterfaceElm32x::Elm32xIsErrorReply(answer)) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Bus initialization worked.\n");
         searchFound = true;
@@ -937,7 +983,11 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Describe(ObdiiInterfaceElm32x 
 ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Describe_Answered(ObdiiInterfaceElm32x &elm)
 {
     uint32_t digit = 0;
-    if (result == kStatusSuccess) {
+    if (IsRefusal(result, responseText)) {
+        // Without a description the protocol that answered the search is kept.
+        elm.NoteRefusedCommand(commandText.c_str());
+        describeAttempt = 1;
+    } else if (result == kStatusSuccess) {
         digit = elm.Elm32xUsesDescriptionText()
                     ? ObdiiInterfaceElm32x::Elm32xParseProtocolDescription(responseText.c_str())
                     : ObdiiInterfaceElm32x::Elm32xParseProtocolNumber(
@@ -1035,6 +1085,8 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Script(ObdiiInterfaceElm32x &e
 {
     if (script.Finished())
         return PopWith(script.Status());
+    if (elm.SkipMissingScriptStep(script))
+        return kStatusMoreProcessingRequired;
     const Elm32xScriptStep &step = script.Current();
     scriptLineTries = 0;
     switch (step.kind) {
@@ -1064,7 +1116,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Script(ObdiiInterfaceElm32x &e
     return kStatusMoreProcessingRequired;
 }
 
-ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Script_Stepped(ObdiiInterfaceElm32x &)
+ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Script_Stepped(ObdiiInterfaceElm32x &elm)
 {
     const Elm32xScriptStep &step = script.Current();
     bool ok = result == kStatusSuccess;
@@ -1079,7 +1131,8 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_Script_Stepped(ObdiiInterfaceE
         }
         ok = *line != 0;
     }
-    script.StepDone(ok, responseText);
+    if (!elm.HandleScriptRefusal(script, responseText, false))
+        script.StepDone(ok, responseText);
     SetAsyncState(ELM_ASYNC_STATE_SCRIPT);
     return kStatusMoreProcessingRequired;
 }

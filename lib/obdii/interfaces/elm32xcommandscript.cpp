@@ -61,6 +61,23 @@ void Elm32xCommandScript::StepDone(bool ok, const PStringA &answer)
     SkipPassed();
 }
 
+void Elm32xCommandScript::StepRefused(const PStringA &answer)
+{
+    if (m_next >= m_steps.size())
+        return;
+    const Elm32xScriptStep &step = m_steps[m_next++];
+    m_lastAnswer = answer;
+    if (step.kind == Elm32xScriptStep::Command)
+        m_lastCommandAnswer = answer;
+    if (step.refusal != Elm32xScriptStep::Optional) {
+        m_status = kStatusInterfaceNotSupported;
+        return;
+    }
+    if (step.refusalEnds)
+        m_next = m_steps.size();
+    SkipPassed();
+}
+
 void Elm32xCommandScript::SkipPassed()
 {
     while (m_next < m_steps.size() && m_deferred != kStatusSuccess && m_steps[m_next].skipIfDeferred)

@@ -29,6 +29,16 @@ struct Elm32xScriptStep {
     ObdiiStatus deferredFailure = kStatusSuccess;
     uint32_t skipOnFailure = 0;  // steps passed over after a failure the script goes on from
     bool skipIfDeferred = false; // not run once a deferred failure is pending
+    // What a "?" answer means. AsFailure: what any other failure means. Optional: the adapter
+    // lacks the feature; the step counts as done (and is not sent once the feature is known to be
+    // missing). Needed: the connection cannot work without it; the script ends with 106.
+    enum Refusal { AsFailure, Optional, Needed };
+    Refusal refusal = AsFailure;
+    // An optional step whose refusal also ends the script (successfully): what follows belongs
+    // to the feature that is missing.
+    bool refusalEnds = false;
+    // A ReadLine step's "?" refuses this command (the Write step before it).
+    PStringA refusedCommand;
 };
 
 class Elm32xCommandScript
@@ -52,6 +62,9 @@ public:
     const Elm32xScriptStep &Current() const { return m_steps[m_next]; }
     // The current step's outcome; `answer` is what it read (the answer, or the line).
     void StepDone(bool ok, const PStringA &answer);
+    // The current step was answered "?" (or its feature is already known to be missing): an
+    // optional step counts as done, a needed one ends the script with 106.
+    void StepRefused(const PStringA &answer);
     // How the script ended: the first ending failure, else the first deferred one.
     ObdiiStatus Status() const { return m_status != kStatusSuccess ? m_status : m_deferred; }
     // What the last step that ran read.

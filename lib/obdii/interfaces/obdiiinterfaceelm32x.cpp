@@ -1,5 +1,6 @@
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -82,6 +83,9 @@ void ObdiiInterfaceElm32x::ResetAsFromClose()
     m_promptPending = false;
     m_stFiltersSupported = true;
     m_lastAnswerUnknown = false;
+    m_headersShown = true;
+    m_missingCommands.clear();
+    m_refusedEssential.clear();
     m_bareExpected = 0;
     m_bareNextLine = 0;
     m_bareBytes.RemoveAll();
@@ -345,6 +349,94 @@ bool ObdiiInterfaceElm32x::Elm32xIsErr94Reply(const char *reply)
     return Contains(reply, "ERR94");
 }
 
+// ============================================================================ optional commands
+
+namespace {
+
+// Commands whose feature an adapter may lack: many clones and software adapters know only the
+// core set. Without one of these the connection goes on with what the adapter has.
+const char *const kOptionalStems[] = {
+    "ATCAF", "ATCA", "ATH",   "ATSH", "ATCRA",  "ATAR",  "ATCP",  "ATM",    "ATBI",
+    "ATIIA", "ATIB", "ATAL",  "ATPC", "ATBRD",  "ATBRT", "ATST",  "ATSW",   "ATAT",
+    "ATDPN", "ATDP", "ATN",   "ATRV", "ATSCS",  "STFAP", "STFAFC", "STFAC", "STCAFCP",
+    "STIBR", "STI",
+};
+
+std::string CommandWord(const char *command)
+{
+    std::string word;
+    for (const char *p = command; p && *p && *p != '\r'; ++p) {
+        if (*p != ' ')
+            word += (*p >= 'a' && *p <= 'z') ? static_cast<char>(*p - 'a' + 'A') : *p;
+    }
+    return word;
+}
+
+} // namespace
+
+std::string ObdiiInterfaceElm32x::OptionalCommandStem(const char *command)
+{
+    const std::string word = CommandWord(command);
+    std::string best;
+    for (const char *stem : kOptionalStems) {
+        size_t length = std::strlen(stem);
+        if (length > best.size() && word.compare(0, length, stem) == 0)
+            best = stem;
+    }
+    return best;
+}
+
+bool ObdiiInterfaceElm32x::IsCommandMissing(const char *stem) const
+{
+    for (const std::string &missing : m_missingCommands) {
+        if (missing == stem)
+            return true;
+    }
+    return false;
+}
+
+bool ObdiiInterfaceElm32x::NoteRefusedCommand(const char *command)
+{
+    const std::string word = CommandWord(command);
+    const std::string stem = OptionalCommandStem(command);
+    if (stem.empty()) {
+        if (m_refusedEssential.empty())
+            m_refusedEssential = word;
+        ObdiiTracePrint(kObdiiTraceError,
+                        u"The adapter refused \"%hs\" (answered \"?\"): the connection cannot "
+                        u"work without it.\n",
+                        word.c_str());
+        return false;
+    }
+    if (!IsCommandMissing(stem.c_str())) {
+        m_missingCommands.push_back(stem);
+        ObdiiTracePrint(kObdiiTraceInfo,
+                        u"\"%hs\" is not supported by this adapter; going on without it.\n",
+                        word.c_str());
+    }
+    if (stem == "ATH")
+        m_headersShown = false;
+    return true;
+}
+
+bool ObdiiInterfaceElm32x::SendOptionalCommand(const char *command, uint32_t timeoutMs)
+{
+    std::string stem = OptionalCommandStem(command);
+    if (!stem.empty() && IsCommandMissing(stem.c_str()))
+        return true;
+    if (Elm32xSendCommandExpectOk(command, timeoutMs))
+        return true;
+    return m_lastAnswerUnknown && NoteRefusedCommand(command);
+}
+
+ObdiiStatus ObdiiInterfaceElm32x::CommandFailureStatus(const char *command, ObdiiStatus fallback)
+{
+    if (!m_lastAnswerUnknown)
+        return fallback;
+    NoteRefusedCommand(command);
+    return kStatusInterfaceNotSupported;
+}
+
 // ============================================================================ commands
 
 bool ObdiiInterfaceElm32x::Elm32xResetDevice()
@@ -494,7 +586,7 @@ bool ObdiiInterfaceElm32x::Elm327TryProtocol(uint32_t number)
     if (IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 2)) {
         ObdiiTracePrint(kObdiiTraceDriver,
                         u"Protocol switch successful. Resetting interface filters.\n");
-        return Elm32xAutoSetReceiveAddress();
+        return SendOptionalCommand("ATAR\r");
     }
     return true;
 }
@@ -677,9 +769,14 @@ bool ObdiiInterfaceElm32x::Elm32xGetElmType(uint32_t timeoutMs)
     m_ElmBrand = kElmBrandElm;
     m_ElmType = kElmTypeUnknown;
     char ati[201];
+    m_lastAnswerUnknown = false;
     if (!WriteString("ATI\r", timeoutMs) || !WaitForPrompt(ati, 200, timeoutMs, '>'))
         return false;
     ObdiiTracePrint(kObdiiTraceDriver, u"ELM returned ATI identification string: %hs\n", ati);
+    if (*SkipLineStart(ati) == '?') {
+        m_lastAnswerUnknown = true;
+        return false;
+    }
     char sti[201] = {};
     if (!Contains(ati, "OBDKey")) {
         // A plain ELM answers "?"; that is normal. Clones send the prompt after that "?" only
@@ -734,14 +831,17 @@ ObdiiStatus ObdiiInterfaceElm32x::ApplyNeededSettings()
 {
     ObdiiTracePrint(kObdiiTraceDriver, u"ApplyNeededSettings()\n");
     if (!Elm32xEnableEcho(true, kCommandTimeoutMs))
-        return kStatusInterfaceCommFailure;
+        return CommandFailureStatus("ATE1", kStatusInterfaceCommFailure);
     if (!Elm32xEnableLineFeeds(false, kCommandTimeoutMs))
-        return kStatusInterfaceCommFailure;
+        return CommandFailureStatus("ATL0", kStatusInterfaceCommFailure);
     if (!Elm32xIsSupportedElmIC())
-        return kStatusInterfaceNotSupported;
-    if (m_ElmType == kElmType327 && !Elm32xElm327EnableCanAutoFormatting(true))
+        return CommandFailureStatus("ATI", kStatusInterfaceNotSupported);
+    // Auto-formatting is the adapter's default: an adapter without the command has it on.
+    if (m_ElmType == kElmType327 && !Elm32xElm327EnableCanAutoFormatting(true) &&
+        !(m_lastAnswerUnknown && NoteRefusedCommand(IsAgvOrObdKey() ? "ATCA1" : "ATCAF1")))
         return kStatusInterfaceCommFailure;
-    if (!Elm32xShowHeaders(true))
+    // Without headers, replies are taken from whichever ECU answers.
+    if (!Elm32xShowHeaders(true) && !(m_lastAnswerUnknown && NoteRefusedCommand("ATH1")))
         return kStatusInterfaceCommFailure;
     return kStatusSuccess;
 }
@@ -879,7 +979,10 @@ uint32_t AddObdProRateSteps(Elm32xCommandScript &script, uint32_t code)
         return 0;
     char command[16];
     std::snprintf(command, sizeof command, "ATSCS %u\r", code);
-    script.Command(command, true, kStatusInterfaceCommFailure);
+    // Without the command the rate stays.
+    Elm32xScriptStep &step = script.Command(command, true, kStatusInterfaceCommFailure);
+    step.refusal = Elm32xScriptStep::Optional;
+    step.refusalEnds = true;
     uint32_t rate = kObdProCodes[code - 1].rate;
     script.SetRate(rate, kStatusInterfaceCommFailure);
     return rate;
@@ -901,7 +1004,12 @@ uint32_t AddDivisorSteps(Elm32xCommandScript &script, uint32_t divisor)
     std::snprintf(command, sizeof command, "ATBRD %02X\r", divisor);
     const ObdiiStatus fail = kStatusInterfaceCommFailure;
     script.Add(Elm32xScriptStep::Write, command, fail);
-    script.Add(Elm32xScriptStep::ReadLine, nullptr, fail).expectOk = true;
+    // An adapter without the command answers "?": the rate stays.
+    Elm32xScriptStep &answer = script.Add(Elm32xScriptStep::ReadLine, nullptr, fail);
+    answer.expectOk = true;
+    answer.refusal = Elm32xScriptStep::Optional;
+    answer.refusalEnds = true;
+    answer.refusedCommand = "ATBRD";
     script.SetRate(rate, fail);
     script.Add(Elm32xScriptStep::ReadLine, nullptr, fail);
     script.Add(Elm32xScriptStep::WriteByte, "\r", fail);
@@ -919,6 +1027,14 @@ uint32_t ObdiiInterfaceElm32x::BuildBaudRateScript(Elm32xCommandScript &script)
         return 0;
     uint32_t desired = static_cast<uint32_t>(EnvironmentInteger(kObdiiEnvDesiredBaudRate, 115200));
     ObdiiTracePrint(kObdiiTraceDriver, u"Desired baud rate is %u.\n", desired);
+    return BuildBaudRateScriptTo(desired, script);
+}
+
+uint32_t ObdiiInterfaceElm32x::BuildBaudRateScriptTo(uint32_t desired, Elm32xCommandScript &script)
+{
+    script.Clear();
+    if (!IsSerialPort() || IsCommandMissing("ATBRD") || IsCommandMissing("ATSCS"))
+        return 0;
     if (desired == 0)
         return 0;
     if (desired == m_detectedBaudRate) {
@@ -966,6 +1082,9 @@ uint32_t ObdiiInterfaceElm32x::BuildBaudRateScript(Elm32xCommandScript &script)
 
 void ObdiiInterfaceElm32x::AfterBaudRateScript(ObdiiStatus status, uint32_t rate)
 {
+    // An adapter without the switch command stays at its rate.
+    if (IsCommandMissing("ATBRD") || IsCommandMissing("ATSCS"))
+        return;
     if (status == kStatusSuccess && rate != 0)
         m_detectedBaudRate = rate;
 }
@@ -1026,6 +1145,8 @@ ObdiiStatus ObdiiInterfaceElm32x::RunScriptBlocking(Elm32xCommandScript &script)
 {
     script.Begin();
     while (!script.Finished()) {
+        if (SkipMissingScriptStep(script))
+            continue;
         const Elm32xScriptStep &step = script.Current();
         char answer[251] = {};
         bool ok = false;
@@ -1056,9 +1177,42 @@ ObdiiStatus ObdiiInterfaceElm32x::RunScriptBlocking(Elm32xCommandScript &script)
             ok = ApplyScriptRate(step.rate);
             break;
         }
-        script.StepDone(ok, PStringA(answer));
+        if (!HandleScriptRefusal(script, PStringA(answer), true))
+            script.StepDone(ok, PStringA(answer));
     }
     return script.Status();
+}
+
+bool ObdiiInterfaceElm32x::SkipMissingScriptStep(Elm32xCommandScript &script)
+{
+    const Elm32xScriptStep &step = script.Current();
+    if (step.refusal != Elm32xScriptStep::Optional || step.kind != Elm32xScriptStep::Command)
+        return false;
+    std::string stem = OptionalCommandStem(step.text.c_str());
+    if (stem.empty() || !IsCommandMissing(stem.c_str()))
+        return false;
+    script.StepRefused(PStringA());
+    return true;
+}
+
+bool ObdiiInterfaceElm32x::HandleScriptRefusal(Elm32xCommandScript &script, const PStringA &answer,
+                                               bool drain)
+{
+    const Elm32xScriptStep &step = script.Current();
+    if (step.refusal == Elm32xScriptStep::AsFailure)
+        return false;
+    bool line = step.kind == Elm32xScriptStep::ReadLine;
+    if ((step.kind != Elm32xScriptStep::Command && !line) || *SkipLineStart(answer.c_str()) != '?')
+        return false;
+    const char *command = line ? step.refusedCommand.c_str() : step.text.c_str();
+    NoteRefusedCommand(command);
+    if (line && drain) {
+        // The prompt follows the "?": the next command must not read it as its echo.
+        char rest[51];
+        WaitForPrompt(rest, 50, kCommandTimeoutMs, '>');
+    }
+    script.StepRefused(answer);
+    return true;
 }
 
 void ObdiiInterfaceElm32x::BuildTimeoutScript(Elm32xCommandScript &script)
@@ -1067,9 +1221,11 @@ void ObdiiInterfaceElm32x::BuildTimeoutScript(Elm32xCommandScript &script)
     if (!IsAgvOrObdKey()) {
         char command[16];
         std::snprintf(command, sizeof command, "ATST%02X\r", TimeoutValueFromEnvironment());
-        script.Command(command, true, kStatusInterfaceCommFailure);
+        // Without the command the adapter keeps its own time-out.
+        script.Command(command, true, kStatusInterfaceCommFailure).refusal =
+            Elm32xScriptStep::Optional;
     }
-    script.Command("ATAL\r", true, kStatusSuccess);
+    script.Command("ATAL\r", true, kStatusSuccess).refusal = Elm32xScriptStep::Optional;
 }
 
 void ObdiiInterfaceElm32x::BuildResponseCountScript(Elm32xCommandScript &script)
@@ -1111,9 +1267,12 @@ void ObdiiInterfaceElm32x::BuildIsoOrKwpScript(Elm32xCommandScript &script)
     script.Clear();
     char command[16];
     std::snprintf(command, sizeof command, "ATSW%02X\r", WakeValueFromEnvironment());
-    script.Command(command, false, kStatusProtocolDetectFailed);
-    script.Command("ATH1\r", true, kStatusProtocolDetectFailed);
-    script.Command("0100\r", false, kStatusProtocolDetectFailed);
+    script.Command(command, false, kStatusProtocolDetectFailed).refusal =
+        Elm32xScriptStep::Optional;
+    script.Command("ATH1\r", true, kStatusProtocolDetectFailed).refusal =
+        Elm32xScriptStep::Optional;
+    script.Command("0100\r", false, kStatusProtocolDetectFailed).refusal =
+        Elm32xScriptStep::Needed;
 }
 
 uint32_t ObdiiInterfaceElm32x::IsoOrKwpFromAnswer(const char *answer)
@@ -1314,6 +1473,10 @@ bool ObdiiInterfaceElm32x::Elm32xSetMessageHeader(const ObdiiMessage &message)
     uint8_t h[4] = {0, 0, 0, 0};
     for (uint32_t i = 0; i < 4 && i < message.GetHeaderByteCount(); ++i)
         h[i] = message.GetHeaderByte(i);
+    // Without "ATSH" every request goes to the adapter's default, the functional address; the
+    // replies tell their senders apart by their headers.
+    if (IsCommandMissing("ATSH"))
+        return true;
     uint8_t format = static_cast<uint8_t>(m_activeProtocol & 0xFF);
     bool extended = format == 0x15 || format == 0x26;
     if (m_ElmBrand == kElmBrandObdKey && extended) {
@@ -1321,7 +1484,7 @@ bool ObdiiInterfaceElm32x::Elm32xSetMessageHeader(const ObdiiMessage &message)
             h[3] == m_headerCache[2])
             return true;
         if (!Elm32xSetHeaderBytes(h[0], h[1], h[2], h[3]))
-            return false;
+            return m_lastAnswerUnknown && NoteRefusedCommand("ATSH");
         m_priorityCache = h[0];
         m_headerCache[0] = h[1];
         m_headerCache[1] = h[2];
@@ -1344,11 +1507,11 @@ bool ObdiiInterfaceElm32x::Elm32xSetMessageHeader(const ObdiiMessage &message)
     }
     if (std::memcmp(wanted, m_headerCache, 3) != 0) {
         if (!Elm32xSetHeaderBytes(wanted[0], wanted[1], wanted[2]))
-            return false;
+            return m_lastAnswerUnknown && NoteRefusedCommand("ATSH");
         std::memcpy(m_headerCache, wanted, 3);
     }
-    if (extended && h[0] != m_priorityCache) {
-        if (!Elm32xSetCanPriority(h[0]))
+    if (extended && h[0] != m_priorityCache && !IsCommandMissing("ATCP")) {
+        if (!Elm32xSetCanPriority(h[0]) && !(m_lastAnswerUnknown && NoteRefusedCommand("ATCP")))
             return false;
         m_priorityCache = h[0];
     }
@@ -1657,6 +1820,29 @@ void ObdiiInterfaceElm32x::QueueBareCanMessage(const uint8_t *bytes, uint32_t co
     OnObdiiMessageReceived(message);
 }
 
+uint32_t ObdiiInterfaceElm32x::QueueBareLegacyMessage(const Elm32xLineRecord &record)
+{
+    // Without headers the sender is unknown: the answer is taken as the engine's (address $10),
+    // with the header the bus would have given it and no check byte.
+    const uint8_t format = static_cast<uint8_t>(m_activeProtocol & 0xFF);
+    ObdiiMessage message;
+    message.Reset();
+    if (format == 0x13 || format == 0x24)
+        message.AddHeaderByte(static_cast<uint8_t>(0x80 | (record.count & 0x3F)));
+    else
+        message.AddHeaderByte(format == 0x11 ? 0x41 : 0x48);
+    message.AddHeaderByte(format == 0x13 || format == 0x24 ? 0xF1 : 0x6B);
+    message.AddHeaderByte(0x10);
+    for (uint32_t i = 0; i < record.count; ++i)
+        message.AddDataByte(record.bytes[i]);
+    message.SetTimestamp(static_cast<uint64_t>(GetLocalTimeMs()));
+    message.SetProtocol(m_activeProtocol);
+    ObdiiTracePrint(kObdiiTraceDriver, u"Received an answer without headers (%u bytes).\n",
+                    record.count);
+    OnObdiiMessageReceived(message);
+    return 1;
+}
+
 bool ObdiiInterfaceElm32x::HandleBareCanLine(const Elm32xLineRecord &record)
 {
     if (record.countLine) {
@@ -1800,6 +1986,10 @@ bool ObdiiInterfaceElm32x::RealReceivePendingObdiiMessages(uint32_t timeoutMs)
             continue;
         if (can && (record.bare || record.countLine || record.numbered)) {
             sum += HandleBareCanLine(record) ? 1 : 0;
+            continue;
+        }
+        if (!can && !m_headersShown) {
+            sum += QueueBareLegacyMessage(record);
             continue;
         }
         if (record.count < 4) {
@@ -1998,11 +2188,10 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xDetectElmBaudRate()
     const bool serial = IsSerialPort();
     if (m_detectedBaudRate != 0 && serial)
         return ConfigureSerial(m_detectedBaudRate) ? kStatusSuccess : kStatusCommPortConfigFailed;
-    static const uint32_t kSerialRates[] = {9600, 38400, 115200};
-    const uint32_t rateCount = serial ? 3 : 1;
+    const std::vector<uint32_t> rates = serial ? DetectionRates() : std::vector<uint32_t>{0};
     const uint32_t timeout = serial ? 150 : 500;
-    for (uint32_t i = 0; i < rateCount; ++i) {
-        uint32_t rate = serial ? kSerialRates[i] : 0;
+    for (uint32_t i = 0; i < rates.size(); ++i) {
+        uint32_t rate = rates[i];
         if (serial) {
             ObdiiTracePrint(kObdiiTraceDriver, u"Trying %u baud...\n", rate);
             if (!ConfigureSerial(rate))
@@ -2015,14 +2204,35 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xDetectElmBaudRate()
         GetDataPort()->Flush();
         Elm32xEnableEcho(true, timeout);
         GetDataPort()->Flush();
-        if (!Elm32xEnableLineFeeds(false, timeout) || !Elm32xGetElmType(timeout))
+        // A "?" comes from an adapter at this rate that refuses the command: no other rate helps.
+        if (!Elm32xEnableLineFeeds(false, timeout)) {
+            if (m_lastAnswerUnknown)
+                return CommandFailureStatus("ATL0", kStatusInterfaceCommFailure);
             continue;
+        }
+        if (!Elm32xGetElmType(timeout)) {
+            if (m_lastAnswerUnknown)
+                return CommandFailureStatus("ATI", kStatusInterfaceCommFailure);
+            continue;
+        }
         ObdiiTracePrint(kObdiiTraceDriver, u"%u baud worked!\n", rate);
         m_detectedBaudRate = rate;
+        if (serial)
+            m_resetBaudRate = rate;
         m_readyOrNot = Elm32xIsReadyOrNotDevice();
         return kStatusSuccess;
     }
     return kStatusInterfaceCommFailure;
+}
+
+std::vector<uint32_t> ObdiiInterfaceElm32x::DetectionRates() const
+{
+    std::vector<uint32_t> rates = {9600, 38400, 115200};
+    if (m_resetBaudRate != 0) {
+        rates.erase(std::remove(rates.begin(), rates.end(), m_resetBaudRate), rates.end());
+        rates.insert(rates.begin(), m_resetBaudRate);
+    }
+    return rates;
 }
 
 ObdiiStatus ObdiiInterfaceElm32x::Elm32xEstablishElmConnection(uint32_t protocol)
@@ -2048,6 +2258,8 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xCompleteEstablishment(uint32_t protocol)
         bool initialised = (m_ElmType == kElmType327 && m_ElmBrand == kElmBrandElm)
                                ? Elm32xPerformManualBusInit(protocol)
                                : Elm32xPerformBusInit(protocol);
+        if (!m_refusedEssential.empty())
+            return kStatusInterfaceNotSupported;
         if (!initialised)
             return SearchFailureStatus();
         uint32_t found = Elm32xGetProtocolTypeFromCar();
@@ -2067,8 +2279,9 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xFinishEstablishment()
 {
     Elm32xCommandScript script;
     BuildTimeoutScript(script);
-    if (RunScriptBlocking(script) != kStatusSuccess)
-        return kStatusInterfaceCommFailure;
+    ObdiiStatus status = RunScriptBlocking(script);
+    if (status != kStatusSuccess)
+        return status == kStatusInterfaceNotSupported ? status : kStatusInterfaceCommFailure;
     SetDesiredBaudRate();
     Elm32xDetectResponseCountSupport();
     ResetExchangeState();
@@ -2162,7 +2375,8 @@ ObdiiStatus ObdiiInterfaceElm32x::BuildSpecificProtocolScript(uint32_t protocol,
         // The default address is what the adapter uses anyway: a refusal of it does no harm.
         std::snprintf(command, sizeof command, "ATIIA%02X\r", isoAddress);
         script.Command(command, true,
-                       isoAddress == 0x33 ? kStatusSuccess : kStatusInterfaceCommFailure);
+                       isoAddress == 0x33 ? kStatusSuccess : kStatusInterfaceCommFailure)
+            .refusal = Elm32xScriptStep::Optional;
     }
     if (isoRate != 0) {
         if (isoRate == 10400)
@@ -2173,7 +2387,9 @@ ObdiiStatus ObdiiInterfaceElm32x::BuildSpecificProtocolScript(uint32_t protocol,
             std::snprintf(command, sizeof command, "STIBR%u\r", isoRate);
         else
             return kStatusInterfaceCommFailure;  // a rate the adapter cannot be told
-        script.Command(command, true, kStatusInterfaceCommFailure);
+        // Without the command the adapter keeps its own bus rate (10400 baud).
+        script.Command(command, true, kStatusInterfaceCommFailure).refusal =
+            Elm32xScriptStep::Optional;
     }
     if (number >= 1000 && m_ElmBrand != kElmBrandObdLink) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Cannot try OBDLink protocol on non-OBDLink device!\n");
@@ -2181,8 +2397,9 @@ ObdiiStatus ObdiiInterfaceElm32x::BuildSpecificProtocolScript(uint32_t protocol,
         return kStatusProtocolDetectFailed;
     }
     if (bypass)
-        script.Command("ATBI\r", true, kStatusSuccess);
-    script.Command("ATM0\r", true, kStatusInterfaceCommFailure);
+        script.Command("ATBI\r", true, kStatusSuccess).refusal = Elm32xScriptStep::Optional;
+    script.Command("ATM0\r", true, kStatusInterfaceCommFailure).refusal =
+        Elm32xScriptStep::Optional;
     // A protocol the adapter refuses is reported once the memory is back on.
     if (number >= 1000)
         std::snprintf(command, sizeof command, "STP%u\r", number - 1000);
@@ -2190,14 +2407,21 @@ ObdiiStatus ObdiiInterfaceElm32x::BuildSpecificProtocolScript(uint32_t protocol,
         std::snprintf(command, sizeof command, "ATTP%u\r", number);
     Elm32xScriptStep &tried = script.Command(command, true, kStatusSuccess);
     tried.deferredFailure = kStatusProtocolDetectFailed;
+    tried.refusal = Elm32xScriptStep::Needed;
     if (IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandObdLink, 1, 2)) {
         // The protocol switch also resets the adapter's receive filters.
         tried.skipOnFailure = 1;
-        script.Command("ATAR\r", true, kStatusSuccess).deferredFailure = kStatusProtocolDetectFailed;
+        Elm32xScriptStep &reset = script.Command("ATAR\r", true, kStatusSuccess);
+        reset.deferredFailure = kStatusProtocolDetectFailed;
+        reset.refusal = Elm32xScriptStep::Optional;
     }
-    script.Command("ATM1\r", true, kStatusInterfaceCommFailure);
-    if (bypass)
-        script.Command("ATBI\r", true, kStatusInterfaceCommFailure).skipIfDeferred = true;
+    script.Command("ATM1\r", true, kStatusInterfaceCommFailure).refusal =
+        Elm32xScriptStep::Optional;
+    if (bypass) {
+        Elm32xScriptStep &bypassed = script.Command("ATBI\r", true, kStatusInterfaceCommFailure);
+        bypassed.skipIfDeferred = true;
+        bypassed.refusal = Elm32xScriptStep::Optional;
+    }
     return kStatusSuccess;
 }
 
@@ -2212,6 +2436,10 @@ bool ObdiiInterfaceElm32x::Elm32xPerformBusInit(uint32_t)
         if (!WaitForPrompt(answer, 250, 20000, '>'))
             continue;
         ObdiiTracePrint(kObdiiTraceDriver, u"Got reply: %hs\n", answer);
+        if (*SkipLineStart(answer) == '?') {
+            NoteRefusedCommand("0100");
+            return false;
+        }
         if (!Elm32xIsErrorReply(answer)) {
             ObdiiTracePrint(kObdiiTraceDriver, u"Bus initialization worked.\n");
             return true;
@@ -2247,13 +2475,16 @@ bool ObdiiInterfaceElm32x::Elm32xPerformManualBusInit(uint32_t protocol)
     }
     ObdiiTracePrint(kObdiiTraceDriver,
                     u"Disabling memory function for manual bus initialization...\n");
-    if (!Elm327EnableMemory(false)) {
+    // An adapter without the memory command never stores a protocol it only tried.
+    if (!SendOptionalCommand("ATM0\r")) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Error disabling memory function!\n");
         return false;
     }
     bool found = Elm32xManualBusInitTryAllProtocols(protocol);
+    if (!m_refusedEssential.empty())
+        return false;
     ObdiiTracePrint(kObdiiTraceDriver, u"Re-enabling memory function...\n");
-    if (!Elm327EnableMemory(true)) {
+    if (!SendOptionalCommand("ATM1\r")) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Error re-enabling memory function!\n");
         return false;
     }
@@ -2307,8 +2538,16 @@ bool ObdiiInterfaceElm32x::Elm32xManualBusInitTryAllProtocols(uint32_t)
             SleepMs(step.value);
             continue;
         }
-        if (!Elm327TryProtocol(step.value))
+        if (!Elm327TryProtocol(step.value)) {
+            // A protocol select the adapter does not know ends the search: no other will do.
+            if (m_lastAnswerUnknown) {
+                char command[16];
+                std::snprintf(command, sizeof command, "ATTP%u", step.value);
+                NoteRefusedCommand(command);
+                return false;
+            }
             continue;
+        }
         ObdiiTracePrint(kObdiiTraceDriver,
                         u"Sending Mode $01 Pid $00 to start manual bus init...\n");
         if (!WriteString("0100\r", kCommandTimeoutMs))
@@ -2318,6 +2557,10 @@ bool ObdiiInterfaceElm32x::Elm32xManualBusInitTryAllProtocols(uint32_t)
         if (!WaitForPrompt(answer, 250, 6000, '>'))
             continue;
         ObdiiTracePrint(kObdiiTraceDriver, u"Got reply: %hs\n", answer);
+        if (*SkipLineStart(answer) == '?') {
+            NoteRefusedCommand("0100");
+            return false;
+        }
         if (!Elm32xIsErrorReply(answer)) {
             ObdiiTracePrint(kObdiiTraceDriver, u"Manual bus initialization worked.\n");
             m_answeredProtocolNumber = step.value;
@@ -2398,6 +2641,11 @@ uint32_t ObdiiInterfaceElm32x::Elm32xElm327DescribeProtocolByNumber()
     if (!SendAndWait(command, answer, 50, kDescribeTimeoutMs) &&
         !SendAndWait(command, answer, 50, kDescribeTimeoutMs))
         return 0;
+    if (*SkipLineStart(answer) == '?') {
+        // Without a description the protocol that answered the search is kept.
+        NoteRefusedCommand(command);
+        return 0;
+    }
     return Elm32xParseProtocolNumber(answer, agv);
 }
 
@@ -2502,16 +2750,41 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xCloseConnection()
     ObdiiTracePrint(kObdiiTraceInfo, u"Elm32xCloseConnection()\n");
     if (m_imfdMode)
         SwitchToObdMode();
-    if (m_ElmType == kElmType327 && GetDataPort())
-        Elm32xElm327ProtocolClose();
+    if (m_ElmType == kElmType327 && GetDataPort() && !IsCommandMissing("ATPC") &&
+        !Elm32xElm327ProtocolClose() && m_lastAnswerUnknown)
+        NoteRefusedCommand("ATPC");
     ResetAsFromClose();
     return kStatusSuccess;
 }
 
+void ObdiiInterfaceElm32x::ReturnToResetRate()
+{
+    if (!IsSerialPort() || m_resetBaudRate == 0 || m_detectedBaudRate == 0 ||
+        m_detectedBaudRate == m_resetBaudRate)
+        return;
+    ObdiiTracePrint(kObdiiTraceDriver, u"Returning to %u baud before the reset...\n",
+                    m_resetBaudRate);
+    Elm32xCommandScript script;
+    uint32_t rate = BuildBaudRateScriptTo(m_resetBaudRate, script);
+    if (rate != 0)
+        AfterBaudRateScript(RunScriptBlocking(script), rate);
+}
+
 ObdiiStatus ObdiiInterfaceElm32x::CloseConnection()
 {
+    DoWaitForPrompt();
+    // The reset returns the adapter to the rate it was found at; it is moved there first, so that
+    // the reset's answer comes at the rate the port listens at and nothing waits for it in vain.
+    ReturnToResetRate();
+    const uint32_t rate = m_detectedBaudRate;
     ObdiiStatus status = Elm32xCloseConnection();
-    Elm32xResetDevice();
+    if (rate != 0 && m_resetBaudRate != 0 && rate != m_resetBaudRate && IsSerialPort()) {
+        // The switch back failed: the answer to the reset comes at the other rate, unreadable.
+        if (WriteString("ATZ\r", kCommandTimeoutMs) && ConfigureSerial(m_resetBaudRate))
+            DiscardInputFor(kLatePromptMs);
+    } else {
+        Elm32xResetDevice();
+    }
     ObdiiTracePrint(kObdiiTraceInfo, u"OBD-II connection closed successfully!\n");
     return status;
 }

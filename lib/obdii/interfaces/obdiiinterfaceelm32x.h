@@ -10,6 +10,8 @@
 // machine with a state stack, see Elm32xAsyncContext) that never waits on the adapter.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/core/parray.h"
 #include "base/core/parraystring.h"
@@ -230,6 +232,22 @@ public:
     // False once an adapter that names an STN chip has refused the ST filter commands.
     bool AreStFiltersSupported() const { return m_stFiltersSupported; }
     bool IsPromptPending() const { return m_promptPending; }
+    // Replies carry their headers ("ATH1" was taken); false on an adapter that refused it.
+    bool AreHeadersShown() const { return m_headersShown; }
+    // The optional commands this connection found missing (answered "?"), by stem ("ATCAF").
+    const std::vector<std::string> &GetMissingCommands() const { return m_missingCommands; }
+    bool IsCommandMissing(const char *stem) const;
+    // The command a "?" made the connection fail on ("ATE1"); empty when none.
+    const std::string &GetRefusedEssentialCommand() const { return m_refusedEssential; }
+    // The stem of an optional command ("ATCAF1\r" gives "ATCAF"); empty for one the connection
+    // cannot work without (reset, echo, line feeds, identification, protocol select, requests).
+    static std::string OptionalCommandStem(const char *command);
+    // A "?" to `command`: an optional one is traced once ("... not supported by this adapter"),
+    // remembered for the connection and true; a needed one is traced as the reason the
+    // connection fails, remembered in GetRefusedEssentialCommand() and false.
+    bool NoteRefusedCommand(const char *command);
+    // The rate the adapter comes back at after a full reset (the rate it was found at).
+    uint32_t GetResetBaudRate() const { return m_resetBaudRate; }
     uint32_t GetReconnectFailures() const { return m_reconnectFailures; }
     const PArrayUint32 &GetMixedModeFilterIds() const { return m_mixedModeIds; }
 
@@ -269,6 +287,16 @@ private:
     ObdiiStatus SearchFailureStatus() const;
     bool ParseLineBytes(const char *text, uint32_t limit, bool oldObdKey, Elm32xLineRecord &record);
     void QueueBareCanMessage(const uint8_t *bytes, uint32_t count);
+    // A legacy-bus answer line without its header: taken as the engine's.
+    uint32_t QueueBareLegacyMessage(const Elm32xLineRecord &record);
+    // Sends an optional command expecting "OK": true when taken or when the adapter lacks it.
+    bool SendOptionalCommand(const char *command, uint32_t timeoutMs = 500);
+    // The status an open ends with when `command` failed: 106 when it was refused ("?"),
+    // otherwise `fallback`.
+    ObdiiStatus CommandFailureStatus(const char *command, ObdiiStatus fallback);
+    // Before a full reset at close: the adapter is moved back to the rate it resets to, so that
+    // the reset's answer comes at the rate the port listens at.
+    void ReturnToResetRate();
     bool HandleBareCanLine(const Elm32xLineRecord &record);
 
     // Asynchronous open.
@@ -276,6 +304,13 @@ private:
 
     // ---- the command scripts both opens run (blocking here, step-wise in the async context)
     ObdiiStatus RunScriptBlocking(Elm32xCommandScript &script);
+    // An optional step whose feature this connection already knows to be missing is passed over
+    // without sending it: true when the current step was.
+    bool SkipMissingScriptStep(Elm32xCommandScript &script);
+    // The current step's answer is "?" and its rule says what that means: the refusal is noted
+    // and the script moved on; true when so. With `drain` the prompt after a refused ReadLine
+    // step is read here.
+    bool HandleScriptRefusal(Elm32xCommandScript &script, const PStringA &answer, bool drain);
     bool ApplyScriptRate(uint32_t rate);
     // The named protocol's commands; a status other than success when the request is refused
     // before any command.
@@ -283,6 +318,10 @@ private:
     void BuildTimeoutScript(Elm32xCommandScript &script);
     // The rate the script moves to; 0 (and an empty script) when the rate stays.
     uint32_t BuildBaudRateScript(Elm32xCommandScript &script);
+    uint32_t BuildBaudRateScriptTo(uint32_t desired, Elm32xCommandScript &script);
+    // The serial rates the detection tries, in order: the rate the adapter resets to first when
+    // this driver has seen it before.
+    std::vector<uint32_t> DetectionRates() const;
     void AfterBaudRateScript(ObdiiStatus status, uint32_t rate);
     void BuildResponseCountScript(Elm32xCommandScript &script);
     void AfterResponseCountScript(ObdiiStatus status, const Elm32xCommandScript &script);
@@ -315,6 +354,11 @@ private:
     bool m_promptPending = false;
     bool m_stFiltersSupported = true;
     bool m_lastAnswerUnknown = false;  // the last command expecting "OK" got "?"
+    bool m_headersShown = true;
+    std::vector<std::string> m_missingCommands;
+    std::string m_refusedEssential;
+    // Kept across closes: the rate the adapter returns to after "ATZ".
+    uint32_t m_resetBaudRate = 0;
     bool m_resyncing = false;
     // A long answer without headers, collected from its numbered lines.
     uint32_t m_bareExpected = 0;

@@ -168,7 +168,8 @@ TEST_F(DiagnosticSystemTest, TroubleCodeModeListsStopAtTheFirstUnknownName)
     EXPECT_EQ(kStatusInvalidDiagnosticSystem, system->ReadPendingTroubleCodes());
     EXPECT_TRUE(Traced(u"unknown read pending DTC mode 'MODE$13_FORD'"));
     system->SetPermanentDtcModes(List({u"OBDII"}));
-    EXPECT_EQ(kStatusNoResponse, system->ReadPermanentTroubleCodes());
+    // Permanent codes are optional: a vehicle that does not answer keeps none.
+    EXPECT_EQ(kStatusSuccess, system->ReadPermanentTroubleCodes());
     system->SetClearDtcModes(List({u"MODE$14_FF00", u"MODE$04", u"OBDII"}));
     // Every clear is confirmed: one nobody confirms fails the whole clear.
     link.OnRequest({0x14, 0xFF, 0x00}, {{0x7E8, {0x54}}});

@@ -130,9 +130,12 @@ TEST_F(TroubleCodeFacadeTest, AReadNobodyAnsweredOrCouldReadIsNoEmptySuccess)
 TEST_F(TroubleCodeFacadeTest, PendingAndPermanentReadsReportTheirAnswers)
 {
     Connect();
-    // The simulated vehicle does not know these modes yet: nobody answers.
+    // The simulated vehicle does not know these modes yet: nobody answers. Pending codes are
+    // required, so that is a failure; a vehicle without permanent codes (built before 2010)
+    // keeps none.
     EXPECT_EQ(api.ReadPendingTroubleCodes(), kStatusNoResponse);
-    EXPECT_EQ(api.ReadPermanentTroubleCodes(), kStatusNoResponse);
+    EXPECT_EQ(api.ReadPermanentTroubleCodes(), kStatusSuccess);
+    EXPECT_EQ(api.GetTroubleCodeCount(), 0u);
     ASSERT_TRUE(sim.SetAnswer(0, "07", "47 01 01 71"));
     ASSERT_TRUE(sim.SetAnswer(0, "0A", "4A 00"));
     EXPECT_EQ(api.ReadPendingTroubleCodes(), kStatusSuccess);

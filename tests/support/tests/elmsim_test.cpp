@@ -705,3 +705,55 @@ TEST_P(ElmSimLinkTest, RoughAdapterHabitsShowOnlyWhenSet)
     EXPECT_EQ(peer().Answer("010D"), "7E8 03 41 0D 32 \r7E9 03 41 0D 32 \r\r>");
     EXPECT_EQ(peer().Answer("ATDPN"), "6\r\r>");
 }
+
+TEST_P(ElmSimLinkTest, TheCoreIdentityKnowsOnlyTheCoreCommands)
+{
+    sim().SetIdentity(ElmIdentity::Core());
+    ASSERT_EQ(peer().Answer("ATE0"), "OK\r\r>");
+    for (const char *known : {"ATL0", "ATH1", "ATS1", "ATD0", "ATD1", "ATSP6", "ATTP6", "ATST32",
+                              "ATAT1", "ATCV1260", "ATH0", "ATE0"})
+        EXPECT_EQ(peer().Answer(known), "OK\r\r>") << known;
+    EXPECT_EQ(peer().Answer("ATI"), "ELM327 v1.5\r\r>");
+    EXPECT_EQ(peer().Answer("ATRV"), "12.6V\r\r>");
+    EXPECT_EQ(peer().Answer("ATDPN"), "6\r\r>");
+    for (const char *unknown : {"ATCAF1", "ATSH7E0", "ATCRA7E8", "ATCEA", "ATFCSM1", "ATAR",
+                                "ATBRD23", "ATBRT10", "ATPC", "ATCS", "ATMA", "ATV1", "ATIB10",
+                                "ATKW", "ATM0", "ATBI", "ATAL", "STI", "STFAC"})
+        EXPECT_EQ(peer().Answer(unknown), "?\r\r>") << unknown;
+    // Requests are core; the count digit is not.
+    EXPECT_EQ(peer().Answer("010D"), "41 0D 32 \r41 0D 32 \r\r>");
+    EXPECT_EQ(peer().Answer("010D1"), "?\r\r>");
+}
+
+TEST_P(ElmSimLinkTest, RefusedCommandsAreAnsweredWithAQuestionMark)
+{
+    sim().SetRefusedCommands({"ATSH", "atcaf1", "0100"});
+    ASSERT_EQ(peer().Answer("ATE0"), "OK\r\r>");
+    EXPECT_EQ(peer().Answer("ATSH7E0"), "?\r\r>");
+    EXPECT_EQ(peer().Answer("AT SH 7DF"), "?\r\r>");
+    EXPECT_EQ(peer().Answer("ATCAF1"), "?\r\r>");
+    EXPECT_EQ(peer().Answer("ATCAF0"), "OK\r\r>");
+    EXPECT_EQ(peer().Answer("0100"), "?\r\r>");
+    EXPECT_EQ(peer().Answer("01001"), "?\r\r>");
+    EXPECT_EQ(peer().Answer("ATCAF1"), "?\r\r>");  // every time, not once
+    sim().SetRefusedCommands({});
+    EXPECT_EQ(peer().Answer("ATCAF1"), "OK\r\r>");
+}
+
+TEST_P(ElmSimLinkTest, StoredCodesGoThreeToAMessageOnLegacyBuses)
+{
+    ASSERT_TRUE(sim().SetStoredCodes(0, {0x0133, 0x0300, 0x0171, 0x0420}));
+    ASSERT_TRUE(sim().SetStoredCodes(1, {0x0700}));
+    EXPECT_FALSE(sim().SetStoredCodes(2, {0x0700}));
+    ASSERT_EQ(peer().Answer("ATE0"), "OK\r\r>");
+    ASSERT_EQ(peer().Answer("ATSP6"), "OK\r\r>");
+    EXPECT_EQ(peer().Answer("03"), "00A\r0: 43 04 01 33 03 00 \r1: 01 71 04 20 00 00 00 \r"
+                                   "43 01 07 00 \r\r>");
+    sim().SetVehicleProtocol(ElmProtocol::J1850Vpw);
+    ASSERT_EQ(peer().Answer("ATSP2"), "OK\r\r>");
+    ASSERT_EQ(peer().Answer("ATH1"), "OK\r\r>");
+    std::string answer = peer().Answer("03");
+    EXPECT_EQ(answer.substr(0, 27), "48 6B 10 43 01 33 03 00 01 ") << answer;
+    EXPECT_NE(answer.find("\r48 6B 10 43 04 20 00 00 00 00 "), std::string::npos) << answer;
+    EXPECT_NE(answer.find("\r48 6B 18 43 07 00 00 00 00 00 "), std::string::npos) << answer;
+}
