@@ -1,6 +1,9 @@
 // Saving the current log as a document in a real main window: a 100,000-frame log of 20
 // parameters saved by the log-file controller to a file and into the fleet database, beside the
-// plain facade write to a file. Prints MB/s of the bytes each produced. Needs a display.
+// plain facade write to a file. Prints MB/s of the bytes each produced, and each save's speed as
+// a share of the enciphered writer alone: the same plain bytes (read back from the saved file)
+// written through the log's codec into the same kind of target, a file or memory. Needs a
+// display.
 // Run by hand: xvfb-run -a build/bench/logsave_bench
 #include <wx/app.h>
 #include <wx/init.h>
@@ -8,10 +11,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <vector>
 #include <string>
 
+#include "base/codec/pfilecrypto.h"
 #include "base/files/pfilememorybuffer.h"
+#include "base/files/pfilestdio.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/logs/currentlogfile.h"
@@ -20,6 +28,7 @@
 #include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/logfile/logfile.h"
+#include "obdii/logfile/logfileversion2.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "benchwindow.h"
 
@@ -59,6 +68,54 @@ void Print(const char *what, uint64_t bytes, double seconds, bool ok)
                 bytes / 1e6, seconds, seconds > 0 ? bytes / 1e6 / seconds : 0.0);
 }
 
+// The plain bytes inside an enciphered file.
+std::vector<uint8_t> PlainBytes(const std::string &path)
+{
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<PFile> file = OpenFileAutoDetect(PString(wxString::FromUTF8(path)));
+    if (!file)
+        return bytes;
+    std::vector<uint8_t> piece(64u << 10);
+    for (;;) {
+        uint32_t done = 0;
+        if (file->Read(piece.data(), static_cast<uint32_t>(piece.size()), done) != PFILE_SUCCESS ||
+            done == 0)
+            break;
+        bytes.insert(bytes.end(), piece.begin(), piece.begin() + done);
+    }
+    return bytes;
+}
+
+// The enciphered writer alone: the bytes through the log's codec into target, in the pieces a
+// buffered writer hands on. Seconds, or a negative number on failure.
+double WriteEnciphered(PFile &target, const std::vector<uint8_t> &bytes)
+{
+    const auto start = std::chrono::steady_clock::now();
+    PFileCrypto crypto;
+    if (crypto.Attach(&target, false, false, LogFileVersion2::kCodecType) != PFILE_SUCCESS)
+        return -1;
+    constexpr size_t kPiece = 64u << 10;
+    for (size_t offset = 0; offset < bytes.size(); offset += kPiece) {
+        const uint32_t length = static_cast<uint32_t>(std::min(kPiece, bytes.size() - offset));
+        uint32_t done = 0;
+        if (crypto.Write(bytes.data() + offset, length, done) != PFILE_SUCCESS || done != length)
+            return -1;
+    }
+    if (crypto.Close() != PFILE_SUCCESS)
+        return -1;
+    return Seconds(start);
+}
+
+void PrintShare(const char *what, double saveSeconds, double aloneSeconds)
+{
+    if (saveSeconds <= 0 || aloneSeconds <= 0) {
+        std::printf("%-34s n/a\n", what);
+        return;
+    }
+    std::printf("%-34s %5.2f of the enciphered writer alone (target >= 0.80)\n", what,
+                aloneSeconds / saveSeconds);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,24 +150,28 @@ int main(int argc, char **argv)
     start = std::chrono::steady_clock::now();
     bool ok = LogFileSaveToFile(PString(wxString::FromUTF8(plainPath)).GetData(), nullptr, nullptr,
                                 nullptr) == kLogFileOk;
-    Print("facade LogFileSaveToFile", std::filesystem::file_size(plainPath), Seconds(start), ok);
+    const double facadeFileSeconds = Seconds(start);
+    Print("facade LogFileSaveToFile", std::filesystem::file_size(plainPath), facadeFileSeconds, ok);
 
+    double facadeMemorySeconds = 0;
     {
         // The write into memory that the database save does first.
         PFileMemoryBuffer buffer;
         buffer.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_READWRITE, PFILE_MODE_CREATE_NEW);
         start = std::chrono::steady_clock::now();
         ok = LogFileWriteToFile(&buffer, nullptr, nullptr, nullptr) == kLogFileOk;
+        facadeMemorySeconds = Seconds(start);
         int64_t written = 0;
         buffer.GetDataSize(written);
-        Print("facade LogFileWriteToFile (memory)", static_cast<uint64_t>(written), Seconds(start),
-              ok);
+        Print("facade LogFileWriteToFile (memory)", static_cast<uint64_t>(written),
+              facadeMemorySeconds, ok);
     }
 
     const std::string path = base + "/saved.lgf";
     start = std::chrono::steady_clock::now();
     ok = controller.SaveLogFile(PString(wxString::FromUTF8(path)));
-    Print("controller SaveLogFile", std::filesystem::file_size(path), Seconds(start), ok);
+    const double controllerFileSeconds = Seconds(start);
+    Print("controller SaveLogFile", std::filesystem::file_size(path), controllerFileSeconds, ok);
 
     CurrentLogFile::SetModified(true);
     start = std::chrono::steady_clock::now();
@@ -124,6 +185,31 @@ int main(int argc, char **argv)
         manager.GetFleetDatabase().GetLogFileInfo(static_cast<uint32_t>(controller.GetLogFileKey()),
                                                   vehicle, name, time, notes, size);
     Print("controller SaveLogFileToDatabase", size, seconds, ok);
+
+    // The enciphered writer alone on the same plain bytes, into a file and into memory.
+    const std::vector<uint8_t> plain = PlainBytes(plainPath);
+    double aloneFileSeconds = -1;
+    {
+        PFileStdio target;
+        if (target.Open(PString(wxString::FromUTF8(base + "/alone.lgf")), PFILE_ACCESS_READWRITE,
+                        PFILE_MODE_CREATE_ALWAYS) == PFILE_SUCCESS) {
+            aloneFileSeconds = WriteEnciphered(target, plain);
+            target.Close();
+        }
+    }
+    double aloneMemorySeconds = -1;
+    {
+        PFileMemoryBuffer target;
+        if (target.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_READWRITE,
+                        PFILE_MODE_CREATE_NEW) == PFILE_SUCCESS)
+            aloneMemorySeconds = WriteEnciphered(target, plain);
+    }
+    std::printf("enciphered writer alone: %.2f MB plain, %.3f s to a file, %.3f s to memory\n",
+                plain.size() / 1e6, aloneFileSeconds, aloneMemorySeconds);
+    PrintShare("facade LogFileSaveToFile", facadeFileSeconds, aloneFileSeconds);
+    PrintShare("facade LogFileWriteToFile (memory)", facadeMemorySeconds, aloneMemorySeconds);
+    PrintShare("controller SaveLogFile", controllerFileSeconds, aloneFileSeconds);
+    PrintShare("controller SaveLogFileToDatabase", seconds, aloneMemorySeconds);
 
     manager.GetFleetDatabase().Close();
     frame->Destroy();

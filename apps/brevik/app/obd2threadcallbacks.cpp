@@ -194,12 +194,13 @@ void ObdiiCallbackLogging(uint32_t eventFlag, void *data)
         ObdiiCaptureMode mode = GetCaptureMode();
         if (mode == kObdiiCaptureRecording || mode == kObdiiCaptureMonitoring ||
             mode == kObdiiCaptureDataImport) {
+            const bool recorded = mode != kObdiiCaptureMonitoring;
             if (IsNewLogFramePending()) {
                 int64_t local = int64_t(GetCaptureStartTime()) + value.m_timestamp;
-                CurrentLogFile::BeginFrame(uint64_t(LocalTimeMsToUtc(local)));
+                CurrentLogFile::BeginFrame(uint64_t(LocalTimeMsToUtc(local)), recorded);
                 SetNewLogFramePending(0);
             }
-            CurrentLogFile::AddFramePidValue(value);
+            CurrentLogFile::AddFramePidValue(value, recorded);
             if (GetStreamingClientCount() != 0)
                 ForwardPidValueToTelvarClients(value);
         }

@@ -187,15 +187,17 @@ wxString CurrentLogFile::FormatFrameDeltaTime(uint32_t index)
 
 // --- Recording ---
 
-void CurrentLogFile::BeginFrame(uint64_t timestampUtcMs)
+void CurrentLogFile::BeginFrame(uint64_t timestampUtcMs, bool recorded)
 {
-    SetModified(true);
+    if (recorded)
+        SetModified(true);
     LogFileStartFrame(timestampUtcMs);
 }
 
-void CurrentLogFile::AddFramePidValue(const ObdiiPidValue &value)
+void CurrentLogFile::AddFramePidValue(const ObdiiPidValue &value, bool recorded)
 {
-    SetModified(true);
+    if (recorded)
+        SetModified(true);
     LogFileAddPidValueToFrame(value);
 }
 

@@ -78,8 +78,10 @@ public:
     static wxString FormatFrameDeltaTime(uint32_t index);
 
     // --- Recording (the worker's logging callback, CSV import) ---
-    static void BeginFrame(uint64_t timestampUtcMs);
-    static void AddFramePidValue(const ObdiiPidValue &value);
+    // A monitoring capture only keeps the current frame for the pages (recorded false): the
+    // log's content does not change, so it is not marked modified.
+    static void BeginFrame(uint64_t timestampUtcMs, bool recorded = true);
+    static void AddFramePidValue(const ObdiiPidValue &value, bool recorded = true);
     static void EndFrame();
     static void MarkPauseFrame();
     static bool IsPauseFrame(uint32_t index);

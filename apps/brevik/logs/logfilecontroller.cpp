@@ -101,6 +101,16 @@ PString LogFileController::GetFileName() const
     return m_fileName;
 }
 
+PString LogFileController::GetDisplayName() const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_needsSaveAs)
+        return PString();
+    if (m_inDatabase)
+        return m_fileName;
+    return PString(wxFileName(m_fileName.ToWxString()).GetName());
+}
+
 void LogFileController::SetFileName(const PString &name)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
@@ -440,7 +450,7 @@ bool LogFileController::SaveLogFileToDatabase(int32_t logFileKey, const PString 
 bool LogFileController::SaveAs()
 {
     SaveLogFileDialog dialog;
-    dialog.SetLogName(GetFileName().ToWxString());
+    dialog.SetLogName(GetDisplayName().ToWxString());
     dialog.SetNotes(CurrentLogFile::GetNotes());
     dialog.Create(Parent(), kSaveLogFileDialogId, _("Save Log File"), wxDefaultPosition,
                   wxSize(400, 300), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxTAB_TRAVERSAL);
@@ -462,12 +472,9 @@ bool LogFileController::SaveAs()
         }
         return SaveLogFileToDatabase(-1, PString(dialog.GetLogName()), vehicle);
     }
-    // To a file. A file log proposes its own base name: its full path made safe would turn the
-    // folders into part of the new file's name.
-    wxString name;
-    if (!NeedsSaveAs())
-        name = m_inDatabase ? GetFileName().ToWxString()
-                            : wxFileName(GetFileName().ToWxString()).GetName();
+    // To a file under the name in the dialog: the one typed, else the log's own (a file log's
+    // base name; its full path made safe would turn the folders into part of the file's name).
+    wxString name = dialog.GetLogName();
     wxString path;
     if (ChooseLogFilePath(path, name, true, Parent()) != kDialogResultOk)
         return false;
@@ -509,6 +516,18 @@ int LogFileController::ChooseLogFilePath(wxString &path, wxString &name, bool sa
         path = dialog.wxFileDialogBase::GetPath();
     if (path.empty())
         return kDialogResultCancel;
+    // A name typed without an extension under the log filter gets the log's; the chooser's own
+    // overwrite question was about the name as typed, so an existing file is asked about here.
+    if (save && wxFileName(path).GetExt().empty()) {
+        path += wxS(".lgf");
+        if (wxFileName::FileExists(path) &&
+            wxMessageBox(wxString::Format(_("The file %s already exists.\nDo you want to replace "
+                                            "it?"),
+                                          path),
+                         _("Save Log File"), wxYES_NO | wxICON_WARNING | wxCENTRE,
+                         parent) != wxYES)
+            return kDialogResultCancel;
+    }
     name = wxFileName(path).GetFullName();
     if (name.Lower().EndsWith(wxS(".lgf")))
         name.Truncate(name.length() - 4);

@@ -30,6 +30,9 @@ public:
     CurrentLogFile &GetCurrentLogFile() { return m_currentLogFile; }
 
     PString GetFileName() const;
+    // The log's name as the user knows it: empty for a new log, the row's name for a log in the
+    // fleet database, and a file log's file name without its folder and extension.
+    PString GetDisplayName() const;
     void SetFileName(const PString &name);
     // The log is process-wide, and so is its modified flag. A change posts a title update to the
     // main window; safe from any thread.

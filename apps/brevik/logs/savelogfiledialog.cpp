@@ -89,5 +89,8 @@ void SaveLogFileDialog::OnSave(wxCommandEvent &event)
 void SaveLogFileDialog::OnSaveToFile(wxCommandEvent &)
 {
     StoreEditedNotes();
+    // The typed name is the file name the chooser proposes.
+    m_name = m_nameText->GetValue();
+    m_notes = m_notesText->GetValue();
     EndDialog(kSaveToFileId);
 }

@@ -236,6 +236,9 @@ TorvaneFrame::TorvaneFrame(wxWindow *parent, wxWindowID id, const wxString &titl
     // SetSelectedCapturePidsSource(&<selected pids of the configuration>);
     SetTitle(GetApplicationTitle());
     InstallDiagnosticsPageServices();
+    // Pages that show or edit the selected vehicle's settings reload them whenever another
+    // vehicle is selected; an edit would otherwise write the old vehicle's values into the new.
+    GetVehicleManager().SetPagesNotifier([this] { NotifyPagesVehicleChanged(); });
     m_consoleTimer.Start(kConsoleTimerMs);
 }
 
@@ -256,6 +259,7 @@ void TorvaneFrame::InstallDiagnosticsPageServices()
 TorvaneFrame::~TorvaneFrame()
 {
     m_consoleTimer.Stop();
+    GetVehicleManager().SetPagesNotifier(nullptr);
     GetConfigurationDocument().SetHost(nullptr);
     DestroyStatusDialog();
     if (m_helpController)

@@ -327,6 +327,11 @@ private:
     void ShowConnectionErrorMessage(uint32_t result);
     void ChoosePrimaryEcu();
     void NotifyPagesParameterListChanged();
+    // Every page hears of a newly selected vehicle, the fixed pages first.
+    void NotifyPagesVehicleChanged();
+    void CloseAfterCaptureHandler();
+    // Brings the menus' enabled states and check marks up to date with the capture.
+    void UpdateCaptureCommandStates();
     // The values that arrived while a capture handler ran, in arrival order, reach the pages.
     void HandOnQueuedPidValues();
     void HandPidValueToPages(const ObdiiPidValue &value);
@@ -445,6 +450,10 @@ private:
     // and destroyed only after it has been joined.
     std::unique_ptr<AppUnitFormatSettings> m_unitFormats;
     bool m_closingOnSignal = false;
+    // A close asked for inside a capture handler's event processing, made once the handler
+    // returned (forced when any of the asked closes could not be refused).
+    bool m_closeAfterCaptureHandler = false;
+    bool m_closeAfterCaptureHandlerForced = false;
     // Set once a close has passed its questions; a second close meanwhile is refused.
     bool m_closing = false;
     // The current log file; it reaches the window back for its Stop command and page refresh.

@@ -203,9 +203,19 @@ void UpdateCaptureCommand(wxUpdateUIEvent &event, bool playback, bool ownCapture
 
 } // namespace
 
+void TorvaneFrame::UpdateCaptureCommandStates()
+{
+    // The toolkit brings its menus up to date only when one opens. A key (F2, F3) that chose a
+    // capture command toggled the item's check mark whatever the command did, and Record stayed
+    // enabled under a running monitoring; the marks and states follow the capture at once.
+    if (wxMenuBar *menus = GetMenuBar())
+        menus->UpdateMenus();
+}
+
 void TorvaneFrame::OnMonitor(wxCommandEvent &)
 {
     StartLogCapture(kObdiiCaptureMonitoring);
+    UpdateCaptureCommandStates();
 }
 
 void TorvaneFrame::OnUpdateMonitor(wxUpdateUIEvent &event)
@@ -216,6 +226,7 @@ void TorvaneFrame::OnUpdateMonitor(wxUpdateUIEvent &event)
 void TorvaneFrame::OnRecord(wxCommandEvent &)
 {
     StartLogCapture(kObdiiCaptureRecording);
+    UpdateCaptureCommandStates();
 }
 
 void TorvaneFrame::OnUpdateRecord(wxUpdateUIEvent &event)

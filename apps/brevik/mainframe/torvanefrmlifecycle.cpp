@@ -304,14 +304,22 @@ bool TorvaneFrame::StopWorker()
 
 void TorvaneFrame::OnClose(wxCloseEvent &event)
 {
-    // Inside a capture handler's own event processing the handler still runs on this window:
-    // the close comes back once it has returned.
-    if (m_inCaptureHandler || m_closing) {
-        const bool force = !event.CanVeto();
+    if (m_closing) {
         if (event.CanVeto())
             event.Veto();
-        if (!m_closing)
-            CallAfter([this, force] { Close(force); });
+        return;
+    }
+    // Inside a capture handler's own event processing the handler still runs on this window:
+    // the close is kept and made again once the outermost handler has returned. Re-posting it
+    // here would only bring it back into that same event processing, for ever, while frames
+    // keep coming; the capture is asked to stop now so that none holds the close up.
+    if (m_inCaptureHandler) {
+        m_closeAfterCaptureHandler = true;
+        m_closeAfterCaptureHandlerForced = m_closeAfterCaptureHandlerForced || !event.CanVeto();
+        if (event.CanVeto())
+            event.Veto();
+        if (IsCaptureActive())
+            PostObdiiWorkerRequest(ObdiiWorkerStopLogCaptureEvent());
         return;
     }
     if (IsCaptureActive()) {
@@ -353,6 +361,16 @@ void TorvaneFrame::OnClose(wxCloseEvent &event)
     SaveWindowPlacement();
     DestroyPages();
     FlushLogLines();
+}
+
+void TorvaneFrame::CloseAfterCaptureHandler()
+{
+    if (!m_closeAfterCaptureHandler || m_inCaptureHandler)
+        return;
+    const bool force = m_closeAfterCaptureHandlerForced;
+    m_closeAfterCaptureHandler = false;
+    m_closeAfterCaptureHandlerForced = false;
+    CallAfter([this, force] { Close(force); });
 }
 
 bool TorvaneFrame::ConfirmCloseDocuments()

@@ -73,6 +73,11 @@ template <typename Fn> void ForEachPage(const TorvaneFrame *frame, Fn &&fn)
 
 } // namespace
 
+void TorvaneFrame::NotifyPagesVehicleChanged()
+{
+    ForEachPage(this, [](TorvaneChildFrame *page) { page->OnVehicleChanged(); });
+}
+
 void TorvaneFrame::NotifyPagesParameterListChanged()
 {
     ForEachPage(this, [](TorvaneChildFrame *page) { page->OnParameterListChanged(); });
@@ -347,6 +352,14 @@ void TorvaneFrame::ChoosePrimaryEcu()
 {
     if (GetConfigurationDocument().GetConnectionSettings().GetPrimaryEcu() != 0)
         return;
+    // An address the vehicle already has (picked on the OBD-II Settings page, or chosen at an
+    // earlier detection) is the user's or still right: a detection never replaces it.
+    VehicleManager &manager = GetVehicleManager();
+    uint32_t stored = 0;
+    if (manager.GetFleetDatabase().GetPrimaryEcuAddress(manager.GetSelectedVehicleKey(), stored) ==
+            kFleetDbSuccess &&
+        stored != 0)
+        return;
     // On CAN 11-bit only the engine controllers' addresses qualify; the choice is the lowest
     // qualifying address, so an early ECU that does not qualify cannot keep a better one out.
     const bool can11Bit =
@@ -372,7 +385,6 @@ void TorvaneFrame::ChoosePrimaryEcu()
     LogDebug(u"SetPrimaryEcuToLowestDetectedEcuAddress(): Setting the Primary ECU Address to "
              u"$%02X.",
              choice);
-    VehicleManager &manager = GetVehicleManager();
     manager.GetFleetDatabase().SetPrimaryEcuAddress(manager.GetSelectedVehicleKey(), choice);
     manager.ApplyConnectionSettings();
 }
@@ -400,6 +412,7 @@ void TorvaneFrame::OnLogFrameCaptured(wxEvent &event)
     }
     HandOnQueuedPidValues();
     m_inCaptureHandler = false;
+    CloseAfterCaptureHandler();
 }
 
 void TorvaneFrame::OnLogFramePidCaptured(wxEvent &event)
@@ -418,6 +431,7 @@ void TorvaneFrame::OnLogFramePidCaptured(wxEvent &event)
     HandPidValueToPages(value);
     HandOnQueuedPidValues();
     m_inCaptureHandler = false;
+    CloseAfterCaptureHandler();
 }
 
 void TorvaneFrame::HandPidValueToPages(const ObdiiPidValue &value)
@@ -456,6 +470,7 @@ void TorvaneFrame::OnLoggingStatus(wxEvent &event)
     } else if (status == kObdiiLoggingStatusStopped) {
         CurrentLogFile::StoreMissingPidInfo();
     }
+    UpdateCaptureCommandStates();
 }
 
 void TorvaneFrame::OnO2SensorTestResults(wxEvent &event)

@@ -16,7 +16,7 @@ void TorvaneFrame::UpdateTitle()
         title += wxS("*");
     title += wxS(" - [");
     title += m_logFileController.NeedsSaveAs() ? _("New Log File")
-                                               : m_logFileController.GetFileName().ToWxString();
+                                               : m_logFileController.GetDisplayName().ToWxString();
     if (m_logFileController.IsModified())
         title += wxS("*");
     title += wxS("]");

@@ -114,7 +114,7 @@ PFileResult PFileMemoryBuffer::Write(const void *buffer, uint32_t bytes, uint32_
         s.position = s.dataSize;
     const uint64_t end = s.position + bytes;
     const uint64_t newSize = end > s.dataSize ? end : s.dataSize;
-    PFileResult rc = EnsureCapacity(newSize);
+    PFileResult rc = GrowForWrite(newSize);
     if (rc != PFILE_SUCCESS)
         return rc;
     // A gap between the data and the position (left by SetSize shrinking) reads as zeros.
@@ -252,6 +252,18 @@ void PFileMemoryBuffer::Reset()
         return;
     m_state->dataSize = 0;
     m_state->position = 0;
+}
+
+PFileResult PFileMemoryBuffer::GrowForWrite(uint64_t bytes)
+{
+    if (!m_state || m_state->capacity >= bytes)
+        return EnsureCapacity(bytes);
+    // Sequential writes (a whole log saved into memory) would copy everything written so far at
+    // every 64 KiB step; growing by at least the block's own size keeps the copies linear.
+    const uint64_t doubled = m_state->capacity <= UINT64_MAX / 2 ? m_state->capacity * 2 : bytes;
+    if (doubled > bytes && EnsureCapacity(doubled) == PFILE_SUCCESS)
+        return PFILE_SUCCESS;
+    return EnsureCapacity(bytes);
 }
 
 PFileResult PFileMemoryBuffer::EnsureCapacity(uint64_t bytes)

@@ -46,6 +46,10 @@ public:
     bool IsFifo() const { return m_fifo; }
 
 private:
+    // As EnsureCapacity, but a block that must grow at least doubles (the size asked for when
+    // that much memory is not to be had).
+    PFileResult GrowForWrite(uint64_t bytes);
+
     struct State {
         unsigned char *data = nullptr;
         uint64_t capacity = 0;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <csignal>
@@ -557,6 +558,29 @@ TEST(MemoryFileTest, GrowsInSixtyFourKibibyteSteps)
     EXPECT_EQ(file.GetCapacity(), 131072u);
     EXPECT_EQ(file.EnsureCapacity(131073), PFILE_SUCCESS);
     EXPECT_EQ(file.GetCapacity(), 196608u);
+}
+
+// A log saved into memory arrives in small pieces: the block must not be copied again at every
+// 64 KiB, or the save's copying grows with the square of its size.
+TEST(MemoryFileTest, SequentialWritesGrowTheBlockGeometrically)
+{
+    PFileMemoryBuffer file;
+    ASSERT_EQ(file.Open(PString(), kRW, PFILE_MODE_CREATE_NEW), PFILE_SUCCESS);
+    const std::string piece(100, 'x');
+    std::set<uint64_t> capacities;
+    constexpr uint64_t kTotal = 16u << 20;
+    for (uint64_t written = 0; written < kTotal; written += piece.size()) {
+        ASSERT_EQ(WriteAll(file, piece), PFILE_SUCCESS);
+        capacities.insert(file.GetCapacity());
+    }
+    // 64 KiB doubled up to 16 MiB: nine blocks (and a tenth for the last piece), not 257.
+    EXPECT_LE(capacities.size(), 10u);
+    for (uint64_t capacity : capacities)
+        EXPECT_EQ(capacity % 65536, 0u) << capacity;
+    int64_t size = 0;
+    ASSERT_EQ(file.GetDataSize(size), PFILE_SUCCESS);
+    EXPECT_GE(static_cast<uint64_t>(size), kTotal);
+    EXPECT_EQ(file.GetData()[size - 1], 'x');
 }
 
 TEST(MemoryFileTest, SeeksAreClamped)

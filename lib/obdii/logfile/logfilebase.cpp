@@ -215,6 +215,7 @@ void LogFileBase::Clear()
     m_store->Clear();
     m_currentFrame.reset();
     m_frameOpen = false;
+    m_frameStarted = false;
     m_startTime = 0;
     m_currentIndex = 0;
     ClearStatistics();
@@ -254,6 +255,7 @@ void LogFileBase::SetCurrentFrameIndex(uint32_t index)
     PScopedLock guard(m_lock);
     // Playback replaces the current frame: a frame still being recorded is stored first.
     FinishOpenFrame();
+    m_frameStarted = false;
     uint32_t count = m_store->GetFrameCount();
     if (count == 0) {
         m_currentIndex = 0;
@@ -337,6 +339,7 @@ void LogFileBase::StartFrame(uint64_t time)
         m_currentFrame.reset(new LogDataFrame);
     m_currentFrame->SetFlags(0);
     m_currentFrame->SetTime(time);
+    m_frameStarted = true;
 }
 
 void LogFileBase::AddPidValueToFrame(const ObdiiPidValue &value)
@@ -350,18 +353,20 @@ void LogFileBase::AddPidValueToFrame(const ObdiiPidValue &value)
     else
         m_currentFrame->AddValue(value);
     m_frameOpen = true;
+    m_frameStarted = true;
     UpdatePidStatistics(value);
 }
 
 void LogFileBase::EndFrame()
 {
     PScopedLock guard(m_lock);
-    if (!m_currentFrame)
+    if (!m_currentFrame || !m_frameStarted)
         return;
     if (m_store->AddFrame(m_currentFrame.get(), false)) {
         // Its values went into the statistics as they were added.
         NoteStoredFrame(*m_currentFrame, true);
         m_frameOpen = false;
+        m_frameStarted = false;
     }
     uint32_t count = m_store->GetFrameCount();
     m_currentIndex = count ? count - 1 : 0;
@@ -423,8 +428,15 @@ const LogDataFrame *LogFileBase::GetWriteFrame(uint32_t index)
 void LogFileBase::SetCurrentFramePause()
 {
     PScopedLock guard(m_lock);
-    if (m_currentFrame)
+    if (m_currentFrame && m_frameStarted) {
         m_currentFrame->SetPause();
+        return;
+    }
+    // The pause came right after a frame was stored: that frame marks it, and the end of frame
+    // that follows stores nothing.
+    const uint32_t count = m_store->GetFrameCount();
+    if (count > 0)
+        m_store->SetFrameFlagBits(count - 1, kLogFrameFlagPause);
 }
 
 bool LogFileBase::IsPauseFrame(uint32_t index)

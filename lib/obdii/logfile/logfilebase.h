@@ -163,6 +163,10 @@ private:
     std::unique_ptr<LogDataFrame> m_currentFrame;
     // Whether values were added to the current frame since it was last stored.
     bool m_frameOpen = false;
+    // Whether a frame was started (or given values) since the current frame was last stored:
+    // only such a frame is a new record. The current frame after an end is the stored frame's
+    // copy, and storing it again would make one captured frame two records.
+    bool m_frameStarted = false;
     PHashTable m_statistics; // unique id to owned PidValueStatistics
     LogFilePidInfo m_pidInfo;
     // Every parameter met in a stored frame, so a writer can describe them all without reading

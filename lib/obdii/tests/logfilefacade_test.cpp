@@ -102,3 +102,43 @@ TEST(LogFileFacade, WorkerRecordsWhileTheGuiThreadSaves)
         }
     }
 }
+
+// The worker's end-of-frame and pause steps: a pause that comes right after a frame ended marks
+// that frame instead of storing its copy again, and one that cuts a frame short stores it once.
+TEST(LogFileFacade, APauseNeverDoublesAFrame)
+{
+    struct Case {
+        const char *name;
+        bool pauseMidFrame;
+    };
+    for (const Case c : {Case{"right after a frame", false}, Case{"in the middle of a frame", true}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LogFileClear(), 0);
+        LogFileSetStartTime(1000);
+        LogFileStartFrame(1100);
+        LogFileAddPidValueToFrame(Number(u"A", 1, 1));
+        LogFileEndFrame();
+        if (c.pauseMidFrame) {
+            LogFileStartFrame(1200);
+            LogFileAddPidValueToFrame(Number(u"A", 2, 2));
+        }
+        // The main window's pause step.
+        LogFileSetCurrentFramePause();
+        LogFileEndFrame();
+        const uint32_t frames = c.pauseMidFrame ? 2u : 1u;
+        ASSERT_EQ(LogFileGetFrameCount(), frames);
+        EXPECT_TRUE(LogFileIsPauseFrame(frames - 1));
+        if (c.pauseMidFrame)
+            EXPECT_FALSE(LogFileIsPauseFrame(0));
+        // A second end without a new frame stores nothing either; the next frame is no pause.
+        LogFileEndFrame();
+        EXPECT_EQ(LogFileGetFrameCount(), frames);
+        LogFileStartFrame(1500);
+        LogFileAddPidValueToFrame(Number(u"A", 3, 3));
+        LogFileEndFrame();
+        ASSERT_EQ(LogFileGetFrameCount(), frames + 1);
+        EXPECT_FALSE(LogFileIsPauseFrame(frames));
+        EXPECT_EQ(LogFileGetFrameTimeSinceStart(frames), 500u);
+    }
+    EXPECT_EQ(LogFileClear(), 0);
+}

@@ -2,12 +2,15 @@
 // worker in each state, the resume lines, the save question before a recording, the connection
 // check of the pages, the connect dialog's answers and the enable rules of the tools.
 #include <wx/checkbox.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/textctrl.h>
 
 #include <fstream>
 
 #include "brevik/diagnostics/connectdialog.h"
 #include "brevik/diagnostics/diagnosticspageservices.h"
+#include "brevik/logs/savelogfiledialog.h"
 #include "commandstestsupport.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
@@ -29,6 +32,7 @@ constexpr int kSaveLogFileId = 10280;
 constexpr int kImportId = 10007;
 constexpr int kVehicleManagerId = 10371;
 constexpr int kNewLogFileId = 10278;
+constexpr int kSaveLogFileAsId = 10281;
 
 template <typename Event>
 const Event *As(const std::unique_ptr<wxEvent> &event)
@@ -520,4 +524,69 @@ TEST_F(CommandTest, NewLogFileAutosavesAnUnsavedRecordingIntoTheFleetDatabase)
         EXPECT_EQ(CurrentLogFile::GetFrameCount(), 2u);
     }
     manager.GetFleetDatabase().Close();
+}
+
+// Save As, Save To File with a name typed in the dialog: the chooser proposes that name, a name
+// typed without an extension is saved as a log file, and the window and the next Save As show
+// the name, not the file's path.
+TEST_F(CommandTest, SaveToFileKeepsTheTypedNameAndAddsTheExtension)
+{
+    testsupport::TempDir folder;
+    BuildEvenLog(3, 100);
+    CurrentLogFile::SetModified(true);
+    const std::string typed = folder.File("trial1");
+    std::string proposed;
+    int chooser = 0;
+    {
+        SequenceDialogHook hook({SaveLogFileDialog::kSaveToFileId, wxID_OK, wxID_NO});
+        hook.onDialog = [&](wxDialog *dialog) {
+            if (auto *save = dynamic_cast<SaveLogFileDialog *>(dialog)) {
+                // The user types the name and clicks Save To File.
+                save->GetNameControl()->SetValue(wxS("trial1"));
+                wxCommandEvent click(wxEVT_BUTTON, SaveLogFileDialog::kSaveToFileId);
+                click.SetEventObject(save);
+                save->GetEventHandler()->ProcessEvent(click);
+            } else if (auto *files = wxDynamicCast(dialog, wxFileDialog)) {
+                ++chooser;
+                proposed = files->wxFileDialogBase::GetFilename().utf8_string();
+                files->SetPath(wxString::FromUTF8(typed));
+            }
+        };
+        Command(kSaveLogFileAsId);
+        EXPECT_EQ(hook.titles, (std::vector<std::string>{"Save Log File", "Save Log File"}));
+    }
+    EXPECT_EQ(chooser, 1);
+    EXPECT_EQ(proposed, "trial1");
+    EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(typed)));
+    ASSERT_TRUE(wxFileName::FileExists(wxString::FromUTF8(typed + ".lgf")));
+    LogFileController &controller = frame->GetLogFileController();
+    EXPECT_FALSE(controller.IsModified());
+    EXPECT_EQ(controller.GetFileName(), PString(wxString::FromUTF8(typed + ".lgf")));
+    EXPECT_TRUE(frame->GetTitle().EndsWith(wxS(" - [trial1]"))) << frame->GetTitle();
+
+    // The next Save As proposes the same name; a second save under it asks before replacing the
+    // file, and No keeps it.
+    {
+        std::string shownName;
+        SequenceDialogHook hook({SaveLogFileDialog::kSaveToFileId, wxID_OK, wxID_NO});
+        hook.onDialog = [&](wxDialog *dialog) {
+            if (auto *save = dynamic_cast<SaveLogFileDialog *>(dialog)) {
+                shownName = save->GetNameControl()->GetValue().utf8_string();
+                wxCommandEvent click(wxEVT_BUTTON, SaveLogFileDialog::kSaveToFileId);
+                click.SetEventObject(save);
+                save->GetEventHandler()->ProcessEvent(click);
+            } else if (auto *files = wxDynamicCast(dialog, wxFileDialog)) {
+                proposed = files->wxFileDialogBase::GetFilename().utf8_string();
+                files->SetPath(wxString::FromUTF8(typed));
+            }
+        };
+        Command(kSaveLogFileAsId);
+        EXPECT_EQ(shownName, "trial1");
+        EXPECT_EQ(proposed, "trial1");
+        ASSERT_EQ(hook.titles.size(), 3u);
+        EXPECT_EQ(hook.titles[2], "Save Log File");
+        ASSERT_EQ(hook.messages.size(), 1u);
+        EXPECT_NE(hook.messages[0].find("already exists"), std::string::npos) << hook.messages[0];
+    }
+    EXPECT_EQ(controller.GetFileName(), PString(wxString::FromUTF8(typed + ".lgf")));
 }

@@ -699,6 +699,30 @@ TEST_F(ResultHandlersTest, DetectedModulesAreStoredAndThePrimaryEcuChosenFromThe
     }
 }
 
+// The vehicle's own address (picked on the OBD-II Settings page or kept from an earlier
+// detection) stays through every later detection while the configuration holds none.
+TEST_F(ResultHandlersTest, ADetectionKeepsTheVehiclesOwnPrimaryEcu)
+{
+    using namespace ObdiiProtocol;
+    const uint32_t key = SelectNewVehicle(u"");
+    ASSERT_EQ(Fleet().SetPrimaryEcuAddress(key, 0x7E9), kFleetDbSuccess);
+    Manager().ApplyConnectionSettings();
+    frame->GetConfigurationDocument().GetConnectionSettings().SetPrimaryEcu(0);
+    SetConnectedProtocolCode(OBDII_ISO15765_11BIT_500);
+    VehicleModuleInfo modules;
+    modules.AddEcu(0x7E8, u"ECM", OBDII_ISO15765_11BIT_500);
+    modules.AddEcu(0x7E9, u"TCM", OBDII_ISO15765_11BIT_500);
+    modules.AddDetectedSystem(u"OBDII_GENERIC");
+    for (int detection = 0; detection < 2; ++detection) {
+        SCOPED_TRACE(detection);
+        Process(ObdiiVehicleInfoDetectedEvent(modules.SaveToText()));
+        uint32_t primary = 0;
+        ASSERT_EQ(Fleet().GetPrimaryEcuAddress(key, primary), kFleetDbSuccess);
+        EXPECT_EQ(primary, 0x7E9u);
+        EXPECT_EQ(GetPrimaryEcuAddress(), 0x7E9u);
+    }
+}
+
 // --- Captured frames and values ---
 
 TEST_F(ResultHandlersTest, AnImportProgressFrameOnlyMovesThePanel)

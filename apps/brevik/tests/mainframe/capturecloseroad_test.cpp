@@ -1,0 +1,427 @@
+// The roads of the real program on the simulated adapter where nothing may be lost and nothing
+// may stick: File > Exit and SIGTERM while a capture runs, Record after Monitor, a monitoring that
+// changes no log, and a vehicle change with no connection that the OBD-II Settings page follows.
+#include <csignal>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/propgrid/propgrid.h>
+
+#include "brevik/app/configurationdocument.h"
+#include "brevik/app/consolelog.h"
+#include "brevik/app/globalsettings.h"
+#include "brevik/app/mainframeaccess.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/obdiiresultevents.h"
+#include "brevik/app/stopsignal.h"
+#include "brevik/diagnostics/connectdialog.h"
+#include "brevik/diagnostics/connectioninfoframe.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/logs/logfilecontroller.h"
+#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/vehicles/vehiclemanagerdialog.h"
+#include "brevik/vehicles/vehiclepidselection.h"
+#include "fleetdb/fleetdatabase.h"
+#include "recordingpage.h"
+#include "simulatedadapter.h"
+#include "support/elmsim.h"
+#include "support/tempdir.h"
+
+namespace {
+
+constexpr int kConnectId = 10022;
+constexpr int kMonitorId = 10049;
+constexpr int kRecordId = 10026;
+constexpr int kStopId = 10025;
+constexpr int kExitId = 10282;
+constexpr int kVehicleManagerId = 10371;
+constexpr const char *kSignalChildVariable = "BREVIK_CAPTURE_SIGNAL_CHILD";
+
+// A page that counts the frames it is handed and, once armed, chooses File > Exit from inside
+// the capture handler's refresh, as a click does that arrives while the handler runs.
+class ExitingPage : public TorvaneChildFrame
+{
+public:
+    explicit ExitingPage(TorvaneFrame *parent) : m_frame(parent)
+    {
+        Create(parent, wxID_ANY, wxS("Exiting"), wxDefaultPosition, wxSize(300, 200),
+               wxDEFAULT_FRAME_STYLE);
+    }
+    void OnLogFrameCaptured(uint32_t) override { ++frames; }
+    void RefreshDisplay(int) override
+    {
+        if (!armed || IsCaptureActive() == 0)
+            return;
+        armed = false;
+        m_frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kExitId));
+    }
+
+    int frames = 0;
+    bool armed = false;
+
+private:
+    TorvaneFrame *m_frame;
+};
+
+// Connect is answered Connect; every box is answered with the fixture's answer and kept.
+class RoadAnswers : public wxModalDialogHook
+{
+public:
+    RoadAnswers() { Register(); }
+    ~RoadAnswers() override { Unregister(); }
+    std::vector<std::string> boxes;
+    int boxAnswer = wxID_NO;
+    std::function<int(wxDialog *)> other;
+
+protected:
+    int Enter(wxDialog *dialog) override
+    {
+        if (dynamic_cast<ConnectDialog *>(dialog))
+            return ConnectDialog::kConnectId;
+        if (auto *box = wxDynamicCast(dialog, wxMessageDialog)) {
+            boxes.push_back(box->GetMessage().utf8_string());
+            return boxAnswer;
+        }
+        return other ? other(dialog) : wxID_OK;
+    }
+    void Exit(wxDialog *) override {}
+};
+
+bool WaitFor(const std::function<bool()> &done) { return WaitForWindowEvents(done); }
+
+class CaptureRoadTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KeepAdapterSearchLocal();
+        ASSERT_TRUE(sim.Start());
+        GlobalSettings &settings = Settings();
+        ASSERT_TRUE(settings.Load(kGlobalSettingsRootName));
+        UseSimulatedAdapter(settings, sim);
+        settings.SetShowConnectPromptDialog(false);
+        settings.SetShowConnectionMessageDialog(false);
+        settings.SetDefaultConfigFile(u"");
+        settings.SetEnableServer(false);
+        fleetPath = folder.File("fleet.db");
+        settings.SetDatabasePath(PString(wxString::FromUTF8(fleetPath)).c_str());
+        vehicle = AddVehicle(u"VEH_2018_ALFA_ROMEO_STELVIO_GASOLINE", 111, 222);
+        other = AddVehicle(u"NO_OBDII_KEY", 333, 444);
+        settings.SetLastSelectedVehicleKey(static_cast<int32_t>(vehicle));
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            // As the program closes: the worker ends and is joined.
+            frame->Close(true);
+            WaitFor([] { return GetMainFrame() == nullptr; });
+            frame = nullptr;
+        }
+        GlobalSettings &settings = Settings();
+        settings.SetDatabasePath(u"");
+        settings.SetShowConnectPromptDialog(true);
+        settings.SetShowConnectionMessageDialog(true);
+        settings.SetLastSelectedVehicleKey(-1);
+        settings.SetAutoSaveNewLogFiles(false);
+    }
+
+    static GlobalSettings &Settings() { return GetApp()->GetSettings(); }
+
+    uint32_t AddVehicle(const char16_t *obdiiKey, uint32_t keepAlive, uint32_t timeout)
+    {
+        FleetDatabase fleet;
+        EXPECT_EQ(fleet.Open(PString(wxString::FromUTF8(fleetPath)),
+                             kFleetDbOpenCreate | kFleetDbOpenUpgrade),
+                  kFleetDbSuccess);
+        uint32_t key = kNoVehicleKey;
+        EXPECT_EQ(fleet.AddVehicle(key, PString(obdiiKey), 1, PString(u"2018"), PString(u"Make"),
+                                   PString(u"Model"), PString(u"Gasoline")),
+                  kFleetDbSuccess);
+        fleet.SetIsoKwpKeepAliveInterval(key, keepAlive);
+        fleet.SetObdiiResponseTimeout(key, timeout);
+        fleet.Close();
+        return key;
+    }
+
+    // The real program as main() starts it, with a page of the test's own among its pages.
+    void StartProgram()
+    {
+        frame = new TorvaneFrame(nullptr, 10249, wxS("TORVANE"), wxDefaultPosition,
+                                 wxSize(800, 600), wxDEFAULT_FRAME_STYLE);
+        frame->Show();
+        ProcessEventsAndIdle();
+        frame->StartUp();
+        ASSERT_TRUE(IsObdiiWorkerRunning());
+        page = new ExitingPage(frame);
+        frame->AddPage(page);
+        // The page is the test's, not the user's: the configuration has nothing to save.
+        frame->GetConfigurationDocument().SetModified(false);
+        ProcessEventsAndIdle();
+    }
+
+    // The command as the menu gives it, once the window's update pass has enabled it.
+    void Command(int id)
+    {
+        frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        ProcessEventsAndIdle();
+        ASSERT_TRUE(frame->ProcessCommand(id)) << id;
+    }
+
+    // Connects and waits for the detection of supported parameters that follows a connection.
+    void Connect()
+    {
+        frame->Bind(ObdiiPidValidationCompletedEventType, [this](wxEvent &event) {
+            ++validations;
+            event.Skip();
+        });
+        Command(kConnectId);
+        ASSERT_TRUE(WaitFor([] { return IsObdiiConnected() != 0; }));
+        ASSERT_TRUE(WaitFor([this] { return validations > 0; }));
+        frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
+        frame->GetConfigurationDocument().SetModified(false);
+    }
+
+    void Capture(int id, int frames)
+    {
+        const int before = page->frames;
+        Command(id);
+        ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
+        ASSERT_TRUE(WaitFor([&] { return page->frames >= before + frames; }));
+    }
+
+    wxMenuItem *MenuItem(int id) { return frame->GetMenuBar()->FindItem(id); }
+
+    // File > Exit chosen while the capture handler runs: the capture ends, the log question (a
+    // recording only) is asked once, and the program closes.
+    void ExitDuringCapture(int captureId, const std::vector<std::string> &expectedBoxes)
+    {
+        RoadAnswers answers;
+        StartProgram();
+        Connect();
+        Capture(captureId, 3);
+        page->armed = true;
+        // The window goes away by itself; nothing the test does closes it.
+        ASSERT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
+        frame = nullptr;
+        EXPECT_FALSE(IsObdiiWorkerRunning());
+        EXPECT_EQ(IsCaptureActive(), 0);
+        EXPECT_TRUE(wxTopLevelWindows.IsEmpty());
+        EXPECT_EQ(answers.boxes, expectedBoxes);
+    }
+
+    testsupport::TempDir folder;
+    testsupport::ElmSim sim;
+    std::string fleetPath;
+    uint32_t vehicle = kNoVehicleKey;
+    uint32_t other = kNoVehicleKey;
+    TorvaneFrame *frame = nullptr;
+    ExitingPage *page = nullptr;
+    int validations = 0;
+};
+
+TEST_F(CaptureRoadTest, ExitWhileMonitoringEndsTheMonitoringAndCloses)
+{
+    ExitDuringCapture(kMonitorId, {});
+}
+
+TEST_F(CaptureRoadTest, ExitWhileRecordingEndsTheRecordingAsksToSaveAndCloses)
+{
+    ExitDuringCapture(kRecordId, {"Do you want to save the current log file?"});
+}
+
+// The child half of the signal test: runs only when its parent starts it.
+TEST_F(CaptureRoadTest, SignalChildRecordsUntilTerminated)
+{
+    const char *marker = std::getenv(kSignalChildVariable);
+    if (!marker)
+        GTEST_SKIP() << "runs as the signal test's child process";
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    InstallStopSignalHandlers();
+    RoadAnswers answers;
+    // The fleet database the parent reads afterwards.
+    fleetPath = std::string(marker) + ".fleet.db";
+    vehicle = AddVehicle(u"VEH_2018_ALFA_ROMEO_STELVIO_GASOLINE", 111, 222);
+    Settings().SetDatabasePath(PString(wxString::FromUTF8(fleetPath)).c_str());
+    Settings().SetLastSelectedVehicleKey(static_cast<int32_t>(vehicle));
+    StartProgram();
+    Connect();
+    Capture(kRecordId, 3);
+    std::ofstream(std::string(marker) + ".ready") << "recording";
+    // SIGTERM arrives now, while frames keep coming; the program closes itself.
+    const bool closed = WaitFor([] { return GetMainFrame() == nullptr; });
+    frame = nullptr;
+    if (closed)
+        std::ofstream(std::string(marker) + ".closed") << answers.boxes.size();
+}
+
+TEST_F(CaptureRoadTest, SigtermMidRecordingEndsTheProgramAndKeepsTheRecording)
+{
+    if (std::getenv(kSignalChildVariable))
+        GTEST_SKIP() << "the parent's half";
+    const std::string marker = folder.File("child");
+    const std::string variable = std::string(kSignalChildVariable) + "=" + marker;
+    std::vector<char *> environment;
+    for (char **entry = environ; *entry; ++entry)
+        environment.push_back(*entry);
+    environment.push_back(const_cast<char *>(variable.c_str()));
+    environment.push_back(nullptr);
+    std::string program = "/proc/self/exe";
+    std::string filter = "--gtest_filter=CaptureRoadTest.SignalChildRecordsUntilTerminated";
+    char *arguments[] = {program.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()),
+              0);
+    // A whole second program starts, connects and records: on a loaded machine that takes a
+    // while (the deadlines are liveness bounds, not measures).
+    int status = 0;
+    bool exited = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(80);
+    while (!std::ifstream(marker + ".ready").good() && std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            exited = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (exited || !std::ifstream(marker + ".ready").good()) {
+        if (!exited) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        FAIL() << "the child did not reach its recording";
+    }
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!exited && std::chrono::steady_clock::now() < deadline) {
+        exited = waitpid(child, &status, WNOHANG) == child;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!exited) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(exited) << "SIGTERM did not end the program";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal, not by its own close";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream closed(marker + ".closed");
+    ASSERT_TRUE(closed.good()) << "the main window never closed";
+    size_t boxes = 99;
+    closed >> boxes;
+    EXPECT_EQ(boxes, 0u) << "a close that cannot be refused asks nothing";
+    // The recording was kept in the fleet database as an autosaved log.
+    FleetDatabase fleet;
+    ASSERT_EQ(fleet.Open(PString(wxString::FromUTF8(marker + ".fleet.db")), 0), kFleetDbSuccess);
+    PArrayUint32 keys;
+    ASSERT_EQ(fleet.GetLogFileKeys(keys), kFleetDbSuccess);
+    EXPECT_EQ(keys.GetCount(), 1u);
+    fleet.Close();
+}
+
+// A key chooses its menu item as the toolkit's accelerator does: the item's check mark toggles
+// and the command runs when the item is enabled, with no menu opened (and so no menu update)
+// before.
+void PressKeyOf(TorvaneFrame *frame, int id)
+{
+    ProcessEventsAndIdle();
+    frame->ProcessCommand(id);
+    ProcessEventsAndIdle();
+}
+
+// F2, then F3 while monitoring: Record is refused without a tick; after F4 (Stop) the next F3
+// records at once.
+TEST_F(CaptureRoadTest, RecordByKeyNeitherTicksWhileMonitoringNorSticksAfterStop)
+{
+    RoadAnswers answers;
+    StartProgram();
+    Connect();
+    PressKeyOf(frame, kMonitorId);
+    ASSERT_TRUE(WaitFor([] { return IsMonitoring() != 0; }));
+    PressKeyOf(frame, kRecordId);
+    EXPECT_EQ(IsMonitoring(), 1);
+    EXPECT_FALSE(MenuItem(kRecordId)->IsChecked()) << "Record ticked while only monitoring";
+    EXPECT_TRUE(MenuItem(kMonitorId)->IsChecked());
+
+    PressKeyOf(frame, kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    EXPECT_FALSE(MenuItem(kRecordId)->IsChecked());
+    EXPECT_FALSE(MenuItem(kMonitorId)->IsChecked());
+    PressKeyOf(frame, kRecordId);
+    ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
+    EXPECT_TRUE(MenuItem(kRecordId)->IsChecked());
+    PressKeyOf(frame, kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    EXPECT_FALSE(MenuItem(kRecordId)->IsChecked());
+    EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front();
+}
+
+// Monitoring keeps a frame for the pages but changes no log: nothing is offered for saving.
+TEST_F(CaptureRoadTest, MonitoringAloneLeavesTheNewLogUnchanged)
+{
+    RoadAnswers answers;
+    StartProgram();
+    Connect();
+    Capture(kMonitorId, 3);
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    ProcessEventsAndIdle();
+    EXPECT_FALSE(frame->GetLogFileController().IsModified());
+    EXPECT_TRUE(frame->GetTitle().EndsWith(wxS("[New Log File]"))) << frame->GetTitle();
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
+    // Record starts without a question about the empty log.
+    Capture(kRecordId, 1);
+    EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front();
+    EXPECT_TRUE(frame->GetLogFileController().IsModified());
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+}
+
+// With no connection, the vehicle picked in the vehicle manager reaches the OBD-II Settings page:
+// it shows that vehicle's values, and its next edit writes only into that vehicle.
+TEST_F(CaptureRoadTest, TheSettingsPageFollowsTheVehicleManagersPick)
+{
+    RoadAnswers answers;
+    answers.other = [this](wxDialog *dialog) {
+        if (auto *manager = dynamic_cast<VehicleManagerDialog *>(dialog))
+            manager->SetSelectedVehicleKey(other);
+        return wxID_OK;
+    };
+    StartProgram();
+    auto *settingsPage =
+        dynamic_cast<ConnectionInfoFrame *>(frame->GetFixedPage(TorvaneFrame::kConnectionInfoPage));
+    ASSERT_NE(settingsPage, nullptr);
+    wxPropertyGrid *grid = settingsPage->GetSettingsGrid();
+    auto row = [grid](const char *name) {
+        return grid->GetPropertyValue(wxString::FromUTF8(name)).GetLong();
+    };
+    EXPECT_EQ(row("IsoKwpKeepAliveInterval"), 111);
+    EXPECT_EQ(row("ObdiiResponseTimeout"), 222);
+
+    Command(kVehicleManagerId);
+    VehicleManager &manager = frame->GetVehicleManager();
+    ASSERT_EQ(manager.GetSelectedVehicleKey(), other);
+    EXPECT_EQ(row("IsoKwpKeepAliveInterval"), 333);
+    EXPECT_EQ(row("ObdiiResponseTimeout"), 444);
+
+    grid->ChangePropertyValue(wxS("ObdiiResponseTimeout"), wxVariant(555L));
+    FleetDatabase &fleet = manager.GetFleetDatabase();
+    uint32_t keepAlive = 0;
+    uint32_t timeout = 0;
+    ASSERT_EQ(fleet.GetIsoKwpKeepAliveInterval(other, keepAlive), kFleetDbSuccess);
+    ASSERT_EQ(fleet.GetObdiiResponseTimeout(other, timeout), kFleetDbSuccess);
+    EXPECT_EQ(keepAlive, 333u) << "the old vehicle's value was written into the new one";
+    EXPECT_EQ(timeout, 555u);
+    ASSERT_EQ(fleet.GetIsoKwpKeepAliveInterval(vehicle, keepAlive), kFleetDbSuccess);
+    EXPECT_EQ(keepAlive, 111u);
+    EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front();
+}
+
+} // namespace
