@@ -28,6 +28,7 @@
 #include "statusshots.h"
 #include "utilityshots.h"
 #include "vehicleshots.h"
+#include "widgetshots.h"
 
 // Last: the X headers define short macro names.
 #include <X11/Xlib.h>
@@ -226,6 +227,10 @@ private:
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 6:
+            m_failed |= !ShootWidgets(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            break;
+        case 7:
             m_failed |= !ShootChecklistBoxes(frame, SaveBoxArea);
             frame->Close(true);
             return;

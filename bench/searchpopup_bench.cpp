@@ -1,0 +1,104 @@
+// One keystroke in a search control over 5,000 items: the text changes, the popup matches every
+// item, rebuilds its rows (markup, escaping, one append to the list box) and places itself. Printed
+// in milliseconds per keystroke against the ceiling of 100 ms. Needs a display (xvfb-run).
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/panel.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "pwidgets/search/pwsearchcontrol.h"
+#include "pwidgets/search/pwsearchctrlpopup.h"
+
+namespace {
+
+constexpr int kItems = 5000;
+constexpr double kCeilingMs = 100.0;
+
+PWSearchControl *g_control = nullptr;
+bool g_longer = false;
+
+// Parameter-like names: about a third hold "engine", some exactly, some only as separate words.
+void FillItems(PWSearchControl *control)
+{
+    const char *const kinds[] = {"Engine coolant temperature", "Intake air temperature",
+                                 "Engine speed", "Vehicle speed", "Fuel & air ratio <bank>",
+                                 "Exhaust gas temperature, engine side", "Throttle position"};
+    wxArrayString texts;
+    wxArrayString keys;
+    for (int i = 0; i < kItems; ++i) {
+        texts.Add(wxString::Format("%s %d", kinds[i % 7], i));
+        keys.Add(wxString::Format("BENCH.P%04d", i));
+    }
+    control->SetSearchItems(texts, keys);
+}
+
+// One keystroke: a letter typed, or taken away again.
+void Keystroke()
+{
+    g_longer = !g_longer;
+    if (g_longer)
+        g_control->AppendText("i");
+    else
+        g_control->Remove(g_control->GetLastPosition() - 1, g_control->GetLastPosition());
+}
+
+void BM_SearchKeystroke(benchmark::State &state)
+{
+    for (auto _ : state)
+        Keystroke();
+    state.counters["rows"] =
+        static_cast<double>(g_control->GetPopup()->GetResultTexts().size());
+}
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!std::getenv("DISPLAY")) {
+        std::printf("searchpopup_bench: needs a display; run it under xvfb-run -a\n");
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    wxApp::SetInstance(new wxApp);
+    int wxArgc = 1;
+    char *wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv))
+        return 1;
+
+    auto *frame = new wxFrame(nullptr, wxID_ANY, "Search", wxPoint(100, 500), wxSize(480, 120));
+    auto *panel = new wxPanel(frame);
+    g_control = new PWSearchControl(panel, 10502, "", wxPoint(10, 10), wxSize(400, -1));
+    frame->Show();
+    FillItems(g_control);
+    g_control->SetValue("eng");
+    wxTheApp->ProcessPendingEvents();
+
+    benchmark::RunSpecifiedBenchmarks();
+
+    constexpr int kRounds = 50;
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < kRounds; ++round)
+        Keystroke();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+        kRounds;
+    std::printf("keystroke over %d items (%zu rows listed): %.1f ms; ceiling %.0f ms: %s\n", kItems,
+                g_control->GetPopup()->GetResultTexts().size(), ms, kCeilingMs,
+                ms <= kCeilingMs ? "within" : "ABOVE");
+
+    frame->Destroy();
+    for (int i = 0; i < 10; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+    wxEntryCleanup();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,167 @@
+#include "pwidgets/search/pwsearchcontrol.h"
+
+#include "pwidgets/search/pwsearchctrlpopup.h"
+
+wxIMPLEMENT_CLASS(PWSearchControl, wxTextCtrl);
+
+wxBEGIN_EVENT_TABLE(PWSearchControl, wxTextCtrl)
+    EVT_SET_FOCUS(PWSearchControl::OnSetFocus)
+    EVT_KILL_FOCUS(PWSearchControl::OnKillFocus)
+    EVT_TEXT(wxID_ANY, PWSearchControl::OnText)
+    EVT_TEXT_ENTER(wxID_ANY, PWSearchControl::OnTextEnter)
+    EVT_CHAR(PWSearchControl::OnChar)
+    EVT_SIZE(PWSearchControl::OnSize)
+    EVT_MOVE(PWSearchControl::OnMove)
+wxEND_EVENT_TABLE()
+
+PWSearchControl::PWSearchControl(wxWindow *parent, wxWindowID id, const wxString &value,
+                                 const wxPoint &position, const wxSize &size, long style,
+                                 const wxValidator &validator)
+    : wxTextCtrl(parent, id, value, position, size, style | wxTE_PROCESS_ENTER | wxTE_NOHIDESEL,
+                 validator, "text")
+{
+    m_popup = new PWSearchControlPopup(parent, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                       wxDefaultSize,
+                                       wxBORDER_NONE | wxFRAME_FLOAT_ON_PARENT |
+                                           wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR,
+                                       "frame");
+    m_popup->SetSearchControl(this);
+    m_popup->Bind(wxEVT_DESTROY, &PWSearchControl::OnPopupDestroyed, this);
+}
+
+PWSearchControl::~PWSearchControl()
+{
+    // The popup lives on with the parent: it must not reach back into a control that is gone.
+    if (!m_popup)
+        return;
+    m_popup->Unbind(wxEVT_DESTROY, &PWSearchControl::OnPopupDestroyed, this);
+    m_popup->SetSearchControl(nullptr);
+    m_popup->Show(false);
+}
+
+void PWSearchControl::OnPopupDestroyed(wxWindowDestroyEvent &event)
+{
+    if (event.GetEventObject() == m_popup)
+        m_popup = nullptr;
+    event.Skip();
+}
+
+void PWSearchControl::SetSearchItems(const wxArrayString &texts, const wxArrayString &keys)
+{
+    if (m_popup)
+        m_popup->SetItems(texts, keys);
+}
+
+void PWSearchControl::SetNotFoundText(const wxString &text)
+{
+    if (m_popup)
+        m_popup->SetNoMatchText(text);
+}
+
+void PWSearchControl::UpdatePopup()
+{
+    // Size events reach the field while it is made, before its popup exists.
+    if (!m_popup)
+        return;
+    if (!GetValue().empty() && !m_chosen)
+        ShowPopup();
+    else
+        HidePopup();
+}
+
+void PWSearchControl::ShowPopup()
+{
+    m_popup->UpdatePosition();
+    if (!m_popup->IsShown())
+        m_popup->Show(true);
+    // Showing a frame may take the keyboard focus.
+    SetFocus();
+}
+
+void PWSearchControl::HidePopup()
+{
+    if (m_popup)
+        m_popup->Show(false);
+}
+
+void PWSearchControl::RunSearch()
+{
+    if (m_popup)
+        m_popup->SetSearchText(GetValue(), m_caseSensitive);
+    m_chosen = false;
+}
+
+bool PWSearchControl::IsInsidePopup(wxWindow *window) const
+{
+    for (; window; window = window->GetParent()) {
+        if (window == m_popup)
+            return true;
+    }
+    return false;
+}
+
+void PWSearchControl::OnSearchItemSelected(const wxString &key, const wxString &text)
+{
+    SetValue(text);
+    SetInsertionPointEnd();
+    m_chosen = true;
+    HidePopup();
+    PWidgetsSearchEvent event(PWidgetsSearchEventType, GetId());
+    event.SetEventObject(this);
+    event.SetItemText(text);
+    event.SetItemKey(key);
+    GetEventHandler()->ProcessEvent(event);
+}
+
+void PWSearchControl::OnSetFocus(wxFocusEvent &event)
+{
+    UpdatePopup();
+    event.Skip();
+}
+
+void PWSearchControl::OnKillFocus(wxFocusEvent &event)
+{
+    if (!IsInsidePopup(event.GetWindow()))
+        HidePopup();
+    event.Skip();
+}
+
+void PWSearchControl::OnText(wxCommandEvent &)
+{
+    RunSearch();
+    UpdatePopup();
+}
+
+void PWSearchControl::OnTextEnter(wxCommandEvent &)
+{
+    if (m_popup)
+        m_popup->SelectSingleItem();
+}
+
+void PWSearchControl::OnChar(wxKeyEvent &event)
+{
+    switch (event.GetKeyCode()) {
+    case WXK_ESCAPE:
+        HidePopup();
+        return;
+    case WXK_RETURN:
+        if (m_popup)
+            m_popup->SelectSingleItem();
+        return;
+    default:
+        event.Skip();
+        return;
+    }
+}
+
+void PWSearchControl::OnSize(wxSizeEvent &event)
+{
+    UpdatePopup();
+    event.Skip();
+}
+
+void PWSearchControl::OnMove(wxMoveEvent &event)
+{
+    UpdatePopup();
+    event.Skip();
+}

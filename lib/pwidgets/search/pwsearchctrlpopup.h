@@ -1,0 +1,128 @@
+#pragma once
+// The floating list of a search control: a borderless tool frame lying against the control that
+// lists the items matching the control's text, best match class first, with the matched
+// characters highlighted, and hands the item the user picks back to the control. It keeps the
+// whole item list (a display text and a data string each); the search control shows, places and
+// hides it. Item texts come from reference data, scripts and plug-ins, so every piece of them is
+// escaped before it goes into a row's HTML.
+#include <wx/colour.h>
+#include <wx/frame.h>
+#include <wx/htmllbox.h>
+#include <wx/timer.h>
+
+class PWSearchControl;
+class PWSearchControlPopup;
+
+// How one item matches the search text; lower non-zero classes rank first.
+enum PWSearchMatchClass
+{
+    kPWSearchNoMatch = 0,
+    kPWSearchExact = 1,
+    kPWSearchSubstring = 2,
+    kPWSearchWords = 3,
+};
+
+// The popup's only child: each string is one row's HTML.
+class PWSearchControlListBox : public wxSimpleHtmlListBox
+{
+public:
+    using wxSimpleHtmlListBox::wxSimpleHtmlListBox;
+
+    // The height of a row as the list measures it, for the popup's own height.
+    int MeasureRow(size_t row) const { return OnGetRowHeight(row); }
+};
+
+// Pushed on the list box: characters typed while the list has the focus go to the popup.
+class PWSearchControlPopupChildEvtHandler : public wxEvtHandler
+{
+public:
+    explicit PWSearchControlPopupChildEvtHandler(PWSearchControlPopup *popup) : m_popup(popup) {}
+
+private:
+    void OnChar(wxKeyEvent &event);
+
+    PWSearchControlPopup *m_popup;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+class PWSearchControlPopup : public wxFrame
+{
+public:
+    // The most rows whose height the popup takes; longer lists scroll.
+    static constexpr size_t kMaxMeasuredRows = 20;
+    static constexpr int kTimerMs = 50;
+
+    PWSearchControlPopup(wxWindow *parent, wxWindowID id, const wxString &title,
+                         const wxPoint &position = wxDefaultPosition,
+                         const wxSize &size = wxDefaultSize,
+                         long style = wxBORDER_NONE | wxFRAME_FLOAT_ON_PARENT |
+                                      wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR,
+                         const wxString &name = "frame");
+    ~PWSearchControlPopup() override;
+
+    bool Create(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &position,
+                const wxSize &size, long style, const wxString &name);
+
+    // The control that owns the popup (not owned; null detaches it).
+    void SetSearchControl(PWSearchControl *control) { m_searchControl = control; }
+    // Shown from the next rebuild when nothing matches.
+    void SetNoMatchText(const wxString &text) { m_noMatchText = text; }
+    // Item i is texts[i] with the data data[i] (an empty string where data is shorter); no rebuild.
+    void SetItems(const wxArrayString &texts, const wxArrayString &data);
+    // Stores the text and the flag and rebuilds the list, also when the text has not changed.
+    void SetSearchText(const wxString &text, bool caseSensitive);
+    void UpdateList();
+    // Places and sizes the popup next to the search control.
+    void UpdatePosition();
+    // Chooses the only row, when exactly one is listed.
+    void SelectSingleItem();
+
+    // Where the popup reads the screen's height; null (the default) reads the toolkit's metric.
+    // Tests put a screen of known size here.
+    using ScreenHeightFunction = int (*)();
+    static void SetScreenHeightFunction(ScreenHeightFunction function);
+
+    static PWSearchMatchClass MatchItem(const wxString &itemText, const wxString &searchText,
+                                        bool caseSensitive);
+    // The search text's words: runs of anything but spaces, tabs, carriage returns and line feeds.
+    static wxArrayString SplitWords(const wxString &text);
+
+    PWSearchControlListBox *GetListBox() const { return m_listBox; }
+    const wxArrayString &GetRowMarkup() const { return m_rowMarkup; }
+    const wxArrayString &GetResultTexts() const { return m_resultTexts; }
+    const wxArrayString &GetResultData() const { return m_resultData; }
+    const wxString &GetNoMatchText() const { return m_noMatchText; }
+
+private:
+    void Init();
+    void CreateControls();
+    void AddItemMarkup(const wxString &itemText, PWSearchMatchClass matchClass);
+    // Reports the selected row to the search control and clears the selection.
+    void ChooseSelectedRow();
+
+    void OnChar(wxKeyEvent &event);
+    void OnTimer(wxTimerEvent &event);
+    void OnEraseBackground(wxEraseEvent &event);
+    void OnListBoxSelected(wxCommandEvent &event);
+
+    PWSearchControlListBox *m_listBox = nullptr;
+    PWSearchControlPopupChildEvtHandler *m_childHandler = nullptr;
+    PWSearchControl *m_searchControl = nullptr;
+    wxTimer m_timer;
+    wxColour m_backgroundColour;
+    wxColour m_textColour;
+    wxColour m_highlightColour;
+    wxColour m_noMatchColour;
+    wxString m_noMatchText;
+    wxString m_searchText;
+    bool m_caseSensitive = false;
+    wxArrayString m_itemTexts;
+    wxArrayString m_itemData;
+    wxArrayString m_rowMarkup;
+    wxArrayString m_resultTexts;
+    wxArrayString m_resultData;
+
+    wxDECLARE_CLASS(PWSearchControlPopup);
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,599 @@
+// The search control and its popup list in real toolkit windows: the three match classes and
+// their order, each row's HTML with item texts escaped after the cut, the no-match row, choosing
+// by click and by Enter, the control's keys, focus and size handling, the popup's placement on
+// the display, and the road of a parameter picker over the shipped reference database.
+#include "pwidgets/search/pwsearchcontrol.h"
+#include "pwidgets/search/pwsearchctrlpopup.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include "base/sql/psqldatabase.h"
+#include "obdii/database/obdiirefdbsettings.h"
+#include "testtext.h"
+#include "wxtestapp.h"
+
+namespace
+{
+
+using Strings = std::vector<std::string>;
+
+wxArrayString Array(const Strings &texts)
+{
+    wxArrayString out;
+    for (const std::string &text : texts)
+        out.Add(wxString::FromUTF8(text));
+    return out;
+}
+
+Strings List(const wxArrayString &texts)
+{
+    Strings out;
+    for (const wxString &text : texts)
+        out.push_back(text.utf8_string());
+    return out;
+}
+
+const std::string kRowStart = "<table border=0 cellspacing=0 cellpadding=0><td nowrap><b>";
+const std::string kRowEnd = "</b></td></table>";
+const std::string kLit = "<font color=#ffffff>";
+const std::string kPlain = "<font size=+1 color=#8d9e4c>";
+
+TEST(SearchMatching, ItemsFallIntoTheirMatchClasses)
+{
+    struct Case {
+        const char *item, *search;
+        bool caseSensitive;
+        PWSearchMatchClass expected;
+    };
+    const Case cases[] = {
+        {"RPM", "rpm", false, kPWSearchExact},
+        {"Engine RPM", "rpm", false, kPWSearchSubstring},
+        {"Engine Speed", "rpm", false, kPWSearchNoMatch},
+        {"Engine Speed", "eng spe", false, kPWSearchWords},
+        // Words must come in order, each after the one before.
+        {"Engine Speed", "spe eng", false, kPWSearchNoMatch},
+        {"Engine Engine", "engine  \t engine", false, kPWSearchWords},
+        {"Engine", "engine engine", false, kPWSearchNoMatch},
+        {"RPM", "rpm", true, kPWSearchNoMatch},
+        {"RPM", "RPM", true, kPWSearchExact},
+        {"Engine RPM", "e r", true, kPWSearchNoMatch},
+        // Blanks only: verbatim inside is a substring, otherwise every (no) word is found.
+        {"Engine Speed", " ", false, kPWSearchSubstring},
+        {"RPM", " \t\r\n", false, kPWSearchWords},
+        {"Fuel & <b>air</b>", "& <B>", false, kPWSearchSubstring},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " / " + c.search);
+        EXPECT_EQ(PWSearchControlPopup::MatchItem(wxString::FromUTF8(c.item),
+                                                  wxString::FromUTF8(c.search), c.caseSensitive),
+                  c.expected);
+    }
+    EXPECT_EQ(List(PWSearchControlPopup::SplitWords(" \teng\r\n spe  ")), (Strings{"eng", "spe"}));
+    EXPECT_TRUE(PWSearchControlPopup::SplitWords(" \t\r\n").empty());
+}
+
+class SearchControlTest : public ::testing::Test
+{
+protected:
+    static constexpr int kControlId = 10501;
+
+    void SetUp() override
+    {
+        if (!IsGuiAvailable())
+            GTEST_SKIP() << "no display";
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Search", wxPoint(100, 400), wxSize(420, 160));
+        m_panel = new wxPanel(m_frame, wxID_ANY);
+        m_control = new PWSearchControl(m_panel, kControlId, "", wxPoint(20, 20), wxSize(300, -1));
+        m_other = new wxButton(m_panel, wxID_ANY, "Other", wxPoint(20, 80));
+        m_panel->Bind(PWidgetsSearchEventType, &SearchControlTest::OnPicked, this, kControlId);
+        m_panel->Bind(PWidgetsSearchEventType, &SearchControlTest::OnStray, this, kControlId + 1);
+        m_frame->Show();
+        DispatchPendingGuiEvents();
+        m_popup = m_control->GetPopup();
+    }
+
+    void TearDown() override
+    {
+        if (m_frame)
+            m_frame->Destroy();
+        DispatchPendingGuiEvents();
+    }
+
+    void OnPicked(PWidgetsSearchEvent &event)
+    {
+        EXPECT_EQ(event.GetEventObject(), m_control);
+        EXPECT_EQ(event.GetId(), kControlId);
+        m_picked.push_back({event.GetItemKey().utf8_string(), event.GetItemText().utf8_string()});
+    }
+    void OnStray(PWidgetsSearchEvent &) { ++m_stray; }
+
+    void SetItems(const Strings &texts, const Strings &keys)
+    {
+        m_control->SetSearchItems(Array(texts), Array(keys));
+    }
+
+    void Type(const std::string &text)
+    {
+        m_control->SetValue(wxString::FromUTF8(text));
+        DispatchPendingGuiEvents();
+    }
+
+    bool SendChar(int code)
+    {
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_keyCode = code;
+        key.SetEventObject(m_control);
+        return m_control->GetEventHandler()->ProcessEvent(key);
+    }
+
+    void SendEnter()
+    {
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, kControlId);
+        enter.SetEventObject(m_control);
+        m_control->GetEventHandler()->ProcessEvent(enter);
+    }
+
+    void SendFocus(wxEventType type, wxWindow *other)
+    {
+        wxFocusEvent focus(type, kControlId);
+        focus.SetWindow(other);
+        focus.SetEventObject(m_control);
+        m_control->GetEventHandler()->ProcessEvent(focus);
+    }
+
+    // A click on a row: the list selects it and reports the selection.
+    void ClickRow(int row)
+    {
+        PWSearchControlListBox *list = m_popup->GetListBox();
+        list->SetSelection(row);
+        wxCommandEvent selected(wxEVT_LISTBOX, list->GetId());
+        selected.SetEventObject(list);
+        selected.SetInt(row);
+        list->GetEventHandler()->ProcessEvent(selected);
+    }
+
+    Strings Rows() const
+    {
+        Strings rows;
+        PWSearchControlListBox *list = m_popup->GetListBox();
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            rows.push_back(list->GetString(i).utf8_string());
+        return rows;
+    }
+
+    wxFrame *m_frame = nullptr;
+    wxPanel *m_panel = nullptr;
+    PWSearchControl *m_control = nullptr;
+    wxButton *m_other = nullptr;
+    PWSearchControlPopup *m_popup = nullptr;
+    std::vector<std::pair<std::string, std::string>> m_picked;
+    int m_stray = 0;
+};
+
+TEST_F(SearchControlTest, TheControlAndItsPopupAreMadeAsTheOwnersExpect)
+{
+    EXPECT_EQ(m_control->GetName(), "text");
+    EXPECT_TRUE(m_control->HasFlag(wxTE_PROCESS_ENTER));
+    EXPECT_TRUE(m_control->HasFlag(wxTE_NOHIDESEL));
+    EXPECT_TRUE(m_control->IsKindOf(wxCLASSINFO(PWSearchControl)));
+    ASSERT_NE(m_popup, nullptr);
+    EXPECT_EQ(m_popup->GetParent(), m_panel);
+    EXPECT_EQ(m_popup->GetName(), "frame");
+    EXPECT_TRUE(m_popup->IsKindOf(wxCLASSINFO(PWSearchControlPopup)));
+    EXPECT_TRUE(m_popup->HasFlag(wxFRAME_FLOAT_ON_PARENT));
+    EXPECT_TRUE(m_popup->HasFlag(wxFRAME_TOOL_WINDOW));
+    EXPECT_TRUE(m_popup->HasFlag(wxFRAME_NO_TASKBAR));
+    EXPECT_FALSE(m_popup->IsShown());
+    EXPECT_EQ(m_popup->GetListBox()->GetName(), "simpleHtmlListBox");
+    EXPECT_EQ(m_popup->GetListBox()->GetBackgroundColour(), wxColour(0, 0, 0));
+    EXPECT_EQ(m_popup->GetNoMatchText(), "(none)");
+    PWidgetsSearchEvent event(PWidgetsSearchEventType, kControlId);
+    event.SetItemText("Engine RPM");
+    event.SetItemKey("SAE.RPM");
+    std::unique_ptr<wxEvent> copy(event.Clone());
+    auto *search = dynamic_cast<PWidgetsSearchEvent *>(copy.get());
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->GetEventType(), PWidgetsSearchEventType);
+    EXPECT_EQ(search->GetItemText(), "Engine RPM");
+    EXPECT_EQ(search->GetItemKey(), "SAE.RPM");
+}
+
+TEST_F(SearchControlTest, RowsComeByClassInItemOrderWithTheMatchesHighlighted)
+{
+    SetItems({"Engine RPM", "RPM", "Engine Speed", "rpm limiter", "Spark advance"},
+             {"SAE.ENG_RPM", "SAE.RPM", "SAE.ENG_SPD", "X.LIM", "SAE.SPARKADV"});
+    Type("rpm");
+    EXPECT_EQ(List(m_popup->GetResultTexts()), (Strings{"RPM", "Engine RPM", "rpm limiter"}));
+    EXPECT_EQ(List(m_popup->GetResultData()), (Strings{"SAE.RPM", "SAE.ENG_RPM", "X.LIM"}));
+    const Strings rpmRows = {
+        kRowStart + "<font size=+1 color=#ffffff>RPM</font>" + kRowEnd,
+        kRowStart + kPlain + "Engine " + kLit + "RPM</font></font>" + kRowEnd,
+        kRowStart + kPlain + kLit + "rpm</font> limiter</font>" + kRowEnd,
+    };
+    EXPECT_EQ(Rows(), rpmRows);
+    EXPECT_EQ(List(m_popup->GetRowMarkup()), rpmRows);
+
+    Type("eng spe");
+    EXPECT_EQ(Rows(), (Strings{kRowStart + kPlain + kLit + "Eng</font>ine " + kLit +
+                               "Spe</font>ed</font>" + kRowEnd}));
+    Type("spe eng");
+    EXPECT_EQ(m_popup->GetResultTexts().size(), 0u);
+
+    // Blanks only: verbatim matches first, then every other item with nothing lit.
+    Type(" ");
+    EXPECT_EQ(List(m_popup->GetResultTexts()),
+              (Strings{"Engine RPM", "Engine Speed", "rpm limiter", "Spark advance", "RPM"}));
+    EXPECT_EQ(Rows().back(), kRowStart + kPlain + "RPM</font>" + kRowEnd);
+
+    m_control->SetCaseSensitive(true);
+    Type("rpm");
+    EXPECT_EQ(List(m_popup->GetResultTexts()), (Strings{"rpm limiter"}));
+}
+
+TEST_F(SearchControlTest, ItemTextIsEscapedAfterItIsCutAtTheMatch)
+{
+    SetItems({"<b>", "Fuel & Air <b>", "x</td>y", "a \"q\" <i>b</i>"}, {"1", "2", "3", "4"});
+    Type("<b>");
+    EXPECT_EQ(Rows(), (Strings{
+                          kRowStart + "<font size=+1 color=#ffffff>&lt;b&gt;</font>" + kRowEnd,
+                          kRowStart + kPlain + "Fuel &amp; Air " + kLit + "&lt;b&gt;</font></font>" +
+                              kRowEnd,
+                      }));
+    Type("& air");
+    EXPECT_EQ(Rows(), (Strings{kRowStart + kPlain + "Fuel " + kLit + "&amp; Air</font> &lt;b&gt;</font>" +
+                               kRowEnd}));
+    Type("/td");
+    EXPECT_EQ(Rows(), (Strings{kRowStart + kPlain + "x&lt;" + kLit + "/td</font>&gt;y</font>" + kRowEnd}));
+    Type("q b");
+    EXPECT_EQ(Rows(), (Strings{kRowStart + kPlain + "a &quot;" + kLit + "q</font>&quot; &lt;i&gt;" + kLit +
+                               "b</font>&lt;/i&gt;</font>" + kRowEnd}));
+    // The text the owner gets back is the item's own.
+    SendEnter();
+    ASSERT_EQ(m_picked.size(), 1u);
+    EXPECT_EQ(m_picked[0], (std::pair<std::string, std::string>{"4", "a \"q\" <i>b</i>"}));
+}
+
+TEST_F(SearchControlTest, NothingMatchingShowsTheNoMatchRowWhichReportsNothing)
+{
+    SetItems({"Engine RPM"}, {"SAE.RPM"});
+    Type("zzz");
+    const std::string noMatch = "<b><i><center><font color=#606060>(none)</font></center></i></b>";
+    EXPECT_EQ(Rows(), (Strings{noMatch}));
+    EXPECT_TRUE(m_popup->GetResultTexts().empty());
+    EXPECT_TRUE(m_popup->IsShown());
+    SendEnter();
+    ClickRow(0);
+    EXPECT_TRUE(m_picked.empty());
+
+    m_control->SetNotFoundText("(no PID found) <&>");
+    EXPECT_EQ(Rows(), (Strings{noMatch}));
+    Type("zzzz");
+    EXPECT_EQ(Rows(),
+              (Strings{"<b><i><center><font color=#606060>(no PID found) &lt;&amp;&gt;</font></center></i></b>"}));
+
+    // An empty text lists nothing at all.
+    Type("");
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_FALSE(m_popup->IsShown());
+}
+
+TEST_F(SearchControlTest, ItemsWithoutDataAreListedAndReportAnEmptyKey)
+{
+    SetItems({"Engine RPM", "Engine load", "Engine oil"}, {"SAE.RPM"});
+    Type("engine");
+    EXPECT_EQ(List(m_popup->GetResultData()), (Strings{"SAE.RPM", "", ""}));
+    ClickRow(2);
+    ASSERT_EQ(m_picked.size(), 1u);
+    EXPECT_EQ(m_picked[0], (std::pair<std::string, std::string>{"", "Engine oil"}));
+    EXPECT_EQ(m_control->GetValue(), "Engine oil");
+}
+
+TEST_F(SearchControlTest, AClickPicksItsRowSetsTheFieldAndKeepsTheListHidden)
+{
+    SetItems({"Engine RPM", "RPM", "Engine Speed"}, {"SAE.ENG_RPM", "SAE.RPM", "SAE.ENG_SPD"});
+    Type("r");
+    EXPECT_TRUE(m_popup->IsShown());
+    // The focus going into the popup leaves it open.
+    SendFocus(wxEVT_KILL_FOCUS, m_popup->GetListBox());
+    EXPECT_TRUE(m_popup->IsShown());
+
+    ASSERT_EQ(List(m_popup->GetResultTexts()), (Strings{"Engine RPM", "RPM"}));
+    ClickRow(0);
+    ASSERT_EQ(m_picked.size(), 1u);
+    EXPECT_EQ(m_picked[0], (std::pair<std::string, std::string>{"SAE.ENG_RPM", "Engine RPM"}));
+    EXPECT_EQ(m_stray, 0);
+    EXPECT_EQ(m_control->GetValue(), "Engine RPM");
+    EXPECT_EQ(m_control->GetInsertionPoint(), m_control->GetLastPosition());
+    EXPECT_TRUE(m_control->IsItemChosen());
+    EXPECT_FALSE(m_popup->IsShown());
+    EXPECT_EQ(m_popup->GetListBox()->GetSelection(), wxNOT_FOUND);
+
+    // Focus, size and move do not bring the list back; typing does.
+    SendFocus(wxEVT_SET_FOCUS, nullptr);
+    m_frame->SetSize(wxSize(460, 180));
+    m_control->SetSize(wxSize(320, -1));
+    wxSizeEvent resized(m_control->GetSize(), kControlId);
+    m_control->GetEventHandler()->ProcessEvent(resized);
+    DispatchPendingGuiEvents();
+    EXPECT_FALSE(m_popup->IsShown());
+    m_control->AppendText(" ");
+    DispatchPendingGuiEvents();
+    EXPECT_TRUE(m_popup->IsShown());
+    EXPECT_FALSE(m_control->IsItemChosen());
+
+    // The same row can be picked twice running.
+    ClickRow(0);
+    Type("Engine RPM");
+    ClickRow(0);
+    EXPECT_EQ(m_picked.size(), 3u);
+}
+
+TEST_F(SearchControlTest, EnterPicksOnlyASingleRowAndEscHides)
+{
+    SetItems({"Engine RPM", "RPM", "Engine Speed"}, {"SAE.ENG_RPM", "SAE.RPM", "SAE.ENG_SPD"});
+    Type("e");
+    ASSERT_EQ(m_popup->GetResultTexts().size(), 2u);
+    SendEnter();
+    EXPECT_TRUE(SendChar(WXK_RETURN));
+    EXPECT_TRUE(m_picked.empty());
+    EXPECT_TRUE(m_popup->IsShown());
+
+    // Esc hides and is not typed.
+    EXPECT_TRUE(SendChar(WXK_ESCAPE));
+    EXPECT_FALSE(m_popup->IsShown());
+    EXPECT_EQ(m_control->GetValue(), "e");
+
+    Type("spe");
+    ASSERT_EQ(m_popup->GetResultTexts().size(), 1u);
+    EXPECT_TRUE(SendChar(WXK_RETURN));
+    ASSERT_EQ(m_picked.size(), 1u);
+    EXPECT_EQ(m_picked[0], (std::pair<std::string, std::string>{"SAE.ENG_SPD", "Engine Speed"}));
+    EXPECT_EQ(m_control->GetValue(), "Engine Speed");
+    EXPECT_FALSE(m_popup->IsShown());
+
+    Type("rpm");
+    SendEnter();
+    EXPECT_EQ(m_picked.size(), 1u);
+
+    // Other characters go on to the field; the focus leaving for another window hides the list.
+    EXPECT_TRUE(m_popup->IsShown());
+    EXPECT_FALSE(SendChar('x'));
+    SendFocus(wxEVT_KILL_FOCUS, m_other);
+    EXPECT_FALSE(m_popup->IsShown());
+    EXPECT_EQ(m_stray, 0);
+}
+
+TEST_F(SearchControlTest, CharactersTypedIntoTheListGoBackToTheControl)
+{
+    SetItems({"Engine RPM"}, {"SAE.RPM"});
+    Type("e");
+    wxKeyEvent key(wxEVT_CHAR);
+    key.m_keyCode = 'n';
+    key.SetEventObject(m_popup->GetListBox());
+    // The list's handler takes it and hands it to the popup, which does not type it.
+    EXPECT_TRUE(m_popup->GetListBox()->GetEventHandler()->ProcessEvent(key));
+    DispatchPendingGuiEvents();
+    EXPECT_EQ(m_control->GetValue(), "e");
+}
+
+TEST_F(SearchControlTest, ThePopupLiesAgainstTheControlAsHighAsItsFirstTwentyRows)
+{
+    const int screenHeight = wxSystemSettings::GetMetric(wxSYS_SCREEN_Y);
+    Strings items;
+    Strings keys;
+    for (int i = 0; i < 30; ++i) {
+        items.push_back("Sensor " + std::to_string(i));
+        keys.push_back(std::to_string(i));
+    }
+    SetItems(items, keys);
+    PWSearchControlListBox *list = m_popup->GetListBox();
+
+    auto placed = [&](const wxPoint &framePosition, const std::string &text) {
+        m_frame->Move(framePosition);
+        DispatchPendingGuiEvents();
+        Type(text);
+        m_popup->UpdatePosition();
+        return m_popup->GetRect();
+    };
+    auto rowsHeight = [&](size_t rows) {
+        int height = 0;
+        for (size_t row = 0; row < rows; ++row)
+            height += list->MeasureRow(row);
+        return height;
+    };
+
+    // In the middle of the screen: above the control, as wide as it.
+    wxRect rect = placed(wxPoint(100, screenHeight / 2), "sensor 29");
+    wxRect control = m_control->GetScreenRect();
+    ASSERT_EQ(list->GetItemCount(), 1u);
+    EXPECT_GT(rowsHeight(1), 0);
+    EXPECT_EQ(rect, wxRect(control.x, control.y - rowsHeight(1), control.width, rowsHeight(1)));
+
+    // Thirty rows: the first twenty set the height, the rest scroll.
+    rect = placed(wxPoint(100, screenHeight / 2 + 100), "sensor");
+    control = m_control->GetScreenRect();
+    ASSERT_EQ(list->GetItemCount(), 30u);
+    const int twenty = rowsHeight(20);
+    EXPECT_LT(twenty, rowsHeight(30));
+    EXPECT_EQ(rect, wxRect(control.x, control.y - twenty, control.width, twenty));
+
+    // Near the top there is no room above: below the control.
+    rect = placed(wxPoint(100, 0), "sensor");
+    control = m_control->GetScreenRect();
+    ASSERT_LT(control.y, twenty);
+    EXPECT_EQ(rect, wxRect(control.x, control.y + control.height, control.width, twenty));
+}
+
+// A screen of 600 pixels: twenty rows fit neither above nor below a control in its middle.
+int SmallScreenHeight()
+{
+    return 600;
+}
+
+TEST_F(SearchControlTest, WhenNeitherSideHoldsTheListItTakesTheLargerSpace)
+{
+    PWSearchControlPopup::SetScreenHeightFunction(&SmallScreenHeight);
+    Strings items;
+    for (int i = 0; i < 30; ++i)
+        items.push_back("Sensor " + std::to_string(i));
+    SetItems(items, items);
+    PWSearchControlListBox *list = m_popup->GetListBox();
+    // Puts the control's top at y on the screen.
+    auto placed = [&](int y) {
+        m_frame->Move(100, 0);
+        DispatchPendingGuiEvents();
+        m_frame->Move(100, y - m_control->GetScreenPosition().y);
+        DispatchPendingGuiEvents();
+        Type("sensor");
+        m_popup->UpdatePosition();
+        return m_popup->GetRect();
+    };
+    placed(300);
+    int tall = 0;
+    for (size_t row = 0; row < 20; ++row)
+        tall += list->MeasureRow(row);
+    const int controlHeight = m_control->GetSize().y;
+    ASSERT_GT(tall, 300);
+
+    // More room below: below, clamped to the room there.
+    wxRect rect = placed(250);
+    wxRect control = m_control->GetScreenRect();
+    ASSERT_EQ(control.y, 250);
+    const int below = 600 - (250 + controlHeight - 1);
+    ASSERT_LT(below, tall);
+    ASSERT_GT(below, 250);
+    EXPECT_EQ(rect, wxRect(control.x, 250 + controlHeight, control.width, below));
+    // More room above: from the top of the screen down to the control.
+    rect = placed(340);
+    control = m_control->GetScreenRect();
+    ASSERT_EQ(control.y, 340);
+    EXPECT_EQ(rect, wxRect(control.x, 0, control.width, 340));
+    PWSearchControlPopup::SetScreenHeightFunction(nullptr);
+}
+
+TEST_F(SearchControlTest, DestroyingTheControlLeavesThePopupSafe)
+{
+    SetItems({"Engine RPM"}, {"SAE.RPM"});
+    Type("e");
+    PWSearchControlPopup *popup = m_popup;
+    delete m_control;
+    m_control = nullptr;
+    EXPECT_FALSE(popup->IsShown());
+    popup->UpdatePosition();
+    popup->SelectSingleItem();
+    DispatchPendingGuiEvents();
+}
+
+// Every parameter of the shipped reference database, as the parameter pickers fill the control.
+std::pair<Strings, Strings> ReferenceParameters()
+{
+    PSqlDatabase db;
+    db.Open(Wide(std::string(REFDB_BUILT_DIR) + "/pobdii.001"), SQLITE_OPEN_READONLY,
+            PSQL_ENCRYPTION_ANY, ObdiiGetDefaultReferenceDatabasePassPhrase());
+    std::pair<Strings, Strings> parameters;
+    PSqlResultSet rows = db.ExecuteQueryUtf8("SELECT UNIQUE_ID, NAME FROM SAE_J1979_PIDS;");
+    while (rows.NextRow()) {
+        parameters.first.push_back(Utf8(rows.GetStringByName(u"NAME")));
+        parameters.second.push_back(Utf8(rows.GetStringByName(u"UNIQUE_ID")));
+    }
+    return parameters;
+}
+
+// The road of the parameter pickers: a dialog's search control over the reference parameters.
+TEST(SearchControlRoad, TypingListsRankedParametersAndEnterPicksTheOnlyOne)
+{
+    if (!IsGuiAvailable())
+        GTEST_SKIP() << "no display";
+    const auto [names, ids] = ReferenceParameters();
+    ASSERT_GT(names.size(), 150u);
+
+    auto *dialog = new wxDialog(nullptr, wxID_ANY, "Select Parameter", wxPoint(200, 500),
+                                wxSize(480, 160));
+    auto *sizer = new wxBoxSizer(wxVERTICAL);
+    auto *control = new PWSearchControl(dialog, 10502);
+    sizer->Add(control, 0, wxEXPAND | wxALL, 5);
+    dialog->SetSizer(sizer);
+    control->SetSearchItems(Array(names), Array(ids));
+    control->SetNotFoundText("(no PID found)");
+    std::vector<std::string> picked;
+    dialog->Bind(
+        PWidgetsSearchEventType,
+        [&](PWidgetsSearchEvent &event) { picked.push_back(event.GetItemKey().utf8_string()); },
+        10502);
+    dialog->Show();
+    DispatchPendingGuiEvents();
+    PWSearchControlPopup *popup = control->GetPopup();
+
+    control->SetValue("engine torque");
+    DispatchPendingGuiEvents();
+    EXPECT_TRUE(popup->IsShown());
+    const Strings rows = List(popup->GetResultTexts());
+    auto at = [&](const std::string &name) {
+        return std::find(rows.begin(), rows.end(), name) - rows.begin();
+    };
+    ASSERT_LT(at("Engine torque at idle"), static_cast<long>(rows.size()));
+    ASSERT_LT(at("Engine friction torque"), static_cast<long>(rows.size()));
+    // Substring matches before the word matches, each in the database's order.
+    EXPECT_LT(at("Actual engine torque"), at("Engine reference torque"));
+    EXPECT_LT(at("Engine torque at point 4"), at("Engine reference torque"));
+    EXPECT_LT(at("Engine reference torque"), at("Engine friction torque"));
+    EXPECT_NE(popup->GetRowMarkup()[at("Engine torque at idle")].find(
+                  "<font color=#ffffff>Engine torque</font>"),
+              wxString::npos);
+    EXPECT_NE(popup->GetRowMarkup()[at("Engine reference torque")].find(
+                  "<font color=#ffffff>Engine</font> reference <font color=#ffffff>torque</font>"),
+              wxString::npos);
+    // An apostrophe is text to HTML as it is.
+    EXPECT_NE(popup->GetRowMarkup()[at("Driver's demand engine torque")].find("Driver's demand "),
+              wxString::npos);
+
+    // Enter does not choose among many.
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, 10502);
+    control->GetEventHandler()->ProcessEvent(enter);
+    EXPECT_TRUE(picked.empty());
+    EXPECT_TRUE(popup->IsShown());
+
+    // The exact name comes first, lit whole and one size larger.
+    control->SetValue("engine coolant temperature");
+    DispatchPendingGuiEvents();
+    ASSERT_GE(popup->GetResultTexts().size(), 3u);
+    EXPECT_EQ(popup->GetResultTexts()[0], "Engine coolant temperature");
+    EXPECT_EQ(popup->GetResultTexts()[1], "Engine coolant temperature, sensor 1");
+    EXPECT_EQ(popup->GetRowMarkup()[0],
+              wxString::FromUTF8(kRowStart + "<font size=+1 color=#ffffff>Engine coolant temperature</font>" +
+                                 kRowEnd));
+
+    control->SetValue("exhaust flow");
+    DispatchPendingGuiEvents();
+    ASSERT_EQ(List(popup->GetResultTexts()), (Strings{"Engine exhaust flow rate"}));
+    control->GetEventHandler()->ProcessEvent(enter);
+    EXPECT_EQ(picked, (Strings{"SAE.EXH_RATE"}));
+    EXPECT_EQ(control->GetValue(), "Engine exhaust flow rate");
+    EXPECT_FALSE(popup->IsShown());
+
+    control->SetValue("xyzzy");
+    DispatchPendingGuiEvents();
+    EXPECT_TRUE(popup->IsShown());
+    EXPECT_NE(popup->GetListBox()->GetString(0).find("(no PID found)"), wxString::npos);
+    wxKeyEvent esc(wxEVT_CHAR);
+    esc.m_keyCode = WXK_ESCAPE;
+    control->GetEventHandler()->ProcessEvent(esc);
+    EXPECT_FALSE(popup->IsShown());
+
+    dialog->Destroy();
+    DispatchPendingGuiEvents();
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#include "widgetshots.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include "base/core/parray.h"
+#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/vehicles/vehiclemanager.h"
+#include "fleetdb/fleetdatabase.h"
+#include "pwidgets/search/pwsearchcontrol.h"
+#include "pwidgets/search/pwsearchctrlpopup.h"
+#include "pwidgets/vehiclesettings/pwvehiclesettingspanel.h"
+
+namespace {
+
+// Lets the toolkit map and paint what was just shown, the popup's own frame included.
+void Paint(wxWindow *window)
+{
+    window->Update();
+    for (int i = 0; i < 10; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+wxArrayString Texts(std::initializer_list<const char *> texts)
+{
+    wxArrayString out;
+    for (const char *text : texts)
+        out.Add(text);
+    return out;
+}
+
+bool ShootSearchControl(TorvaneFrame *frame,
+                        const std::function<bool(wxWindow *, const std::string &)> &save)
+{
+    // The control sits at the foot of a tall frame, so the popup it opens above itself lies
+    // inside the frame's shot.
+    auto *host = new wxFrame(frame, wxID_ANY, _("Select Parameter"), wxPoint(120, 80),
+                             wxSize(440, 300));
+    auto *panel = new wxPanel(host);
+    auto *sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->AddStretchSpacer();
+    auto *control = new PWSearchControl(panel, 10502);
+    sizer->Add(control, 0, wxEXPAND | wxALL, 10);
+    panel->SetSizer(sizer);
+    host->Show();
+    host->Layout();
+    Paint(host);
+    control->SetSearchItems(Texts({"Engine RPM", "Engine RPM limit", "Engine idle RPM",
+                                   "Vehicle speed", "Engine coolant temperature",
+                                   "Fuel & air <commanded>", "Engine RPM & load"}),
+                            Texts({"SAE.RPM", "X.RPM_LIM", "X.IDLE_RPM", "SAE.VSS", "SAE.ECT",
+                                   "X.FA", "X.RPM_LOAD"}));
+    control->SetNotFoundText(_("(no PID found)"));
+    control->SetValue("engine rpm");
+    Paint(host);
+    Paint(control->GetPopup());
+    bool ok = save(host, "search_control_popup");
+    control->SetValue("xyzzy");
+    Paint(control->GetPopup());
+    ok &= save(host, "search_control_no_match");
+    host->Destroy();
+    return ok;
+}
+
+bool ShootVehicleSettingsPanel(TorvaneFrame *frame,
+                               const std::function<bool(wxWindow *, const std::string &)> &save)
+{
+    FleetDatabase &fleet = frame->GetVehicleManager().GetFleetDatabase();
+    PArrayUint32 keys;
+    uint32_t key = 0;
+    if (fleet.GetVehicleKeys(keys) == kFleetDbSuccess && keys.GetCount() > 0)
+        key = *keys.GetAt(0);
+    else if (fleet.AddVehicle(key, u"", 1, u"2004", u"Buick", u"Century", u"Gasoline") !=
+             kFleetDbSuccess)
+        return false;
+    // A stored setting in a fixed row and one after them, as a user's vehicle has.
+    fleet.AddVehicleSetting(key, u"Curb weight", u"lb", u"3368", 0, true);
+    fleet.AddVehicleSetting(key, u"Tow hitch load", u"lb", u"350", 0, true);
+
+    auto *host = new wxFrame(frame, wxID_ANY, _("Vehicle Settings"), wxPoint(80, 40),
+                             wxSize(720, 760));
+    auto *panel = new PWVehicleSettingsPanel(host, 15601);
+    panel->SetVehicleDescription("2004 Buick Century");
+    panel->SetOwnerText(wxString::Format(_("Owner: %s"), "Sample Owner"));
+    panel->SetVinText(wxString::Format(_("VIN: %s"), "2G4WS52J741000001"));
+    panel->SetFleetDatabase(&fleet);
+    panel->SetVehicleKey(static_cast<int32_t>(key));
+    panel->BuildGrid();
+    host->Show();
+    host->Layout();
+    Paint(host);
+    const bool ok = save(host, "vehicle_settings_panel");
+    host->Destroy();
+    return ok;
+}
+
+} // namespace
+
+bool ShootWidgets(TorvaneFrame *frame,
+                  const std::function<bool(wxWindow *, const std::string &)> &save)
+{
+    bool ok = ShootSearchControl(frame, save);
+    ok &= ShootVehicleSettingsPanel(frame, save);
+    return ok;
+}
