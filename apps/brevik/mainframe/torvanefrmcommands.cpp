@@ -261,7 +261,8 @@ void TorvaneFrame::OnNewLogFile(wxCommandEvent &)
 
 void TorvaneFrame::OnOpenLogFile(wxCommandEvent &)
 {
-    LogFileManagerDialog dialog(this, kLogFileManagerDialogId, _("Log File Manager"), kDialogSize);
+    LogFileManagerDialog dialog(this, kLogFileManagerDialogId, _("Log File Manager"),
+                                wxDefaultPosition, kDialogSize);
     dialog.ShowModal();
 }
 
@@ -282,7 +283,8 @@ void TorvaneFrame::OnSaveLogFileAs(wxCommandEvent &)
 
 void TorvaneFrame::OnExport(wxCommandEvent &)
 {
-    LogFileExportDialog dialog(this, kLogFileExportDialogId, _("Log File Export"), kDialogSize);
+    LogFileExportDialog dialog(this, kLogFileExportDialogId, _("Log File Export"),
+                               wxDefaultPosition, kDialogSize);
     dialog.ShowModal();
 }
 
@@ -303,6 +305,6 @@ void TorvaneFrame::OnImport(wxCommandEvent &)
 void TorvaneFrame::OnLogFileProperties(wxCommandEvent &)
 {
     LogFilePropertiesDialog dialog(this, kLogFilePropertiesDialogId, _("Log File Properties"),
-                                   kDialogSize);
+                                   wxDefaultPosition, kDialogSize);
     dialog.ShowModal();
 }
