@@ -1,18 +1,148 @@
 #include "logshots.h"
 
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/logs/logfileexportdialog.h"
+#include "brevik/logs/logfilemanagerdialog.h"
+#include "brevik/logs/logfilepropertiesdialog.h"
 #include "brevik/logs/savelogfiledialog.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/vehicles/vehiclemanager.h"
+#include "fleetdb/fleetdatabase.h"
+#include "obdii/logfile/logfilepidinfo.h"
+#include "obdii/pids/obdiipidvalue.h"
+
+namespace {
+
+void Describe(const char16_t *id, const char16_t *name, const char16_t *english,
+              const char16_t *metric, int32_t precision)
+{
+    PidInfoRecord info;
+    info.m_uniqueId = id;
+    info.m_name = name;
+    info.m_englishUnits = english;
+    info.m_metricUnits = metric;
+    info.m_englishPrecision = precision;
+    info.m_metricPrecision = precision;
+    CurrentLogFile::SetPidInfo(PString(id), info);
+}
+
+ObdiiPidValue Value(const char16_t *id, double english, double metric, uint32_t timestamp)
+{
+    ObdiiPidValue value;
+    value.m_uniqueId = id;
+    value.m_type = kObdiiPidValueNumber;
+    value.m_englishValue = english;
+    value.m_metricValue = metric;
+    value.m_timestamp = timestamp;
+    return value;
+}
+
+// A short drive of engine speed, road speed and coolant temperature, with its header filled in.
+void BuildDrive()
+{
+    CurrentLogFile::Clear();
+    const uint64_t start = 1700000000000ull;
+    CurrentLogFile::SetStartTime(start);
+    Describe(u"SAE.RPM", u"Engine RPM", u"rpm", u"rpm", 0);
+    Describe(u"SAE.VSS", u"Vehicle Speed", u"mph", u"km/h", 0);
+    Describe(u"SAE.ECT", u"Engine Coolant Temperature", u"\u00b0F", u"\u00b0C", 1);
+    for (uint32_t frame = 0; frame < 40; ++frame) {
+        const uint32_t at = frame * 250;
+        CurrentLogFile::BeginFrame(start + at);
+        CurrentLogFile::AddFramePidValue(Value(u"SAE.RPM", 800 + frame * 55, 800 + frame * 55, at));
+        CurrentLogFile::AddFramePidValue(Value(u"SAE.VSS", frame * 1.5, frame * 2.414, at));
+        CurrentLogFile::AddFramePidValue(Value(u"SAE.ECT", 180 + frame * 0.2, (180 + frame * 0.2 - 32) / 1.8, at));
+        CurrentLogFile::EndFrame();
+    }
+    CurrentLogFile::SetNotes(wxS("Morning drive to work.\nWarm engine, dry road."));
+    CurrentLogFile::SetVin(wxS("1ABCD23EF4Gxxxxxx"));
+    CurrentLogFile::SetHeaderText(kLogHeaderRegistration, wxS("AB-123"));
+    CurrentLogFile::SetHeaderText(kLogHeaderVehicleYear, wxS("2004"));
+    CurrentLogFile::SetHeaderText(kLogHeaderVehicleMake, wxS("Make"));
+    CurrentLogFile::SetHeaderText(kLogHeaderVehicleModel, wxS("Model"));
+    CurrentLogFile::SetHeaderText(kLogHeaderEngine, wxS("2.0 L"));
+    CurrentLogFile::SetHeaderText(kLogHeaderTransmission, wxS("Manual"));
+    CurrentLogFile::SetWeightPounds(3500);
+    CurrentLogFile::SetWeightKilograms(1587);
+    CurrentLogFile::SetHeaderText(kLogHeaderOwnerName, wxS("A. Driver"));
+    CurrentLogFile::SetHeaderText(kLogHeaderOwnerAddress, wxS("1 Main Street\nSpringfield"));
+    CurrentLogFile::SetHeaderText(kLogHeaderOwnerPhone, wxS("555-0100"));
+    CurrentLogFile::SetHeaderText(kLogHeaderOwnerEmail, wxS("driver@example.org"));
+}
+
+// Three stored logs: two of the selected vehicle, one without a vehicle.
+void StoreLogs(TorvaneFrame *frame)
+{
+    LogFileController &controller = frame->GetLogFileController();
+    VehicleManager &manager = frame->GetVehicleManager();
+    const uint32_t selected = manager.GetSelectedVehicleKey();
+    const int32_t vehicle = selected == kNoVehicleKey ? -1 : static_cast<int32_t>(selected);
+    controller.SaveLogFileToDatabase(-1, u"Morning drive", vehicle);
+    controller.SaveLogFileToDatabase(-1, u"Highway run", vehicle);
+    controller.SaveLogFileToDatabase(-1, u"Imported log", -1);
+}
+
+} // namespace
 
 bool ShootLogDialogs(TorvaneFrame *frame,
                      const std::function<bool(wxWindow *, const std::string &)> &save)
 {
-    // Save As of a log with a name and two lines of notes.
-    auto *dialog = new SaveLogFileDialog();
-    dialog->SetLogName(wxS("Morning drive"));
-    dialog->SetNotes(wxS("Highway run, warm engine.\nIdle check at the end."));
-    dialog->Create(frame, 10411, _("Save Log File"), wxDefaultPosition, wxSize(400, 300));
-    dialog->Show();
-    const bool ok = save(dialog, "save_log_file_dialog");
-    dialog->Destroy();
+    bool ok = true;
+    {
+        // Save As of a log with a name and two lines of notes.
+        auto *dialog = new SaveLogFileDialog();
+        dialog->SetLogName(wxS("Morning drive"));
+        dialog->SetNotes(wxS("Highway run, warm engine.\nIdle check at the end."));
+        dialog->Create(frame, 10411, _("Save Log File"), wxDefaultPosition, wxSize(400, 300));
+        dialog->Show();
+        ok &= save(dialog, "save_log_file_dialog");
+        dialog->Destroy();
+    }
+    BuildDrive();
+    StoreLogs(frame);
+    {
+        // The manager over every vehicle's logs, the first one selected.
+        auto *dialog = new LogFileManagerDialog(frame, 10345, _("Log File Manager"),
+                                                wxDefaultPosition, wxSize(400, 300));
+        if (auto *all = wxDynamicCast(dialog->FindWindow(LogFileManagerDialog::kAllVehiclesId),
+                                      wxRadioButton))
+            all->SetValue(true);
+        dialog->RefreshList();
+        if (dialog->GetList()->GetItemCount() > 0)
+            dialog->GetList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        dialog->ShowSelectedNotes();
+        dialog->Show();
+        ok &= save(dialog, "log_file_manager_dialog");
+        dialog->Destroy();
+    }
+    {
+        auto *dialog = new LogFilePropertiesDialog(frame, 10080, _("Log File Properties"),
+                                                   wxDefaultPosition, wxSize(400, 300));
+        dialog->Show();
+        auto *pages =
+            wxDynamicCast(dialog->FindWindow(LogFilePropertiesDialog::kNotebookId), wxNotebook);
+        const char *names[] = {"log_file_properties_frames", "log_file_properties_vehicle",
+                               "log_file_properties_owner"};
+        for (size_t page = 0; pages && page < pages->GetPageCount() && page < 3; ++page) {
+            pages->ChangeSelection(page);
+            ok &= save(dialog, names[page]);
+        }
+        ok &= pages != nullptr;
+        dialog->Destroy();
+    }
+    {
+        auto *dialog = new LogFileExportDialog(frame, 10296, _("Log File Export"),
+                                               wxDefaultPosition, wxSize(400, 300));
+        dialog->Show();
+        ok &= save(dialog, "log_file_export_dialog");
+        dialog->Destroy();
+    }
+    // Later shots start from a new, empty log.
+    CurrentLogFile::SetModified(false);
+    frame->GetLogFileController().NewLogFile(false);
     return ok;
 }

@@ -1,13 +1,595 @@
 #include "brevik/logs/logfilemanagerdialog.h"
 
-#include <wx/button.h>
-#include <wx/sizer.h>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
-LogFileManagerDialog::LogFileManagerDialog(wxWindow *parent, wxWindowID id, const wxString &title, const wxSize &size)
-    : wxDialog(parent, id, title, wxDefaultPosition, size, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/datetime.h>
+#include <wx/intl.h>
+#include <wx/listctrl.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/textdlg.h>
+#include <wx/utils.h>
+
+#include "base/files/pfilememorybuffer.h"
+#include "base/files/pfilereadall.h"
+#include "base/files/pfilestdio.h"
+#include "base/files/safesave.h"
+#include "brevik/app/consolelog.h"
+#include "brevik/app/mainframeaccess.h"
+#include "brevik/app/statusdialogcontext.h"
+#include "brevik/logs/logfilecontroller.h"
+#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/vehicles/vehiclemanager.h"
+#include "fleetdb/fleetdatabase.h"
+#include "obdii/logfile/logfilebase.h"
+#include "obdii/logfile/logfileversion4.h"
+
+namespace {
+
+constexpr int kStaticId = 5105;
+constexpr int kBorder = 5;
+constexpr double kBytesPerMegabyte = 1048576.0;
+// The largest log file an import takes into memory (the database's own limit of a value).
+constexpr uint64_t kImportLimit = 1000000000ull;
+
+PString Tr(const char *text)
 {
-    auto *top = new wxBoxSizer(wxVERTICAL);
-    top->AddStretchSpacer();
-    top->Add(new wxButton(this, wxID_CANCEL, _("&Close")), 0, wxALIGN_RIGHT | wxALL, 10);
+    return PString(wxGetTranslation(text));
+}
+
+TorvaneFrame *MainWindow()
+{
+    return dynamic_cast<TorvaneFrame *>(GetMainFrame());
+}
+
+wxString FormatSize(uint64_t bytes)
+{
+    return PString::Format(u"%.2f MB", static_cast<double>(bytes) / kBytesPerMegabyte).ToWxString();
+}
+
+wxString FormatStartTime(uint64_t time)
+{
+    if (time == 0)
+        return _("Never");
+    const wxDateTime started(wxLongLong(static_cast<wxLongLong_t>(time)));
+    return started.Format(wxS("%b %d %Y %I:%M %p"));
+}
+
+// A failed step is reported twice: the console line with its result, the box without it.
+void ReportFailure(const char *line, const char *box, uint32_t result, const wxString &caption,
+                   wxWindow *parent)
+{
+    LogError(Tr(line).GetData(), static_cast<unsigned>(result));
+    wxMessageBox(wxGetTranslation(box), caption, wxOK | wxICON_ERROR | wxCENTRE, parent);
+}
+
+// Writes the bytes beside the target and renames them over it: a failed export keeps the old
+// file and leaves no partial one.
+bool WriteFileSafely(const wxString &path, const unsigned char *data, uint64_t size)
+{
+    PSafeSave save;
+    PFileStdio file;
+    FILE *stream = nullptr;
+    if (save.Begin(PString(path), PFILE_MODE_CREATE_ALWAYS, stream) != PFILE_SUCCESS)
+        return false;
+    if (file.Attach(stream) != PFILE_SUCCESS) {
+        std::fclose(stream);
+        return false;
+    }
+    uint64_t written = 0;
+    while (written < size) {
+        const uint64_t left = size - written;
+        const auto chunk = static_cast<uint32_t>(left > (1u << 30) ? (1u << 30) : left);
+        uint32_t done = 0;
+        if (file.Write(data + written, chunk, done) != PFILE_SUCCESS || done != chunk)
+            return false;
+        written += chunk;
+    }
+    return file.Flush() == PFILE_SUCCESS && save.Sync() == PFILE_SUCCESS &&
+           file.Close() == PFILE_SUCCESS && save.Commit() == PFILE_SUCCESS;
+}
+
+int ImportProgress(double percent, void *dialog)
+{
+    return static_cast<LogFileManagerDialog *>(dialog)->ImportProgressCallback(percent) ? 1 : 0;
+}
+
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(LogFileManagerDialog, wxDialog);
+
+wxBEGIN_EVENT_TABLE(LogFileManagerDialog, wxDialog)
+    EVT_LIST_ITEM_SELECTED(LogFileManagerDialog::kListId, LogFileManagerDialog::OnListSelectionChanged)
+    EVT_LIST_ITEM_DESELECTED(LogFileManagerDialog::kListId, LogFileManagerDialog::OnListSelectionChanged)
+    EVT_LIST_ITEM_FOCUSED(LogFileManagerDialog::kListId, LogFileManagerDialog::OnListSelectionChanged)
+    EVT_LIST_ITEM_ACTIVATED(LogFileManagerDialog::kListId, LogFileManagerDialog::OnListItemActivated)
+    EVT_RADIOBUTTON(LogFileManagerDialog::kCurrentVehicleId, LogFileManagerDialog::OnFilterChanged)
+    EVT_RADIOBUTTON(LogFileManagerDialog::kAllVehiclesId, LogFileManagerDialog::OnFilterChanged)
+    EVT_RADIOBUTTON(LogFileManagerDialog::kSpecificVehicleId, LogFileManagerDialog::OnFilterChanged)
+    EVT_COMBOBOX(LogFileManagerDialog::kVehicleChoiceId, LogFileManagerDialog::OnFilterChanged)
+    EVT_BUTTON(LogFileManagerDialog::kLoadId, LogFileManagerDialog::OnLoad)
+    EVT_BUTTON(LogFileManagerDialog::kLoadFromFileId, LogFileManagerDialog::OnLoadFromFile)
+    EVT_BUTTON(LogFileManagerDialog::kRenameId, LogFileManagerDialog::OnRename)
+    EVT_BUTTON(LogFileManagerDialog::kDeleteId, LogFileManagerDialog::OnDelete)
+    EVT_BUTTON(LogFileManagerDialog::kImportId, LogFileManagerDialog::OnImport)
+    EVT_BUTTON(LogFileManagerDialog::kExportId, LogFileManagerDialog::OnExport)
+    EVT_UPDATE_UI(LogFileManagerDialog::kVehicleChoiceId, LogFileManagerDialog::OnUpdateSpecific)
+    EVT_UPDATE_UI(LogFileManagerDialog::kVehicleLabelId, LogFileManagerDialog::OnUpdateSpecific)
+    EVT_UPDATE_UI(LogFileManagerDialog::kLoadId, LogFileManagerDialog::OnUpdateSingle)
+    EVT_UPDATE_UI(LogFileManagerDialog::kRenameId, LogFileManagerDialog::OnUpdateSingle)
+    EVT_UPDATE_UI(LogFileManagerDialog::kExportId, LogFileManagerDialog::OnUpdateSingle)
+    EVT_UPDATE_UI(LogFileManagerDialog::kDeleteId, LogFileManagerDialog::OnUpdateAny)
+wxEND_EVENT_TABLE()
+
+LogFileManagerDialog::LogFileManagerDialog(wxWindow *parent, wxWindowID id,
+                                           const wxString &caption, const wxPoint &position,
+                                           const wxSize &size, long style)
+{
+    Init();
+    Create(parent, id, caption, position, size, style);
+}
+
+LogFileManagerDialog::~LogFileManagerDialog() = default;
+
+void LogFileManagerDialog::Init()
+{
+    m_list = nullptr;
+    m_notes = nullptr;
+    m_currentVehicle = nullptr;
+    m_allVehicles = nullptr;
+    m_specificVehicle = nullptr;
+    m_vehicleChoice = nullptr;
+    m_countValue = nullptr;
+    m_sizeValue = nullptr;
+    m_importScope = nullptr;
+    m_importProgress = -1;
+}
+
+bool LogFileManagerDialog::Create(wxWindow *parent, wxWindowID id, const wxString &caption,
+                                  const wxPoint &position, const wxSize &size, long style)
+{
+    if (!wxDialog::Create(parent, id, caption, position, size, style, wxS("dialog")))
+        return false;
+    CreateControls();
+    if (GetSizer())
+        GetSizer()->SetSizeHints(this);
+    Centre();
+    wxBusyCursor busy;
+    AddColumns();
+    FillVehicleChoice();
+    RefreshList();
+    ShowSelectedNotes();
+    return true;
+}
+
+void LogFileManagerDialog::CreateControls()
+{
+    auto *top = new wxBoxSizer(wxHORIZONTAL);
     SetSizer(top);
+
+    auto *left = new wxBoxSizer(wxVERTICAL);
+    top->Add(left, 1, wxEXPAND | wxALL, kBorder);
+    m_list = new wxListCtrl(this, kListId, wxDefaultPosition, wxSize(600, 300),
+                            wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
+    left->Add(m_list, 1, wxEXPAND | wxALL, kBorder);
+
+    auto *lower = new wxBoxSizer(wxHORIZONTAL);
+    left->Add(lower, 0, wxEXPAND | wxALL, kBorder);
+    auto *notesColumn = new wxBoxSizer(wxVERTICAL);
+    lower->Add(notesColumn, 1, wxEXPAND | wxALL, kBorder);
+    notesColumn->Add(new wxStaticText(this, kStaticId, _("Log File Notes/Comments:")), 0, wxALL,
+                     kBorder);
+    m_notes = new wxTextCtrl(this, kNotesId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                             wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxSUNKEN_BORDER);
+    notesColumn->Add(m_notes, 1, wxEXPAND | wxALL, kBorder);
+
+    auto *boxes = new wxBoxSizer(wxVERTICAL);
+    lower->Add(boxes, 0, wxEXPAND | wxALL, kBorder);
+    auto *filter = new wxStaticBoxSizer(wxVERTICAL, this, _("Filter Settings"));
+    boxes->Add(filter, 0, wxEXPAND | wxALL, kBorder);
+    wxWindow *filterBox = filter->GetStaticBox();
+    m_currentVehicle = new wxRadioButton(filterBox, kCurrentVehicleId,
+                                         _("Show log files from the &current vehicle"),
+                                         wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_currentVehicle->SetValue(true);
+    filter->Add(m_currentVehicle, 0, wxALL, kBorder);
+    m_allVehicles = new wxRadioButton(filterBox, kAllVehiclesId, _("Show log files from &all vehicles"));
+    filter->Add(m_allVehicles, 0, wxALL, kBorder);
+    m_specificVehicle = new wxRadioButton(filterBox, kSpecificVehicleId,
+                                          _("Show log files from a &specific vehicle"));
+    filter->Add(m_specificVehicle, 0, wxALL, kBorder);
+    auto *vehicleRow = new wxBoxSizer(wxHORIZONTAL);
+    filter->Add(vehicleRow, 0, wxEXPAND);
+    vehicleRow->Add(new wxStaticText(filterBox, kVehicleLabelId, _("Vehicle:")), 0,
+                    wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    m_vehicleChoice = new wxComboBox(filterBox, kVehicleChoiceId, wxEmptyString, wxDefaultPosition,
+                                     wxSize(200, -1), 0, nullptr, wxCB_READONLY | wxCB_SORT);
+    vehicleRow->Add(m_vehicleChoice, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+
+    auto *statistics = new wxStaticBoxSizer(wxVERTICAL, this, _("Log File Statistics"));
+    boxes->Add(statistics, 0, wxEXPAND | wxALL, kBorder);
+    wxWindow *statisticsBox = statistics->GetStaticBox();
+    auto *grid = new wxFlexGridSizer(2, 0, 0);
+    statistics->Add(grid, 0, wxEXPAND);
+    grid->Add(new wxStaticText(statisticsBox, kStaticId, _("Log File Count:")), 0, wxALL, kBorder);
+    // Room for a long count, so the box keeps its width when the number grows.
+    m_countValue = new wxStaticText(statisticsBox, kStaticId, _("0 log files"));
+    m_countValue->SetMinSize(wxSize(GetTextExtent(wxS("000000 log files")).x, -1));
+    grid->Add(m_countValue, 0, wxALL, kBorder);
+    grid->Add(new wxStaticText(statisticsBox, kStaticId, _("Total Size:")), 0, wxALL, kBorder);
+    m_sizeValue = new wxStaticText(statisticsBox, kStaticId, _("0 MB"));
+    m_sizeValue->SetMinSize(wxSize(GetTextExtent(wxS("000000.00 MB")).x, -1));
+    grid->Add(m_sizeValue, 0, wxALL, kBorder);
+
+    auto *buttons = new wxBoxSizer(wxVERTICAL);
+    top->Add(buttons, 0, wxEXPAND | wxALL, kBorder);
+    const std::pair<int, const char *> actions[] = {
+        {kLoadId, wxTRANSLATE("&Load")},
+        {kLoadFromFileId, wxTRANSLATE("Load From &File")},
+        {kRenameId, wxTRANSLATE("&Rename")},
+        {kDeleteId, wxTRANSLATE("&Delete")},
+        {kImportId, wxTRANSLATE("&Import Log File")},
+        {kExportId, wxTRANSLATE("&Export Log File")},
+    };
+    for (const auto &action : actions)
+        buttons->Add(new wxButton(this, action.first, wxGetTranslation(action.second)), 0,
+                     wxEXPAND | wxALL, kBorder);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(this, wxID_CANCEL, _("&Close")), 0, wxEXPAND | wxALL, kBorder);
+}
+
+void LogFileManagerDialog::AddColumns()
+{
+    m_list->InsertColumn(0, _("Name"), wxLIST_FORMAT_LEFT, 220);
+    m_list->InsertColumn(1, _("Vehicle"), wxLIST_FORMAT_LEFT, 170);
+    m_list->InsertColumn(2, _("Time"), wxLIST_FORMAT_LEFT, 130);
+    m_list->InsertColumn(3, _("Size"), wxLIST_FORMAT_RIGHT, 60);
+}
+
+void LogFileManagerDialog::FillVehicleChoice()
+{
+    VehicleManager *manager = GetVehicleManager();
+    if (!manager || !m_vehicleChoice)
+        return;
+    FleetDatabase &fleet = manager->GetFleetDatabase();
+    const wxString selectedTitle =
+        manager->GetVehicleTitle(manager->GetSelectedVehicleKey(), true).ToWxString();
+    m_vehicleChoice->Clear();
+    PArrayUint32 keys;
+    if (fleet.GetVehicleKeys(keys) != kFleetDbSuccess)
+        keys.RemoveAll();
+    for (uint32_t i = 0; i < keys.GetCount(); ++i) {
+        const wxString title = manager->GetVehicleTitle(keys[i], true).ToWxString();
+        m_vehicleChoice->Append(title, reinterpret_cast<void *>(static_cast<uintptr_t>(keys[i])));
+    }
+    if (m_vehicleChoice->GetCount() == 0)
+        return;
+    const int found = m_vehicleChoice->FindString(selectedTitle, true);
+    m_vehicleChoice->SetSelection(found == wxNOT_FOUND ? 0 : found);
+}
+
+uint32_t LogFileManagerDialog::GetSelectedVehicleKey() const
+{
+    if (!m_vehicleChoice)
+        return kNoVehicleKey;
+    const int selection = m_vehicleChoice->GetSelection();
+    if (selection == wxNOT_FOUND)
+        return kNoVehicleKey;
+    return static_cast<uint32_t>(
+        reinterpret_cast<uintptr_t>(m_vehicleChoice->GetClientData(static_cast<unsigned>(selection))));
+}
+
+void LogFileManagerDialog::RefreshList()
+{
+    VehicleManager *manager = GetVehicleManager();
+    if (!manager || !m_list)
+        return;
+    FleetDatabase &fleet = manager->GetFleetDatabase();
+    PArrayUint32 keys;
+    FleetDbResult found = kFleetDbSuccess;
+    if (m_currentVehicle->GetValue())
+        found = fleet.GetVehicleLogFileKeys(manager->GetSelectedVehicleKey(), keys);
+    else if (m_specificVehicle->GetValue())
+        found = fleet.GetVehicleLogFileKeys(GetSelectedVehicleKey(), keys);
+    else
+        found = fleet.GetLogFileKeys(keys);
+    if (found != kFleetDbSuccess)
+        keys.RemoveAll();
+
+    m_list->Freeze();
+    m_list->DeleteAllItems();
+    uint64_t total = 0;
+    long row = 0;
+    for (uint32_t i = 0; i < keys.GetCount(); ++i) {
+        uint32_t vehicleKey = kNoVehicleKey;
+        PString name;
+        PString comment;
+        uint64_t time = 0;
+        uint64_t size = 0;
+        if (fleet.GetLogFileInfo(keys[i], vehicleKey, name, time, comment, size) != kFleetDbSuccess)
+            continue;
+        m_list->InsertItem(row, name.ToWxString());
+        m_list->SetItem(row, 1, manager->GetVehicleTitle(vehicleKey, true).ToWxString());
+        m_list->SetItem(row, 2, FormatStartTime(time));
+        m_list->SetItem(row, 3, FormatSize(size));
+        m_list->SetItemData(row, static_cast<long>(keys[i]));
+        total += size;
+        ++row;
+    }
+    m_list->Thaw();
+    // The count is of the keys found, those whose information could not be read included.
+    m_countValue->SetLabel(wxString::Format(_("%u log files"), keys.GetCount()));
+    m_sizeValue->SetLabel(FormatSize(total));
+    ShowSelectedNotes();
+}
+
+int LogFileManagerDialog::SelectedCount() const
+{
+    return m_list ? m_list->GetSelectedItemCount() : 0;
+}
+
+int32_t LogFileManagerDialog::GetSelectedLogFileKey() const
+{
+    if (SelectedCount() != 1)
+        return -1;
+    const long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    return row < 0 ? -1 : static_cast<int32_t>(m_list->GetItemData(row));
+}
+
+void LogFileManagerDialog::ShowSelectedNotes()
+{
+    if (!m_notes)
+        return;
+    const int32_t key = GetSelectedLogFileKey();
+    VehicleManager *manager = GetVehicleManager();
+    PString comment;
+    if (key >= 0 && manager) {
+        uint32_t vehicleKey = kNoVehicleKey;
+        PString name;
+        uint64_t time = 0;
+        uint64_t size = 0;
+        if (manager->GetFleetDatabase().GetLogFileInfo(static_cast<uint32_t>(key), vehicleKey, name,
+                                                       time, comment, size) != kFleetDbSuccess)
+            comment.Empty();
+    }
+    m_notes->ChangeValue(comment.ToWxString());
+}
+
+void LogFileManagerDialog::OnListSelectionChanged(wxListEvent &)
+{
+    ShowSelectedNotes();
+}
+
+void LogFileManagerDialog::OnFilterChanged(wxCommandEvent &)
+{
+    RefreshList();
+}
+
+void LogFileManagerDialog::LoadLogFile(int32_t key)
+{
+    TorvaneFrame *frame = MainWindow();
+    if (key < 0 || !frame)
+        return;
+    // A log that does not open keeps the dialog open; the controller has said why.
+    if (frame->OpenLogFile(key))
+        Finish();
+}
+
+void LogFileManagerDialog::Finish()
+{
+    SetReturnCode(wxID_OK);
+    EndDialog(wxID_OK);
+}
+
+void LogFileManagerDialog::OnListItemActivated(wxListEvent &event)
+{
+    LoadLogFile(static_cast<int32_t>(m_list->GetItemData(event.GetIndex())));
+}
+
+void LogFileManagerDialog::OnLoad(wxCommandEvent &)
+{
+    LoadLogFile(GetSelectedLogFileKey());
+}
+
+void LogFileManagerDialog::OnLoadFromFile(wxCommandEvent &)
+{
+    TorvaneFrame *frame = MainWindow();
+    if (frame && frame->OpenLogFileFromFile(this))
+        Finish();
+}
+
+void LogFileManagerDialog::OnRename(wxCommandEvent &)
+{
+    VehicleManager *manager = GetVehicleManager();
+    const int32_t key = GetSelectedLogFileKey();
+    if (!manager || key < 0)
+        return;
+    FleetDatabase &fleet = manager->GetFleetDatabase();
+    uint32_t vehicleKey = kNoVehicleKey;
+    PString name;
+    PString comment;
+    uint64_t time = 0;
+    uint64_t size = 0;
+    if (fleet.GetLogFileInfo(static_cast<uint32_t>(key), vehicleKey, name, time, comment, size) !=
+        kFleetDbSuccess)
+        return;
+    const wxString answer = wxGetTextFromUser(_("Please enter the new name for this log file:"),
+                                              _("Rename Log File"), name.ToWxString(), this,
+                                              wxDefaultCoord, wxDefaultCoord, true);
+    if (answer.empty())
+        return;
+    const FleetDbResult renamed = fleet.RenameLogFile(static_cast<uint32_t>(key), PString(answer));
+    if (renamed != kFleetDbSuccess)
+        ReportFailure("Error renaming log file! Error %u.", "Error renaming log file!", renamed,
+                      _("Error"), this);
+    RefreshList();
+}
+
+void LogFileManagerDialog::OnDelete(wxCommandEvent &)
+{
+    VehicleManager *manager = GetVehicleManager();
+    if (!manager)
+        return;
+    const int answer = wxMessageBox(
+        _("Are you sure you want to delete the selected log files? This action cannot be undone."),
+        _("Confirm"), wxYES_NO | wxICON_QUESTION | wxCENTRE, this);
+    if (answer != wxYES)
+        return;
+    std::vector<uint32_t> keys;
+    for (long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
+         row = m_list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        keys.push_back(static_cast<uint32_t>(m_list->GetItemData(row)));
+    LogInfo(Tr("Deleting %u log files from the database...").GetData(),
+            static_cast<unsigned>(keys.size()));
+    FleetDatabase &fleet = manager->GetFleetDatabase();
+    unsigned deleted = 0;
+    FleetDbResult failure = kFleetDbSuccess;
+    for (uint32_t key : keys) {
+        const FleetDbResult result = fleet.DeleteLogFile(key);
+        if (result == kFleetDbSuccess) {
+            ++deleted;
+            continue;
+        }
+        LogError(Tr("Error deleting log file! Error %u.").GetData(), static_cast<unsigned>(result));
+        failure = result;
+    }
+    RefreshList();
+    LogInfo(Tr("%u log files deleted.").GetData(), deleted);
+    // One box for the whole delete: the console has a line for each failure.
+    if (failure != kFleetDbSuccess)
+        wxMessageBox(_("Error deleting log file!"), _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
+}
+
+bool LogFileManagerDialog::ImportProgressCallback(double percent)
+{
+    if (!m_importScope)
+        return true;
+    const int position = std::isfinite(percent) ? static_cast<int>(percent) : 0;
+    if (position != m_importProgress) {
+        m_importProgress = position;
+        m_importScope->SetPosition(position, 100);
+    }
+    return !m_importScope->IsCancelRequested();
+}
+
+void LogFileManagerDialog::OnImport(wxCommandEvent &)
+{
+    VehicleManager *manager = GetVehicleManager();
+    if (!manager)
+        return;
+    wxString path;
+    wxString name;
+    if (LogFileController::ChooseLogFilePath(path, name, false, this) != kDialogResultOk)
+        return;
+    const uint32_t vehicleKey =
+        manager->ChooseVehicle(Tr("Do you want to associate this log file with a vehicle?"));
+    wxWindow *boxParent = MainWindow();
+    StatusDialogContext scope(
+        PString(wxString::Format(_("Importing Log File: %s"), path)), 100, 0, true);
+    m_importScope = &scope;
+    m_importProgress = -1;
+    struct ScopeReset {
+        LogFileManagerDialog *dialog;
+        ~ScopeReset() { dialog->m_importScope = nullptr; }
+    } reset{this};
+
+    PFileStdio file;
+    const PFileResult opened = file.Open(PString(path), PFILE_ACCESS_READ, PFILE_MODE_OPEN_EXISTING);
+    if (opened != PFILE_SUCCESS) {
+        ReportFailure("Error opening log file for import! Error %u.",
+                      "Error opening log file for import!", opened, path, boxParent);
+        return;
+    }
+    uint64_t start = 0;
+    PString comment;
+    {
+        // A separate log: the current log is not touched.
+        LogFileVersion4 log;
+        const int32_t read = log.Read(&file, u"", &ImportProgress, this);
+        if (read != kLogFileOk) {
+            ReportFailure("Error importing log file! Error %u.", "Error importing log file!",
+                          static_cast<uint32_t>(read), path, boxParent);
+            return;
+        }
+        start = log.GetStartTime();
+        comment = log.GetComment();
+        log.Clear();
+    }
+    // The file's own bytes are stored, not a new writing of what was read.
+    std::string bytes;
+    PFileResult copied = file.Seek(0, PFILE_SEEK_BEGIN);
+    if (copied == PFILE_SUCCESS)
+        copied = PFileReadAll(file, bytes, kImportLimit);
+    if (copied != PFILE_SUCCESS) {
+        ReportFailure("Error importing log file data! Error %u.", "Error importing log file data!",
+                      copied, path, boxParent);
+        return;
+    }
+    file.Close();
+    uint32_t key = 0;
+    const FleetDbResult stored = manager->GetFleetDatabase().AddLogFile(
+        key, vehicleKey, PString(name), start, comment, bytes.size(), bytes.data());
+    if (stored != kFleetDbSuccess) {
+        ReportFailure("Error importing log file to database! Error %u.",
+                      "Error importing log file to database!", stored, path, boxParent);
+        return;
+    }
+    LogInfo(u"%s", Tr("Log file imported successfully.").GetData());
+    RefreshList();
+}
+
+void LogFileManagerDialog::OnExport(wxCommandEvent &)
+{
+    VehicleManager *manager = GetVehicleManager();
+    const int32_t key = GetSelectedLogFileKey();
+    if (!manager || key < 0)
+        return;
+    FleetDatabase &fleet = manager->GetFleetDatabase();
+    uint32_t vehicleKey = kNoVehicleKey;
+    PString storedName;
+    PString comment;
+    uint64_t time = 0;
+    uint64_t size = 0;
+    std::unique_ptr<PFileMemoryBuffer> data;
+    if (fleet.GetLogFileInfo(static_cast<uint32_t>(key), vehicleKey, storedName, time, comment,
+                             size) != kFleetDbSuccess ||
+        fleet.GetLogFileData(static_cast<uint32_t>(key), data) != kFleetDbSuccess || !data)
+        return;
+    wxString path;
+    wxString name = storedName.ToWxString();
+    if (LogFileController::ChooseLogFilePath(path, name, true, this) != kDialogResultOk)
+        return;
+    LogInfo(Tr("Exporting log file: %s").GetData(), PString(path).GetData());
+    int64_t length = 0;
+    if (data->GetDataSize(length) != PFILE_SUCCESS || length < 0 ||
+        !WriteFileSafely(path, data->GetData(), static_cast<uint64_t>(length))) {
+        LogError(u"%s", Tr("Log file export failed!").GetData());
+        wxMessageBox(_("Log file export failed!"), path, wxOK | wxICON_ERROR | wxCENTRE, this);
+        return;
+    }
+    LogInfo(u"%s", Tr("Log file export completed.").GetData());
+}
+
+void LogFileManagerDialog::OnUpdateSpecific(wxUpdateUIEvent &event)
+{
+    event.Enable(m_specificVehicle && m_specificVehicle->GetValue());
+}
+
+void LogFileManagerDialog::OnUpdateSingle(wxUpdateUIEvent &event)
+{
+    event.Enable(SelectedCount() == 1);
+}
+
+void LogFileManagerDialog::OnUpdateAny(wxUpdateUIEvent &event)
+{
+    event.Enable(SelectedCount() > 0);
 }

@@ -272,7 +272,8 @@ void TorvaneFrame::OnNewLogFile(wxCommandEvent &)
 
 void TorvaneFrame::OnOpenLogFile(wxCommandEvent &)
 {
-    LogFileManagerDialog dialog(this, kLogFileManagerDialogId, _("Log File Manager"), kDialogSize);
+    LogFileManagerDialog dialog(this, kLogFileManagerDialogId, _("Log File Manager"),
+                                wxDefaultPosition, kDialogSize);
     dialog.ShowModal();
 }
 
@@ -293,7 +294,8 @@ void TorvaneFrame::OnSaveLogFileAs(wxCommandEvent &)
 
 void TorvaneFrame::OnExport(wxCommandEvent &)
 {
-    LogFileExportDialog dialog(this, kLogFileExportDialogId, _("Log File Export"), kDialogSize);
+    LogFileExportDialog dialog(this, kLogFileExportDialogId, _("Log File Export"),
+                               wxDefaultPosition, kDialogSize);
     dialog.ShowModal();
 }
 
@@ -314,6 +316,6 @@ void TorvaneFrame::OnImport(wxCommandEvent &)
 void TorvaneFrame::OnLogFileProperties(wxCommandEvent &)
 {
     LogFilePropertiesDialog dialog(this, kLogFilePropertiesDialogId, _("Log File Properties"),
-                                   kDialogSize);
+                                   wxDefaultPosition, kDialogSize);
     dialog.ShowModal();
 }

@@ -146,7 +146,7 @@ void TorvaneFrame::OnPluginManager(wxCommandEvent &)
 void TorvaneFrame::OnLogFileManager(wxCommandEvent &)
 {
     LogFileManagerDialog dialog(this, kLogFileManagerDialogId, _("Log File Manager"),
-                                kToolWindowSize);
+                                wxDefaultPosition, kToolWindowSize);
     dialog.ShowModal();
 }
 

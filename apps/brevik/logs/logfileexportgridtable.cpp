@@ -1,0 +1,250 @@
+#include "brevik/logs/logfileexportgridtable.h"
+
+#include <wx/intl.h>
+
+#include "brevik/app/obd2thread.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/logs/logpidinfo.h"
+#include "obdii/pids/obdiipidvalue.h"
+
+namespace {
+
+const char *const kFrameColumnNames[kExportFrameColumnKindCount] = {
+    wxTRANSLATE("Frame Number"),
+    wxTRANSLATE("Frame Time (h:m:s.ms)"),
+    wxTRANSLATE("Frame Time (ms)"),
+    wxTRANSLATE("Frame Time (delta)"),
+};
+
+template <size_t N>
+wxString Field(const char16_t (&field)[N])
+{
+    return LogPidInfoField(field).ToWxString();
+}
+
+// The part of a unique id after its last "." (the whole id when it holds none): "RPM" of
+// "SAE.RPM".
+wxString TitleOf(const wxString &uniqueId)
+{
+    return uniqueId.AfterLast('.');
+}
+
+wxString UnitsOf(const LogFileExportColumn &column)
+{
+    if (column.m_timestamp)
+        return wxGetTranslation(kExportTimestampText);
+    return column.m_english ? Field(column.m_pidInfo.EnglishUnits)
+                            : Field(column.m_pidInfo.MetricUnits);
+}
+
+} // namespace
+
+const char *const kExportTimestampText = wxTRANSLATE("(timestamp)");
+
+const char *GetExportFrameColumnName(int32_t kind)
+{
+    if (kind < 0 || kind >= kExportFrameColumnKindCount)
+        return nullptr;
+    return kFrameColumnNames[kind];
+}
+
+LogFileExportGridTable::LogFileExportGridTable() : m_frameCount(CurrentLogFile::GetFrameCount())
+{
+}
+
+LogFileExportGridTable::~LogFileExportGridTable() = default;
+
+int LogFileExportGridTable::GetNumberRows()
+{
+    return static_cast<int>(m_frameCount) + m_specialRowCount;
+}
+
+int LogFileExportGridTable::GetNumberCols()
+{
+    return m_columnCount;
+}
+
+bool LogFileExportGridTable::IsEmptyCell(int, int)
+{
+    return false;
+}
+
+const LogFileExportColumn *LogFileExportGridTable::ColumnAt(int column) const
+{
+    if (column < 0 || static_cast<uint32_t>(column) >= m_selectedColumns.GetCount())
+        return nullptr;
+    const uint32_t index = m_selectedColumns[static_cast<uint32_t>(column)];
+    return index < m_columns.size() ? &m_columns[index] : nullptr;
+}
+
+wxString LogFileExportGridTable::GetValue(int row, int column)
+{
+    const LogFileExportColumn *exportColumn = ColumnAt(column);
+    if (!exportColumn || row < 0)
+        return wxString();
+    if (row < m_specialRowCount) {
+        const auto special = static_cast<uint32_t>(row);
+        if (special >= m_specialRowKinds.GetCount())
+            return wxString();
+        return GetSpecialRowText(m_specialRowKinds[special], *exportColumn);
+    }
+    return GetFrameText(static_cast<uint32_t>(row - m_specialRowCount), *exportColumn);
+}
+
+wxString LogFileExportGridTable::GetSpecialRowText(uint32_t kind, const LogFileExportColumn &column)
+{
+    if (kind >= kExportRowKindCount)
+        return wxString();
+    // A frame column heads every special row with its own name.
+    if (column.m_frameColumn) {
+        const char *name = GetExportFrameColumnName(column.m_frameColumnKind);
+        return name ? wxGetTranslation(name) : wxString();
+    }
+    // The texts come from the column's own record: a units text may hold a "." itself.
+    const wxString uniqueId = Field(column.m_pidInfo.UniqueId);
+    switch (kind) {
+    case kExportRowPid:
+        return uniqueId;
+    case kExportRowName:
+        return Field(column.m_pidInfo.Name);
+    case kExportRowTitle:
+        return TitleOf(uniqueId);
+    case kExportRowUnits:
+        return UnitsOf(column);
+    case kExportRowTitleAndUnits:
+        return TitleOf(uniqueId) + wxS(" ") + UnitsOf(column);
+    default:
+        return wxString();
+    }
+}
+
+wxString LogFileExportGridTable::GetFrameText(uint32_t frame, const LogFileExportColumn &column)
+{
+    if (column.m_frameColumn) {
+        switch (column.m_frameColumnKind) {
+        case kExportFrameNumber:
+            return wxString::Format(wxS("%u"), frame);
+        case kExportFrameTimeOfDay:
+            return CurrentLogFile::FormatFrameTimestamp(frame);
+        case kExportFrameTimeSinceStart:
+            // The whole unsigned 64-bit time: a log of more than 24.8 days stays positive.
+            return wxString::Format(wxS("%llu"), static_cast<unsigned long long>(
+                                                     CurrentLogFile::GetFrameTime(frame)));
+        case kExportFrameTimeSincePrevious:
+            return wxString::Format(wxS("%llu"), static_cast<unsigned long long>(
+                                                     CurrentLogFile::GetFrameDeltaTime(frame)));
+        default:
+            return wxString();
+        }
+    }
+    ObdiiPidValue value;
+    if (!CurrentLogFile::GetFramePidValue(frame, LogPidInfoField(column.m_pidInfo.UniqueId), value))
+        return wxString();
+    if (column.m_timestamp)
+        return wxString::Format(wxS("%u"), value.m_timestamp);
+    return FormatPidValue(value, column.m_english).ToWxString();
+}
+
+void LogFileExportGridTable::SetValue(int, int, const wxString &)
+{
+}
+
+bool LogFileExportGridTable::AppendRows(size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        m_specialRowLabels.Add(wxString());
+    m_specialRowCount += static_cast<int>(count);
+    if (wxGrid *grid = GetView()) {
+        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, static_cast<int>(count));
+        grid->ProcessTableMessage(message);
+    }
+    return true;
+}
+
+bool LogFileExportGridTable::DeleteRows(size_t position, size_t count)
+{
+    // Only special rows are ever deleted; the frame rows stay.
+    const auto special = static_cast<size_t>(m_specialRowCount);
+    if (count > special) {
+        count = special;
+        position = 0;
+    }
+    if (position > special)
+        position = special;
+    if (count > special - position)
+        count = special - position;
+    if (count == 0)
+        return true;
+    m_specialRowLabels.RemoveAt(position, count);
+    m_specialRowCount -= static_cast<int>(count);
+    if (wxGrid *grid = GetView()) {
+        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_DELETED, 0, static_cast<int>(count));
+        grid->ProcessTableMessage(message);
+    }
+    return true;
+}
+
+bool LogFileExportGridTable::AppendCols(size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        m_columnLabels.Add(wxString());
+    m_columnCount += static_cast<int>(count);
+    if (wxGrid *grid = GetView()) {
+        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_COLS_APPENDED, static_cast<int>(count));
+        grid->ProcessTableMessage(message);
+    }
+    return true;
+}
+
+bool LogFileExportGridTable::DeleteCols(size_t position, size_t count)
+{
+    const auto columns = static_cast<size_t>(m_columnCount);
+    if (position >= columns || count == 0)
+        return true;
+    if (count > columns - position)
+        count = columns - position;
+    m_columnLabels.RemoveAt(position, count);
+    m_columnCount -= static_cast<int>(count);
+    if (wxGrid *grid = GetView()) {
+        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_COLS_DELETED, static_cast<int>(position),
+                                   static_cast<int>(count));
+        grid->ProcessTableMessage(message);
+    }
+    return true;
+}
+
+wxString LogFileExportGridTable::GetRowLabelValue(int row)
+{
+    if (row >= 0 && row < m_specialRowCount)
+        return m_specialRowLabels[static_cast<size_t>(row)];
+    return wxString::Format(wxS("%d"), row - m_specialRowCount);
+}
+
+wxString LogFileExportGridTable::GetColLabelValue(int column)
+{
+    if (column < 0 || static_cast<size_t>(column) >= m_columnLabels.GetCount())
+        return wxString();
+    return m_columnLabels[static_cast<size_t>(column)];
+}
+
+void LogFileExportGridTable::SetRowLabelValue(int row, const wxString &text)
+{
+    if (row >= 0 && row < m_specialRowCount)
+        m_specialRowLabels[static_cast<size_t>(row)] = text;
+}
+
+void LogFileExportGridTable::SetColLabelValue(int column, const wxString &text)
+{
+    if (column >= 0 && static_cast<size_t>(column) < m_columnLabels.GetCount())
+        m_columnLabels[static_cast<size_t>(column)] = text;
+}
+
+void LogFileExportGridTable::SetSpecialRowKinds(const PArrayUint32 &kinds)
+{
+    m_specialRowKinds = kinds;
+}
+
+void LogFileExportGridTable::SetSelectedColumns(const PArrayUint32 &columns)
+{
+    m_selectedColumns = columns;
+}

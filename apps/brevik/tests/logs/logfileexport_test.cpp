@@ -1,0 +1,438 @@
+// The CSV export of the current log through the main window's Export command (10299): the
+// worked example byte for byte, the special-row and frame texts of every kind of column, quoting,
+// templates saved, loaded and refused, the default file name, and the export's bad paths and
+// Cancel, each with real files in a temporary folder.
+#include <wx/button.h>
+#include <wx/datetime.h>
+
+#include "base/files/pfilememorybuffer.h"
+#include "brevik/app/statusdialogcontext.h"
+#include "brevik/logs/csvexportfile.h"
+#include "brevik/statusdialog/statusdialog.h"
+#include "brevik/logs/csvexporttemplate.h"
+#include "exporttestsupport.h"
+#include "obdii/logfile/logfile.h"
+
+namespace {
+
+constexpr int kExportCommandId = 10299;
+
+bool g_cancelExport = false;
+bool CancelExport(int64_t) { return g_cancelExport; }
+
+ObdiiPidValue Text(const char16_t *id, const char16_t *english, const char16_t *metric)
+{
+    ObdiiPidValue value;
+    value.m_uniqueId = id;
+    value.m_type = 0;
+    value.m_englishText = english;
+    value.m_metricText = metric;
+    return value;
+}
+
+std::string HandwrittenTemplatePath()
+{
+    return (std::filesystem::path(__FILE__).parent_path() / "fixtures" / "handwritten.csvet").string();
+}
+
+} // namespace
+
+class LogFileExportTest : public LogTest
+{
+protected:
+    // The worked example: two frames of SAE.RPM and SAE.VSS, started at 14:02:11.000 local time.
+    static void BuildExampleLog()
+    {
+        CurrentLogFile::Clear();
+        wxDateTime started = wxDateTime::Today();
+        started.SetHour(14);
+        started.SetMinute(2);
+        started.SetSecond(11);
+        const auto start = static_cast<uint64_t>(started.GetValue().GetValue());
+        CurrentLogFile::SetStartTime(start);
+        SetLogPidInfo(u"SAE.RPM", u"Engine RPM", u"rpm", u"rpm", 0);
+        SetLogPidInfo(u"SAE.VSS", u"Vehicle Speed", u"mph", u"km/h", 0);
+        const struct {
+            uint64_t at;
+            double rpm, mph, kmh;
+        } frames[] = {{37, 812, 0, 0}, {287, 950, 12, 19.3}};
+        for (const auto &f : frames) {
+            CurrentLogFile::BeginFrame(start + f.at);
+            CurrentLogFile::AddFramePidValue(Number(u"SAE.RPM", f.rpm, f.rpm, uint32_t(f.at)));
+            CurrentLogFile::AddFramePidValue(Number(u"SAE.VSS", f.mph, f.kmh, uint32_t(f.at)));
+            CurrentLogFile::EndFrame();
+        }
+    }
+    // Opens the export dialog through the main window's command and drives it; the dialogs it
+    // opens take the further answers.
+    std::vector<std::string> WithExportDialog(std::function<void(LogFileExportDialog &)> drive,
+                                              std::deque<ScriptedDialogs::Answer> nested = {})
+    {
+        nested.push_front(Drive<LogFileExportDialog>(std::move(drive)));
+        ScriptedDialogs dialogs(std::move(nested));
+        Command(kExportCommandId);
+        EXPECT_EQ(dialogs.Left(), 0u) << "every dialog was shown";
+        return dialogs.messages;
+    }
+};
+
+TEST_F(LogFileExportTest, TheWorkedExampleIsWrittenByteForByte)
+{
+    BuildExampleLog();
+    const std::string path = Path("example.csv");
+    std::vector<std::string> preview;
+    const auto boxes = WithExportDialog(
+        [&](LogFileExportDialog &dialog) {
+            EXPECT_EQ(dialog.GetId(), 10296);
+            EXPECT_EQ(dialog.GetTitle(), "Log File Export");
+            EXPECT_EQ(ItemTexts(dialog.GetSpecialRowList()),
+                      (std::vector<std::string>{"PID", "Name", "Title", "Units", "Title and Units"}));
+            EXPECT_EQ(ItemTexts(dialog.GetParameterList()),
+                      (std::vector<std::string>{"Frame Number", "Frame Time (h:m:s.ms)",
+                                                "Frame Time (ms)", "Frame Time (delta)",
+                                                "SAE.RPM.(timestamp)", "SAE.RPM.rpm",
+                                                "SAE.VSS.(timestamp)", "SAE.VSS.mph",
+                                                "SAE.VSS.km/h"}));
+            EXPECT_EQ(ItemTexts(dialog.GetParameterList(), true).size(), 9u) << "all checked";
+            CheckOnly(dialog.GetSpecialRowList(), {"PID", "Name", "Units"});
+            CheckOnly(dialog.GetParameterList(),
+                      {"Frame Number", "Frame Time (h:m:s.ms)", "Frame Time (ms)", "SAE.RPM.rpm",
+                       "SAE.VSS.mph", "SAE.VSS.km/h"});
+            preview = GridRows(dialog.GetPreviewGrid());
+            Click(&dialog, LogFileExportDialog::kExportId);
+        },
+        {ChooseFile(path)});
+    EXPECT_TRUE(boxes.empty());
+    const std::string expected =
+        "\"Frame Number\",\"Frame Time (h:m:s.ms)\",\"Frame Time (ms)\",\"SAE.RPM\",\"SAE.VSS\","
+        "\"SAE.VSS\",\r\n"
+        "\"Frame Number\",\"Frame Time (h:m:s.ms)\",\"Frame Time (ms)\",\"Engine RPM\","
+        "\"Vehicle Speed\",\"Vehicle Speed\",\r\n"
+        "\"Frame Number\",\"Frame Time (h:m:s.ms)\",\"Frame Time (ms)\",\"rpm\",\"mph\",\"km/h\","
+        "\r\n"
+        "\"0\",\"14:02:11.037\",\"37\",\"812\",\"0\",\"0\",\r\n"
+        "\"1\",\"14:02:11.287\",\"287\",\"950\",\"12\",\"19\",\r\n";
+    EXPECT_EQ(ReadFileBytes(path), expected);
+    // The preview shows exactly the cells the file holds.
+    ASSERT_EQ(preview.size(), 5u);
+    EXPECT_EQ(preview[3], "0|14:02:11.037|37|812|0|0");
+    EXPECT_EQ(preview[4], "1|14:02:11.287|287|950|12|19");
+}
+
+TEST_F(LogFileExportTest, SpecialRowsAndFrameCellsOfEveryKindOfColumn)
+{
+    CurrentLogFile::Clear();
+    const uint64_t start = 1700000000000ull;
+    CurrentLogFile::SetStartTime(start);
+    // A units text holding ".", a unique id without ".", units equal but for case, a parameter
+    // the log knows nothing of, and a text value with a quote and a line feed.
+    SetLogPidInfo(u"SAE.MAF", u"Air Flow", u"lb.min", u"g/s", 2);
+    SetLogPidInfo(u"BOOST", u"Boost", u"psi", u"kPa", 1);
+    SetLogPidInfo(u"SAE.MAP", u"Manifold", u"kPa", u"KPA", 0);
+    SetLogPidInfo(u"SAE.NOTE", u"Note", u"", u"", 0);
+    CurrentLogFile::BeginFrame(start + 10);
+    CurrentLogFile::AddFramePidValue(Number(u"SAE.MAF", 1.5, 11.25, 10));
+    CurrentLogFile::AddFramePidValue(Number(u"SAE.MAP", 101, 101, 10));
+    CurrentLogFile::EndFrame();
+    // More than 2^31 ms after the start: the millisecond columns stay unsigned.
+    CurrentLogFile::BeginFrame(start + 3000000000ull);
+    CurrentLogFile::AddFramePidValue(Number(u"SAE.MAF", 2, 15, 4000000000u));
+    CurrentLogFile::AddFramePidValue(Number(u"BOOST", 7.25, 50, 20));
+    CurrentLogFile::AddFramePidValue(Number(u"SAE.MAP", 99, 99, 20));
+    CurrentLogFile::AddFramePidValue(Number(u"X.UNKNOWN", 3, 4, 30));
+    CurrentLogFile::AddFramePidValue(Text(u"SAE.NOTE", u"a\"b\nc", u"m"));
+    CurrentLogFile::EndFrame();
+
+    const std::string path = Path("kinds.csv");
+    WithExportDialog(
+        [&](LogFileExportDialog &dialog) {
+            EXPECT_EQ(ItemTexts(dialog.GetParameterList()),
+                      (std::vector<std::string>{
+                          "Frame Number", "Frame Time (h:m:s.ms)", "Frame Time (ms)",
+                          "Frame Time (delta)", "SAE.MAF.(timestamp)", "SAE.MAF.lb.min",
+                          "SAE.MAF.g/s", "BOOST.(timestamp)", "BOOST.psi", "BOOST.kPa",
+                          "SAE.MAP.(timestamp)", "SAE.MAP.kPa", "X.UNKNOWN.(timestamp)",
+                          "X.UNKNOWN.", "SAE.NOTE.(timestamp)", "SAE.NOTE."}))
+                << "only the last frame's parameters; one column for units equal but for case";
+            CheckOnly(dialog.GetParameterList(),
+                      {"Frame Number", "Frame Time (ms)", "Frame Time (delta)",
+                       "SAE.MAF.(timestamp)", "SAE.MAF.lb.min", "BOOST.psi", "SAE.MAP.kPa",
+                       "X.UNKNOWN.", "SAE.NOTE."});
+            const std::vector<std::string> rows = GridRows(dialog.GetPreviewGrid());
+            const std::vector<std::string> expected = {
+                "Frame Number|Frame Time (ms)|Frame Time (delta)|SAE.MAF|SAE.MAF|BOOST|SAE.MAP|"
+                "X.UNKNOWN|SAE.NOTE",
+                "Frame Number|Frame Time (ms)|Frame Time (delta)|Air Flow|Air Flow|Boost|Manifold|"
+                "|Note",
+                "Frame Number|Frame Time (ms)|Frame Time (delta)|MAF|MAF|BOOST|MAP|UNKNOWN|NOTE",
+                "Frame Number|Frame Time (ms)|Frame Time (delta)|(timestamp)|lb.min|psi|kPa||",
+                "Frame Number|Frame Time (ms)|Frame Time (delta)|MAF (timestamp)|MAF lb.min|"
+                "BOOST psi|MAP kPa|UNKNOWN |NOTE ",
+                // Frame 0 lacks BOOST, X.UNKNOWN and SAE.NOTE: empty cells.
+                "0|10|10|10|1.50|||101||",
+                "1|3000000010|2999999990|4000000000|2.00|7.2|99|3|a\"b\nc",
+            };
+            EXPECT_EQ(rows, expected);
+            Click(&dialog, LogFileExportDialog::kExportId);
+        },
+        {ChooseFile(path)});
+    const std::string csv = ReadFileBytes(path);
+    EXPECT_NE(csv.find("\"1\",\"3000000010\",\"2999999990\",\"4000000000\",\"2.00\",\"7.2\",\"99\","
+                       "\"3\",\"a\"\"b\r\nc\",\r\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_EQ(csv.substr(csv.size() - 2), "\r\n");
+}
+
+TEST_F(LogFileExportTest, EmptyLogsAndEmptyChoicesGiveThePartsLines)
+{
+    CurrentLogFile::Clear();
+    const std::string empty = Path("empty.csv");
+    const std::string nothing = Path("nothing.csv");
+    WithExportDialog(
+        [&](LogFileExportDialog &dialog) {
+            EXPECT_EQ(ItemTexts(dialog.GetParameterList()).size(), 4u) << "frame columns only";
+            CheckOnly(dialog.GetSpecialRowList(), {"PID", "Units"});
+            Click(&dialog, LogFileExportDialog::kExportId);
+            // No column checked: every row an empty line.
+            Click(&dialog, 10301);
+            EXPECT_EQ(dialog.GetPreviewGrid()->GetNumberCols(), 0);
+            Click(&dialog, LogFileExportDialog::kExportId);
+        },
+        {ChooseFile(empty), ChooseFile(nothing)});
+    EXPECT_EQ(ReadFileBytes(empty),
+              "\"Frame Number\",\"Frame Time (h:m:s.ms)\",\"Frame Time (ms)\",\"Frame Time (delta)\",\r\n"
+              "\"Frame Number\",\"Frame Time (h:m:s.ms)\",\"Frame Time (ms)\",\"Frame Time (delta)\",\r\n");
+    EXPECT_EQ(ReadFileBytes(nothing), "\r\n\r\n");
+
+    // Frames without special rows start at frame 0; Select All leaves the special rows alone.
+    RecordLog(3);
+    const std::string frames = Path("frames.csv");
+    WithExportDialog(
+        [&](LogFileExportDialog &dialog) {
+            CheckOnly(dialog.GetSpecialRowList(), {});
+            Click(&dialog, 10301);
+            Click(&dialog, 10300);
+            EXPECT_EQ(ItemTexts(dialog.GetSpecialRowList(), true).size(), 0u);
+            CheckOnly(dialog.GetParameterList(), {"Frame Number"});
+            Click(&dialog, LogFileExportDialog::kExportId);
+        },
+        {ChooseFile(frames)});
+    EXPECT_EQ(ReadFileBytes(frames), "\"0\",\r\n\"1\",\r\n\"2\",\r\n");
+}
+
+TEST_F(LogFileExportTest, TheDefaultNameIsTheLogsOwnAndTheFolderIsRemembered)
+{
+    OpenFleetWithVehicle();
+    RecordLog(3);
+    const std::string folder = Path("logs");
+    std::filesystem::create_directories(folder);
+    const std::string log = folder + "/drive.lgf";
+    ASSERT_TRUE(Controller().SaveLogFile(P(log)));
+    Settings().SetDefaultExportDirectory(u"");
+    std::string proposed;
+    std::string shownFolder;
+    const std::string out = Path("out") + "/drive.csv";
+    std::filesystem::create_directories(Path("out"));
+    WithExportDialog([&](LogFileExportDialog &dialog) { Click(&dialog, LogFileExportDialog::kExportId); },
+                     {ChooseFile(out, &proposed, &shownFolder)});
+    EXPECT_EQ(proposed, "drive.csv") << "the base name, not the path made safe";
+    EXPECT_EQ(shownFolder, wxGetHomeDir().utf8_string()) << "no folder stored yet: home";
+    EXPECT_EQ(Settings().GetDefaultExportDirectory().ToWxString().utf8_string(), Path("out"));
+
+    // A log stored in the database proposes its stored name; the stored folder is offered.
+    ASSERT_TRUE(Controller().SaveLogFileToDatabase(-1, u"Morning drive", -1));
+    WithExportDialog([&](LogFileExportDialog &dialog) { Click(&dialog, LogFileExportDialog::kExportId); },
+                     {ChooseFile("", &proposed, &shownFolder)});
+    EXPECT_EQ(proposed, "Morning drive.csv");
+    EXPECT_EQ(shownFolder, Path("out"));
+    ASSERT_TRUE(frame->NewLogFile());
+    EXPECT_EQ(LogFileExportDialog::GetDefaultExportName(), "");
+}
+
+TEST_F(LogFileExportTest, AFailedOrCancelledExportKeepsTheOldFileAndLeavesNoPartOne)
+{
+    RecordLog(50);
+    const std::string keep = Path("keep.csv");
+    WriteFileBytes(keep, "old contents");
+    const std::string folder = Path("a folder");
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> names = FolderNames(this->folder.Path());
+    // A folder for a path, and a folder that does not exist.
+    for (const std::string &target : {folder, Path("missing") + "/out.csv"}) {
+        SCOPED_TRACE(target);
+        const auto boxes = WithExportDialog(
+            [&](LogFileExportDialog &dialog) { Click(&dialog, LogFileExportDialog::kExportId); },
+            {ChooseFile(target), ScriptedDialogs::Reply(wxID_OK)});
+        EXPECT_EQ(boxes, (std::vector<std::string>{"Failed to open output file!"}));
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_EQ(FolderNames(this->folder.Path()), names);
+    }
+    // Cancel in the status dialog during the export: the old file stays as it was.
+    StatusDialogContext::SetCancelQuery(&CancelExport);
+    g_cancelExport = true;
+    const auto boxes = WithExportDialog(
+        [&](LogFileExportDialog &dialog) {
+            EXPECT_EQ(dialog.ExportToPath(wxString::FromUTF8(keep)), CsvExportResult::kCancelled);
+        });
+    g_cancelExport = false;
+    StatusDialogContext::SetCancelQuery(nullptr);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(ReadFileBytes(keep), "old contents");
+    EXPECT_EQ(FolderNames(this->folder.Path()), names);
+    EXPECT_TRUE(HasLine("Export cancelled."));
+    // Confirmed over the old file, it is rewritten whole.
+    WithExportDialog([&](LogFileExportDialog &dialog) { Click(&dialog, LogFileExportDialog::kExportId); },
+                     {ChooseFile(keep)});
+    const std::string written = ReadFileBytes(keep);
+    EXPECT_EQ(written.compare(0, 16, "\"Frame Number\",\""), 0) << written.substr(0, 40);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 5 + 50);
+}
+
+TEST_F(LogFileExportTest, TheExportDispatchesEventsAndTheStatusDialogsCancelStopsIt)
+{
+    RecordLog(20);
+    frame->CreateStatusDialog();
+    StatusDialog *status = frame->GetStatusDialog();
+    ASSERT_NE(status, nullptr);
+    const std::string path = Path("cancelled.csv");
+    bool pressed = false;
+    // Runs only when the export hands the toolkit its pending events.
+    frame->CallAfter([&] {
+        pressed = status->GetCancelButton()->IsShown();
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        cancel.SetEventObject(status->GetCancelButton());
+        status->GetCancelButton()->ProcessWindowEvent(cancel);
+    });
+    CsvExportResult result = CsvExportResult::kOk;
+    WithExportDialog([&](LogFileExportDialog &dialog) {
+        result = dialog.ExportToPath(wxString::FromUTF8(path));
+    });
+    EXPECT_TRUE(pressed) << "the status dialog offered Cancel";
+    EXPECT_EQ(result, CsvExportResult::kCancelled);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(status->GetScopeCount(), 0u);
+}
+
+TEST_F(LogFileExportTest, TemplatesSaveLoadAndRefuseWhatIsNoTemplate)
+{
+    BuildExampleLog();
+    const std::string saved = Path("choice.csvet");
+    const std::string empty = Path("empty.csvet");
+    const std::vector<std::string> rows = {"Name", "Title and Units"};
+    const std::vector<std::string> columns = {"Frame Time (ms)", "SAE.VSS.(timestamp)",
+                                              "SAE.VSS.km/h"};
+    WithExportDialog(
+        [&](LogFileExportDialog &dialog) {
+            CheckOnly(dialog.GetSpecialRowList(), rows);
+            CheckOnly(dialog.GetParameterList(), columns);
+            Click(&dialog, LogFileExportDialog::kSaveTemplateId);
+            Click(&dialog, 10301);
+            CheckOnly(dialog.GetSpecialRowList(), {});
+            Click(&dialog, LogFileExportDialog::kSaveTemplateId);
+            EXPECT_EQ(dialog.GetPreviewGrid()->GetNumberCols(), 0);
+            Click(&dialog, LogFileExportDialog::kLoadTemplateId);
+            EXPECT_EQ(ItemTexts(dialog.GetSpecialRowList(), true), rows);
+            EXPECT_EQ(ItemTexts(dialog.GetParameterList(), true), columns);
+            EXPECT_EQ(GridRows(dialog.GetPreviewGrid())[0],
+                      "Frame Time (ms)|Vehicle Speed|Vehicle Speed") << "the preview was rebuilt";
+            // Cancelling the chooser changes nothing.
+            Click(&dialog, LogFileExportDialog::kLoadTemplateId);
+            EXPECT_EQ(ItemTexts(dialog.GetParameterList(), true), columns);
+            Click(&dialog, LogFileExportDialog::kLoadTemplateId);
+            EXPECT_TRUE(ItemTexts(dialog.GetSpecialRowList(), true).empty());
+            EXPECT_TRUE(ItemTexts(dialog.GetParameterList(), true).empty());
+        },
+        {ChooseFile(saved), ChooseFile(empty), ChooseFile(saved), ChooseFile(""),
+         ChooseFile(empty)});
+    // Saved through the enciphered container: not readable as plain text.
+    EXPECT_EQ(ReadFileBytes(saved).find("log_file_csv_export_template"), std::string::npos);
+    CsvExportTemplate read;
+    ASSERT_TRUE(LoadCsvExportTemplate(P(saved), read));
+    ASSERT_EQ(read.specialRows.size(), 2u);
+    EXPECT_EQ(read.specialRows[1], PString(u"Title and Units")) << "keys, not translated texts";
+    ASSERT_EQ(read.columns.size(), 3u);
+    EXPECT_EQ(read.columns[1], PString(u"SAE.VSS.(timestamp)"));
+    ASSERT_TRUE(LoadCsvExportTemplate(P(empty), read));
+    EXPECT_TRUE(read.specialRows.empty());
+    EXPECT_TRUE(read.columns.empty());
+
+    // The hand-written plain template: its absent PID checks nothing and says nothing.
+    const std::string bad = Path("bad.csvet");
+    struct Case {
+        const char *what;
+        std::string text;
+    };
+    const Case refused[] = {
+        {"malformed", "<log_file_csv_export_template revision=\"1\"><special_rows>"},
+        {"revision 2", "<log_file_csv_export_template revision=\"2\"><special_rows><item>PID"
+                       "</item></special_rows></log_file_csv_export_template>"},
+        {"no revision", "<log_file_csv_export_template><special_rows/></log_file_csv_export_template>"},
+        {"other root", "<log_file_csv_import_template revision=\"1\"/>"},
+        {"empty file", ""},
+    };
+    WithExportDialog(
+        [&](LogFileExportDialog &dialog) {
+            Click(&dialog, LogFileExportDialog::kLoadTemplateId);
+            EXPECT_EQ(ItemTexts(dialog.GetSpecialRowList(), true),
+                      (std::vector<std::string>{"PID", "Units"}));
+            EXPECT_EQ(ItemTexts(dialog.GetParameterList(), true),
+                      (std::vector<std::string>{"Frame Number", "SAE.VSS.km/h"}));
+            for (const Case &item : refused) {
+                SCOPED_TRACE(item.what);
+                WriteFileBytes(bad, item.text);
+                std::vector<std::string> boxes;
+                {
+                    ScriptedDialogs answers({ChooseFile(bad), ScriptedDialogs::Reply(wxID_OK)});
+                    Click(&dialog, LogFileExportDialog::kLoadTemplateId);
+                    boxes = answers.messages;
+                }
+                EXPECT_EQ(boxes, (std::vector<std::string>{"Error loading log file export template!"}));
+                EXPECT_EQ(ItemTexts(dialog.GetSpecialRowList(), true),
+                          (std::vector<std::string>{"PID", "Units"}))
+                    << "both lists as they were";
+                EXPECT_EQ(ItemTexts(dialog.GetParameterList(), true).size(), 2u);
+            }
+            // Keys match exactly: lower-case keys check nothing.
+            WriteFileBytes(bad, "<log_file_csv_export_template revision=\"1\"><special_rows>"
+                                "<item>units</item><row>PID</row></special_rows><parameter_list>"
+                                "<item>frame number</item><item>SAE.RPM.rpm</item>"
+                                "</parameter_list></log_file_csv_export_template>");
+            {
+                ScriptedDialogs answers({ChooseFile(bad)});
+                Click(&dialog, LogFileExportDialog::kLoadTemplateId);
+                EXPECT_TRUE(answers.messages.empty());
+            }
+            EXPECT_EQ(ItemTexts(dialog.GetSpecialRowList(), true),
+                      (std::vector<std::string>{"PID"})) << "any element name in the list";
+            EXPECT_EQ(ItemTexts(dialog.GetParameterList(), true),
+                      (std::vector<std::string>{"SAE.RPM.rpm"}));
+            // A file that cannot be saved: the error box.
+            ScriptedDialogs answers({ChooseFile(Path("missing") + "/x.csvet"),
+                                     ScriptedDialogs::Reply(wxID_OK)});
+            Click(&dialog, LogFileExportDialog::kSaveTemplateId);
+            EXPECT_EQ(answers.messages,
+                      (std::vector<std::string>{"Error saving log file export template!"}));
+        },
+        {ChooseFile(HandwrittenTemplatePath())});
+}
+
+TEST(CsvExportFileTest, FieldsAreQuotedWithQuotesDoubledAndLineFeedsAsCrLf)
+{
+    const struct {
+        const char *text;
+        const char *field;
+    } cases[] = {
+        {"", "\"\","},
+        {"a\"b", "\"a\"\"b\","},
+        {"x\ny", "\"x\r\ny\","},
+        {"x\r\ny", "\"x\r\ny\","},
+        {"\xc3\xa9t\xc3\xa9", "\"\xc3\xa9t\xc3\xa9\","},
+        {"a,b", "\"a,b\","},
+    };
+    for (const auto &item : cases) {
+        std::string out;
+        AppendCsvField(out, wxString::FromUTF8(item.text));
+        EXPECT_EQ(out, item.field) << item.text;
+    }
+}
