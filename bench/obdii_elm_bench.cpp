@@ -22,7 +22,7 @@
 // that writes each request the capture wrote, in the same order, and reads to the prompt:
 // capture_per_s, client_per_s and share. The PIDs that two ECUs support are asked of both, so
 // the adapter waits for the slower one; client_one_ecu_per_s and share_one_ecu compare with a
-// client that asks one ECU only. The argument is the adapter: 0 the full identity (ELM327 v1.5),
+// client that asks one ECU only (not on the core adapter, which knows no count digit). The argument is the adapter: 0 the full identity (ELM327 v1.5),
 // 1 the core identity (only the core ELM327 commands: no "ATSH", no count digit, no "ATBRD").
 //
 // BM_ElmOpen: the blocking open (ELM327 v1.5 and the core identity, protocol search included, the
@@ -472,7 +472,8 @@ void BM_ElmCaptureVsClient(benchmark::State &state)
     // figure is the client that asks each PID of one ECU only.
     const std::vector<std::string> requests = CaptureRequests(sim.Commands());
     const double client = MinimalClientRate(sim.Path(), 3.0, requests, B38400);
-    const double oneEcu = MinimalClientRate(sim.Path(), 3.0, {}, B38400);
+    // The core adapter knows no count digit: there is no quicker one-ECU client to compare with.
+    const double oneEcu = core ? 0.0 : MinimalClientRate(sim.Path(), 3.0, {}, B38400);
     state.counters["capture_per_s"] = capture;
     state.counters["client_per_s"] = client;
     state.counters["client_one_ecu_per_s"] = oneEcu;
@@ -608,12 +609,13 @@ BENCHMARK(BM_ElmCaptureVsClient)
     ->UseRealTime()
     ->MinTime(5.0)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ElmOpen)->ArgName("core")->DenseRange(0, 1)->UseRealTime()->MinTime(3.0)->Unit(
+BENCHMARK(BM_ElmOpen)->ArgName("core")->DenseRange(0, 1)->UseRealTime()->Iterations(10)->Unit(
     benchmark::kMillisecond);
+// Each close needs an open first, which the timing leaves out: a fixed number of closes.
 BENCHMARK(BM_ElmClose)
     ->ArgName("baud")
     ->Arg(115200)
     ->Arg(38400)
     ->UseRealTime()
-    ->MinTime(3.0)
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond);

@@ -488,8 +488,7 @@ ObdiiStatus Elm32xAsyncContext::Elm32xAsyncWorker_DetectBaudRate_DetectionStatus
     ObdiiTracePrint(kObdiiTraceError, u"Found %s interface on %s!\n", name.c_str(), where.c_str());
     elm.ReportConnectionStatus(1);
     elm.m_detectedBaudRate = currentRate;
-    if (currentRate != 0)
-        elm.m_resetBaudRate = currentRate;
+    elm.NoteFoundRate(currentRate);
     // The settings run on every connection, not only after a Ready-or-Not probe; the
     // establishment follows them.
     SetAsyncState(ELM_ASYNC_STATE_ESTABLISHELMCONNECTION);

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <map>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "base/core/pclock.h"
@@ -2217,20 +2220,45 @@ ObdiiStatus ObdiiInterfaceElm32x::Elm32xDetectElmBaudRate()
         }
         ObdiiTracePrint(kObdiiTraceDriver, u"%u baud worked!\n", rate);
         m_detectedBaudRate = rate;
-        if (serial)
-            m_resetBaudRate = rate;
+        NoteFoundRate(rate);
         m_readyOrNot = Elm32xIsReadyOrNotDevice();
         return kStatusSuccess;
     }
     return kStatusInterfaceCommFailure;
 }
 
+namespace {
+
+// The rate each serial port's adapter was last found at, while the program runs: the close
+// leaves the adapter there, so the next driver on the port (every connection has its own) tries
+// it first.
+std::mutex g_foundRatesLock;
+std::map<std::u16string, uint32_t> g_foundRates;
+
+} // namespace
+
+void ObdiiInterfaceElm32x::NoteFoundRate(uint32_t rate)
+{
+    if (!IsSerialPort() || rate == 0)
+        return;
+    m_resetBaudRate = rate;
+    std::lock_guard<std::mutex> lock(g_foundRatesLock);
+    g_foundRates[GetDataPort()->GetName()] = rate;
+}
+
 std::vector<uint32_t> ObdiiInterfaceElm32x::DetectionRates() const
 {
     std::vector<uint32_t> rates = {9600, 38400, 115200};
-    if (m_resetBaudRate != 0) {
-        rates.erase(std::remove(rates.begin(), rates.end(), m_resetBaudRate), rates.end());
-        rates.insert(rates.begin(), m_resetBaudRate);
+    uint32_t first = m_resetBaudRate;
+    if (first == 0 && GetDataPort()) {
+        std::lock_guard<std::mutex> lock(g_foundRatesLock);
+        auto found = g_foundRates.find(GetDataPort()->GetName());
+        if (found != g_foundRates.end())
+            first = found->second;
+    }
+    if (first != 0 && std::find(rates.begin(), rates.end(), first) != rates.end()) {
+        rates.erase(std::remove(rates.begin(), rates.end(), first), rates.end());
+        rates.insert(rates.begin(), first);
     }
     return rates;
 }
@@ -2772,7 +2800,9 @@ void ObdiiInterfaceElm32x::ReturnToResetRate()
 
 ObdiiStatus ObdiiInterfaceElm32x::CloseConnection()
 {
-    DoWaitForPrompt();
+    // The answer to the last request ends before the close's commands begin.
+    if (GetDataPort())
+        DoWaitForPrompt();
     // The reset returns the adapter to the rate it was found at; it is moved there first, so that
     // the reset's answer comes at the rate the port listens at and nothing waits for it in vain.
     ReturnToResetRate();

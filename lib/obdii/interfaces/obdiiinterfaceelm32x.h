@@ -322,6 +322,9 @@ private:
     // The serial rates the detection tries, in order: the rate the adapter resets to first when
     // this driver has seen it before.
     std::vector<uint32_t> DetectionRates() const;
+    // The detection found the adapter at `rate` (serial ports only): it resets to it, and the
+    // next detection on this port tries it first.
+    void NoteFoundRate(uint32_t rate);
     void AfterBaudRateScript(ObdiiStatus status, uint32_t rate);
     void BuildResponseCountScript(Elm32xCommandScript &script);
     void AfterResponseCountScript(ObdiiStatus status, const Elm32xCommandScript &script);
