@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 
 #include "pwidgets/search/pwsearchcontrol.h"
@@ -57,6 +58,18 @@ void BM_SearchKeystroke(benchmark::State &state)
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
+// The popup's rebuild alone: matching, markup and the one append, without placing or showing.
+void BM_PopupRebuild(benchmark::State &state)
+{
+    PWSearchControlPopup *popup = g_control->GetPopup();
+    bool longer = false;
+    for (auto _ : state) {
+        longer = !longer;
+        popup->SetSearchText(longer ? "engi" : "eng", false);
+    }
+}
+BENCHMARK(BM_PopupRebuild)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -82,15 +95,19 @@ int main(int argc, char **argv)
 
     benchmark::RunSpecifiedBenchmarks();
 
+    // Wall time is what the user waits; the process's CPU time shows what is ours on a machine
+    // that others share.
     constexpr int kRounds = 50;
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     for (int round = 0; round < kRounds; ++round)
         Keystroke();
+    const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / kRounds;
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
         kRounds;
-    std::printf("keystroke over %d items (%zu rows listed): %.1f ms; ceiling %.0f ms: %s\n", kItems,
-                g_control->GetPopup()->GetResultTexts().size(), ms, kCeilingMs,
+    std::printf("keystroke over %d items (%zu rows listed): %.1f ms (CPU %.1f ms); ceiling %.0f ms: %s\n",
+                kItems, g_control->GetPopup()->GetResultTexts().size(), ms, cpuMs, kCeilingMs,
                 ms <= kCeilingMs ? "within" : "ABOVE");
 
     frame->Destroy();

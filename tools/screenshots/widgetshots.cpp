@@ -75,7 +75,7 @@ bool ShootVehicleSettingsPanel(TorvaneFrame *frame,
     PArrayUint32 keys;
     uint32_t key = 0;
     if (fleet.GetVehicleKeys(keys) == kFleetDbSuccess && keys.GetCount() > 0)
-        key = *keys.GetAt(0);
+        key = keys[0];
     else if (fleet.AddVehicle(key, u"", 1, u"2004", u"Buick", u"Century", u"Gasoline") !=
              kFleetDbSuccess)
         return false;

@@ -155,10 +155,16 @@ void PWSearchControlPopup::UpdateList()
     if (m_searchText.empty())
         return;
 
+    // The search text's capitals and words are the same for every item.
+    wxString search = m_searchText;
+    if (!m_caseSensitive)
+        search.MakeUpper();
+    const wxArrayString words = SplitWords(search);
     wxArrayString bucketTexts[3];
     wxArrayString bucketData[3];
     for (size_t i = 0; i < m_itemTexts.size(); ++i) {
-        const PWSearchMatchClass matchClass = MatchItem(m_itemTexts[i], m_searchText, m_caseSensitive);
+        const PWSearchMatchClass matchClass =
+            MatchPrepared(m_itemTexts[i], search, words, m_caseSensitive);
         if (matchClass == kPWSearchNoMatch)
             continue;
         bucketTexts[matchClass - 1].push_back(m_itemTexts[i]);
@@ -202,22 +208,30 @@ wxArrayString PWSearchControlPopup::SplitWords(const wxString &text)
 PWSearchMatchClass PWSearchControlPopup::MatchItem(const wxString &itemText,
                                                    const wxString &searchText, bool caseSensitive)
 {
-    wxString item = itemText;
     wxString search = searchText;
-    if (!caseSensitive) {
-        item.MakeUpper();
+    if (!caseSensitive)
         search.MakeUpper();
-    }
+    return MatchPrepared(itemText, search, SplitWords(search), caseSensitive);
+}
+
+PWSearchMatchClass PWSearchControlPopup::MatchPrepared(const wxString &itemText,
+                                                       const wxString &search,
+                                                       const wxArrayString &words,
+                                                       bool caseSensitive)
+{
+    wxString item = itemText;
+    if (!caseSensitive)
+        item.MakeUpper();
     if (item == search)
         return kPWSearchExact;
     if (item.find(search) != wxString::npos)
         return kPWSearchSubstring;
-    wxString rest = item;
-    for (const wxString &word : SplitWords(search)) {
-        const size_t at = rest.find(word);
+    size_t from = 0;
+    for (const wxString &word : words) {
+        const size_t at = item.find(word, from);
         if (at == wxString::npos)
             return kPWSearchNoMatch;
-        rest = rest.Mid(at + word.length());
+        from = at + word.length();
     }
     return kPWSearchWords;
 }

@@ -97,6 +97,9 @@ public:
 private:
     void Init();
     void CreateControls();
+    // MatchItem with the search text already in capitals (unless case-sensitive) and split.
+    static PWSearchMatchClass MatchPrepared(const wxString &itemText, const wxString &search,
+                                            const wxArrayString &words, bool caseSensitive);
     void AddItemMarkup(const wxString &itemText, PWSearchMatchClass matchClass);
     // Reports the selected row to the search control and clears the selection.
     void ChooseSelectedRow();
