@@ -111,7 +111,8 @@ FleetDbResult FleetDatabase::Open(const PString &path, uint32_t flags)
     } catch (const PSqlException &e) {
         LogException(e, __FILE__, __LINE__);
         CloseConnection();
-        return kFleetDbOpenFailed;
+        // A file another connection keeps locked is busy, not keyed otherwise.
+        return e.IsLockFailure() ? kFleetDbBusy : kFleetDbOpenFailed;
     }
     const FleetDbResult result = OpenConnected(flags);
     if (result != kFleetDbSuccess)

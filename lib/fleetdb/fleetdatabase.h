@@ -37,6 +37,7 @@ enum FleetDbResultCode : FleetDbResult
     kFleetDbRevisionTooOld = 109,     // the revision lacks the table or column asked for
     kFleetDbInvalidFlags = 110,       // Open: read-only together with create or upgrade
     kFleetDbNotWritable = 111,        // Open: for writing, but the master table cannot be written
+    kFleetDbBusy = 112,               // Open: another connection holds the file locked
 };
 
 // Flags of FleetDatabase::Open.

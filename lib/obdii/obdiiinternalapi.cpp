@@ -19,6 +19,7 @@
 #include "obdii/messages/obdiiprotocol.h"
 #include "obdii/obdiistatus.h"
 #include "obdii/obdiitrace.h"
+#include "obdii/scanmode/obdiiscanmodeobdiiterminal.h"
 
 namespace {
 
@@ -719,7 +720,10 @@ ObdiiStatus ObdiiInternalAPI::SendObdiiMessage(uint32_t length, const uint8_t *b
     message.SetValidProtocols(protocol);
     message.SetEcuAddressFromHeaderBytes(protocol);
     message.SetMessageTypeFromHeaderBytes(protocol);
-    return interface->SendObdiiMessage(message, false) ? kStatusSuccess : kStatusCommunicationError;
+    if (!interface->SendObdiiMessage(message, false))
+        return kStatusCommunicationError;
+    OpenTerminalExchange();
+    return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::SendObdiiMessageJ1979(uint8_t mode, uint8_t pid)
@@ -732,7 +736,17 @@ ObdiiStatus ObdiiInternalAPI::SendObdiiMessageJ1979(uint8_t mode, uint8_t pid)
         return kStatusInterfaceNotConnected;
     ObdiiMessageJ1979 message(mode, pid);
     message.SetValidProtocols(interface->GetActiveProtocol());
-    return interface->SendObdiiMessage(message, true) ? kStatusSuccess : kStatusCommunicationError;
+    if (!interface->SendObdiiMessage(message, true))
+        return kStatusCommunicationError;
+    OpenTerminalExchange();
+    return kStatusSuccess;
+}
+
+void ObdiiInternalAPI::OpenTerminalExchange()
+{
+    ObdiiScanMode *scanMode = m_instance.GetScanMode();
+    if (scanMode && scanMode->GetScanModeType() == kObdiiScanModeTypeTerminal)
+        static_cast<ObdiiScanModeObdiiTerminal *>(scanMode)->OpenUserExchange();
 }
 
 ObdiiStatus ObdiiInternalAPI::GetMonitorStatus(ObdiiMonitorStatus &out)

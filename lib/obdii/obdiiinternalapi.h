@@ -207,6 +207,8 @@ private:
                              uint32_t pluginsStarted);
     // An open interface without standard messaging logs on the device.
     bool UsesDeviceLogging();
+    // A running terminal capture hands on the replies to the message just sent.
+    void OpenTerminalExchange();
     // Plug-ins beside a capture. Start: the first failure, with the count of those started.
     ObdiiStatus StartPluginLogging(const PArrayString &uniqueIds, uint32_t &started);
     void StopPluginLogging(uint32_t count);

@@ -295,17 +295,23 @@ ObdiiStatus ObdiiInternalAPI::ScanPidByDataId(const PString &dataId, ObdiiPidVal
     if (!IsConnected())
         return kStatusInterfaceNotConnected;
     ObdiiPidList *list = m_instance.GetPidList();
+    // A parameter of that data id that the vehicle did not answer is a failed read, not a
+    // missing parameter: its status is kept when no other parameter of the id answers.
+    ObdiiStatus failure = kStatusPidNotFound;
     for (uint32_t i = 0; i < list->GetCount(); ++i) {
         ObdiiPid *pid = list->GetPid(i);
         if (pid->GetDataId().CompareNoCase(dataId) != 0)
             continue;
-        if (pid->Scan(false, 0) != 0)
+        const ObdiiStatus status = pid->Scan(false, 0);
+        if (status != kStatusSuccess) {
+            failure = status;
             continue;
+        }
         out = pid->GetValue();
         out.m_uniqueId = pid->GetUniqueId();
         return kStatusSuccess;
     }
-    return kStatusPidNotFound;
+    return failure;
 }
 
 // ---------------------------------------------------------------- validation

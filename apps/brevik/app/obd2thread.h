@@ -34,6 +34,9 @@ enum ObdiiCaptureMode : int32_t {
 // A raw message the worker could not send: a toolkit thread event of this id goes to the main
 // window with the failure line as its text, for the OBD-II terminal's log.
 constexpr int kObdiiSendFailureEventId = 10900;
+// A raw message the worker sent: the same kind of event, with the line the terminal asked to be
+// logged once the message went out. Only after the core took it does the log say "Sent".
+constexpr int kObdiiMessageSentEventId = 10901;
 
 constexpr uint32_t kDefaultKeepAliveIntervalMs = 3000;
 constexpr uint32_t kMinKeepAliveIntervalMs = 1000;

@@ -24,6 +24,7 @@
 #include "brevik/app/telvarmodule.h"
 #include "brevik/app/unitformatsettingsaccess.h"
 #include "brevik/logs/currentlogfile.h"
+#include "brevik/mainframe/torvanefrm.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/obdiicallbacks.h"
@@ -527,7 +528,11 @@ double PseudoValue(const char16_t *uniqueId)
         return GetCaptureMode() == kObdiiCaptureIdle ? 1.0 : 0.0;
     if (id.CompareNoCase(u"INTERNAL.IS_CONNECTED") == 0)
         return IsObdiiConnected() ? 1.0 : 0.0;
-    // "INTERNAL.IS_PLAYING" follows the main window's log playback, which this build has not.
+    if (id.CompareNoCase(u"INTERNAL.IS_PLAYING") == 0) {
+        // The dashboards ask on the GUI thread, where the main window's playback state lives.
+        auto *frame = dynamic_cast<TorvaneFrame *>(GetMainFrame());
+        return frame && frame->IsLogPlaybackActive() ? 1.0 : 0.0;
+    }
     return 0.0;
 }
 

@@ -68,6 +68,17 @@ void ReportSendFailure(const char16_t *format, uint32_t code)
     PostToMainFrame(notice);
 }
 
+// Hands the terminal's own "Sent" line back through the main window, after the core took the
+// message.
+void ReportSent(const wxString &line)
+{
+    if (line.empty())
+        return;
+    wxThreadEvent notice(wxEVT_THREAD, kObdiiMessageSentEventId);
+    notice.SetString(line);
+    PostToMainFrame(notice);
+}
+
 PidScriptDefinition ToDefinition(const PidScriptListItem &item)
 {
     PidScriptDefinition definition;
@@ -104,6 +115,10 @@ void Obd2Thread::GetFreezeFrameData(const ObdiiWorkerGetFreezeFrameDataEvent &re
     const uint32_t count = api->GetParameterCount();
     StatusDialogContext scope(title, static_cast<int32_t>(count), 0, true);
     ObdiiGetFreezeFrameDataEvent result;
+    // A frame of which no supported parameter could be read was not read: the page says so
+    // instead of showing an empty table as if the frame held nothing.
+    uint32_t lastFailure = kStatusSuccess;
+    bool anyRead = false;
     for (uint32_t i = 0; i < count; ++i) {
         ObdiiPidInfoRecord info;
         std::memset(&info, 0, sizeof info);
@@ -115,11 +130,20 @@ void Obd2Thread::GetFreezeFrameData(const ObdiiWorkerGetFreezeFrameDataEvent &re
             break;
         if (info.Supported) {
             ObdiiPidValue value;
-            if (api->ScanPidByIndex(i, value, true, static_cast<uint32_t>(request.GetFrameNumber())) ==
-                kStatusSuccess)
+            const uint32_t status = api->ScanPidByIndex(
+                i, value, true, static_cast<uint32_t>(request.GetFrameNumber()));
+            if (status == kStatusSuccess) {
                 result.AddValue(value);
+                anyRead = true;
+            } else {
+                lastFailure = status;
+            }
         }
         scope.Step();
+    }
+    if (!anyRead && lastFailure != kStatusSuccess) {
+        LogFailure(u"Failed to read freeze frame data! Error %u: %s", lastFailure);
+        result.SetReadStatus(lastFailure);
     }
     PostToMainFrame(result);
 }
@@ -168,7 +192,7 @@ void Obd2Thread::GetO2SensorTestResults()
         api->GetO2SensorTestResults(position.bank, position.sensor, locations.layout,
                                     sensors[slot]);
     }
-    PostToMainFrame(ObdiiO2SensorTestResultsEvent(locations, sensors));
+    PostToMainFrame(ObdiiO2SensorTestResultsEvent(locations, sensors, result));
 }
 
 void Obd2Thread::SendObdiiMessage(const ObdiiWorkerSendObdiiMessageEvent &request)
@@ -180,10 +204,12 @@ void Obd2Thread::SendObdiiMessage(const ObdiiWorkerSendObdiiMessageEvent &reques
     const uint32_t length = request.GetLength();
     std::memcpy(bytes, request.GetBytes(), length);
     const uint32_t result = api->SendObdiiMessage(length, bytes);
-    if (result != 0)
+    if (result != 0) {
         ReportSendFailure(u"Failed to send OBD-II message! Error %u: %s", result);
-    else
-        LogInfo(Translate(u"OBD-II message sent successfully!").GetData());
+        return;
+    }
+    ReportSent(request.GetSentLine());
+    LogInfo(Translate(u"OBD-II message sent successfully!").GetData());
 }
 
 void Obd2Thread::SendObdiiMessageJ1979(const ObdiiWorkerSendObdiiMessageJ1979Event &request)
@@ -192,10 +218,12 @@ void Obd2Thread::SendObdiiMessageJ1979(const ObdiiWorkerSendObdiiMessageJ1979Eve
     if (!api)
         return;
     const uint32_t result = api->SendObdiiMessageJ1979(request.GetMode(), request.GetPid());
-    if (result != 0)
+    if (result != 0) {
         ReportSendFailure(u"Failed to send SAE-J1979 message! Error %u: %s", result);
-    else
-        LogInfo(Translate(u"SAE-J1979 message sent successfully!").GetData());
+        return;
+    }
+    ReportSent(request.GetSentLine());
+    LogInfo(Translate(u"SAE-J1979 message sent successfully!").GetData());
 }
 
 void Obd2Thread::TestPidScript(const ObdiiWorkerTestPidScriptEvent &request)

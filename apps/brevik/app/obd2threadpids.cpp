@@ -190,6 +190,7 @@ void Obd2Thread::ScanPidByDataId(const ObdiiWorkerScanPidByDataIdEvent &request)
     ObdiiPidValueArray values;
     wxArrayString scannedIds;
     PArrayBool succeeded;
+    PArrayUint32 statuses;
     for (const wxString &id : ids) {
         const PString dataId(id);
         LogDebug(u"Obd2Thread::ScanPidByDataId() Scanning PID UNIQUE_ID = %s", dataId.GetData());
@@ -203,8 +204,10 @@ void Obd2Thread::ScanPidByDataId(const ObdiiWorkerScanPidByDataIdEvent &request)
         values.Add(value);
         scannedIds.Add(id);
         succeeded.Add(result == 0);
+        statuses.Add(result);
     }
-    ReplyToRegistry::QueueTo(request.GetReplyTo(), ObdiiPidValueByDataIdEvent(values, scannedIds, succeeded));
+    ReplyToRegistry::QueueTo(request.GetReplyTo(),
+                             ObdiiPidValueByDataIdEvent(values, scannedIds, succeeded, statuses));
 }
 
 void Obd2Thread::ScanPidByUniqueId(const ObdiiWorkerScanPidByUniqueIdEvent &request)

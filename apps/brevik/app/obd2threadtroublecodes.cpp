@@ -90,6 +90,7 @@ void Obd2Thread::ReadTroubleCodes(ObdiiScanTroubleCodesEvent &result)
         const uint32_t rc = (api->*step.read)();
         if (rc != kStatusSuccess) {
             LogFailure(step.failure, rc);
+            result.SetReadStatus(step.list, rc);
             continue;
         }
         if (step.list == kStoredCodeList)

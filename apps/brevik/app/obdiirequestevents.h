@@ -329,11 +329,14 @@ class ObdiiWorkerSendObdiiMessageEvent : public wxEvent
 {
 public:
     // Copies exactly length bytes from bytes (none when length is 0 or bytes is null).
-    ObdiiWorkerSendObdiiMessageEvent(uint8_t length, const uint8_t *bytes);
+    // sentLine: what the terminal's log says once the message went out (nothing when empty).
+    ObdiiWorkerSendObdiiMessageEvent(uint8_t length, const uint8_t *bytes,
+                                     const wxString &sentLine = wxString());
     ~ObdiiWorkerSendObdiiMessageEvent() override = default;
     wxEvent *Clone() const override { return new ObdiiWorkerSendObdiiMessageEvent(*this); }
 
     uint8_t GetLength() const { return m_length; }
+    const wxString &GetSentLine() const { return m_sentLine; }
     // The byte at index modulo 256; 0 past the length.
     uint8_t GetByte(uint32_t index) const { return m_bytes[index % kMaxBytes]; }
     const uint8_t *GetBytes() const { return m_bytes; }
@@ -343,14 +346,18 @@ public:
 private:
     uint8_t m_length;
     uint8_t m_bytes[kMaxBytes];
+    wxString m_sentLine;
 };
 
 // Sends one SAE J1979 request from the OBD-II terminal.
 class ObdiiWorkerSendObdiiMessageJ1979Event : public wxEvent
 {
 public:
-    ObdiiWorkerSendObdiiMessageJ1979Event(uint8_t mode, uint8_t pid)
-        : wxEvent(wxID_ANY, ObdiiWorkerSendObdiiMessageJ1979EventType), m_mode(mode), m_pid(pid)
+    // sentLine: what the terminal's log says once the request went out (nothing when empty).
+    ObdiiWorkerSendObdiiMessageJ1979Event(uint8_t mode, uint8_t pid,
+                                          const wxString &sentLine = wxString())
+        : wxEvent(wxID_ANY, ObdiiWorkerSendObdiiMessageJ1979EventType), m_mode(mode), m_pid(pid),
+          m_sentLine(sentLine)
     {
     }
     ~ObdiiWorkerSendObdiiMessageJ1979Event() override = default;
@@ -358,10 +365,12 @@ public:
 
     uint8_t GetMode() const { return m_mode; }
     uint8_t GetPid() const { return m_pid; }
+    const wxString &GetSentLine() const { return m_sentLine; }
 
 private:
     uint8_t m_mode;
     uint8_t m_pid;
+    wxString m_sentLine;
 };
 
 // Tests one PID script; answered by ObdiiTestPidScriptStatusEvent to the reply-to window.

@@ -10,8 +10,10 @@ ObdiiMessageReceivedEvent::ObdiiMessageReceivedEvent(uint8_t length, const uint8
 }
 
 ObdiiO2SensorTestResultsEvent::ObdiiO2SensorTestResultsEvent(
-    const ObdiiO2SensorLocations &locations, const ObdiiO2SensorTestResults *sensors)
-    : wxEvent(wxID_ANY, ObdiiO2SensorTestResultsEventType), m_locations(locations)
+    const ObdiiO2SensorLocations &locations, const ObdiiO2SensorTestResults *sensors,
+    uint32_t readStatus)
+    : wxEvent(wxID_ANY, ObdiiO2SensorTestResultsEventType), m_locations(locations),
+      m_readStatus(readStatus)
 {
     if (!sensors)
         return;

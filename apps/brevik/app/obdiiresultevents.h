@@ -19,6 +19,7 @@
 #include "obdii/diagnostics/obdiimonitorstatus.h"
 #include "obdii/diagnostics/obdiio2sensorlocations.h"
 #include "obdii/diagnostics/obdiio2sensortestresults.h"
+#include "obdii/obdiistatus.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 class wxCondition;
@@ -156,10 +157,39 @@ public:
     const DtcListEntryArray &GetPendingCodes() const { return m_pendingCodes; }
     const DtcListEntryArray &GetPermanentCodes() const { return m_permanentCodes; }
 
+    // The core's status of the read of one list (its selector bit: 1 stored, 2 pending,
+    // 4 permanent); 0 while the read succeeded, so that an empty list tells "none found" from
+    // "not read".
+    void SetReadStatus(uint32_t list, uint32_t status)
+    {
+        if (uint32_t *slot = StatusSlot(list))
+            *slot = status;
+    }
+    uint32_t GetReadStatus(uint32_t list) const
+    {
+        const uint32_t *slot = const_cast<ObdiiScanTroubleCodesEvent *>(this)->StatusSlot(list);
+        return slot ? *slot : 0;
+    }
+
 private:
+    uint32_t *StatusSlot(uint32_t list)
+    {
+        switch (list) {
+        case 1:
+            return &m_readStatus[0];
+        case 2:
+            return &m_readStatus[1];
+        case 4:
+            return &m_readStatus[2];
+        default:
+            return nullptr;
+        }
+    }
+
     DtcListEntryArray m_storedCodes;
     DtcListEntryArray m_pendingCodes;
     DtcListEntryArray m_permanentCodes;
+    uint32_t m_readStatus[3] = {};
 };
 
 // The outcome of a clear request; the main window has no handler for it.
@@ -316,9 +346,14 @@ public:
 
     void AddValue(const ObdiiPidValue &value) { m_values.Add(value); }
     const ObdiiPidValueArray &GetValues() const { return m_values; }
+    // The core's status when no supported parameter could be read from the frame; 0 when the
+    // read succeeded (with values, or with none supported).
+    void SetReadStatus(uint32_t status) { m_readStatus = status; }
+    uint32_t GetReadStatus() const { return m_readStatus; }
 
 private:
     ObdiiPidValueArray m_values;
+    uint32_t m_readStatus = 0;
 };
 
 // A trouble-code description; the main window does nothing with it.
@@ -507,9 +542,10 @@ class ObdiiO2SensorTestResultsEvent : public wxEvent
 public:
     static constexpr uint32_t kSensorCount = 8;
 
-    // sensors: kSensorCount records, one per sensor position.
+    // sensors: kSensorCount records, one per sensor position. readStatus: the core's status of
+    // the locations read, 0 when it succeeded.
     ObdiiO2SensorTestResultsEvent(const ObdiiO2SensorLocations &locations,
-                                  const ObdiiO2SensorTestResults *sensors);
+                                  const ObdiiO2SensorTestResults *sensors, uint32_t readStatus = 0);
     ~ObdiiO2SensorTestResultsEvent() override = default;
     wxEvent *Clone() const override { return new ObdiiO2SensorTestResultsEvent(*this); }
 
@@ -519,10 +555,14 @@ public:
     {
         return index < kSensorCount ? &m_sensors[index] : nullptr;
     }
+    // Not 0 when the sensor locations could not be read: the all-zero record then says nothing
+    // about which sensors are fitted.
+    uint32_t GetReadStatus() const { return m_readStatus; }
 
 private:
     ObdiiO2SensorLocations m_locations;
     ObdiiO2SensorTestResults m_sensors[kSensorCount];
+    uint32_t m_readStatus = 0;
 };
 
 // The years, makes, models and types that match a partial selection.
@@ -635,10 +675,13 @@ private:
 class ObdiiPidValueByDataIdEvent : public wxEvent
 {
 public:
+    // statuses: the core's status of each scan (0 for a value); none given reads as 0 for a
+    // scan that succeeded and kStatusPidNotFound for one that did not.
     ObdiiPidValueByDataIdEvent(const ObdiiPidValueArray &values, const wxArrayString &ids,
-                               const PArrayBool &succeeded)
+                               const PArrayBool &succeeded,
+                               const PArrayUint32 &statuses = PArrayUint32())
         : wxEvent(wxID_ANY, ObdiiPidValueByDataIdEventType), m_values(values), m_ids(ids),
-          m_succeeded(succeeded)
+          m_succeeded(succeeded), m_statuses(statuses)
     {
     }
     ~ObdiiPidValueByDataIdEvent() override = default;
@@ -659,11 +702,18 @@ public:
     {
         return index < m_succeeded.GetCount() && m_succeeded[index];
     }
+    uint32_t GetStatusAt(uint32_t index) const
+    {
+        if (index < m_statuses.GetCount())
+            return m_statuses[index];
+        return GetSucceededAt(index) ? 0 : static_cast<uint32_t>(kStatusPidNotFound);
+    }
 
 private:
     ObdiiPidValueArray m_values;
     wxArrayString m_ids;
     PArrayBool m_succeeded;
+    PArrayUint32 m_statuses;
 };
 
 // A network client changed the parameter selection.

@@ -1,5 +1,6 @@
 #include "brevik/app/torvaneapp.h"
 
+#include <wx/filefn.h>
 #include <wx/fs_mem.h>
 #include <wx/frame.h>
 #include <wx/log.h>
@@ -49,6 +50,30 @@ const LanguageRow &FindLanguage(const PString &code)
             return row;
     }
     return kLanguages[0];
+}
+
+// The catalog folder set by a test; empty for the shipped one.
+wxString g_languageCatalogFolder;
+
+bool CatalogShips(const wxString &folder, wxLanguage language)
+{
+    const wxString canonical = wxLocale::GetLanguageCanonicalName(language);
+    if (folder.empty() || canonical.empty())
+        return false;
+    for (const wxString &name : {canonical, canonical.BeforeFirst('_')}) {
+        for (const wxString &inner : {wxString(), wxString(wxS("LC_MESSAGES/"))}) {
+            if (wxFileExists(folder + wxS("/") + name + wxS("/") + inner + wxS("virurara.mo")))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A language whose catalog does not ship reads as English.
+const LanguageRow &OfferedLanguage(const PString &code)
+{
+    const LanguageRow &row = FindLanguage(code);
+    return TorvaneApp::IsLanguageOffered(PString(row.code)) ? row : kLanguages[0];
 }
 
 // Stores a picture as PNG in the in-memory file system, for HTML that names it "memory:<name>".
@@ -110,6 +135,36 @@ int TorvaneApp::LanguageCodeToMenuId(const PString &languageCode)
     return FindLanguage(languageCode).menuId;
 }
 
+PString TorvaneApp::MenuIdToLanguageCode(int menuId)
+{
+    for (const LanguageRow &row : kLanguages) {
+        if (row.menuId == menuId)
+            return PString(row.code);
+    }
+    return PString();
+}
+
+bool TorvaneApp::IsLanguageOffered(const PString &languageCode)
+{
+    const LanguageRow &row = FindLanguage(languageCode);
+    if (&row == &kLanguages[0])
+        return true;
+    return CatalogShips(GetLanguageCatalogFolder(), row.language);
+}
+
+wxString TorvaneApp::GetLanguageCatalogFolder()
+{
+    if (!g_languageCatalogFolder.empty())
+        return g_languageCatalogFolder;
+    const wxString shared = GetSharedDataFolder(false).ToWxString();
+    return shared.empty() ? wxString() : shared + wxS("/lang");
+}
+
+void TorvaneApp::SetLanguageCatalogFolder(const wxString &folder)
+{
+    g_languageCatalogFolder = folder;
+}
+
 void TorvaneApp::SetupLocale(const PString &languageCode)
 {
     m_locale.reset();
@@ -117,11 +172,11 @@ void TorvaneApp::SetupLocale(const PString &languageCode)
     {
         // A language the system has no locale for is not worth a box; English texts remain.
         wxLogNull quiet;
-        m_locale->Init(LanguageCodeToWxLanguage(languageCode), wxLOCALE_LOAD_DEFAULT);
+        m_locale->Init(OfferedLanguage(languageCode).language, wxLOCALE_LOAD_DEFAULT);
     }
-    const wxString shared = GetSharedDataFolder(false).ToWxString();
-    if (!shared.empty())
-        wxLocale::AddCatalogLookupPathPrefix(shared + wxS("/lang"));
+    const wxString folder = GetLanguageCatalogFolder();
+    if (!folder.empty())
+        wxLocale::AddCatalogLookupPathPrefix(folder);
     wxLogNull quiet;
     m_locale->AddCatalog(wxS("virurara"));
 }
@@ -130,7 +185,8 @@ void TorvaneApp::CheckLanguageMenuItem(const PString &languageCode)
 {
     if (!m_mainFrame || !m_mainFrame->GetMenuBar())
         return;
-    wxMenuItem *item = m_mainFrame->GetMenuBar()->FindItem(LanguageCodeToMenuId(languageCode));
+    wxMenuItem *item =
+        m_mainFrame->GetMenuBar()->FindItem(OfferedLanguage(languageCode).menuId);
     if (item && item->IsCheckable())
         item->Check(true);
 }

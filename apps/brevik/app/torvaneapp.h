@@ -48,6 +48,16 @@ public:
     // Language codes, compared without regard to case; any other code means English.
     static wxLanguage LanguageCodeToWxLanguage(const PString &languageCode);
     static int LanguageCodeToMenuId(const PString &languageCode);
+    // The code of a Language menu item's language; empty for any other id.
+    static PString MenuIdToLanguageCode(int menuId);
+    // English is built in; another language is offered only when its catalog ships
+    // ("<lang>/virurara.mo" or "<lang>/LC_MESSAGES/virurara.mo" in the catalog folder, <lang>
+    // the language's canonical name or its first part: "de_DE" or "de"). A language that is not
+    // offered means English, so the toolkit's own catalogs never mix into English texts.
+    static bool IsLanguageOffered(const PString &languageCode);
+    // The catalog folder: "lang" in the shipped-data folder, unless one was set (tests).
+    static wxString GetLanguageCatalogFolder();
+    static void SetLanguageCatalogFolder(const wxString &folder);
 
     // The main window stores itself here while it exists.
     void SetMainWindow(TorvaneFrame *frame) { m_mainFrame = frame; }

@@ -113,3 +113,10 @@ wxHtmlPrintout *CreateDiagnosticsPrintout(const wxString &titleFormat, const wxS
     }
     return printout;
 }
+
+wxString ReadFailedText(uint32_t status)
+{
+    return wxString::Format(wxGetTranslation(wxS("Read Failed (Error %u: %s)")),
+                            static_cast<unsigned>(status),
+                            Obd2Thread::GetErrorText(status).ToWxString());
+}

@@ -3,6 +3,7 @@
 // check before an operation that needs the vehicle, and the pieces of every printout (header,
 // footer, margins, title). The main window installs its own operations as hooks; without them a
 // page proceeds only while connected and prints without header and footer.
+#include <cstdint>
 #include <functional>
 
 #include <wx/string.h>
@@ -37,6 +38,10 @@ wxString FieldText(const char16_t *field, size_t width);
 // default row height and column-label height from the height of text in the grid's font plus
 // the given extras, rows that cannot be resized by dragging.
 void SetUpResultGrid(wxGrid *grid, const wxString &sample, int rowExtra, int labelExtra);
+
+// What a page shows where a read of the vehicle failed with the core's status: "Read Failed
+// (Error 201: ...)" with the status's text, so that a failure never reads as an empty result.
+wxString ReadFailedText(uint32_t status);
 
 // Text made safe for insertion into HTML: & < > " ' become entities.
 wxString EscapeHtml(const wxString &text);

@@ -135,6 +135,13 @@ void FreezeFrameDataFrame::ShowFreezeFrameData(const ObdiiGetFreezeFrameDataEven
                              FormatNumber(value, false, known ? &info : nullptr).ToWxString());
         m_grid->SetCellValue(row, 5, FieldText(info.MetricUnits, 32));
     }
+    if (result.GetReadStatus() != 0 && m_grid->GetNumberRows() == 0) {
+        // One row across the table says the frame could not be read.
+        m_grid->AppendRows(1);
+        m_grid->SetCellValue(0, 0, ReadFailedText(result.GetReadStatus()));
+        m_grid->SetCellSize(0, 0, 1, m_grid->GetNumberCols());
+        m_grid->SetCellAlignment(0, 0, wxALIGN_LEFT, wxALIGN_CENTRE);
+    }
     if (m_grid->GetNumberRows() > 0)
         m_grid->AutoSizeRows(true);
     m_grid->EndBatch();

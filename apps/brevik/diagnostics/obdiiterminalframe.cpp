@@ -252,6 +252,11 @@ void ObdiiTerminalFrame::AddSendFailure(const wxString &line)
     AddLogLine(line.EndsWith(wxS("\n")) ? line : line + wxS("\n"), wxColour(255, 0, 0));
 }
 
+void ObdiiTerminalFrame::AddSentLine(const wxString &line)
+{
+    AddLogLine(line.EndsWith(wxS("\n")) ? line : line + wxS("\n"), *wxBLACK);
+}
+
 void ObdiiTerminalFrame::OnEnableTerminal(wxCommandEvent &)
 {
     if (IsTerminalActive()) {
@@ -280,11 +285,11 @@ void ObdiiTerminalFrame::OnSendJ1979(wxCommandEvent &)
 {
     const int mode = m_mode->GetSelection() < 0 ? 0 : m_mode->GetSelection();
     const int pid = m_pid->GetSelection() < 0 ? 0 : m_pid->GetSelection();
-    PostObdiiWorkerRequest(ObdiiWorkerSendObdiiMessageJ1979Event(static_cast<uint8_t>(mode),
-                                                                 static_cast<uint8_t>(pid)));
-    AddLogLine(wxString::Format(T("Sent OBD-II SAE-J1979 message: Mode: $%02X Pid: $%02X\n"), mode,
-                                pid),
-               *wxBLACK);
+    // The log says "Sent" when the worker has sent it, not before.
+    PostObdiiWorkerRequest(ObdiiWorkerSendObdiiMessageJ1979Event(
+        static_cast<uint8_t>(mode), static_cast<uint8_t>(pid),
+        wxString::Format(T("Sent OBD-II SAE-J1979 message: Mode: $%02X Pid: $%02X\n"), mode,
+                         pid)));
 }
 
 bool ObdiiTerminalFrame::ParseCustomMessage(const wxString &text, std::vector<uint8_t> &bytes,
@@ -334,9 +339,9 @@ void ObdiiTerminalFrame::OnSendCustom(wxCommandEvent &)
         wxMessageBox(error, T("OBD-II Terminal"), wxOK | wxICON_ERROR, this);
         return;
     }
-    PostObdiiWorkerRequest(
-        ObdiiWorkerSendObdiiMessageEvent(static_cast<uint8_t>(bytes.size()), bytes.data()));
-    AddLogLine(FormatBytes(T("Sent OBD-II custom message:"), bytes.data(), bytes.size()), *wxBLACK);
+    PostObdiiWorkerRequest(ObdiiWorkerSendObdiiMessageEvent(
+        static_cast<uint8_t>(bytes.size()), bytes.data(),
+        FormatBytes(T("Sent OBD-II custom message:"), bytes.data(), bytes.size())));
 }
 
 void ObdiiTerminalFrame::UpdateByteChoice()
@@ -427,8 +432,9 @@ void ObdiiTerminalFrame::OnSendBitmask(wxCommandEvent &)
     uint8_t bytes[kByteCount] = {};
     for (uint32_t i = 0; i < count; ++i)
         ParsePiece(m_byteValue[i]->GetValue(), bytes[i]);
-    PostObdiiWorkerRequest(ObdiiWorkerSendObdiiMessageEvent(static_cast<uint8_t>(count), bytes));
-    AddLogLine(FormatBytes(T("Sent OBD-II bitmask message:"), bytes, count), *wxBLACK);
+    PostObdiiWorkerRequest(ObdiiWorkerSendObdiiMessageEvent(
+        static_cast<uint8_t>(count), bytes,
+        FormatBytes(T("Sent OBD-II bitmask message:"), bytes, count)));
 }
 
 void ObdiiTerminalFrame::OnUpdateLog(wxUpdateUIEvent &event)

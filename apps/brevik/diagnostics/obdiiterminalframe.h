@@ -25,6 +25,8 @@ public:
     void OnObdiiMessageReceived(ObdiiMessageReceivedEvent &event) override;
     // A send the worker could not perform: its failure line, in red.
     void AddSendFailure(const wxString &line);
+    // The "Sent" line of a message the worker has sent (the page asks for it with the request).
+    void AddSentLine(const wxString &line);
 
     bool CanPrint() override { return true; }
     wxHtmlPrintout *GetPrintHtml() override;

@@ -217,6 +217,7 @@ void OxygenSensorsFrame::SetUpTestList()
 void OxygenSensorsFrame::OnO2SensorTestResults(ObdiiO2SensorTestResultsEvent &event)
 {
     m_resultsReceived = true;
+    m_readStatus = event.GetReadStatus();
     m_locations = *event.GetLocations();
     for (int k = 0; k < kPositionCount; ++k)
         m_sensors[k] = *event.GetSensor(static_cast<uint32_t>(k));
@@ -239,8 +240,13 @@ void OxygenSensorsFrame::ShowSensorLocations()
         LocationTextOf(k, false)->SetLabel(PositionName(m_locations.layout, k));
         wxStaticText *status = LocationTextOf(k, true);
         const bool fitted = m_locations.present[k] != 0;
-        status->SetLabel(fitted ? T("Present") : T("Not Present"));
+        // After a failed read the empty record says nothing about the sensors.
+        if (m_readStatus != 0)
+            status->SetLabel(T("Read Failed"));
+        else
+            status->SetLabel(fitted ? T("Present") : T("Not Present"));
         status->SetForegroundColour(fitted ? wxColour(0, 0, 255) : wxColour(255, 0, 0));
+        status->SetToolTip(m_readStatus != 0 ? ReadFailedText(m_readStatus) : wxString());
     }
     m_fuelTexts[0]->SetLabel(FuelSystemText(m_locations.fuelSystem1Status));
     m_fuelTexts[1]->SetLabel(FuelSystemText(m_locations.fuelSystem2Status));

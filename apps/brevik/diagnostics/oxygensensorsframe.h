@@ -48,6 +48,8 @@ public:
     }
     wxStaticText *GetFuelSystemText(int index) const { return m_fuelTexts[index]; }
     bool HasResults() const { return m_resultsReceived; }
+    // The core's status of the last locations read; 0 when it succeeded.
+    uint32_t GetReadStatus() const { return m_readStatus; }
 
 private:
     void CreateControls();
@@ -64,6 +66,7 @@ private:
     wxListCtrl *m_testList = nullptr;
     OxygenSensorGraphPanel *m_graph = nullptr;
     bool m_resultsReceived = false;
+    uint32_t m_readStatus = 0;
     ObdiiO2SensorLocations m_locations;
     ObdiiO2SensorTestResults m_sensors[kPositionCount];
 

@@ -177,6 +177,16 @@ bool TireManagementFrame::GetTireValue(const wxString &dataId, ObdiiPidValue &ou
     return false;
 }
 
+wxString TireManagementFrame::MissingValueText(const wxString &dataId) const
+{
+    for (const auto &failure : m_tireFailures) {
+        if (!failure.first.IsSameAs(dataId, false))
+            continue;
+        return failure.second == kStatusPidNotFound ? T("Not Supported") : T("Read Failed");
+    }
+    return T("N/A");
+}
+
 void TireManagementFrame::UpdateTireDisplay()
 {
     UpdateGrid();
@@ -192,11 +202,11 @@ void TireManagementFrame::UpdateGrid()
                               GetTireValue(kPositions[row].pressureId, value)
                                   ? wxString::Format(T("%s psi"),
                                                      FormatPidValue(value, true).ToWxString())
-                                  : T("N/A"));
+                                  : MissingValueText(kPositions[row].pressureId));
         m_table->SetCellValue(row, 4,
                               GetTireValue(kPositions[row].sensorId, value)
                                   ? FormatPidValue(value, true).ToWxString()
-                                  : T("N/A"));
+                                  : MissingValueText(kPositions[row].sensorId));
     }
 }
 
@@ -285,10 +295,19 @@ void TireManagementFrame::OnPidValueByDataId(wxEvent &event)
                 break;
             }
         }
+        for (size_t held = 0; held < m_tireFailures.size(); ++held) {
+            if (m_tireFailures[held].first.IsSameAs(id, false)) {
+                m_tireFailures.erase(m_tireFailures.begin() + held);
+                break;
+            }
+        }
         const ObdiiPidValue *value = result.GetValueAt(i);
         if (result.GetSucceededAt(i) && value) {
             m_tireDataIds.push_back(id);
             m_tireValues.push_back(*value);
+        } else {
+            const uint32_t status = result.GetStatusAt(i);
+            m_tireFailures.emplace_back(id, status != 0 ? status : uint32_t(kStatusPidNotFound));
         }
     }
     UpdateTireDisplay();

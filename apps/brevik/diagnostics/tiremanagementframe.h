@@ -3,6 +3,7 @@
 // in one scan by data id, shown in a table, in one box per road wheel and as wheel colours on
 // the vehicle picture.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brevik/app/replytoregistry.h"
@@ -24,6 +25,9 @@ public:
 
     // The held value of a data id (letter case ignored); false, value untouched, without one.
     bool GetTireValue(const wxString &dataId, ObdiiPidValue &out) const;
+    // The table's text for a data id without a value: "N/A" before any read, "Not Supported"
+    // when the vehicle has no parameter of that id, "Read Failed" when it did not answer.
+    wxString MissingValueText(const wxString &dataId) const;
     void UpdateTireDisplay();
 
     // The wheel colours for the four road-wheel pressures (right front, right rear, left rear,
@@ -53,6 +57,8 @@ private:
     TirePressureDisplayPanel *m_picture = nullptr;
     std::vector<wxString> m_tireDataIds;
     std::vector<ObdiiPidValue> m_tireValues;
+    // The core's status of the last scan of each data id that gave no value.
+    std::vector<std::pair<wxString, uint32_t>> m_tireFailures;
     // The worker's scan answers reach the page only while it lives.
     ReplyToRegistration m_replyToRegistration{this};
 

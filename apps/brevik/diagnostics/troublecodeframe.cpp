@@ -145,7 +145,7 @@ void TroubleCodeFrame::CreateControls()
 }
 
 void TroubleCodeFrame::FillList(wxListCtrl *list, const DtcListEntryArray &codes,
-                                const wxString &none)
+                                const wxString &none, uint32_t readStatus)
 {
     list->DeleteAllItems();
     for (uint32_t i = 0; i < codes.GetCount(); ++i) {
@@ -158,17 +158,21 @@ void TroubleCodeFrame::FillList(wxListCtrl *list, const DtcListEntryArray &codes
     }
     if (list->GetItemCount() == 0) {
         const long row = list->InsertItem(0, wxString());
-        list->SetItem(row, 1, none);
+        // "None detected" only for a read that succeeded.
+        list->SetItem(row, 1, readStatus != 0 ? ReadFailedText(readStatus) : none);
         list->SetItem(row, 2, wxString());
     }
 }
 
 void TroubleCodeFrame::ShowTroubleCodes(const ObdiiScanTroubleCodesEvent &result)
 {
-    FillList(m_storedList, result.GetStoredCodes(), T("No Trouble Codes Detected"));
+    FillList(m_storedList, result.GetStoredCodes(), T("No Trouble Codes Detected"),
+             result.GetReadStatus(Obd2Thread::kStoredCodeList));
     m_storedCodeCount = result.GetStoredCodes().GetCount();
-    FillList(m_permanentList, result.GetPermanentCodes(), T("No Permanent Codes Detected"));
-    FillList(m_pendingList, result.GetPendingCodes(), T("No Pending Codes Detected"));
+    FillList(m_permanentList, result.GetPermanentCodes(), T("No Permanent Codes Detected"),
+             result.GetReadStatus(Obd2Thread::kPermanentCodeList));
+    FillList(m_pendingList, result.GetPendingCodes(), T("No Pending Codes Detected"),
+             result.GetReadStatus(Obd2Thread::kPendingCodeList));
     UpdateCheckEngineLight();
 }
 

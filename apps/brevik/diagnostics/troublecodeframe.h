@@ -54,7 +54,10 @@ private:
     void CreateControls();
     wxListCtrl *AddList(wxWindow *panel, wxBoxSizer *column, const wxString &caption,
                         wxWindowID id);
-    static void FillList(wxListCtrl *list, const DtcListEntryArray &codes, const wxString &none);
+    // The codes, or one row with the none text; with a read status other than 0 that row says
+    // the read failed instead.
+    static void FillList(wxListCtrl *list, const DtcListEntryArray &codes, const wxString &none,
+                         uint32_t readStatus = 0);
     void UpdateCheckEngineLight();
 
     void OnReadTroubleCodes(wxCommandEvent &event);

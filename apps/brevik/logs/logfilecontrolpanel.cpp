@@ -1,5 +1,7 @@
 #include "brevik/logs/logfilecontrolpanel.h"
 
+#include <algorithm>
+
 #include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -55,7 +57,8 @@ const ToolEntry kTools[] = {
      "Pauses or resumes recording, monitoring, or playback of real-time data"},
     {10024, u"images/media_play_green.png", wxITEM_CHECK, "Play", "Play",
      "Plays back the log data starting from the current frame"},
-    {10025, u"images/media_stop_red.png", wxITEM_CHECK, "Stop", "Stop (F4)",
+    // A plain tool: checked while nothing runs, as its menu item is, it would look pressed.
+    {10025, u"images/media_stop_red.png", wxITEM_NORMAL, "Stop", "Stop (F4)",
      "Stops recording or playback of log data"},
     {10004, u"images/media_step_forward.png", wxITEM_NORMAL, "Move to Next Frame",
      "Move to Next Frame (Alt+Right)", "Move to the next frame in the log file"},
@@ -85,6 +88,20 @@ wxString Translated(const char *text)
     return *text ? wxGetTranslation(wxString::FromUTF8(text)) : wxString();
 }
 
+// The widest texts the changing labels usually show: frame numbers up to seven digits, elapsed
+// times up to 999 hours. With these widths reserved, the slider and the tool strip stay where
+// they are while the numbers change.
+const wxChar *const kFrameNumberSample = wxS("0000000");
+const wxChar *const kFrameTimeSample = wxS("000:00:00.000");
+
+// Reserves the sample's width for a label; a label that outgrows it widens for good.
+void ReserveWidth(wxStaticText *label, const wxString &sample)
+{
+    const int width = std::max(label->GetTextExtent(sample).x, label->GetBestSize().x);
+    if (width > label->GetMinSize().x)
+        label->SetMinSize(wxSize(width, -1));
+}
+
 // A missing image gives an empty (fully transparent) tool image.
 wxBitmap ToolImage(const char16_t *name)
 {
@@ -102,10 +119,11 @@ wxBitmap ToolImage(const char16_t *name)
 
 TorvaneFrame *MainWindow() { return dynamic_cast<TorvaneFrame *>(GetMainFrame()); }
 
-bool IsPlaybackActive()
+// A paused playback may be moved by hand, as with the navigation tools.
+bool IsPlaybackRunning()
 {
     TorvaneFrame *frame = MainWindow();
-    return frame && frame->IsLogPlaybackActive();
+    return frame && frame->IsLogPlaybackRunning();
 }
 
 } // namespace
@@ -163,6 +181,14 @@ void LogFileControlPanel::CreateControls()
     toolRow->Add(new wxStaticText(this, kLabelId, _("Time:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_timeLabel = new wxStaticText(this, kTimeLabelId, _("HH:MM:SS.MMM"));
     toolRow->Add(m_timeLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    ReserveLabelWidths();
+}
+
+void LogFileControlPanel::ReserveLabelWidths()
+{
+    ReserveWidth(m_lastFrameLabel, kFrameNumberSample);
+    ReserveWidth(m_currentFrameLabel, kFrameNumberSample);
+    ReserveWidth(m_timeLabel, kFrameTimeSample);
 }
 
 void LogFileControlPanel::AddTools()
@@ -190,6 +216,7 @@ void LogFileControlPanel::UpdateFramePosition()
     m_frameSlider->SetPageSize(static_cast<int>(count / kPagesPerLog));
     m_currentFrameLabel->SetLabel(wxString::Format(wxS("%u"), static_cast<unsigned>(current)));
     m_timeLabel->SetLabel(CurrentLogFile::FormatFrameTime(current));
+    ReserveLabelWidths();
     m_bookmarkWindow->Refresh(false);
     Layout();
 }
@@ -223,7 +250,7 @@ void LogFileControlPanel::OnFrameSliderUpdated(wxCommandEvent &)
     // tools or playback moved the log, dragging back to that position must still seek.
     if (position < 0 || static_cast<uint32_t>(position) == CurrentLogFile::GetCurrentFrameIndex())
         return;
-    if (IsPlaybackActive() || IsCaptureActive())
+    if (IsPlaybackRunning() || IsCaptureActive())
         return;
     m_lastSliderPosition = position;
     CurrentLogFile::SetCurrentFrame(static_cast<uint32_t>(position));
@@ -235,7 +262,7 @@ void LogFileControlPanel::OnFrameSliderUpdated(wxCommandEvent &)
 
 void LogFileControlPanel::OnUpdateFrameSlider(wxUpdateUIEvent &event)
 {
-    event.Enable(!IsPlaybackActive() && !IsCaptureActive());
+    event.Enable(!IsPlaybackRunning() && !IsCaptureActive());
 }
 
 void LogFileControlPanel::OnToolEnter(wxCommandEvent &event)

@@ -46,6 +46,8 @@ public:
 private:
     void CreateControls();
     void AddTools();
+    // Fixed widths for the changing labels, so that nothing beside them moves.
+    void ReserveLabelWidths();
     void OnSize(wxSizeEvent &event);
     void OnUpdatePanel(wxUpdateUIEvent &event);
     void OnFrameSliderUpdated(wxCommandEvent &event);

@@ -162,6 +162,8 @@ public:
     bool CheckConnectionForOperation(bool proceedAfterConnecting);
     bool IsLogPlaybackActive() const { return m_playbackActive; }
     bool IsLogPlaybackPaused() const { return m_playbackPaused; }
+    // Playing and not paused: the frames move by themselves, so nothing moves them by hand.
+    bool IsLogPlaybackRunning() const { return m_playbackActive && !m_playbackPaused; }
     // One step of log playback against the playback clock; true while playback runs.
     bool StepPlayback();
     void ShowDataViewPrompt();
@@ -316,6 +318,7 @@ private:
     void OnMessageReceived(wxEvent &event);
     void OnMonitorStatus(wxEvent &event);
     void OnObdiiSendFailure(wxThreadEvent &event);
+    void OnObdiiMessageSent(wxThreadEvent &event);
     void OnVehicleInfoDetected(wxEvent &event);
     void OnLogFrameCaptured(wxEvent &event);
     void OnLogFramePidCaptured(wxEvent &event);

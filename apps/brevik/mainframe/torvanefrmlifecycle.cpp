@@ -224,7 +224,14 @@ void TorvaneFrame::OpenStartUpVehicle()
                        "software. Please update to the latest software version."),
                      _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
     }
-    if (result != kFleetDbSuccess) {
+    if (result == kFleetDbBusy) {
+        // Not a wrong key or a damaged file: another program has it open and locked.
+        wxMessageBox(wxString::Format(_("The vehicle manager database is busy: another program "
+                                        "is using it. Close that program and start this one "
+                                        "again.\n\n%s"),
+                                      path.ToWxString()),
+                     _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
+    } else if (result != kFleetDbSuccess) {
         wxMessageBox(wxString::Format(_("Failed to open vehicle manager database! Error: %u"),
                                       static_cast<unsigned>(result)),
                      _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);

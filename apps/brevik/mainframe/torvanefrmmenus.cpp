@@ -10,6 +10,7 @@
 
 #include "base/text/pstring.h"
 #include "base/text/pstringconv.h"
+#include "brevik/app/torvaneapp.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/mainframe/torvanestatusbar.h"
@@ -319,9 +320,10 @@ const ToolEntry kFullScreenTools[] = {
     {10024, wxTRANSLATE("Play"), wxTRANSLATE("Play"),
      wxTRANSLATE("Plays back the log data starting from the current frame"),
      u"images/media_play_green.png", wxITEM_CHECK},
+    // A plain tool: checked while idle, as its menu item is, it would look pressed.
     {10025, wxTRANSLATE("Stop"), wxTRANSLATE("Stop (F4)"),
      wxTRANSLATE("Stops recording or playback of log data"), u"images/media_stop_red.png",
-     wxITEM_CHECK},
+     wxITEM_NORMAL},
     {10004, wxTRANSLATE("Move to Next Frame"), wxTRANSLATE("Move to Next Frame (Alt+Right)"),
      wxTRANSLATE("Move to the next frame in the log file"), u"images/media_step_forward.png",
      wxITEM_NORMAL},
@@ -419,6 +421,19 @@ void TorvaneFrame::OnCharHook(wxKeyEvent &event)
     event.Skip();
 }
 
+static wxMenu *MakeLanguageMenu()
+{
+    // A language whose catalog does not ship would show English texts under the toolkit's
+    // translated buttons: only English and the shipped languages are offered.
+    wxMenu *menu = MakeMenu(kLanguageMenu);
+    for (const MenuEntry &entry : kLanguageMenu) {
+        const PString code = TorvaneApp::MenuIdToLanguageCode(entry.id);
+        if (!code.IsEmpty() && !TorvaneApp::IsLanguageOffered(code))
+            menu->Destroy(entry.id);
+    }
+    return menu;
+}
+
 void TorvaneFrame::BuildMenuBar()
 {
     auto *menuBar = new wxMenuBar;
@@ -430,7 +445,7 @@ void TorvaneFrame::BuildMenuBar()
     menuBar->Append(MakeMenu(kLoggingMenu), _("&Logging"));
     m_toolsMenu = MakeMenu(kToolsMenu);
     menuBar->Append(m_toolsMenu, _("&Tools"));
-    menuBar->Append(MakeMenu(kLanguageMenu), _("La&nguage"));
+    menuBar->Append(MakeLanguageMenu(), _("La&nguage"));
 
     m_helpMenu = MakeMenu(kHelpMenuTop);
     wxMenu *debugMenu = MakeMenu(kDebugMenu);

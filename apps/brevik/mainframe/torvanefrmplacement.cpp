@@ -119,8 +119,11 @@ void TorvaneFrame::OnFullScreen(wxCommandEvent &)
         ShowFullScreen(true, kFullScreenStyle);
         if (toolBarPane.IsOk())
             toolBarPane.Hide();
+        // The panel's dock is rebuilt from the pane's best size when it is shown again, and the
+        // frame may still have its full-screen size at that moment, so the panel would come
+        // back taller than it was. Its present size is what it must come back with.
         if (panelPane.IsOk())
-            panelPane.Hide();
+            panelPane.BestSize(m_dataControlPanel->GetSize()).Hide();
         m_auiManager.Update();
         if (fullScreenPane.IsOk()) {
             const int displayWidth = wxDisplay(this).GetGeometry().GetWidth();

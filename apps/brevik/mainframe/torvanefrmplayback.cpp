@@ -261,15 +261,16 @@ void TorvaneFrame::OnMoveToEnd(wxCommandEvent &)
 
 namespace {
 
-bool CanMoveBackward(bool playback)
+// A paused playback may be stepped through by hand; it resumes from the frame chosen.
+bool CanMoveBackward(bool playbackRunning)
 {
-    return !playback && !IsCaptureActive() && CurrentLogFile::GetCurrentFrameIndex() != 0;
+    return !playbackRunning && !IsCaptureActive() && CurrentLogFile::GetCurrentFrameIndex() != 0;
 }
 
-bool CanMoveForward(bool playback)
+bool CanMoveForward(bool playbackRunning)
 {
     const uint32_t count = CurrentLogFile::GetFrameCount();
-    return !playback && !IsCaptureActive() && count > 0 &&
+    return !playbackRunning && !IsCaptureActive() && count > 0 &&
            CurrentLogFile::GetCurrentFrameIndex() < count - 1;
 }
 
@@ -277,32 +278,32 @@ bool CanMoveForward(bool playback)
 
 void TorvaneFrame::OnUpdateMoveToStart(wxUpdateUIEvent &event)
 {
-    event.Enable(CanMoveBackward(m_playbackActive));
+    event.Enable(CanMoveBackward(IsLogPlaybackRunning()));
 }
 
 void TorvaneFrame::OnUpdateMoveBackwardMultipleFrames(wxUpdateUIEvent &event)
 {
-    event.Enable(CanMoveBackward(m_playbackActive));
+    event.Enable(CanMoveBackward(IsLogPlaybackRunning()));
 }
 
 void TorvaneFrame::OnUpdateMoveToPreviousFrame(wxUpdateUIEvent &event)
 {
-    event.Enable(CanMoveBackward(m_playbackActive));
+    event.Enable(CanMoveBackward(IsLogPlaybackRunning()));
 }
 
 void TorvaneFrame::OnUpdateMoveToNextFrame(wxUpdateUIEvent &event)
 {
-    event.Enable(CanMoveForward(m_playbackActive));
+    event.Enable(CanMoveForward(IsLogPlaybackRunning()));
 }
 
 void TorvaneFrame::OnUpdateMoveForwardMultipleFrames(wxUpdateUIEvent &event)
 {
-    event.Enable(CanMoveForward(m_playbackActive));
+    event.Enable(CanMoveForward(IsLogPlaybackRunning()));
 }
 
 void TorvaneFrame::OnUpdateMoveToEnd(wxUpdateUIEvent &event)
 {
-    event.Enable(CanMoveForward(m_playbackActive));
+    event.Enable(CanMoveForward(IsLogPlaybackRunning()));
 }
 
 void TorvaneFrame::OnFrameSlider(wxCommandEvent &)
@@ -310,16 +311,20 @@ void TorvaneFrame::OnFrameSlider(wxCommandEvent &)
     if (!m_frameSlider)
         return;
     const int value = m_frameSlider->GetValue();
-    if (value == m_lastSliderPosition || m_playbackActive || IsCaptureActive())
+    // Compared with the frame the log stands on, not with the position applied last: after the
+    // tools or playback moved the log, dragging back to that position must still seek.
+    if (value < 0 || static_cast<uint32_t>(value) == CurrentLogFile::GetCurrentFrameIndex())
+        return;
+    if (IsLogPlaybackRunning() || IsCaptureActive())
         return;
     m_lastSliderPosition = value;
-    CurrentLogFile::SetCurrentFrame(static_cast<uint32_t>(std::max(value, 0)));
+    CurrentLogFile::SetCurrentFrame(static_cast<uint32_t>(value));
     RefreshPages(0);
 }
 
 void TorvaneFrame::OnUpdateFrameSlider(wxUpdateUIEvent &event)
 {
-    event.Enable(!m_playbackActive && !IsCaptureActive());
+    event.Enable(!IsLogPlaybackRunning() && !IsCaptureActive());
 }
 
 void TorvaneFrame::UpdatePlaybackSlider()

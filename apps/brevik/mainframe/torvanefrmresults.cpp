@@ -329,6 +329,12 @@ void TorvaneFrame::OnObdiiSendFailure(wxThreadEvent &event)
         terminal->AddSendFailure(event.GetString());
 }
 
+void TorvaneFrame::OnObdiiMessageSent(wxThreadEvent &event)
+{
+    if (auto *terminal = FixedPageAs<ObdiiTerminalFrame>(this, kObdiiTerminalPage))
+        terminal->AddSentLine(event.GetString());
+}
+
 void TorvaneFrame::OnMonitorStatus(wxEvent &event)
 {
     if (auto *page = FixedPageAs<MonitorStatusFrame>(this, kMonitorStatusPage))

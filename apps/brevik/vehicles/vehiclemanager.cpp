@@ -91,7 +91,8 @@ FleetDbResult VehicleManager::OpenDatabase(const PString &path)
         if (attempt > 0)
             wxMilliSleep(1);
         result = m_database.Open(path, kFleetDbOpenCreate | kFleetDbOpenUpgrade);
-        if (result == kFleetDbSuccess || result == kFleetDbIncompatible)
+        // A busy file has already waited out the busy time-out; waiting again helps nobody.
+        if (result == kFleetDbSuccess || result == kFleetDbIncompatible || result == kFleetDbBusy)
             break;
     }
     return result;

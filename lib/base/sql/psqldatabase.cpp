@@ -77,8 +77,9 @@ void PSqlDatabase::Open(const PString &path, int flags, int encryptionType, cons
         try {
             OpenWithKey(path, flags, candidates[k], passPhrase);
             return;
-        } catch (const PSqlException &) {
-            if (k + 1 == candidates.size()) {
+        } catch (const PSqlException &e) {
+            // A locked file is locked for every key: trying the next would only wait again.
+            if (k + 1 == candidates.size() || e.IsLockFailure()) {
                 Close();
                 throw;
             }
@@ -316,7 +317,9 @@ bool PSqlDatabase::CanReadSchema()
     try {
         PSqlResultSet result = ExecuteQueryUtf8("SELECT name FROM sqlite_master WHERE type='table';");
         return true;
-    } catch (const PSqlException &) {
+    } catch (const PSqlException &e) {
+        if (e.IsLockFailure())
+            throw;
         return false;
     }
 }

@@ -59,6 +59,9 @@ public:
     // True when a statement that changes nothing cannot update the table.
     bool IsTableReadOnly(const PString &name);
     PArrayString GetTableNames();
+    // False when the schema cannot be read (wrong key, not a database); a file that another
+    // connection holds locked throws its SQLITE_BUSY or SQLITE_LOCKED failure instead, since
+    // that says nothing about the key.
     bool CanReadSchema();
 
     sqlite3_stmt *Prepare(const char *sql);

@@ -19,10 +19,20 @@ public:
     virtual ~PSqlException();
 
     int GetCode() const { return m_code; }
+    // SQLITE_BUSY or SQLITE_LOCKED (extended codes included): another connection holds the file.
+    bool IsLockFailure() const
+    {
+        const int primary = m_code & 0xFF;
+        return m_code != PSQL_ERROR && (primary == kSqliteBusy || primary == kSqliteLocked);
+    }
     // The whole text, name and code included.
     const PString &GetMessage() const { return m_message; }
 
 private:
+    // SQLite's own numbers, so that callers need not include its header.
+    static constexpr int kSqliteBusy = 5;
+    static constexpr int kSqliteLocked = 6;
+
     int m_code;
     PString m_message;
 };

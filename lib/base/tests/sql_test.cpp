@@ -345,6 +345,35 @@ TEST_F(SqlFileTest, TransactionKindsTakeTheirLocks)
     EXPECT_EQ(CountRows(db), 7);
 }
 
+TEST_F(SqlFileTest, AFileHeldExclusivelyIsBusyForEveryKeyNotAWrongKey)
+{
+    const std::string path = Path("held.db");
+    PSqlDatabase setup;
+    setup.Open(W(path), kCreate, 11, u"pass");
+    Fill(setup, 1);
+    setup.Close();
+    PSqlDatabase holder;
+    holder.Open(W(path), kCreate, 1, u"pass");
+    holder.ExecuteUpdateUtf8("begin exclusive transaction");
+
+    for (const int type : {1, 11}) {
+        SCOPED_TRACE(type);
+        PSqlDatabase db;
+        db.SetBusyTimeout(20);
+        int code = 0;
+        const std::string text = ThrownText([&] { db.Open(W(path), kCreate, type, u"pass"); }, &code);
+        EXPECT_EQ(code, SQLITE_BUSY) << text;
+        EXPECT_EQ(text.find("encryption key"), std::string::npos) << text;
+        EXPECT_FALSE(db.CanReadSchema()) << "closed after the failure";
+    }
+    holder.RollbackTransaction();
+    // Free again, a wrong key still reads as one.
+    PSqlDatabase db;
+    int code = 0;
+    ThrownText([&] { db.Open(W(path), kCreate, 1, u"other"); }, &code);
+    EXPECT_EQ(code, SQLITE_NOTADB);
+}
+
 TEST_F(SqlFileTest, ResultSetAccessorsAndTheirErrors)
 {
     PSqlDatabase db;

@@ -223,6 +223,31 @@ TEST_F(FleetFileTest, AnotherConnectionsWriteTransactionGives111AndCloses)
     EXPECT_EQ(db.Open(W(path), 1 | 2), kFleetDbSuccess);
 }
 
+TEST_F(FleetFileTest, AFileAnotherConnectionHoldsExclusivelyIsBusyNotAWrongKey)
+{
+    const std::string path = Path("held.vdb");
+    {
+        FleetDatabase db;
+        ASSERT_EQ(db.Open(W(path), 1), 0u);
+    }
+    PSqlDatabase other;
+    OpenRaw(other, path, false);
+    other.ExecuteUpdateUtf8("begin exclusive transaction");
+
+    FleetDatabase db;
+    db.SetBusyTimeout(50);
+    EXPECT_EQ(db.Open(W(path), 1 | 2), kFleetDbBusy);
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(db.Open(W(path), kFleetDbOpenReadOnly), kFleetDbBusy);
+    other.RollbackTransaction();
+    EXPECT_EQ(db.Open(W(path), 1 | 2), kFleetDbSuccess);
+    db.Close();
+    // A wrong key is still a wrong key.
+    ObdiiSetFleetDatabasePassPhrase(u"not the phrase");
+    EXPECT_EQ(db.Open(W(path), 1 | 2), kFleetDbOpenFailed);
+    ObdiiSetFleetDatabasePassPhrase(ObdiiGetDefaultFleetDatabasePassPhrase());
+}
+
 TEST_F(FleetFileTest, ThePassPhraseIsASetting)
 {
     const std::string path = Path("phrase.vdb");

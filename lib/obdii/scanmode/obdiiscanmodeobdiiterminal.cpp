@@ -26,6 +26,19 @@ uint32_t ObdiiScanModeObdiiTerminal::GetScanModeType()
     return kObdiiScanModeTypeTerminal;
 }
 
+int64_t ObdiiScanModeObdiiTerminal::ReplyWindowMs() const
+{
+    ObdiiInterface *interface = GetInterface();
+    const int64_t timeout = interface ? interface->GetResponseTimeout(-1) : 0;
+    return timeout + kReplyGraceMs;
+}
+
+void ObdiiScanModeObdiiTerminal::OpenUserExchange()
+{
+    m_exchangeOpen = true;
+    m_exchangeUntilMs = GetClock()->NowMs() + ReplyWindowMs();
+}
+
 ObdiiStatus ObdiiScanModeObdiiTerminal::StateNextPidOrFrame()
 {
     ObdiiVerbosePrint(u"ObdiiScanModeObdiiTerminal::StateNextPidOrFrame()");
@@ -38,6 +51,17 @@ ObdiiStatus ObdiiScanModeObdiiTerminal::StateNextPidOrFrame()
     const int64_t start = GetClock()->NowMs();
     ObdiiMessage message;
     while (interface->ReceiveObdiiMessage(message, -1)) {
+        const int64_t now = GetClock()->NowMs();
+        if (m_exchangeOpen && now > m_exchangeUntilMs)
+            m_exchangeOpen = false;
+        if (!m_exchangeOpen) {
+            ObdiiTracePrint(kObdiiTraceTiming,
+                            u"Terminal: dropping a message that answers no request of the user.\n");
+            if (now - start >= budget)
+                break;
+            continue;
+        }
+        m_exchangeUntilMs = now + ReplyWindowMs();
         uint8_t bytes[kMaxRawBytes];
         uint32_t count = 0;
         for (uint32_t i = 0; i < message.GetHeaderByteCount() && count < kMaxRawBytes; ++i)

@@ -626,10 +626,11 @@ TEST_F(ScanModeTest, SsmParametersAlwaysSendTheirRequest)
     EXPECT_EQ(66.0, ValueOf(u"SSM.B"));
 }
 
-TEST_F(ScanModeTest, TheTerminalForwardsEveryReceivedMessage)
+TEST_F(ScanModeTest, TheTerminalForwardsTheRepliesToTheUsersOwnRequest)
 {
     ASSERT_EQ(0u, Start({}, kObdiiScanModeTypeTerminal));
     EXPECT_EQ(kObdiiScanStateNextPidOrFrame, Scan()->GetState());
+    static_cast<ObdiiScanModeObdiiTerminal *>(Scan())->OpenUserExchange();
     link.Deliver({kEcu, {0x06, 0x41, 0x00, 0xBE, 0x3F, 0xA8, 0x13}});
     link.Deliver({0x7E9, {0x03, 0x41, 0x0D}});
     EXPECT_EQ(0u, Scan()->Worker());
@@ -644,9 +645,36 @@ TEST_F(ScanModeTest, TheTerminalForwardsEveryReceivedMessage)
     EXPECT_EQ(2u, RawMessages().size());
 }
 
+TEST_F(ScanModeTest, TheTerminalDropsMessagesNobodyAtTheTerminalAskedFor)
+{
+    ASSERT_EQ(0u, Start({}, kObdiiScanModeTypeTerminal));
+    auto *terminal = static_cast<ObdiiScanModeObdiiTerminal *>(Scan());
+    // The idle ping's second answer, with no request of the user's: dropped.
+    link.Deliver({0x7E9, {0x06, 0x41, 0x00, 0x80, 0x08, 0x00, 0x00}});
+    EXPECT_EQ(0u, Scan()->Worker());
+    EXPECT_TRUE(RawMessages().empty());
+
+    // A reply keeps the exchange open for the next one; after a silent window it closes.
+    terminal->OpenUserExchange();
+    link.Deliver({kEcu, {0x03, 0x41, 0x0D, 0x32}});
+    Scan()->Worker();
+    ASSERT_EQ(1u, RawMessages().size());
+    // The worker's pass ends with one empty receive of a response time-out.
+    const int64_t window = kResponseTimeoutMs + ObdiiScanModeObdiiTerminal::kReplyGraceMs;
+    link.clock.Advance(window - kResponseTimeoutMs - 50);
+    link.Deliver({0x7E9, {0x03, 0x41, 0x0D, 0x32}});
+    Scan()->Worker();
+    ASSERT_EQ(2u, RawMessages().size());
+    link.clock.Advance(window + 1);
+    link.Deliver({0x7E9, {0x06, 0x41, 0x00, 0x80, 0x08, 0x00, 0x00}});
+    Scan()->Worker();
+    EXPECT_EQ(2u, RawMessages().size());
+}
+
 TEST_F(ScanModeTest, TheTerminalLetsGoOfABusThatNeverFallsQuiet)
 {
     ASSERT_EQ(0u, Start({}, kObdiiScanModeTypeTerminal));
+    static_cast<ObdiiScanModeObdiiTerminal *>(Scan())->OpenUserExchange();
     link.SetNoise({0x7EA, {0x02, 0x41, 0x00}}, 10);
     EXPECT_EQ(0u, Scan()->Worker());
     EXPECT_FALSE(RawMessages().empty());

@@ -276,3 +276,22 @@ TEST_F(DataViewTest, PrintoutEscapesWhatTheCellsHold)
     EXPECT_TRUE(view->CanPrint());
     EXPECT_TRUE(TorvaneFrame::CanPrintPage(view));
 }
+
+TEST_F(DataViewTest, TheQuestionComesOnlyWhileTheTableHasNoRows)
+{
+    SetObdiiConnected(1);
+    {
+        SequenceDialogHook hook({5101});
+        frame->ShowPage(view);
+        EXPECT_EQ(hook.titles, std::vector<std::string>{"Data View"}) << "nothing to show yet";
+    }
+    AddFrame(0, {Number(u"SAE.RPM", 800, 800)});
+    frame->RefreshPages(0);
+    ASSERT_EQ(Grid()->GetNumberRows(), 1);
+    {
+        SequenceDialogHook hook({5101});
+        frame->ShowPage(view);
+        EXPECT_TRUE(hook.titles.empty()) << "the table shows rows";
+    }
+    SetObdiiConnected(0);
+}

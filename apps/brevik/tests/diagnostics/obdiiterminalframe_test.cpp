@@ -42,6 +42,8 @@ protected:
         choice->GetEventHandler()->ProcessEvent(select);
     }
 
+    // The bytes of the one send request posted; its "Sent" line goes into the log as the
+    // worker's notice puts it there once the message went out.
     std::vector<uint8_t> SentBytes()
     {
         auto requests = DrainRequests();
@@ -52,6 +54,7 @@ protected:
         EXPECT_NE(nullptr, send);
         if (!send)
             return {};
+        page->AddSentLine(send->GetSentLine());
         return std::vector<uint8_t>(send->GetBytes(), send->GetBytes() + send->GetLength());
     }
 
@@ -126,6 +129,9 @@ TEST_F(TerminalTest, StartsWithModeOnePidZeroAndLogsWhatItSendsAndReceives)
     ASSERT_NE(nullptr, j1979);
     EXPECT_EQ(1, j1979->GetMode());
     EXPECT_EQ(0, j1979->GetPid());
+    // Nothing says "Sent" before the worker has sent it.
+    EXPECT_TRUE(page->GetLog()->GetValue().empty());
+    page->AddSentLine(j1979->GetSentLine());
 
     Find<wxTextCtrl>(19022)->SetValue(wxS("$68 6A f1 01 00"));
     Click(page, 19023);

@@ -33,7 +33,7 @@ const ExpectedTool kExpectedTools[] = {
     {10051, wxITEM_CHECK, "Pause", "Pause (Ctrl+Space)",
      "Pauses or resumes recording, monitoring, or playback of real-time data"},
     {10024, wxITEM_CHECK, "Play", "Play", "Plays back the log data starting from the current frame"},
-    {10025, wxITEM_CHECK, "Stop", "Stop (F4)", "Stops recording or playback of log data"},
+    {10025, wxITEM_NORMAL, "Stop", "Stop (F4)", "Stops recording or playback of log data"},
     {10004, wxITEM_NORMAL, "Move to Next Frame", "Move to Next Frame (Alt+Right)",
      "Move to the next frame in the log file"},
     {10003, wxITEM_NORMAL, "Move Forward Multiple Frames", "Move Forward Multiple Frames (Alt+PgDn)",
@@ -284,4 +284,65 @@ TEST_F(ControlPanelTest, ToolHelpGoesToTheStatusBarAndLeavesWithTheMouse)
     wxString after = frame->GetStatusBar()->GetStatusText(0);
     after.Replace(wxString(wxUniChar(0)), wxString());
     EXPECT_EQ(after, before);
+}
+
+TEST_F(ControlPanelTest, NothingMovesWhileTheNumbersGrow)
+{
+    frame->SetSize(1000, 700);
+    ProcessEventsAndIdle();
+    struct Case {
+        uint32_t frames;
+        uint32_t current;
+        uint64_t spacingMs;
+    } const cases[] = {{12, 9, 100}, {12, 10, 100}, {105, 99, 100}, {105, 100, 100},
+                       {2, 1, 11 * 3600 * 1000}, {1200, 1000, 100}};
+    wxPoint tools;
+    wxRect slider;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.current << " of " << c.frames);
+        BuildEvenLog(c.frames, c.spacingMs);
+        CurrentLogFile::SetCurrentFrame(c.current);
+        frame->RefreshPages(0);
+        ProcessEventsAndIdle();
+        if (slider.IsEmpty()) {
+            tools = Panel()->GetToolBar()->GetPosition();
+            slider = Slider()->GetRect();
+            continue;
+        }
+        EXPECT_EQ(Panel()->GetToolBar()->GetPosition(), tools);
+        EXPECT_EQ(Slider()->GetRect(), slider);
+    }
+}
+
+TEST_F(ControlPanelTest, TheStopToolDoesNotLookPressedWhileNothingRuns)
+{
+    BuildEvenLog(3, 100);
+    for (const int connected : {0, 1}) {
+        SCOPED_TRACE(connected);
+        SetObdiiConnected(connected);
+        IdleUpdate();
+        EXPECT_TRUE(Panel()->GetToolBar()->GetToolEnabled(10025));
+        EXPECT_FALSE(Panel()->GetToolBar()->GetToolState(10025));
+        // The menu item still shows that nothing runs.
+        EXPECT_TRUE(Update(10025).checked);
+    }
+    SetObdiiConnected(0);
+}
+
+TEST_F(ControlPanelTest, AFullScreenRoundTripGivesThePanelBackItsHeight)
+{
+    constexpr int kFullScreenId = 10087;
+    frame->SetSize(900, 650);
+    BuildEvenLog(3, 100);
+    frame->RefreshPages(0);
+    WaitForWindowEvents([] { return true; });
+    const int height = Panel()->GetSize().GetHeight();
+    for (int trip = 0; trip < 2; ++trip) {
+        SCOPED_TRACE(trip);
+        Command(kFullScreenId);
+        WaitForWindowEvents([this] { return frame->IsFullScreen(); });
+        Command(kFullScreenId);
+        WaitForWindowEvents([this] { return !frame->IsFullScreen(); });
+        EXPECT_EQ(Panel()->GetSize().GetHeight(), height);
+    }
 }

@@ -89,7 +89,8 @@ TEST_F(TorvaneFrameMenusTest, MenuBarHoldsEveryMenuInOrder)
         {10365, 10368, 10366, 10049, 10026, 10051, 10024, 10025, 10004, 10003, 10002, 0, 10278,
          10279, 10280, 10281, 0, 10188, 10299, 10007, 10027},
         {10353, 0, 10342, 10377, 10096, 10371, 10009},
-        {10081, 10082, 10168, 10169, 10000, 10006, 10393, 10394, 10008},
+        // English alone: no other language's catalog ships.
+        {10081},
         {10356, 10005, 10355, 0, 10283, 10284, 0, 10287},
     };
     ASSERT_EQ(bar->GetMenuCount(), expected.size());
@@ -133,7 +134,7 @@ TEST_F(TorvaneFrameMenusTest, ItemsCarryTheirLabelsKindsHelpAndChecks)
          "Stops recording, monitoring, or playback of real-time data"},
         {10027, "Proper&ties", wxITEM_NORMAL, "Shows the current log file's properties"},
         {10342, "&Morvex Editor", wxITEM_NORMAL, "Opens the Morvex dashboard editor"},
-        {10394, "Gree&k", wxITEM_RADIO, "Displays text strings using the Greek language"},
+        {10081, "&English", wxITEM_RADIO, "Displays text strings using the English language"},
         {10016, "Debug Level &1 (Info)", wxITEM_RADIO, "Sets the debug level to 1"},
         {10020, "Enable Debug &Tracing", wxITEM_CHECK, "Toggles debug tracing on and off"},
         {10172, "Start Sequential Writing", wxITEM_NORMAL, ""},

@@ -276,17 +276,70 @@ TEST_F(PlaybackTest, SliderMovesTheCurrentFrameOnlyWhenItsPositionChanged)
     EXPECT_EQ(Current(), 3u);
     EXPECT_TRUE(Noted("refresh0"));
 
-    // The same position again: the frame chosen meanwhile stays.
+    // The frame the log stands on: nothing to do.
+    journal.clear();
+    moveSlider(3);
+    EXPECT_TRUE(journal.empty());
+
+    // Back to the position applied last after the tools moved the log: it seeks again.
     CurrentLogFile::SetCurrentFrame(1);
     journal.clear();
     moveSlider(3);
-    EXPECT_EQ(Current(), 1u);
-    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(Current(), 3u);
+    EXPECT_TRUE(Noted("refresh0"));
 
-    // Nothing while playback runs.
+    // Nothing while playback runs; a paused playback may be moved.
+    CurrentLogFile::SetCurrentFrame(1);
     Command(kPlayId);
     journal.clear();
     moveSlider(4);
     EXPECT_EQ(Current(), 1u);
     EXPECT_TRUE(journal.empty());
+    Command(kPauseId);
+    moveSlider(2);
+    EXPECT_EQ(Current(), 2u);
+    Command(kStopId);
+}
+
+TEST_F(PlaybackTest, APausedPlaybackStepsByHandAndResumesFromThere)
+{
+    BuildEvenLog(6, 100);
+    Command(kPlayId);
+    now += 100;
+    frame->StepPlayback();
+    ASSERT_EQ(Current(), 1u);
+    for (const int id : {kMoveToStartId, kPreviousId, kNextId, kMoveToEndId, kSliderId})
+        EXPECT_FALSE(Update(id).enabled) << "running: " << id;
+    Command(kPauseId);
+    ASSERT_TRUE(frame->IsLogPlaybackPaused());
+    for (const int id : {kMoveToStartId, kBackwardMultipleId, kPreviousId, kNextId,
+                         kForwardMultipleId, kMoveToEndId, kSliderId})
+        EXPECT_TRUE(Update(id).enabled) << "paused: " << id;
+    Command(kNextId);
+    Command(kNextId);
+    EXPECT_EQ(Current(), 3u);
+    Command(kPreviousId);
+    EXPECT_EQ(Current(), 2u);
+    EXPECT_TRUE(frame->IsLogPlaybackPaused());
+    // Resuming plays on from the frame chosen, after its own 100 ms.
+    Command(kPauseId);
+    frame->StepPlayback();
+    EXPECT_EQ(Current(), 2u);
+    EXPECT_EQ(RunUntilFrame(3), 100);
+    Command(kStopId);
+}
+
+TEST_F(PlaybackTest, DashboardsSeeThePlaybackAsIsPlaying)
+{
+    BuildEvenLog(4, 100);
+    EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"INTERNAL.IS_PLAYING", 4, 0), 0.0);
+    Command(kPlayId);
+    ASSERT_TRUE(frame->IsLogPlaybackActive());
+    EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"INTERNAL.IS_PLAYING", 4, 0), 1.0);
+    EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"internal.is_playing", 0, 1), 1.0);
+    // A paused playback is still a playback.
+    Command(kPauseId);
+    EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"INTERNAL.IS_PLAYING", 4, 0), 1.0);
+    Command(kStopId);
+    EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"INTERNAL.IS_PLAYING", 4, 0), 0.0);
 }

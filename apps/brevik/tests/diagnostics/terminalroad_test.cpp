@@ -1,0 +1,93 @@
+// The OBD-II terminal of the real program on the simulated adapter: only the user's own
+// exchanges reach its log (never the idle ping's second ECU answer), and a message is logged as
+// sent only once the worker sent it.
+#include <chrono>
+
+#include <wx/checkbox.h>
+#include <wx/textctrl.h>
+
+#include "brevik/diagnostics/obdiiterminalframe.h"
+#include "programroadsupport.h"
+
+namespace {
+
+constexpr int kEnableId = 19015;
+constexpr int kSendJ1979Id = 19020;
+constexpr int kCustomTextId = 19022;
+constexpr int kSendCustomId = 19023;
+
+size_t Count(const wxString &text, const wxString &part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != wxString::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class TerminalRoadTest : public ProgramRoadTest
+{
+protected:
+    size_t PingsSeen() const
+    {
+        size_t pings = 0;
+        for (const std::string &command : sim.Commands()) {
+            if (command.rfind("0100", 0) == 0)
+                ++pings;
+        }
+        return pings;
+    }
+    // Runs the window's events for a while; only for letting things that should not happen
+    // have their chance, never as a measure.
+    static void RunEventsFor(std::chrono::milliseconds span)
+    {
+        const auto until = std::chrono::steady_clock::now() + span;
+        WaitFor([until] { return std::chrono::steady_clock::now() >= until; });
+    }
+    wxString Log() const { return page->GetLog()->GetValue(); }
+
+    ObdiiTerminalFrame *page = nullptr;
+};
+
+} // namespace
+
+TEST_F(TerminalRoadTest, OnlyTheUsersOwnExchangesReachTheLog)
+{
+    StartAndConnect();
+    page = FixedPage<ObdiiTerminalFrame>(TorvaneFrame::kObdiiTerminalPage);
+    ASSERT_NE(page, nullptr);
+    frame->ShowPage(page);
+    auto *enable = dynamic_cast<wxCheckBox *>(page->FindWindow(kEnableId));
+    ASSERT_NE(enable, nullptr);
+    enable->SetValue(true);
+    wxCommandEvent tick(wxEVT_CHECKBOX, kEnableId);
+    tick.SetEventObject(enable);
+    tick.SetInt(1);
+    enable->GetEventHandler()->ProcessEvent(tick);
+    ASSERT_TRUE(WaitFor([] { return IsTerminalActive() != 0; }));
+
+    // The idle ping asks "01 00"; the engine's answer ends the ping, the transmission's comes
+    // after it and answers nobody at the terminal.
+    const size_t pingsBefore = PingsSeen();
+    ASSERT_TRUE(WaitFor([&] { return PingsSeen() > pingsBefore; }));
+    RunEventsFor(std::chrono::milliseconds(1500));
+    EXPECT_EQ(Count(Log(), wxS("Received")), 0u) << Log();
+
+    // The user's own "01 00": logged as sent, then both answers.
+    Click(page, kSendJ1979Id);
+    ASSERT_TRUE(WaitFor([&] { return Count(Log(), wxS("Received OBD-II message:")) >= 2; }))
+        << Log();
+    const wxString log = Log();
+    const size_t sent = log.find(wxS("Sent OBD-II SAE-J1979 message: Mode: $01 Pid: $00"));
+    ASSERT_NE(sent, wxString::npos) << log;
+    EXPECT_LT(sent, log.find(wxS("Received OBD-II message:")));
+
+    // "01 00" typed as a raw message lacks its header: refused, and never said to be sent.
+    auto *custom = dynamic_cast<wxTextCtrl *>(page->FindWindow(kCustomTextId));
+    ASSERT_NE(custom, nullptr);
+    custom->SetValue(wxS("01 00"));
+    Click(page, kSendCustomId);
+    ASSERT_TRUE(WaitFor([&] { return Log().Contains(wxS("Failed to send OBD-II message!")); }))
+        << Log();
+    EXPECT_TRUE(Log().Contains(wxS("Error 206"))) << Log();
+    EXPECT_FALSE(Log().Contains(wxS("Sent OBD-II custom message"))) << Log();
+}

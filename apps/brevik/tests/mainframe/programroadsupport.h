@@ -1,0 +1,152 @@
+#pragma once
+// The real program on the simulated ELM adapter over a pseudo-terminal, as a user has it: a
+// catalogue vehicle in a fleet file of its own, start-up through TorvaneFrame::StartUp, Connect
+// from the menu (the connect dialog answered Connect), and the detection of supported parameters
+// that follows a connection waited for, so that nothing else shares the link afterwards.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+
+#include "brevik/app/globalsettings.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/obdiievents.h"
+#include "brevik/app/torvaneapp.h"
+#include "brevik/diagnostics/connectdialog.h"
+#include "brevik/vehicles/vehiclemanager.h"
+#include "fleetdb/fleetdatabase.h"
+#include "recordingpage.h"
+#include "simulatedadapter.h"
+#include "support/elmsim.h"
+#include "support/tempdir.h"
+
+// The connect dialog is answered Connect; message boxes are acknowledged and their texts kept.
+class ProgramDialogs : public wxModalDialogHook
+{
+public:
+    ProgramDialogs() { Register(); }
+    ~ProgramDialogs() override { Unregister(); }
+    std::vector<std::string> messages;
+
+protected:
+    int Enter(wxDialog *dialog) override
+    {
+        if (dynamic_cast<ConnectDialog *>(dialog))
+            return ConnectDialog::kConnectId;
+        if (auto *box = wxDynamicCast(dialog, wxMessageDialog))
+            messages.push_back(box->GetMessage().utf8_string());
+        return wxID_OK;
+    }
+    void Exit(wxDialog *) override {}
+};
+
+class ProgramRoadTest : public testing::Test
+{
+protected:
+    static constexpr int kConnectId = 10022;
+
+    void SetUp() override
+    {
+        KeepAdapterSearchLocal();
+        ASSERT_TRUE(sim.Start());
+        GlobalSettings &settings = Settings();
+        ASSERT_TRUE(settings.Load(kGlobalSettingsRootName));
+        UseSimulatedAdapter(settings, sim);
+        settings.SetShowConnectPromptDialog(false);
+        settings.SetShowConnectionMessageDialog(false);
+        settings.SetDefaultConfigFile(u"");
+        fleetPath = folder.File("fleet.db");
+        settings.SetDatabasePath(PString(wxString::FromUTF8(fleetPath)).c_str());
+        settings.SetLastSelectedVehicleKey(static_cast<int32_t>(AddCatalogueVehicle(fleetPath)));
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->Close(true);
+            ProcessEventsAndIdle();
+            frame = nullptr;
+        }
+        GlobalSettings &settings = Settings();
+        settings.SetDatabasePath(u"");
+        settings.SetShowConnectPromptDialog(true);
+        settings.SetShowConnectionMessageDialog(true);
+        settings.SetLastSelectedVehicleKey(-1);
+    }
+
+    static GlobalSettings &Settings() { return GetApp()->GetSettings(); }
+    static bool WaitFor(const std::function<bool()> &done) { return WaitForWindowEvents(done); }
+
+    static uint32_t AddCatalogueVehicle(const std::string &path)
+    {
+        FleetDatabase fleet;
+        EXPECT_EQ(fleet.Open(PString(wxString::FromUTF8(path)), kFleetDbOpenCreate | kFleetDbOpenUpgrade),
+                  kFleetDbSuccess);
+        uint32_t key = kNoVehicleKey;
+        EXPECT_EQ(fleet.AddVehicle(key, PString(u"VEH_2018_ALFA_ROMEO_STELVIO_GASOLINE"), 1,
+                                   PString(u"2018"), PString(u"Alfa Romeo"), PString(u"Stelvio"),
+                                   PString(u"Gasoline")),
+                  kFleetDbSuccess);
+        fleet.Close();
+        return key;
+    }
+
+    // The program as it starts: main window, start-up, vehicle from the fleet file. The hook
+    // runs between the window's creation and its start-up.
+    void StartProgram(const std::function<void()> &beforeStartUp = {})
+    {
+        frame = new TorvaneFrame(nullptr, 10249, wxS("TORVANE"), wxDefaultPosition,
+                                 wxSize(1024, 720), wxDEFAULT_FRAME_STYLE);
+        frame->Show();
+        ProcessEventsAndIdle();
+        if (beforeStartUp)
+            beforeStartUp();
+        frame->StartUp();
+        ProcessEventsAndIdle();
+    }
+
+    // Connect from the menu, then the detection of supported parameters that follows.
+    void StartAndConnect()
+    {
+        StartProgram();
+        ASSERT_TRUE(IsObdiiWorkerRunning());
+        frame->Bind(ObdiiPidValidationCompletedEventType, [this](wxEvent &event) {
+            ++validations;
+            event.Skip();
+        });
+        Command(kConnectId);
+        ASSERT_TRUE(WaitFor([] { return IsObdiiConnected() != 0; }));
+        ASSERT_TRUE(WaitFor([this] { return validations > 0; }));
+    }
+
+    // The command as the menu gives it, once the window's update pass has enabled it.
+    void Command(int id)
+    {
+        frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        ProcessEventsAndIdle();
+        ASSERT_TRUE(frame->ProcessCommand(id)) << id;
+    }
+
+    // Clicks a page's button through its own event handling.
+    static void Click(wxWindow *page, wxWindowID id)
+    {
+        wxWindow *button = page->FindWindow(id);
+        ASSERT_NE(nullptr, button) << id;
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    }
+
+    template <typename Page> Page *FixedPage(TorvaneFrame::FixedPage slot)
+    {
+        return dynamic_cast<Page *>(frame->GetFixedPage(slot));
+    }
+
+    ProgramDialogs dialogs;
+    testsupport::TempDir folder;
+    testsupport::ElmSim sim;
+    std::string fleetPath;
+    TorvaneFrame *frame = nullptr;
+    int validations = 0;
+};
