@@ -4,6 +4,7 @@
 // (environment, callbacks, vehicle selection, parameter list, interface) through it. It has no
 // lock and no thread of its own.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "base/core/parray.h"
@@ -95,6 +96,14 @@ public:
     // Environment variable 13 as a flag: drivers open their data port without asynchronous I/O.
     bool IsAsyncDataPortIoDisabled() const;
 
+    // Whether the user has given up the long operation under way (an opening, a reconnection):
+    // the application installs the question while its status box offers Cancel, and the
+    // interface's waits and data-port I/O end early once it answers true. None: never.
+    using CancelCheck = std::function<bool()>;
+    void SetCancelCheck(CancelCheck check) { m_cancelCheck = std::move(check); }
+    bool IsCancelRequested() const { return m_cancelCheck && m_cancelCheck(); }
+    bool HasCancelCheck() const { return static_cast<bool>(m_cancelCheck); }
+
     // Mode $01 support-bitmap replies and Subaru SSM ECU-init replies shared by all parameters.
     ObdiiMessageList *GetSupportResponseList() { return &m_supportResponses; }
     ObdiiMessageList *GetEcuInitResponseList() { return &m_ecuInitResponses; }
@@ -120,6 +129,7 @@ private:
     PString m_language;
     ObdiiEnvironment m_environment;
     ObdiiInterface *m_interface = nullptr;
+    CancelCheck m_cancelCheck;
     ObdiiDiagnosticSystem *m_primarySystem = nullptr;
     ObdiiDtcList m_dtcList;
     ObdiiPidList m_pidList;

@@ -132,6 +132,11 @@ public:
     ObdiiStatus ObdiiWorker();
     // Consecutive failed vehicle pings.
     uint32_t GetPingFailureCount();
+    // The question whether the user has given up the operation under way (an opening, a
+    // reconnection); while it answers true the interface's waits and data-port I/O end at once.
+    // The worker thread installs it around such an operation, and from inside the core's
+    // callbacks; an empty one removes it.
+    void SetCancelCheck(ObdiiInstance::CancelCheck check);
 
     // --- end of lifecycle block ---
 

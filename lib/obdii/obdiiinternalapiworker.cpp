@@ -28,6 +28,12 @@ uint32_t ObdiiInternalAPI::GetPingFailureCount()
     return m_pingFailureCount;
 }
 
+void ObdiiInternalAPI::SetCancelCheck(ObdiiInstance::CancelCheck check)
+{
+    PScopedLock lock(m_lock);
+    m_instance.SetCancelCheck(std::move(check));
+}
+
 ObdiiStatus ObdiiInternalAPI::ObdiiWorker()
 {
     PScopedLock lock(m_lock);

@@ -1,8 +1,12 @@
 #include "base/ports/pdataport.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdarg>
+#include <thread>
 
 #include "base/core/parraystring.h"
+#include "base/core/pstopwatch.h"
 #include "base/ports/pdataportbluetoothsocket.h"
 #include "base/ports/pdataportrs232.h"
 #include "base/ports/pdataporttcp.h"
@@ -116,9 +120,35 @@ void PDataPort::TraceBlock(const char16_t *direction, const uint8_t *bytes,
     DataPortTrace(u"%s\n", text.c_str());
 }
 
+bool PDataPort::ReadWithin(uint32_t timeoutMs, const std::function<bool(uint32_t)> &read)
+{
+    if (!m_cancelCheck)
+        return read(timeoutMs);
+    PStopwatch total;
+    total.Start();
+    for (;;) {
+        const uint32_t slice = std::min(total.GetRemaining(timeoutMs), kCancelSliceMs);
+        if (m_cancelCheck()) {
+            // As a quiet line would: a caller that reads on to a deadline of its own does not
+            // spin meanwhile.
+            std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+            return false;
+        }
+        PStopwatch sliceWatch;
+        sliceWatch.Start();
+        if (read(slice))
+            return true;
+        // A read that failed before its time ran out met an error, not a quiet line.
+        if (sliceWatch.GetElapsed() + 1 < slice)
+            return false;
+        if (total.GetElapsed() >= timeoutMs)
+            return false;
+    }
+}
+
 bool PDataPort::ReadByte(uint8_t &out, uint32_t timeoutMs)
 {
-    if (!ReadByteImpl(out, timeoutMs))
+    if (!ReadWithin(timeoutMs, [&](uint32_t ms) { return ReadByteImpl(out, ms); }))
         return false;
     TraceByte(u"RECV", out);
     return true;
@@ -126,7 +156,7 @@ bool PDataPort::ReadByte(uint8_t &out, uint32_t timeoutMs)
 
 bool PDataPort::WriteByte(uint8_t byte)
 {
-    if (!WriteByteImpl(byte))
+    if (IsCancelled() || !WriteByteImpl(byte))
         return false;
     TraceByte(u"SENT", byte);
     return true;
@@ -136,7 +166,8 @@ bool PDataPort::ReadBytes(uint8_t *buffer, uint32_t maxCount, uint32_t &count,
                           uint32_t timeoutMs)
 {
     count = 0;
-    if (!ReadBytesImpl(buffer, maxCount, count, timeoutMs))
+    if (!ReadWithin(timeoutMs,
+                    [&](uint32_t ms) { return ReadBytesImpl(buffer, maxCount, count, ms); }))
         return false;
     TraceBlock(u"RECV", buffer, count);
     return true;
@@ -144,7 +175,7 @@ bool PDataPort::ReadBytes(uint8_t *buffer, uint32_t maxCount, uint32_t &count,
 
 bool PDataPort::WriteBytes(const uint8_t *buffer, uint32_t count)
 {
-    if (!WriteBytesImpl(buffer, count))
+    if (IsCancelled() || !WriteBytesImpl(buffer, count))
         return false;
     TraceBlock(u"SENT", buffer, count);
     return true;

@@ -5,6 +5,7 @@
 // every operation runs on the caller's thread and returns within its time-out. Failures are
 // reported as false (null from the factories); the reason goes to the data-port trace hook.
 #include <cstdint>
+#include <functional>
 
 #include "base/text/pstring.h"
 
@@ -57,6 +58,12 @@ public:
     int32_t GetFlags() const { return m_flags; }
     void SetFlags(int32_t flags);
 
+    // The owner's question "has the user given up?": once it answers true, reads and writes
+    // fail at once, and a read that is waiting gives up within kCancelSliceMs. None by default.
+    using CancelCheck = std::function<bool()>;
+    void SetCancelCheck(CancelCheck check) { m_cancelCheck = std::move(check); }
+    static constexpr uint32_t kCancelSliceMs = 20;
+
     // A serial port name ("COM3", "ttyUSB0", "cu.usbserial", "/dev/pts/4") or a URL
     // "tcp://host:port", "udp://host:port", "bluetoothsocket://00:11:22:33:44:55" to an open
     // port owned by the caller, or null.
@@ -65,10 +72,14 @@ public:
     static void EnumPorts(PArrayString *names, PArrayString *displayNames);
 
 private:
+    bool IsCancelled() const { return m_cancelCheck && m_cancelCheck(); }
+    // Runs the read in slices of kCancelSliceMs while a cancel check is installed.
+    bool ReadWithin(uint32_t timeoutMs, const std::function<bool(uint32_t)> &read);
     void TraceByte(const char16_t *direction, uint8_t byte) const;
     void TraceBlock(const char16_t *direction, const uint8_t *bytes, uint32_t count) const;
 
     int32_t m_flags = 0;
+    CancelCheck m_cancelCheck;
 };
 
 void SetDataPortTraceCallback(PDataPortTraceCallback callback, int32_t level);

@@ -254,6 +254,43 @@ TEST(DataPortTcpTest, ExchangesBytesAndTracesThem)
     EXPECT_TRUE(trace.HasLine(u"TCP: RECV: BUF: [] 0 bytes total\n\n")) << trace.Dump();
 }
 
+TEST(DataPortTcpTest, ACancelEndsAWaitingReadAndRefusesFurtherIo)
+{
+    TcpServer server;
+    std::unique_ptr<PDataPort> port = Open(server.Url());
+    ASSERT_NE(port, nullptr);
+    server.Accept();
+    std::atomic<bool> cancelled{false};
+    port->SetCancelCheck([&cancelled] { return cancelled.load(); });
+
+    // While nobody gives up, bytes arrive as before, also after waits longer than a slice.
+    std::thread late([&server] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        send(server.peer.Get(), "A", 1, 0);
+    });
+    uint8_t byte = 0;
+    EXPECT_TRUE(port->ReadByte(byte, 10000));
+    EXPECT_EQ(byte, 'A');
+    late.join();
+
+    // A read far longer than any test runs ends once the user gives up.
+    std::thread cancel([&cancelled] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        cancelled = true;
+    });
+    EXPECT_FALSE(port->ReadByte(byte, 3600u * 1000u));
+    cancel.join();
+    EXPECT_FALSE(port->WriteByte('x'));
+    ASSERT_EQ(send(server.peer.Get(), "B", 1, 0), 1);
+    uint8_t buffer[4];
+    uint32_t count = 0;
+    EXPECT_FALSE(port->ReadBytes(buffer, sizeof(buffer), count, 1000));
+
+    cancelled = false;
+    ASSERT_TRUE(port->ReadBytes(buffer, sizeof(buffer), count, 10000));
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(buffer), count), "B");
+}
+
 TEST(DataPortTcpTest, FlushDiscardsWaitingInputAndEndsUnderAStream)
 {
     TcpServer server;

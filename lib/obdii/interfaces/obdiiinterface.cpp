@@ -33,9 +33,16 @@ private:
 
 } // namespace
 
+// Sleeps of the interface's code are cut into slices of this length while a cancel check is
+// installed, so that Cancel ends them soon.
+constexpr uint32_t kCancelSleepSliceMs = 20;
+
 ObdiiInterface::ObdiiInterface(const char16_t *name, PDataPort *port)
     : m_dataPort(port), m_name(name ? name : u""), m_clock(ObdiiClock::GetDefault())
 {
+    if (port && port->GetType() == PDataPort::TypeRs232)
+        m_portInUse = port->GetUrl();
+    InstallCancelCheck();
 }
 
 ObdiiInterface::ObdiiInterface(const char16_t *name) : ObdiiInterface(name, nullptr) {}
@@ -191,11 +198,60 @@ void ObdiiInterface::SetDataPort(PDataPort *port)
         return;
     delete m_dataPort;
     m_dataPort = port;
+    InstallCancelCheck();
+}
+
+void ObdiiInterface::SetInstance(ObdiiInstance *instance)
+{
+    m_instance = instance;
+    InstallCancelCheck();
+}
+
+void ObdiiInterface::InstallCancelCheck()
+{
+    if (!m_dataPort)
+        return;
+    if (!m_instance) {
+        m_dataPort->SetCancelCheck(nullptr);
+        return;
+    }
+    ObdiiInstance *instance = m_instance;
+    m_dataPort->SetCancelCheck([instance] { return instance->IsCancelRequested(); });
+}
+
+bool ObdiiInterface::IsCancelRequested() const
+{
+    return m_instance && m_instance->IsCancelRequested();
+}
+
+bool ObdiiInterface::HasCancelCheck() const
+{
+    return m_instance && m_instance->HasCancelCheck();
 }
 
 void ObdiiInterface::SetClock(ObdiiClock *clock)
 {
     m_clock = clock ? clock : ObdiiClock::GetDefault();
+}
+
+int64_t ObdiiInterface::WaitClock::NowMs()
+{
+    return m_owner.m_clock->NowMs();
+}
+
+void ObdiiInterface::WaitClock::SleepMs(uint32_t ms)
+{
+    ObdiiClock *clock = m_owner.m_clock;
+    // Without a cancel check the chosen clock sees each sleep whole, as it was asked.
+    if (!m_owner.HasCancelCheck()) {
+        clock->SleepMs(ms);
+        return;
+    }
+    while (ms > 0 && !m_owner.IsCancelRequested()) {
+        const uint32_t slice = ms < kCancelSleepSliceMs ? ms : kCancelSleepSliceMs;
+        clock->SleepMs(slice);
+        ms -= slice;
+    }
 }
 
 int64_t ObdiiInterface::Since(int64_t then) const
@@ -307,7 +363,9 @@ ObdiiStatus ObdiiInterface::PingVehicle()
         return kStatusRecursiveCall;
     FlagScope scope(m_inPing);
     int64_t sinceReceive = Since(m_lastReceiveTime);
-    if (sinceReceive < kObdiiVehiclePingIdleMs ||
+    // A device that refused the last request is not waited for: an adapter pulled out is told
+    // at once, not after the idle time.
+    if ((sinceReceive < kObdiiVehiclePingIdleMs && !m_sendRefused) ||
         GetInterfaceType() == kObdiiInterfaceTypeDemonstration)
         return kStatusSuccess;
     if (GetInterfaceType() == kObdiiInterfaceTypeSuperchips)
@@ -391,6 +449,7 @@ bool ObdiiInterface::SendObdiiMessage(ObdiiMessage &message, bool generateHeader
     // Answers to earlier requests must never be taken for answers to this one.
     m_receivedMessages.Clear();
     bool sent = RealSendObdiiMessage(copy);
+    m_sendRefused = !sent;
     if (sent)
         m_lastSendTime = m_clock->NowMs();
     else
@@ -523,6 +582,7 @@ void ObdiiInterface::OnObdiiMessageReceived(const ObdiiMessage &message)
     }
     m_receivedMessages.Add(message);
     m_lastReceiveTime = m_clock->NowMs();
+    m_sendRefused = false;
     if (m_keepAliveFailCount != 0) {
         m_keepAliveFailCount = 0;
         ObdiiTracePrint(kObdiiTraceTiming, u"We just received a message from the vehicle.\n");
@@ -546,10 +606,20 @@ PDataPort *ObdiiInterface::CreateSerialPort(const PString &name)
 ObdiiStatus ObdiiInterface::SearchSerialPorts(const std::function<ObdiiStatus()> &detect)
 {
     PString name = GetInterfaceName();
+    PArrayString enumerated;
+    EnumerateSerialPorts(enumerated);
+    // The port in use first: an adapter unplugged and plugged in again is back where it was.
     PArrayString ports;
-    EnumerateSerialPorts(ports);
+    if (!m_portInUse.IsEmpty())
+        ports.Add(m_portInUse);
+    for (uint32_t i = 0; i < enumerated.GetCount(); ++i) {
+        if (*enumerated.GetAt(i) != m_portInUse)
+            ports.Add(*enumerated.GetAt(i));
+    }
     for (uint32_t i = 0; i < ports.GetCount(); ++i) {
-        const PString &portName = *ports.GetAt(i);
+        if (IsCancelRequested())
+            break;
+        const PString portName = *ports.GetAt(i);
         ObdiiTracePrint(kObdiiTraceError, u"Checking %s...\n", portName.c_str());
         PDataPort *port = CreateSerialPort(portName);
         if (port) {
@@ -557,6 +627,7 @@ ObdiiStatus ObdiiInterface::SearchSerialPorts(const std::function<ObdiiStatus()>
             if (detect() == kStatusSuccess) {
                 ObdiiTracePrint(kObdiiTraceError, u"Found %s interface on %s!\n", name.c_str(),
                                 portName.c_str());
+                m_portInUse = portName;
                 return kStatusSuccess;
             }
             SetDataPort(nullptr);

@@ -12,9 +12,9 @@
 #include "base/text/pstring.h"
 #include "obdii/messages/obdiimessage.h"
 #include "obdii/messages/obdiimessagelist.h"
+#include "obdii/obdiiclock.h"
 #include "obdii/obdiistatus.h"
 
-class ObdiiClock;
 class ObdiiDtcList;
 class ObdiiInstance;
 class ObdiiPidList;
@@ -118,17 +118,22 @@ public:
     virtual ObdiiStatus RequestSupportedPids();
 
     PDataPort *GetDataPort() const { return m_dataPort; }
-    // Deletes the port held before and takes the new one.
+    // Deletes the port held before and takes the new one. Every port the interface holds asks
+    // the instance's cancel check, so that its I/O ends once the user has given up.
     void SetDataPort(PDataPort *port);
+    // The serial port the interface was given or last found its device on, tried first by
+    // every port search (a reconnection finds the adapter where it was); empty when none.
+    const PString &GetPortInUse() const { return m_portInUse; }
 
-    void SetInstance(ObdiiInstance *instance) { m_instance = instance; }
+    void SetInstance(ObdiiInstance *instance);
     ObdiiInstance *GetInstance() const { return m_instance; }
     const PString &GetName() const { return m_name; }
 
     // The time source of every wait and interval; none means the system's monotonic clock. Not
-    // owned.
+    // owned. GetClock gives the chosen clock's time; its sleeps end early once the instance's
+    // cancel check answers true.
     void SetClock(ObdiiClock *clock);
-    ObdiiClock *GetClock() const { return m_clock; }
+    ObdiiClock *GetClock() const { return &m_waitClock; }
 
     // How many answers the next request expects; -1 unknown. Every send attempt resets it.
     void SetExpectedResponseCount(int32_t count) { m_expectedResponseCount = count; }
@@ -179,13 +184,30 @@ protected:
     // A serial port by name, opened with the instance's "Disable Asynchronous Data Port I/O"
     // choice; null when it cannot be opened.
     PDataPort *CreateSerialPort(const PString &name);
-    // The serial part of every driver's port search: for each port, trace "Checking %s...", open
-    // it, make it the data port and run detect; the first port detect accepts (0) stays the data
-    // port ("Found %s interface on %s!", 0); any other is dropped ("%s interface not found on
-    // %s!"). 109 when no port is accepted.
+    // The serial part of every driver's port search: for the port in use and then each
+    // enumerated port, trace "Checking %s...", open it, make it the data port and run detect;
+    // the first port detect accepts (0) stays the data port and the port in use ("Found %s
+    // interface on %s!", 0); any other is dropped ("%s interface not found on %s!"). 109 when no
+    // port is accepted; the search stops early once the user has given up.
     ObdiiStatus SearchSerialPorts(const std::function<ObdiiStatus()> &detect);
 
 private:
+    // The clock the interface's code sleeps on: the chosen clock, with sleeps cut into slices
+    // that stop once the user has given up.
+    class WaitClock : public ObdiiClock
+    {
+    public:
+        explicit WaitClock(ObdiiInterface &owner) : m_owner(owner) {}
+        int64_t NowMs() override;
+        void SleepMs(uint32_t ms) override;
+
+    private:
+        ObdiiInterface &m_owner;
+    };
+
+    bool IsCancelRequested() const;
+    bool HasCancelCheck() const;
+    void InstallCancelCheck();
     bool IsAnswer(const ObdiiMessage &request, const ObdiiMessage &reply) const;
     bool MayBeSentOnActiveProtocol(const ObdiiMessage &message, uint32_t active) const;
     void TraceMessage(const char16_t *title, const ObdiiMessage &message) const;
@@ -198,6 +220,11 @@ private:
     PDataPort *m_dataPort = nullptr;
     PString m_name;
     ObdiiClock *m_clock;
+    mutable WaitClock m_waitClock{*this};
+    PString m_portInUse;
+    // The last send was refused by the device (it is gone or does not take requests): the
+    // vehicle ping need not wait for the idle time. Cleared by a good send or a received message.
+    bool m_sendRefused = false;
     int64_t m_lastKeepAliveTime = 0;
     int64_t m_lastSendTime = 0;
     int64_t m_lastReceiveTime = 0;

@@ -295,6 +295,53 @@ TEST_F(InterfaceTest, PingWhoseSendFailsDoesNotPingAgainFromTheSendPath)
     EXPECT_EQ(1u, link.sent.size());
 }
 
+TEST_F(InterfaceTest, ADeviceThatRefusesRequestsIsPingedWithoutWaitingForTheIdleTime)
+{
+    instance.SetPrimaryDiagnosticSystem(AddSystem(u"ENGINE", u"$7E0"));
+    link.Deliver({0x7E8, {0x41, 0x00}});
+    link.RealReceivePendingObdiiMessages(0);
+
+    // Recent traffic, then the adapter goes away: the refused request is followed by a ping at
+    // once, and so is every pass of the link watch until the device takes requests again.
+    link.SetSendOk(false);
+    ObdiiMessageJ1979 request = Request(0x01, 0x0D);
+    EXPECT_FALSE(link.SendObdiiMessage(request, true));
+    EXPECT_EQ(2u, link.sent.size()) << "the request and its ping";
+    EXPECT_EQ(kStatusCommunicationError, link.PingVehicle());
+    EXPECT_EQ(kStatusCommunicationError, link.PingVehicle());
+
+    // Back and answering: the next ping finds the vehicle, and after it the idle time holds.
+    link.SetSendOk(true);
+    link.OnRequest({0x01, 0x00}, {{0x7E8, {0x41, 0x00, 0xBE, 0x1F, 0xA8, 0x13}}});
+    EXPECT_EQ(kStatusSuccess, link.PingVehicle());
+    const size_t sent = link.sent.size();
+    EXPECT_EQ(kStatusSuccess, link.PingVehicle());
+    EXPECT_EQ(sent, link.sent.size());
+}
+
+TEST_F(InterfaceTest, SleepsEndOnceTheUserHasGivenUp)
+{
+    // Without a cancel check the chosen clock sees each sleep whole, and gives the time.
+    link.GetClock()->SleepMs(5000);
+    EXPECT_EQ(5000, link.clock.slept);
+    EXPECT_EQ(link.clock.NowMs(), link.GetClock()->NowMs());
+
+    bool givenUp = false;
+    instance.SetCancelCheck([&givenUp] { return givenUp; });
+    link.clock.slept = 0;
+    link.GetClock()->SleepMs(5000);
+    EXPECT_EQ(5000, link.clock.slept) << "the whole sleep, in slices";
+
+    // The check is asked between slices: once it answers true the sleep ends.
+    int asked = 0;
+    instance.SetCancelCheck([&asked] { return ++asked > 3; });
+    link.clock.slept = 0;
+    link.GetClock()->SleepMs(5000);
+    EXPECT_GT(link.clock.slept, 0);
+    EXPECT_LT(link.clock.slept, 200);
+    instance.SetCancelCheck(nullptr);
+}
+
 TEST_F(InterfaceTest, PingWithoutPrimarySystemOrOnTheDemonstrationInterfaceSendsNothing)
 {
     link.clock.Advance(10000);

@@ -98,3 +98,48 @@ TEST(SerialPortSearch, NoAcceptedPortIsInterfaceNotFoundWithoutAPort)
     EXPECT_EQ(kStatusInterfaceNotFound, search.Search());
     EXPECT_TRUE(search.tried.empty());
 }
+
+TEST(SerialPortSearch, ThePortInUseIsTriedFirstAndOnce)
+{
+    Pty first, second;
+    ASSERT_FALSE(first.Path().empty());
+    ASSERT_FALSE(second.Path().empty());
+    SearchingInterface search;
+    search.ports = {first.Path(), second.Path()};
+    search.accept = second.Path();
+    ASSERT_EQ(kStatusSuccess, search.Search());
+    EXPECT_NE(std::string::npos,
+              std::string(WideToUtf8String(search.GetPortInUse().c_str()).c_str())
+                  .find(second.Path()));
+
+    // The adapter was unplugged: the next search looks where it was before it looks elsewhere,
+    // and does not look there twice.
+    search.SetDataPort(nullptr);
+    search.tried.clear();
+    search.accept = "/dev/none";
+    EXPECT_EQ(kStatusInterfaceNotFound, search.Search());
+    ASSERT_EQ(2u, search.tried.size());
+    EXPECT_NE(std::string::npos, search.tried[0].find(second.Path()));
+    EXPECT_NE(std::string::npos, search.tried[1].find(first.Path()));
+}
+
+TEST(SerialPortSearch, TheConfiguredPortIsTheFirstPortInUse)
+{
+    Pty configured;
+    ASSERT_FALSE(configured.Path().empty());
+    PDataPort *port = PDataPort::Create(Utf8ToWideString(configured.Path().c_str()).c_str(), 0);
+    ASSERT_NE(nullptr, port);
+    SearchingInterface searching;
+    EXPECT_TRUE(searching.GetPortInUse().IsEmpty()) << "made without a port";
+
+    // A driver the factory made on the port the user chose.
+    struct Driver : public ObdiiInterface
+    {
+        explicit Driver(PDataPort *given) : ObdiiInterface(u"Driver", given) {}
+        uint32_t GetActiveProtocol() override { return 0; }
+    };
+    Driver driver(port);
+    EXPECT_NE(std::string::npos,
+              std::string(WideToUtf8String(driver.GetPortInUse().c_str()).c_str())
+                  .find(configured.Path()));
+}
