@@ -98,6 +98,8 @@ public:
     {
         if (!m_open || length != kReportLength || report[0] != 0)
             return -1;
+        if (m_sim.TakeHidWriteTimeout())
+            return 0;
         T16Bytes request(report + 1, report + 1 + 16);
         for (T16Bytes &frame : m_sim.Answer(request))
             m_pending.push_back(frame);
@@ -187,6 +189,21 @@ void T16Sim::SetHidPresent(bool present)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_hidPresent = present;
+}
+
+void T16Sim::SetHidWriteTimeouts(unsigned count)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hidWriteTimeouts = count;
+}
+
+bool T16Sim::TakeHidWriteTimeout()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_hidWriteTimeouts == 0)
+        return false;
+    --m_hidWriteTimeouts;
+    return true;
 }
 
 std::vector<T16Bytes> T16Sim::Requests() const

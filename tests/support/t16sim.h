@@ -50,12 +50,16 @@ public:
     void StopNextResponseAfter(size_t bytes);
     // The HID transports' Open fails (no T21 plugged in).
     void SetHidPresent(bool present);
+    // The HID transports' writes of the next `count` reports do not go out within their time-out.
+    void SetHidWriteTimeouts(unsigned count);
 
     // Every request frame the device read whole (15 bytes, or 16 from the HID transport).
     std::vector<T16Bytes> Requests() const;
     void ClearRequests();
 
     std::unique_ptr<T21HidTransport> NewHidTransport();
+    // Whether the HID write being made times out (counting down SetHidWriteTimeouts).
+    bool TakeHidWriteTimeout();
 
     // The response frames (14 bytes each) the device gives for one request frame; none for a
     // frame not addressed to it.
@@ -83,6 +87,7 @@ private:
     bool m_badSum = false;
     size_t m_stopAfter = SIZE_MAX;
     bool m_hidPresent = true;
+    unsigned m_hidWriteTimeouts = 0;
     std::vector<T16Bytes> m_requests;
 };
 

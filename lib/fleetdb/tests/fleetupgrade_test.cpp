@@ -65,7 +65,10 @@ void ExpectOldVehicles(FleetDatabase &db)
         ASSERT_EQ(db.GetVin(v.key, text), 0u);
         EXPECT_EQ(U(text), Text(v.vin));
         for (int f = 0; f < 10; ++f) {
-            ASSERT_EQ((db.*moved[f])(v.key, text), 0u) << f;
+            // Called through a copy: the compiler's bounds check of a member-pointer array
+            // element called in place reads the pointer's second word as the index.
+            const TextGetter getter = moved[f];
+            ASSERT_EQ((db.*getter)(v.key, text), 0u) << f;
             EXPECT_EQ(U(text), Text(v.fields[f])) << f;
         }
         uint32_t number = 99;

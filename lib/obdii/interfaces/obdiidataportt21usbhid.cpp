@@ -108,6 +108,9 @@ bool ObdiiDataPortT21UsbHid::WriteBytesImpl(const uint8_t *buffer, uint32_t coun
     report[0] = 0;
     memcpy(report + 1, buffer, count);
     int32_t sent = m_transport->WriteReport(report, length, kWriteTimeoutMs);
+    if (sent == 0)
+        DataPortTrace(u"T21USBHID: WaitForSingleObject() failed. BytesWritten = %u GetLastError() = %lu.\n",
+                      0u, 0ul);
     if (sent == static_cast<int32_t>(length))
         return true;
     DataPortTrace(u"T21USBHID: Check failed: !Success || BytesWritten != "

@@ -300,9 +300,90 @@ bool ObdiiInterfaceSuperchips::LookupPromptEnum(uint16_t kind, PArrayString &but
     return true;
 }
 
+namespace {
+
+struct FunctionEntry {
+    uint16_t command;
+    uint16_t subFunction;
+    const char16_t *text;
+};
+
+const FunctionEntry kFunctions[] = {
+    {1, 0, u"Return to Main Loop"},
+    {1, 0x5A5A, u"Idle in Main Loop"},
+    {5, 1, u"DAQ Start"},
+    {5, 2, u"DAQ Stop"},
+    {5, 6, u"DAQ Request Available PIDS"},
+    {5, 10, u"DAQ Configure"},
+    {10, 0, u"Read Vehicle Information"},
+    {11, 1, u"Read Dongle Status / Vehicle Status"},
+    {11, 2, u"Read Dongle Info / Version"},
+    {11, 3, u"Read Dongle Last Function / Result"},
+    {11, 4, u"Put Dongle into Sleep Mode"},
+    {11, 5, u"Reboot Dongle"},
+    {12, 5, u"Clear Vehicle DTC's"},
+    {12, 7, u"Read Vehicle DTC's"},
+};
+
+// The function commands the device knows, whatever their sub-function.
+const uint16_t kKnownCommands[] = {1, 5, 10, 11, 12};
+
+// A function message by its command and sub-function; an acknowledgement of any command is one.
+PString DescribeFunction(uint16_t command, uint16_t subFunction)
+{
+    if (subFunction == LinqMessage::kAcknowledge)
+        return PString(u"Acknowledge");
+    for (const FunctionEntry &entry : kFunctions) {
+        if (entry.command == command && entry.subFunction == subFunction)
+            return PString(entry.text);
+    }
+    for (const uint16_t known : kKnownCommands) {
+        if (known == command)
+            return PString(u"UNKNOWN SUB-FUNCTION MESSAGE");
+    }
+    return PString(u"UNKNOWN FUNCTION MESSAGE");
+}
+
+constexpr uint16_t kErrorStatusIdleFirst = 0x0E00;
+constexpr uint16_t kErrorStatusIdleLast = 0x0EFF;
+constexpr uint16_t kInvalidFunction = 0x55FF;
+constexpr uint16_t kPercentCompleteLast = 1000;
+constexpr uint16_t kXmlLastPage = 0x70FF;
+
+// A status message by its status command, tested in the device's order: the error-idle range
+// comes before the named values, the percentages before the acquisition and XML values.
+PString DescribeStatus(uint16_t status)
+{
+    if (status >= kErrorStatusIdleFirst && status <= kErrorStatusIdleLast)
+        return PString(u"Error Status Idle");
+    switch (status) {
+    case LinqMessage::kAcknowledge: return PString(u"Acknowledge");
+    case LinqMessage::kIdle: return PString(u"Idle");
+    case LinqMessage::kFunctionComplete: return PString(u"Function Complete");
+    case LinqMessage::kWaitingForPrompt: return PString(u"Waiting for GUI Prompt Response");
+    case kInvalidFunction: return PString(u"Invalid Function");
+    default: break;
+    }
+    if (status <= kPercentCompleteLast)
+        return PString::Format(u"Percent Complete with last digit in tenths [%.1f %%]", status * 0.1);
+    if (status == LinqMessage::kDaqPidsSupported)
+        return PString(u"DAQ PIDs Supported");
+    if (status == LinqMessage::kXmlSetup)
+        return PString(u"XML File Setup Message");
+    if (status >= LinqMessage::kXmlFirstPage && status <= kXmlLastPage)
+        return PString::Format(u"XML File Pages Message (Page Number %u)",
+                               static_cast<unsigned>(status & 0xFF));
+    return PString(u"UNKNOWN STATUS MESSAGE");
+}
+
+} // namespace
+
 PString ObdiiInterfaceSuperchips::DescribeLinqMessage(const LinqMessage &message) const
 {
     switch (message.messageType) {
+    case LinqMessage::kTypeFunction:
+        return DescribeFunction(message.messageValue1, message.messageValue2);
+    case LinqMessage::kTypeStatus: return DescribeStatus(message.messageValue2);
     case LinqMessage::kTypeMessage:
         return PString::Format(u"Message: %s",
                                LookupMessageEnum(message.messageValue1, message.plData, false).c_str());

@@ -1,6 +1,8 @@
 #include "obdii/interfaces/t21hidapitransport.h"
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -180,12 +182,24 @@ int32_t T21HidapiTransport::ReadReport(uint8_t *report, uint32_t length, uint32_
     return m_lengths.numbered ? got : got + 1;
 }
 
-int32_t T21HidapiTransport::WriteReport(const uint8_t *report, uint32_t length, uint32_t)
+int32_t T21HidapiTransport::WriteReport(const uint8_t *report, uint32_t length, uint32_t timeoutMs)
 {
     if (!m_device || !report || length == 0)
         return -1;
+    // hidraw's write waits for the device with the kernel's own time-out and cannot be cut
+    // short: a write that the kernel gave up on, or that failed only after our time-out had
+    // passed, did not go out in time.
+    const auto start = std::chrono::steady_clock::now();
+    errno = 0;
     int sent = hid_write(m_device, report, length);
-    return sent < 0 ? -1 : sent;
+    const int error = errno;
+    if (sent >= 0)
+        return sent;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    if (error == ETIMEDOUT || waited.count() >= static_cast<int64_t>(timeoutMs))
+        return 0;
+    return -1;
 }
 
 void T21HidapiTransport::DiscardInput()

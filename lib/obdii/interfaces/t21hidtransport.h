@@ -21,7 +21,8 @@ public:
     // One input report into report (room for length bytes): the bytes given (the id byte
     // included), 0 when none came within the time-out, -1 on a failure.
     virtual int32_t ReadReport(uint8_t *report, uint32_t length, uint32_t timeoutMs) = 0;
-    // One output report, id byte first: the bytes written or -1.
+    // One output report, id byte first: the bytes written, 0 when it did not go out within the
+    // time-out (the transfer is then given up), -1 on a failure.
     virtual int32_t WriteReport(const uint8_t *report, uint32_t length, uint32_t timeoutMs) = 0;
     // Drops the input reports already received.
     virtual void DiscardInput() = 0;

@@ -144,6 +144,85 @@ TEST(LinqWire, TheEnumerationHoldsItsValuesAndTheQuotedTexts)
               std::u16string(ObdiiInterfaceSuperchips::LookupMessageEnum(353, PArrayUint8(), false).c_str()));
 }
 
+TEST(LinqWire, EveryMessageIsDescribedByItsFunctionStatusOrText)
+{
+    struct Case {
+        uint8_t type;
+        uint16_t value1;
+        uint16_t value2;
+        const char16_t *description;
+    };
+    const Case cases[] = {
+        {'F', 1, 0, u"Return to Main Loop"},
+        {'F', 1, 0x5A5A, u"Idle in Main Loop"},
+        {'F', 5, 1, u"DAQ Start"},
+        {'F', 5, 2, u"DAQ Stop"},
+        {'F', 5, 6, u"DAQ Request Available PIDS"},
+        {'F', 5, 10, u"DAQ Configure"},
+        {'F', 10, 0, u"Read Vehicle Information"},
+        {'F', 11, 1, u"Read Dongle Status / Vehicle Status"},
+        {'F', 11, 2, u"Read Dongle Info / Version"},
+        {'F', 11, 3, u"Read Dongle Last Function / Result"},
+        {'F', 11, 4, u"Put Dongle into Sleep Mode"},
+        {'F', 11, 5, u"Reboot Dongle"},
+        {'F', 12, 5, u"Clear Vehicle DTC's"},
+        {'F', 12, 7, u"Read Vehicle DTC's"},
+        {'F', 12, 0x55AA, u"Acknowledge"},
+        {'F', 99, 0x55AA, u"Acknowledge"},
+        {'F', 10, 1, u"UNKNOWN SUB-FUNCTION MESSAGE"},
+        {'F', 12, 6, u"UNKNOWN SUB-FUNCTION MESSAGE"},
+        {'F', 2, 0, u"UNKNOWN FUNCTION MESSAGE"},
+        // Status: the error-idle range first, then the named values, the percentages, the
+        // acquisition and XML values.
+        {'S', 11, 0x0E00, u"Error Status Idle"},
+        {'S', 11, 0x0EFF, u"Error Status Idle"},
+        {'S', 11, 0x55AA, u"Acknowledge"},
+        {'S', 1, 0x5A5A, u"Idle"},
+        {'S', 11, 0x55DE, u"Function Complete"},
+        {'S', 12, 0x5A50, u"Waiting for GUI Prompt Response"},
+        {'S', 3, 0x55FF, u"Invalid Function"},
+        {'S', 10, 0, u"Percent Complete with last digit in tenths [0.0 %]"},
+        {'S', 10, 257, u"Percent Complete with last digit in tenths [25.7 %]"},
+        {'S', 10, 1000, u"Percent Complete with last digit in tenths [100.0 %]"},
+        {'S', 10, 1001, u"UNKNOWN STATUS MESSAGE"},
+        {'S', 5, 0x4443, u"DAQ PIDs Supported"},
+        {'S', 10, 0x7000, u"XML File Setup Message"},
+        {'S', 10, 0x7001, u"XML File Pages Message (Page Number 1)"},
+        {'S', 10, 0x70FF, u"XML File Pages Message (Page Number 255)"},
+        {'S', 10, 0x7100, u"UNKNOWN STATUS MESSAGE"},
+        {'M', 1, 0, u"Message: ACCEPT"},
+        {'P', 4, 529, u"Prompt - GUI Prompt Yes(1) or No(0): The vehicle must NOT be moving or running to use this feature"},
+        {'E', 0, 5, u"Error - GUI Prompt None: BACK"},
+        {'P', 6, 5, u"UNKNOWN PROMPT MESSAGE"},
+        {'E', 6, 5, u"UNKNOWN ERROR MESSAGE"},
+        {'X', 1, 0, u"UNKNOWN MESSAGE"},
+    };
+    BufferSuperchips b;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.value1 << " " << c.value2);
+        LinqMessage message;
+        message.messageType = c.type;
+        message.messageValue1 = c.value1;
+        message.messageValue2 = c.value2;
+        EXPECT_EQ(std::u16string(c.description), std::u16string(b.device.DescribeLinqMessage(message).c_str()));
+    }
+}
+
+TEST(LinqRead, TheTraceNamesEachMessageRead)
+{
+    BufferSuperchips b;
+    TraceCapture trace;
+    b.port->Feed(Wire(7, 'S', 11, 0x55DE));
+    b.port->Feed(Wire(8, 'F', 11, 0x55AA));
+    b.port->Feed(Wire(9, 'S', 10, 0x7003, {0x3C}));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(b.device.ReadLinqMessageWithTimeout(false, 100)) << i;
+    EXPECT_TRUE(trace.Contains("LinqMessage Description = Function Complete"));
+    EXPECT_TRUE(trace.Contains("LinqMessage Description = Acknowledge"));
+    EXPECT_TRUE(trace.Contains("LinqMessage Description = XML File Pages Message (Page Number 3)"));
+    EXPECT_EQ(0u, trace.Count("LinqMessage Description = UNKNOWN"));
+}
+
 TEST(LinqRead, EveryMessageButAcknowledgementsAndIdleIsAcknowledged)
 {
     BufferSuperchips b;

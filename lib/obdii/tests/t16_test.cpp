@@ -424,6 +424,30 @@ TEST(T21PortTest, OneReportPerTransferAndNoSingleBytes)
     EXPECT_FALSE(port.IsOpen());
 }
 
+TEST(T21PortTest, AWriteThatDoesNotGoOutInTimeIsTracedAndFails)
+{
+    T16Sim sim;
+    ObdiiDataPortT21UsbHid port(0, sim.NewHidTransport());
+    ASSERT_TRUE(port.Open());
+    driversupport::TraceCapture trace(kObdiiTraceDataPort);
+    uint8_t request[16] = {34, 0x83};
+    request[14] = 0x83;
+    sim.SetHidWriteTimeouts(1);
+    EXPECT_FALSE(port.WriteBytes(request, 16));
+    EXPECT_EQ(1u, trace.Count("T21USBHID: WaitForSingleObject() failed. BytesWritten = 0"));
+    EXPECT_EQ(1u, trace.Count("T21USBHID: Check failed: !Success || BytesWritten != "
+                              "pCapabilities->InputReportByteLength; BytesWritten = 0 "
+                              "pCapabilities->InputReportByteLength = 17"));
+    EXPECT_TRUE(sim.Requests().empty());
+    // The port is not left broken: the next request goes out and is answered.
+    ASSERT_TRUE(port.WriteBytes(request, 16));
+    uint8_t frame[16] = {};
+    uint32_t count = 0;
+    ASSERT_TRUE(port.ReadBytes(frame, 16, count, 100));
+    EXPECT_EQ(0x83, frame[1]);
+    EXPECT_EQ(1u, trace.Count("WaitForSingleObject() failed"));
+}
+
 TEST(T21PortTest, ReportLengthsComeFromTheReportDescriptor)
 {
     // Vendor page, 16-byte input and output reports, unnumbered.
