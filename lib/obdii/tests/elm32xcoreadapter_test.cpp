@@ -358,21 +358,37 @@ TEST_F(ElmDriverFixture, ARefusalOfAnyCommandOfTheConnectionTurnsAFeatureOffOrNa
     // The adapter starts at the first rate the detection tries, so that each open is quick.
     ElmIdentity adapter = ElmIdentity::Elm327v15();
     adapter.powerUpBaud = 9600;
-    for (bool stepwise : {false, true}) {
+    // The searched open step by step and blocking, and the blocking open of a named protocol on
+    // CAN and on ISO 9141 (its bus address, bus rate and bypass commands).
+    struct Open {
+        const char *name;
+        bool stepwise;
+        uint32_t protocol;
+        ElmProtocol vehicle;
+    } opens[] = {
+        {"searched", false, ObdiiProtocol::ALL_OBDII, ElmProtocol::Can11Bit500},
+        {"searched step by step", true, ObdiiProtocol::ALL_OBDII, ElmProtocol::Can11Bit500},
+        {"named CAN", false, ObdiiProtocol::OBDII_ISO15765_11BIT_500, ElmProtocol::Can11Bit500},
+        {"named ISO 9141", false, ObdiiProtocol::OBDII_ISO9141_SLOW_INIT, ElmProtocol::Iso9141},
+    };
+    for (const Open &open : opens) {
+        const bool stepwise = open.stepwise;
+        auto openNow = [&] {
+            return stepwise ? OpenStepwise(open.protocol) : elm->OpenConnection(open.protocol);
+        };
         StartSim(adapter);
-        ASSERT_EQ(stepwise ? OpenStepwise(ObdiiProtocol::ALL_OBDII)
-                           : elm->OpenConnection(ObdiiProtocol::ALL_OBDII),
-                  kStatusSuccess);
+        sim->SetVehicleProtocol(open.vehicle);
+        ASSERT_EQ(openNow(), kStatusSuccess) << open.name;
         std::vector<std::string> sequence = Received(*sim);
         std::sort(sequence.begin(), sequence.end());
         sequence.erase(std::unique(sequence.begin(), sequence.end()), sequence.end());
         ASSERT_GT(sequence.size(), 10u) << testing::PrintToString(sequence);
         for (const std::string &command : sequence) {
-            SCOPED_TRACE((stepwise ? "step by step, refused " : "refused ") + command);
+            SCOPED_TRACE(std::string(open.name) + ", refused " + command);
             StartSim(adapter, {command});
+            sim->SetVehicleProtocol(open.vehicle);
             driversupport::TraceCapture trace(3);
-            ObdiiStatus status = stepwise ? OpenStepwise(ObdiiProtocol::ALL_OBDII)
-                                          : elm->OpenConnection(ObdiiProtocol::ALL_OBDII);
+            ObdiiStatus status = openNow();
             if (status != kStatusSuccess) {
                 EXPECT_EQ(status, kStatusInterfaceNotSupported);
                 EXPECT_EQ(elm->GetRefusedEssentialCommand(), command);
