@@ -88,6 +88,8 @@ void TorvaneFrame::OnObdiiConnected(wxEvent &event)
     const uint32_t result = As<ObdiiConnectedEvent>(event).GetResult();
     if (result == kStatusSuccess) {
         ForEachPage(this, [](TorvaneChildFrame *page) { page->OnObdiiConnected(); });
+        // F2 and F3 act at once, without a menu opened first.
+        UpdateCaptureCommandStates();
         return;
     }
     // A connection given up because the window closes asks the user nothing.
@@ -145,6 +147,7 @@ void TorvaneFrame::OnObdiiDisconnected(wxEvent &)
     m_captureStartPending = false;
     GetVehicleManager().SavePidStateData();
     ForEachPage(this, [](TorvaneChildFrame *page) { page->OnObdiiDisconnected(); });
+    UpdateCaptureCommandStates();
 }
 
 void TorvaneFrame::OnVin(wxEvent &event)

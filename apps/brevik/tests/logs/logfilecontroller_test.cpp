@@ -122,7 +122,8 @@ TEST_F(LogFileControllerTest, SaveAsToAFileAndToTheDatabaseAndReopenBoth)
     EXPECT_EQ(Settings().GetDefaultLogFileDirectory(), P(folder.Path()));
     EXPECT_TRUE(HasLine("Saving log File: " + run));
     EXPECT_TRUE(HasLine("Log file saved."));
-    EXPECT_NE(frame->GetTitle().utf8_string().find(run), std::string::npos);
+    // The window names the log, not the file's folder.
+    EXPECT_NE(frame->GetTitle().utf8_string().find("[run]"), std::string::npos) << frame->GetTitle();
 
     // Save To File again proposes the file's own base name.
     {
@@ -130,7 +131,7 @@ TEST_F(LogFileControllerTest, SaveAsToAFileAndToTheDatabaseAndReopenBoth)
         ScriptedDialogs dialogs({SaveDialog(SaveLogFileDialog::kSaveToFileId, &proposed),
                                  FileDialog("", &offered)});
         EXPECT_FALSE(Controller().SaveAs());
-        EXPECT_EQ(proposed, run) << "the dialog shows the full path";
+        EXPECT_EQ(proposed, "run") << "the dialog shows the log's name, not its path";
         EXPECT_EQ(offered, "run");
     }
 
@@ -221,7 +222,8 @@ TEST_F(LogFileControllerTest, TheSaveDialogStoresEditedNotesAndNeedsANameToSave)
         dialog.ProcessWindowEvent(click);
         EXPECT_EQ(CurrentLogFile::GetNotes(), item.storesNotes ? wxS("new") : wxS("old"));
         EXPECT_EQ(Controller().IsModified(), item.storesNotes);
-        EXPECT_EQ(dialog.GetLogName(), item.button == SaveLogFileDialog::kSaveId ? wxS("n") : wxS(""));
+        // Save and Save To File both hand on the typed name.
+        EXPECT_EQ(dialog.GetLogName(), item.button == SaveLogFileDialog::kCancelId ? wxS("") : wxS("n"));
     }
 }
 

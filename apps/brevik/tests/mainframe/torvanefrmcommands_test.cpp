@@ -553,7 +553,8 @@ TEST_F(CommandTest, SaveToFileKeepsTheTypedNameAndAddsTheExtension)
             }
         };
         Command(kSaveLogFileAsId);
-        EXPECT_EQ(hook.titles, (std::vector<std::string>{"Save Log File", "Save Log File"}));
+        ASSERT_EQ(hook.titles.size(), 2u) << "the dialog, then the file chooser";
+        EXPECT_EQ(hook.titles[0], "Save Log File");
     }
     EXPECT_EQ(chooser, 1);
     EXPECT_EQ(proposed, "trial1");

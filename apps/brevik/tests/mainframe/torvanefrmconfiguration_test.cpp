@@ -243,8 +243,9 @@ TEST_F(ConfigurationCommandsTest, TheTitleMarksEachDocumentOnItsOwn)
         {false, true, false, false, " - New Configuration* - [New Log File]"},
         {false, false, false, true, " - New Configuration - [New Log File*]"},
         {true, true, false, true, " - " + saved + "* - [New Log File*]"},
-        {true, false, true, false, " - " + saved + " - [" + logPath + "]"},
-        {false, true, true, true, " - New Configuration* - [" + logPath + "*]"},
+        // A file log is shown by its name, not by the path of its file.
+        {true, false, true, false, " - " + saved + " - [drive]"},
+        {false, true, true, true, " - New Configuration* - [drive*]"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected);
