@@ -228,7 +228,8 @@ private:
             break;
         case 6:
             m_failed |= !ShootWidgets(
-                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); },
+                SaveBoxArea);
             break;
         case 7:
             m_failed |= !ShootChecklistBoxes(frame, SaveBoxArea);

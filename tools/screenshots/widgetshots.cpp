@@ -6,6 +6,8 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include <cstdio>
+
 #include "base/core/parray.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/vehicles/vehiclemanager.h"
@@ -35,8 +37,24 @@ wxArrayString Texts(std::initializer_list<const char *> texts)
     return out;
 }
 
+// The frame with the popup over it: the popup is a window of its own, which a window shot of the
+// frame (raising it) would cover, so the popup is raised and the joint area read back.
+bool SaveWithPopup(wxFrame *host, PWSearchControl *control, const std::string &name,
+                   const std::function<bool(const wxRect &, const std::string &)> &saveArea)
+{
+    PWSearchControlPopup *popup = control->GetPopup();
+    Paint(host);
+    popup->Raise();
+    Paint(popup);
+    if (!popup->IsShown()) {
+        std::printf("FAILED %s: the popup is not shown\n", name.c_str());
+        return false;
+    }
+    return saveArea(host->GetScreenRect().Union(popup->GetScreenRect()), name);
+}
+
 bool ShootSearchControl(TorvaneFrame *frame,
-                        const std::function<bool(wxWindow *, const std::string &)> &save)
+                        const std::function<bool(const wxRect &, const std::string &)> &saveArea)
 {
     // The control sits at the foot of a tall frame, so the popup it opens above itself lies
     // inside the frame's shot.
@@ -60,10 +78,10 @@ bool ShootSearchControl(TorvaneFrame *frame,
     control->SetValue("engine rpm");
     Paint(host);
     Paint(control->GetPopup());
-    bool ok = save(host, "search_control_popup");
+    bool ok = SaveWithPopup(host, control, "search_control_popup", saveArea);
     control->SetValue("xyzzy");
     Paint(control->GetPopup());
-    ok &= save(host, "search_control_no_match");
+    ok &= SaveWithPopup(host, control, "search_control_no_match", saveArea);
     host->Destroy();
     return ok;
 }
@@ -103,9 +121,10 @@ bool ShootVehicleSettingsPanel(TorvaneFrame *frame,
 } // namespace
 
 bool ShootWidgets(TorvaneFrame *frame,
-                  const std::function<bool(wxWindow *, const std::string &)> &save)
+                  const std::function<bool(wxWindow *, const std::string &)> &save,
+                  const std::function<bool(const wxRect &, const std::string &)> &saveArea)
 {
-    bool ok = ShootSearchControl(frame, save);
+    bool ok = ShootSearchControl(frame, saveArea);
     ok &= ShootVehicleSettingsPanel(frame, save);
     return ok;
 }

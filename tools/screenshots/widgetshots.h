@@ -6,8 +6,11 @@
 #include <string>
 
 class TorvaneFrame;
+class wxRect;
 class wxWindow;
 
-// False when any shot could not be saved.
+// False when any shot could not be saved. save reads a window back, saveArea an area of the
+// screen (the search control's frame together with its popup).
 bool ShootWidgets(TorvaneFrame *frame,
-                  const std::function<bool(wxWindow *, const std::string &)> &save);
+                  const std::function<bool(wxWindow *, const std::string &)> &save,
+                  const std::function<bool(const wxRect &, const std::string &)> &saveArea);

@@ -72,9 +72,10 @@ void PWSearchControl::UpdatePopup()
 void PWSearchControl::ShowPopup()
 {
     m_popup->UpdatePosition();
+    // The list must not take the keyboard from the field it belongs to.
     if (!m_popup->IsShown())
-        m_popup->Show(true);
-    // Showing a frame may take the keyboard focus.
+        m_popup->ShowWithoutActivating();
+    // Showing a frame may take the keyboard focus all the same.
     SetFocus();
 }
 
@@ -121,9 +122,19 @@ void PWSearchControl::OnSetFocus(wxFocusEvent &event)
 
 void PWSearchControl::OnKillFocus(wxFocusEvent &event)
 {
-    if (!IsInsidePopup(event.GetWindow()))
-        HidePopup();
     event.Skip();
+    if (event.GetWindow()) {
+        if (!IsInsidePopup(event.GetWindow()))
+            HidePopup();
+        return;
+    }
+    // The toolkit cannot name a window of another top-level window (the popup is one) while the
+    // focus moves there: decide once it has arrived.
+    CallAfter([this] {
+        wxWindow *focus = wxWindow::FindFocus();
+        if (focus != this && !IsInsidePopup(focus))
+            HidePopup();
+    });
 }
 
 void PWSearchControl::OnText(wxCommandEvent &)

@@ -45,6 +45,35 @@ Strings List(const wxArrayString &texts)
     return out;
 }
 
+// The display's keyboard focus is shared with the tests running beside this one: their windows
+// take it from ours at any moment. The control is kept from the display's own focus changes, so
+// that only the focus events a test sends reach it.
+class FocusShield
+{
+public:
+    explicit FocusShield(wxWindow *control)
+    {
+        const auto onlySent = [this](wxFocusEvent &event) {
+            if (m_sending)
+                event.Skip();
+        };
+        control->Bind(wxEVT_KILL_FOCUS, onlySent);
+        control->Bind(wxEVT_SET_FOCUS, onlySent);
+    }
+    void Send(wxWindow *control, wxEventType type, wxWindow *other)
+    {
+        wxFocusEvent focus(type, control->GetId());
+        focus.SetWindow(other);
+        focus.SetEventObject(control);
+        m_sending = true;
+        control->GetEventHandler()->ProcessEvent(focus);
+        m_sending = false;
+    }
+
+private:
+    bool m_sending = false;
+};
+
 const std::string kRowStart = "<table border=0 cellspacing=0 cellpadding=0><td nowrap><b>";
 const std::string kRowEnd = "</b></td></table>";
 const std::string kLit = "<font color=#ffffff>";
@@ -97,6 +126,7 @@ protected:
         m_panel = new wxPanel(m_frame, wxID_ANY);
         m_control = new PWSearchControl(m_panel, kControlId, "", wxPoint(20, 20), wxSize(300, -1));
         m_other = new wxButton(m_panel, wxID_ANY, "Other", wxPoint(20, 80));
+        m_shield = std::make_unique<FocusShield>(m_control);
         m_panel->Bind(PWidgetsSearchEventType, &SearchControlTest::OnPicked, this, kControlId);
         m_panel->Bind(PWidgetsSearchEventType, &SearchControlTest::OnStray, this, kControlId + 1);
         m_frame->Show();
@@ -145,13 +175,7 @@ protected:
         m_control->GetEventHandler()->ProcessEvent(enter);
     }
 
-    void SendFocus(wxEventType type, wxWindow *other)
-    {
-        wxFocusEvent focus(type, kControlId);
-        focus.SetWindow(other);
-        focus.SetEventObject(m_control);
-        m_control->GetEventHandler()->ProcessEvent(focus);
-    }
+    void SendFocus(wxEventType type, wxWindow *other) { m_shield->Send(m_control, type, other); }
 
     // A click on a row: the list selects it and reports the selection.
     void ClickRow(int row)
@@ -178,6 +202,7 @@ protected:
     PWSearchControl *m_control = nullptr;
     wxButton *m_other = nullptr;
     PWSearchControlPopup *m_popup = nullptr;
+    std::unique_ptr<FocusShield> m_shield;
     std::vector<std::pair<std::string, std::string>> m_picked;
     int m_stray = 0;
 };
@@ -375,6 +400,21 @@ TEST_F(SearchControlTest, EnterPicksOnlyASingleRowAndEscHides)
     EXPECT_EQ(m_stray, 0);
 }
 
+TEST_F(SearchControlTest, AFocusLossToAnUnnamedWindowIsDecidedWhereTheFocusArrives)
+{
+    SetItems({"Engine RPM"}, {"SAE.RPM"});
+    Type("e");
+    ASSERT_TRUE(m_popup->IsShown());
+    // The toolkit names no window when the focus goes to another top-level window: the list
+    // stays while the focus is back in the field or in the list, and goes otherwise.
+    SendFocus(wxEVT_KILL_FOCUS, nullptr);
+    EXPECT_TRUE(m_popup->IsShown());
+    DispatchPendingGuiEvents();
+    wxWindow *focus = wxWindow::FindFocus();
+    const bool kept = focus == m_control || focus == m_popup || focus == m_popup->GetListBox();
+    EXPECT_EQ(m_popup->IsShown(), kept);
+}
+
 TEST_F(SearchControlTest, CharactersTypedIntoTheListGoBackToTheControl)
 {
     SetItems({"Engine RPM"}, {"SAE.RPM"});
@@ -523,6 +563,7 @@ TEST(SearchControlRoad, TypingListsRankedParametersAndEnterPicksTheOnlyOne)
                                 wxSize(480, 160));
     auto *sizer = new wxBoxSizer(wxVERTICAL);
     auto *control = new PWSearchControl(dialog, 10502);
+    FocusShield shield(control);
     sizer->Add(control, 0, wxEXPAND | wxALL, 5);
     dialog->SetSizer(sizer);
     control->SetSearchItems(Array(names), Array(ids));

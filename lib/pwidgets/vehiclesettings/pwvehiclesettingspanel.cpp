@@ -99,8 +99,6 @@ private:
 
 } // namespace
 
-constexpr int PWVehicleSettingsPanel::kColumnWidths[3];
-
 wxIMPLEMENT_DYNAMIC_CLASS(PWVehicleSettingsPanel, wxPanel);
 
 wxBEGIN_EVENT_TABLE(PWVehicleSettingsPanel, wxPanel)
