@@ -109,8 +109,11 @@ protected:
             bool english = false;
         };
         std::vector<Column> columns;
-        for (int kind = 0; kind < 4; ++kind)
-            columns.push_back({kind});
+        for (int kind = 0; kind < 4; ++kind) {
+            Column column;
+            column.frameKind = kind;
+            columns.push_back(column);
+        }
         const uint32_t frames = CurrentLogFile::GetFrameCount();
         for (uint32_t i = 0; i < CurrentLogFile::GetFramePidValueCount(frames - 1); ++i) {
             ObdiiPidValue value;

@@ -32,7 +32,12 @@ ObdiiPidValue Text(const char16_t *id, const char16_t *english, const char16_t *
 
 std::string HandwrittenTemplatePath()
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "fixtures" / "handwritten.csvet").string();
+    // The compiler names this file relative to the build folder, two levels above the shipped
+    // data of the build tree.
+    std::filesystem::path source(__FILE__);
+    if (source.is_relative())
+        source = std::filesystem::path(BREVIK_SHARE_DIR).parent_path().parent_path() / source;
+    return (source.parent_path() / "fixtures" / "handwritten.csvet").lexically_normal().string();
 }
 
 } // namespace
@@ -150,34 +155,35 @@ TEST_F(LogFileExportTest, SpecialRowsAndFrameCellsOfEveryKindOfColumn)
                       (std::vector<std::string>{
                           "Frame Number", "Frame Time (h:m:s.ms)", "Frame Time (ms)",
                           "Frame Time (delta)", "SAE.MAF.(timestamp)", "SAE.MAF.lb.min",
-                          "SAE.MAF.g/s", "BOOST.(timestamp)", "BOOST.psi", "BOOST.kPa",
-                          "SAE.MAP.(timestamp)", "SAE.MAP.kPa", "X.UNKNOWN.(timestamp)",
+                          "SAE.MAF.g/s", "SAE.MAP.(timestamp)", "SAE.MAP.kPa",
+                          "BOOST.(timestamp)", "BOOST.psi", "BOOST.kPa", "X.UNKNOWN.(timestamp)",
                           "X.UNKNOWN.", "SAE.NOTE.(timestamp)", "SAE.NOTE."}))
-                << "only the last frame's parameters; one column for units equal but for case";
+                << "the last frame's parameters in its order; one column for units equal but "
+                   "for case";
             CheckOnly(dialog.GetParameterList(),
                       {"Frame Number", "Frame Time (ms)", "Frame Time (delta)",
-                       "SAE.MAF.(timestamp)", "SAE.MAF.lb.min", "BOOST.psi", "SAE.MAP.kPa",
+                       "SAE.MAF.(timestamp)", "SAE.MAF.lb.min", "SAE.MAP.kPa", "BOOST.psi",
                        "X.UNKNOWN.", "SAE.NOTE."});
             const std::vector<std::string> rows = GridRows(dialog.GetPreviewGrid());
             const std::vector<std::string> expected = {
-                "Frame Number|Frame Time (ms)|Frame Time (delta)|SAE.MAF|SAE.MAF|BOOST|SAE.MAP|"
+                "Frame Number|Frame Time (ms)|Frame Time (delta)|SAE.MAF|SAE.MAF|SAE.MAP|BOOST|"
                 "X.UNKNOWN|SAE.NOTE",
-                "Frame Number|Frame Time (ms)|Frame Time (delta)|Air Flow|Air Flow|Boost|Manifold|"
+                "Frame Number|Frame Time (ms)|Frame Time (delta)|Air Flow|Air Flow|Manifold|Boost|"
                 "|Note",
-                "Frame Number|Frame Time (ms)|Frame Time (delta)|MAF|MAF|BOOST|MAP|UNKNOWN|NOTE",
-                "Frame Number|Frame Time (ms)|Frame Time (delta)|(timestamp)|lb.min|psi|kPa||",
+                "Frame Number|Frame Time (ms)|Frame Time (delta)|MAF|MAF|MAP|BOOST|UNKNOWN|NOTE",
+                "Frame Number|Frame Time (ms)|Frame Time (delta)|(timestamp)|lb.min|kPa|psi||",
                 "Frame Number|Frame Time (ms)|Frame Time (delta)|MAF (timestamp)|MAF lb.min|"
-                "BOOST psi|MAP kPa|UNKNOWN |NOTE ",
+                "MAP kPa|BOOST psi|UNKNOWN |NOTE ",
                 // Frame 0 lacks BOOST, X.UNKNOWN and SAE.NOTE: empty cells.
-                "0|10|10|10|1.50|||101||",
-                "1|3000000010|2999999990|4000000000|2.00|7.2|99|3|a\"b\nc",
+                "0|10|10|10|1.50|101|||",
+                "1|3000000000|2999999990|4000000000|2.00|99|7.2|3|a\"b\nc",
             };
             EXPECT_EQ(rows, expected);
             Click(&dialog, LogFileExportDialog::kExportId);
         },
         {ChooseFile(path)});
     const std::string csv = ReadFileBytes(path);
-    EXPECT_NE(csv.find("\"1\",\"3000000010\",\"2999999990\",\"4000000000\",\"2.00\",\"7.2\",\"99\","
+    EXPECT_NE(csv.find("\"1\",\"3000000000\",\"2999999990\",\"4000000000\",\"2.00\",\"99\",\"7.2\","
                        "\"3\",\"a\"\"b\r\nc\",\r\n"),
               std::string::npos)
         << csv;

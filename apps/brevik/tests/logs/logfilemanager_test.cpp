@@ -252,6 +252,7 @@ TEST_F(LogFileManagerTest, RenameAndDeleteCheckEveryResult)
             Select(dialog, {1});
             Click(&dialog, ManagerDialog::kRenameId);
             EXPECT_EQ(Names(list), (std::vector<std::string>{" renamed ", "three"}));
+            EXPECT_TRUE(HasLine("Error renaming log file! Error 106."));
 
             // No to the question deletes nothing and says nothing.
             console.lines.clear();
@@ -294,7 +295,6 @@ TEST_F(LogFileManagerTest, RenameAndDeleteCheckEveryResult)
                          "Are you sure you want to delete the selected log files? This action cannot be undone.",
                          "Error deleting log file!",
                          "Are you sure you want to delete the selected log files? This action cannot be undone."}));
-    EXPECT_TRUE(HasLine("Error renaming log file! Error 106."));
     EXPECT_EQ(LogCount(), 0u);
 }
 

@@ -98,8 +98,9 @@ TEST_F(LogFilePropertiesTest, TheFrameViewerShowsEachChosenFrame)
         spun.SetEventObject(Spin(dialog));
         Spin(dialog)->GetEventHandler()->ProcessEvent(spun);
         std::vector<std::string> rows = Viewer(dialog);
-        ASSERT_EQ(rows.size(), 6u) << "frame 3 has no speed";
+        ASSERT_EQ(rows.size(), 7u);
         EXPECT_EQ(rows[3], "Pause Frame = Yes");
+        EXPECT_EQ(rows[6], "SAE.VSS = 2.0 (mph) 3.2 (km/h)") << "the speed carried over";
         EXPECT_EQ(rows[0], "Frame Time = 00:00:00.300");
         Spin(dialog)->SetValue(4);
         wxCommandEvent typed(wxEVT_TEXT, Properties::kFrameSpinId);
