@@ -124,7 +124,8 @@ TEST_F(TireManagementTest, ResultsMergeAndAFailedScanDropsTheHeldValue)
                     {"TIRE_TRANSID_RF", false, 0, u"x"}}));
     EXPECT_EQ((std::vector<std::string>{"32 psi", "32 psi", "32 psi", "24 psi", "60 psi"}),
               Column(1));
-    EXPECT_EQ((std::vector<std::string>{"N/A", "A1B2", "N/A", "N/A", "N/A"}), Column(4));
+    // A failed scan without a status reads as not found, the only failure the scan told before.
+    EXPECT_EQ((std::vector<std::string>{"Not Supported", "A1B2", "N/A", "N/A", "N/A"}), Column(4));
     EXPECT_EQ("32 psi", page->GetPressureText(TireManagementFrame::kLeftFront)->GetLabel().utf8_string());
     EXPECT_EQ("24 psi", page->GetPressureText(TireManagementFrame::kRightRear)->GetLabel().utf8_string());
     EXPECT_EQ("ID: A1B2", page->GetIdText(TireManagementFrame::kLeftFront)->GetLabel().utf8_string());
@@ -136,7 +137,8 @@ TEST_F(TireManagementTest, ResultsMergeAndAFailedScanDropsTheHeldValue)
 
     // A second refresh in which the right rear fails: its value goes, the wheels turn grey.
     Deliver(Result({{"TIRE_PRES_RR", false, 30, nullptr}, {"TIRE_PRES_LF", true, 31, nullptr}}));
-    EXPECT_EQ((std::vector<std::string>{"32 psi", "31 psi", "32 psi", "N/A", "60 psi"}), Column(1));
+    EXPECT_EQ((std::vector<std::string>{"32 psi", "31 psi", "32 psi", "Not Supported", "60 psi"}),
+              Column(1));
     EXPECT_EQ(std::vector<std::string>(4, kGrey), Wheels());
     ObdiiPidValue held;
     EXPECT_TRUE(page->GetTireValue(wxS("tire_pres_lf"), held));

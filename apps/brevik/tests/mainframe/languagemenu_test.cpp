@@ -69,7 +69,7 @@ TEST_F(LanguageMenuTest, WithNoCatalogShippedOnlyEnglishIsOffered)
 
 TEST_F(LanguageMenuTest, EachShippedCatalogAddsItsLanguageInTheMenusOrder)
 {
-    ShipCatalog(folder.Path(), "sv_SE/LC_MESSAGES");
+    ShipCatalog(folder.Path(), "sv/LC_MESSAGES");
     ShipCatalog(folder.Path(), "de");
     ShipCatalog(folder.Path(), "fr");  // no menu item of its own
     TorvaneApp::SetLanguageCatalogFolder(wxString::FromUTF8(folder.Path()));
