@@ -14,6 +14,7 @@
 #include <wx/button.h>
 #include <wx/eventfilter.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/obdiieventtypes.h"
@@ -187,11 +188,6 @@ class LoneBoxWatch : public wxEventFilter
 public:
     LoneBoxWatch(TorvaneFrame *frame, StatusDialog *status) : m_frame(frame), m_status(status)
     {
-        frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent &event) {
-            if (event.GetEventObject() == m_frame)
-                m_frame = nullptr;
-            event.Skip();
-        });
         wxEvtHandler::AddFilter(this);
     }
     ~LoneBoxWatch() override { wxEvtHandler::RemoveFilter(this); }
@@ -200,7 +196,7 @@ public:
         const wxEventType type = event.GetEventType();
         const bool looked = type == wxEVT_IDLE || type == wxEVT_TIMER ||
                             type == ShowStatusDialogEventType;
-        if (looked && m_frame && m_frame->GetStatusDialog() == m_status && !m_frame->IsShown() &&
+        if (looked && Alive(m_frame) && Alive(m_status) && !m_frame->IsShown() &&
             m_status->IsShown())
             lone = true;
         return Event_Skip;
@@ -208,6 +204,12 @@ public:
     bool lone = false;
 
 private:
+    // Still a window of the program, not one waiting to be deleted.
+    static bool Alive(wxWindow *window)
+    {
+        return wxTopLevelWindows.Find(window) && !wxPendingDelete.Member(window);
+    }
+
     TorvaneFrame *m_frame;
     StatusDialog *m_status;
 };
@@ -226,6 +228,10 @@ TEST_F(WaitsTest, SigtermDuringAConnectionClosesTheProgramWithoutALoneBox)
             if (!WaitFor([this] { return Shows(status, kOpeningText); }))
                 _exit(4);
             std::raise(SIGTERM);
+            // The window's console timer looks for the signal: one tick, as its timer gives it.
+            wxTimer timer(frame);
+            wxTimerEvent tick(timer);
+            frame->GetEventHandler()->ProcessEvent(tick);
             const bool closed = WaitFor([] {
                 return wxTopLevelWindows.IsEmpty() && !IsObdiiWorkerRunning();
             });
