@@ -11,6 +11,7 @@
 #include <wx/init.h>
 #include <wx/modalhook.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include <chrono>
 #include <csignal>
@@ -100,15 +101,23 @@ bool RunUntil(const std::function<bool()> &done, double limitS = 60)
     return true;
 }
 
-std::vector<std::string> g_lines;
-
-void CollectLines()
+// The console's lines, as the console page would show them.
+class LineCollector : public ConsoleLogView
 {
-    FlushLogLines();
-    OutputLogStringInfo line;
-    while (PopLogLine(line))
-        g_lines.push_back(line.text.utf8_string());
-}
+public:
+    void FreezeConsole() override {}
+    void ThawConsole() override {}
+    void AppendConsoleLine(const wxString &line, bool, bool, bool, bool) override
+    {
+        lines.push_back(line.utf8_string());
+    }
+    std::vector<std::string> lines;
+};
+
+LineCollector g_console;
+std::vector<std::string> &g_lines = g_console.lines;
+
+void CollectLines() { FlushLogLines(); }
 
 uint32_t AddCatalogueVehicle(const std::string &path)
 {
@@ -134,6 +143,7 @@ TorvaneFrame *StartProgram(const testsupport::ElmSim &sim)
     ProcessEvents();
     frame->StartUp();
     ProcessEvents();
+    SetConsoleLogView(&g_console);
     return frame;
 }
 
@@ -218,8 +228,9 @@ void UnpluggedMidRecording()
                 promptS, kPromptTargetS, Verdict(prompted && promptS <= kPromptTargetS),
                 firstAttempt.utf8_string().c_str());
 
-    // The attempts go on for a while; then the user gives up.
-    RunUntil([] { return false; }, 3.0);
+    // The attempts go on for a while (the driver searches for the adapter from the fifth on);
+    // then the user gives up.
+    RunUntil([] { return false; }, 6.0);
     const wxString laterAttempt = prompted ? AttemptText(status) : wxString(wxS("-"));
     CollectLines();
     std::string searched;
@@ -233,7 +244,7 @@ void UnpluggedMidRecording()
         if (searched.find(port) == std::string::npos)
             searched += (searched.empty() ? "" : ", ") + port;
     }
-    std::printf("unplugged mid-recording: 3 s later \"%s\"; ports searched in order: %s "
+    std::printf("unplugged mid-recording: 6 s later \"%s\"; ports searched in order: %s "
                 "(configured %s)\n",
                 laterAttempt.utf8_string().c_str(), searched.empty() ? "none" : searched.c_str(),
                 sim.Path().c_str());
@@ -346,6 +357,11 @@ void TerminatedDuringConnect()
     RunUntil([] { return false; }, 0.5);
     const auto start = Clock::now();
     std::raise(SIGTERM);
+    // The window's console timer looks for the signal; without the toolkit's own loop running
+    // here, its tick is given as the timer gives it.
+    wxTimer timer(frame);
+    wxTimerEvent tick(timer);
+    frame->GetEventHandler()->ProcessEvent(tick);
     double loneS = 0;
     Clock::time_point loneSince;
     bool lone = false;
