@@ -3,10 +3,12 @@
 // main window and block until the GUI thread answers; they never hold the worker lock while they
 // wait.
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <thread>
 
 #include <wx/event.h>
 #include <wx/thread.h>
@@ -28,6 +30,7 @@
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/obdiicallbacks.h"
+#include "obdii/obdiiinternalapi.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
 
@@ -272,15 +275,59 @@ namespace
 
 std::atomic<ObdiiReconnectDisplayMaker> g_reconnectDisplayMaker{nullptr};
 
+// The core asks again at once after an attempt that failed at once (an adapter that is gone
+// fails every request immediately): attempts are spaced so that the count the user reads is
+// the count of attempts, and the wait between them watches Cancel.
+constexpr auto kReconnectAttemptSpacing = std::chrono::milliseconds(1000);
+constexpr auto kReconnectCancelPoll = std::chrono::milliseconds(20);
+
+bool ArePromptsReleased()
+{
+    PromptRegistry &registry = Prompts();
+    wxMutexLocker lock(registry.mutex);
+    return registry.released;
+}
+
 // The reconnection shown to the user; worker thread only. The display may be absent (no maker)
 // while a reconnection is still counted.
 struct ReconnectState {
     bool shown = false;
     std::unique_ptr<ObdiiReconnectDisplay> display;
     unsigned attempts = 0;
+    std::chrono::steady_clock::time_point lastAttempt;
 
+    // The user pressed Cancel, or the program is closing and nobody will.
+    bool GivenUp() const
+    {
+        return (display && display->IsCancelRequested()) || ArePromptsReleased();
+    }
+    // Waits out the spacing after the previous attempt; false when the user gave up meanwhile.
+    bool WaitForNextAttempt() const
+    {
+        while (!GivenUp()) {
+            if (attempts == 0 ||
+                std::chrono::steady_clock::now() - lastAttempt >= kReconnectAttemptSpacing)
+                return true;
+            std::this_thread::sleep_for(kReconnectCancelPoll);
+        }
+        return false;
+    }
+    void Open(const PString &text)
+    {
+        shown = true;
+        attempts = 0;
+        if (ObdiiReconnectDisplayMaker maker = g_reconnectDisplayMaker.load())
+            display.reset(maker(text));
+        // The attempts themselves end early once the user gives up.
+        if (ObdiiInternalAPI *api = GetObdiiInternalAPI())
+            api->SetCancelCheck([this] { return GivenUp(); });
+    }
     void Close()
     {
+        if (shown) {
+            if (ObdiiInternalAPI *api = GetObdiiInternalAPI())
+                api->SetCancelCheck(nullptr);
+        }
         display.reset();
         shown = false;
         attempts = 0;
@@ -312,17 +359,14 @@ int ObdiiCallbackConnectionStatus(uint32_t mask, uint32_t state)
         return 1;
     }
     PString text = Translate(u"Vehicle connection has been lost. Reconnecting...");
-    if (!reconnect.shown) {
-        reconnect.shown = true;
-        reconnect.attempts = 0;
-        if (ObdiiReconnectDisplayMaker maker = g_reconnectDisplayMaker.load())
-            reconnect.display.reset(maker(text));
-    }
-    if (reconnect.display && reconnect.display->IsCancelRequested()) {
+    if (!reconnect.shown)
+        reconnect.Open(text);
+    if (!reconnect.WaitForNextAttempt()) {
         reconnect.Close();
         return 0;
     }
     ++reconnect.attempts;
+    reconnect.lastAttempt = std::chrono::steady_clock::now();
     text += u"\n";
     text += PString::Format(Translate(u"Attempt %u").c_str(), reconnect.attempts);
     if (reconnect.display)

@@ -265,7 +265,9 @@ void Obd2Thread::OpenObdiiConnectionWorker(const ObdiiWorkerOpenConnectionEvent 
     if (!api)
         return;
     ApplyObdiiSettings();
-    StatusDialogContext scope(Translate(u"Opening OBD-II Connection..."), false);
+    // The opening can take many seconds (a search of every protocol when no vehicle answers):
+    // its box offers Cancel, and the core's waits and port I/O end once the user presses it.
+    StatusDialogContext scope(Translate(u"Opening OBD-II Connection..."), true);
 
     const PString systemId = ChooseDiagnosticSystem(request.GetDiagnosticSystem());
     const bool auxInputOnly = request.GetDummyConnection();
@@ -293,7 +295,11 @@ void Obd2Thread::OpenObdiiConnectionWorker(const ObdiiWorkerOpenConnectionEvent 
         LogError(Translate(u"You must select both an aux input port and type!\n").GetData());
         result = kStatusUnknownAuxInputType;
     } else {
+        api->SetCancelCheck([&scope] { return scope.IsCancelRequested(); });
         result = api->OpenConnection(interfaceType, interfaceName, port, systemId);
+        api->SetCancelCheck(nullptr);
+        if (result != 0 && scope.IsCancelRequested())
+            result = kStatusCancelled;
     }
 
     if (result == 0) {

@@ -31,6 +31,7 @@
 #include "brevik/app/threadfailure.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/diagnostics/connectpromptdialog.h"
+#include "brevik/statusdialog/statusdialog.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 
@@ -355,6 +356,9 @@ void TorvaneFrame::OnClose(wxCloseEvent &event)
         WaitOnWorker([] { return IsObdiiConnected() != 0; }, u"the vehicle connection to close");
     }
     Hide();
+    // An opening still under way is cancelled, and no status box stays without its window.
+    if (m_statusDialog)
+        m_statusDialog->EndForClose();
     // The network data server reads the worker's state and the pages' values: it goes first.
     StopTelvarServer();
     const bool workerEnded = StopWorker();

@@ -92,8 +92,9 @@ void TorvaneFrame::OnObdiiConnected(wxEvent &event)
         UpdateCaptureCommandStates();
         return;
     }
-    // A connection given up because the window closes asks the user nothing.
-    if (m_closing)
+    // A connection given up because the window closes, or by the user's own Cancel, asks the
+    // user nothing.
+    if (m_closing || result == kStatusCancelled)
         return;
     ShowConnectionErrorMessage(result);
 }

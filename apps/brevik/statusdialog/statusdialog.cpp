@@ -151,9 +151,24 @@ void StatusDialog::ShowScope(const StatusScopeRecord &scope)
         *stored = scope;
         stored->m_cancelRequested = stored->m_cancelRequested || cancelled;
     }
+    if (m_endedForClose) {
+        stored->m_cancelRequested = stored->m_cancelRequested || stored->m_canCancel;
+        return;
+    }
     const StatusScopeRecord shown = *stored;
     EnterBusyState();
     Display(shown);
+}
+
+void StatusDialog::EndForClose()
+{
+    PScopedLock lock(m_lock);
+    m_endedForClose = true;
+    for (StatusScopeRecord &scope : m_scopes)
+        scope.m_cancelRequested = scope.m_cancelRequested || scope.m_canCancel;
+    m_timer.Stop();
+    LeaveBusyState();
+    Hide();
 }
 
 void StatusDialog::CloseScope(const StatusScopeRecord &scope)
@@ -162,6 +177,8 @@ void StatusDialog::CloseScope(const StatusScopeRecord &scope)
     auto stored = Find(scope.m_startTime);
     if (stored != m_scopes.end())
         m_scopes.erase(stored);
+    if (m_endedForClose)
+        return;
     if (!m_scopes.empty()) {
         const StatusScopeRecord top = m_scopes.back();
         Display(top);

@@ -34,6 +34,11 @@ public:
     void CloseScope(const StatusScopeRecord &scope);
     // Any thread: the stored copy of the scope, or an empty scope when none is stored.
     StatusScopeRecord GetScope(const StatusScopeRecord &scope);
+    // GUI thread; the program closes. Every scope that offers Cancel is cancelled, those open
+    // now and those still to come, and the dialog stays hidden: without its main window a box
+    // would stand alone on the screen.
+    void EndForClose();
+    bool IsEndedForClose() const { return m_endedForClose; }
 
     // What the dialog shows and holds, for the windows that look at it.
     bool IsBusy();
@@ -78,6 +83,7 @@ private:
     StatusScopeRecord m_current;
     std::unique_ptr<BusyState> m_busy;
     wxTimer m_timer;
+    bool m_endedForClose = false;
 
     wxSizer *m_mainSizer = nullptr;
     wxStaticText *m_statusText = nullptr;

@@ -281,6 +281,27 @@ TEST_F(StatusDialogTest, CancelReachesTheScopeOnAnyThread)
     }
 }
 
+TEST_F(StatusDialogTest, EndedForCloseCancelsEveryScopeThatCanStopAndShowsNoMore)
+{
+    StatusDialogContext stoppable(u"Opening", true);
+    StatusDialogContext plain(u"Closing", false);
+    ASSERT_TRUE(dialog->IsShown());
+    ASSERT_TRUE(wxIsBusy());
+
+    dialog->EndForClose();
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_FALSE(wxIsBusy());
+    EXPECT_TRUE(stoppable.IsCancelRequested());
+    EXPECT_FALSE(plain.IsCancelRequested());
+
+    // A scope that arrives later is cancelled on arrival and never shows its box.
+    StatusDialogContext later(u"Reconnecting", true);
+    EXPECT_TRUE(later.IsCancelRequested());
+    later.SetText(u"Reconnecting, attempt 2");
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_FALSE(wxIsBusy());
+}
+
 TEST_F(StatusDialogTest, ScopesOpenedInTheSameSecondStayApart)
 {
     StatusDialogContext first(u"First", true);
