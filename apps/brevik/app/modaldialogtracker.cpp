@@ -16,7 +16,7 @@ void EndModalDialog(wxDialog *dialog)
     // The toolkit's own dialogs run its modal loop. A message box is the desktop's own dialog,
     // whose loop only a response ends: the toolkit has no call for it, so the desktop library's
     // is looked up in the running process (the toolkit is linked against it).
-    if (wxDynamicCast(dialog, wxMessageDialog)) {
+    if (dynamic_cast<wxMessageDialog *>(dialog)) {
         using RespondFunction = void (*)(void *dialog, int response);
         static const auto respond =
             reinterpret_cast<RespondFunction>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));

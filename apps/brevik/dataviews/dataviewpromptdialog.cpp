@@ -12,11 +12,36 @@
 #include "brevik/app/torvaneapp.h"
 #include "images/imagearchive.h"
 
+wxIMPLEMENT_DYNAMIC_CLASS(DataViewPromptDialog, wxDialog);
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(DataViewPromptDialog, wxDialog)
+    EVT_BUTTON(DataViewPromptDialog::kSelectPidsId, DataViewPromptDialog::OnSelectPids)
+    EVT_BUTTON(DataViewPromptDialog::kMonitorDataId, DataViewPromptDialog::OnMonitorData)
+    EVT_BUTTON(DataViewPromptDialog::kRecordDataId, DataViewPromptDialog::OnRecordData)
+wxEND_EVENT_TABLE()
+// clang-format on
+
 DataViewPromptDialog::DataViewPromptDialog(wxWindow *parent, wxWindowID id, const wxString &title,
                                            const wxPoint &position, const wxSize &size, long style)
 {
+    Create(parent, id, title, position, size, style);
+}
+
+bool DataViewPromptDialog::Create(wxWindow *parent, wxWindowID id, const wxString &title,
+                                  const wxPoint &position, const wxSize &size, long style)
+{
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    Create(parent, id, title, position, size, style, wxS("dialog"));
+    if (!wxDialog::Create(parent, id, title, position, size, style, wxS("dialog")))
+        return false;
+    CreateControls();
+    Centre(wxBOTH);
+    SetEscapeId(kCloseId);
+    return true;
+}
+
+void DataViewPromptDialog::CreateControls()
+{
     auto *top = new wxBoxSizer(wxVERTICAL);
     auto *question = new wxBoxSizer(wxHORIZONTAL);
     question->Add(5, 5, 0, wxALL, 5);
@@ -56,10 +81,6 @@ DataViewPromptDialog::DataViewPromptDialog(wxWindow *parent, wxWindowID id, cons
     buttons->Add(new wxButton(this, kCloseId, _("&Close")), 0, wxALL, 5);
     top->Add(buttons, 0, wxALIGN_CENTRE | wxALL, 5);
     SetSizerAndFit(top);
-    Centre(wxBOTH);
-    SetEscapeId(kCloseId);
-    for (const int action : {kSelectPidsId, kMonitorDataId, kRecordDataId})
-        Bind(wxEVT_BUTTON, &DataViewPromptDialog::OnAction, this, action);
 }
 
 int DataViewPromptDialog::ShowModal()
@@ -70,11 +91,26 @@ int DataViewPromptDialog::ShowModal()
     return wxDialog::ShowModal();
 }
 
-void DataViewPromptDialog::OnAction(wxCommandEvent &event)
+void DataViewPromptDialog::OnSelectPids(wxCommandEvent &)
 {
-    if (m_neverAsk->GetValue()) {
+    EndWithAction(kSelectPidsId);
+}
+
+void DataViewPromptDialog::OnMonitorData(wxCommandEvent &)
+{
+    EndWithAction(kMonitorDataId);
+}
+
+void DataViewPromptDialog::OnRecordData(wxCommandEvent &)
+{
+    EndWithAction(kRecordDataId);
+}
+
+void DataViewPromptDialog::EndWithAction(int id)
+{
+    if (m_neverAsk && m_neverAsk->GetValue()) {
         if (GlobalSettings *settings = GetGlobalSettings())
             settings->SetShowDataViewPromptDialog(false);
     }
-    EndModal(event.GetId());
+    EndModal(id);
 }

@@ -15,16 +15,32 @@ public:
     static constexpr int kCloseId = 5101;
     static constexpr int kNeverAskId = 10001;
 
+    // For creation through the run-time class information; Create must follow.
+    DataViewPromptDialog() = default;
     DataViewPromptDialog(wxWindow *parent, wxWindowID id, const wxString &title,
                          const wxPoint &position = wxDefaultPosition,
                          const wxSize &size = wxDefaultSize,
                          long style = wxDEFAULT_DIALOG_STYLE | wxTAB_TRAVERSAL);
     ~DataViewPromptDialog() override = default;
 
+    bool Create(wxWindow *parent, wxWindowID id, const wxString &title,
+                const wxPoint &position = wxDefaultPosition, const wxSize &size = wxDefaultSize,
+                long style = wxDEFAULT_DIALOG_STYLE | wxTAB_TRAVERSAL);
+
     int ShowModal() override;
 
+    wxCheckBox *GetNeverAskBox() const { return m_neverAsk; }
+
 private:
-    void OnAction(wxCommandEvent &event);
+    void CreateControls();
+    void OnSelectPids(wxCommandEvent &event);
+    void OnMonitorData(wxCommandEvent &event);
+    void OnRecordData(wxCommandEvent &event);
+    // The choice never to be asked again is stored, then the dialog ends with the button's id.
+    void EndWithAction(int id);
 
     wxCheckBox *m_neverAsk = nullptr;
+
+    wxDECLARE_DYNAMIC_CLASS(DataViewPromptDialog);
+    wxDECLARE_EVENT_TABLE();
 };

@@ -216,7 +216,7 @@ void TorvaneFrame::DeleteRemainingPages()
         return;
     const wxWindowList children = notebook->GetChildren();
     for (wxWindow *child : children) {
-        if (wxDynamicCast(child, wxAuiMDIChildFrame))
+        if (dynamic_cast<wxAuiMDIChildFrame *>(child))
             delete child;
     }
 }

@@ -65,13 +65,13 @@ wxString ReadFleetValue(FleetDatabase *fleet, uint32_t vehicleKey, FleetGetter g
 
 bool TorvaneFrame::CanPrintPage(wxWindow *window)
 {
-    auto *page = wxDynamicCast(window, TorvaneChildFrame);
+    auto *page = dynamic_cast<TorvaneChildFrame *>(window);
     return page && page->CanPrint();
 }
 
 wxHtmlPrintout *TorvaneFrame::GetPagePrintHtml(wxWindow *window)
 {
-    auto *page = wxDynamicCast(window, TorvaneChildFrame);
+    auto *page = dynamic_cast<TorvaneChildFrame *>(window);
     return page ? page->GetPrintHtml() : nullptr;
 }
 

@@ -18,15 +18,6 @@
 #include "support/displaywait.h"
 #include "support/tempdir.h"
 
-// The desktop libraries keep some allocations for the life of the process; in a sanitizer build
-// those are not our leaks.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\n"
-           "leak:libgtk-3.so\nleak:libgdk-3.so\nleak:libfontconfig.so\nleak:libX11.so\n"
-           "leak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libcairo.so\n";
-}
-
 namespace
 {
 

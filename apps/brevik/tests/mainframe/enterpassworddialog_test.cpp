@@ -140,7 +140,7 @@ TEST_F(MainFrameTest, AProtectedConfigurationOpensOnlyWithItsExactPassword)
         protected:
             int Enter(wxDialog *dialog) override
             {
-                if (!wxDynamicCast(dialog, EnterPasswordDialog))
+                if (!dynamic_cast<EnterPasswordDialog *>(dialog))
                     return wxID_OK;
                 ++prompts;
                 const Case &c = m_case;

@@ -28,7 +28,7 @@ protected:
     // The class a page is, or stands in for.
     static wxString ClassOf(TorvaneChildFrame *page)
     {
-        if (auto *standIn = wxDynamicCast(page, StandInPage))
+        if (auto *standIn = dynamic_cast<StandInPage *>(page))
             return standIn->GetPageClassName();
         return page->GetClassInfo()->GetClassName();
     }

@@ -43,15 +43,15 @@ protected:
     int Enter(wxDialog *dialog) override
     {
         Shown entry{dialog->GetTitle(), wxString(), wxString()};
-        if (auto *box = wxDynamicCast(dialog, wxMessageDialog)) {
+        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog)) {
             entry.message = box->GetMessage();
             shown.push_back(entry);
             return wxID_OK;
         }
-        if (auto *prompt = wxDynamicCast(dialog, wxTextEntryDialog)) {
+        if (auto *prompt = dynamic_cast<wxTextEntryDialog *>(dialog)) {
             entry.offered = prompt->GetValue();
             for (wxWindow *child : prompt->GetChildren()) {
-                if (auto *label = wxDynamicCast(child, wxStaticText))
+                if (auto *label = dynamic_cast<wxStaticText *>(child))
                     entry.message += label->GetLabel();
             }
             shown.push_back(entry);
@@ -136,15 +136,15 @@ protected:
     }
     static const StartPageControls &ControlsOf(TorvaneChildFrame *page)
     {
-        if (auto *p = wxDynamicCast(page, DiagnosticsStartFrame))
+        if (auto *p = dynamic_cast<DiagnosticsStartFrame *>(page))
             return p->GetControls();
-        if (auto *p = wxDynamicCast(page, PerformanceStartFrame))
+        if (auto *p = dynamic_cast<PerformanceStartFrame *>(page))
             return p->GetControls();
-        if (auto *p = wxDynamicCast(page, DashboardsStartFrame))
+        if (auto *p = dynamic_cast<DashboardsStartFrame *>(page))
             return p->GetControls();
-        if (auto *p = wxDynamicCast(page, ToolsStartFrame))
+        if (auto *p = dynamic_cast<ToolsStartFrame *>(page))
             return p->GetControls();
-        return wxDynamicCast(page, SettingsStartFrame)->GetControls();
+        return dynamic_cast<SettingsStartFrame *>(page)->GetControls();
     }
 };
 

@@ -49,7 +49,7 @@ protected:
     wxPreviewFrame *FindPreview()
     {
         for (wxWindow *child : frame->GetChildren()) {
-            if (auto *preview = wxDynamicCast(child, wxPreviewFrame))
+            if (auto *preview = dynamic_cast<wxPreviewFrame *>(child))
                 return preview;
         }
         return nullptr;
@@ -190,7 +190,7 @@ TEST_F(TorvaneFramePrintTest, PrintPreviewShowsThePagesPrintout)
     EXPECT_TRUE(shown->IsShown());
     bool canvas = false;
     for (wxWindow *child : shown->GetChildren())
-        canvas |= wxDynamicCast(child, wxPreviewCanvas) != nullptr;
+        canvas |= dynamic_cast<wxPreviewCanvas *>(child) != nullptr;
     EXPECT_TRUE(canvas);
     shown->Close(true);
     ProcessEventsAndIdle();
