@@ -5,6 +5,7 @@
 // page proceeds only while connected and prints without header and footer.
 #include <functional>
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class PString;
@@ -37,6 +38,12 @@ wxString FieldText(const char16_t *field, size_t width);
 // default row height and column-label height from the height of text in the grid's font plus
 // the given extras, rows that cannot be resized by dragging.
 void SetUpResultGrid(wxGrid *grid, const wxString &sample, int rowExtra, int labelExtra);
+
+// The grid grows to its content: each column at least as wide as its heading and every cell
+// text it holds or will hold (the samples), and the window at least the given size and large
+// enough to show every row and column without scrolling.
+void FitResultGridToContent(wxGrid *grid, const wxSize &minimum,
+                            const wxArrayString &samples = wxArrayString());
 
 // Text made safe for insertion into HTML: & < > " ' become entities.
 wxString EscapeHtml(const wxString &text);
