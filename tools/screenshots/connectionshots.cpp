@@ -10,6 +10,7 @@
 #include "brevik/diagnostics/connectionrequireddialog.h"
 #include "brevik/diagnostics/connectpromptdialog.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/torvanestatusbar.h"
 #include "brevik/vehicles/wrongvindialog.h"
 
 namespace {
@@ -33,6 +34,7 @@ bool ShootConnectionDialogs(TorvaneFrame *frame,
     {
         WrongVinDialog wrongVin(true, frame, 10295, _("Wrong VIN"), wxDefaultPosition,
                                 wxSize(400, 300), wxCAPTION | wxSYSTEM_MENU);
+        wrongVin.SetVins(wxS("1FTFW1ET5DFC10312"), wxS("2HGFG12878H512095"));
         wrongVin.Show();
         Paint(&wrongVin);
         ok &= save(&wrongVin, "wrong_vin");
@@ -82,8 +84,18 @@ bool ShootConnectionDialogs(TorvaneFrame *frame,
             SetObdiiConnected(1);
             SetConnectedPortName(u"/dev/pts/0");
             page->OnObdiiConnected();
+            // The lamps say what the page says.
+            TorvaneStatusBar *bar = frame->GetTorvaneStatusBar();
+            if (bar) {
+                bar->SetViruRaraConnected(true);
+                bar->SetVehicleConnected(true);
+            }
             Paint(frame);
             ok &= save(frame, "connection_page_connected");
+            if (bar) {
+                bar->SetViruRaraConnected(false);
+                bar->SetVehicleConnected(false);
+            }
             SetObdiiConnected(0);
             SetConnectedPortName(u"");
             page->OnObdiiDisconnected();

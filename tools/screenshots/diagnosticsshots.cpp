@@ -3,6 +3,8 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
+#include "base/core/pscopedlock.h"
+#include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
 #include "brevik/diagnostics/freezeframedataframe.h"
 #include "brevik/diagnostics/monitorstatusframe.h"
@@ -43,12 +45,24 @@ bool ShootDiagnosticsPages(TorvaneFrame *frame,
     misc.SetMilOn(true);
     misc.SetFreezeFrameDtc(u"P0300");
     misc.SetMilDistance(152);
-    TroubleCodeExtraInfoDialog extra(&misc, codes, 10351, wxS("Trouble Code Extra Info"),
-                                     wxDefaultPosition, wxSize(400, 300),
-                                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
-    extra.Show();
-    ok &= save(&extra, "trouble_code_extra_info");
-    extra.Hide();
+    misc.SetWarmUpsSinceCleared(12);
+    misc.SetDistanceSinceCleared(1840);
+    misc.SetMilTime(95);
+    misc.SetTimeSinceCleared(2210);
+    {
+        // The values show only while connected; the connection is only shown, with the worker
+        // held on its lock meanwhile so that it never sees the borrowed state.
+        const bool wasConnected = IsObdiiConnected() != 0;
+        PScopedLock hold(GetObdiiWorkerLock());
+        SetObdiiConnected(1);
+        TroubleCodeExtraInfoDialog extra(&misc, codes, 10351, wxS("Trouble Code Extra Info"),
+                                         wxDefaultPosition, wxSize(400, 300),
+                                         wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+        SetObdiiConnected(wasConnected ? 1 : 0);
+        extra.Show();
+        ok &= save(&extra, "trouble_code_extra_info");
+        extra.Hide();
+    }
 
     auto *freeze = new FreezeFrameDataFrame(frame, 18000, wxS("Freeze Frame Data"));
     ObdiiGetFreezeFrameDataEvent frameData;

@@ -108,18 +108,22 @@ void ConnectDialog::CreateControls()
 
     top->Add(new wxStaticLine(this, wxID_STATIC), 0, wxEXPAND | wxALL, kBorder);
 
+    // The two detours on the left; Cancel and Connect on the right in the desktop's own order.
     auto *buttons = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL, 0);
+    top->Add(buttons, 0, wxEXPAND, 0);
+    buttons->Add(new wxButton(this, kChangeVehicleId, _("Change &Vehicle")), 0,
+                 wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    buttons->Add(new wxButton(this, kAdjustSettingsId, _("&Adjust Settings")), 0,
+                 wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, kBorder);
+    buttons->AddStretchSpacer();
+    auto *answers = new wxStdDialogButtonSizer;
     auto *connect = new wxButton(this, kConnectId, _("C&onnect"));
     connect->SetDefault();
     m_connectButton = connect;
-    buttons->Add(connect, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-    buttons->Add(new wxButton(this, kChangeVehicleId, _("Change &Vehicle")), 0,
-                 wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, kBorder);
-    buttons->Add(new wxButton(this, kAdjustSettingsId, _("&Adjust Settings")), 0,
-                 wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, kBorder);
-    buttons->Add(new wxButton(this, kCancelId, _("&Cancel")), 0,
-                 wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, kBorder);
+    answers->AddButton(connect);
+    answers->AddButton(new wxButton(this, kCancelId, _("&Cancel")));
+    answers->Realize();
+    buttons->Add(answers, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
 
     SetSizer(top);
 }
@@ -141,8 +145,12 @@ wxString ConnectDialog::BuildVehicleLine()
         database.GetModel(key, model);
         database.GetType(key, type);
     }
-    return year.ToWxString() + wxS(" ") + make.ToWxString() + wxS(" ") + model.ToWxString() +
-           wxS(" ") + type.ToWxString();
+    const wxString line = year.ToWxString() + wxS(" ") + make.ToWxString() + wxS(" ") +
+                          model.ToWxString() + wxS(" ") + type.ToWxString();
+    // Without a vehicle the line says so rather than staying blank.
+    if (line.Strip(wxString::both).empty())
+        return _("No vehicle selected");
+    return line;
 }
 
 void ConnectDialog::EndWith(int code)

@@ -21,7 +21,9 @@
 #include "brevik/diagnostics/diagnosticsystemchoice.h"
 #include "brevik/diagnostics/moduletreeimages.h"
 #include "brevik/diagnostics/vehicleinfodetection.h"
+#include "brevik/mainframe/torvanestatusbar.h"
 #include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/mainframe/contentfit.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(ConnectionInfoFrame, TorvaneChildFrame);
@@ -31,6 +33,9 @@ namespace {
 constexpr int kBorder = 5;
 constexpr int kMainConnectCommand = 10022;
 constexpr int kMainDisconnectCommand = 10023;
+// Grey texts that read at better than 4.5:1 on white.
+const wxColour kHintColour(96, 96, 96);
+const wxColour kReadOnlyTextColour(88, 88, 88);
 
 std::atomic<ConnectionInfoFrame::InterfaceFamilySource> g_familySource{nullptr};
 
@@ -64,9 +69,12 @@ wxStaticText *FormLabel(wxWindow *panel, const wxString &text)
 
 wxPropertyGrid *SettingsGrid(wxWindow *panel, wxWindowID id, const wxSize &size)
 {
+    // The group's frame is the grid's only border.
     auto *grid = new wxPropertyGrid(panel, id, wxDefaultPosition, size,
-                                    wxPG_SPLITTER_AUTO_CENTER | wxBORDER_SIMPLE);
+                                    wxPG_SPLITTER_AUTO_CENTER | wxBORDER_NONE);
     grid->SetMinSize(size);
+    // Values that cannot be edited now stay readable (the toolkit's grey reads at 3.4:1).
+    grid->SetCellDisabledTextColour(kReadOnlyTextColour);
     return grid;
 }
 
@@ -152,9 +160,17 @@ void ConnectionInfoFrame::CreateControls()
               wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     auto *moduleRow = new wxBoxSizer(wxHORIZONTAL);
     form->Add(moduleRow, 0, wxEXPAND, 0);
+    // A border sets the white tree off from the white panel.
     m_moduleTree = new wxTreeCtrl(m_panel, kModuleTreeId, wxDefaultPosition, wxSize(100, 100),
                                   wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT |
-                                      wxTR_SINGLE);
+                                      wxTR_SINGLE | wxBORDER_SIMPLE);
+    m_moduleHint = new wxStaticText(m_moduleTree, wxID_ANY,
+                                    _("No modules detected yet.\nConnect, then press Detect Modules."),
+                                    wxPoint(kBorder, kBorder));
+    m_moduleHint->SetForegroundColour(kHintColour);
+    m_moduleHint->SetBackgroundColour(m_moduleTree->GetBackgroundColour());
+    m_moduleTree->SetMinSize(AtLeast(wxSize(100, 100), m_moduleHint->GetBestSize() +
+                                                          wxSize(3 * kBorder, 3 * kBorder)));
     moduleRow->Add(m_moduleTree, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     moduleRow->Add(new wxButton(m_panel, kDetectModulesId, _("Detect Modules")), 0,
                    wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
@@ -283,6 +299,7 @@ void ConnectionInfoFrame::RefreshModuleList()
         }
     }
     m_moduleTree->Thaw();
+    m_moduleHint->Show(ecuCount == 0);
     m_moduleTree->Refresh();
 
     m_primaryEcu->Clear();
@@ -387,7 +404,8 @@ void ConnectionInfoFrame::SetMainStatusText(const wxString &text)
     auto *mainWindow = wxDynamicCast(GetMainFrame(), wxFrame);
     if (!mainWindow)
         return;
+    // A field of its own: the lamps' field shows only the lamps.
     wxStatusBar *bar = mainWindow->GetStatusBar();
-    if (bar && bar->GetFieldsCount() > 1)
-        bar->SetStatusText(text, 1);
+    if (bar && bar->GetFieldsCount() > TorvaneStatusBar::kConnectionTextField)
+        bar->SetStatusText(text, TorvaneStatusBar::kConnectionTextField);
 }

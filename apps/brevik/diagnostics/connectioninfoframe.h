@@ -20,6 +20,7 @@ class wxPGProperty;
 class wxPropertyGrid;
 class wxPropertyGridEvent;
 class wxScrolledWindow;
+class wxStaticText;
 class wxTreeCtrl;
 
 class ConnectionInfoFrame : public TorvaneChildFrame
@@ -77,6 +78,7 @@ public:
     void SetBaudRateValue(uint32_t rate);
     uint32_t GetBaudRateValue() const;
     bool HasT16Rows() const { return m_hasT16; }
+    wxStaticText *GetModuleHint() const { return m_moduleHint; }
 
     // Aux input grid (rows "Port1" and "Type1").
     void SetAuxInputPortValue(const wxString &row, const wxString &port);
@@ -117,6 +119,10 @@ private:
     void OnAuxInputGridChanged(wxPropertyGridEvent &event);
 
     wxTreeCtrl *m_moduleTree = nullptr;
+    // Shown inside the module tree while it lists nothing.
+    wxStaticText *m_moduleHint = nullptr;
+    // The stored port that no choice lists, added to the port row so that it shows.
+    wxString m_unlistedPortChoice;
     wxChoice *m_primaryEcu = nullptr;
     wxChoice *m_diagnosticSystem = nullptr;
     wxPropertyGrid *m_settingsGrid = nullptr;

@@ -153,7 +153,23 @@ void ConnectionInfoFrame::CreateSettingsGrid()
 
 void ConnectionInfoFrame::SetInterfacePortValue(const wxString &port)
 {
-    SetChoiceText(m_settingsGrid, kPortRow, PortToText(port));
+    const wxString text = PortToText(port);
+    wxPGProperty *row = m_settingsGrid->GetPropertyByName(kPortRow);
+    if (row) {
+        // A stored port that no choice lists (a device not plugged in now, a pseudo-terminal)
+        // shows as it is rather than as a blank row; only the latest such port is offered.
+        if (!m_unlistedPortChoice.empty() && m_unlistedPortChoice != text) {
+            const int old = row->GetChoices().Index(m_unlistedPortChoice);
+            if (old != wxNOT_FOUND)
+                row->DeleteChoice(old);
+            m_unlistedPortChoice.clear();
+        }
+        if (!text.empty() && row->GetChoices().Index(text) == wxNOT_FOUND) {
+            row->AddChoice(text);
+            m_unlistedPortChoice = text;
+        }
+    }
+    SetChoiceText(m_settingsGrid, kPortRow, text);
 }
 
 wxString ConnectionInfoFrame::GetInterfacePortValue() const

@@ -1,5 +1,6 @@
 #include "brevik/diagnostics/diagnosticspageservices.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <wx/cmndata.h>
@@ -76,6 +77,38 @@ void SetUpResultGrid(wxGrid *grid, const wxString &sample, int rowExtra, int lab
         if (grid->GetColSize(column) < needed)
             grid->SetColSize(column, needed);
     }
+}
+
+void FitResultGridToContent(wxGrid *grid, const wxSize &minimum, const wxArrayString &samples)
+{
+    wxMemoryDC dc;
+    dc.SetFont(grid->GetDefaultCellFont());
+    // The cell renderer's own margins on either side, with room to spare.
+    const int margin = dc.GetTextExtent(wxS("MM")).GetWidth();
+    int sampleWidth = 0;
+    for (const wxString &sample : samples)
+        sampleWidth = std::max(sampleWidth, dc.GetTextExtent(sample).GetWidth() + margin);
+    int width = grid->GetRowLabelSize();
+    for (int column = 0; column < grid->GetNumberCols(); ++column) {
+        int needed = 0;
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            needed = std::max(needed, dc.GetTextExtent(grid->GetCellValue(row, column)).GetWidth() +
+                                          margin);
+        if (column > 0)
+            needed = std::max(needed, sampleWidth);
+        if (grid->GetColSize(column) < needed)
+            grid->SetColSize(column, needed);
+        width += grid->GetColSize(column);
+    }
+    int height = grid->GetColLabelSize();
+    for (int row = 0; row < grid->GetNumberRows(); ++row)
+        height += grid->GetRowSize(row);
+    // The window's own border around the cells.
+    const wxSize frame = grid->GetSize() - grid->GetClientSize();
+    const wxSize content(width + frame.x + 2, height + frame.y + 2);
+    const wxSize size(std::max(minimum.x, content.x), std::max(minimum.y, content.y));
+    grid->SetMinSize(size);
+    grid->SetSize(size);
 }
 
 wxString EscapeHtml(const wxString &text)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class PString;
@@ -42,6 +43,12 @@ void SetUpResultGrid(wxGrid *grid, const wxString &sample, int rowExtra, int lab
 // What a page shows where a read of the vehicle failed with the core's status: "Read Failed
 // (Error 201: ...)" with the status's text, so that a failure never reads as an empty result.
 wxString ReadFailedText(uint32_t status);
+
+// The grid grows to its content: each column at least as wide as its heading and every cell
+// text it holds or will hold (the samples), and the window at least the given size and large
+// enough to show every row and column without scrolling.
+void FitResultGridToContent(wxGrid *grid, const wxSize &minimum,
+                            const wxArrayString &samples = wxArrayString());
 
 // Text made safe for insertion into HTML: & < > " ' become entities.
 wxString EscapeHtml(const wxString &text);

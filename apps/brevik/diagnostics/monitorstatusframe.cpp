@@ -1,5 +1,7 @@
 #include "brevik/diagnostics/monitorstatusframe.h"
 
+#include <initializer_list>
+
 #include <wx/button.h>
 #include <wx/grid.h>
 #include <wx/intl.h>
@@ -23,6 +25,10 @@ enum : wxWindowID {
     kNonContinuousGridId = 18506,
 };
 
+// The grids' given heights; they grow to their rows.
+constexpr int kContinuousGridHeight = 100;
+constexpr int kNonContinuousGridHeight = 160;
+
 const char *const kContinuousNames[] = {"Misfire", "Fuel System", "Comprehensive Component",
                                         "Reserved"};
 const char *const kNonContinuousNames[] = {
@@ -32,6 +38,14 @@ const char *const kNonContinuousNames[] = {
 wxString T(const char *text)
 {
     return wxGetTranslation(wxString::FromUTF8(text));
+}
+
+wxArrayString Texts(std::initializer_list<wxString> texts)
+{
+    wxArrayString array;
+    for (const wxString &text : texts)
+        array.Add(text);
+    return array;
 }
 
 wxGrid *AddGroup(wxWindow *panel, wxSizer *sizer, const char *title, wxWindowID id, int height)
@@ -91,6 +105,14 @@ bool MonitorStatusFrame::Create(wxAuiMDIParentFrame *parent, wxWindowID id,
     Centre(wxBOTH);
     SetUpGrid(m_continuousGrid, kContinuousNames, 4);
     SetUpGrid(m_nonContinuousGrid, kNonContinuousNames, 8);
+    // Every row shows, and a status column fits each text it can show.
+    const wxArrayString statuses =
+        Texts({T("N/A"), T("Not Supported"), T("Complete"), T("Incomplete")});
+    FitResultGridToContent(m_continuousGrid, wxSize(350, kContinuousGridHeight), statuses);
+    FitResultGridToContent(m_nonContinuousGrid, wxSize(350, kNonContinuousGridHeight), statuses);
+    if (wxSizer *panelSizer = m_panel->GetSizer())
+        panelSizer->FitInside(m_panel);
+    Layout();
     return true;
 }
 
@@ -98,7 +120,7 @@ void MonitorStatusFrame::CreateControls()
 {
     auto *pageSizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(pageSizer);
-    auto *panel = new wxScrolledWindow(this, kPanelId, wxDefaultPosition, wxDefaultSize,
+    auto *panel = m_panel = new wxScrolledWindow(this, kPanelId, wxDefaultPosition, wxDefaultSize,
                                        wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL, wxS("panel"));
     panel->SetScrollRate(1, 1);
     pageSizer->Add(panel, 1, wxEXPAND, 0);
@@ -107,9 +129,11 @@ void MonitorStatusFrame::CreateControls()
     panelSizer->Add(new wxButton(panel, kReadId, T("Read Monitor Status"), wxDefaultPosition,
                                  wxDefaultSize, 0, wxDefaultValidator, wxS("button")),
                     0, wxLEFT | wxRIGHT | wxTOP, 5);
-    m_continuousGrid = AddGroup(panel, panelSizer, "Continuous Monitors", kContinuousGridId, 100);
+    m_continuousGrid = AddGroup(panel, panelSizer, "Continuous Monitors", kContinuousGridId,
+                                kContinuousGridHeight);
     m_nonContinuousGrid =
-        AddGroup(panel, panelSizer, "Non-Continuous Monitors", kNonContinuousGridId, 160);
+        AddGroup(panel, panelSizer, "Non-Continuous Monitors", kNonContinuousGridId,
+                 kNonContinuousGridHeight);
     panelSizer->FitInside(panel);
 }
 

@@ -7,6 +7,7 @@
 #include "brevik/mainframe/torvanechildframe.h"
 
 class wxGrid;
+class wxScrolledWindow;
 class ObdiiMonitorStatusEvent;
 
 class MonitorStatusFrame : public TorvaneChildFrame
@@ -36,6 +37,7 @@ private:
 
     wxGrid *m_continuousGrid = nullptr;
     wxGrid *m_nonContinuousGrid = nullptr;
+    wxScrolledWindow *m_panel = nullptr;
 
     wxDECLARE_ABSTRACT_CLASS(MonitorStatusFrame);
     wxDECLARE_EVENT_TABLE();

@@ -36,6 +36,8 @@ struct Label {
     double y;
     double height;
     double width;
+    // Drawn in white: the label sits on a dark span, where black is unreadable.
+    bool onDarkSpan = false;
 };
 
 const Label kLabels[] = {
@@ -46,8 +48,8 @@ const Label kLabels[] = {
     {"$03", 4, kLowLevel, 3, 1.5},
     {"$06", 21.4, 86, 3, 1.5},
     {"$05", 32.5, 86, 3, 1.5},
-    {"$0A", 53.5, 86, 3, 1.5},
-    {"$09", 72.85, 86, 3, 1.5},
+    {"$0A", 53.5, 86, 3, 1.5, true},
+    {"$09", 72.85, 86, 3, 1.5, true},
     {"$08", 80, 19.5, 3, 1.5},
     {"$07", 46, 80.5, 3, 1.5},
     {"$02", 62, 51, 3, 1.5},
@@ -74,11 +76,17 @@ void StrokeWith(cairo_t *cr, PGPen &pen, PGColor color, double width)
     pen.Stroke(cr, false);
 }
 
+// A short level line with a shadow below and to the right of it, as the curve has.
 void DrawLevelMark(cairo_t *cr, double x0, double x1, double y)
 {
-    Line(cr, x0, y, x1, y);
     PGPen pen;
-    StrokeWith(cr, pen, PGColor(255, 192, 0, 255), 0.35);
+    cairo_save(cr);
+    cairo_translate(cr, 0.25, 0.25);
+    Line(cr, x0, y, x1, y);
+    StrokeWith(cr, pen, PGColor(0, 0, 0, 96), 0.5);
+    cairo_restore(cr);
+    Line(cr, x0, y, x1, y);
+    StrokeWith(cr, pen, PGColor(255, 192, 0, 255), 0.5);
 }
 
 } // namespace
@@ -183,6 +191,8 @@ void OxygenSensorGraphPanel::DrawFigure(cairo_t *cr, int width, int height)
         text.SetText(PString(wxGetTranslation(wxString::FromUTF8(label.text))).GetData());
         text.SetPosition(PGPoint{label.x, label.y});
         text.GetFont().SetHeightAndWidth(label.height, label.width);
+        if (label.onDarkSpan)
+            text.GetBrush().SetColor(PGColor(255, 255, 255, 255));
         text.Draw(cr, width, height);
     }
 }

@@ -1,11 +1,14 @@
 #include "brevik/diagnostics/oxygensensorsframe.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -14,6 +17,7 @@
 #include "brevik/app/obdiievents.h"
 #include "brevik/diagnostics/diagnosticspageservices.h"
 #include "brevik/diagnostics/oxygensensorgraphpanel.h"
+#include "brevik/mainframe/contentfit.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(OxygenSensorsFrame, TorvaneChildFrame);
 
@@ -52,11 +56,21 @@ const TestRow kTestRowsTable[OxygenSensorsFrame::kTestRows] = {
     {"$0A", "Sensor period (calculated)", "s"},
 };
 
+const wxSize kGraphMinimum(400, 200);
+
 const wxString kTableOpen = wxS("  <table border=1 cellspacing=0 cellpadding=0 width=\"99%\">");
 
 wxString T(const char *text)
 {
     return wxGetTranslation(wxString::FromUTF8(text));
+}
+
+wxArrayString Texts(std::initializer_list<wxString> texts)
+{
+    wxArrayString array;
+    for (const wxString &text : texts)
+        array.Add(text);
+    return array;
 }
 
 wxStaticText *AddGridText(wxWindow *parent, wxSizer *grid, const wxString &text, int flags,
@@ -75,6 +89,7 @@ wxBEGIN_EVENT_TABLE(OxygenSensorsFrame, TorvaneChildFrame)
     EVT_UPDATE_UI(kReadId, OxygenSensorsFrame::OnUpdateReadTestResults)
     EVT_CHOICE(kSensorChoiceId, OxygenSensorsFrame::OnSensorSelected)
     EVT_UPDATE_UI(kSensorChoiceId, OxygenSensorsFrame::OnUpdateSensorChoice)
+    EVT_SIZE(OxygenSensorsFrame::OnSize)
 wxEND_EVENT_TABLE()
 
 OxygenSensorsFrame::OxygenSensorsFrame(wxAuiMDIParentFrame *parent, wxWindowID id,
@@ -83,8 +98,34 @@ OxygenSensorsFrame::OxygenSensorsFrame(wxAuiMDIParentFrame *parent, wxWindowID i
 {
     TorvaneChildFrame::Create(parent, id, title, position, size, style);
     CreateControls();
+    ReserveLabelWidths();
     Centre(wxBOTH);
     SetUpTestList();
+}
+
+void OxygenSensorsFrame::ReserveLabelWidths()
+{
+    const auto reserve = [](wxStaticText *label, const wxArrayString &texts) {
+        int width = 0;
+        for (const wxString &text : texts)
+            width = std::max(width, TextWidthIn(label, text));
+        label->SetMinSize(wxSize(width, -1));
+    };
+    const wxArrayString statuses = Texts({T("Unknown"), T("Present"), T("Not Present")});
+    for (int k = 0; k < kPositionCount; ++k)
+        reserve(LocationTextOf(k, true), statuses);
+    wxArrayString names;
+    for (int k = 0; k < kPositionCount; ++k) {
+        names.Add(T(kTwoBankNames[k]));
+        names.Add(T(kFourBankNames[k]));
+    }
+    for (int k = 0; k < kPositionCount; ++k)
+        reserve(LocationTextOf(k, false), names);
+    wxArrayString fuel;
+    for (uint32_t status : {0u, 1u, 2u, 4u, 8u, 16u})
+        fuel.Add(FuelSystemText(status));
+    for (wxStaticText *text : m_fuelTexts)
+        reserve(text, fuel);
 }
 
 wxString OxygenSensorsFrame::PositionName(uint32_t layout, int position)
@@ -129,18 +170,25 @@ wxStaticText *&OxygenSensorsFrame::LocationTextOf(int position, bool status)
 
 void OxygenSensorsFrame::CreateControls()
 {
+    // The page scrolls what a small window cannot show.
+    auto *frameSizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(frameSizer);
+    m_panel = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL);
+    m_panel->SetScrollRate(5, 5);
+    frameSizer->Add(m_panel, 1, wxEXPAND, 0);
     auto *pageSizer = new wxBoxSizer(wxVERTICAL);
-    SetSizer(pageSizer);
-    auto *top = new wxBoxSizer(wxHORIZONTAL);
+    m_panel->SetSizer(pageSizer);
+    auto *top = m_topSizer = new wxBoxSizer(wxHORIZONTAL);
     pageSizer->Add(top, 1, wxEXPAND, 5);
 
     auto *left = new wxBoxSizer(wxVERTICAL);
     top->Add(left, 0, wxTOP | wxLEFT, 5);
-    left->Add(new wxButton(this, kReadId, T("Read O2 Sensor Test Results"), wxDefaultPosition,
+    left->Add(new wxButton(m_panel, kReadId, T("Read O2 Sensor Test Results"), wxDefaultPosition,
                            wxDefaultSize, 0, wxDefaultValidator, wxS("button")),
               0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 
-    auto *box = new wxStaticBox(this, wxID_ANY, T("Oxygen Sensor Locations"));
+    auto *box = new wxStaticBox(m_panel, wxID_ANY, T("Oxygen Sensor Locations"));
     auto *locations = new wxStaticBoxSizer(box, wxVERTICAL);
     left->Add(locations, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxTOP, 5);
     auto *grid = new wxFlexGridSizer(7, 0, 0);
@@ -148,26 +196,27 @@ void OxygenSensorsFrame::CreateControls()
     const int textFlags = wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxBOTTOM;
     const int separatorFlags = wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL | wxBOTTOM;
     for (int row = 0; row < 4; ++row) {
-        LocationTextOf(row, false) = AddGridText(this, grid, T(kTwoBankNames[row]), textFlags, 5);
-        AddGridText(this, grid, T("-"), separatorFlags, 5);
-        LocationTextOf(row, true) = AddGridText(this, grid, T("Unknown"), textFlags, 5);
+        LocationTextOf(row, false) =
+            AddGridText(m_panel, grid, T(kTwoBankNames[row]), textFlags, 5);
+        AddGridText(m_panel, grid, T("-"), separatorFlags, 5);
+        LocationTextOf(row, true) = AddGridText(m_panel, grid, T("Unknown"), textFlags, 5);
         const int spacer = row == 0 ? 20 : 5;
         grid->Add(spacer, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT,
                   5);
         LocationTextOf(row + 4, false) =
-            AddGridText(this, grid, T(kTwoBankNames[row + 4]), textFlags, 5);
-        AddGridText(this, grid, T("-"), separatorFlags, 5);
-        LocationTextOf(row + 4, true) = AddGridText(this, grid, T("Unknown"), textFlags, 5);
+            AddGridText(m_panel, grid, T(kTwoBankNames[row + 4]), textFlags, 5);
+        AddGridText(m_panel, grid, T("-"), separatorFlags, 5);
+        LocationTextOf(row + 4, true) = AddGridText(m_panel, grid, T("Unknown"), textFlags, 5);
     }
 
     auto *fuel = new wxBoxSizer(wxHORIZONTAL);
     left->Add(fuel, 0, wxEXPAND, 5);
     const char *const fuelTitles[2] = {"Fuel System 1 Status", "Fuel System 2 Status"};
     for (int i = 0; i < 2; ++i) {
-        auto *fuelBox = new wxStaticBox(this, wxID_ANY, T(fuelTitles[i]));
+        auto *fuelBox = new wxStaticBox(m_panel, wxID_ANY, T(fuelTitles[i]));
         auto *fuelSizer = new wxStaticBoxSizer(fuelBox, wxVERTICAL);
         fuel->Add(fuelSizer, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-        m_fuelTexts[i] = new wxStaticText(this, wxID_STATIC, T("Unknown"));
+        m_fuelTexts[i] = new wxStaticText(m_panel, wxID_STATIC, T("Unknown"));
         fuelSizer->Add(m_fuelTexts[i], 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     }
 
@@ -175,23 +224,26 @@ void OxygenSensorsFrame::CreateControls()
     top->Add(right, 1, wxEXPAND | wxALL, 5);
     auto *choiceRow = new wxBoxSizer(wxHORIZONTAL);
     right->Add(choiceRow, 0, wxEXPAND, 5);
-    choiceRow->Add(new wxStaticText(this, wxID_STATIC, T("Oxygen Sensor:")), 0,
+    choiceRow->Add(new wxStaticText(m_panel, wxID_STATIC, T("Oxygen Sensor:")), 0,
                    wxALIGN_CENTER_VERTICAL | wxALL, 5);
     wxArrayString names;
     for (const char *name : kTwoBankNames)
         names.Add(T(name));
-    m_sensorChoice = new wxChoice(this, kSensorChoiceId, wxDefaultPosition, wxDefaultSize, names);
+    m_sensorChoice =
+        new wxChoice(m_panel, kSensorChoiceId, wxDefaultPosition, wxDefaultSize, names);
     m_sensorChoice->SetSelection(0);
     choiceRow->Add(m_sensorChoice, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     choiceRow->Add(5, 5, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_testList = new wxListCtrl(this, kTestListId, wxDefaultPosition, wxSize(100, 200),
+    m_testList = new wxListCtrl(m_panel, kTestListId, wxDefaultPosition, wxSize(100, 200),
                                 wxLC_REPORT);
     right->Add(m_testList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
 
     auto *bottom = new wxBoxSizer(wxHORIZONTAL);
     pageSizer->Add(bottom, 1, wxEXPAND, 5);
-    m_graph = new OxygenSensorGraphPanel(this, kGraphId, wxDefaultPosition, wxDefaultSize,
+    m_graph = new OxygenSensorGraphPanel(m_panel, kGraphId, wxDefaultPosition, wxDefaultSize,
                                          wxTAB_TRAVERSAL | wxSUNKEN_BORDER);
+    // Large enough for its labels to be read.
+    m_graph->SetMinSize(kGraphMinimum);
     bottom->Add(m_graph, 1, wxEXPAND | wxALL, 5);
 }
 
@@ -212,6 +264,34 @@ void OxygenSensorsFrame::SetUpTestList()
             m_testList->SetItem(row, column, T("-"));
         m_testList->SetItem(row, 5, T(test.units));
     }
+    // Every heading and description whole; the number columns fit any value they can show, so
+    // they keep their widths when a reading arrives.
+    const wxArrayString numbers = Texts({FormatTestNumber(-9999.999), T("-")});
+    GrowListColumnsToContent(m_testList, {{}, {}, numbers, numbers, numbers, {}});
+    FitListToColumns(m_testList, wxSize(100, 200), kTestRows);
+    ArrangeForWidth(GetClientSize().GetWidth());
+}
+
+void OxygenSensorsFrame::ArrangeForWidth(int width)
+{
+    if (!m_topSizer || !m_panel)
+        return;
+    // The results beside the locations when both fit side by side, below them otherwise.
+    wxSizerItemList &items = m_topSizer->GetChildren();
+    int sideBySide = 0;
+    for (wxSizerItem *item : items)
+        sideBySide += item->CalcMin().GetWidth();
+    const int orientation = width > 0 && width < sideBySide ? wxVERTICAL : wxHORIZONTAL;
+    if (m_topSizer->GetOrientation() != orientation)
+        m_topSizer->SetOrientation(orientation);
+    m_panel->GetSizer()->FitInside(m_panel);
+    m_panel->Layout();
+}
+
+void OxygenSensorsFrame::OnSize(wxSizeEvent &event)
+{
+    ArrangeForWidth(event.GetSize().GetWidth());
+    event.Skip();
 }
 
 void OxygenSensorsFrame::OnO2SensorTestResults(ObdiiO2SensorTestResultsEvent &event)
@@ -250,7 +330,7 @@ void OxygenSensorsFrame::ShowSensorLocations()
     }
     m_fuelTexts[0]->SetLabel(FuelSystemText(m_locations.fuelSystem1Status));
     m_fuelTexts[1]->SetLabel(FuelSystemText(m_locations.fuelSystem2Status));
-    Layout();
+    m_panel->Layout();
 }
 
 void OxygenSensorsFrame::ShowTestResults()

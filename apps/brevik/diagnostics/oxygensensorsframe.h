@@ -9,7 +9,10 @@
 #include "obdii/diagnostics/obdiio2sensortestresults.h"
 
 class wxChoice;
+class wxBoxSizer;
 class wxListCtrl;
+class wxScrolledWindow;
+class wxSizeEvent;
 class wxStaticText;
 class OxygenSensorGraphPanel;
 
@@ -59,12 +62,19 @@ private:
     void OnSensorSelected(wxCommandEvent &event);
     void OnUpdateSensorChoice(wxUpdateUIEvent &event);
     wxStaticText *&LocationTextOf(int position, bool status);
+    // Puts the results below the locations when the page is too narrow for both side by side.
+    void ArrangeForWidth(int width);
+    void OnSize(wxSizeEvent &event);
+    // The changing labels keep the width of their longest text.
+    void ReserveLabelWidths();
 
     wxStaticText *m_locationTexts[16] = {};
     wxStaticText *m_fuelTexts[2] = {};
     wxChoice *m_sensorChoice = nullptr;
     wxListCtrl *m_testList = nullptr;
     OxygenSensorGraphPanel *m_graph = nullptr;
+    wxScrolledWindow *m_panel = nullptr;
+    wxBoxSizer *m_topSizer = nullptr;
     bool m_resultsReceived = false;
     uint32_t m_readStatus = 0;
     ObdiiO2SensorLocations m_locations;

@@ -8,6 +8,7 @@
 
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiiresultevents.h"
+#include "brevik/mainframe/contentfit.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(TroubleCodeExtraInfoDialog, wxDialog);
 
@@ -60,10 +61,6 @@ bool TroubleCodeExtraInfoDialog::Create(wxWindow *parent, wxWindowID id, const w
     if (!wxDialog::Create(parent, id, caption, position, size, style, wxS("dialog")))
         return false;
     CreateControls();
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-
     m_listCtrl->InsertColumn(0, wxGetTranslation(wxS("Description")), wxLIST_FORMAT_LEFT, 275);
     m_listCtrl->InsertColumn(1, wxGetTranslation(wxS("Value")), wxLIST_FORMAT_RIGHT, 100);
     for (int row = 0; row < kRowCount; ++row) {
@@ -71,6 +68,12 @@ bool TroubleCodeExtraInfoDialog::Create(wxWindow *parent, wxWindowID id, const w
         const long item = m_listCtrl->InsertItem(row, wxGetTranslation(wxString(kLabels[row])));
         m_listCtrl->SetItem(item, 1, value);
     }
+    // Every description and value whole, and every row in view.
+    GrowListColumnsToContent(m_listCtrl);
+    FitListToColumns(m_listCtrl, wxSize(400, 200), kRowCount);
+    if (GetSizer())
+        GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
     return true;
 }
 
@@ -115,12 +118,13 @@ void TroubleCodeExtraInfoDialog::CreateControls()
     auto *line = new wxStaticLine(this, wxID_STATIC, wxDefaultPosition, wxSize(300, -1),
                                   wxLI_HORIZONTAL, wxS("staticLine"));
     sizer->Add(line, 0, wxEXPAND | wxALL, 5);
-    auto *buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto *buttons = new wxStdDialogButtonSizer;
     sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
     auto *close = new wxButton(this, wxID_CANCEL, wxGetTranslation(wxS("Close")),
                                wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                                wxS("button"));
-    buttons->Add(close, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    buttons->AddButton(close);
+    buttons->Realize();
 }
 
 void TroubleCodeExtraInfoDialog::OnCloseClick(wxCommandEvent &event)

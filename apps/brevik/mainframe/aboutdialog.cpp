@@ -44,6 +44,10 @@ bool AboutDialog::Create(wxWindow *parent, wxWindowID id, const wxString &captio
     GetSizer()->SetSizeHints(this);
     Centre();
     FillProductIdentity();
+    // Without a warning its band and its line take no room.
+    const bool warned = !m_warning->GetLabel().empty();
+    m_warning->Show(warned);
+    m_warningLine->Show(warned);
     // The real texts and images are larger than the placeholders.
     Layout();
     GetSizer()->Fit(this);
@@ -81,11 +85,15 @@ void AboutDialog::CreateControls()
                                  wxALIGN_CENTRE_HORIZONTAL);
     m_warning->SetFont(SwissFont(7, wxFONTWEIGHT_NORMAL));
     top->Add(m_warning, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    top->Add(new wxStaticLine(this, wxID_STATIC), 0, wxEXPAND | wxALL, 5);
+    m_warningLine = new wxStaticLine(this, wxID_STATIC);
+    top->Add(m_warningLine, 0, wxEXPAND | wxALL, 5);
 
+    auto *buttons = new wxStdDialogButtonSizer;
     auto *ok = new wxButton(this, wxID_OK, _("OK"));
     ok->SetDefault();
-    top->Add(ok, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    buttons->AddButton(ok);
+    buttons->Realize();
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
     SetSizer(top);
 }
 

@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 
 class wxStaticBitmap;
+class wxStaticLine;
 class wxStaticText;
 
 class AboutDialog : public wxDialog
@@ -40,6 +41,7 @@ private:
     wxStaticText *m_copyright = nullptr;
     wxStaticText *m_webAddress = nullptr;
     wxStaticText *m_warning = nullptr;
+    wxStaticLine *m_warningLine = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(AboutDialog);
     wxDECLARE_EVENT_TABLE();

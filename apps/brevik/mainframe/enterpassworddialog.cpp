@@ -53,12 +53,14 @@ void EnterPasswordDialog::CreateControls()
                               wxLI_HORIZONTAL),
              0, wxEXPAND | wxALL, 5);
 
-    auto *buttons = new wxBoxSizer(wxHORIZONTAL);
+    // Cancel and OK in the desktop's own order.
+    auto *buttons = new wxStdDialogButtonSizer;
     auto *ok = new wxButton(this, wxID_OK, _("OK"));
     ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel")), 0, wxALL, 5);
-    top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    buttons->AddButton(ok);
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, _("Cancel")));
+    buttons->Realize();
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
 
     SetSizer(top);
     m_passwordText->SetFocus();

@@ -133,10 +133,12 @@ void PreferencesDialog::CreateControls()
     m_notebook->AddPage(CreateSettingsPage(), _("Settings"), false);
     m_notebook->AddPage(CreateTelvarPage(), _("Telvar"), false);
 
-    auto *buttons = new wxBoxSizer(wxHORIZONTAL);
+    // Cancel and OK in the desktop's own order.
+    auto *buttons = new wxStdDialogButtonSizer;
+    buttons->AddButton(new wxButton(this, wxID_OK, _("OK")));
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, _("Cancel")));
+    buttons->Realize();
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_OK, _("OK")), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel")), 0, wxALL, 5);
 }
 
 wxWindow *PreferencesDialog::CreateLoggingPage()

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include "brevik/mainframe/contentfit.h"
+
 namespace {
 
 const wxColour kCellColour(255, 255, 255, 255);
@@ -16,12 +18,23 @@ int64_t SteadyMilliseconds()
         .count();
 }
 
+// A value as wide as the widest the window shows in practice: it keeps its width while the
+// figures change.
+const wxString kValueSample = wxS("99999.999");
+constexpr int kShownMargins = 10;
+
+// A read-only cell at least of the given size and large enough for the text it must show.
 wxTextCtrl *Cell(wxWindow *parent, wxWindowID id, const wxString &text, const wxSize &size,
-                 long align)
+                 long align, const wxString &widest)
 {
     auto *cell = new wxTextCtrl(parent, id, text, wxDefaultPosition, size,
                                 wxTE_READONLY | wxBORDER_STATIC | align);
     cell->SetBackgroundColour(kCellColour);
+    // The entry's margins grow once it is shown; the estimate made before leaves that room.
+    const wxSize needed =
+        cell->GetSizeFromTextSize(cell->GetTextExtent(widest)) + wxSize(kShownMargins, 0);
+    cell->SetMinSize(AtLeast(size, needed));
+    cell->SetSize(AtLeast(size, needed));
     return cell;
 }
 
@@ -83,9 +96,11 @@ void ProfileWindow::CreateControls()
         {kActualRateLabelId, wxTRANSLATE("Actual FPS:"), kActualRateId, &m_actualRateField},
     };
     for (const Row &row : rows) {
-        grid->Add(Cell(this, row.labelId, wxGetTranslation(row.label), wxSize(85, 15), 0), 0,
+        const wxString label = wxGetTranslation(row.label);
+        grid->Add(Cell(this, row.labelId, label, wxSize(85, 15), 0, label), 0,
                   wxALIGN_CENTER_VERTICAL, 0);
-        *row.field = Cell(this, row.valueId, wxEmptyString, wxSize(75, 15), wxTE_RIGHT);
+        *row.field = Cell(this, row.valueId, wxEmptyString, wxSize(75, 15), wxTE_RIGHT,
+                          kValueSample);
         grid->Add(*row.field, 0, wxEXPAND, 0);
     }
 }

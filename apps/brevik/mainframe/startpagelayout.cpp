@@ -10,6 +10,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/mainframe/contentfit.h"
 
 namespace {
 
@@ -32,7 +33,19 @@ wxStaticBitmap *AddLogo(wxScrolledWindow *panel, wxBoxSizer *column)
     return logo;
 }
 
-void AddEntry(wxScrolledWindow *panel, const StartPageEntry &entry, StartPageControls &controls)
+// A click on an entry's title or description opens it as its button does.
+void ClickOpensEntry(wxStaticText *text, TorvaneChildFrame *page, int id)
+{
+    text->SetCursor(wxCursor(wxCURSOR_HAND));
+    text->Bind(wxEVT_LEFT_UP, [page, id](wxMouseEvent &) {
+        wxCommandEvent press(wxEVT_BUTTON, id);
+        press.SetEventObject(page);
+        page->GetEventHandler()->AddPendingEvent(press);
+    });
+}
+
+void AddEntry(wxScrolledWindow *panel, TorvaneChildFrame *page, const StartPageEntry &entry,
+              StartPageControls &controls)
 {
     auto *row = new wxBoxSizer(wxHORIZONTAL);
     auto *button = new wxBitmapButton(panel, entry.id,
@@ -51,10 +64,31 @@ void AddEntry(wxScrolledWindow *panel, const StartPageEntry &entry, StartPageCon
     description->SetForegroundColour(wxColour(0, 0, 255));
     texts->Add(description, 0, wxLEFT | wxRIGHT | wxBOTTOM, kBorder);
     row->Add(texts, 0, wxALIGN_CENTER_VERTICAL, 0);
+    ClickOpensEntry(title, page, entry.id);
+    ClickOpensEntry(description, page, entry.id);
+    controls.titles.push_back(title);
+    controls.descriptions.push_back(description);
 
     controls.grid->Add(row, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
     controls.rows.push_back(row);
     controls.buttons.push_back(button);
+}
+
+// Two columns of entries when one would need scrolling and two fit side by side; one otherwise.
+void ArrangeEntries(wxScrolledWindow *panel, wxGridSizer *grid, wxSizer *panelSizer)
+{
+    const wxSize client = panel->GetClientSize();
+    if (client.x <= 0 || client.y <= 0 || grid->GetItemCount() < 2)
+        return;
+    const int columnsNow = grid->GetCols();
+    grid->SetCols(1);
+    const wxSize oneColumn = panelSizer->CalcMin();
+    grid->SetCols(2);
+    const wxSize twoColumns = panelSizer->CalcMin();
+    const bool two = oneColumn.y > client.y && twoColumns.x <= client.x;
+    grid->SetCols(two ? 2 : 1);
+    if (grid->GetCols() != columnsNow || panel->GetVirtualSize() != AtLeast(panelSizer->CalcMin(), client))
+        panelSizer->FitInside(panel);
 }
 
 } // namespace
@@ -83,9 +117,14 @@ void BuildStartPage(TorvaneChildFrame *page, int panelId, const StartPageEntry *
     controls.grid = new wxGridSizer(0, 1, 0, 0);
     column->Add(controls.grid, 0, wxEXPAND | wxALL, kBorder);
     for (size_t index = 0; index < count; ++index)
-        AddEntry(panel, entries[index], controls);
-    // Scroll bars only when the page is smaller than the column.
+        AddEntry(panel, page, entries[index], controls);
+    // Scroll bars only when the page is smaller than the entries, in two columns when short.
     panelSizer->FitInside(panel);
+    wxGridSizer *grid = controls.grid;
+    panel->Bind(wxEVT_SIZE, [panel, grid, panelSizer](wxSizeEvent &event) {
+        ArrangeEntries(panel, grid, panelSizer);
+        event.Skip();
+    });
 
     page->Centre(wxBOTH);
     const wxImage logo = GetLogoImage();

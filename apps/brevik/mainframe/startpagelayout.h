@@ -12,6 +12,7 @@ class wxBoxSizer;
 class wxGridSizer;
 class wxScrolledWindow;
 class wxStaticBitmap;
+class wxStaticText;
 class TorvaneChildFrame;
 
 // One entry of a start page; the texts are translated when the page is built.
@@ -31,6 +32,9 @@ struct StartPageControls
     wxGridSizer *grid = nullptr;
     std::vector<wxBoxSizer *> rows;
     std::vector<wxBitmapButton *> buttons;
+    // Each entry's title and description, which open it as its button does.
+    std::vector<wxStaticText *> titles;
+    std::vector<wxStaticText *> descriptions;
 };
 
 // Builds the layout inside a created page, centres the page, puts the product logo in and gives

@@ -31,9 +31,11 @@
 #include "brevik/app/threadfailure.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/diagnostics/connectpromptdialog.h"
+#include "brevik/mainframe/unitformatsettingsframe.h"
 #include "brevik/statusdialog/statusdialog.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
+#include "pwidgets/unitformat/pwunitformatsettingspanel.h"
 
 namespace {
 
@@ -99,6 +101,9 @@ void LogDebugText(const wxString &text) { LogDebug(u"%s", Text(text).c_str()); }
 void TorvaneFrame::StartUp()
 {
     CreateStatusDialog();
+    // The unit-format page is built over the settings object, so the object exists before the
+    // pages; its stored values are restored below and the page is refreshed then.
+    m_unitFormats = std::make_unique<AppUnitFormatSettings>();
     // The pages first: the console page shows every line that start-up logs.
     CreatePages();
     RestoreWindowPlacement(true);
@@ -114,12 +119,13 @@ void TorvaneFrame::StartUp()
     LogSystemInformation();
 
     // The worker's scripts read the unit formats, so they are restored before it starts.
-    m_unitFormats = std::make_unique<AppUnitFormatSettings>();
     if (app) {
         Obd2Thread::SetSettings(&app->GetSettings());
         SetObdiiWorkerLanguageCode(app->GetSettings().GetLocale());
         m_unitFormats->Restore(app->GetSettings());
     }
+    if (auto *unitFormatPage = dynamic_cast<UnitFormatSettingsFrame *>(GetUnitFormatSettingsFrame()))
+        unitFormatPage->RefreshSettings();
     SetThreadFailureReportWriter(&SaveThreadFailureReportToAppData);
     StartObdiiWorker();
     if (!IsObdiiWorkerRunning()) {
@@ -366,6 +372,10 @@ void TorvaneFrame::OnClose(wxCloseEvent &event)
     // gone.
     if (!workerEnded)
         static_cast<void>(m_unitFormats.release());
+    // The page must not show settings that are gone.
+    if (auto *unitFormatPage = dynamic_cast<UnitFormatSettingsFrame *>(GetUnitFormatSettingsFrame()))
+        if (unitFormatPage->GetPanel())
+            unitFormatPage->GetPanel()->SetSettings(nullptr);
     m_unitFormats.reset();
     if (workerEnded)
         Obd2Thread::SetSettings(nullptr);

@@ -367,7 +367,6 @@ constexpr int kDataControlPanelId = 10038;
 constexpr int kFirstFrameLabelId = 5105;
 constexpr int kFrameSliderId = 10039;
 constexpr int kLastFrameLabelId = 10001;
-constexpr int kStatusWidths[] = {-13, -11, -8, -8};
 // The toolkit's own tool-bar look: flat, without divider or border.
 constexpr long kToolBarStyle = wxAUI_TB_HORIZONTAL | wxBORDER_NONE;
 
@@ -393,7 +392,7 @@ void TorvaneFrame::BuildMenusAndToolbars()
     m_statusBar = new TorvaneStatusBar(this, kStatusBarId,
                                        wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE | wxBORDER_NONE |
                                            wxCLIP_CHILDREN | wxCLIP_SIBLINGS);
-    m_statusBar->SetFieldsCount(WXSIZEOF(kStatusWidths), kStatusWidths);
+    m_statusBar->SetUpFields();
     SetStatusBar(m_statusBar);
 
     m_dataControlPanel =

@@ -231,6 +231,7 @@ void TorvaneFrame::CheckVehicleVin(PString vin)
         {
             WrongVinDialog dialog(otherVehicle, this, kWrongVinDialogId, _("Wrong VIN"),
                                   wxDefaultPosition, wxSize(400, 300), wxCAPTION | wxSYSTEM_MENU);
+            dialog.SetVins(vin.ToWxString(), stored.ToWxString());
             if (dialog.ShowModal() == wxID_OK)
                 choice = dialog.GetChoice();
         }

@@ -1,6 +1,9 @@
 #include "brevik/mainframe/torvanestatusbar.h"
 
+#include <algorithm>
+
 #include <wx/dcmemory.h>
+#include <wx/intl.h>
 #include <wx/settings.h>
 #include <wx/statbmp.h>
 
@@ -11,6 +14,14 @@ constexpr int kLampLeft = 2;
 constexpr int kLabelGap = 7;
 constexpr int kLampGap = 12;
 constexpr int kSecondLabelGap = 17;
+
+// What the field keeps free around the drawing: the deflated edge and a margin at the right.
+constexpr int kFieldEdge = 2;
+constexpr int kRightMargin = 6;
+// The text fields' shares of the width the lamps leave.
+constexpr int kHelpShare = -13;
+constexpr int kConnectionShare = -16;
+constexpr int kLastShare = -3;
 
 const wxBrush &LampBrush(bool connected)
 {
@@ -32,6 +43,33 @@ TorvaneStatusBar::TorvaneStatusBar(wxWindow *parent, wxWindowID id, long style)
 {
     m_indicatorBitmap = new wxStaticBitmap(this, wxID_ANY, wxNullBitmap, wxDefaultPosition,
                                            wxDefaultSize, 0, wxS("staticBitmap"));
+}
+
+int TorvaneStatusBar::GetLampFieldWidth() const
+{
+    wxMemoryDC dc;
+    wxFont font = GetFont();
+    font.SetWeight(wxFONTWEIGHT_BOLD);
+    dc.SetFont(font);
+    const wxSize scanTool = dc.GetTextExtent(_("Scan Tool"));
+    const wxSize vehicle = dc.GetTextExtent(_("Vehicle"));
+    // A lamp is as wide as the field is high; before the bar has its height, the text's own
+    // height with the field's usual padding stands in for it.
+    wxRect field;
+    int h = scanTool.GetHeight() + 6;
+    if (GetFieldsCount() > kLampField && GetFieldRect(kLampField, field) && field.GetHeight() > 2)
+        h = std::max(h, field.GetHeight() - kFieldEdge);
+    return 2 * h + scanTool.GetWidth() + vehicle.GetWidth() + kSecondLabelGap + kRightMargin +
+           kFieldEdge;
+}
+
+void TorvaneStatusBar::SetUpFields()
+{
+    const int widths[] = {kHelpShare, GetLampFieldWidth(), kConnectionShare, kLastShare};
+    if (GetFieldsCount() != static_cast<int>(WXSIZEOF(widths)))
+        SetFieldsCount(WXSIZEOF(widths), widths);
+    else
+        SetStatusWidths(WXSIZEOF(widths), widths);
 }
 
 void TorvaneStatusBar::SetViruRaraConnected(bool connected)
@@ -98,6 +136,9 @@ void TorvaneStatusBar::RedrawIndicators()
 
 void TorvaneStatusBar::OnSize(wxSizeEvent &event)
 {
+    // The bar's height decides the lamps' width.
+    if (GetFieldsCount() > kLampField && GetStatusWidth(kLampField) != GetLampFieldWidth())
+        SetUpFields();
     RedrawIndicators();
     event.Skip();
 }

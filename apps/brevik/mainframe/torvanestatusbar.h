@@ -2,8 +2,9 @@
 // The main window's status bar. Its second field shows two lamps, "Scan Tool" (the link to the
 // vehicle interface) and "Vehicle" (the link to the vehicle): green for a link the OBD-II core
 // last reported up, red otherwise. The lamps are drawn into a bitmap that a child control shows
-// over the field, so the toolkit's own repainting of the bar leaves them alone. The other fields
-// are plain text fields.
+// over the field, so the toolkit's own repainting of the bar leaves them alone; the field is as
+// wide as the lamps and their labels. The other fields are plain text fields; the connection
+// text has the third of its own.
 #include <wx/statusbr.h>
 
 class wxStaticBitmap;
@@ -11,7 +12,16 @@ class wxStaticBitmap;
 class TorvaneStatusBar : public wxStatusBar
 {
 public:
+    static constexpr int kLampField = 1;
+    static constexpr int kConnectionTextField = 2;
+
     TorvaneStatusBar(wxWindow *parent, wxWindowID id, long style);
+
+    // The four fields: the help texts, the lamps at their own width, the connection text and a
+    // last one, the text fields sharing what is left.
+    void SetUpFields();
+    // The width the lamps and both labels need in a field of the bar's height.
+    int GetLampFieldWidth() const;
     ~TorvaneStatusBar() override = default;
 
     void SetViruRaraConnected(bool connected);

@@ -16,6 +16,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/torvaneapp.h"
+#include "brevik/mainframe/contentfit.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
 #include "obdii/pids/vehiclepidinfo.h"
 #include "obdii/pids/vehiclesettingslist.h"
@@ -289,8 +290,10 @@ uint32_t VehicleManager::ChooseVehicle(const PString &message)
         entries.Add(GetVehicleTitle(keys[i], true).ToWxString());
     wxSingleChoiceDialog dialog(Parent(), message.ToWxString(), _("Select a Vehicle"), entries,
                                 nullptr, wxCHOICEDLG_STYLE | wxCENTRE, wxDefaultPosition);
-    dialog.SetMinSize(wxSize(200, 150));
-    dialog.SetSize(200, 150);
+    // At least its given size, and as large as its question and vehicles need.
+    const wxSize given(200, 150);
+    dialog.SetMinSize(given);
+    dialog.SetSize(AtLeast(dialog.GetBestSize(), given));
     dialog.Centre();
     if (!entries.IsEmpty())
         dialog.SetSelection(0);

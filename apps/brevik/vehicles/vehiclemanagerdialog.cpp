@@ -1,6 +1,7 @@
 #include "brevik/vehicles/vehiclemanagerdialog.h"
 
 #include <iterator>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -11,6 +12,7 @@
 #include "base/core/parray.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
+#include "brevik/mainframe/contentfit.h"
 #include "brevik/vehicles/vehiclemanager.h"
 
 namespace {
@@ -32,6 +34,9 @@ constexpr Column kColumns[] = {
     {wxTRANSLATE("VIN"), 120},       {wxTRANSLATE("Owner Name"), 150},
     {wxTRANSLATE("Last Diagnostic Time"), 150},
 };
+
+constexpr int kVinColumn = 4;
+const wxSize kListSize(600, 300);
 
 // A value that cannot be read shows empty.
 wxString Read(FleetDbResult result, const PString &value)
@@ -82,13 +87,14 @@ bool VehicleManagerDialog::Create(wxWindow *parent, wxWindowID id, const wxStrin
                              column.width);
     VehicleManager *owner = Manager();
     FillList(owner ? owner->GetSelectedVehicleKey() : kNoVehicleKey);
+    Centre(wxBOTH);
     return true;
 }
 
 void VehicleManagerDialog::CreateControls()
 {
     auto *top = new wxBoxSizer(wxVERTICAL);
-    m_list = new wxListCtrl(this, kVehicleListId, wxDefaultPosition, wxSize(600, 300),
+    m_list = new wxListCtrl(this, kVehicleListId, wxDefaultPosition, kListSize,
                             wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
     top->Add(m_list, 1, wxEXPAND | wxALL, kBorder);
     top->Add(new wxStaticLine(this, wxID_STATIC), 0, wxEXPAND | wxALL, kBorder);
@@ -101,8 +107,12 @@ void VehicleManagerDialog::CreateControls()
     addButton(kRemoveVehicleId, _("&Remove Vehicle"));
     addButton(kVehicleSettingsId, _("&Vehicle Settings"));
     buttons->AddStretchSpacer();
-    addButton(wxID_OK, _("&Select Vehicle"));
-    addButton(wxID_CANCEL, _("&Cancel"));
+    // Select and Cancel in the desktop's own order.
+    auto *answers = new wxStdDialogButtonSizer;
+    answers->AddButton(new wxButton(this, wxID_OK, _("&Select Vehicle")));
+    answers->AddButton(new wxButton(this, wxID_CANCEL, _("&Cancel")));
+    answers->Realize();
+    buttons->Add(answers, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     top->Add(buttons, 0, wxEXPAND, 0);
     SetSizer(top);
 }
@@ -146,8 +156,19 @@ void VehicleManagerDialog::FillList(uint32_t keyToSelect)
         m_list->SetItemState(rowToSelect, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                              wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     }
+    // Every cell whole: the columns grow to their texts (a VIN column at least to a VIN's
+    // length), and the dialog to its list.
+    std::vector<wxArrayString> samples(std::size(kColumns));
+    samples[kVinColumn].Add(wxS("1FTFW1ET5DFC10312"));
+    GrowListColumnsToContent(m_list, samples);
+    FitListToColumns(m_list, kListSize);
     m_list->Thaw();
     m_list->Refresh();
+    if (GetSizer()) {
+        const wxSize before = GetSize();
+        GetSizer()->SetSizeHints(this);
+        SetSize(AtLeast(GetSize(), before));
+    }
 }
 
 uint32_t VehicleManagerDialog::GetSelectedRowKey() const

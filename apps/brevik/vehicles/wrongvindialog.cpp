@@ -1,5 +1,7 @@
 #include "brevik/vehicles/wrongvindialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -14,6 +16,8 @@ namespace {
 
 constexpr int kBorder = 5;
 constexpr int kChoiceIndent = 30;
+// The given dialog width less the picture and the borders.
+constexpr int kMinimumTextWidth = 320;
 constexpr wxWindowID kChoiceIds[4] = {10304, 10000, 10319, 10340};
 
 } // namespace
@@ -56,10 +60,20 @@ void WrongVinDialog::CreateControls()
     m_column = new wxBoxSizer(wxVERTICAL);
     row->Add(m_column, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     wxBoxSizer *column = m_column;
-    column->Add(new wxStaticText(this, wxID_STATIC,
-                                 _("The VIN from the vehicle just connected does not match the VIN "
-                                   "for the vehicle selected in the Vehicle Manager.")),
-                0, wxALL, kBorder);
+    m_mismatch = new wxStaticText(this, wxID_STATIC,
+                                  _("The VIN from the vehicle just connected does not match the "
+                                    "VIN for the vehicle selected in the Vehicle Manager."));
+    column->Add(m_mismatch, 0, wxALL, kBorder);
+    auto *vins = new wxFlexGridSizer(2, 0, kBorder);
+    vins->Add(new wxStaticText(this, wxID_STATIC, _("Connected vehicle's VIN:")), 0,
+              wxALIGN_CENTER_VERTICAL);
+    m_connectedVin = new wxStaticText(this, wxID_STATIC, wxString());
+    vins->Add(m_connectedVin, 0, wxALIGN_CENTER_VERTICAL);
+    vins->Add(new wxStaticText(this, wxID_STATIC, _("Selected vehicle's VIN:")), 0,
+              wxALIGN_CENTER_VERTICAL);
+    m_storedVin = new wxStaticText(this, wxID_STATIC, wxString());
+    vins->Add(m_storedVin, 0, wxALIGN_CENTER_VERTICAL);
+    column->Add(vins, 0, wxLEFT | wxRIGHT, kChoiceIndent);
     column->AddSpacer(kBorder);
     m_noticeSizer = new wxBoxSizer(wxVERTICAL);
     m_matchNotice = new wxStaticText(this, wxID_STATIC,
@@ -85,6 +99,11 @@ void WrongVinDialog::CreateControls()
     }
     m_choices[kChooseOtherVehicle]->SetValue(true);
     m_choiceSizer = choices;
+    // The first sentence takes the width of the widest choice rather than a line of its own.
+    int widest = kMinimumTextWidth;
+    for (wxRadioButton *choice : m_choices)
+        widest = std::max(widest, choice->GetBestSize().GetWidth() + kChoiceIndent);
+    m_mismatch->Wrap(widest);
     column->Add(choices, 0, wxLEFT, kChoiceIndent);
     top->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
     top->Add(new wxStaticLine(this, wxID_STATIC), 0, wxEXPAND | wxALL, kBorder);
@@ -93,6 +112,15 @@ void WrongVinDialog::CreateControls()
     buttons->Realize();
     top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
     SetSizer(top);
+}
+
+void WrongVinDialog::SetVins(const wxString &connectedVin, const wxString &storedVin)
+{
+    m_connectedVin->SetLabelText(connectedVin);
+    m_storedVin->SetLabelText(storedVin.empty() ? _("None") : storedVin);
+    Layout();
+    GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
 }
 
 wxRadioButton *WrongVinDialog::GetChoiceButton(int choice) const

@@ -29,6 +29,12 @@ public:
     bool GetOtherVehicleMatches() const { return m_otherVehicleMatches; }
     // The choice buttons in action order (for the tests and the screenshots).
     wxRadioButton *GetChoiceButton(int choice) const;
+    // Shows both VINs under the first sentence: the connected vehicle's and the one stored for
+    // the selected vehicle (empty: none stored); the dialog grows to them.
+    void SetVins(const wxString &connectedVin, const wxString &storedVin);
+    wxStaticText *GetConnectedVinText() const { return m_connectedVin; }
+    wxStaticText *GetStoredVinText() const { return m_storedVin; }
+    wxStaticText *GetMismatchText() const { return m_mismatch; }
 
 private:
     void CreateControls();
@@ -36,6 +42,9 @@ private:
 
     wxRadioButton *m_choices[4] = {};
     wxStaticText *m_matchNotice = nullptr;
+    wxStaticText *m_mismatch = nullptr;
+    wxStaticText *m_connectedVin = nullptr;
+    wxStaticText *m_storedVin = nullptr;
     wxBoxSizer *m_column = nullptr;
     wxBoxSizer *m_noticeSizer = nullptr;
     wxBoxSizer *m_choiceSizer = nullptr;

@@ -87,7 +87,7 @@ TEST_F(ConnectDialogTest, SystemChoiceForUnlistedDefaultsAndMissingVehicles)
         EXPECT_EQ(Items(dialog.GetDiagnosticSystemChoice()), c.items);
         EXPECT_EQ(dialog.GetDiagnosticSystemChoice()->GetSelection(), c.selection);
         if (!c.vehicle) {
-            EXPECT_EQ(dialog.GetVehicleLine(), wxS("   "));
+            EXPECT_EQ(dialog.GetVehicleLine(), wxS("No vehicle selected"));
         }
     }
 }

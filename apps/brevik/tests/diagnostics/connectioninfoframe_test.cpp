@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
+#include <wx/stattext.h>
 #include <wx/imaglist.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/treectrl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/diagnostics/connectdialog.h"
@@ -80,7 +82,7 @@ protected:
     }
     std::string StatusField1() const
     {
-        return frame->GetStatusBar()->GetStatusText(1).utf8_string();
+        return frame->GetStatusBar()->GetStatusText(TorvaneStatusBar::kConnectionTextField).utf8_string();
     }
 
     // Each tree item below the hidden root as "text@picture", children indented by two blanks.
@@ -154,6 +156,7 @@ TEST_F(ConnectionPageTest, ModuleTreeAndPrimaryEcuFromTheDetectedRecord)
     EXPECT_EQ(TreeLines(), (std::vector<std::string>{"$10 - ECM@0", "  vin: 1FTEST0000000001@1",
                                                      "  CALID: CAL-0001@2", "  Cvn: 12AB34CD@3",
                                                      "  SWVER: 7@-1", "$7E8 - TCM@0"}));
+    EXPECT_FALSE(page->GetModuleHint()->IsShown());
     EXPECT_EQ(page->GetTreeImages()->GetImageCount(), 4);
     EXPECT_EQ(page->GetTreeImages()->GetSize(), wxSize(16, 16));
     wxChoice *ecu = page->GetPrimaryEcuChoice();
@@ -171,12 +174,78 @@ TEST_F(ConnectionPageTest, ModuleTreeAndPrimaryEcuFromTheDetectedRecord)
         modules->LoadFromText(text);
         page->OnConfigurationChanged();
         EXPECT_TRUE(TreeLines().empty());
+        // The empty tree says why it is empty.
+        EXPECT_TRUE(page->GetModuleHint()->IsShown());
+        EXPECT_EQ(page->GetModuleHint()->GetParent(), page->GetModuleTree());
         EXPECT_EQ(ChoiceTexts(ecu), std::vector<std::string>{"Not Available"});
         EXPECT_EQ(ecu->GetSelection(), 0);
     }
 }
 
 // A choice is stored for the vehicle at once; while connected an "Info" box follows.
+namespace {
+
+// WCAG's relative luminance and contrast ratio of two colours.
+double Luminance(const wxColour &colour)
+{
+    const auto channel = [](unsigned char value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.Red()) + 0.7152 * channel(colour.Green()) +
+           0.0722 * channel(colour.Blue());
+}
+double Contrast(const wxColour &a, const wxColour &b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+TEST_F(ConnectionPageTest, TheTreeIsFramedAndReadOnlyValuesStayReadable)
+{
+    SelectNewVehicle();
+    MakePage()->OnVehicleChanged();
+    EXPECT_TRUE(page->GetModuleTree()->HasFlag(wxBORDER_SIMPLE));
+    EXPECT_TRUE(page->GetModuleHint()->IsShown());
+    const wxSize hint = page->GetModuleHint()->GetBestSize();
+    EXPECT_GE(page->GetModuleTree()->GetClientSize().x, hint.x + 5);
+    EXPECT_GE(page->GetModuleTree()->GetClientSize().y, hint.y + 5);
+    EXPECT_GE(Contrast(page->GetModuleHint()->GetForegroundColour(),
+                       page->GetModuleTree()->GetBackgroundColour()),
+              4.5);
+    for (wxPropertyGrid *grid : {Grid(), Aux()}) {
+        // The group box is the only frame around a grid.
+        EXPECT_TRUE(grid->HasFlag(wxBORDER_NONE));
+        EXPECT_GE(Contrast(grid->GetCellDisabledTextColour(), grid->GetCellBackgroundColour()),
+                  4.5);
+    }
+}
+
+TEST_F(ConnectionPageTest, AStoredPortThatNoChoiceListsShowsWhileConnected)
+{
+    SelectNewVehicle();
+    Settings().SetObdiiInterfacePort(u"/dev/pts/77");
+    MakePage()->OnVehicleChanged();
+    SetObdiiConnected(1);
+    SetConnectedPortName(u"/dev/pts/77");
+    page->OnObdiiConnected();
+    EXPECT_EQ(Text(Grid(), "ObdiiInterfacePort"), "/dev/pts/77");
+    EXPECT_EQ(Text(Grid(), "Port"), "/dev/pts/77");
+    // Only the latest such port is offered.
+    Settings().SetObdiiInterfacePort(u"/dev/pts/78");
+    page->RefreshPage(false);
+    EXPECT_EQ(Text(Grid(), "ObdiiInterfacePort"), "/dev/pts/78");
+    const std::vector<std::string> ports = Choices(Grid(), "ObdiiInterfacePort");
+    EXPECT_EQ(std::count(ports.begin(), ports.end(), "/dev/pts/77"), 0);
+    EXPECT_EQ(std::count(ports.begin(), ports.end(), "/dev/pts/78"), 1);
+    SetObdiiConnected(0);
+    SetConnectedPortName(u"");
+    page->OnObdiiDisconnected();
+}
+
 TEST_F(ConnectionPageTest, PrimaryEcuAndSystemPicksAreStoredAndExplainedWhileConnected)
 {
     const uint32_t key = SelectNewVehicle();
@@ -334,8 +403,9 @@ TEST_F(ConnectionPageTest, UnshownStoredValuesAreWrittenBackUnchanged)
         const char *portShown;
     };
     const Case cases[] = {
-        {u"ttyUSB9", u"ELM", 115200, ""},      // a device not plugged in now
-        {u"WIFI", u"NoSuchFamily", 57600, ""}, // known name, no choice; unknown family and rate
+        {u"ttyUSB9", u"ELM", 115200, "ttyUSB9"}, // a device not plugged in now: shown
+        {u"WIFI", u"NoSuchFamily", 57600, "WIFI"}, // known name, no choice: shown; unknown
+                                                   // family and rate
         {u"COM99", u"ELM", 0, "AUTO"},         // not a port name: shown as AUTO
     };
     MakePage();

@@ -219,6 +219,38 @@ TEST_F(MonitorStatusTest, StatusCellsTakeTextAndColourOfTheirCodes)
     EXPECT_FALSE(continuous->IsEditable());
 }
 
+TEST_F(MonitorStatusTest, EveryRowShowsAndNoStatusShiftsTheColumns)
+{
+    frame->ShowPage(page);
+    ProcessEventsAndIdle();
+    const auto fits = [](wxGrid *grid) {
+        int width = grid->GetRowLabelSize();
+        for (int column = 0; column < grid->GetNumberCols(); ++column) {
+            width += grid->GetColSize(column);
+            for (int row = 0; row < grid->GetNumberRows(); ++row) {
+                const int text = grid->GetTextExtent(grid->GetCellValue(row, column)).x;
+                EXPECT_LT(text, grid->GetColSize(column)) << grid->GetCellValue(row, column);
+            }
+        }
+        int height = grid->GetColLabelSize();
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            height += grid->GetRowSize(row);
+        EXPECT_GE(grid->GetClientSize().x, width);
+        EXPECT_GE(grid->GetClientSize().y, height) << grid->GetNumberRows() << " rows";
+    };
+    wxGrid *continuous = page->GetContinuousGrid();
+    wxGrid *other = page->GetNonContinuousGrid();
+    EXPECT_GE(continuous->GetSize().x, 350);
+    EXPECT_GE(other->GetSize().y, 160);
+    fits(continuous);
+    fits(other);
+    const int statusWidth = other->GetColSize(1);
+    page->ShowMonitorStatus(FromBytes(0x07, 0x65, 0x21));
+    fits(continuous);
+    fits(other);
+    EXPECT_EQ(other->GetColSize(1), statusWidth);
+}
+
 TEST_F(MonitorStatusTest, ReadAsksTheConnectionFirstAndPrintsBothTables)
 {
     connectionAnswer = false;

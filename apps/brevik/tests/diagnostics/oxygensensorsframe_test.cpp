@@ -104,7 +104,7 @@ TEST_F(OxygenSensorsFrameTest, StartsWithTheTwoBankNamesDashesAndPostsAReadAfter
     EXPECT_EQ("V", Cell(list, 0, 5));
     EXPECT_EQ("s", Cell(list, 4, 5));
     EXPECT_EQ(std::vector<std::string>(10, "-"), ValueColumn(list, 3));
-    EXPECT_EQ(350, list->GetColumnWidth(1));
+    EXPECT_GE(list->GetColumnWidth(1), 350);
 
     connectionAnswer = false;
     Click(page, 10001);
@@ -249,6 +249,45 @@ TEST_F(OxygenSensorsFrameTest, PrintoutSelectsEachSensorThenRestoresAndEscapesTe
     EXPECT_EQ(std::string::npos, escaped.find("A<B>"));
 }
 
+TEST_F(OxygenSensorsFrameTest, InASmallWindowTheTableShowsWholeBelowTheLocations)
+{
+    frame->SetSize(1024, 720);
+    frame->ShowPage(page);
+    ProcessEventsAndIdle();
+    Feed();
+    ProcessEventsAndIdle();
+    wxListCtrl *list = page->GetTestList();
+    int columns = 0;
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+        columns += list->GetColumnWidth(column);
+        wxListItem heading;
+        heading.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(column, heading);
+        EXPECT_GE(list->GetColumnWidth(column), list->GetTextExtent(heading.GetText()).x + 8)
+            << heading.GetText();
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            EXPECT_GE(list->GetColumnWidth(column),
+                      list->GetTextExtent(list->GetItemText(row, column)).x + 8)
+                << list->GetItemText(row, column);
+    }
+    // Every column in the list without scrolling it sideways, every row in view.
+    EXPECT_GE(list->GetClientSize().x, columns);
+    wxRect last;
+    ASSERT_TRUE(list->GetItemRect(list->GetItemCount() - 1, last));
+    EXPECT_LE(last.GetBottom(), list->GetClientSize().y);
+    // The list lies inside what the page shows or scrolls to.
+    wxWindow *panel = list->GetParent();
+    const wxRect rect = list->GetRect();
+    EXPECT_LE(rect.GetRight(), panel->GetClientSize().x) << "beside the locations, off the page";
+    EXPECT_LE(rect.GetBottom(), panel->GetVirtualSize().y);
+    // The graph keeps a size in which its labels can be read.
+    EXPECT_GE(page->GetGraphPanel()->GetSize().x, 400);
+    EXPECT_GE(page->GetGraphPanel()->GetSize().y, 200);
+    // Readings do not move the status labels' neighbours.
+    const wxRect status = page->GetLocationText(0, 1)->GetRect();
+    EXPECT_GE(status.width, page->GetLocationText(0, 1)->GetBestSize().x);
+}
+
 TEST(OxygenSensorGraph, DrawsTheFigureAtKnownPixelsAndNothingWhenEmpty)
 {
     testsupport::TempDir folder;
@@ -273,6 +312,32 @@ TEST(OxygenSensorGraph, DrawsTheFigureAtKnownPixelsAndNothingWhenEmpty)
     EXPECT_EQ((Rgb{128, 0, 0}), PixelAt(image, 200, 186));
     // Purple span x 67.3-78.4 at y 93.
     EXPECT_EQ((Rgb{128, 0, 128}), PixelAt(image, 290, 186));
+
+    // Tall enough to tell a level mark's line from its shadow: 8 px a unit down.
+    const wxSize tall(400, 800);
+    wxImage marks = RenderToPng(tall, folder.File("o2marks.png"), [&](wxDC &dc) {
+        OxygenSensorGraphPanel::Draw(dc, wxRect(wxPoint(0, 0), tall));
+    });
+    ASSERT_TRUE(marks.IsOk());
+    // The "$02" mark (64 to 69 at y 51, width 0.5), left of where the curve crosses it: its
+    // line, then its shadow a quarter unit lower on the band.
+    EXPECT_EQ((Rgb{255, 192, 0}), PixelAt(marks, 262, 407));
+    const Rgb shadow = PixelAt(marks, 262, 410);
+    EXPECT_LT(shadow.r, 160);
+    EXPECT_EQ(shadow.r, shadow.b);
+    // "$0A" and "$09" stand on the dark red and purple spans: drawn light enough to read.
+    const auto lightPixels = [&](double x, double y) {
+        int count = 0;
+        for (int px = static_cast<int>(x * 4) - 8; px <= static_cast<int>(x * 4) + 8; ++px)
+            for (int py = static_cast<int>(y * 8) - 10; py <= static_cast<int>(y * 8) + 10; ++py) {
+                // The spans have no green or blue; black glyphs would add none either.
+                const Rgb pixel = PixelAt(marks, px, py);
+                count += pixel.g > 150 && pixel.b > 150;
+            }
+        return count;
+    };
+    EXPECT_GT(lightPixels(53.5, 86), 6);
+    EXPECT_GT(lightPixels(72.85, 86), 6);
 
     OxygenSensorGraphPanel panel; // no window: drawing only
     wxImage none = RenderToPng(wxSize(10, 10), folder.File("none.png"), [&](wxDC &dc) {

@@ -193,6 +193,31 @@ TEST_F(TroubleCodeFrameTest, ExtraInfoShowsSevenRowsFromTheLastMiscInfo)
     EXPECT_EQ(std::vector<std::string>(7, "N/A"), reader.values);
 }
 
+TEST_F(TroubleCodeFrameTest, ExtraInfoShowsEveryDescriptionWholeAndEveryRow)
+{
+    ObdiiGetMiscDtcInfoEvent info;
+    TroubleCodeExtraInfoDialog dialog(&info, page, 10351, wxS("Trouble Code Extra Info"),
+                                      wxDefaultPosition, wxSize(400, 300),
+                                      wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    dialog.Show();
+    ProcessEventsAndIdle();
+    wxListCtrl *list = dialog.GetListCtrl();
+    int columns = 0;
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+        columns += list->GetColumnWidth(column);
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            EXPECT_GE(list->GetColumnWidth(column),
+                      list->GetTextExtent(list->GetItemText(row, column)).x + 8)
+                << list->GetItemText(row, column);
+    }
+    // No horizontal scrolling, and the last row is in view.
+    EXPECT_GE(list->GetClientSize().x, columns);
+    wxRect last;
+    ASSERT_TRUE(list->GetItemRect(list->GetItemCount() - 1, last));
+    EXPECT_LE(last.GetBottom(), list->GetClientSize().y);
+    dialog.Hide();
+}
+
 TEST(TroubleCodeExtraInfo, ValuesWhileConnectedTellARealZeroFromAnUnreadValue)
 {
     ObdiiGetMiscDtcInfoEvent info;

@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/statbmp.h>
+#include <wx/statline.h>
 #include <wx/stattext.h>
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include "brevik/app/privatelabel.h"
 #include "brevik/mainframe/aboutdialog.h"
 #include "recordingpage.h"
+#include "sizingexpectations.h"
 
 namespace {
 
@@ -54,6 +56,13 @@ TEST_F(MainFrameTest, AboutCommandShowsTheProductIdentity)
         EXPECT_EQ(about.GetWebAddressControl()->GetLabel(), GetCompanyWebAddress());
         EXPECT_EQ(about.GetWebAddressControl()->GetForegroundColour(), wxColour(0, 0, 255));
         EXPECT_TRUE(about.GetWarningControl()->GetLabel().empty());
+        // An empty warning leaves no band: one line under the logo, one above the button.
+        EXPECT_FALSE(about.GetWarningControl()->IsShown());
+        int lines = 0;
+        for (wxWindow *child : about.GetChildren())
+            lines += wxDynamicCast(child, wxStaticLine) && child->IsShown();
+        EXPECT_EQ(lines, 2);
+        EXPECT_EQ(sizing::CutTexts(&about), std::vector<std::string>());
 
         const wxFont title = about.GetTitleControl()->GetFont();
         EXPECT_EQ(title.GetWeight(), wxFONTWEIGHT_BOLD);

@@ -18,6 +18,7 @@
 #include "brevik/app/torvaneapp.h"
 #include "brevik/mainframe/enterpassworddialog.h"
 #include "recordingpage.h"
+#include "sizingexpectations.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -76,6 +77,11 @@ TEST_F(MainFrameTest, PasswordPromptLayout)
     // Fitted to its contents and no smaller than that.
     EXPECT_EQ(dialog.GetMinSize(), dialog.GetSize());
     EXPECT_TRUE(dialog.GetPassword().empty());
+    dialog.Show();
+    ProcessEventsAndIdle();
+    EXPECT_TRUE(sizing::CancelStandsBeforeAffirmative(&dialog, wxID_OK));
+    EXPECT_EQ(sizing::CutTexts(&dialog), std::vector<std::string>());
+    dialog.Hide();
 }
 
 TEST_F(MainFrameTest, PasswordPromptKeepsTheTextOnlyOnOk)

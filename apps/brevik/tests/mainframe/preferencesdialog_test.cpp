@@ -18,6 +18,7 @@
 #include "brevik/mainframe/preferencesdialog.h"
 #include "dialogexpectations.h"
 #include "recordingpage.h"
+#include "sizingexpectations.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ TEST_F(PreferencesDialogTest, FourPagesInOrderWithTheirIds)
     EXPECT_EQ(speed->GetMax(), 10);
     EXPECT_EQ(Get<wxButton>(wxID_OK)->GetLabel(), "OK");
     EXPECT_EQ(Get<wxButton>(wxID_CANCEL)->GetLabel(), "Cancel");
+    EXPECT_TRUE(sizing::CancelStandsBeforeAffirmative(dialog, wxID_OK));
 }
 
 TEST_F(PreferencesDialogTest, FreshSettingsShowTheStoreDefaults)

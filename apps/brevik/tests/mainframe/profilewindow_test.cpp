@@ -6,6 +6,7 @@
 
 #include "brevik/mainframe/profilewindow.h"
 #include "recordingpage.h"
+#include "sizingexpectations.h"
 
 namespace {
 
@@ -57,6 +58,21 @@ TEST_F(ProfileWindowTest, ThreeRowsOfReadOnlyWhiteCells)
     EXPECT_TRUE(window->GetTimer().IsRunning());
     EXPECT_EQ(window->GetTimer().GetInterval(), 1000);
     EXPECT_FALSE(window->GetTimer().IsOneShot());
+}
+
+TEST_F(ProfileWindowTest, EveryLabelAndValueShowsWholeAndKeepsItsWidth)
+{
+    window->Show();
+    ProcessEventsAndIdle();
+    EXPECT_EQ(sizing::CutTexts(window), std::vector<std::string>());
+    auto *value = dynamic_cast<wxTextCtrl *>(window->FindWindow(10248));
+    ASSERT_NE(value, nullptr);
+    const wxSize before = value->GetSize();
+    // A rate with five digits before the point, as an idle clock can give.
+    value->ChangeValue(wxS("12345.678"));
+    window->Layout();
+    EXPECT_EQ(sizing::CutTexts(window), std::vector<std::string>());
+    EXPECT_EQ(value->GetSize(), before);
 }
 
 TEST_F(ProfileWindowTest, FramesFiftyMillisecondsApart)

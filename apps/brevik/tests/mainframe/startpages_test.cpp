@@ -418,3 +418,74 @@ TEST_F(StartPagesTest, NamedEntriesAskForTheNameAndMakeNothingWithoutOne)
         ProcessEventsAndIdle();
     }
 }
+
+namespace {
+
+// The bottom-right corner of the window in the panel's scrolled area.
+wxPoint VirtualBottomRight(wxScrolledWindow *panel, wxWindow *window)
+{
+    const wxRect rect = window->GetRect();
+    return panel->CalcUnscrolledPosition(rect.GetBottomRight());
+}
+
+} // namespace
+
+TEST_F(StartPagesTest, AShortPageScrollsToItsLastEntry)
+{
+    frame->SetSize(1024, 720);
+    frame->SendSizeEvent();
+    TorvaneChildFrame *page = frame->GetFixedPage(TorvaneFrame::kDiagnosticsStartPage);
+    frame->ShowPage(page);
+    const StartPageControls &controls = ControlsOf(page);
+    ASSERT_TRUE(WaitForWindowEvents([&] { return controls.panel->IsShownOnScreen(); }));
+    ProcessEventsAndIdle();
+    wxScrolledWindow *panel = controls.panel;
+    const wxSize area = panel->GetVirtualSize();
+    for (size_t index = 0; index < controls.titles.size(); ++index) {
+        SCOPED_TRACE(controls.titles[index]->GetLabelText().utf8_string());
+        for (wxWindow *window : {static_cast<wxWindow *>(controls.titles[index]),
+                                 static_cast<wxWindow *>(controls.descriptions[index]),
+                                 static_cast<wxWindow *>(controls.buttons[index])}) {
+            const wxPoint corner = VirtualBottomRight(panel, window);
+            EXPECT_LT(corner.y, area.y);
+            EXPECT_LT(corner.x, area.x);
+            // Every text at its whole width.
+            EXPECT_GE(window->GetSize().x, window->GetBestSize().x);
+        }
+    }
+    // What the panel cannot show it scrolls to.
+    const wxSize client = panel->GetClientSize();
+    if (area.y > client.y) {
+        EXPECT_GE(panel->GetScrollRange(wxVERTICAL), area.y);
+    }
+    if (area.x > client.x) {
+        EXPECT_GE(panel->GetScrollRange(wxHORIZONTAL), area.x);
+    }
+}
+
+TEST_F(StartPagesTest, AnEntrysTitleAndDescriptionOpenItAsItsButtonDoes)
+{
+    TorvaneChildFrame *startPage = frame->GetFixedPage(TorvaneFrame::kDiagnosticsStartPage);
+    const StartPageControls &controls = ControlsOf(startPage);
+    ASSERT_EQ(controls.titles.size(), controls.buttons.size());
+    ASSERT_EQ(controls.descriptions.size(), controls.buttons.size());
+    const struct {
+        size_t entry;
+        bool title;
+        TorvaneFrame::FixedPage shown;
+    } cases[] = {{0, true, TorvaneFrame::kTroubleCodePage},
+                 {4, false, TorvaneFrame::kMonitorStatusPage},
+                 {6, true, TorvaneFrame::kTireManagementPage}};
+    for (const auto &c : cases) {
+        TorvaneChildFrame *target = frame->GetFixedPage(c.shown);
+        frame->ClosePage(target, false);
+        frame->ShowPage(startPage);
+        ProcessEventsAndIdle();
+        wxStaticText *text = c.title ? controls.titles[c.entry] : controls.descriptions[c.entry];
+        wxMouseEvent click(wxEVT_LEFT_UP);
+        click.SetEventObject(text);
+        text->HandleWindowEvent(click);
+        EXPECT_TRUE(WaitForWindowEvents([&] { return frame->GetActivePage() == target; }))
+            << controls.titles[c.entry]->GetLabelText();
+    }
+}

@@ -20,6 +20,10 @@
 #include "brevik/app/privatelabel.h"
 #include "brevik/diagnostics/troublecodeframe.h"
 #include "brevik/diagnostics/connectpromptdialog.h"
+#include "brevik/mainframe/unitformatsettingsframe.h"
+#include "pwidgets/unitformat/pwunitformatsettingspanel.h"
+#include "pwidgets/unitformat/unitformatsettings.h"
+#include <wx/propgrid/propgrid.h>
 #include "brevik/vehicles/vehiclemanager.h"
 #include "brevik/vehicles/vehiclemanagerdialog.h"
 #include "fleetdb/fleetdatabase.h"
@@ -216,6 +220,31 @@ TEST_F(MainFrameLifecycleTest, RemembersTheVehicleAndOffersToConnectOnlyWhenAske
     ASSERT_EQ(connect.shown.size(), 2u);
     EXPECT_EQ(connect.shown[1].caption, "Connect...");
     EXPECT_FALSE(IsObdiiConnected());
+}
+
+TEST_F(MainFrameLifecycleTest, TheUnitFormatPageShowsTheRestoredSettings)
+{
+    const std::string path = folder.File("fleet-units.db");
+    const uint32_t key = MakeFleetWithVehicle(path);
+    UseDatabase(path);
+    Settings().SetLastSelectedVehicleKey(static_cast<int32_t>(key));
+    {
+        UnitFormatSettings stored;
+        ASSERT_TRUE(stored.SetCurrentValue(u"Distance", u"km"));
+        Settings().SetUnitFormatSettingsString(stored.WriteXml().GetData());
+    }
+    EXPECT_TRUE(StartUpMessages(wxID_OK).empty());
+    auto *page = dynamic_cast<UnitFormatSettingsFrame *>(frame->GetUnitFormatSettingsFrame());
+    ASSERT_NE(page, nullptr);
+    wxPropertyGrid *grid = page->GetPanel()->GetPropertyGrid();
+    size_t rows = 0;
+    for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_PROPERTIES); !it.AtEnd(); ++it)
+        ++rows;
+    EXPECT_GT(rows, 3u);
+    wxPGProperty *distance = grid->GetPropertyByName(wxS("Distance"));
+    ASSERT_NE(distance, nullptr);
+    EXPECT_EQ(distance->GetValueAsString(), "km");
+    Settings().SetUnitFormatSettingsString(u"");
 }
 
 TEST_F(MainFrameLifecycleTest, SystemReportListsTheMachineInOrder)

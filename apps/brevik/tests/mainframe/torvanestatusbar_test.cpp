@@ -1,4 +1,5 @@
 // The status bar's lamps, read back from the bitmap the bar shows over its second field.
+#include <wx/dcmemory.h>
 #include <wx/statbmp.h>
 
 #include "brevik/mainframe/torvanestatusbar.h"
@@ -48,9 +49,11 @@ TEST_F(TorvaneStatusBarTest, HasItsFieldsAndBothLampsStartRed)
     EXPECT_EQ(bar->GetId(), 10263);
     EXPECT_EQ(bar->GetName(), wxS("statusBar"));
     ASSERT_EQ(bar->GetFieldsCount(), 4);
-    const int widths[] = {-13, -11, -8, -8};
+    // The text fields share the width in proportion; the lamps' field is as wide as they are.
+    const int widths[] = {-13, bar->GetLampFieldWidth(), -16, -3};
     for (int field = 0; field < 4; ++field)
         EXPECT_EQ(bar->GetStatusWidth(field), widths[field]);
+    EXPECT_GT(bar->GetLampFieldWidth(), 0);
     EXPECT_EQ(bar->GetIndicatorBitmap()->GetName(), wxS("staticBitmap"));
     ProcessEventsAndIdle();
     bar->RedrawIndicators();
@@ -89,6 +92,33 @@ TEST_F(TorvaneStatusBarTest, ResizeKeepsTheLampsInsideField1)
         EXPECT_EQ(shown.GetWidth(), field.GetWidth() - 2) << size.x;
         EXPECT_EQ(bar->GetIndicatorBitmap()->GetBitmap().GetWidth(), field.GetWidth() - 2);
     }
+}
+
+TEST_F(TorvaneStatusBarTest, BothLabelsShowWholeInTheSmallestWindowBesideTheConnectionText)
+{
+    TorvaneStatusBar *bar = frame->GetTorvaneStatusBar();
+    frame->SetSize(600, 450);
+    ProcessEventsAndIdle();
+    bar->SendSizeEvent();
+    ProcessEventsAndIdle();
+    wxRect lamps;
+    ASSERT_TRUE(bar->GetFieldRect(TorvaneStatusBar::kLampField, lamps));
+    wxMemoryDC dc;
+    wxFont bold = bar->GetFont();
+    bold.SetWeight(wxFONTWEIGHT_BOLD);
+    dc.SetFont(bold);
+    const int h = lamps.GetHeight() - 2;
+    // Both lamps and both labels with the gaps the drawing leaves.
+    const int needed = 2 * h + dc.GetTextExtent(wxS("Scan Tool")).x +
+                       dc.GetTextExtent(wxS("Vehicle")).x + 17;
+    EXPECT_GE(lamps.GetWidth(), needed);
+    // The connection text has a field of its own, wide enough for it.
+    wxRect text;
+    ASSERT_TRUE(bar->GetFieldRect(TorvaneStatusBar::kConnectionTextField, text));
+    EXPECT_GE(text.GetLeft(), lamps.GetRight());
+    dc.SetFont(bar->GetFont());
+    EXPECT_GE(text.GetWidth(), dc.GetTextExtent(wxS("Connected: Generic OBD-II")).x + 8);
+    EXPECT_TRUE(bar->GetStatusText(TorvaneStatusBar::kLampField).empty());
 }
 
 TEST_F(TorvaneStatusBarTest, OneFieldDrawsNothing)

@@ -8,6 +8,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "dialogexpectations.h"
+#include "sizingexpectations.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -63,13 +64,52 @@ TEST_F(VehicleManagerWindowTest, ChooseVehicleOffersTitlesWithOwnersInDatabaseOr
                   ExpectChoice(1, &offered, &size, &preselected));
     EXPECT_EQ(offered, (std::vector<std::string>{"2001 audi M T (Ann)", "2010 Kia M T (Bo)"}));
     EXPECT_EQ(preselected, 0);
-    EXPECT_EQ(size, wxSize(200, 150));
+    EXPECT_GE(size.x, 200);
+    EXPECT_GE(size.y, 150);
     EXPECT_EQ(chosen, later);
 
     wxTEST_DIALOG(chosen = m_manager.ChooseVehicle(u"Pick one"), ExpectChoice(0, nullptr));
     EXPECT_EQ(chosen, earlier);
     wxTEST_DIALOG(chosen = m_manager.ChooseVehicle(u"Pick one"), ExpectChoice(-1, nullptr));
     EXPECT_EQ(chosen, kNoVehicleKey);
+}
+
+// Reads what the choice shows whole and cancels it.
+class ExpectWholeTexts : public wxExpectModalBase<wxSingleChoiceDialog, ExpectWholeTexts>
+{
+public:
+    explicit ExpectWholeTexts(std::vector<std::string> *cut) : m_cut(cut) {}
+
+protected:
+    int OnInvoked(wxSingleChoiceDialog *dialog) const override
+    {
+        dialog->Show();
+        wxYield();
+        *m_cut = sizing::CutTexts(dialog);
+        for (wxWindow *child : dialog->GetChildren()) {
+            if (auto *list = dynamic_cast<wxListBox *>(child)) {
+                for (unsigned i = 0; i < list->GetCount(); ++i) {
+                    if (list->GetTextExtent(list->GetString(i)).x > list->GetClientSize().x)
+                        m_cut->push_back(list->GetString(i).utf8_string());
+                }
+            }
+        }
+        dialog->Hide();
+        return wxID_CANCEL;
+    }
+
+private:
+    std::vector<std::string> *m_cut;
+};
+
+TEST_F(VehicleManagerWindowTest, TheQuestionAndEveryVehicleShowWhole)
+{
+    Add(u"2010", u"Kia", u"Bo");
+    Add(u"2001", u"Mercedes-Benz", u"Annemarie Brandenburg-Oldenstein");
+    std::vector<std::string> cut{"not read"};
+    wxTEST_DIALOG(m_manager.ChooseVehicle(u"Do you want to associate this log file with a vehicle?"),
+                  ExpectWholeTexts(&cut));
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
 }
 
 TEST_F(VehicleManagerWindowTest, WithoutVehiclesTheListIsEmptyAndTheAnswerIsNone)

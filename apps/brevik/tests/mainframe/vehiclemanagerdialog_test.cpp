@@ -11,6 +11,7 @@
 #include "brevik/vehicles/vehiclemanagerdialog.h"
 #include "commandstestsupport.h"
 #include "support/tempdir.h"
+#include "sizingexpectations.h"
 #include "vehicledialogsupport.h"
 
 namespace {
@@ -139,7 +140,8 @@ TEST_F(VehicleManagerDialogTest, RowsFollowTheDatabaseOrderAndTheCurrentVehicleI
         heading.SetMask(wxLIST_MASK_TEXT);
         list->GetColumn(column, heading);
         EXPECT_EQ(heading.GetText(), columns[column].first);
-        EXPECT_EQ(list->GetColumnWidth(column), columns[column].second);
+        // The given widths are minimums: a column grows to its heading and texts.
+        EXPECT_GE(list->GetColumnWidth(column), columns[column].second);
     }
     // The makes compare equal without regard to case, so the models decide.
     const std::vector<Row> rows = Rows();
@@ -161,6 +163,29 @@ TEST_F(VehicleManagerDialogTest, RowsFollowTheDatabaseOrderAndTheCurrentVehicleI
     heading.SetEventObject(list);
     list->GetEventHandler()->ProcessEvent(heading);
     EXPECT_EQ(Rows(), rows);
+}
+
+TEST_F(VehicleManagerDialogTest, EveryCellShowsWholeAndTheListFitsItsColumns)
+{
+    Add(u"2010", u"Mercedes-Benz", u"Sprinter 2500 High Roof", u"Annemarie Brandenburg-Oldenstein",
+        u"WDB9066331S123456");
+    Add(u"2001", u"Kia", u"Rio", u"Bo", u"KNADE123");
+    VehicleManagerDialog &d = Open();
+    ProcessEventsAndIdle();
+    wxListCtrl *list = d.GetList();
+    int columns = 0;
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+        columns += list->GetColumnWidth(column);
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            EXPECT_GE(list->GetColumnWidth(column),
+                      list->GetTextExtent(list->GetItemText(row, column)).x + 8)
+                << list->GetItemText(row, column);
+    }
+    // A VIN of full length fits before any is stored.
+    EXPECT_GE(list->GetColumnWidth(4), list->GetTextExtent(wxS("1FTFW1ET5DFC10312")).x + 8);
+    EXPECT_GE(list->GetClientSize().x, columns);
+    EXPECT_TRUE(sizing::CancelStandsBeforeAffirmative(&d, wxID_OK));
+    EXPECT_EQ(sizing::CutTexts(&d), std::vector<std::string>());
 }
 
 TEST_F(VehicleManagerDialogTest, WithoutASelectedVehicleNoRowIsSelectedAndItsCommandsAreOff)

@@ -6,6 +6,7 @@
 #include <wx/radiobut.h>
 
 #include "brevik/vehicles/wrongvindialog.h"
+#include "sizingexpectations.h"
 
 namespace {
 
@@ -42,6 +43,29 @@ TEST_F(WrongVinDialogTest, TheMatchingVehicleChoiceIsOfferedAndCheckedOnlyWhenOn
         EXPECT_EQ(dialog.GetChoiceButton(4), nullptr);
         PressOk(dialog);
         EXPECT_EQ(dialog.GetChoice(), matches ? 1 : 0);
+    }
+}
+
+TEST_F(WrongVinDialogTest, BothVinsShowAndNoTextIsCutOrRunsAcrossTheScreen)
+{
+    for (bool matches : {false, true}) {
+        SCOPED_TRACE(matches);
+        WrongVinDialog dialog(matches, m_parent, 10295, wxS("Wrong VIN"), wxDefaultPosition,
+                              wxSize(400, 300), wxCAPTION | wxSYSTEM_MENU);
+        dialog.SetVins(wxS("1FTFW1ET5DFC10312"), matches ? wxS("2HGFG12878H512095") : wxS(""));
+        dialog.Show();
+        wxYield();
+        EXPECT_EQ(dialog.GetConnectedVinText()->GetLabel(), "1FTFW1ET5DFC10312");
+        EXPECT_EQ(dialog.GetStoredVinText()->GetLabel(), matches ? "2HGFG12878H512095" : "None");
+        EXPECT_EQ(sizing::CutTexts(&dialog), std::vector<std::string>());
+        // The first sentence wraps to the choices' width: the dialog is no wider than they need.
+        EXPECT_NE(dialog.GetMismatchText()->GetLabel().Find('\n'), wxNOT_FOUND);
+        int widest = 0;
+        for (int i = 0; i < 4; ++i)
+            widest = std::max(widest, dialog.GetChoiceButton(i)->GetBestSize().x);
+        EXPECT_LT(dialog.GetSize().x, widest + 200);
+        EXPECT_GE(dialog.GetSize().x, 400);
+        dialog.Hide();
     }
 }
 

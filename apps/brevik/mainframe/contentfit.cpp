@@ -1,0 +1,75 @@
+#include "brevik/mainframe/contentfit.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <wx/dcmemory.h>
+#include <wx/listctrl.h>
+#include <wx/settings.h>
+#include <wx/window.h>
+
+namespace {
+
+// The list draws a text inside a few pixels on either side; headings are drawn in a bolder font
+// with the sort arrow's room beside them.
+constexpr int kColumnMargin = 16;
+
+} // namespace
+
+int TextWidthIn(const wxWindow *window, const wxString &text)
+{
+    // A memory context measures as the screen draws, also for a window not shown yet.
+    wxMemoryDC dc;
+    dc.SetFont(window->GetFont());
+    wxCoord width = 0;
+    wxCoord height = 0;
+    dc.GetMultiLineTextExtent(text, &width, &height);
+    return width;
+}
+
+int ListColumnWidthFor(const wxListCtrl *list, const wxString &text)
+{
+    wxMemoryDC dc;
+    wxFont font = list->GetFont();
+    font.SetWeight(wxFONTWEIGHT_BOLD);
+    dc.SetFont(font);
+    return dc.GetTextExtent(text).GetWidth() + kColumnMargin;
+}
+
+void GrowListColumnsToContent(wxListCtrl *list, const std::vector<wxArrayString> &samples)
+{
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+        wxListItem heading;
+        heading.SetMask(wxLIST_MASK_TEXT);
+        int needed = 0;
+        if (list->GetColumn(column, heading))
+            needed = ListColumnWidthFor(list, heading.GetText());
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            needed = std::max(needed, ListColumnWidthFor(list, list->GetItemText(row, column)));
+        if (static_cast<size_t>(column) < samples.size()) {
+            for (const wxString &sample : samples[static_cast<size_t>(column)])
+                needed = std::max(needed, ListColumnWidthFor(list, sample));
+        }
+        if (list->GetColumnWidth(column) < needed)
+            list->SetColumnWidth(column, needed);
+    }
+}
+
+void FitListToColumns(wxListCtrl *list, const wxSize &minimum, int rows)
+{
+    int width = 0;
+    for (int column = 0; column < list->GetColumnCount(); ++column)
+        width += list->GetColumnWidth(column);
+    const wxSize frame = list->GetSize() - list->GetClientSize();
+    const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list);
+    wxSize size(std::max(minimum.x, width + frame.x + std::max(scrollBar, 0) + 4), minimum.y);
+    if (rows > 0 && list->GetItemCount() > 0) {
+        // The item rectangles count from the top of the list, headings included.
+        wxRect first;
+        list->GetItemRect(0, first);
+        const int rowHeight = first.GetHeight();
+        size.y = std::max(size.y, first.GetTop() + rowHeight * rows + frame.y + 4);
+    }
+    list->SetMinSize(size);
+    list->SetSize(AtLeast(size, list->GetSize()));
+}

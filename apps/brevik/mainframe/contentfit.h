@@ -1,0 +1,37 @@
+#pragma once
+// Windows grow to what they show: the sizes the pages and dialogs are given were chosen for a
+// smaller font than the desktop's, so they serve as minimums. These helpers widen report-list
+// columns to their texts and make a list large enough for its columns, and measure texts the
+// way the controls draw them.
+#include <wx/arrstr.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include <vector>
+
+class wxListCtrl;
+class wxWindow;
+
+// The larger of the two sizes in each direction.
+inline wxSize AtLeast(wxSize size, const wxSize &minimum)
+{
+    size.IncTo(minimum);
+    return size;
+}
+
+// Width of the text in the window's font.
+int TextWidthIn(const wxWindow *window, const wxString &text);
+
+// The space a report-list column needs for the text beside its own margins.
+int ListColumnWidthFor(const wxListCtrl *list, const wxString &text);
+
+// Widens every column (never narrows it) to its heading, each item's text and the samples the
+// column will show later (samples[column], when given), so that nothing in it is cut and its
+// width does not change when its values do.
+void GrowListColumnsToContent(wxListCtrl *list,
+                              const std::vector<wxArrayString> &samples = {});
+
+// The list's minimum width becomes the sum of its columns plus its border and a vertical scroll
+// bar (or the given minimum, whichever is larger); with rows > 0 its minimum height shows that
+// many rows below the headings.
+void FitListToColumns(wxListCtrl *list, const wxSize &minimum, int rows = 0);

@@ -1,0 +1,91 @@
+#pragma once
+// What a user sees of a window's texts: every label, button, choice and text field that is
+// shown at less than its best size, or that lies outside its parent's area, is cut. The tests of
+// the windows that grow to their content read their controls back through this.
+#include <string>
+
+#include <gtest/gtest.h>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/window.h>
+
+namespace sizing {
+
+inline std::string NameOf(wxWindow *window)
+{
+    if (auto *text = dynamic_cast<wxTextCtrl *>(window))
+        return "text field \"" + text->GetValue().utf8_string() + "\"";
+    return "\"" + window->GetLabel().utf8_string() + "\"";
+}
+
+// The size a text field needs to show its whole value: the text inside the entry's padding
+// and frame (about 9 pixels a side in the desktop's theme).
+inline wxSize TextFieldNeed(wxTextCtrl *field)
+{
+    const wxSize extent = field->GetTextExtent(field->GetValue().empty() ? wxString(wxS("0"))
+                                                                         : field->GetValue());
+    return wxSize(extent.x + 18, extent.y);
+}
+
+inline void CollectCut(wxWindow *window, std::vector<std::string> &cut)
+{
+    for (wxWindow *child : window->GetChildren()) {
+        if (!child->IsShown() || child->IsTopLevel())
+            continue;
+        const wxSize size = child->GetSize();
+        bool isCut = false;
+        if (auto *field = dynamic_cast<wxTextCtrl *>(child)) {
+            const wxSize need = TextFieldNeed(field);
+            isCut = size.x < need.x || size.y < need.y;
+        } else if (dynamic_cast<wxStaticText *>(child) || dynamic_cast<wxButton *>(child) ||
+                   dynamic_cast<wxCheckBox *>(child) || dynamic_cast<wxRadioButton *>(child)) {
+            const wxSize best = child->GetBestSize();
+            isCut = size.x < best.x || size.y < best.y;
+        }
+        // Outside what its parent can show (a scrolled parent shows its whole virtual area).
+        const wxSize area = dynamic_cast<wxScrolledWindow *>(window) ? window->GetVirtualSize()
+                                                                     : window->GetClientSize();
+        wxRect rect = child->GetRect();
+        if (auto *scrolled = dynamic_cast<wxScrolledWindow *>(window))
+            rect.SetPosition(scrolled->CalcUnscrolledPosition(rect.GetPosition()));
+        if (rect.GetRight() >= area.x || rect.GetBottom() >= area.y)
+            isCut = true;
+        if (isCut)
+            cut.push_back(NameOf(child) + " " + std::to_string(size.x) + "x" +
+                          std::to_string(size.y) + " at " + std::to_string(rect.x) + "," +
+                          std::to_string(rect.y) + " in " + std::to_string(area.x) + "x" +
+                          std::to_string(area.y));
+        CollectCut(child, cut);
+    }
+}
+
+// The cut texts of the window and all its children, by name.
+inline std::vector<std::string> CutTexts(wxWindow *window)
+{
+    std::vector<std::string> cut;
+    CollectCut(window, cut);
+    return cut;
+}
+
+// GTK's order of a dialog's answers: Cancel left of the affirmative button, both on one row.
+inline ::testing::AssertionResult CancelStandsBeforeAffirmative(wxWindow *dialog, int affirmative,
+                                                               int cancel = wxID_CANCEL)
+{
+    wxWindow *yes = dialog->FindWindow(affirmative);
+    wxWindow *no = dialog->FindWindow(cancel);
+    if (!yes || !no)
+        return ::testing::AssertionFailure() << "a button is missing";
+    const wxRect a = yes->GetScreenRect();
+    const wxRect c = no->GetScreenRect();
+    if (c.GetRight() < a.GetLeft() && c.GetTop() == a.GetTop())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "Cancel at x " << c.x << ", affirmative at x " << a.x;
+}
+
+} // namespace sizing
