@@ -1,5 +1,6 @@
 #include "brevik/logs/logfilemanagerdialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -37,6 +38,7 @@ namespace {
 
 constexpr int kStaticId = 5105;
 constexpr int kBorder = 5;
+constexpr int kTextPadding = 8;
 constexpr double kBytesPerMegabyte = 1048576.0;
 // The largest log file an import takes into memory (the database's own limit of a value).
 constexpr uint64_t kImportLimit = 1000000000ull;
@@ -249,10 +251,15 @@ void LogFileManagerDialog::CreateControls()
 
 void LogFileManagerDialog::AddColumns()
 {
+    // The widths are minimums: the time and size columns grow to their longest texts in the
+    // list's font.
+    const auto fit = [this](int width, const wxString &sample) {
+        return std::max(width, m_list->GetTextExtent(sample).x + 2 * kTextPadding);
+    };
     m_list->InsertColumn(0, _("Name"), wxLIST_FORMAT_LEFT, 220);
     m_list->InsertColumn(1, _("Vehicle"), wxLIST_FORMAT_LEFT, 170);
-    m_list->InsertColumn(2, _("Time"), wxLIST_FORMAT_LEFT, 130);
-    m_list->InsertColumn(3, _("Size"), wxLIST_FORMAT_RIGHT, 60);
+    m_list->InsertColumn(2, _("Time"), wxLIST_FORMAT_LEFT, fit(130, wxS("May 00 0000 00:00 PM")));
+    m_list->InsertColumn(3, _("Size"), wxLIST_FORMAT_RIGHT, fit(60, wxS("0000.00 MB")));
 }
 
 void LogFileManagerDialog::FillVehicleChoice()

@@ -31,6 +31,8 @@ constexpr int kFramesPanelId = 10061;
 constexpr int kVehiclePanelId = 10099;
 constexpr int kOwnerPanelId = 10100;
 constexpr int kBorder = 5;
+constexpr int kViewerMinWidth = 420;
+constexpr int kViewerMinHeight = 220;
 
 // One label cell's markup per field, each one translatable text.
 const char *const kVinCell = wxTRANSLATE(
@@ -171,6 +173,8 @@ void LogFilePropertiesDialog::CreateControls()
     framesSizer->Add(m_startLabel, 0, wxALL, kBorder);
     m_frameViewer = new wxListCtrl(frames, kFrameViewerId, wxDefaultPosition, wxSize(100, 100),
                                    wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
+    // Room for both columns and the five property rows with a few values in GTK's font.
+    m_frameViewer->SetMinSize(wxSize(kViewerMinWidth, kViewerMinHeight));
     framesSizer->Add(m_frameViewer, 1, wxEXPAND | wxALL, kBorder);
     notebook->AddPage(frames, _("Frames"));
 
