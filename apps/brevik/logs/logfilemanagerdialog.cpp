@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,7 @@ void LogFileManagerDialog::RefreshList()
     m_list->DeleteAllItems();
     uint64_t total = 0;
     long row = 0;
+    std::map<uint32_t, wxString> titles;
     for (uint32_t i = 0; i < keys.GetCount(); ++i) {
         uint32_t vehicleKey = kNoVehicleKey;
         PString name;
@@ -325,7 +327,12 @@ void LogFileManagerDialog::RefreshList()
         if (fleet.GetLogFileInfo(keys[i], vehicleKey, name, time, comment, size) != kFleetDbSuccess)
             continue;
         m_list->InsertItem(row, name.ToWxString());
-        m_list->SetItem(row, 1, manager->GetVehicleTitle(vehicleKey, true).ToWxString());
+        // A vehicle's title takes several reads; logs of the same vehicle share them.
+        auto title = titles.find(vehicleKey);
+        if (title == titles.end())
+            title = titles.emplace(vehicleKey, manager->GetVehicleTitle(vehicleKey, true).ToWxString())
+                        .first;
+        m_list->SetItem(row, 1, title->second);
         m_list->SetItem(row, 2, FormatStartTime(time));
         m_list->SetItem(row, 3, FormatSize(size));
         m_list->SetItemData(row, static_cast<long>(keys[i]));
