@@ -386,12 +386,31 @@ void TerminatedDuringConnect()
     ProcessEvents();
 }
 
+// Each wait runs in a program of its own (a second start of the program in one process does
+// not connect): without an argument the bench runs itself once per wait.
+const char *const kScenarios[] = {"unplugged", "exit", "novehicle", "novehicle-cancel", "sigterm"};
+
+int RunEachScenario(char *program)
+{
+    int failed = 0;
+    for (const char *scenario : kScenarios) {
+        std::fflush(stdout);
+        const std::string command = std::string("'") + program + "' " + scenario;
+        if (std::system(command.c_str()) != 0)
+            ++failed;
+    }
+    return failed == 0 ? 0 : 1;
+}
+
 } // namespace
 
-int main(int, char **argv)
+int main(int argc, char **argv)
 {
     if (!HasBenchDisplay("waits_bench"))
         return 0;
+    if (argc < 2)
+        return RunEachScenario(argv[0]);
+    const std::string scenario = argv[1];
     // Home and data folders of its own: nothing is read from or written to the user's.
     char folder[] = "/tmp/waitsbenchXXXXXX";
     if (!mkdtemp(folder))
@@ -420,12 +439,16 @@ int main(int, char **argv)
     settings.SetLastSelectedVehicleKey(static_cast<int32_t>(AddCatalogueVehicle(fleetPath)));
 
     BenchDialogs dialogs;
-    UnpluggedMidRecording();
-    ConnectWithoutVehicle(false);
-    ConnectWithoutVehicle(true);
-    ExitWhileConnected();
-    // Last: the signal's flag stays raised for the rest of the process.
-    TerminatedDuringConnect();
+    if (scenario == "unplugged")
+        UnpluggedMidRecording();
+    else if (scenario == "exit")
+        ExitWhileConnected();
+    else if (scenario == "novehicle")
+        ConnectWithoutVehicle(false);
+    else if (scenario == "novehicle-cancel")
+        ConnectWithoutVehicle(true);
+    else if (scenario == "sigterm")
+        TerminatedDuringConnect();
 
     wxEntryCleanup();
     std::error_code ignored;
