@@ -128,8 +128,9 @@ TEST(LogFileFacade, APauseNeverDoublesAFrame)
         const uint32_t frames = c.pauseMidFrame ? 2u : 1u;
         ASSERT_EQ(LogFileGetFrameCount(), frames);
         EXPECT_TRUE(LogFileIsPauseFrame(frames - 1));
-        if (c.pauseMidFrame)
+        if (c.pauseMidFrame) {
             EXPECT_FALSE(LogFileIsPauseFrame(0));
+        }
         // A second end without a new frame stores nothing either; the next frame is no pause.
         LogFileEndFrame();
         EXPECT_EQ(LogFileGetFrameCount(), frames);
