@@ -76,6 +76,11 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(GetGlobalSettings(), nullptr);
+        // The test program loads no settings file: give the switch a document to live in.
+        Settings().SetShowDataViewPromptDialog(false);
+        if (Settings().GetShowDataViewPromptDialog())
+            Settings().Reset(kGlobalSettingsRootName);
+        Settings().SetShowDataViewPromptDialog(true);
         m_before = Settings().GetShowDataViewPromptDialog();
         m_parent = new wxFrame(nullptr, wxID_ANY, wxS("parent"));
     }

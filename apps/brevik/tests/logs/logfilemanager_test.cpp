@@ -384,7 +384,8 @@ TEST_F(LogFileManagerTest, ExportWritesTheStoredBytesOrKeepsTheOldFile)
     Store(u"stored/log", vehicle, 1, u"", bytes);
     const std::string out = Path("out.lgf");
     WriteFileBytes(out, "old");
-    const std::string folder = Path("a folder");
+    // A folder that carries the log extension, so the chooser's name is taken as it stands.
+    const std::string folder = Path("a folder.lgf");
     std::filesystem::create_directories(folder);
     const std::vector<std::string> names = FolderNames(this->folder.Path());
     std::string proposed;

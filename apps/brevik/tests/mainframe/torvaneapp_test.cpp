@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "base/files/ppath.h"
 #include "base/text/pstringconv.h"
@@ -20,6 +21,7 @@
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/vehicles/vehiclemanager.h"
+#include "support/tempdir.h"
 #include "windowtestsupport.h"
 
 namespace {
@@ -154,14 +156,22 @@ TEST(TorvaneApp, StartUpRunAndExit)
         EXPECT_TRUE(file) << name;
     }
 
-    // Only an item that exists is checked.
+    // Only an item that exists is checked, and only for a language whose catalog ships.
     frame->SetMenuBar(MakeLanguageMenuBar());
+    app.CheckLanguageMenuItem(u"de");
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(10081));
+    testsupport::TempDir catalogs;
+    const std::filesystem::path german = std::filesystem::path(catalogs.Path()) / "de";
+    std::filesystem::create_directories(german);
+    std::ofstream((german / "virurara.mo").string()) << "catalog";
+    TorvaneApp::SetLanguageCatalogFolder(wxString::FromUTF8(catalogs.Path()));
     app.CheckLanguageMenuItem(u"de");
     EXPECT_TRUE(frame->GetMenuBar()->IsChecked(10082));
     app.CheckLanguageMenuItem(u"xx");
     EXPECT_TRUE(frame->GetMenuBar()->IsChecked(10081));
     app.CheckLanguageMenuItem(u"RU");
     EXPECT_TRUE(frame->GetMenuBar()->IsChecked(10081));
+    TorvaneApp::SetLanguageCatalogFolder(wxString());
 
     // File > Exit goes through the close handler, which stops the worker.
     wxCommandEvent exitCommand(wxEVT_MENU, 10282);
