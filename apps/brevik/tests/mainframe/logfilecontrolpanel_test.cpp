@@ -346,3 +346,49 @@ TEST_F(ControlPanelTest, AFullScreenRoundTripGivesThePanelBackItsHeight)
         EXPECT_EQ(Panel()->GetSize().GetHeight(), height);
     }
 }
+
+// Move to Start after the log stood at its end, and a click on a bookmark marker, bring both the
+// panel's slider and the full-screen bar's slider to the current frame, and they stay there
+// through the repaints and idle updates that follow.
+TEST_F(ControlPanelTest, SlidersFollowMoveToStartAndABookmarkClick)
+{
+    constexpr int kMoveToStartId = 10365;
+    constexpr int kMoveToEndId = 10002;
+    BuildEvenLog(10, 100);
+    CurrentLogFile::AddBookmark(5, wxS("five"));
+    frame->RefreshPages(0);
+    ProcessEventsAndIdle();
+    const auto clickTool = [this](int id) {
+        wxCommandEvent click(wxEVT_TOOL, id);
+        click.SetEventObject(Panel()->GetToolBar());
+        Panel()->GetToolBar()->ProcessWindowEvent(click);
+    };
+    const auto expectSlidersAt = [this](int position) {
+        ProcessEventsAndIdle();
+        Slider()->Refresh();
+        Slider()->Update();
+        IdleUpdate();
+        EXPECT_EQ(Slider()->GetValue(), position);
+        ASSERT_TRUE(frame->GetFrameSlider());
+        EXPECT_EQ(frame->GetFrameSlider()->GetValue(), position);
+        EXPECT_EQ(Panel()->GetCurrentFrameLabel()->GetLabel(), wxString::Format(wxS("%d"), position));
+    };
+
+    clickTool(kMoveToEndId);
+    ASSERT_EQ(Current(), 9u);
+    expectSlidersAt(9);
+    clickTool(kMoveToStartId);
+    ASSERT_EQ(Current(), 0u);
+    expectSlidersAt(0);
+
+    LogFileBookmarkWindow *strip = Panel()->GetBookmarkWindow();
+    ASSERT_TRUE(strip->IsShownOnScreen());
+    const wxRect marker = strip->GetMarkerRect(0);
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetEventObject(strip);
+    press.SetId(strip->GetId());
+    press.SetPosition(wxPoint(marker.x + marker.width / 2, marker.y + marker.height / 2));
+    strip->ProcessWindowEvent(press);
+    ASSERT_EQ(Current(), 5u);
+    expectSlidersAt(5);
+}
