@@ -6,13 +6,12 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
-#include <algorithm>
 
 #include "brevik/app/obd2thread.h"
 #include "brevik/dataviews/dataviewoverlay.h"
 #include "brevik/diagnostics/diagnosticspageservices.h"
 #include "brevik/logs/currentlogfile.h"
-#include "obdii/logfile/logfilepidinfo.h"
+#include "brevik/logs/logpidinfo.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
 
@@ -38,15 +37,6 @@ bool IsRightAligned(int column)
     return column == DataViewFrame::kValueColumn || column >= DataViewFrame::kMinColumn;
 }
 
-// Copies the text into a fixed field, cut to the field's width less its terminator.
-template <size_t N>
-void CopyField(char16_t (&field)[N], const PString &text)
-{
-    const size_t length = std::min<size_t>(text.GetLength(), N - 1);
-    std::copy_n(text.c_str(), length, field);
-    field[length] = 0;
-}
-
 // The parameter's description for display: the open configuration's, else the log's (metric),
 // else none.
 bool FindPidInfo(const PString &uniqueId, ObdiiPidInfoRecord &info)
@@ -54,18 +44,7 @@ bool FindPidInfo(const PString &uniqueId, ObdiiPidInfoRecord &info)
     info = ObdiiPidInfoRecord{};
     if (GetPidInfoByUniqueId(uniqueId, info))
         return true;
-    info = ObdiiPidInfoRecord{};
-    PidInfoRecord logged;
-    if (!CurrentLogFile::GetPidInfo(uniqueId, logged))
-        return false;
-    CopyField(info.UniqueId, logged.m_uniqueId);
-    CopyField(info.DataId, logged.m_dataId);
-    CopyField(info.Name, logged.m_name);
-    CopyField(info.EnglishUnits, logged.m_englishUnits);
-    CopyField(info.MetricUnits, logged.m_metricUnits);
-    info.EnglishPrecision = logged.m_englishPrecision;
-    info.MetricPrecision = logged.m_metricPrecision;
-    return true;
+    return FindLoggedPidInfo(uniqueId, info);
 }
 
 using StatisticGetter = bool (*)(const PString &, ObdiiPidValue &);

@@ -22,6 +22,11 @@ bool FindLogPidInfo(const PString &uniqueId, ObdiiPidInfoRecord &out)
     if (VehiclePidSelection *selection = GetPidConfiguration();
         selection && selection->GetPidInfoByUniqueId(uniqueId, out))
         return true;
+    return FindLoggedPidInfo(uniqueId, out);
+}
+
+bool FindLoggedPidInfo(const PString &uniqueId, ObdiiPidInfoRecord &out)
+{
     out = ObdiiPidInfoRecord{};
     PidInfoRecord logged;
     if (!CurrentLogFile::GetPidInfo(uniqueId, logged))

@@ -9,6 +9,8 @@
 
 // False, with an all-zero record, when neither knows the unique id.
 bool FindLogPidInfo(const PString &uniqueId, ObdiiPidInfoRecord &out);
+// The current log's own stored record only; false, with an all-zero record, when it has none.
+bool FindLoggedPidInfo(const PString &uniqueId, ObdiiPidInfoRecord &out);
 // A record field as text (up to its first 0 or its end).
 template <size_t N>
 PString LogPidInfoField(const char16_t (&field)[N])
