@@ -29,6 +29,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/logs/logfilecontroller.h"
+#include "brevik/mainframe/contentfit.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
@@ -163,15 +164,27 @@ bool LogFileManagerDialog::Create(wxWindow *parent, wxWindowID id, const wxStrin
     if (!wxDialog::Create(parent, id, caption, position, size, style, wxS("dialog")))
         return false;
     CreateControls();
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
-    Centre();
     wxBusyCursor busy;
     AddColumns();
     FillVehicleChoice();
+    FitToContent();
+    if (GetSizer())
+        GetSizer()->SetSizeHints(this);
+    Centre();
     RefreshList();
     ShowSelectedNotes();
     return true;
+}
+
+void LogFileManagerDialog::FitToContent()
+{
+    // Every column shows whole, and the vehicle choice shows the longest vehicle title.
+    FitListToColumns(m_list, wxSize(600, 300));
+    int widest = 0;
+    for (unsigned int i = 0; i < m_vehicleChoice->GetCount(); ++i)
+        widest = std::max(widest, TextWidthIn(m_vehicleChoice, m_vehicleChoice->GetString(i)));
+    constexpr int kChoiceButtonAndMargins = 60;
+    m_vehicleChoice->SetMinSize(wxSize(std::max(200, widest + kChoiceButtonAndMargins), -1));
 }
 
 void LogFileManagerDialog::CreateControls()

@@ -72,6 +72,7 @@ private:
     void Init();
     void CreateControls();
     void AddColumns();
+    void FitToContent();
     int SelectedCount() const;
     void OnListSelectionChanged(wxListEvent &event);
     void OnListItemActivated(wxListEvent &event);
