@@ -5,6 +5,7 @@
 #include "base/core/parray.h"
 #include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/vehicles/pidconfigframe.h"
 
 wxWindow *MainFrameDocumentHost::GetWindow()
 {
@@ -59,8 +60,9 @@ void MainFrameDocumentHost::UpdateTitle()
 
 void MainFrameDocumentHost::NotifyPidInfoChanged()
 {
-    // The parameter configuration page asks the worker for the parameter information once it
-    // exists; until then the worker's list arrives with the configuration's own request.
+    // A new or opened configuration keeps the vehicle's parameter information; only its own
+    // per-parameter settings go to the core again.
+    PidConfigFrame::NotifyPidInfoChanged(false, true);
 }
 
 void MainFrameDocumentHost::ClearAlerts()

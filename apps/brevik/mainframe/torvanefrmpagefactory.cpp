@@ -25,6 +25,7 @@
 #include "brevik/mainframe/toolsstartframe.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/mainframe/unitformatsettingsframe.h"
+#include "brevik/vehicles/pidconfigframe.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ const FixedPageRow kFixedPageRows[] = {
     {TorvaneFrame::kMonitorStatusPage, Make<MonitorStatusFrame>, "MonitorStatusFrame", 18500, wxTRANSLATE("Monitor Status"), wxSize(400, 300), kUnselectedPage},
     {TorvaneFrame::kTroubleCodePage, Make<TroubleCodeFrame>, "TroubleCodeFrame", 17500, wxTRANSLATE("Trouble Codes"), wxSize(600, 500), kUnselectedPage},
     {TorvaneFrame::kFreezeFrameDataPage, Make<FreezeFrameDataFrame>, "FreezeFrameDataFrame", 18000, wxTRANSLATE("Freeze Frame Data"), wxSize(400, 300), kUnselectedPage},
-    {TorvaneFrame::kPidConfigPage, StandIn, "PidConfigFrame", 13000, wxTRANSLATE("PID Config"), wxDefaultSize, kUnselectedPage},
+    {TorvaneFrame::kPidConfigPage, Make<PidConfigFrame>, "PidConfigFrame", 13000, wxTRANSLATE("PID Config"), wxDefaultSize, kUnselectedPage},
     {TorvaneFrame::kObdiiTerminalPage, Make<ObdiiTerminalFrame>, "ObdiiTerminalFrame", 19014, wxTRANSLATE("OBD-II Terminal"), wxSize(400, 300), kUnselectedPage},
     {TorvaneFrame::kDynoPage, StandIn, "DynoFrame", 20500, wxTRANSLATE("Dyno"), wxSize(500, 600), kUnselectedPage},
     {TorvaneFrame::kDragStripPage, StandIn, "DragStripFrame", 21018, wxTRANSLATE("Drag Strip"), wxSize(400, 300), kUnselectedPage},
