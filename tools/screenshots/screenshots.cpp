@@ -25,6 +25,7 @@
 #include "diagnosticsshots.h"
 #include "startpageshots.h"
 #include "logshots.h"
+#include "pidconfigshots.h"
 #include "statusshots.h"
 #include "utilityshots.h"
 #include "vehicleshots.h"
@@ -232,6 +233,11 @@ private:
                 SaveBoxArea);
             break;
         case 7:
+            m_failed |= !ShootPidConfig(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); },
+                SaveBoxArea);
+            break;
+        case 8:
             m_failed |= !ShootChecklistBoxes(frame, SaveBoxArea);
             frame->Close(true);
             return;

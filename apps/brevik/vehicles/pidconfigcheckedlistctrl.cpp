@@ -150,8 +150,10 @@ long PidConfigCheckedListCtrl::HitTestPicture(const wxPoint &point) const
 {
     const long count = GetItemCount();
     for (long row = 0; row < count; ++row) {
+        // The picture of the first column: in report view the row's own icon rectangle spans
+        // the whole row, so that every press would toggle.
         wxRect icon;
-        if (GetItemRect(row, icon, wxLIST_RECT_ICON) && icon.Contains(point))
+        if (GetSubItemRect(row, 0, icon, wxLIST_RECT_ICON) && icon.Contains(point))
             return row;
     }
     return -1;

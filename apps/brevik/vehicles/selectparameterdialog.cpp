@@ -240,7 +240,9 @@ void SelectParameterDialog::FillParameterList()
 
 wxString SelectParameterDialog::GetRowUniqueId(int row) const
 {
-    if (row < 0 || static_cast<unsigned>(row) >= m_parameterList->GetCount())
+    // "[no parameters]" alone carries no id.
+    if (row < 0 || static_cast<unsigned>(row) >= m_parameterList->GetCount() ||
+        !m_parameterList->HasClientObjectData())
         return wxString();
     auto *data = dynamic_cast<wxStringClientData *>(m_parameterList->GetClientObject(row));
     return data ? data->GetData() : wxString();

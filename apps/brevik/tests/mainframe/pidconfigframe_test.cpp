@@ -169,7 +169,7 @@ protected:
     wxRect IconRect(long row) const
     {
         wxRect rect;
-        EXPECT_TRUE(page->GetList()->GetItemRect(row, rect, wxLIST_RECT_ICON));
+        EXPECT_TRUE(page->GetList()->GetSubItemRect(row, 0, rect, wxLIST_RECT_ICON));
         return rect;
     }
     bool Checked(const char16_t *id) { return Selection().IsPidSelected(PString(id)); }
@@ -386,6 +386,8 @@ TEST_F(PidConfigFrameTest, APressOnAPictureTogglesWithoutSelectingAndElsewhereSe
     PidConfigCheckedListCtrl *list = page->GetList();
     const wxRect icon = IconRect(1);
     ASSERT_FALSE(icon.IsEmpty());
+    // Only the picture: the id's text beside it in the same column is not part of it.
+    EXPECT_LE(icon.width, 40);
     EXPECT_EQ(list->HitTestPicture(icon.GetPosition() + wxPoint(2, 2)), 1);
 
     Press(icon.GetPosition() + wxPoint(icon.width / 2, icon.height / 2));
@@ -395,7 +397,11 @@ TEST_F(PidConfigFrameTest, APressOnAPictureTogglesWithoutSelectingAndElsewhereSe
     EXPECT_EQ(Types(Requests()), std::vector<wxEventType>{ObdiiWorkerRefreshLogCapturePidsEventType});
     EXPECT_EQ(Counts()[3], "Total Selected PIDs: 1");
 
-    // The name column selects the row and toggles nothing.
+    // The id's text and the name select the row and toggle nothing.
+    wxRect label;
+    ASSERT_TRUE(list->GetSubItemRect(2, 0, label, wxLIST_RECT_LABEL));
+    Press(label.GetPosition() + wxPoint(label.width / 2, label.height / 2));
+    EXPECT_FALSE(Checked(u"C"));
     wxRect name;
     ASSERT_TRUE(list->GetSubItemRect(2, 1, name));
     Press(name.GetPosition() + wxPoint(5, name.height / 2));

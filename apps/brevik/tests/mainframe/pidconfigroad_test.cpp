@@ -152,7 +152,7 @@ TEST_F(PidConfigRoadTest, AParameterCheckedOnThePageIsMonitoredInItsUnitsAndCome
     EXPECT_EQ(page->GetList()->GetItemState(row, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
     EXPECT_FALSE(GetPidConfiguration()->IsPidSelected(PString(aat)));
     wxRect icon;
-    ASSERT_TRUE(page->GetList()->GetItemRect(row, icon, wxLIST_RECT_ICON));
+    ASSERT_TRUE(page->GetList()->GetSubItemRect(row, 0, icon, wxLIST_RECT_ICON));
     wxWindow *rows = page->GetList()->GetRowArea();
     wxMouseEvent press(wxEVT_LEFT_DOWN);
     press.SetPosition(rows->ScreenToClient(page->GetList()->ClientToScreen(icon.GetPosition() + wxPoint(3, 3))));

@@ -43,8 +43,9 @@ TEST(ValidatePidsDialogTest, ShowsTheExplanationTheTwoScanTypesAndItsButtons)
     EXPECT_EQ(types->GetId(), 10000);
     EXPECT_EQ(types->GetLabel(), wxS("Scan Type"));
     ASSERT_EQ(types->GetCount(), 2u);
-    EXPECT_EQ(types->GetString(0), wxS("&Normal (Faster)"));
-    EXPECT_EQ(types->GetString(1), wxS("&Aggressive (Slower)"));
+    // The toolkit keeps the items' texts without their mnemonics.
+    EXPECT_EQ(types->GetString(0), wxS("Normal (Faster)"));
+    EXPECT_EQ(types->GetString(1), wxS("Aggressive (Slower)"));
     EXPECT_EQ(types->GetSelection(), 0);
     EXPECT_EQ(dialog.GetScanType(), 0);
 

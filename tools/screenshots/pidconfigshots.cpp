@@ -1,0 +1,107 @@
+#include "pidconfigshots.h"
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/vehicles/pidconfigcheckedlistctrl.h"
+#include "brevik/vehicles/pidconfigframe.h"
+#include "brevik/vehicles/selectparameterdialog.h"
+#include "brevik/vehicles/validatepidsdialog.h"
+#include "brevik/vehicles/vehiclepidselection.h"
+
+namespace {
+
+void Paint(wxWindow *window)
+{
+    window->Update();
+    for (int i = 0; i < 5; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+    }
+}
+
+void Filter(PidConfigFrame *page)
+{
+    // The no-vehicle parameter set is not validated: every parameter is shown.
+    page->GetSupportedOnlyCheckBox()->SetValue(false);
+    page->UpdateList();
+    wxComboBox *category = page->GetCategoryCombo();
+    // Engine holds default parameters, so both checked and unchecked rows show.
+    for (const wxString &choice : {wxS("Engine"), wxS("Temperatures")}) {
+        if (category->SetStringSelection(choice))
+            break;
+    }
+    page->UpdateList();
+    page->RefreshRows();
+    PidConfigCheckedListCtrl *list = page->GetList();
+    for (long row = 0; row < list->GetItemCount() && row < 4; row += 2)
+        list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+}
+
+} // namespace
+
+bool ShootPidConfig(TorvaneFrame *frame,
+                    const std::function<bool(wxWindow *, const std::string &)> &save,
+                    const std::function<bool(const wxRect &, const std::string &)> &saveArea)
+{
+    bool ok = true;
+    auto *page = dynamic_cast<PidConfigFrame *>(frame->GetPidConfigFrame());
+    if (!page)
+        return false;
+    frame->ShowPage(page);
+    Filter(page);
+    Paint(frame);
+    ok &= save(frame, "pid_config");
+
+    // The context menu over the selected rows: read back while it is open, then closed with
+    // Escape (the private display belongs to this tool alone).
+    bool menuSaved = false;
+    page->SetMenuPresenter([&](wxMenu &menu, const wxPoint &point) {
+        wxTimer shoot;
+        shoot.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+            menuSaved = saveArea(frame->GetScreenRect(), "pid_config_menu");
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        });
+        shoot.StartOnce(500);
+        page->PopupMenu(&menu, point);
+    });
+    wxRect first;
+    if (page->GetList()->GetItemRect(0, first))
+        page->ShowContextMenu(first.GetPosition() + wxPoint(40, first.height / 2));
+    page->SetMenuPresenter(nullptr);
+    ok &= menuSaved;
+
+    {
+        ValidatePidsDialog validate(frame, ValidatePidsDialog::kDialogId, _("Validate Parameters"),
+                                    wxDefaultPosition, wxSize(400, 300),
+                                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+        validate.Show();
+        Paint(&validate);
+        ok &= save(&validate, "validate_pids_dialog");
+        validate.Hide();
+    }
+    {
+        SelectParameterDialog select(frame);
+        select.GetSupportedOnlyCheckBox()->SetValue(false);
+        wxCommandEvent changed(wxEVT_CHECKBOX, SelectParameterDialog::kSupportedOnlyId);
+        select.GetEventHandler()->ProcessEvent(changed);
+        select.Show();
+        Paint(&select);
+        ok &= save(&select, "select_parameter_dialog");
+        select.Hide();
+    }
+    {
+        // Nothing supported on the unvalidated set: the disabled "[no parameters]" row.
+        SelectParameterDialog empty(frame);
+        empty.Show();
+        Paint(&empty);
+        ok &= save(&empty, "select_parameter_dialog_empty");
+        empty.Hide();
+    }
+    return ok;
+}
