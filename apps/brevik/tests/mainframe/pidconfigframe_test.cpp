@@ -718,3 +718,50 @@ TEST_F(PidConfigFrameTest, TheParameterInformationNoticeCarriesItsFlags)
     EXPECT_TRUE(changed.GetApplyXml());
     EXPECT_FALSE(changed.GetApplySelection());
 }
+
+TEST_F(PidConfigFrameTest, OddListsGiveOneRowPerIdWholeFieldsAndAResponsivePage)
+{
+    // The same id twice is one row; a field filled to its last unit without an end reads whole.
+    std::vector<PidRow> rows = {{u"DUP", u"First"}, {u"DUP", u"Second"},
+                                {u"MARK:<b>", u"<i>Markup</i> & more", u"<Cat>"}};
+    Load(rows);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"DUP", "MARK:<b>"}));
+    EXPECT_EQ(Cell(0, 1), "First");
+    EXPECT_EQ(Cell(1, 1), "<i>Markup</i> & more");
+
+    ObdiiPidInfoRecord full = MakePidRecord({u"FULL", u""});
+    std::fill(std::begin(full.Name), std::end(full.Name), u'n');
+    std::fill(std::begin(full.Category), std::end(full.Category), u'c');
+    std::fill(std::begin(full.Manufacturer), std::end(full.Manufacturer), u'm');
+    std::fill(std::begin(full.EnglishUnits), std::end(full.EnglishUnits), u'e');
+    std::fill(std::begin(full.MetricUnits), std::end(full.MetricUnits), u'e');
+    Selection().SetPidInfoArray(1, &full);
+    page->OnParameterListChanged();
+    ASSERT_EQ(Rows(), std::vector<std::string>{"FULL"});
+    EXPECT_EQ(Cell(0, 1), std::string(128, 'n'));
+    EXPECT_EQ(Cell(0, 3), std::string(64, 'c'));
+    EXPECT_EQ(Cell(0, 5), std::string(64, 'm'));
+    EXPECT_EQ(Cell(0, 2), std::string(32, 'e'));
+    EXPECT_NE(page->GetCategoryCombo()->FindString(wxString(64, 'c')), wxNOT_FOUND);
+
+    // Space over 500 selected rows while monitoring: each toggles, each asks the capture.
+    SetObdiiConnected(1);
+    SetCaptureMode(kObdiiCaptureMonitoring);
+    std::vector<std::u16string> ids;
+    std::vector<PidRow> many;
+    for (int i = 0; i < 500; ++i)
+        ids.push_back(u"P." + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                      PString::Format(u"%03d", i).GetData());
+    for (const std::u16string &id : ids)
+        many.push_back({id.c_str(), u"Many"});
+    Selection().ResetSelection(false);
+    Load(many);
+    ASSERT_EQ(page->GetList()->GetItemCount(), 500);
+    Command(PidConfigFrame::kSelectAllId);
+    Requests();
+    Key(WXK_SPACE);
+    EXPECT_EQ(Requests().size(), 500u);
+    EXPECT_EQ(Selection().GetSelectedPids().GetCount(), 500u);
+    EXPECT_EQ(Counts()[3], "Total Selected PIDs: 500");
+    ProcessEventsAndIdle();
+}
