@@ -15,6 +15,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/init.h>
+#include <wx/odcombo.h>
 
 #include "brevik/vehicles/pidconfigframe.h"
 #include "brevik/vehicles/selectparameterdialog.h"
@@ -100,10 +101,16 @@ void BenchPage(wxAuiMDIParentFrame *frame, VehiclePidSelection &selection, int c
     start = Clock::now();
     page->SortByColumn(PidConfigFrame::kUnitsColumn);
     const double sort = Millis(Clock::now() - start);
+    start = Clock::now();
+    page->UpdateCounts();
+    const double counts = Millis(Clock::now() - start);
+    start = Clock::now();
+    page->UpdateSearchItems();
+    const double search = Millis(Clock::now() - start);
     std::printf("PidConfigFrame, %d parameters: first list %.1f ms; filter to one category %.1f ms; "
-                "back to all %.1f ms; unsupported shown %.1f ms; sort by units %.1f ms "
-                "(rows %zu)\n",
-                count, first, narrow / rounds, widen / rounds, unsupported, sort,
+                "back to all %.1f ms; unsupported shown %.1f ms; alone: sort by units %.1f ms, "
+                "counts %.1f ms, search items %.1f ms (rows %zu)\n",
+                count, first, narrow / rounds, widen / rounds, unsupported, sort, counts, search,
                 page->GetRows().size());
     page->Destroy();
     wxTheApp->ProcessPendingEvents();

@@ -32,7 +32,7 @@ void Filter(PidConfigFrame *page)
     page->UpdateList();
     wxComboBox *category = page->GetCategoryCombo();
     // Engine holds default parameters, so both checked and unchecked rows show.
-    for (const wxString &choice : {wxS("Engine"), wxS("Temperatures")}) {
+    for (const char *choice : {"Engine", "Temperatures"}) {
         if (category->SetStringSelection(choice))
             break;
     }

@@ -63,7 +63,11 @@ std::u16string Key(const wxString &text)
 
 PString RecordId(const ObdiiPidInfoRecord &record)
 {
-    return PString(PidUniqueId(record));
+    const size_t width = sizeof(record.UniqueId) / sizeof(record.UniqueId[0]);
+    size_t length = 0;
+    while (length < width && record.UniqueId[length] != 0)
+        ++length;
+    return PString(std::u16string(record.UniqueId, length).c_str());
 }
 
 // The text a row sorts by in a column (lower case: the text columns sort ignoring case).
@@ -358,15 +362,19 @@ void PidConfigFrame::UpdateList()
 
     bool changed = false;
     ObdiiPidInfoRecord record;
-    for (size_t row = 0; row < m_rows.size();) {
+    // The rows that stay move up in one pass, keeping their order.
+    size_t kept = 0;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
         if (FindRecord(m_rows[row], record) && PassesFilter(record, category, type, manufacturer)) {
-            ++row;
+            if (kept != row)
+                m_rows[kept] = std::move(m_rows[row]);
+            ++kept;
             continue;
         }
         m_rowIndex.erase(Key(m_rows[row]));
-        m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(row));
         changed = true;
     }
+    m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(kept), m_rows.end());
 
     bool filtersGrew = false;
     const uint32_t count = selection ? selection->GetPidInfoCount() : 0;

@@ -102,7 +102,19 @@ wxString PidShownUnits(const ObdiiPidInfoRecord &record)
 
 bool IsInternalPid(const ObdiiPidInfoRecord &record)
 {
-    return PidCategory(record).CmpNoCase(wxS("Internal")) == 0;
+    // Asked for every record of every list walk: compared in place, without a string.
+    static const char kInternal[] = "internal";
+    const size_t length = sizeof(kInternal) - 1;
+    if (sizeof(record.Category) / sizeof(record.Category[0]) <= length)
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        char16_t c = record.Category[i];
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+        if (c != static_cast<char16_t>(kInternal[i]))
+            return false;
+    }
+    return record.Category[length] == 0;
 }
 
 wxString FormatPidSearchText(const ObdiiPidInfoRecord &record)

@@ -1,13 +1,15 @@
 #include "brevik/vehicles/selectparameterdialog.h"
 
+#include <algorithm>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clntdata.h>
-#include <wx/combobox.h>
+#include <wx/odcombo.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -93,8 +95,12 @@ void SelectParameterDialog::CreateControls()
     top->Add(listRow, 0, wxEXPAND | wxALL, kBorder);
     listRow->Add(new wxStaticText(this, kLabelId, _("Select Parameter:")), 0,
                  wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-    m_parameterList = new wxComboBox(this, kParameterListId, wxString(), wxDefaultPosition,
-                                     wxDefaultSize, 0, nullptr, wxCB_READONLY | wxCB_SORT);
+    // The toolkit's native combo box makes a menu item of every row, which takes most of a
+    // second for a long parameter list; this one draws only the rows in view. The dialog
+    // sorts the rows itself.
+    m_parameterList = new wxOwnerDrawnComboBox(this, kParameterListId, wxString(),
+                                               wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                               wxCB_READONLY);
     listRow->Add(m_parameterList, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
 
     auto *find = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Find Parameter"));
@@ -211,13 +217,7 @@ void SelectParameterDialog::FillParameterList()
         rows.Add(FormatPidSearchText(record));
         ids.Add(PidUniqueId(record));
     });
-    // Each row keeps its unique id: the sorted list moves rows, and an id may hold a colon.
-    std::vector<wxClientData *> data;
-    data.reserve(ids.GetCount());
-    for (const wxString &id : ids)
-        data.push_back(new wxStringClientData(id));
-    if (!rows.IsEmpty())
-        m_parameterList->Append(rows, data.data());
+    AppendSortedRows(rows, ids);
 
     m_search->SetSearchItems(rows, ids);
     m_search->SetCaseSensitive(false);
@@ -236,6 +236,29 @@ void SelectParameterDialog::FillParameterList()
     if (wxWindow *ok = FindWindow(wxID_OK))
         ok->Enable(!empty);
     m_parameterList->SetSelection(0);
+}
+
+void SelectParameterDialog::AppendSortedRows(const wxArrayString &rows, const wxArrayString &ids)
+{
+    // Alphabetical ignoring case, then by case; each row keeps its unique id, since the sort
+    // moves rows and an id may hold a colon.
+    std::vector<size_t> order(rows.GetCount());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&rows](size_t a, size_t b) {
+        const int folded = rows[a].CmpNoCase(rows[b]);
+        return folded != 0 ? folded < 0 : rows[a].Cmp(rows[b]) < 0;
+    });
+    wxArrayString sorted;
+    sorted.reserve(order.size());
+    std::vector<wxClientData *> data;
+    data.reserve(order.size());
+    for (size_t i : order) {
+        sorted.Add(rows[i]);
+        data.push_back(new wxStringClientData(ids[i]));
+    }
+    if (!sorted.IsEmpty())
+        m_parameterList->Append(sorted, data.data());
 }
 
 wxString SelectParameterDialog::GetRowUniqueId(int row) const

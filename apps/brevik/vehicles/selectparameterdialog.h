@@ -8,11 +8,12 @@
 //     SelectParameterDialog dialog(this);
 //     if (dialog.ShowModal() == wxID_OK)
 //         Use(dialog.GetSelectedUniqueId());
+#include <wx/arrstr.h>
 #include <wx/dialog.h>
 
 class wxCheckBox;
 class wxChoice;
-class wxComboBox;
+class wxOwnerDrawnComboBox;
 class PWSearchControl;
 class PWidgetsSearchEvent;
 struct ObdiiPidInfoRecord;
@@ -38,7 +39,7 @@ public:
     // The unique id of the row chosen with OK; empty until OK was pressed.
     wxString GetSelectedUniqueId() const { return m_selectedUniqueId; }
 
-    wxComboBox *GetParameterList() const { return m_parameterList; }
+    wxOwnerDrawnComboBox *GetParameterList() const { return m_parameterList; }
     PWSearchControl *GetSearchControl() const { return m_search; }
     wxChoice *GetCategoryChoice() const { return m_category; }
     wxChoice *GetTypeChoice() const { return m_type; }
@@ -56,6 +57,7 @@ private:
     void FillChoice(wxChoice *choice, wxString (*valueOf)(const ObdiiPidInfoRecord &),
                     bool skipInternal);
     void FillParameterList();
+    void AppendSortedRows(const wxArrayString &rows, const wxArrayString &ids);
     bool PassesFilters(const ObdiiPidInfoRecord &record) const;
 
     void OnFilterChanged(wxCommandEvent &event);
@@ -63,7 +65,7 @@ private:
     void OnCancel(wxCommandEvent &event);
     void OnSearchItemChosen(PWidgetsSearchEvent &event);
 
-    wxComboBox *m_parameterList = nullptr;
+    wxOwnerDrawnComboBox *m_parameterList = nullptr;
     PWSearchControl *m_search = nullptr;
     wxChoice *m_category = nullptr;
     wxChoice *m_type = nullptr;

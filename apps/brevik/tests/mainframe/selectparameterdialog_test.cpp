@@ -5,7 +5,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/combobox.h>
+#include <wx/odcombo.h>
 
 #include "brevik/vehicles/selectparameterdialog.h"
 #include "pidinfotestsupport.h"
@@ -102,7 +102,7 @@ TEST_F(SelectParameterDialogTest, ListsRowsSortedWithTheirUnitFormsAndFollowsEve
 {
     Rows(kMixed);
     SelectParameterDialog dialog(nullptr);
-    wxComboBox *list = dialog.GetParameterList();
+    auto *list = dialog.GetParameterList();
     // Supported only at first; units equal ignoring case give the one-unit form.
     EXPECT_EQ(Items(list), (std::vector<std::string>{"AUX.1: Aux one", "ODD.5: Odd type",
                                                      "SAE.RPM: Engine RPM (rpm)",
@@ -150,7 +150,7 @@ TEST_F(SelectParameterDialogTest, OkAnswersTheRowsOwnUniqueIdEvenWithColonsAndMa
     Rows({{u"PLUGIN:A:B", u"Colon <b>id</b>", u"Plugins", u"", 3},
           {u"AAA", u"First", u"Plugins", u"", 3}});
     SelectParameterDialog dialog(nullptr);
-    wxComboBox *list = dialog.GetParameterList();
+    auto *list = dialog.GetParameterList();
     ASSERT_EQ(list->GetCount(), 2u);
     ASSERT_EQ(list->GetString(1), wxS("PLUGIN:A:B: Colon <b>id</b>"));
     dialog.CallAfter([&] {
@@ -184,7 +184,7 @@ TEST_F(SelectParameterDialogTest, WithNoParameterTheDisabledRowShowsAndOkIsDisab
           std::vector<PidRow>{{u"U", u"Unsupported", u"", u"", 100, 0}}}) {
         Rows(rows);
         SelectParameterDialog dialog(nullptr);
-        wxComboBox *list = dialog.GetParameterList();
+        auto *list = dialog.GetParameterList();
         EXPECT_EQ(Items(list), (std::vector<std::string>{"[no parameters]"}));
         EXPECT_FALSE(list->IsEnabled());
         ASSERT_NE(dialog.FindWindow(wxID_OK), nullptr);
