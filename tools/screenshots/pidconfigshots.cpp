@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
@@ -96,8 +97,13 @@ bool ShootPidConfig(TorvaneFrame *frame,
         select.Hide();
     }
     {
-        // Nothing supported on the unvalidated set: the disabled "[no parameters]" row.
+        // The generic parameters of the unvalidated set are none of them supported: the
+        // disabled "[no parameters]" row.
         SelectParameterDialog empty(frame);
+        if (empty.GetTypeChoice()->SetStringSelection(wxS("Generic"))) {
+            wxCommandEvent changed(wxEVT_CHOICE, SelectParameterDialog::kTypeId);
+            empty.GetEventHandler()->ProcessEvent(changed);
+        }
         empty.Show();
         Paint(&empty);
         ok &= save(&empty, "select_parameter_dialog_empty");
