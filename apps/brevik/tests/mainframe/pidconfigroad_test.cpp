@@ -16,6 +16,7 @@
 #include "brevik/vehicles/pidconfigcheckedlistctrl.h"
 #include "brevik/vehicles/pidconfigframe.h"
 #include "brevik/vehicles/validatepidsdialog.h"
+#include "obdii/pids/vehiclepidinfo.h"
 #include "programroadsupport.h"
 #include "pwidgets/search/pwsearchcontrol.h"
 
@@ -205,8 +206,11 @@ TEST_F(PidConfigRoadTest, AParameterCheckedOnThePageIsMonitoredInItsUnitsAndCome
         PString stored;
         ASSERT_EQ(fleet.GetPidInfo(frame->GetVehicleManager().GetSelectedVehicleKey(), stored),
                   kFleetDbSuccess);
-        EXPECT_FALSE(stored.IsEmpty());
-        EXPECT_NE(stored.ToWxString().Find(wxS("pid_info_v1")), wxNOT_FOUND) << stored.ToWxString();
+        VehiclePidInfo info;
+        ASSERT_TRUE(info.LoadFromText(stored)) << stored.ToWxString();
+        const PArrayString systems = info.GetValidatedSystems();
+        ASSERT_GE(systems.GetCount(), 1u) << stored.ToWxString();
+        EXPECT_FALSE(systems.GetAt(0)->IsEmpty());
     }
 
     // Checked again with priority 3, saved; New forgets it, Open brings it back.
