@@ -15,6 +15,9 @@ PChartLegend::~PChartLegend() { RemoveAllEntries(); }
 
 PGRect PChartLegend::GetCellRect(uint32_t index) const
 {
+    // A legend without rows or columns has no cells.
+    if (m_rows == 0 || m_columns == 0)
+        return PGRect{m_x, m_y, 0.0, 0.0};
     const double cellWidth = m_width / static_cast<double>(m_columns);
     const double cellHeight = m_height / static_cast<double>(m_rows);
     uint32_t column, row;

@@ -60,7 +60,8 @@ public:
     // The entry's sample in the (already shrunk) sample rectangle.
     virtual void DrawEntry(cairo_t *cr, int width, int height, const PGRect &sample, const PChartLegendEntry &entry);
 
-    // The cell of entry i (column-first for fill order 1, else row-first), inset by the margin.
+    // The cell of entry i (column-first for fill order 1, else row-first), inset by the margin;
+    // an empty rectangle at the legend's corner when it has no rows or no columns.
     PGRect GetCellRect(uint32_t index) const;
     // The cell, but no wider than 1.4 times its height.
     static PGRect GetSampleRect(const PGRect &cell);

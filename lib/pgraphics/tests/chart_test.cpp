@@ -168,7 +168,7 @@ TEST_F(ChartTest, BadSamplesAndRangesDrawWithoutErrorOrHang)
         bool poison;
     };
     const Case cases[] = {
-        {"NaN and infinite samples", 0, 6000, 500, true},
+        {"NaN, infinite and huge samples", 0, 6000, 500, true},
         {"reversed engine-speed range", 6000, 0, 500, false},
         {"empty engine-speed range", 3000, 3000, 500, false},
         {"empty power range", 0, 6000, 0, false},
@@ -183,6 +183,8 @@ TEST_F(ChartTest, BadSamplesAndRangesDrawWithoutErrorOrHang)
             samples[6].torque = inf;
             samples[7].rpm = nan;
             samples[20].power = -inf;
+            samples[30].torque = 1e300;
+            samples[31].power = -1e300;
         }
         chartfixture::DynoSource source(samples);
         PChart chart;

@@ -77,6 +77,8 @@ TEST_F(ChartLegendTest, CellsFillColumnsFirstForFillOrderOneAndRowsFirstOtherwis
     legend.SetFillOrder(2);
     for (uint32_t i = 0; i < 4; ++i)
         ExpectRect(legend.GetCellRect(i), rowFirst[i].x, rowFirst[i].y, 18, 3);
+    legend.SetColumns(0);
+    ExpectRect(legend.GetCellRect(3), 10, 20, 0, 0);
 }
 
 TEST_F(ChartLegendTest, SampleIsAtMostOneAndFourTenthsCellHeightsWideAndTheTextTakesTheRest)
