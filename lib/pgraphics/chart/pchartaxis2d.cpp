@@ -54,6 +54,16 @@ bool PChartAxis2D::FirstTick(TickState &state, const PChartAxisIntervalInfo &inf
         state.value += state.delta;
     else if (state.descending && state.value > GetMinimum())
         state.value += state.delta;
+    // The rounding truncates toward zero and ignores the origin, so below zero or with an origin
+    // beyond one interval the value can lie outside the range or past its first tick (minimum
+    // -14 would start at 0 and lose -10): then the first multiple inside the range is taken.
+    const double minimum = GetMinimum();
+    const bool outside = state.descending ? state.value > minimum : state.value < minimum;
+    const bool pastFirst = state.descending ? state.value + i <= minimum : state.value - i >= minimum;
+    if (outside || pastFirst) {
+        const double k = (minimum - info.origin) / i;
+        state.value = i * (state.descending ? std::floor(k) : std::ceil(k)) + info.origin;
+    }
     return CheckTick(state, chartPosition);
 }
 

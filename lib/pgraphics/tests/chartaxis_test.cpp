@@ -53,6 +53,16 @@ TEST_F(ChartAxisTest, TickWalkStartsOnTheFirstMultipleAtOrBeyondTheMinimum)
         {0, 40, 10, 5, {5, 15, 25, 35}},
         // A reversed range walks downward from the minimum to the maximum.
         {50, 20, 10, 0, {50, 40, 30, 20}},
+        {14, -20, 10, 0, {10, 0, -10, -20}},
+        // Below zero the first tick inside the range is not lost to the rounding.
+        {-14, 20, 10, 0, {-10, 0, 10, 20}},
+        {-16, 0, 10, 0, {-10, 0}},
+        {-25, -5, 10, 0, {-20, -10}},
+        {-6, -40, 10, 0, {-10, -20, -30, -40}},
+        {-14, -40, 10, 0, {-20, -30, -40}},
+        // An origin beyond one interval still has its ticks from the start of the range.
+        {0, 40, 10, 25, {5, 15, 25, 35}},
+        {40, 0, 10, 25, {35, 25, 15, 5}},
         {0, 6000, 500, 0, {0, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500, 5000, 5500, 6000}},
         // No usable interval, no range, or too many ticks: no ticks at all.
         {0, 100, 0, 0, {}},
