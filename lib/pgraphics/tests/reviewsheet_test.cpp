@@ -1,7 +1,8 @@
 // Writes the review sheet of the drawing layer to build/screenshots/pgraphics.png: the 61 hatches
 // at scales 0.5, 1 and 3 with their names, the four built-in fonts regular, bold and italic, the
-// shapes and the picture placeholder. It is written through the layer's own PNG export and read
+// shapes and the picture placeholder, and the dyno graph of the chart library. It is written through the layer's own PNG export and read
 // back with libpng.
+#include "pgraphics/chart/pchart.h"
 #include "pgraphics/pgbrush.h"
 #include "pgraphics/pgfillpattern.h"
 #include "pgraphics/pgimage.h"
@@ -13,12 +14,13 @@
 #include "base/files/pfile.h"
 #include "base/text/pstringconv.h"
 #include "drawing.h"
+#include "support/dynochart.h"
 #include "support/tempdir.h"
 
 namespace {
 
 constexpr int kSheetWidth = 1000;
-constexpr int kSheetHeight = 1580;
+constexpr int kSheetHeight = 2240;
 
 void Label(cairo_t *cr, const char16_t *text, double x, double y, double height, bool bold = false)
 {
@@ -125,6 +127,23 @@ void DrawShapes(cairo_t *cr, double top)
     picture.Draw(cr, kSheetWidth, kSheetHeight);
 }
 
+// The chart paints its finished picture at the target's top-left pixel, so it is drawn on a
+// picture of its own and placed on the sheet.
+void DrawDynoChart(cairo_t *cr, double top)
+{
+    Label(cr, u"Chart: the dyno graph at 500 x 600", 10, top, 14, true);
+    chartfixture::DynoSource source(chartfixture::MakePull(60));
+    PChart chart;
+    chartfixture::BuildDynoChart(chart, &source, true);
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 500, 600);
+    cairo_t *inner = cairo_create(surface);
+    chart.Draw(inner, 500, 600);
+    cairo_destroy(inner);
+    cairo_set_source_surface(cr, surface, 10, top + 24);
+    cairo_paint(cr);
+    cairo_surface_destroy(surface);
+}
+
 TEST(PGReviewSheetTest, WritesTheSheetForReview)
 {
     testsupport::TempDir dir;
@@ -139,6 +158,7 @@ TEST(PGReviewSheetTest, WritesTheSheetForReview)
     DrawHatches(cr, 3, 850);
     DrawFonts(cr, 1270);
     DrawShapes(cr, 1440);
+    DrawDynoChart(cr, 1600);
     EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
