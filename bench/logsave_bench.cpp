@@ -37,7 +37,7 @@ namespace {
 constexpr uint32_t kFrames = 100000;
 constexpr uint64_t kFrameSpacingMs = 50;
 constexpr int kValuesPerFrame = 20;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 void BuildLog()
 {
