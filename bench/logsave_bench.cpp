@@ -2,8 +2,8 @@
 // parameters saved by the log-file controller to a file and into the fleet database, beside the
 // plain facade write to a file. Prints MB/s of the bytes each produced, and each save's speed as
 // a share of the enciphered writer alone: the same plain bytes (read back from the saved file)
-// written through the log's codec into the same kind of target, a file or memory. Needs a
-// display.
+// written through the log's codec into the same kind of target, a file or memory. Every figure
+// is the best of a few rounds. Needs a display.
 // Run by hand: xvfb-run -a build/bench/logsave_bench
 #include <wx/app.h>
 #include <wx/init.h>
@@ -37,6 +37,7 @@ namespace {
 constexpr uint32_t kFrames = 100000;
 constexpr uint64_t kFrameSpacingMs = 50;
 constexpr int kValuesPerFrame = 20;
+constexpr int kRounds = 5;
 
 void BuildLog()
 {
@@ -106,6 +107,26 @@ double WriteEnciphered(PFile &target, const std::vector<uint8_t> &bytes)
     return Seconds(start);
 }
 
+// The best time of the runs of one save, with the bytes it produced; a failed run spoils it.
+class Best {
+public:
+    void Take(double seconds, uint64_t bytes, bool ok)
+    {
+        m_ok = m_ok && ok && seconds > 0;
+        if (m_seconds < 0 || seconds < m_seconds) {
+            m_seconds = seconds;
+            m_bytes = bytes;
+        }
+    }
+    double Seconds() const { return m_ok ? m_seconds : -1; }
+    void Print(const char *what) const { ::Print(what, m_bytes, m_seconds, m_ok); }
+
+private:
+    double m_seconds = -1;
+    uint64_t m_bytes = 0;
+    bool m_ok = true;
+};
+
 void PrintShare(const char *what, double saveSeconds, double aloneSeconds)
 {
     if (saveSeconds <= 0 || aloneSeconds <= 0) {
@@ -146,70 +167,82 @@ int main(int argc, char **argv)
     std::printf("log of %u frames x %d parameters built in %.3f s\n", kFrames, kValuesPerFrame,
                 Seconds(start));
 
+    // Each save and each write of the writer alone runs kRounds times, taking turns, and the best
+    // time of each counts: on a shared machine the other loads slow single runs by a third.
     const std::string plainPath = base + "/plain.lgf";
-    start = std::chrono::steady_clock::now();
-    bool ok = LogFileSaveToFile(PString(wxString::FromUTF8(plainPath)).GetData(), nullptr, nullptr,
-                                nullptr) == kLogFileOk;
-    const double facadeFileSeconds = Seconds(start);
-    Print("facade LogFileSaveToFile", std::filesystem::file_size(plainPath), facadeFileSeconds, ok);
-
-    double facadeMemorySeconds = 0;
-    {
-        // The write into memory that the database save does first.
-        PFileMemoryBuffer buffer;
-        buffer.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_READWRITE, PFILE_MODE_CREATE_NEW);
-        start = std::chrono::steady_clock::now();
-        ok = LogFileWriteToFile(&buffer, nullptr, nullptr, nullptr) == kLogFileOk;
-        facadeMemorySeconds = Seconds(start);
-        int64_t written = 0;
-        buffer.GetDataSize(written);
-        Print("facade LogFileWriteToFile (memory)", static_cast<uint64_t>(written),
-              facadeMemorySeconds, ok);
-    }
-
     const std::string path = base + "/saved.lgf";
-    start = std::chrono::steady_clock::now();
-    ok = controller.SaveLogFile(PString(wxString::FromUTF8(path)));
-    const double controllerFileSeconds = Seconds(start);
-    Print("controller SaveLogFile", std::filesystem::file_size(path), controllerFileSeconds, ok);
+    std::vector<uint8_t> plain;
+    Best facadeFile, facadeMemory, controllerFile, controllerDatabase, aloneFile, aloneMemory;
+    for (int round = 0; round < kRounds; ++round) {
+        start = std::chrono::steady_clock::now();
+        bool ok = LogFileSaveToFile(PString(wxString::FromUTF8(plainPath)).GetData(), nullptr,
+                                    nullptr, nullptr) == kLogFileOk;
+        facadeFile.Take(Seconds(start), std::filesystem::file_size(plainPath), ok);
 
-    CurrentLogFile::SetModified(true);
-    start = std::chrono::steady_clock::now();
-    ok = controller.SaveLogFileToDatabase(-1, u"bench", -1);
-    const double seconds = Seconds(start);
-    uint64_t size = 0;
-    uint32_t vehicle = 0;
-    PString name, notes;
-    uint64_t time = 0;
-    if (ok)
-        manager.GetFleetDatabase().GetLogFileInfo(static_cast<uint32_t>(controller.GetLogFileKey()),
-                                                  vehicle, name, time, notes, size);
-    Print("controller SaveLogFileToDatabase", size, seconds, ok);
+        {
+            // The write into memory that the database save does first.
+            PFileMemoryBuffer buffer;
+            buffer.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_READWRITE,
+                        PFILE_MODE_CREATE_NEW);
+            start = std::chrono::steady_clock::now();
+            ok = LogFileWriteToFile(&buffer, nullptr, nullptr, nullptr) == kLogFileOk;
+            const double seconds = Seconds(start);
+            int64_t written = 0;
+            buffer.GetDataSize(written);
+            facadeMemory.Take(seconds, static_cast<uint64_t>(written), ok);
+        }
 
-    // The enciphered writer alone on the same plain bytes, into a file and into memory.
-    const std::vector<uint8_t> plain = PlainBytes(plainPath);
-    double aloneFileSeconds = -1;
-    {
-        PFileStdio target;
-        if (target.Open(PString(wxString::FromUTF8(base + "/alone.lgf")), PFILE_ACCESS_READWRITE,
-                        PFILE_MODE_CREATE_ALWAYS) == PFILE_SUCCESS) {
-            aloneFileSeconds = WriteEnciphered(target, plain);
-            target.Close();
+        start = std::chrono::steady_clock::now();
+        ok = controller.SaveLogFile(PString(wxString::FromUTF8(path)));
+        controllerFile.Take(Seconds(start), std::filesystem::file_size(path), ok);
+
+        CurrentLogFile::SetModified(true);
+        start = std::chrono::steady_clock::now();
+        ok = controller.SaveLogFileToDatabase(-1, u"bench", -1);
+        const double seconds = Seconds(start);
+        uint64_t size = 0;
+        uint32_t vehicle = 0;
+        PString name, notes;
+        uint64_t time = 0;
+        if (ok)
+            manager.GetFleetDatabase().GetLogFileInfo(
+                static_cast<uint32_t>(controller.GetLogFileKey()), vehicle, name, time, notes, size);
+        controllerDatabase.Take(seconds, size, ok);
+
+        // The enciphered writer alone on the same plain bytes, into a file and into memory.
+        if (plain.empty())
+            plain = PlainBytes(plainPath);
+        {
+            PFileStdio target;
+            double alone = -1;
+            if (target.Open(PString(wxString::FromUTF8(base + "/alone.lgf")),
+                            PFILE_ACCESS_READWRITE, PFILE_MODE_CREATE_ALWAYS) == PFILE_SUCCESS) {
+                alone = WriteEnciphered(target, plain);
+                target.Close();
+            }
+            aloneFile.Take(alone, plain.size(), alone > 0);
+        }
+        {
+            PFileMemoryBuffer target;
+            double alone = -1;
+            if (target.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_READWRITE,
+                            PFILE_MODE_CREATE_NEW) == PFILE_SUCCESS)
+                alone = WriteEnciphered(target, plain);
+            aloneMemory.Take(alone, plain.size(), alone > 0);
         }
     }
-    double aloneMemorySeconds = -1;
-    {
-        PFileMemoryBuffer target;
-        if (target.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_READWRITE,
-                        PFILE_MODE_CREATE_NEW) == PFILE_SUCCESS)
-            aloneMemorySeconds = WriteEnciphered(target, plain);
-    }
+    std::printf("best of %d rounds:\n", kRounds);
+    facadeFile.Print("facade LogFileSaveToFile");
+    facadeMemory.Print("facade LogFileWriteToFile (memory)");
+    controllerFile.Print("controller SaveLogFile");
+    controllerDatabase.Print("controller SaveLogFileToDatabase");
     std::printf("enciphered writer alone: %.2f MB plain, %.3f s to a file, %.3f s to memory\n",
-                plain.size() / 1e6, aloneFileSeconds, aloneMemorySeconds);
-    PrintShare("facade LogFileSaveToFile", facadeFileSeconds, aloneFileSeconds);
-    PrintShare("facade LogFileWriteToFile (memory)", facadeMemorySeconds, aloneMemorySeconds);
-    PrintShare("controller SaveLogFile", controllerFileSeconds, aloneFileSeconds);
-    PrintShare("controller SaveLogFileToDatabase", seconds, aloneMemorySeconds);
+                plain.size() / 1e6, aloneFile.Seconds(), aloneMemory.Seconds());
+    PrintShare("facade LogFileSaveToFile", facadeFile.Seconds(), aloneFile.Seconds());
+    PrintShare("facade LogFileWriteToFile (memory)", facadeMemory.Seconds(), aloneMemory.Seconds());
+    PrintShare("controller SaveLogFile", controllerFile.Seconds(), aloneFile.Seconds());
+    PrintShare("controller SaveLogFileToDatabase", controllerDatabase.Seconds(),
+               aloneMemory.Seconds());
 
     manager.GetFleetDatabase().Close();
     frame->Destroy();

@@ -2,6 +2,7 @@
 // bringing a page to the front, closing one, and the notebook's own tab events.
 #include <wx/aui/auibook.h>
 #include <wx/msgdlg.h>
+#include <wx/slider.h>
 
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/consolelog.h"
@@ -254,4 +255,11 @@ void TorvaneFrame::RefreshPages(int flag)
     }
     CountProfileFrame();
     Update();
+    // The immediate repaint runs before the toolkit has moved the sliders' thumbs to their new
+    // values (it does so in its next layout pass), so it paints them where they were; they paint
+    // again once they stand at their values.
+    if (m_dataControlPanel)
+        m_dataControlPanel->GetFrameSlider()->Refresh(false);
+    if (m_frameSlider)
+        m_frameSlider->Refresh(false);
 }

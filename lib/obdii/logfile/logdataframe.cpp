@@ -91,6 +91,26 @@ void LogDataFrame::AddValue(const ObdiiPidValue &value)
     m_values.Add(new ObdiiPidValue(value));
 }
 
+bool LogDataFrame::ResizeValues(uint32_t count)
+{
+    while (m_values.GetCount() > count) {
+        const uint32_t last = m_values.GetCount() - 1;
+        delete static_cast<ObdiiPidValue *>(m_values[last]);
+        m_values.RemoveAt(last);
+    }
+    if (m_values.GetCount() < count)
+        SetGrowBy(count - m_values.GetCount());
+    while (m_values.GetCount() < count) {
+        ObdiiPidValue *value = new (std::nothrow) ObdiiPidValue;
+        const uint32_t before = m_values.GetCount();
+        if (!value || m_values.Add(value) == before) {
+            delete value;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool LogDataFrame::FindValueIndex(const char16_t *uniqueId, uint32_t *index) const
 {
     for (uint32_t i = 0; i < m_values.GetCount(); ++i) {

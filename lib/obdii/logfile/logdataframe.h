@@ -37,6 +37,9 @@ public:
     // With take set the frame stores and owns value itself (allocated with new); otherwise a copy.
     void AddValue(ObdiiPidValue *value, bool take);
     void AddValue(const ObdiiPidValue &value);
+    // Keeps the first count values and adds default ones up to count, for a frame that is filled
+    // again in place; false when memory runs out.
+    bool ResizeValues(uint32_t count);
     // The first value whose unique id equals the text ignoring case.
     bool FindValueIndex(const char16_t *uniqueId, uint32_t *index) const;
     bool GetValue(uint32_t index, ObdiiPidValue &out) const;

@@ -133,6 +133,7 @@ void LogFileBackingStoreFile::Clear()
     m_index.SetGrowBy(kIndexGrowBy);
     m_cached.reset();
     m_cachedIndex = -1;
+    m_windowLength = 0;
 }
 
 LogFileBackingStoreFile::IndexEntry *LogFileBackingStoreFile::EntryAt(uint32_t index) const
@@ -153,6 +154,7 @@ bool LogFileBackingStoreFile::GrowScratch(uint64_t length)
 
 bool LogFileBackingStoreFile::WriteFrameRecord(const LogDataFrame &frame)
 {
+    m_windowLength = 0; // the window never holds bytes that a write may change
     if (!m_fileOpen || m_file.Seek(0, PFILE_SEEK_END) != PFILE_SUCCESS)
         return false;
     int64_t position = 0;
@@ -200,50 +202,86 @@ bool LogFileBackingStoreFile::AddFrame(LogDataFrame *frame, bool take)
     return stored;
 }
 
-LogDataFrame *LogFileBackingStoreFile::ReadFrameRecord(uint32_t index)
+const uint8_t *LogFileBackingStoreFile::RecordBytes(const IndexEntry &entry)
+{
+    static const uint8_t kNothing = 0;
+    if (entry.m_length == 0)
+        return &kNothing;
+    const uint64_t end = entry.m_offset + entry.m_length;
+    if (entry.m_offset >= m_windowStart && end - m_windowStart <= m_windowLength)
+        return m_window.data() + (entry.m_offset - m_windowStart);
+    // A record right behind or right before the window is a step through the frames: the
+    // window moves on by a whole window in that direction. Any other record is a jump, read alone.
+    const bool forwards = m_windowLength > 0 && entry.m_offset == m_windowStart + m_windowLength;
+    const bool backwards = m_windowLength > 0 && end == m_windowStart;
+    uint64_t start = entry.m_offset;
+    uint32_t length = entry.m_length;
+    if (entry.m_length <= kReadWindow && (forwards || backwards)) {
+        length = kReadWindow;
+        if (backwards)
+            start = end > kReadWindow ? end - kReadWindow : 0;
+    }
+    m_windowLength = 0;
+    if (m_window.size() < length)
+        m_window.resize(length);
+    uint32_t done = 0;
+    if (m_file.Seek(int64_t(start), PFILE_SEEK_BEGIN) != PFILE_SUCCESS ||
+        m_file.Read(m_window.data(), length, done) != PFILE_SUCCESS || start + done < end)
+        return nullptr;
+    m_windowStart = start;
+    m_windowLength = done;
+    return m_window.data() + (entry.m_offset - start);
+}
+
+bool LogFileBackingStoreFile::ReadFrameRecord(uint32_t index, LogDataFrame &frame)
 {
     const IndexEntry *entry = EntryAt(index);
     if (!entry || !m_fileOpen)
-        return nullptr;
-    if (m_file.Seek(int64_t(entry->m_offset), PFILE_SEEK_BEGIN) != PFILE_SUCCESS ||
-        !GrowScratch(entry->m_length))
-        return nullptr;
-    if (entry->m_length > 0) {
-        uint32_t done = 0;
-        if (m_file.Read(m_scratch.GetData(), entry->m_length, done) != PFILE_SUCCESS ||
-            done != entry->m_length)
-            return nullptr;
-    }
-    std::unique_ptr<LogDataFrame> frame(new (std::nothrow) LogDataFrame);
-    if (!frame)
-        return nullptr;
-    frame->SetGrowBy(entry->m_valueCount);
-    RecordReader reader(m_scratch.GetData(), entry->m_length);
+        return false;
+    const uint8_t *bytes = RecordBytes(*entry);
+    if (!bytes || !frame.ResizeValues(entry->m_valueCount))
+        return false;
+    RecordReader reader(bytes, entry->m_length);
     for (uint32_t i = 0; i < entry->m_valueCount; ++i) {
-        std::unique_ptr<ObdiiPidValue> value(new (std::nothrow) ObdiiPidValue);
-        if (!value || !reader.Text(value->m_uniqueId) || !reader.Text(value->m_dataId) ||
-            !reader.U32(value->m_type) || !reader.F64(value->m_englishValue) ||
-            !reader.F64(value->m_metricValue) || !reader.Text(value->m_englishText) ||
-            !reader.Text(value->m_metricText) || !reader.U32(value->m_timestamp))
-            return nullptr;
-        frame->AddValue(value.release(), true);
+        ObdiiPidValue &value = *frame.GetValueAt(i);
+        if (!reader.Text(value.m_uniqueId) || !reader.Text(value.m_dataId) ||
+            !reader.U32(value.m_type) || !reader.F64(value.m_englishValue) ||
+            !reader.F64(value.m_metricValue) || !reader.Text(value.m_englishText) ||
+            !reader.Text(value.m_metricText) || !reader.U32(value.m_timestamp))
+            return false;
     }
-    frame->SetTime(entry->m_time);
-    frame->SetFlags(entry->m_flags);
-    frame->SetText(entry->m_text);
-    return frame.release();
+    frame.SetTime(entry->m_time);
+    frame.SetFlags(entry->m_flags);
+    frame.SetText(entry->m_text);
+    return true;
 }
 
 LogDataFrame *LogFileBackingStoreFile::GetFrame(uint32_t index)
 {
-    return ReadFrameRecord(index);
+    if (!EntryAt(index))
+        return nullptr;
+    std::unique_ptr<LogDataFrame> frame(new (std::nothrow) LogDataFrame);
+    if (!frame || !ReadFrameRecord(index, *frame))
+        return nullptr;
+    return frame.release();
 }
 
 const LogDataFrame *LogFileBackingStoreFile::GetFrameCached(uint32_t index)
 {
     if (m_cached && m_cachedIndex == int64_t(index))
         return m_cached.get();
-    m_cached.reset(ReadFrameRecord(index));
+    // Stepping through the frames refills one frame instead of building a new one each time.
+    m_cachedIndex = -1;
+    if (!EntryAt(index)) {
+        m_cached.reset();
+        return nullptr;
+    }
+    if (!m_cached)
+        m_cached.reset(new (std::nothrow) LogDataFrame);
+    if (!m_cached || !ReadFrameRecord(index, *m_cached)) {
+        m_cached.reset();
+        return nullptr;
+    }
     m_cachedIndex = int64_t(index);
     return m_cached.get();
 }

@@ -4,6 +4,7 @@
 // live only in the index entry, so changing them never touches the file.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/core/parray.h"
 #include "base/core/pmemorybuffer.h"
@@ -31,6 +32,9 @@ public:
 
     // Growth step of the index after every Clear.
     static constexpr uint32_t kIndexGrowBy = 1000;
+    // Bytes of the file read at once while frames are read back in order (a save, playback),
+    // so that the records that follow are decoded from memory.
+    static constexpr uint32_t kReadWindow = 64u << 10;
 
 private:
     struct IndexEntry {
@@ -44,12 +48,19 @@ private:
 
     IndexEntry *EntryAt(uint32_t index) const;
     bool WriteFrameRecord(const LogDataFrame &frame);
-    LogDataFrame *ReadFrameRecord(uint32_t index);
+    // The record's bytes inside the read window, or null.
+    const uint8_t *RecordBytes(const IndexEntry &entry);
+    // Fills frame from the record, reusing the values it already holds; false when the record
+    // cannot be read back.
+    bool ReadFrameRecord(uint32_t index, LogDataFrame &frame);
     bool GrowScratch(uint64_t length);
 
     PFileTemporary m_file;
     bool m_fileOpen = false;
     PMemoryBuffer m_scratch;
+    std::vector<uint8_t> m_window; // file bytes from m_windowStart, m_windowLength of them valid
+    uint64_t m_windowStart = 0;
+    uint32_t m_windowLength = 0;
     PArrayPointer m_index; // of owned IndexEntry
     std::unique_ptr<LogDataFrame> m_cached;
     int64_t m_cachedIndex = -1;

@@ -74,7 +74,18 @@ void PutF64(uint8_t *p, double d)
 void AddToSum(LogChunkStream &s, const uint8_t *p, size_t n)
 {
     uint32_t sum = s.m_sum;
-    for (size_t i = 0; i < n; ++i)
+    // Eight bytes at a time: pairs of bytes added into four 16-bit lanes, the lanes folded by
+    // one multiplication.
+    constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+    constexpr uint64_t kLaneSum = 0x0001000100010001ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, sizeof(word));
+        const uint64_t lanes = (word & kLowBytes) + ((word >> 8) & kLowBytes);
+        sum += uint32_t((lanes * kLaneSum) >> 48);
+    }
+    for (; i < n; ++i)
         sum += p[i];
     s.m_sum = sum;
 }
@@ -155,16 +166,103 @@ int32_t WriteBytes(LogChunkStream &s, const uint8_t *p, size_t n)
     return kLogFileOk;
 }
 
-int32_t WriteText(LogChunkStream &s, const PString &text)
+// Room for n more bytes at the end of the outgoing chunk.
+uint8_t *Grow(LogChunkStream &s, size_t n)
+{
+    const size_t at = s.m_outLength;
+    if (s.m_out.size() < at + n)
+        s.m_out.resize(std::max(at + n, s.m_out.size() * 2));
+    s.m_outLength = at + n;
+    return s.m_out.data() + at;
+}
+
+// The outgoing chunk in one write, emptied afterwards.
+int32_t WriteChunk(LogChunkStream &s)
+{
+    const size_t length = s.m_outLength;
+    s.m_outLength = 0;
+    return WriteBytes(s, s.m_out.data(), length);
+}
+
+// A text chunk added to the outgoing chunk.
+void AppendText(LogChunkStream &s, const PString &text)
 {
     WideToUtf8(text.GetData(), s.m_utf8);
     uint32_t n = uint32_t(s.m_utf8.GetLength()) + 1;
-    s.m_out.resize(8 + size_t(n));
-    PutU32(s.m_out.data(), LogFileVersion2::kTagText);
-    PutU32(s.m_out.data() + 4, n);
-    std::memcpy(s.m_out.data() + 8, s.m_utf8.GetData(), n); // the zero comes along
-    return WriteBytes(s, s.m_out.data(), s.m_out.size());
+    uint8_t *p = Grow(s, 8 + size_t(n));
+    PutU32(p, LogFileVersion2::kTagText);
+    PutU32(p + 4, n);
+    std::memcpy(p + 8, s.m_utf8.GetData(), n); // the zero comes along
 }
+
+int32_t WriteText(LogChunkStream &s, const PString &text)
+{
+    s.m_outLength = 0;
+    AppendText(s, text);
+    return WriteChunk(s);
+}
+
+// A value added to the outgoing chunk; position is its description's place (version 4).
+void AppendValue(uint16_t version, LogChunkStream &s, const ObdiiPidValue &value, uint32_t position)
+{
+    if (version == 2) {
+        uint8_t *head = Grow(s, 28);
+        std::memset(head, 0, 28);
+        PutU32(head, LogFileVersion2::kTagValue);
+        PutF64(head + 12, value.m_metricValue);
+        PutF64(head + 20, value.m_englishValue);
+        AppendText(s, value.m_uniqueId);
+        AppendText(s, value.m_metricText);
+        AppendText(s, value.m_englishText);
+        return;
+    }
+    uint8_t *head = Grow(s, 12);
+    PutU32(head, version == 3 ? LogFileVersion2::kTagValue : position);
+    PutU32(head + 4, value.m_type);
+    PutU32(head + 8, value.m_timestamp);
+    if (version == 3)
+        AppendText(s, value.m_uniqueId);
+    if (value.IsNumber()) {
+        uint8_t *body = Grow(s, 16);
+        PutF64(body, value.m_metricValue);
+        PutF64(body + 8, value.m_englishValue);
+        return;
+    }
+    AppendText(s, value.m_metricText);
+    AppendText(s, value.m_englishText);
+}
+
+bool SameUnits(const PString &a, const PString &b)
+{
+    return a.GetLength() == b.GetLength() &&
+           std::memcmp(a.GetData(), b.GetData(), size_t(a.GetLength()) * sizeof(char16_t)) == 0;
+}
+
+// The description places of a write, remembered per value slot: frames mostly hold the same
+// parameters in the same order, so most values need no lookup.
+class DescriptionPlaces {
+public:
+    explicit DescriptionPlaces(LogFilePidInfo &list) : m_list(list) {}
+    int32_t Find(uint32_t slot, const PString &uniqueId)
+    {
+        if (slot >= m_slots.size())
+            m_slots.resize(size_t(slot) + 1);
+        Slot &known = m_slots[slot];
+        if (known.m_position >= 0 && SameUnits(known.m_uniqueId, uniqueId))
+            return known.m_position;
+        known.m_position = m_list.FindIndex(uniqueId.GetData());
+        known.m_uniqueId = uniqueId;
+        return known.m_position;
+    }
+
+private:
+    struct Slot {
+        PString m_uniqueId;
+        int32_t m_position = -1;
+    };
+    LogFilePidInfo &m_list;
+    std::vector<Slot> m_slots;
+};
 
 int32_t WritePair(LogChunkStream &s, const PString &name, const PString &value)
 {
@@ -172,13 +270,15 @@ int32_t WritePair(LogChunkStream &s, const PString &name, const PString &value)
     WideToUtf8(value.GetData(), s.m_utf8);
     uint32_t a = uint32_t(utf8Name.GetLength()) + 1;
     uint32_t b = uint32_t(s.m_utf8.GetLength()) + 1;
-    s.m_out.assign(16 + size_t(a) + b, 0);
-    PutU32(s.m_out.data(), LogFileVersion2::kTagPair);
-    PutU32(s.m_out.data() + 4, a);
-    PutU32(s.m_out.data() + 8, b);
-    std::memcpy(s.m_out.data() + 16, utf8Name.GetData(), a);
-    std::memcpy(s.m_out.data() + 16 + a, s.m_utf8.GetData(), b);
-    return WriteBytes(s, s.m_out.data(), s.m_out.size());
+    s.m_outLength = 0;
+    uint8_t *p = Grow(s, 16 + size_t(a) + b);
+    PutU32(p, LogFileVersion2::kTagPair);
+    PutU32(p + 4, a);
+    PutU32(p + 8, b);
+    PutU32(p + 12, 0);
+    std::memcpy(p + 16, utf8Name.GetData(), a);
+    std::memcpy(p + 16 + a, s.m_utf8.GetData(), b);
+    return WriteChunk(s);
 }
 
 int32_t WriteCountChunk(LogChunkStream &s, uint32_t tag, uint32_t count, size_t size)
@@ -441,24 +541,30 @@ int32_t LogFileVersion2::WriteBody(uint16_t version, LogChunkStream &s, const ch
     }
     if ((rc = WriteCountChunk(s, kTagFrames, frameCount, 32)) != kLogFileOk)
         return rc;
+    DescriptionPlaces places(GetPidInfoList());
     for (uint32_t i = 0; i < frameCount; ++i) {
         const LogDataFrame *frame = GetWriteFrame(i);
         if (!frame)
             return kLogFileReadFailed; // a log missing a frame is no copy of the log
-        uint8_t head[32] = {};
+        // The frame's head, bookmark and values go out as one chunk.
+        s.m_outLength = 0;
+        uint8_t *head = Grow(s, 32);
+        std::memset(head, 0, 32);
         PutU32(head, kTagFrame);
         PutU32(head + 4, frame->GetFlags());
         PutU64(head + 8, frame->GetTime());
         PutU32(head + 16, frame->GetValueCount());
-        if ((rc = WriteBytes(s, head, sizeof(head))) != kLogFileOk)
-            return rc;
-        if (version >= 3 && (frame->GetFlags() & kLogFrameFlagBookmark) &&
-            (rc = WriteText(s, frame->GetText())) != kLogFileOk)
-            return rc;
+        if (version >= 3 && (frame->GetFlags() & kLogFrameFlagBookmark))
+            AppendText(s, frame->GetText());
         for (uint32_t v = 0; v < frame->GetValueCount(); ++v) {
-            if ((rc = WriteValue(version, s, *frame->GetValueAt(v))) != kLogFileOk)
-                return rc;
+            const ObdiiPidValue &value = *frame->GetValueAt(v);
+            int32_t position = 0;
+            if (version >= 4 && (position = places.Find(v, value.m_uniqueId)) < 0)
+                return kLogFileNoDescription;
+            AppendValue(version, s, value, uint32_t(position));
         }
+        if ((rc = WriteChunk(s)) != kLogFileOk)
+            return rc;
         if (ReportsProgress(version, i) &&
             IsProgressStop(progress, userData, double(i) / double(frameCount) * 98.0 + 1.0))
             return kLogFileStopped;
@@ -480,43 +586,4 @@ int32_t LogFileVersion2::WriteBody(uint16_t version, LogChunkStream &s, const ch
     if (s.m_file->Write(close, sizeof(close), done) != PFILE_SUCCESS || done != sizeof(close))
         return kLogFileWriteFailed;
     return kLogFileOk;
-}
-
-int32_t LogFileVersion2::WriteValue(uint16_t version, LogChunkStream &s, const ObdiiPidValue &value)
-{
-    uint8_t head[28] = {};
-    int32_t rc;
-    if (version == 2) {
-        PutU32(head, kTagValue);
-        PutF64(head + 12, value.m_metricValue);
-        PutF64(head + 20, value.m_englishValue);
-        if ((rc = WriteBytes(s, head, 28)) != kLogFileOk ||
-            (rc = WriteText(s, value.m_uniqueId)) != kLogFileOk ||
-            (rc = WriteText(s, value.m_metricText)) != kLogFileOk)
-            return rc;
-        return WriteText(s, value.m_englishText);
-    }
-    if (version == 3) {
-        PutU32(head, kTagValue);
-    } else {
-        int32_t position = GetPidInfoList().FindIndex(value.m_uniqueId);
-        if (position < 0)
-            return kLogFileNoDescription;
-        PutU32(head, uint32_t(position));
-    }
-    PutU32(head + 4, value.m_type);
-    PutU32(head + 8, value.m_timestamp);
-    if ((rc = WriteBytes(s, head, 12)) != kLogFileOk)
-        return rc;
-    if (version == 3 && (rc = WriteText(s, value.m_uniqueId)) != kLogFileOk)
-        return rc;
-    if (value.IsNumber()) {
-        uint8_t body[16];
-        PutF64(body, value.m_metricValue);
-        PutF64(body + 8, value.m_englishValue);
-        return WriteBytes(s, body, 16);
-    }
-    if ((rc = WriteText(s, value.m_metricText)) != kLogFileOk)
-        return rc;
-    return WriteText(s, value.m_englishText);
 }

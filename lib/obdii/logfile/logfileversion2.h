@@ -15,7 +15,8 @@ struct LogChunkStream {
     PFile *m_file = nullptr;       // borrowed: the enciphered layer or the caller's file
     uint32_t m_sum = 0;
     std::vector<uint8_t> m_scratch = std::vector<uint8_t>(100); // incoming texts
-    std::vector<uint8_t> m_out;    // one outgoing chunk
+    std::vector<uint8_t> m_out;    // one outgoing chunk: its first m_outLength bytes
+    size_t m_outLength = 0;
     PStringA m_utf8;               // UTF-8 form of an outgoing text
     uint64_t m_remaining = 0;      // bytes left to read, when the size is known
     bool m_sizeKnown = false;
@@ -60,7 +61,6 @@ private:
     int32_t ReadValue(uint16_t version, LogChunkStream &s, ObdiiPidValue &value);
     int32_t WriteBody(uint16_t version, LogChunkStream &s, const char16_t *password,
                       LogFileProgressCallback progress, void *userData);
-    int32_t WriteValue(uint16_t version, LogChunkStream &s, const ObdiiPidValue &value);
 
     LogChunkStream m_stream2;
 };

@@ -195,6 +195,60 @@ TEST(LogFile, StatisticsAfterLoadGrowAsFramesAreVisited)
     EXPECT_EQ(max.m_englishValue, 9);
 }
 
+// A saved log holds exactly the bytes its format lays out: stored version 2 and 3 streams save
+// back byte for byte, and version 4 gives every value its own description's place even when the
+// parameters change places from frame to frame.
+TEST(LogFile, SavedStreamsKeepTheirLayoutByteForByte)
+{
+    testsupport::TempDir dir;
+    StreamBuilder v2;
+    v2.Header(2, 0, 1000).Text("").Text("V").Text("C").Frames(3);
+    v2.Frame(0, 1010, 2).Tag("PIDV").U32(0).U32(0).F64(20).F64(68).Text("TEMP").Text("20 C").Text("68 F");
+    v2.Tag("PIDV").U32(0).U32(0).F64(1).F64(2).Text("LOAD").Text("").Text("");
+    v2.Frame(2, 1020, 1).Tag("PIDV").U32(0).U32(0).F64(3).F64(4).Text("LOAD").Text("a").Text("b");
+    v2.Frame(1, 1030, 0);
+    v2.Pairs(1).Pair("name", "value");
+
+    StreamBuilder v3;
+    v3.Header(3, 1, 500).Text("").Text("VIN").Text("note").Frames(3);
+    v3.Frame(0, 501, 2).Tag("PIDV").U32(1).U32(7).Text("A").F64(1).F64(2);
+    v3.Tag("PIDV").U32(2).U32(8).Text("B").Text("m").Text("e");
+    v3.Frame(2, 502, 2).Text("mark").Tag("PIDV").U32(2).U32(9).Text("B").Text("m2").Text("e2");
+    v3.Tag("PIDV").U32(1).U32(10).Text("A").F64(3).F64(4);
+    v3.Frame(0, 503, 1).Tag("PIDV").U32(1).U32(11).Text("C").F64(5).F64(6);
+    v3.Pairs(2).Pair("k", "v").Pair("k2", "\xC3\xA9");
+
+    const struct {
+        int version;
+        std::string stream;
+    } cases[] = {{2, v2.Close()}, {3, v3.Close()}};
+    for (const auto &c : cases) {
+        std::unique_ptr<LogFileBase> log = MakeVersion(c.version);
+        ASSERT_EQ(LoadBytes(*log, dir, c.stream), kLogFileOk) << c.version;
+        const std::string path = dir.File("saved.lgf");
+        ASSERT_EQ(log->SaveToFile(Path(path), nullptr, nullptr, nullptr), kLogFileOk);
+        EXPECT_EQ(PlainStream(path), c.stream) << c.version;
+    }
+
+    LogFileVersion4 log;
+    ASSERT_EQ(LoadBytes(log, dir, v3.Close()), kLogFileOk);
+    const std::string path = dir.File("saved4.lgf");
+    ASSERT_EQ(log.SaveToFile(Path(path), nullptr, nullptr, nullptr), kLogFileOk);
+    const std::string xml = WideToUtf8String(log.GetPidInfoList().ToXmlText().GetData()).GetData();
+    const uint32_t a = uint32_t(log.GetPidInfoList().FindIndex(u"A"));
+    const uint32_t b = uint32_t(log.GetPidInfoList().FindIndex(u"B"));
+    const uint32_t c = uint32_t(log.GetPidInfoList().FindIndex(u"C"));
+    ASSERT_EQ(a + b + c, 3u); // three places, 0 to 2
+    StreamBuilder v4;
+    v4.Header(4, 0, 500).Text("").Text("VIN").Text("note").Text(xml).Frames(3);
+    v4.Frame(0, 501, 2).U32(a).U32(1).U32(7).F64(1).F64(2).U32(b).U32(2).U32(8).Text("m").Text("e");
+    v4.Frame(2, 502, 2).Text("mark").U32(b).U32(2).U32(9).Text("m2").Text("e2");
+    v4.U32(a).U32(1).U32(10).F64(3).F64(4);
+    v4.Frame(0, 503, 1).U32(c).U32(1).U32(11).F64(5).F64(6);
+    v4.Pairs(2).Pair("k", "v").Pair("k2", "\xC3\xA9");
+    EXPECT_EQ(PlainStream(path), v4.Close());
+}
+
 TEST(LogFile, EmptyVersion4LogLayout)
 {
     testsupport::TempDir dir;

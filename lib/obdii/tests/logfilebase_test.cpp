@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
 
 #include "logfile_support.h"
 #include "obdii/logfile/logfilebackingstorefile.h"
@@ -238,6 +240,79 @@ TEST(LogFileBase, StoreRoundTripsEveryField)
     store.Clear();
     EXPECT_EQ(store.GetFrameCount(), 0u);
     EXPECT_EQ(store.GetFrameCached(0), nullptr);
+}
+
+// Frame i of a generation: (i % 5) + 1 values whose numbers and texts tell i and the
+// generation apart; every seventh frame carries a text too long for one read of the file.
+std::unique_ptr<LogDataFrame> StoreTestFrame(uint32_t i, int generation)
+{
+    auto frame = std::make_unique<LogDataFrame>();
+    for (uint32_t v = 0; v <= i % 5; ++v) {
+        ObdiiPidValue value = Number(PString(u"P").Append(char16_t(u'A' + v)).GetData(),
+                                     i * 10.0 + v + generation * 0.5, -double(i));
+        if (i % 2 == 0)
+            value.m_englishText = PString(u"e").Append(char16_t(u'a' + i % 26));
+        if (i % 7 == 3 && v == 0)
+            value.m_metricText = PString(u"").Append(char16_t(u'x' + generation)).GetData();
+        if (i % 700 == 3 && v == 0) {
+            std::u16string longText(LogFileBackingStoreFile::kReadWindow / 2 + 10, u'L');
+            value.m_metricText = longText.c_str();
+        }
+        frame->AddValue(value);
+    }
+    frame->SetTime(1000 + i);
+    return frame;
+}
+
+::testing::AssertionResult FrameIs(const LogDataFrame *frame, uint32_t i, int generation)
+{
+    if (!frame)
+        return ::testing::AssertionFailure() << "frame " << i << " not read back";
+    std::unique_ptr<LogDataFrame> expected = StoreTestFrame(i, generation);
+    if (frame->GetTime() != expected->GetTime() ||
+        frame->GetValueCount() != expected->GetValueCount())
+        return ::testing::AssertionFailure() << "frame " << i << " has another time or count";
+    for (uint32_t v = 0; v < expected->GetValueCount(); ++v) {
+        const ObdiiPidValue &a = *frame->GetValueAt(v);
+        const ObdiiPidValue &b = *expected->GetValueAt(v);
+        if (a.m_uniqueId != b.m_uniqueId || a.m_dataId != b.m_dataId ||
+            a.m_englishValue != b.m_englishValue || a.m_metricValue != b.m_metricValue ||
+            a.m_englishText != b.m_englishText || a.m_metricText != b.m_metricText)
+            return ::testing::AssertionFailure() << "frame " << i << " value " << v << " differs";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Frames of several megabytes read back right in order, backwards, in jumps, as copies and as
+// the one cached frame (which is filled again in place with fewer or more values), after frames
+// are added behind those read, and after a Clear fills the file again with other frames.
+TEST(LogFileBase, StoreReadsEveryFrameBackInAnyOrder)
+{
+    constexpr uint32_t kFrames = 3000;
+    LogFileBackingStoreFile store;
+    for (uint32_t i = 0; i < kFrames - 100; ++i)
+        ASSERT_TRUE(store.AddFrame(StoreTestFrame(i, 0).release(), true));
+    for (uint32_t i = 0; i < kFrames - 100; ++i)
+        ASSERT_TRUE(FrameIs(store.GetFrameCached(i), i, 0));
+    for (uint32_t i = kFrames - 100; i < kFrames; ++i) // appended behind what was read
+        ASSERT_TRUE(store.AddFrame(StoreTestFrame(i, 0).release(), true));
+    for (uint32_t i = kFrames; i-- > 0;)
+        ASSERT_TRUE(FrameIs(store.GetFrameCached(i), i, 0));
+    for (uint32_t step : {997u, 13u}) {
+        for (uint32_t i = 0, n = 0; n < kFrames; i = (i + step) % kFrames, ++n) {
+            std::unique_ptr<LogDataFrame> copy(store.GetFrame(i));
+            ASSERT_TRUE(FrameIs(copy.get(), i, 0));
+            ASSERT_TRUE(FrameIs(store.GetFrameCached(kFrames - 1 - i), kFrames - 1 - i, 0));
+        }
+    }
+    EXPECT_EQ(store.GetFrameCached(kFrames), nullptr);
+    EXPECT_EQ(store.GetFrame(kFrames), nullptr);
+
+    store.Clear();
+    for (uint32_t i = 0; i < 50; ++i)
+        ASSERT_TRUE(store.AddFrame(StoreTestFrame(i + 1, 1).release(), true));
+    for (uint32_t i = 0; i < 50; ++i)
+        ASSERT_TRUE(FrameIs(store.GetFrameCached(i), i + 1, 1));
 }
 
 TEST(LogFileBase, ExtraInformationByNameIgnoringCase)

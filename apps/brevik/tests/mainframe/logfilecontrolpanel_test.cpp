@@ -1,6 +1,10 @@
 // The Data Control Panel docked in a real main window: its tools, the slider and labels following
-// the current frame, seeking with the slider (its own events), its colour by capture state
-// and its tools' help in the status bar.
+// the current frame (on the display too), seeking with the slider (its own events), its colour by
+// capture state and its tools' help in the status bar.
+#include <algorithm>
+#include <functional>
+
+#include <wx/image.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -9,6 +13,11 @@
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "commandstestsupport.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
 
 namespace {
 
@@ -391,4 +400,153 @@ TEST_F(ControlPanelTest, SlidersFollowMoveToStartAndABookmarkClick)
     strip->ProcessWindowEvent(press);
     ASSERT_EQ(Current(), 5u);
     expectSlidersAt(5);
+}
+
+namespace {
+
+// The process that made an X window, from the property the toolkit sets on its top-level windows.
+long WindowProcess(Display *display, Window window, Atom property)
+{
+    if (property == 0)
+        return -1;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success && data && format == 32 && count == 1)
+        pid = *reinterpret_cast<long *>(data);
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+// Whether the area shows this program's windows only: the window tests share one display, and
+// another test's window may lie over ours.
+bool AreaShowsOnlyThisProgram(Display *display, const wxRect &area)
+{
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return false;
+    const Atom property = XInternAtom(display, "_NET_WM_PID", True);
+    bool own = false, covered = false;
+    for (unsigned i = 0; i < count; ++i) { // bottom to top
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) ||
+            attributes.map_state != IsViewable ||
+            !wxRect(attributes.x, attributes.y, attributes.width, attributes.height).Intersects(area))
+            continue;
+        if (WindowProcess(display, children[i], property) == long(getpid())) {
+            own = true;
+            covered = false;
+        } else if (own) {
+            covered = true;
+        }
+    }
+    if (children)
+        XFree(children);
+    return own && !covered;
+}
+
+// The display's pixels of the window's area as they are now, read from the X server itself; not
+// OK when another program's window covers any of it.
+wxImage ScreenPixels(wxWindow *window)
+{
+    const wxRect area = window->GetScreenRect();
+    wxImage image;
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return image;
+    XImage *pixels = nullptr;
+    if (AreaShowsOnlyThisProgram(display, area))
+        pixels = XGetImage(display, DefaultRootWindow(display), area.x, area.y,
+                           static_cast<unsigned>(area.width), static_cast<unsigned>(area.height),
+                           AllPlanes, ZPixmap);
+    if (pixels && AreaShowsOnlyThisProgram(display, area)) {
+        image.Create(area.width, area.height);
+        for (int y = 0; y < area.height; ++y) {
+            for (int x = 0; x < area.width; ++x) {
+                const unsigned long pixel = XGetPixel(pixels, x, y);
+                image.SetRGB(x, y, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
+            }
+        }
+    }
+    if (pixels)
+        XDestroyImage(pixels);
+    XCloseDisplay(display);
+    return image;
+}
+
+// Lets the toolkit lay out and paint in its own time.
+void LetItPaint()
+{
+    for (int i = 0; i < 25; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(20);
+    }
+}
+
+bool SamePixels(const wxImage &a, const wxImage &b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+} // namespace
+
+// What the display shows of the panel's slider after Move to End, Move to Start and a bookmark
+// click is what a repaint of it shows: the main window's immediate repaint must not leave the
+// thumb where it stood before. A step whose slider another test's window covers is not judged.
+TEST_F(ControlPanelTest, TheSliderOnScreenShowsItsThumbAtTheCurrentFrame)
+{
+    constexpr int kMoveToStartId = 10365;
+    constexpr int kMoveToEndId = 10002;
+    BuildEvenLog(10, 100);
+    CurrentLogFile::AddBookmark(5, wxS("five"));
+    frame->Raise();
+    frame->RefreshPages(0);
+    LetItPaint();
+    const auto clickTool = [this](int id) {
+        wxCommandEvent click(wxEVT_TOOL, id);
+        click.SetEventObject(Panel()->GetToolBar());
+        Panel()->GetToolBar()->ProcessWindowEvent(click);
+    };
+    const auto clickBookmark = [this]() {
+        LogFileBookmarkWindow *strip = Panel()->GetBookmarkWindow();
+        const wxRect marker = strip->GetMarkerRect(0);
+        wxMouseEvent press(wxEVT_LEFT_DOWN);
+        press.SetEventObject(strip);
+        press.SetId(strip->GetId());
+        press.SetPosition(wxPoint(marker.x + marker.width / 2, marker.y + marker.height / 2));
+        strip->ProcessWindowEvent(press);
+    };
+    const struct {
+        const char *step;
+        std::function<void()> act;
+        uint32_t frame;
+    } steps[] = {
+        {"Move to End", [&] { clickTool(kMoveToEndId); }, 9},
+        {"Move to Start", [&] { clickTool(kMoveToStartId); }, 0},
+        {"bookmark click", clickBookmark, 5},
+        {"Move to End again", [&] { clickTool(kMoveToEndId); }, 9},
+    };
+    int judged = 0;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        step.act();
+        ASSERT_EQ(Current(), step.frame);
+        LetItPaint();
+        const wxImage shown = ScreenPixels(Slider());
+        Slider()->Refresh();
+        LetItPaint();
+        const wxImage repainted = ScreenPixels(Slider());
+        if (!shown.IsOk() || !repainted.IsOk())
+            continue;
+        ++judged;
+        EXPECT_TRUE(SamePixels(shown, repainted));
+    }
+    if (judged == 0)
+        GTEST_SKIP() << "another test's window covered the slider at every step";
 }
