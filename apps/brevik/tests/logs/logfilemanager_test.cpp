@@ -161,7 +161,7 @@ TEST_F(LogFileManagerTest, ListsTheStoredLogsOfEachFilterWithTheirStatistics)
         EXPECT_TRUE(Enabled(dialog, ManagerDialog::kImportId));
         Select(dialog, {0});
         EXPECT_EQ(dialog.GetNotes()->GetValue(), "first notes");
-        EXPECT_EQ(dialog.GetSelectedLogFileKey(), static_cast<int32_t>(list->GetItemData(0)));
+        EXPECT_EQ(dialog.GetSelectedLogFileKey(), dialog.GetRowLogFileKey(0));
 
         Choose(dialog, ManagerDialog::kAllVehiclesId);
         EXPECT_EQ(Names(list), (std::vector<std::string>{"alpha", "beta", "orphan"}));
@@ -192,7 +192,7 @@ TEST_F(LogFileManagerTest, ListsTheStoredLogsOfEachFilterWithTheirStatistics)
         EXPECT_EQ(Names(list), (std::vector<std::string>{"beta"}));
 
         // A filter that finds nothing.
-        Fleet().DeleteLogFile(static_cast<uint32_t>(list->GetItemData(0)));
+        Fleet().DeleteLogFile(static_cast<uint32_t>(dialog.GetRowLogFileKey(0)));
         dialog.RefreshList();
         EXPECT_EQ(list->GetItemCount(), 0);
         EXPECT_EQ(dialog.GetCountValue()->GetLabel(), "0 log files");
