@@ -175,10 +175,10 @@ int main(int argc, char **argv)
         ShapeTable(*table);
         const std::string path = base + "/export.csv";
         start = std::chrono::steady_clock::now();
-        const bool ok = WriteCsvExportFile(
+        // The dialog's own path: whole rows from the table.
+        const bool ok = WriteCsvExportRows(
                             PString(wxString::FromUTF8(path)), table->GetNumberRows(),
-                            table->GetNumberCols(),
-                            [table](int row, int column) { return table->GetValue(row, column); },
+                            [table](int row, std::string &out) { table->AppendCsvRow(row, out); },
                             nullptr) == CsvExportResult::kOk;
         const double exportRate =
             Print("CSV export (table cells, safe save)", std::filesystem::file_size(path),
