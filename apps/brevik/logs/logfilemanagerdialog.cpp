@@ -41,6 +41,7 @@ namespace {
 constexpr int kStaticId = 5105;
 constexpr int kBorder = 5;
 constexpr int kTextPadding = 8;
+constexpr int kVehicleColumn = 1;
 // The largest log file an import takes into memory (the database's own limit of a value).
 constexpr uint64_t kImportLimit = 1000000000ull;
 
@@ -164,8 +165,16 @@ bool LogFileManagerDialog::Create(wxWindow *parent, wxWindowID id, const wxStrin
 
 void LogFileManagerDialog::FitToContent()
 {
-    // Every column shows whole, and the vehicle choice shows the longest vehicle title.
+    // Every column shows whole: the vehicle column takes the longest title any row can show
+    // (the combo box holds every vehicle's), so no filter cuts or widens it later. The list's
+    // rows are never measured one by one.
+    int widestTitle = m_list->GetTextExtent(_("Invalid Vehicle")).x;
+    for (unsigned int i = 0; i < m_vehicleChoice->GetCount(); ++i)
+        widestTitle = std::max(widestTitle, m_list->GetTextExtent(m_vehicleChoice->GetString(i)).x);
+    if (widestTitle + 2 * kTextPadding > m_list->GetColumnWidth(kVehicleColumn))
+        m_list->SetColumnWidth(kVehicleColumn, widestTitle + 2 * kTextPadding);
     FitListToColumns(m_list, wxSize(600, 300));
+    // The vehicle choice shows the longest vehicle title.
     int widest = 0;
     for (unsigned int i = 0; i < m_vehicleChoice->GetCount(); ++i)
         widest = std::max(widest, TextWidthIn(m_vehicleChoice, m_vehicleChoice->GetString(i)));

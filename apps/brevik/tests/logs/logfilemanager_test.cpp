@@ -200,6 +200,31 @@ TEST_F(LogFileManagerTest, ListsTheStoredLogsOfEachFilterWithTheirStatistics)
     });
 }
 
+// The rows are not measured one by one: the vehicle column takes the longest title of any
+// vehicle at the start, so another filter neither cuts a title nor widens the column.
+TEST_F(LogFileManagerTest, TheVehicleColumnFitsEveryVehiclesTitleUnderEveryFilter)
+{
+    OpenFleetWithVehicle();
+    uint32_t other = 0;
+    ASSERT_EQ(Fleet().AddVehicle(other, u"NO_OBDII_KEY", 1, u"1999",
+                                 u"A Make With A Rather Long Name", u"And A Long Model Name",
+                                 u"Wagon"),
+              kFleetDbSuccess);
+    Fleet().SetOwnerName(other, u"Some Owner With A Long Name");
+    Store(u"theirs", other, 0, u"", "x");
+    const wxString title = Manager().GetVehicleTitle(other, true).ToWxString();
+    WithManager([&](ManagerDialog &dialog) {
+        wxListCtrl *list = dialog.GetList();
+        EXPECT_EQ(list->GetItemCount(), 0) << "not the current vehicle's";
+        const int width = list->GetColumnWidth(1);
+        EXPECT_GT(width, list->GetTextExtent(title).x);
+        Choose(dialog, ManagerDialog::kAllVehiclesId);
+        ASSERT_EQ(list->GetItemCount(), 1);
+        EXPECT_EQ(list->GetItemText(0, 1), title);
+        EXPECT_EQ(list->GetColumnWidth(1), width);
+    });
+}
+
 TEST_F(LogFileManagerTest, LoadOpensTheStoredLogAndEndsTheDialogOnlyWhenItOpened)
 {
     const uint32_t vehicle = OpenFleetWithVehicle();
