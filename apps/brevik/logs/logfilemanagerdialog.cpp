@@ -119,6 +119,7 @@ wxBEGIN_EVENT_TABLE(LogFileManagerDialog, wxDialog)
     EVT_UPDATE_UI(LogFileManagerDialog::kRenameId, LogFileManagerDialog::OnUpdateSingle)
     EVT_UPDATE_UI(LogFileManagerDialog::kExportId, LogFileManagerDialog::OnUpdateSingle)
     EVT_UPDATE_UI(LogFileManagerDialog::kDeleteId, LogFileManagerDialog::OnUpdateAny)
+    EVT_UPDATE_UI(LogFileManagerDialog::kNotesId, LogFileManagerDialog::OnUpdateNotes)
 wxEND_EVENT_TABLE()
 
 LogFileManagerDialog::LogFileManagerDialog(wxWindow *parent, wxWindowID id,
@@ -143,6 +144,7 @@ void LogFileManagerDialog::Init()
     m_sizeValue = nullptr;
     m_importScope = nullptr;
     m_importProgress = -1;
+    m_notesKey = -1;
 }
 
 bool LogFileManagerDialog::Create(wxWindow *parent, wxWindowID id, const wxString &caption,
@@ -380,6 +382,7 @@ void LogFileManagerDialog::ShowSelectedNotes()
     if (!m_notes)
         return;
     const int32_t key = GetSelectedLogFileKey();
+    m_notesKey = key;
     VehicleManager *manager = GetVehicleManager();
     PString comment;
     if (key >= 0 && manager) {
@@ -620,6 +623,14 @@ void LogFileManagerDialog::OnUpdateSpecific(wxUpdateUIEvent &event)
 void LogFileManagerDialog::OnUpdateSingle(wxUpdateUIEvent &event)
 {
     event.Enable(SelectedCount() == 1);
+}
+
+void LogFileManagerDialog::OnUpdateNotes(wxUpdateUIEvent &)
+{
+    // A virtual list sends no event for each row a click beside the rows deselects: the notes
+    // follow the selection here too.
+    if (GetSelectedLogFileKey() != m_notesKey)
+        ShowSelectedNotes();
 }
 
 void LogFileManagerDialog::OnUpdateAny(wxUpdateUIEvent &event)

@@ -89,6 +89,7 @@ private:
     void OnUpdateSpecific(wxUpdateUIEvent &event);
     void OnUpdateSingle(wxUpdateUIEvent &event);
     void OnUpdateAny(wxUpdateUIEvent &event);
+    void OnUpdateNotes(wxUpdateUIEvent &event);
     // Opens the stored log as the current log; the dialog ends with OK when it opened.
     void LoadLogFile(int32_t key);
     // Ends the dialog with OK, shown modally or not.
@@ -105,4 +106,6 @@ private:
     // The scope of a running import and the last whole percent it showed.
     StatusDialogContext *m_importScope;
     int m_importProgress;
+    // The log whose comment the notes show, -1 for none.
+    int32_t m_notesKey;
 };

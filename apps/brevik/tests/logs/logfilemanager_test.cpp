@@ -225,6 +225,28 @@ TEST_F(LogFileManagerTest, TheVehicleColumnFitsEveryVehiclesTitleUnderEveryFilte
     });
 }
 
+// However the selection changes (a click beside the rows clears it without an event per row),
+// the notes show the selected log's comment after the next idle update.
+TEST_F(LogFileManagerTest, TheNotesFollowTheSelectionWithoutRowEvents)
+{
+    const uint32_t vehicle = OpenFleetWithVehicle();
+    Store(u"first", vehicle, 0, u"first notes", "x");
+    Store(u"second", vehicle, 0, u"second notes", "y");
+    WithManager([&](ManagerDialog &dialog) {
+        wxListCtrl *list = dialog.GetList();
+        ASSERT_EQ(list->GetItemCount(), 2);
+        const auto idle = [&] { Enabled(dialog, ManagerDialog::kNotesId); };
+        Select(dialog, {1});
+        EXPECT_EQ(dialog.GetNotes()->GetValue(), "second notes");
+        list->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+        idle();
+        EXPECT_EQ(dialog.GetNotes()->GetValue(), "");
+        list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        idle();
+        EXPECT_EQ(dialog.GetNotes()->GetValue(), "first notes");
+    });
+}
+
 TEST_F(LogFileManagerTest, LoadOpensTheStoredLogAndEndsTheDialogOnlyWhenItOpened)
 {
     const uint32_t vehicle = OpenFleetWithVehicle();
