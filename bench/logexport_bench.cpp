@@ -2,7 +2,8 @@
 // special rows, every column: 4 frame columns and per parameter its time stamp, English and
 // metric values) through the export's own table and writer, beside a plain buffered write of
 // the same bytes, with the ratio; and the log-file manager listing 1,000 stored logs (the
-// dialog's creation and a refresh), against 100 ms. Needs a display for the manager.
+// dialog's creation and a refresh), against 100 ms, beside the dialog created without stored
+// logs (which also pays the toolkit's first-use costs). Needs a display for the manager.
 // Run by hand: xvfb-run -a build/bench/logexport_bench
 #include <wx/app.h>
 #include <wx/init.h>
@@ -175,10 +176,10 @@ int main(int argc, char **argv)
         ShapeTable(*table);
         const std::string path = base + "/export.csv";
         start = std::chrono::steady_clock::now();
-        const bool ok = WriteCsvExportFile(
+        // The dialog's own path: whole rows from the table.
+        const bool ok = WriteCsvExportRows(
                             PString(wxString::FromUTF8(path)), table->GetNumberRows(),
-                            table->GetNumberCols(),
-                            [table](int row, int column) { return table->GetValue(row, column); },
+                            [table](int row, std::string &out) { table->AppendCsvRow(row, out); },
                             nullptr) == CsvExportResult::kOk;
         const double exportRate =
             Print("CSV export (table cells, safe save)", std::filesystem::file_size(path),
@@ -201,6 +202,12 @@ int main(int argc, char **argv)
     uint32_t vehicle = 0;
     fleet.AddVehicle(vehicle, u"NO_OBDII_KEY", 1, u"2004", u"Make", u"Model", u"Type");
     manager.SelectVehicle(vehicle);
+    // The window alone, before any log is stored: what creating the dialog costs without rows.
+    start = std::chrono::steady_clock::now();
+    {
+        LogFileManagerDialog empty(frame, 10345, wxS("Log File Manager"));
+        std::printf("manager without stored logs: created in %.1f ms\n", Seconds(start) * 1000.0);
+    }
     const std::string data(4096, 'x');
     for (uint32_t i = 0; i < kStoredLogs; ++i) {
         uint32_t key = 0;

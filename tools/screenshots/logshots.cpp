@@ -74,16 +74,33 @@ void BuildDrive()
     CurrentLogFile::SetHeaderText(kLogHeaderOwnerEmail, wxS("driver@example.org"));
 }
 
-// Three stored logs: two of the selected vehicle, one without a vehicle.
-void StoreLogs(TorvaneFrame *frame)
+// The vehicle the drives belong to: the selected one, else the fleet's first (the screenshot home
+// selects none), else one made for them.
+uint32_t DriveVehicle(VehicleManager &manager)
+{
+    if (manager.GetSelectedVehicleKey() != kNoVehicleKey)
+        return manager.GetSelectedVehicleKey();
+    FleetDatabase &fleet = manager.GetFleetDatabase();
+    PArrayUint32 keys;
+    if (fleet.GetVehicleKeys(keys) == kFleetDbSuccess && keys.GetCount() > 0)
+        return keys[0];
+    uint32_t key = 0;
+    if (fleet.AddVehicle(key, u"", 1, u"2004", u"Buick", u"Century", u"Gasoline") != kFleetDbSuccess)
+        return kNoVehicleKey;
+    return key;
+}
+
+// Three stored logs: two of a real vehicle, one without a vehicle.
+bool StoreLogs(TorvaneFrame *frame)
 {
     LogFileController &controller = frame->GetLogFileController();
-    VehicleManager &manager = frame->GetVehicleManager();
-    const uint32_t selected = manager.GetSelectedVehicleKey();
-    const int32_t vehicle = selected == kNoVehicleKey ? -1 : static_cast<int32_t>(selected);
-    controller.SaveLogFileToDatabase(-1, u"Morning drive", vehicle);
-    controller.SaveLogFileToDatabase(-1, u"Highway run", vehicle);
-    controller.SaveLogFileToDatabase(-1, u"Imported log", -1);
+    const uint32_t vehicle = DriveVehicle(frame->GetVehicleManager());
+    if (vehicle == kNoVehicleKey)
+        return false;
+    const auto key = static_cast<int32_t>(vehicle);
+    return controller.SaveLogFileToDatabase(-1, u"Morning drive", key) &&
+           controller.SaveLogFileToDatabase(-1, u"Highway run", key) &&
+           controller.SaveLogFileToDatabase(-1, u"Imported log", -1);
 }
 
 } // namespace
@@ -103,7 +120,7 @@ bool ShootLogDialogs(TorvaneFrame *frame,
         dialog->Destroy();
     }
     BuildDrive();
-    StoreLogs(frame);
+    ok &= StoreLogs(frame);
     {
         // The manager over every vehicle's logs, the first one selected.
         auto *dialog = new LogFileManagerDialog(frame, 10345, _("Log File Manager"),

@@ -59,6 +59,18 @@ void AppendCsvField(std::string &out, const wxString &text)
 CsvExportResult WriteCsvExportFile(const PString &path, int rows, int columns,
                                    const CsvCellSource &cell, const CsvRowProgress &progress)
 {
+    return WriteCsvExportRows(
+        path, rows,
+        [&cell, columns](int row, std::string &out) {
+            for (int column = 0; column < columns; ++column)
+                AppendCsvField(out, cell(row, column));
+        },
+        progress);
+}
+
+CsvExportResult WriteCsvExportRows(const PString &path, int rows, const CsvRowSource &row,
+                                   const CsvRowProgress &progress)
+{
     if (path.IsEmpty() || IsFolder(path))
         return CsvExportResult::kOpenFailed;
     // The stream closes before an unfinished temporary file is removed.
@@ -73,11 +85,10 @@ CsvExportResult WriteCsvExportFile(const PString &path, int rows, int columns,
     }
     std::string buffer;
     buffer.reserve(kWriteChunk * 2);
-    for (int row = 0; row < rows; ++row) {
-        if (progress && !progress(row))
+    for (int index = 0; index < rows; ++index) {
+        if (progress && !progress(index))
             return CsvExportResult::kCancelled;
-        for (int column = 0; column < columns; ++column)
-            AppendCsvField(buffer, cell(row, column));
+        row(index, buffer);
         buffer += "\r\n";
         if (buffer.size() >= kWriteChunk) {
             if (!WriteAll(file, buffer))

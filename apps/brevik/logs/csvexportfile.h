@@ -24,8 +24,14 @@ void AppendCsvField(std::string &out, const wxString &text);
 
 // The cell text of a row and column.
 using CsvCellSource = std::function<wxString(int row, int column)>;
+// Appends the fields of a row as the file holds them (each quoted and followed by its comma),
+// without the row's end.
+using CsvRowSource = std::function<void(int row, std::string &out)>;
 // Called before each row with the row's index; false stops the export.
 using CsvRowProgress = std::function<bool(int row)>;
 
 CsvExportResult WriteCsvExportFile(const PString &path, int rows, int columns,
                                    const CsvCellSource &cell, const CsvRowProgress &progress);
+// The same file from whole rows: the writer adds each row's CR LF.
+CsvExportResult WriteCsvExportRows(const PString &path, int rows, const CsvRowSource &row,
+                                   const CsvRowProgress &progress);

@@ -427,7 +427,6 @@ CsvExportResult LogFileExportDialog::ExportToPath(const wxString &path)
     CsvExportResult result = CsvExportResult::kOk;
     {
         const int rows = m_grid->GetNumberRows();
-        const int columns = m_grid->GetNumberCols();
         StatusDialogContext scope(Tr("Exporting Logged Data"), rows, 0, true);
         wxStopWatch sinceDispatch;
         bool dispatched = false;
@@ -442,9 +441,10 @@ CsvExportResult LogFileExportDialog::ExportToPath(const wxString &path)
             }
             return !scope.IsCancelRequested();
         };
-        result = WriteCsvExportFile(
-            PString(path), rows, columns,
-            [this](int row, int column) { return m_grid->GetCellValue(row, column); }, progress);
+        // The table writes the cells the grid shows, a frame row at a time.
+        result = WriteCsvExportRows(
+            PString(path), rows, [this](int row, std::string &out) { m_table->AppendCsvRow(row, out); },
+            progress);
     }
     m_exporting = false;
     switch (result) {

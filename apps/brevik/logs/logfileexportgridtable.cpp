@@ -2,8 +2,9 @@
 
 #include <wx/intl.h>
 
-#include "brevik/app/obd2thread.h"
+#include "brevik/logs/csvexportfile.h"
 #include "brevik/logs/currentlogfile.h"
+#include "brevik/logs/logfileexportrowwriter.h"
 #include "brevik/logs/logpidinfo.h"
 #include "obdii/pids/obdiipidvalue.h"
 
@@ -53,6 +54,12 @@ LogFileExportGridTable::LogFileExportGridTable() : m_frameCount(CurrentLogFile::
 }
 
 LogFileExportGridTable::~LogFileExportGridTable() = default;
+
+void LogFileExportGridTable::SetColumns(const LogFileExportColumnArray &columns)
+{
+    m_rowWriter.reset();
+    m_columns = columns;
+}
 
 int LogFileExportGridTable::GetNumberRows()
 {
@@ -142,7 +149,31 @@ wxString LogFileExportGridTable::GetFrameText(uint32_t frame, const LogFileExpor
         return wxString();
     if (column.m_timestamp)
         return wxString::Format(wxS("%u"), value.m_timestamp);
-    return FormatPidValue(value, column.m_english).ToWxString();
+    if (!value.IsNumber())
+        return (column.m_english ? value.m_englishText : value.m_metricText).ToWxString();
+    // C form in every language, as the file holds it.
+    std::string text;
+    AppendExportNumber(text, column.m_english ? value.m_englishValue : value.m_metricValue,
+                       GetExportDecimals(value.m_uniqueId, column.m_english));
+    return wxString::FromUTF8(text.data(), text.size());
+}
+
+void LogFileExportGridTable::AppendCsvRow(int row, std::string &out)
+{
+    const int columns = GetNumberCols();
+    if (row < m_specialRowCount) {
+        for (int column = 0; column < columns; ++column)
+            AppendCsvField(out, GetValue(row, column));
+        return;
+    }
+    if (!m_rowWriter) {
+        std::vector<const LogFileExportColumn *> shown;
+        shown.reserve(static_cast<size_t>(columns));
+        for (int column = 0; column < columns; ++column)
+            shown.push_back(ColumnAt(column));
+        m_rowWriter = std::make_unique<LogFileExportRowWriter>(std::move(shown));
+    }
+    m_rowWriter->AppendFrame(static_cast<uint32_t>(row - m_specialRowCount), out);
 }
 
 void LogFileExportGridTable::SetValue(int, int, const wxString &)
@@ -189,6 +220,7 @@ bool LogFileExportGridTable::AppendCols(size_t count)
     for (size_t i = 0; i < count; ++i)
         m_columnLabels.Add(wxString());
     m_columnCount += static_cast<int>(count);
+    m_rowWriter.reset();
     if (wxGrid *grid = GetView()) {
         wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_COLS_APPENDED, static_cast<int>(count));
         grid->ProcessTableMessage(message);
@@ -205,6 +237,7 @@ bool LogFileExportGridTable::DeleteCols(size_t position, size_t count)
         count = columns - position;
     m_columnLabels.RemoveAt(position, count);
     m_columnCount -= static_cast<int>(count);
+    m_rowWriter.reset();
     if (wxGrid *grid = GetView()) {
         wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_COLS_DELETED, static_cast<int>(position),
                                    static_cast<int>(count));
@@ -246,5 +279,6 @@ void LogFileExportGridTable::SetSpecialRowKinds(const PArrayUint32 &kinds)
 
 void LogFileExportGridTable::SetSelectedColumns(const PArrayUint32 &columns)
 {
+    m_rowWriter.reset();
     m_selectedColumns = columns;
 }

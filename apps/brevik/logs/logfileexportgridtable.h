@@ -4,6 +4,8 @@
 // cannot differ. The top rows are the chosen special rows (PID, Name, Title, Units, Title and
 // Units); the rest are the log's frames. Each grid column shows one of the export columns.
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include <wx/grid.h>
 
@@ -20,6 +22,8 @@ enum LogFileExportSpecialRowKind : uint32_t
     kExportRowTitleAndUnits = 4,
     kExportRowKindCount = 5,
 };
+
+class LogFileExportRowWriter;
 
 class LogFileExportGridTable : public wxGridTableBase
 {
@@ -44,11 +48,15 @@ public:
     void SetRowLabelValue(int row, const wxString &text) override;
     void SetColLabelValue(int column, const wxString &text) override;
 
-    void SetColumns(const LogFileExportColumnArray &columns) { m_columns = columns; }
+    void SetColumns(const LogFileExportColumnArray &columns);
     const LogFileExportColumnArray &GetColumns() const { return m_columns; }
     void SetSpecialRowKinds(const PArrayUint32 &kinds);
     void SetSelectedColumns(const PArrayUint32 &columns);
     uint32_t GetFrameCount() const { return m_frameCount; }
+
+    // Appends the row's fields as the CSV file holds them (without the row's end): the texts
+    // GetValue gives, frame rows written without a text object per cell.
+    void AppendCsvRow(int row, std::string &out);
 
     // The text of a special row of the kind for the export column.
     static wxString GetSpecialRowText(uint32_t kind, const LogFileExportColumn &column);
@@ -68,4 +76,6 @@ private:
     PArrayUint32 m_selectedColumns;
     LogFileExportColumnArray m_columns;
     uint32_t m_frameCount = 0;
+    // Made for the frame rows on first use; a change of the columns drops it.
+    std::unique_ptr<LogFileExportRowWriter> m_rowWriter;
 };

@@ -9,7 +9,6 @@
 
 #include <wx/button.h>
 #include <wx/combobox.h>
-#include <wx/datetime.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
@@ -29,6 +28,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/logs/logfilecontroller.h"
+#include "brevik/logs/logfilemanagerlist.h"
 #include "brevik/mainframe/contentfit.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/vehicles/vehiclemanager.h"
@@ -41,7 +41,7 @@ namespace {
 constexpr int kStaticId = 5105;
 constexpr int kBorder = 5;
 constexpr int kTextPadding = 8;
-constexpr double kBytesPerMegabyte = 1048576.0;
+constexpr int kVehicleColumn = 1;
 // The largest log file an import takes into memory (the database's own limit of a value).
 constexpr uint64_t kImportLimit = 1000000000ull;
 
@@ -53,19 +53,6 @@ PString Tr(const char *text)
 TorvaneFrame *MainWindow()
 {
     return dynamic_cast<TorvaneFrame *>(GetMainFrame());
-}
-
-wxString FormatSize(uint64_t bytes)
-{
-    return PString::Format(u"%.2f MB", static_cast<double>(bytes) / kBytesPerMegabyte).ToWxString();
-}
-
-wxString FormatStartTime(uint64_t time)
-{
-    if (time == 0)
-        return _("Never");
-    const wxDateTime started(wxLongLong(static_cast<wxLongLong_t>(time)));
-    return started.Format(wxS("%b %d %Y %I:%M %p"));
 }
 
 // A failed step is reported twice: the console line with its result, the box without it.
@@ -132,6 +119,7 @@ wxBEGIN_EVENT_TABLE(LogFileManagerDialog, wxDialog)
     EVT_UPDATE_UI(LogFileManagerDialog::kRenameId, LogFileManagerDialog::OnUpdateSingle)
     EVT_UPDATE_UI(LogFileManagerDialog::kExportId, LogFileManagerDialog::OnUpdateSingle)
     EVT_UPDATE_UI(LogFileManagerDialog::kDeleteId, LogFileManagerDialog::OnUpdateAny)
+    EVT_UPDATE_UI(LogFileManagerDialog::kNotesId, LogFileManagerDialog::OnUpdateNotes)
 wxEND_EVENT_TABLE()
 
 LogFileManagerDialog::LogFileManagerDialog(wxWindow *parent, wxWindowID id,
@@ -156,6 +144,7 @@ void LogFileManagerDialog::Init()
     m_sizeValue = nullptr;
     m_importScope = nullptr;
     m_importProgress = -1;
+    m_notesKey = -1;
 }
 
 bool LogFileManagerDialog::Create(wxWindow *parent, wxWindowID id, const wxString &caption,
@@ -178,8 +167,16 @@ bool LogFileManagerDialog::Create(wxWindow *parent, wxWindowID id, const wxStrin
 
 void LogFileManagerDialog::FitToContent()
 {
-    // Every column shows whole, and the vehicle choice shows the longest vehicle title.
+    // Every column shows whole: the vehicle column takes the longest title any row can show
+    // (the combo box holds every vehicle's), so no filter cuts or widens it later. The list's
+    // rows are never measured one by one.
+    int widestTitle = m_list->GetTextExtent(_("Invalid Vehicle")).x;
+    for (unsigned int i = 0; i < m_vehicleChoice->GetCount(); ++i)
+        widestTitle = std::max(widestTitle, m_list->GetTextExtent(m_vehicleChoice->GetString(i)).x);
+    if (widestTitle + 2 * kTextPadding > m_list->GetColumnWidth(kVehicleColumn))
+        m_list->SetColumnWidth(kVehicleColumn, widestTitle + 2 * kTextPadding);
     FitListToColumns(m_list, wxSize(600, 300));
+    // The vehicle choice shows the longest vehicle title.
     int widest = 0;
     for (unsigned int i = 0; i < m_vehicleChoice->GetCount(); ++i)
         widest = std::max(widest, TextWidthIn(m_vehicleChoice, m_vehicleChoice->GetString(i)));
@@ -194,8 +191,8 @@ void LogFileManagerDialog::CreateControls()
 
     auto *left = new wxBoxSizer(wxVERTICAL);
     top->Add(left, 1, wxEXPAND | wxALL, kBorder);
-    m_list = new wxListCtrl(this, kListId, wxDefaultPosition, wxSize(600, 300),
-                            wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
+    m_list = new LogFileManagerList(this, kListId, wxDefaultPosition, wxSize(600, 300),
+                                    wxLC_HRULES | wxLC_VRULES);
     left->Add(m_list, 1, wxEXPAND | wxALL, kBorder);
 
     auto *lower = new wxBoxSizer(wxHORIZONTAL);
@@ -326,37 +323,45 @@ void LogFileManagerDialog::RefreshList()
     if (found != kFleetDbSuccess)
         keys.RemoveAll();
 
-    m_list->Freeze();
-    m_list->DeleteAllItems();
+    // One read of each log's description; the list makes its texts only for the rows it shows.
+    std::vector<LogFileManagerRow> rows;
+    rows.reserve(keys.GetCount());
     uint64_t total = 0;
-    long row = 0;
     std::map<uint32_t, wxString> titles;
     for (uint32_t i = 0; i < keys.GetCount(); ++i) {
         uint32_t vehicleKey = kNoVehicleKey;
         PString name;
         PString comment;
-        uint64_t time = 0;
-        uint64_t size = 0;
-        if (fleet.GetLogFileInfo(keys[i], vehicleKey, name, time, comment, size) != kFleetDbSuccess)
+        LogFileManagerRow row;
+        if (fleet.GetLogFileInfo(keys[i], vehicleKey, name, row.time, comment, row.size) !=
+            kFleetDbSuccess)
             continue;
-        m_list->InsertItem(row, name.ToWxString());
+        row.key = keys[i];
+        row.name = name.ToWxString();
         // A vehicle's title takes several reads; logs of the same vehicle share them.
         auto title = titles.find(vehicleKey);
         if (title == titles.end())
             title = titles.emplace(vehicleKey, manager->GetVehicleTitle(vehicleKey, true).ToWxString())
                         .first;
-        m_list->SetItem(row, 1, title->second);
-        m_list->SetItem(row, 2, FormatStartTime(time));
-        m_list->SetItem(row, 3, FormatSize(size));
-        m_list->SetItemData(row, static_cast<long>(keys[i]));
-        total += size;
-        ++row;
+        row.vehicle = title->second;
+        total += row.size;
+        rows.push_back(std::move(row));
     }
-    m_list->Thaw();
+    m_list->SetRows(std::move(rows));
     // The count is of the keys found, those whose information could not be read included.
     m_countValue->SetLabel(wxString::Format(_("%u log files"), keys.GetCount()));
-    m_sizeValue->SetLabel(FormatSize(total));
+    m_sizeValue->SetLabel(FormatLogFileSize(total));
     ShowSelectedNotes();
+}
+
+wxListCtrl *LogFileManagerDialog::GetList() const
+{
+    return m_list;
+}
+
+int32_t LogFileManagerDialog::GetRowLogFileKey(long row) const
+{
+    return m_list ? m_list->GetRowKey(row) : -1;
 }
 
 int LogFileManagerDialog::SelectedCount() const
@@ -369,7 +374,7 @@ int32_t LogFileManagerDialog::GetSelectedLogFileKey() const
     if (SelectedCount() != 1)
         return -1;
     const long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    return row < 0 ? -1 : static_cast<int32_t>(m_list->GetItemData(row));
+    return GetRowLogFileKey(row);
 }
 
 void LogFileManagerDialog::ShowSelectedNotes()
@@ -377,6 +382,7 @@ void LogFileManagerDialog::ShowSelectedNotes()
     if (!m_notes)
         return;
     const int32_t key = GetSelectedLogFileKey();
+    m_notesKey = key;
     VehicleManager *manager = GetVehicleManager();
     PString comment;
     if (key >= 0 && manager) {
@@ -419,7 +425,7 @@ void LogFileManagerDialog::Finish()
 
 void LogFileManagerDialog::OnListItemActivated(wxListEvent &event)
 {
-    LoadLogFile(static_cast<int32_t>(m_list->GetItemData(event.GetIndex())));
+    LoadLogFile(GetRowLogFileKey(event.GetIndex()));
 }
 
 void LogFileManagerDialog::OnLoad(wxCommandEvent &)
@@ -473,8 +479,11 @@ void LogFileManagerDialog::OnDelete(wxCommandEvent &)
         return;
     std::vector<uint32_t> keys;
     for (long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
-         row = m_list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-        keys.push_back(static_cast<uint32_t>(m_list->GetItemData(row)));
+         row = m_list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+        const int32_t key = GetRowLogFileKey(row);
+        if (key >= 0)
+            keys.push_back(static_cast<uint32_t>(key));
+    }
     LogInfo(Tr("Deleting %u log files from the database...").GetData(),
             static_cast<unsigned>(keys.size()));
     FleetDatabase &fleet = manager->GetFleetDatabase();
@@ -614,6 +623,14 @@ void LogFileManagerDialog::OnUpdateSpecific(wxUpdateUIEvent &event)
 void LogFileManagerDialog::OnUpdateSingle(wxUpdateUIEvent &event)
 {
     event.Enable(SelectedCount() == 1);
+}
+
+void LogFileManagerDialog::OnUpdateNotes(wxUpdateUIEvent &)
+{
+    // A virtual list sends no event for each row a click beside the rows deselects: the notes
+    // follow the selection here too.
+    if (GetSelectedLogFileKey() != m_notesKey)
+        ShowSelectedNotes();
 }
 
 void LogFileManagerDialog::OnUpdateAny(wxUpdateUIEvent &event)

@@ -9,6 +9,7 @@
 
 #include <wx/dialog.h>
 
+class LogFileManagerList;
 class StatusDialogContext;
 class wxComboBox;
 class wxListCtrl;
@@ -57,8 +58,10 @@ public:
     int32_t GetSelectedLogFileKey() const;
     // The vehicle key of the combo box's entry; no vehicle when nothing is chosen.
     uint32_t GetSelectedVehicleKey() const;
+    // The log-file key of a row of the list, else -1.
+    int32_t GetRowLogFileKey(long row) const;
 
-    wxListCtrl *GetList() const { return m_list; }
+    wxListCtrl *GetList() const;
     wxTextCtrl *GetNotes() const { return m_notes; }
     wxStaticText *GetCountValue() const { return m_countValue; }
     wxStaticText *GetSizeValue() const { return m_sizeValue; }
@@ -86,12 +89,13 @@ private:
     void OnUpdateSpecific(wxUpdateUIEvent &event);
     void OnUpdateSingle(wxUpdateUIEvent &event);
     void OnUpdateAny(wxUpdateUIEvent &event);
+    void OnUpdateNotes(wxUpdateUIEvent &event);
     // Opens the stored log as the current log; the dialog ends with OK when it opened.
     void LoadLogFile(int32_t key);
     // Ends the dialog with OK, shown modally or not.
     void Finish();
 
-    wxListCtrl *m_list;
+    LogFileManagerList *m_list;
     wxTextCtrl *m_notes;
     wxRadioButton *m_currentVehicle;
     wxRadioButton *m_allVehicles;
@@ -102,4 +106,6 @@ private:
     // The scope of a running import and the last whole percent it showed.
     StatusDialogContext *m_importScope;
     int m_importProgress;
+    // The log whose comment the notes show, -1 for none.
+    int32_t m_notesKey;
 };

@@ -5,9 +5,14 @@
 #include <wx/button.h>
 #include <wx/datetime.h>
 
+#include <clocale>
+#include <cmath>
+#include <limits>
+
 #include "base/files/pfilememorybuffer.h"
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/logs/csvexportfile.h"
+#include "brevik/logs/logfileexportrowwriter.h"
 #include "brevik/statusdialog/statusdialog.h"
 #include "brevik/logs/csvexporttemplate.h"
 #include "exporttestsupport.h"
@@ -188,6 +193,109 @@ TEST_F(LogFileExportTest, SpecialRowsAndFrameCellsOfEveryKindOfColumn)
               std::string::npos)
         << csv;
     EXPECT_EQ(csv.substr(csv.size() - 2), "\r\n");
+}
+
+// The file is written a frame row at a time; it must hold exactly the preview's cells, also when
+// the frames give their parameters in another order, leave some out, repeat one or spell one in
+// another case, and for the numbers that format differently.
+TEST_F(LogFileExportTest, TheFileHoldsExactlyThePreviewsCellsWhateverTheFramesHold)
+{
+    CurrentLogFile::Clear();
+    const uint64_t start = 1700000000000ull;
+    CurrentLogFile::SetStartTime(start);
+    SetLogPidInfo(u"SAE.A", u"Alpha", u"psi", u"kPa", 2);
+    SetLogPidInfo(u"SAE.B", u"Beta", u"mph", u"km/h", 20);
+    SetLogPidInfo(u"SAE.C", u"Gamma", u"F", u"C", -3);
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::vector<ObdiiPidValue>> frames = {
+        {Number(u"SAE.A", 0.125, 0.375, 1), Number(u"SAE.B", 1.0 / 3, -0.0, 2)},
+        // Swapped, then one left out, then none at all.
+        {Number(u"SAE.B", 2.5, 1e20, 3), Number(u"SAE.A", nan, inf, 4)},
+        {Number(u"SAE.A", -1.5, 7.25, 5)},
+        {},
+        // A lower-case spelling first, which the log has no information on.
+        {Number(u"sae.a", 1234567, 0.00001, 6), Number(u"SAE.A", 9, 9, 7)},
+        // The same id twice.
+        {Number(u"SAE.B", 1, 2, 8), Number(u"SAE.B", 3, 4, 9), Text(u"SAE.C", u"q\"x\ny", u"m")},
+        {Number(u"SAE.A", 1, 2, 10), Number(u"SAE.B", 3, 4, 11), Number(u"SAE.C", 2.5, 3.5, 12),
+         Number(u"X.NONE", 1234567, 0.0001, 13)},
+    };
+    uint64_t at = 0;
+    for (const auto &values : frames) {
+        at += 3000000000ull;
+        CurrentLogFile::BeginFrame(start + at);
+        for (const ObdiiPidValue &value : values)
+            CurrentLogFile::AddFramePidValue(value);
+        CurrentLogFile::EndFrame();
+    }
+
+    const std::string path = Path("rows.csv");
+    std::string expected;
+    WithExportDialog(
+        [&](LogFileExportDialog &dialog) {
+            CheckOnly(dialog.GetSpecialRowList(), {"PID", "Title and Units"});
+            wxGrid *grid = dialog.GetPreviewGrid();
+            for (int row = 0; row < grid->GetNumberRows(); ++row) {
+                for (int column = 0; column < grid->GetNumberCols(); ++column)
+                    AppendCsvField(expected, grid->GetCellValue(row, column));
+                expected += "\r\n";
+            }
+            EXPECT_EQ(grid->GetNumberRows(), static_cast<int>(2 + frames.size()));
+            // The last frame: X.NONE has no information (one column for its equal units).
+            EXPECT_EQ(grid->GetCellValue(2 + 6, 14), "1.23457e+06") << "no information: %g";
+            EXPECT_EQ(grid->GetCellValue(2 + 6, 11), "2") << "a negative precision prints none";
+            EXPECT_EQ(grid->GetCellValue(2 + 6, 12), "4");
+            EXPECT_EQ(grid->GetCellValue(2 + 0, 8), "0.33333333333333331") << "17 decimals at most";
+            Click(&dialog, LogFileExportDialog::kExportId);
+        },
+        {ChooseFile(path)});
+    EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+TEST(LogFileExportNumberTest, NumbersPrintInCFormWithTheParametersPrecision)
+{
+    const struct {
+        double number;
+        int32_t decimals;
+        const char *text;
+    } cases[] = {
+        {0.125, 2, "0.12"},
+        {0.375, 2, "0.38"},
+        {7.25, 1, "7.2"},
+        {2.5, 0, "2"},
+        {-0.0, 1, "-0.0"},
+        {1.0 / 3, 20, "0.33333333333333331"},
+        {1e20, 2, "100000000000000000000.00"},
+        {1234567, -1, "1.23457e+06"},
+        {100000, -1, "100000"},
+        {0.0001, -1, "0.0001"},
+        {0.00001, -1, "1e-05"},
+        {-1.5, -1, "-1.5"},
+        {std::nan(""), 2, "### NAN or INF ###"},
+        {-std::numeric_limits<double>::infinity(), -1, "### NAN or INF ###"},
+    };
+    for (const auto &item : cases) {
+        std::string out;
+        AppendExportNumber(out, item.number, item.decimals);
+        EXPECT_EQ(out, item.text) << item.number << " " << item.decimals;
+    }
+}
+
+// A language with a decimal comma sets the C library's number locale; the export still prints
+// '.', as every reader of the file expects.
+TEST(LogFileExportNumberTest, ADecimalCommaLocaleDoesNotReachTheNumbers)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+    std::string fixed;
+    std::string general;
+    AppendExportNumber(fixed, 1.5, 2);
+    AppendExportNumber(general, 0.25, -1);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_EQ(fixed, "1.50");
+    EXPECT_EQ(general, "0.25");
 }
 
 TEST_F(LogFileExportTest, EmptyLogsAndEmptyChoicesGiveThePartsLines)

@@ -161,7 +161,7 @@ TEST_F(LogFileManagerTest, ListsTheStoredLogsOfEachFilterWithTheirStatistics)
         EXPECT_TRUE(Enabled(dialog, ManagerDialog::kImportId));
         Select(dialog, {0});
         EXPECT_EQ(dialog.GetNotes()->GetValue(), "first notes");
-        EXPECT_EQ(dialog.GetSelectedLogFileKey(), static_cast<int32_t>(list->GetItemData(0)));
+        EXPECT_EQ(dialog.GetSelectedLogFileKey(), dialog.GetRowLogFileKey(0));
 
         Choose(dialog, ManagerDialog::kAllVehiclesId);
         EXPECT_EQ(Names(list), (std::vector<std::string>{"alpha", "beta", "orphan"}));
@@ -192,11 +192,58 @@ TEST_F(LogFileManagerTest, ListsTheStoredLogsOfEachFilterWithTheirStatistics)
         EXPECT_EQ(Names(list), (std::vector<std::string>{"beta"}));
 
         // A filter that finds nothing.
-        Fleet().DeleteLogFile(static_cast<uint32_t>(list->GetItemData(0)));
+        Fleet().DeleteLogFile(static_cast<uint32_t>(dialog.GetRowLogFileKey(0)));
         dialog.RefreshList();
         EXPECT_EQ(list->GetItemCount(), 0);
         EXPECT_EQ(dialog.GetCountValue()->GetLabel(), "0 log files");
         EXPECT_EQ(dialog.GetSizeValue()->GetLabel(), "0.00 MB");
+    });
+}
+
+// The rows are not measured one by one: the vehicle column takes the longest title of any
+// vehicle at the start, so another filter neither cuts a title nor widens the column.
+TEST_F(LogFileManagerTest, TheVehicleColumnFitsEveryVehiclesTitleUnderEveryFilter)
+{
+    OpenFleetWithVehicle();
+    uint32_t other = 0;
+    ASSERT_EQ(Fleet().AddVehicle(other, u"NO_OBDII_KEY", 1, u"1999",
+                                 u"A Make With A Rather Long Name", u"And A Long Model Name",
+                                 u"Wagon"),
+              kFleetDbSuccess);
+    Fleet().SetOwnerName(other, u"Some Owner With A Long Name");
+    Store(u"theirs", other, 0, u"", "x");
+    const wxString title = Manager().GetVehicleTitle(other, true).ToWxString();
+    WithManager([&](ManagerDialog &dialog) {
+        wxListCtrl *list = dialog.GetList();
+        EXPECT_EQ(list->GetItemCount(), 0) << "not the current vehicle's";
+        const int width = list->GetColumnWidth(1);
+        EXPECT_GT(width, list->GetTextExtent(title).x);
+        Choose(dialog, ManagerDialog::kAllVehiclesId);
+        ASSERT_EQ(list->GetItemCount(), 1);
+        EXPECT_EQ(list->GetItemText(0, 1), title);
+        EXPECT_EQ(list->GetColumnWidth(1), width);
+    });
+}
+
+// However the selection changes (a click beside the rows clears it without an event per row),
+// the notes show the selected log's comment after the next idle update.
+TEST_F(LogFileManagerTest, TheNotesFollowTheSelectionWithoutRowEvents)
+{
+    const uint32_t vehicle = OpenFleetWithVehicle();
+    Store(u"first", vehicle, 0, u"first notes", "x");
+    Store(u"second", vehicle, 0, u"second notes", "y");
+    WithManager([&](ManagerDialog &dialog) {
+        wxListCtrl *list = dialog.GetList();
+        ASSERT_EQ(list->GetItemCount(), 2);
+        const auto idle = [&] { Enabled(dialog, ManagerDialog::kNotesId); };
+        Select(dialog, {1});
+        EXPECT_EQ(dialog.GetNotes()->GetValue(), "second notes");
+        list->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+        idle();
+        EXPECT_EQ(dialog.GetNotes()->GetValue(), "");
+        list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        idle();
+        EXPECT_EQ(dialog.GetNotes()->GetValue(), "first notes");
     });
 }
 

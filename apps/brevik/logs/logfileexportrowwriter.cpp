@@ -1,0 +1,236 @@
+#include "brevik/logs/logfileexportrowwriter.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "base/core/pclock.h"
+#include "brevik/logs/csvexportfile.h"
+#include "brevik/logs/logpidinfo.h"
+#include "obdii/logfile/logfile.h"
+#include "obdii/logfile/logfilepidinfo.h"
+
+namespace {
+
+// The most decimals a logged number is printed with, as everywhere else values are shown.
+constexpr int32_t kMaxDecimals = 17;
+constexpr int kGeneralPrecision = 6;
+constexpr char kNotANumber[] = "### NAN or INF ###";
+
+// One hold of the log's (recursive) lock for a whole row: the values read stay consistent and no
+// cell takes the lock again on its own.
+class RowLock
+{
+public:
+    RowLock() : m_locked(LogFileLock && PMutexLock(LogFileLock) == PMUTEX_OK) {}
+    ~RowLock()
+    {
+        if (m_locked)
+            PMutexUnlock(LogFileLock);
+    }
+    RowLock(const RowLock &) = delete;
+    RowLock &operator=(const RowLock &) = delete;
+
+private:
+    bool m_locked;
+};
+
+void AppendEmpty(std::string &out)
+{
+    out += "\"\",";
+}
+
+void AppendQuoted(std::string &out, const char *begin, const char *end)
+{
+    out += '"';
+    out.append(begin, end);
+    out += "\",";
+}
+
+void AppendUnsigned(std::string &out, uint64_t number)
+{
+    char digits[24];
+    const auto done = std::to_chars(digits, digits + sizeof digits, number);
+    AppendQuoted(out, digits, done.ptr);
+}
+
+void AppendTwoDigits(char *at, unsigned value)
+{
+    at[0] = static_cast<char>('0' + value / 10 % 10);
+    at[1] = static_cast<char>('0' + value % 10);
+}
+
+// "%02llu:%02u:%02u.%03u" of a local time of day, hours taken modulo 24.
+void AppendTimeOfDay(std::string &out, uint64_t ms)
+{
+    char text[16];
+    AppendTwoDigits(text, static_cast<unsigned>(ms / 3600000u % 24u));
+    text[2] = ':';
+    AppendTwoDigits(text + 3, static_cast<unsigned>(ms / 60000u % 60u));
+    text[5] = ':';
+    AppendTwoDigits(text + 6, static_cast<unsigned>(ms / 1000u % 60u));
+    text[8] = '.';
+    const auto millis = static_cast<unsigned>(ms % 1000u);
+    text[9] = static_cast<char>('0' + millis / 100);
+    AppendTwoDigits(text + 10, millis % 100);
+    AppendQuoted(out, text, text + 12);
+}
+
+} // namespace
+
+void AppendExportNumber(std::string &out, double number, int32_t decimals)
+{
+    if (!std::isfinite(number)) {
+        out.append(kNotANumber, sizeof kNotANumber - 1);
+        return;
+    }
+    // Room for the 309 integer digits of the largest double, its sign and 17 decimals.
+    char text[352];
+    std::to_chars_result done;
+    if (decimals < 0) {
+        done = std::to_chars(text, text + sizeof text, number, std::chars_format::general,
+                             kGeneralPrecision);
+    } else {
+        done = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed,
+                             decimals > kMaxDecimals ? kMaxDecimals : decimals);
+    }
+    out.append(text, done.ptr);
+}
+
+int32_t GetExportDecimals(const PString &uniqueId, bool english)
+{
+    PidInfoRecord info;
+    if (!LogFileGetPidInfo(uniqueId.c_str(), info))
+        return -1;
+    const int32_t decimals = english ? info.m_englishPrecision : info.m_metricPrecision;
+    return decimals < 0 ? 0 : decimals;
+}
+
+LogFileExportRowWriter::LogFileExportRowWriter(std::vector<const LogFileExportColumn *> columns)
+    : m_localOffsetMs(UtcTimeMsToLocal(0))
+{
+    m_columns.reserve(columns.size());
+    for (const LogFileExportColumn *column : columns) {
+        Column entry;
+        entry.column = column;
+        if (column && !column->m_frameColumn)
+            entry.uniqueId = LogPidInfoField(column->m_pidInfo.UniqueId);
+        m_columns.push_back(std::move(entry));
+    }
+}
+
+uint32_t LogFileExportRowWriter::ReadValues(uint32_t frame)
+{
+    // The records grow with the values actually read, not with a count the log claims.
+    const uint32_t count = LogFileGetFrameValueCount(frame);
+    for (uint32_t index = 0; index < count; ++index) {
+        if (index == m_values.size())
+            m_values.emplace_back();
+        // A frame that cannot be read shows no values, as a lookup by unique id finds none.
+        if (!LogFileGetFramePidValue(frame, index, m_values[index]))
+            return index;
+    }
+    return count;
+}
+
+bool LogFileExportRowWriter::SameParameters(uint32_t count) const
+{
+    if (!m_mapped || m_mappedIds.size() != count)
+        return false;
+    for (uint32_t index = 0; index < count; ++index) {
+        if (m_mappedIds[index] != m_values[index].m_uniqueId)
+            return false;
+    }
+    return true;
+}
+
+void LogFileExportRowWriter::MapColumns(uint32_t frame, uint32_t count)
+{
+    m_mappedIds.resize(count);
+    for (uint32_t index = 0; index < count; ++index)
+        m_mappedIds[index] = m_values[index].m_uniqueId;
+    m_mapped = true;
+    for (Column &entry : m_columns) {
+        entry.slot = -1;
+        entry.decimals = -1;
+        if (!entry.column || entry.column->m_frameColumn)
+            continue;
+        // The log's own lookup decides which value a column shows (the first whose id matches
+        // ignoring case); the first value with exactly that id is the one it found.
+        if (!LogFileGetFramePidValueByUniqueId(frame, entry.uniqueId.c_str(), m_found))
+            continue;
+        for (uint32_t index = 0; index < count; ++index) {
+            if (m_values[index].m_uniqueId == m_found.m_uniqueId) {
+                entry.slot = static_cast<int32_t>(index);
+                break;
+            }
+        }
+        if (entry.slot >= 0 && !entry.column->m_timestamp)
+            entry.decimals = GetExportDecimals(m_found.m_uniqueId, entry.column->m_english);
+    }
+}
+
+void LogFileExportRowWriter::AppendFrame(uint32_t frame, std::string &out)
+{
+    RowLock hold;
+    const bool exists = frame < LogFileGetFrameCount();
+    const uint32_t count = exists ? ReadValues(frame) : 0;
+    if (!SameParameters(count))
+        MapColumns(frame, count);
+    for (const Column &entry : m_columns) {
+        if (!entry.column)
+            AppendEmpty(out);
+        else if (entry.column->m_frameColumn)
+            AppendFrameColumn(frame, exists, entry.column->m_frameColumnKind, out);
+        else
+            AppendValue(entry, out);
+    }
+}
+
+void LogFileExportRowWriter::AppendFrameColumn(uint32_t frame, bool exists, int32_t kind,
+                                               std::string &out) const
+{
+    switch (kind) {
+    case kExportFrameNumber:
+        AppendUnsigned(out, frame);
+        return;
+    case kExportFrameTimeOfDay: {
+        uint64_t stamp = exists ? LogFileGetFrameTimestamp(frame) : 0;
+        if (stamp != 0)
+            stamp = static_cast<uint64_t>(static_cast<int64_t>(stamp) + m_localOffsetMs);
+        AppendTimeOfDay(out, stamp);
+        return;
+    }
+    case kExportFrameTimeSinceStart:
+        AppendUnsigned(out, exists ? LogFileGetFrameTimeSinceStart(frame) : 0);
+        return;
+    case kExportFrameTimeSincePrevious:
+        AppendUnsigned(out, exists ? LogFileGetFrameTimeSincePreviousFrame(frame) : 0);
+        return;
+    default:
+        AppendEmpty(out);
+        return;
+    }
+}
+
+void LogFileExportRowWriter::AppendValue(const Column &entry, std::string &out) const
+{
+    if (entry.slot < 0) {
+        AppendEmpty(out);
+        return;
+    }
+    const ObdiiPidValue &value = m_values[static_cast<size_t>(entry.slot)];
+    if (entry.column->m_timestamp) {
+        AppendUnsigned(out, value.m_timestamp);
+        return;
+    }
+    if (!value.IsNumber()) {
+        // A text value may hold quotes and line ends: the general field writer takes it.
+        const PString &text = entry.column->m_english ? value.m_englishText : value.m_metricText;
+        AppendCsvField(out, text.ToWxString());
+        return;
+    }
+    out += '"';
+    AppendExportNumber(out, entry.column->m_english ? value.m_englishValue : value.m_metricValue,
+                       entry.decimals);
+    out += "\",";
+}
