@@ -26,12 +26,12 @@ uint32_t Truncated(double value)
 
 } // namespace
 
-uint32_t PoundsToKilograms(uint32_t pounds)
+uint32_t KilogramsOfPounds(uint32_t pounds)
 {
     return Truncated(static_cast<double>(pounds) * kKilogramsPerPound);
 }
 
-uint32_t KilogramsToPounds(uint32_t kilograms)
+uint32_t PoundsOfKilograms(uint32_t kilograms)
 {
     return Truncated(static_cast<double>(kilograms) * kPoundsPerKilogram);
 }

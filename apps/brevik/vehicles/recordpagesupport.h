@@ -20,8 +20,8 @@ constexpr double kPoundsPerKilogram = 2.20462262;
 constexpr double kKilogramsPerPound = 0.4535923703803783;
 
 // Truncated toward zero; kilograms whose pound figure would pass kMaximumWeight give it.
-uint32_t PoundsToKilograms(uint32_t pounds);
-uint32_t KilogramsToPounds(uint32_t kilograms);
+uint32_t KilogramsOfPounds(uint32_t pounds);
+uint32_t PoundsOfKilograms(uint32_t kilograms);
 
 // The text of a weight field as a whole number: blanks around it are allowed, an optional sign,
 // then decimal digits only; any other text counts as 0, and a value outside 0 to kMaximumWeight

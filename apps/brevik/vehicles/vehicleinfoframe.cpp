@@ -149,7 +149,7 @@ void VehicleInfoFrame::RefreshVehicleInfo()
         // Loading never converts: the stored pounds stay as they are.
         m_converting = true;
         m_pounds->SetValue(static_cast<int>(pounds > kMaximumWeight ? kMaximumWeight : pounds));
-        m_kilograms->SetValue(static_cast<int>(PoundsToKilograms(pounds)));
+        m_kilograms->SetValue(static_cast<int>(KilogramsOfPounds(pounds)));
         m_converting = false;
     }
     ShowDescription(BuildDescription(owner, m_year->GetValue(), m_make->GetValue(),
@@ -274,7 +274,7 @@ void VehicleInfoFrame::OnKilogramsSpin(wxSpinEvent &)
 void VehicleInfoFrame::ConvertPounds()
 {
     m_converting = true;
-    m_kilograms->SetValue(static_cast<int>(PoundsToKilograms(WeightOf(m_pounds))));
+    m_kilograms->SetValue(static_cast<int>(KilogramsOfPounds(WeightOf(m_pounds))));
     m_converting = false;
     m_changed = true;
 }
@@ -282,7 +282,7 @@ void VehicleInfoFrame::ConvertPounds()
 void VehicleInfoFrame::ConvertKilograms()
 {
     m_converting = true;
-    m_pounds->SetValue(static_cast<int>(KilogramsToPounds(WeightOf(m_kilograms))));
+    m_pounds->SetValue(static_cast<int>(PoundsOfKilograms(WeightOf(m_kilograms))));
     m_converting = false;
     m_changed = true;
 }
@@ -292,7 +292,7 @@ wxString VehicleInfoFrame::BuildPrintBody() const
     const uint32_t pounds = ReadSelectedVehiclePounds();
     const wxString weight = wxString::Format(_("Pounds: %u Kilograms: %u"),
                                              static_cast<unsigned>(pounds),
-                                             static_cast<unsigned>(PoundsToKilograms(pounds)));
+                                             static_cast<unsigned>(KilogramsOfPounds(pounds)));
     wxString rows;
     rows << PrintRow(wxTRANSLATE("    <td width=\"30%\" valign=middle align=right><b>VIN</b></td>"),
                      PrintedValue(ReadSelectedVehicleText(&FleetDatabase::GetVin)))
