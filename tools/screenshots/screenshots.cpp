@@ -27,6 +27,7 @@
 #include "logshots.h"
 #include "statusshots.h"
 #include "utilityshots.h"
+#include "vehiclepageshots.h"
 #include "vehicleshots.h"
 #include "widgetshots.h"
 
@@ -224,6 +225,8 @@ private:
             break;
         case 5:
             m_failed |= !ShootDataViewAndPlayback(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootVehiclePages(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 6:
