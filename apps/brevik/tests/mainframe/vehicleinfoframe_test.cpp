@@ -286,22 +286,29 @@ TEST_F(VehicleInfoPageTest, SaveStopsAtTheFirstRefusedWriteNamesItsCodeAndKeepsT
 
 TEST_F(VehicleInfoPageTest, WithoutAVehicleOrAnOpenFileNothingIsStoredAndTheEditsStay)
 {
+    enum Situation { kNone, kDeleted, kClosedFile };
     const struct {
-        bool closeFile;
+        Situation situation;
         const char *message;
     } cases[] = {
-        {false, "Failed to save the vehicle information! Error: 105"},
-        {true, "Failed to save the vehicle information! Error: 107"},
+        {kNone, "Failed to save the vehicle information! Error: 105"},
+        {kDeleted, "Failed to save the vehicle information! Error: 105"},
+        {kClosedFile, "Failed to save the vehicle information! Error: 107"},
     };
     const uint32_t key = AddVehicle();
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.message);
-        if (c.closeFile) {
+        SCOPED_TRACE(c.situation);
+        if (c.situation == kNone) {
+            Select(kNoVehicleKey);
+        } else if (c.situation == kDeleted) {
+            const uint32_t gone = AddVehicle(u"1980");
+            Select(gone);
+            ASSERT_EQ(Fleet().DeleteVehicle(gone, false), kFleetDbSuccess);
+            page->RefreshVehicleInfo();
+        } else {
             Select(key);
             Fleet().Close();
             page->RefreshVehicleInfo();
-        } else {
-            Select(kNoVehicleKey);
         }
         EXPECT_EQ(Field(Page::kYearId), "");
         EXPECT_EQ(Pounds(), 0);
