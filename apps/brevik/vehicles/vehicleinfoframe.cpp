@@ -1,5 +1,6 @@
 #include "brevik/vehicles/vehicleinfoframe.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <wx/frame.h>
@@ -143,15 +144,14 @@ void VehicleInfoFrame::RefreshVehicleInfo()
     m_registration->SetValue(ReadSelectedVehicleText(&FleetDatabase::GetRegistration));
     m_engine->SetValue(ReadSelectedVehicleText(&FleetDatabase::GetEngine));
     m_transmission->SetValue(ReadSelectedVehicleText(&FleetDatabase::GetTransmission));
-    const uint32_t pounds = ReadSelectedVehiclePounds();
+    // A stored weight beyond what the field holds shows as its maximum.
+    const uint32_t pounds = std::min(ReadSelectedVehiclePounds(), kMaximumWeight);
     m_notes->SetValue(ReadSelectedVehicleText(&FleetDatabase::GetVehicleNotes));
-    {
-        // Loading never converts: the stored pounds stay as they are.
-        m_converting = true;
-        m_pounds->SetValue(static_cast<int>(pounds > kMaximumWeight ? kMaximumWeight : pounds));
-        m_kilograms->SetValue(static_cast<int>(KilogramsOfPounds(pounds)));
-        m_converting = false;
-    }
+    // Loading never converts: the stored pounds stay as they are.
+    m_converting = true;
+    m_pounds->SetValue(static_cast<int>(pounds));
+    m_kilograms->SetValue(static_cast<int>(KilogramsOfPounds(pounds)));
+    m_converting = false;
     ShowDescription(BuildDescription(owner, m_year->GetValue(), m_make->GetValue(),
                                      m_model->GetValue(), m_type->GetValue()));
     m_changed = false;

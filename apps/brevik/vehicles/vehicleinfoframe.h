@@ -8,6 +8,7 @@
 
 #include "brevik/mainframe/torvanechildframe.h"
 
+class wxFlexGridSizer;
 class wxSpinCtrl;
 class wxSpinEvent;
 class wxTextCtrl;
@@ -65,7 +66,7 @@ public:
 
 private:
     void CreateControls();
-    void AddTextRow(wxWindow *panel, class wxFlexGridSizer *grid, const wxString &label,
+    void AddTextRow(wxWindow *panel, wxFlexGridSizer *grid, const wxString &label,
                     wxWindowID id);
     void ShowDescription(const wxString &text);
     // Stops at the first write the database refuses and gives its code (0 when all stored).
