@@ -28,6 +28,7 @@
 #include "pidconfigshots.h"
 #include "statusshots.h"
 #include "utilityshots.h"
+#include "vehiclepageshots.h"
 #include "vehicleshots.h"
 #include "widgetshots.h"
 
@@ -225,6 +226,8 @@ private:
             break;
         case 5:
             m_failed |= !ShootDataViewAndPlayback(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootVehiclePages(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 6:

@@ -25,7 +25,10 @@
 #include "brevik/mainframe/toolsstartframe.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/mainframe/unitformatsettingsframe.h"
+#include "brevik/vehicles/ownerinfoframe.h"
 #include "brevik/vehicles/pidconfigframe.h"
+#include "brevik/vehicles/vehicleinfoframe.h"
+#include "brevik/vehicles/vehiclesettingsframe.h"
 
 namespace {
 
@@ -76,9 +79,9 @@ const FixedPageRow kFixedPageRows[] = {
     {TorvaneFrame::kConsolePage, Make<ConsoleFrame>, "ConsoleFrame", 12000, wxTRANSLATE("Console"), wxSize(400, 300), kUnselectedPage},
     {TorvaneFrame::kConnectionInfoPage, Make<ConnectionInfoFrame>, "ConnectionInfoFrame", 14000, wxTRANSLATE("OBD-II Settings"), wxSize(400, 300), kUnselectedPage},
     {TorvaneFrame::kUnitFormatSettingsPage, Make<UnitFormatSettingsFrame>, "UnitFormatSettingsFrame", 15500, wxTRANSLATE("Unit and Format Settings"), wxSize(400, 500), kUnselectedPage},
-    {TorvaneFrame::kVehicleSettingsPage, StandIn, "VehicleSettingsFrame", 15600, wxTRANSLATE("Vehicle Settings"), wxSize(400, 500), kUnselectedPage},
-    {TorvaneFrame::kVehicleInfoPage, StandIn, "VehicleInfoFrame", 15000, wxTRANSLATE("Vehicle Info"), wxSize(400, 500), kUnselectedPage},
-    {TorvaneFrame::kOwnerInfoPage, StandIn, "OwnerInfoFrame", 16000, wxTRANSLATE("Owner Info"), wxSize(400, 300), kUnselectedPage},
+    {TorvaneFrame::kVehicleSettingsPage, Make<VehicleSettingsFrame>, "VehicleSettingsFrame", 15600, wxTRANSLATE("Vehicle Settings"), wxSize(400, 500), kUnselectedPage},
+    {TorvaneFrame::kVehicleInfoPage, Make<VehicleInfoFrame>, "VehicleInfoFrame", 15000, wxTRANSLATE("Vehicle Info"), wxSize(400, 500), kUnselectedPage},
+    {TorvaneFrame::kOwnerInfoPage, Make<OwnerInfoFrame>, "OwnerInfoFrame", 16000, wxTRANSLATE("Owner Info"), wxSize(400, 300), kUnselectedPage},
     {TorvaneFrame::kDataViewPage, Make<DataViewFrame>, "DataViewFrame", 17000, wxTRANSLATE("Data View"), wxSize(400, 300), kUnselectedPage},
     {TorvaneFrame::kMonitorStatusPage, Make<MonitorStatusFrame>, "MonitorStatusFrame", 18500, wxTRANSLATE("Monitor Status"), wxSize(400, 300), kUnselectedPage},
     {TorvaneFrame::kTroubleCodePage, Make<TroubleCodeFrame>, "TroubleCodeFrame", 17500, wxTRANSLATE("Trouble Codes"), wxSize(600, 500), kUnselectedPage},

@@ -1,0 +1,146 @@
+// The "Vehicle Settings" page in a real main window on a fleet file of its own: the settings
+// panel's header and grid for the selected vehicle, a grid edit stored at once and reloaded for
+// the whole program at the next idle time, and Edit Vehicle through the vehicle settings dialog.
+#include <gtest/gtest.h>
+
+#include <wx/grid.h>
+#include <wx/stattext.h>
+
+#include "brevik/vehicles/vehicleinfoframe.h"
+#include "brevik/vehicles/vehiclesettingsdialog.h"
+#include "brevik/vehicles/vehiclesettingsframe.h"
+#include "pwidgets/vehiclesettings/pwvehiclesettingspanel.h"
+#include "vehicledialogsupport.h"
+#include "vehiclepagetestsupport.h"
+
+namespace {
+
+using Page = VehicleSettingsFrame;
+
+class VehicleSettingsPageTest : public VehiclePageTest
+{
+protected:
+    void SetUp() override
+    {
+        VehiclePageTest::SetUp();
+        page = FixedPage<Page>(TorvaneFrame::kVehicleSettingsPage);
+        ASSERT_NE(page, nullptr);
+        frame->ShowPage(page);
+        ProcessEventsAndIdle();
+    }
+
+    PWVehicleSettingsPanel *Panel() const { return page->GetSettingsPanel(); }
+    wxGrid *Grid() const { return Panel()->GetGrid(); }
+    std::string Title() const { return Panel()->GetTitleText()->GetLabel().utf8_string(); }
+    std::string Owner() const { return Panel()->GetOwnerTextControl()->GetLabel().utf8_string(); }
+    std::string Vin() const { return Panel()->GetVinTextControl()->GetLabel().utf8_string(); }
+    int RowOf(const char *name) const
+    {
+        for (int row = 1; row < Grid()->GetNumberRows(); ++row) {
+            if (Grid()->GetCellValue(row, 0) == wxString::FromUTF8(name))
+                return row;
+        }
+        return -1;
+    }
+    std::string Cell(const char *name, int column) const
+    {
+        const int row = RowOf(name);
+        return row < 0 ? std::string("(no row)") : Grid()->GetCellValue(row, column).utf8_string();
+    }
+
+    Page *page = nullptr;
+};
+
+TEST_F(VehicleSettingsPageTest, WithoutAVehicleTheHeaderSaysSoAndTheGridIsNotBuilt)
+{
+    Select(kNoVehicleKey);
+    EXPECT_EQ(Title(), "Invalid Vehicle");
+    EXPECT_EQ(Owner(), "Owner: ");
+    EXPECT_EQ(Vin(), "VIN: ");
+    EXPECT_EQ(Grid()->GetNumberRows(), 0);
+    EXPECT_EQ(Panel()->GetId(), Page::kPanelId);
+    EXPECT_FALSE(page->CanPrint());
+
+    // A grid built for a vehicle stays as it was when the vehicle goes.
+    const uint32_t key = AddVehicle();
+    Select(key);
+    const int rows = Grid()->GetNumberRows();
+    EXPECT_EQ(rows, 1 + PWVehicleSettingsPanel::kFixedRowCount);
+    ASSERT_EQ(Fleet().DeleteVehicle(key, false), kFleetDbSuccess);
+    page->RefreshVehicleSettings();
+    EXPECT_EQ(Title(), "Invalid Vehicle");
+    EXPECT_EQ(Grid()->GetNumberRows(), rows);
+}
+
+TEST_F(VehicleSettingsPageTest, AGridEditIsStoredAndReloadedForTheWholeProgramAtIdleTime)
+{
+    const uint32_t key = AddVehicle();
+    Fleet().SetOwnerName(key, u"Ann");
+    Fleet().SetVin(key, u"1G4WS52M5AB123456");
+    Fleet().SetWeightPounds(key, 2998);
+    Select(key);
+    EXPECT_EQ(Title(), "2004 Buick Century Gasoline");
+    EXPECT_EQ(Owner(), "Owner: Ann");
+    EXPECT_EQ(Vin(), "VIN: 1G4WS52M5AB123456");
+    EXPECT_EQ(Cell("Curb weight", 1), "2998");
+    EXPECT_EQ(Cell("Curb weight", 2), "lb");
+
+    auto *info = FixedPage<VehicleInfoFrame>(TorvaneFrame::kVehicleInfoPage);
+    ASSERT_NE(info, nullptr);
+    // As the user leaves the two cells: the unit first, then the value.
+    const int row = RowOf("Curb weight");
+    Grid()->SetCellValue(row, 2, wxS("kg"));
+    Grid()->SetCellValue(row, 1, wxS("1000"));
+    PString stored;
+    ASSERT_EQ(Fleet().GetVehicleSetting(key, u"Curb weight", u"kg", stored), kFleetDbSuccess);
+    EXPECT_EQ(stored.ToWxString(), wxS("1000"));
+    ProcessEventsAndIdle();
+    EXPECT_TRUE(Reloaded());
+    PString held;
+    EXPECT_TRUE(GetVehicleSettingValue(u"Curb weight", u"kg", held));
+    EXPECT_EQ(held.ToWxString(), wxS("1000"));
+    EXPECT_EQ(info->GetPoundsControl()->GetValue(), 2204);
+    EXPECT_EQ(info->GetKilogramsControl()->GetValue(), 999);
+    EXPECT_EQ(Cell("Curb weight", 1), "1000");
+    EXPECT_EQ(Cell("Curb weight", 2), "kg");
+}
+
+TEST_F(VehicleSettingsPageTest, EditVehicleReloadsWhateverTheDialogAnswers)
+{
+    const uint32_t key = AddVehicle();
+    Select(key);
+    auto *info = FixedPage<VehicleInfoFrame>(TorvaneFrame::kVehicleInfoPage);
+    ASSERT_NE(info, nullptr);
+
+    ScriptedVehicleDialogHook hook;
+    // Cancelled: still a reload, which every page follows (the other page drops its edit).
+    VehiclePageTest::Type(info->GetField(VehicleInfoFrame::kMakeId), wxS("typed"));
+    Page::OnEditVehicle();
+    EXPECT_EQ(hook.kinds, std::vector<std::string>{"VehicleSettingsDialog"});
+    EXPECT_TRUE(Reloaded());
+    EXPECT_FALSE(info->IsChanged());
+
+    // Changed: the new description shows above the grid.
+    hook.script = [](wxDialog *shown) {
+        auto *dialog = dynamic_cast<VehicleSettingsDialog *>(shown);
+        if (!dialog)
+            return int(wxID_CANCEL);
+        FillVehicleSettingsAndPressOk(dialog, wxS("2010"), wxS("Kia"), wxS("Rio"), wxS("Diesel"),
+                                      wxS("Bo"));
+        return int(wxID_OK);
+    };
+    Page::OnEditVehicle();
+    EXPECT_EQ(Title(), "2010 Kia Rio Diesel");
+    EXPECT_EQ(Owner(), "Owner: Bo");
+    EXPECT_TRUE(hook.boxes.empty());
+
+    // Without a vehicle no dialog opens, and the reload still runs.
+    hook.kinds.clear();
+    Select(kNoVehicleKey);
+    Page::OnEditVehicle();
+    EXPECT_TRUE(hook.kinds.empty());
+    EXPECT_TRUE(Reloaded());
+    EXPECT_EQ(Title(), "Invalid Vehicle");
+}
+
+} // namespace
