@@ -70,14 +70,13 @@ bool ShootAlertsPage(TorvaneFrame *frame,
     BuildSampleFrame();
     AddSampleAlerts(page);
     frame->RefreshPages(0);
+    // The last condition selected, so the grid shows a condition and every alert its colour.
     wxTreeCtrl *tree = page->GetTree();
-    wxTreeItemIdValue cookie;
-    const wxTreeItemId first = tree->GetFirstChild(tree->GetRootItem(), cookie);
-    const wxTreeItemId green = tree->GetNextChild(tree->GetRootItem(), cookie);
-    if (green.IsOk())
-        tree->SelectItem(green);
+    const wxTreeItemId last = tree->GetLastChild(tree->GetLastChild(tree->GetRootItem()));
+    if (last.IsOk())
+        tree->SelectItem(last);
     page->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    const bool ok = first.IsOk() && save(frame, "alerts_page");
+    const bool ok = last.IsOk() && save(frame, "alerts_page");
     page->ClearAlerts();
     LogFileClear();
     frame->RefreshPages(0);
