@@ -9,9 +9,12 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 #include "alertstestsupport.h"
+#include "brevik/app/consolelog.h"
+#include "brevik/app/torvaneapp.h"
 #include "base/xml/xmlfunctions.h"
 #include "brevik/dataviews/alertevaluation.h"
 #include "brevik/dataviews/alertsxml.h"
@@ -394,8 +397,33 @@ TEST(AlsaSoundOutput, PlaysOnTheNullDeviceOnceOrUntilStopped)
     EXPECT_FALSE(output.GetState().playing);
 }
 
-TEST(AlsaSoundOutput, ADeviceThatCannotOpenPlaysNothing)
+namespace {
+
+// The debug lines go to the technical log, from the player's thread.
+std::mutex g_debugLinesLock;
+std::vector<std::string> g_debugLines;
+
+void CollectDebugLine(const wxString &line)
 {
+    std::lock_guard<std::mutex> hold(g_debugLinesLock);
+    g_debugLines.push_back(line.utf8_string());
+}
+
+bool HasDebugLine(const std::string &text)
+{
+    std::lock_guard<std::mutex> hold(g_debugLinesLock);
+    for (const std::string &line : g_debugLines) {
+        if (line.find("DEBUG") != std::string::npos && line.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(AlsaSoundOutput, ADeviceThatCannotOpenPlaysNothingAndSaysSo)
+{
+    SetTechLogAppender(&CollectDebugLine);
     AlsaSoundOutput output("brevik_no_such_device");
     output.Stop(); // nothing started: no thread, nothing to do
     const std::vector<uint8_t> bytes = Wav(16, 100);
@@ -403,4 +431,6 @@ TEST(AlsaSoundOutput, ADeviceThatCannotOpenPlaysNothing)
     ASSERT_TRUE(WaitUntil([&] { return output.GetState().refused == 1; }));
     EXPECT_FALSE(output.GetState().playing);
     EXPECT_EQ(output.GetState().finished, 0u);
+    SetTechLogAppender(&AppendLineToAppTechLog);
+    EXPECT_TRUE(HasDebugLine("No sound played: brevik_no_such_device"));
 }
