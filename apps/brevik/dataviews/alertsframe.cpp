@@ -76,6 +76,24 @@ struct LegendRow
     const char *text;
 };
 
+// The value in the working frame. Monitoring a log without frames fills the working frame
+// without ever ending one, and the access layer answers no value by unique id for a log without
+// frames, so the values being monitored are then looked up one by one.
+bool ReadWorkingFrameValue(const PString &uniqueId, ObdiiPidValue &out)
+{
+    if (CurrentLogFile::GetCurrentFramePidValue(uniqueId, out))
+        return true;
+    if (CurrentLogFile::GetFrameCount() != 0)
+        return false;
+    const uint32_t count = CurrentLogFile::GetCurrentFramePidValueCount();
+    for (uint32_t index = 0; index < count; ++index) {
+        if (CurrentLogFile::GetCurrentFramePidValueByIndex(index, out) &&
+            out.m_uniqueId.CompareNoCase(uniqueId.GetData()) == 0)
+            return true;
+    }
+    return false;
+}
+
 wxString ToWx(const PString &text)
 {
     return text.ToWxString();
@@ -233,7 +251,7 @@ AlertStatus AlertsFrame::EvaluateCondition(const wxTreeItemId &condition)
     const bool found =
         m_judgeRecordedFrame
             ? CurrentLogFile::GetFramePidValue(m_judgedFrame, record->condition.pid, value)
-            : CurrentLogFile::GetCurrentFramePidValue(record->condition.pid, value);
+            : ReadWorkingFrameValue(record->condition.pid, value);
     return EvaluateConditionStatus(record->condition, found ? &value : nullptr);
 }
 

@@ -366,6 +366,29 @@ TEST_F(AlertsPageTest, SoundsPlayOncePerFiringWhileACaptureOrPlaybackRuns)
     EXPECT_FALSE(Grid()->IsEnabled() && Grid()->GetRoot()->GetChildCount() > 0);
 }
 
+TEST_F(AlertsPageTest, MonitoringANewLogJudgesTheValuesBeingMonitored)
+{
+    const wxTreeItemId alert = AddRpmAlert();
+    GiveSound(alert, 400);
+    Change(wxS("AddBookmark"), true);
+    sound.journal.clear();
+    // Monitoring fills the working frame of the empty log and never ends a frame.
+    SetCaptureMode(kObdiiCaptureMonitoring);
+    LogFileClear();
+    LogFileStartFrame(1000100);
+    LogFileAddPidValueToFrame(Number(u"SAE.RPM", 3500, 3500));
+    frame->RefreshPages(0);
+    ASSERT_EQ(CurrentLogFile::GetFrameCount(), 0u);
+    EXPECT_EQ(Colour(alert), kGreen);
+    EXPECT_EQ(sound.journal, (std::vector<std::string>{"play 400 loop"}));
+    LogFileAddPidValueToFrame(Number(u"sae.rpm", 900, 900));
+    frame->RefreshPages(0);
+    EXPECT_EQ(Colour(alert), kRed);
+    EXPECT_EQ(sound.journal, (std::vector<std::string>{"play 400 loop", "stop"}));
+    EXPECT_TRUE(Bookmarks().empty());
+    SetCaptureMode(kObdiiCaptureIdle);
+}
+
 TEST_F(AlertsPageTest, PlaybackPlaysSoundsAndRecordingAddsOneBookmarkPerFiring)
 {
     const wxTreeItemId alert = AddRpmAlert();
