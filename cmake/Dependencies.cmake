@@ -26,6 +26,7 @@ brevik_require_pkg(hidapi    hidapi-hidraw  libhidapi-dev)
 brevik_require_pkg(usb       libusb-1.0     libusb-1.0-0-dev)
 brevik_require_pkg(gcrypt    libgcrypt      libgcrypt20-dev)
 brevik_require_pkg(fontconfig fontconfig    libfontconfig-dev)
+brevik_require_pkg(alsa      alsa           libasound2-dev)
 
 # The built-in fonts are embedded at build time from the font packages' own files.
 function(brevik_require_font var dir file package)

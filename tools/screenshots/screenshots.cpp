@@ -18,6 +18,7 @@
 
 #include "brevik/app/torvaneapp.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "alertsshots.h"
 #include "checklistshots.h"
 #include "commondialogshots.h"
 #include "connectionshots.h"
@@ -228,6 +229,8 @@ private:
             m_failed |= !ShootDataViewAndPlayback(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootVehiclePages(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootAlertsPage(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 6:

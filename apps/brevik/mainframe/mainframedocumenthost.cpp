@@ -3,6 +3,8 @@
 #include <tinyxml.h>
 
 #include "base/core/parray.h"
+#include "base/xml/xmlfunctions.h"
+#include "brevik/dataviews/alertsframe.h"
 #include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/vehicles/pidconfigframe.h"
@@ -65,16 +67,35 @@ void MainFrameDocumentHost::NotifyPidInfoChanged()
     PidConfigFrame::NotifyPidInfoChanged(false, true);
 }
 
+namespace {
+
+AlertsFrame *AlertsPage(TorvaneFrame *frame)
+{
+    return dynamic_cast<AlertsFrame *>(frame->GetAlertsFrame());
+}
+
+} // namespace
+
 void MainFrameDocumentHost::ClearAlerts()
 {
-    // The alerts come with the alerts page.
+    if (AlertsFrame *alerts = AlertsPage(m_frame))
+        alerts->ClearAlerts();
 }
 
-void MainFrameDocumentHost::ReadAlertsXml(TiXmlElement *)
+void MainFrameDocumentHost::ReadAlertsXml(TiXmlElement *alerts)
 {
+    if (AlertsFrame *page = AlertsPage(m_frame))
+        page->ReadAlertsXml(alerts);
 }
 
+// The configuration appends what it is given under its data element: "alerts_data" holding the
+// page's "alerts_list".
 std::unique_ptr<TiXmlElement> MainFrameDocumentHost::WriteAlertsXml()
 {
-    return nullptr;
+    AlertsFrame *page = AlertsPage(m_frame);
+    if (!page)
+        return nullptr;
+    std::unique_ptr<TiXmlElement> data(XmlNewElement(u"alerts_data"));
+    XmlLinkChild(data.get(), page->WriteAlertsXml().release());
+    return data;
 }

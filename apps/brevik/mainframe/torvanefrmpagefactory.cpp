@@ -7,6 +7,7 @@
 #include <wx/settings.h>
 
 #include "brevik/app/consolelog.h"
+#include "brevik/dataviews/alertsframe.h"
 #include "brevik/dataviews/dataviewframe.h"
 #include "brevik/diagnostics/connectioninfoframe.h"
 #include "brevik/diagnostics/freezeframedataframe.h"
@@ -91,7 +92,7 @@ const FixedPageRow kFixedPageRows[] = {
     {TorvaneFrame::kDynoPage, StandIn, "DynoFrame", 20500, wxTRANSLATE("Dyno"), wxSize(500, 600), kUnselectedPage},
     {TorvaneFrame::kDragStripPage, StandIn, "DragStripFrame", 21018, wxTRANSLATE("Drag Strip"), wxSize(400, 300), kUnselectedPage},
     {TorvaneFrame::kOxygenSensorsPage, Make<OxygenSensorsFrame>, "OxygenSensorsFrame", 10057, wxTRANSLATE("Oxygen Sensors"), wxSize(400, 300), kSelectedPage},
-    {TorvaneFrame::kAlertsPage, StandIn, "AlertsFrame", 10189, wxTRANSLATE("Alerts"), wxSize(400, 300), kSelectedPage},
+    {TorvaneFrame::kAlertsPage, Make<AlertsFrame>, "AlertsFrame", 10189, wxTRANSLATE("Alerts"), wxSize(400, 300), kSelectedPage},
     {TorvaneFrame::kTireManagementPage, Make<TireManagementFrame>, "TireManagementFrame", 18500, wxTRANSLATE("Tire Management"), wxSize(400, 300), kUnselectedPage},
 };
 

@@ -1,0 +1,106 @@
+#pragma once
+// The alerts page: a tree of alerts and their conditions, a property grid that edits the
+// selected item at once, the buttons that add and delete items, and a legend of the status
+// colours. At every page refresh the alerts are judged against the current frame: each item is
+// coloured by its status, and an alert whose conditions all hold plays its sound while a capture
+// or playback runs and marks the frame where it starts firing with a bookmark while recording.
+// The alerts live only in the tree; the configuration reads, writes and clears them here.
+#include <memory>
+
+#include <wx/treebase.h>
+
+#include "brevik/dataviews/alertevaluation.h"
+#include "brevik/mainframe/torvanechildframe.h"
+
+class wxCommandEvent;
+class wxPropertyGrid;
+class wxPropertyGridEvent;
+class wxTreeCtrl;
+class wxTreeEvent;
+class wxUpdateUIEvent;
+class TiXmlElement;
+class TorvaneFrame;
+class AlertsTreeItemData;
+
+class AlertsFrame : public TorvaneChildFrame
+{
+public:
+    enum : wxWindowID
+    {
+        kPageId = 10189,
+        kTreeId = 10190,
+        kAddAlertId = 10258,
+        kAddConditionId = 10289,
+        kDeleteItemId = 10290,
+        kPropertyGridId = 10291,
+        kGreenSquareId = 10000,
+        kRedSquareId = 10001,
+        kYellowSquareId = 10002,
+    };
+
+    AlertsFrame(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &caption,
+                const wxPoint &position = wxDefaultPosition, const wxSize &size = wxDefaultSize,
+                long style = wxDEFAULT_FRAME_STYLE);
+    ~AlertsFrame() override = default;
+
+    void UpdateValues() override;
+
+    // Evaluation and the alerts' actions. EvaluateAlert and EvaluateCondition judge the frame
+    // of the pass EvaluateAlerts runs.
+    void EvaluateAlerts();
+    AlertStatus EvaluateAlert(const wxTreeItemId &alert);
+    AlertStatus EvaluateCondition(const wxTreeItemId &condition);
+    void TriggerAlert(const wxTreeItemId &alert, AlertStatus status);
+    // Loads the file the record names; on failure the record keeps its sound and sound data.
+    bool LoadSoundFile(AlertsTreeItemData &record);
+
+    // Storage. ReadAlertsXml takes the configuration's "alerts_data" element (or null);
+    // WriteAlertsXml gives a new, unattached "alerts_list" element.
+    void ClearAlerts();
+    void ReadAlertsXml(TiXmlElement *alertsData);
+    std::unique_ptr<TiXmlElement> WriteAlertsXml();
+
+    bool IsAlertItem(const wxTreeItemId &item) const;
+    bool IsConditionItem(const wxTreeItemId &item) const;
+    AlertsTreeItemData *GetRecord(const wxTreeItemId &item) const;
+    // The selected alert or condition; none while nothing is selected (the toolkit's tree
+    // reports its hidden root as selected then).
+    wxTreeItemId GetSelectedItem() const;
+
+    void ShowItemProperties(const wxTreeItemId &item);
+    void ApplyItemProperties(const wxTreeItemId &item);
+    void UpdateItemDisplay(const wxTreeItemId &item, AlertStatus status);
+    static wxColour GetStatusColour(int status);
+
+    wxTreeCtrl *GetTree() const { return m_tree; }
+    wxPropertyGrid *GetPropertyGrid() const { return m_grid; }
+
+private:
+    void CreateControls();
+    TorvaneFrame *GetMainWindow() const;
+    void MarkConfigurationModified();
+    wxTreeItemId AppendAndSelect(const wxTreeItemId &parent, const wxString &label,
+                                 AlertsTreeItemData *record);
+    wxString BuildConditionLabel(const ConditionSettings &condition) const;
+    void AddAlertBookmark(const AlertsTreeItemData &record);
+
+    void OnTreeSelectionChanged(wxTreeEvent &event);
+    void OnAddAlert(wxCommandEvent &event);
+    void OnUpdateAddAlert(wxUpdateUIEvent &event);
+    void OnAddCondition(wxCommandEvent &event);
+    void OnUpdateAddCondition(wxUpdateUIEvent &event);
+    void OnDeleteItem(wxCommandEvent &event);
+    void OnUpdateDeleteItem(wxUpdateUIEvent &event);
+    void OnUpdatePropertyGrid(wxUpdateUIEvent &event);
+    void OnPropertyChanged(wxPropertyGridEvent &event);
+
+    wxTreeCtrl *m_tree = nullptr;
+    wxPropertyGrid *m_grid = nullptr;
+    // The current frame at the start of the evaluation pass, and whether the pass judges its
+    // recorded values rather than the working frame.
+    uint32_t m_judgedFrame = 0;
+    bool m_judgeRecordedFrame = false;
+
+    wxDECLARE_CLASS(AlertsFrame);
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,514 @@
+// The alerts page in a real main window: its buttons and the grid's property-changed events,
+// the items' labels and colours at every page refresh from a log built through the facade, the
+// sounds (through a recording output) and bookmarks that firing alerts give during captures and
+// playback, sound files of every kind, and the alerts in real configuration files.
+#include <wx/propgrid/propgrid.h>
+#include <wx/treectrl.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "alertstestsupport.h"
+#include "brevik/app/configurationdocument.h"
+#include "brevik/dataviews/alertsframe.h"
+#include "brevik/dataviews/alertstreeitemdata.h"
+#include "brevik/logs/logfilecontroller.h"
+#include "commandstestsupport.h"
+#include "support/tempdir.h"
+
+using alertstest::RecordedSound;
+using alertstest::Wav;
+using alertstest::WriteFile;
+
+namespace {
+
+constexpr int kPlayId = 10024;
+constexpr int kStopId = 10025;
+
+ObdiiPidValue Number(const char16_t *id, double metric, double english)
+{
+    ObdiiPidValue value;
+    value.m_uniqueId = id;
+    value.m_type = kObdiiPidValueNumber;
+    value.m_metricValue = metric;
+    value.m_englishValue = english;
+    return value;
+}
+
+std::string Narrow(const PString &text)
+{
+    return text.ToWxString().utf8_string();
+}
+
+// Every bookmark of the current log as "<frame>: <text>".
+std::vector<std::string> Bookmarks()
+{
+    std::vector<std::string> marks;
+    const PArrayUint32 &frames = CurrentLogFile::GetBookmarkFrames();
+    for (uint32_t i = 0; i < frames.GetCount(); ++i)
+        marks.push_back(std::to_string(frames[i]) + ": " +
+                        CurrentLogFile::GetBookmarkText(frames[i]).utf8_string());
+    return marks;
+}
+
+class AlertsPageTest : public CommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        LogFileSetStartTime(1000000);
+        alerts = new AlertsFrame(frame, AlertsFrame::kPageId, wxS("Alerts"));
+        frame->SetFixedPage(TorvaneFrame::kAlertsPage, alerts);
+        ProcessEventsAndIdle();
+        Document().SetModified(false);
+    }
+
+    ConfigurationDocument &Document() { return frame->GetConfigurationDocument(); }
+    wxTreeCtrl *Tree() const { return alerts->GetTree(); }
+    wxPropertyGrid *Grid() const { return alerts->GetPropertyGrid(); }
+
+    void Click(wxWindowID id)
+    {
+        wxWindow *button = alerts->FindWindow(id);
+        ASSERT_NE(button, nullptr) << id;
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+        ProcessEventsAndIdle();
+    }
+    bool Enabled(wxWindowID id)
+    {
+        alerts->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        return alerts->FindWindow(id)->IsEnabled();
+    }
+    // A value changed as the user changes it: the grid's changed event follows.
+    void Change(const wxString &name, const wxVariant &value)
+    {
+        ASSERT_TRUE(Grid()->GetProperty(name)) << name;
+        ASSERT_TRUE(Grid()->ChangePropertyValue(name, value)) << name;
+        ProcessEventsAndIdle();
+    }
+    std::vector<wxTreeItemId> Children(const wxTreeItemId &parent) const
+    {
+        std::vector<wxTreeItemId> items;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId item = Tree()->GetFirstChild(parent, cookie); item.IsOk();
+             item = Tree()->GetNextChild(parent, cookie))
+            items.push_back(item);
+        return items;
+    }
+    std::vector<wxTreeItemId> Alerts() const { return Children(Tree()->GetRootItem()); }
+    std::string Label(const wxTreeItemId &item) const { return Tree()->GetItemText(item).utf8_string(); }
+    wxColour Colour(const wxTreeItemId &item) const { return Tree()->GetItemBackgroundColour(item); }
+    AlertsTreeItemData &Record(const wxTreeItemId &item) const { return *alerts->GetRecord(item); }
+
+    // An alert "Over-rev" with the condition RPM greater than 3000, built through the page.
+    wxTreeItemId AddRpmAlert(const char *name = "Over-rev")
+    {
+        Click(AlertsFrame::kAddAlertId);
+        const wxTreeItemId alert = Tree()->GetSelection();
+        Change(wxS("AlertName"), wxString(name));
+        Click(AlertsFrame::kAddConditionId);
+        Change(wxS("ConditionOperator"), 2L);
+        Change(wxS("ConditionValue"), wxString("3000"));
+        return alert;
+    }
+    // Gives the selected alert a sound from a WAV file of the given frames.
+    std::string GiveSound(const wxTreeItemId &alert, uint32_t frames, bool loop = true)
+    {
+        Tree()->SelectItem(alert);
+        ProcessEventsAndIdle();
+        const std::string path = folder.File("sound" + std::to_string(frames) + ".wav");
+        WriteFile(path, Wav(16, frames));
+        Change(wxS("SoundFileName"), wxString::FromUTF8(path));
+        Change(wxS("PlaySound"), true);
+        Change(wxS("LoopSound"), loop);
+        return path;
+    }
+    void Frame(double rpm, bool withSpeed = false, double speed = 0)
+    {
+        LogFileStartFrame(1000000 + ++frames * 100);
+        LogFileAddPidValueToFrame(Number(u"SAE.RPM", rpm, rpm));
+        if (withSpeed)
+            LogFileAddPidValueToFrame(Number(u"SAE.VSS", speed, speed * 0.621));
+        LogFileEndFrame();
+        frame->RefreshPages(0);
+    }
+
+    RecordedSound sound;
+    testsupport::TempDir folder;
+    AlertsFrame *alerts = nullptr;
+    uint64_t frames = 0;
+};
+
+const wxColour kRed(255, 0, 0);
+const wxColour kGreen(0, 255, 0);
+const wxColour kYellow(255, 255, 0);
+const wxColour kWhite(255, 255, 255);
+
+} // namespace
+
+TEST_F(AlertsPageTest, ButtonsAndGridFollowTheSelectionAndNewItemsTakeTheirDefaults)
+{
+    EXPECT_EQ(Tree()->GetItemText(Tree()->GetRootItem()), wxS("Root"));
+    EXPECT_EQ(Tree()->GetName(), wxS("treeCtrl"));
+    EXPECT_EQ(Grid()->GetName(), wxS("wxPropertyGrid"));
+    EXPECT_TRUE(Enabled(AlertsFrame::kAddAlertId));
+    EXPECT_FALSE(Enabled(AlertsFrame::kAddConditionId));
+    EXPECT_FALSE(Enabled(AlertsFrame::kDeleteItemId));
+    EXPECT_FALSE(Grid()->IsEnabled());
+    EXPECT_EQ(Grid()->GetRoot()->GetChildCount(), 0u);
+
+    Click(AlertsFrame::kAddAlertId);
+    ASSERT_EQ(Alerts().size(), 1u);
+    const wxTreeItemId alert = Alerts()[0];
+    EXPECT_EQ(Tree()->GetSelection(), alert);
+    EXPECT_EQ(Label(alert), "Alert: New Alert");
+    EXPECT_EQ(Colour(alert), kWhite);
+    EXPECT_TRUE(Document().IsModified());
+    EXPECT_TRUE(Enabled(AlertsFrame::kAddConditionId));
+    EXPECT_TRUE(Enabled(AlertsFrame::kDeleteItemId));
+    EXPECT_TRUE(Grid()->IsEnabled());
+    EXPECT_EQ(Grid()->GetPropertyValueAsString(wxS("AlertName")), wxS("New Alert"));
+    EXPECT_FALSE(Grid()->GetPropertyValueAsBool(wxS("PlaySound")));
+    EXPECT_TRUE(Grid()->GetPropertyValueAsBool(wxS("LoopSound")));
+    EXPECT_FALSE(Grid()->GetPropertyValueAsBool(wxS("AddBookmark")));
+    EXPECT_EQ(Grid()->GetPropertyValueAsString(wxS("SoundFileName")), wxS(""));
+    EXPECT_TRUE(Grid()->GetProperty(wxS("PlaySound"))->GetAttribute(wxPG_BOOL_USE_CHECKBOX).GetBool());
+
+    Click(AlertsFrame::kAddConditionId);
+    const wxTreeItemId first = Tree()->GetSelection();
+    EXPECT_EQ(Tree()->GetItemParent(first), alert);
+    EXPECT_EQ(Label(first), "Condition: SAE.RPM (Metric) == 0");
+    EXPECT_EQ(Colour(first), kYellow) << "no frame: no data";
+    EXPECT_EQ(Colour(alert), kYellow);
+    EXPECT_EQ(Grid()->GetPropertyValueAsString(wxS("ConditionPid")), wxS("SAE.RPM"));
+    EXPECT_TRUE(Grid()->GetPropertyValueAsBool(wxS("MetricValue")));
+    EXPECT_EQ(Grid()->GetPropertyValueAsString(wxS("ConditionOperator")), wxS("Equal To (==)"));
+    EXPECT_EQ(Grid()->GetPropertyValueAsString(wxS("ConditionValue")), wxS("0"));
+    EXPECT_TRUE(Grid()->GetProperty(wxS("MetricValue"))->GetAttribute(wxPG_BOOL_USE_CHECKBOX).GetBool());
+
+    // With a condition selected, Add Condition adds a sibling at the end.
+    Click(AlertsFrame::kAddConditionId);
+    EXPECT_EQ(Children(alert).size(), 2u);
+    EXPECT_EQ(Children(alert)[1], Tree()->GetSelection());
+    EXPECT_EQ(Alerts().size(), 1u);
+
+    Tree()->Unselect();
+    ProcessEventsAndIdle();
+    EXPECT_FALSE(Enabled(AlertsFrame::kAddConditionId));
+    EXPECT_FALSE(Grid()->IsEnabled());
+    EXPECT_EQ(Grid()->GetRoot()->GetChildCount(), 0u);
+}
+
+TEST_F(AlertsPageTest, ItemsAreColouredByTheStatusOfTheCurrentFrame)
+{
+    const wxTreeItemId alert = AddRpmAlert();
+    Click(AlertsFrame::kAddConditionId);
+    Change(wxS("ConditionPid"), wxString("SAE.VSS"));
+    Change(wxS("ConditionOperator"), 3L);
+    Change(wxS("ConditionValue"), wxString("10"));
+    Click(AlertsFrame::kAddAlertId);
+    const wxTreeItemId empty = Tree()->GetSelection();
+    const std::vector<wxTreeItemId> conditions = Children(alert);
+    ASSERT_EQ(conditions.size(), 2u);
+    EXPECT_EQ(Label(conditions[0]), "Condition: SAE.RPM (Metric) > 3000");
+    EXPECT_EQ(Label(conditions[1]), "Condition: SAE.VSS (Metric) < 10");
+    EXPECT_EQ(Record(conditions[1]).condition.op, 3) << "Less Than is code 3";
+
+    const struct {
+        double rpm;
+        bool withSpeed;
+        double speed;
+        wxColour rpmColour, speedColour, alertColour;
+    } cases[] = {
+        {3500, false, 0, kGreen, kYellow, kYellow},
+        {2000, false, 0, kRed, kYellow, kRed},
+        {2000, true, 5, kRed, kGreen, kRed},
+        {3500, true, 50, kGreen, kRed, kRed},
+        {3500, true, 5, kGreen, kGreen, kGreen},
+    };
+    for (const auto &entry : cases) {
+        LogFileClear();
+        frames = 0;
+        Frame(entry.rpm, entry.withSpeed, entry.speed);
+        EXPECT_EQ(Colour(conditions[0]), entry.rpmColour) << entry.rpm << " " << entry.speed;
+        EXPECT_EQ(Colour(conditions[1]), entry.speedColour) << entry.rpm << " " << entry.speed;
+        EXPECT_EQ(Colour(alert), entry.alertColour) << entry.rpm << " " << entry.speed;
+        EXPECT_EQ(Colour(empty), kWhite);
+        EXPECT_EQ(Record(empty).lastStatus, kAlertNoConditions);
+    }
+    EXPECT_EQ(Label(alert), "Alert: Over-rev");
+    EXPECT_EQ(sound.Plays(), 0u) << "nothing plays without a capture or playback";
+
+    // The English value of the same parameter when the metric flag is off.
+    Tree()->SelectItem(conditions[1]);
+    ProcessEventsAndIdle();
+    Change(wxS("MetricValue"), false);
+    Change(wxS("ConditionValue"), wxString("4"));
+    EXPECT_EQ(Label(conditions[1]), "Condition: SAE.VSS (English) < 4");
+    EXPECT_EQ(Colour(conditions[1]), kGreen) << "5 km/h is 3.1 mph";
+    Change(wxS("ConditionValue"), wxString("3"));
+    EXPECT_EQ(Colour(conditions[1]), kRed);
+    Change(wxS("ConditionValue"), wxString("3.2"));
+    EXPECT_EQ(Colour(conditions[1]), kGreen);
+}
+
+TEST_F(AlertsPageTest, SoundFilesLoadOnlyAsPlayableWavFilesAndKeepTheSoundBeforeOtherwise)
+{
+    const wxTreeItemId alert = AddRpmAlert();
+    const std::string good = GiveSound(alert, 400);
+    ASSERT_NE(Record(alert).sound, nullptr);
+    EXPECT_EQ(Record(alert).alert.soundData, Wav(16, 400));
+    EXPECT_EQ(Narrow(Record(alert).alert.soundFileName), good);
+
+    const std::string folderPath = folder.File("a folder");
+    std::filesystem::create_directory(folderPath);
+    const std::vector<uint8_t> real = Wav(8, 200);
+    const struct {
+        const char *what;
+        std::vector<uint8_t> bytes;
+        bool write;
+    } cases[] = {
+        {"missing", {}, false},
+        {"empty", {}, true},
+        {"text", std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'u', 'n', 'd', '\n'}, true},
+        {"truncated", std::vector<uint8_t>(real.begin(), real.end() - 50), true},
+        {"twenty MiB", Wav(8, 20u * 1024 * 1024), true},
+        {"folder", {}, false},
+    };
+    for (const auto &entry : cases) {
+        const std::string path = std::string(entry.what) == "folder"
+                                     ? folderPath
+                                     : folder.File(std::string(entry.what) + ".wav");
+        if (entry.write)
+            WriteFile(path, entry.bytes);
+        SequenceDialogHook hook({wxID_OK});
+        Change(wxS("SoundFileName"), wxString::FromUTF8(path));
+        ASSERT_EQ(hook.messages.size(), 1u) << entry.what;
+        EXPECT_EQ(hook.messages[0], "Error loading sound file!") << entry.what;
+        EXPECT_EQ(hook.titles[0], "Error") << entry.what;
+        // The new name stays; the sound from before stays playable.
+        EXPECT_EQ(Narrow(Record(alert).alert.soundFileName), path) << entry.what;
+        EXPECT_EQ(Grid()->GetPropertyValueAsString(wxS("SoundFileName")).utf8_string(), path);
+        ASSERT_NE(Record(alert).sound, nullptr) << entry.what;
+        EXPECT_EQ(Record(alert).sound->GetFrameCount(), 400u) << entry.what;
+        EXPECT_EQ(Record(alert).alert.soundData, Wav(16, 400)) << entry.what;
+    }
+}
+
+TEST_F(AlertsPageTest, SoundsPlayOncePerFiringWhileACaptureOrPlaybackRuns)
+{
+    const wxTreeItemId alert = AddRpmAlert();
+    GiveSound(alert, 400);
+    sound.journal.clear();
+    Frame(3500);
+    EXPECT_EQ(Colour(alert), kGreen);
+    EXPECT_EQ(sound.Plays(), 0u) << "firing without a capture or playback is silent";
+
+    SetCaptureMode(kObdiiCaptureMonitoring);
+    Frame(3600);
+    Frame(3700);
+    EXPECT_EQ(sound.journal, (std::vector<std::string>{"play 400 loop"}));
+    EXPECT_TRUE(Record(alert).soundPlaying);
+    EXPECT_TRUE(Bookmarks().empty()) << "monitoring adds no bookmarks";
+
+    // Any applied property stops the sound; the evaluation that ends the step starts it again.
+    sound.journal.clear();
+    Tree()->SelectItem(alert);
+    ProcessEventsAndIdle();
+    Change(wxS("AlertName"), wxString("Renamed"));
+    EXPECT_EQ(sound.journal, (std::vector<std::string>{"stop", "play 400 loop"}));
+
+    sound.journal.clear();
+    Frame(2000);
+    Frame(1000);
+    Frame(3500);
+    EXPECT_EQ(sound.journal, (std::vector<std::string>{"stop", "play 400 loop"}));
+
+    // The capture ends: the first evaluation after it stops the sound.
+    sound.journal.clear();
+    SetCaptureMode(kObdiiCaptureIdle);
+    frame->RefreshPages(0);
+    EXPECT_EQ(sound.journal, (std::vector<std::string>{"stop"}));
+    EXPECT_FALSE(Record(alert).soundPlaying);
+
+    // Once, not looping: heard once per firing.
+    Change(wxS("LoopSound"), false);
+    sound.journal.clear();
+    SetCaptureMode(kObdiiCaptureMonitoring);
+    Frame(3500);
+    Frame(3500);
+    EXPECT_EQ(sound.journal, (std::vector<std::string>{"play 400 once"}));
+
+    // Deleting: No keeps the alert and its sound; Yes silences it.
+    sound.journal.clear();
+    Tree()->SelectItem(alert);
+    ProcessEventsAndIdle();
+    {
+        SequenceDialogHook hook({wxID_NO});
+        Click(AlertsFrame::kDeleteItemId);
+        ASSERT_EQ(hook.messages.size(), 1u);
+        EXPECT_EQ(hook.messages[0], "Are you sure you want to delete this alert and all its conditions?");
+        EXPECT_EQ(hook.titles[0], "Confirm Delete");
+    }
+    EXPECT_EQ(Alerts().size(), 1u);
+    EXPECT_TRUE(sound.journal.empty());
+    Document().SetModified(false);
+    {
+        SequenceDialogHook hook({wxID_YES});
+        Click(AlertsFrame::kDeleteItemId);
+    }
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(sound.journal, (std::vector<std::string>{"stop"}));
+    EXPECT_TRUE(Document().IsModified());
+    EXPECT_FALSE(Grid()->IsEnabled() && Grid()->GetRoot()->GetChildCount() > 0);
+}
+
+TEST_F(AlertsPageTest, MonitoringANewLogJudgesTheValuesBeingMonitored)
+{
+    const wxTreeItemId alert = AddRpmAlert();
+    GiveSound(alert, 400);
+    Change(wxS("AddBookmark"), true);
+    sound.journal.clear();
+    // Monitoring fills the working frame of the empty log and never ends a frame.
+    SetCaptureMode(kObdiiCaptureMonitoring);
+    LogFileClear();
+    LogFileStartFrame(1000100);
+    LogFileAddPidValueToFrame(Number(u"SAE.RPM", 3500, 3500));
+    frame->RefreshPages(0);
+    ASSERT_EQ(CurrentLogFile::GetFrameCount(), 0u);
+    EXPECT_EQ(Colour(alert), kGreen);
+    EXPECT_EQ(sound.journal, (std::vector<std::string>{"play 400 loop"}));
+    LogFileAddPidValueToFrame(Number(u"sae.rpm", 900, 900));
+    frame->RefreshPages(0);
+    EXPECT_EQ(Colour(alert), kRed);
+    EXPECT_EQ(sound.journal, (std::vector<std::string>{"play 400 loop", "stop"}));
+    EXPECT_TRUE(Bookmarks().empty());
+    SetCaptureMode(kObdiiCaptureIdle);
+}
+
+TEST_F(AlertsPageTest, PlaybackPlaysSoundsAndRecordingAddsOneBookmarkPerFiring)
+{
+    const wxTreeItemId alert = AddRpmAlert();
+    GiveSound(alert, 400);
+    Change(wxS("AddBookmark"), true);
+    sound.journal.clear();
+
+    SetCaptureMode(kObdiiCaptureRecording);
+    const double rpms[] = {1000, 3500, 3600, 1000, 3700, 3700, 2000};
+    for (double rpm : rpms)
+        Frame(rpm);
+    SetCaptureMode(kObdiiCaptureIdle);
+    frame->RefreshPages(0);
+    EXPECT_EQ(Bookmarks(), (std::vector<std::string>{"1: ALERT: Over-rev", "4: ALERT: Over-rev"}));
+    EXPECT_TRUE(LogFileController::IsModified());
+    EXPECT_EQ(sound.journal,
+              (std::vector<std::string>{"play 400 loop", "stop", "play 400 loop", "stop"}));
+
+    // Playback of the same log: the sounds again, no new bookmark.
+    sound.journal.clear();
+    Command(kPlayId);
+    for (uint32_t index = 0; index < CurrentLogFile::GetFrameCount(); ++index) {
+        CurrentLogFile::SetCurrentFrame(index);
+        frame->RefreshPages(0);
+    }
+    Command(kStopId);
+    EXPECT_EQ(Bookmarks().size(), 2u);
+    EXPECT_EQ(sound.journal,
+              (std::vector<std::string>{"play 400 loop", "stop", "play 400 loop", "stop"}));
+}
+
+TEST_F(AlertsPageTest, AlertsSurviveARealConfigurationFileAndNewEmptiesThem)
+{
+    const wxTreeItemId alert = AddRpmAlert();
+    GiveSound(alert, 300);
+    Change(wxS("AddBookmark"), true);
+    Change(wxS("LoopSound"), false);
+    Click(AlertsFrame::kAddConditionId);
+    Change(wxS("ConditionPid"), wxString("SAE.VSS"));
+    Change(wxS("MetricValue"), false);
+    Change(wxS("ConditionOperator"), 5L);
+    Change(wxS("ConditionValue"), wxString("12.5"));
+    Click(AlertsFrame::kAddAlertId);
+    Change(wxS("AlertName"), wxString("Second"));
+    Frame(3500);
+
+    const std::string path = folder.File("alerts.cfg");
+    ASSERT_EQ(Document().Save(PString(wxString::FromUTF8(path))), 1);
+    std::vector<std::string> labels;
+    for (const wxTreeItemId &item : Alerts()) {
+        labels.push_back(Label(item));
+        for (const wxTreeItemId &condition : Children(item))
+            labels.push_back(Label(condition));
+    }
+    const AlertSettings saved = Record(alert).alert;
+
+    ASSERT_EQ(Document().New(false), 1);
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_FALSE(Document().IsModified()) << "clearing is no edit";
+
+    ASSERT_EQ(Document().Open(PString(wxString::FromUTF8(path))), 1);
+    EXPECT_FALSE(Document().IsModified()) << "reading is no edit";
+    ASSERT_EQ(Alerts().size(), 2u);
+    const AlertsTreeItemData &read = Record(Alerts()[0]);
+    EXPECT_EQ(read.alert.name, saved.name);
+    EXPECT_EQ(read.alert.playSound, saved.playSound);
+    EXPECT_FALSE(read.alert.loopSound);
+    EXPECT_TRUE(read.alert.addBookmark);
+    EXPECT_EQ(read.alert.soundFileName, saved.soundFileName);
+    EXPECT_EQ(read.alert.soundData, saved.soundData);
+    ASSERT_NE(read.sound, nullptr);
+    std::vector<std::string> reread;
+    for (const wxTreeItemId &item : Alerts()) {
+        reread.push_back(Label(item));
+        for (const wxTreeItemId &condition : Children(item))
+            reread.push_back(Label(condition));
+    }
+    EXPECT_EQ(reread, labels);
+    EXPECT_EQ(Colour(Children(Alerts()[0])[0]), kGreen) << "evaluated after reading";
+    const ConditionSettings &speed = Record(Children(Alerts()[0])[1]).condition;
+    EXPECT_EQ(Narrow(speed.pid), "SAE.VSS");
+    EXPECT_FALSE(speed.metric);
+    EXPECT_EQ(speed.op, 5);
+    EXPECT_EQ(Narrow(speed.value), "12.5");
+    EXPECT_TRUE(Tree()->IsExpanded(Alerts()[0]));
+}
+
+TEST_F(AlertsPageTest, DamagedAlertsInAConfigurationReadSilentlyAndNeverOpenTheSoundFile)
+{
+    // The named sound file exists and is playable: reading must not take it.
+    const std::string named = folder.File("named.wav");
+    WriteFile(named, Wav(16, 100));
+    const std::string path = folder.File("damaged.cfg");
+    std::ofstream(path)
+        << "<?xml version=\"1.0\"?>\n<brevikpro_configuration_file><torvane_configuration_data>"
+           "<alerts_data><alerts_list>"
+           "<alert><alert_name>Huge</alert_name><play_sound>yes</play_sound>"
+           "<sound_file_name>" << named << "</sound_file_name>"
+           "<sound_data data_blob_size=\"4000000000\" encoding_type=\"104\">AAAA</sound_data>"
+           "<condition><pid>SAE.RPM</pid><metric>yes</metric>"
+           "<condition_operator>99</condition_operator><condition_value>abc</condition_value></condition>"
+           "</alert>"
+           "<junk>text<alert_name>Odd</alert_name><condition><condition><pid>deep</pid></condition></condition></junk>"
+           "<alert/>"
+           "</alerts_list></alerts_data></torvane_configuration_data></brevikpro_configuration_file>\n";
+    ASSERT_EQ(Document().Open(PString(wxString::FromUTF8(path))), 1);
+    ASSERT_EQ(Alerts().size(), 3u);
+    const AlertsTreeItemData &huge = Record(Alerts()[0]);
+    EXPECT_EQ(huge.sound, nullptr);
+    EXPECT_TRUE(huge.alert.soundData.empty());
+    EXPECT_EQ(Narrow(huge.alert.soundFileName), named);
+    EXPECT_EQ(Label(Children(Alerts()[0])[0]), "Condition: SAE.RPM (Metric) == abc");
+    EXPECT_EQ(Label(Alerts()[1]), "Alert: Odd");
+    EXPECT_EQ(Children(Alerts()[1]).size(), 1u) << "the nested condition is not read";
+    EXPECT_EQ(Label(Alerts()[2]), "Alert: ");
+
+    // 0 == "abc" read as 0: the condition holds; the alert fires without a sound to play.
+    SetCaptureMode(kObdiiCaptureMonitoring);
+    Frame(0);
+    EXPECT_EQ(Colour(Alerts()[0]), kGreen);
+    EXPECT_TRUE(sound.journal.empty());
+    SetCaptureMode(kObdiiCaptureIdle);
+}
