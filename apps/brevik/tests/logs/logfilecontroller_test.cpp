@@ -37,7 +37,7 @@ ScriptedDialogs::Answer SaveDialog(int choice, std::string *proposedName = nullp
                                    const char *typedName = nullptr)
 {
     return [=](wxDialog *dialog) {
-        auto *save = wxDynamicCast(dialog, SaveLogFileDialog);
+        auto *save = dynamic_cast<SaveLogFileDialog *>(dialog);
         EXPECT_NE(save, nullptr) << dialog->GetTitle();
         if (!save)
             return 5101;
@@ -60,7 +60,7 @@ ScriptedDialogs::Answer SaveDialog(int choice, std::string *proposedName = nullp
 ScriptedDialogs::Answer FileDialog(const std::string &path, std::string *proposed = nullptr)
 {
     return [=](wxDialog *dialog) {
-        auto *files = wxDynamicCast(dialog, wxFileDialog);
+        auto *files = dynamic_cast<wxFileDialog *>(dialog);
         EXPECT_NE(files, nullptr) << dialog->GetTitle();
         if (!files)
             return 5101;
@@ -76,7 +76,7 @@ ScriptedDialogs::Answer FileDialog(const std::string &path, std::string *propose
 ScriptedDialogs::Answer Password(const char *text)
 {
     return [=](wxDialog *dialog) {
-        auto *entry = wxDynamicCast(dialog, EnterPasswordDialog);
+        auto *entry = dynamic_cast<EnterPasswordDialog *>(dialog);
         EXPECT_NE(entry, nullptr) << dialog->GetTitle();
         if (!entry)
             return 5101;

@@ -21,7 +21,7 @@ using ManagerDialog = LogFileManagerDialog;
 ScriptedDialogs::Answer TypeText(const char *text)
 {
     return [=](wxDialog *dialog) {
-        auto *entry = wxDynamicCast(dialog, wxTextEntryDialog);
+        auto *entry = dynamic_cast<wxTextEntryDialog *>(dialog);
         EXPECT_NE(entry, nullptr) << dialog->GetTitle();
         if (!entry)
             return 5101;

@@ -30,7 +30,7 @@ public:
 protected:
     int Enter(wxDialog *dialog) override
     {
-        auto *about = wxDynamicCast(dialog, AboutDialog);
+        auto *about = dynamic_cast<AboutDialog *>(dialog);
         if (!about)
             return wxID_CANCEL;
         ++shown;
