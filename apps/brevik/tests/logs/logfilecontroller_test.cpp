@@ -14,6 +14,7 @@
 #include "brevik/mainframe/enterpassworddialog.h"
 #include "logtestsupport.h"
 #include "obdii/logfile/logfile.h"
+#include "sizingexpectations.h"
 
 namespace {
 
@@ -392,4 +393,18 @@ TEST_F(LogFileControllerTest, BadInputIsReportedAndLeavesAnEmptyLog)
     // The typed password reaches no console line.
     for (const std::string &line : console.lines)
         EXPECT_EQ(line.find("Secret"), std::string::npos) << line;
+}
+
+TEST_F(LogFileControllerTest, TheSaveDialogsAnswersStandInTheDesktopsOrder)
+{
+    SaveLogFileDialog dialog;
+    ASSERT_TRUE(dialog.Create(frame, 10411, wxS("Save Log File"), wxDefaultPosition,
+                              wxSize(400, 300)));
+    dialog.Show();
+    ProcessEventsAndIdle();
+    EXPECT_TRUE(sizing::StandLeftToRight(&dialog, {SaveLogFileDialog::kSaveToFileId,
+                                                   SaveLogFileDialog::kCancelId,
+                                                   SaveLogFileDialog::kSaveId}));
+    EXPECT_TRUE(sizing::InButtonRowAtTheRight(&dialog, SaveLogFileDialog::kSaveId));
+    dialog.Hide();
 }
