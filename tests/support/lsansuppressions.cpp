@@ -1,10 +1,10 @@
-// The leak report's suppressions of every test program that starts the desktop toolkit. The
-// desktop libraries keep some allocations for the life of the process (type registries, font
-// caches, the session bus connection, objects inside the styled text control's library); in a
+// The leak report's suppressions of every test program that starts the desktop toolkit or its font
+// lookup. The desktop libraries keep some allocations for the life of the process (type registries,
+// font caches, the session bus connection, objects inside the styled text control's library); in a
 // sanitizer build those are not our leaks. Only libraries we do not build are named, so a leak in
-// our own code is always reported. The widget toolkit's own lists of stock pens, brushes and
-// fonts, which it sometimes leaves at exit, are named by the one toolkit function that makes them,
-// not by the toolkit's library.
+// our own code is always reported. The widget toolkit's own lists of stock pens, brushes and fonts,
+// which it sometimes leaves at exit, are named by the one toolkit function that makes them, not by
+// the toolkit's library.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\n"
