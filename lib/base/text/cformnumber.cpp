@@ -45,54 +45,54 @@ bool IsRealConversion(char16_t c)
     }
 }
 
-// Copies up to three digits from p into spec; false when a fourth follows.
-bool CopyDigits(const char16_t *&p, std::string &spec)
+// Copies up to three digits from p into conversion; false when a fourth follows.
+bool CopyDigits(const char16_t *&p, std::string &conversion)
 {
     for (int count = 0; IsDigit(*p); ++count, ++p) {
         if (count == 3)
             return false;
-        spec.push_back(static_cast<char>(*p));
+        conversion.push_back(static_cast<char>(*p));
     }
     return true;
 }
 
-// Reads the conversion after its '%' into spec ("%-08.3f"); p ends after the conversion letter.
-bool ReadRealConversion(const char16_t *&p, std::string &spec)
+// Reads a real conversion ("%-08.3f") whose '%' p has just passed; p ends after its letter.
+bool ReadRealConversion(const char16_t *&p, std::string &conversion)
 {
-    spec = "%";
+    conversion = "%";
     while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0')
-        spec.push_back(static_cast<char>(*p++));
-    if (!CopyDigits(p, spec))
+        conversion.push_back(static_cast<char>(*p++));
+    if (!CopyDigits(p, conversion))
         return false;
     if (*p == u'.') {
-        spec.push_back('.');
+        conversion.push_back('.');
         ++p;
-        if (!CopyDigits(p, spec))
+        if (!CopyDigits(p, conversion))
             return false;
     }
     if (*p == u'l')
         ++p;
     if (!IsRealConversion(*p))
         return false;
-    spec.push_back(static_cast<char>(*p++));
+    conversion.push_back(static_cast<char>(*p++));
     return true;
 }
 
-bool WriteReal(const std::string &spec, double value, std::u16string &out)
+bool WriteReal(const std::string &conversion, double value, std::u16string &out)
 {
     const locale_t locale = CLocale();
     if (locale == static_cast<locale_t>(nullptr))
         return false;
     ThreadLocaleScope scope(locale);
     char small[128];
-    const int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+    const int n = std::snprintf(small, sizeof small, conversion.c_str(), value);
     if (n < 0)
         return false;
     std::vector<char> big;
     const char *text = small;
     if (static_cast<size_t>(n) >= sizeof small) {
         big.resize(static_cast<size_t>(n) + 1);
-        std::snprintf(big.data(), big.size(), spec.c_str(), value);
+        std::snprintf(big.data(), big.size(), conversion.c_str(), value);
         text = big.data();
     }
     // The C locale writes plain ASCII.
@@ -120,8 +120,8 @@ bool FormatCNumber(PString &out, const char16_t *format, double value)
             ++p;
             continue;
         }
-        std::string spec;
-        if (converted || !ReadRealConversion(p, spec) || !WriteReal(spec, value, text))
+        std::string conversion;
+        if (converted || !ReadRealConversion(p, conversion) || !WriteReal(conversion, value, text))
             return false;
         converted = true;
     }
