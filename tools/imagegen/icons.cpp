@@ -1164,10 +1164,175 @@ const IconSpec kIcons[] = {
     {"images/import2_128x128.png", 128, 128, 32, 32, DrawImport2},
 };
 
+
+// ---- the widget library's own pictures: the data map control's tools and map selector ----
+
+// Two sheets, the front one offset down and right.
+void DrawCopy(cairo_t *cr)
+{
+    for (int sheet = 0; sheet < 2; ++sheet) {
+        const double o = sheet * 8;
+        cairo_rectangle(cr, 4 + o, 3 + o, 16, 19);
+        FillStroke(cr, kPaper, kDarkGrey, 1.5);
+        for (double y = 8 + o; y <= 17 + o; y += 4.5)
+            Line(cr, 7.5 + o, y, 16.5 + o, y, kSky, 1.6);
+    }
+}
+
+void WhiteGround(cairo_t *cr)
+{
+    Color(cr, kWhite);
+    cairo_paint(cr);
+}
+
+void DrawTableColumnDelete(cairo_t *cr)
+{
+    WhiteGround(cr);
+    TableGrid(cr, 2, 3, 24, 22, 4, 3, kBlue);
+    cairo_rectangle(cr, 10, 8.5, 8, 16.5);
+    Color(cr, Lighter(kRed, 0.6));
+    cairo_fill(cr);
+    Line(cr, 17, 17, 29, 29, kRed, 3.2);
+    Line(cr, 29, 17, 17, 29, kRed, 3.2);
+}
+
+void DrawTablePreferencesOpaque(cairo_t *cr)
+{
+    WhiteGround(cr);
+    DrawTablePreferences(cr);
+}
+
+// Bars of a small chart on a base line; the bar at `mark` (or none) in the accent colour.
+void Bars(cairo_t *cr, int mark, Rgb accent)
+{
+    const double heights[] = {10, 17, 7, 21, 13};
+    for (int i = 0; i < 5; ++i) {
+        cairo_rectangle(cr, 4 + i * 5, 28 - heights[i], 4, heights[i]);
+        Color(cr, i == mark ? accent : kLightGrey);
+        cairo_fill_preserve(cr);
+        Color(cr, kDarkGrey);
+        cairo_set_line_width(cr, 0.9);
+        cairo_stroke(cr);
+    }
+    Line(cr, 2.5, 28.5, 29.5, 28.5, kInk, 1.6);
+}
+
+// A tally of four strokes crossed by a fifth: how many samples a cell took.
+void DrawCellCount(cairo_t *cr)
+{
+    RoundRect(cr, 3, 5, 26, 22, 2);
+    FillStroke(cr, kPaper, kDarkGrey, 1.5);
+    for (int i = 0; i < 4; ++i)
+        Line(cr, 9 + i * 4.5, 10, 9 + i * 4.5, 22, kBlue, 2.2);
+    Line(cr, 6.5, 20, 25.5, 12, kRed, 2.2);
+}
+
+void DrawLastValue(cairo_t *cr)
+{
+    Bars(cr, 4, kGreen);
+    Arrow(cr, 26, 2, 26, 12, 5, 2, kInk);
+}
+
+void DrawAverageValue(cairo_t *cr)
+{
+    Bars(cr, -1, kGreen);
+    Line(cr, 2.5, 14.5, 29.5, 14.5, kOrange, 2.4);
+}
+
+void DrawMinValue(cairo_t *cr)
+{
+    Bars(cr, 2, kBlue);
+    Arrow(cr, 16, 4, 16, 18, 5, 2, kBlue);
+}
+
+void DrawMaxValue(cairo_t *cr)
+{
+    Bars(cr, 3, kRed);
+    Arrow(cr, 8, 14, 8, 2, 5, 2, kRed);
+}
+
+void DrawRange(cairo_t *cr)
+{
+    Line(cr, 5, 5, 27, 5, kDarkGrey, 2);
+    Line(cr, 5, 27, 27, 27, kDarkGrey, 2);
+    Arrow(cr, 16, 16, 16, 6.5, 6, 2.2, kBlue);
+    Arrow(cr, 16, 16, 16, 25.5, 6, 2.2, kBlue);
+}
+
+// A bell curve over its axis, with the spread either side of the middle marked.
+void DrawStandardDeviation(cairo_t *cr)
+{
+    cairo_move_to(cr, 2, 26);
+    for (double x = 2; x <= 30; x += 0.5) {
+        const double u = (x - 16) / 5.5;
+        cairo_line_to(cr, x, 26 - 20 * std::exp(-0.5 * u * u));
+    }
+    Color(cr, kBlue);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    Line(cr, 2, 27, 30, 27, kInk, 1.5);
+    Line(cr, 10.5, 16, 10.5, 27, kOrange, 1.6);
+    Line(cr, 21.5, 16, 21.5, 27, kOrange, 1.6);
+}
+
+// Map n (0 to 9) of the selector: a heat map whose n + 1 marked cells count the map.
+void DataGrid(cairo_t *cr, int n)
+{
+    HeatMap(cr, 2, 2, 28, 28, 4);
+    for (int i = 0; i <= n; ++i) {
+        const int column = i % 4;
+        const int row = i / 4;
+        Disc(cr, 2 + 3.5 + column * 7, 2 + 3.5 + row * 7, 2.3, kWhite);
+    }
+}
+
+void DrawDataGridA(cairo_t *cr) { DataGrid(cr, 0); }
+void DrawDataGridB(cairo_t *cr) { DataGrid(cr, 1); }
+void DrawDataGridC(cairo_t *cr) { DataGrid(cr, 2); }
+void DrawDataGridD(cairo_t *cr) { DataGrid(cr, 3); }
+void DrawDataGridE(cairo_t *cr) { DataGrid(cr, 4); }
+void DrawDataGridF(cairo_t *cr) { DataGrid(cr, 5); }
+void DrawDataGridG(cairo_t *cr) { DataGrid(cr, 6); }
+void DrawDataGridH(cairo_t *cr) { DataGrid(cr, 7); }
+void DrawDataGridI(cairo_t *cr) { DataGrid(cr, 8); }
+void DrawDataGridJ(cairo_t *cr) { DataGrid(cr, 9); }
+
+// The widget archive's entries in archive order. The two table pictures have no alpha channel.
+const IconSpec kWidgetIcons[] = {
+    {"images/folder_16x16.png", 16, 16, 32, 32, DrawFolder},
+    {"images/floppy_disk_blue_16x16.png", 16, 16, 32, 32, DrawDiskBlue},
+    {"images/copy_16x16.png", 16, 16, 32, 32, DrawCopy},
+    {"images/table_column_delete_16x16.png", 16, 16, 32, 32, DrawTableColumnDelete, true},
+    {"images/table_preferences_16x16.png", 16, 16, 32, 32, DrawTablePreferencesOpaque, true},
+    {"images/cell_count_16x16.png", 16, 16, 32, 32, DrawCellCount},
+    {"images/last_value_16x16.png", 16, 16, 32, 32, DrawLastValue},
+    {"images/average_value_16x16.png", 16, 16, 32, 32, DrawAverageValue},
+    {"images/min_value_16x16.png", 16, 16, 32, 32, DrawMinValue},
+    {"images/max_value_16x16.png", 16, 16, 32, 32, DrawMaxValue},
+    {"images/range_16x16.png", 16, 16, 32, 32, DrawRange},
+    {"images/standard_deviation_16x16.png", 16, 16, 32, 32, DrawStandardDeviation},
+    {"images/data_grid_a.png", 16, 16, 32, 32, DrawDataGridA},
+    {"images/data_grid_b.png", 16, 16, 32, 32, DrawDataGridB},
+    {"images/data_grid_c.png", 16, 16, 32, 32, DrawDataGridC},
+    {"images/data_grid_d.png", 16, 16, 32, 32, DrawDataGridD},
+    {"images/data_grid_e.png", 16, 16, 32, 32, DrawDataGridE},
+    {"images/data_grid_f.png", 16, 16, 32, 32, DrawDataGridF},
+    {"images/data_grid_g.png", 16, 16, 32, 32, DrawDataGridG},
+    {"images/data_grid_h.png", 16, 16, 32, 32, DrawDataGridH},
+    {"images/data_grid_i.png", 16, 16, 32, 32, DrawDataGridI},
+    {"images/data_grid_j.png", 16, 16, 32, 32, DrawDataGridJ},
+};
+
 } // namespace
 
 const IconSpec *GetIconSpecs(size_t &count)
 {
     count = sizeof(kIcons) / sizeof(kIcons[0]);
     return kIcons;
+}
+
+const IconSpec *GetWidgetIconSpecs(size_t &count)
+{
+    count = sizeof(kWidgetIcons) / sizeof(kWidgetIcons[0]);
+    return kWidgetIcons;
 }

@@ -13,7 +13,11 @@ struct IconSpec {
     double designWidth;
     double designHeight;
     void (*draw)(cairo_t *cr);
+    // Drawn without an alpha channel (a PNG of three channels).
+    bool opaque = false;
 };
 
 // Every entry of the archive, in archive order.
 const IconSpec *GetIconSpecs(size_t &count);
+// Every entry of the widget library's own archive, in archive order.
+const IconSpec *GetWidgetIconSpecs(size_t &count);
