@@ -6,7 +6,10 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
+#include "pwidgets/datamap/pwdatamap.h"
+
 #include "base/files/pshareddata.h"
+#include "brevik/dataviews/datamapframe.h"
 #include "brevik/mainframe/standinpage.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(DashboardsStartFrame, TorvaneChildFrame);
@@ -50,8 +53,8 @@ TorvaneChildFrame *CreateDashboardPage(TorvaneFrame *frame, const wxSize &size)
 
 TorvaneChildFrame *CreateDataMapPage(TorvaneFrame *frame, const wxSize &size)
 {
-    return new StandInPage(frame, wxS("DataMapFrame"), kDataMapPageId, _("DataMapFrame"), size,
-                           wxDEFAULT_FRAME_STYLE);
+    return new DataMapFrame(frame, kDataMapPageId, _("DataMapFrame"), wxDefaultPosition, size,
+                            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
 }
 
 // --- The template loaders. A template is a shipped file, named relative to the shipped-data
@@ -87,14 +90,18 @@ void LoadDashboardLayout(TorvaneChildFrame *page, const char *relativeName)
         ReportTemplateError(page, _("Invalid virtual dashboard layout file!"));
 }
 
+// The data map control reports a file it cannot read in its own box.
 void LoadDataMapTemplate(TorvaneChildFrame *page, int map, const char *relativeName)
 {
-    static_cast<void>(map);
-    if (!TemplateReadable(TemplatePath(relativeName)))
-        ReportTemplateError(page, _("Invalid data map template file!"));
+    if (auto *dataMaps = dynamic_cast<DataMapFrame *>(page))
+        dataMaps->GetDataMap()->LoadTemplateFile(TemplatePath(relativeName), static_cast<uint32_t>(map));
 }
 
-void UpdateDataMaps(TorvaneChildFrame *) {}
+void UpdateDataMaps(TorvaneChildFrame *page)
+{
+    if (auto *dataMaps = dynamic_cast<DataMapFrame *>(page))
+        dataMaps->GetDataMap()->UpdateAll();
+}
 
 // --- The two kinds of new tab. ---
 

@@ -2,6 +2,7 @@
 // the controls, and every entry's button clicked: fixed pages brought to the front, menu commands
 // run as chosen, and new display tabs made from templates or under a typed name.
 #include <wx/aui/auibook.h>
+#include <wx/grid.h>
 #include <wx/bmpbuttn.h>
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
@@ -12,12 +13,14 @@
 
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/privatelabel.h"
+#include "brevik/dataviews/datamapframe.h"
 #include "brevik/mainframe/dashboardsstartframe.h"
 #include "brevik/mainframe/diagnosticsstartframe.h"
 #include "brevik/mainframe/performancestartframe.h"
 #include "brevik/mainframe/settingsstartframe.h"
 #include "brevik/mainframe/standinpage.h"
 #include "brevik/mainframe/toolsstartframe.h"
+#include "pwidgets/datamap/pwdatamap.h"
 #include "recordingpage.h"
 
 namespace {
@@ -323,13 +326,11 @@ TEST_F(StartPagesTest, TemplateEntriesAddATabEvenWhenTheirTemplatesAreMissing)
         int id;
         std::vector<std::string> errors;
     };
-    // The build tree ships no templates: each loader reports its missing file.
+    // The build tree ships none of these templates: each loader reports its missing file. (The
+    // data maps' templates are shipped: their entry has a test of its own.)
     const Case cases[] = {
         {0, "Morvex", "MorvexFrame", 20089, {"Error loading Morvex skin set from file: "}},
         {1, "Graphs", "DashboardFrame", 19500, {"Invalid virtual dashboard layout file!"}},
-        {2, "Data Maps", "DataMapFrame", 10409,
-         {"Invalid data map template file!", "Invalid data map template file!",
-          "Invalid data map template file!", "Invalid data map template file!"}},
         {3, "Tables & Maps", "DashboardFrame", 19500, {"Invalid virtual dashboard layout file!"}},
     };
     TorvaneChildFrame *dashboards = frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage);
@@ -365,6 +366,29 @@ TEST_F(StartPagesTest, TemplateEntriesAddATabEvenWhenTheirTemplatesAreMissing)
     for (const wxString &title : TabTitles())
         graphs += title == wxS("Graphs");
     EXPECT_EQ(graphs, 2u);
+}
+
+TEST_F(StartPagesTest, TheDataMapsEntryOpensADataMapPageWithTheFourShippedTemplates)
+{
+    TorvaneChildFrame *dashboards = frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage);
+    const StartPageControls &controls = ControlsOf(dashboards);
+    frame->GetConfigurationDocument().SetModified(false);
+    PromptAnswers answers;
+    ASSERT_TRUE(Click(dashboards, controls.buttons[2],
+                      [&] { return DynamicPages().size() == 1 && !wxIsBusy(); }));
+    auto *page = dynamic_cast<DataMapFrame *>(DynamicPages().back());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetId(), 10409);
+    EXPECT_EQ(SelectedTitle(), "Data Maps");
+    EXPECT_EQ(frame->GetActivePage(), page);
+    EXPECT_TRUE(frame->GetConfigurationDocument().IsModified());
+    EXPECT_TRUE(answers.shown.empty()) << "every template was read";
+    const char *const titles[] = {"Spark Advance", "Engine Load", "Long Term Fuel Trim Bank 1",
+                                  "Short Term Fuel Trim Bank 1", "Unknown Data Map"};
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(page->GetDataMap()->GetMapInfo(i)->map_title.ToWxString(), wxString(titles[i])) << i;
+    EXPECT_EQ(page->GetDataMap()->GetCurrentMapIndex(), 0u);
+    EXPECT_EQ(page->GetDataMap()->GetGrid()->GetNumberCols(), 13) << "0 to 6000 rpm in steps of 500";
 }
 
 TEST_F(StartPagesTest, NamedEntriesAskForTheNameAndMakeNothingWithoutOne)

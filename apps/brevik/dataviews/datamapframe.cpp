@@ -1,0 +1,136 @@
+#include "brevik/dataviews/datamapframe.h"
+
+#include <tinyxml.h>
+
+#include <memory>
+
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include "base/xml/pxmltinyxml.h"
+#include "brevik/app/configurationdocument.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/mainframe/startpagelayout.h"
+#include "brevik/vehicles/selectparameterdialog.h"
+#include "brevik/vehicles/vehiclepidselection.h"
+#include "obdii/pids/obdiipidinforecord.h"
+#include "obdii/pids/obdiipidvalue.h"
+#include "pwidgets/datamap/pwdatamap.h"
+
+wxIMPLEMENT_ABSTRACT_CLASS(DataMapFrame, TorvaneChildFrame);
+
+namespace {
+
+// The page's element, as the cursor of the XML layer over the configuration's own tree sees it.
+PXmlNode AsPageNode(TiXmlElement *data)
+{
+    return static_cast<TiXmlNode *>(data);
+}
+
+const bool g_registered = (RegisterDataMapTabKind(), true);
+
+} // namespace
+
+void RegisterDataMapTabKind()
+{
+    ConfigurationTabKind kind;
+    kind.tabType = DataMapFrame::kTabType;
+    kind.create = [](wxWindow *parent) -> wxWindow * {
+        auto *frame = dynamic_cast<wxAuiMDIParentFrame *>(parent);
+        if (!frame)
+            return nullptr;
+        return new DataMapFrame(frame, DataMapFrame::kPageId, _("DataMapFrame"));
+    };
+    kind.isKind = [](wxWindow *page) { return dynamic_cast<DataMapFrame *>(page) != nullptr; };
+    kind.readTabData = [](wxWindow *page, TiXmlElement *data) {
+        PXmlTinyXml cursor(PXml::TextModeWide);
+        static_cast<DataMapFrame *>(page)->ReadTabData(cursor, AsPageNode(data));
+    };
+    kind.writeTabData = [](wxWindow *page, TiXmlElement *data) {
+        PXmlTinyXml cursor(PXml::TextModeWide);
+        static_cast<DataMapFrame *>(page)->WriteTabData(cursor, AsPageNode(data));
+    };
+    RegisterConfigurationTabKind(kind);
+}
+
+DataMapFrame::DataMapFrame(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &caption,
+                           const wxPoint &position, const wxSize &size, long style)
+{
+    static_cast<void>(g_registered);
+    Create(parent, id, caption, position, size, style);
+    CreateControls();
+    Centre();
+    m_dataMap->SetSelectParameterCallback(SelectParameter);
+    m_dataMap->SetChangedCallback(OnMapChanged);
+    Layout();
+}
+
+void DataMapFrame::CreateControls()
+{
+    auto *sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    m_dataMap = new PWDataMap(this, kControlId, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    sizer->Add(m_dataMap, 1, wxEXPAND);
+}
+
+void DataMapFrame::OnLogCaptureStarting()
+{
+    m_dataMap->ResetAllMaps();
+    m_dataMap->UpdateAll();
+}
+
+void DataMapFrame::RefreshDisplay(int flag)
+{
+    // The pages are refreshed once per frame change with 0 and again with other flags for full
+    // refreshes; sampling here, not in UpdateValues, keeps one sample per frame.
+    if (flag == 0)
+        m_dataMap->AddSample(GetPidValue);
+    else
+        m_dataMap->UpdateAll();
+}
+
+void DataMapFrame::WriteTabData(PXml &xml, PXmlElement element)
+{
+    m_dataMap->WriteXml(xml, element);
+}
+
+void DataMapFrame::ReadTabData(PXml &xml, PXmlElement element)
+{
+    m_dataMap->ReadXml(xml, element);
+    m_dataMap->UpdateAll();
+}
+
+bool DataMapFrame::GetPidValue(const PString &uniqueId, int32_t unitSystem, double *value)
+{
+    ObdiiPidValue record;
+    if (!value || !CurrentLogFile::GetCurrentFramePidValue(uniqueId, record) || !record.IsNumber())
+        return false;
+    *value = GetPidValueEnglishOrMetric(record, unitSystem != 0);
+    return true;
+}
+
+bool DataMapFrame::SelectParameter(PString &uniqueId, PString &name)
+{
+    // Filling the list takes a moment; the user then chooses with the normal cursor.
+    auto busy = std::make_unique<wxBusyCursor>();
+    SelectParameterDialog dialog(GetTorvaneMainFrame(), wxID_ANY, _("Select Parameter"), wxDefaultPosition,
+                                 wxDefaultSize, wxCAPTION | wxSYSTEM_MENU);
+    busy.reset();
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    uniqueId = PString(dialog.GetSelectedUniqueId());
+    name = PString();
+    ObdiiPidInfoRecord info;
+    VehiclePidSelection *selection = GetPidConfiguration();
+    if (selection && !uniqueId.IsEmpty() && selection->GetPidInfoByUniqueId(uniqueId, info))
+        name = PString(info.Name);
+    return true;
+}
+
+void DataMapFrame::OnMapChanged()
+{
+    if (ConfigurationDocument *document = GetConfigurationDocument())
+        document->SetModified(true);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The data-map page: a dynamic tab holding one data map control over its whole area. The page
+// feeds the control one sample per frame change from the current frame of the current log
+// (live capture and playback alike), empties the maps when a capture or playback starts, lets
+// the settings dialog pick parameters through the parameter selection dialog, marks the open
+// configuration changed when the user changes a map, and keeps the ten map definitions in the
+// configuration file as a dynamic tab of kind 3.
+#include "brevik/mainframe/torvanechildframe.h"
+
+class PString;
+class PWDataMap;
+
+class DataMapFrame : public TorvaneChildFrame
+{
+public:
+    enum : wxWindowID
+    {
+        kPageId = 10409,
+        kControlId = 10419,
+    };
+    // The configuration's tab_type of this page.
+    static constexpr uint32_t kTabType = 3;
+
+    DataMapFrame(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &caption,
+                 const wxPoint &position = wxDefaultPosition, const wxSize &size = wxDefaultSize,
+                 long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+    ~DataMapFrame() override = default;
+
+    PWDataMap *GetDataMap() const { return m_dataMap; }
+
+    // All ten maps empty.
+    void OnLogCaptureStarting() override;
+    // One sample for every map at each frame change (flag 0); a full refresh (any other flag)
+    // redraws the shown map without sampling again.
+    void RefreshDisplay(int flag) override;
+    void WriteTabData(PXml &xml, PXmlElement element) override;
+    void ReadTabData(PXml &xml, PXmlElement element) override;
+    // The page has content to print but supplies no printout.
+    bool CanPrint() override { return true; }
+    wxHtmlPrintout *GetPrintHtml() override { return nullptr; }
+
+    // The control's value source: the current frame's numeric value of the parameter, English
+    // for any unit system other than 0; false when the frame holds no numeric value of it.
+    static bool GetPidValue(const PString &uniqueId, int32_t unitSystem, double *value);
+    // The control's parameter picker: the parameter selection dialog over the open
+    // configuration; true on OK with the chosen id and, when the configuration knows it, its name.
+    static bool SelectParameter(PString &uniqueId, PString &name);
+    // The control's change notice: the open configuration is marked modified.
+    static void OnMapChanged();
+
+private:
+    void CreateControls();
+
+    PWDataMap *m_dataMap = nullptr;
+
+    wxDECLARE_ABSTRACT_CLASS(DataMapFrame);
+};
+
+// Registers the data-map page as the configuration's dynamic tab kind 3 (done once at start-up).
+void RegisterDataMapTabKind();

@@ -1,0 +1,231 @@
+// The data-map page in a real main window: one sample per frame change from the current frame of
+// a log built through the facade, no sample at full refreshes, text values and missing frames
+// skipped, all ten maps emptied before a capture, the change notice, the parameter picker over
+// the open configuration, and the page stored as the configuration's dynamic tab kind 3.
+#include <tinyxml.h>
+
+#include <wx/grid.h>
+#include <wx/modalhook.h>
+#include <wx/odcombo.h>
+#include <wx/toolbar.h>
+
+#include <memory>
+
+#include "brevik/app/configurationdocument.h"
+#include "brevik/dataviews/datamapframe.h"
+#include "brevik/vehicles/selectparameterdialog.h"
+#include "commandstestsupport.h"
+#include "obdii/pids/obdiipidinforecord.h"
+#include "pidinfotestsupport.h"
+#include "pwidgets/datamap/pwdatamap.h"
+
+namespace {
+
+ObdiiPidValue Number(const char16_t *id, double metric, double english)
+{
+    ObdiiPidValue value;
+    value.m_uniqueId = id;
+    value.m_type = kObdiiPidValueNumber;
+    value.m_metricValue = metric;
+    value.m_englishValue = english;
+    return value;
+}
+
+ObdiiPidValue Text(const char16_t *id, const char16_t *text)
+{
+    ObdiiPidValue value;
+    value.m_uniqueId = id;
+    value.m_type = kObdiiPidValueNone;
+    value.m_metricText = text;
+    value.m_englishText = text;
+    return value;
+}
+
+void AddFrame(uint64_t time, const std::vector<ObdiiPidValue> &values)
+{
+    LogFileStartFrame(1000000 + time);
+    for (const ObdiiPidValue &value : values)
+        LogFileAddPidValueToFrame(value);
+    LogFileEndFrame();
+}
+
+class DataMapFrameTest : public CommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        LogFileSetStartTime(1000000);
+        page = new DataMapFrame(frame, DataMapFrame::kPageId, wxS("DataMapFrame"));
+        page->SetTitle(wxS("Data Maps"));
+        frame->AddPage(page);
+        ProcessEventsAndIdle();
+        for (uint32_t i = 0; i < 3; ++i) {
+            PWDataMapInfo *info = Map(i);
+            info->column_pid = u"SAE.RPM";
+            info->row_pid = u"SAE.LOAD_PCT";
+            info->cell_pid = u"SAE.SPARKADV";
+            info->column_labels = u"1000,2000,3000";
+            info->row_labels = u"0,50";
+            info->cell_display_value_type = PWDataMapInfo::DisplayCellCount;
+            info->ParseLabels();
+            info->ResetStatistics();
+        }
+        Map(1)->cell_unit_system = 1;
+        Map(1)->cell_display_value_type = PWDataMapInfo::DisplayLastValue;
+        Map(2)->cell_pid = u"SAE.FUELSYS";
+        page->GetDataMap()->UpdateAll();
+    }
+    void TearDown() override
+    {
+        frame->GetConfigurationDocument().GetPidSelection().SetPidInfoArray(0, nullptr);
+        CommandsTest::TearDown();
+    }
+
+    PWDataMapInfo *Map(uint32_t index) { return page->GetDataMap()->GetMapInfo(index); }
+    double Count(uint32_t map, int row, int column)
+    {
+        return Map(map)->cell_counts[static_cast<uint32_t>(column) + 3u * static_cast<uint32_t>(row)];
+    }
+    std::string Cell(int row, int column)
+    {
+        return page->GetDataMap()->GetGrid()->GetCellValue(row, column).utf8_string();
+    }
+    void Frame(uint64_t time, double rpm, double load, double spark)
+    {
+        AddFrame(time, {Number(u"SAE.RPM", rpm, rpm), Number(u"SAE.LOAD_PCT", load, load),
+                        Number(u"SAE.SPARKADV", spark, spark * 10), Text(u"SAE.FUELSYS", u"CL")});
+    }
+
+    DataMapFrame *page = nullptr;
+};
+
+TEST_F(DataMapFrameTest, EachFrameChangeGivesOneSampleAndFullRefreshesNone)
+{
+    frame->RefreshPages(0);
+    EXPECT_EQ(Count(0, 0, 0), 0.0) << "no frame yet: nothing to sample";
+
+    Frame(0, 1200, 20, 12);
+    frame->RefreshPages(0);
+    frame->RefreshPages(1);
+    frame->RefreshPages(1);
+    EXPECT_EQ(Count(0, 0, 0), 1.0);
+    Frame(100, 2500, 70, 30);
+    frame->RefreshPages(0);
+    Frame(200, 2600, 80, 31);
+    frame->RefreshPages(0);
+    EXPECT_EQ(Count(0, 1, 1), 2.0);
+    EXPECT_EQ(Cell(1, 1), "2.0");
+    EXPECT_EQ(page->GetDataMap()->GetGrid()->GetGridCursorRow(), 1);
+    // Map 1 reads the English value; map 2's cell parameter is text and takes nothing.
+    EXPECT_EQ(Map(1)->cell_last_values[1 + 3 * 1], 310.0);
+    for (uint32_t i = 0; i < Map(2)->cell_counts.GetCount(); ++i)
+        ASSERT_EQ(Map(2)->cell_counts[i], 0.0);
+}
+
+TEST_F(DataMapFrameTest, ACaptureStartEmptiesAllTenMaps)
+{
+    Frame(0, 1200, 20, 12);
+    frame->RefreshPages(0);
+    ASSERT_EQ(Count(1, 0, 0), 1.0);
+    page->OnLogCaptureStarting();
+    EXPECT_EQ(Count(0, 0, 0), 0.0);
+    EXPECT_EQ(Count(1, 0, 0), 0.0) << "the maps not shown too";
+    EXPECT_EQ(Cell(0, 0), "");
+}
+
+TEST_F(DataMapFrameTest, UserChangesMarkTheConfigurationModified)
+{
+    frame->GetConfigurationDocument().SetModified(false);
+    wxCommandEvent map(wxEVT_TOOL, PWDataMap::IdFirstMap + 2);
+    page->GetDataMap()->GetToolBar()->ProcessWindowEvent(map);
+    EXPECT_FALSE(frame->GetConfigurationDocument().IsModified()) << "switching maps is no change";
+    wxCommandEvent type(wxEVT_TOOL, PWDataMap::IdFirstDisplayType + 3);
+    page->GetDataMap()->GetToolBar()->ProcessWindowEvent(type);
+    EXPECT_TRUE(frame->GetConfigurationDocument().IsModified());
+    EXPECT_TRUE(page->CanPrint());
+    EXPECT_EQ(page->GetPrintHtml(), nullptr);
+}
+
+// The page's picker: the parameter selection dialog over the open configuration's parameters.
+TEST_F(DataMapFrameTest, SelectParameterAnswersTheChosenIdAndItsName)
+{
+    SetPidRows(frame->GetConfigurationDocument().GetPidSelection(),
+               {{u"SAE.LOAD_PCT", u"Calculated Load"}, {u"SAE.RPM", u"Engine Speed"}});
+    struct Chooser : wxModalDialogHook {
+        wxString pick; // empty: Cancel
+        std::vector<wxString> titles;
+        Chooser() { Register(); }
+        ~Chooser() override { Unregister(); }
+        int Enter(wxDialog *dialog) override
+        {
+            titles.push_back(dialog->GetTitle());
+            auto *select = dynamic_cast<SelectParameterDialog *>(dialog);
+            if (!select || pick.empty())
+                return wxID_CANCEL;
+            wxOwnerDrawnComboBox *list = select->GetParameterList();
+            for (unsigned row = 0; row < list->GetCount(); ++row) {
+                if (list->GetString(row).StartsWith(pick + wxS(":")))
+                    list->SetSelection(static_cast<int>(row));
+            }
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(select->FindWindow(wxID_OK));
+            select->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+            return wxID_OK;
+        }
+        void Exit(wxDialog *) override {}
+    } chooser;
+
+    PString id(u"SAE.RPM");
+    PString name;
+    chooser.pick = wxS("SAE.LOAD_PCT");
+    ASSERT_TRUE(DataMapFrame::SelectParameter(id, name));
+    EXPECT_EQ(id.ToWxString(), wxS("SAE.LOAD_PCT"));
+    EXPECT_EQ(name.ToWxString(), wxS("Calculated Load"));
+    ASSERT_EQ(chooser.titles.size(), 1u);
+    EXPECT_EQ(chooser.titles[0], wxS("Select Parameter"));
+
+    chooser.pick.clear();
+    EXPECT_FALSE(DataMapFrame::SelectParameter(id, name));
+    EXPECT_EQ(id.ToWxString(), wxS("SAE.LOAD_PCT")) << "Cancel writes nothing";
+}
+
+// The registered kind writes the page into its configuration element and makes it again.
+TEST_F(DataMapFrameTest, ThePageIsTheConfigurationsTabKindThree)
+{
+    const ConfigurationTabKind *kind = FindConfigurationTabKind(3);
+    ASSERT_NE(kind, nullptr);
+    EXPECT_TRUE(kind->isKind(page));
+    EXPECT_FALSE(kind->isKind(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage)));
+
+    Map(4)->map_title = u"Fifth";
+    wxCommandEvent map(wxEVT_TOOL, PWDataMap::IdFirstMap + 4);
+    page->GetDataMap()->GetToolBar()->ProcessWindowEvent(map);
+    Frame(0, 1200, 20, 12);
+    frame->RefreshPages(0);
+    TiXmlElement data("dynamic_tab_item_data");
+    kind->writeTabData(page, &data);
+    ASSERT_NE(data.FirstChildElement("current_data_map"), nullptr);
+    EXPECT_STREQ(data.FirstChildElement("current_data_map")->GetText(), "4");
+    int maps = 0;
+    for (TiXmlElement *e = data.FirstChildElement("data_map"); e; e = e->NextSiblingElement("data_map"))
+        ++maps;
+    EXPECT_EQ(maps, 10);
+
+    std::unique_ptr<wxWindow> made(kind->create(frame));
+    auto *again = dynamic_cast<DataMapFrame *>(made.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetId(), 10409);
+    EXPECT_EQ(again->GetDataMap()->GetId(), 10419);
+    kind->readTabData(again, &data);
+    EXPECT_EQ(again->GetDataMap()->GetCurrentMapIndex(), 4u);
+    EXPECT_EQ(again->GetDataMap()->GetMapInfo(4)->map_title.ToWxString(), wxS("Fifth"));
+    EXPECT_EQ(again->GetDataMap()->GetMapInfo(0)->cell_display_value_type, 0);
+    EXPECT_EQ(again->GetDataMap()->GetMapInfo(1)->cell_unit_system, 1);
+    EXPECT_EQ(again->GetDataMap()->GetMapInfo(0)->cell_counts[0], 0.0) << "statistics are not stored";
+    EXPECT_EQ(again->GetDataMap()->GetGrid()->GetNumberCols(), 20) << "map 4 is shown";
+    made.release()->Destroy();
+    ProcessEventsAndIdle();
+}
+
+} // namespace
