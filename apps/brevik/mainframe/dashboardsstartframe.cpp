@@ -9,6 +9,8 @@
 #include "pwidgets/datamap/pwdatamap.h"
 
 #include "base/files/pshareddata.h"
+#include "brevik/dashboards/dashboard.h"
+#include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dataviews/datamapframe.h"
 #include "brevik/mainframe/standinpage.h"
 
@@ -47,8 +49,8 @@ TorvaneChildFrame *CreateMorvexPage(TorvaneFrame *frame, const wxSize &size)
 
 TorvaneChildFrame *CreateDashboardPage(TorvaneFrame *frame, const wxSize &size)
 {
-    return new StandInPage(frame, wxS("DashboardFrame"), kDashboardPageId, _("Dashboard"), size,
-                           wxDEFAULT_FRAME_STYLE);
+    return new DashboardFrame(frame, kDashboardPageId, _("Dashboard"), wxDefaultPosition, size,
+                              wxDEFAULT_FRAME_STYLE);
 }
 
 TorvaneChildFrame *CreateDataMapPage(TorvaneFrame *frame, const wxSize &size)
@@ -84,10 +86,11 @@ void LoadSkinSet(TorvaneChildFrame *page, const char *relativeName)
                                                    path.empty() ? wxString(relativeName) : path));
 }
 
+// The layout's own reader reports a file it cannot read.
 void LoadDashboardLayout(TorvaneChildFrame *page, const char *relativeName)
 {
-    if (!TemplateReadable(TemplatePath(relativeName)))
-        ReportTemplateError(page, _("Invalid virtual dashboard layout file!"));
+    if (auto *dashboard = dynamic_cast<DashboardFrame *>(page))
+        dashboard->GetDashBoard()->LoadLayoutFile(TemplatePath(relativeName));
 }
 
 // The data map control reports a file it cannot read in its own box.
