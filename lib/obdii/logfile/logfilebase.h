@@ -49,7 +49,9 @@ struct PidValueStatistics {
     double m_count = 0.0;
 };
 
-// The password field that log files store (the digest form of base/codec/passworddigest.h).
+// The password field that log files store. New fields are a salted, iterated SHA-1 digest behind
+// a prefix that starts with a Unicode noncharacter, which typed text never holds; any other
+// non-empty field is a password's own text, as existing files store it.
 PString MakeLogFilePasswordField(const char16_t *password);
 bool IsLogFilePasswordDigest(const char16_t *field);
 // True when the field needs no password, or the password matches it.
