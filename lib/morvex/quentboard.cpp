@@ -6,8 +6,8 @@
 #include <memory>
 
 #include <wx/dc.h>
-#include <wx/dcmemory.h>
 #include <wx/graphics.h>
+#include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 

@@ -23,7 +23,6 @@ typedef void (*QuentSetUserTextCallback)(const char16_t *name, const char16_t *t
 typedef void (*QuentSetUserNumberCallback)(const char16_t *name, double value, void *context);
 typedef const char16_t *(*QuentUserTextCallback)(const char16_t *name, void *context);
 typedef double (*QuentUserNumberCallback)(const char16_t *name, void *context);
-typedef void (*QuentGenericCallback)();
 
 constexpr int32_t kQuentDashboardCallbackCount = 7;
 constexpr int32_t kQuentRenderDirect = 1;
