@@ -166,3 +166,50 @@ TEST(QuentEngine, LinearNeedleValueAtPoint)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QuentEngine, ContainersAreHitWhereAnyVisibleChildLies)
+{
+    Quentboard board;
+    auto group = new QuentContainer;
+    group->SetObjectId(u"group");
+    group->AddChild(new HitBox(u"left", PGRect{10, 10, 10, 10}));
+    auto right = new HitBox(u"right", PGRect{60, 10, 10, 10});
+    group->AddChild(right);
+    board.GetFirstChild()->AddChild(group);
+    board.RebuildIdTable();
+    EXPECT_EQ(QuentHitTestObjects(&board, 100, 100, 15, 15, u"group"), 1);
+    EXPECT_EQ(QuentHitTestObjects(&board, 100, 100, 65, 15, u"group"), 1);
+    EXPECT_EQ(QuentHitTestObjects(&board, 100, 100, 40, 15, u"group"), 0);
+    right->SetVisible(false);
+    EXPECT_EQ(QuentHitTestObjects(&board, 100, 100, 65, 15, u"group"), 0);
+}
+
+TEST(QuentEngine, CopiedDashboardsKeepSettingsCallbacksAndTheirOwnIds)
+{
+    Quentboard board;
+    board.SetVersion(u"2.0");
+    board.SetAspectRatio(true, 16, 9);
+    board.SetRenderFlags(kQuentRenderTransparent);
+    double rpm = 3000;
+    board.SetCallback(2, reinterpret_cast<void (*)()>(&RpmNumber), &rpm);
+    auto text = new QuentText;
+    text->SetObjectId(u"rpm");
+    board.GetFirstChild()->AddChild(text);
+    board.RebuildIdTable();
+    Quentboard copy;
+    copy = board;
+    EXPECT_EQ(morvextest::Narrow(copy.GetVersion()), "2.0");
+    EXPECT_TRUE(copy.GetMaintainAspectRatio());
+    EXPECT_EQ(copy.GetAspectRatioX(), 16.0);
+    EXPECT_EQ(copy.GetRenderFlags(), kQuentRenderTransparent);
+    EXPECT_EQ(copy.GetValueNumber(u"SAE.RPM", 4, 1), 3000.0);
+    EXPECT_EQ(copy.GetChildCount(), 2u);
+    QuentObject *found = copy.FindObjectById(u"rpm");
+    ASSERT_NE(found, nullptr);
+    EXPECT_NE(found, text);
+    EXPECT_EQ(found->GetParent()->GetParent(), &copy);
+}
+
+} // namespace
