@@ -32,6 +32,7 @@
 #include "utilityshots.h"
 #include "vehiclepageshots.h"
 #include "vehicleshots.h"
+#include "morvexshots.h"
 #include "widgetshots.h"
 
 // Last: the X headers define short macro names.
@@ -252,6 +253,8 @@ private:
             m_failed |= !ShootWidgets(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); },
                 SaveBoxArea);
+            m_failed |= !ShootMorvex(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 9:
             m_failed |= !ShootPidConfig(

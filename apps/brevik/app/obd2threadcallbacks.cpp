@@ -30,6 +30,9 @@
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/obdiicallbacks.h"
+#include "brevik/app/dashboardcallbacks.h"
+#include "fleetdb/fleetdatabase.h"
+#include "morvex/quentenginecallbacks.h"
 #include "obdii/obdiiinternalapi.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
@@ -638,6 +641,14 @@ double DashboardCallbackGetValue(const char16_t *uniqueId, int32_t kind, int32_t
 void FleetDatabaseLogCallback(const char16_t *text)
 {
     LogDebug(u"FLEETDB: %s", text ? text : u"");
+}
+
+void RegisterDashboardCallbacks()
+{
+    QuentSetCallback(0, reinterpret_cast<void (*)()>(&DashboardCallbackCopyText));
+    QuentSetCallback(1, reinterpret_cast<void (*)()>(&DashboardCallbackGetValueText));
+    QuentSetCallback(2, reinterpret_cast<void (*)()>(&DashboardCallbackGetValue));
+    FleetDatabase::SetLogFunction(FleetDatabaseLogCallback);
 }
 
 int32_t PidPrivateDataCallback(int32_t action, const char16_t *first, const char16_t *second,

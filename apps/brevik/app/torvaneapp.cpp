@@ -19,6 +19,7 @@
 #include "brevik/app/techreportcrash.h"
 #include "brevik/mainframe/splashscreenframe.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/app/dashboardcallbacks.h"
 #include "fleetdb/fleetdatabase.h"
 #include "images/imagearchive.h"
 
@@ -221,7 +222,7 @@ bool TorvaneApp::OnInit()
     ParseCommandLine();
     m_settings.Load(PString(GetGlobalSettingsRootName()).GetData());
     ApplySecretSettings(m_settings);
-    FleetDatabase::SetLogFunction(FleetDatabaseLogCallback);
+    RegisterDashboardCallbacks();
     SetupLocale(m_settings.GetLocale());
     AddImageHandlers();
     wxFileSystem::AddHandler(new wxMemoryFSHandler);

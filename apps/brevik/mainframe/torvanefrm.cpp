@@ -31,6 +31,7 @@
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/mainframe/mainframedocumenthost.h"
 #include "brevik/mainframe/torvanestatusbar.h"
+#include "morvex/quentengine.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ constexpr int kPageSetupId = 10357;
 constexpr int kPrintPreviewId = 10358;
 constexpr int kPrintId = 10359;
 constexpr int kConsoleTimerMs = 100;
+constexpr int kMorvexEditorId = 10342;
 
 } // namespace
 
@@ -240,6 +242,8 @@ TorvaneFrame::TorvaneFrame(wxWindow *parent, wxWindowID id, const wxString &titl
     // Pages that show or edit the selected vehicle's settings reload them whenever another
     // vehicle is selected; an edit would otherwise write the old vehicle's values into the new.
     GetVehicleManager().SetPagesNotifier([this] { NotifyPagesVehicleChanged(); });
+    // Tools > Morvex Editor: the vector dashboard editor, one window at most.
+    Bind(wxEVT_MENU, [](wxCommandEvent &) { QuentOpenEditor(); }, kMorvexEditorId);
     m_consoleTimer.Start(kConsoleTimerMs);
 }
 

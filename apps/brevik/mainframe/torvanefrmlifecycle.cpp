@@ -36,6 +36,7 @@
 #include "brevik/statusdialog/statusdialog.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
+#include "morvex/quentengine.h"
 #include "pwidgets/unitformat/pwunitformatsettingspanel.h"
 
 namespace {
@@ -363,6 +364,7 @@ void TorvaneFrame::OnClose(wxCloseEvent &event)
         PostObdiiWorkerRequest(ObdiiWorkerCloseConnectionEvent());
         WaitOnWorker([] { return IsObdiiConnected() != 0; }, u"the vehicle connection to close");
     }
+    QuentCloseEditor();
     Hide();
     // An opening still under way is cancelled, and no status box stays without its window.
     if (m_statusDialog)

@@ -10,6 +10,7 @@
 #include "base/codec/datacodec.h"
 #include "base/codec/gcryptcipher.h"
 #include "base/codec/ideacfb.h"
+#include "base/codec/passworddigest.h"
 #include "base/codec/sha1.h"
 #include "base/codec/sha1le.h"
 
@@ -642,3 +643,25 @@ TEST(DataCodec, ChainsAreTheirStagesInOrder)
 }
 
 } // namespace
+
+TEST(PasswordDigest, SaltedFieldsMatchOnlyTheirPassword)
+{
+    const PString field = MakePasswordDigestField(u"Gr\u00fcn 7");
+    ASSERT_TRUE(IsPasswordDigestField(field.GetData()));
+    EXPECT_EQ(field.Find(u"Gr\u00fcn"), -1);
+    EXPECT_FALSE(MakePasswordDigestField(u"Gr\u00fcn 7") == field); // a new salt each time
+    EXPECT_TRUE(CheckPasswordDigestField(field.GetData(), u"Gr\u00fcn 7"));
+    EXPECT_FALSE(CheckPasswordDigestField(field.GetData(), u"gr\u00fcn 7"));
+    EXPECT_FALSE(CheckPasswordDigestField(field.GetData(), u""));
+    EXPECT_TRUE(MakePasswordDigestField(u"").IsEmpty());
+
+    // A field with a damaged salt or length never matches.
+    PString badSalt = field;
+    *badSalt[5] = u'z';
+    EXPECT_FALSE(CheckPasswordDigestField(badSalt.GetData(), u"Gr\u00fcn 7"));
+    EXPECT_FALSE(CheckPasswordDigestField(field.Left(12).GetData(), u"Gr\u00fcn 7"));
+    // A stored clear text is itself the password.
+    EXPECT_TRUE(CheckPasswordDigestField(u"open", u"open"));
+    EXPECT_FALSE(CheckPasswordDigestField(u"open", u"OPEN"));
+    EXPECT_TRUE(CheckPasswordDigestField(nullptr, nullptr));
+}

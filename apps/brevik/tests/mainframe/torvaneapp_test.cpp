@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "morvex/quentenginecallbacks.h"
 #include "base/files/ppath.h"
 #include "base/text/pstringconv.h"
 #include "brevik/app/configurationdocument.h"
@@ -148,6 +149,8 @@ TEST(TorvaneApp, StartUpRunAndExit)
     EXPECT_TRUE(frame->GetAuiManager().GetPane(frame->GetNotebook()).IsOk());
     EXPECT_EQ(wxTheApp->GetAppName(), wxS("virurara"));
     EXPECT_EQ(wxTheApp->GetVendorName(), wxS("Corvalen"));
+    // The vector dashboards' values come from the application's callbacks.
+    EXPECT_EQ(QuentEngineValueNumber(u"INTERNAL.IS_STOPPED", 4, 1), 1.0);
 
     // The pictures HTML names through the in-memory file system.
     wxFileSystem fs;
