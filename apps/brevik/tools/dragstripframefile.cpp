@@ -137,7 +137,7 @@ wxImage DragStripFrame::RenderTimeSlipImage(int width, int height)
     wxBitmap bitmap(width, height);
     wxMemoryDC dc(bitmap);
     dc.SetBrush(*wxWHITE_BRUSH);
-    dc.SetPen(*wxWHITE_PEN);
+    dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(0, 0, width, height);
     wxHtmlDCRenderer renderer;
     renderer.SetDC(&dc, scale, scale);

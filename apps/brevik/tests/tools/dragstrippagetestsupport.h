@@ -3,12 +3,18 @@
 // page's own timer is stopped and the test ticks it with a clock of its own, and speed samples
 // are handed to the page as the main window hands them on.
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 
+#include <wx/fs_mem.h>
+#include <wx/log.h>
+
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "brevik/app/configurationdocument.h"
+#include "brevik/app/privatelabel.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/tools/dragstripframe.h"
 #include "brevik/tools/dragstriprenderpanel.h"
@@ -69,12 +75,32 @@ private:
     }
 };
 
+// The slip's logo in the in-memory file system, as the application's start registers it.
+inline void RegisterSlipLogo()
+{
+    wxLogNull quiet;
+    wxFileSystem fs;
+    std::unique_ptr<wxFSFile> file(fs.OpenFile(wxS("memory:drag_strip_logo.png")));
+    if (file)
+        return;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    static bool handlerAdded = false;
+    if (!handlerAdded) {
+        wxFileSystem::AddHandler(new wxMemoryFSHandler);
+        handlerAdded = true;
+    }
+    wxMemoryFSHandler::AddFile(wxS("drag_strip_logo.png"), wxBitmap(GetDragStripLogoImage()),
+                               wxBITMAP_TYPE_PNG);
+}
+
 class DragStripPageTest : public CommandsTest
 {
 protected:
     void SetUp() override
     {
         CommandsTest::SetUp();
+        RegisterSlipLogo();
         page = new DragStripFrame(frame, DragStripFrame::kPageId, wxS("Drag Strip"));
         frame->SetFixedPage(TorvaneFrame::kDragStripPage, page);
         page->GetTimer().Stop();
