@@ -267,6 +267,11 @@ wxImage DragStripRenderPanel::RenderImage()
 
 void DragStripRenderPanel::OnSize(wxSizeEvent &)
 {
+    // The page lays itself out at every status change; the tree is redrawn only for a new size.
+    const wxSize size = GetClientSize();
+    if (m_BackgroundSurface && cairo_image_surface_get_width(m_BackgroundSurface) == size.x &&
+        cairo_image_surface_get_height(m_BackgroundSurface) == size.y)
+        return;
     RebuildBackground();
     RequestRepaint();
 }
