@@ -25,6 +25,7 @@
 #include "connectionshots.h"
 #include "dataviewshots.h"
 #include "diagnosticsshots.h"
+#include "dragstripshots.h"
 #include "startpageshots.h"
 #include "logshots.h"
 #include "pidconfigshots.h"
@@ -247,6 +248,8 @@ private:
             m_failed |= !ShootVehiclePages(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootAlertsPage(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootDragStrip(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 8:

@@ -1,0 +1,156 @@
+// The time slip's HTML against a text built here from the slip's piece list, in both unit
+// systems, the red reaction time, and the slip the page shows for a run read from a file.
+#include <wx/datetime.h>
+#include <wx/html/htmlwin.h>
+#include <wx/radiobox.h>
+
+#include "brevik/app/privatelabel.h"
+#include "brevik/tools/dragstripslipdocument.h"
+#include "dragstrippagetestsupport.h"
+
+namespace {
+
+std::string Join(const std::vector<std::string> &pieces)
+{
+    std::string text;
+    for (const std::string &piece : pieces)
+        text += piece;
+    return text;
+}
+
+std::string Row(const std::string &label, const std::string &value)
+{
+    return Join({"<tr>", "<td align=left>", label, "</td>", "<td width=0 align=right>", value,
+                 "</td>", "</tr>"});
+}
+
+std::string Fixed(const char *format, double value)
+{
+    return wxString::Format(wxString::FromUTF8(format), value).utf8_string();
+}
+
+DragStripTimeSlip Sample()
+{
+    DragStripTimeSlip slip;
+    slip.time_slip_time = 1700000000;
+    double value = 1.0;
+    for (const DragStripValueField &field : kDragStripValueFields) {
+        slip.*field.member = value;
+        value += 1.125;
+    }
+    return slip;
+}
+
+// The slip as its piece list describes it.
+std::string Expected(const DragStripTimeSlip &slip, bool white, bool metric)
+{
+    const wxDateTime when(static_cast<time_t>(slip.time_slip_time));
+    const std::string reaction = slip.reaction_time < 0.5
+                                     ? Fixed("<font color=#FF0000>%.3f sec</font>", slip.reaction_time)
+                                     : Fixed("%.3f sec", slip.reaction_time);
+    std::vector<std::string> rows = {Row("Reaction Time ...................", reaction)};
+    if (metric) {
+        rows.push_back(Row("20m Time ........................", Fixed("%.3f sec", slip.twenty_meter_time)));
+        rows.push_back(Row("100m Time .......................", Fixed("%.3f sec", slip.one_hundred_meter_time)));
+        rows.push_back(Row("0 to 100 KMH ....................", Fixed("%.3f sec", slip.zero_to_one_hundred_time)));
+        rows.push_back(Row("200m ET .........................", Fixed("%.3f sec", slip.two_hundred_meter_time)));
+        rows.push_back(Row("200m Speed ......................", Fixed("%.3f kmh", slip.two_hundred_meter_speed)));
+        rows.push_back(Row("300m Time .......................", Fixed("%.3f sec", slip.three_hundred_meter_time)));
+        rows.push_back(Row("400m ET .........................", Fixed("%.3f sec", slip.four_hundred_meter_time)));
+        rows.push_back(Row("400m Speed ......................", Fixed("%.3f kmh", slip.four_hundred_meter_speed)));
+    } else {
+        rows.push_back(Row("60' Time ........................", Fixed("%.3f sec", slip.sixty_foot_time)));
+        rows.push_back(Row("330' Time .......................", Fixed("%.3f sec", slip.three_thirty_foot_time)));
+        rows.push_back(Row("0 to 60 MPH .....................", Fixed("%.3f sec", slip.zero_to_sixty_time)));
+        rows.push_back(Row("1/8 Mile ET .....................", Fixed("%.3f sec", slip.eighth_mile_time)));
+        rows.push_back(Row("1/8 Mile Speed ..................", Fixed("%.3f mph", slip.eighth_mile_speed)));
+        rows.push_back(Row("1000' Time ......................", Fixed("%.3f sec", slip.thousand_foot_time)));
+        rows.push_back(Row("1/4 Mile ET .....................", Fixed("%.3f sec", slip.quarter_mile_time)));
+        rows.push_back(Row("1/4 Mile Speed ..................", Fixed("%.3f mph", slip.quarter_mile_speed)));
+    }
+    const std::string br = "<br>";
+    return Join({
+        "<html>", white ? "<body bgcolor=#FFFFFF>" : "<body bgcolor=#808080>", "<pre>",
+        "<table width=100% height=100%>", "<tr valign=center align=center>",
+        "<td valign=center align=center>", "<table bgcolor=#000000 cellpadding=0 width=350>", "<tr>",
+        "<td>", "<table bgcolor=#FFFFFF width=100%>", "<tr>", "<td>",
+        "<table bgcolor=#FFFFFF width=100%>", "<tr>", "<td>", "</td>", "<td>", "<tr>", "<td>",
+        "<center>", br, br, br, "<img src=\"memory:drag_strip_logo.png\">", br, br, "</center>",
+        "</td>", "</tr>",
+        "<table bgcolor=#FFFFFF width=100% cellspacing=0 cellpadding=0>",
+        "<tr>", "<td colspan=2>", "<center><font size=+2 color=#0000FF><b>", br, br, br,
+        GetEditionTitle().utf8_string() + " Drag Strip", br, br, "</b></font></center>", "</td>", "</tr>",
+        "<tr>", "<td colspan=2>", "<center><font size=+1 color=#000000><b>", "Time Slip",
+        "</b></font></center>", "</td>", "</tr>",
+        "<tr>", "<td colspan=2>", "<center>", when.Format(wxS("%A, %B %d, %Y")).utf8_string(),
+        "</center>", "</td>", "</tr>",
+        "<tr>", "<td colspan=2>", "<center>", when.Format(wxS("%I:%M:%S %p")).utf8_string(), br, br,
+        "</center>", "</td>", "</tr>",
+        Join(rows),
+        "<tr>", "<td colspan=2>", "<center>", br, br, br, "</center>", "</td>", "</tr>", "</table>",
+        "</td>", "<td>", "</td>", "</tr>", "</table>", "</td>", "</tr>", "</table>", "</td>", "</tr>",
+        "</table>", "</td>", "</tr>", "</table>", "</pre>", "</body>", "</html>",
+    });
+}
+
+std::string Built(const DragStripTimeSlip &slip, bool white, bool metric)
+{
+    return BuildDragStripTimeSlipHtml(slip, white, metric).utf8_string();
+}
+
+} // namespace
+
+TEST(DragStripTimeSlip, EveryPieceInOrderInBothUnitSystemsAndBothBackgrounds)
+{
+    const DragStripTimeSlip slip = Sample();
+    for (bool white : {false, true})
+        for (bool metric : {false, true})
+            EXPECT_EQ(Built(slip, white, metric), Expected(slip, white, metric))
+                << "white " << white << " metric " << metric;
+}
+
+TEST(DragStripTimeSlip, AReactionBelowHalfASecondIsRed)
+{
+    struct Case
+    {
+        double reaction;
+        bool red;
+    };
+    const Case cases[] = {{0.5, false}, {0.4999, true}, {0.499, true}, {0.0, true}, {-0.01, true}, {1.2, false}};
+    for (const Case &c : cases) {
+        DragStripTimeSlip slip;
+        slip.reaction_time = c.reaction;
+        const std::string html = Built(slip, false, false);
+        const std::string red = Fixed("<font color=#FF0000>%.3f sec</font>", c.reaction);
+        EXPECT_EQ(html.find(red) != std::string::npos, c.red) << c.reaction;
+        EXPECT_EQ(html, Expected(slip, false, false)) << c.reaction;
+    }
+    // Marks not passed read 0.000 in their units.
+    const std::string zero = Built(DragStripTimeSlip(), false, true);
+    EXPECT_NE(zero.find("400m Speed ......................</td><td width=0 align=right>0.000 kmh"),
+              std::string::npos);
+}
+
+class DragStripSlipPageTest : public dragstriptest::DragStripPageTest
+{
+};
+
+TEST_F(DragStripSlipPageTest, ThePageShowsTheGreySlipInItsUnitsAndTheUnitSwitchSwapsTheRows)
+{
+    page->SetTimeSlip(Sample());
+    page->RefreshTimeSlip();
+    auto shown = [this] { return page->GetHtmlWindow()->ToText().utf8_string(); };
+    EXPECT_NE(shown().find("1/4 Mile ET"), std::string::npos);
+    EXPECT_EQ(shown().find("400m ET"), std::string::npos);
+    EXPECT_EQ(page->BuildTimeSlipHtml(page->GetTimeSlip(), false).utf8_string(),
+              Expected(Sample(), false, false));
+    page->GetUnitSystemRadio()->SetSelection(1);
+    wxCommandEvent change(wxEVT_RADIOBOX, DragStripFrame::kUnitSystemId);
+    page->GetEventHandler()->ProcessEvent(change);
+    EXPECT_NE(shown().find("400m ET"), std::string::npos);
+    EXPECT_EQ(shown().find("1/4 Mile ET"), std::string::npos);
+    EXPECT_EQ(page->BuildTimeSlipHtml(page->GetTimeSlip(), true).utf8_string(),
+              Expected(Sample(), true, true));
+    // The record itself is the same.
+    EXPECT_EQ(page->GetTimeSlip().quarter_mile_time, Sample().quarter_mile_time);
+}
