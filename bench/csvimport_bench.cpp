@@ -1,0 +1,96 @@
+// The data import's text load: 1,000,000 lines of a recorded-looking CSV file (a time and six
+// values) read and split by the import's reader, beside the file layer's plain line reader over
+// the same bytes, with the ratio, and the longest gap between the load's progress calls (where
+// the options page lets the window dispatch its events) against 100 ms.
+// Run by hand: build/bench/csvimport_bench
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/files/pfile.h"
+#include "base/text/pstringa.h"
+#include "base/text/pstringconv.h"
+#include "brevik/logs/csvtextreader.h"
+
+namespace {
+
+constexpr int kLines = 1000000;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string WriteFile()
+{
+    const std::string path = "/tmp/csvimport_bench." + std::to_string(getpid()) + ".csv";
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        std::exit(1);
+    std::fprintf(file, "\"Frame time (ms)\",\"RPM (rpm)\",\"Speed (km/h)\",\"Load (%%)\","
+                       "\"Coolant (C)\",\"MAP (kPa)\",\"Note\"\r\n");
+    for (int i = 1; i < kLines; ++i)
+        std::fprintf(file, "%d,%d.%d,%d,%d.5,%d,%d,\"a, b\"\r\n", i * 50, 800 + i % 5000, i % 10,
+                     i % 200, i % 100, 80 + i % 30, 30 + i % 70);
+    std::fclose(file);
+    return path;
+}
+
+} // namespace
+
+int main()
+{
+    const std::string path = WriteFile();
+    const PString widePath = Utf8ToWideString(path.c_str());
+    int64_t size = 0;
+    {
+        auto file = PFile::OpenFile(widePath, PFILE_ACCESS_READ, PFILE_MODE_OPEN_EXISTING);
+        if (!file || file->GetSize(size) != PFILE_SUCCESS)
+            return 1;
+    }
+    const double megabytes = double(size) / 1e6;
+
+    auto plainStart = Clock::now();
+    int plainLines = 0;
+    {
+        auto file = PFile::OpenFile(widePath, PFILE_ACCESS_READ, PFILE_MODE_OPEN_EXISTING);
+        PStringA line;
+        while (file->ReadLineA(line) == PFILE_SUCCESS)
+            ++plainLines;
+    }
+    const double plain = Seconds(plainStart);
+
+    CsvTextOptions options;
+    CsvTextRows rows;
+    uint32_t columns = 0;
+    auto lastPoll = Clock::now();
+    double longestGap = 0;
+    auto poll = [&](int) {
+        const auto now = Clock::now();
+        longestGap = std::max(longestGap, std::chrono::duration<double>(now - lastPoll).count());
+        lastPoll = now;
+        return true;
+    };
+    auto loadStart = Clock::now();
+    lastPoll = loadStart;
+    const CsvTextLoadResult result = LoadCsvTextFile(widePath, options, rows, columns, poll);
+    const double load = Seconds(loadStart);
+    longestGap = std::max(longestGap, Seconds(lastPoll));
+    unlink(path.c_str());
+
+    std::printf("PFile::ReadLineA          %8.2f MB, %d lines in %6.3f s: %8.2f MB/s\n", megabytes,
+                plainLines, plain, megabytes / plain);
+    std::printf("load and split (UTF-8)    %8.2f MB, %zu rows x %u columns in %6.3f s: %8.2f MB/s %s\n",
+                megabytes, rows.size(), columns, load, megabytes / load,
+                result == CsvTextLoaded ? "ok" : "FAILED");
+    std::printf("load / ReadLineA: %.2f\n", load / plain);
+    std::printf("longest gap between event dispatches: %.1f ms (limit 100 ms) %s\n",
+                longestGap * 1000.0, longestGap <= 0.1 ? "ok" : "OVER");
+    return 0;
+}
