@@ -1,7 +1,7 @@
 // The data import's text load: 1,000,000 lines of a recorded-looking CSV file (a time and six
 // values) read and split by the import's reader, beside the file layer's plain line reader over
 // the same bytes, with the ratio, and the longest gap between the load's progress calls (where
-// the options page lets the window dispatch its events) against 100 ms.
+// the options page lets the window dispatch its events) against 100 ms; and one line of 10 MB.
 // Run by hand: build/bench/csvimport_bench
 #include <unistd.h>
 
@@ -90,7 +90,30 @@ int main()
                 megabytes, rows.size(), columns, load, megabytes / load,
                 result == CsvTextLoaded ? "ok" : "FAILED");
     std::printf("load / ReadLineA: %.2f\n", load / plain);
-    std::printf("longest gap between event dispatches: %.1f ms (limit 100 ms) %s\n",
+    std::printf("longest gap between event dispatches (1,000,000 lines): %.1f ms (limit 100 ms) %s\n",
                 longestGap * 1000.0, longestGap <= 0.1 ? "ok" : "OVER");
+
+    // One 10 MB line, one field.
+    const std::string longPath = path + ".long";
+    {
+        FILE *file = std::fopen(longPath.c_str(), "wb");
+        if (!file)
+            return 1;
+        const std::string chunk(1000, 'x');
+        for (int i = 0; i < 10000; ++i)
+            std::fwrite(chunk.data(), 1, chunk.size(), file);
+        std::fclose(file);
+    }
+    longestGap = 0;
+    auto longStart = Clock::now();
+    lastPoll = longStart;
+    const CsvTextLoadResult longResult =
+        LoadCsvTextFile(Utf8ToWideString(longPath.c_str()), options, rows, columns, poll);
+    std::printf("one 10 MB line             in %6.3f s %s\n", Seconds(longStart),
+                longResult == CsvTextLoaded && rows.size() == 1 ? "ok" : "FAILED");
+    longestGap = std::max(longestGap, Seconds(lastPoll));
+    std::printf("longest gap between event dispatches (10 MB line): %.1f ms (a line is read whole)\n",
+                longestGap * 1000.0);
+    unlink(longPath.c_str());
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "brevik/logs/csvtextreader.h"
 
 #include <chrono>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -116,6 +117,62 @@ bool IsFolder(const PString &path)
     return stat(WideToUtf8String(path.GetData()).GetData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The field at pos, built in a string that grows geometrically, so a very long field costs no
+// more than its length.
+bool TakeField(const PString &line, int32_t &pos, const CsvTextOptions &options,
+               std::u16string &field)
+{
+    enum class State { Start, Quoted, Unquoted, Separator };
+    const int32_t length = line.GetLength();
+    const char16_t *data = line.GetData();
+    if (pos >= length)
+        return false;
+    field.clear();
+    State state = State::Start;
+    while (pos < length) {
+        const char16_t c = data[pos];
+        switch (state) {
+        case State::Start:
+            if (Contains(options.qualifier, c)) {
+                ++pos;
+                state = State::Quoted;
+            } else {
+                state = State::Unquoted;
+            }
+            break;
+        case State::Quoted:
+            ++pos;
+            if (!Contains(options.qualifier, c)) {
+                field.push_back(c);
+            } else if (pos < length && data[pos] == c) {
+                // A doubled qualifier inside a qualified field is one character, as writers
+                // that quote fields store it.
+                field.push_back(c);
+                ++pos;
+            } else {
+                state = State::Unquoted;
+            }
+            break;
+        case State::Unquoted:
+            if (Contains(options.delimiters, c)) {
+                state = State::Separator;
+            } else {
+                field.push_back(c);
+                ++pos;
+            }
+            break;
+        case State::Separator:
+            if (!Contains(options.delimiters, c))
+                return true;
+            ++pos;
+            if (!options.mergeDelimiters)
+                return true;
+            break;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 CsvTextLineResult ReadCsvTextLine(PFile &file, PString &line, PStringA &bytes, PString &wide,
@@ -142,64 +199,20 @@ CsvTextLineResult ReadCsvTextLine(PFile &file, PString &line, PStringA &bytes, P
 bool GetNextCsvTextField(const PString &line, int32_t &pos, const CsvTextOptions &options,
                          PString &field)
 {
-    enum class State { Start, Quoted, Unquoted, Separator };
-    const int32_t length = line.GetLength();
-    const char16_t *data = line.GetData();
-    if (pos >= length)
-        return false;
-    field.Empty();
-    State state = State::Start;
-    while (pos < length) {
-        const char16_t c = data[pos];
-        switch (state) {
-        case State::Start:
-            if (Contains(options.qualifier, c)) {
-                ++pos;
-                state = State::Quoted;
-            } else {
-                state = State::Unquoted;
-            }
-            break;
-        case State::Quoted:
-            ++pos;
-            if (!Contains(options.qualifier, c)) {
-                field.Append(c);
-            } else if (pos < length && data[pos] == c) {
-                // A doubled qualifier inside a qualified field is one character, as writers
-                // that quote fields store it.
-                field.Append(c);
-                ++pos;
-            } else {
-                state = State::Unquoted;
-            }
-            break;
-        case State::Unquoted:
-            if (Contains(options.delimiters, c)) {
-                state = State::Separator;
-            } else {
-                field.Append(c);
-                ++pos;
-            }
-            break;
-        case State::Separator:
-            if (!Contains(options.delimiters, c))
-                return true;
-            ++pos;
-            if (!options.mergeDelimiters)
-                return true;
-            break;
-        }
-    }
-    return true;
+    std::u16string text;
+    const bool any = TakeField(line, pos, options, text);
+    if (any)
+        field.SetChars(text.data(), int32_t(text.size()));
+    return any;
 }
 
 void SplitCsvTextLine(const PString &line, const CsvTextOptions &options, PArrayString &row)
 {
     row.RemoveAll();
     int32_t pos = 0;
-    PString field;
-    while (GetNextCsvTextField(line, pos, options, field))
-        row.Add(field);
+    std::u16string field;
+    while (TakeField(line, pos, options, field))
+        row.Add(field.c_str());
 }
 
 CsvTextLoadResult LoadCsvText(PFile &file, const CsvTextOptions &options, CsvTextRows &rows,

@@ -231,3 +231,17 @@ TEST(CsvColumnLayout, FitKeepsRecordsOfRemainingColumns)
     FitCsvColumnLayout(layout, 0);
     EXPECT_TRUE(layout.empty());
 }
+
+TEST(CsvTextReader, LoadsATenMegabyteLine)
+{
+    const std::string bytes = std::string(10 * 1000 * 1000, 'x') + ",\"y\"\r\nz";
+    Rows rows;
+    uint32_t columns = 0;
+    ASSERT_EQ(LoadBytes(bytes, Options(u","), rows, columns), CsvTextLoaded);
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows[0].size(), 2u);
+    EXPECT_EQ(rows[0][0].size(), 10u * 1000 * 1000);
+    EXPECT_EQ(rows[0][1], u"y");
+    EXPECT_EQ(rows[1], (std::vector<std::u16string>{u"z"}));
+    EXPECT_EQ(columns, 2u);
+}
