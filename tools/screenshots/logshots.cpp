@@ -5,6 +5,9 @@
 #include <wx/radiobut.h>
 
 #include "brevik/logs/currentlogfile.h"
+#include "brevik/logs/dataimportcsvoptionspage.h"
+#include "brevik/logs/dataimporttypepage.h"
+#include "brevik/logs/dataimportwizard.h"
 #include "brevik/logs/logfileexportdialog.h"
 #include "brevik/logs/logfilemanagerdialog.h"
 #include "brevik/logs/logfilepropertiesdialog.h"
@@ -157,6 +160,16 @@ bool ShootLogDialogs(TorvaneFrame *frame,
         dialog->Show();
         ok &= save(dialog, "log_file_export_dialog");
         dialog->Destroy();
+    }
+    {
+        // The data import wizard on its type page and its text-file page.
+        auto *wizard = new DataImportWizard(frame, 10401);
+        wizard->ShowPage(wizard->GetTypePage());
+        wizard->Show();
+        ok &= save(wizard, "data_import_type_page");
+        wizard->ShowPage(wizard->GetCsvOptionsPage());
+        ok &= save(wizard, "data_import_csv_options_page");
+        wizard->Destroy();
     }
     // Later shots start from a new, empty log.
     CurrentLogFile::SetModified(false);
