@@ -26,7 +26,7 @@ public:
 protected:
     int Enter(wxDialog *dialog) override
     {
-        if (auto *message = wxDynamicCast(dialog, wxMessageDialog))
+        if (auto *message = dynamic_cast<wxMessageDialog *>(dialog))
             box = message;
         return wxID_NONE;
     }

@@ -18,6 +18,7 @@
 
 #include "brevik/app/torvaneapp.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/torvanestatusbar.h"
 #include "alertsshots.h"
 #include "checklistshots.h"
 #include "commondialogshots.h"
@@ -124,6 +125,7 @@ bool SaveBoxArea(const wxRect &area, const std::string &name)
 }
 
 constexpr int kFullScreenId = 10087;
+const wxSize kFirstFrameSize(600, 450);
 
 void SendCommand(wxWindow *window, int id)
 {
@@ -143,7 +145,7 @@ public:
 protected:
     int Enter(wxDialog *dialog) override
     {
-        if (auto *box = wxDynamicCast(dialog, wxMessageDialog))
+        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
             return (box->GetMessageDialogStyle() & wxYES_NO) ? wxID_YES : wxID_OK;
         return wxID_CANCEL;
     }
@@ -205,12 +207,25 @@ private:
             frame->Move(m_normalPosition);
             break;
         case 3:
+            // The main window at the size it is created with: the status bar's lamps, their
+            // labels and the connection text still show whole.
+            m_normalSize = frame->GetSize();
+            frame->SetSize(kFirstFrameSize);
+            break;
+        case 4:
+            if (TorvaneStatusBar *bar = frame->GetTorvaneStatusBar())
+                m_failed |= !SaveWindow(bar, "status_bar_600x450");
+            else
+                m_failed = true;
+            frame->SetSize(m_normalSize);
+            break;
+        case 5:
             m_failed |= !ShootDiagnosticsPages(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootConnectionDialogs(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
-        case 4:
+        case 6:
             m_failed |= !ShootVehicleDialogs(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootStatusDialogs(
@@ -225,7 +240,7 @@ private:
             m_failed |= !ShootLogDialogs(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
-        case 5:
+        case 7:
             m_failed |= !ShootDataViewAndPlayback(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootVehiclePages(
@@ -233,17 +248,17 @@ private:
             m_failed |= !ShootAlertsPage(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
-        case 6:
+        case 8:
             m_failed |= !ShootWidgets(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); },
                 SaveBoxArea);
             break;
-        case 7:
+        case 9:
             m_failed |= !ShootPidConfig(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); },
                 SaveBoxArea);
             break;
-        case 8:
+        case 10:
             m_failed |= !ShootChecklistBoxes(frame, SaveBoxArea);
             frame->Close(true);
             return;
@@ -254,6 +269,7 @@ private:
     static constexpr int kStepMs = 700;
     int m_step = 0;
     wxPoint m_normalPosition;
+    wxSize m_normalSize;
     wxTimer m_timer;
     bool m_failed = false;
 };

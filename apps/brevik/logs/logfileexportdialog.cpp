@@ -169,10 +169,12 @@ void LogFileExportDialog::CreateControls()
     bottom->Add(new wxButton(this, kSaveTemplateId, _("Save Template")), 0,
                 wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     bottom->AddStretchSpacer();
-    bottom->Add(new wxButton(this, kExportId, _("Export")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
-                kBorder);
-    bottom->Add(new wxButton(this, wxID_CANCEL, _("&Close")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
-                kBorder);
+    // Close and Export in the desktop's own order.
+    auto *answers = new wxStdDialogButtonSizer;
+    answers->SetAffirmativeButton(new wxButton(this, kExportId, _("Export")));
+    answers->AddButton(new wxButton(this, wxID_CANCEL, _("&Close")));
+    answers->Realize();
+    bottom->Add(answers, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
 }
 
 void LogFileExportDialog::CreatePreviewTable()

@@ -257,7 +257,11 @@ void LogFileManagerDialog::CreateControls()
         buttons->Add(new wxButton(this, action.first, wxGetTranslation(action.second)), 0,
                      wxEXPAND | wxALL, kBorder);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("&Close")), 0, wxEXPAND | wxALL, kBorder);
+    // Close answers the dialog: through the desktop's button row, at its right.
+    auto *answers = new wxStdDialogButtonSizer;
+    answers->AddButton(new wxButton(this, wxID_CANCEL, _("&Close")));
+    answers->Realize();
+    buttons->Add(answers, 0, wxEXPAND | wxALL, kBorder);
 }
 
 void LogFileManagerDialog::AddColumns()

@@ -55,14 +55,13 @@ void SaveLogFileDialog::CreateControls()
     top->Add(m_notesText, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kBorder);
     top->Add(new wxStaticLine(this, kStaticId, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL),
              0, wxEXPAND | wxALL, kBorder);
-    auto *buttons = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
-    buttons->Add(new wxButton(this, kSaveId, _("&Save")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
-                 kBorder);
-    buttons->Add(new wxButton(this, kSaveToFileId, _("Save To &File")), 0,
-                 wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-    buttons->Add(new wxButton(this, kCancelId, _("&Cancel")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
-                 kBorder);
+    // Save To File, Cancel and Save in the desktop's own order.
+    auto *buttons = new wxStdDialogButtonSizer;
+    buttons->AddButton(new wxButton(this, kSaveId, _("&Save")));
+    buttons->AddButton(new wxButton(this, kSaveToFileId, _("Save To &File")));
+    buttons->AddButton(new wxButton(this, kCancelId, _("&Cancel")));
+    buttons->Realize();
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, kBorder);
 }
 
 void SaveLogFileDialog::StoreEditedNotes()

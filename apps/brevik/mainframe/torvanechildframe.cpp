@@ -32,7 +32,7 @@ void TorvaneChildFrame::OnClose(wxCloseEvent &event)
         return;
     }
     event.Veto();
-    if (auto *frame = wxDynamicCast(GetMDIParentFrame(), TorvaneFrame))
+    if (auto *frame = dynamic_cast<TorvaneFrame *>(GetMDIParentFrame()))
         frame->ClosePage(this, true);
 }
 

@@ -133,7 +133,7 @@ void TorvaneFrame::CreatePages()
         page->SetBackgroundColour(background);
     }
     // From now on the console log's lines go to the console page.
-    if (auto *console = wxDynamicCast(m_pages[kConsolePage], ConsoleFrame))
+    if (auto *console = dynamic_cast<ConsoleFrame *>(m_pages[kConsolePage]))
         SetConsoleLogView(console);
 
     for (FixedPage slot : kPagesOutOfTheNotebook)

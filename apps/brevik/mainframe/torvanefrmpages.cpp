@@ -90,7 +90,7 @@ void TorvaneFrame::ShowPage(wxWindow *page)
         return;
     int tab = FindTab(notebook, page);
     if (tab == wxNOT_FOUND) {
-        auto *child = wxDynamicCast(page, wxAuiMDIChildFrame);
+        auto *child = dynamic_cast<wxAuiMDIChildFrame *>(page);
         if (!child)
             return;
         notebook->AddPage(child, child->GetTitle(), false);
@@ -187,7 +187,7 @@ TorvaneChildFrame *TorvaneFrame::GetActivePage() const
     const int tab = notebook->GetSelection();
     if (tab == wxNOT_FOUND)
         return nullptr;
-    return wxDynamicCast(notebook->GetPage(static_cast<size_t>(tab)), TorvaneChildFrame);
+    return dynamic_cast<TorvaneChildFrame *>(notebook->GetPage(static_cast<size_t>(tab)));
 }
 
 void TorvaneFrame::OnNotebookAllowDnd(wxAuiNotebookEvent &event)
@@ -202,7 +202,7 @@ void TorvaneFrame::OnNotebookPageClose(wxAuiNotebookEvent &event)
     const int tab = event.GetSelection();
     if (!notebook || tab == wxNOT_FOUND || static_cast<size_t>(tab) >= notebook->GetPageCount())
         return;
-    ClosePage(wxDynamicCast(notebook->GetPage(static_cast<size_t>(tab)), TorvaneChildFrame), true);
+    ClosePage(dynamic_cast<TorvaneChildFrame *>(notebook->GetPage(static_cast<size_t>(tab))), true);
 }
 
 void TorvaneFrame::DeleteRemainingPages()

@@ -124,7 +124,10 @@ void StatusDialog::BuildControls()
     auto *cancelRow = new wxBoxSizer(wxVERTICAL);
     cancelRow->Add(new wxStaticLine(this, wxID_ANY), 0, wxEXPAND | wxALL, 5);
     m_cancelButton = new wxButton(this, kCancelId, _("&Cancel"));
-    cancelRow->Add(m_cancelButton, 0, wxALIGN_CENTRE | wxALL, 5);
+    auto *buttons = new wxStdDialogButtonSizer;
+    buttons->AddButton(m_cancelButton);
+    buttons->Realize();
+    cancelRow->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
     main->Add(cancelRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     m_cancelRow = cancelRow;
 

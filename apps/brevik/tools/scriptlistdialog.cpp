@@ -9,6 +9,9 @@ ScriptListDialog::ScriptListDialog(wxWindow *parent, wxWindowID id, const wxStri
 {
     auto *top = new wxBoxSizer(wxVERTICAL);
     top->AddStretchSpacer();
-    top->Add(new wxButton(this, wxID_CANCEL, _("&Close")), 0, wxALIGN_RIGHT | wxALL, 10);
+    auto *buttons = new wxStdDialogButtonSizer;
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, _("&Close")));
+    buttons->Realize();
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
     SetSizer(top);
 }

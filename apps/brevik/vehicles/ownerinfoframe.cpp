@@ -1,6 +1,5 @@
 #include "brevik/vehicles/ownerinfoframe.h"
 
-#include <functional>
 
 #include <wx/html/htmprint.h>
 #include <wx/intl.h>
@@ -9,7 +8,6 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/utils.h>
 
 #include "brevik/diagnostics/diagnosticspageservices.h"
 #include "brevik/vehicles/recordpagesupport.h"
@@ -104,39 +102,22 @@ uint32_t OwnerInfoFrame::WriteFields()
     // be read again.
     if (const FleetDbResult exists = fleet.VehicleExists(key); exists != kFleetDbSuccess)
         return exists;
-    const std::function<FleetDbResult()> writes[] = {
+    return WriteInOrder({
         [&] { return fleet.SetOwnerName(key, PString(m_name->GetValue())); },
         [&] { return fleet.SetOwnerAddress(key, PString(m_address->GetValue())); },
         [&] { return fleet.SetOwnerPhone(key, PString(m_phone->GetValue())); },
         [&] { return fleet.SetOwnerFax(key, PString(m_fax->GetValue())); },
         [&] { return fleet.SetOwnerEmail(key, PString(m_email->GetValue())); },
         [&] { return fleet.SetOwnerNotes(key, PString(m_notes->GetValue())); },
-    };
-    for (const auto &write : writes) {
-        if (const FleetDbResult result = write(); result != kFleetDbSuccess)
-            return result;
-    }
-    return kFleetDbSuccess;
+    });
 }
 
 void OwnerInfoFrame::OnSaveChanges(wxCommandEvent &)
 {
-    uint32_t result = kFleetDbSuccess;
-    {
-        wxBusyCursor busy;
-        result = WriteFields();
-        // The reload tells every page, this one included; the vehicle information page renews
-        // the status bar's description with the new owner.
-        if (result == kFleetDbSuccess && GetVehicleManager())
-            GetVehicleManager()->ReloadVehicleSettings();
-    }
-    if (result != kFleetDbSuccess) {
-        // The edits stay on the page so that the user can try again.
-        ReportSaveFailure(this, wxTRANSLATE("Failed to save the owner information! Error: %u"),
-                          result);
-        return;
-    }
-    m_changed = false;
+    // The reload that follows a stored save shows what is stored on this page too.
+    if (SaveRecordPage(this, [this] { return WriteFields(); },
+                       wxTRANSLATE("Failed to save the owner information! Error: %u")))
+        m_changed = false;
 }
 
 void OwnerInfoFrame::OnClearChanges(wxCommandEvent &)

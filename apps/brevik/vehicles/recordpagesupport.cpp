@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <wx/button.h>
+#include <wx/utils.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/scrolwin.h>
@@ -150,4 +151,29 @@ void ReportSaveFailure(wxWindow *page, const char *format, uint32_t code)
     wxMessageBox(wxString::Format(wxGetTranslation(wxString::FromUTF8(format)),
                                   static_cast<unsigned>(code)),
                  _("Error"), wxOK | wxICON_ERROR | wxCENTRE, page);
+}
+
+FleetDbResult WriteInOrder(std::initializer_list<FleetWrite> writes)
+{
+    for (const FleetWrite &write : writes) {
+        if (const FleetDbResult result = write(); result != kFleetDbSuccess)
+            return result;
+    }
+    return kFleetDbSuccess;
+}
+
+bool SaveRecordPage(wxWindow *page, const std::function<uint32_t()> &writeFields,
+                    const char *failureFormat)
+{
+    uint32_t result = kFleetDbSuccess;
+    {
+        wxBusyCursor busy;
+        result = writeFields();
+        if (result == kFleetDbSuccess && GetVehicleManager())
+            GetVehicleManager()->ReloadVehicleSettings();
+    }
+    if (result == kFleetDbSuccess)
+        return true;
+    ReportSaveFailure(page, failureFormat, result);
+    return false;
 }

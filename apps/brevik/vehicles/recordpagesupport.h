@@ -4,6 +4,8 @@
 // reports. Stored values are free texts the user and the vehicle wrote, so every value is escaped
 // before it goes into a report.
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 
 #include <wx/string.h>
 
@@ -54,3 +56,15 @@ wxString PrintDocument(const char *heading, const wxString &rows);
 // The message of a Save Changes that stopped at a refused write: the translated format (one
 // "%u") filled with the code, shown over the page.
 void ReportSaveFailure(wxWindow *page, const char *format, uint32_t code);
+
+// The writes of a Save Changes, in order, stopping at the first refused one, whose code it
+// returns.
+using FleetWrite = std::function<FleetDbResult()>;
+FleetDbResult WriteInOrder(std::initializer_list<FleetWrite> writes);
+
+// Save Changes of a record page: the page's writes under a busy cursor, then, when every one was
+// stored, the vehicle manager's reload, which tells every page (the saving one included). A
+// refused write is reported with its code through the translated format and the page keeps its
+// edits so that the user can try again. True when everything was stored.
+bool SaveRecordPage(wxWindow *page, const std::function<uint32_t()> &writeFields,
+                    const char *failureFormat);

@@ -1,7 +1,6 @@
 #include "brevik/vehicles/vehicleinfoframe.h"
 
 #include <algorithm>
-#include <functional>
 
 #include <wx/frame.h>
 #include <wx/html/htmprint.h>
@@ -13,7 +12,6 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
-#include <wx/utils.h>
 
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/diagnostics/diagnosticspageservices.h"
@@ -187,7 +185,7 @@ uint32_t VehicleInfoFrame::WriteFields()
     if (const FleetDbResult exists = fleet.VehicleExists(key); exists != kFleetDbSuccess)
         return exists;
     const uint32_t pounds = WeightOf(m_pounds);
-    const std::function<FleetDbResult()> writes[] = {
+    return WriteInOrder({
         [&] { return fleet.SetVin(key, PString(m_vin->GetValue())); },
         [&] { return fleet.SetYear(key, PString(m_year->GetValue())); },
         [&] { return fleet.SetMake(key, PString(m_make->GetValue())); },
@@ -198,31 +196,15 @@ uint32_t VehicleInfoFrame::WriteFields()
         [&] { return fleet.SetTransmission(key, PString(m_transmission->GetValue())); },
         [&] { return fleet.SetWeightPounds(key, pounds); },
         [&] { return fleet.SetVehicleNotes(key, PString(m_notes->GetValue())); },
-    };
-    for (const auto &write : writes) {
-        if (const FleetDbResult result = write(); result != kFleetDbSuccess)
-            return result;
-    }
-    return kFleetDbSuccess;
+    });
 }
 
 void VehicleInfoFrame::OnSaveChanges(wxCommandEvent &)
 {
-    uint32_t result = kFleetDbSuccess;
-    {
-        wxBusyCursor busy;
-        result = WriteFields();
-        // The reload tells every page, this one included, which then shows what is stored.
-        if (result == kFleetDbSuccess && GetVehicleManager())
-            GetVehicleManager()->ReloadVehicleSettings();
-    }
-    if (result != kFleetDbSuccess) {
-        // The edits stay on the page so that the user can try again.
-        ReportSaveFailure(this, wxTRANSLATE("Failed to save the vehicle information! Error: %u"),
-                          result);
-        return;
-    }
-    m_changed = false;
+    // The reload that follows a stored save shows what is stored on this page too.
+    if (SaveRecordPage(this, [this] { return WriteFields(); },
+                       wxTRANSLATE("Failed to save the vehicle information! Error: %u")))
+        m_changed = false;
 }
 
 void VehicleInfoFrame::OnClearChanges(wxCommandEvent &)

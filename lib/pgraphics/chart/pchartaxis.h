@@ -38,6 +38,9 @@ public:
     double GetEnd() const { return m_end; }
     bool GetShowLine() const { return m_showLine; }
     PGPen &GetLinePen() { return m_linePen; }
+    // The axis line's join (a cairo line join code; the pen itself leaves the join alone).
+    int GetLineJoin() const { return m_lineJoin; }
+    void SetLineJoin(int lineJoin) { m_lineJoin = lineJoin; }
     double GetMinimum() const { return m_minimum; }
     double GetMaximum() const { return m_maximum; }
     bool GetShowTitle() const { return m_showTitle; }
@@ -91,6 +94,7 @@ private:
     double m_end = 90.0;
     bool m_showLine = true;
     PGPen m_linePen;
+    int m_lineJoin = 2;
     double m_minimum = 0.0;
     double m_maximum = 100.0;
     bool m_showTitle = true;

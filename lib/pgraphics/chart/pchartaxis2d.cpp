@@ -198,10 +198,13 @@ void PChartAxis2D::Draw(cairo_t *cr, int width, int height)
     if (!GetMajorGridPen().IsStyleNone())
         DrawGridLines(cr, width, height, GetMajorGrid(), GetMajorGridPen(), false);
     if (GetShowLine()) {
+        cairo_save(cr);
+        cairo_set_line_join(cr, static_cast<cairo_line_join_t>(GetLineJoin()));
         if (IsHorizontal())
             StrokeLine(cr, GetStart(), GetPosition(), GetEnd(), GetPosition(), GetLinePen());
         else
             StrokeLine(cr, GetPosition(), GetStart(), GetPosition(), GetEnd(), GetLinePen());
+        cairo_restore(cr);
     }
     DrawLabels(cr, width, height, GetLabels(), GetLabelOffset());
     if (GetShowTitle())

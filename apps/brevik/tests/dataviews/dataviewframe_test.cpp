@@ -130,7 +130,7 @@ TEST_F(DataViewTest, OverlayHoldsThreeCentredRedTextsOnWhite)
     EXPECT_EQ(overlay->GetBackgroundColour(), wxColour(255, 255, 255));
     std::vector<wxStaticText *> texts;
     for (wxWindow *child : overlay->GetChildren()) {
-        if (auto *text = wxDynamicCast(child, wxStaticText))
+        if (auto *text = dynamic_cast<wxStaticText *>(child))
             texts.push_back(text);
     }
     ASSERT_EQ(texts.size(), 3u);

@@ -133,7 +133,7 @@ protected:
     {
         kinds.push_back(wxString(dialog->GetClassInfo()->GetClassName()).utf8_string());
         titles.push_back(dialog->GetTitle().utf8_string());
-        if (auto *box = wxDynamicCast(dialog, wxMessageDialog)) {
+        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog)) {
             messages.push_back(box->GetMessage().utf8_string());
             return wxID_OK;
         }

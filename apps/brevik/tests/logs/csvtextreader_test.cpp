@@ -232,15 +232,23 @@ TEST(CsvColumnLayout, FitKeepsRecordsOfRemainingColumns)
     EXPECT_TRUE(layout.empty());
 }
 
+// The sanitizer build checks every copy of the line's bytes, which makes ten megabytes take
+// minutes there; it reads a one-megabyte line by the same rules.
+#ifdef __SANITIZE_ADDRESS__
+constexpr size_t kLongLineBytes = 1000 * 1000;
+#else
+constexpr size_t kLongLineBytes = 10 * 1000 * 1000;
+#endif
+
 TEST(CsvTextReader, LoadsATenMegabyteLine)
 {
-    const std::string bytes = std::string(10 * 1000 * 1000, 'x') + ",\"y\"\r\nz";
+    const std::string bytes = std::string(kLongLineBytes, 'x') + ",\"y\"\r\nz";
     Rows rows;
     uint32_t columns = 0;
     ASSERT_EQ(LoadBytes(bytes, Options(u","), rows, columns), CsvTextLoaded);
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_EQ(rows[0].size(), 2u);
-    EXPECT_EQ(rows[0][0].size(), 10u * 1000 * 1000);
+    EXPECT_EQ(rows[0][0].size(), kLongLineBytes);
     EXPECT_EQ(rows[0][1], u"y");
     EXPECT_EQ(rows[1], (std::vector<std::u16string>{u"z"}));
     EXPECT_EQ(columns, 2u);

@@ -41,7 +41,7 @@ inline ScriptedDialogs::Answer ChooseFile(const std::string &path, std::string *
                                           std::string *folder = nullptr)
 {
     return [=](wxDialog *dialog) {
-        auto *files = wxDynamicCast(dialog, wxFileDialog);
+        auto *files = dynamic_cast<wxFileDialog *>(dialog);
         EXPECT_NE(files, nullptr) << dialog->GetTitle();
         if (!files)
             return 5101;

@@ -14,6 +14,7 @@
 #include "brevik/mainframe/enterpassworddialog.h"
 #include "logtestsupport.h"
 #include "obdii/logfile/logfile.h"
+#include "sizingexpectations.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ ScriptedDialogs::Answer SaveDialog(int choice, std::string *proposedName = nullp
                                    const char *typedName = nullptr)
 {
     return [=](wxDialog *dialog) {
-        auto *save = wxDynamicCast(dialog, SaveLogFileDialog);
+        auto *save = dynamic_cast<SaveLogFileDialog *>(dialog);
         EXPECT_NE(save, nullptr) << dialog->GetTitle();
         if (!save)
             return 5101;
@@ -60,7 +61,7 @@ ScriptedDialogs::Answer SaveDialog(int choice, std::string *proposedName = nullp
 ScriptedDialogs::Answer FileDialog(const std::string &path, std::string *proposed = nullptr)
 {
     return [=](wxDialog *dialog) {
-        auto *files = wxDynamicCast(dialog, wxFileDialog);
+        auto *files = dynamic_cast<wxFileDialog *>(dialog);
         EXPECT_NE(files, nullptr) << dialog->GetTitle();
         if (!files)
             return 5101;
@@ -76,7 +77,7 @@ ScriptedDialogs::Answer FileDialog(const std::string &path, std::string *propose
 ScriptedDialogs::Answer Password(const char *text)
 {
     return [=](wxDialog *dialog) {
-        auto *entry = wxDynamicCast(dialog, EnterPasswordDialog);
+        auto *entry = dynamic_cast<EnterPasswordDialog *>(dialog);
         EXPECT_NE(entry, nullptr) << dialog->GetTitle();
         if (!entry)
             return 5101;
@@ -392,4 +393,18 @@ TEST_F(LogFileControllerTest, BadInputIsReportedAndLeavesAnEmptyLog)
     // The typed password reaches no console line.
     for (const std::string &line : console.lines)
         EXPECT_EQ(line.find("Secret"), std::string::npos) << line;
+}
+
+TEST_F(LogFileControllerTest, TheSaveDialogsAnswersStandInTheDesktopsOrder)
+{
+    SaveLogFileDialog dialog;
+    ASSERT_TRUE(dialog.Create(frame, 10411, wxS("Save Log File"), wxDefaultPosition,
+                              wxSize(400, 300)));
+    dialog.Show();
+    ProcessEventsAndIdle();
+    EXPECT_TRUE(sizing::StandLeftToRight(&dialog, {SaveLogFileDialog::kSaveToFileId,
+                                                   SaveLogFileDialog::kCancelId,
+                                                   SaveLogFileDialog::kSaveId}));
+    EXPECT_TRUE(sizing::InButtonRowAtTheRight(&dialog, SaveLogFileDialog::kSaveId));
+    dialog.Hide();
 }

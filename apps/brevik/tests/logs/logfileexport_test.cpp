@@ -17,6 +17,7 @@
 #include "brevik/logs/csvexporttemplate.h"
 #include "exporttestsupport.h"
 #include "obdii/logfile/logfile.h"
+#include "sizingexpectations.h"
 
 namespace {
 
@@ -549,4 +550,22 @@ TEST(CsvExportFileTest, FieldsAreQuotedWithQuotesDoubledAndLineFeedsAsCrLf)
         AppendCsvField(out, wxString::FromUTF8(item.text));
         EXPECT_EQ(out, item.field) << item.text;
     }
+}
+
+TEST_F(LogFileExportTest, CloseAndExportStandInTheDesktopsOrderAtTheRight)
+{
+    RecordLog(3);
+    bool checked = false;
+    WithExportDialog([&](LogFileExportDialog &dialog) {
+        dialog.Show();
+        ProcessEventsAndIdle();
+        EXPECT_TRUE(sizing::CancelStandsBeforeAffirmative(&dialog, LogFileExportDialog::kExportId));
+        EXPECT_TRUE(sizing::InButtonRowAtTheRight(&dialog, LogFileExportDialog::kExportId));
+        // The template buttons stay on the left of the same row.
+        EXPECT_TRUE(sizing::StandLeftToRight(&dialog, {LogFileExportDialog::kLoadTemplateId,
+                                                       wxID_CANCEL}));
+        dialog.Hide();
+        checked = true;
+    });
+    EXPECT_TRUE(checked);
 }

@@ -12,6 +12,7 @@
 #include "brevik/logs/logfilemanagerdialog.h"
 #include "exporttestsupport.h"
 #include "obdii/logfile/logfile.h"
+#include "sizingexpectations.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using ManagerDialog = LogFileManagerDialog;
 ScriptedDialogs::Answer TypeText(const char *text)
 {
     return [=](wxDialog *dialog) {
-        auto *entry = wxDynamicCast(dialog, wxTextEntryDialog);
+        auto *entry = dynamic_cast<wxTextEntryDialog *>(dialog);
         EXPECT_NE(entry, nullptr) << dialog->GetTitle();
         if (!entry)
             return 5101;
@@ -453,4 +454,21 @@ TEST_F(LogFileManagerTest, ExportWritesTheStoredBytesOrKeepsTheOldFile)
     EXPECT_TRUE(HasLine("Log file export completed."));
     EXPECT_EQ(ReadFileBytes(out), bytes);
     EXPECT_EQ(FolderNames(this->folder.Path()), names);
+}
+
+TEST_F(LogFileManagerTest, CloseStandsInTheDesktopsButtonRowBelowTheCommands)
+{
+    OpenFleetWithVehicle();
+    bool checked = false;
+    WithManager([&](ManagerDialog &dialog) {
+        dialog.Show();
+        ProcessEventsAndIdle();
+        EXPECT_TRUE(sizing::InButtonRowAtTheRight(&dialog, wxID_CANCEL));
+        const wxRect close = dialog.FindWindow(wxID_CANCEL)->GetScreenRect();
+        const wxRect exportButton = dialog.FindWindow(10410)->GetScreenRect();
+        EXPECT_GT(close.GetTop(), exportButton.GetBottom());
+        dialog.Hide();
+        checked = true;
+    });
+    EXPECT_TRUE(checked);
 }

@@ -169,7 +169,7 @@ TEST_F(LogRoadTest, ARecordingSavedToAFileAndToTheDatabaseReopensEqual)
     {
         SequenceDialogHook hook({SaveLogFileDialog::kSaveToFileId, wxID_OK});
         hook.onDialog = [&](wxDialog *dialog) {
-            if (auto *files = wxDynamicCast(dialog, wxFileDialog))
+            if (auto *files = dynamic_cast<wxFileDialog *>(dialog))
                 files->SetPath(wxString::FromUTF8(file));
         };
         Command(kSaveLogFileAsId);

@@ -30,7 +30,7 @@ public:
 protected:
     int Enter(wxDialog *dialog) override
     {
-        auto *about = wxDynamicCast(dialog, AboutDialog);
+        auto *about = dynamic_cast<AboutDialog *>(dialog);
         if (!about)
             return wxID_CANCEL;
         ++shown;
@@ -60,7 +60,7 @@ TEST_F(MainFrameTest, AboutCommandShowsTheProductIdentity)
         EXPECT_FALSE(about.GetWarningControl()->IsShown());
         int lines = 0;
         for (wxWindow *child : about.GetChildren())
-            lines += wxDynamicCast(child, wxStaticLine) && child->IsShown();
+            lines += dynamic_cast<wxStaticLine *>(child) && child->IsShown();
         EXPECT_EQ(lines, 2);
         EXPECT_EQ(sizing::CutTexts(&about), std::vector<std::string>());
 

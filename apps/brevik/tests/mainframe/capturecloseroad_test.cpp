@@ -87,7 +87,7 @@ protected:
     {
         if (dynamic_cast<ConnectDialog *>(dialog))
             return ConnectDialog::kConnectId;
-        if (auto *box = wxDynamicCast(dialog, wxMessageDialog)) {
+        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog)) {
             boxes.push_back(box->GetMessage().utf8_string());
             return boxAnswer;
         }

@@ -52,7 +52,7 @@ protected:
     int Enter(wxDialog *dialog) override
     {
         titles.push_back(dialog->GetTitle().utf8_string());
-        if (auto *box = wxDynamicCast(dialog, wxMessageDialog))
+        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
             messages.push_back(box->GetMessage().utf8_string());
         if (onDialog)
             onDialog(dialog);

@@ -35,7 +35,7 @@ protected:
     {
         if (dynamic_cast<ConnectDialog *>(dialog))
             return ConnectDialog::kConnectId;
-        if (auto *box = wxDynamicCast(dialog, wxMessageDialog))
+        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
             messages.push_back(box->GetMessage().utf8_string());
         return wxID_OK;
     }

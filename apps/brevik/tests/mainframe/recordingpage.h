@@ -68,7 +68,7 @@ protected:
     int Enter(wxDialog *dialog) override
     {
         Shown entry{std::string(), dialog->GetTitle().utf8_string(), 0};
-        if (auto *box = wxDynamicCast(dialog, wxMessageDialog)) {
+        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog)) {
             entry.message = box->GetMessage().utf8_string();
             entry.style = box->GetMessageDialogStyle();
         }

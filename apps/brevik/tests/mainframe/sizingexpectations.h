@@ -11,6 +11,7 @@
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
@@ -86,6 +87,46 @@ inline ::testing::AssertionResult CancelStandsBeforeAffirmative(wxWindow *dialog
     if (c.GetRight() < a.GetLeft() && c.GetTop() == a.GetTop())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "Cancel at x " << c.x << ", affirmative at x " << a.x;
+}
+
+// The answers of a dialog, given left to right, stand in that order on one row.
+inline ::testing::AssertionResult StandLeftToRight(wxWindow *dialog, const std::vector<int> &ids)
+{
+    wxWindow *previous = nullptr;
+    for (int id : ids) {
+        wxWindow *button = dialog->FindWindow(id);
+        if (!button)
+            return ::testing::AssertionFailure() << "no button " << id;
+        if (previous) {
+            const wxRect left = previous->GetScreenRect();
+            const wxRect right = button->GetScreenRect();
+            if (left.GetRight() >= right.GetLeft() || left.GetTop() != right.GetTop())
+                return ::testing::AssertionFailure()
+                       << NameOf(previous) << " at x " << left.x << ", " << NameOf(button)
+                       << " at x " << right.x;
+        }
+        previous = button;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// An answer goes through the desktop's button row (wxStdDialogButtonSizer, which gives GTK's
+// order) and that row ends at the dialog's right: nothing but the row's own margin and the
+// window's borders (together under 40 pixels) lies between the button and the right edge.
+inline ::testing::AssertionResult InButtonRowAtTheRight(wxWindow *dialog, int id)
+{
+    wxWindow *button = dialog->FindWindow(id);
+    if (!button)
+        return ::testing::AssertionFailure() << "no button " << id;
+    if (!dynamic_cast<wxStdDialogButtonSizer *>(button->GetContainingSizer()))
+        return ::testing::AssertionFailure() << NameOf(button) << " is not in a button row";
+    const wxRect rect = button->GetScreenRect();
+    const wxRect area(dialog->ClientToScreen(wxPoint(0, 0)), dialog->GetClientSize());
+    if (rect.GetRight() > area.GetRight() || rect.GetRight() < area.GetRight() - 40)
+        return ::testing::AssertionFailure()
+               << NameOf(button) << " ends at x " << rect.GetRight() << ", the window at "
+               << area.GetRight();
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace sizing

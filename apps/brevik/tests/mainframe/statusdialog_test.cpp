@@ -14,6 +14,7 @@
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/statusdialog/statusdialog.h"
 #include "recordingpage.h"
+#include "sizingexpectations.h"
 
 namespace {
 
@@ -197,6 +198,16 @@ TEST_F(StatusDialogTest, PlainScopeWithoutCancelIgnoresCloseRequests)
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_FALSE(scope.IsCancelRequested());
     EXPECT_EQ(dialog->GetScopeCount(), 1u);
+}
+
+TEST_F(StatusDialogTest, CancelStandsInTheDesktopsButtonRowAtTheRight)
+{
+    StatusDialogContext scope(u"Reading", true);
+    ProcessEventsAndIdle();
+    ASSERT_TRUE(dialog->IsShown());
+    ASSERT_TRUE(CancelShown());
+    EXPECT_TRUE(sizing::InButtonRowAtTheRight(dialog, wxID_CANCEL));
+    EXPECT_EQ(sizing::CutTexts(dialog), std::vector<std::string>());
 }
 
 TEST_F(StatusDialogTest, AmpersandShowsItself)

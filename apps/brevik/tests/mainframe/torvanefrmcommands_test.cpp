@@ -546,7 +546,7 @@ TEST_F(CommandTest, SaveToFileKeepsTheTypedNameAndAddsTheExtension)
                 wxCommandEvent click(wxEVT_BUTTON, SaveLogFileDialog::kSaveToFileId);
                 click.SetEventObject(save);
                 save->GetEventHandler()->ProcessEvent(click);
-            } else if (auto *files = wxDynamicCast(dialog, wxFileDialog)) {
+            } else if (auto *files = dynamic_cast<wxFileDialog *>(dialog)) {
                 ++chooser;
                 proposed = files->wxFileDialogBase::GetFilename().utf8_string();
                 files->SetPath(wxString::FromUTF8(typed));
@@ -576,7 +576,7 @@ TEST_F(CommandTest, SaveToFileKeepsTheTypedNameAndAddsTheExtension)
                 wxCommandEvent click(wxEVT_BUTTON, SaveLogFileDialog::kSaveToFileId);
                 click.SetEventObject(save);
                 save->GetEventHandler()->ProcessEvent(click);
-            } else if (auto *files = wxDynamicCast(dialog, wxFileDialog)) {
+            } else if (auto *files = dynamic_cast<wxFileDialog *>(dialog)) {
                 proposed = files->wxFileDialogBase::GetFilename().utf8_string();
                 files->SetPath(wxString::FromUTF8(typed));
             }

@@ -12,6 +12,7 @@
 #include "brevik/mainframe/webbrowser.h"
 #include "brevik/tools/pcalc.h"
 #include "commandstestsupport.h"
+#include "sizingexpectations.h"
 
 namespace {
 
@@ -48,9 +49,15 @@ protected:
             entry.style = box->GetMessageDialogStyle();
         }
         shown.push_back(entry);
+        if (onDialog)
+            onDialog(dialog);
         return wxID_CANCEL;
     }
     void Exit(wxDialog *) override {}
+
+public:
+    // Runs while the dialog would be shown, before it is answered.
+    std::function<void(wxDialog *)> onDialog;
 };
 
 class ViewCommandsTest : public CommandsTest
@@ -166,6 +173,25 @@ TEST_F(ViewCommandsTest, ToolDialogsOpenUnderTheirIdsAndTitles)
     }
     SetCaptureMode(kObdiiCaptureIdle);
     EXPECT_TRUE(Update(kScriptEditorId).enabled);
+}
+
+TEST_F(ViewCommandsTest, ToolDialogsCloseThroughTheDesktopsButtonRow)
+{
+    for (int command : {kScriptEditorId, 10096}) {
+        SCOPED_TRACE(command);
+        DialogRecorder recorder;
+        bool checked = false;
+        recorder.onDialog = [&](wxDialog *dialog) {
+            dialog->Show();
+            ProcessEventsAndIdle();
+            EXPECT_EQ(dialog->FindWindow(wxID_CANCEL)->GetLabel(), "&Close");
+            EXPECT_TRUE(sizing::InButtonRowAtTheRight(dialog, wxID_CANCEL));
+            dialog->Hide();
+            checked = true;
+        };
+        Command(command);
+        EXPECT_TRUE(checked);
+    }
 }
 
 TEST_F(ViewCommandsTest, AMissingHelpBookIsToldWithItsPath)

@@ -57,7 +57,7 @@ public:
 protected:
     int Enter(wxDialog *dialog) override
     {
-        if (auto *box = wxDynamicCast(dialog, wxMessageDialog)) {
+        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog)) {
             kinds.push_back("box");
             boxes.push_back({box->GetMessage().utf8_string(), box->GetTitle().utf8_string(),
                              box->GetMessageDialogStyle()});
