@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "brevik/app/statusdialogcontext.h"
+#include "brevik/logs/dataimportcaptureclaim.h"
 #include "brevik/logs/dataimportcsvlayoutpage.h"
 #include "brevik/logs/dataimporttypepage.h"
 #include "brevik/logs/dataimportwizard.h"
@@ -167,6 +168,10 @@ bool DataImportCsvOptionsPage::ValidateAndLoad()
 
 bool DataImportCsvOptionsPage::LoadTextFile()
 {
+    // No capture may start while the text that becomes the new log is read.
+    DataImportCaptureClaim claim;
+    if (!claim.IsHeld())
+        return Fail(_("You must stop data logging before you can perform this action."));
     StatusDialogContext scope(Tr(_("Loading Text File Data...")), kProgressRange, 0, true);
     // The window stays responsive: the reader calls back at least every 100 ms to show the
     // progress, dispatch pending events and see a Cancel.
