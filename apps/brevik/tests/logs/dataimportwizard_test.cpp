@@ -21,6 +21,7 @@
 #include "brevik/logs/dataimportfinishpage.h"
 #include "brevik/logs/dataimporttypepage.h"
 #include "brevik/app/configurationdocument.h"
+#include "brevik/app/statusdialogcontext.h"
 #include "brevik/logs/dataimportwizard.h"
 #include "brevik/logs/csvlayoutgridtable.h"
 #include "brevik/logs/csvlogimport.h"
@@ -493,4 +494,56 @@ TEST_F(DataImportWizardTest, FinishImportsFramesAndBookmarksIntoTheNewLog)
     EXPECT_TRUE(Controller().IsModified());
     EXPECT_TRUE(CurrentLogFile::HasPidInfo(u"SAE.VSS")) << "information from the configuration";
     EXPECT_EQ(CurrentLogFile::GetCurrentFrameIndex(), 2u);
+}
+
+namespace {
+// The status dialog's Cancel, pressed while the flag is set.
+bool g_cancelPressed = false;
+bool CancelPressed(int64_t)
+{
+    return g_cancelPressed;
+}
+} // namespace
+
+TEST_F(DataImportWizardTest, CancelDuringLoadOrImportKeepsWhatWasDoneAndEndsTheClaim)
+{
+    // Long enough that both loops ask for Cancel on the way (they ask every 50 ms).
+    std::string text;
+    constexpr int kRows = 1000000;
+    for (int i = 0; i < kRows; ++i)
+        text += std::to_string(i * 10) + "," + std::to_string(i % 1000) + "\n";
+    const std::string path = Write("long.csv", text);
+    StatusDialogContext::SetCancelQuery(&CancelPressed);
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        Press(wizard, wxID_FORWARD);
+        wizard->GetCsvOptionsPage()->GetFileNameBox()->SetValue(wxString::FromUTF8(path));
+        g_cancelPressed = true;
+        Press(wizard, wxID_FORWARD);
+        g_cancelPressed = false;
+        EXPECT_EQ(wizard->GetCurrentPage(), wizard->GetCsvOptionsPage()) << "the load stopped";
+        EXPECT_LT(wizard->TextRows().size(), size_t(kRows));
+        EXPECT_EQ(GetCaptureMode(), kObdiiCaptureIdle);
+
+        Press(wizard, wxID_FORWARD);
+        ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
+        ASSERT_EQ(wizard->TextRows().size(), size_t(kRows));
+        wizard->ColumnLayout() = {{2, u""}, {5, u"SAE.RPM"}};
+        Press(wizard, wxID_FORWARD);
+        ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
+        g_cancelPressed = true;
+        Press(wizard, wxID_FORWARD); // Finish
+        g_cancelPressed = false;
+    });
+    Command(kImportCommandId);
+    StatusDialogContext::SetCancelQuery(nullptr);
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(driver.messages.empty()) << "no completion message";
+    EXPECT_EQ(GetCaptureMode(), kObdiiCaptureIdle);
+    const uint32_t frames = CurrentLogFile::GetFrameCount();
+    EXPECT_GT(frames, 0u) << "the imported part stays";
+    EXPECT_LT(frames, uint32_t(kRows));
+    EXPECT_EQ(CurrentLogFile::GetFrameTime(frames - 1), uint64_t(frames - 1) * 10);
+    EXPECT_FALSE(CurrentLogFile::HasPidInfo(u"SAE.RPM")) << "the steps after the loop are skipped";
 }
