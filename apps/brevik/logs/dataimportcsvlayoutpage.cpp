@@ -57,6 +57,15 @@ wxString ChosenPath(const wxFileDialog &dialog)
     return path.empty() ? dialog.wxFileDialogBase::GetPath() : path;
 }
 
+// At least the grid's 150 pixels, wider for the longest text and the drop-down's arrow.
+int WidestText(wxWindow *window, const wxArrayString &texts)
+{
+    int width = 150;
+    for (const wxString &text : texts)
+        width = std::max(width, window->GetTextExtent(text).GetWidth() + 40);
+    return width;
+}
+
 } // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(DataImportCsvLayoutPage, wxWizardPage);
@@ -145,6 +154,9 @@ void DataImportCsvLayoutPage::PrepareGrid()
                                      m_grid->GetTextExtent(_("Type")).GetWidth() + 16,
                                      m_grid->GetTextExtent(_("PID")).GetWidth() + 16});
     m_grid->SetRowLabelSize(labelWidth);
+    // Columns grow to the longest role and kind names, so no choice is cut.
+    m_grid->SetDefaultColSize(WidestText(m_grid, CsvLayoutGridTable::KindNames()), true);
+    m_grid->SetColSize(0, WidestText(m_grid, CsvLayoutGridTable::RoleNames()));
     m_grid->Thaw();
     m_grid->ForceRefresh();
 }
