@@ -1,7 +1,9 @@
 // The data import's text load: 1,000,000 lines of a recorded-looking CSV file (a time and six
 // values) read and split by the import's reader, beside the file layer's plain line reader over
 // the same bytes, with the ratio, and the longest gap between the load's progress calls (where
-// the options page lets the window dispatch its events) against 100 ms; and one line of 10 MB.
+// the options page lets the window dispatch its events) against 100 ms; then the import of those
+// rows into the current log (rows/s) with its own longest gap between progress calls (where the
+// layout page dispatches events) against 100 ms; and one line of 10 MB.
 // Run by hand: build/bench/csvimport_bench
 #include <unistd.h>
 
@@ -14,7 +16,9 @@
 #include "base/files/pfile.h"
 #include "base/text/pstringa.h"
 #include "base/text/pstringconv.h"
+#include "brevik/logs/csvlogimport.h"
 #include "brevik/logs/csvtextreader.h"
+#include "brevik/logs/currentlogfile.h"
 
 namespace {
 
@@ -92,6 +96,32 @@ int main()
     std::printf("load / ReadLineA: %.2f\n", load / plain);
     std::printf("longest gap between event dispatches (1,000,000 lines): %.1f ms (limit 100 ms) %s\n",
                 longestGap * 1000.0, longestGap <= 0.1 ? "ok" : "OVER");
+
+    // The import: the frame time, five values and the text column into the log, the header
+    // row skipped.
+    const CsvColumnLayout layout = {{CsvColumnFrameTime, u""},    {CsvColumnPidValueBoth, u"B.RPM"},
+                                    {CsvColumnPidValueBoth, u"B.VSS"}, {CsvColumnPidValueBoth, u"B.LOAD"},
+                                    {CsvColumnPidValueEnglish, u"B.ECT"}, {CsvColumnPidValueMetric, u"B.MAP"},
+                                    {CsvColumnPidText, u"B.NOTE"}};
+    std::vector<int32_t> roles(rows.size(), CsvRowImport);
+    if (!roles.empty())
+        roles[0] = CsvRowSkip;
+    CurrentLogFile::Clear();
+    const uint64_t startTime = 1700000000000ull;
+    CurrentLogFile::SetStartTime(startTime);
+    longestGap = 0;
+    auto importStart = Clock::now();
+    lastPoll = importStart;
+    const CsvImportResult imported = ImportCsvRows(rows, layout, roles, startTime, poll);
+    const double import = Seconds(importStart);
+    longestGap = std::max(longestGap, Seconds(lastPoll));
+    const uint32_t frames = CurrentLogFile::GetFrameCount();
+    std::printf("import into the log        %u frames x 6 values in %6.3f s: %10.0f rows/s %s\n",
+                frames, import, double(frames) / import,
+                imported == CsvImportDone && frames + 1 == rows.size() ? "ok" : "FAILED");
+    std::printf("longest gap between event dispatches (import): %.1f ms (limit 100 ms) %s\n",
+                longestGap * 1000.0, longestGap <= 0.1 ? "ok" : "OVER");
+    CurrentLogFile::Clear();
 
     // One 10 MB line, one field.
     const std::string longPath = path + ".long";

@@ -1,10 +1,18 @@
 #include "logshots.h"
 
+#include <memory>
+
+#include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 
 #include "brevik/logs/currentlogfile.h"
+#include "brevik/logs/dataimportcsvlayoutpage.h"
+#include "brevik/logs/dataimportcsvoptionspage.h"
+#include "brevik/logs/dataimportfinishpage.h"
+#include "brevik/logs/dataimporttypepage.h"
+#include "brevik/logs/dataimportwizard.h"
 #include "brevik/logs/logfileexportdialog.h"
 #include "brevik/logs/logfilemanagerdialog.h"
 #include "brevik/logs/logfilepropertiesdialog.h"
@@ -157,6 +165,42 @@ bool ShootLogDialogs(TorvaneFrame *frame,
         dialog->Show();
         ok &= save(dialog, "log_file_export_dialog");
         dialog->Destroy();
+    }
+    {
+        // The data import wizard's four pages.
+        auto *wizard = new DataImportWizard(frame, 10401);
+        wizard->ShowPage(wizard->GetTypePage());
+        wizard->Show();
+        ok &= save(wizard, "data_import_type_page");
+        wizard->ShowPage(wizard->GetCsvOptionsPage());
+        ok &= save(wizard, "data_import_csv_options_page");
+        // The layout page over a short file, its grid in every colour: an imported, a bookmark
+        // and a skipped row; a skipped column, a value column with its parameter, one without,
+        // and a time column.
+        const char16_t *lines[][5] = {{u"Note", u"RPM", u"Speed", u"Time", nullptr},
+                                      {u"idle", u"812", u"0", u"0", nullptr},
+                                      {u"Pulled away", nullptr},
+                                      {u"", u"1450", u"12.5", u"100", nullptr}};
+        for (const auto &line : lines) {
+            auto row = std::make_unique<PArrayString>();
+            for (const char16_t *const *cell = line; *cell; ++cell)
+                row->Add(*cell);
+            wizard->TextRows().push_back(std::move(row));
+        }
+        wizard->ColumnCount() = 4;
+        wizard->ColumnLayout() = {{0, u""}, {6, u"SAE.RPM"}, {7, u""}, {2, u""}};
+        // Shown as if coming back, so the page checks (and their message boxes) are not run.
+        wizard->ShowPage(wizard->GetCsvLayoutPage(), false);
+        wizard->RowRoles() = {0, 1, 2, 1};
+        // Wide enough for every column, so each colour shows.
+        wizard->SetSize(wxSize(1240, wizard->GetSize().GetHeight()));
+        wizard->Centre();
+        wizard->GetCsvLayoutPage()->GetGrid()->ForceRefresh();
+        ok &= save(wizard, "data_import_csv_layout_page");
+        wizard->ColumnLayout()[2].pid = u"SAE.VSS";
+        wizard->ShowPage(wizard->GetFinishPage(), false);
+        ok &= save(wizard, "data_import_finish_page");
+        wizard->Destroy();
     }
     // Later shots start from a new, empty log.
     CurrentLogFile::SetModified(false);

@@ -1,5 +1,6 @@
 #pragma once
-// The log document's dialogs, each shown over the main window and saved.
+// The log document's dialogs and the data import wizard's pages, each shown over the main
+// window and saved.
 #include <functional>
 #include <string>
 

@@ -54,6 +54,8 @@ struct WorkerShared {
     int t16DetectionRequested = 0;
     uint32_t protocolCode = 0;
     ObdiiCaptureMode captureMode = kObdiiCaptureIdle;
+    // The GUI's data import holds captureMode (as kObdiiCaptureDataImport).
+    bool dataImportClaimed = false;
     int scanModeKind = 0;
     int paused = 0;
     int newLogFramePending = 1;
@@ -123,7 +125,8 @@ void ResetWorkerState(WorkerShared &shared)
     shared.protocolCode = 0;
     shared.connected = 0;
     shared.t16DetectionRequested = 0;
-    shared.captureMode = kObdiiCaptureIdle;
+    // A data import running on the GUI thread keeps its claim across a worker restart.
+    shared.captureMode = shared.dataImportClaimed ? kObdiiCaptureDataImport : kObdiiCaptureIdle;
     shared.scanModeKind = 0;
     shared.paused = 0;
     shared.auxInputConnected = 0;
@@ -614,6 +617,32 @@ void SetConnectedProtocolCode(uint32_t code)
 void SetCaptureMode(ObdiiCaptureMode mode)
 {
     Write(Shared().captureMode, mode);
+}
+
+bool ClaimDataImportCapture()
+{
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    if (shared.captureMode != kObdiiCaptureIdle)
+        return false;
+    shared.captureMode = kObdiiCaptureDataImport;
+    shared.dataImportClaimed = true;
+    return true;
+}
+
+void ReleaseDataImportCapture()
+{
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    if (!shared.dataImportClaimed)
+        return;
+    shared.dataImportClaimed = false;
+    shared.captureMode = kObdiiCaptureIdle;
+}
+
+bool IsDataImportCaptureClaimed()
+{
+    return Read(Shared().dataImportClaimed);
 }
 
 int GetScanModeKind()

@@ -129,6 +129,14 @@ void SetT16DetectionRequested(int requested);
 void SetConnectedPortName(const PString &name);
 void SetConnectedProtocolCode(uint32_t code);
 void SetCaptureMode(ObdiiCaptureMode mode);
+// The GUI's data import holds the capture mode as a capture of its own while it loads and imports
+// a text file, so that no capture start (the Record command, a network client's Record) mixes
+// frames into the log it builds. The claim is one check-and-set under the worker lock: false,
+// changing nothing, while any capture runs. The worker's stop leaves a held claim alone; only
+// the holder releases it.
+bool ClaimDataImportCapture();
+void ReleaseDataImportCapture();
+bool IsDataImportCaptureClaimed();
 int GetScanModeKind();
 void SetScanModeKind(int kind);
 // Stores the paused flag without posting anything (the stop handler clears it this way).

@@ -131,7 +131,8 @@ void Obd2Thread::StopLogCapture(ObdiiInternalAPI *api)
 {
     PScopedLock lock(GetObdiiWorkerLock());
     const ObdiiCaptureMode stopped = GetCaptureMode();
-    if (stopped == kObdiiCaptureIdle)
+    // The GUI's data import is no capture of the core's: only the import ends its claim.
+    if (stopped == kObdiiCaptureIdle || IsDataImportCaptureClaimed())
         return;
     StoreCapturePaused(0);
     SetCaptureMode(kObdiiCaptureIdle);

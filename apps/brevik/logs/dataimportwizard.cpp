@@ -2,14 +2,62 @@
 
 #include <wx/sizer.h>
 
-DataImportWizard::DataImportWizard(wxWindow *parent, wxWindowID id)
-    : wxWizard(parent, id, _("Data Import"))
+#include "brevik/logs/dataimportcsvlayoutpage.h"
+#include "brevik/logs/dataimportcsvoptionspage.h"
+#include "brevik/logs/dataimportfinishpage.h"
+#include "brevik/logs/dataimporttypepage.h"
+
+DataImportWizard::DataImportWizard(wxWindow *parent, wxWindowID id, const wxPoint &position)
+    : wxWizard(parent, id, _("Data Import"), wxNullBitmap, position,
+               wxDEFAULT_DIALOG_STYLE | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX |
+                   wxRESIZE_BORDER)
 {
-    m_firstPage = new wxWizardPageSimple(this);
-    GetPageAreaSizer()->Add(m_firstPage);
+    CreatePages();
+    Bind(wxEVT_WIZARD_PAGE_CHANGING, &DataImportWizard::OnPageChanging, this, id);
+    Bind(wxEVT_WIZARD_PAGE_CHANGED, &DataImportWizard::OnPageChanged, this, id);
+    Bind(wxEVT_WIZARD_FINISHED, &DataImportWizard::OnFinished, this, id);
+}
+
+void DataImportWizard::CreatePages()
+{
+    m_typePage = new DataImportTypePage(this);
+    m_finishPage = new DataImportFinishPage(this);
+    m_csvOptionsPage = new DataImportCsvOptionsPage(this);
+    m_csvLayoutPage = new DataImportCsvLayoutPage(this);
+    for (wxWizardPage *page : {static_cast<wxWizardPage *>(m_typePage),
+                               static_cast<wxWizardPage *>(m_finishPage),
+                               static_cast<wxWizardPage *>(m_csvOptionsPage),
+                               static_cast<wxWizardPage *>(m_csvLayoutPage)})
+        GetPageAreaSizer()->Add(page);
 }
 
 bool DataImportWizard::Run()
 {
-    return RunWizard(m_firstPage);
+    return m_typePage && RunWizard(m_typePage);
+}
+
+void DataImportWizard::OnPageChanging(wxWizardEvent &event)
+{
+    if (!event.GetDirection())
+        return;
+    if (event.GetPage() == m_csvOptionsPage && !m_csvOptionsPage->ValidateAndLoad()) {
+        event.Veto();
+        return;
+    }
+    if (event.GetPage() == m_csvLayoutPage && !m_csvLayoutPage->ValidateLayout())
+        event.Veto();
+}
+
+void DataImportWizard::OnPageChanged(wxWizardEvent &event)
+{
+    if (event.GetPage() == m_finishPage)
+        m_finishPage->UpdateSummary();
+    else if (event.GetPage() == m_csvLayoutPage)
+        m_csvLayoutPage->PrepareGrid();
+}
+
+void DataImportWizard::OnFinished(wxWizardEvent &)
+{
+    if (m_importType == kImportTextFile)
+        m_csvLayoutPage->ImportIntoLog();
 }

@@ -1,18 +1,63 @@
 #pragma once
-// Imports text files or a data-logger upload into the current log, from its first page.
-// For now the wizard under its own class and id with one empty page; its pages come with their
-// own work.
+// Imports a delimited text file into the current log through four pages: the import type, the
+// text file's options, the column layout and a summary. The wizard holds the whole import state;
+// the pages read and write it, and its page-changing handler runs their checks.
+#include <cstdint>
+#include <vector>
+
 #include <wx/wizard.h>
+
+#include "brevik/logs/csvcolumninfo.h"
+#include "brevik/logs/csvtextreader.h"
+
+class DataImportTypePage;
+class DataImportFinishPage;
+class DataImportCsvOptionsPage;
+class DataImportCsvLayoutPage;
 
 class DataImportWizard : public wxWizard
 {
 public:
-    DataImportWizard(wxWindow *parent, wxWindowID id);
+    // Import types.
+    enum : int { kImportNone = 0, kImportTextFile = 2 };
+
+    DataImportWizard(wxWindow *parent, wxWindowID id, const wxPoint &position = wxDefaultPosition);
     ~DataImportWizard() override = default;
 
-    // Runs the wizard from its first page; true when it finished.
+    // Runs the wizard from its type page; true when the user finished it.
     bool Run();
 
+    int GetImportType() const { return m_importType; }
+    void SetImportType(int type) { m_importType = type; }
+
+    DataImportTypePage *GetTypePage() const { return m_typePage; }
+    DataImportFinishPage *GetFinishPage() const { return m_finishPage; }
+    DataImportCsvOptionsPage *GetCsvOptionsPage() const { return m_csvOptionsPage; }
+    DataImportCsvLayoutPage *GetCsvLayoutPage() const { return m_csvLayoutPage; }
+
+    // The text-file settings and the loaded text, written by the options page.
+    PString &TextFileName() { return m_textFileName; }
+    CsvTextOptions &TextOptions() { return m_textOptions; }
+    CsvTextRows &TextRows() { return m_textRows; }
+    uint32_t &ColumnCount() { return m_columnCount; }
+    CsvColumnLayout &ColumnLayout() { return m_columnLayout; }
+    std::vector<int32_t> &RowRoles() { return m_rowRoles; }
+
 private:
-    wxWizardPageSimple *m_firstPage = nullptr;
+    void CreatePages();
+    void OnPageChanging(wxWizardEvent &event);
+    void OnPageChanged(wxWizardEvent &event);
+    void OnFinished(wxWizardEvent &event);
+
+    DataImportTypePage *m_typePage = nullptr;
+    DataImportFinishPage *m_finishPage = nullptr;
+    DataImportCsvOptionsPage *m_csvOptionsPage = nullptr;
+    DataImportCsvLayoutPage *m_csvLayoutPage = nullptr;
+    int m_importType = kImportNone;
+    PString m_textFileName;
+    CsvTextOptions m_textOptions;
+    CsvTextRows m_textRows;
+    uint32_t m_columnCount = 0;
+    CsvColumnLayout m_columnLayout;
+    std::vector<int32_t> m_rowRoles;
 };

@@ -113,6 +113,7 @@ protected:
 
     static void ResetWorkerWords()
     {
+        ReleaseDataImportCapture();
         SetCaptureMode(kObdiiCaptureIdle);
         SetScanModeKind(0);
         StoreCapturePaused(0);
@@ -372,3 +373,34 @@ TEST_F(CaptureTest, AFailedRefreshEndsTheCaptureAndSaysSo)
 }
 
 } // namespace
+
+TEST_F(CaptureTest, TheDataImportsClaimRefusesCapturesAndOnlyItsHolderEndsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_TRUE(ClaimDataImportCapture());
+    EXPECT_EQ(GetCaptureMode(), kObdiiCaptureDataImport);
+    EXPECT_TRUE(IsDataImportCaptureClaimed());
+    EXPECT_FALSE(ClaimDataImportCapture()) << "one holder at a time";
+    m_frame.Forget();
+
+    // A Record (such as a network client's) is refused: the core logs nothing.
+    Start(kObdiiCaptureRecording);
+    EXPECT_FALSE(m_api.IsLoggingStarted());
+    EXPECT_EQ(GetCaptureMode(), kObdiiCaptureDataImport);
+    // A Stop (a client's, a vehicle change's, a disconnect's) leaves the claim alone.
+    Obd2Thread::StopLogCapture(&m_api);
+    EXPECT_EQ(GetCaptureMode(), kObdiiCaptureDataImport);
+    EXPECT_TRUE(m_frame.Statuses().empty());
+
+    ReleaseDataImportCapture();
+    EXPECT_EQ(GetCaptureMode(), kObdiiCaptureIdle);
+    EXPECT_FALSE(IsDataImportCaptureClaimed());
+
+    // While a capture runs nothing is claimed, and a release without a claim ends no capture.
+    Start(kObdiiCaptureRecording);
+    ASSERT_EQ(GetCaptureMode(), kObdiiCaptureRecording);
+    EXPECT_FALSE(ClaimDataImportCapture());
+    ReleaseDataImportCapture();
+    EXPECT_EQ(GetCaptureMode(), kObdiiCaptureRecording);
+    EXPECT_TRUE(m_api.IsLoggingStarted());
+}

@@ -1,0 +1,231 @@
+#include "brevik/logs/csvlayoutgridtable.h"
+
+#include "brevik/logs/csvlayoutgridcellchoiceeditor.h"
+#include "brevik/logs/csvlogimport.h"
+#include "brevik/logs/dataimportwizard.h"
+#include "brevik/vehicles/selectparameterdialog.h"
+
+const wxColour CsvLayoutGridTable::kChosenColour(128, 255, 128);
+const wxColour CsvLayoutGridTable::kBookmarkColour(255, 255, 0);
+const wxColour CsvLayoutGridTable::kSkippedColour(255, 128, 128);
+const wxColour CsvLayoutGridTable::kMissingColour(255, 0, 0);
+const wxColour CsvLayoutGridTable::kUnusedColour(255, 255, 255);
+
+namespace
+{
+// Grid rows above the text rows and columns left of the text columns.
+constexpr int kHeaderRows = 2;
+constexpr int kRoleColumns = 1;
+constexpr int kKindRow = 0;
+constexpr int kPidRow = 1;
+
+// The position of text among names ignoring case; -1 when absent.
+int FindName(const wxArrayString &names, const wxString &text)
+{
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i].IsSameAs(text, false))
+            return int(i);
+    }
+    return -1;
+}
+
+wxString NameAt(const wxArrayString &names, int64_t index)
+{
+    return index >= 0 && index < int64_t(names.size()) ? names[size_t(index)] : wxString();
+}
+} // namespace
+
+wxArrayString CsvLayoutGridTable::RoleNames()
+{
+    wxArrayString names;
+    names.Add(_("Skip this row"));
+    names.Add(_("Import this row"));
+    names.Add(_("Insert row as bookmark"));
+    return names;
+}
+
+wxArrayString CsvLayoutGridTable::KindNames()
+{
+    wxArrayString names;
+    names.Add(_("Skip this column"));
+    names.Add(_("Frame timestamp (h:m:s.ms)"));
+    names.Add(_("Frame time (ms)"));
+    names.Add(_("Frame time (delta)"));
+    names.Add(_("PID timestamp (ms)"));
+    names.Add(_("PID value (both English/Metric)"));
+    names.Add(_("PID value (English)"));
+    names.Add(_("PID value (Metric)"));
+    names.Add(_("PID text value (both)"));
+    return names;
+}
+
+CsvLayoutGridTable::CsvLayoutGridTable(DataImportWizard *wizard, wxGrid *grid)
+    : m_wizard(wizard), m_roleNames(RoleNames()), m_kindNames(KindNames()),
+      m_roleAttr(new wxGridCellAttr), m_kindAttr(new wxGridCellAttr),
+      m_pidAttr(new wxGridCellAttr)
+{
+    m_roleAttr->SetEditor(new wxGridCellChoiceEditor(m_roleNames, false));
+    m_kindAttr->SetEditor(new CsvLayoutGridCellChoiceEditor(m_kindNames, false, grid));
+    wxArrayString select;
+    select.Add(_("Select PID..."));
+    m_pidAttr->SetEditor(new CsvLayoutGridCellChoiceEditor(select, true, grid));
+}
+
+CsvLayoutGridTable::~CsvLayoutGridTable()
+{
+    m_roleAttr->DecRef();
+    m_kindAttr->DecRef();
+    m_pidAttr->DecRef();
+}
+
+int CsvLayoutGridTable::GetNumberRows()
+{
+    return int(m_wizard->TextRows().size()) + kHeaderRows;
+}
+
+int CsvLayoutGridTable::GetNumberCols()
+{
+    return int(m_wizard->ColumnCount()) + kRoleColumns;
+}
+
+bool CsvLayoutGridTable::IsEmptyCell(int, int)
+{
+    return false;
+}
+
+wxString CsvLayoutGridTable::GetValue(int row, int col)
+{
+    if (row < 0 || col < 0)
+        return wxString();
+    if (col < kRoleColumns) {
+        if (row < kHeaderRows)
+            return wxString();
+        const std::vector<int32_t> &roles = m_wizard->RowRoles();
+        const size_t index = size_t(row - kHeaderRows);
+        return index < roles.size() ? NameAt(m_roleNames, roles[index]) : wxString();
+    }
+    const size_t column = size_t(col - kRoleColumns);
+    const CsvColumnLayout &layout = m_wizard->ColumnLayout();
+    if (row == kKindRow)
+        return column < layout.size() ? NameAt(m_kindNames, layout[column].kind) : wxString();
+    if (row == kPidRow)
+        return column < layout.size() ? layout[column].pid.ToWxString() : wxString();
+    const CsvTextRows &rows = m_wizard->TextRows();
+    const size_t index = size_t(row - kHeaderRows);
+    if (index >= rows.size() || column >= rows[index]->GetCount())
+        return wxString();
+    return rows[index]->GetAt(uint32_t(column))->ToWxString();
+}
+
+void CsvLayoutGridTable::SetValue(int row, int col, const wxString &value)
+{
+    if (row < 0 || col < 0)
+        return;
+    if (col < kRoleColumns) {
+        std::vector<int32_t> &roles = m_wizard->RowRoles();
+        const int role = FindName(m_roleNames, value);
+        const size_t index = size_t(row - kHeaderRows);
+        if (row >= kHeaderRows && role >= 0 && index < roles.size()) {
+            roles[index] = role;
+            Recolour(row, col);
+        }
+        return;
+    }
+    const size_t column = size_t(col - kRoleColumns);
+    CsvColumnLayout &layout = m_wizard->ColumnLayout();
+    if (row == kKindRow) {
+        const int kind = FindName(m_kindNames, value);
+        if (kind >= 0 && column < layout.size()) {
+            layout[column].kind = uint32_t(kind);
+            Recolour(kKindRow, col);
+            Recolour(kPidRow, col);
+        }
+        return;
+    }
+    if (row == kPidRow) {
+        if (column < layout.size()) {
+            SetPid(int(column), value);
+            Recolour(kPidRow, col);
+        }
+        return;
+    }
+    CsvTextRows &rows = m_wizard->TextRows();
+    const size_t index = size_t(row - kHeaderRows);
+    if (index >= rows.size() || column >= m_wizard->ColumnCount())
+        return;
+    PArrayString &cells = *rows[index];
+    // A short row gets empty cells up to the one typed into.
+    while (cells.GetCount() <= column)
+        cells.Add(u"");
+    *cells.GetAt(uint32_t(column)) = PString(value);
+}
+
+void CsvLayoutGridTable::SetPid(int column, const wxString &value)
+{
+    CsvColumnInfo &info = m_wizard->ColumnLayout()[size_t(column)];
+    if (!value.IsSameAs(_("Select PID..."), false)) {
+        info.pid = PString(value);
+        return;
+    }
+    SelectParameterDialog dialog(m_wizard, wxID_ANY, _("Select Parameter"), wxDefaultPosition,
+                                 wxDefaultSize, wxCAPTION | wxSYSTEM_MENU);
+    if (dialog.ShowModal() == wxID_OK)
+        info.pid = PString(dialog.GetSelectedUniqueId());
+}
+
+void CsvLayoutGridTable::Recolour(int row, int col)
+{
+    // The grid keeps the attribute it looked up last; the cell's colour follows its new state
+    // only once that copy is dropped.
+    if (wxGrid *grid = GetView())
+        grid->RefreshAttr(row, col);
+}
+
+wxString CsvLayoutGridTable::GetRowLabelValue(int row)
+{
+    if (row == kKindRow)
+        return _("Type");
+    if (row == kPidRow)
+        return _("PID");
+    return wxString::Format(wxS("%d"), row);
+}
+
+wxString CsvLayoutGridTable::GetColLabelValue(int)
+{
+    return wxString();
+}
+
+wxGridCellAttr *CsvLayoutGridTable::GetAttr(int row, int col, wxGridCellAttr::wxAttrKind)
+{
+    wxGridCellAttr *attr = nullptr;
+    wxColour colour;
+    if (col < kRoleColumns) {
+        if (row < kHeaderRows)
+            return nullptr;
+        const std::vector<int32_t> &roles = m_wizard->RowRoles();
+        const size_t index = size_t(row - kHeaderRows);
+        const int32_t role = index < roles.size() ? roles[index] : CsvRowSkip;
+        attr = m_roleAttr;
+        colour = role == CsvRowImport     ? kChosenColour
+                 : role == CsvRowBookmark ? kBookmarkColour
+                                          : kSkippedColour;
+    } else if (row == kKindRow || row == kPidRow) {
+        const size_t column = size_t(col - kRoleColumns);
+        const CsvColumnLayout &layout = m_wizard->ColumnLayout();
+        const CsvColumnInfo info = column < layout.size() ? layout[column] : CsvColumnInfo{};
+        if (row == kKindRow) {
+            attr = m_kindAttr;
+            colour = info.kind != CsvColumnSkip ? kChosenColour : kSkippedColour;
+        } else {
+            attr = m_pidAttr;
+            colour = !IsCsvPidColumn(info.kind) ? kUnusedColour
+                     : info.pid.IsEmpty()       ? kMissingColour
+                                                : kChosenColour;
+        }
+    } else {
+        return nullptr;
+    }
+    attr->SetBackgroundColour(colour);
+    attr->IncRef();
+    return attr;
+}

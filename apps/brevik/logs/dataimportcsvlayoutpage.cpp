@@ -1,0 +1,293 @@
+#include "brevik/logs/dataimportcsvlayoutpage.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/filedlg.h>
+#include <wx/grid.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "brevik/app/mainframeaccess.h"
+#include "brevik/app/statusdialogcontext.h"
+#include "brevik/logs/csvimporttemplate.h"
+#include "brevik/logs/csvlayoutgridtable.h"
+#include "brevik/logs/csvlogimport.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/logs/dataimportcaptureclaim.h"
+#include "brevik/logs/dataimportcsvoptionspage.h"
+#include "brevik/logs/dataimportfinishpage.h"
+#include "brevik/logs/dataimportwizard.h"
+#include "brevik/logs/logfilecontroller.h"
+#include "brevik/mainframe/torvanefrm.h"
+
+namespace
+{
+
+constexpr int kLabelId = 5105;
+constexpr int kGridId = 10435;
+constexpr int kDateId = 10436;
+constexpr int kTimeId = 10437;
+constexpr int kAmPmId = 10438;
+constexpr int kLoadTemplateId = 10441;
+constexpr int kSaveTemplateId = 10442;
+constexpr int kProgressRange = 1000;
+constexpr int kPmSelection = 1;
+
+TorvaneFrame *MainWindow()
+{
+    return dynamic_cast<TorvaneFrame *>(GetMainFrame());
+}
+
+wxString TemplateWildcard()
+{
+    return _("CSV Import Templates (*.csvit)|*.csvit|All Files (*.*)|*.*||");
+}
+
+// The chosen path; a chooser answered without being shown (a modal dialog hook) reports the path
+// it was given.
+wxString ChosenPath(const wxFileDialog &dialog)
+{
+    const wxString path = dialog.GetPath();
+    return path.empty() ? dialog.wxFileDialogBase::GetPath() : path;
+}
+
+// At least the grid's 150 pixels, wider for the longest text and the drop-down's arrow.
+int WidestText(wxWindow *window, const wxArrayString &texts)
+{
+    int width = 150;
+    for (const wxString &text : texts)
+        width = std::max(width, window->GetTextExtent(text).GetWidth() + 40);
+    return width;
+}
+
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(DataImportCsvLayoutPage, wxWizardPage);
+
+wxBEGIN_EVENT_TABLE(DataImportCsvLayoutPage, wxWizardPage)
+    EVT_BUTTON(kLoadTemplateId, DataImportCsvLayoutPage::OnLoadTemplate)
+    EVT_BUTTON(kSaveTemplateId, DataImportCsvLayoutPage::OnSaveTemplate)
+wxEND_EVENT_TABLE()
+
+DataImportCsvLayoutPage::DataImportCsvLayoutPage(DataImportWizard *wizard)
+    : wxWizardPage(wizard), m_wizard(wizard)
+{
+    CreateControls();
+}
+
+void DataImportCsvLayoutPage::CreateControls()
+{
+    auto *top = new wxBoxSizer(wxVERTICAL);
+    auto *header = new wxBoxSizer(wxHORIZONTAL);
+
+    auto *startBox = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Log File Start Time"));
+    wxWindow *startParent = startBox->GetStaticBox();
+    startBox->Add(new wxStaticText(startParent, kLabelId, _("Date:")), 0,
+                  wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_date = new wxDatePickerCtrl(startParent, kDateId, wxDateTime::Today(), wxDefaultPosition,
+                                  wxDefaultSize, wxDP_DEFAULT | wxDP_SHOWCENTURY,
+                                  wxDefaultValidator, wxS("datectrl"));
+    startBox->Add(m_date, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    startBox->Add(new wxStaticText(startParent, kLabelId, _("Time:")), 0,
+                  wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_time = new wxTextCtrl(startParent, kTimeId, wxS("00:00:00"));
+    // At least 60 pixels, wider when the font needs it for "00:00:00".
+    const int timeWidth = std::max(60, m_time->GetTextExtent(wxS("00:00:00 ")).GetWidth() + 16);
+    m_time->SetMinSize(wxSize(timeWidth, -1));
+    startBox->Add(m_time, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    wxArrayString amPm;
+    amPm.Add(_("AM"));
+    amPm.Add(_("PM"));
+    m_amPm = new wxChoice(startParent, kAmPmId, wxDefaultPosition, wxDefaultSize, amPm);
+    m_amPm->SetSelection(0);
+    startBox->Add(m_amPm, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    header->Add(startBox, 0, wxEXPAND | wxALL, 5);
+
+    auto *templateBox = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Template"));
+    wxWindow *templateParent = templateBox->GetStaticBox();
+    templateBox->Add(new wxButton(templateParent, kLoadTemplateId, _("Load Template")), 0,
+                     wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    templateBox->Add(new wxButton(templateParent, kSaveTemplateId, _("Save Template")), 0,
+                     wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    header->Add(templateBox, 0, wxEXPAND | wxALL, 5);
+    top->Add(header, 0, wxEXPAND);
+
+    m_grid = new wxGrid(this, kGridId, wxDefaultPosition, wxDefaultSize,
+                        wxHSCROLL | wxVSCROLL | wxBORDER_SUNKEN, wxS("grid"));
+    m_grid->CreateGrid(5, 5);
+    m_grid->SetDefaultColSize(150);
+    m_grid->SetDefaultRowSize(std::max(20, m_grid->GetCharHeight() + 6));
+    m_grid->SetColLabelSize(20);
+    m_grid->SetRowLabelSize(50);
+    top->Add(m_grid, 1, wxEXPAND | wxALL, 5);
+    SetSizerAndFit(top);
+}
+
+wxWizardPage *DataImportCsvLayoutPage::GetPrev() const
+{
+    return m_wizard->GetCsvOptionsPage();
+}
+
+wxWizardPage *DataImportCsvLayoutPage::GetNext() const
+{
+    if (m_wizard->GetImportType() != DataImportWizard::kImportTextFile)
+        return nullptr;
+    return m_wizard->GetFinishPage();
+}
+
+void DataImportCsvLayoutPage::PrepareGrid()
+{
+    m_grid->Freeze();
+    m_grid->SetTable(new CsvLayoutGridTable(m_wizard, m_grid), true, wxGrid::wxGridSelectCells);
+    m_grid->SetColLabelSize(0);
+    std::vector<int32_t> &roles = m_wizard->RowRoles();
+    roles.assign(m_wizard->TextRows().size(), CsvRowImport);
+    // Row labels grow to their numbers ("Type", "PID", then up to the last row's).
+    const wxString widest = wxString::Format(wxS("%d"), m_grid->GetNumberRows());
+    const int labelWidth = std::max({50, m_grid->GetTextExtent(widest).GetWidth() + 16,
+                                     m_grid->GetTextExtent(_("Type")).GetWidth() + 16,
+                                     m_grid->GetTextExtent(_("PID")).GetWidth() + 16});
+    m_grid->SetRowLabelSize(labelWidth);
+    // Columns grow to the longest role and kind names, so no choice is cut.
+    m_grid->SetDefaultColSize(WidestText(m_grid, CsvLayoutGridTable::KindNames()), true);
+    m_grid->SetColSize(0, WidestText(m_grid, CsvLayoutGridTable::RoleNames()));
+    m_grid->Thaw();
+    m_grid->ForceRefresh();
+}
+
+DataImportCsvLayoutPage::ImportCounts DataImportCsvLayoutPage::GetImportCounts() const
+{
+    ImportCounts counts;
+    for (int32_t role : m_wizard->RowRoles()) {
+        if (role == CsvRowImport)
+            ++counts.rows;
+        else if (role == CsvRowBookmark)
+            ++counts.bookmarks;
+    }
+    for (const CsvColumnInfo &column : m_wizard->ColumnLayout()) {
+        if (column.kind == CsvColumnSkip)
+            ++counts.skippedColumns;
+        if (IsCsvValueColumn(column.kind))
+            ++counts.valueColumns;
+        if (IsCsvPidColumn(column.kind)) {
+            ++counts.pidColumns;
+            if (!column.pid.IsEmpty())
+                ++counts.pidColumnsWithPid;
+        }
+    }
+    return counts;
+}
+
+bool DataImportCsvLayoutPage::Fail(const wxString &message)
+{
+    wxMessageBox(message, _("Error"), wxOK | wxICON_ERROR, this);
+    return false;
+}
+
+bool DataImportCsvLayoutPage::GetStartTime(uint64_t &utcMs) const
+{
+    uint64_t msOfDay = 0;
+    if (!ParseCsvStartTime(PString(m_time->GetValue()), m_amPm->GetSelection() == kPmSelection,
+                           msOfDay))
+        return false;
+    const wxDateTime day = m_date->GetValue();
+    if (!day.IsValid())
+        return false;
+    utcMs = LocalDayTimeToUtc(day.GetYear(), int(day.GetMonth()) + 1, day.GetDay(), msOfDay);
+    return true;
+}
+
+bool DataImportCsvLayoutPage::ValidateLayout()
+{
+    const ImportCounts counts = GetImportCounts();
+    if (counts.rows == 0)
+        return Fail(_("You must select at least one row to import!"));
+    if (counts.valueColumns == 0)
+        return Fail(_("You must select at least one column PID to import!"));
+    if (counts.pidColumns > counts.pidColumnsWithPid)
+        return Fail(_("You must enter a PID for each column being imported!"));
+    uint64_t start = 0;
+    if (!GetStartTime(start))
+        return Fail(_("You must enter a valid start time!"));
+    return true;
+}
+
+bool DataImportCsvLayoutPage::ImportIntoLog()
+{
+    TorvaneFrame *frame = MainWindow();
+    if (frame)
+        frame->NewLogFile();
+    // No capture may record into the log while its rows go in.
+    DataImportCaptureClaim claim;
+    if (!claim.IsHeld()) {
+        wxMessageBox(_("You must stop data logging before you can perform this action."),
+                     _("Error"), wxOK | wxICON_ERROR | wxCENTRE, frame);
+        return false;
+    }
+    StatusDialogContext scope(PString(_("Importing Text File Data...")), kProgressRange, 0, true);
+    uint64_t start = 0;
+    if (!GetStartTime(start))
+        return false;
+    CurrentLogFile::SetStartTime(start);
+    auto poll = [&scope](int position) {
+        scope.SetPosition(position);
+        if (scope.IsCancelRequested())
+            return false;
+        if (wxTheApp)
+            wxTheApp->Yield(true);
+        return true;
+    };
+    if (ImportCsvRows(m_wizard->TextRows(), m_wizard->ColumnLayout(), m_wizard->RowRoles(), start,
+                      poll) == CsvImportCancelled)
+        return false;
+    LogFileController::SetModified(true);
+    CurrentLogFile::RebuildBookmarkList();
+    wxMessageBox(_("Logged data imported!"), _("Finished"), wxOK | wxCENTRE, frame);
+    CurrentLogFile::FillPidInfoFromConfiguration();
+    if (frame) {
+        frame->RefreshPages(0);
+        frame->UpdateTitle();
+    }
+    return true;
+}
+
+void DataImportCsvLayoutPage::OnLoadTemplate(wxCommandEvent &)
+{
+    wxFileDialog dialog(this, _("Load Template"), wxEmptyString, wxEmptyString,
+                        TemplateWildcard(), wxFD_OPEN, wxDefaultPosition, wxDefaultSize,
+                        wxS("filedlg"));
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    bool loaded = false;
+    {
+        wxBusyCursor busy;
+        loaded = LoadCsvImportTemplate(PString(ChosenPath(dialog)), m_wizard->ColumnLayout());
+    }
+    if (!loaded) {
+        Fail(_("Error loading log file import template!"));
+        return;
+    }
+    m_grid->ForceRefresh();
+}
+
+void DataImportCsvLayoutPage::OnSaveTemplate(wxCommandEvent &)
+{
+    wxFileDialog dialog(this, _("Save Template"), wxEmptyString, wxEmptyString,
+                        TemplateWildcard(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
+                        wxDefaultSize, wxS("filedlg"));
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    bool saved = false;
+    {
+        wxBusyCursor busy;
+        saved = SaveCsvImportTemplate(PString(ChosenPath(dialog)), m_wizard->ColumnLayout());
+    }
+    if (!saved)
+        Fail(_("Error saving log file import template!"));
+}

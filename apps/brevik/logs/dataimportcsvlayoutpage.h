@@ -1,0 +1,67 @@
+#pragma once
+// The data import's column-layout page: the loaded text in a grid where every row gets a role
+// and every column a kind and a parameter, the start date and time of the new log, and the
+// templates that save and load the column layout. Finish imports the rows into the log.
+#include <cstdint>
+
+#include <wx/wizard.h>
+
+class DataImportWizard;
+class wxButton;
+class wxChoice;
+class wxDatePickerCtrl;
+class wxGrid;
+class wxTextCtrl;
+
+class DataImportCsvLayoutPage : public wxWizardPage
+{
+public:
+    struct ImportCounts {
+        uint32_t rows = 0;             // rows to import as frames
+        uint32_t bookmarks = 0;        // rows to insert as bookmarks
+        uint32_t skippedColumns = 0;   // columns of kind 0
+        uint32_t valueColumns = 0;     // columns of kinds 5 to 8
+        uint32_t pidColumns = 0;       // columns of kinds 4 to 8
+        uint32_t pidColumnsWithPid = 0; // of those, the ones with a parameter
+    };
+
+    DataImportCsvLayoutPage() = default;
+    explicit DataImportCsvLayoutPage(DataImportWizard *wizard);
+
+    wxWizardPage *GetPrev() const override;
+    wxWizardPage *GetNext() const override;
+
+    // Gives the grid a new table over the loaded text; every row's role becomes "Import this
+    // row", the column layout stays.
+    void PrepareGrid();
+    // The checks before the summary; false (after its message) keeps the user on the page.
+    bool ValidateLayout();
+    // Imports the rows into a new current log; false when there was nothing to hold the capture
+    // mode with or the user cancelled (the imported part stays).
+    bool ImportIntoLog();
+    ImportCounts GetImportCounts() const;
+    // The start time of the log from the date, time and AM/PM controls; false when the typed
+    // time is no "h:mm[:ss]" with hours 0 to 12.
+    bool GetStartTime(uint64_t &utcMs) const;
+
+    void OnLoadTemplate(wxCommandEvent &event);
+    void OnSaveTemplate(wxCommandEvent &event);
+
+    wxDatePickerCtrl *GetDatePicker() const { return m_date; }
+    wxTextCtrl *GetTimeBox() const { return m_time; }
+    wxChoice *GetAmPmChoice() const { return m_amPm; }
+    wxGrid *GetGrid() const { return m_grid; }
+
+private:
+    void CreateControls();
+    bool Fail(const wxString &message);
+
+    DataImportWizard *m_wizard = nullptr;
+    wxDatePickerCtrl *m_date = nullptr;
+    wxTextCtrl *m_time = nullptr;
+    wxChoice *m_amPm = nullptr;
+    wxGrid *m_grid = nullptr;
+
+    wxDECLARE_DYNAMIC_CLASS(DataImportCsvLayoutPage);
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,321 @@
+// The data import's road with the real worker recording from the simulated adapter: record,
+// save, export every column to CSV with the existing export, then the Import command with a
+// column layout saved as a template in one run and loaded in the next; the imported log's frames,
+// times and values equal the recording within the written precision, also after it is saved to
+// a file and opened again.
+#include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/msgdlg.h>
+#include <wx/grid.h>
+#include <wx/textctrl.h>
+
+#include <deque>
+#include <functional>
+
+#include "base/core/pclock.h"
+#include "base/text/cformnumber.h"
+#include "brevik/app/configurationdocument.h"
+#include "brevik/app/obdiiresultevents.h"
+#include "brevik/diagnostics/connectdialog.h"
+#include "brevik/logs/csvlayoutgridtable.h"
+#include "brevik/logs/csvlogimport.h"
+#include "brevik/logs/dataimportcsvlayoutpage.h"
+#include "brevik/logs/dataimportcsvoptionspage.h"
+#include "brevik/logs/dataimportfinishpage.h"
+#include "brevik/logs/dataimportwizard.h"
+#include "brevik/logs/logfilemanagerdialog.h"
+#include "brevik/logs/logpidinfo.h"
+#include "brevik/logs/savelogfiledialog.h"
+#include "brevik/vehicles/vehiclepidselection.h"
+#include "commandworkertestsupport.h"
+#include "exporttestsupport.h"
+
+namespace {
+
+constexpr int kConnectId = 10022;
+constexpr int kRecordId = 10026;
+constexpr int kStopId = 10025;
+constexpr int kSaveLogFileAsId = 10281;
+constexpr int kOpenLogFileId = 10279;
+constexpr int kExportId = 10299;
+constexpr int kImportId = 10007;
+constexpr int kLoadTemplateId = 10441;
+constexpr int kSaveTemplateId = 10442;
+
+struct ImportedPid {
+    PString id;
+    bool metric = false; // the CSV has a Metric column of its own
+};
+
+std::string Number(double value)
+{
+    return wxString::Format("%.17g", value).utf8_string();
+}
+
+// A value as the CSV holds it: the text the export writes, read back.
+double AsWritten(const ObdiiPidValue &value, bool english)
+{
+    double number = 0;
+    CNumberTextToDouble(FormatPidValue(value, english).GetData(), number, nullptr);
+    return number;
+}
+
+// Every frame's time since the start and, per parameter, its time stamp and the English value
+// and, where the CSV has one, the Metric value; as the CSV wrote them or as the log holds them.
+std::vector<std::string> Frames(const std::vector<ImportedPid> &pids, bool asWritten)
+{
+    std::vector<std::string> frames;
+    for (uint32_t f = 0; f < CurrentLogFile::GetFrameCount(); ++f) {
+        std::string line = std::to_string(CurrentLogFile::GetFrameTime(f));
+        for (const ImportedPid &pid : pids) {
+            ObdiiPidValue value;
+            line += " | " + pid.id.ToWxString().utf8_string();
+            if (!CurrentLogFile::GetFramePidValue(f, pid.id, value)) {
+                line += " none";
+                continue;
+            }
+            line += " " + std::to_string(value.m_timestamp) + " " +
+                    Number(asWritten ? AsWritten(value, true) : value.m_englishValue);
+            if (pid.metric)
+                line += " " + Number(asWritten ? AsWritten(value, false) : value.m_metricValue);
+        }
+        frames.push_back(line);
+    }
+    return frames;
+}
+
+wxString Units(const ObdiiPidInfoRecord &info, bool english)
+{
+    return (english ? LogPidInfoField(info.EnglishUnits) : LogPidInfoField(info.MetricUnits))
+        .ToWxString();
+}
+
+// Runs the Import command; the wizard is driven from inside its own loop, message boxes are
+// recorded and answered with OK, the other dialogs take the answers in order.
+class ImportDriver : public wxModalDialogHook
+{
+public:
+    ImportDriver(std::function<void(DataImportWizard *)> drive,
+                 std::deque<ScriptedDialogs::Answer> answers)
+        : m_drive(std::move(drive)), m_answers(std::move(answers))
+    {
+        Register();
+    }
+    ~ImportDriver() override { Unregister(); }
+    std::vector<std::string> messages;
+    bool driven = false;
+
+protected:
+    int Enter(wxDialog *dialog) override
+    {
+        if (auto *wizard = dynamic_cast<DataImportWizard *>(dialog)) {
+            wizard->CallAfter([this, wizard] {
+                driven = true;
+                m_drive(wizard);
+            });
+            return wxID_NONE;
+        }
+        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog)) {
+            messages.push_back(box->GetMessage().utf8_string());
+            return wxID_OK;
+        }
+        if (m_answers.empty())
+            return wxID_CANCEL;
+        ScriptedDialogs::Answer answer = std::move(m_answers.front());
+        m_answers.pop_front();
+        return answer(dialog);
+    }
+    void Exit(wxDialog *) override {}
+
+private:
+    std::function<void(DataImportWizard *)> m_drive;
+    std::deque<ScriptedDialogs::Answer> m_answers;
+};
+
+void Press(wxWizard *wizard, int id)
+{
+    wxWindow *button = wizard->FindWindow(id);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
+} // namespace
+
+class DataImportRoadTest : public CommandWorkerTest
+{
+protected:
+    void TearDown() override
+    {
+        frame->GetVehicleManager().GetFleetDatabase().Close();
+        CommandWorkerTest::TearDown();
+    }
+    void ConnectRecordAndStop(uint32_t frames)
+    {
+        int validations = 0;
+        frame->Bind(ObdiiPidValidationCompletedEventType, [&validations](wxEvent &event) {
+            ++validations;
+            event.Skip();
+        });
+        {
+            SequenceDialogHook hook({ConnectDialog::kConnectId});
+            Command(kConnectId);
+            ASSERT_TRUE(WaitFor([] { return IsObdiiConnected() != 0; }));
+        }
+        ASSERT_TRUE(WaitFor([&validations] { return validations > 0; }));
+        frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
+        Command(kRecordId);
+        ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
+        ASSERT_TRUE(WaitFor([&] { return CurrentLogFile::GetFrameCount() >= frames; }));
+        Command(kStopId);
+        ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+        ProcessEventsAndIdle();
+    }
+    void SaveToFile(const std::string &path)
+    {
+        SequenceDialogHook hook({SaveLogFileDialog::kSaveToFileId, wxID_OK});
+        hook.onDialog = [&](wxDialog *dialog) {
+            if (auto *files = dynamic_cast<wxFileDialog *>(dialog))
+                files->SetPath(wxString::FromUTF8(path));
+        };
+        Command(kSaveLogFileAsId);
+    }
+    testsupport::TempDir folder;
+};
+
+TEST_F(DataImportRoadTest, RecordExportAndImportGiveTheSameFramesAlsoAfterSaveAndOpen)
+{
+    ConnectRecordAndStop(6);
+    const uint32_t frames = CurrentLogFile::GetFrameCount();
+    ASSERT_GT(CurrentLogFile::GetFramePidValueCount(frames - 1), 0u) << "the adapter answered";
+
+    const uint64_t recordedStart = CurrentLogFile::GetStartTime();
+    SaveToFile(folder.File("recorded.lgf"));
+    ASSERT_FALSE(frame->GetLogFileController().IsModified());
+
+    // The export's columns: four frame columns, then per parameter its time stamp, its English
+    // value and, when the units differ, its Metric value. The layout imports the frame time
+    // (ms) and each of them.
+    std::vector<ImportedPid> pids;
+    CsvColumnLayout layout = {{0, u""}, {0, u""}, {2, u""}, {0, u""}};
+    for (uint32_t i = 0; i < CurrentLogFile::GetFramePidValueCount(frames - 1); ++i) {
+        ObdiiPidValue value;
+        ASSERT_TRUE(CurrentLogFile::GetFramePidValueByIndex(frames - 1, i, value));
+        ObdiiPidInfoRecord info{};
+        ASSERT_TRUE(FindLogPidInfo(value.m_uniqueId, info));
+        const bool metric = !Units(info, true).IsSameAs(Units(info, false), false);
+        pids.push_back({value.m_uniqueId, metric});
+        layout.push_back({4, value.m_uniqueId});
+        if (metric) {
+            layout.push_back({6, value.m_uniqueId});
+            layout.push_back({7, value.m_uniqueId});
+        } else {
+            layout.push_back({5, value.m_uniqueId});
+        }
+    }
+    const std::vector<std::string> recorded = Frames(pids, true);
+
+    const std::string csv = folder.File("road.csv");
+    {
+        ScriptedDialogs dialogs({[&](wxDialog *dialog) {
+                                     auto &exporter = dynamic_cast<LogFileExportDialog &>(*dialog);
+                                     CheckOnly(exporter.GetSpecialRowList(), {"PID", "Units"});
+                                     Click(&exporter, LogFileExportDialog::kExportId);
+                                     return 5101;
+                                 },
+                                 ChooseFile(csv)});
+        Command(kExportId);
+        EXPECT_EQ(dialogs.Left(), 0u);
+    }
+    ASSERT_TRUE(std::filesystem::exists(csv));
+
+    // First run: the layout typed into the grid and saved as a template; then Cancel.
+    const std::string saved = folder.File("road.csvit");
+    const wxArrayString kinds = CsvLayoutGridTable::KindNames();
+    {
+        ImportDriver driver(
+            [&](DataImportWizard *wizard) {
+                Press(wizard, wxID_FORWARD);
+                wizard->GetCsvOptionsPage()->GetFileNameBox()->SetValue(wxString::FromUTF8(csv));
+                Press(wizard, wxID_FORWARD);
+                ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
+                wxGrid *grid = wizard->GetCsvLayoutPage()->GetGrid();
+                ASSERT_EQ(wizard->ColumnCount(), layout.size());
+                for (size_t c = 0; c < layout.size(); ++c) {
+                    grid->SetCellValue(0, int(c) + 1, kinds[layout[c].kind]);
+                    grid->SetCellValue(1, int(c) + 1, layout[c].pid.ToWxString());
+                }
+                Click(wizard->GetCsvLayoutPage(), kSaveTemplateId);
+                Press(wizard, wxID_CANCEL);
+            },
+            {ChooseFile(saved)});
+        Command(kImportId);
+        EXPECT_TRUE(driver.driven);
+        EXPECT_TRUE(driver.messages.empty());
+    }
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u) << "Cancel leaves the new, empty log";
+
+    // Second run: the template loaded, the two header rows skipped, the recording's start as
+    // the start time, Finish.
+    const int64_t localStart = UtcTimeMsToLocal(int64_t(recordedStart));
+    const int64_t secondOfDay = (localStart % int64_t(kMsPerDay)) / 1000;
+    const int hour24 = int(secondOfDay / 3600);
+    const wxString typed = wxString::Format("%d:%02d:%02d", hour24 % 12 == 0 ? 12 : hour24 % 12,
+                                            int(secondOfDay / 60 % 60), int(secondOfDay % 60));
+    const wxDateTime day = wxDateTime(time_t(localStart / 1000));
+    {
+        ImportDriver driver(
+            [&](DataImportWizard *wizard) {
+                Press(wizard, wxID_FORWARD);
+                wizard->GetCsvOptionsPage()->GetFileNameBox()->SetValue(wxString::FromUTF8(csv));
+                Press(wizard, wxID_FORWARD);
+                DataImportCsvLayoutPage *page = wizard->GetCsvLayoutPage();
+                ASSERT_EQ(wizard->GetCurrentPage(), page);
+                Click(page, kLoadTemplateId);
+                for (size_t c = 0; c < layout.size(); ++c) {
+                    EXPECT_EQ(wizard->ColumnLayout()[c].kind, layout[c].kind) << c;
+                    EXPECT_EQ(wizard->ColumnLayout()[c].pid, layout[c].pid) << c;
+                }
+                wxGrid *grid = page->GetGrid();
+                grid->SetCellValue(2, 0, _("Skip this row"));
+                grid->SetCellValue(3, 0, _("Skip this row"));
+                page->GetDatePicker()->SetValue(wxDateTime(day.GetDay(wxDateTime::UTC),
+                                                           day.GetMonth(wxDateTime::UTC),
+                                                           day.GetYear(wxDateTime::UTC)));
+                page->GetTimeBox()->SetValue(typed);
+                page->GetAmPmChoice()->SetSelection(hour24 >= 12 ? 1 : 0);
+                Press(wizard, wxID_FORWARD);
+                ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
+                Press(wizard, wxID_FORWARD);
+            },
+            {ChooseFile(saved)});
+        Command(kImportId);
+        EXPECT_TRUE(driver.driven);
+        EXPECT_EQ(driver.messages, (std::vector<std::string>{"Logged data imported!"}));
+    }
+    EXPECT_EQ(GetCaptureMode(), kObdiiCaptureIdle);
+    EXPECT_EQ(CurrentLogFile::GetStartTime() / 1000, recordedStart / 1000)
+        << "the typed start time, to the second";
+    ASSERT_EQ(CurrentLogFile::GetFrameCount(), frames);
+    EXPECT_EQ(Frames(pids, false), recorded);
+    EXPECT_TRUE(frame->GetLogFileController().IsModified());
+
+    // Saved to a file and opened again.
+    const std::string imported = folder.File("imported.lgf");
+    SaveToFile(imported);
+    ASSERT_FALSE(frame->GetLogFileController().IsModified());
+    CurrentLogFile::Clear();
+    {
+        ScriptedDialogs dialogs({[&](wxDialog *dialog) {
+                                     auto &manager = dynamic_cast<LogFileManagerDialog &>(*dialog);
+                                     Click(&manager, LogFileManagerDialog::kLoadFromFileId);
+                                     return 5101;
+                                 },
+                                 ChooseFile(imported)});
+        Command(kOpenLogFileId);
+        EXPECT_EQ(dialogs.Left(), 0u);
+    }
+    ASSERT_EQ(CurrentLogFile::GetFrameCount(), frames);
+    EXPECT_EQ(Frames(pids, false), recorded);
+}

@@ -1,0 +1,549 @@
+// The data import wizard run from the main window's Import command (10007): the type page, the
+// text-file page's checks and loads of hand-written files, Back and a reload, and the summary,
+// each page reached through the wizard's own buttons while it runs modally.
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/html/htmlwin.h>
+#include <wx/radiobox.h>
+#include <wx/textctrl.h>
+
+#include <wx/combobox.h>
+#include <wx/datectrl.h>
+#include <wx/grid.h>
+#include <wx/odcombo.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+
+#include "brevik/logs/dataimportcsvlayoutpage.h"
+#include "brevik/logs/dataimportcsvoptionspage.h"
+#include "brevik/logs/dataimportfinishpage.h"
+#include "brevik/logs/dataimporttypepage.h"
+#include "brevik/app/configurationdocument.h"
+#include "brevik/app/statusdialogcontext.h"
+#include "brevik/logs/dataimportwizard.h"
+#include "brevik/logs/csvlayoutgridtable.h"
+#include "brevik/logs/csvlogimport.h"
+#include "brevik/vehicles/selectparameterdialog.h"
+#include "exporttestsupport.h"
+#include "pidinfotestsupport.h"
+
+namespace {
+
+constexpr int kImportCommandId = 10007;
+
+std::string FixturePath(const char *name)
+{
+    std::filesystem::path source(__FILE__);
+    if (source.is_relative())
+        source = std::filesystem::path(BREVIK_SHARE_DIR).parent_path().parent_path() / source;
+    return (source.parent_path() / "fixtures" / name).lexically_normal().string();
+}
+
+// Lets the wizard run modally and drives it from inside its loop; every message box is
+// recorded and answered with OK.
+class WizardDriver : public wxModalDialogHook
+{
+public:
+    explicit WizardDriver(std::function<void(DataImportWizard *)> drive) : m_drive(std::move(drive))
+    {
+        Register();
+    }
+    ~WizardDriver() override { Unregister(); }
+
+    std::vector<std::string> messages;
+    // Answers for the other dialogs (file choosers, the parameter picker), in order; Cancel
+    // once they run out.
+    std::deque<ScriptedDialogs::Answer> answers;
+    int wizards = 0;
+
+protected:
+    int Enter(wxDialog *dialog) override
+    {
+        if (auto *wizard = dynamic_cast<DataImportWizard *>(dialog)) {
+            ++wizards;
+            wizard->CallAfter([this, wizard] { m_drive(wizard); });
+            return wxID_NONE;
+        }
+        if (auto *box = wxDynamicCast(dialog, wxMessageDialog)) {
+            messages.push_back(box->GetMessage().utf8_string());
+            return wxID_OK;
+        }
+        if (answers.empty())
+            return wxID_CANCEL;
+        ScriptedDialogs::Answer answer = std::move(answers.front());
+        answers.pop_front();
+        return answer(dialog);
+    }
+    void Exit(wxDialog *) override {}
+
+private:
+    std::function<void(DataImportWizard *)> m_drive;
+};
+
+void Press(wxWizard *wizard, int id);
+
+// The parameter picker run modally with the row of the unique id chosen and OK pressed.
+ScriptedDialogs::Answer PickParameter(const wxString &uniqueId)
+{
+    return [uniqueId](wxDialog *dialog) {
+        auto *picker = dynamic_cast<SelectParameterDialog *>(dialog);
+        EXPECT_NE(picker, nullptr) << dialog->GetTitle();
+        if (!picker)
+            return static_cast<int>(wxID_CANCEL);
+        EXPECT_EQ(picker->GetTitle(), "Select Parameter");
+        picker->CallAfter([picker, uniqueId] {
+            for (unsigned row = 0; row < picker->GetParameterList()->GetCount(); ++row) {
+                if (picker->GetRowUniqueId(int(row)) == uniqueId)
+                    picker->GetParameterList()->SetSelection(int(row));
+            }
+            Click(picker, wxID_OK);
+        });
+        return static_cast<int>(wxID_NONE);
+    };
+}
+
+void Press(wxWizard *wizard, int id)
+{
+    wxWindow *button = wizard->FindWindow(id);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
+std::vector<std::u16string> Row(DataImportWizard *wizard, size_t index)
+{
+    std::vector<std::u16string> fields;
+    const PArrayString &row = *wizard->TextRows().at(index);
+    for (uint32_t i = 0; i < row.GetCount(); ++i)
+        fields.emplace_back(row.GetAt(i)->GetData());
+    return fields;
+}
+
+// The type page, then the options page with the file, then the layout page.
+void GoToLayout(DataImportWizard *wizard, const std::string &path)
+{
+    Press(wizard, wxID_FORWARD);
+    wizard->GetCsvOptionsPage()->GetFileNameBox()->SetValue(wxString::FromUTF8(path));
+    Press(wizard, wxID_FORWARD);
+    ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
+}
+
+// A pick in the drop-down of a header cell, through the cell's own editor as the user makes it.
+void PickInEditor(wxGrid *grid, int row, int col, const wxString &text)
+{
+    grid->SetGridCursor(row, col);
+    grid->EnableCellEditControl();
+    ASSERT_TRUE(grid->IsCellEditControlShown());
+    wxGridCellEditor *editor = grid->GetCellEditor(row, col);
+    auto *combo = wxDynamicCast(editor->GetControl(), wxComboBox);
+    editor->DecRef();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->SetStringSelection(text)) << text;
+    wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
+    event.SetEventObject(combo);
+    event.SetInt(combo->GetSelection());
+    event.SetString(text);
+    combo->GetEventHandler()->ProcessEvent(event);
+    // The pick is applied by the commit the editor queued.
+    wxTheApp->ProcessPendingEvents();
+    grid->DisableCellEditControl();
+}
+
+std::string Colour(wxGrid *grid, int row, int col)
+{
+    return grid->GetCellBackgroundColour(row, col).GetAsString(wxC2S_CSS_SYNTAX).utf8_string();
+}
+
+std::string Css(const wxColour &colour)
+{
+    return colour.GetAsString(wxC2S_CSS_SYNTAX).utf8_string();
+}
+
+class DataImportWizardTest : public LogTest
+{
+protected:
+    std::string Write(const char *name, const std::string &bytes)
+    {
+        const std::string path = folder.File(name);
+        WriteFileBytes(path, bytes);
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(DataImportWizardTest, OptionsPageChecksLoadsAndReloads)
+{
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        auto *options = wizard->GetCsvOptionsPage();
+        EXPECT_EQ(wizard->GetCurrentPage(), wizard->GetTypePage());
+        EXPECT_EQ(wizard->GetImportType(), DataImportWizard::kImportTextFile);
+        EXPECT_EQ(wizard->GetTypePage()->GetTypeChoice()->GetStringSelection(),
+                  "Text File (CSV, TXT, PRN)");
+        Press(wizard, wxID_FORWARD);
+        EXPECT_EQ(wizard->GetCurrentPage(), options);
+        // The initial choices: comma, UTF-8, double quote, no merging.
+        EXPECT_TRUE(options->GetCommaBox()->GetValue());
+        EXPECT_EQ(options->GetEncodingBox()->GetSelection(), 0);
+        EXPECT_EQ(options->GetQualifierBox()->GetSelection(), 0);
+        EXPECT_FALSE(options->GetMergeBox()->GetValue());
+
+        Press(wizard, wxID_FORWARD); // no file name
+        options->GetFileNameBox()->SetValue(wxString::FromUTF8(folder.File("missing.csv")));
+        Press(wizard, wxID_FORWARD);
+        options->GetFileNameBox()->SetValue(wxString::FromUTF8(folder.Path()));
+        Press(wizard, wxID_FORWARD); // a folder
+        options->GetCommaBox()->SetValue(false);
+        Press(wizard, wxID_FORWARD);
+        options->GetOtherBox()->SetValue(true);
+        Press(wizard, wxID_FORWARD);
+        EXPECT_EQ(wizard->GetCurrentPage(), options);
+
+        // UCS-2 with semicolons, the "other" delimiter.
+        options->GetOtherDelimiterBox()->SetValue(";");
+        options->GetEncodingBox()->SetSelection(1);
+        options->GetFileNameBox()->SetValue(wxString::FromUTF8(FixturePath("ucs2-semicolons.txt")));
+        Press(wizard, wxID_FORWARD);
+        EXPECT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
+        EXPECT_EQ(wizard->TextOptions().delimiters, PString(u";"));
+        EXPECT_EQ(wizard->TextRows().size(), 3u);
+        EXPECT_EQ(wizard->ColumnCount(), 3u);
+        EXPECT_EQ(Row(wizard, 1), (std::vector<std::u16string>{u"1000", u"42", u"\u00e9t\u00e9"}));
+        ASSERT_EQ(wizard->ColumnLayout().size(), 3u);
+        wizard->ColumnLayout()[0] = {1, u""};
+        wizard->ColumnLayout()[1] = {6, u"SAE.VSS"};
+
+        // Back, then a file with fewer columns: the first column keeps its record.
+        Press(wizard, wxID_BACKWARD);
+        EXPECT_EQ(wizard->GetCurrentPage(), options);
+        options->GetOtherBox()->SetValue(false);
+        options->GetCommaBox()->SetValue(true);
+        options->GetEncodingBox()->SetSelection(0);
+        options->GetFileNameBox()->SetValue(wxString::FromUTF8(FixturePath("utf8bom-crlf.csv")));
+        Press(wizard, wxID_FORWARD);
+        EXPECT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
+        EXPECT_EQ(Row(wizard, 0), (std::vector<std::u16string>{u"Time", u"RPM (rpm)"}));
+        ASSERT_EQ(wizard->ColumnLayout().size(), 2u);
+        EXPECT_EQ(wizard->ColumnLayout()[1].pid, PString(u"SAE.VSS"));
+
+        Press(wizard, wxID_FORWARD);
+        EXPECT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
+        const wxString summary = wizard->GetFinishPage()->GetSummary()->ToText();
+        EXPECT_NE(summary.Find("Ready to begin importing data:"), wxNOT_FOUND) << summary;
+        EXPECT_NE(summary.Find("0 columns skipped."), wxNOT_FOUND) << summary;
+        EXPECT_NE(summary.Find("1 columns imported."), wxNOT_FOUND) << summary;
+        Press(wizard, wxID_CANCEL);
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(driver.wizards, 1);
+    EXPECT_EQ(driver.messages,
+              (std::vector<std::string>{"You must enter a file name!", "Failed to open text file!",
+                                        "Failed to open text file!",
+                                        "You must select one or more delimiters!",
+                                        "You must enter an 'other' delimiter!"}));
+}
+
+TEST_F(DataImportWizardTest, LayoutGridShowsTheTextAndColoursAndEditsTheImportData)
+{
+    InstalledPidSelection installed;
+    SetPidRows(installed.selection, {{u"SAE.RPM", u"Engine RPM"}, {u"SAE.VSS", u"Vehicle Speed"}});
+    const std::string path = Write("three.csv", "a,b,c,d\n1,2\nx,y,z\n");
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        GoToLayout(wizard, path);
+        wxGrid *grid = wizard->GetCsvLayoutPage()->GetGrid();
+        ASSERT_EQ(wizard->TextRows().size(), 3u);
+        EXPECT_EQ(grid->GetNumberRows(), 5);
+        EXPECT_EQ(grid->GetNumberCols(), 5);
+        EXPECT_EQ(grid->GetColLabelSize(), 0);
+        EXPECT_EQ(grid->GetRowLabelValue(0), "Type");
+        EXPECT_EQ(grid->GetRowLabelValue(1), "PID");
+        EXPECT_EQ(grid->GetRowLabelValue(2), "2");
+        EXPECT_EQ(grid->GetRowLabelValue(4), "4");
+        EXPECT_EQ(grid->GetCellValue(0, 1), "Skip this column");
+        EXPECT_EQ(grid->GetCellValue(2, 0), "Import this row");
+        EXPECT_EQ(grid->GetCellValue(2, 4), "d");
+        EXPECT_EQ(grid->GetCellValue(3, 3), "") << "a short row shows empty cells";
+        EXPECT_EQ(grid->GetCellValue(0, 0), "");
+
+        const std::string chosen = Css(CsvLayoutGridTable::kChosenColour);
+        const std::string skipped = Css(CsvLayoutGridTable::kSkippedColour);
+        const std::string missing = Css(CsvLayoutGridTable::kMissingColour);
+        const std::string unused = Css(CsvLayoutGridTable::kUnusedColour);
+        EXPECT_EQ(chosen, "rgb(128, 255, 128)");
+        EXPECT_EQ(Colour(grid, 0, 2), skipped);
+        EXPECT_EQ(Colour(grid, 1, 2), unused);
+        EXPECT_EQ(Colour(grid, 2, 0), chosen);
+
+        // A kind picked in its drop-down applies at once: green kind, red parameter.
+        PickInEditor(grid, 0, 2, "PID value (English)");
+        EXPECT_EQ(wizard->ColumnLayout()[1].kind, 6u);
+        EXPECT_EQ(Colour(grid, 0, 2), chosen);
+        EXPECT_EQ(Colour(grid, 1, 2), missing);
+        PickInEditor(grid, 0, 1, "Frame time (ms)");
+        EXPECT_EQ(Colour(grid, 1, 1), unused) << "a time column needs no parameter";
+
+        // A typed parameter is taken as typed; "Select PID..." cancelled keeps it, then OK picks.
+        grid->SetCellValue(1, 2, "SAE.Typed");
+        EXPECT_EQ(wizard->ColumnLayout()[1].pid, PString(u"SAE.Typed"));
+        EXPECT_EQ(Colour(grid, 1, 2), chosen);
+        driver.answers.push_back(ScriptedDialogs::Reply(wxID_CANCEL));
+        PickInEditor(grid, 1, 2, "Select PID...");
+        EXPECT_EQ(wizard->ColumnLayout()[1].pid, PString(u"SAE.Typed"));
+        driver.answers.push_back(PickParameter("SAE.VSS"));
+        PickInEditor(grid, 1, 2, "Select PID...");
+        EXPECT_EQ(wizard->ColumnLayout()[1].pid, PString(u"SAE.VSS"));
+        EXPECT_TRUE(driver.answers.empty());
+
+        // Typing past a short row's end appends empty cells up to the typed one.
+        grid->SetCellValue(3, 4, "typed");
+        EXPECT_EQ(Row(wizard, 1), (std::vector<std::u16string>{u"1", u"2", u"", u"typed"}));
+        grid->SetCellValue(2, 1, "A");
+        EXPECT_EQ(Row(wizard, 0)[0], u"A");
+
+        // Roles by name ignoring case; an unknown name changes nothing.
+        grid->SetCellValue(3, 0, "insert ROW as bookmark");
+        EXPECT_EQ(Colour(grid, 3, 0), Css(CsvLayoutGridTable::kBookmarkColour));
+        grid->SetCellValue(4, 0, "Skip this row");
+        EXPECT_EQ(Colour(grid, 4, 0), skipped);
+        grid->SetCellValue(4, 0, "no such role");
+        grid->SetCellValue(0, 3, "no such kind");
+        EXPECT_EQ(wizard->RowRoles(), (std::vector<int32_t>{1, 2, 0}));
+        EXPECT_EQ(wizard->ColumnLayout()[2].kind, 0u);
+        Press(wizard, wxID_CANCEL);
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(driver.messages.empty());
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u) << "Cancel imports nothing";
+}
+
+TEST_F(DataImportWizardTest, LayoutChecksComeInOrderAndTheSummaryCountsTheLayout)
+{
+    const std::string path = Write("three.csv", "a,b,c\n1,2,3\n4,5,6\n");
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        GoToLayout(wizard, path);
+        DataImportCsvLayoutPage *layout = wizard->GetCsvLayoutPage();
+        wxGrid *grid = layout->GetGrid();
+        for (int row = 2; row < 5; ++row)
+            grid->SetCellValue(row, 0, "Skip this row");
+        Press(wizard, wxID_FORWARD);
+        grid->SetCellValue(2, 0, "Import this row");
+        grid->SetCellValue(3, 0, "Insert row as bookmark");
+        Press(wizard, wxID_FORWARD);
+        grid->SetCellValue(0, 2, "PID value (English)");
+        grid->SetCellValue(0, 3, "PID timestamp (ms)");
+        grid->SetCellValue(1, 3, "SAE.RPM");
+        Press(wizard, wxID_FORWARD);
+        grid->SetCellValue(1, 2, "SAE.RPM");
+        layout->GetTimeBox()->SetValue("13:00:00");
+        Press(wizard, wxID_FORWARD);
+        EXPECT_EQ(wizard->GetCurrentPage(), layout);
+
+        layout->GetTimeBox()->SetValue("8:30");
+        Press(wizard, wxID_FORWARD);
+        ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
+        wxString summary = wizard->GetFinishPage()->GetSummary()->ToText();
+        for (const char *line : {"1 rows imported.", "1 bookmarked rows.", "1 columns skipped.",
+                                 "2 columns imported."})
+            EXPECT_NE(summary.Find(line), wxNOT_FOUND) << line << "\n" << summary;
+
+        // Back: the roles start again from "Import this row", kinds and parameters stay.
+        Press(wizard, wxID_BACKWARD);
+        EXPECT_EQ(wizard->GetCurrentPage(), layout);
+        EXPECT_EQ(wizard->RowRoles(), (std::vector<int32_t>{1, 1, 1}));
+        EXPECT_EQ(wizard->ColumnLayout()[1].pid, PString(u"SAE.RPM"));
+        Press(wizard, wxID_FORWARD);
+        summary = wizard->GetFinishPage()->GetSummary()->ToText();
+        EXPECT_NE(summary.Find("3 rows imported."), wxNOT_FOUND) << summary;
+        Press(wizard, wxID_CANCEL);
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(driver.messages,
+              (std::vector<std::string>{"You must select at least one row to import!",
+                                        "You must select at least one column PID to import!",
+                                        "You must enter a PID for each column being imported!",
+                                        "You must enter a valid start time!"}));
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
+}
+
+TEST_F(DataImportWizardTest, TemplatesSaveAndLoadTheColumnLayoutAndRefuseBadFiles)
+{
+    const std::string path = Write("three.csv", "a,b,c\n1,2,3\n");
+    const std::string saved = folder.File("layout.csvit");
+    const std::string revision2 = Write(
+        "revision2.csvit", "<log_file_csv_import_template revision=\"2\"><column_info>"
+                           "<item type=\"5\" pid=\"X\"/></column_info></log_file_csv_import_template>");
+    const std::string type99 = Write(
+        "type99.csvit", "<log_file_csv_import_template revision=\"1\"><column_info>"
+                        "<item type=\"99\" pid=\"X\"/></column_info></log_file_csv_import_template>");
+    const CsvColumnLayout chosen = {{2, u""}, {6, u"SAE.RPM"}, {7, u"SAE.RPM"}};
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        GoToLayout(wizard, path);
+        DataImportCsvLayoutPage *layout = wizard->GetCsvLayoutPage();
+        wizard->ColumnLayout() = chosen;
+        driver.answers = {ChooseFile(saved)};
+        Click(layout, 10442);
+        wizard->ColumnLayout() = CsvColumnLayout(3);
+        driver.answers = {ChooseFile(saved)};
+        Click(layout, 10441);
+        ASSERT_EQ(wizard->ColumnLayout().size(), 3u);
+        for (size_t c = 0; c < 3; ++c) {
+            EXPECT_EQ(wizard->ColumnLayout()[c].kind, chosen[c].kind) << c;
+            EXPECT_EQ(wizard->ColumnLayout()[c].pid, chosen[c].pid) << c;
+        }
+        EXPECT_EQ(layout->GetGrid()->GetCellValue(0, 2), "PID value (English)");
+
+        // Refused files and a cancelled chooser leave the layout as it is.
+        wizard->ColumnLayout()[0] = {5, u"KEPT"};
+        driver.answers = {ChooseFile(revision2), ChooseFile(type99), ChooseFile(""),
+                          ChooseFile(folder.File("missing.csvit"))};
+        Click(layout, 10441);
+        Click(layout, 10441);
+        Click(layout, 10441);
+        Click(layout, 10441);
+        EXPECT_EQ(wizard->ColumnLayout()[0].pid, PString(u"KEPT"));
+        EXPECT_EQ(wizard->ColumnLayout()[0].kind, 5u);
+
+        // A plain template written by hand applies child by child.
+        driver.answers = {ChooseFile(FixturePath("handwritten.csvit"))};
+        Click(layout, 10441);
+        EXPECT_EQ(wizard->ColumnLayout()[0].kind, 2u);
+        EXPECT_EQ(wizard->ColumnLayout()[1].kind, 4u);
+        EXPECT_EQ(wizard->ColumnLayout()[1].pid, PString(u"SAE.RPM"));
+        EXPECT_EQ(wizard->ColumnLayout()[2].kind, 0u);
+        EXPECT_EQ(wizard->ColumnLayout()[2].pid, PString(u"SAE.VSS"));
+        Press(wizard, wxID_CANCEL);
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(driver.messages, (std::vector<std::string>{"Error loading log file import template!",
+                                                         "Error loading log file import template!",
+                                                         "Error loading log file import template!"}));
+    EXPECT_TRUE(std::filesystem::exists(saved));
+}
+
+TEST_F(DataImportWizardTest, FinishImportsFramesAndBookmarksIntoTheNewLog)
+{
+    SetPidRows(frame->GetConfigurationDocument().GetPidSelection(),
+               {{u"SAE.RPM", u"Engine RPM", u"", u"", 100, 1, u"rpm", u"rpm"},
+                {u"SAE.VSS", u"Vehicle Speed", u"", u"", 100, 1, u"mph", u"km/h"}});
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        GoToLayout(wizard, FixturePath("bookmarks.csv"));
+        DataImportCsvLayoutPage *layout = wizard->GetCsvLayoutPage();
+        wxGrid *grid = layout->GetGrid();
+        ASSERT_EQ(wizard->TextRows().size(), 7u);
+        const char *roles[] = {"Skip this row",   "Insert row as bookmark", "Import this row",
+                               "Insert row as bookmark", "Import this row", "Import this row",
+                               "Insert row as bookmark"};
+        for (int row = 0; row < 7; ++row)
+            grid->SetCellValue(row + 2, 0, roles[row]);
+        grid->SetCellValue(0, 1, "Frame time (ms)");
+        grid->SetCellValue(0, 2, "PID value (English)");
+        grid->SetCellValue(1, 2, "SAE.RPM");
+        grid->SetCellValue(0, 3, "PID value (both English/Metric)");
+        grid->SetCellValue(1, 3, "SAE.VSS");
+        layout->GetDatePicker()->SetValue(wxDateTime(14, wxDateTime::Mar, 2026));
+        layout->GetTimeBox()->SetValue("10:15:30");
+        layout->GetAmPmChoice()->SetSelection(1);
+        Press(wizard, wxID_FORWARD);
+        ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
+        EXPECT_FALSE(IsCaptureActive());
+        Press(wizard, wxID_FORWARD); // Finish
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(driver.messages, (std::vector<std::string>{"Logged data imported!"}));
+    EXPECT_EQ(GetCaptureMode(), kObdiiCaptureIdle) << "the import's claim ended";
+    EXPECT_EQ(CurrentLogFile::GetStartTime(),
+              LocalDayTimeToUtc(2026, 3, 14, (22 * 3600 + 15 * 60 + 30) * 1000ull));
+    ASSERT_EQ(CurrentLogFile::GetFrameCount(), 3u);
+    const uint64_t times[] = {0, 100, 200};
+    const double rpm[] = {800, 900, 1000.25};
+    const double speed[] = {0, 12.5, 20};
+    for (uint32_t f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(CurrentLogFile::GetFrameTime(f), times[f]);
+        ObdiiPidValue value;
+        ASSERT_TRUE(CurrentLogFile::GetFramePidValue(f, u"SAE.RPM", value));
+        EXPECT_EQ(value.m_englishValue, rpm[f]);
+        ASSERT_TRUE(CurrentLogFile::GetFramePidValue(f, u"SAE.VSS", value));
+        EXPECT_EQ(value.m_englishValue, speed[f]);
+        EXPECT_EQ(value.m_metricValue, speed[f]);
+    }
+    const PArrayUint32 &marks = CurrentLogFile::GetBookmarkFrames();
+    ASSERT_EQ(marks.GetCount(), 2u);
+    EXPECT_EQ(marks[0], 0u);
+    EXPECT_EQ(marks[1], 2u);
+    EXPECT_EQ(CurrentLogFile::GetBookmarkText(0), "Idle");
+    EXPECT_EQ(CurrentLogFile::GetBookmarkText(2), "Shifted up");
+    EXPECT_TRUE(Controller().IsModified());
+    EXPECT_TRUE(CurrentLogFile::HasPidInfo(u"SAE.VSS")) << "information from the configuration";
+    EXPECT_EQ(CurrentLogFile::GetCurrentFrameIndex(), 2u);
+}
+
+namespace {
+// The status dialog's Cancel, pressed while the flag is set.
+bool g_cancelPressed = false;
+bool CancelPressed(int64_t)
+{
+    return g_cancelPressed;
+}
+} // namespace
+
+TEST_F(DataImportWizardTest, CancelDuringLoadOrImportKeepsWhatWasDoneAndEndsTheClaim)
+{
+    // Long enough that both loops ask for Cancel on the way (they ask every 50 ms).
+    std::string text;
+    constexpr int kRows = 1000000;
+    for (int i = 0; i < kRows; ++i)
+        text += std::to_string(i * 10) + "," + std::to_string(i % 1000) + "\n";
+    const std::string path = Write("long.csv", text);
+    StatusDialogContext::SetCancelQuery(&CancelPressed);
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        Press(wizard, wxID_FORWARD);
+        wizard->GetCsvOptionsPage()->GetFileNameBox()->SetValue(wxString::FromUTF8(path));
+        g_cancelPressed = true;
+        Press(wizard, wxID_FORWARD);
+        g_cancelPressed = false;
+        EXPECT_EQ(wizard->GetCurrentPage(), wizard->GetCsvOptionsPage()) << "the load stopped";
+        EXPECT_LT(wizard->TextRows().size(), size_t(kRows));
+        EXPECT_EQ(GetCaptureMode(), kObdiiCaptureIdle);
+
+        Press(wizard, wxID_FORWARD);
+        ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
+        ASSERT_EQ(wizard->TextRows().size(), size_t(kRows));
+        wizard->ColumnLayout() = {{2, u""}, {5, u"SAE.RPM"}};
+        Press(wizard, wxID_FORWARD);
+        ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
+        g_cancelPressed = true;
+        Press(wizard, wxID_FORWARD); // Finish
+        g_cancelPressed = false;
+    });
+    Command(kImportCommandId);
+    StatusDialogContext::SetCancelQuery(nullptr);
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(driver.messages.empty()) << "no completion message";
+    EXPECT_EQ(GetCaptureMode(), kObdiiCaptureIdle);
+    const uint32_t frames = CurrentLogFile::GetFrameCount();
+    EXPECT_GT(frames, 0u) << "the imported part stays";
+    EXPECT_LT(frames, uint32_t(kRows));
+    EXPECT_EQ(CurrentLogFile::GetFrameTime(frames - 1), uint64_t(frames - 1) * 10);
+    EXPECT_FALSE(CurrentLogFile::HasPidInfo(u"SAE.RPM")) << "the steps after the loop are skipped";
+}
