@@ -6,9 +6,11 @@
 #include "brevik/logs/dataimportcsvoptionspage.h"
 #include "brevik/logs/dataimportfinishpage.h"
 #include "brevik/logs/dataimporttypepage.h"
+#include "images/imagearchive.h"
 
 DataImportWizard::DataImportWizard(wxWindow *parent, wxWindowID id, const wxPoint &position)
-    : wxWizard(parent, id, _("Data Import"), wxNullBitmap, position,
+    : wxWizard(parent, id, _("Data Import"),
+               LoadBitmapFromImageArchive(u"images/import2_128x128.png", wxBITMAP_TYPE_PNG), position,
                wxDEFAULT_DIALOG_STYLE | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX |
                    wxRESIZE_BORDER)
 {
