@@ -240,6 +240,8 @@ void PWDataMap::UpdateTitles()
     m_title->SetLabel(map.map_title.ToWxString());
     m_columnHeader->SetText(map.column_title.ToWxString(), false);
     m_rowHeader->SetText(map.row_title.ToWxString(), true);
+    // The row header, turned from the panel's default direction, takes its new thickness.
+    Layout();
 }
 
 void PWDataMap::UpdateSelector()
