@@ -400,15 +400,24 @@ void PWDataMap::WriteXml(PXml &xml, PXmlNode pageNode) const
 
 void PWDataMap::ReadXml(PXml &xml, PXmlNode pageNode)
 {
+    PWDataMapInfo *maps[kMapCount];
+    for (uint32_t i = 0; i < kMapCount; ++i)
+        maps[i] = m_maps[i].get();
+    ReadPageNode(xml, pageNode, maps, m_current);
+}
+
+void PWDataMap::ReadPageNode(PXml &xml, PXmlNode pageNode, PWDataMapInfo *const (&maps)[kMapCount],
+                             uint32_t &current)
+{
     uint32_t i = 0;
     for (PXmlElement child = xml.FirstChildElement(pageNode); child && i < kMapCount;
          child = xml.NextSiblingElement(pageNode, child)) {
         const char16_t *name = xml.GetNodeName(child);
         if (name && PString(name).CompareNoCase(kMapElement) == 0)
-            m_maps[i++]->ReadXml(xml, child);
+            maps[i++]->ReadXml(xml, child);
     }
-    const uint32_t current = xml.GetChildUInt32(pageNode, kCurrentMap);
-    m_current = current < kMapCount ? current : 0;
+    const uint32_t index = xml.GetChildUInt32(pageNode, kCurrentMap);
+    current = index < kMapCount ? index : 0;
 }
 
 bool PWDataMap::LoadTemplateFile(const wxString &path, uint32_t index)

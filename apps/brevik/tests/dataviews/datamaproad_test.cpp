@@ -114,7 +114,8 @@ protected:
         }
         return cells;
     }
-    // Every filled cell is one that frames fell in, and holds no more samples than they.
+    // Every filled cell is one that frames fell in, and holds no more samples than they (and the
+    // extra refreshes the main window makes of a frame already shown).
     void ExpectCountsFollowTheFrames(uint32_t index, int extra)
     {
         const auto frames = FramesPerCell(index);
@@ -176,7 +177,8 @@ TEST_F(DataMapRoadTest, RecordingFillsTheCellsTheFramesFellInAndTheConfiguration
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ProcessEventsAndIdle();
     ASSERT_GT(CurrentLogFile::GetFrameCount(), 30u);
-    ExpectCountsFollowTheFrames(0, 0);
+    // The refreshes as the recording starts and stops show a frame once more.
+    ExpectCountsFollowTheFrames(0, 2);
 
     // Cell Count shows whole numbers; the load map's colours follow its scale.
     Tool(PWDataMap::IdFirstDisplayType + PWDataMapInfo::DisplayCellCount);
@@ -241,8 +243,9 @@ TEST_F(DataMapRoadTest, RecordingFillsTheCellsTheFramesFellInAndTheConfiguration
     // current frame (its last, 2000 rpm at 70 %) and nothing else.
     const PWDataMapInfo &reopened = *Maps()->GetMapInfo(0);
     for (uint32_t k = 0; k < reopened.cell_counts.GetCount(); ++k) {
-        if (k != 4 + 13 * 7)
+        if (k != 4 + 13 * 7) {
             ASSERT_EQ(reopened.cell_counts[k], 0.0) << k;
+        }
     }
     EXPECT_LE(reopened.cell_counts[4 + 13 * 7], 2.0);
     EXPECT_EQ(Maps()->GetTitleLabel()->GetLabel(), wxS("Engine Load"));
