@@ -3,7 +3,8 @@
 // guarantee whatever the file says: at most 100 break points per axis, statistics arrays of one
 // entry per cell, precisions 0 to 9 and cell sizes within the dialog's range. A few samples
 // then go through every cell's text and colour, and the definition is written and read back,
-// which must give the same whole numbers and colours.
+// which must give the same whole numbers and colours. The same bytes are then read as a data-map
+// page's node of a configuration, which must give ten such definitions and a shown map below 10.
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "base/text/pstringa.h"
 #include "base/xml/pxmlpugixml.h"
 #include "base/xml/pxmltinyxml.h"
+#include "pwidgets/datamap/pwdatamap.h"
 #include "pwidgets/datamap/pwdatamapinfo.h"
 
 namespace {
@@ -105,5 +107,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     again.ReadXml(out, root);
     CheckInvariants(again);
     Check(SameDefinition(map, again));
+
+    // The same bytes as a data-map page's node of a configuration: ten maps and the shown one.
+    PWDataMapInfo pageMaps[PWDataMap::kMapCount];
+    PWDataMapInfo *const maps[PWDataMap::kMapCount] = {&pageMaps[0], &pageMaps[1], &pageMaps[2], &pageMaps[3],
+                                                       &pageMaps[4], &pageMaps[5], &pageMaps[6], &pageMaps[7],
+                                                       &pageMaps[8], &pageMaps[9]};
+    uint32_t current = 99;
+    PWDataMap::ReadPageNode(document, document.GetRootElement(), maps, current);
+    Check(current < PWDataMap::kMapCount);
+    for (const PWDataMapInfo &read : pageMaps)
+        CheckInvariants(read);
     return 0;
 }

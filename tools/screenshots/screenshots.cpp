@@ -20,6 +20,7 @@
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/mainframe/torvanestatusbar.h"
 #include "alertsshots.h"
+#include "datamapshots.h"
 #include "checklistshots.h"
 #include "commondialogshots.h"
 #include "connectionshots.h"
@@ -266,6 +267,10 @@ private:
             break;
         case 10:
             m_failed |= !ShootChecklistBoxes(frame, SaveBoxArea);
+            break;
+        case 11:
+            m_failed |= !ShootDataMaps(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             frame->Close(true);
             return;
         }

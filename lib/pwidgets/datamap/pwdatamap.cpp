@@ -240,6 +240,8 @@ void PWDataMap::UpdateTitles()
     m_title->SetLabel(map.map_title.ToWxString());
     m_columnHeader->SetText(map.column_title.ToWxString(), false);
     m_rowHeader->SetText(map.row_title.ToWxString(), true);
+    // The row header, turned from the panel's default direction, takes its new thickness.
+    Layout();
 }
 
 void PWDataMap::UpdateSelector()
@@ -398,15 +400,24 @@ void PWDataMap::WriteXml(PXml &xml, PXmlNode pageNode) const
 
 void PWDataMap::ReadXml(PXml &xml, PXmlNode pageNode)
 {
+    PWDataMapInfo *maps[kMapCount];
+    for (uint32_t i = 0; i < kMapCount; ++i)
+        maps[i] = m_maps[i].get();
+    ReadPageNode(xml, pageNode, maps, m_current);
+}
+
+void PWDataMap::ReadPageNode(PXml &xml, PXmlNode pageNode, PWDataMapInfo *const (&maps)[kMapCount],
+                             uint32_t &current)
+{
     uint32_t i = 0;
     for (PXmlElement child = xml.FirstChildElement(pageNode); child && i < kMapCount;
          child = xml.NextSiblingElement(pageNode, child)) {
         const char16_t *name = xml.GetNodeName(child);
         if (name && PString(name).CompareNoCase(kMapElement) == 0)
-            m_maps[i++]->ReadXml(xml, child);
+            maps[i++]->ReadXml(xml, child);
     }
-    const uint32_t current = xml.GetChildUInt32(pageNode, kCurrentMap);
-    m_current = current < kMapCount ? current : 0;
+    const uint32_t index = xml.GetChildUInt32(pageNode, kCurrentMap);
+    current = index < kMapCount ? index : 0;
 }
 
 bool PWDataMap::LoadTemplateFile(const wxString &path, uint32_t index)

@@ -76,6 +76,11 @@ public:
     // The shown map's index and the ten definitions under the page node of the configuration.
     void WriteXml(PXml &xml, PXmlNode pageNode) const;
     void ReadXml(PXml &xml, PXmlNode pageNode);
+    // The reading itself, on plain definitions: the first ten "data_map" children (name in any
+    // case) replace maps 0, 1, ... in order; current becomes "current_data_map", 0 when missing
+    // or 10 and above.
+    static void ReadPageNode(PXml &xml, PXmlNode pageNode, PWDataMapInfo *const (&maps)[kMapCount],
+                             uint32_t &current);
     // Reads a template (".dmt", enciphered or plain) into the map; false, with a message for an
     // unreadable file and without one for a foreign root, leaves the map as it was.
     bool LoadTemplateFile(const wxString &path, uint32_t index);

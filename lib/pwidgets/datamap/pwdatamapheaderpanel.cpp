@@ -42,9 +42,21 @@ bool PWDataMapHeaderPanel::Create(wxWindow *parent, wxWindowID id, const wxPoint
 
 void PWDataMapHeaderPanel::SetText(const wxString &text, bool vertical)
 {
+    const bool turned = vertical != m_vertical;
     m_text = text;
     m_vertical = vertical;
+    if (turned)
+        InvalidateBestSize();
     Refresh(true);
+}
+
+wxSize PWDataMapHeaderPanel::DoGetBestSize() const
+{
+    wxCoord th = 0;
+    const wxFont font = GetFont();
+    GetTextExtent(wxS("Ag"), nullptr, &th, nullptr, nullptr, &font);
+    const int thickness = th + 6;
+    return m_vertical ? wxSize(thickness, 20) : wxSize(20, thickness);
 }
 
 void PWDataMapHeaderPanel::Draw(wxDC &dc, const wxRect &rect)

@@ -25,6 +25,11 @@ public:
     // Draws the text centred in the rectangle (x, y, w, h) with the panel's font.
     void Draw(wxDC &dc, const wxRect &rect);
 
+protected:
+    // As thick as one line of the text across its direction (the text's length does not count:
+    // a longer text is cut at both ends).
+    wxSize DoGetBestSize() const override;
+
 private:
     void Init();
     void OnSize(wxSizeEvent &event);

@@ -492,6 +492,10 @@ TEST_F(DataMapTemplateTest, BadTemplatesLeaveTheMapAsItWas)
         }
         EXPECT_EQ(Utf8(m_map->GetMapInfo(0)->map_title), c.title) << c.name;
     }
+    ASSERT_TRUE(m_map->LoadTemplateFile(wxString::FromUTF8(m_dir.File("plain.dmt")), 0));
+    EXPECT_EQ(m_map->GetMapInfo(0)->cell_display_precision, 9) << "a precision of 12 reads as 9";
+    EXPECT_EQ(m_map->GetGrid()->GetNumberCols(), 2);
+    EXPECT_EQ(m_map->GetGrid()->GetNumberRows(), 1);
     BoxRecorder boxes;
     EXPECT_FALSE(m_map->LoadTemplateFile(wxString::FromUTF8(m_dir.File("missing.dmt")), 0));
     EXPECT_EQ(boxes.boxes.size(), 1u);

@@ -21,6 +21,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiiresultevents.h"
+#include "brevik/dataviews/datamapframe.h"
 #include "brevik/mainframe/enterpassworddialog.h"
 #include "dialogexpectations.h"
 #include "obdii/logfile/logfilebase.h"
@@ -158,6 +159,8 @@ protected:
     {
         RegisterTestKind(1);
         RegisterTestKind(2);
+        // The data-map page registers kind 3 in every process; these tests keep it unregistered.
+        UnregisterConfigurationTabKind(3);
         document.SetHost(&host);
         SetMainFrame(&titles);
     }
@@ -167,6 +170,7 @@ protected:
         titles.Drain();
         UnregisterConfigurationTabKind(1);
         UnregisterConfigurationTabKind(2);
+        RegisterDataMapTabKind();
         while (PopObdiiWorkerRequest()) {
         }
     }

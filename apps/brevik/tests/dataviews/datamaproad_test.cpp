@@ -1,0 +1,261 @@
+// The data maps' road in the real program on the simulated adapter: Dashboards, Data Maps opens
+// the page with the four shipped templates; a recording while the engine's speed and load move
+// fills the cells the frames fell in, counted and coloured; two neighbouring columns copied; the
+// configuration saved and opened again; the log played back.
+#include <wx/clipbrd.h>
+#include <wx/grid.h>
+#include <wx/stattext.h>
+#include <wx/toolbar.h>
+
+#include <map>
+#include <set>
+
+#include "brevik/app/configurationdocument.h"
+#include "brevik/dataviews/datamapframe.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/logs/logfilecontroller.h"
+#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/vehicles/vehiclepidselection.h"
+#include "programroadsupport.h"
+#include "pwidgets/datamap/pwdatamap.h"
+
+namespace {
+
+constexpr int kRecordId = 10026;
+constexpr int kStopId = 10025;
+constexpr int kPlayId = 10024;
+constexpr int kNewConfigurationId = 10274;
+constexpr int kOpenConfigurationId = 10275;
+constexpr int kSaveConfigurationAsId = 10277;
+constexpr int kDataMapsEntryId = 21500;
+
+// The engine's states: speed ((A * 256 + B) / 4 rpm) and load (A * 100 / 255 %).
+struct State {
+    const char *rpm;
+    const char *load;
+};
+const State kStates[] = {
+    {"41 0C 0F A0", "41 04 33"}, // 1000 rpm, 20 %
+    {"41 0C 2E E0", "41 04 33"}, // 3000 rpm, 20 %
+    {"41 0C 2E E0", "41 04 B3"}, // 3000 rpm, 70 %
+    {"41 0C 1F 40", "41 04 B3"}, // 2000 rpm, 70 %
+};
+
+double Value(uint32_t frame, const char16_t *id)
+{
+    ObdiiPidValue value;
+    if (!CurrentLogFile::GetFramePidValue(frame, PString(id), value) || !value.IsNumber())
+        return -1;
+    return value.m_metricValue;
+}
+
+std::string ClipboardText()
+{
+    wxClipboardLocker locker(wxTheClipboard);
+    wxTextDataObject data;
+    if (!locker || !wxTheClipboard->GetData(data))
+        return "<nothing>";
+    return data.GetText().utf8_string();
+}
+
+} // namespace
+
+class DataMapRoadTest : public ProgramRoadTest
+{
+protected:
+    void TearDown() override
+    {
+        SetFileDialogRunner(nullptr);
+        ProgramRoadTest::TearDown();
+    }
+
+    DataMapFrame *Page()
+    {
+        PArray<TorvaneChildFrame *> pages;
+        frame->GetDynamicPages(pages);
+        for (uint32_t i = 0; i < pages.GetCount(); ++i) {
+            if (auto *page = dynamic_cast<DataMapFrame *>(pages[i]))
+                return page;
+        }
+        return nullptr;
+    }
+    PWDataMap *Maps() { return Page()->GetDataMap(); }
+    void Tool(int id)
+    {
+        wxCommandEvent event(wxEVT_TOOL, id);
+        event.SetEventObject(Maps()->GetToolBar());
+        Maps()->GetToolBar()->ProcessWindowEvent(event);
+        ProcessEventsAndIdle();
+    }
+    // Holds the state until six frames after now show it.
+    void Hold(const State &state)
+    {
+        ASSERT_TRUE(sim.SetAnswer(0, "010C", state.rpm));
+        ASSERT_TRUE(sim.SetAnswer(0, "0104", state.load));
+        const uint32_t from = CurrentLogFile::GetFrameCount();
+        ASSERT_TRUE(WaitFor([&] { return CurrentLogFile::GetFrameCount() >= from + 8; }));
+    }
+    // The frames of the log per cell of the map (row, column), as the map's axes place them.
+    std::map<std::pair<int, int>, int> FramesPerCell(uint32_t index)
+    {
+        PWDataMapInfo probe = *Maps()->GetMapInfo(index);
+        static uint32_t s_frame = 0;
+        probe.value_callback = [](const PString &id, int32_t, double *value) {
+            *value = Value(s_frame, id.GetData());
+            return *value >= 0;
+        };
+        std::map<std::pair<int, int>, int> cells;
+        for (s_frame = 0; s_frame < CurrentLogFile::GetFrameCount(); ++s_frame) {
+            int32_t column = -1;
+            int32_t row = -1;
+            probe.LocateCell(column, row);
+            if (column >= 0 && Value(s_frame, u"SAE.SPARKADV") >= 0)
+                ++cells[{row, column}];
+        }
+        return cells;
+    }
+    // Every filled cell is one that frames fell in, and holds no more samples than they (and the
+    // extra refreshes the main window makes of a frame already shown).
+    void ExpectCountsFollowTheFrames(uint32_t index, int extra)
+    {
+        const auto frames = FramesPerCell(index);
+        const PWDataMapInfo &map = *Maps()->GetMapInfo(index);
+        const uint32_t columns = map.column_break_points.GetCount();
+        int filled = 0;
+        for (uint32_t k = 0; k < map.cell_counts.GetCount(); ++k) {
+            if (map.cell_counts[k] == 0.0)
+                continue;
+            ++filled;
+            const auto cell = std::make_pair(int(k / columns), int(k % columns));
+            ASSERT_TRUE(frames.count(cell)) << "row " << cell.first << " column " << cell.second;
+            EXPECT_LE(map.cell_counts[k], frames.at(cell) + extra);
+        }
+        EXPECT_GE(filled, 3) << "the held states fill their cells";
+    }
+};
+
+TEST_F(DataMapRoadTest, RecordingFillsTheCellsTheFramesFellInAndTheConfigurationKeepsThePage)
+{
+    // The engine also reports its load ($04) and spark advance ($0E).
+    ASSERT_TRUE(sim.SetAnswer(0, "0100", "41 00 98 1C 00 01"));
+    ASSERT_TRUE(sim.SetAnswer(0, "010E", "41 0E 9C")); // 14 degrees
+    ASSERT_TRUE(sim.SetAnswer(0, "010C", kStates[0].rpm));
+    ASSERT_TRUE(sim.SetAnswer(0, "0104", kStates[0].load));
+    // Load joins the default parameters before the connection builds its parameter list.
+    StartProgram();
+    VehiclePidSelection &selection = frame->GetConfigurationDocument().GetPidSelection();
+    selection.ResetSelection(true);
+    selection.SelectPid(PString(u"SAE.LOAD_PCT"));
+    frame->Bind(ObdiiPidValidationCompletedEventType, [this](wxEvent &event) {
+        ++validations;
+        event.Skip();
+    });
+    Command(kConnectId);
+    ASSERT_TRUE(WaitFor([] { return IsObdiiConnected() != 0; }));
+    ASSERT_TRUE(WaitFor([this] { return validations > 0; }));
+
+    // Dashboards, Data Maps.
+    TorvaneChildFrame *dashboards = frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage);
+    frame->ShowPage(dashboards);
+    ProcessEventsAndIdle();
+    Click(dashboards, kDataMapsEntryId);
+    ProcessEventsAndIdle();
+    ASSERT_NE(Page(), nullptr);
+    EXPECT_EQ(Page()->GetTitle(), wxS("Data Maps"));
+    const char *const titles[] = {"Spark Advance", "Engine Load", "Long Term Fuel Trim Bank 1",
+                                  "Short Term Fuel Trim Bank 1"};
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(Maps()->GetToolBar()->GetToolShortHelp(PWDataMap::IdFirstMap + int(i)).utf8_string(),
+                  "Map " + std::to_string(i + 1) + " - " + titles[i]);
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    Command(kRecordId);
+    ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
+    for (const State &state : kStates)
+        Hold(state);
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    ProcessEventsAndIdle();
+    ASSERT_GT(CurrentLogFile::GetFrameCount(), 30u);
+    // The refreshes as the recording starts and stops show a frame once more.
+    ExpectCountsFollowTheFrames(0, 2);
+
+    // Cell Count shows whole numbers; the load map's colours follow its scale.
+    Tool(PWDataMap::IdFirstDisplayType + PWDataMapInfo::DisplayCellCount);
+    wxGrid *grid = Maps()->GetGrid();
+    const PWDataMapInfo &spark = *Maps()->GetMapInfo(0);
+    for (int r = 0; r < grid->GetNumberRows(); ++r) {
+        for (int c = 0; c < grid->GetNumberCols(); ++c) {
+            const double count = spark.cell_counts[uint32_t(c + 13 * r)];
+            const wxString text = grid->GetCellValue(r, c);
+            EXPECT_EQ(text, count > 0 ? wxString::Format(wxS("%d.0"), int(count)) : wxString());
+            EXPECT_EQ(grid->GetCellBackgroundColour(r, c), spark.GetCellColour(r, c));
+        }
+    }
+    // 3000 rpm at 20 % load: the cell of 3000 (column 6) and 20 (row 2) is filled, its colour
+    // on the green-yellow-red scale of 0, 20 and 40 degrees: 14 degrees lies 70 % of the way
+    // from green to yellow.
+    EXPECT_NE(grid->GetCellValue(2, 6), wxString());
+    Tool(PWDataMap::IdFirstDisplayType + PWDataMapInfo::DisplayAverageValue);
+    EXPECT_EQ(grid->GetCellValue(2, 6), wxS("14.0"));
+    EXPECT_EQ(grid->GetCellBackgroundColour(2, 6), wxColour(178, 255, 0));
+
+    // Two neighbouring columns: every row of both, tab between them.
+    grid->ClearSelection();
+    grid->SelectCol(4);
+    grid->SelectCol(5, true);
+    Tool(PWDataMap::IdCopySelection);
+    std::string expected;
+    for (int r = 0; r < grid->GetNumberRows(); ++r) {
+        if (r > 0)
+            expected += '\n';
+        expected += grid->GetCellValue(r, 4).utf8_string() + '\t' + grid->GetCellValue(r, 5).utf8_string();
+    }
+    EXPECT_EQ(ClipboardText(), expected);
+    EXPECT_NE(expected.find("14.0"), std::string::npos) << "2000 rpm at 70 % sits in column 4";
+
+    // Saved, a new configuration, opened again: the same definitions and shown map, empty cells.
+    Tool(PWDataMap::IdFirstMap + 1);
+    const std::string configuration = folder.File("datamaps.cfg");
+    SetFileDialogRunner([configuration](wxFileDialog &, wxString &chosen) {
+        chosen = wxString::FromUTF8(configuration);
+        return static_cast<int>(wxID_OK);
+    });
+    Command(kSaveConfigurationAsId);
+    ASSERT_FALSE(frame->GetConfigurationDocument().IsModified());
+    std::vector<PWDataMapInfo> saved;
+    for (uint32_t i = 0; i < PWDataMap::kMapCount; ++i)
+        saved.push_back(*Maps()->GetMapInfo(i));
+    Command(kNewConfigurationId);
+    EXPECT_EQ(Page(), nullptr);
+    Command(kOpenConfigurationId);
+    ASSERT_NE(Page(), nullptr);
+    EXPECT_EQ(Maps()->GetCurrentMapIndex(), 1u);
+    for (uint32_t i = 0; i < PWDataMap::kMapCount; ++i) {
+        const PWDataMapInfo &read = *Maps()->GetMapInfo(i);
+        EXPECT_EQ(read.map_title, saved[i].map_title) << i;
+        EXPECT_EQ(read.cell_pid, saved[i].cell_pid) << i;
+        EXPECT_EQ(read.column_labels, saved[i].column_labels) << i;
+        EXPECT_EQ(read.cell_display_value_type, saved[i].cell_display_value_type) << i;
+        EXPECT_EQ(read.minimum_value_color, saved[i].minimum_value_color) << i;
+    }
+    // Nothing gathered before is kept; the refreshes that follow the opening sample the log's
+    // current frame (its last, 2000 rpm at 70 %) and nothing else.
+    const PWDataMapInfo &reopened = *Maps()->GetMapInfo(0);
+    for (uint32_t k = 0; k < reopened.cell_counts.GetCount(); ++k) {
+        if (k != 4 + 13 * 7) {
+            ASSERT_EQ(reopened.cell_counts[k], 0.0) << k;
+        }
+    }
+    EXPECT_LE(reopened.cell_counts[4 + 13 * 7], 2.0);
+    EXPECT_EQ(Maps()->GetTitleLabel()->GetLabel(), wxS("Engine Load"));
+
+    // Played back: the maps start empty and take the frames as they are shown.
+    Command(kPlayId);
+    ASSERT_TRUE(frame->IsLogPlaybackActive());
+    ASSERT_TRUE(WaitFor([this] { return !frame->IsLogPlaybackActive(); }));
+    ProcessEventsAndIdle();
+    // The first frame is shown twice as playback starts and the last again as it stops.
+    ExpectCountsFollowTheFrames(0, 2);
+    LogFileController::SetModified(false);
+}
