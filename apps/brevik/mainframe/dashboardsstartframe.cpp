@@ -7,6 +7,8 @@
 #include <wx/utils.h>
 
 #include "base/files/pshareddata.h"
+#include "brevik/dashboards/dashboard.h"
+#include "brevik/dashboards/dashboardframe.h"
 #include "brevik/mainframe/standinpage.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(DashboardsStartFrame, TorvaneChildFrame);
@@ -44,8 +46,8 @@ TorvaneChildFrame *CreateMorvexPage(TorvaneFrame *frame, const wxSize &size)
 
 TorvaneChildFrame *CreateDashboardPage(TorvaneFrame *frame, const wxSize &size)
 {
-    return new StandInPage(frame, wxS("DashboardFrame"), kDashboardPageId, _("Dashboard"), size,
-                           wxDEFAULT_FRAME_STYLE);
+    return new DashboardFrame(frame, kDashboardPageId, _("Dashboard"), wxDefaultPosition, size,
+                              wxDEFAULT_FRAME_STYLE);
 }
 
 TorvaneChildFrame *CreateDataMapPage(TorvaneFrame *frame, const wxSize &size)
@@ -81,10 +83,11 @@ void LoadSkinSet(TorvaneChildFrame *page, const char *relativeName)
                                                    path.empty() ? wxString(relativeName) : path));
 }
 
+// The layout's own reader reports a file it cannot read.
 void LoadDashboardLayout(TorvaneChildFrame *page, const char *relativeName)
 {
-    if (!TemplateReadable(TemplatePath(relativeName)))
-        ReportTemplateError(page, _("Invalid virtual dashboard layout file!"));
+    if (auto *dashboard = dynamic_cast<DashboardFrame *>(page))
+        dashboard->GetDashBoard()->LoadLayoutFile(TemplatePath(relativeName));
 }
 
 void LoadDataMapTemplate(TorvaneChildFrame *page, int map, const char *relativeName)

@@ -11,6 +11,9 @@
 #include "base/text/pstring.h"
 #include "base/text/pstringconv.h"
 #include "brevik/app/privatelabel.h"
+#include "brevik/dashboards/dashboard.h"
+#include "brevik/dashboards/dashboardframe.h"
+#include "brevik/dashboards/dashprintoptionsdialog.h"
 #include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/vehicles/vehiclemanager.h"
@@ -75,10 +78,9 @@ wxHtmlPrintout *TorvaneFrame::GetPagePrintHtml(wxWindow *window)
     return page ? page->GetPrintHtml() : nullptr;
 }
 
-bool TorvaneFrame::IsDashboardPage(wxWindow *)
+bool TorvaneFrame::IsDashboardPage(wxWindow *window)
 {
-    // No classic dashboard page exists yet.
-    return false;
+    return dynamic_cast<DashboardFrame *>(window) != nullptr;
 }
 
 wxSize TorvaneFrame::GetPrintableArea() const
@@ -181,9 +183,15 @@ void TorvaneFrame::OnUpdatePageSetup(wxUpdateUIEvent &)
 
 bool TorvaneFrame::AskDashboardPrintOptions(wxWindow *page)
 {
-    if (IsDashboardPage(page)) {
-        // The dashboard print options are asked here once classic dashboards exist.
-    }
+    if (!IsDashboardPage(page))
+        return true;
+    DashBoard *view = static_cast<DashboardFrame *>(page)->GetDashBoard();
+    DashPrintOptionsDialog dialog(view->GetPrintOptions(), this, DashPrintOptionsDialog::kDialogId,
+                                  _("Dashboard Print Options"), wxDefaultPosition, wxSize(400, 300),
+                                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    view->SetPrintOptions(dialog.GetPrintOptions());
     return true;
 }
 

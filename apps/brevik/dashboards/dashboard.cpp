@@ -1,0 +1,210 @@
+#include "brevik/dashboards/dashboard.h"
+
+#include <memory>
+
+#include <wx/filedlg.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+
+#include "brevik/app/configurationdocument.h"
+#include "brevik/dashboards/dashboarditem.h"
+#include "brevik/dashboards/dashbox.h"
+#include "brevik/dashboards/dashboardxml.h"
+#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/mainframe/startpagelayout.h"
+#include "brevik/mainframe/torvanefrm.h"
+
+namespace {
+
+constexpr double kCascadeStep = 5;
+constexpr double kCascadeLimit = 50;
+constexpr double kNewBoxSize = 25;
+const wxSize kNewBoxPixels(200, 200);
+// Layouts are saved as enciphered files of the base library's type 1 (read plain as well).
+constexpr int kLayoutSaveType = 1;
+const char16_t kLayoutElement[] = u"virtual_dashboard_layout";
+const char16_t kLayoutFileRoot[] = u"virtual_dashboard_layout_file";
+const char kLayoutWildcard[] =
+    wxTRANSLATE("Virtual Dashboard Layouts (*.vdl)|*.vdl|All Files (*.*)|*.*||");
+
+struct DocumentDeleter {
+    void operator()(TiXmlDocument *document) const { XmlDeleteNode(document); }
+};
+using DocumentPtr = std::unique_ptr<TiXmlDocument, DocumentDeleter>;
+
+void ShowError(wxWindow *parent, const wxString &text)
+{
+    wxMessageBox(text, _("Error"), wxOK | wxICON_ERROR | wxCENTRE, parent);
+}
+
+} // namespace
+
+DashBoard::DashBoard(wxWindow *parent, wxWindowID id, const wxPoint &position, const wxSize &size,
+                     long style, const wxString &name)
+    : BoxLayoutView(parent, id, position, size, style, name)
+{
+}
+
+DashboardBox *DashBoard::AddItem(int kind, int)
+{
+    const double x = m_nextX;
+    const double y = m_nextY;
+    m_nextX += kCascadeStep;
+    m_nextY += kCascadeStep;
+    if (m_nextX > kCascadeLimit)
+        m_nextX = 0;
+    if (m_nextY > kCascadeLimit)
+        m_nextY = 0;
+    DashboardBox *box = CreateBox(kind);
+    PlaceBox(box, x, y, kNewBoxSize, kNewBoxSize);
+    MarkModified();
+    return box;
+}
+
+void DashBoard::SetItemSettings(int index, const DashboardItem &item)
+{
+    if (DashboardBox *box = GetBox(index))
+        box->SetItemSettings(item);
+    MarkModified();
+}
+
+DashboardBox *DashBoard::GetBox(int index) const
+{
+    return dynamic_cast<DashboardBox *>(GetBoxAt(index));
+}
+
+DashboardBox *DashBoard::CreateBox(int kind)
+{
+    return new DashboardBox(kind, this, wxID_ANY, wxPoint(0, 0), kNewBoxPixels,
+                            wxCLIP_SIBLINGS | wxCLIP_CHILDREN | wxBORDER_NONE, wxString());
+}
+
+void DashBoard::OnLogCaptureStarting()
+{
+    for (int i = 0; i < GetBoxCount(); ++i) {
+        if (DashboardBox *box = GetBox(i))
+            box->OnLogCaptureStarting();
+    }
+}
+
+void DashBoard::UpdateValues()
+{
+    for (int i = 0; i < GetBoxCount(); ++i) {
+        if (DashboardBox *box = GetBox(i))
+            box->UpdateValues();
+    }
+}
+
+void DashBoard::RefreshItems(int flag)
+{
+    if (flag != 0) {
+        for (int i = 0; i < GetBoxCount(); ++i) {
+            if (DashboardBox *box = GetBox(i))
+                box->SetNeedsLayout(true);
+        }
+    }
+    RefreshAllBoxes(flag != 0);
+}
+
+void DashBoard::RemoveAllItems()
+{
+    BoxLayoutView::RemoveAllBoxes();
+    MarkModified();
+}
+
+void DashBoard::MarkModified()
+{
+    if (m_previewMode)
+        return;
+    if (TorvaneFrame *frame = GetTorvaneMainFrame())
+        frame->GetConfigurationDocument().SetModified(true);
+}
+
+// --- Layout XML ---
+
+void DashBoard::ReadLayoutXml(TiXmlElement *element)
+{
+    RemoveAllItems();
+    if (TiXmlElement *layout = dashxml::Find(element, kLayoutElement)) {
+        for (TiXmlElement *child = XmlFirstChildElement(layout); child;
+             child = XmlNextSiblingElement(layout, child)) {
+            // An element of no item kind makes no box: a box always holds an item.
+            const wxString name = PString(FromXmlText(child->Value())).ToWxString();
+            const int kind = DashboardBox::KindOfElementName(name);
+            if (kind == 0)
+                continue;
+            DashboardBox *box = CreateBox(0);
+            box->ReadXml(child);
+        }
+    }
+    ApplyRelativeLayout();
+    UpdateVirtualSize();
+    MarkModified();
+}
+
+void DashBoard::WriteLayoutXml(TiXmlElement *element)
+{
+    if (!element)
+        return;
+    TiXmlElement *layout = XmlNewElement(kLayoutElement);
+    for (int i = 0; i < GetBoxCount(); ++i) {
+        if (DashboardBox *box = GetBox(i))
+            box->WriteXml(layout);
+    }
+    XmlLinkChild(element, layout);
+}
+
+bool DashBoard::LoadLayoutFile(const wxString &path)
+{
+    DocumentPtr document(XmlLoadDocumentFromPath(PString(path).GetData()));
+    TiXmlElement *root = document ? XmlFirstChildElement(document.get()) : nullptr;
+    if (!root || PString(FromXmlText(root->Value())) != PString(kLayoutFileRoot)) {
+        ShowError(this, _("Invalid virtual dashboard layout file!"));
+        return false;
+    }
+    ReadLayoutXml(root);
+    return true;
+}
+
+bool DashBoard::SaveLayoutFile(const wxString &path)
+{
+    DocumentPtr document(XmlNewDocument());
+    TiXmlElement *root = XmlAppendChildElement(document.get(), kLayoutFileRoot);
+    WriteLayoutXml(root);
+    if (!XmlSaveDocumentToPath(document.get(), PString(path).GetData(), kLayoutSaveType)) {
+        ShowError(this, _("Error saving virtual dashboard layout file!"));
+        return false;
+    }
+    return true;
+}
+
+// --- The view's own operations ---
+
+void DashBoard::RemoveAllBoxes()
+{
+    const int answer =
+        wxMessageBox(_("Are you sure you want to remove all the items from this dashboard?"),
+                     _("Confirm"), wxYES_NO | wxICON_QUESTION | wxCENTRE, this);
+    if (answer != wxYES)
+        return;
+    BoxLayoutView::RemoveAllBoxes();
+    RemoveAllItems();
+}
+
+void DashBoard::LoadLayout()
+{
+    wxFileDialog dialog(this, _("Load Virtual Dashboard Layout"), wxString(), wxString(),
+                        wxGetTranslation(kLayoutWildcard), wxFD_OPEN);
+    wxString path;
+    if (RunFileDialog(dialog, path))
+        LoadLayoutFile(path);
+}
+
+void DashBoard::SaveLayout()
+{
+    wxFileDialog dialog(this, _("Save Virtual Dashboard Layout"), wxString(), wxString(),
+                        wxGetTranslation(kLayoutWildcard), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxString path;
+    if (RunFileDialog(dialog, path))
+        SaveLayoutFile(path);
+}

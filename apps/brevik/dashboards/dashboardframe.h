@@ -1,0 +1,61 @@
+#pragma once
+// The page of the main window that shows one classic dashboard: a toolbar over a dashboard view.
+// The main window drives it like every page (capture start, values, refreshes), keeps its layout
+// in the configuration and prints it.
+#include "brevik/mainframe/torvanechildframe.h"
+
+class DashBoard;
+class TiXmlElement;
+
+class DashboardFrame : public TorvaneChildFrame
+{
+public:
+    static constexpr int kPageId = 19500;
+    static constexpr int kToolbarId = 19501;
+    static constexpr int kLoadLayoutId = 19502;
+    static constexpr int kSaveLayoutId = 19503;
+    static constexpr int kAddGaugeId = 19504;
+    static constexpr int kAddGraphId = 19505;
+    static constexpr int kAddTableId = 19506;
+    static constexpr int kAddMapId = 19507;
+    static constexpr int kPrintId = 19509;
+    // The configuration's tab type of the page.
+    static constexpr uint32_t kTabType = 1;
+
+    DashboardFrame() = default;
+    DashboardFrame(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &title,
+                   const wxPoint &position = wxDefaultPosition, const wxSize &size = wxDefaultSize,
+                   long style = wxDEFAULT_FRAME_STYLE);
+    ~DashboardFrame() override = default;
+
+    DashBoard *GetDashBoard() const { return m_dashBoard; }
+
+    void OnLogCaptureStarting() override;
+    void UpdateValues() override;
+    void RefreshDisplay(int flag) override;
+    bool CanPrint() override { return true; }
+    wxHtmlPrintout *GetPrintHtml() override;
+
+    // The page's data in a configuration: one "virtual_dashboard_layout" element.
+    void WriteLayoutData(TiXmlElement *element);
+    void ReadLayoutData(TiXmlElement *element);
+
+private:
+    void BuildToolbarAndView();
+    void OnSize(wxSizeEvent &event);
+    void OnLoadLayout(wxCommandEvent &event);
+    void OnSaveLayout(wxCommandEvent &event);
+    void OnPrint(wxCommandEvent &event);
+    void OnAddGauge(wxCommandEvent &event);
+    void OnAddGraph(wxCommandEvent &event);
+    void OnAddTable(wxCommandEvent &event);
+    void OnAddMap(wxCommandEvent &event);
+
+    DashBoard *m_dashBoard = nullptr;
+
+    wxDECLARE_DYNAMIC_CLASS(DashboardFrame);
+    wxDECLARE_EVENT_TABLE();
+};
+
+// Makes the page known to configurations as tab type 1 (new, open and save).
+void RegisterDashboardPageKind();

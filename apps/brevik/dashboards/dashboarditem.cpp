@@ -1,0 +1,416 @@
+#include "brevik/dashboards/dashboarditem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/dc.h>
+#include <wx/dcmemory.h>
+#include <wx/font.h>
+
+#include "brevik/dashboards/dashboardxml.h"
+#include "brevik/dashboards/pixelmath.h"
+
+namespace {
+
+// The program's own degree factor (3.1415 / 180), kept for the pictures it draws.
+constexpr double kDegreeFactor = 0.01745277777777778;
+// Measuring pads a text with "0" to at least this many characters at most.
+constexpr int kMaxPadDigits = 10;
+constexpr int kLargestFontSize = 100;
+// A cached text picture larger than this is not kept.
+constexpr int kLargestCachedSide = 8192;
+
+wxFontStyle FontStyle(int32_t code)
+{
+    if (code == 93)
+        return wxFONTSTYLE_ITALIC;
+    if (code == 94)
+        return wxFONTSTYLE_SLANT;
+    return wxFONTSTYLE_NORMAL;
+}
+
+wxFontWeight FontWeight(int32_t code)
+{
+    if (code == 91)
+        return wxFONTWEIGHT_LIGHT;
+    if (code == 92)
+        return wxFONTWEIGHT_BOLD;
+    return wxFONTWEIGHT_NORMAL;
+}
+
+wxFont MakeFont(int size, const DashboardFont &font)
+{
+    return wxFont(size, wxFONTFAMILY_DEFAULT, FontStyle(font.fontStyle), FontWeight(font.fontWeight),
+                  font.isUnderline, font.faceName);
+}
+
+} // namespace
+
+void DashboardItem::SetArea(const wxRect &area)
+{
+    m_area.x = area.x;
+    m_area.y = area.y;
+    if (area.width != m_area.width || area.height != m_area.height) {
+        m_area.width = area.width;
+        m_area.height = area.height;
+        SetNeedsLayout(true);
+    }
+}
+
+// --- Drawing ---
+
+void DashboardItem::RenderBackground(wxDC &dc)
+{
+    if (m_area.width <= 0 || m_area.height <= 0) {
+        m_background = wxBitmap();
+        return;
+    }
+    wxBitmap picture(m_area.width, m_area.height);
+    {
+        wxMemoryDC memory(picture);
+        memory.SetDeviceOrigin(-m_area.x, -m_area.y);
+        DrawBackground(memory);
+        dc.Blit(m_area.x, m_area.y, m_area.width, m_area.height, &memory, m_area.x, m_area.y,
+                wxCOPY, false);
+        memory.SelectObject(wxNullBitmap);
+    }
+    m_background = picture;
+}
+
+void DashboardItem::Draw(wxDC &dc, bool printing, bool printWhiteBackground, bool printBlackText)
+{
+    m_printing = printing;
+    m_printWhiteBackground = printWhiteBackground;
+    m_printBlackText = printBlackText;
+    if (printing)
+        SetNeedsLayout(true);
+    // A live layer that keeps asking for a new layout (a range that cannot settle) is drawn a
+    // bounded number of times.
+    for (int pass = 0; pass < kMaxDrawPasses; ++pass) {
+        if (m_needsLayout) {
+            RenderBackground(dc);
+            SetNeedsLayout(false);
+        } else if (m_background.IsOk()) {
+            wxMemoryDC memory(m_background);
+            dc.Blit(m_area.x, m_area.y, m_background.GetWidth(), m_background.GetHeight(), &memory,
+                    0, 0, wxCOPY, false);
+        }
+        DrawForeground(dc);
+        if (!m_needsLayout)
+            break;
+    }
+    m_printing = m_printWhiteBackground = m_printBlackText = false;
+}
+
+// --- Geometry helpers ---
+
+wxRect DashboardItem::ScaleRect(const wxRect &area, const wxRect &percent)
+{
+    auto part = [](int64_t whole, int64_t pct) {
+        return static_cast<int>(std::clamp<int64_t>(whole * pct / 100, INT32_MIN, INT32_MAX));
+    };
+    return wxRect(area.x + part(area.width, percent.x), area.y + part(area.height, percent.y),
+                  part(area.width, percent.width), part(area.height, percent.height));
+}
+
+wxRect DashboardItem::ScaleRect(const wxRect &area, const DashboardRectDouble &pct)
+{
+    return wxRect(SaturatingTrunc(area.width * pct.x * 0.01 + area.x),
+                  SaturatingTrunc(area.height * pct.y * 0.01 + area.y),
+                  SaturatingTrunc(area.width * pct.width * 0.01),
+                  SaturatingTrunc(area.height * pct.height * 0.01));
+}
+
+wxPoint DashboardItem::RotatePoint(double angle, int x, int y, int cx, int cy)
+{
+    const double a = angle * kDegreeFactor;
+    const double dx = x - cx;
+    const double dy = y - cy;
+    return wxPoint(cx + SaturatingTrunc(std::cos(a) * dx - std::sin(a) * dy),
+                   cy + SaturatingTrunc(std::cos(a) * dy + std::sin(a) * dx));
+}
+
+// --- Text areas ---
+
+int DashboardItem::ChooseFontSize(wxDC &dc, const wxString &measured, DashboardTextArea &area,
+                                  int maxW, int maxH, bool automatic)
+{
+    auto measure = [&](int size, wxCoord &w, wxCoord &h) {
+        dc.SetFont(MakeFont(size, area.font));
+        dc.GetTextExtent(measured, &w, &h);
+    };
+    if (!automatic)
+        return static_cast<int>(std::clamp<int32_t>(area.font.fontSize, 0, kLargestFontSize));
+
+    // The search starts one point above the last size found, and never above 101.
+    const int start = static_cast<int>(
+        std::clamp<int64_t>(static_cast<int64_t>(area.font.fontSize) + 1, 1, kLargestFontSize + 1));
+    wxCoord w = 0;
+    wxCoord h = 0;
+    measure(start, w, h);
+    if (w < maxW && h < maxH) {
+        for (int size = start;; ++size) {
+            if (size >= kLargestFontSize)
+                return kLargestFontSize;
+            measure(size, w, h);
+            if (w > maxW || h > maxH)
+                return size - 1;
+        }
+    }
+    for (int size = start; size >= 1;) {
+        const int trial = size == 70 ? 68 : size;
+        measure(trial, w, h);
+        if (w < maxW && h < maxH)
+            return trial;
+        size = trial - 1;
+    }
+    return 0;
+}
+
+void DashboardItem::DrawTextArea(wxDC &dc, const wxString &text, DashboardTextArea &area,
+                                 const wxRect &itemArea, bool outlineAll, bool allowAutoSize)
+{
+    if (!area.active)
+        return;
+    const int left = SaturatingTrunc(itemArea.width * area.area.x * 0.01 + itemArea.x);
+    const int top = SaturatingTrunc(itemArea.height * area.area.y * 0.01 + itemArea.y);
+    if (!m_printing && !m_needsLayout && !area.transparentBackground && area.cacheValid &&
+        text == area.cacheText && area.cacheBitmap.IsOk()) {
+        wxMemoryDC memory(area.cacheBitmap);
+        dc.Blit(left, top, area.cacheRect.width, area.cacheRect.height, &memory, 0, 0, wxCOPY,
+                false);
+        return;
+    }
+    const int maxW = SaturatingTrunc(itemArea.width * area.area.width * 0.01);
+    const int maxH = SaturatingTrunc(itemArea.height * area.area.height * 0.01);
+
+    wxString measured = text;
+    const int pad = std::min<int32_t>(area.minDigits, kMaxPadDigits);
+    while (static_cast<int>(measured.length()) < pad)
+        measured += wxS("0");
+
+    dc.SetTextForeground(m_printBlackText ? *wxBLACK : area.font.fontColor);
+    int size = ChooseFontSize(dc, measured, area, maxW, maxH, area.autoSizeFont && allowAutoSize);
+    if (size == 70)
+        size = 68;
+    wxCoord w = 0;
+    wxCoord h = 0;
+    if (size > 0) {
+        dc.SetFont(MakeFont(size, area.font));
+        dc.GetTextExtent(text, &w, &h);
+    }
+
+    if (outlineAll || area.highlight)
+        dc.SetPen(wxPen(area.font.fontColor, 1, wxPENSTYLE_SOLID));
+    else
+        dc.SetPen(*wxTRANSPARENT_PEN);
+    if (area.transparentBackground || m_printWhiteBackground)
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    else
+        dc.SetBrush(wxBrush(area.backgroundColor));
+
+    const int right =
+        SaturatingTrunc((area.area.width + area.area.x) * itemArea.width * 0.01 + itemArea.x);
+    const int bottom =
+        SaturatingTrunc((area.area.y + area.area.height) * itemArea.height * 0.01 + itemArea.y);
+    int x = left + (maxW - w) / 2;
+    if (area.horzJustification == 0)
+        x = left;
+    else if (area.horzJustification == 1)
+        x = left + maxW - w;
+    int y = top + (maxH - h) / 2;
+    if (area.vertJustification == 2)
+        y = top;
+    else if (area.vertJustification == 3)
+        y = top + maxH - h;
+
+    const int cx = left + (right - left) / 2;
+    const int cy = top + (bottom - top) / 2;
+    if (area.rotationAngle == 0) {
+        dc.DrawRectangle(left, top, right - left, bottom - top);
+    } else {
+        wxPoint corners[4] = {RotatePoint(area.rotationAngle, left, top, cx, cy),
+                              RotatePoint(area.rotationAngle, right, top, cx, cy),
+                              RotatePoint(area.rotationAngle, right, bottom, cx, cy),
+                              RotatePoint(area.rotationAngle, left, bottom, cx, cy)};
+        dc.DrawPolygon(4, corners);
+    }
+    if (size == 0)
+        return;
+    area.font.fontSize = size;
+    dc.SetTextForeground(m_printBlackText ? *wxBLACK : area.font.fontColor);
+    if (area.rotationAngle == 0) {
+        dc.DrawText(text, x, y);
+    } else {
+        const wxPoint p = RotatePoint(area.rotationAngle, x, y, cx, cy);
+        dc.DrawRotatedText(text, p.x, p.y, -area.rotationAngle);
+    }
+
+    const int cw = right - left;
+    const int ch = bottom - top;
+    if (area.transparentBackground || cw <= 0 || ch <= 0 || cw > kLargestCachedSide ||
+        ch > kLargestCachedSide) {
+        area.cacheValid = false;
+        return;
+    }
+    wxBitmap picture(cw, ch);
+    {
+        wxMemoryDC memory(picture);
+        memory.Blit(0, 0, cw, ch, &dc, left, top, wxCOPY, false);
+        memory.SelectObject(wxNullBitmap);
+    }
+    area.cacheBitmap = picture;
+    area.cacheRect = wxRect(left, top, cw, ch);
+    area.cacheText = text;
+    area.cacheValid = true;
+}
+
+// --- XML elements ---
+
+wxColour DashboardItem::ReadColorRgb(TiXmlElement *holder)
+{
+    TiXmlElement *rgb = dashxml::Find(holder, u"color_rgb");
+    if (!rgb)
+        return wxColour(0, 0, 0, 255);
+    return wxColour(static_cast<unsigned char>(dashxml::GetInt(rgb, u"red")),
+                    static_cast<unsigned char>(dashxml::GetInt(rgb, u"green")),
+                    static_cast<unsigned char>(dashxml::GetInt(rgb, u"blue")), 255);
+}
+
+void DashboardItem::WriteColorRgb(TiXmlElement *parent, const wxColour &colour)
+{
+    TiXmlElement *rgb = XmlAppendChildElement(parent, u"color_rgb");
+    dashxml::AppendInt(rgb, u"red", colour.Red());
+    dashxml::AppendInt(rgb, u"green", colour.Green());
+    dashxml::AppendInt(rgb, u"blue", colour.Blue());
+}
+
+wxColour DashboardItem::ReadNamedColor(TiXmlElement *parent, const char16_t *name)
+{
+    return ReadColorRgb(dashxml::Find(parent, name));
+}
+
+void DashboardItem::WriteNamedColor(TiXmlElement *parent, const char16_t *name,
+                                    const wxColour &colour)
+{
+    WriteColorRgb(XmlAppendChildElement(parent, name), colour);
+}
+
+wxRect DashboardItem::ReadRect(TiXmlElement *holder)
+{
+    TiXmlElement *rect = dashxml::Find(holder, u"rect");
+    if (!rect)
+        return wxRect(0, 0, 0, 0);
+    return wxRect(dashxml::GetInt(rect, u"x"), dashxml::GetInt(rect, u"y"),
+                  dashxml::GetInt(rect, u"width"), dashxml::GetInt(rect, u"height"));
+}
+
+void DashboardItem::WriteRect(TiXmlElement *parent, const wxRect &r)
+{
+    TiXmlElement *rect = XmlAppendChildElement(parent, u"rect");
+    dashxml::AppendInt(rect, u"x", r.x);
+    dashxml::AppendInt(rect, u"y", r.y);
+    dashxml::AppendInt(rect, u"width", r.width);
+    dashxml::AppendInt(rect, u"height", r.height);
+}
+
+void DashboardItem::ReadRectDouble(TiXmlElement *holder, DashboardRectDouble &r)
+{
+    if (!holder)
+        return;
+    TiXmlElement *rect = dashxml::Find(holder, u"rect");
+    if (!rect) {
+        r = DashboardRectDouble();
+        return;
+    }
+    // The decimal form is read back as whole numbers (12.5 becomes 12); what does not fit a
+    // whole number of 32 bits saturates, and what is not a number is 0.
+    r.x = SaturatingTrunc(dashxml::GetDouble(rect, u"x"));
+    r.y = SaturatingTrunc(dashxml::GetDouble(rect, u"y"));
+    r.width = SaturatingTrunc(dashxml::GetDouble(rect, u"width"));
+    r.height = SaturatingTrunc(dashxml::GetDouble(rect, u"height"));
+}
+
+void DashboardItem::WriteRectDouble(TiXmlElement *parent, const DashboardRectDouble &r)
+{
+    TiXmlElement *rect = XmlAppendChildElement(parent, u"rect");
+    dashxml::AppendDouble(rect, u"x", r.x);
+    dashxml::AppendDouble(rect, u"y", r.y);
+    dashxml::AppendDouble(rect, u"width", r.width);
+    dashxml::AppendDouble(rect, u"height", r.height);
+}
+
+void DashboardItem::ReadFont(TiXmlElement *holder, DashboardFont &font)
+{
+    TiXmlElement *e = dashxml::Find(holder, u"dashboard_font");
+    if (!e)
+        return;
+    font.faceName = dashxml::GetText(e, u"face_name");
+    font.fontSize = dashxml::GetInt(e, u"font_size");
+    font.fontColor = ReadNamedColor(e, u"font_color");
+    font.fontStyle = dashxml::GetInt(e, u"font_style");
+    font.fontWeight = dashxml::GetInt(e, u"font_weight");
+    font.isUnderline = dashxml::GetBool(e, u"is_underline");
+}
+
+void DashboardItem::WriteFont(TiXmlElement *parent, const DashboardFont &font)
+{
+    TiXmlElement *e = XmlAppendChildElement(parent, u"dashboard_font");
+    dashxml::AppendText(e, u"face_name", font.faceName);
+    dashxml::AppendInt(e, u"font_size", font.fontSize);
+    WriteNamedColor(e, u"font_color", font.fontColor);
+    dashxml::AppendInt(e, u"font_style", font.fontStyle);
+    dashxml::AppendInt(e, u"font_weight", font.fontWeight);
+    dashxml::AppendBool(e, u"is_underline", font.isUnderline);
+}
+
+void DashboardItem::ReadParameter(TiXmlElement *holder, DashboardParameter &parameter)
+{
+    TiXmlElement *e = dashxml::Find(holder, u"dashboard_parameter");
+    if (!e)
+        return;
+    parameter.uniqueId = dashxml::GetText(e, u"unique_id");
+    parameter.unitSystem = dashxml::GetInt(e, u"unit_system");
+}
+
+void DashboardItem::WriteParameter(TiXmlElement *parent, const DashboardParameter &parameter)
+{
+    TiXmlElement *e = XmlAppendChildElement(parent, u"dashboard_parameter");
+    dashxml::AppendText(e, u"unique_id", parameter.uniqueId);
+    dashxml::AppendInt(e, u"unit_system", parameter.unitSystem);
+}
+
+void DashboardItem::ReadTextArea(TiXmlElement *holder, DashboardTextArea &area)
+{
+    TiXmlElement *e = dashxml::Find(holder, u"dashboard_text_area");
+    if (!e)
+        return;
+    area.active = dashxml::GetBool(e, u"active");
+    ReadRectDouble(dashxml::Find(e, u"area"), area.area);
+    area.horzJustification = dashxml::GetInt(e, u"horz_justification");
+    area.vertJustification = dashxml::GetInt(e, u"vert_justification");
+    area.minDigits = dashxml::GetInt(e, u"min_digits");
+    area.format = dashxml::GetText(e, u"format");
+    area.transparentBackground = dashxml::GetBool(e, u"transparent_background");
+    area.backgroundColor = ReadNamedColor(e, u"background_color");
+    area.autoSizeFont = dashxml::GetBool(e, u"auto_size_font");
+    area.rotationAngle = dashxml::GetDouble(e, u"rotation_angle");
+    ReadFont(dashxml::Find(e, u"font_info"), area.font);
+    area.highlight = false;
+}
+
+void DashboardItem::WriteTextArea(TiXmlElement *parent, const DashboardTextArea &area)
+{
+    TiXmlElement *e = XmlAppendChildElement(parent, u"dashboard_text_area");
+    dashxml::AppendBool(e, u"active", area.active);
+    WriteRectDouble(XmlAppendChildElement(e, u"area"), area.area);
+    dashxml::AppendInt(e, u"horz_justification", area.horzJustification);
+    dashxml::AppendInt(e, u"vert_justification", area.vertJustification);
+    dashxml::AppendInt(e, u"min_digits", area.minDigits);
+    dashxml::AppendText(e, u"format", area.format);
+    dashxml::AppendBool(e, u"transparent_background", area.transparentBackground);
+    WriteNamedColor(e, u"background_color", area.backgroundColor);
+    dashxml::AppendBool(e, u"auto_size_font", area.autoSizeFont);
+    dashxml::AppendDouble(e, u"rotation_angle", area.rotationAngle);
+    WriteFont(XmlAppendChildElement(e, u"font_info"), area.font);
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The base of everything a classic dashboard box shows (1 gauge, 2 graph, 3 table, 4 map). A box
+// gives its item a pixel area and draws it through Draw: a cached background picture of the
+// static layer, rendered again only after a layout change, with the live layer over it. The base
+// also holds the rectangle and rotation helpers, the text-area drawing shared by the kinds and
+// the XML elements every kind uses inside its own settings element.
+#include <cstdint>
+
+#include <wx/arrstr.h>
+#include <wx/bitmap.h>
+#include <wx/gdicmn.h>
+
+#include "brevik/dashboards/dashboarditemtypes.h"
+
+class TiXmlElement;
+class wxDC;
+
+class DashboardItem
+{
+public:
+    enum Kind : int32_t
+    {
+        kNoKind = 0,
+        kGauge = 1,
+        kGraph = 2,
+        kTable = 3,
+        kMap = 4,
+    };
+
+    DashboardItem() = default;
+    DashboardItem(const DashboardItem &) = default;
+    DashboardItem &operator=(const DashboardItem &) = default;
+    virtual ~DashboardItem() = default;
+
+    virtual void SetNeedsLayout(bool needsLayout) { m_needsLayout = needsLayout; }
+    // The size the item prefers to be printed at; (-1, -1) for none.
+    virtual wxSize GetPreferredSize() { return wxSize(-1, -1); }
+    // A new size asks for a new background; a move alone does not.
+    virtual void SetArea(const wxRect &area);
+    virtual wxString GetDescription() = 0;
+    virtual wxArrayString GetRequiredPids() = 0;
+    virtual void OnLogCaptureStarting() {}
+    virtual void UpdateValues() {}
+    virtual void DrawBackground(wxDC &dc) = 0;
+    virtual void DrawForeground(wxDC &dc) = 0;
+    // The item's settings element inside the box element.
+    virtual void ReadXml(TiXmlElement *) {}
+    virtual void WriteXml(TiXmlElement *) {}
+
+    int32_t GetKind() const { return m_kind; }
+    void SetKind(int32_t kind) { m_kind = kind; }
+    const wxRect &GetArea() const { return m_area; }
+    bool NeedsLayout() const { return m_needsLayout; }
+    bool IsPrinting() const { return m_printing; }
+    bool IsPrintWhiteBackground() const { return m_printWhiteBackground; }
+    bool IsPrintBlackText() const { return m_printBlackText; }
+    void SetPrinting(bool on) { m_printing = on; }
+    void SetPrintWhiteBackground(bool on) { m_printWhiteBackground = on; }
+    void SetPrintBlackText(bool on) { m_printBlackText = on; }
+    const wxBitmap &GetBackgroundBitmap() const { return m_background; }
+
+    // The one way a box draws its item.
+    void Draw(wxDC &dc, bool printing, bool printWhiteBackground, bool printBlackText);
+
+    // A rectangle in whole percent of the area, and one in decimal percent.
+    static wxRect ScaleRect(const wxRect &area, const wxRect &percent);
+    static wxRect ScaleRect(const wxRect &area, const DashboardRectDouble &percent);
+    // Turns (x, y) about (cx, cy) by the angle in degrees, clockwise on screen.
+    static wxPoint RotatePoint(double angle, int x, int y, int cx, int cy);
+    // Draws one text area holding the text the owner built from its format.
+    void DrawTextArea(wxDC &dc, const wxString &text, DashboardTextArea &area,
+                      const wxRect &itemArea, bool outlineAll, bool allowAutoSize);
+
+    // The shared elements. Each reader is given the element that holds the named one; writers
+    // append theirs as the last child of the element given.
+    static wxColour ReadColorRgb(TiXmlElement *holder);
+    static void WriteColorRgb(TiXmlElement *parent, const wxColour &colour);
+    static wxRect ReadRect(TiXmlElement *holder);
+    static void WriteRect(TiXmlElement *parent, const wxRect &rect);
+    static void ReadRectDouble(TiXmlElement *holder, DashboardRectDouble &rect);
+    static void WriteRectDouble(TiXmlElement *parent, const DashboardRectDouble &rect);
+    static void ReadFont(TiXmlElement *holder, DashboardFont &font);
+    static void WriteFont(TiXmlElement *parent, const DashboardFont &font);
+    static void ReadParameter(TiXmlElement *holder, DashboardParameter &parameter);
+    static void WriteParameter(TiXmlElement *parent, const DashboardParameter &parameter);
+    static void ReadTextArea(TiXmlElement *holder, DashboardTextArea &area);
+    static void WriteTextArea(TiXmlElement *parent, const DashboardTextArea &area);
+
+    // Named colour children: finds the element and reads its colour (black when missing).
+    static wxColour ReadNamedColor(TiXmlElement *parent, const char16_t *name);
+    static void WriteNamedColor(TiXmlElement *parent, const char16_t *name, const wxColour &colour);
+
+    // Drawing repeats at most this often when the live layer keeps asking for a new layout.
+    static constexpr int kMaxDrawPasses = 4;
+
+private:
+    void RenderBackground(wxDC &dc);
+    int ChooseFontSize(wxDC &dc, const wxString &measured, DashboardTextArea &area, int maxW,
+                       int maxH, bool automatic);
+
+    int32_t m_kind = kNoKind;
+    wxRect m_area = wxRect(0, 0, 0, 0);
+    bool m_needsLayout = true;
+    wxBitmap m_background;
+    bool m_printing = false;
+    bool m_printWhiteBackground = false;
+    bool m_printBlackText = false;
+};

@@ -1,0 +1,75 @@
+#include "brevik/dashboards/dashboardparameters.h"
+
+#include <wx/intl.h>
+
+#include "brevik/app/obd2thread.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/vehicles/vehiclepidselection.h"
+#include "obdii/pids/obdiipidinforecord.h"
+#include "obdii/pids/obdiipidvalue.h"
+
+namespace {
+
+double NumericValue(bool found, const ObdiiPidValue &value, const DashboardParameter &parameter)
+{
+    if (!found || !value.IsNumber())
+        return 0;
+    return GetPidValueEnglishOrMetric(value, parameter.unitSystem != 0);
+}
+
+} // namespace
+
+double GetDashboardParameterValue(const DashboardParameter &parameter)
+{
+    ObdiiPidValue value;
+    const bool found = CurrentLogFile::GetCurrentFramePidValue(PString(parameter.uniqueId), value);
+    return NumericValue(found, value, parameter);
+}
+
+wxString GetDashboardParameterValueText(const DashboardParameter &parameter)
+{
+    ObdiiPidValue value;
+    if (!CurrentLogFile::GetCurrentFramePidValue(PString(parameter.uniqueId), value))
+        return wxString();
+    return FormatPidValue(value, parameter.unitSystem != 0).ToWxString();
+}
+
+double GetDashboardParameterMinimum(const DashboardParameter &parameter)
+{
+    ObdiiPidValue value;
+    const bool found = CurrentLogFile::GetPidMinimum(PString(parameter.uniqueId), value);
+    return NumericValue(found, value, parameter);
+}
+
+double GetDashboardParameterMaximum(const DashboardParameter &parameter)
+{
+    ObdiiPidValue value;
+    const bool found = CurrentLogFile::GetPidMaximum(PString(parameter.uniqueId), value);
+    return NumericValue(found, value, parameter);
+}
+
+double GetDashboardParameterAverage(const DashboardParameter &parameter)
+{
+    ObdiiPidValue value;
+    const bool found = CurrentLogFile::GetPidAverage(PString(parameter.uniqueId), value);
+    return NumericValue(found, value, parameter);
+}
+
+wxString GetDashboardParameterTitle(const DashboardParameter &parameter)
+{
+    const int dot = parameter.uniqueId.Find('.');
+    const wxString title = dot == wxNOT_FOUND ? wxString() : parameter.uniqueId.Mid(dot + 1);
+    if (title.empty())
+        return _("\"TITLE\"");
+    return title;
+}
+
+wxString GetDashboardParameterUnits(const DashboardParameter &parameter)
+{
+    VehiclePidSelection *selection = GetPidConfiguration();
+    ObdiiPidInfoRecord info{};
+    if (!selection || !selection->GetPidInfoByUniqueId(PString(parameter.uniqueId), info))
+        return _("\"UNITS\"");
+    const char16_t *units = parameter.unitSystem != 0 ? info.EnglishUnits : info.MetricUnits;
+    return PString(units).ToWxString();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// What a dashboard item reads of one parameter: always the current log file, so live captures
+// and playback reach the items by the same road.
+#include <wx/string.h>
+
+#include "brevik/dashboards/dashboarditemtypes.h"
+
+// The value in the current frame in the parameter's unit system; 0 when there is none or it is
+// not a number.
+double GetDashboardParameterValue(const DashboardParameter &parameter);
+// The value's text in the current frame; empty when there is none.
+wxString GetDashboardParameterValueText(const DashboardParameter &parameter);
+// The log file's recorded minimum, maximum and average; 0 when none or not a number.
+double GetDashboardParameterMinimum(const DashboardParameter &parameter);
+double GetDashboardParameterMaximum(const DashboardParameter &parameter);
+double GetDashboardParameterAverage(const DashboardParameter &parameter);
+// The unique id after its first "."; the translated "\"TITLE\"" when that is empty.
+wxString GetDashboardParameterTitle(const DashboardParameter &parameter);
+// The units from the open configuration's parameter information; the translated "\"UNITS\""
+// without it.
+wxString GetDashboardParameterUnits(const DashboardParameter &parameter);
