@@ -1,7 +1,7 @@
-// Reads arbitrary bytes as a box element holding a gauge's settings: loaded as a layout or a
-// template is (plain XML or the enciphered container), the root taken as the box element and its
-// "gauge_info" read into a gauge's record. What was read is written, read and written again,
-// which must give the same text.
+// Reads arbitrary bytes as a box element holding a gauge: loaded as a layout or a template is
+// (plain XML or the enciphered container), the root taken as the box element and read by the
+// gauge item. What was read is written, read by a new gauge and written again, which must give
+// the same text.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -11,15 +11,14 @@
 
 #include "base/files/pfilememorybuffer.h"
 #include "base/xml/xmlfunctions.h"
-#include "brevik/gauges/gaugeinfo.h"
-#include "brevik/gauges/gaugeinfoxml.h"
+#include "brevik/gauges/gauge.h"
 
 namespace {
 
-std::string Written(const GaugeInfo &info)
+std::string Written(Gauge &gauge)
 {
     TiXmlElement box("box");
-    WriteGaugeInfoXml(&box, info);
+    gauge.WriteXml(&box);
     TiXmlPrinter printer;
     box.Accept(&printer);
     return printer.CStr();
@@ -36,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!loaded)
         return 0;
     std::unique_ptr<TiXmlDocument, int (*)(TiXmlNode *)> document(loaded, XmlDeleteNode);
-    GaugeInfo info;
-    ReadGaugeInfoXml(XmlFirstChildElement(document.get()), info);
-    const std::string first = Written(info);
+    Gauge gauge;
+    gauge.ReadXml(XmlFirstChildElement(document.get()));
+    const std::string first = Written(gauge);
     TiXmlDocument again;
     again.Parse(first.c_str());
-    GaugeInfo reread;
-    ReadGaugeInfoXml(again.RootElement(), reread);
+    Gauge reread;
+    reread.ReadXml(again.RootElement());
     if (Written(reread) != first)
         std::abort();
     return 0;

@@ -8,7 +8,7 @@
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
 
-#include "brevik/gauges/dashboardrecords.h"
+#include "brevik/dashboards/dashboarditemtypes.h"
 #include "brevik/gauges/gaugecolorband.h"
 #include "brevik/gauges/gaugeneedle.h"
 #include "brevik/gauges/gaugetickinfo.h"

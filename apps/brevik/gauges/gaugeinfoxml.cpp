@@ -1,6 +1,7 @@
 #include "brevik/gauges/gaugeinfoxml.h"
 
 #include "base/xml/xmlfunctions.h"
+#include "brevik/dashboards/dashboarditem.h"
 #include "brevik/gauges/gaugeinfo.h"
 
 namespace {
@@ -44,7 +45,7 @@ void ReadBand(TiXmlElement *parent, const char16_t *name, GaugeColorBand &band)
     band.active = XmlGetChildBool(b, u"active");
     band.rangeMinimum = XmlGetChildDouble(b, u"range_minimum");
     band.rangeMaximum = XmlGetChildDouble(b, u"range_maximum");
-    band.color = ReadNamedColor(b, u"color");
+    band.color = DashboardItem::ReadNamedColor(b, u"color");
     band.innerWidth = XmlGetChildInt(b, u"inner_width");
     band.outerWidth = XmlGetChildInt(b, u"outer_width");
 }
@@ -55,7 +56,7 @@ void WriteBand(TiXmlElement *parent, const char16_t *name, const GaugeColorBand 
     XmlReplaceChildBool(b, u"active", band.active);
     XmlReplaceChildDouble(b, u"range_minimum", band.rangeMinimum);
     XmlReplaceChildDouble(b, u"range_maximum", band.rangeMaximum);
-    WriteNamedColor(b, u"color", band.color);
+    DashboardItem::WriteNamedColor(b, u"color", band.color);
     WriteUInt(b, u"inner_width", band.innerWidth);
     WriteUInt(b, u"outer_width", band.outerWidth);
 }
@@ -68,8 +69,8 @@ void ReadNeedle(TiXmlElement *parent, const char16_t *name, GaugeNeedle &needle)
     needle.active = XmlGetChildBool(n, u"active");
     needle.width = XmlGetChildDouble(n, u"width");
     needle.length = XmlGetChildDouble(n, u"length");
-    needle.color = ReadNamedColor(n, u"color");
-    needle.outlineColor = ReadNamedColor(n, u"outline_color");
+    needle.color = DashboardItem::ReadNamedColor(n, u"color");
+    needle.outlineColor = DashboardItem::ReadNamedColor(n, u"outline_color");
     needle.needleType = XmlGetChildInt(n, u"needle_type");
 }
 
@@ -79,8 +80,8 @@ void WriteNeedle(TiXmlElement *parent, const char16_t *name, const GaugeNeedle &
     XmlReplaceChildBool(n, u"active", needle.active);
     XmlReplaceChildDouble(n, u"width", needle.width);
     XmlReplaceChildDouble(n, u"length", needle.length);
-    WriteNamedColor(n, u"color", needle.color);
-    WriteNamedColor(n, u"outline_color", needle.outlineColor);
+    DashboardItem::WriteNamedColor(n, u"color", needle.color);
+    DashboardItem::WriteNamedColor(n, u"outline_color", needle.outlineColor);
     WriteUInt(n, u"needle_type", needle.needleType);
 }
 
@@ -92,7 +93,7 @@ void ReadTicks(TiXmlElement *parent, const char16_t *name, GaugeTickInfo &ticks)
     ticks.tickCount = XmlGetChildInt(t, u"tick_count");
     ticks.tickLength = XmlGetChildInt(t, u"tick_length");
     ticks.tickWidth = XmlGetChildInt(t, u"tick_width");
-    ticks.tickColor = ReadNamedColor(t, u"tick_color");
+    ticks.tickColor = DashboardItem::ReadNamedColor(t, u"tick_color");
 }
 
 void WriteTicks(TiXmlElement *parent, const char16_t *name, const GaugeTickInfo &ticks)
@@ -101,7 +102,7 @@ void WriteTicks(TiXmlElement *parent, const char16_t *name, const GaugeTickInfo 
     WriteUInt(t, u"tick_count", ticks.tickCount);
     WriteUInt(t, u"tick_length", ticks.tickLength);
     WriteUInt(t, u"tick_width", ticks.tickWidth);
-    WriteNamedColor(t, u"tick_color", ticks.tickColor);
+    DashboardItem::WriteNamedColor(t, u"tick_color", ticks.tickColor);
 }
 
 void ReadRecords(TiXmlElement *g, GaugeInfo &info)
@@ -114,15 +115,15 @@ void ReadRecords(TiXmlElement *g, GaugeInfo &info)
     ReadTicks(g, u"medium_ticks", info.mediumTicks);
     ReadTicks(g, u"small_ticks", info.smallTicks);
     for (int i = 0; i < GaugeTextAreaCount; ++i)
-        ReadTextArea(XmlFindChildElement(g, kTextAreaNames[i]), info.textAreas[i]);
+        DashboardItem::ReadTextArea(XmlFindChildElement(g, kTextAreaNames[i]), info.textAreas[i]);
 }
 
 void ReadScalars(TiXmlElement *g, GaugeInfo &info)
 {
     info.tickNumberWidth = XmlGetChildInt(g, u"tick_number_width");
-    info.gaugeBackgroundColor = ReadNamedColor(g, u"gauge_background_color");
-    info.gaugeFaceColor = ReadNamedColor(g, u"gauge_face_color");
-    info.gaugeOutlineColor = ReadNamedColor(g, u"gauge_outline_color");
+    info.gaugeBackgroundColor = DashboardItem::ReadNamedColor(g, u"gauge_background_color");
+    info.gaugeFaceColor = DashboardItem::ReadNamedColor(g, u"gauge_face_color");
+    info.gaugeOutlineColor = DashboardItem::ReadNamedColor(g, u"gauge_outline_color");
     info.gaugeOutlineWidth = XmlGetChildInt(g, u"gauge_outline_width");
     info.gaugeMultiplier = XmlGetChildInt(g, u"gauge_multiplier");
     info.arcStart = XmlGetChildDouble(g, u"arc_start");
@@ -130,7 +131,7 @@ void ReadScalars(TiXmlElement *g, GaugeInfo &info)
     info.margin = XmlGetChildInt(g, u"margin");
     info.borderOffset = XmlGetChildInt(g, u"border_offset");
     info.showPivot = XmlGetChildBool(g, u"show_pivot");
-    ReadRectDouble(XmlFindChildElement(g, u"bar_area"), info.barArea);
+    DashboardItem::ReadRectDouble(XmlFindChildElement(g, u"bar_area"), info.barArea);
     info.barOrientation = XmlGetChildInt(g, u"bar_orientation");
     info.direction = XmlGetChildInt(g, u"direction");
     info.barLabelPosition = XmlGetChildInt(g, u"bar_label_position");
@@ -150,11 +151,11 @@ void ReadGaugeInfoXml(TiXmlElement *parent, GaugeInfo &info)
     TiXmlElement *g = XmlFindChildElement(parent, u"gauge_info");
     if (!g)
         return;
-    ReadParameter(XmlFindChildElement(g, u"parameter_info"), info.parameterInfo);
+    DashboardItem::ReadParameter(XmlFindChildElement(g, u"parameter_info"), info.parameterInfo);
     info.gaugeType = XmlGetChildInt(g, u"gauge_type");
     info.rangeMinimum = XmlGetChildDouble(g, u"range_minimum");
     info.rangeMaximum = XmlGetChildDouble(g, u"range_maximum");
-    info.area = ReadRect(XmlFindChildElement(g, u"area"));
+    info.area = DashboardItem::ReadRect(XmlFindChildElement(g, u"area"));
     ReadRecords(g, info);
     ReadScalars(g, info);
     info.highlight = false;
@@ -165,13 +166,13 @@ void WriteGaugeInfoXml(TiXmlElement *parent, const GaugeInfo &info)
 {
     TiXmlElement *g = XmlNewElement(u"gauge_info");
     TiXmlElement *parameter = XmlNewElement(u"parameter_info");
-    WriteParameter(parameter, info.parameterInfo);
+    DashboardItem::WriteParameter(parameter, info.parameterInfo);
     XmlLinkChild(g, parameter);
     WriteUInt(g, u"gauge_type", info.gaugeType);
     XmlReplaceChildDouble(g, u"range_minimum", info.rangeMinimum);
     XmlReplaceChildDouble(g, u"range_maximum", info.rangeMaximum);
     TiXmlElement *area = XmlNewElement(u"area");
-    WriteRect(area, info.area);
+    DashboardItem::WriteRect(area, info.area);
     XmlLinkChild(g, area);
     for (int i = 0; i < kGaugeColorBandCount; ++i)
         WriteBand(g, kBandNames[i], info.colorBands[i]);
@@ -182,13 +183,13 @@ void WriteGaugeInfoXml(TiXmlElement *parent, const GaugeInfo &info)
     WriteTicks(g, u"small_ticks", info.smallTicks);
     for (int i = 0; i < GaugeTextAreaCount; ++i) {
         TiXmlElement *outer = XmlNewElement(kTextAreaNames[i]);
-        WriteTextArea(outer, info.textAreas[i]);
+        DashboardItem::WriteTextArea(outer, info.textAreas[i]);
         XmlLinkChild(g, outer);
     }
     WriteUInt(g, u"tick_number_width", info.tickNumberWidth);
-    WriteNamedColor(g, u"gauge_background_color", info.gaugeBackgroundColor);
-    WriteNamedColor(g, u"gauge_face_color", info.gaugeFaceColor);
-    WriteNamedColor(g, u"gauge_outline_color", info.gaugeOutlineColor);
+    DashboardItem::WriteNamedColor(g, u"gauge_background_color", info.gaugeBackgroundColor);
+    DashboardItem::WriteNamedColor(g, u"gauge_face_color", info.gaugeFaceColor);
+    DashboardItem::WriteNamedColor(g, u"gauge_outline_color", info.gaugeOutlineColor);
     WriteUInt(g, u"gauge_outline_width", info.gaugeOutlineWidth);
     WriteUInt(g, u"gauge_multiplier", info.gaugeMultiplier);
     XmlReplaceChildDouble(g, u"arc_start", info.arcStart);
@@ -197,7 +198,7 @@ void WriteGaugeInfoXml(TiXmlElement *parent, const GaugeInfo &info)
     WriteUInt(g, u"border_offset", info.borderOffset);
     XmlReplaceChildBool(g, u"show_pivot", info.showPivot);
     TiXmlElement *bar = XmlNewElement(u"bar_area");
-    WriteRectDouble(bar, info.barArea);
+    DashboardItem::WriteRectDouble(bar, info.barArea);
     XmlLinkChild(g, bar);
     WriteUInt(g, u"bar_orientation", info.barOrientation);
     WriteUInt(g, u"direction", info.direction);

@@ -79,7 +79,7 @@ protected:
 const char kPlainLayout[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="no" ?>
 <virtual_dashboard_layout_file>
   <virtual_dashboard_layout>
-    <gauge><gauge_info><needle>red</needle></gauge_info></gauge>
+    <gauge><gauge_info><gauge_type>2</gauge_type><margin>4294967295</margin></gauge_info></gauge>
     <dial><rect_double><x>1</x><y>1</y><width>5</width><height>5</height></rect_double></dial>
     <graph>
       <rect_double><x>50</x><y>nan</y><width>1e300</width><height>25.5</height></rect_double>
@@ -206,15 +206,15 @@ TEST_F(DashBoardTest, PlainLayoutWithForeignAndDamagedValues)
         view->GetBox(1)->DrawItem(dc, 0, 0, 400, 300, false, false, false);
     }
 
-    // Stand-ins write their settings back as read.
+    // Items write their settings back as read.
     const std::string saved = dir.File("saved.vdl");
     ASSERT_TRUE(view->SaveLayoutFile(wxString::FromUTF8(saved)));
     ViewHost<DashBoard> other;
     ASSERT_TRUE(other.view->LoadLayoutFile(wxString::FromUTF8(saved)));
     auto *gauge = dynamic_cast<Gauge *>(other.view->GetBox(0)->GetItem());
     ASSERT_NE(gauge, nullptr);
-    ASSERT_NE(gauge->GetSettingsElement(), nullptr);
-    EXPECT_STREQ(gauge->GetSettingsElement()->FirstChildElement("needle")->GetText(), "red");
+    EXPECT_EQ(gauge->GetInfo().gaugeType, GaugeTypeBar);
+    EXPECT_EQ(gauge->GetInfo().margin, -1);
     auto *map = dynamic_cast<DashboardMap *>(other.view->GetBox(2)->GetItem());
     ASSERT_NE(map, nullptr);
     EXPECT_STREQ(map->GetSettingsElement()->FirstChildElement("cells")->GetText(), "8");

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
+
 #include <wx/brush.h>
 #include <wx/pen.h>
 
@@ -70,6 +73,30 @@ std::string Rgb(const wxColour &colour)
 {
     return std::to_string(colour.Red()) + "," + std::to_string(colour.Green()) + "," +
            std::to_string(colour.Blue());
+}
+
+void UseVeraForArial(const std::string &cacheDir)
+{
+    const std::string xml =
+        std::string("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                    "<fontconfig>\n<dir>") +
+        GAUGE_TEST_FONT_DIR + "</dir>\n<cachedir>" + cacheDir +
+        "</cachedir>\n<alias binding=\"same\"><family>Arial</family><accept><family>Bitstream "
+        "Vera Sans</family></accept></alias>\n</fontconfig>\n";
+    FcConfig *config = FcConfigCreate();
+    ASSERT_TRUE(FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(xml.c_str()),
+                                               FcTrue));
+    ASSERT_TRUE(FcConfigBuildFonts(config));
+    ASSERT_TRUE(FcConfigSetCurrent(config));
+    FcConfigDestroy(config);
+    // The toolkit's text goes through the process's default font map, made once from the
+    // configuration current then: drop it so that the next text makes one from this one. (Its
+    // library is the toolkit's, already loaded; the tests have no headers of their own for it.)
+    using SetDefaultFontMap = void (*)(void *);
+    auto setDefault = reinterpret_cast<SetDefaultFontMap>(
+        dlsym(RTLD_DEFAULT, "pango_cairo_font_map_set_default"));
+    ASSERT_NE(setDefault, nullptr);
+    setDefault(nullptr);
 }
 
 testing::AssertionResult MatchesReference(const wxImage &image, const std::string &name)

@@ -11,7 +11,7 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
-#include "brevik/gauges/dashboardrecords.h"
+#include "brevik/dashboards/dashboarditemtypes.h"
 #include "brevik/gauges/gaugedrawhost.h"
 #include "brevik/gauges/gaugeinfo.h"
 
@@ -65,6 +65,11 @@ inline const wxColour kMagenta(255, 0, 255);
 
 std::string Rgb(const wxImage &image, int x, int y);
 std::string Rgb(const wxColour &colour);
+
+// Makes a fontconfig configuration of the test's own current: only the shipped Vera faces, with
+// "Arial" (the text areas' default face) bound to "Bitstream Vera Sans". The cache goes to the
+// given folder.
+void UseVeraForArial(const std::string &cacheDir);
 
 // Compares with reference/<name>.png: at most 0.5 % of the pixels may differ and none by more
 // than 2 in any channel. BREVIK_UPDATE_REFERENCES=1 writes the reference instead.
