@@ -20,6 +20,7 @@
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/mainframe/torvanestatusbar.h"
 #include "alertsshots.h"
+#include "dashboardshots.h"
 #include "gaugeshots.h"
 #include "checklistshots.h"
 #include "commondialogshots.h"
@@ -249,6 +250,8 @@ private:
             m_failed |= !ShootAlertsPage(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootGauges(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootDashboards(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 8:

@@ -18,6 +18,7 @@
 #include "brevik/app/configurationdocument.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
+#include "brevik/dashboards/dashboardstandins.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashprintoptionsdialog.h"
 #include "brevik/dashboards/graph.h"
@@ -246,4 +247,69 @@ TEST_F(DashboardPageTest, PrintoutTitleIsEscapedAndItsImagesLeaveWithIt)
     wxLogNull quiet;
     std::unique_ptr<wxFSFile> gone(fs.OpenFile(wxS("memory:") + name));
     EXPECT_EQ(gone, nullptr);
+}
+
+TEST_F(DashboardPageTest, SettingsDialogWorksOnACopyAndOkHandsItBack)
+{
+    DashboardBox *box = page->GetDashBoard()->AddItem(DashboardItem::kGraph);
+    auto *graph = dynamic_cast<Graph *>(box->GetItem());
+    ASSERT_NE(graph, nullptr);
+    box->Update();
+    const wxRect area = graph->GetArea();
+    frame->GetConfigurationDocument().SetModified(false);
+    // Cancel: the dialog's changes go with it.
+    {
+        DialogAnswer cancel([](wxDialog *dialog) {
+            auto *settings = dynamic_cast<GraphSettingsDialog *>(dialog);
+            EXPECT_NE(settings, nullptr);
+            if (!settings)
+                return static_cast<int>(wxID_CANCEL);
+            EXPECT_EQ(settings->GetId(), GraphSettingsDialog::kId);
+            EXPECT_EQ(settings->GetTitle(), wxS("Graph Settings"));
+            Graph changed = settings->GetGraph();
+            changed.GetInfo().zoom_factor = 3;
+            settings->SetGraph(changed);
+            return static_cast<int>(wxID_CANCEL);
+        });
+        box->ShowSettings();
+        EXPECT_EQ(cancel.shown, 1);
+    }
+    EXPECT_DOUBLE_EQ(graph->GetInfo().zoom_factor, 1.0);
+    EXPECT_FALSE(frame->GetConfigurationDocument().IsModified());
+    // OK: the copy comes back, keeping the box's area and kind whatever the copy carried.
+    {
+        DialogAnswer ok([](wxDialog *dialog) {
+            auto *settings = dynamic_cast<GraphSettingsDialog *>(dialog);
+            if (!settings)
+                return static_cast<int>(wxID_CANCEL);
+            Graph changed = settings->GetGraph();
+            changed.GetInfo().zoom_factor = 3;
+            changed.SetKind(DashboardItem::kMap);
+            changed.SetArea(wxRect(1, 2, 3, 4));
+            settings->SetGraph(changed);
+            return static_cast<int>(wxID_OK);
+        });
+        box->ShowSettings();
+    }
+    EXPECT_DOUBLE_EQ(graph->GetInfo().zoom_factor, 3.0);
+    EXPECT_EQ(graph->GetKind(), DashboardItem::kGraph);
+    EXPECT_EQ(graph->GetArea(), area);
+    EXPECT_TRUE(graph->NeedsLayout());
+    EXPECT_TRUE(frame->GetConfigurationDocument().IsModified());
+}
+
+TEST_F(DashboardPageTest, ZoomButtonsOfAGraphBoxStepItsZoom)
+{
+    DashboardBox *box = page->GetDashBoard()->AddItem(DashboardItem::kGraph);
+    auto *graph = dynamic_cast<Graph *>(box->GetItem());
+    const wxRect zoomIn = box->GetZoomInButtonRect();
+    ASSERT_GT(zoomIn.width, 0);
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(zoomIn.GetPosition() + wxPoint(2, 2));
+    box->GetEventHandler()->ProcessEvent(down);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(zoomIn.GetPosition() + wxPoint(2, 2));
+    box->GetEventHandler()->ProcessEvent(up);
+    EXPECT_DOUBLE_EQ(graph->GetInfo().zoom_factor, 0.9);
+    EXPECT_TRUE(box->GetTitleText().StartsWith(wxS("90% ")));
 }

@@ -2,10 +2,13 @@
 // element written and read back, and its pictures drawn into bitmaps and checked at their pixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/utils.h>
 
 #include "brevik/dashboards/dashboardxml.h"
 #include "brevik/dashboards/graph.h"
@@ -301,4 +304,58 @@ TEST_F(GraphTest, GraphTypeOtherThanZeroDrawsNothingAndPrintTurnsItWhite)
     EXPECT_EQ(Pixel(white, 200, 100), *wxWHITE);
     EXPECT_EQ(Pixel(white, 200, 150), kNavy) << "grid lines keep their colours";
     EXPECT_EQ(Pixel(white, 109, 300), kRed) << "axes keep theirs";
+}
+
+// The whole picture against its reference (text areas off, so no font enters it): four lines,
+// one with markers, dotted grid lines, the highlighter. BREVIK_REGENERATE_REFERENCES=1 writes
+// the reference instead.
+TEST_F(GraphTest, PictureMatchesItsReference)
+{
+    wxInitAllImageHandlers();
+    CurrentLogFile::Clear();
+    uint64_t time = 1000000;
+    for (int frame = 0; frame < 300; ++frame) {
+        CurrentLogFile::BeginFrame(time += 100);
+        const double values[] = {50 + 40 * std::sin(frame / 15.0), frame % 100,
+                                 30 + 0.2 * frame, 90 - 0.25 * frame};
+        for (int p = 0; p < 4; ++p) {
+            ObdiiPidValue value;
+            value.m_uniqueId = PString(wxString::Format(wxS("SAE.P%d"), p));
+            value.m_type = kObdiiPidValueNumber;
+            value.m_metricValue = values[p];
+            value.m_englishValue = values[p];
+            CurrentLogFile::AddFramePidValue(value);
+        }
+        CurrentLogFile::EndFrame();
+    }
+    CurrentLogFile::SetCurrentFrame(150);
+    Graph graph;
+    GraphInfo &info = graph.GetInfo();
+    for (DashboardTextArea &area : info.text_areas)
+        area.active = false;
+    for (int p = 0; p < 4; ++p) {
+        info.parameter_info[p].uniqueId = wxString::Format(wxS("SAE.P%d"), p);
+        info.line2d_parameter_info[p].active = true;
+    }
+    info.line2d_parameter_info[1].show_marker = true;
+    info.line2d_parameter_info[1].marker_type = 1;
+    info.line2d_parameter_info[1].draw_lines_between_points = false;
+    info.x_axis_info.active = true;
+    const wxImage image = Draw(graph);
+    const wxString reference = wxString::FromUTF8(BREVIK_DASHBOARD_TEST_DATA) + wxS("/graph_lines.png");
+    if (wxGetEnv(wxS("BREVIK_REGENERATE_REFERENCES"), nullptr)) {
+        ASSERT_TRUE(image.SaveFile(reference, wxBITMAP_TYPE_PNG));
+        return;
+    }
+    wxImage expected;
+    ASSERT_TRUE(expected.LoadFile(reference, wxBITMAP_TYPE_PNG)) << reference.utf8_string();
+    ASSERT_EQ(expected.GetSize(), image.GetSize());
+    // Anti-aliasing may differ by a few levels between cairo builds.
+    size_t off = 0;
+    const unsigned char *a = image.GetData();
+    const unsigned char *b = expected.GetData();
+    const size_t bytes = static_cast<size_t>(image.GetWidth()) * image.GetHeight() * 3;
+    for (size_t i = 0; i < bytes; ++i)
+        off += std::abs(a[i] - b[i]) > 24 ? 1 : 0;
+    EXPECT_LT(off, bytes / 200) << "bytes that differ from the reference";
 }
