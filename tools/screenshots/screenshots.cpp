@@ -20,7 +20,9 @@
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/mainframe/torvanestatusbar.h"
 #include "alertsshots.h"
+#include "dashboardshots.h"
 #include "datamapshots.h"
+#include "gaugeshots.h"
 #include "checklistshots.h"
 #include "commondialogshots.h"
 #include "connectionshots.h"
@@ -251,6 +253,10 @@ private:
             m_failed |= !ShootAlertsPage(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootDragStrip(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootGauges(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootDashboards(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 8:

@@ -1,5 +1,7 @@
 #include "brevik/dashboards/box.h"
 
+#include <algorithm>
+
 #include <wx/dcclient.h>
 #include <wx/intl.h>
 #include <wx/settings.h>
@@ -30,6 +32,7 @@ const wxRect kNoRect(-1, -1, -1, -1);
 constexpr int kBand = 4;
 constexpr int kTitleHeight = 15;
 constexpr int kButtonSize = 8;
+constexpr int kLargestCoordinate = 30000;
 
 bool Inside(const wxRect &r, const wxPoint &p)
 {
@@ -249,6 +252,12 @@ void Box::ConstrainRect(int &x, int &y, int &width, int &height) const
         width = g;
     if (height < 1)
         height = g;
+    // Percentages read from files can ask for any size; a window stays within what the display
+    // system can hold.
+    x = std::min(x, kLargestCoordinate);
+    y = std::min(y, kLargestCoordinate);
+    width = std::min(width, kLargestCoordinate);
+    height = std::min(height, kLargestCoordinate);
 }
 
 void Box::SetBoxRect(int x, int y, int width, int height, bool storeRelative, bool updateView)

@@ -25,7 +25,7 @@ namespace {
 // Makes every printout's image names differ from those of earlier printouts.
 std::atomic<unsigned> g_printoutNumber{0};
 // The largest side of a picture the printout renders.
-constexpr int kLargestPicture = 16384;
+constexpr int kLargestPicture = 4096;
 const wxSize kFallbackPrintableArea(2000, 2500);
 
 wxSize PrintableArea()

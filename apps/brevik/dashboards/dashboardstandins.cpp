@@ -58,8 +58,6 @@ void StandInDashboardItem::WriteXml(TiXmlElement *element)
     XmlLinkChild(element, m_settings->Clone());
 }
 
-Gauge::Gauge() : StandInDashboardItem(kGauge, u"gauge_info", _("Gauge")) {}
-
 DashboardTable::DashboardTable() : StandInDashboardItem(kTable, u"table_info", _("Table")) {}
 
 DashboardMap::DashboardMap() : StandInDashboardItem(kMap, u"map_info", _("Map")) {}

@@ -1,14 +1,15 @@
 #pragma once
-// Gauge, table and map items and the four item settings dialogs, as stand-ins under their own
-// names until their real classes come. A stand-in item draws its background and keeps its
-// settings element exactly as read, so layouts holding gauges, tables and maps keep them when
-// they are saved again. The settings dialogs are empty; OK hands back the copy they were given.
+// Table and map items and the four item settings dialogs, as stand-ins under their own names
+// until their real classes come. A stand-in item draws its background and keeps its settings
+// element exactly as read, so layouts holding tables and maps keep them when they are saved
+// again. The settings dialogs are empty; OK hands back the copy they were given.
 #include <memory>
 
 #include <wx/dialog.h>
 
 #include "brevik/dashboards/dashboarditem.h"
 #include "brevik/dashboards/graph.h"
+#include "brevik/gauges/gauge.h"
 
 class TiXmlElement;
 
@@ -33,12 +34,6 @@ private:
     wxString m_name;
     // Shared between copies; never changed after a read.
     std::shared_ptr<TiXmlElement> m_settings;
-};
-
-class Gauge : public StandInDashboardItem
-{
-public:
-    Gauge();
 };
 
 class DashboardTable : public StandInDashboardItem

@@ -156,6 +156,9 @@ void GraphInfo::SetDefaults()
 
     x_axis_info = GraphAxis();
     x_axis_info.active = false;
+    // Never used for the axis of frame numbers; 10 is what a stored 0 reads back as.
+    x_axis_info.auto_adjust_range = false;
+    x_axis_info.auto_adjust_increment = 10;
     x_axis_info.orientation = 0;
     x_axis_info.direction = 0;
     x_axis_info.order = 0;

@@ -25,6 +25,14 @@
 
 namespace {
 
+// The class a page stands for: a stand-in's own name, else the page's class.
+wxString PageClassName(TorvaneChildFrame *page)
+{
+    if (auto *standIn = dynamic_cast<StandInPage *>(page))
+        return standIn->GetPageClassName();
+    return page ? wxString(page->GetClassInfo()->GetClassName()) : wxString();
+}
+
 // Answers the name prompt with a typed text (or cancels it) and every message box with OK,
 // keeping what each showed.
 class PromptAnswers : public wxModalDialogHook
@@ -326,12 +334,12 @@ TEST_F(StartPagesTest, TemplateEntriesAddATabEvenWhenTheirTemplatesAreMissing)
         int id;
         std::vector<std::string> errors;
     };
-    // The build tree ships none of these templates: each loader reports its missing file. (The
-    // data maps' templates are shipped: their entry has a test of its own.)
+    // The build tree ships the classic dashboard layouts and the data maps' templates (their entry
+    // has a test of its own); the skin set's loader reports its missing file.
     const Case cases[] = {
         {0, "Morvex", "MorvexFrame", 20089, {"Error loading Morvex skin set from file: "}},
-        {1, "Graphs", "DashboardFrame", 19500, {"Invalid virtual dashboard layout file!"}},
-        {3, "Tables & Maps", "DashboardFrame", 19500, {"Invalid virtual dashboard layout file!"}},
+        {1, "Graphs", "DashboardFrame", 19500, {}},
+        {3, "Tables & Maps", "DashboardFrame", 19500, {}},
     };
     TorvaneChildFrame *dashboards = frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage);
     const StartPageControls &controls = ControlsOf(dashboards);
@@ -342,9 +350,8 @@ TEST_F(StartPagesTest, TemplateEntriesAddATabEvenWhenTheirTemplatesAreMissing)
         const size_t before = DynamicPages().size();
         ASSERT_TRUE(Click(dashboards, controls.buttons[entry.entry],
                           [&] { return DynamicPages().size() == before + 1 && !wxIsBusy(); }));
-        auto *page = wxDynamicCast(DynamicPages().back(), StandInPage);
-        ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->GetPageClassName(), entry.className);
+        TorvaneChildFrame *page = DynamicPages().back();
+        EXPECT_EQ(PageClassName(page), entry.className);
         EXPECT_EQ(page->GetId(), entry.id);
         EXPECT_EQ(SelectedTitle(), entry.tabTitle);
         EXPECT_EQ(frame->GetActivePage(), page);
@@ -429,9 +436,8 @@ TEST_F(StartPagesTest, NamedEntriesAskForTheNameAndMakeNothingWithoutOne)
             const size_t before = DynamicPages().size();
             ASSERT_TRUE(Click(dashboards, controls.buttons[offer.entry],
                               [&] { return DynamicPages().size() == before + 1; }));
-            auto *page = wxDynamicCast(DynamicPages().back(), StandInPage);
-            ASSERT_NE(page, nullptr);
-            EXPECT_EQ(page->GetPageClassName(), offer.className);
+            TorvaneChildFrame *page = DynamicPages().back();
+            EXPECT_EQ(PageClassName(page), offer.className);
             EXPECT_EQ(page->GetId(), offer.id);
             EXPECT_EQ(SelectedTitle(), typed);
             EXPECT_EQ(answers.shown.size(), 1u) << "no template, no error box";

@@ -1,0 +1,37 @@
+#include "brevik/gauges/gaugedigitalrenderer.h"
+
+#include "brevik/gauges/gaugedrawhost.h"
+#include "brevik/gauges/gaugedrawing.h"
+#include "brevik/gauges/gaugeinfo.h"
+
+GaugeDigitalRenderer::GaugeDigitalRenderer(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host)
+    : m_dc(dc), m_info(info), m_host(host)
+{
+}
+
+void GaugeDigitalRenderer::DrawStatic()
+{
+    DrawGaugeBackground(m_dc, m_info, m_host);
+    DrawGaugeStaticTexts(m_dc, m_info, m_host);
+}
+
+void GaugeDigitalRenderer::DrawLive()
+{
+    // The value area shows the parameter's own text, or the real value when its format (one
+    // kept from another gauge kind) takes a number.
+    DashboardTextArea &value = m_info.textAreas[GaugeTextValue];
+    m_host.DrawTextArea(m_dc, GaugeFormatValue(value.format, m_host.GetValue(), m_host.GetValueText()),
+                        value, m_info.area, m_info.highlight, true);
+    const struct
+    {
+        GaugeTextAreaIndex index;
+        double value;
+    } texts[] = {{GaugeTextValueMax, m_host.GetMaximum()},
+                 {GaugeTextValueMin, m_host.GetMinimum()},
+                 {GaugeTextValueAverage, m_host.GetAverage()}};
+    for (const auto &t : texts) {
+        DashboardTextArea &area = m_info.textAreas[t.index];
+        m_host.DrawTextArea(m_dc, GaugeFormatReal(area.format, t.value), area, m_info.area,
+                            m_info.highlight, true);
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+// What a gauge renderer needs of the item it draws: the print flags of the running paint, the
+// shared text-area drawing and the parameter's texts and values, asked afresh at every paint.
+#include <wx/dc.h>
+#include <wx/gdicmn.h>
+
+#include <wx/string.h>
+
+struct DashboardTextArea;
+
+class GaugeDrawHost
+{
+public:
+    virtual ~GaugeDrawHost() = default;
+
+    virtual bool IsPrintWhiteBackground() const = 0;
+    virtual bool IsPrintBlackText() const = 0;
+    virtual void DrawTextArea(wxDC &dc, const wxString &text, DashboardTextArea &area,
+                              const wxRect &itemArea, bool highlight, bool allowAutoSize) = 0;
+
+    virtual wxString GetTitleText() const = 0;
+    virtual wxString GetUnitsText() const = 0;
+    virtual double GetValue() const = 0;
+    virtual wxString GetValueText() const = 0;
+    virtual double GetMinimum() const = 0;
+    virtual double GetMaximum() const = 0;
+    virtual double GetAverage() const = 0;
+};

@@ -1,0 +1,164 @@
+#include "brevik/gauges/gaugedrawing.h"
+
+#include <climits>
+#include <cmath>
+
+#include <wx/brush.h>
+#include <wx/pen.h>
+
+#include "base/text/onevalueformat.h"
+#include "base/text/pstring.h"
+#include "base/text/pstringconv.h"
+#include "brevik/gauges/gaugedrawhost.h"
+#include "brevik/gauges/gaugeinfo.h"
+
+int GaugeTrunc(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+double GaugeScaleFraction(double value, double minimum, double maximum)
+{
+    const double width = maximum - minimum;
+    if (!(width != 0.0))
+        return 0.0;
+    const double fraction = (value - minimum) / width;
+    return std::isfinite(fraction) ? fraction : 0.0;
+}
+
+double GaugeClampValue(double value, double minimum, double maximum)
+{
+    if (value > maximum)
+        value = maximum;
+    if (!(value >= minimum))
+        value = minimum;
+    return value;
+}
+
+int32_t GaugeTickCount(const GaugeTickInfo &ticks)
+{
+    if (ticks.tickCount < 0)
+        return -1;
+    return ticks.tickCount > kGaugeMaxTickCount ? kGaugeMaxTickCount : ticks.tickCount;
+}
+
+double GaugeLabelValue(const GaugeInfo &info, int32_t index, int32_t count)
+{
+    const double span = info.rangeMaximum - info.rangeMinimum;
+    const double scaleValue =
+        count > 0 ? info.rangeMinimum + span * index / count : info.rangeMinimum;
+    const int32_t multiplier = info.gaugeMultiplier != 0 ? info.gaugeMultiplier : 1;
+    return scaleValue / multiplier;
+}
+
+wxString GaugeFormatReal(const wxString &format, double value)
+{
+    PString out;
+    FormatOneReal(out, PString(format).GetData(), value);
+    return WideToWxString(out.GetData());
+}
+
+wxString GaugeFormatInteger(const wxString &format, int64_t value)
+{
+    PString out;
+    FormatOneInteger(out, PString(format).GetData(), value);
+    return WideToWxString(out.GetData());
+}
+
+wxString GaugeFormatText(const wxString &format, const wxString &text)
+{
+    PString out;
+    FormatOneText(out, PString(format).GetData(), PString(text).GetData());
+    return WideToWxString(out.GetData());
+}
+
+wxString GaugeFormatValue(const wxString &format, double value, const wxString &valueText)
+{
+    switch (GetOneValueFormatKind(PString(format).GetData())) {
+    case OneValueKind::Text:
+        return GaugeFormatText(format, valueText);
+    case OneValueKind::Real:
+        return GaugeFormatReal(format, value);
+    case OneValueKind::Integer:
+        return GaugeFormatInteger(format, GaugeTrunc(value));
+    case OneValueKind::None:
+        break;
+    }
+    return format;
+}
+
+void DrawGaugeStaticTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host)
+{
+    DashboardTextArea &title = info.textAreas[GaugeTextTitle];
+    host.DrawTextArea(dc, GaugeFormatText(title.format, host.GetTitleText()), title, info.area,
+                      info.highlight, true);
+    DashboardTextArea &multiplier = info.textAreas[GaugeTextMultiplier];
+    host.DrawTextArea(dc, GaugeFormatInteger(multiplier.format, info.gaugeMultiplier), multiplier,
+                      info.area, info.highlight, true);
+    DashboardTextArea &units = info.textAreas[GaugeTextUnits];
+    host.DrawTextArea(dc, GaugeFormatText(units.format, host.GetUnitsText()), units, info.area,
+                      info.highlight, true);
+}
+
+void DrawGaugeValueTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host)
+{
+    const struct
+    {
+        GaugeTextAreaIndex index;
+        double value;
+    } texts[] = {{GaugeTextValue, host.GetValue()},
+                 {GaugeTextValueMax, host.GetMaximum()},
+                 {GaugeTextValueMin, host.GetMinimum()},
+                 {GaugeTextValueAverage, host.GetAverage()}};
+    for (const auto &t : texts) {
+        DashboardTextArea &area = info.textAreas[t.index];
+        host.DrawTextArea(dc, GaugeFormatReal(area.format, t.value), area, info.area,
+                          info.highlight, true);
+    }
+}
+
+namespace {
+
+const wxColour kPrintWhite(255, 255, 255);
+const wxColour kPrintBlack(0, 0, 0);
+
+} // namespace
+
+wxColour GaugeBackgroundColour(const GaugeInfo &info, const GaugeDrawHost &host)
+{
+    return host.IsPrintWhiteBackground() ? kPrintWhite : info.gaugeBackgroundColor;
+}
+
+wxColour GaugeFaceColour(const GaugeInfo &info, const GaugeDrawHost &host)
+{
+    return host.IsPrintWhiteBackground() ? kPrintWhite : info.gaugeFaceColor;
+}
+
+wxColour GaugeOutlineColour(const GaugeInfo &info, const GaugeDrawHost &host)
+{
+    return host.IsPrintBlackText() ? kPrintBlack : info.gaugeOutlineColor;
+}
+
+wxColour GaugeTickColour(const GaugeTickInfo &ticks, const GaugeDrawHost &host)
+{
+    return host.IsPrintBlackText() ? kPrintBlack : ticks.tickColor;
+}
+
+void DrawGaugeBackground(wxDC &dc, const GaugeInfo &info, const GaugeDrawHost &host)
+{
+    const wxColour background = GaugeBackgroundColour(info, host);
+    dc.SetPen(wxPen(background, 1, wxPENSTYLE_SOLID));
+    dc.SetBrush(wxBrush(background, wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(info.area);
+}
+
+int GaugePenWidth(int32_t width)
+{
+    return width < 0 ? 0 : width;
+}

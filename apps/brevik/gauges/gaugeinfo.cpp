@@ -1,0 +1,114 @@
+#include "brevik/gauges/gaugeinfo.h"
+
+namespace {
+
+const wxColour kWhite(255, 255, 255);
+
+GaugeColorBand MakeBand(bool active, double minimum, double maximum, const wxColour &colour)
+{
+    GaugeColorBand band;
+    band.active = active;
+    band.rangeMinimum = minimum;
+    band.rangeMaximum = maximum;
+    band.color = colour;
+    band.innerWidth = 90;
+    band.outerWidth = 100;
+    return band;
+}
+
+GaugeNeedle MakeNeedle(bool active, double width, double length, const wxColour &fill,
+                       const wxColour &outline)
+{
+    GaugeNeedle needle;
+    needle.active = active;
+    needle.width = width;
+    needle.length = length;
+    needle.color = fill;
+    needle.outlineColor = outline;
+    needle.needleType = 0;
+    return needle;
+}
+
+GaugeTickInfo MakeTicks(int32_t count, int32_t length, int32_t width)
+{
+    GaugeTickInfo ticks;
+    ticks.tickCount = count;
+    ticks.tickLength = length;
+    ticks.tickWidth = width;
+    ticks.tickColor = kWhite;
+    return ticks;
+}
+
+struct TextAreaDefault
+{
+    bool active;
+    DashboardRectDouble area;
+    int32_t horz;
+    int32_t vert;
+    int32_t minDigits;
+    const char *format;
+    bool transparent;
+    wxColour background;
+    wxColour text;
+};
+
+DashboardTextArea MakeTextArea(const TextAreaDefault &d)
+{
+    DashboardTextArea area;
+    area.active = d.active;
+    area.area = d.area;
+    area.horzJustification = d.horz;
+    area.vertJustification = d.vert;
+    area.minDigits = d.minDigits;
+    area.format = d.format;
+    area.transparentBackground = d.transparent;
+    area.backgroundColor = d.background;
+    area.autoSizeFont = true;
+    area.rotationAngle = 0.0;
+    area.font.faceName = "Arial";
+    area.font.fontSize = 24;
+    area.font.fontColor = d.text;
+    area.font.fontStyle = 90;
+    area.font.fontWeight = 90;
+    area.font.isUnderline = false;
+    return area;
+}
+
+} // namespace
+
+GaugeInfo::GaugeInfo()
+{
+    const wxColour black(0, 0, 0);
+    colorBands = {MakeBand(true, 0.0, 30.0, wxColour(0, 192, 0)),
+                  MakeBand(true, 80.0, 90.0, wxColour(255, 160, 0)),
+                  MakeBand(true, 90.0, 100.0, wxColour(255, 0, 0)), MakeBand(false, 0.0, 0.0, black),
+                  MakeBand(false, 0.0, 0.0, black)};
+    needles = {MakeNeedle(true, 30.0, 80.0, wxColour(128, 128, 0), wxColour(255, 255, 0)),
+               MakeNeedle(false, 20.0, 75.0, wxColour(0, 128, 0), wxColour(0, 255, 0)),
+               MakeNeedle(false, 20.0, 75.0, wxColour(128, 0, 0), wxColour(255, 0, 0)),
+               MakeNeedle(false, 20.0, 75.0, wxColour(0, 0, 128), wxColour(0, 0, 255))};
+    largeTicks = MakeTicks(10, 15, 2);
+    mediumTicks = MakeTicks(1, 10, 1);
+    smallTicks = MakeTicks(0, 5, 1);
+    const TextAreaDefault defaults[GaugeTextAreaCount] = {
+        {true, {0, 0, 15, 10}, 4, 4, 3, "%.0f", true, black, kWhite},
+        {true, {25, 20, 50, 15}, 4, 3, 0, "%s", true, black, kWhite},
+        {true, {25, 35, 50, 10}, 4, 2, 0, "x%d", true, black, kWhite},
+        {true, {50, 80, 50, 20}, 0, 4, 0, "%s", true, black, wxColour(176, 176, 176)},
+        {true, {0, 80, 50, 20}, 1, 4, 3, "%.0f", true, black, kWhite},
+        {true, {35, 70, 30, 10}, 4, 4, 3, "Max: %.0f", false, wxColour(128, 0, 0),
+         wxColour(255, 0, 0)},
+        {false, {0, 0, 20, 8}, 4, 4, 3, "Min: %.0f", false, wxColour(0, 128, 0),
+         wxColour(0, 255, 0)},
+        {false, {80, 0, 20, 8}, 4, 4, 3, "Avg: %.0f", false, wxColour(0, 0, 128),
+         wxColour(0, 0, 255)},
+    };
+    for (int i = 0; i < GaugeTextAreaCount; ++i)
+        textAreas[i] = MakeTextArea(defaults[i]);
+}
+
+void GaugeInfo::InvalidateTextAreaCaches()
+{
+    for (DashboardTextArea &area : textAreas)
+        area.cacheValid = false;
+}

@@ -1,0 +1,274 @@
+// The dashboard view and its layout files: cascading additions, the remove-all question, layout
+// files saved enciphered and read back equal, hand-written plain layouts, and damaged or foreign
+// files, which leave the boxes as they were.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include <tinyxml.h>
+#include <wx/dcmemory.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+
+#include "brevik/dashboards/dashboard.h"
+#include "brevik/dashboards/dashboardstandins.h"
+#include "brevik/dashboards/dashbox.h"
+#include "brevik/dashboards/graph.h"
+#include "dashboardtestsupport.h"
+#include "support/tempdir.h"
+
+namespace {
+
+// Answers every modal dialog with the given answer and keeps the message boxes' texts.
+class AnsweringHook : public wxModalDialogHook
+{
+public:
+    explicit AnsweringHook(int answer) : m_answer(answer) { Register(); }
+    ~AnsweringHook() override { Unregister(); }
+    std::vector<std::string> messages;
+
+protected:
+    int Enter(wxDialog *dialog) override
+    {
+        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
+            messages.push_back(box->GetMessage().utf8_string());
+        else
+            messages.push_back(dialog->GetTitle().utf8_string());
+        return m_answer;
+    }
+    void Exit(wxDialog *) override {}
+
+private:
+    int m_answer;
+};
+
+// Drawing stores the sizes that automatic text areas found; the rest must be equal.
+bool SameIgnoringAutoFontSizes(GraphInfo a, const GraphInfo &b)
+{
+    for (size_t i = 0; i < a.text_areas.size(); ++i) {
+        if (a.text_areas[i].autoSizeFont)
+            a.text_areas[i].font.fontSize = b.text_areas[i].font.fontSize;
+    }
+    return a.SameSettings(b);
+}
+
+std::string ReadAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteAll(const std::string &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class DashBoardTest : public testing::Test
+{
+protected:
+    ViewHost<DashBoard> host;
+    DashBoard *view = host.view;
+    testsupport::TempDir dir;
+};
+
+const char kPlainLayout[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="no" ?>
+<virtual_dashboard_layout_file>
+  <virtual_dashboard_layout>
+    <gauge><gauge_info><gauge_type>2</gauge_type><margin>4294967295</margin></gauge_info></gauge>
+    <dial><rect_double><x>1</x><y>1</y><width>5</width><height>5</height></rect_double></dial>
+    <graph>
+      <rect_double><x>50</x><y>nan</y><width>1e300</width><height>25.5</height></rect_double>
+      <graph_info><zoom_factor>-1</zoom_factor><graph_area_percent_rect><rect><x>20</x><y>0</y>
+      <width>60</width><height>100</height></rect></graph_area_percent_rect></graph_info>
+    </graph>
+    <map><rect_double><x>10</x><y>20</y><width>30</width><height>40</height></rect_double>
+      <map_info><cells>8</cells></map_info></map>
+  </virtual_dashboard_layout>
+</virtual_dashboard_layout_file>
+)";
+
+} // namespace
+
+TEST_F(DashBoardTest, AdditionsCascadeAndStartAgainAfterHalfway)
+{
+    for (int i = 0; i < 12; ++i)
+        view->AddItem(DashboardItem::kGraph);
+    ASSERT_EQ(view->GetBoxCount(), 12);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_DOUBLE_EQ(view->GetBox(i)->GetRelativeRect().x, 5.0 * i) << i;
+    EXPECT_DOUBLE_EQ(view->GetBox(11)->GetRelativeRect().x, 0);
+    EXPECT_EQ(view->GetBox(1)->GetBoxRect(), wxRect(50, 30, 250, 150));
+    EXPECT_EQ(view->GetBox(0)->GetKindName(), wxS("Graph"));
+    EXPECT_TRUE(view->GetBox(0)->CanZoom());
+    view->SetPreviewMode(true);
+    EXPECT_FALSE(view->GetBox(0)->CanZoom()) << "no zoom in a preview";
+}
+
+TEST_F(DashBoardTest, RemoveAllAsksFirst)
+{
+    view->AddItem(DashboardItem::kGraph);
+    view->AddItem(DashboardItem::kGauge);
+    {
+        AnsweringHook no(wxID_NO);
+        view->RemoveAllBoxes();
+        ASSERT_EQ(no.messages.size(), 1u);
+        EXPECT_EQ(no.messages[0], "Are you sure you want to remove all the items from this dashboard?");
+    }
+    EXPECT_EQ(view->GetBoxCount(), 2);
+    {
+        AnsweringHook yes(wxID_YES);
+        view->RemoveAllBoxes();
+    }
+    EXPECT_EQ(view->GetBoxCount(), 0);
+}
+
+TEST_F(DashBoardTest, ClosingABoxAsksAndGoesOnlyOnYes)
+{
+    DashboardBox *box = view->AddItem(DashboardItem::kTable);
+    {
+        AnsweringHook no(wxID_NO);
+        box->CloseBox();
+    }
+    EXPECT_EQ(view->GetBoxCount(), 1);
+    {
+        AnsweringHook yes(wxID_YES);
+        box->CloseBox();
+    }
+    EXPECT_EQ(view->GetBoxCount(), 0);
+}
+
+TEST_F(DashBoardTest, LayoutFileSavedEncipheredReadsBackEqual)
+{
+    DashboardBox *graphBox = view->AddItem(DashboardItem::kGraph);
+    auto *graph = dynamic_cast<Graph *>(graphBox->GetItem());
+    ASSERT_NE(graph, nullptr);
+    graph->GetInfo().parameter_info[0].uniqueId = wxS("SAE.ECT");
+    graph->GetInfo().line2d_parameter_info[0].active = true;
+    graph->GetInfo().zoom_factor = 2.5;
+    graphBox->SetBoxRect(13, 27, 333, 211, true, true);
+    view->AddItem(DashboardItem::kGauge);
+    view->AddItem(DashboardItem::kMap);
+
+    const std::string path = dir.File("layout.vdl");
+    const GraphInfo saved = graph->GetInfo();
+    ASSERT_TRUE(view->SaveLayoutFile(wxString::FromUTF8(path)));
+    const std::string bytes = ReadAll(path);
+    EXPECT_EQ(bytes.find("virtual_dashboard_layout"), std::string::npos) << "stored enciphered";
+
+    ViewHost<DashBoard> other;
+    ASSERT_TRUE(other.view->LoadLayoutFile(wxString::FromUTF8(path)));
+    ASSERT_EQ(other.view->GetBoxCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const BoxRelativeRect &a = view->GetBox(i)->GetRelativeRect();
+        const BoxRelativeRect &b = other.view->GetBox(i)->GetRelativeRect();
+        // Percentages are stored with six decimals; pixels come back within one.
+        EXPECT_NEAR(a.x, b.x, 1e-6);
+        EXPECT_NEAR(a.y, b.y, 1e-6);
+        EXPECT_NEAR(a.width, b.width, 1e-6);
+        EXPECT_NEAR(a.height, b.height, 1e-6);
+        const wxRect pa = view->GetBox(i)->GetBoxRect();
+        const wxRect pb = other.view->GetBox(i)->GetBoxRect();
+        EXPECT_LE(std::abs(pa.x - pb.x) + std::abs(pa.y - pb.y), 2) << i;
+        EXPECT_LE(std::abs(pa.width - pb.width) + std::abs(pa.height - pb.height), 2) << i;
+        EXPECT_EQ(view->GetBox(i)->GetKindName(), other.view->GetBox(i)->GetKindName());
+    }
+    auto *read = dynamic_cast<Graph *>(other.view->GetBox(0)->GetItem());
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(SameIgnoringAutoFontSizes(read->GetInfo(), saved));
+}
+
+TEST_F(DashBoardTest, PlainLayoutWithForeignAndDamagedValues)
+{
+    const std::string path = dir.File("plain.vdl");
+    WriteAll(path, kPlainLayout);
+    ASSERT_TRUE(view->LoadLayoutFile(wxString::FromUTF8(path)));
+    // The element of no item kind makes no box.
+    ASSERT_EQ(view->GetBoxCount(), 3);
+    EXPECT_EQ(view->GetBox(0)->GetKindName(), wxS("Gauge"));
+    EXPECT_EQ(view->GetBox(0)->GetBoxRect(), wxRect(0, 0, 250, 150)) << "no rect_double";
+    EXPECT_EQ(view->GetBox(1)->GetKindName(), wxS("Graph"));
+    const wxRect graphRect = view->GetBox(1)->GetBoxRect();
+    EXPECT_EQ(graphRect.x, 500);
+    EXPECT_EQ(graphRect.y, 0) << "not a number is 0";
+    EXPECT_GT(graphRect.width, 0);
+    EXPECT_LE(graphRect.width, 30000) << "a huge width stays within a window's reach";
+    EXPECT_EQ(view->GetBox(2)->GetBoxRect(), wxRect(100, 120, 300, 240));
+
+    // Drawing what was read neither fails nor hangs.
+    wxBitmap bitmap(400, 300);
+    {
+        wxMemoryDC dc(bitmap);
+        view->GetBox(1)->DrawItem(dc, 0, 0, 400, 300, false, false, false);
+    }
+
+    // Items write their settings back as read.
+    const std::string saved = dir.File("saved.vdl");
+    ASSERT_TRUE(view->SaveLayoutFile(wxString::FromUTF8(saved)));
+    ViewHost<DashBoard> other;
+    ASSERT_TRUE(other.view->LoadLayoutFile(wxString::FromUTF8(saved)));
+    auto *gauge = dynamic_cast<Gauge *>(other.view->GetBox(0)->GetItem());
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->GetInfo().gaugeType, GaugeTypeBar);
+    EXPECT_EQ(gauge->GetInfo().margin, -1);
+    auto *map = dynamic_cast<DashboardMap *>(other.view->GetBox(2)->GetItem());
+    ASSERT_NE(map, nullptr);
+    EXPECT_STREQ(map->GetSettingsElement()->FirstChildElement("cells")->GetText(), "8");
+}
+
+TEST_F(DashBoardTest, UnreadableFilesAreRefusedAndTheBoxesStay)
+{
+    view->AddItem(DashboardItem::kGraph);
+    const std::string truncated = std::string(kPlainLayout).substr(0, 200);
+    std::string flipped = kPlainLayout;
+    flipped[flipped.find("<virtual")] = '{';
+    const struct {
+        const char *name;
+        std::string text;
+    } files[] = {
+        {"truncated.vdl", truncated},
+        {"flipped.vdl", flipped},
+        {"wrongroot.vdl",
+         "<virtual_dashboard_layout><graph/></virtual_dashboard_layout>"},
+        {"empty.vdl", ""},
+    };
+    for (const auto &f : files) {
+        const std::string path = dir.File(f.name);
+        WriteAll(path, f.text);
+        AnsweringHook ok(wxID_OK);
+        EXPECT_FALSE(view->LoadLayoutFile(wxString::FromUTF8(path))) << f.name;
+        ASSERT_EQ(ok.messages.size(), 1u) << f.name;
+        EXPECT_EQ(ok.messages[0], "Invalid virtual dashboard layout file!");
+        EXPECT_EQ(view->GetBoxCount(), 1) << f.name;
+    }
+    AnsweringHook ok(wxID_OK);
+    EXPECT_FALSE(view->LoadLayoutFile(wxString::FromUTF8(dir.File("missing.vdl"))));
+    EXPECT_FALSE(view->SaveLayoutFile(wxString::FromUTF8(dir.File("no/such/folder/x.vdl"))));
+    ASSERT_EQ(ok.messages.size(), 2u);
+    EXPECT_EQ(ok.messages[1], "Error saving virtual dashboard layout file!");
+
+    // A root without a layout is accepted and empties the view.
+    const std::string bare = dir.File("bare.vdl");
+    WriteAll(bare, "<virtual_dashboard_layout_file/>");
+    EXPECT_TRUE(view->LoadLayoutFile(wxString::FromUTF8(bare)));
+    EXPECT_EQ(view->GetBoxCount(), 0);
+}
+
+TEST_F(DashBoardTest, ShippedGraphsLayoutPlotsTheFourParameters)
+{
+    const wxString path = wxString::FromUTF8(BREVIK_SHARE_DIR) + wxS("/vdash/metric_graphs.vdl");
+    ASSERT_TRUE(view->LoadLayoutFile(path));
+    ASSERT_GE(view->GetBoxCount(), 1);
+    wxArrayString ids;
+    for (int i = 0; i < view->GetBoxCount(); ++i) {
+        const wxArrayString more = view->GetBox(i)->GetItem()->GetRequiredPids();
+        for (const wxString &id : more)
+            ids.Add(id);
+    }
+    for (const wchar_t *id : {L"SAE.RPM", L"SAE.VSS", L"SAE.ECT", L"SAE.LOAD_PCT"})
+        EXPECT_NE(ids.Index(id), wxNOT_FOUND) << wxString(id).utf8_string();
+}

@@ -1,0 +1,315 @@
+// The dashboard page in the real main window: its toolbar adds boxes, its layout is kept in the
+// configuration file and restored equal, and printing asks for the dashboard print options
+// first.
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/filesys.h>
+#include <wx/fs_mem.h>
+#include <wx/log.h>
+#include <tinyxml.h>
+#include <wx/dcmemory.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/print.h>
+#include <wx/radiobox.h>
+#include <wx/toolbar.h>
+
+#include "brevik/app/configurationdocument.h"
+#include "brevik/dashboards/dashboard.h"
+#include "brevik/dashboards/dashboardframe.h"
+#include "brevik/dashboards/dashboardstandins.h"
+#include "brevik/dashboards/dashbox.h"
+#include "brevik/dashboards/dashprintoptionsdialog.h"
+#include "brevik/dashboards/graph.h"
+#include "brevik/dashboards/layoutprintout.h"
+#include "recordingpage.h"
+#include "support/tempdir.h"
+
+namespace {
+
+// Hands every dialog to the test's function, which answers it.
+class DialogAnswer : public wxModalDialogHook
+{
+public:
+    explicit DialogAnswer(std::function<int(wxDialog *)> answer) : m_answer(std::move(answer))
+    {
+        Register();
+    }
+    ~DialogAnswer() override { Unregister(); }
+    int shown = 0;
+
+protected:
+    int Enter(wxDialog *dialog) override
+    {
+        ++shown;
+        return m_answer(dialog);
+    }
+    void Exit(wxDialog *) override {}
+
+private:
+    std::function<int(wxDialog *)> m_answer;
+};
+
+class DashboardPageTest : public MainFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        RegisterDashboardPageKind();
+        page = new DashboardFrame(frame, DashboardFrame::kPageId, wxS("My Dashboard"),
+                                  wxDefaultPosition, wxSize(400, 300));
+        frame->AddPage(page);
+        frame->ShowPage(page);
+        ProcessEventsAndIdle();
+        frame->GetConfigurationDocument().SetModified(false);
+    }
+
+    void Tool(int id)
+    {
+        wxCommandEvent click(wxEVT_TOOL, id);
+        click.SetEventObject(page);
+        page->GetEventHandler()->ProcessEvent(click);
+    }
+
+    wxPreviewFrame *FindPreview()
+    {
+        for (wxWindow *child : frame->GetChildren()) {
+            if (auto *preview = dynamic_cast<wxPreviewFrame *>(child))
+                return preview;
+        }
+        return nullptr;
+    }
+
+    DashboardFrame *page = nullptr;
+    testsupport::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(DashboardPageTest, ToolbarAddsOneBoxOfEachKind)
+{
+    auto *toolbar = dynamic_cast<wxToolBar *>(page->FindWindow(DashboardFrame::kToolbarId));
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->GetToolShortHelp(DashboardFrame::kAddGraphId), wxS("Add Graph"));
+    EXPECT_EQ(page->GetDashBoard()->GetId(), DashBoard::kViewId);
+    const int tools[] = {DashboardFrame::kAddGaugeId, DashboardFrame::kAddGraphId,
+                         DashboardFrame::kAddTableId, DashboardFrame::kAddMapId};
+    for (int id : tools)
+        Tool(id);
+    DashBoard *view = page->GetDashBoard();
+    ASSERT_EQ(view->GetBoxCount(), 4);
+    const wxString kinds[] = {wxS("Gauge"), wxS("Graph"), wxS("Table"), wxS("Map")};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(view->GetBox(i)->GetKindName(), kinds[i]);
+    EXPECT_TRUE(frame->GetConfigurationDocument().IsModified());
+    EXPECT_TRUE(page->CanPrint());
+}
+
+TEST_F(DashboardPageTest, ConfigurationKeepsTheLayout)
+{
+    DashBoard *view = page->GetDashBoard();
+    DashboardBox *box = view->AddItem(DashboardItem::kGraph);
+    auto *graph = dynamic_cast<Graph *>(box->GetItem());
+    graph->GetInfo().parameter_info[0].uniqueId = wxS("SAE.RPM");
+    graph->GetInfo().line2d_parameter_info[0].active = true;
+    view->AddItem(DashboardItem::kTable);
+    view->TileBoxes(true);
+    const BoxRelativeRect before = view->GetBox(1)->GetRelativeRect();
+
+    const std::string path = dir.File("dash.tcf");
+    const GraphInfo info = graph->GetInfo();
+    ASSERT_EQ(frame->GetConfigurationDocument().Save(PString(wxString::FromUTF8(path))), 1);
+    frame->GetConfigurationDocument().SetModified(false);
+    ASSERT_EQ(frame->GetConfigurationDocument().Open(PString(wxString::FromUTF8(path))), 1);
+    ProcessEventsAndIdle();
+
+    DashboardFrame *reopened = nullptr;
+    wxAuiNotebook *notebook = frame->GetNotebook();
+    for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab)
+        if (auto *candidate = dynamic_cast<DashboardFrame *>(notebook->GetPage(tab)))
+            reopened = candidate;
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetTitle(), wxS("My Dashboard"));
+    DashBoard *back = reopened->GetDashBoard();
+    ASSERT_EQ(back->GetBoxCount(), 2);
+    EXPECT_NEAR(back->GetBox(1)->GetRelativeRect().x, before.x, 1e-6);
+    EXPECT_NEAR(back->GetBox(1)->GetRelativeRect().height, before.height, 1e-6);
+    auto *read = dynamic_cast<Graph *>(back->GetBox(0)->GetItem());
+    ASSERT_NE(read, nullptr);
+    GraphInfo got = read->GetInfo();
+    for (size_t i = 0; i < got.text_areas.size(); ++i)
+        got.text_areas[i].font.fontSize = info.text_areas[i].font.fontSize;
+    EXPECT_TRUE(got.SameSettings(info));
+}
+
+TEST_F(DashboardPageTest, EmptyPageWritesAnEmptyLayout)
+{
+    TiXmlElement data("dynamic_tab_item_data");
+    page->WriteLayoutData(&data);
+    TiXmlElement *layout = data.FirstChildElement("virtual_dashboard_layout");
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->FirstChildElement(), nullptr);
+}
+
+TEST_F(DashboardPageTest, PrintAsksForTheOptionsAndCancelPrintsNothing)
+{
+    page->GetDashBoard()->AddItem(DashboardItem::kGraph);
+    DashboardPrintOptions seen;
+    DialogAnswer cancel([&](wxDialog *dialog) {
+        auto *options = dynamic_cast<DashPrintOptionsDialog *>(dialog);
+        if (!options)
+            return static_cast<int>(wxID_CANCEL);
+        EXPECT_EQ(options->GetId(), DashPrintOptionsDialog::kDialogId);
+        EXPECT_EQ(options->GetTitle(), wxS("Dashboard Print Options"));
+        EXPECT_EQ(options->GetTextOptions()->GetStringSelection(), wxS("Print Black Text"));
+        EXPECT_EQ(options->GetBackgroundOptions()->GetStringSelection(),
+                  wxS("Print Transparent Background"));
+        EXPECT_EQ(options->GetPrintType()->GetStringSelection(), wxS("Whole Dashboard on One Page"));
+        EXPECT_FALSE(options->GetBorder()->GetValue());
+        options->GetPrintType()->SetSelection(1);
+        return static_cast<int>(wxID_CANCEL);
+    });
+    Tool(DashboardFrame::kPrintId);
+    ProcessEventsAndIdle();
+    EXPECT_EQ(cancel.shown, 1);
+    EXPECT_EQ(page->GetDashBoard()->GetPrintOptions(), DashboardPrintOptions());
+    EXPECT_EQ(FindPreview(), nullptr);
+}
+
+TEST_F(DashboardPageTest, PreviewOneItemPerPageHasOneImagePerBox)
+{
+    DashBoard *view = page->GetDashBoard();
+    for (int i = 0; i < 3; ++i)
+        view->AddItem(DashboardItem::kGraph);
+    DialogAnswer ok([](wxDialog *dialog) {
+        if (auto *options = dynamic_cast<DashPrintOptionsDialog *>(dialog)) {
+            options->GetPrintType()->SetSelection(1);
+            options->GetBorder()->SetValue(true);
+            wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+            press.SetEventObject(options);
+            options->GetEventHandler()->ProcessEvent(press);
+        }
+        return static_cast<int>(wxID_OK);
+    });
+    wxCommandEvent preview(wxEVT_MENU, 10358);
+    frame->GetEventHandler()->ProcessEvent(preview);
+    ProcessEventsAndIdle();
+    DashboardPrintOptions expected;
+    expected.printType = 1;
+    expected.border = true;
+    EXPECT_EQ(view->GetPrintOptions(), expected);
+    wxPreviewFrame *shown = FindPreview();
+    ASSERT_NE(shown, nullptr);
+    shown->Close(true);
+    ProcessEventsAndIdle();
+
+    wxArrayString names;
+    const wxString html = view->BuildPrintHtml(names);
+    EXPECT_EQ(names.GetCount(), 3u);
+    size_t breaks = 0;
+    for (size_t at = html.find(wxS("page-break-before")); at != wxString::npos;
+         at = html.find(wxS("page-break-before"), at + 1))
+        ++breaks;
+    EXPECT_EQ(breaks, 2u);
+    for (const wxString &name : names)
+        EXPECT_TRUE(name.EndsWith(wxS("-Graph.bmp"))) << name.utf8_string();
+    // The border option frames every picture on its outer pixels.
+    const wxImage picture = view->RenderBoxBitmap(0, 120, 90).ConvertToImage();
+    EXPECT_EQ(picture.GetRed(0, 45), 0);
+    EXPECT_EQ(picture.GetRed(119, 45), 0);
+    EXPECT_EQ(picture.GetBlue(60, 0), 0);
+}
+
+TEST_F(DashboardPageTest, PrintoutTitleIsEscapedAndItsImagesLeaveWithIt)
+{
+    page->SetTitle(wxS("Fast & <loud> run"));
+    page->GetDashBoard()->AddItem(DashboardItem::kGraph);
+    std::unique_ptr<wxHtmlPrintout> printout(page->GetPrintHtml());
+    auto *layout = dynamic_cast<LayoutPrintout *>(printout.get());
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->GetImageNames().GetCount(), 1u);
+    const wxString name = layout->GetImageNames()[0];
+    if (!wxFileSystem::HasHandlerForPath(wxS("memory:") + name))
+        wxFileSystem::AddHandler(new wxMemoryFSHandler);
+    wxFileSystem fs;
+    std::unique_ptr<wxFSFile> file(fs.OpenFile(wxS("memory:") + name));
+    EXPECT_NE(file, nullptr);
+    file.reset();
+    wxArrayString names;
+    const wxString html = page->GetDashBoard()->BuildPrintHtml(names);
+    EXPECT_NE(html.find(wxS("Fast&nbsp;&amp;&nbsp;&lt;loud&gt;&nbsp;run")), wxString::npos)
+        << html.utf8_string();
+    for (const wxString &n : names)
+        wxMemoryFSHandler::RemoveFile(n);
+    printout.reset();
+    wxLogNull quiet;
+    std::unique_ptr<wxFSFile> gone(fs.OpenFile(wxS("memory:") + name));
+    EXPECT_EQ(gone, nullptr);
+}
+
+TEST_F(DashboardPageTest, SettingsDialogWorksOnACopyAndOkHandsItBack)
+{
+    DashboardBox *box = page->GetDashBoard()->AddItem(DashboardItem::kGraph);
+    auto *graph = dynamic_cast<Graph *>(box->GetItem());
+    ASSERT_NE(graph, nullptr);
+    box->Update();
+    const wxRect area = graph->GetArea();
+    frame->GetConfigurationDocument().SetModified(false);
+    // Cancel: the dialog's changes go with it.
+    {
+        DialogAnswer cancel([](wxDialog *dialog) {
+            auto *settings = dynamic_cast<GraphSettingsDialog *>(dialog);
+            EXPECT_NE(settings, nullptr);
+            if (!settings)
+                return static_cast<int>(wxID_CANCEL);
+            EXPECT_EQ(settings->GetId(), GraphSettingsDialog::kId);
+            EXPECT_EQ(settings->GetTitle(), wxS("Graph Settings"));
+            Graph changed = settings->GetGraph();
+            changed.GetInfo().zoom_factor = 3;
+            settings->SetGraph(changed);
+            return static_cast<int>(wxID_CANCEL);
+        });
+        box->ShowSettings();
+        EXPECT_EQ(cancel.shown, 1);
+    }
+    EXPECT_DOUBLE_EQ(graph->GetInfo().zoom_factor, 1.0);
+    EXPECT_FALSE(frame->GetConfigurationDocument().IsModified());
+    // OK: the copy comes back, keeping the box's area and kind whatever the copy carried.
+    {
+        DialogAnswer ok([](wxDialog *dialog) {
+            auto *settings = dynamic_cast<GraphSettingsDialog *>(dialog);
+            if (!settings)
+                return static_cast<int>(wxID_CANCEL);
+            Graph changed = settings->GetGraph();
+            changed.GetInfo().zoom_factor = 3;
+            changed.SetKind(DashboardItem::kMap);
+            changed.SetArea(wxRect(1, 2, 3, 4));
+            settings->SetGraph(changed);
+            return static_cast<int>(wxID_OK);
+        });
+        box->ShowSettings();
+    }
+    EXPECT_DOUBLE_EQ(graph->GetInfo().zoom_factor, 3.0);
+    EXPECT_EQ(graph->GetKind(), DashboardItem::kGraph);
+    EXPECT_EQ(graph->GetArea(), area);
+    EXPECT_TRUE(graph->NeedsLayout());
+    EXPECT_TRUE(frame->GetConfigurationDocument().IsModified());
+}
+
+TEST_F(DashboardPageTest, ZoomButtonsOfAGraphBoxStepItsZoom)
+{
+    DashboardBox *box = page->GetDashBoard()->AddItem(DashboardItem::kGraph);
+    auto *graph = dynamic_cast<Graph *>(box->GetItem());
+    const wxRect zoomIn = box->GetZoomInButtonRect();
+    ASSERT_GT(zoomIn.width, 0);
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(zoomIn.GetPosition() + wxPoint(2, 2));
+    box->GetEventHandler()->ProcessEvent(down);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(zoomIn.GetPosition() + wxPoint(2, 2));
+    box->GetEventHandler()->ProcessEvent(up);
+    EXPECT_DOUBLE_EQ(graph->GetInfo().zoom_factor, 0.9);
+    EXPECT_TRUE(box->GetTitleText().StartsWith(wxS("90% ")));
+}

@@ -1,0 +1,166 @@
+// The item base: rectangles and rotation, the two-layer drawing with its cached background, the
+// text-area drawing and the shared elements.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <wx/dcmemory.h>
+
+#include "brevik/dashboards/dashboarditem.h"
+#include "brevik/dashboards/dashboardparameters.h"
+#include "brevik/dashboards/dashboardxml.h"
+#include "dashboardtestsupport.h"
+
+namespace {
+
+struct NodeDeleter {
+    void operator()(TiXmlElement *e) const { XmlDeleteNode(e); }
+};
+using ElementPtr = std::unique_ptr<TiXmlElement, NodeDeleter>;
+
+// Counts its layers; its live layer can ask for a new layout every time.
+class CountingItem : public DashboardItem
+{
+public:
+    wxString GetDescription() override { return wxS("counting"); }
+    wxArrayString GetRequiredPids() override { return wxArrayString(); }
+    void DrawBackground(wxDC &dc) override
+    {
+        ++backgrounds;
+        dc.SetBrush(*wxBLUE_BRUSH);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.DrawRectangle(GetArea());
+    }
+    void DrawForeground(wxDC &) override
+    {
+        ++foregrounds;
+        if (restless)
+            SetNeedsLayout(true);
+    }
+    int backgrounds = 0;
+    int foregrounds = 0;
+    bool restless = false;
+};
+
+void DrawInto(DashboardItem &item, const wxRect &area)
+{
+    wxBitmap bitmap(300, 300);
+    wxMemoryDC dc(bitmap);
+    item.SetArea(area);
+    item.Draw(dc, false, false, false);
+}
+
+} // namespace
+
+TEST(DashboardItemGeometry, ScaleAndRotate)
+{
+    EXPECT_EQ(DashboardItem::ScaleRect(wxRect(50, 50, 400, 400), wxRect(20, 0, 60, 100)),
+              wxRect(130, 50, 240, 400));
+    EXPECT_EQ(DashboardItem::ScaleRect(wxRect(0, 0, 333, 333), DashboardRectDouble{10, 10, 50.5, 1e300}),
+              wxRect(33, 33, 168, 2147483647));
+    // The program's own degree factor: a quarter turn of (10, 0) lands just short of (0, 10).
+    const wxPoint p = DashboardItem::RotatePoint(90, 110, 100, 100, 100);
+    EXPECT_EQ(p, wxPoint(100, 109));
+}
+
+TEST(DashboardItemDrawing, BackgroundIsCachedUntilTheSizeChanges)
+{
+    CountingItem item;
+    DrawInto(item, wxRect(10, 10, 100, 100));
+    DrawInto(item, wxRect(40, 40, 100, 100));
+    EXPECT_EQ(item.backgrounds, 1) << "a move alone keeps the picture";
+    DrawInto(item, wxRect(40, 40, 101, 100));
+    EXPECT_EQ(item.backgrounds, 2);
+    // A live layer that never settles is drawn a bounded number of times.
+    item.restless = true;
+    item.foregrounds = 0;
+    DrawInto(item, wxRect(40, 40, 101, 100));
+    EXPECT_EQ(item.foregrounds, DashboardItem::kMaxDrawPasses);
+}
+
+TEST(DashboardItemDrawing, TextAreaFontSearchRules)
+{
+    CountingItem item;
+    wxBitmap bitmap(400, 400);
+    wxMemoryDC dc(bitmap);
+    DashboardTextArea area;
+    area.active = true;
+    area.area = DashboardRectDouble{0, 0, 100, 100};
+    area.autoSizeFont = true;
+    area.font.fontSize = 24;
+    // Growth stops at 100 points even where larger text fits.
+    item.DrawTextArea(dc, wxS("7"), area, wxRect(0, 0, 400, 400), false, true);
+    EXPECT_EQ(area.font.fontSize, 100);
+    // A fixed size of 70 is drawn and stored as 68.
+    area.autoSizeFont = false;
+    area.font.fontSize = 70;
+    item.DrawTextArea(dc, wxS("7"), area, wxRect(0, 0, 400, 400), false, true);
+    EXPECT_EQ(area.font.fontSize, 68);
+    // Nothing fits in no room: the size stays as it was and nothing is cached.
+    area.autoSizeFont = true;
+    area.font.fontSize = 10;
+    item.DrawTextArea(dc, wxS("7"), area, wxRect(0, 0, 0, 0), false, true);
+    EXPECT_EQ(area.font.fontSize, 10);
+    EXPECT_FALSE(area.cacheValid);
+    // Padding to min digits sizes "7" like "70000".
+    DashboardTextArea padded = area;
+    padded.font.fontSize = 60;
+    padded.minDigits = 5;
+    DashboardTextArea plain = padded;
+    plain.minDigits = 0;
+    item.DrawTextArea(dc, wxS("7"), padded, wxRect(0, 0, 200, 60), false, true);
+    item.DrawTextArea(dc, wxS("70000"), plain, wxRect(0, 0, 200, 60), false, true);
+    EXPECT_EQ(padded.font.fontSize, plain.font.fontSize);
+}
+
+TEST(DashboardItemXml, SharedElementsRoundTrip)
+{
+    DashboardTextArea area;
+    area.active = true;
+    area.area = DashboardRectDouble{12.5, 3, 40, 20};
+    area.horzJustification = -1;
+    area.format = wxS("%5.1f km/h");
+    area.transparentBackground = false;
+    area.backgroundColor = wxColour(1, 2, 3);
+    area.rotationAngle = 90;
+    area.highlight = true;
+    area.font = DashboardFont{wxS("Vera"), 30, wxColour(9, 8, 7), 93, 92, true};
+    ElementPtr holder(XmlNewElement(u"holder"));
+    DashboardItem::WriteTextArea(holder.get(), area);
+    DashboardTextArea back;
+    back.highlight = true;
+    DashboardItem::ReadTextArea(holder.get(), back);
+    area.area.x = 12;
+    EXPECT_TRUE(back.SameSettings(area));
+    EXPECT_EQ(back.horzJustification, -1);
+    EXPECT_FALSE(back.highlight);
+
+    // Missing elements: black colour, empty rectangle, untouched targets.
+    ElementPtr empty(XmlNewElement(u"empty"));
+    EXPECT_EQ(DashboardItem::ReadColorRgb(empty.get()), wxColour(0, 0, 0, 255));
+    EXPECT_EQ(DashboardItem::ReadRect(empty.get()), wxRect(0, 0, 0, 0));
+    DashboardParameter parameter{wxS("SAE.RPM"), 1};
+    DashboardItem::ReadParameter(empty.get(), parameter);
+    EXPECT_EQ(parameter, (DashboardParameter{wxS("SAE.RPM"), 1}));
+    DashboardRectDouble rect{1, 2, 3, 4};
+    DashboardItem::ReadRectDouble(nullptr, rect);
+    EXPECT_EQ(rect, (DashboardRectDouble{1, 2, 3, 4}));
+    DashboardItem::ReadRectDouble(empty.get(), rect);
+    EXPECT_EQ(rect, DashboardRectDouble());
+}
+
+TEST(DashboardParameters, TitlesAndValuesOfTheCurrentLog)
+{
+    const struct {
+        const wchar_t *id;
+        const wchar_t *title;
+    } titles[] = {{L"SAE.RPM", L"RPM"}, {L"RPM", L"\"TITLE\""}, {L"SAE.", L"\"TITLE\""}};
+    for (const auto &t : titles)
+        EXPECT_EQ(GetDashboardParameterTitle(DashboardParameter{t.id, 0}), wxString(t.title));
+
+    RecordFrames(u"SAE.RPM", {800, 900}, 1);
+    EXPECT_DOUBLE_EQ(GetDashboardParameterValue(DashboardParameter{wxS("SAE.RPM"), 0}), 900);
+    EXPECT_DOUBLE_EQ(GetDashboardParameterValue(DashboardParameter{wxS("SAE.VSS"), 0}), 0);
+    EXPECT_TRUE(GetDashboardParameterValueText(DashboardParameter{wxS("SAE.VSS"), 0}).empty());
+    CurrentLogFile::Clear();
+}

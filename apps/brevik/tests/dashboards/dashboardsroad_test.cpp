@@ -1,0 +1,181 @@
+// The classic dashboards' road in the real program on the simulated adapter: the new
+// configuration's "Graphs" tab plots the recorded engine speed, a graph is added and the boxes
+// tiled, the configuration is saved, replaced and opened again with the same boxes, playback
+// moves the highlighter, and the print preview prints one picture per box.
+#include <cstring>
+
+#include <wx/image.h>
+#include <wx/print.h>
+
+#include "brevik/app/configurationdocument.h"
+#include "brevik/dashboards/dashboard.h"
+#include "brevik/dashboards/dashboardframe.h"
+#include "brevik/dashboards/dashbox.h"
+#include "brevik/dashboards/dashboardparameters.h"
+#include "brevik/dashboards/graph.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/mainframe/filedialogrunner.h"
+#include "programroadsupport.h"
+
+namespace {
+
+constexpr int kRecordId = 10026;
+constexpr int kStopId = 10025;
+constexpr int kPlayId = 10024;
+constexpr int kNewConfigurationId = 10274;
+constexpr int kOpenConfigurationId = 10275;
+constexpr int kSaveConfigurationAsId = 10277;
+constexpr int kPrintPreviewId = 10358;
+constexpr int kGraphsButtonId = 21533;
+// Engine speed answers: (A * 256 + B) / 4 revolutions per minute.
+constexpr const char *kSlow = "41 0C 0F A0"; // 1000
+constexpr const char *kFast = "41 0C 3E 80"; // 4000
+
+struct BoxState {
+    wxString kind;
+    BoxRelativeRect rect;
+};
+
+} // namespace
+
+class DashboardsRoadTest : public ProgramRoadTest
+{
+protected:
+    void TearDown() override
+    {
+        SetFileDialogRunner(nullptr);
+        ProgramRoadTest::TearDown();
+    }
+
+    DashboardFrame *GraphsPage()
+    {
+        wxAuiNotebook *notebook = frame->GetNotebook();
+        for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab) {
+            auto *page = dynamic_cast<DashboardFrame *>(notebook->GetPage(tab));
+            if (page && notebook->GetPageText(tab) == wxS("Graphs"))
+                return page;
+        }
+        return nullptr;
+    }
+    std::vector<BoxState> Boxes()
+    {
+        std::vector<BoxState> boxes;
+        DashBoard *view = GraphsPage()->GetDashBoard();
+        for (int i = 0; i < view->GetBoxCount(); ++i)
+            boxes.push_back({view->GetBox(i)->GetKindName(), view->GetBox(i)->GetRelativeRect()});
+        return boxes;
+    }
+    void HoldSpeed(const char *answer, double rpm)
+    {
+        ASSERT_TRUE(sim.SetAnswer(0, "010C", answer));
+        const uint32_t from = CurrentLogFile::GetFrameCount();
+        ASSERT_TRUE(WaitFor([&] {
+            uint32_t seen = 0;
+            for (uint32_t i = from; i < CurrentLogFile::GetFrameCount(); ++i) {
+                ObdiiPidValue value;
+                if (CurrentLogFile::GetFramePidValue(i, PString(u"SAE.RPM"), value))
+                    seen += value.m_metricValue == rpm ? 1 : 0;
+            }
+            return seen >= 4;
+        }));
+    }
+    wxImage Picture()
+    {
+        return GraphsPage()->GetDashBoard()->RenderBoxBitmap(0, 400, 300).ConvertToImage();
+    }
+};
+
+TEST_F(DashboardsRoadTest, GraphsTabRecordsSavesReopensPlaysBackAndPrints)
+{
+    StartAndConnect();
+    Command(kNewConfigurationId);
+    ProcessEventsAndIdle();
+    // The dashboards start page's "Graphs" button opens the tab with the shipped layout.
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kGraphsButtonId);
+    ProcessEventsAndIdle();
+    ASSERT_NE(GraphsPage(), nullptr);
+    DashBoard *view = GraphsPage()->GetDashBoard();
+    ASSERT_EQ(view->GetBoxCount(), 1);
+    auto *graph = dynamic_cast<Graph *>(view->GetBox(0)->GetItem());
+    ASSERT_NE(graph, nullptr);
+    EXPECT_NE(graph->GetRequiredPids().Index(wxS("SAE.RPM")), wxNOT_FOUND);
+
+    // Recording: the curve and the value follow the engine speed.
+    Command(kRecordId);
+    ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
+    HoldSpeed(kSlow, 1000);
+    const wxImage slow = Picture();
+    EXPECT_DOUBLE_EQ(GetDashboardParameterValue(graph->GetInfo().parameter_info[0]), 1000);
+    HoldSpeed(kFast, 4000);
+    const wxImage fast = Picture();
+    EXPECT_DOUBLE_EQ(GetDashboardParameterValue(graph->GetInfo().parameter_info[0]), 4000);
+    EXPECT_NE(memcmp(slow.GetData(), fast.GetData(), 400 * 300 * 3), 0) << "the picture moved";
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    ProcessEventsAndIdle();
+
+    // A second graph, tiled beside the first.
+    wxCommandEvent add(wxEVT_TOOL, DashboardFrame::kAddGraphId);
+    GraphsPage()->GetEventHandler()->ProcessEvent(add);
+    wxCommandEvent tile(wxEVT_MENU, BoxLayoutView::kTileHorizontallyId);
+    view->GetEventHandler()->ProcessEvent(tile);
+    ASSERT_EQ(view->GetBoxCount(), 2);
+    const std::vector<BoxState> before = Boxes();
+    const GraphInfo settings = graph->GetInfo();
+
+    const std::string configuration = folder.File("graphs.cfg");
+    SetFileDialogRunner([configuration](wxFileDialog &, wxString &chosen) {
+        chosen = wxString::FromUTF8(configuration);
+        return static_cast<int>(wxID_OK);
+    });
+    Command(kSaveConfigurationAsId);
+    ASSERT_FALSE(frame->GetConfigurationDocument().IsModified());
+    Command(kNewConfigurationId);
+    ProcessEventsAndIdle();
+    EXPECT_EQ(GraphsPage(), nullptr);
+    Command(kOpenConfigurationId);
+    ProcessEventsAndIdle();
+    ASSERT_NE(GraphsPage(), nullptr);
+    const std::vector<BoxState> after = Boxes();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].kind, before[i].kind);
+        EXPECT_NEAR(after[i].rect.x, before[i].rect.x, 1e-6) << i;
+        EXPECT_NEAR(after[i].rect.width, before[i].rect.width, 1e-6) << i;
+        EXPECT_NEAR(after[i].rect.height, before[i].rect.height, 1e-6) << i;
+    }
+    view = GraphsPage()->GetDashBoard();
+    graph = dynamic_cast<Graph *>(view->GetBox(0)->GetItem());
+    ASSERT_NE(graph, nullptr);
+    GraphInfo reread = graph->GetInfo();
+    for (size_t i = 0; i < reread.text_areas.size(); ++i)
+        reread.text_areas[i].font.fontSize = settings.text_areas[i].font.fontSize;
+    EXPECT_TRUE(reread.SameSettings(settings));
+
+    // Playback: the highlighter stands at the current frame of the window of samples.
+    Command(kPlayId);
+    ASSERT_TRUE(frame->IsLogPlaybackActive());
+    ASSERT_TRUE(WaitFor([this] { return !frame->IsLogPlaybackActive(); }));
+    const unsigned n = graph->GetSampleCount();
+    ASSERT_GT(n, 0u);
+    EXPECT_EQ(static_cast<uint32_t>(graph->GetCursorIndex(n)) + Graph::GetWindowStart(n),
+              CurrentLogFile::GetCurrentFrameIndex());
+
+    // Print preview, one item per page: one picture per box.
+    DashboardPrintOptions options;
+    options.printType = 1;
+    view->SetPrintOptions(options);
+    Command(kPrintPreviewId);
+    ProcessEventsAndIdle();
+    EXPECT_EQ(view->GetPrintOptions(), options);
+    wxPreviewFrame *preview = nullptr;
+    for (wxWindow *child : frame->GetChildren())
+        if (auto *shown = dynamic_cast<wxPreviewFrame *>(child))
+            preview = shown;
+    ASSERT_NE(preview, nullptr);
+    preview->Close(true);
+    ProcessEventsAndIdle();
+    wxArrayString names;
+    view->BuildPrintHtml(names);
+    EXPECT_EQ(names.GetCount(), 2u);
+}

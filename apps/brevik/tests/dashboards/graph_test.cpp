@@ -1,0 +1,361 @@
+// The graph item: defaults, the window of samples, zooming, the description, its settings
+// element written and read back, and its pictures drawn into bitmaps and checked at their pixels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/utils.h>
+
+#include "brevik/dashboards/dashboardxml.h"
+#include "brevik/dashboards/graph.h"
+#include "dashboardtestsupport.h"
+
+namespace {
+
+struct NodeDeleter {
+    void operator()(TiXmlElement *e) const { XmlDeleteNode(e); }
+};
+using ElementPtr = std::unique_ptr<TiXmlElement, NodeDeleter>;
+
+const wxColour kRed(255, 0, 0);
+const wxColour kNavy(0, 0, 128);
+
+wxColour Pixel(const wxImage &image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+// A default graph at (50, 50, 400, 400) without text, grid lines solid so every pixel shows.
+Graph PlainGraph()
+{
+    Graph graph;
+    GraphInfo &info = graph.GetInfo();
+    for (DashboardTextArea &area : info.text_areas)
+        area.active = false;
+    info.horizontal_grid_lines.style = 100;
+    info.vertical_grid_lines.style = 100;
+    return graph;
+}
+
+wxImage Draw(Graph &graph, bool printing = false, bool white = false)
+{
+    wxBitmap bitmap(500, 500);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        graph.SetArea(wxRect(50, 50, 400, 400));
+        graph.Draw(dc, printing, white, false);
+        dc.SelectObject(wxNullBitmap);
+    }
+    return bitmap.ConvertToImage();
+}
+
+std::vector<double> Constant(size_t count, double value)
+{
+    return std::vector<double>(count, value);
+}
+
+class GraphTest : public testing::Test
+{
+protected:
+    void TearDown() override { CurrentLogFile::Clear(); }
+};
+
+} // namespace
+
+TEST_F(GraphTest, DefaultsAndDescription)
+{
+    Graph graph;
+    const GraphInfo &info = graph.GetInfo();
+    EXPECT_EQ(graph.GetKind(), DashboardItem::kGraph);
+    EXPECT_EQ(info.area, wxRect(50, 50, 400, 400));
+    EXPECT_EQ(graph.GetPlotRect(), wxRect(130, 50, 240, 400));
+    EXPECT_TRUE(info.line2d_parameter_info[3].y_axis_info.active);
+    EXPECT_FALSE(info.line2d_parameter_info[4].y_axis_info.active);
+    EXPECT_EQ(info.text_areas[25].format, wxS("%.0f"));
+    EXPECT_EQ(graph.GetDescription(), wxS("100% (none)"));
+    EXPECT_TRUE(graph.GetRequiredPids().IsEmpty());
+
+    GraphInfo &edit = graph.GetInfo();
+    edit.parameter_info[1].uniqueId = wxS("SAE.RPM");
+    edit.line2d_parameter_info[0].active = true;
+    edit.line2d_parameter_info[0].parameter_index = 1;
+    edit.line2d_parameter_info[2].active = true;
+    edit.line2d_parameter_info[2].parameter_index = 1;
+    // A slot outside the eight plots and names nothing.
+    edit.line2d_parameter_info[5].active = true;
+    edit.line2d_parameter_info[5].parameter_index = 99;
+    EXPECT_EQ(graph.GetDescription(), wxS("100% SAE.RPM, SAE.RPM"));
+    EXPECT_EQ(graph.GetRequiredPids().GetCount(), 2u);
+}
+
+TEST_F(GraphTest, ZoomingClampsInwardOnlyAndNeedsALayout)
+{
+    Graph graph;
+    for (int i = 0; i < 10; ++i)
+        graph.ZoomIn();
+    EXPECT_DOUBLE_EQ(graph.GetInfo().zoom_factor, 0.05);
+    EXPECT_TRUE(graph.GetDescription().StartsWith(wxS("5% ")));
+    for (int i = 0; i < 100; ++i)
+        graph.ZoomOut();
+    EXPECT_GT(graph.GetInfo().zoom_factor, 10.0);
+    EXPECT_TRUE(graph.NeedsLayout());
+}
+
+TEST_F(GraphTest, WindowOfSamplesCentresTheCurrentFrame)
+{
+    const struct {
+        size_t frames;
+        uint32_t current;
+        unsigned count;
+        unsigned start;
+        int cursor;
+    } cases[] = {
+        {1000, 500, 101, 450, 50},
+        {1000, 10, 101, 0, 10},
+        {1000, 995, 101, 899, 96},
+        {60, 30, 60, 0, 30},
+        {0, 0, 0, 0, -1},
+    };
+    for (const auto &c : cases) {
+        RecordFrames(u"SAE.RPM", Constant(c.frames, 1), c.current);
+        Graph graph;
+        const unsigned n = graph.GetSampleCount();
+        EXPECT_EQ(n, c.count) << c.frames << " " << c.current;
+        EXPECT_EQ(Graph::GetWindowStart(n), c.start) << c.frames << " " << c.current;
+        EXPECT_EQ(graph.GetCursorIndex(n), c.cursor) << c.frames << " " << c.current;
+    }
+    // A zoom of zero or less still shows the current frame, at 0 %.
+    RecordFrames(u"SAE.RPM", Constant(50, 1), 20);
+    Graph zero;
+    zero.GetInfo().zoom_factor = 0;
+    EXPECT_EQ(zero.GetSampleCount(), 1u);
+    EXPECT_DOUBLE_EQ(zero.GetSampleXPercent(0, 1), 0.0);
+    zero.GetInfo().zoom_factor = -1;
+    EXPECT_EQ(zero.GetSampleCount(), 1u);
+}
+
+TEST_F(GraphTest, SettingsElementRoundTripsWithItsReadingRules)
+{
+    Graph graph;
+    GraphInfo &info = graph.GetInfo();
+    info.parameter_info[2] = DashboardParameter{wxS("SAE.VSS"), 1};
+    info.graph_area_percent_rect = wxRect(10, 5, 80, 90);
+    info.graph_area_outline_width = -1;
+    info.zoom_factor = 0.7;
+    info.text_areas[9].area = DashboardRectDouble{12.5, 0, 10, 25};
+    info.text_areas[9].rotationAngle = 90;
+    info.text_areas[9].highlight = true;
+    info.line2d_parameter_info[6].active = true;
+    info.line2d_parameter_info[6].y_axis_info.range_maximum = 250.5;
+    info.line2d_parameter_info[6].y_axis_info.auto_adjust_increment = -3;
+    info.line2d_parameter_info[7].y_axis_info.auto_adjust_increment = 0;
+    info.vertical_grid_lines.count = 12;
+
+    ElementPtr box(XmlNewElement(u"graph"));
+    graph.WriteXml(box.get());
+    Graph back;
+    back.ReadXml(box.get());
+    const GraphInfo &read = back.GetInfo();
+    EXPECT_EQ(read.parameter_info[2], (DashboardParameter{wxS("SAE.VSS"), 1}));
+    EXPECT_EQ(read.graph_area_outline_width, -1);
+    EXPECT_DOUBLE_EQ(read.zoom_factor, 0.7);
+    // Decimal text-area rectangles come back whole; highlights are never stored.
+    EXPECT_DOUBLE_EQ(read.text_areas[9].area.x, 12);
+    EXPECT_DOUBLE_EQ(read.text_areas[9].rotationAngle, 90);
+    EXPECT_FALSE(read.text_areas[9].highlight);
+    EXPECT_DOUBLE_EQ(read.line2d_parameter_info[6].y_axis_info.auto_adjust_increment, -3);
+    // An increment of 0 reads as 10.
+    EXPECT_DOUBLE_EQ(read.line2d_parameter_info[7].y_axis_info.auto_adjust_increment, 10);
+    info.text_areas[9].area.x = 12;
+    info.line2d_parameter_info[7].y_axis_info.auto_adjust_increment = 10;
+    EXPECT_TRUE(read.SameSettings(info));
+
+    // A graph_info without a zoom reads a factor of 0.
+    TiXmlElement *g = XmlFindChildElement(box.get(), u"graph_info");
+    XmlRemoveChildElement(g, u"zoom_factor");
+    Graph noZoom;
+    noZoom.ReadXml(box.get());
+    EXPECT_DOUBLE_EQ(noZoom.GetInfo().zoom_factor, 0.0);
+}
+
+TEST_F(GraphTest, BackgroundLayerAtItsPixels)
+{
+    Graph graph = PlainGraph();
+    graph.GetInfo().graph_area_color = wxColour(100, 100, 100);
+    const wxImage image = Draw(graph);
+    // Plot area (130, 50, 240, 400) in its colour, the rest of the item black.
+    EXPECT_EQ(Pixel(image, 200, 100), wxColour(100, 100, 100));
+    EXPECT_EQ(Pixel(image, 120, 100).Red(), 0);
+    EXPECT_EQ(Pixel(image, 20, 20), *wxWHITE) << "outside the item";
+    // Horizontal grid lines at 150, 250 and 350, vertical ones from 154 every 24.
+    for (int y : {150, 250, 350}) {
+        EXPECT_EQ(Pixel(image, 200, y), kNavy) << y;
+        EXPECT_NE(Pixel(image, 200, y + 1), kNavy) << y;
+    }
+    for (int x : {154, 178, 346})
+        EXPECT_EQ(Pixel(image, x, 120), kNavy) << x;
+    // Line 0's axis: base line at x 109, ticks 4 pixels long to the left at y 150.
+    EXPECT_EQ(Pixel(image, 109, 300), kRed);
+    EXPECT_EQ(Pixel(image, 106, 150), kRed);
+    EXPECT_NE(Pixel(image, 100, 150), kRed);
+    EXPECT_NE(Pixel(image, 106, 200), kRed);
+}
+
+TEST_F(GraphTest, PlottedLineAndHighlighterFollowTheLog)
+{
+    RecordFrames(u"SAE.RPM", Constant(1000, 50), 500);
+    Graph graph = PlainGraph();
+    GraphInfo &info = graph.GetInfo();
+    info.graph_area_color = wxColour(100, 100, 100);
+    info.parameter_info[0].uniqueId = wxS("SAE.RPM");
+    info.line2d_parameter_info[0].active = true;
+    const wxImage image = Draw(graph);
+    // 50 on 0..100 stands in the middle: y = 50 + 400 - 200 - 1.
+    EXPECT_EQ(Pixel(image, 200, 249), kRed);
+    EXPECT_EQ(Pixel(image, 200, 200), wxColour(100, 100, 100));
+    // The cursor (sample 50 of 101) at x = 130 + 120, two pixels wide; exclusive-or with 224
+    // turns 100 into 132 and the grid line's navy there into (224, 224, 96).
+    EXPECT_EQ(Pixel(image, 249, 100), wxColour(132, 132, 132));
+    EXPECT_EQ(Pixel(image, 250, 100), wxColour(224, 224, 96));
+    EXPECT_EQ(Pixel(image, 251, 100), wxColour(100, 100, 100));
+
+    // No frames: no line, no highlighter.
+    CurrentLogFile::Clear();
+    const wxImage empty = Draw(graph);
+    EXPECT_EQ(Pixel(empty, 249, 100), wxColour(100, 100, 100));
+    EXPECT_EQ(Pixel(empty, 200, 249), wxColour(100, 100, 100));
+}
+
+TEST_F(GraphTest, AutoRangeWidensInOneStepAndNeverHangs)
+{
+    const struct {
+        double sample;
+        double increment;
+        double maximum;
+    } cases[] = {
+        {123, 10, 130},
+        {123, 0.5, 123},
+        {123, 0, 123},
+        {1e300, 10, 1e300},
+        {50, 10, 100},
+    };
+    for (const auto &c : cases) {
+        RecordFrames(u"SAE.RPM", Constant(20, c.sample), 10);
+        Graph graph = PlainGraph();
+        GraphInfo &info = graph.GetInfo();
+        info.parameter_info[0].uniqueId = wxS("SAE.RPM");
+        info.line2d_parameter_info[0].active = true;
+        info.line2d_parameter_info[0].y_axis_info.auto_adjust_increment = c.increment;
+        Draw(graph);
+        const GraphAxis &axis = info.line2d_parameter_info[0].y_axis_info;
+        EXPECT_GE(axis.current_maximum, c.maximum) << c.sample;
+        EXPECT_LE(axis.current_maximum, c.maximum * (1 + 1e-12)) << c.sample;
+        graph.OnLogCaptureStarting();
+        EXPECT_FALSE(axis.current_range_valid);
+    }
+}
+
+TEST_F(GraphTest, CountsAndIndexesFromFilesStayBounded)
+{
+    RecordFrames(u"SAE.RPM", Constant(200, 1e300), 100);
+    Graph graph;
+    GraphInfo &info = graph.GetInfo();
+    info.parameter_info[0].uniqueId = wxS("SAE.RPM");
+    info.line2d_parameter_info[0].active = true;
+    info.line2d_parameter_info[0].y_axis_info.large_tick_count = 0x7fffffff;
+    info.line2d_parameter_info[0].y_axis_info.text_area_index = 99;
+    info.line2d_parameter_info[1].active = true;
+    info.line2d_parameter_info[1].parameter_index = -4;
+    info.line2d_parameter_info[1].y_axis_info.range_minimum = 5;
+    info.line2d_parameter_info[1].y_axis_info.range_maximum = 5;
+    info.horizontal_grid_lines.count = 0x7fffffff;
+    info.horizontal_grid_lines.style = 100;
+    info.text_areas[25].minDigits = 0x7fffffff;
+    info.text_areas[25].font.fontSize = 0x7fffffff;
+    info.text_areas[9].area = DashboardRectDouble{1e300, -1e300, 1e300, 1e300};
+    const wxImage image = Draw(graph);
+    EXPECT_TRUE(image.IsOk());
+    // At most 100 grid lines are drawn, each one pixel high.
+    int navy = 0;
+    for (int y = 50; y < 450; ++y)
+        navy += Pixel(image, 200, y) == kNavy;
+    EXPECT_GE(navy, 90);
+    EXPECT_LE(navy, 100);
+}
+
+TEST_F(GraphTest, GraphTypeOtherThanZeroDrawsNothingAndPrintTurnsItWhite)
+{
+    Graph other = PlainGraph();
+    other.GetInfo().graph_type = 1;
+    other.GetInfo().graph_area_color = wxColour(100, 100, 100);
+    const wxImage nothing = Draw(other);
+    EXPECT_NE(Pixel(nothing, 200, 100), wxColour(100, 100, 100));
+    EXPECT_NE(Pixel(nothing, 200, 150), kNavy);
+    EXPECT_NE(Pixel(nothing, 109, 300), kRed);
+
+    Graph printed = PlainGraph();
+    const wxImage white = Draw(printed, true, true);
+    EXPECT_EQ(Pixel(white, 200, 100), *wxWHITE);
+    EXPECT_EQ(Pixel(white, 200, 150), kNavy) << "grid lines keep their colours";
+    EXPECT_EQ(Pixel(white, 109, 300), kRed) << "axes keep theirs";
+}
+
+// The whole picture against its reference (text areas off, so no font enters it): four lines,
+// one with markers, dotted grid lines, the highlighter. BREVIK_REGENERATE_REFERENCES=1 writes
+// the reference instead.
+TEST_F(GraphTest, PictureMatchesItsReference)
+{
+    wxInitAllImageHandlers();
+    CurrentLogFile::Clear();
+    uint64_t time = 1000000;
+    for (int frame = 0; frame < 300; ++frame) {
+        CurrentLogFile::BeginFrame(time += 100);
+        const double values[] = {50 + 40 * std::sin(frame / 15.0), frame % 100,
+                                 30 + 0.2 * frame, 90 - 0.25 * frame};
+        for (int p = 0; p < 4; ++p) {
+            ObdiiPidValue value;
+            value.m_uniqueId = PString(wxString::Format(wxS("SAE.P%d"), p));
+            value.m_type = kObdiiPidValueNumber;
+            value.m_metricValue = values[p];
+            value.m_englishValue = values[p];
+            CurrentLogFile::AddFramePidValue(value);
+        }
+        CurrentLogFile::EndFrame();
+    }
+    CurrentLogFile::SetCurrentFrame(150);
+    Graph graph;
+    GraphInfo &info = graph.GetInfo();
+    for (DashboardTextArea &area : info.text_areas)
+        area.active = false;
+    for (int p = 0; p < 4; ++p) {
+        info.parameter_info[p].uniqueId = wxString::Format(wxS("SAE.P%d"), p);
+        info.line2d_parameter_info[p].active = true;
+    }
+    info.line2d_parameter_info[1].show_marker = true;
+    info.line2d_parameter_info[1].marker_type = 1;
+    info.line2d_parameter_info[1].draw_lines_between_points = false;
+    info.x_axis_info.active = true;
+    const wxImage image = Draw(graph);
+    const wxString reference = wxString::FromUTF8(BREVIK_DASHBOARD_TEST_DATA) + wxS("/graph_lines.png");
+    if (wxGetEnv(wxS("BREVIK_REGENERATE_REFERENCES"), nullptr)) {
+        ASSERT_TRUE(image.SaveFile(reference, wxBITMAP_TYPE_PNG));
+        return;
+    }
+    wxImage expected;
+    ASSERT_TRUE(expected.LoadFile(reference, wxBITMAP_TYPE_PNG)) << reference.utf8_string();
+    ASSERT_EQ(expected.GetSize(), image.GetSize());
+    // Anti-aliasing may differ by a few levels between cairo builds.
+    size_t off = 0;
+    const unsigned char *a = image.GetData();
+    const unsigned char *b = expected.GetData();
+    const size_t bytes = static_cast<size_t>(image.GetWidth()) * image.GetHeight() * 3;
+    for (size_t i = 0; i < bytes; ++i)
+        off += std::abs(a[i] - b[i]) > 24 ? 1 : 0;
+    EXPECT_LT(off, bytes / 200) << "bytes that differ from the reference";
+}

@@ -1,0 +1,455 @@
+// The four gauge renderers drawing into real memory bitmaps of the toolkit: pixels where the
+// face, bands, needles, fill and ticks must be, the texts handed to the text areas, and the
+// faults a stored record can cause (no ticks, a range without width, a multiplier 0, formats that
+// are no formats).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <wx/brush.h>
+#include <wx/dcmemory.h>
+#include <wx/pen.h>
+
+#include "brevik/gauges/gaugelayers.h"
+#include "brevik/gauges/gaugemeterrenderer.h"
+#include "gaugetestsupport.h"
+
+using gaugetest::DrawGauge;
+using gaugetest::GaugeOfType;
+using gaugetest::RecordingHost;
+using gaugetest::Rgb;
+
+namespace {
+
+const wxSize kSize(300, 225);
+const std::string kBlack = "0,0,0";
+const std::string kFace = "64,64,64";
+const std::string kNeedle = "128,128,0";
+const std::string kWhite = "255,255,255";
+const std::string kMagentaText = "255,0,255";
+
+std::vector<std::string> Texts(const std::vector<gaugetest::DrawnText> &drawn)
+{
+    std::vector<std::string> out;
+    for (const auto &d : drawn)
+        out.push_back(d.text);
+    return out;
+}
+
+bool AllMagenta(const wxImage &image, const wxRect &part)
+{
+    for (int y = part.y; y < part.GetBottom() + 1; ++y) {
+        for (int x = part.x; x < part.GetRight() + 1; ++x) {
+            if (Rgb(image, x, y) != kMagentaText) {
+                ADD_FAILURE() << "first other pixel (" << x << ", " << y << "): " << Rgb(image, x, y);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(GaugeDial, DefaultsDrawFaceBandsScaleAndTexts)
+{
+    GaugeInfo info = GaugeOfType(GaugeTypeDial);
+    RecordingHost host;
+    const wxImage image = DrawGauge(info, host, kSize);
+    EXPECT_EQ(Rgb(image, 2, 2), kBlack);         // background
+    EXPECT_EQ(Rgb(image, 150, 200), kBlack);     // the open wedge below the centre
+    EXPECT_EQ(Rgb(image, 150, 40), kFace);       // face at the top
+    EXPECT_EQ(Rgb(image, 8, 107), "0,192,0");    // green band at 15, 95 % of the radius
+    EXPECT_EQ(Rgb(image, 292, 107), "255,160,0"); // orange band at 85
+    EXPECT_EQ(Rgb(image, 285, 144), "255,0,0");   // red band at 93
+    EXPECT_EQ(Rgb(image, 150, 8), kWhite);        // the large tick at the top
+    EXPECT_EQ(Rgb(image, 150, 112), kNeedle);     // pivot
+
+    const std::vector<gaugetest::DrawnText> labels = host.In(info, GaugeTextTickLabels);
+    EXPECT_EQ(Texts(labels), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7",
+                                                       "8", "9", "10"}));
+    ASSERT_EQ(labels.size(), 11u);
+    EXPECT_TRUE(labels[0].allowAutoSize);
+    EXPECT_FALSE(labels[1].allowAutoSize);
+    // The first label sits at the lower left, the middle one at the top centre.
+    EXPECT_LT(labels[0].x, 30.0);
+    EXPECT_GT(labels[0].y, 50.0);
+    EXPECT_NEAR(labels[5].x, 50.0 - 7.5, 0.01);
+    EXPECT_NEAR(labels[5].y, 50.0 - 37.5 - 5.0, 0.01);
+    EXPECT_EQ(Texts(host.In(info, GaugeTextMultiplier)), std::vector<std::string>{"x10"});
+    EXPECT_EQ(Texts(host.In(info, GaugeTextTitle)), std::vector<std::string>{"\"TITLE\""});
+    EXPECT_EQ(Texts(host.In(info, GaugeTextUnits)), std::vector<std::string>{"\"UNITS\""});
+    EXPECT_EQ(Texts(host.In(info, GaugeTextValue)), std::vector<std::string>{"0"});
+    EXPECT_EQ(Texts(host.In(info, GaugeTextValueMax)), std::vector<std::string>{"Max: 0"});
+    EXPECT_TRUE(host.In(info, GaugeTextValueMin).empty()); // inactive by default
+}
+
+TEST(GaugeDial, NeedleFollowsTheValueClampedToTheRange)
+{
+    // The pixel half-way along the needle's direction at the start (145 screen degrees), the
+    // middle (270) and the end (35) of the scale.
+    const struct
+    {
+        double value;
+        wxPoint needlePixel;
+    } cases[] = {
+        {0.0, {100, 137}},
+        {-50.0, {100, 137}},
+        {std::numeric_limits<double>::quiet_NaN(), {100, 137}},
+        {50.0, {150, 70}},
+        {100.0, {199, 137}},
+        {1e308, {199, 137}},
+    };
+    const wxPoint all[] = {{100, 137}, {150, 70}, {199, 137}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        GaugeInfo info = GaugeOfType(GaugeTypeDial);
+        RecordingHost host;
+        host.value = c.value;
+        const wxImage image = DrawGauge(info, host, kSize);
+        for (const wxPoint &p : all)
+            EXPECT_EQ(Rgb(image, p.x, p.y), p == c.needlePixel ? kNeedle : kFace) << p.x << "," << p.y;
+    }
+}
+
+TEST(GaugeDial, PivotFollowsTheCurrentNeedleEvenWhenItIsHidden)
+{
+    GaugeInfo info = GaugeOfType(GaugeTypeDial);
+    info.needles[GaugeNeedleCurrent].active = false;
+    info.needles[GaugeNeedleCurrent].color = wxColour(0, 0, 200);
+    RecordingHost host;
+    host.value = 50.0;
+    wxImage image = DrawGauge(info, host, kSize);
+    EXPECT_EQ(Rgb(image, 150, 105), "0,0,200");
+    EXPECT_EQ(Rgb(image, 150, 70), kFace);
+    info.showPivot = false;
+    image = DrawGauge(info, host, kSize);
+    EXPECT_EQ(Rgb(image, 150, 105), kFace);
+}
+
+TEST(GaugeDial, BandsOutsideTheRangeAreNotDrawn)
+{
+    GaugeInfo info = GaugeOfType(GaugeTypeDial);
+    info.colorBands[0].rangeMinimum = -10.0; // reaches below the range
+    info.colorBands[2].rangeMaximum = 90.0;  // maximum not above its minimum
+    RecordingHost host;
+    const wxImage image = DrawGauge(info, host, kSize);
+    EXPECT_EQ(Rgb(image, 8, 107), kFace);
+    EXPECT_EQ(Rgb(image, 285, 144), kFace);
+    EXPECT_EQ(Rgb(image, 292, 107), "255,160,0");
+}
+
+TEST(GaugeDial, PrintColoursReplaceBackgroundFaceOutlineAndTicks)
+{
+    GaugeInfo info = GaugeOfType(GaugeTypeDial);
+    RecordingHost host;
+    host.printWhite = true;
+    host.printBlack = true;
+    const wxImage image = DrawGauge(info, host, kSize);
+    EXPECT_EQ(Rgb(image, 2, 2), kWhite);
+    EXPECT_EQ(Rgb(image, 150, 40), kWhite);
+    EXPECT_EQ(Rgb(image, 150, 8), kBlack);
+    EXPECT_EQ(Rgb(image, 8, 107), "0,192,0"); // bands keep their colours
+}
+
+TEST(GaugeScale, StoredRecordsThatBreakTheArithmeticStillDraw)
+{
+    // Each case changes a default dial (and bar and meter, which share the scale rules) and names
+    // the tick labels that must be drawn.
+    const struct
+    {
+        const char *what;
+        std::function<void(GaugeInfo &)> change;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {"no large-tick intervals: the first tick only", [](GaugeInfo &g) { g.largeTicks.tickCount = 0; },
+         {"0"}},
+        {"no large ticks at all", [](GaugeInfo &g) { g.largeTicks.tickCount = -1; }, {}},
+        {"multiplier 0 divides by 1", [](GaugeInfo &g) { g.gaugeMultiplier = 0; },
+         {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}},
+        {"a range without width",
+         [](GaugeInfo &g) {
+             g.rangeMinimum = 50.0;
+             g.rangeMaximum = 50.0;
+             g.largeTicks.tickCount = 2;
+         },
+         {"5", "5", "5"}},
+        {"a range that is no number",
+         [](GaugeInfo &g) {
+             g.rangeMaximum = std::numeric_limits<double>::quiet_NaN();
+             g.largeTicks.tickCount = 1;
+         },
+         {"nan", "nan"}},
+        {"a label format with two conversions is drawn literally",
+         [](GaugeInfo &g) {
+             g.textAreas[GaugeTextTickLabels].format = "%s%s%n";
+             g.largeTicks.tickCount = 1;
+         },
+         {"%s%s%n", "%s%s%n"}},
+        {"a width beyond three digits is drawn literally",
+         [](GaugeInfo &g) {
+             g.textAreas[GaugeTextTickLabels].format = "%99999f";
+             g.largeTicks.tickCount = 1;
+         },
+         {"%99999f", "%99999f"}},
+    };
+    for (int32_t type : {GaugeTypeDial, GaugeTypeBar, GaugeTypeAnalogMeter}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", type " + std::to_string(type));
+            GaugeInfo info = GaugeOfType(type);
+            c.change(info);
+            RecordingHost host;
+            host.value = 42.0;
+            DrawGauge(info, host, kSize);
+            EXPECT_EQ(Texts(host.In(info, GaugeTextTickLabels)), c.labels);
+        }
+    }
+}
+
+TEST(GaugeScale, HugeStoredTickCountsAreKeptToTheDialogsLargest)
+{
+    GaugeInfo info = GaugeOfType(GaugeTypeDial);
+    info.largeTicks.tickCount = 2000000000;
+    info.mediumTicks.tickCount = 2000000000;
+    info.smallTicks.tickCount = 2000000000;
+    info.textAreas[GaugeTextTickLabels].active = true;
+    RecordingHost host;
+    DrawGauge(info, host, wxSize(60, 45));
+    EXPECT_EQ(host.In(info, GaugeTextTickLabels).size(), 101u);
+}
+
+TEST(GaugeScale, MediumCountZeroDrawsNoSmallTicks)
+{
+    // Small ticks in a colour of their own, long enough to cross the face near the top.
+    GaugeInfo info = GaugeOfType(GaugeTypeDial);
+    info.smallTicks.tickCount = 9;
+    info.smallTicks.tickLength = 15;
+    info.smallTicks.tickWidth = 3;
+    info.smallTicks.tickColor = wxColour(0, 0, 255);
+    RecordingHost host;
+    auto bluePixels = [&](const GaugeInfo &g) {
+        GaugeInfo copy = g;
+        const wxImage image = DrawGauge(copy, host, kSize);
+        int count = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 300; ++x)
+                count += Rgb(image, x, y) == "0,0,255";
+        return count;
+    };
+    EXPECT_GT(bluePixels(info), 50);
+    info.mediumTicks.tickCount = 0;
+    EXPECT_EQ(bluePixels(info), 0);
+}
+
+TEST(GaugeKinds, TypesOutsideTheFourDrawNothing)
+{
+    for (int32_t type : {4, -1, 1000}) {
+        GaugeInfo info = GaugeOfType(type);
+        RecordingHost host;
+        const wxImage image = DrawGauge(info, host, kSize);
+        EXPECT_TRUE(AllMagenta(image, wxRect(0, 0, 300, 225))) << type;
+        EXPECT_TRUE(host.drawn.empty()) << type;
+    }
+}
+
+TEST(GaugeDigital, ValueAreaTakesTheTextOrTheNumberItsFormatAsksFor)
+{
+    const struct
+    {
+        const char *format;
+        const char *expected;
+    } cases[] = {
+        {"%s", "1234.5"},
+        {"[%8s]", "[  1234.5]"},
+        {"%.0f", "8"},
+        {"%.2f rpm", "7.60 rpm"},
+        {"%d", "7"},
+        {"%s%s", "%s%s"},
+        {"%n", "%n"},
+    };
+    for (const auto &c : cases) {
+        GaugeInfo info = GaugeOfType(GaugeTypeDigital);
+        info.textAreas[GaugeTextValue].format = c.format;
+        RecordingHost host;
+        host.value = 7.6;
+        host.maximum = 99.4;
+        const wxImage image = DrawGauge(info, host, kSize);
+        EXPECT_EQ(Texts(host.In(info, GaugeTextValue)), std::vector<std::string>{c.expected})
+            << c.expected;
+        EXPECT_EQ(Texts(host.In(info, GaugeTextValueMax)), std::vector<std::string>{"Max: 99"});
+        EXPECT_TRUE(host.In(info, GaugeTextTickLabels).empty());
+        // No face, ticks or needles: the background alone.
+        EXPECT_EQ(Rgb(image, 150, 112), kBlack);
+        EXPECT_EQ(Rgb(image, 150, 8), kBlack);
+    }
+}
+
+TEST(GaugeBar, FillRunsFromTheStartValueToTheClampedValue)
+{
+    // Default vertical bar: body x 105..194, y 11..212; scale 192 (minimum) up to 31.
+    const struct
+    {
+        const char *what;
+        std::function<void(GaugeInfo &)> change;
+        double value;
+        std::vector<wxPoint> filled;
+        std::vector<wxPoint> face;
+    } cases[] = {
+        {"half way", [](GaugeInfo &) {}, 50.0, {{120, 150}, {120, 190}}, {{120, 80}, {120, 40}}},
+        {"above the range", [](GaugeInfo &) {}, 500.0, {{120, 40}, {120, 190}}, {{120, 25}}},
+        {"backward puts the minimum at the top", [](GaugeInfo &g) { g.direction = 1; }, 50.0,
+         {{120, 40}, {120, 100}}, {{120, 130}, {120, 190}}},
+        {"start inside the range fills toward a lower value",
+         [](GaugeInfo &g) { g.barStartPosition = 50.0; }, 20.0, {{120, 120}, {120, 150}},
+         {{120, 100}, {120, 175}}},
+        {"start outside the range is not clamped", [](GaugeInfo &g) { g.barStartPosition = -50.0; },
+         0.0, {{120, 205}, {120, 220}}, {{120, 150}}},
+        {"hidden current needle hides the fill",
+         [](GaugeInfo &g) { g.needles[GaugeNeedleCurrent].active = false; }, 50.0, {},
+         {{120, 150}, {150, 112}}},
+        {"horizontal", [](GaugeInfo &g) {
+             g.barOrientation = 0;
+             g.barArea = {5, 35, 90, 30};
+         },
+         50.0, {{80, 100}, {45, 100}}, {{220, 100}, {250, 100}}},
+        {"horizontal backward", [](GaugeInfo &g) {
+             g.barOrientation = 0;
+             g.direction = 1;
+             g.barArea = {5, 35, 90, 30};
+         },
+         50.0, {{220, 100}, {250, 100}}, {{80, 100}, {45, 100}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        GaugeInfo info = GaugeOfType(GaugeTypeBar);
+        c.change(info);
+        RecordingHost host;
+        host.value = c.value;
+        const wxImage image = DrawGauge(info, host, kSize);
+        for (const wxPoint &p : c.filled)
+            EXPECT_EQ(Rgb(image, p.x, p.y), kNeedle) << p.x << "," << p.y;
+        for (const wxPoint &p : c.face)
+            EXPECT_EQ(Rgb(image, p.x, p.y), kFace) << p.x << "," << p.y;
+    }
+}
+
+TEST(GaugeBar, LabelSidesFollowTheLabelPosition)
+{
+    // 'L' a label left of the vertical bar (first side), 'R' right of it, in drawing order.
+    const struct
+    {
+        int32_t position;
+        std::string sides;
+    } cases[] = {
+        {0, "LLLLLLLLLLL"},
+        {1, "RRRRRRRRRRR"},
+        {2, "LRLRLRLRLRLRLRLRLRLRLR"},
+        {3, "LRLRLRLRLRL"},
+        {4, "RLRLRLRLRLR"},
+    };
+    for (const auto &c : cases) {
+        GaugeInfo info = GaugeOfType(GaugeTypeBar);
+        info.barLabelPosition = c.position;
+        RecordingHost host;
+        DrawGauge(info, host, kSize);
+        std::string sides;
+        for (const auto &d : host.In(info, GaugeTextTickLabels))
+            sides += d.x < 50.0 ? 'L' : 'R';
+        EXPECT_EQ(sides, c.sides) << c.position;
+    }
+    // The first side's labels sit three quarters of the way from the bar to the area's edge.
+    GaugeInfo info = GaugeOfType(GaugeTypeBar);
+    RecordingHost host;
+    DrawGauge(info, host, kSize);
+    const auto labels = host.In(info, GaugeTextTickLabels);
+    ASSERT_EQ(labels.size(), 11u);
+    EXPECT_NEAR(labels[0].x, 27.0 * 100.0 / 300.0 - 7.5, 1e-9);
+    EXPECT_NEAR(labels[0].y, 192.0 * 100.0 / 225.0 - 5.0, 1e-9);
+    EXPECT_EQ(labels[10].text, "10");
+    EXPECT_NEAR(labels[10].y, 31.0 * 100.0 / 225.0 - 5.0, 1e-9);
+}
+
+TEST(GaugeMeter, CentreFollowsAngleAndOffsets)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(GaugeInfo &)> change;
+        wxPoint centre;
+    } cases[] = {
+        {"defaults: middle of the bottom edge", [](GaugeInfo &) {}, {150, 224}},
+        {"offset 50 moves it half the width right", [](GaugeInfo &g) { g.analogMeterOffsetX = 50; },
+         {300, 224}},
+        {"offset -10 up", [](GaugeInfo &g) { g.analogMeterOffsetY = -10; }, {150, 202}},
+        {"angle 270: the top edge", [](GaugeInfo &g) { g.centerPointAngle = 270.0; }, {150, 0}},
+        {"a moved area", [](GaugeInfo &g) { g.area = wxRect(40, 30, 300, 225); }, {190, 254}},
+    };
+    for (const auto &c : cases) {
+        GaugeInfo info = GaugeOfType(GaugeTypeAnalogMeter);
+        c.change(info);
+        EXPECT_EQ(GaugeMeterRenderer::GetMeterCenter(info), c.centre) << c.what;
+    }
+}
+
+TEST(GaugeMeter, DrawsInsideItsAreaAndLeavesTheContextUnclipped)
+{
+    // The area in the middle of a larger picture, the pivot moved to its right edge so that
+    // bands, arc and labels reach beyond it.
+    GaugeInfo info = GaugeOfType(GaugeTypeAnalogMeter);
+    info.area = wxRect(50, 50, 300, 225);
+    info.analogMeterOffsetX = 50;
+    RecordingHost host;
+    host.value = 50.0;
+    wxBitmap bitmap(400, 325, 24);
+    wxImage image;
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(gaugetest::kMagenta));
+        dc.Clear();
+        DrawGaugeStaticLayer(dc, info, host);
+        DrawGaugeLiveLayer(dc, info, host);
+        // Whatever the box draws after the layers lands where it draws.
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(wxColour(0, 0, 255)));
+        dc.DrawRectangle(0, 0, 20, 20);
+    }
+    image = bitmap.ConvertToImage();
+    EXPECT_TRUE(AllMagenta(image, wxRect(351, 0, 49, 325)));
+    EXPECT_TRUE(AllMagenta(image, wxRect(20, 276, 380, 49)));
+    EXPECT_EQ(Rgb(image, 10, 10), "0,0,255");
+    // The arc's top lies half the area's height above the pivot (350, 274).
+    EXPECT_EQ(Rgb(image, 60, 60), kBlack);
+}
+
+TEST(GaugeMeter, NeedleAndOuterBorderDefaults)
+{
+    GaugeInfo info = GaugeOfType(GaugeTypeAnalogMeter);
+    RecordingHost host;
+    host.value = 50.0;
+    wxImage image = DrawGauge(info, host, kSize);
+    // Pivot (150, 224); the needle points straight up, 80 % of the 112.5-pixel radius.
+    EXPECT_EQ(Rgb(image, 150, 180), kNeedle);
+    EXPECT_EQ(Rgb(image, 150, 130), kBlack);
+    // The arc passes (150, 112); the outer border, off by default, runs at 115 % of the radius,
+    // above it, where otherwise only the white ticks are.
+    auto outlineAbove = [](const wxImage &picture) {
+        int count = 0;
+        for (int y = 80; y < 105; ++y)
+            for (int x = 100; x < 200; ++x)
+                count += Rgb(picture, x, y) == "224,224,224";
+        return count;
+    };
+    EXPECT_EQ(Rgb(image, 150, 112), "224,224,224");
+    EXPECT_EQ(outlineAbove(image), 0);
+    info.drawOuterBorder = true;
+    image = DrawGauge(info, host, kSize);
+    EXPECT_GT(outlineAbove(image), 100);
+    // Labels at 125 % of the radius: the middle one above the pivot.
+    const auto labels = host.In(info, GaugeTextTickLabels);
+    ASSERT_EQ(labels.size(), 22u); // two paints
+    EXPECT_NEAR(labels[5].x, 50.0 - 7.5, 0.01);
+}

@@ -1,0 +1,167 @@
+// Classic dashboards: one page refresh (values, repaint of every box with its picture) of three
+// graphs plotting 20 lines over a 100,000-frame log at zoom 1 and 10, against the 5 ms a frame
+// may take; a 20-box layout file saved and loaded against the plain XML calls on the same
+// document (ratio); the dashboard's printout against 100 ms. Needs a display (xvfb-run).
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/html/htmprint.h>
+#include <wx/init.h>
+
+#include <tinyxml.h>
+#include <unistd.h>
+
+#include <wx/filefn.h>
+
+#include "base/xml/xmlfunctions.h"
+#include "brevik/dashboards/dashboard.h"
+#include "brevik/dashboards/dashbox.h"
+#include "brevik/dashboards/graph.h"
+#include "brevik/logs/currentlogfile.h"
+#include "obdii/pids/obdiipidvalue.h"
+#include "benchwindow.h"
+
+namespace {
+
+constexpr uint32_t kFrames = 100000;
+constexpr int kParameters = 8;
+constexpr double kFrameBudgetMs = 5.0;
+constexpr double kPrintBudgetMs = 100.0;
+
+std::u16string ParameterId(int parameter)
+{
+    const std::string id = "SAE.P" + std::to_string(parameter);
+    return std::u16string(id.begin(), id.end());
+}
+
+void BuildLog()
+{
+    CurrentLogFile::Clear();
+    for (uint32_t frame = 0; frame < kFrames; ++frame) {
+        CurrentLogFile::BeginFrame(1000000 + 100ull * frame);
+        for (int parameter = 0; parameter < kParameters; ++parameter) {
+            ObdiiPidValue value;
+            value.m_uniqueId = ParameterId(parameter).c_str();
+            value.m_type = kObdiiPidValueNumber;
+            value.m_metricValue = (frame * (parameter + 1)) % 100;
+            value.m_englishValue = value.m_metricValue;
+            CurrentLogFile::AddFramePidValue(value);
+        }
+        CurrentLogFile::EndFrame();
+    }
+}
+
+// Three graphs of 8, 8 and 4 lines.
+void BuildGraphs(DashBoard *view, double zoom)
+{
+    const int lines[] = {8, 8, 4};
+    for (int count : lines) {
+        DashboardBox *box = view->AddItem(DashboardItem::kGraph);
+        auto *graph = dynamic_cast<Graph *>(box->GetItem());
+        GraphInfo &info = graph->GetInfo();
+        info.zoom_factor = zoom;
+        for (int i = 0; i < count; ++i) {
+            info.parameter_info[i].uniqueId = PString(ParameterId(i).c_str()).ToWxString();
+            info.line2d_parameter_info[i].active = true;
+        }
+    }
+    view->TileBoxes(false);
+}
+
+double Milliseconds(const std::function<void()> &work, int rounds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i)
+        work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+               .count() /
+           rounds;
+}
+
+void ProcessEvents()
+{
+    for (int i = 0; i < 10; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+struct DocumentDeleter {
+    void operator()(TiXmlDocument *document) const { XmlDeleteNode(document); }
+};
+
+} // namespace
+
+int main(int, char **argv)
+{
+    if (!HasBenchDisplay("dashboard_bench"))
+        return 0;
+    if (!StartBenchApplication(argv[0]))
+        return 1;
+    auto *frame = new wxFrame(nullptr, wxID_ANY, wxS("Dashboard"), wxDefaultPosition,
+                              wxSize(1100, 800));
+    auto *view = new DashBoard(frame, DashBoard::kViewId, wxPoint(0, 0), wxSize(1024, 720));
+    frame->Show();
+    view->SetSize(0, 0, 1024, 720);
+    BuildLog();
+    ProcessEvents();
+
+    for (double zoom : {1.0, 10.0}) {
+        view->BoxLayoutView::RemoveAllBoxes();
+        BuildGraphs(view, zoom);
+        ProcessEvents();
+        uint32_t current = kFrames / 2;
+        const double ms = Milliseconds(
+            [&] {
+                CurrentLogFile::SetCurrentFrame(++current);
+                view->UpdateValues();
+                view->RefreshItems(0);
+                // The paint of every box: its item drawn into the box's double buffer.
+                for (int i = 0; i < view->GetBoxCount(); ++i) {
+                    DashboardBox *box = view->GetBox(i);
+                    const wxRect item = box->GetItemRect();
+                    wxBitmap buffer(box->GetSize());
+                    wxMemoryDC dc(buffer);
+                    box->DrawItem(dc, item.x, item.y, item.width, item.height, false, false, false);
+                }
+            },
+            200);
+        std::printf("3 graphs, 20 lines, %u frames, zoom %.0f: %.2f ms per frame; budget %.0f ms: %s\n",
+                    kFrames, zoom, ms, kFrameBudgetMs, ms <= kFrameBudgetMs ? "within" : "OVER");
+    }
+
+    const double print = Milliseconds([&] { delete view->CreateHtmlPrintout(); }, 5);
+    std::printf("printout of 3 graphs: %.1f ms; budget %.0f ms: %s\n", print, kPrintBudgetMs,
+                print <= kPrintBudgetMs ? "within" : "OVER");
+
+    view->BoxLayoutView::RemoveAllBoxes();
+    for (int i = 0; i < 20; ++i)
+        view->AddItem(DashboardItem::kGraph);
+    ProcessEvents();
+    const wxString path = wxString::Format(wxS("/tmp/dashboard_bench_%d.vdl"), static_cast<int>(getpid()));
+    const std::u16string plainPath = PString(path + wxS(".xml")).GetData();
+    const double save = Milliseconds([&] { view->SaveLayoutFile(path); }, 10);
+    const double load = Milliseconds([&] { view->LoadLayoutFile(path); }, 10);
+    std::unique_ptr<TiXmlDocument, DocumentDeleter> document(XmlNewDocument());
+    view->WriteLayoutXml(XmlAppendChildElement(document.get(), u"virtual_dashboard_layout_file"));
+    const double plainSave =
+        Milliseconds([&] { XmlSaveDocumentToPath(document.get(), plainPath.c_str(), 0); }, 10);
+    const double plainLoad = Milliseconds(
+        [&] { XmlDeleteNode(XmlLoadDocumentFromPath(plainPath.c_str())); }, 10);
+    std::printf("20-box layout: save %.1f ms (plain XML %.1f ms, ratio %.1f), load %.1f ms "
+                "(plain XML %.1f ms, ratio %.1f)\n",
+                save, plainSave, save / plainSave, load, plainLoad, load / plainLoad);
+    wxRemoveFile(path);
+    wxRemoveFile(path + wxS(".xml"));
+
+    frame->Destroy();
+    ProcessEvents();
+    CurrentLogFile::Clear();
+    wxEntryCleanup();
+    return 0;
+}
