@@ -127,6 +127,8 @@ void PluginManagerDialog::OnAddPlugin(wxCommandEvent &)
     if (dialog.ShowModal() != wxID_OK)
         return;
     const wxString path = ChosenPath(dialog);
+    if (path.empty())
+        return;
     if (IsPluginListed(path)) {
         wxMessageBox(_("That plugin is already loaded!"), _("Error"), wxOK | wxICON_ERROR, this);
         return;
