@@ -41,7 +41,7 @@ PidScriptListItem Item(unsigned n)
 
 void OpenMemory(PFileMemoryBuffer &file)
 {
-    file.Open(PString(), PFILE_ACCESS_READWRITE, PFILE_MODE_CREATE_ALWAYS);
+    file.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_READWRITE, PFILE_MODE_CREATE_ALWAYS);
 }
 
 std::string TempPath(const char *name)
@@ -82,6 +82,10 @@ std::string PlainDocument()
 void BM_ReadPsfRecord(benchmark::State &state)
 {
     const std::string bytes = PlainDocument();
+    if (bytes.empty()) {
+        state.SkipWithError("no document");
+        return;
+    }
     for (auto _ : state) {
         PFileMemoryBuffer file;
         file.AttachReadOnly(bytes.data(), static_cast<uint32_t>(bytes.size()));

@@ -16,6 +16,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/privatelabel.h"
+#include "brevik/app/statusdialogcontext.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/tools/pidscriptpackage.h"
 #include "brevik/tools/scripteditordialog.h"
@@ -438,6 +439,8 @@ bool ScriptListDialog::ImportScriptFile(const wxString &path)
 bool ScriptListDialog::ImportScriptPackage(const wxString &path)
 {
     wxBusyCursor busy;
+    // A package of a thousand scripts takes about a tenth of a second to read.
+    StatusDialogContext status(PString(_("Importing PID scripts...")), false);
     // Each record is merged against the list as the earlier records of the package left it.
     size_t merged = 0;
     const bool opened = ReadPidScriptPackage(
