@@ -33,6 +33,7 @@
 #include "logshots.h"
 #include "pidconfigshots.h"
 #include "statusshots.h"
+#include "toolshots.h"
 #include "utilityshots.h"
 #include "vehiclepageshots.h"
 #include "vehicleshots.h"
@@ -238,6 +239,8 @@ private:
             m_failed |= !ShootCommonDialogs(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootUtilityWindows(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootToolWindows(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             // The start pages and the console.
             m_failed |= !ShootStartPages(

@@ -119,8 +119,11 @@ void TorvaneFrame::OnCalculator(wxCommandEvent &)
 {
     // Each command opens one more; the window tree owns it and it lives until the
     // user closes it.
-    auto *calculator =
-        new PCalc(this, kCalculatorId, _("TORVANE Calculator"), wxDefaultPosition, kToolWindowSize);
+    auto *calculator = new PCalc(this, kCalculatorId, _("Torvane Calculator"), wxDefaultPosition,
+                                 kToolWindowSize,
+                                 wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX |
+                                     wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT);
+    calculator->SetAutoLayout(true);
     calculator->Show();
 }
 

@@ -10,6 +10,7 @@
 #include "obdii/obdiitrace.h"
 #include "obdii/pids/obdiicalcpiddata.h"
 #include "obdii/pids/obdiipid.h"
+#include "obdii/pids/pidscriptfile.h"
 
 #include <atomic>
 #include <memory>
@@ -208,29 +209,12 @@ bool ObdiiPidList::LoadCalcPidFile(PFile *file, ObdiiInstance *instance,
 bool ObdiiPidList::ReadPidScriptFile(PFile *file, PidScriptDefinition &definition,
                                      const PString &manufacturer)
 {
-    PXmlPugiXml xml;
-    PXmlElement root = nullptr;
-    PXmlElement element = nullptr;
-    if (file && xml.LoadFromPFile(file))
-        root = xml.GetRootElement();
-    if (root)
-        element = xml.FindChildElement(root, kObdiiPsfElementW);
-    if (!element) {
+    if (ReadPidScriptDocument(file, definition) != PidScriptFileStatus::Read) {
         ObdiiTracePrint(kObdiiTraceError, u"%s\n", ObdiiTranslateString(u"Invalid CALC PID file!"));
         return false;
     }
-    definition.UniqueId = xml.GetChildText(element, kObdiiPsfUniqueIdW);
-    definition.Name = xml.GetChildText(element, kObdiiPsfNameW);
-    definition.Category = xml.GetChildText(element, kObdiiPsfCategoryW);
+    // The archive's parameters belong to the caller's manufacturer, whatever the file says.
     definition.Manufacturer = manufacturer;
-    definition.EnglishUnits = xml.GetChildText(element, kObdiiPsfEnglishUnitsW);
-    definition.MetricUnits = xml.GetChildText(element, kObdiiPsfMetricUnitsW);
-    definition.Priority = xml.GetChildInt32(element, kObdiiPsfPriorityW);
-    definition.EnglishPrecision = xml.GetChildInt32(element, kObdiiPsfEnglishPrecisionW);
-    definition.MetricPrecision = xml.GetChildInt32(element, kObdiiPsfMetricPrecisionW);
-    definition.ExecutionOrder = xml.GetChildInt32(element, kObdiiPsfExecutionOrderW);
-    definition.Script = xml.GetChildText(element, kObdiiPsfScriptW);
-    xml.Close();
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "obdii/plugins/obdiiplugin.h"
 
+#include <sys/stat.h>
+
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,6 +22,25 @@ namespace {
 constexpr uint32_t kHostDone = 0;
 constexpr uint32_t kHostFailed = 1;
 constexpr uint32_t kHostBufferTooSmall = 3;
+
+// A plug-in is native code loaded again at every start: a file that any user may replace, or one
+// in a folder where any user may swap it (a sticky folder excepted), is not loaded.
+bool IsReplaceableByAnyone(const PString &path)
+{
+    const PStringA native = WideToUtf8String(path.GetData());
+    struct stat file {};
+    if (stat(native.c_str(), &file) != 0 || !S_ISREG(file.st_mode))
+        return false; // the library loader reports these itself
+    if (file.st_mode & S_IWOTH)
+        return true;
+    std::string folder(native.c_str());
+    const size_t slash = folder.find_last_of('/');
+    folder = slash == std::string::npos || slash == 0 ? std::string("/") : folder.substr(0, slash);
+    struct stat parent {};
+    if (stat(folder.c_str(), &parent) != 0)
+        return true;
+    return (parent.st_mode & S_IWOTH) && !(parent.st_mode & S_ISVTX);
+}
 
 // Each export's missing-entry trace is its own text, so that a translation can treat it whole.
 #define OBDII_PLUGIN_EXPORT(name) \
@@ -172,6 +194,12 @@ ObdiiStatus ObdiiPlugin::LoadPluginDllWin32(const PString &path)
     if (IsLoaded())
         return kStatusPluginAlreadyLoaded;
 
+    if (IsReplaceableByAnyone(path)) {
+        ObdiiTracePrint(kObdiiTraceError,
+                        ObdiiTranslateString(u"ERROR: Cannot load plugin file: %s. Error code %u.\n"),
+                        path.GetData(), static_cast<uint32_t>(EPERM));
+        return kStatusPluginLoadFailed;
+    }
     if (!m_library.Load(path)) {
         ObdiiTracePrint(kObdiiTraceDriver, u"%s\n", m_library.GetLastErrorText().GetData());
         ObdiiTracePrint(kObdiiTraceError,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "obdii/plugins/obdiiplugin.h"
 #include "obdii/plugins/obdiipluginlist.h"
 #include "support/fakeplugin.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -293,6 +295,42 @@ TEST_F(PluginTest, LoadsOnlyAnAbsolutePathToARegularFile)
                                                  u". Error code "));
         EXPECT_FALSE(plugin.IsLoaded());
     }
+}
+
+TEST_F(PluginTest, RefusesAFileOrFolderThatEveryUserMayWrite)
+{
+    // A copy of the fake in a folder of the test's own, under the modes a start-up would meet.
+    testsupport::TempDir dir;
+    const std::string path = dir.File("plugin.so");
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, testsupport::ReadFileBytes(FAKEPLUGIN_PATH)));
+    struct Case
+    {
+        mode_t file;
+        mode_t folder;
+        bool loads;
+    };
+    const Case cases[] = {
+        {0755, 0755, true},
+        {0777, 0755, false},
+        {0757, 0755, false},
+        {0755, 0777, false},
+        {0755, 01777, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.file) + " " + std::to_string(c.folder));
+        ASSERT_EQ(chmod(path.c_str(), c.file), 0);
+        ASSERT_EQ(chmod(dir.Path().c_str(), c.folder), 0);
+        g_trace.clear();
+        ObdiiPlugin plugin(&m_instance);
+        EXPECT_EQ(plugin.Load(Utf8ToWideString(path.c_str())) == 0, c.loads);
+        EXPECT_EQ(plugin.IsLoaded(), c.loads);
+        if (!c.loads) {
+            EXPECT_TRUE(Traced(kObdiiTraceError, u"ERROR: Cannot load plugin file: " + Wide(path) +
+                                                     u". Error code "));
+        }
+        plugin.Unload();
+    }
+    chmod(dir.Path().c_str(), 0700);
 }
 
 TEST_F(PluginTest, FailedInitialisationUninitialisesAndUnloads)

@@ -127,7 +127,7 @@ TEST_F(ViewCommandsTest, EachCalculatorCommandOpensAnotherCalculator)
     ASSERT_EQ(calculators.size(), 2u);
     for (PCalc *calculator : calculators) {
         EXPECT_EQ(calculator->GetId(), 28000);
-        EXPECT_EQ(calculator->GetTitle(), "TORVANE Calculator");
+        EXPECT_EQ(calculator->GetTitle(), GetEditionTitle() + " Calculator");
         EXPECT_TRUE(calculator->IsShown());
         calculator->Destroy();
     }
@@ -184,8 +184,9 @@ TEST_F(ViewCommandsTest, ToolDialogsCloseThroughTheDesktopsButtonRow)
         recorder.onDialog = [&](wxDialog *dialog) {
             dialog->Show();
             ProcessEventsAndIdle();
-            EXPECT_EQ(dialog->FindWindow(wxID_CANCEL)->GetLabel(), "&Close");
-            EXPECT_TRUE(sizing::InButtonRowAtTheRight(dialog, wxID_CANCEL));
+            // Close is the affirmative button: every way out of these dialogs runs it.
+            EXPECT_EQ(dialog->FindWindow(wxID_OK)->GetLabel(), "&Close");
+            EXPECT_TRUE(sizing::InButtonRowAtTheRight(dialog, wxID_OK));
             dialog->Hide();
             checked = true;
         };

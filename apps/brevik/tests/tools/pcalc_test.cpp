@@ -1,0 +1,110 @@
+// The calculator window in the real toolkit: its keys by id with their labels and colours, the
+// fixed frame style and title, clicks reaching the engine, and two windows that share nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+
+#include "brevik/app/privatelabel.h"
+#include "brevik/tools/pcalc.h"
+#include "tooltestsupport.h"
+
+namespace {
+
+void Press(PCalc &calc, const std::vector<int> &ids)
+{
+    for (int id : ids) {
+        wxWindow *control = calc.FindWindow(id);
+        ASSERT_NE(control, nullptr) << id;
+        const bool check = dynamic_cast<wxCheckBox *>(control) != nullptr;
+        if (check)
+            static_cast<wxCheckBox *>(control)->SetValue(!static_cast<wxCheckBox *>(control)->GetValue());
+        wxCommandEvent click(check ? wxEVT_CHECKBOX : wxEVT_BUTTON, id);
+        click.SetEventObject(control);
+        control->GetEventHandler()->ProcessEvent(click);
+    }
+}
+
+class PCalcTest : public testing::Test
+{
+protected:
+    void SetUp() override { m_parent = new wxFrame(nullptr, wxID_ANY, wxS("parent")); }
+    void TearDown() override { m_parent->Destroy(); }
+    PCalc *Open()
+    {
+        auto *calc = new PCalc(m_parent, 28000, wxS("Torvane Calculator"), wxDefaultPosition,
+                               wxSize(400, 300));
+        return calc;
+    }
+    wxFrame *m_parent = nullptr;
+};
+
+TEST_F(PCalcTest, KeysCarryTheirLabelsColoursAndSizes)
+{
+    PCalc *calc = Open();
+    EXPECT_EQ(calc->GetTitle(), GetEditionTitle() + " Calculator");
+    EXPECT_FALSE(calc->HasFlag(wxRESIZE_BORDER));
+    EXPECT_FALSE(calc->HasFlag(wxMAXIMIZE_BOX));
+    EXPECT_TRUE(calc->HasFlag(wxFRAME_FLOAT_ON_PARENT));
+    EXPECT_NE(calc->GetSize(), wxSize(400, 300));
+    EXPECT_TRUE(calc->GetDisplay()->GetValue().empty());
+    struct Case
+    {
+        int id;
+        const char *label;
+        wxColour colour;
+    };
+    const wxColour red(255, 0, 0), blue(0, 0, 255), magenta(255, 0, 255);
+    const Case cases[] = {
+        {28008, "sin", magenta}, {28011, "M", red},    {28014, "n!", magenta},
+        {28021, "n root", magenta}, {28023, "MC", red}, {28024, "7", blue},
+        {28027, "/", red},       {28036, "0", blue},   {28037, "+/-", blue},
+        {28039, "+", red},       {28040, "Mod", red},  {28044, "Compl", red},
+        {28045, "pi", blue},     {28046, "=", red},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        auto *button = dynamic_cast<wxButton *>(calc->FindWindow(c.id));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetLabel().utf8_string(), c.label);
+        EXPECT_EQ(button->GetForegroundColour(), c.colour);
+    }
+    for (int id = 28008; id <= 28045; ++id)
+        EXPECT_GE(calc->FindWindow(id)->GetSize().GetWidth(), 36) << id;
+    EXPECT_GE(calc->FindWindow(28046)->GetSize().GetWidth(), 76);
+    auto *inv = dynamic_cast<wxCheckBox *>(calc->FindWindow(28003));
+    ASSERT_NE(inv, nullptr);
+    EXPECT_FALSE(inv->GetValue());
+    calc->Destroy();
+}
+
+TEST_F(PCalcTest, TwoCalculatorsKeepTheirOwnValues)
+{
+    PCalc *one = Open();
+    PCalc *two = Open();
+    // "2+3*4=" in the first only, left to right.
+    Press(*one, {28033, 28039, 28034, 28031, 28028});
+    EXPECT_EQ(one->GetDisplay()->GetValue(), "4");
+    Press(*one, {28046});
+    EXPECT_EQ(one->GetDisplay()->GetValue(), "20");
+    EXPECT_TRUE(two->GetDisplay()->GetValue().empty());
+    // Memory stays in its window; Inv follows its box and AC unchecks it.
+    Press(*one, {28015});
+    Press(*two, {28019});
+    EXPECT_EQ(two->GetDisplay()->GetValue(), "0");
+    Press(*one, {28019});
+    EXPECT_EQ(one->GetDisplay()->GetValue(), "20");
+    Press(*two, {28003, 28038, 28029, 28008});
+    EXPECT_NEAR(two->GetEngine().GetValue(), 30, 1e-9);
+    Press(*two, {28006});
+    EXPECT_FALSE(static_cast<wxCheckBox *>(two->FindWindow(28003))->GetValue());
+    EXPECT_EQ(two->GetDisplay()->GetValue(), "0");
+    one->Destroy();
+    two->Destroy();
+}
+
+} // namespace
