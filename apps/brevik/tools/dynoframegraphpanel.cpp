@@ -4,6 +4,7 @@
 
 #include <wx/datetime.h>
 #include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
 
@@ -154,8 +155,18 @@ void DynoFrameGraphPanel::OnPaint(wxPaintEvent &)
 {
     wxPaintDC dc(this);
     const wxSize size = GetClientSize();
-    const wxPoint origin = GetClientAreaOrigin();
-    Draw(dc, wxRect(origin, size));
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    // Drawn off-screen and copied: the paint context of a child window may carry the window's
+    // own offset, which the chart's drawing would not keep.
+    wxBitmap buffer(size.x, size.y, wxBITMAP_SCREEN_DEPTH);
+    if (!buffer.IsOk())
+        return;
+    {
+        wxMemoryDC memory(buffer);
+        Draw(memory, wxRect(GetClientAreaOrigin(), size));
+    }
+    dc.DrawBitmap(buffer, 0, 0);
 }
 
 void DynoFrameGraphPanel::OnSize(wxSizeEvent &event)
