@@ -29,6 +29,7 @@
 #include "logshots.h"
 #include "pidconfigshots.h"
 #include "statusshots.h"
+#include "toolsshots.h"
 #include "utilityshots.h"
 #include "vehiclepageshots.h"
 #include "vehicleshots.h"
@@ -246,6 +247,8 @@ private:
             m_failed |= !ShootVehiclePages(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootAlertsPage(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootToolsPages(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 8:
