@@ -33,6 +33,7 @@
 #include "logshots.h"
 #include "pidconfigshots.h"
 #include "statusshots.h"
+#include "dynoshots.h"
 #include "toolshots.h"
 #include "utilityshots.h"
 #include "vehiclepageshots.h"
@@ -260,6 +261,8 @@ private:
             m_failed |= !ShootGauges(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootDashboards(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootToolsPages(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 8:

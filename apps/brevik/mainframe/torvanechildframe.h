@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include <wx/aui/tabmdi.h>
+#include <wx/html/htmprint.h>
 
 #include "base/xml/pxml.h"
 
-class wxHtmlPrintout;
 class ObdiiMessageReceivedEvent;
 class ObdiiO2SensorTestResultsEvent;
 struct ObdiiPidValue;
@@ -58,7 +58,7 @@ public:
     // Whether the page has printable content, and a new printout of it that the caller owns
     // (none by default).
     virtual bool CanPrint() { return false; }
-    virtual wxHtmlPrintout *GetPrintHtml() { return nullptr; }
+    virtual wxPrintout *GetPrintHtml() { return nullptr; }
 
     // A page taken out of the notebook is still destroyed (the toolkit's own version only
     // destroys pages that have a tab); like a tab's page it goes at the next idle time.

@@ -27,7 +27,7 @@ class wxHtmlHelpController;
 class ObdiiLookupDtcDescriptionEvent;
 class TorvaneChildFrame;
 class wxAuiNotebookEvent;
-class wxHtmlPrintout;
+class wxPrintout;
 class wxUpdateUIEvent;
 class wxSwitcherItems;
 class FleetDatabase;
@@ -127,7 +127,7 @@ public:
     // Printing.
     static bool CanPrintPage(wxWindow *window);
     // A new printout of the page that the caller owns, or none.
-    static wxHtmlPrintout *GetPagePrintHtml(wxWindow *window);
+    static wxPrintout *GetPagePrintHtml(wxWindow *window);
     static bool IsDashboardPage(wxWindow *window);
     // The printable area of the page-setup data in the units of the dashboard layouts.
     wxSize GetPrintableArea() const;

@@ -27,6 +27,7 @@
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/mainframe/unitformatsettingsframe.h"
 #include "brevik/tools/dragstripframe.h"
+#include "brevik/tools/dynoframe.h"
 #include "brevik/vehicles/ownerinfoframe.h"
 #include "brevik/vehicles/pidconfigframe.h"
 #include "brevik/vehicles/vehicleinfoframe.h"
@@ -90,7 +91,7 @@ const FixedPageRow kFixedPageRows[] = {
     {TorvaneFrame::kFreezeFrameDataPage, Make<FreezeFrameDataFrame>, "FreezeFrameDataFrame", 18000, wxTRANSLATE("Freeze Frame Data"), wxSize(400, 300), kUnselectedPage},
     {TorvaneFrame::kPidConfigPage, Make<PidConfigFrame>, "PidConfigFrame", 13000, wxTRANSLATE("PID Config"), wxDefaultSize, kUnselectedPage},
     {TorvaneFrame::kObdiiTerminalPage, Make<ObdiiTerminalFrame>, "ObdiiTerminalFrame", 19014, wxTRANSLATE("OBD-II Terminal"), wxSize(400, 300), kUnselectedPage},
-    {TorvaneFrame::kDynoPage, StandIn, "DynoFrame", 20500, wxTRANSLATE("Dyno"), wxSize(500, 600), kUnselectedPage},
+    {TorvaneFrame::kDynoPage, Make<DynoFrame>, "DynoFrame", 20500, wxTRANSLATE("Dyno"), wxSize(500, 600), kUnselectedPage},
     {TorvaneFrame::kDragStripPage, Make<DragStripFrame>, "DragStripFrame", 21018, wxTRANSLATE("Drag Strip"), wxSize(400, 300), kUnselectedPage},
     {TorvaneFrame::kOxygenSensorsPage, Make<OxygenSensorsFrame>, "OxygenSensorsFrame", 10057, wxTRANSLATE("Oxygen Sensors"), wxSize(400, 300), kSelectedPage},
     {TorvaneFrame::kAlertsPage, Make<AlertsFrame>, "AlertsFrame", 10189, wxTRANSLATE("Alerts"), wxSize(400, 300), kSelectedPage},

@@ -72,7 +72,7 @@ bool TorvaneFrame::CanPrintPage(wxWindow *window)
     return page && page->CanPrint();
 }
 
-wxHtmlPrintout *TorvaneFrame::GetPagePrintHtml(wxWindow *window)
+wxPrintout *TorvaneFrame::GetPagePrintHtml(wxWindow *window)
 {
     auto *page = dynamic_cast<TorvaneChildFrame *>(window);
     return page ? page->GetPrintHtml() : nullptr;
@@ -200,8 +200,8 @@ void TorvaneFrame::OnPrintPreview(wxCommandEvent &)
     TorvaneChildFrame *page = GetActivePage();
     if (!AskDashboardPrintOptions(page))
         return;
-    std::unique_ptr<wxHtmlPrintout> shown(GetPagePrintHtml(page));
-    std::unique_ptr<wxHtmlPrintout> printed(GetPagePrintHtml(page));
+    std::unique_ptr<wxPrintout> shown(GetPagePrintHtml(page));
+    std::unique_ptr<wxPrintout> printed(GetPagePrintHtml(page));
     // A page that has nothing to print (the command sent while it is disabled) shows nothing.
     if (!shown || !printed)
         return;
@@ -229,7 +229,7 @@ void TorvaneFrame::OnPrint(wxCommandEvent &)
     TorvaneChildFrame *page = GetActivePage();
     if (!AskDashboardPrintOptions(page))
         return;
-    std::unique_ptr<wxHtmlPrintout> printout(GetPagePrintHtml(page));
+    std::unique_ptr<wxPrintout> printout(GetPagePrintHtml(page));
     if (!printout)
         return;
     wxPrintDialogData printData(m_pageSetupData->GetPrintData());

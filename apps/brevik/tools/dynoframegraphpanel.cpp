@@ -1,0 +1,180 @@
+#include "brevik/tools/dynoframegraphpanel.h"
+
+#include <cmath>
+
+#include <wx/datetime.h>
+#include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+#include <wx/radiobox.h>
+#include <wx/textctrl.h>
+
+#include "base/text/cformnumber.h"
+#include "brevik/app/privatelabel.h"
+#include "brevik/tools/dynoframe.h"
+#include "pgraphics/chart/pchartaxis2d.h"
+#include "pgraphics/chart/pchartlegend.h"
+#include "pgraphics/chart/pchartseriesdatapid.h"
+#include "pgraphics/pgtext.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(DynoFrameGraphPanel, wxPanel);
+
+wxBEGIN_EVENT_TABLE(DynoFrameGraphPanel, wxPanel)
+    EVT_SIZE(DynoFrameGraphPanel::OnSize)
+    EVT_PAINT(DynoFrameGraphPanel::OnPaint)
+    EVT_ERASE_BACKGROUND(DynoFrameGraphPanel::OnEraseBackground)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+constexpr uint32_t kRpmStep = 500;
+constexpr uint32_t kLeastRpmTop = 4000;
+constexpr uint32_t kValueStep = 50;
+constexpr uint32_t kLeastValueTop = 200;
+
+// value rounded up to a whole step; a value too near the top of 32 bits stays at its last step.
+uint32_t RoundUp(uint32_t value, uint32_t step)
+{
+    const uint64_t rounded = (static_cast<uint64_t>(value) + step - 1) / step * step;
+    return rounded > UINT32_MAX ? value / step * step : static_cast<uint32_t>(rounded);
+}
+
+void AddText(PChart &chart, const wxString &text, int justification, double x, double y)
+{
+    auto *item = new PGText;
+    item->SetText(PString(text).c_str());
+    item->SetHorzJustification(justification);
+    item->SetPosition(PGPoint{x, y});
+    item->GetFont().SetHeightAndWidth(1.5, 1.5);
+    chart.AddText(item);
+}
+
+} // namespace
+
+DynoFrameGraphPanel::DynoFrameGraphPanel(wxWindow *parent, wxWindowID id, const wxPoint &position,
+                                         const wxSize &size, long style)
+    : wxPanel(parent, id, position, size, style)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+}
+
+DynoFrame *DynoFrameGraphPanel::GetPage() const
+{
+    return dynamic_cast<DynoFrame *>(GetParent());
+}
+
+uint32_t DynoFrameGraphPanel::ToWholeNumber(double value)
+{
+    if (!std::isfinite(value) || value <= 0.0)
+        return 0;
+    if (value >= static_cast<double>(UINT32_MAX))
+        return UINT32_MAX;
+    return static_cast<uint32_t>(value);
+}
+
+DynoFrameGraphPanel::AxisRanges DynoFrameGraphPanel::CalcAxisRanges(double minRpm, double maxRpm,
+                                                                    double maxPower, double maxTorque)
+{
+    AxisRanges ranges;
+    const uint32_t low = ToWholeNumber(minRpm);
+    ranges.rpmMinimum = low - low % kRpmStep;
+    ranges.rpmMaximum = std::max(RoundUp(ToWholeNumber(maxRpm), kRpmStep), kLeastRpmTop);
+    const uint32_t power = std::max(RoundUp(ToWholeNumber(maxPower), kValueStep), kLeastValueTop);
+    const uint32_t torque = std::max(RoundUp(ToWholeNumber(maxTorque), kValueStep), kLeastValueTop);
+    ranges.valueTop = std::max(power, torque);
+    return ranges;
+}
+
+void DynoFrameGraphPanel::AddSheetTexts(DynoFrame &page)
+{
+    PChart &chart = page.GetChart();
+    chart.RemoveAllTexts();
+    const wxDateTime when(static_cast<time_t>(page.GetDynoTime()));
+    AddText(chart, when.Format(wxS("%m/%d/%Y %I:%M %p")), 2, 89.5, 13.5);
+    const wxString weight = page.GetWeightText() ? page.GetWeightText()->GetValue() : wxString();
+    AddText(chart,
+            wxString::Format(page.IsMetric() ? _("Vehicle Mass: %s kg") : _("Vehicle Mass: %s lbs"), weight), 2,
+            89.5, 11.5);
+    // Numbers on the sheet are in C form whatever the language.
+    PString ratio;
+    if (!FormatCNumber(ratio, PString(_("Final Drive Ratio: %g:1")).c_str(), page.GetFinalDriveRatio()))
+        FormatCNumber(ratio, u"Final Drive Ratio: %g:1", page.GetFinalDriveRatio());
+    AddText(chart, ratio.ToWxString(), 2, 89.5, 9.5);
+    AddText(chart, wxString::Format(_("Tire Size: %s"), page.GetTireSizeText()), 2, 89.5, 7.5);
+
+    auto *title = new PGText;
+    title->SetText(PString(wxString::Format(_("%s Dyno"), GetProductName())).c_str());
+    title->SetHorzJustification(5);
+    title->SetPosition(PGPoint{62, 8.5});
+    title->GetFont().SetLayoutMethod(1);
+    title->GetFont().SetHeightAndWidth(5, 20);
+    chart.AddText(title);
+
+    if (!page.GetPullFileName().empty())
+        AddText(chart, page.GetPullFileName(), 2, 89.5, 5.5);
+}
+
+void DynoFrameGraphPanel::Draw(wxDC &dc, const wxRect &rect)
+{
+    DynoFrame *page = GetPage();
+    // Before the page has built its chart there is nothing to draw.
+    if (!page || !page->GetPowerData())
+        return;
+    DynoDataSource &results = page->GetDataSource();
+    const bool metric = page->IsMetric();
+    page->GetPowerData()->SetName(PString(metric ? _("Power (Kw)") : _("Power (HP)")));
+    page->GetTorqueData()->SetName(PString(metric ? _("Torque (Nm)") : _("Torque (Ft/lbs)")));
+    results.SetMetricUnits(metric);
+
+    PChartLegend *maxima = page->GetMaximaLegend();
+    maxima->RemoveAllEntries();
+    const struct {
+        const char16_t *format;
+        double value, rpm;
+    } lines[] = {
+        {u"Max Power: %.2f @ %.0f RPM", results.GetMaxPower(), results.GetMaxPowerRpm()},
+        {u"Max Torque: %.2f @ %.0f RPM", results.GetMaxTorque(), results.GetMaxTorqueRpm()},
+    };
+    for (const auto &line : lines) {
+        auto *entry = new PChartLegendEntry;
+        entry->text = PString::Format(line.format, line.value, line.rpm);
+        maxima->AddEntry(entry);
+    }
+
+    const AxisRanges ranges =
+        CalcAxisRanges(results.GetMinRpm(), results.GetMaxRpm(), results.GetMaxPower(), results.GetMaxTorque());
+    page->GetRpmAxis()->SetMinimum(ranges.rpmMinimum);
+    page->GetRpmAxis()->SetMaximum(ranges.rpmMaximum);
+    page->GetPowerAxis()->SetMaximum(ranges.valueTop);
+    page->GetTorqueAxis()->SetMaximum(ranges.valueTop);
+
+    AddSheetTexts(*page);
+    page->GetChart().Draw(dc, rect.GetWidth(), rect.GetHeight());
+}
+
+void DynoFrameGraphPanel::OnPaint(wxPaintEvent &)
+{
+    wxPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    // Drawn off-screen and copied: the paint context of a child window may carry the window's
+    // own offset, which the chart's drawing would not keep.
+    wxBitmap buffer(size.x, size.y, wxBITMAP_SCREEN_DEPTH);
+    if (!buffer.IsOk())
+        return;
+    {
+        wxMemoryDC memory(buffer);
+        Draw(memory, wxRect(GetClientAreaOrigin(), size));
+    }
+    dc.DrawBitmap(buffer, 0, 0);
+}
+
+void DynoFrameGraphPanel::OnSize(wxSizeEvent &event)
+{
+    event.Skip();
+    Refresh(false);
+}
+
+void DynoFrameGraphPanel::OnEraseBackground(wxEraseEvent &)
+{
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The dyno sheet on the page: the chart of the last pull with its maxima, date, vehicle data and
+// title. The same drawing serves the screen, the printed page and the exported image.
+#include <cstdint>
+
+#include <wx/panel.h>
+
+class wxDC;
+class DynoFrame;
+
+class DynoFrameGraphPanel : public wxPanel
+{
+    wxDECLARE_DYNAMIC_CLASS(DynoFrameGraphPanel);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    DynoFrameGraphPanel() = default;
+    DynoFrameGraphPanel(wxWindow *parent, wxWindowID id, const wxPoint &position = wxDefaultPosition,
+                        const wxSize &size = wxDefaultSize, long style = wxSUNKEN_BORDER);
+    ~DynoFrameGraphPanel() override = default;
+
+    // Brings the chart in line with the page (units, maxima, axis ranges, sheet texts) and draws
+    // it onto the context at the rectangle's size.
+    void Draw(wxDC &dc, const wxRect &rect);
+    // Replaces the chart's texts with the sheet's.
+    void AddSheetTexts(DynoFrame &page);
+
+    // The axis ranges of the summary, in whole numbers: engine speed in steps of 500 up to at
+    // least 4000; one top for power and torque in steps of 50, at least 200.
+    struct AxisRanges {
+        uint32_t rpmMinimum = 0;
+        uint32_t rpmMaximum = 0;
+        uint32_t valueTop = 0;
+    };
+    static AxisRanges CalcAxisRanges(double minRpm, double maxRpm, double maxPower, double maxTorque);
+    // A summary value as a whole number: not finite or below 0 gives 0, beyond 32 bits the most.
+    static uint32_t ToWholeNumber(double value);
+
+private:
+    DynoFrame *GetPage() const;
+    void OnPaint(wxPaintEvent &event);
+    void OnSize(wxSizeEvent &event);
+    void OnEraseBackground(wxEraseEvent &event);
+};
