@@ -19,6 +19,7 @@
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quenttypecodes.h"
 #include "morvex/quentxml.h"
+#include "pgraphics/pgwximage.h"
 
 namespace {
 
@@ -519,19 +520,8 @@ void Quentboard::RenderToDC(wxDC &dc)
     SurfaceHandle surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.GetWidth(), size.GetHeight()));
     ContextHandle cr(cairo_create(surface.get()));
     Render(cr.get(), size.GetWidth(), size.GetHeight());
-    cairo_surface_flush(surface.get());
-    wxImage image(size.GetWidth(), size.GetHeight(), false);
-    const unsigned char *data = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
-    unsigned char *rgb = image.GetData();
-    for (int y = 0; y < size.GetHeight(); ++y) {
-        const uint32_t *row = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
-        for (int x = 0; x < size.GetWidth(); ++x) {
-            const uint32_t pixel = row[x];
-            *rgb++ = uint8_t(pixel >> 16);
-            *rgb++ = uint8_t(pixel >> 8);
-            *rgb++ = uint8_t(pixel);
-        }
-    }
+    const wxImage image = PGImageFromSurface(surface.get(), size.GetWidth(), size.GetHeight());
+    if (!image.IsOk())
+        return;
     dc.DrawBitmap(wxBitmap(image), 0, 0);
 }

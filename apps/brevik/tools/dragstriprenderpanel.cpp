@@ -6,6 +6,7 @@
 
 #include "base/text/pstring.h"
 #include "pgraphics/pgpath.h"
+#include "pgraphics/pgwximage.h"
 
 namespace {
 
@@ -43,25 +44,6 @@ void FillAndOutline(cairo_t *cr, cairo_pattern_t *pattern, double outlineWidth)
     PGColor(0, 0, 0, 255).SetSource(cr);
     cairo_set_line_width(cr, outlineWidth);
     cairo_stroke(cr);
-}
-
-// An RGB24 image surface as a toolkit image.
-wxImage ImageFromSurface(cairo_surface_t *surface, int width, int height)
-{
-    cairo_surface_flush(surface);
-    wxImage image(width, height, false);
-    const unsigned char *pixels = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    unsigned char *rgb = image.GetData();
-    for (int y = 0; y < height; ++y) {
-        const auto *row = reinterpret_cast<const uint32_t *>(pixels + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < width; ++x, rgb += 3) {
-            rgb[0] = static_cast<unsigned char>(row[x] >> 16);
-            rgb[1] = static_cast<unsigned char>(row[x] >> 8);
-            rgb[2] = static_cast<unsigned char>(row[x]);
-        }
-    }
-    return image;
 }
 
 } // namespace
@@ -260,7 +242,7 @@ wxImage DragStripRenderPanel::RenderImage()
     cairo_t *cr = cairo_create(surface);
     DrawState(cr, size.x, size.y);
     cairo_destroy(cr);
-    wxImage image = ImageFromSurface(surface, size.x, size.y);
+    wxImage image = PGImageFromSurface(surface, size.x, size.y);
     cairo_surface_destroy(surface);
     return image;
 }

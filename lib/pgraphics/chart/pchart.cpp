@@ -5,6 +5,8 @@
 #include <wx/graphics.h>
 #include <wx/image.h>
 
+#include "pgraphics/pgwximage.h"
+
 
 PChart::~PChart()
 {
@@ -114,19 +116,7 @@ void PChart::Draw(wxDC &dc, int width, int height)
     cairo_t *cr = cairo_create(target);
     Draw(cr, width, height);
     cairo_destroy(cr);
-    cairo_surface_flush(target);
-    wxImage image(width, height, false);
-    const unsigned char *pixels = cairo_image_surface_get_data(target);
-    const int stride = cairo_image_surface_get_stride(target);
-    unsigned char *rgb = image.GetData();
-    for (int y = 0; y < height; ++y) {
-        const auto *row = reinterpret_cast<const uint32_t *>(pixels + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < width; ++x, rgb += 3) {
-            rgb[0] = static_cast<unsigned char>(row[x] >> 16);
-            rgb[1] = static_cast<unsigned char>(row[x] >> 8);
-            rgb[2] = static_cast<unsigned char>(row[x]);
-        }
-    }
+    const wxImage image = PGImageFromSurface(target, width, height);
     cairo_surface_destroy(target);
     dc.DrawBitmap(wxBitmap(image), 0, 0);
 }
