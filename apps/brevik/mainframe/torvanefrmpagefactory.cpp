@@ -22,7 +22,6 @@
 #include "brevik/mainframe/performancestartframe.h"
 #include "brevik/mainframe/profilewindow.h"
 #include "brevik/mainframe/settingsstartframe.h"
-#include "brevik/mainframe/standinpage.h"
 #include "brevik/mainframe/toolsstartframe.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/mainframe/unitformatsettingsframe.h"
@@ -51,13 +50,6 @@ TorvaneChildFrame *Make(TorvaneFrame *frame, const wxString &, wxWindowID id, co
                         const wxSize &size, long style)
 {
     return new Page(frame, id, title, wxDefaultPosition, size, style);
-}
-
-// A page whose class is not built yet: empty, under its class's name.
-TorvaneChildFrame *StandIn(TorvaneFrame *frame, const wxString &className, wxWindowID id,
-                           const wxString &title, const wxSize &size, long style)
-{
-    return new StandInPage(frame, className, id, title, size, style);
 }
 
 struct FixedPageRow

@@ -10,6 +10,8 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobox.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -90,8 +92,9 @@ DynoFrame::DynoFrame(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString 
     TorvaneChildFrame::Create(parent, id, title, position, size, style);
     CreateControls();
     Centre(wxBOTH);
-    if (GetSizer()) {
-        GetSizer()->Hide(m_smoothingSizer, true);
+    if (wxSizer *column = m_smoothingSizer->GetStaticBox()->GetParent()->GetSizer()) {
+        column->Hide(m_smoothingSizer, true);
+        m_smoothingSizer->GetStaticBox()->GetParent()->FitInside();
         Layout();
     }
     SetUpChart();
@@ -116,20 +119,24 @@ void DynoFrame::CreateControls()
                                            wxSUNKEN_BORDER);
     top->Add(m_graphPanel, 1, wxEXPAND | wxALL, 5);
 
+    // The controls scroll when the page is shorter than they are (a small window with the Data
+    // Control Panel docked), so that every group stays within reach.
+    auto *controls = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
+    controls->SetScrollRate(0, 10);
     auto *column = new wxBoxSizer(wxVERTICAL);
-    column->Add(CreateOperationsGroup(), 0, wxEXPAND | wxALL, 5);
+    column->Add(CreateOperationsGroup(controls), 0, wxEXPAND | wxALL, 5);
 
     wxArrayString units;
     units.Add(_("&English"));
     units.Add(_("&Metric"));
-    m_unitSystemBox = new wxRadioBox(this, ID_UNIT_SYSTEM, _("Unit System"), wxDefaultPosition,
+    m_unitSystemBox = new wxRadioBox(controls, ID_UNIT_SYSTEM, _("Unit System"), wxDefaultPosition,
                                      wxDefaultSize, units, 1, wxRA_SPECIFY_ROWS);
     m_unitSystemBox->SetSelection(0);
     column->Add(m_unitSystemBox, 0, wxEXPAND | wxALL, 5);
 
-    column->Add(CreateTireGroup(), 0, wxEXPAND | wxALL, 5);
+    column->Add(CreateTireGroup(controls), 0, wxEXPAND | wxALL, 5);
 
-    auto *ratioGroup = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Final Drive Ratio"));
+    auto *ratioGroup = new wxStaticBoxSizer(wxHORIZONTAL, controls, _("Final Drive Ratio"));
     m_finalDriveRatioText = new wxTextCtrl(ratioGroup->GetStaticBox(), ID_FINAL_DRIVE_RATIO, wxS("0"),
                                            wxDefaultPosition, wxSize(80, -1));
     ratioGroup->Add(m_finalDriveRatioText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -137,7 +144,7 @@ void DynoFrame::CreateControls()
                     wxALIGN_CENTER_VERTICAL | wxALL, 5);
     column->Add(ratioGroup, 0, wxEXPAND | wxALL, 5);
 
-    auto *massGroup = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Vehicle Mass"));
+    auto *massGroup = new wxStaticBoxSizer(wxHORIZONTAL, controls, _("Vehicle Mass"));
     // Wide enough for either unit so that the switch does not shift the field.
     m_weightLabel = new wxStaticText(massGroup->GetStaticBox(), wxID_STATIC, _("Weight (lbs.)"));
     const wxSize lbs = m_weightLabel->GetTextExtent(_("Weight (lbs.)"));
@@ -149,7 +156,7 @@ void DynoFrame::CreateControls()
     massGroup->Add(m_weightText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     column->Add(massGroup, 0, wxEXPAND | wxALL, 5);
 
-    m_smoothingSizer = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Smoothing"));
+    m_smoothingSizer = new wxStaticBoxSizer(wxHORIZONTAL, controls, _("Smoothing"));
     m_smoothingSizer->Add(new wxStaticText(m_smoothingSizer->GetStaticBox(), wxID_STATIC, _("Smooth Factor")),
                           0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_smoothFactorText = new wxTextCtrl(m_smoothingSizer->GetStaticBox(), ID_SMOOTH_FACTOR, wxS("1"),
@@ -157,13 +164,15 @@ void DynoFrame::CreateControls()
     m_smoothingSizer->Add(m_smoothFactorText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     column->Add(m_smoothingSizer, 0, wxEXPAND | wxALL, 5);
 
-    top->Add(column, 0, wxEXPAND | wxALL, 5);
+    controls->SetSizer(column);
+    controls->SetMinSize(wxSize(column->GetMinSize().x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, controls), -1));
+    top->Add(controls, 0, wxEXPAND | wxALL, 5);
     SetSizer(top);
 }
 
-wxSizer *DynoFrame::CreateOperationsGroup()
+wxSizer *DynoFrame::CreateOperationsGroup(wxWindow *parent)
 {
-    auto *group = new wxStaticBoxSizer(wxVERTICAL, this, _("Dyno Operations"));
+    auto *group = new wxStaticBoxSizer(wxVERTICAL, parent, _("Dyno Operations"));
     const struct {
         int id;
         const char *label;
@@ -189,9 +198,9 @@ wxSizer *DynoFrame::CreateLabelledField(wxStaticBoxSizer *group, const wxString 
     return cell;
 }
 
-wxSizer *DynoFrame::CreateTireGroup()
+wxSizer *DynoFrame::CreateTireGroup(wxWindow *parent)
 {
-    auto *group = new wxStaticBoxSizer(wxVERTICAL, this, _("Tire Specifications"));
+    auto *group = new wxStaticBoxSizer(wxVERTICAL, parent, _("Tire Specifications"));
     auto *row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(CreateLabelledField(group, _("Width"), ID_TIRE_WIDTH, wxS("0"), m_tireWidthText), 1, wxEXPAND);
     row->Add(CreateLabelledField(group, _("Ratio"), ID_TIRE_RATIO, wxS("0"), m_tireRatioText), 1, wxEXPAND);

@@ -126,8 +126,8 @@ public:
 
 private:
     void CreateControls();
-    wxSizer *CreateOperationsGroup();
-    wxSizer *CreateTireGroup();
+    wxSizer *CreateOperationsGroup(wxWindow *parent);
+    wxSizer *CreateTireGroup(wxWindow *parent);
     wxSizer *CreateLabelledField(wxStaticBoxSizer *group, const wxString &label, int id,
                                  const wxString &value, wxTextCtrl *&field);
     void SetUpChart();
