@@ -34,17 +34,17 @@ cairo_status_t AppendPng(void *closure, const unsigned char *data, unsigned int 
     return CAIRO_STATUS_SUCCESS;
 }
 
-bool RenderPng(const IconSpec &spec, Bytes &png)
+bool RenderPng(const IconSpec &icon, Bytes &png)
 {
-    cairo_surface_t *surface = cairo_image_surface_create(spec.opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
-                                                          spec.width, spec.height);
+    cairo_surface_t *surface = cairo_image_surface_create(icon.opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
+                                                          icon.width, icon.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return false;
     }
     cairo_t *cr = cairo_create(surface);
-    cairo_scale(cr, spec.width / spec.designWidth, spec.height / spec.designHeight);
-    spec.draw(cr);
+    cairo_scale(cr, icon.width / icon.designWidth, icon.height / icon.designHeight);
+    icon.draw(cr);
     const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     png.clear();
