@@ -213,21 +213,26 @@ void DashboardItem::DrawTextArea(wxDC &dc, const wxString &text, DashboardTextAr
         SaturatingTrunc((area.area.width + area.area.x) * itemArea.width * 0.01 + itemArea.x);
     const int bottom =
         SaturatingTrunc((area.area.y + area.area.height) * itemArea.height * 0.01 + itemArea.y);
-    int x = left + (maxW - w) / 2;
+    // Areas from files can lie anywhere in the 32-bit range: the sums are made in 64 bits.
+    const int64_t spareW = int64_t{maxW} - w;
+    const int64_t spareH = int64_t{maxH} - h;
+    int x = SaturatingInt(left + spareW / 2);
     if (area.horzJustification == 0)
         x = left;
     else if (area.horzJustification == 1)
-        x = left + maxW - w;
-    int y = top + (maxH - h) / 2;
+        x = SaturatingInt(left + spareW);
+    int y = SaturatingInt(top + spareH / 2);
     if (area.vertJustification == 2)
         y = top;
     else if (area.vertJustification == 3)
-        y = top + maxH - h;
+        y = SaturatingInt(top + spareH);
 
-    const int cx = left + (right - left) / 2;
-    const int cy = top + (bottom - top) / 2;
+    const int64_t areaW = int64_t{right} - left;
+    const int64_t areaH = int64_t{bottom} - top;
+    const int cx = SaturatingInt(left + areaW / 2);
+    const int cy = SaturatingInt(top + areaH / 2);
     if (area.rotationAngle == 0) {
-        dc.DrawRectangle(left, top, right - left, bottom - top);
+        dc.DrawRectangle(left, top, SaturatingInt(areaW), SaturatingInt(areaH));
     } else {
         wxPoint corners[4] = {RotatePoint(area.rotationAngle, left, top, cx, cy),
                               RotatePoint(area.rotationAngle, right, top, cx, cy),
@@ -246,8 +251,8 @@ void DashboardItem::DrawTextArea(wxDC &dc, const wxString &text, DashboardTextAr
         dc.DrawRotatedText(text, p.x, p.y, -area.rotationAngle);
     }
 
-    const int cw = right - left;
-    const int ch = bottom - top;
+    const int cw = SaturatingInt(areaW);
+    const int ch = SaturatingInt(areaH);
     if (area.transparentBackground || cw <= 0 || ch <= 0 || cw > kLargestCachedSide ||
         ch > kLargestCachedSide) {
         area.cacheValid = false;

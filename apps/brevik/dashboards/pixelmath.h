@@ -16,3 +16,13 @@ inline int32_t SaturatingTrunc(double value)
         return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(value);
 }
+
+// Integer pixel sums and differences of saturated values, worked in 64 bits and saturated back.
+inline int32_t SaturatingInt(int64_t value)
+{
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}

@@ -66,7 +66,7 @@ protected:
             wizard->CallAfter([this, wizard] { m_drive(wizard); });
             return wxID_NONE;
         }
-        if (auto *box = wxDynamicCast(dialog, wxMessageDialog)) {
+        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog)) {
             messages.push_back(box->GetMessage().utf8_string());
             return wxID_OK;
         }
