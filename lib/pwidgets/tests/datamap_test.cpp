@@ -26,6 +26,7 @@
 #include "base/xml/pxmlpugixml.h"
 #include "base/xml/pxmltinyxml.h"
 #include "pwidgets/datamap/pwdatamapheaderpanel.h"
+#include "support/clipboardturn.h"
 #include "support/tempdir.h"
 #include "testtext.h"
 #include "wxtestapp.h"
@@ -308,6 +309,7 @@ TEST_F(DataMapTest, ARebuildKeepsTheSelectionAndTheCursorThatStillFit)
 
 TEST_F(DataMapTest, CopyTakesExactlyOnePieceOfTheTable)
 {
+    const ClipboardTurn turn;
     UseParameters(0);
     PWDataMapInfo *info = m_map->GetCurrentMapInfo();
     info->column_labels = u"1,2,3,4,5";
@@ -360,6 +362,7 @@ TEST_F(DataMapTest, CopyTakesExactlyOnePieceOfTheTable)
 
 TEST_F(DataMapTest, ControlCInTheTableCopies)
 {
+    const ClipboardTurn turn;
     UseParameters(0);
     m_map->UpdateAll();
     Sample(1, 1, 3);

@@ -18,6 +18,7 @@
 #include "brevik/vehicles/vehiclepidselection.h"
 #include "programroadsupport.h"
 #include "pwidgets/datamap/pwdatamap.h"
+#include "support/clipboardturn.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ protected:
 
 TEST_F(DataMapRoadTest, RecordingFillsTheCellsTheFramesFellInAndTheConfigurationKeepsThePage)
 {
+    const ClipboardTurn turn;
     // The engine also reports its load ($04) and spark advance ($0E).
     ASSERT_TRUE(sim.SetAnswer(0, "0100", "41 00 98 1C 00 01"));
     ASSERT_TRUE(sim.SetAnswer(0, "010E", "41 0E 9C")); // 14 degrees
