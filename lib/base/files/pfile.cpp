@@ -30,6 +30,30 @@ bool HasPrefix(const char16_t *text, const char16_t *prefix)
     return true;
 }
 
+// A line is collected in a buffer that grows geometrically and handed over in one piece: the
+// text's own growth rule adds a fixed room per reallocation, so appending a long line one
+// character at a time would copy it over and over. A zero character cannot travel in a
+// terminated text, so from the first one on the rest goes character by character.
+template <typename Text, typename Char>
+void AppendCollected(Text &line, const std::basic_string<Char> &collected)
+{
+    if (collected.empty())
+        return;
+    const size_t zero = collected.find(Char(0));
+    size_t whole = zero == std::basic_string<Char>::npos ? collected.size() : zero;
+    if (whole >= size_t(INT32_MAX))
+        whole = 0; // the text's own growth reports what it cannot hold
+    if (whole == collected.size()) {
+        line.Reserve(static_cast<int32_t>(whole + 1));
+        line.Append(collected.c_str());
+    } else if (whole > 0) {
+        line.Reserve(static_cast<int32_t>(whole + 1));
+        line.Append(std::basic_string<Char>(collected, 0, whole).c_str());
+    }
+    for (size_t i = whole; i < collected.size(); ++i)
+        line.Append(collected[i]);
+}
+
 } // namespace
 
 PFileResult PFile::GetSize(int64_t &size)
@@ -58,12 +82,14 @@ PFileResult PFile::ReadLineA(PStringA &line)
     bool any = false;
     char c = 0;
     PFileResult rc;
+    std::string collected;
     while ((rc = ReadCharA(c)) == PFILE_SUCCESS) {
-        line.Append(c);
+        collected.push_back(c);
         any = true;
         if (c == '\n')
             break;
     }
+    AppendCollected(line, collected);
     return any ? PFILE_SUCCESS : rc;
 }
 
@@ -73,12 +99,14 @@ PFileResult PFile::ReadLineW(PString &line)
     bool any = false;
     char16_t c = 0;
     PFileResult rc;
+    std::u16string collected;
     while ((rc = ReadCharW(c)) == PFILE_SUCCESS) {
-        line.Append(c);
+        collected.push_back(c);
         any = true;
         if (c == u'\n')
             break;
     }
+    AppendCollected(line, collected);
     return any ? PFILE_SUCCESS : rc;
 }
 

@@ -380,10 +380,13 @@ TEST_F(FilesTest, LineReadersEndLinesOnlyAtLineFeeds)
         {"ab", {"ab"}},
         {"\n\nx", {"\n", "\n", "x"}},
         {"", {}},
+        // A zero byte stays in the line, and what follows it too.
+        {std::string("a\0b\nc", 5), {std::string("a\0b\n", 4), "c"}},
+        {std::string(100000, 'x') + "\ny", {std::string(100000, 'x') + "\n", "y"}},
     };
     for (const Kind &kind : Kinds()) {
         for (const Case &c : cases) {
-            SCOPED_TRACE(std::string(kind.name) + " content \"" + c.content + "\"");
+            SCOPED_TRACE(std::string(kind.name) + " content \"" + c.content.substr(0, 20) + "\"");
             auto file = kind.make(m_dir, c.content);
             ASSERT_TRUE(file);
             PStringA line;
