@@ -116,9 +116,11 @@ void BuildDialog()
     gauge.GetInfo().gaugeType = GaugeTypeBar;
     gauge.GetInfo().parameterInfo.uniqueId = "SAE.RPM";
     g_dialog->SetGauge(gauge);
+    g_dialog->Show();
 }
 
-// Each round shows another gauge, so every control is written again.
+// Each round shows another gauge, so every control is written again; the round ends when the
+// dialog, its preview included, has painted.
 void FillRound(int round)
 {
     Gauge gauge = g_dialog->GetGauge();
@@ -126,6 +128,7 @@ void FillRound(int round)
     gauge.GetInfo().margin = round % 2;
     gauge.GetInfo().colorBands[0].active = round % 2 == 0;
     g_dialog->SetGauge(gauge);
+    g_dialog->Update();
 }
 
 void BM_UpdateAllPages(benchmark::State &state)

@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kBorder = 5;
 constexpr int kGroupBorder = 10;
+constexpr int kPreviewBoxWidth = 300;
+constexpr int kPreviewBoxHeight = 225;
 
 wxPanel *NewPage(wxWindow *book, wxWindowID id)
 {
@@ -443,6 +445,8 @@ void GaugeSettingsDialog::CreatePreview(wxSizer *top)
 {
     m_preview = new DashBoard(this, kPreviewId, wxDefaultPosition, wxSize(100, 100),
                               wxSUNKEN_BORDER, wxEmptyString);
+    // The view is at least as large as its one box of 300 x 225, so the preview is never cut.
+    m_preview->SetMinSize(wxSize(kPreviewBoxWidth + 2 * kBorder, kPreviewBoxHeight + 2 * kBorder));
     top->Add(m_preview, 1, wxEXPAND | wxALL, kBorder);
 }
 
