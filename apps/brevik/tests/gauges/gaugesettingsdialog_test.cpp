@@ -499,6 +499,23 @@ TEST_F(GaugeSettingsDialogTest, SpinsChoicesAndListsStoreWhatTheyShow)
     EXPECT_EQ(PreviewInfo().mediumTicks.tickCount, 3) << "the preview follows";
 }
 
+TEST_F(GaugeSettingsDialogTest, ASpinArrowReachesTheHandlerOfItsPage)
+{
+    // The native spin button steps as its arrow does; the spins of the Metrics pages listen to
+    // the text change only, those of the other pages to both.
+    using Spin = void (*)(void *, int, double);
+    auto spin = reinterpret_cast<Spin>(dlsym(RTLD_DEFAULT, "gtk_spin_button_spin"));
+    if (!spin)
+        GTEST_SKIP() << "no native spin button";
+    constexpr int kStepForward = 0;
+    spin(Get<wxSpinCtrl>(Dlg::kArcSweepId)->GetHandle(), kStepForward, 0.0);
+    Pump();
+    EXPECT_EQ(Info().arcSweep, 271.0);
+    spin(Get<wxSpinCtrl>(Dlg::kTickIds[0].count)->GetHandle(), kStepForward, 0.0);
+    Pump();
+    EXPECT_EQ(Info().largeTicks.tickCount, Gauge().GetInfo().largeTicks.tickCount + 1);
+}
+
 TEST_F(GaugeSettingsDialogTest, TextAreasAreOutlinedOnlyWhileTheirPageIsInFront)
 {
     TurnTo(4);
