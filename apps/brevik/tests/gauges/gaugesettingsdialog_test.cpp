@@ -26,6 +26,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
+#include <wx/odcombo.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -37,6 +38,8 @@
 #include "brevik/gauges/gaugesettingsdialog.h"
 #include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/app/configurationdocument.h"
+#include "brevik/vehicles/selectparameterdialog.h"
+#include "pidinfotestsupport.h"
 #include "recordingpage.h"
 #include "support/tempdir.h"
 
@@ -766,4 +769,43 @@ TEST_F(GaugeSettingsBoxTest, CancelAfterEditsLeavesTheGaugeAndTheModifiedFlag)
     EXPECT_EQ(gauge->GetInfo().rangeMinimum, 40.0);
     EXPECT_EQ(gauge->GetArea(), area);
     EXPECT_TRUE(frame->GetConfigurationDocument().IsModified());
+}
+
+TEST_F(GaugeSettingsBoxTest, SelectPidTakesTheChosenIdAndKeepsTheUnitSystem)
+{
+    SetPidRows(frame->GetConfigurationDocument().GetPidSelection(),
+               {{u"SAE.LOAD_PCT", u"Calculated Load"}, {u"SAE.RPM", u"Engine Speed"}});
+    gauge->GetInfo().parameterInfo = {wxS("SAE.LOAD_PCT"), 1};
+    std::vector<wxString> titles;
+    {
+        Answer answer([&](wxDialog *shown) {
+            titles.push_back(shown->GetTitle());
+            if (auto *select = dynamic_cast<SelectParameterDialog *>(shown)) {
+                EXPECT_FALSE(select->GetWindowStyle() & wxCLOSE_BOX);
+                wxOwnerDrawnComboBox *list = select->GetParameterList();
+                for (unsigned row = 0; row < list->GetCount(); ++row)
+                    if (list->GetString(row).StartsWith(wxS("SAE.RPM:")))
+                        list->SetSelection(static_cast<int>(row));
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                ok.SetEventObject(select->FindWindow(wxID_OK));
+                select->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+                return static_cast<int>(wxID_OK);
+            }
+            auto *settings = dynamic_cast<GaugeSettingsDialog *>(shown);
+            if (!settings)
+                return static_cast<int>(wxID_CANCEL);
+            wxCommandEvent click(wxEVT_BUTTON, Dlg::kSelectPidId);
+            click.SetEventObject(settings->FindWindow(Dlg::kSelectPidId));
+            settings->FindWindow(Dlg::kSelectPidId)->GetEventHandler()->ProcessEvent(click);
+            EXPECT_EQ(dynamic_cast<wxTextCtrl *>(settings->FindWindow(Dlg::kPidId))->GetValue(),
+                      wxS("SAE.RPM"));
+            return static_cast<int>(wxID_OK);
+        });
+        box->ShowSettings();
+    }
+    frame->GetConfigurationDocument().GetPidSelection().SetPidInfoArray(0, nullptr);
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[1], wxS("Select Parameter"));
+    EXPECT_EQ(gauge->GetInfo().parameterInfo.uniqueId, wxS("SAE.RPM"));
+    EXPECT_EQ(gauge->GetInfo().parameterInfo.unitSystem, 1);
 }
