@@ -1,10 +1,14 @@
 #include "gaugeshots.h"
 
 #include <wx/frame.h>
+#include <wx/intl.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
 
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/gauges/gauge.h"
+#include "brevik/gauges/gaugesettingsdialog.h"
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/logfile/logfile.h"
@@ -25,6 +29,36 @@ void BuildSampleFrame()
     LogFileAddPidValueToFrame(value);
     LogFileEndFrame();
     CurrentLogFile::SetCurrentFrame(0);
+}
+
+// The settings dialog, shown without a modal loop, page by page.
+bool ShootSettingsDialog(TorvaneFrame *frame,
+                         const std::function<bool(wxWindow *, const std::string &)> &save)
+{
+    GaugeSettingsDialog dialog(frame, GaugeSettingsDialog::kId, _("Gauge Settings"));
+    Gauge gauge;
+    gauge.GetInfo().parameterInfo.uniqueId = "SAE.RPM";
+    dialog.SetGauge(gauge);
+    dialog.Show();
+    const char *pages[] = {"general", "metrics", "color_bands", "needles", "text_areas", "ticks"};
+    bool saved = true;
+    for (size_t page = 0; page < 6; ++page) {
+        // Turning to "Text Areas" outlines its selected area in the preview.
+        dialog.GetNotebook()->SetSelection(page);
+        dialog.Update();
+        saved &= save(&dialog, std::string("gauge_settings_") + pages[page]);
+    }
+    dialog.GetNotebook()->SetSelection(1);
+    auto *metrics = dynamic_cast<wxNotebook *>(
+        dialog.FindWindow(GaugeSettingsDialog::kMetricsNotebookId));
+    const char *inner[] = {"general", "dial", "bar", "analog_meter"};
+    for (size_t page = 0; metrics && page < 4; ++page) {
+        metrics->SetSelection(page);
+        dialog.Update();
+        saved &= save(&dialog, std::string("gauge_settings_metrics_") + inner[page]);
+    }
+    dialog.Hide();
+    return saved;
 }
 
 } // namespace
@@ -50,7 +84,8 @@ bool ShootGauges(TorvaneFrame *frame,
     }
     window->Show();
     window->Update();
-    const bool saved = save(window, "gauges_four_kinds");
+    bool saved = save(window, "gauges_four_kinds");
     window->Destroy();
+    saved &= ShootSettingsDialog(frame, save);
     return saved;
 }

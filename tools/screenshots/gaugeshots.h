@@ -1,6 +1,7 @@
 #pragma once
 // The four gauge kinds side by side on a classic dashboard, each with its defaults, over a sample
-// frame; SaveWindow is the tool's own writer.
+// frame, then the gauge settings dialog's six pages, its four Metrics pages and the Text Areas
+// page with a text area outlined in the preview; SaveWindow is the tool's own writer.
 #include <functional>
 #include <string>
 

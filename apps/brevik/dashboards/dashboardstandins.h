@@ -1,6 +1,6 @@
 #pragma once
-// Table and map items and the four item settings dialogs, as stand-ins under their own names
-// until their real classes come. A stand-in item draws its background and keeps its settings
+// Table and map items and the graph, table and map settings dialogs, as stand-ins under their
+// own names until their real classes come. A stand-in item draws its background and keeps its settings
 // element exactly as read, so layouts holding tables and maps keep them when they are saved
 // again. The settings dialogs are empty; OK hands back the copy they were given.
 #include <memory>
@@ -9,7 +9,6 @@
 
 #include "brevik/dashboards/dashboarditem.h"
 #include "brevik/dashboards/graph.h"
-#include "brevik/gauges/gauge.h"
 
 class TiXmlElement;
 
@@ -66,16 +65,6 @@ public:
 private:
     void BuildButtons();
     Item m_item;
-};
-
-class GaugeSettingsDialog : public StandInSettingsDialog<Gauge>
-{
-public:
-    static constexpr int kId = 10176;
-    using StandInSettingsDialog::StandInSettingsDialog;
-    void SetGauge(const Gauge &gauge) { SetItem(gauge); }
-    Gauge GetGauge() const { return GetItem(); }
-    wxDECLARE_DYNAMIC_CLASS(GaugeSettingsDialog);
 };
 
 class GraphSettingsDialog : public StandInSettingsDialog<Graph>

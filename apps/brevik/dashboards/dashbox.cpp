@@ -8,6 +8,8 @@
 #include "brevik/dashboards/dashboardstandins.h"
 #include "brevik/dashboards/dashboardxml.h"
 #include "brevik/dashboards/graph.h"
+#include "brevik/gauges/gauge.h"
+#include "brevik/gauges/gaugesettingsdialog.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "brevik/dashboards/dashboardstandins.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/graph.h"
+#include "brevik/gauges/gauge.h"
 #include "dashboardtestsupport.h"
 #include "support/tempdir.h"
 
