@@ -12,6 +12,7 @@
 
 class PArchive;
 class PFile;
+class PGImage;
 class Quentboard;
 class SkinScreenObject;
 class SkinSet;
@@ -31,9 +32,9 @@ public:
 
     void Render(cairo_t *cr, int32_t width, int32_t height);
     void RefreshLiveValues();
-    // Resizes image to the preview size within maxWidth x maxHeight at the set's aspect ratio
-    // and draws background, this screen and foreground into it.
-    bool RenderPreview(cairo_surface_t *&image, int32_t maxWidth, int32_t maxHeight);
+    // Sizes image to the preview size within maxWidth x maxHeight at the set's aspect ratio,
+    // clears it and draws background, this screen and foreground into it.
+    bool RenderPreview(PGImage &image, int32_t maxWidth, int32_t maxHeight);
     static void PreviewSize(double ratioX, double ratioY, int32_t maxWidth, int32_t maxHeight,
                             int32_t &width, int32_t &height);
     int32_t Save(PArchive &archive);
