@@ -227,7 +227,8 @@ bool SkinScreenObject::ExecuteAction()
                                : Is(target, u"Playback")  ? u"3"
                                                           : nullptr;
         if (!mode) {
-            Report(PString::Format(u"Unknown logging mode target: %s.", target.GetData()) + u" Action: " + action);
+            m_skinSet->AddMessage(PString::Format(u"Unknown logging mode target: %s.", target.GetData()) + Where() +
+                                  u" Action: " + action);
             return false;
         }
         m_skinSet->NotifyHost(SKIN_HOST_SET_LOGGING_MODE, mode, nullptr);
