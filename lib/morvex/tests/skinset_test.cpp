@@ -275,6 +275,12 @@ TEST_F(SkinSetTest, MainScreenNotSetShowsTheErrorScreenUntilEnter)
     EXPECT_TRUE(m_set.OnMouseEvent(SKIN_MOUSE_LEFT_DOWN, kW, kH, 1, 1));
     EXPECT_TRUE(m_set.OnMouseEvent(SKIN_MOUSE_LEFT_UP, kW, kH, 1, 1));
     EXPECT_EQ(Current(), "Main");
+    // The OK button shows its press; releasing over it dismisses the most recent message.
+    m_set.AddMessage(u"Second message.");
+    EXPECT_TRUE(m_set.OnMouseEvent(SKIN_MOUSE_LEFT_DOWN, kW, kH, X(50), Y(80)));
+    EXPECT_TRUE(m_set.GetMouseRouter().IsPressed());
+    EXPECT_TRUE(m_set.OnMouseEvent(SKIN_MOUSE_LEFT_UP, kW, kH, X(50), Y(80)));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Main screen not set."});
     EXPECT_TRUE(m_set.OnHotKey(SkinSet::KeyEventToHotKey(WXK_RETURN, false, false, false)));
     EXPECT_FALSE(m_set.HasMessages());
     Frames(1);
