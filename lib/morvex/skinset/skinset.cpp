@@ -369,8 +369,6 @@ void SkinSet::Render(cairo_t *cr, int32_t width, int32_t height)
     RenderDisplayMode(cr, width, height);
     if (m_brightness >= 0.0 && m_brightness < 100.0) {
         cairo_save(cr);
-        cairo_identity_matrix(cr);
-        cairo_reset_clip(cr);
         cairo_set_source_rgba(cr, 0, 0, 0, (100.0 - m_brightness) * 0.01);
         cairo_paint(cr);
         cairo_restore(cr);
