@@ -41,6 +41,14 @@ void QuentStateTracker::Render(const QuentRenderInfo &info)
     Invalidate(false);
 }
 
+cairo_path_t *QuentStateTracker::GetHitPath(const QuentRenderInfo &info)
+{
+    QuentObject *shown = FindState(m_stateId);
+    if (!shown)
+        shown = GetFirstChild();
+    return shown && shown->IsVisible(false) ? shown->GetHitPath(info) : nullptr;
+}
+
 int32_t QuentStateTracker::SetState(const PString &stateId)
 {
     if (!FindState(stateId))

@@ -12,6 +12,8 @@ public:
     QuentObject *Clone() const override { return new QuentStateTracker(*this); }
     bool CanAcceptChild(const QuentObject *candidate) const override;
     void Render(const QuentRenderInfo &info) override;
+    // The shown state's outline, so a tracker can be pressed like a button.
+    cairo_path_t *GetHitPath(const QuentRenderInfo &info) override;
 
     // 1 when a state item has the id (the tracker is then invalidated), else 0 and the previous
     // state stays.

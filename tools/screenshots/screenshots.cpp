@@ -39,6 +39,7 @@
 #include "vehiclepageshots.h"
 #include "vehicleshots.h"
 #include "morvexshots.h"
+#include "skinsetshots.h"
 #include "widgetshots.h"
 
 // Last: the X headers define short macro names.
@@ -270,6 +271,8 @@ private:
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); },
                 SaveBoxArea);
             m_failed |= !ShootMorvex(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootSkinSet(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 9:
