@@ -10,7 +10,6 @@
 #include "brevik/dashboards/dashboardxml.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(GaugeSettingsDialog, wxDialog);
-wxIMPLEMENT_DYNAMIC_CLASS(GraphSettingsDialog, wxDialog);
 wxIMPLEMENT_DYNAMIC_CLASS(TableSettingsDialog, wxDialog);
 wxIMPLEMENT_DYNAMIC_CLASS(MapSettingsDialog, wxDialog);
 
@@ -76,6 +75,5 @@ void StandInSettingsDialog<Item>::BuildButtons()
 }
 
 template class StandInSettingsDialog<Gauge>;
-template class StandInSettingsDialog<Graph>;
 template class StandInSettingsDialog<DashboardTable>;
 template class StandInSettingsDialog<DashboardMap>;

@@ -1,5 +1,5 @@
 #pragma once
-// Table and map items and the four item settings dialogs, as stand-ins under their own names
+// Table and map items and three item settings dialogs, as stand-ins under their own names
 // until their real classes come. A stand-in item draws its background and keeps its settings
 // element exactly as read, so layouts holding tables and maps keep them when they are saved
 // again. The settings dialogs are empty; OK hands back the copy they were given.
@@ -8,7 +8,6 @@
 #include <wx/dialog.h>
 
 #include "brevik/dashboards/dashboarditem.h"
-#include "brevik/dashboards/graph.h"
 #include "brevik/gauges/gauge.h"
 
 class TiXmlElement;
@@ -76,16 +75,6 @@ public:
     void SetGauge(const Gauge &gauge) { SetItem(gauge); }
     Gauge GetGauge() const { return GetItem(); }
     wxDECLARE_DYNAMIC_CLASS(GaugeSettingsDialog);
-};
-
-class GraphSettingsDialog : public StandInSettingsDialog<Graph>
-{
-public:
-    static constexpr int kId = 20000;
-    using StandInSettingsDialog::StandInSettingsDialog;
-    void SetGraph(const Graph &graph) { SetItem(graph); }
-    Graph GetGraph() const { return GetItem(); }
-    wxDECLARE_DYNAMIC_CLASS(GraphSettingsDialog);
 };
 
 class TableSettingsDialog : public StandInSettingsDialog<DashboardTable>

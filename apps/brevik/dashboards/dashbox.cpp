@@ -8,6 +8,7 @@
 #include "brevik/dashboards/dashboardstandins.h"
 #include "brevik/dashboards/dashboardxml.h"
 #include "brevik/dashboards/graph.h"
+#include "brevik/dashboards/graphsettingsdialog.h"
 
 namespace {
 
