@@ -38,6 +38,7 @@ namespace {
 
 constexpr int kStaticId = 5105;
 constexpr int kBorder = 5;
+const wxSize kPreviewBoxSize(300, 225);
 
 struct PenStyleName
 {
@@ -251,6 +252,8 @@ void GraphSettingsDialog::CreateControls()
     auto *previewSizer = new wxBoxSizer(wxVERTICAL);
     top->Add(previewSizer, 1, wxEXPAND | wxALL, kBorder);
     m_preview = new DashBoard(this, kPreviewId, wxDefaultPosition, wxSize(100, 100), wxBORDER_SUNKEN);
+    // The preview's one box is 300 by 225 pixels: the view is never smaller than that box.
+    m_preview->SetMinClientSize(kPreviewBoxSize);
     previewSizer->Add(m_preview, 1, wxEXPAND | wxALL, kBorder);
 
     auto *buttonRow = new wxBoxSizer(wxHORIZONTAL);
@@ -674,7 +677,7 @@ void GraphSettingsDialog::PreparePreview()
     m_preview->SetScaleBoxesWithView(false);
     m_preview->AddItem(DashboardItem::kGraph);
     if (DashboardBox *box = m_preview->GetBox(0))
-        box->SetBoxRect(0, 0, 300, 225, true, true);
+        box->SetBoxRect(0, 0, kPreviewBoxSize.x, kPreviewBoxSize.y, true, true);
 }
 
 void GraphSettingsDialog::SetGraph(const Graph &graph)

@@ -242,6 +242,28 @@ TEST_F(GraphSettingsDialogTest, OpensOnFirstEntriesWithEveryControlAndOnePreview
     EXPECT_EQ(Find<wxSpinCtrl>(Dialog::kZoomId)->GetValue(), 100);
 }
 
+TEST_F(GraphSettingsDialogTest, EnlargingTheDialogEnlargesThePreviewNotTheNotebook)
+{
+    dialog->Show();
+    ProcessDashboardEvents();
+    const wxSize notebook = dialog->GetNotebook()->GetSize();
+    const wxSize preview = dialog->GetPreview()->GetClientSize();
+    EXPECT_GE(preview.x, 300);
+    EXPECT_GE(preview.y, 225) << "the whole preview box shows";
+    dialog->SetSize(dialog->GetSize() + wxSize(200, 150));
+    dialog->Layout();
+    ProcessDashboardEvents();
+    EXPECT_EQ(dialog->GetNotebook()->GetSize().y, notebook.y);
+    EXPECT_GT(dialog->GetNotebook()->GetSize().x, notebook.x);
+    EXPECT_GT(dialog->GetPreview()->GetClientSize().y, preview.y);
+    EXPECT_EQ(dialog->GetPreview()->GetBox(0)->GetRect(), wxRect(0, 0, 300, 225));
+    wxWindow *ok = dialog->FindWindow(wxID_OK);
+    wxWindow *cancel = dialog->FindWindow(wxID_CANCEL);
+    EXPECT_GT(std::max(ok->GetRect().GetRight(), cancel->GetRect().GetRight()),
+              dialog->GetClientSize().x - 40) << "OK and Cancel stay at the right end";
+    dialog->Hide();
+}
+
 TEST_F(GraphSettingsDialogTest, SpinsStoreByArrowsAndByTyping)
 {
     dialog->SetGraph(Customised());
@@ -289,6 +311,10 @@ TEST_F(GraphSettingsDialogTest, SpinsStoreByArrowsAndByTyping)
             TypeSpin(c.id, c.typed);
         EXPECT_DOUBLE_EQ(c.stored(Info()), c.expected) << c.id << " " << c.typed;
     }
+    // The preview follows every change.
+    auto *preview = dynamic_cast<Graph *>(dialog->GetPreview()->GetBox(0)->GetItem());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->GetInfo().SameSettings(Info()));
     // The zoom spin keeps showing what was typed.
     EXPECT_EQ(Find<wxSpinCtrl>(Dialog::kZoomId)->GetValue(), 250);
     // Nothing else moved.
