@@ -264,6 +264,50 @@ TEST_F(GraphSettingsDialogTest, EnlargingTheDialogEnlargesThePreviewNotTheNotebo
     dialog->Hide();
 }
 
+TEST_F(GraphSettingsDialogTest, ShowingEveryPageAndEntryNeverChangesTheCopy)
+{
+    // Values no control can show, as files may hold them.
+    Graph odd = Customised();
+    GraphInfo &info = odd.GetInfo();
+    info.zoom_factor = 50;
+    info.graph_area_outline_width = 500;
+    info.line2d_parameter_info[0].line_width = -3;
+    info.line2d_parameter_info[0].marker_type = 9;
+    info.line2d_parameter_info[0].line_style = 107;
+    info.horizontal_grid_lines.count = 1000;
+    info.text_areas[0].area.width = 12.75;
+    info.text_areas[0].rotationAngle = 1e300;
+    info.text_areas[0].minDigits = 40;
+    info.text_areas[0].horzJustification = 7;
+    info.x_axis_info.range_minimum = 0.1234567;
+    info.x_axis_info.direction = 5;
+    info.line2d_parameter_info[7].y_axis_info.auto_adjust_increment = -1e300;
+    dialog->SetGraph(odd);
+    for (size_t page = 0; page < dialog->GetNotebook()->GetPageCount(); ++page)
+        ShowPage(page);
+    ShowPage(0);
+    const struct
+    {
+        int list;
+        int rows;
+    } lists[] = {{Dialog::kParameterListId, 8},
+                 {Dialog::kGridListId, 2},
+                 {Dialog::kTextListId, 33},
+                 {Dialog::kAxisListId, 9}};
+    for (const auto &list : lists) {
+        for (int row = 0; row < list.rows; ++row)
+            Select(list.list, row);
+        Select(list.list, 0);
+    }
+    EXPECT_TRUE(Info().SameSettings(odd.GetInfo()));
+    EXPECT_DOUBLE_EQ(Info().zoom_factor, 50);
+    EXPECT_EQ(Info().line2d_parameter_info[0].line_style, 107);
+    EXPECT_DOUBLE_EQ(Info().text_areas[0].area.width, 12.75);
+    EXPECT_EQ(Find<wxSpinCtrl>(Dialog::kZoomId)->GetValue(), 1000);
+    EXPECT_EQ(Find<wxSpinCtrl>(Dialog::kTextWidthId)->GetValue(), 12);
+    EXPECT_EQ(Find<wxSpinCtrl>(Dialog::kRotationId)->GetValue(), 360);
+}
+
 TEST_F(GraphSettingsDialogTest, SpinsStoreByArrowsAndByTyping)
 {
     dialog->SetGraph(Customised());
