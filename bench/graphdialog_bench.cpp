@@ -1,6 +1,6 @@
 // The graph settings dialog: one keystroke (a typed range, a typed format string, a typed spin
-// value, each stored, its page refreshed and the preview's graph drawn) with a graph of eight lines over
-// a 100,000-frame log, against the 100 ms a keystroke may take; a graph template saved and loaded
+// value, each stored, its page refreshed and the preview's graph drawn) with a graph of eight
+// lines over a 100,000-frame log, against the 100 ms a keystroke may take; a graph template saved and loaded
 // against the plain XML calls on the same document (ratio). Needs a display (xvfb-run).
 #include <chrono>
 #include <cstdio>

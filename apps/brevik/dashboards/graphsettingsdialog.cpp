@@ -251,7 +251,8 @@ void GraphSettingsDialog::CreateControls()
 
     auto *previewSizer = new wxBoxSizer(wxVERTICAL);
     top->Add(previewSizer, 1, wxEXPAND | wxALL, kBorder);
-    m_preview = new DashBoard(this, kPreviewId, wxDefaultPosition, wxSize(100, 100), wxBORDER_SUNKEN);
+    m_preview =
+        new DashBoard(this, kPreviewId, wxDefaultPosition, wxSize(100, 100), wxBORDER_SUNKEN);
     // The preview's one box is 300 by 225 pixels: the view is never smaller than that box.
     m_preview->SetMinClientSize(kPreviewBoxSize);
     previewSizer->Add(m_preview, 1, wxEXPAND | wxALL, kBorder);
@@ -1138,7 +1139,9 @@ void GraphSettingsDialog::RefreshMetricsPage()
     m_areaHeight->SetValue(info.graph_area_percent_rect.height);
     // Rounded to the nearest step; a factor from a file outside the range shows its end.
     const double zoom = info.zoom_factor * 100;
-    m_zoom->SetValue(!(zoom > 0) ? 0 : zoom >= kZoomMax ? kZoomMax : static_cast<int>(std::lround(zoom)));
+    m_zoom->SetValue(!(zoom > 0)         ? 0
+                     : zoom >= kZoomMax ? kZoomMax
+                                        : static_cast<int>(std::lround(zoom)));
     m_showHighlighter->SetValue(info.show_highlighter);
     m_highlighterWidth->SetValue(info.highlight_width);
     UpdatePreview();
@@ -1199,7 +1202,8 @@ void GraphSettingsDialog::RefreshAxisInfoPage()
     ShowNumber(m_rangeMaximum, axis.range_maximum);
     ShowNumber(m_increment, axis.auto_adjust_increment);
     m_autoAdjust->SetValue(axis.auto_adjust_range);
-    m_direction->SetSelection(axis.direction == 0 || axis.direction == 1 ? axis.direction : wxNOT_FOUND);
+    m_direction->SetSelection(axis.direction == 0 || axis.direction == 1 ? axis.direction
+                                                                         : wxNOT_FOUND);
     m_order->SetSelection(axis.order == 0 || axis.order == 1 ? axis.order : wxNOT_FOUND);
     m_position->SetValue(axis.position);
     m_size->SetValue(axis.size);

@@ -59,7 +59,8 @@ protected:
         auto *settings = dynamic_cast<GraphSettingsDialog *>(dialog);
         if (!settings)
             return wxID_CANCEL;
-        auto *slots = dynamic_cast<wxListBox *>(settings->FindWindow(GraphSettingsDialog::kParameterListId));
+        auto *slots = dynamic_cast<wxListBox *>(
+            settings->FindWindow(GraphSettingsDialog::kParameterListId));
         if (!slots)
             return wxID_CANCEL;
         slots->SetSelection(kFreeSlot);
@@ -194,8 +195,8 @@ TEST_F(DashboardsRoadTest, GraphsTabRecordsSavesReopensPlaysBackAndPrints)
         EXPECT_TRUE(frame->GetConfigurationDocument().IsModified());
         const unsigned n = graph->GetSampleCount();
         ASSERT_GT(n, 0u);
-        EXPECT_DOUBLE_EQ(graph->GetSampleValue(n - 1, n, graph->GetInfo().parameter_info[kFreeSlot]),
-                         4000);
+        const DashboardParameter &added = graph->GetInfo().parameter_info[kFreeSlot];
+        EXPECT_DOUBLE_EQ(graph->GetSampleValue(n - 1, n, added), 4000);
         const wxImage twoLines = Picture();
         EXPECT_NE(memcmp(oneLine.GetData(), twoLines.GetData(), 400 * 300 * 3), 0);
     }

@@ -567,7 +567,8 @@ TEST_F(GraphSettingsDialogTest, ColourAndFontPickersStoreOnlyWhatIsConfirmed)
         std::function<wxColour(const GraphInfo &)> stored;
     };
     const Case cases[] = {
-        {Dialog::kLinePickId, [](const GraphInfo &i) { return i.line2d_parameter_info[0].line_color; }},
+        {Dialog::kLinePickId,
+         [](const GraphInfo &i) { return i.line2d_parameter_info[0].line_color; }},
         {Dialog::kMarkerPickId,
          [](const GraphInfo &i) { return i.line2d_parameter_info[0].marker_color; }},
         {Dialog::kBackgroundPickId, [](const GraphInfo &i) { return i.graph_background_color; }},
