@@ -790,3 +790,17 @@ TEST_F(GraphTemplateTest, ResetAsksAndOnYesGivesTheDefaults)
     EXPECT_TRUE(Info().SameSettings(Graph().GetInfo()));
     EXPECT_EQ(Find<wxTextCtrl>(Dialog::kPidTextId)->GetValue(), wxString());
 }
+
+TEST_F(GraphSettingsDialogTest, ShownModallyOkEndsWith5100WithoutHighlightsAndCancelWith5101)
+{
+    Select(Dialog::kTextListId, 2);
+    ShowPage(3);
+    Check(Dialog::kHighlightAllId, true);
+    dialog->CallAfter([this] { Click(wxID_OK); });
+    EXPECT_EQ(dialog->ShowModal(), wxID_OK);
+    EXPECT_FALSE(Info().highlight_all_text_areas);
+    EXPECT_FALSE(Info().text_areas[2].highlight);
+    Spin(Dialog::kZoomId, 300);
+    dialog->CallAfter([this] { Click(wxID_CANCEL); });
+    EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
+}
