@@ -21,6 +21,7 @@
 #include "brevik/mainframe/torvanestatusbar.h"
 #include "alertsshots.h"
 #include "dashboardshots.h"
+#include "graphdialogshots.h"
 #include "datamapshots.h"
 #include "gaugeshots.h"
 #include "checklistshots.h"
@@ -262,6 +263,8 @@ private:
             m_failed |= !ShootGauges(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootDashboards(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootGraphDialog(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootToolsPages(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });

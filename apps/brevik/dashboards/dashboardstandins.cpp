@@ -9,7 +9,6 @@
 
 #include "brevik/dashboards/dashboardxml.h"
 
-wxIMPLEMENT_DYNAMIC_CLASS(GraphSettingsDialog, wxDialog);
 wxIMPLEMENT_DYNAMIC_CLASS(TableSettingsDialog, wxDialog);
 wxIMPLEMENT_DYNAMIC_CLASS(MapSettingsDialog, wxDialog);
 
@@ -74,6 +73,5 @@ void StandInSettingsDialog<Item>::BuildButtons()
     SetSizer(sizer);
 }
 
-template class StandInSettingsDialog<Graph>;
 template class StandInSettingsDialog<DashboardTable>;
 template class StandInSettingsDialog<DashboardMap>;

@@ -1,6 +1,6 @@
 #pragma once
-// Table and map items and the graph, table and map settings dialogs, as stand-ins under their
-// own names until their real classes come. A stand-in item draws its background and keeps its settings
+// Table and map items and the table and map settings dialogs, as stand-ins under their own
+// names until their real classes come. A stand-in item draws its background and keeps its settings
 // element exactly as read, so layouts holding tables and maps keep them when they are saved
 // again. The settings dialogs are empty; OK hands back the copy they were given.
 #include <memory>
@@ -8,7 +8,6 @@
 #include <wx/dialog.h>
 
 #include "brevik/dashboards/dashboarditem.h"
-#include "brevik/dashboards/graph.h"
 
 class TiXmlElement;
 
@@ -65,16 +64,6 @@ public:
 private:
     void BuildButtons();
     Item m_item;
-};
-
-class GraphSettingsDialog : public StandInSettingsDialog<Graph>
-{
-public:
-    static constexpr int kId = 20000;
-    using StandInSettingsDialog::StandInSettingsDialog;
-    void SetGraph(const Graph &graph) { SetItem(graph); }
-    Graph GetGraph() const { return GetItem(); }
-    wxDECLARE_DYNAMIC_CLASS(GraphSettingsDialog);
 };
 
 class TableSettingsDialog : public StandInSettingsDialog<DashboardTable>

@@ -10,6 +10,7 @@
 #include "brevik/dashboards/graph.h"
 #include "brevik/gauges/gauge.h"
 #include "brevik/gauges/gaugesettingsdialog.h"
+#include "brevik/dashboards/graphsettingsdialog.h"
 
 namespace {
 

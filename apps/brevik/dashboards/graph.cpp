@@ -92,6 +92,7 @@ wxArrayString Graph::GetRequiredPids()
 
 void Graph::OnLogCaptureStarting()
 {
+    m_samples.Clear();
     for (GraphLine &line : m_info.line2d_parameter_info)
         line.y_axis_info.current_range_valid = false;
 }
@@ -105,6 +106,8 @@ double Graph::GetVisibleSampleCount()
 
 unsigned Graph::GetSampleCount()
 {
+    // Every pass over the window of samples starts here: values of another log go.
+    m_samples.CheckLog();
     const uint32_t frames = CurrentLogFile::GetFrameCount();
     // A zoom of zero or less still shows the one sample of the current frame.
     const double visible = GetVisibleSampleCount();
@@ -176,11 +179,15 @@ double Graph::GetAxisValueAtPercent(double percent, GraphAxis &axis)
 double Graph::GetSampleValue(unsigned index, unsigned n, const DashboardParameter &parameter)
 {
     const uint32_t frame = GetWindowStart(n) + index;
+    double sample = 0;
+    if (m_samples.Find(parameter, frame, sample))
+        return sample;
     ObdiiPidValue value;
-    if (!CurrentLogFile::GetFramePidValue(frame, PString(parameter.uniqueId), value) ||
-        !value.IsNumber())
-        return 0;
-    return parameter.unitSystem == 1 ? value.m_englishValue : value.m_metricValue;
+    if (CurrentLogFile::GetFramePidValue(frame, PString(parameter.uniqueId), value) &&
+        value.IsNumber())
+        sample = parameter.unitSystem == 1 ? value.m_englishValue : value.m_metricValue;
+    m_samples.Store(parameter, frame, sample);
+    return sample;
 }
 
 // --- Zooming ---
@@ -190,12 +197,14 @@ void Graph::ZoomIn()
     m_info.zoom_factor -= kZoomStep;
     if (m_info.zoom_factor < kSmallestZoom)
         m_info.zoom_factor = kSmallestZoom;
+    m_samples.Clear();
     SetNeedsLayout(true);
 }
 
 void Graph::ZoomOut()
 {
     m_info.zoom_factor += kZoomStep;
+    m_samples.Clear();
     SetNeedsLayout(true);
 }
 

@@ -4,6 +4,7 @@
 // frame and 33 text areas; it reads and writes its settings as "graph_info".
 #include "brevik/dashboards/dashboarditem.h"
 #include "brevik/dashboards/graphinfo.h"
+#include "brevik/dashboards/graphsamplecache.h"
 
 class Graph : public DashboardItem
 {
@@ -70,4 +71,5 @@ private:
     void DrawFormatted(wxDC &dc, int areaIndex, const wxString &text);
 
     GraphInfo m_info;
+    GraphSampleCache m_samples;
 };

@@ -314,7 +314,9 @@ void Graph::DrawParameterLine(wxDC &dc, GraphLine &l)
         const double yp = height != 0 ? (v - a.current_minimum) / height * 100 : 0.0;
         const int dy = SaturatingTrunc(yp * 0.01 * plot.height);
         const int y = a.direction == 0 ? plot.y + dy : plot.y + plot.height - dy - 1;
-        dc.SetPen(pen);
+        // Only a marker changes the pen; making the toolkit's pen again per sample is costly.
+        if (l.show_marker)
+            dc.SetPen(pen);
         dc.DrawLine(x, y, x, y);
         if (l.draw_lines_between_points && i > 0)
             dc.DrawLine(previous.x, previous.y, x, y);

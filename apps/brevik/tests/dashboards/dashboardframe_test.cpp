@@ -22,6 +22,7 @@
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashprintoptionsdialog.h"
 #include "brevik/dashboards/graph.h"
+#include "brevik/dashboards/graphsettingsdialog.h"
 #include "brevik/dashboards/layoutprintout.h"
 #include "recordingpage.h"
 #include "support/tempdir.h"

@@ -1,10 +1,14 @@
 // The classic dashboards' road in the real program on the simulated adapter: the new
 // configuration's "Graphs" tab plots the recorded engine speed, a graph is added and the boxes
 // tiled, the configuration is saved, replaced and opened again with the same boxes, playback
-// moves the highlighter, and the print preview prints one picture per box.
+// moves the highlighter, and the print preview prints one picture per box. A graph's settings
+// button opens the graph settings dialog, whose "Select &PID" puts a parameter on a second line.
 #include <cstring>
 
 #include <wx/image.h>
+#include <wx/listbox.h>
+#include <wx/modalhook.h>
+#include <wx/odcombo.h>
 #include <wx/print.h>
 
 #include "brevik/app/configurationdocument.h"
@@ -13,8 +17,11 @@
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/graph.h"
+#include "brevik/dashboards/graphsettingsdialog.h"
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/vehicles/selectparameterdialog.h"
+#include "dashboardtestsupport.h"
 #include "programroadsupport.h"
 
 namespace {
@@ -30,6 +37,60 @@ constexpr int kGraphsButtonId = 21533;
 // Engine speed answers: (A * 256 + B) / 4 revolutions per minute.
 constexpr const char *kSlow = "41 0C 0F A0"; // 1000
 constexpr const char *kFast = "41 0C 3E 80"; // 4000
+
+// The shipped graph's first slot without a parameter.
+constexpr int kFreeSlot = 4;
+
+// Answers the graph settings dialog by choosing a parameter for "Parameter 5" through
+// "Select &PID" and pressing OK; the parameter picker answers with the wanted row.
+class GraphSettingsAnswer : public wxModalDialogHook
+{
+public:
+    explicit GraphSettingsAnswer(const wxString &pick) : m_pick(pick) { Register(); }
+    ~GraphSettingsAnswer() override { Unregister(); }
+    std::vector<wxString> titles;
+
+protected:
+    int Enter(wxDialog *dialog) override
+    {
+        titles.push_back(dialog->GetTitle());
+        if (auto *select = dynamic_cast<SelectParameterDialog *>(dialog))
+            return Choose(select);
+        auto *settings = dynamic_cast<GraphSettingsDialog *>(dialog);
+        if (!settings)
+            return wxID_CANCEL;
+        auto *slots = dynamic_cast<wxListBox *>(
+            settings->FindWindow(GraphSettingsDialog::kParameterListId));
+        if (!slots)
+            return wxID_CANCEL;
+        slots->SetSelection(kFreeSlot);
+        wxCommandEvent selected(wxEVT_LISTBOX, GraphSettingsDialog::kParameterListId);
+        selected.SetEventObject(slots);
+        selected.SetInt(kFreeSlot);
+        slots->GetEventHandler()->ProcessEvent(selected);
+        wxWindow *button = settings->FindWindow(GraphSettingsDialog::kSelectPidId);
+        wxCommandEvent click(wxEVT_BUTTON, GraphSettingsDialog::kSelectPidId);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+        return wxID_OK;
+    }
+    void Exit(wxDialog *) override {}
+
+private:
+    int Choose(SelectParameterDialog *select)
+    {
+        wxOwnerDrawnComboBox *list = select->GetParameterList();
+        for (unsigned row = 0; row < list->GetCount(); ++row)
+            if (select->GetRowUniqueId(static_cast<int>(row)) == m_pick)
+                list->SetSelection(static_cast<int>(row));
+        wxWindow *ok = select->FindWindow(wxID_OK);
+        wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+        click.SetEventObject(ok);
+        ok->GetEventHandler()->ProcessEvent(click);
+        return wxID_OK;
+    }
+    wxString m_pick;
+};
 
 struct BoxState {
     wxString kind;
@@ -113,6 +174,32 @@ TEST_F(DashboardsRoadTest, GraphsTabRecordsSavesReopensPlaysBackAndPrints)
     Command(kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ProcessEventsAndIdle();
+
+    // The graph's settings button, "Select &PID" for "Parameter 5", OK: its line plots the
+    // engine speed too.
+    {
+        ASSERT_FALSE(graph->GetInfo().line2d_parameter_info[kFreeSlot].active);
+        const wxImage oneLine = Picture();
+        frame->GetConfigurationDocument().SetModified(false);
+        GraphSettingsAnswer answer(wxS("SAE.RPM"));
+        DashboardBox *box = view->GetBox(0);
+        const wxRect button = box->GetSettingsButtonRect();
+        const wxPoint at(button.x + button.width / 2, button.y + button.height / 2);
+        SendMouse(box, wxEVT_LEFT_DOWN, at);
+        SendMouse(box, wxEVT_LEFT_UP, at);
+        ASSERT_EQ(answer.titles.size(), 2u);
+        EXPECT_EQ(answer.titles[0], wxS("Graph Settings"));
+        EXPECT_EQ(answer.titles[1], wxS("Select Parameter"));
+        EXPECT_EQ(graph->GetInfo().parameter_info[kFreeSlot].uniqueId, wxS("SAE.RPM"));
+        EXPECT_TRUE(graph->GetInfo().line2d_parameter_info[kFreeSlot].active);
+        EXPECT_TRUE(frame->GetConfigurationDocument().IsModified());
+        const unsigned n = graph->GetSampleCount();
+        ASSERT_GT(n, 0u);
+        const DashboardParameter &added = graph->GetInfo().parameter_info[kFreeSlot];
+        EXPECT_DOUBLE_EQ(graph->GetSampleValue(n - 1, n, added), 4000);
+        const wxImage twoLines = Picture();
+        EXPECT_NE(memcmp(oneLine.GetData(), twoLines.GetData(), 400 * 300 * 3), 0);
+    }
 
     // A second graph, tiled beside the first.
     wxCommandEvent add(wxEVT_TOOL, DashboardFrame::kAddGraphId);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include <wx/dcmemory.h>
@@ -358,4 +359,83 @@ TEST_F(GraphTest, PictureMatchesItsReference)
     for (size_t i = 0; i < bytes; ++i)
         off += std::abs(a[i] - b[i]) > 24 ? 1 : 0;
     EXPECT_LT(off, bytes / 200) << "bytes that differ from the reference";
+}
+
+namespace {
+
+// A log of one parameter whose frames start at the given time; frame i holds first + i.
+void RecordRamp(uint64_t start, size_t frames, double first)
+{
+    CurrentLogFile::Clear();
+    for (size_t i = 0; i < frames; ++i) {
+        CurrentLogFile::BeginFrame(start + 100 * i);
+        ObdiiPidValue value;
+        value.m_uniqueId = u"SAE.RPM";
+        value.m_type = kObdiiPidValueNumber;
+        value.m_metricValue = first + static_cast<double>(i);
+        value.m_englishValue = 2 * value.m_metricValue;
+        CurrentLogFile::AddFramePidValue(value);
+        CurrentLogFile::EndFrame();
+    }
+    CurrentLogFile::SetCurrentFrame(static_cast<uint32_t>(frames / 2));
+}
+
+// Every sample of the window as the graph reads it, against what the log holds.
+void ExpectWindowReadsTheLog(Graph &graph, const DashboardParameter &parameter, const char *when)
+{
+    const unsigned n = graph.GetSampleCount();
+    ASSERT_GT(n, 0u) << when;
+    const uint32_t start = Graph::GetWindowStart(n);
+    for (unsigned i = 0; i < n; ++i) {
+        ObdiiPidValue value;
+        ASSERT_TRUE(CurrentLogFile::GetFramePidValue(start + i, PString(u"SAE.RPM"), value));
+        const double expected =
+            parameter.unitSystem == 1 ? value.m_englishValue : value.m_metricValue;
+        ASSERT_DOUBLE_EQ(graph.GetSampleValue(i, n, parameter), expected) << when << " " << i;
+    }
+}
+
+} // namespace
+
+TEST_F(GraphTest, KeptSamplesFollowTheLogTheyCameFrom)
+{
+    Graph graph;
+    DashboardParameter metric;
+    metric.uniqueId = wxS("SAE.RPM");
+    DashboardParameter english = metric;
+    english.unitSystem = 1;
+    RecordRamp(1000000, 400, 0);
+    // Read twice: the second pass comes from what the first kept.
+    ExpectWindowReadsTheLog(graph, metric, "first read");
+    ExpectWindowReadsTheLog(graph, metric, "kept");
+    ExpectWindowReadsTheLog(graph, english, "the other unit system");
+    CurrentLogFile::SetCurrentFrame(300);
+    ExpectWindowReadsTheLog(graph, metric, "window moved");
+
+    struct Change
+    {
+        const char *name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"another start time", [] { RecordRamp(5000000, 400, 1000); }},
+        {"fewer frames", [] { RecordRamp(5000000, 300, 2000); }},
+        {"a capture starting", [&] {
+             RecordRamp(5000000, 300, 3000);
+             graph.OnLogCaptureStarting();
+         }},
+        {"a zoom", [&] {
+             RecordRamp(5000000, 300, 4000);
+             graph.ZoomOut();
+         }},
+    };
+    for (const Change &change : changes) {
+        ExpectWindowReadsTheLog(graph, metric, change.name);
+        change.apply();
+        ExpectWindowReadsTheLog(graph, metric, change.name);
+    }
+    // A copy reads for itself.
+    Graph copy = graph;
+    ExpectWindowReadsTheLog(copy, english, "copy");
+    CurrentLogFile::Clear();
 }

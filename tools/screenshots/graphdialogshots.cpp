@@ -1,0 +1,87 @@
+#include "graphdialogshots.h"
+
+#include <cmath>
+
+#include <wx/notebook.h>
+
+#include "brevik/dashboards/graph.h"
+#include "brevik/dashboards/graphsettingsdialog.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/mainframe/torvanefrm.h"
+#include "obdii/pids/obdiipidvalue.h"
+
+namespace {
+
+constexpr int kFrames = 200;
+
+// Engine speed and vehicle speed rising and falling.
+void RecordDrive()
+{
+    CurrentLogFile::Clear();
+    CurrentLogFile::SetStartTime(1000000);
+    for (int i = 0; i < kFrames; ++i) {
+        CurrentLogFile::BeginFrame(1000000 + 200 * static_cast<uint64_t>(i));
+        const double phase = i / 30.0;
+        const struct {
+            const char16_t *id;
+            double value;
+        } samples[] = {{u"SAE.RPM", 2200 + 1500 * std::sin(phase)},
+                       {u"SAE.VSS", 70 + 40 * std::sin(phase - 0.4)}};
+        for (const auto &sample : samples) {
+            ObdiiPidValue value;
+            value.m_uniqueId = sample.id;
+            value.m_type = kObdiiPidValueNumber;
+            value.m_metricValue = sample.value;
+            value.m_englishValue = sample.value;
+            CurrentLogFile::AddFramePidValue(value);
+        }
+        CurrentLogFile::EndFrame();
+    }
+    CurrentLogFile::SetCurrentFrame(150);
+}
+
+Graph DriveGraph()
+{
+    Graph graph;
+    GraphInfo &info = graph.GetInfo();
+    const wxString ids[] = {wxS("SAE.RPM"), wxS("SAE.VSS")};
+    const wxColour colours[] = {wxColour(255, 80, 80), wxColour(80, 200, 255)};
+    for (size_t i = 0; i < 2; ++i) {
+        info.parameter_info[i].uniqueId = ids[i];
+        info.line2d_parameter_info[i].active = true;
+        info.line2d_parameter_info[i].line_color = colours[i];
+        info.line2d_parameter_info[i].y_axis_info.auto_adjust_range = true;
+    }
+    return graph;
+}
+
+} // namespace
+
+bool ShootGraphDialog(TorvaneFrame *frame,
+                      const std::function<bool(wxWindow *, const std::string &)> &save)
+{
+    RecordDrive();
+    bool ok = true;
+    {
+        GraphSettingsDialog dialog(frame, GraphSettingsDialog::kId, _("Graph Settings"),
+                                   wxDefaultPosition, wxSize(400, 300),
+                                   wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX |
+                                       wxRESIZE_BORDER);
+        dialog.SetGraph(DriveGraph());
+        dialog.Show();
+        const char *const names[] = {"graph_settings_general", "graph_settings_metrics",
+                                     "graph_settings_grid_lines", "graph_settings_text_areas",
+                                     "graph_settings_axis_info"};
+        for (size_t page = 0; page < WXSIZEOF(names); ++page) {
+            // Through the notebook's own selection, so the page change runs as a click does.
+            dialog.GetNotebook()->SetSelection(page);
+            ok = save(&dialog, names[page]) && ok;
+        }
+        dialog.Hide();
+    }
+    // The drive is nobody's log: it goes unsaved.
+    CurrentLogFile::Clear();
+    CurrentLogFile::SetModified(false);
+    frame->RefreshPages(0);
+    return ok;
+}
