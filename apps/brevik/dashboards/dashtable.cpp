@@ -167,8 +167,10 @@ void DashboardTable::SetArea(const wxRect &area)
         m_area.height = area.height;
         SetNeedsLayout(true);
     }
+    // The box assigns the area on every paint, and a rebuild repaints: rebuilding only when the
+    // window has to move or change size keeps a shown table from painting without end.
     DashTableWindow *window = m_window.get();
-    if (!window)
+    if (!window || window->GetRect() == area)
         return;
     window->SetSize(area, wxSIZE_AUTO);
     window->Rebuild();

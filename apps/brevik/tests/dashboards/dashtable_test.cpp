@@ -41,10 +41,12 @@ protected:
     }
     void TearDown() override { CurrentLogFile::Clear(); }
 
-    // Sets the table's area as its box does and returns its grid.
+    // Sets the table's area as its box does, rebuilds it as a settings change does and returns
+    // its grid.
     wxGrid *Grid(int width = 400)
     {
         table->SetArea(wxRect(0, 0, width, 200));
+        table->RefreshWindow();
         return table->GetWindow()->GetGrid();
     }
     wxString Cell(int row, int type)
@@ -132,6 +134,19 @@ TEST_F(DashTableTest, CellsShowTheLogAndUpdatesRewriteOnlyTheValues)
     const wxArrayString required = table->GetRequiredPids();
     ASSERT_EQ(required.size(), 3u);
     EXPECT_EQ(required[2], wxS("SAE.NONE"));
+}
+
+TEST_F(DashTableTest, OnlyANewPlaceOrSizeRebuildsTheGrid)
+{
+    table->GetPids().Add(Parameter("SAE.RPM"));
+    wxGrid *grid = Grid(400);
+    grid->SetCellValue(0, 1, wxS("kept"));
+    // Every paint assigns the area again; the same area leaves the grid as it is.
+    table->SetArea(wxRect(0, 0, 400, 200));
+    EXPECT_EQ(grid->GetCellValue(0, 1), wxS("kept"));
+    table->SetArea(wxRect(0, 0, 500, 200));
+    EXPECT_EQ(grid->GetCellValue(0, 1), wxS("Engine RPM"));
+    EXPECT_EQ(grid->GetColSize(1), 150);
 }
 
 TEST_F(DashTableTest, ARebuildWithFewerRowsDropsTheCursorBeyondThem)
