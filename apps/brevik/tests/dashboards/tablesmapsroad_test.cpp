@@ -150,14 +150,20 @@ TEST_F(TablesMapsRoadTest, RecordSetUpTheMapSaveReopenAndLoadItsTemplate)
     wxGrid *tableGrid = table->GetWindow()->GetGrid();
     const int value = table->FindGridColumn(2);
     const int maximum = table->FindGridColumn(6);
+    // A frame need not hold every parameter: the page shows the speed once a frame with it is
+    // the current one.
+    auto shows = [&](const char *rpm, int column) {
+        return WaitFor([&] {
+            return tableGrid->GetCellValue(0, value).StartsWith(wxString::FromUTF8(rpm)) &&
+                   map->GetStatistic(DashboardMap::kCount, 0, column) > 0;
+        });
+    };
     HoldSpeed(kSlow, 1000);
-    const wxString slowValue = tableGrid->GetCellValue(0, value);
-    EXPECT_TRUE(slowValue.StartsWith(wxS("1000"))) << slowValue;
+    EXPECT_TRUE(shows("1000", 1)) << tableGrid->GetCellValue(0, value);
     HoldSpeed(kFast, 4000);
-    EXPECT_TRUE(tableGrid->GetCellValue(0, value).StartsWith(wxS("4000")));
+    EXPECT_TRUE(shows("4000", 9)) << tableGrid->GetCellValue(0, value);
     EXPECT_TRUE(tableGrid->GetCellValue(0, maximum).StartsWith(wxS("4000")));
-    EXPECT_GT(map->GetStatistic(DashboardMap::kCount, 0, 1), 0) << "1000 rpm";
-    EXPECT_GT(map->GetStatistic(DashboardMap::kCount, 0, 9), 0) << "4000 rpm";
+    EXPECT_GT(map->GetStatistic(DashboardMap::kCount, 0, 1), 0) << "1000 rpm stays counted";
     Command(kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ProcessEventsAndIdle();
