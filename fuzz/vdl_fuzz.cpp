@@ -13,7 +13,6 @@
 #include "base/text/pstring.h"
 #include "base/xml/xmlfunctions.h"
 #include "brevik/dashboards/dashbox.h"
-#include "brevik/dashboards/dashboardstandins.h"
 #include "brevik/dashboards/graph.h"
 #include "brevik/dashboards/pixelmath.h"
 

@@ -3,12 +3,18 @@
 #include <cmath>
 
 #include <wx/frame.h>
+#include <wx/notebook.h>
 #include <wx/statbmp.h>
 
 #include "base/files/pshareddata.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
+#include "brevik/dashboards/dashboardmap.h"
+#include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashprintoptionsdialog.h"
+#include "brevik/dashboards/dashtable.h"
+#include "brevik/dashboards/mapsettingsdialog.h"
+#include "brevik/dashboards/tablesettingsdialog.h"
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/pids/obdiipidvalue.h"
@@ -31,7 +37,8 @@ void RecordSampleDrive()
         } samples[] = {{u"SAE.RPM", 2200 + 1500 * std::sin(phase)},
                        {u"SAE.VSS", 70 + 40 * std::sin(phase - 0.4)},
                        {u"SAE.ECT", 60 + 30 * (1 - std::exp(-i / 80.0))},
-                       {u"SAE.LOAD_PCT", 45 + 30 * std::cos(phase * 1.7)}};
+                       {u"SAE.LOAD_PCT", 45 + 30 * std::cos(phase * 1.7)},
+                       {u"SAE.TP", 30 + 25 * std::sin(phase * 0.9)}};
         for (const auto &sample : samples) {
             ObdiiPidValue value;
             value.m_uniqueId = sample.id;
@@ -43,6 +50,65 @@ void RecordSampleDrive()
         CurrentLogFile::EndFrame();
     }
     CurrentLogFile::SetCurrentFrame(200);
+}
+
+// Each page of a settings dialog, named by the page's place.
+template <typename Dialog>
+bool ShootDialogPages(Dialog &dialog, const std::string &name,
+                      const std::function<bool(wxWindow *, const std::string &)> &save)
+{
+    auto *notebook = dynamic_cast<wxNotebook *>(dialog.FindWindow(Dialog::IdNotebook));
+    if (!notebook)
+        return false;
+    dialog.Show();
+    bool ok = true;
+    for (size_t page = 0; page < notebook->GetPageCount(); ++page) {
+        notebook->SetSelection(page);
+        ok = save(&dialog, name + "_" + std::to_string(page + 1)) && ok;
+    }
+    dialog.Hide();
+    return ok;
+}
+
+// The shipped tables and maps layout while the sample drive plays: the table follows the
+// current frame, the map gathers every frame.
+bool ShootTablesAndMaps(TorvaneFrame *frame,
+                        const std::function<bool(wxWindow *, const std::string &)> &save)
+{
+    auto *page = new DashboardFrame(frame, DashboardFrame::kPageId, wxS("Tables & Maps"),
+                                    wxDefaultPosition, wxSize(400, 300));
+    frame->AddPage(page);
+    frame->ShowPage(page);
+    DashBoard *view = page->GetDashBoard();
+    view->LoadLayoutFile(GetSharedDataPath(PString(u"vdash/dashboard_c.vdl")).ToWxString());
+    view->OnLogCaptureStarting();
+    for (int i = 0; i < kFrames; ++i) {
+        CurrentLogFile::SetCurrentFrame(i);
+        view->UpdateValues();
+    }
+    frame->RefreshPages(0);
+    bool ok = save(frame, "dashboard_tables_maps_page");
+
+    auto *map = view->GetBoxCount() > 1 ? dynamic_cast<DashboardMap *>(view->GetBox(1)->GetItem())
+                                        : nullptr;
+    if (map) {
+        MapSettingsDialog dialog(frame, MapSettingsDialog::kId, wxS("Map Settings"),
+                                 wxDefaultPosition, wxSize(400, 300),
+                                 wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+        dialog.SetMap(*map);
+        ok = ShootDialogPages(dialog, "dashboard_map_settings", save) && ok;
+    }
+    auto *table = view->GetBoxCount() > 0
+                      ? dynamic_cast<DashboardTable *>(view->GetBox(0)->GetItem())
+                      : nullptr;
+    if (table) {
+        TableSettingsDialog dialog(frame, TableSettingsDialog::kId, wxS("Table Settings"),
+                                   wxDefaultPosition, wxSize(400, 300),
+                                   wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+        dialog.SetTable(*table);
+        ok = ShootDialogPages(dialog, "dashboard_table_settings", save) && ok;
+    }
+    return map && table && ok;
 }
 
 } // namespace
@@ -84,6 +150,8 @@ bool ShootDashboards(TorvaneFrame *frame,
     sheet->Show();
     ok = picture.IsOk() && save(sheet, "dashboard_printout_page") && ok;
     sheet->Destroy();
+
+    ok = ShootTablesAndMaps(frame, save) && ok;
 
     // The sample drive is nobody's log: it goes unsaved.
     CurrentLogFile::Clear();

@@ -5,12 +5,15 @@
 #include <wx/utils.h>
 
 #include "brevik/dashboards/dashboard.h"
-#include "brevik/dashboards/dashboardstandins.h"
+#include "brevik/dashboards/dashboardmap.h"
 #include "brevik/dashboards/dashboardxml.h"
+#include "brevik/dashboards/dashtable.h"
 #include "brevik/dashboards/graph.h"
+#include "brevik/dashboards/graphsettingsdialog.h"
+#include "brevik/dashboards/mapsettingsdialog.h"
+#include "brevik/dashboards/tablesettingsdialog.h"
 #include "brevik/gauges/gauge.h"
 #include "brevik/gauges/gaugesettingsdialog.h"
-#include "brevik/dashboards/graphsettingsdialog.h"
 
 namespace {
 
@@ -43,13 +46,13 @@ bool AssignAs(DashboardItem &target, const DashboardItem &source)
 
 DashboardBox::DashboardBox(int kind, wxWindow *parent, wxWindowID id, const wxPoint &position,
                            const wxSize &size, long style, const wxString &name)
-    : Box(parent, id, position, size, style, name), m_item(CreateItem(kind))
+    : Box(parent, id, position, size, style, name), m_item(CreateItem(kind, this))
 {
 }
 
 DashboardBox::~DashboardBox() = default;
 
-std::unique_ptr<DashboardItem> DashboardBox::CreateItem(int kind)
+std::unique_ptr<DashboardItem> DashboardBox::CreateItem(int kind, DashboardBox *box)
 {
     switch (kind) {
     case DashboardItem::kGauge:
@@ -57,9 +60,9 @@ std::unique_ptr<DashboardItem> DashboardBox::CreateItem(int kind)
     case DashboardItem::kGraph:
         return std::make_unique<Graph>();
     case DashboardItem::kTable:
-        return std::make_unique<DashboardTable>();
+        return std::make_unique<DashboardTable>(box);
     case DashboardItem::kMap:
-        return std::make_unique<DashboardMap>();
+        return std::make_unique<DashboardMap>(box);
     default:
         return nullptr;
     }
@@ -130,7 +133,7 @@ void DashboardBox::ReadXml(TiXmlElement *element)
         rect.width = dashxml::GetDouble(r, u"width");
         rect.height = dashxml::GetDouble(r, u"height");
     }
-    m_item = CreateItem(kind);
+    m_item = CreateItem(kind, this);
     if (m_item)
         m_item->ReadXml(element);
     SetRelativeRect(rect);
@@ -158,7 +161,12 @@ void DashboardBox::WriteXml(TiXmlElement *parent)
 
 void DashboardBox::RefreshBox(bool force)
 {
-    // Tables and maps keep their own windows; until those come they repaint like the others.
+    // A table's values and names come from outside its settings: a forced refresh reads them
+    // again.
+    if (force) {
+        if (auto *table = dynamic_cast<DashboardTable *>(m_item.get()))
+            table->RefreshWindow();
+    }
     Box::RefreshBox(force);
 }
 

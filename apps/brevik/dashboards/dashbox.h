@@ -17,8 +17,9 @@ public:
                  const wxSize &size, long style, const wxString &name);
     ~DashboardBox() override;
 
-    // The item of a kind (1 gauge, 2 graph, 3 table, 4 map), or none for any other kind.
-    static std::unique_ptr<DashboardItem> CreateItem(int kind);
+    // The item of a kind (1 gauge, 2 graph, 3 table, 4 map), or none for any other kind. Tables
+    // and maps made for a box put their grid windows into it; without one they have none.
+    static std::unique_ptr<DashboardItem> CreateItem(int kind, DashboardBox *box = nullptr);
     // The kind of an element name ("gauge", "graph", "table", "map"), 0 for any other.
     static int KindOfElementName(const wxString &name);
     static const char16_t *ElementNameOfKind(int kind);

@@ -14,7 +14,7 @@
 #include <wx/msgdlg.h>
 
 #include "brevik/dashboards/dashboard.h"
-#include "brevik/dashboards/dashboardstandins.h"
+#include "brevik/dashboards/dashboardmap.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/graph.h"
 #include "brevik/gauges/gauge.h"
@@ -88,7 +88,7 @@ const char kPlainLayout[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="
       <width>60</width><height>100</height></rect></graph_area_percent_rect></graph_info>
     </graph>
     <map><rect_double><x>10</x><y>20</y><width>30</width><height>40</height></rect_double>
-      <map_info><cells>8</cells></map_info></map>
+      <map_info><cells>8</cells><column_count>8</column_count></map_info></map>
   </virtual_dashboard_layout>
 </virtual_dashboard_layout_file>
 )";
@@ -218,7 +218,7 @@ TEST_F(DashBoardTest, PlainLayoutWithForeignAndDamagedValues)
     EXPECT_EQ(gauge->GetInfo().margin, -1);
     auto *map = dynamic_cast<DashboardMap *>(other.view->GetBox(2)->GetItem());
     ASSERT_NE(map, nullptr);
-    EXPECT_STREQ(map->GetSettingsElement()->FirstChildElement("cells")->GetText(), "8");
+    EXPECT_EQ(map->GetInfo().column_count, 8);
 }
 
 TEST_F(DashBoardTest, UnreadableFilesAreRefusedAndTheBoxesStay)

@@ -18,7 +18,6 @@
 #include "brevik/app/configurationdocument.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
-#include "brevik/dashboards/dashboardstandins.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashprintoptionsdialog.h"
 #include "brevik/dashboards/graph.h"

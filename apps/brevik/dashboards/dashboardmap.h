@@ -1,0 +1,85 @@
+#pragma once
+// The map item: statistics of one parameter (the cell value) over a grid spanned by two others
+// (the column and the row parameter). Every value update adds the current cell value to the
+// cell that the current column and row values fall into; the cells show one statistic as text
+// and on a three-point colour scale in the map's grid window. Statistics live as long as the
+// map and are never stored; the settings travel as map_info.
+#include <cstdint>
+#include <vector>
+
+#include <wx/weakref.h>
+
+#include "brevik/dashboards/dashboarditem.h"
+#include "brevik/dashboards/dashboardmapinfo.h"
+
+class DashboardBox;
+class DashMapWindow;
+
+class DashboardMap : public DashboardItem
+{
+public:
+    // The eight statistics of every cell, in their order.
+    enum Statistic
+    {
+        kCount,
+        kLast,
+        kAverage,
+        kMinimum,
+        kMaximum,
+        kSum,
+        kSumOfSquares,
+        kDeviation,
+        kStatisticCount
+    };
+    // From the 101st sample on, a cell's average moves by a hundredth of each new distance.
+    static constexpr double kAverageWindow = 100.0;
+
+    DashboardMap();
+    // A map shown in a box: its grid window is a child of the box.
+    explicit DashboardMap(DashboardBox *box);
+    // Copies have no box and no window and start with empty statistics.
+    DashboardMap(const DashboardMap &other);
+    // Takes the settings and keeps its own box and window; the statistics start again.
+    DashboardMap &operator=(const DashboardMap &other);
+    ~DashboardMap() override;
+
+    wxSize GetPreferredSize() override;
+    void SetArea(const wxRect &area) override;
+    wxString GetDescription() override;
+    wxArrayString GetRequiredPids() override;
+    void OnLogCaptureStarting() override { ResetStatistics(); }
+    void UpdateValues() override { AddSample(); }
+    void DrawBackground(wxDC &dc) override;
+    void DrawForeground(wxDC &dc) override;
+    void ReadXml(TiXmlElement *element) override;
+    void WriteXml(TiXmlElement *element) override;
+
+    void ResetStatistics();
+    // The cell of the current column and row values; -1 in a part outside the grid.
+    void LocateCell(int &column, int &row) const;
+    void AddSample();
+    wxString GetCellText(int row, int column) const;
+    wxColour GetCellColour(int row, int column) const;
+    static wxColour InterpolateColour(double t, const wxColour &a, const wxColour &b);
+    // The label of a column or a row (0-based) as the grid shows it.
+    wxString GetColumnLabel(int column) const;
+    wxString GetRowLabel(int row) const;
+
+    const DashboardMapInfo &GetInfo() const { return m_info; }
+    DashboardMapInfo &GetInfo() { return m_info; }
+    double GetStatistic(Statistic statistic, int row, int column) const;
+    DashMapWindow *GetWindow() const { return m_window.get(); }
+    DashboardBox *GetBox() const { return m_box; }
+
+private:
+    void FillPreviewSamples();
+    bool InPreview() const;
+    // The shown statistic of a cell that has samples.
+    double ShownValue(size_t index) const;
+    bool ValidCell(int row, int column) const;
+
+    DashboardMapInfo m_info;
+    std::vector<double> m_statistics[kStatisticCount];
+    DashboardBox *m_box = nullptr;
+    wxWeakRef<DashMapWindow> m_window;
+};

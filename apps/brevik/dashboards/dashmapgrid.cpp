@@ -1,0 +1,78 @@
+#include "brevik/dashboards/dashmapgrid.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(DashMapGrid, wxGrid);
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(DashMapGrid, wxGrid)
+    EVT_GRID_CELL_LEFT_CLICK(DashMapGrid::OnRaisingGridEvent)
+    EVT_GRID_CELL_RIGHT_CLICK(DashMapGrid::OnRaisingGridEvent)
+    EVT_GRID_CELL_LEFT_DCLICK(DashMapGrid::OnRaisingGridEvent)
+    EVT_GRID_CELL_RIGHT_DCLICK(DashMapGrid::OnRaisingGridEvent)
+    EVT_GRID_LABEL_LEFT_CLICK(DashMapGrid::OnRaisingGridEvent)
+    EVT_GRID_LABEL_RIGHT_CLICK(DashMapGrid::OnRaisingGridEvent)
+    EVT_GRID_LABEL_LEFT_DCLICK(DashMapGrid::OnRaisingGridEvent)
+    EVT_GRID_LABEL_RIGHT_DCLICK(DashMapGrid::OnRaisingGridEvent)
+    EVT_GRID_CELL_CHANGED(DashMapGrid::OnRaisingGridEvent)
+    EVT_GRID_EDITOR_SHOWN(DashMapGrid::OnRaisingGridEvent)
+    EVT_GRID_EDITOR_HIDDEN(DashMapGrid::OnRaisingGridEvent)
+    EVT_GRID_EDITOR_CREATED(DashMapGrid::OnRaisingEditorEvent)
+    EVT_GRID_COL_SIZE(DashMapGrid::OnRaisingSizeEvent)
+    EVT_GRID_ROW_SIZE(DashMapGrid::OnRaisingSizeEvent)
+    EVT_GRID_RANGE_SELECTED(DashMapGrid::OnRaisingRangeEvent)
+    EVT_LEFT_DOWN(DashMapGrid::OnRaisingMouseEvent)
+    EVT_MIDDLE_DOWN(DashMapGrid::OnRaisingMouseEvent)
+    EVT_RIGHT_DOWN(DashMapGrid::OnRaisingMouseEvent)
+    EVT_GRID_SELECT_CELL(DashMapGrid::OnSelectCell)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+void RaiseDashboardGridBox(wxWindow *grid)
+{
+    wxWindow *window = grid ? grid->GetParent() : nullptr;
+    if (!window)
+        return;
+    if (wxWindow *box = window->GetParent())
+        box->Raise();
+    window->Raise();
+}
+
+DashMapGrid::DashMapGrid(wxWindow *parent, wxWindowID id, const wxPoint &position,
+                         const wxSize &size, long style)
+    : wxGrid(parent, id, position, size, style, wxS("grid"))
+{
+}
+
+void DashMapGrid::OnRaisingGridEvent(wxGridEvent &event)
+{
+    RaiseDashboardGridBox(this);
+    event.Skip();
+}
+
+void DashMapGrid::OnRaisingSizeEvent(wxGridSizeEvent &event)
+{
+    RaiseDashboardGridBox(this);
+    event.Skip();
+}
+
+void DashMapGrid::OnRaisingRangeEvent(wxGridRangeSelectEvent &event)
+{
+    RaiseDashboardGridBox(this);
+    event.Skip();
+}
+
+void DashMapGrid::OnRaisingEditorEvent(wxGridEditorCreatedEvent &event)
+{
+    RaiseDashboardGridBox(this);
+    event.Skip();
+}
+
+void DashMapGrid::OnRaisingMouseEvent(wxMouseEvent &event)
+{
+    RaiseDashboardGridBox(this);
+    event.Skip();
+}
+
+void DashMapGrid::OnSelectCell(wxGridEvent &event)
+{
+    event.Skip();
+}

@@ -1,0 +1,203 @@
+#include "brevik/dashboards/dashtablewindow.h"
+
+#include <wx/dcclient.h>
+#include <wx/sizer.h>
+
+#include "brevik/app/obd2thread.h"
+#include "brevik/dashboards/dashgridsupport.h"
+#include "brevik/dashboards/dashtable.h"
+#include "brevik/dashboards/dashtablegrid.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/vehicles/vehiclepidselection.h"
+#include "obdii/pids/obdiipidinforecord.h"
+#include "obdii/pids/obdiipidvalue.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(DashTableWindow, wxPanel);
+
+wxBEGIN_EVENT_TABLE(DashTableWindow, wxPanel)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+enum ColumnType
+{
+    kPid,
+    kName,
+    kValue,
+    kUnits,
+    kMin,
+    kAvg,
+    kMax
+};
+
+int HorizontalAlignment(int32_t alignment)
+{
+    switch (alignment) {
+    case 0:
+        return wxALIGN_LEFT;
+    case 1:
+        return wxALIGN_CENTRE;
+    default:
+        return wxALIGN_RIGHT;
+    }
+}
+
+// The values of a row's parameter, in the unit system of its information record (the list
+// entry's own unit system when there is no record).
+struct RowTexts
+{
+    bool hasInfo = false;
+    ObdiiPidInfoRecord info{};
+    wxString value;
+    wxString minimum = wxS("-");
+    wxString average = wxS("-");
+    wxString maximum = wxS("-");
+};
+
+using LogReader = bool (*)(const PString &, ObdiiPidValue &);
+
+void ReadFormatted(LogReader read, const PString &id, bool english,
+                   const ObdiiPidInfoRecord *info, wxString &text)
+{
+    ObdiiPidValue value;
+    if (read(id, value))
+        text = FormatNumber(value, english, info).ToWxString();
+}
+
+RowTexts ReadRow(const DashboardParameter &parameter)
+{
+    RowTexts texts;
+    const PString id(parameter.uniqueId);
+    VehiclePidSelection *selection = GetPidConfiguration();
+    texts.hasInfo = selection && selection->GetPidInfoByUniqueId(id, texts.info);
+    const bool english = texts.hasInfo ? texts.info.UnitSystem == 1 : parameter.unitSystem != 0;
+    const ObdiiPidInfoRecord *info = texts.hasInfo ? &texts.info : nullptr;
+    ReadFormatted(&CurrentLogFile::GetCurrentFramePidValue, id, english, info, texts.value);
+    ReadFormatted(&CurrentLogFile::GetPidMinimum, id, english, info, texts.minimum);
+    ReadFormatted(&CurrentLogFile::GetPidAverage, id, english, info, texts.average);
+    ReadFormatted(&CurrentLogFile::GetPidMaximum, id, english, info, texts.maximum);
+    return texts;
+}
+
+} // namespace
+
+DashTableWindow::DashTableWindow(DashboardTable *table, wxWindow *parent, wxWindowID id,
+                                 const wxPoint &position, const wxSize &size, long style)
+    : m_table(table)
+{
+    Create(parent, id, position, size, style);
+}
+
+bool DashTableWindow::Create(wxWindow *parent, wxWindowID id, const wxPoint &position,
+                             const wxSize &size, long style)
+{
+    wxPanel::Create(parent, id, position, size, style, wxS("panel"));
+    auto *sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    m_grid = new DashTableGrid(this, kGridId, wxDefaultPosition, wxSize(200, 150),
+                               wxHSCROLL | wxVSCROLL | wxCLIP_CHILDREN);
+    m_grid->SetDefaultColSize(50, false);
+    m_grid->SetDefaultRowSize(25, false);
+    m_grid->SetColLabelSize(25);
+    m_grid->SetRowLabelSize(50);
+    m_grid->CreateGrid(5, 5, wxGrid::wxGridSelectCells);
+    sizer->Add(m_grid, 1, wxEXPAND | wxALL, 0);
+    sizer->Fit(this);
+    sizer->SetSizeHints(this);
+    Centre(wxBOTH);
+    m_grid->EnableEditing(false);
+    SetUpGrid();
+    return true;
+}
+
+void DashTableWindow::SetUpGrid()
+{
+    m_grid->EnableEditing(false);
+    wxClientDC dc(m_grid);
+    dc.SetFont(m_grid->GetDefaultCellFont());
+    const int height = dc.GetTextExtent(wxS("0000")).GetHeight() + 4;
+    m_grid->SetDefaultRowSize(height, true);
+    m_grid->SetColLabelSize(height);
+    m_grid->SetRowLabelSize(0);
+    m_grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+}
+
+void DashTableWindow::CreateColumns()
+{
+    const int width = GetSize().GetWidth();
+    for (const TableColumnInfo &record : m_table->GetColumns()) {
+        if (!record.show_column)
+            continue;
+        m_grid->AppendCols(1, false);
+        const int column = m_grid->GetNumberCols() - 1;
+        auto *attr = new wxGridCellAttr;
+        attr->SetAlignment(HorizontalAlignment(record.column_alignment), wxALIGN_CENTRE);
+        m_grid->SetColAttr(column, attr);
+        const int pixels = record.column_width_type != 0
+                               ? record.column_width
+                               : static_cast<int>(record.column_width * 0.01 * width);
+        m_grid->SetColSize(column, pixels);
+    }
+    for (int type = kPid; type <= kMax; ++type) {
+        const int column = m_table->FindGridColumn(type);
+        if (column >= 0)
+            m_grid->SetColLabelValue(column, DashboardTable::GetColumnTitle(type));
+    }
+}
+
+void DashTableWindow::FillRow(int row, bool everyColumn)
+{
+    const DashboardParameter &parameter = m_table->GetPids()[row];
+    const RowTexts texts = ReadRow(parameter);
+    auto set = [this, row](int type, const wxString &text) {
+        const int column = m_table->FindGridColumn(type);
+        if (column >= 0)
+            m_grid->SetCellValue(row, column, text);
+    };
+    if (everyColumn) {
+        set(kPid, parameter.uniqueId);
+        if (texts.hasInfo) {
+            set(kName, PString(texts.info.Name).ToWxString());
+            const bool english = texts.info.UnitSystem == 1;
+            set(kUnits, PString(english ? texts.info.EnglishUnits : texts.info.MetricUnits)
+                            .ToWxString());
+        }
+    }
+    set(kValue, texts.value);
+    set(kMin, texts.minimum);
+    set(kAvg, texts.average);
+    set(kMax, texts.maximum);
+}
+
+void DashTableWindow::Rebuild()
+{
+    if (!m_table || !m_grid)
+        return;
+    {
+        wxGridUpdateLocker batch(m_grid);
+        const DashGridSelection remembered(*m_grid);
+        m_grid->ClearGrid();
+        if (m_grid->GetNumberCols() > 0)
+            m_grid->DeleteCols(0, m_grid->GetNumberCols(), false);
+        if (m_grid->GetNumberRows() > 0)
+            m_grid->DeleteRows(0, m_grid->GetNumberRows(), false);
+        CreateColumns();
+        const DashPidArray &pids = m_table->GetPids();
+        for (size_t i = 0; i < pids.GetCount(); ++i) {
+            m_grid->AppendRows(1, false);
+            FillRow(static_cast<int>(i), true);
+        }
+        remembered.Restore(*m_grid);
+    }
+    m_grid->Refresh();
+    Refresh();
+}
+
+void DashTableWindow::UpdateValues()
+{
+    if (!m_table || !m_grid)
+        return;
+    const int rows = std::min<int>(m_grid->GetNumberRows(), m_table->GetPids().GetCount());
+    for (int i = 0; i < rows; ++i)
+        FillRow(i, false);
+}

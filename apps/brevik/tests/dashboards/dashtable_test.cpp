@@ -1,0 +1,269 @@
+// The table item and its grid window: column widths in percent and pixels, the cells of an
+// empty and a recorded log, value updates that leave the other columns alone, table_info
+// written into a real layout file and read back, hand-written elements with missing levels,
+// foreign children and widths out of range, and the parameter list's bad index.
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+#include <wx/debug.h>
+
+#include "brevik/dashboards/dashboard.h"
+#include "brevik/dashboards/dashbox.h"
+#include "brevik/dashboards/dashtable.h"
+#include "brevik/dashboards/dashtablegrid.h"
+#include "brevik/dashboards/dashtablewindow.h"
+#include "dashboardtestsupport.h"
+#include "dashgridtestsupport.h"
+#include "pidinfotestsupport.h"
+#include "support/tempdir.h"
+
+namespace {
+
+DashboardParameter Parameter(const char *id, int32_t unitSystem = 0)
+{
+    DashboardParameter p;
+    p.uniqueId = wxString::FromUTF8(id);
+    p.unitSystem = unitSystem;
+    return p;
+}
+
+class DashTableTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CurrentLogFile::Clear();
+        SetPidRows(pids.selection, {{u"SAE.RPM", u"Engine RPM", u"", u"", 100, 1, u"rpm", u"1/min", 1},
+                                    {u"SAE.ECT", u"Coolant Temperature", u"", u"", 100, 1, u"F", u"C", 0}});
+        box = host.view->AddItem(DashboardItem::kTable);
+        box->SetBoxRect(0, 0, 500, 300, true, false);
+        table = dynamic_cast<DashboardTable *>(box->GetItem());
+    }
+    void TearDown() override { CurrentLogFile::Clear(); }
+
+    // Sets the table's area as its box does, rebuilds it as a settings change does and returns
+    // its grid.
+    wxGrid *Grid(int width = 400)
+    {
+        table->SetArea(wxRect(0, 0, width, 200));
+        table->RefreshWindow();
+        return table->GetWindow()->GetGrid();
+    }
+    wxString Cell(int row, int type)
+    {
+        return table->GetWindow()->GetGrid()->GetCellValue(row, table->FindGridColumn(type));
+    }
+
+    InstalledPidSelection pids;
+    ViewHost<DashBoard> host;
+    DashboardBox *box = nullptr;
+    DashboardTable *table = nullptr;
+    testsupport::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(DashTableTest, ColumnsTakeTheirShareOfTheWidthOrTheirPixels)
+{
+    ASSERT_NE(table, nullptr);
+    wxGrid *grid = Grid(400);
+    ASSERT_EQ(grid->GetNumberCols(), 7);
+    const int widths[] = {60, 120, 40, 60, 40, 40, 40};
+    const char *titles[] = {"PID", "Name", "Value", "Units", "Min", "Avg", "Max"};
+    for (int c = 0; c < 7; ++c) {
+        EXPECT_EQ(grid->GetColSize(c), widths[c]) << c;
+        EXPECT_EQ(grid->GetColLabelValue(c).utf8_string(), titles[c]);
+    }
+    EXPECT_EQ(grid->GetRowLabelSize(), 0);
+    EXPECT_FALSE(grid->IsEditable());
+
+    table->GetColumns()[1].column_width_type = 1;
+    table->GetColumns()[1].column_width = 80;
+    table->GetColumns()[3].show_column = false;
+    table->GetColumns()[5].column_type = 2;   // a second Value column: untitled, unfilled
+    grid = Grid(1000);
+    ASSERT_EQ(grid->GetNumberCols(), 6);
+    EXPECT_EQ(grid->GetColSize(1), 80) << "pixels whatever the width";
+    EXPECT_EQ(grid->GetColSize(0), 150);
+    EXPECT_EQ(table->FindGridColumn(3), -1);
+    EXPECT_EQ(table->FindGridColumn(2), 2);
+    EXPECT_EQ(table->FindGridColumn(6), 5);
+    EXPECT_EQ(grid->GetColLabelValue(2), wxS("Value"));
+    EXPECT_NE(grid->GetColLabelValue(4), wxS("Value")) << "only the first of a type is titled";
+
+    for (auto &column : table->GetColumns())
+        column.show_column = false;
+    table->GetPids().Add(Parameter("SAE.RPM"));
+    grid = Grid(400);
+    EXPECT_EQ(grid->GetNumberCols(), 0);
+    EXPECT_EQ(grid->GetNumberRows(), 1);
+    table->UpdateValues();
+}
+
+TEST_F(DashTableTest, CellsShowTheLogAndUpdatesRewriteOnlyTheValues)
+{
+    table->GetPids().Add(Parameter("SAE.RPM"));
+    table->GetPids().Add(Parameter("SAE.ECT", 1));
+    table->GetPids().Add(Parameter("SAE.NONE"));
+    Grid();
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(Cell(row, 2), wxS("")) << "an empty log has no value";
+        for (int type : {4, 5, 6})
+            EXPECT_EQ(Cell(row, type), wxS("-"));
+    }
+    EXPECT_EQ(Cell(0, 0), wxS("SAE.RPM"));
+    EXPECT_EQ(Cell(0, 1), wxS("Engine RPM"));
+    EXPECT_EQ(Cell(0, 3), wxS("rpm")) << "the record's unit system, English";
+    EXPECT_EQ(Cell(1, 3), wxS("C")) << "the record's unit system, not the entry's";
+    EXPECT_EQ(Cell(2, 1), wxS("")) << "no record, no name";
+    EXPECT_EQ(Cell(2, 0), wxS("SAE.NONE"));
+
+    RecordDashFrames({{{u"SAE.RPM", 1000}, {u"SAE.NONE", 2.5}},
+                      {{u"SAE.RPM", 3000}, {u"SAE.NONE", 3.5}}});
+    table->GetWindow()->GetGrid()->SetCellValue(0, 1, wxS("kept"));
+    table->UpdateValues();
+    EXPECT_EQ(Cell(0, 1), wxS("kept")) << "names stay as the last rebuild left them";
+    EXPECT_EQ(Cell(2, 2), wxS("3.5")) << "\"%g\" without a record";
+    EXPECT_EQ(Cell(2, 4), wxS("2.5"));
+    EXPECT_EQ(Cell(2, 6), wxS("3.5"));
+    EXPECT_EQ(Cell(1, 2), wxS(""));
+    EXPECT_NE(Cell(0, 2), wxS(""));
+
+    EXPECT_EQ(table->GetDescription(),
+              wxS("SAE.RPM [Engine RPM], SAE.ECT [Coolant Temperature], SAE.NONE"));
+    const wxArrayString required = table->GetRequiredPids();
+    ASSERT_EQ(required.size(), 3u);
+    EXPECT_EQ(required[2], wxS("SAE.NONE"));
+}
+
+TEST_F(DashTableTest, OnlyANewPlaceOrSizeRebuildsTheGrid)
+{
+    table->GetPids().Add(Parameter("SAE.RPM"));
+    wxGrid *grid = Grid(400);
+    grid->SetCellValue(0, 1, wxS("kept"));
+    // Every paint assigns the area again; the same area leaves the grid as it is.
+    table->SetArea(wxRect(0, 0, 400, 200));
+    EXPECT_EQ(grid->GetCellValue(0, 1), wxS("kept"));
+    table->SetArea(wxRect(0, 0, 500, 200));
+    EXPECT_EQ(grid->GetCellValue(0, 1), wxS("Engine RPM"));
+    EXPECT_EQ(grid->GetColSize(1), 150);
+}
+
+TEST_F(DashTableTest, ARebuildWithFewerRowsDropsTheCursorBeyondThem)
+{
+    for (int i = 0; i < 5; ++i)
+        table->GetPids().Add(Parameter("SAE.RPM"));
+    wxGrid *grid = Grid();
+    grid->SetGridCursor(4, 2);
+    grid->SelectBlock(1, 1, 1, 1);
+    grid->SelectBlock(4, 1, 4, 1, true);
+    table->GetPids().RemoveAt(2, 3);
+    grid = Grid();
+    EXPECT_EQ(grid->GetNumberRows(), 2);
+    EXPECT_TRUE(grid->IsInSelection(1, 1));
+    EXPECT_NE(grid->GetGridCursorRow(), 4);
+}
+
+TEST_F(DashTableTest, AnEmptyListIsNone)
+{
+    DashboardTable empty;
+    EXPECT_EQ(empty.GetDescription(), wxS("(none)"));
+    EXPECT_TRUE(empty.GetRequiredPids().empty());
+    EXPECT_EQ(Grid()->GetNumberRows(), 0);
+    EXPECT_EQ(Grid()->GetNumberCols(), 7);
+}
+
+TEST_F(DashTableTest, TableInfoRoundTripsThroughARealLayoutFile)
+{
+    table->GetPids().Add(Parameter("SAE.RPM", 1));
+    table->GetPids().Add(Parameter("SAE.ECT", 0));
+    table->GetPids().Add(Parameter("", 7));
+    std::swap(table->GetColumns()[0], table->GetColumns()[4]);
+    table->GetColumns()[2] = {false, 2, 1, 480, 1};
+    const std::string path = dir.File("table.vdl");
+    ASSERT_TRUE(host.view->SaveLayoutFile(wxString::FromUTF8(path)));
+    ViewHost<DashBoard> other;
+    ASSERT_TRUE(other.view->LoadLayoutFile(wxString::FromUTF8(path)));
+    auto *read = dynamic_cast<DashboardTable *>(other.view->GetBox(0)->GetItem());
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->GetPids() == table->GetPids());
+    EXPECT_TRUE(read->GetColumns() == table->GetColumns());
+
+    // The doubled levels are what is written.
+    TiXmlElement holder("table");
+    table->WriteXml(&holder);
+    TiXmlElement *info = holder.FirstChildElement("table_info");
+    ASSERT_NE(info, nullptr);
+    TiXmlElement *items = info->FirstChildElement("pid_array")->FirstChildElement("pid_array");
+    ASSERT_NE(items, nullptr);
+    EXPECT_NE(items->FirstChildElement("pid_array_item")->FirstChildElement("dashboard_parameter"), nullptr);
+    TiXmlElement *column = info->FirstChildElement("column_list")->FirstChildElement("column_info");
+    ASSERT_NE(column, nullptr);
+    EXPECT_STREQ(column->FirstChildElement("column_info")->FirstChildElement("column_width")->GetText(), "10");
+}
+
+TEST_F(DashTableTest, HandWrittenElementsWithMissingLevelsAndForeignChildren)
+{
+    const struct {
+        const char *name;
+        const char *xml;
+        size_t rows;
+        int32_t firstWidth;
+        int32_t thirdWidth;
+    } cases[] = {
+        {"no table_info", "<table><other/></table>", 1, 15, 10},
+        {"one pid_array level", "<table><table_info><pid_array><pid_array_item><dashboard_parameter>"
+                                "<unique_id>A</unique_id></dashboard_parameter></pid_array_item>"
+                                "</pid_array></table_info></table>", 0, 15, 10},
+        {"foreign item names",
+         "<table><table_info><pid_array><pid_array><x><dashboard_parameter><unique_id>A</unique_id>"
+         "</dashboard_parameter></x><!-- note --><y/><z><dashboard_parameter><unique_id>C</unique_id>"
+         "</dashboard_parameter></z></pid_array></pid_array>"
+         "<column_list><a><column_info><show_column>yes</show_column><column_width>99999"
+         "</column_width></column_info></a><b/><c><column_info><column_width>-4</column_width>"
+         "</column_info></c></column_list></table_info></table>", 3, 500, 0},
+    };
+    for (const auto &c : cases) {
+        table->GetPids().Clear();
+        table->GetPids().Add(Parameter("KEEP"));
+        table->GetColumns() = DashboardTable::DefaultColumns();
+        TiXmlDocument document;
+        document.Parse(c.xml);
+        table->ReadXml(document.RootElement());
+        EXPECT_EQ(table->GetPids().GetCount(), c.rows) << c.name;
+        EXPECT_EQ(table->GetColumns()[0].column_width, c.firstWidth) << c.name;
+        EXPECT_EQ(table->GetColumns()[1].column_width, 30) << c.name << ": a slot without column_info keeps its values";
+        EXPECT_EQ(table->GetColumns()[2].column_width, c.thirdWidth) << c.name;
+        EXPECT_EQ(table->GetColumns()[6].column_width, 10) << c.name << ": slots past the list keep theirs";
+    }
+    EXPECT_EQ(table->GetPids()[0].uniqueId, wxS("A"));
+    EXPECT_EQ(table->GetPids()[1].uniqueId, wxS("")) << "an item without a parameter keeps its row";
+    EXPECT_EQ(table->GetPids()[2].uniqueId, wxS("C"));
+    EXPECT_EQ(Grid()->GetNumberRows(), 3);
+}
+
+namespace {
+std::vector<std::string> g_assertions;
+void KeepAssertion(const wxString &, int, const wxString &, const wxString &, const wxString &message)
+{
+    g_assertions.push_back(message.utf8_string());
+}
+} // namespace
+
+TEST(DashPidArrayTest, RemovingAtABadIndexIsReportedAndChangesNothing)
+{
+    DashPidArray pids;
+    pids.Add(Parameter("A"), 3);
+    g_assertions.clear();
+    wxAssertHandler_t previous = wxSetAssertHandler(&KeepAssertion);
+    pids.RemoveAt(3);
+    wxSetAssertHandler(previous);
+    ASSERT_EQ(g_assertions.size(), 1u);
+    EXPECT_EQ(g_assertions[0], "bad index in DashPidArray::RemoveAt()");
+    EXPECT_EQ(pids.GetCount(), 3u);
+    pids.RemoveAt(1, 5);
+    EXPECT_EQ(pids.GetCount(), 1u) << "a count past the end stops at the end";
+    DashPidArray copy = pids;
+    copy[0].uniqueId = wxS("B");
+    EXPECT_EQ(pids[0].uniqueId, wxS("A"));
+}

@@ -1,0 +1,223 @@
+// The "Tables & Maps" tab of a new configuration in the real program on the simulated adapter:
+// recording moves the table's values and fills the map's cells; the map's settings switch it
+// to cell counts and save a map template; the configuration saved and opened again keeps every
+// setting; the template loaded into another map gives it the same settings.
+#include <wx/choice.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+
+#include "brevik/app/configurationdocument.h"
+#include "brevik/dashboards/dashboard.h"
+#include "brevik/dashboards/dashboardframe.h"
+#include "brevik/dashboards/dashboardmap.h"
+#include "brevik/dashboards/dashbox.h"
+#include "brevik/dashboards/dashmapgrid.h"
+#include "brevik/dashboards/dashmapwindow.h"
+#include "brevik/dashboards/dashtable.h"
+#include "brevik/dashboards/dashtablegrid.h"
+#include "brevik/dashboards/dashtablewindow.h"
+#include "brevik/dashboards/mapsettingsdialog.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/mainframe/filedialogrunner.h"
+#include "dashgridtestsupport.h"
+#include "programroadsupport.h"
+
+namespace {
+
+constexpr int kRecordId = 10026;
+constexpr int kStopId = 10025;
+constexpr int kNewConfigurationId = 10274;
+constexpr int kOpenConfigurationId = 10275;
+constexpr int kSaveConfigurationAsId = 10277;
+constexpr int kTablesMapsButtonId = 21534;
+// Engine speed answers: (A * 256 + B) / 4 revolutions per minute.
+constexpr const char *kSlow = "41 0C 0F A0"; // 1000: column 1
+constexpr const char *kFast = "41 0C 3E 80"; // 4000: column 9
+
+// Runs the edit on the map settings dialog, then ends it with OK.
+class MapSettingsAnswer : public wxModalDialogHook
+{
+public:
+    explicit MapSettingsAnswer(std::function<void(MapSettingsDialog *)> edit) : m_edit(std::move(edit))
+    {
+        Register();
+    }
+    ~MapSettingsAnswer() override { Unregister(); }
+    int shown = 0;
+
+protected:
+    int Enter(wxDialog *dialog) override
+    {
+        auto *settings = dynamic_cast<MapSettingsDialog *>(dialog);
+        if (!settings)
+            return wxID_CANCEL;
+        ++shown;
+        m_edit(settings);
+        return wxID_OK;
+    }
+    void Exit(wxDialog *) override {}
+
+private:
+    std::function<void(MapSettingsDialog *)> m_edit;
+};
+
+void Press(wxWindow *dialog, int id, wxEventType type = wxEVT_BUTTON, int selection = 0)
+{
+    wxWindow *control = dialog->FindWindow(id);
+    ASSERT_NE(control, nullptr) << id;
+    if (auto *choice = dynamic_cast<wxChoice *>(control))
+        choice->SetSelection(selection);
+    wxCommandEvent event(type, id);
+    event.SetEventObject(control);
+    event.SetInt(selection);
+    control->GetEventHandler()->ProcessEvent(event);
+}
+
+} // namespace
+
+class TablesMapsRoadTest : public ProgramRoadTest
+{
+protected:
+    void TearDown() override
+    {
+        SetFileDialogRunner(nullptr);
+        ProgramRoadTest::TearDown();
+    }
+    DashboardFrame *Page()
+    {
+        wxAuiNotebook *notebook = frame->GetNotebook();
+        for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab) {
+            auto *page = dynamic_cast<DashboardFrame *>(notebook->GetPage(tab));
+            if (page && notebook->GetPageText(tab) == wxS("Tables & Maps"))
+                return page;
+        }
+        return nullptr;
+    }
+    template <typename Item>
+    Item *ItemOf(int box)
+    {
+        DashBoard *view = Page()->GetDashBoard();
+        return box < view->GetBoxCount() ? dynamic_cast<Item *>(view->GetBox(box)->GetItem())
+                                         : nullptr;
+    }
+    void HoldSpeed(const char *answer, double rpm)
+    {
+        ASSERT_TRUE(sim.SetAnswer(0, "010C", answer));
+        const uint32_t from = CurrentLogFile::GetFrameCount();
+        ASSERT_TRUE(WaitFor([&] {
+            uint32_t seen = 0;
+            for (uint32_t i = from; i < CurrentLogFile::GetFrameCount(); ++i) {
+                ObdiiPidValue value;
+                if (CurrentLogFile::GetFramePidValue(i, PString(u"SAE.RPM"), value))
+                    seen += value.m_metricValue == rpm ? 1 : 0;
+            }
+            return seen >= 3;
+        }));
+        ProcessEventsAndIdle();
+    }
+    void AnswerFilesWith(const std::string &path)
+    {
+        SetFileDialogRunner([path](wxFileDialog &, wxString &chosen) {
+            chosen = wxString::FromUTF8(path);
+            return static_cast<int>(wxID_OK);
+        });
+    }
+};
+
+TEST_F(TablesMapsRoadTest, RecordSetUpTheMapSaveReopenAndLoadItsTemplate)
+{
+    StartAndConnect();
+    Command(kNewConfigurationId);
+    ProcessEventsAndIdle();
+    // The dashboards start page's button opens the tab with the shipped layout.
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kTablesMapsButtonId);
+    ProcessEventsAndIdle();
+    ASSERT_NE(Page(), nullptr);
+    auto *table = ItemOf<DashboardTable>(0);
+    auto *map = ItemOf<DashboardMap>(1);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetInfo().cell_value_pid.uniqueId, wxS("SAE.LOAD_PCT"));
+    EXPECT_EQ(map->GetInfo().column_pid.uniqueId, wxS("SAE.RPM"));
+    EXPECT_EQ(map->GetInfo().row_pid.uniqueId, wxS("SAE.TP"));
+    ASSERT_GT(table->GetPids().GetCount(), 0u);
+    EXPECT_EQ(table->GetPids()[0].uniqueId, wxS("SAE.RPM"));
+
+    // Recording: the table's value and Min/Avg/Max follow the engine speed; the map's cells
+    // gather samples in the speed's columns.
+    Command(kRecordId);
+    ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
+    wxGrid *tableGrid = table->GetWindow()->GetGrid();
+    const int value = table->FindGridColumn(2);
+    const int maximum = table->FindGridColumn(6);
+    // A frame need not hold every parameter: the page shows the speed once a frame with it is
+    // the current one.
+    auto shows = [&](const char *rpm, int column) {
+        return WaitFor([&] {
+            return tableGrid->GetCellValue(0, value).StartsWith(wxString::FromUTF8(rpm)) &&
+                   map->GetStatistic(DashboardMap::kCount, 0, column) > 0;
+        });
+    };
+    HoldSpeed(kSlow, 1000);
+    EXPECT_TRUE(shows("1000", 1)) << tableGrid->GetCellValue(0, value);
+    HoldSpeed(kFast, 4000);
+    EXPECT_TRUE(shows("4000", 9)) << tableGrid->GetCellValue(0, value);
+    EXPECT_TRUE(tableGrid->GetCellValue(0, maximum).StartsWith(wxS("4000")));
+    EXPECT_GT(map->GetStatistic(DashboardMap::kCount, 0, 1), 0) << "1000 rpm stays counted";
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    ProcessEventsAndIdle();
+
+    // The map's settings: "Cell Count", Save As a template, OK.
+    const std::string templatePath = folder.File("counts.vmt");
+    {
+        AnswerFilesWith(templatePath);
+        MapSettingsAnswer answer([](MapSettingsDialog *dialog) {
+            Press(dialog, MapSettingsDialog::IdShowValueType, wxEVT_CHOICE, 0);
+            Press(dialog, MapSettingsDialog::IdSaveAs);
+        });
+        Page()->GetDashBoard()->GetBox(1)->ShowSettings();
+        ASSERT_EQ(answer.shown, 1);
+    }
+    map = ItemOf<DashboardMap>(1);
+    EXPECT_EQ(map->GetInfo().show_value_type, 0);
+    EXPECT_TRUE(frame->GetConfigurationDocument().IsModified());
+    const DashboardMapInfo settings = map->GetInfo();
+    const DashPidArray tablePids = table->GetPids();
+    const DashboardTable::Columns tableColumns = table->GetColumns();
+
+    // Saved, replaced and opened again: every setting is the same.
+    const std::string configuration = folder.File("tables.cfg");
+    AnswerFilesWith(configuration);
+    Command(kSaveConfigurationAsId);
+    ASSERT_FALSE(frame->GetConfigurationDocument().IsModified());
+    Command(kNewConfigurationId);
+    ProcessEventsAndIdle();
+    EXPECT_EQ(Page(), nullptr);
+    Command(kOpenConfigurationId);
+    ProcessEventsAndIdle();
+    auto *reopened = ItemOf<DashboardMap>(1);
+    ASSERT_NE(reopened, nullptr);
+    DashboardMapInfo expected = settings;
+    expected.area = reopened->GetInfo().area;
+    EXPECT_EQ(MapInfoText(reopened->GetInfo()), MapInfoText(expected));
+    ASSERT_NE(ItemOf<DashboardTable>(0), nullptr);
+    EXPECT_TRUE(ItemOf<DashboardTable>(0)->GetPids() == tablePids);
+    EXPECT_TRUE(ItemOf<DashboardTable>(0)->GetColumns() == tableColumns);
+
+    // The template loaded into another map gives it the same map_info.
+    wxCommandEvent add(wxEVT_TOOL, DashboardFrame::kAddMapId);
+    Page()->GetEventHandler()->ProcessEvent(add);
+    DashBoard *view = Page()->GetDashBoard();
+    ASSERT_EQ(view->GetBoxCount(), 3);
+    {
+        AnswerFilesWith(templatePath);
+        MapSettingsAnswer answer(
+            [](MapSettingsDialog *dialog) { Press(dialog, MapSettingsDialog::IdLoad); });
+        view->GetBox(2)->ShowSettings();
+    }
+    auto *loaded = ItemOf<DashboardMap>(2);
+    ASSERT_NE(loaded, nullptr);
+    expected.area = loaded->GetInfo().area;
+    EXPECT_EQ(MapInfoText(loaded->GetInfo()), MapInfoText(expected));
+}
