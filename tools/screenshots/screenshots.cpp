@@ -34,6 +34,7 @@
 #include "pidconfigshots.h"
 #include "statusshots.h"
 #include "dynoshots.h"
+#include "viewershots.h"
 #include "toolshots.h"
 #include "utilityshots.h"
 #include "vehiclepageshots.h"
@@ -270,6 +271,8 @@ private:
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); },
                 SaveBoxArea);
             m_failed |= !ShootMorvex(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootViewerPage(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 9:
