@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <wx/app.h>
-#include <wx/aui/tabmdi.h>
 #include <wx/dcmemory.h>
 #include <wx/filefn.h>
 #include <wx/init.h>
@@ -20,6 +19,7 @@
 #include "brevik/dashboardviewer/morvexframe.h"
 #include "brevik/dashboardviewer/morvexrenderpanel.h"
 #include "brevik/logs/currentlogfile.h"
+#include "brevik/mainframe/torvanefrm.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 namespace {
@@ -119,10 +119,11 @@ int main(int, char **argv)
     if (!StartBenchApplication(argv[0]))
         return 1;
     RegisterDashboardCallbacks();
-    auto *frame = new wxAuiMDIParentFrame(nullptr, wxID_ANY, wxS("Morvex"), wxDefaultPosition,
-                                          wxSize(1000, 800));
+    auto *frame = new TorvaneFrame(nullptr, 10249, wxS("TORVANE"), wxDefaultPosition,
+                                   wxSize(1000, 800), wxDEFAULT_FRAME_STYLE);
     auto *page = new MorvexFrame(frame, MorvexFrame::kPageId, wxS("Morvex"), wxDefaultPosition,
                                  wxSize(kWidth, kHeight));
+    frame->AddPage(page);
     frame->Show();
     BuildLog();
     ProcessEvents();
@@ -154,6 +155,7 @@ int main(int, char **argv)
     std::printf("dashboard, %d bound texts, %dx%d: UpdateValues + DrawContents %.2f ms per frame; "
                 "budget %.0f ms: %s\n",
                 kParameters, kWidth, kHeight, ms, kFrameBudgetMs, ms <= kFrameBudgetMs ? "within" : "OVER");
+    std::fflush(stdout);
 
     frame->Destroy();
     ProcessEvents();
