@@ -603,6 +603,18 @@ TEST_F(MorvexPageTest, SkinSetPlaysSavesAndReturnsThroughTheTabData)
     EXPECT_EQ(panel->GetCaptureCount(), 0);
     EXPECT_DOUBLE_EQ(page->GetSkinSet().GetUserValues().GetNumber(PString(u"Speed")), 88.0);
 
+    // A released key is the screen's hot key: "H" hides the speed text, and shows it again.
+    QuentObject *speed = QuentFindObject(page->GetSkinSet().GetCurrentScreen()->GetDashboard(), u"speed");
+    ASSERT_NE(speed, nullptr);
+    ASSERT_TRUE(speed->IsVisible(true));
+    for (bool visible : {false, true}) {
+        wxKeyEvent key(wxEVT_KEY_UP);
+        key.SetEventObject(panel);
+        key.m_keyCode = 'H';
+        panel->GetEventHandler()->ProcessEvent(key);
+        EXPECT_EQ(speed->IsVisible(true), visible);
+    }
+
     // Saved as a skin set whatever the name; the tab data holds the set as a blob.
     const std::string saved = dir.File("saved.mvx.copy");
     page->SaveDashboardFile(wxString::FromUTF8(saved));

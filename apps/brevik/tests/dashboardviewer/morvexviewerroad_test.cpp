@@ -91,6 +91,7 @@ TEST_F(MorvexViewerRoadTest, DashboardFollowsTheRecordingAndReturnsWithTheConfig
     std::vector<MorvexFrame *> pages = ViewerPages();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(pages[0]->IsSkinSetMode());
+    EXPECT_TRUE(pages[0]->IsSkinSetOpen());
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
 
     auto *counter = new FrameCountingPage(frame);
