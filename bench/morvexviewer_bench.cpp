@@ -1,12 +1,17 @@
-// The vector dashboard page: one frame of a dashboard with 20 texts bound to 20 parameters
-// (the page's UpdateValues, then the render panel's DrawContents at 800 x 600 into a bitmap),
-// against the 5 ms a frame may take. The values move from frame to frame through the log file's
-// current frame. Needs a display (xvfb-run).
+// The vector dashboard page: one frame of a dashboard and of a one-screen skin set, each with 20
+// texts bound to 20 parameters (the page's UpdateValues, then the render panel's DrawContents at
+// 800 x 600 into a bitmap), against the 5 ms a frame may take. The values move from frame to
+// frame through the log file's current frame. Then the page's tab data of a 2 MB skin set
+// written and read beside zipping the same bytes. Needs a display (xvfb-run).
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 
+#include <memory>
+#include <utility>
+
+#include <tinyxml.h>
 #include <unistd.h>
 
 #include <wx/app.h>
@@ -14,6 +19,8 @@
 #include <wx/filefn.h>
 #include <wx/init.h>
 
+#include "base/archive/parchivezip.h"
+#include "base/xml/pxmltinyxml.h"
 #include "benchwindow.h"
 #include "brevik/app/dashboardcallbacks.h"
 #include "brevik/dashboardviewer/morvexframe.h"
@@ -92,6 +99,53 @@ std::string Dashboard()
            "</quentboard_object></lyx_quentboard></lyx_quent_tree>";
 }
 
+double Milliseconds(const std::function<void()> &run, int repeats);
+
+// A skin set of one screen showing the dashboard; its long description makes the set as large as
+// asked (bytes that compress little).
+bool WriteSkinSet(const wxString &path, const std::string &dashboard, size_t descriptionBytes)
+{
+    std::string description(descriptionBytes, ' ');
+    uint32_t seed = 12345;
+    for (char &c : description) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>('!' + (seed >> 16) % 90);
+    }
+    const std::pair<const char16_t *, std::string> entries[] = {
+        {u"kestrane.ini", "[Kestrane]\r\nScreen=BenchSection\r\nMainScreen=Bench\r\n\r\n"
+                          "[BenchSection]\r\nIniFile=bench.ini\r\nDashboardFile=bench.mvx\r\n"},
+        {u"bench.ini", "[Screen]\r\nScreenId=Bench\r\n"},
+        {u"bench.mvx", dashboard},
+        {u"long_description.txt", description},
+    };
+    PArchiveZip archive;
+    if (archive.OpenPath(PString(path), PFILE_ACCESS_READWRITE, PFILE_MODE_CREATE_ALWAYS) != PFILE_SUCCESS)
+        return false;
+    for (const auto &[name, bytes] : entries) {
+        std::unique_ptr<PFile> entry;
+        if (archive.OpenEntry(PString(name), PARCHIVE_OPEN_WRITE, PFILE_MODE_CREATE_NEW, entry) != PFILE_SUCCESS)
+            return false;
+        uint32_t done = 0;
+        entry->Write(bytes.data(), static_cast<uint32_t>(bytes.size()), done);
+        entry->Close();
+    }
+    return archive.Close() == PFILE_SUCCESS;
+}
+
+double FrameMilliseconds(MorvexFrame *page)
+{
+    static wxBitmap picture(kWidth, kHeight);
+    static uint32_t current = 0;
+    return Milliseconds(
+        [&] {
+            CurrentLogFile::SetCurrentFrame(++current % kFrames);
+            page->UpdateValues();
+            wxMemoryDC dc(picture);
+            page->GetRenderPanel()->DrawContents(dc, wxRect(0, 0, kWidth, kHeight));
+        },
+        200);
+}
+
 void ProcessEvents()
 {
     for (int i = 0; i < 5; ++i) {
@@ -142,20 +196,45 @@ int main(int, char **argv)
         return 1;
     }
 
-    wxBitmap picture(kWidth, kHeight);
-    uint32_t current = 0;
-    const double ms = Milliseconds(
-        [&] {
-            CurrentLogFile::SetCurrentFrame(++current % kFrames);
-            page->UpdateValues();
-            wxMemoryDC dc(picture);
-            page->GetRenderPanel()->DrawContents(dc, wxRect(0, 0, kWidth, kHeight));
-        },
-        200);
+    const double ms = FrameMilliseconds(page);
     std::printf("dashboard, %d bound texts, %dx%d: UpdateValues + DrawContents %.2f ms per frame; "
                 "budget %.0f ms: %s\n",
                 kParameters, kWidth, kHeight, ms, kFrameBudgetMs, ms <= kFrameBudgetMs ? "within" : "OVER");
     std::fflush(stdout);
+
+    const wxString skinPath = wxString::Format(wxS("/tmp/morvexviewer_bench_%d.mvxs"), static_cast<int>(getpid()));
+    if (WriteSkinSet(skinPath, text, 0))
+        page->LoadDashboardFile(skinPath, false);
+    if (page->IsSkinSetOpen()) {
+        const double skin = FrameMilliseconds(page);
+        std::printf("skin set, %d bound texts, %dx%d: UpdateValues + DrawContents %.2f ms per frame; "
+                    "budget %.0f ms: %s\n",
+                    kParameters, kWidth, kHeight, skin, kFrameBudgetMs,
+                    skin <= kFrameBudgetMs ? "within" : "OVER");
+    } else {
+        std::printf("skin set: did not open\n");
+    }
+    std::fflush(stdout);
+
+    constexpr size_t kLarge = 2u << 20;
+    if (WriteSkinSet(skinPath, text, kLarge))
+        page->LoadDashboardFile(skinPath, false);
+    if (page->IsSkinSetOpen()) {
+        PXmlTinyXml cursor(PXml::TextModeWide);
+        std::unique_ptr<TiXmlElement> data;
+        const double write = Milliseconds(
+            [&] {
+                data = std::make_unique<TiXmlElement>("dynamic_tab_item_data");
+                page->WriteTabData(cursor, static_cast<TiXmlNode *>(data.get()));
+            },
+            5);
+        const double read = Milliseconds([&] { page->ReadTabData(cursor, static_cast<TiXmlNode *>(data.get())); }, 5);
+        const double zip = Milliseconds([&] { WriteSkinSet(skinPath, text, kLarge); }, 5);
+        std::printf("2 MB skin set: tab data write %.1f ms, read %.1f ms; zipping the same bytes to a "
+                    "file %.1f ms\n",
+                    write, read, zip);
+    }
+    wxRemoveFile(skinPath);
 
     frame->Destroy();
     ProcessEvents();
