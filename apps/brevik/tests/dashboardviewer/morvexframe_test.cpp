@@ -3,6 +3,7 @@
 // configuration file, the panel's mouse capture, the image export and the printout.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -640,4 +641,28 @@ TEST_F(MorvexPageTest, SkinSetPlaysSavesAndReturnsThroughTheTabData)
     ASSERT_TRUE(other->IsSkinSetOpen());
     EXPECT_EQ(other->GetSkinSet().GetCurrentScreen()->GetScreenId(), PString(u"Main"));
     EXPECT_EQ(other->GetDashboard(), nullptr);
+}
+
+TEST_F(MorvexPageTest, ConfigurationKeepsTheSkinSetTab)
+{
+    const std::string path = dir.File("fixture.mvxs");
+    ASSERT_TRUE(skinfixture::WriteArchive(path, skinfixture::SkinSetEntries()));
+    page->LoadDashboardFile(wxString::FromUTF8(path), false);
+    ASSERT_TRUE(page->IsSkinSetOpen());
+    const std::string configuration = dir.File("skin.tcf");
+    ASSERT_EQ(frame->GetConfigurationDocument().Save(PString(wxString::FromUTF8(configuration))), 1);
+    // The skin set lives in the configuration itself: the archive it came from may go.
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    ASSERT_EQ(frame->GetConfigurationDocument().Open(PString(wxString::FromUTF8(configuration))), 1);
+    ProcessEventsAndIdle();
+    MorvexFrame *reopened = nullptr;
+    wxAuiNotebook *notebook = frame->GetNotebook();
+    for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab)
+        if (auto *candidate = dynamic_cast<MorvexFrame *>(notebook->GetPage(tab)))
+            reopened = candidate;
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened, page);
+    EXPECT_TRUE(reopened->IsSkinSetMode());
+    ASSERT_TRUE(reopened->IsSkinSetOpen());
+    EXPECT_EQ(reopened->GetSkinSet().GetCurrentScreen()->GetScreenId(), PString(u"Main"));
 }
