@@ -666,3 +666,22 @@ TEST_F(MorvexPageTest, ConfigurationKeepsTheSkinSetTab)
     ASSERT_TRUE(reopened->IsSkinSetOpen());
     EXPECT_EQ(reopened->GetSkinSet().GetCurrentScreen()->GetScreenId(), PString(u"Main"));
 }
+
+TEST_F(MorvexPageTest, PrintToolRunsTheMainWindowsPrintCommandOnlyWhenItIsEnabled)
+{
+    constexpr int kPrintCommand = 10359;
+    wxMenuBar *menus = frame->GetMenuBar();
+    ASSERT_NE(menus, nullptr);
+    ASSERT_NE(menus->FindItem(kPrintCommand), nullptr);
+    int printed = 0;
+    // Caught before the main window's own print, which would open the printing dialog.
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent &) { ++printed; }, kPrintCommand);
+    for (bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        menus->Enable(kPrintCommand, enabled);
+        printed = 0;
+        Tool(MorvexFrame::kPrintId);
+        ProcessEventsAndIdle();
+        EXPECT_EQ(printed, enabled ? 1 : 0);
+    }
+}
