@@ -35,6 +35,7 @@
 #include "pidconfigshots.h"
 #include "statusshots.h"
 #include "dynoshots.h"
+#include "viewershots.h"
 #include "toolshots.h"
 #include "utilityshots.h"
 #include "vehiclepageshots.h"
@@ -276,6 +277,8 @@ private:
             m_failed |= !ShootMorvex(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             m_failed |= !ShootSkinSet(
+                frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
+            m_failed |= !ShootViewerPage(
                 frame, [](wxWindow *window, const std::string &name) { return SaveWindow(window, name); });
             break;
         case 9:

@@ -11,14 +11,13 @@
 #include "base/files/pshareddata.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
+#include "brevik/dashboardviewer/morvexframe.h"
 #include "brevik/dataviews/datamapframe.h"
-#include "brevik/mainframe/standinpage.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(DashboardsStartFrame, TorvaneChildFrame);
 
 namespace {
 
-constexpr int kMorvexPageId = 20089;
 constexpr int kDashboardPageId = 19500;
 constexpr int kDataMapPageId = 10409;
 const wxSize kTabSize(400, 300);
@@ -38,12 +37,11 @@ const StartPageEntry kEntries[] = {
      wxTRANSLATE("Creates a new classic dashboard tab")},
 };
 
-// --- The display pages, one function each. Their classes come with the dashboard and data-map
-// pages; until then each is an empty page under its class's name. ---
+// --- The display pages, one function each. ---
 
 TorvaneChildFrame *CreateMorvexPage(TorvaneFrame *frame, const wxSize &size)
 {
-    return new StandInPage(frame, wxS("MorvexFrame"), kMorvexPageId, _("Morvex"), size,
+    return new MorvexFrame(frame, MorvexFrame::kPageId, _("Morvex"), wxDefaultPosition, size,
                            wxDEFAULT_FRAME_STYLE);
 }
 
@@ -60,30 +58,18 @@ TorvaneChildFrame *CreateDataMapPage(TorvaneFrame *frame, const wxSize &size)
 }
 
 // --- The template loaders. A template is a shipped file, named relative to the shipped-data
-// folder. One that cannot be read is reported in the loader's own box; the tab stays. A page
-// that stands in for its class loads nothing from a template that is there. ---
+// folder. One that cannot be read is reported in the loader's own box; the tab stays. ---
 
 wxString TemplatePath(const char *relativeName)
 {
     return GetSharedDataPath(PString(wxString::FromUTF8(relativeName))).ToWxString();
 }
 
-bool TemplateReadable(const wxString &path)
-{
-    return !path.empty() && wxFileName::FileExists(path) && wxFileName::IsFileReadable(path);
-}
-
-void ReportTemplateError(TorvaneChildFrame *page, const wxString &message)
-{
-    wxMessageBox(message, _("Error"), wxOK | wxICON_ERROR | wxCENTRE, page);
-}
-
+// The page reports a skin set it cannot open.
 void LoadSkinSet(TorvaneChildFrame *page, const char *relativeName)
 {
-    const wxString path = TemplatePath(relativeName);
-    if (!TemplateReadable(path))
-        ReportTemplateError(page, wxString::Format(_("Error loading Morvex skin set from file: %s"),
-                                                   path.empty() ? wxString(relativeName) : path));
+    if (auto *morvex = dynamic_cast<MorvexFrame *>(page))
+        morvex->LoadDashboardFile(TemplatePath(relativeName), false);
 }
 
 // The layout's own reader reports a file it cannot read.

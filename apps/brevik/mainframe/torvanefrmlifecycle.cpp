@@ -26,6 +26,7 @@
 #include "brevik/app/consolelog.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/dashboards/dashboardframe.h"
+#include "brevik/dashboardviewer/morvexframe.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/telvarmodule.h"
@@ -103,6 +104,7 @@ void LogDebugText(const wxString &text) { LogDebug(u"%s", Text(text).c_str()); }
 void TorvaneFrame::StartUp()
 {
     RegisterDashboardPageKind();
+    RegisterMorvexPageKind();
     CreateStatusDialog();
     // The unit-format page is built over the settings object, so the object exists before the
     // pages; its stored values are restored below and the page is refreshed then.

@@ -334,10 +334,10 @@ TEST_F(StartPagesTest, TemplateEntriesAddATabEvenWhenTheirTemplatesAreMissing)
         int id;
         std::vector<std::string> errors;
     };
-    // The build tree ships the classic dashboard layouts and the data maps' templates (their entry
-    // has a test of its own); the skin set's loader reports its missing file.
+    // The build tree ships the default skin set, the classic dashboard layouts and the data maps'
+    // templates (their entry has a test of its own): no entry reports anything.
     const Case cases[] = {
-        {0, "Morvex", "MorvexFrame", 20089, {"Error loading Morvex skin set from file: "}},
+        {0, "Morvex", "MorvexFrame", 20089, {}},
         {1, "Graphs", "DashboardFrame", 19500, {}},
         {3, "Tables & Maps", "DashboardFrame", 19500, {}},
     };
@@ -363,7 +363,6 @@ TEST_F(StartPagesTest, TemplateEntriesAddATabEvenWhenTheirTemplatesAreMissing)
                 << answers.shown[i].message;
         }
     }
-    // The skin set's message names the file it looked for.
     // A second click makes a second tab of the same title.
     PromptAnswers answers;
     const size_t before = DynamicPages().size();

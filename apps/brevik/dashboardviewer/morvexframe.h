@@ -1,0 +1,108 @@
+#pragma once
+// The page of the main window that shows one vector dashboard (".mvx") or plays one skin set
+// (".mvxs"): a toolbar over the render panel. Its content follows live and played-back values,
+// is saved into the configuration through the page's tab data and comes back with it.
+#include <cairo.h>
+#include <cstdint>
+
+#include <wx/string.h>
+
+#include "brevik/mainframe/torvanechildframe.h"
+#include "morvex/skinset/skinset.h"
+
+class MorvexRenderPanel;
+class Quentboard;
+class TiXmlElement;
+class wxComboBox;
+class wxKeyEvent;
+class wxToolBar;
+class wxUpdateUIEvent;
+
+class MorvexFrame : public TorvaneChildFrame
+{
+public:
+    static constexpr int kPageId = 20089;
+    static constexpr int kToolbarId = 20090;
+    static constexpr int kOpenId = 20091;
+    static constexpr int kSaveId = 20092;
+    static constexpr int kRecentBoxId = 20093;
+    static constexpr int kPanelId = 20094;
+    static constexpr int kPrintId = 20000;
+    static constexpr int kExportId = 20001;
+    static constexpr int kExportOptionsId = 10033;
+    // The configuration's tab type of the page.
+    static constexpr uint32_t kTabType = 2;
+
+    MorvexFrame() = default;
+    MorvexFrame(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &title,
+                const wxPoint &position = wxDefaultPosition, const wxSize &size = wxDefaultSize,
+                long style = wxDEFAULT_FRAME_STYLE);
+    ~MorvexFrame() override;
+
+    // A ".mvx" file (any case) is a dashboard, anything else a skin set. Every load empties the
+    // page first; failures are reported in a message box.
+    void LoadDashboardFile(const wxString &path, bool addToRecent);
+    // Writes what the page shows in the page's own form, whatever the name says.
+    void SaveDashboardFile(const wxString &path);
+    void UnloadDashboard();
+
+    Quentboard *GetDashboard() const { return m_dashboard; }
+    bool IsSkinSetMode() const { return m_isSkinSet; }
+    // True when there is something to save: an open skin set, or a dashboard.
+    bool HasContent() const;
+    MorvexRenderPanel *GetRenderPanel() const { return m_renderPanel; }
+    wxComboBox *GetRecentDashboardsBox() const { return m_recentBox; }
+    wxToolBar *GetToolBar() const { return m_toolbar; }
+
+    void UpdateValues() override;
+    void RefreshDisplay(int flag) override;
+    void WriteTabData(PXml &xml, PXmlElement element) override;
+    void ReadTabData(PXml &xml, PXmlElement element) override;
+    bool CanPrint() override { return true; }
+    wxPrintout *GetPrintHtml() override;
+
+    // What the render panel hands on to the skin set.
+    bool IsSkinSetOpen() const { return m_skinSet.IsLoaded(); }
+    SkinSet &GetSkinSet() { return m_skinSet; }
+    void RenderSkinSet(cairo_t *cr, int width, int height);
+    void SkinSetMouseEvent(int code, int width, int height, int x, int y);
+    void SkinSetKeyUp(wxKeyEvent &event);
+
+    // The HTML of the printout around the image's memory file name.
+    wxString BuildPrintHtml(const wxString &imageName) const;
+
+private:
+    void BuildControls();
+    void EmptyPage();
+    void LoadDashboard(const wxString &path, bool addToRecent);
+    void LoadSkinSet(const wxString &path, bool addToRecent);
+    void AddToRecentAndMarkModified(const wxString &path, bool addToRecent);
+    void ShowError(const wxString &format, const wxString &path);
+    void RepaintWithoutErase();
+    // The recent-dashboards box: its fixed text and the list's new entries.
+    void UpdateRecentBox();
+
+    void OnClose(wxCloseEvent &event);
+    void OnPaint(wxPaintEvent &event);
+    void OnOpen(wxCommandEvent &event);
+    void OnSave(wxCommandEvent &event);
+    void OnUpdateSave(wxUpdateUIEvent &event);
+    void OnPrint(wxCommandEvent &event);
+    void OnExport(wxCommandEvent &event);
+    void OnRecentChosen(wxCommandEvent &event);
+    void OnRecentText(wxCommandEvent &event);
+    void OnUpdateRecent(wxUpdateUIEvent &event);
+
+    Quentboard *m_dashboard = nullptr;
+    SkinSet m_skinSet;
+    bool m_isSkinSet = false;
+    wxToolBar *m_toolbar = nullptr;
+    wxComboBox *m_recentBox = nullptr;
+    MorvexRenderPanel *m_renderPanel = nullptr;
+
+    wxDECLARE_DYNAMIC_CLASS(MorvexFrame);
+    wxDECLARE_EVENT_TABLE();
+};
+
+// Makes the page known to configurations as tab type 2 (new, open and save).
+void RegisterMorvexPageKind();

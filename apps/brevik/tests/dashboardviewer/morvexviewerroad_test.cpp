@@ -1,0 +1,150 @@
+// The vector dashboard page in the real program on the simulated adapter: the "Gauges" start
+// page entry shows the shipped skin set without a message; a dashboard opened from the page's tool follows
+// every recorded frame, is saved and read back, returns with the configuration with its path first
+// in the recent box, and exports its picture.
+#include <wx/combobox.h>
+#include <wx/image.h>
+
+#include "brevik/app/configurationdocument.h"
+#include "brevik/app/dashboardcallbacks.h"
+#include "brevik/dashboardviewer/morvexframe.h"
+#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/vehicles/vehiclepidselection.h"
+#include "morvex/quentboard.h"
+#include "morvex/quentengine.h"
+#include "morvex/quenttext.h"
+#include "programroadsupport.h"
+
+namespace {
+
+constexpr int kRecordId = 10026;
+constexpr int kStopId = 10025;
+const std::string kFixture = std::string(BREVIK_MORVEX_TEST_DATA) + "/tachometer.mvx";
+
+// A page of the test's own that counts the frames the capture hands to the pages.
+class FrameCountingPage : public TorvaneChildFrame
+{
+public:
+    explicit FrameCountingPage(TorvaneFrame *parent)
+    {
+        Create(parent, wxID_ANY, wxS("Frames"), wxDefaultPosition, wxSize(300, 200), wxDEFAULT_FRAME_STYLE);
+    }
+    void OnLogFrameCaptured(uint32_t) override { ++frames; }
+    int frames = 0;
+};
+
+std::string Narrow(const PString &text)
+{
+    return PString(text).ToWxString().utf8_string();
+}
+
+// Type codes and ids of the tree in pre-order.
+std::string Shape(const QuentObject &object)
+{
+    std::string out = std::to_string(object.GetTypeCode()) + "[" + Narrow(object.GetObjectId()) + "](";
+    for (QuentObject *child = object.GetFirstChild(); child; child = child->GetNextSibling())
+        out += Shape(*child) + ",";
+    return out + ")";
+}
+
+class MorvexViewerRoadTest : public ProgramRoadTest
+{
+protected:
+    std::vector<MorvexFrame *> ViewerPages() const
+    {
+        std::vector<MorvexFrame *> pages;
+        wxAuiNotebook *notebook = frame->GetNotebook();
+        for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab)
+            if (auto *page = dynamic_cast<MorvexFrame *>(notebook->GetPage(tab)))
+                pages.push_back(page);
+        return pages;
+    }
+
+    void Tool(MorvexFrame *page, int id, const std::vector<std::string> &paths)
+    {
+        std::vector<std::string> left = paths;
+        SetFileDialogRunner([&left](wxFileDialog &, wxString &path) {
+            if (left.empty())
+                return static_cast<int>(wxID_CANCEL);
+            path = wxString::FromUTF8(left.front());
+            left.erase(left.begin());
+            return static_cast<int>(wxID_OK);
+        });
+        wxCommandEvent click(wxEVT_TOOL, id);
+        click.SetEventObject(page);
+        page->GetEventHandler()->ProcessEvent(click);
+        SetFileDialogRunner(nullptr);
+        EXPECT_TRUE(left.empty());
+    }
+};
+
+} // namespace
+
+TEST_F(MorvexViewerRoadTest, DashboardFollowsTheRecordingAndReturnsWithTheConfiguration)
+{
+    RegisterDashboardCallbacks();
+    StartAndConnect();
+    // The start page's "Gauges" makes a viewer tab with the shipped skin set; nothing is reported.
+    EXPECT_TRUE(ViewerPages().empty());
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), 21532);
+    ProcessEventsAndIdle();
+    std::vector<MorvexFrame *> pages = ViewerPages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0]->IsSkinSetMode());
+    EXPECT_TRUE(pages[0]->IsSkinSetOpen());
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+
+    auto *counter = new FrameCountingPage(frame);
+    frame->AddPage(counter);
+    frame->GetConfigurationDocument().GetPidSelection().SelectPid(u"SAE.RPM");
+
+    MorvexFrame *page = pages[0];
+    Tool(page, MorvexFrame::kOpenId, {kFixture});
+    ASSERT_NE(page->GetDashboard(), nullptr);
+    EXPECT_FALSE(page->IsSkinSetMode());
+    auto *rpm = static_cast<QuentText *>(QuentFindObject(page->GetDashboard(), u"rpm"));
+    ASSERT_NE(rpm, nullptr);
+
+    Command(kRecordId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
+    for (int frames = 0; frames < 3; ++frames) {
+        const int before = counter->frames;
+        ASSERT_TRUE(WaitFor([&] { return counter->frames > before; }));
+    }
+    // The main window refreshed the page after the frame: its text shows the simulated engine.
+    EXPECT_EQ(Narrow(rpm->GetShownText()), "1726");
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+
+    const std::string saved = folder.File("saved.mvx");
+    const std::string shape = Shape(*page->GetDashboard());
+    Tool(page, MorvexFrame::kSaveId, {saved});
+    std::unique_ptr<Quentboard, void (*)(Quentboard *)> again(
+        QuentLoadDashboardFile(PString(wxString::FromUTF8(saved))), QuentDestroyDashboard);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Shape(*again), shape);
+
+    // The picture at 800 x 600 (the export options' defaults).
+    const std::string picture = folder.File("picture.png");
+    Tool(page, MorvexFrame::kExportId, {picture});
+    wxImage exported;
+    ASSERT_TRUE(exported.LoadFile(wxString::FromUTF8(picture), wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(exported.GetSize(), wxSize(800, 600));
+
+    const std::string configuration = folder.File("viewer.tcf");
+    ASSERT_EQ(frame->GetConfigurationDocument().Save(PString(wxString::FromUTF8(configuration))), 1);
+    ASSERT_EQ(frame->GetConfigurationDocument().Open(PString(wxString::FromUTF8(configuration))), 1);
+    ProcessEventsAndIdle();
+    // The restored tab is the last one.
+    pages = ViewerPages();
+    ASSERT_FALSE(pages.empty());
+    std::swap(pages.front(), pages.back());
+    ASSERT_NE(pages[0]->GetDashboard(), nullptr);
+    EXPECT_EQ(Shape(*pages[0]->GetDashboard()), shape);
+    pages[0]->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    wxComboBox *box = pages[0]->GetRecentDashboardsBox();
+    ASSERT_GE(box->GetCount(), 1u);
+    EXPECT_EQ(box->GetString(0), wxString::FromUTF8(kFixture));
+    // The only message: the test's own frame-counting page is of no kind a configuration holds.
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Error: unsupported tab type 0!"});
+}
