@@ -251,7 +251,7 @@ void QuentText::WriteXml(TiXmlNode *properties)
 {
     QuentObject::WriteXml(properties);
     XmlRemoveChildren(properties, u"text_position");
-    QuentXmlWritePoint(properties, u"text_position", m_position);
+    QuentWritePoint(properties, u"text_position", m_position);
     XmlReplaceChildUInt(properties, u"horz_justification", uint32_t(m_horzJustification));
     XmlReplaceChildUInt(properties, u"vert_justification", uint32_t(m_vertJustification));
     XmlReplaceChildText(properties, u"text_string", m_text);
@@ -273,7 +273,7 @@ void QuentText::WriteXml(TiXmlNode *properties)
 void QuentText::ReadXml(PXml &xml, PXmlNode properties)
 {
     QuentObject::ReadXml(xml, properties);
-    m_position = QuentXmlReadPoint(xml, properties, u"text_position");
+    m_position = QuentReadPoint(xml, properties, u"text_position");
     m_horzJustification = int32_t(xml.GetChildUInt32(properties, u"horz_justification"));
     m_vertJustification = int32_t(xml.GetChildUInt32(properties, u"vert_justification"));
     m_text = xml.GetChildText(properties, u"text_string");
