@@ -104,7 +104,7 @@ bool QuentObject::SetPidValue(const PString &text)
             inner.RemoveRight(1);
         return SetStringValue(inner);
     }
-    if (value->IsStringKind())
+    if (value->IsStringValue())
         return SetStringValue(text);
     PString number;
     for (int32_t i = 0; i < text.GetLength(); ++i) {
@@ -132,7 +132,7 @@ bool QuentObject::SetPidValue(const PString &text)
 bool QuentObject::SetNumericValue(double number)
 {
     QuentObdiiValue *value = GetObdiiValue();
-    if (!value || !value->IsNumericKind())
+    if (!value || !value->IsNumberValue())
         return false;
     if (!QuentDoublesEqual(value->GetNumber(), number)) {
         value->SetNumber(number, false);
@@ -144,9 +144,9 @@ bool QuentObject::SetNumericValue(double number)
 bool QuentObject::SetStringValue(const PString &text)
 {
     QuentObdiiValue *value = GetObdiiValue();
-    if (!value || !value->IsStringKind())
+    if (!value || !value->IsStringValue())
         return false;
-    if (value->GetStringValue() != text) {
+    if (value->GetString() != text) {
         value->SetString(text);
         Invalidate(true);
     }

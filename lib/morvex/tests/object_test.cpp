@@ -126,9 +126,9 @@ TEST(QuentObject, PidValueTextForms)
     QuentText words;
     words.SetValueType(3);
     EXPECT_TRUE(words.SetPidValue(u"\"abc\""));
-    EXPECT_EQ(morvextest::Narrow(words.GetObdiiValue()->GetStringValue()), "abc");
+    EXPECT_EQ(morvextest::Narrow(words.GetObdiiValue()->GetString()), "abc");
     EXPECT_TRUE(words.SetPidValue(u"\"xyz"));
-    EXPECT_EQ(morvextest::Narrow(words.GetObdiiValue()->GetStringValue()), "xyz");
+    EXPECT_EQ(morvextest::Narrow(words.GetObdiiValue()->GetString()), "xyz");
     EXPECT_FALSE(words.SetNumericValue(3));
 
     QuentContainer unbound;
