@@ -10,12 +10,16 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "base/codec/passworddigest.h"
 #include "base/xml/xmlfunctions.h"
 #include "morvex/quentenginecallbacks.h"
 #include "morvex/quentlayer.h"
 #include "morvex/quentmath.h"
+#include "morvex/quentproperties/morvexcolourproperty.h"
+#include "morvex/quentproperties/quentfloatproperty.h"
+#include "morvex/quentproperties/quentgridrows.h"
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quenttypecodes.h"
 #include "morvex/quentxml.h"
@@ -524,4 +528,54 @@ void Quentboard::RenderToDC(wxDC &dc)
     if (!image.IsOk())
         return;
     dc.DrawBitmap(wxBitmap(image), 0, 0);
+}
+
+namespace {
+
+wxPGProperty *PasswordRow(const char *label, const char *name, const PString &field)
+{
+    auto *row = new wxStringProperty(wxGetTranslation(label), name, field.ToWxString());
+    row->SetAttribute(wxPG_STRING_PASSWORD, true);
+    return row;
+}
+
+// A row read back in digest form keeps the stored field; other text becomes a new digest and
+// empty text clears the password, so no password is ever held as typed.
+PString PasswordFromRow(wxPropertyGrid *grid, const char *name)
+{
+    const PString text = QuentGridText(grid, name);
+    if (text.IsEmpty() || IsPasswordDigestField(text))
+        return text;
+    return MakePasswordDigestField(text);
+}
+
+} // namespace
+
+void Quentboard::PopulateProperties(wxPropertyGrid *grid)
+{
+    QuentObject::PopulateProperties(grid);
+    grid->Append(new wxPropertyCategory(wxGetTranslation("Dashboard")));
+    grid->Append(new wxStringProperty(wxGetTranslation("Version"), "Dashboard_Version", m_version.ToWxString()));
+    grid->Append(PasswordRow("Open Password", "Dashboard_OpenPassword", GetOpenPasswordField()));
+    grid->Append(PasswordRow("Edit Password", "Dashboard_EditPassword", GetEditPasswordField()));
+    grid->Append(new MorvexColourProperty(
+        wxGetTranslation("Background Color"), "Dashboard_BackgroundColor",
+        wxColour(m_backgroundColor.m_red, m_backgroundColor.m_green, m_backgroundColor.m_blue)));
+    grid->Append(new wxBoolProperty(wxGetTranslation("Maintain Aspect Ratio"), "Dashboard_MaintainAspectRatio",
+                                    m_keepAspectRatio));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Aspect Ratio X"), "Dashboard_AspectRatioX", m_aspectX));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Aspect Ratio Y"), "Dashboard_AspectRatioY", m_aspectY));
+}
+
+void Quentboard::ApplyProperties(wxPropertyGrid *grid)
+{
+    QuentObject::ApplyProperties(grid);
+    m_version = QuentGridText(grid, "Dashboard_Version");
+    m_openPassword = PasswordFromRow(grid, "Dashboard_OpenPassword");
+    m_editPassword = PasswordFromRow(grid, "Dashboard_EditPassword");
+    const wxColour colour = MorvexColourProperty::Get(grid, "Dashboard_BackgroundColor");
+    m_backgroundColor = PGColor(colour.Red(), colour.Green(), colour.Blue(), m_backgroundColor.m_alpha);
+    m_keepAspectRatio = QuentGridBool(grid, "Dashboard_MaintainAspectRatio");
+    m_aspectX = QuentGridDouble(grid, "Dashboard_AspectRatioX");
+    m_aspectY = QuentGridDouble(grid, "Dashboard_AspectRatioY");
 }

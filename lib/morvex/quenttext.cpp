@@ -2,14 +2,22 @@
 
 #include <cmath>
 
+#include <algorithm>
+#include <wx/fontenum.h>
 #include <wx/intl.h>
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "base/text/onevalueformat.h"
 #include "base/xml/xmlfunctions.h"
 #include "morvex/quentboard.h"
 #include "morvex/quentmath.h"
-#include "morvex/quentrenderinfo.h"
+#include "morvex/quentproperties/pgpointproperty.h"
+#include "morvex/quentproperties/quentfloatproperty.h"
+#include "morvex/quentproperties/quentgridrows.h"
 #include "morvex/quenttypecodes.h"
+#include "pgraphics/pgbuiltinfonts.h"
+#include "morvex/quentrenderinfo.h"
 #include "morvex/quentxml.h"
 #include "pgraphics/pgpath.h"
 
@@ -289,4 +297,134 @@ void QuentText::ReadXml(PXml &xml, PXmlNode properties)
     m_font.SetLayoutMethod(int32_t(xml.GetChildUInt32(font, u"font_layout_method")));
     GetPen().ReadXml(xml, properties, u"text_pen");
     GetBrush().ReadXml(xml, properties, u"text_brush");
+}
+
+namespace {
+
+const char *const kHorzLabels[] = {"Left", "Right", "Center"};
+const char *const kVertLabels[] = {"Top", "Bottom", "Center"};
+const char *const kLayoutLabels[] = {"Character Size", "Rectangle Size"};
+
+// Translated once per run, on first use, and shared by every text.
+const wxArrayString &HorzLabels()
+{
+    static const wxArrayString labels = QuentTranslatedLabels(kHorzLabels, 3);
+    return labels;
+}
+
+const wxArrayString &VertLabels()
+{
+    static const wxArrayString labels = QuentTranslatedLabels(kVertLabels, 3);
+    return labels;
+}
+
+const wxArrayString &LayoutLabels()
+{
+    static const wxArrayString labels = QuentTranslatedLabels(kLayoutLabels, 2);
+    return labels;
+}
+
+// The system's faces and the built-in ones, sorted case-sensitively, built once; faces that
+// texts name and the list lacks are added at the end for the rest of the run.
+wxArrayString &FaceNames()
+{
+    static wxArrayString names = [] {
+        wxArrayString faces = wxFontEnumerator::GetFacenames();
+        PArrayString builtIn;
+        if (ListBuiltInFonts(builtIn)) {
+            for (uint32_t i = 0; i < builtIn.GetCount(); ++i)
+                faces.Add(builtIn.GetAt(i)->ToWxString());
+        }
+        std::sort(faces.begin(), faces.end(), [](const wxString &a, const wxString &b) { return a.Cmp(b) < 0; });
+        return faces;
+    }();
+    return names;
+}
+
+wxEnumProperty *ChoiceRow(const char *label, const char *name, const wxArrayString &labels, int shown)
+{
+    auto *row = new wxEnumProperty(wxGetTranslation(label), name, labels);
+    row->SetChoiceSelection(shown);
+    return row;
+}
+
+int32_t JustificationOf(const PString &shown)
+{
+    const wxString text = shown.ToWxString();
+    if (text == wxGetTranslation("Left"))
+        return QuentText::kJustifyLeft;
+    if (text == wxGetTranslation("Right"))
+        return QuentText::kJustifyRight;
+    if (text == wxGetTranslation("Top"))
+        return QuentText::kJustifyTop;
+    if (text == wxGetTranslation("Bottom"))
+        return QuentText::kJustifyBottom;
+    return QuentText::kJustifyCenter;
+}
+
+} // namespace
+
+void QuentText::PopulateProperties(wxPropertyGrid *grid)
+{
+    QuentObject::PopulateProperties(grid);
+    grid->Append(new wxPropertyCategory(wxGetTranslation("Text")));
+    grid->Append(new PGPointProperty(wxGetTranslation("Position"), "Text_Position", m_position));
+    const int horz = m_horzJustification == kJustifyLeft ? 0 : m_horzJustification == kJustifyRight ? 1 : 2;
+    grid->Append(ChoiceRow("Horz Justify", "Text_HorzJustification", HorzLabels(), horz));
+    const int vert = m_vertJustification == kJustifyTop ? 0 : m_vertJustification == kJustifyBottom ? 1 : 2;
+    grid->Append(ChoiceRow("Vert Justify", "Text_VertJustification", VertLabels(), vert));
+    grid->Append(new wxLongStringProperty(wxGetTranslation("Format String"), "Text_FormatString",
+                                          m_text.ToWxString()));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Rotation Angle"), "Text_RotationAngle", m_rotation));
+    grid->Append(new wxBoolProperty(wxGetTranslation("Use OBD-II Value"), "Text_UseObdiiValue", m_useLiveValue));
+    m_value.PopulateProperties(grid);
+    grid->Append(new wxPropertyCategory(wxGetTranslation("Font")));
+    wxArrayString &faces = FaceNames();
+    const wxString face = m_font.GetFaceName().ToWxString();
+    if (!face.empty() && faces.Index(face) == wxNOT_FOUND)
+        faces.Add(face);
+    auto *faceRow = new wxEnumProperty(wxGetTranslation("Face Name"), "Font_FaceName", faces);
+    const int faceIndex = faces.Index(face);
+    if (faceIndex != wxNOT_FOUND)
+        faceRow->SetChoiceSelection(faceIndex);
+    grid->Append(faceRow);
+    grid->Append(new wxBoolProperty(wxGetTranslation("Bold"), "Font_Bold", m_font.IsBold()));
+    grid->Append(new wxBoolProperty(wxGetTranslation("Italic"), "Font_Italic", m_font.IsItalic()));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Height"), "Font_Height", m_font.GetHeight()));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Width"), "Font_Width", m_font.GetWidth()));
+    grid->Append(ChoiceRow("Layout Method", "Font_LayoutMethod", LayoutLabels(), m_font.GetLayoutMethod() == 1 ? 1 : 0));
+    GetPen().PopulateProperties(grid);
+    GetBrush().PopulateProperties(grid);
+}
+
+void QuentText::ApplyProperties(wxPropertyGrid *grid)
+{
+    QuentObject::ApplyProperties(grid);
+    m_position = PGPointProperty::Get(grid, "Text_Position");
+    m_horzJustification = JustificationOf(QuentGridText(grid, "Text_HorzJustification"));
+    m_vertJustification = JustificationOf(QuentGridText(grid, "Text_VertJustification"));
+    wxString text = QuentGridText(grid, "Text_FormatString").ToWxString();
+    text.Replace("\\n", "\n");
+    text.Replace("\\t", "\t");
+    m_text = PString(text);
+    m_rotation = QuentGridDouble(grid, "Text_RotationAngle");
+    m_useLiveValue = QuentGridBool(grid, "Text_UseObdiiValue");
+    m_value.ReadProperties(grid);
+    m_font.SetFaceName(QuentGridText(grid, "Font_FaceName").c_str());
+    m_font.SetBold(QuentGridBool(grid, "Font_Bold"));
+    m_font.SetItalic(QuentGridBool(grid, "Font_Italic"));
+    m_font.SetHeight(QuentGridDouble(grid, "Font_Height"));
+    m_font.SetWidth(QuentGridDouble(grid, "Font_Width"));
+    m_font.SetLayoutMethod(QuentGridLabelIndex(grid, "Font_LayoutMethod", LayoutLabels(), 0) == 1 ? 1 : 0);
+    // A clock read-out shows the time in the editor without live data.
+    if (m_value.IsInternalVariable()) {
+        for (QuentObject *up = GetParent(); up; up = up->GetParent()) {
+            if (up->GetTypeCode() == kQuentTypeDashboard) {
+                m_value.UpdateLiveValue(static_cast<Quentboard &>(*up));
+                break;
+            }
+        }
+    }
+    GetPen().ApplyProperties(grid);
+    GetBrush().ApplyProperties(grid);
 }
