@@ -532,11 +532,11 @@ void Quentboard::RenderToDC(wxDC &dc)
 
 namespace {
 
-wxPGProperty *PasswordRow(const char *label, const char *name, const PString &field)
+// Masked once it is in the grid (the attribute rebuilds the row's editor, which needs the grid).
+void AppendPasswordRow(wxPropertyGrid *grid, const char *label, const char *name, const PString &field)
 {
-    auto *row = new wxStringProperty(wxGetTranslation(label), name, field.ToWxString());
+    wxPGProperty *row = grid->Append(new wxStringProperty(wxGetTranslation(label), name, field.ToWxString()));
     row->SetAttribute(wxPG_STRING_PASSWORD, true);
-    return row;
 }
 
 // A row read back in digest form keeps the stored field; other text becomes a new digest and
@@ -556,8 +556,8 @@ void Quentboard::PopulateProperties(wxPropertyGrid *grid)
     QuentObject::PopulateProperties(grid);
     grid->Append(new wxPropertyCategory(wxGetTranslation("Dashboard")));
     grid->Append(new wxStringProperty(wxGetTranslation("Version"), "Dashboard_Version", m_version.ToWxString()));
-    grid->Append(PasswordRow("Open Password", "Dashboard_OpenPassword", GetOpenPasswordField()));
-    grid->Append(PasswordRow("Edit Password", "Dashboard_EditPassword", GetEditPasswordField()));
+    AppendPasswordRow(grid, "Open Password", "Dashboard_OpenPassword", GetOpenPasswordField());
+    AppendPasswordRow(grid, "Edit Password", "Dashboard_EditPassword", GetEditPasswordField());
     grid->Append(new MorvexColourProperty(
         wxGetTranslation("Background Color"), "Dashboard_BackgroundColor",
         wxColour(m_backgroundColor.m_red, m_backgroundColor.m_green, m_backgroundColor.m_blue)));

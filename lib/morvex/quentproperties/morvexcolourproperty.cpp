@@ -24,10 +24,14 @@ MorvexColourProperty::MorvexColourProperty(const wxString &label, const wxString
 
 wxString MorvexColourProperty::ValueToString(wxVariant &value, int flags) const
 {
-    const wxPGEditor *editor = GetEditorClass();
-    if (editor != wxPGEditor_Choice && editor != wxPGEditor_ChoiceAndButton && editor != wxPGEditor_ComboBox)
-        flags |= wxPG_PROPERTY_SPECIFIC;
-    return wxSystemColourProperty::ValueToString(value, flags);
+    // The only entry is the custom one, so the row always shows the numbers.
+    const wxColourPropertyValue colour = GetVal(&value);
+    const wxColour &c = colour.m_colour;
+    if (!c.IsOk())
+        return wxString();
+    if (flags & wxPG_FULL_VALUE)
+        return wxString::Format("(%i,%i,%i,%i)", int(c.Red()), int(c.Green()), int(c.Blue()), int(c.Alpha()));
+    return wxString::Format("(%i,%i,%i)", int(c.Red()), int(c.Green()), int(c.Blue()));
 }
 
 wxColour MorvexColourProperty::GetColour(int) const

@@ -8,7 +8,13 @@
 PString QuentGridText(wxPropertyGrid *grid, const wxString &name)
 {
     wxPGProperty *row = grid->GetProperty(name);
-    return row ? PString(row->GetValueAsString()) : PString();
+    if (!row)
+        return PString();
+    // A text row gives its own text (a masked row shows only asterisks); choices their label.
+    const wxVariant value = row->GetValue();
+    if (value.GetType() == "string")
+        return PString(value.GetString());
+    return PString(row->GetValueAsString());
 }
 
 bool QuentGridBool(wxPropertyGrid *grid, const wxString &name)
