@@ -1,18 +1,16 @@
 #include "morvex/quentbrush.h"
 
+#include <cmath>
+#include <memory>
 #include <wx/intl.h>
 #include <wx/propgrid/propgrid.h>
 
+#include "base/xml/xmlfunctions.h"
+#include "morvex/quentmath.h"
 #include "morvex/quentproperties/morvexcolourproperty.h"
 #include "morvex/quentproperties/pgpointproperty.h"
 #include "morvex/quentproperties/quentfloatproperty.h"
 #include "morvex/quentproperties/quentgridrows.h"
-
-#include <cmath>
-#include <memory>
-
-#include "base/xml/xmlfunctions.h"
-#include "morvex/quentmath.h"
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quentxml.h"
 #include "pgraphics/pgfillpattern.h"

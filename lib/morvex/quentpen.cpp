@@ -1,19 +1,17 @@
 #include "morvex/quentpen.h"
 
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <vector>
 #include <wx/intl.h>
 #include <wx/propgrid/propgrid.h>
 
+#include "base/xml/xmlfunctions.h"
 #include "morvex/quentproperties/morvexcolourproperty.h"
 #include "morvex/quentproperties/parrayfloat64property.h"
 #include "morvex/quentproperties/quentfloatproperty.h"
 #include "morvex/quentproperties/quentgridrows.h"
-
-#include <cairo.h>
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
-#include "base/xml/xmlfunctions.h"
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quentxml.h"
 #include "pgraphics/pgpath.h"

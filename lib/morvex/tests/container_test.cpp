@@ -4,11 +4,14 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
+#include <wx/string.h>
 
 #include "drawing.h"
 #include "morvex/quentboard.h"
 #include "morvex/quentcontainer.h"
+#include "morvex/quentengine.h"
 #include "morvex/quentlayer.h"
+#include "morvex/quentobdiivalue.h"
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quenttypecodes.h"
 #include "morvextest.h"
@@ -291,6 +294,32 @@ TEST(Layer, CachesRedrawFromTheFirstInvalidLayerAndKeepAlphaOnlyWhenTransparent)
         EXPECT_EQ(background->GetCache().GetUpdateCount(), 2u);
         EXPECT_EQ(foreground->GetCache().GetUpdateCount(), 3u);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Layer, TurnedForegroundFromAFileRedrawsAloneOnEachChange)
+{
+    Quentboard *board = QuentLoadDashboardFile(PString(wxString::FromUTF8(MORVEX_TEST_DATA_DIR "/turned.mvx")));
+    ASSERT_NE(board, nullptr);
+    auto *rpm = QuentFindObject(board, u"rpm");
+    ASSERT_NE(rpm, nullptr);
+    ASSERT_NE(rpm->GetParent(), nullptr);
+    EXPECT_EQ(rpm->GetParent()->GetTypeCode(), kQuentTypeContainer);
+    auto &bottom = static_cast<QuentLayer *>(board->GetChildAt(0))->GetCache();
+    auto &top = static_cast<QuentLayer *>(board->GetChildAt(1))->GetCache();
+    pgtest::Canvas canvas(160, 100);
+    for (int i = 1; i <= 3; ++i) {
+        rpm->GetObdiiValue()->SetNumber(1000.0 * i, false);
+        rpm->Invalidate(true);
+        QuentRenderObject(board, canvas.cr(), 160, 100);
+        EXPECT_FALSE(rpm->IsInvalid()) << i;
+        EXPECT_EQ(top.GetUpdateCount(), unsigned(i));
+    }
+    EXPECT_EQ(bottom.GetUpdateCount(), 1u);
+    QuentDestroyDashboard(board);
 }
 
 } // namespace
