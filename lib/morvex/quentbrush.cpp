@@ -11,6 +11,7 @@
 #include "morvex/quentproperties/pgpointproperty.h"
 #include "morvex/quentproperties/quentfloatproperty.h"
 #include "morvex/quentproperties/quentgridrows.h"
+#include "morvex/quentproperties/wximageproperty.h"
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quentxml.h"
 #include "pgraphics/pgfillpattern.h"
@@ -372,6 +373,9 @@ void QuentBrush::PopulateProperties(wxPropertyGrid *grid) const
     grid->Append(new MorvexColourProperty(wxGetTranslation("Hatch Color"), "Brush_HatchColor", Opaque(m_hatchColor)));
     grid->Append(new wxIntProperty(wxGetTranslation("Hatch Opacity"), "Brush_HatchOpacity", m_hatchColor.m_alpha));
     grid->Append(new QuentFloatProperty(wxGetTranslation("Hatch Scale"), "Brush_HatchScale", m_hatchScale));
+    PGImage pattern = m_imagePattern;
+    grid->Append(new wxImageProperty(wxGetTranslation("Image Pattern"), "Brush_ImagePattern",
+                                     pattern.IsEmpty() ? wxImage() : pattern.ToWxImage()));
     grid->Append(new wxIntProperty(wxGetTranslation("Image Opacity"), "Brush_ImageOpacity", m_imageOpacity));
     grid->Append(new QuentFloatProperty(wxGetTranslation("Image Scale"), "Brush_ImageScale", m_imageScale));
     grid->Append(new QuentFloatProperty(wxGetTranslation("Image Rotation"), "Brush_ImageRotation", m_imageRotation));
@@ -395,6 +399,10 @@ void QuentBrush::ApplyProperties(wxPropertyGrid *grid)
     m_hatchColor = WithRgbOf(grid, "Brush_HatchColor", m_hatchColor);
     m_hatchColor.m_alpha = uint8_t(QuentGridLong(grid, "Brush_HatchOpacity"));
     m_hatchScale = QuentGridDouble(grid, "Brush_HatchScale");
+    // An image that is not valid (a file that could not be read) leaves the pixels as they were.
+    const wxImage pattern = wxImageProperty::Get(grid, "Brush_ImagePattern");
+    if (pattern.IsOk())
+        m_imagePattern.Assign(pattern);
     m_imageOpacity = int32_t(QuentGridLong(grid, "Brush_ImageOpacity"));
     m_imageScale = QuentGridDouble(grid, "Brush_ImageScale");
     m_imageRotation = QuentGridDouble(grid, "Brush_ImageRotation");

@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/modalhook.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 
@@ -21,6 +22,7 @@
 #include "morvex/quentproperties/pgsizeproperty.h"
 #include "morvex/quentproperties/quentfloatproperty.h"
 #include "morvex/quentproperties/quentpointpick.h"
+#include "morvex/quentproperties/wximageproperty.h"
 #include "morvex/quenttext.h"
 #include "morvextest.h"
 
@@ -280,6 +282,46 @@ TEST_F(GridTest, PasswordRowsHoldDigestsOnly)
     Type("Dashboard_OpenPassword", "");
     board.ApplyProperties(m_grid);
     EXPECT_TRUE(board.GetOpenPassword().IsEmpty());
+}
+
+// Answers every modal dialog with cancel and counts them.
+class CancelDialogs : public wxModalDialogHook {
+public:
+    CancelDialogs() { Register(); }
+    ~CancelDialogs() override { Unregister(); }
+    int Enter(wxDialog *) override
+    {
+        ++shown;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog *) override {}
+    int shown = 0;
+};
+
+TEST_F(GridTest, ImageRowShowsAThumbnailAndNoText)
+{
+    m_grid->Append(new wxImageProperty("Image", "I"));
+    auto *row = static_cast<wxImageProperty *>(m_grid->GetProperty("I"));
+    EXPECT_EQ(Shown("I"), "");
+    EXPECT_FALSE(row->GetThumbnail().IsOk());
+    wxImage wide(1000, 500);
+    wide.SetRGB(wxRect(0, 0, 1000, 500), 200, 10, 10);
+    wxVariant value;
+    value << wide;
+    row->SetValue(value);
+    ASSERT_TRUE(row->GetThumbnail().IsOk());
+    EXPECT_EQ(row->GetThumbnail().GetWidth(), 64);
+    EXPECT_EQ(row->GetThumbnail().GetHeight(), 64);
+    EXPECT_EQ(row->GetThumbnail().GetRed(10, 10), 200);
+    EXPECT_EQ(wxImageProperty::Get(m_grid, "I").GetWidth(), 1000);
+    const wxString wildcard = wxImageProperty::BuildWildcard();
+    EXPECT_TRUE(wildcard.StartsWith("All Image Files|*.bmp;")) << wildcard;
+    EXPECT_TRUE(wildcard.EndsWith("|All Files (*.*)|*.*")) << wildcard;
+    // A cancelled file dialog changes nothing.
+    CancelDialogs dialogs;
+    EXPECT_FALSE(PressButton("I"));
+    EXPECT_EQ(dialogs.shown, 1);
+    EXPECT_EQ(wxImageProperty::Get(m_grid, "I").GetWidth(), 1000);
 }
 
 } // namespace
