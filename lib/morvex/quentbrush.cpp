@@ -9,6 +9,7 @@
 #include "morvex/quentmath.h"
 #include "morvex/quentproperties/morvexcolourproperty.h"
 #include "morvex/quentproperties/pgpointproperty.h"
+#include "morvex/quentproperties/quentcolorstoparrayproperty.h"
 #include "morvex/quentproperties/quentfloatproperty.h"
 #include "morvex/quentproperties/quentgridrows.h"
 #include "morvex/quentproperties/wximageproperty.h"
@@ -368,6 +369,8 @@ void QuentBrush::PopulateProperties(wxPropertyGrid *grid) const
                                         m_gradientRadius1));
     grid->Append(new QuentFloatProperty(wxGetTranslation("Gradient Radius 2"), "Brush_GradientRadius2",
                                         m_gradientRadius2));
+    grid->Append(new QuentColorStopArrayProperty(wxGetTranslation("Gradient Color Stops"),
+                                                 "Brush_GradientColorStops", m_colorStops));
     const int hatch = m_hatchStyle >= 0 && m_hatchStyle < kHatchCount ? m_hatchStyle : 5;
     grid->Append(ChoiceRow("Hatch Style", "Brush_HatchStyle", HatchLabels(), hatch));
     grid->Append(new MorvexColourProperty(wxGetTranslation("Hatch Color"), "Brush_HatchColor", Opaque(m_hatchColor)));
@@ -395,6 +398,8 @@ void QuentBrush::ApplyProperties(wxPropertyGrid *grid)
     m_gradientPoint2 = PGPointProperty::Get(grid, "Brush_GradientPoint2");
     m_gradientRadius1 = QuentGridDouble(grid, "Brush_GradientRadius1");
     m_gradientRadius2 = QuentGridDouble(grid, "Brush_GradientRadius2");
+    if (grid->GetProperty("Brush_GradientColorStops"))
+        m_colorStops = QuentColorStopArrayProperty::Get(grid, "Brush_GradientColorStops");
     m_hatchStyle = QuentGridLabelIndex(grid, "Brush_HatchStyle", HatchLabels(), 5);
     m_hatchColor = WithRgbOf(grid, "Brush_HatchColor", m_hatchColor);
     m_hatchColor.m_alpha = uint8_t(QuentGridLong(grid, "Brush_HatchOpacity"));

@@ -6,14 +6,18 @@
 #include <wx/propgrid/propgrid.h>
 
 #include "base/core/parray.h"
+#include "morvex/quentcolorstop.h"
 #include "pgraphics/pggeometry.h"
 
 bool operator==(const PGPoint &a, const PGPoint &b);
 bool operator==(const PGSize &a, const PGSize &b);
 bool operator==(const PGRect &a, const PGRect &b);
+// Exact: the same offsets and the same four bytes, stop by stop.
+bool operator==(const QuentColorStopArray &a, const QuentColorStopArray &b);
 
 WX_PG_DECLARE_VARIANT_DATA(PGPoint)
 WX_PG_DECLARE_VARIANT_DATA(PGSize)
 WX_PG_DECLARE_VARIANT_DATA(PGRect)
 WX_PG_DECLARE_VARIANT_DATA(PArrayUint32)
 WX_PG_DECLARE_VARIANT_DATA(PArrayFloat64)
+WX_PG_DECLARE_VARIANT_DATA(QuentColorStopArray)

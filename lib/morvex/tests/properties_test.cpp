@@ -16,6 +16,8 @@
 #include "morvex/quentcontainer.h"
 #include "morvex/quentobdiivalue.h"
 #include "morvex/quentproperties/morvexcolourproperty.h"
+#include "morvex/quentproperties/quentcolorstoparrayproperty.h"
+#include "morvex/quentproperties/quentlisteditors.h"
 #include "morvex/quentproperties/parrayfloat64property.h"
 #include "morvex/quentproperties/parrayuint32property.h"
 #include "morvex/quentproperties/pgpointproperty.h"
@@ -58,6 +60,7 @@ protected:
     void TearDown() override
     {
         QuentSetPointPickHooks(QuentPointPickHooks());
+        QuentSetListEditorHooks(QuentListEditorHooks());
         if (!m_started)
             return;
         m_frame->Destroy();
@@ -297,6 +300,54 @@ public:
     void Exit(wxDialog *) override {}
     int shown = 0;
 };
+
+TEST_F(GridTest, ColourStopRowsReadCompleteStopsOnly)
+{
+    m_grid->Append(new QuentColorStopArrayProperty("Stops", "C"));
+    EXPECT_EQ(Shown("C"), "");
+    struct Case {
+        const char *typed;
+        const char *shown; // null: refused, the value kept
+    } cases[] = {
+        {"[0, (255, 0, 0), 255]  [1, (0, 0, 255), 128]", "[0, (255, 0, 0), 255]  [1, (0, 0, 255), 128]"},
+        {"[0.25, (300, -1, 0), 7]", "[0.25, (44, 255, 0), 7]"},
+        {"[0.5, (1.5, 0, 0), 255]", nullptr},
+        {"[0.5, (1, 0, 0)]", nullptr},
+        {"[x, (1, 0, 0), 1]", nullptr},
+        {"", ""},
+    };
+    wxString last;
+    for (const Case &c : cases) {
+        Type("C", c.typed);
+        if (c.shown)
+            last = c.shown;
+        EXPECT_EQ(m_grid->GetProperty("C")->GetValueAsString(0), last) << c.typed;
+    }
+    Type("C", "[10, (1, 2, 3), 4]");
+    // Retyping the shown text is no change; the button without an editor answers cancelled.
+    const int before = m_changes;
+    Type("C", "[10, (1, 2, 3), 4]");
+    EXPECT_EQ(m_changes, before);
+    EXPECT_FALSE(PressButton("C"));
+    int opened = 0;
+    QuentSetListEditorHooks({[&](wxPropertyGrid *, QuentColorStopArray &stops) {
+        ++opened;
+        EXPECT_EQ(stops.GetCount(), 1u);
+        stops.Add(QuentColorStop{50, PGColor(9, 9, 9, 9)});
+        return true;
+    }});
+    EXPECT_TRUE(PressButton("C"));
+    EXPECT_EQ(opened, 1);
+    // The brush's row carries its stops both ways.
+    QuentBrush brush;
+    brush.GetColorStops().Add(QuentColorStop{25, PGColor(1, 2, 3, 4)});
+    brush.PopulateProperties(m_grid);
+    Type("Brush_GradientColorStops", "[0, (0, 0, 0), 255]  [100, (255, 255, 255), 0]");
+    QuentBrush read;
+    read.ApplyProperties(m_grid);
+    ASSERT_EQ(read.GetColorStops().GetCount(), 2u);
+    EXPECT_EQ(read.GetColorStops().GetAt(1).offset, 100.0);
+}
 
 TEST_F(GridTest, ImageRowShowsAThumbnailAndNoText)
 {
