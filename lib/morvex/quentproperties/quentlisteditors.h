@@ -4,12 +4,14 @@
 #include <functional>
 
 #include "morvex/quentcolorstop.h"
+#include "morvex/quentpointarray.h"
 
 class wxPropertyGrid;
 
 struct QuentListEditorHooks {
     // Edits the stops in place; true when the dialog closed with OK and changed them.
     std::function<bool(wxPropertyGrid *grid, QuentColorStopArray &stops)> editColorStops;
+    std::function<bool(wxPropertyGrid *grid, wxArrayPGPoint &points)> editPoints;
 };
 
 void QuentSetListEditorHooks(QuentListEditorHooks hooks);

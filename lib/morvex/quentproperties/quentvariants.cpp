@@ -18,6 +18,17 @@ bool operator==(const PGRect &a, const PGRect &b)
            QuentDoublesEqual(a.width, b.width) && QuentDoublesEqual(a.height, b.height);
 }
 
+bool operator==(const wxArrayPGPoint &a, const wxArrayPGPoint &b)
+{
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (uint32_t i = 0; i < a.GetCount(); ++i) {
+        if (!(a.Item(i) == b.Item(i)))
+            return false;
+    }
+    return true;
+}
+
 bool operator==(const QuentColorStopArray &a, const QuentColorStopArray &b)
 {
     if (a.GetCount() != b.GetCount())
@@ -38,3 +49,4 @@ WX_PG_IMPLEMENT_VARIANT_DATA(PGRect)
 WX_PG_IMPLEMENT_VARIANT_DATA(PArrayUint32)
 WX_PG_IMPLEMENT_VARIANT_DATA(PArrayFloat64)
 WX_PG_IMPLEMENT_VARIANT_DATA(QuentColorStopArray)
+WX_PG_IMPLEMENT_VARIANT_DATA(wxArrayPGPoint)

@@ -7,11 +7,14 @@
 
 #include "base/core/parray.h"
 #include "morvex/quentcolorstop.h"
+#include "morvex/quentpointarray.h"
 #include "pgraphics/pggeometry.h"
 
 bool operator==(const PGPoint &a, const PGPoint &b);
 bool operator==(const PGSize &a, const PGSize &b);
 bool operator==(const PGRect &a, const PGRect &b);
+// Near-equal points, in the same count.
+bool operator==(const wxArrayPGPoint &a, const wxArrayPGPoint &b);
 // Exact: the same offsets and the same four bytes, stop by stop.
 bool operator==(const QuentColorStopArray &a, const QuentColorStopArray &b);
 
@@ -21,3 +24,4 @@ WX_PG_DECLARE_VARIANT_DATA(PGRect)
 WX_PG_DECLARE_VARIANT_DATA(PArrayUint32)
 WX_PG_DECLARE_VARIANT_DATA(PArrayFloat64)
 WX_PG_DECLARE_VARIANT_DATA(QuentColorStopArray)
+WX_PG_DECLARE_VARIANT_DATA(wxArrayPGPoint)

@@ -24,6 +24,7 @@
 #include "morvex/quentproperties/pgsizeproperty.h"
 #include "morvex/quentproperties/quentfloatproperty.h"
 #include "morvex/quentproperties/quentpointpick.h"
+#include "morvex/quentproperties/wxarraypgpointproperty.h"
 #include "morvex/quentproperties/wximageproperty.h"
 #include "morvex/quenttext.h"
 #include "morvextest.h"
@@ -330,12 +331,14 @@ TEST_F(GridTest, ColourStopRowsReadCompleteStopsOnly)
     EXPECT_EQ(m_changes, before);
     EXPECT_FALSE(PressButton("C"));
     int opened = 0;
-    QuentSetListEditorHooks({[&](wxPropertyGrid *, QuentColorStopArray &stops) {
+    QuentListEditorHooks hooks;
+    hooks.editColorStops = [&](wxPropertyGrid *, QuentColorStopArray &stops) {
         ++opened;
         EXPECT_EQ(stops.GetCount(), 1u);
         stops.Add(QuentColorStop{50, PGColor(9, 9, 9, 9)});
         return true;
-    }});
+    };
+    QuentSetListEditorHooks(hooks);
     EXPECT_TRUE(PressButton("C"));
     EXPECT_EQ(opened, 1);
     // The brush's row carries its stops both ways.
@@ -347,6 +350,30 @@ TEST_F(GridTest, ColourStopRowsReadCompleteStopsOnly)
     read.ApplyProperties(m_grid);
     ASSERT_EQ(read.GetColorStops().GetCount(), 2u);
     EXPECT_EQ(read.GetColorStops().GetAt(1).offset, 100.0);
+}
+
+TEST_F(GridTest, PointListRowsReadPairsAndRefuseWhatIsNoNumber)
+{
+    wxArrayPGPoint start;
+    start.Add(PGPoint{0.5, 2});
+    m_grid->Append(new wxArrayPGPointProperty("Points", "L", start));
+    EXPECT_EQ(Shown("L"), "[0.500000, 2.000000]"); // the full value
+    EXPECT_EQ(m_grid->GetProperty("L")->GetValueAsString(0), "[0.5, 2]");
+    struct Case {
+        const char *typed;
+        const char *shown; // null: refused, the value kept
+    } cases[] = {
+        {"[1,2] [3,4]", "[1, 2]  [3, 4]"}, {"1 2 3", "[1, 2]  [3, 0]"}, {"[1, x]", nullptr},
+        {"[-0.0000001, 1e3]", "[-0, 1000]"}, {"", ""},
+    };
+    wxString last = "[0.5, 2]";
+    for (const Case &c : cases) {
+        Type("L", c.typed);
+        if (c.shown)
+            last = c.shown;
+        EXPECT_EQ(m_grid->GetProperty("L")->GetValueAsString(0), last) << c.typed;
+    }
+    EXPECT_FALSE(PressButton("L")); // no editor yet
 }
 
 TEST_F(GridTest, ImageRowShowsAThumbnailAndNoText)
