@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "morvex/quentcolorstop.h"
+#include "morvex/quentpathstruct.h"
 #include "morvex/quentpointarray.h"
 
 class wxPropertyGrid;
@@ -12,6 +13,7 @@ struct QuentListEditorHooks {
     // Edits the stops in place; true when the dialog closed with OK and changed them.
     std::function<bool(wxPropertyGrid *grid, QuentColorStopArray &stops)> editColorStops;
     std::function<bool(wxPropertyGrid *grid, wxArrayPGPoint &points)> editPoints;
+    std::function<bool(wxPropertyGrid *grid, QuentPathStructArray &items)> editPath;
 };
 
 void QuentSetListEditorHooks(QuentListEditorHooks hooks);

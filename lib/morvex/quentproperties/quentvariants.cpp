@@ -29,6 +29,17 @@ bool operator==(const wxArrayPGPoint &a, const wxArrayPGPoint &b)
     return true;
 }
 
+bool operator==(const QuentPathStructArray &a, const QuentPathStructArray &b)
+{
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (uint32_t i = 0; i < a.GetCount(); ++i) {
+        if (a.Item(i).type != b.Item(i).type || !(a.Item(i).points == b.Item(i).points))
+            return false;
+    }
+    return true;
+}
+
 bool operator==(const QuentColorStopArray &a, const QuentColorStopArray &b)
 {
     if (a.GetCount() != b.GetCount())
@@ -50,3 +61,4 @@ WX_PG_IMPLEMENT_VARIANT_DATA(PArrayUint32)
 WX_PG_IMPLEMENT_VARIANT_DATA(PArrayFloat64)
 WX_PG_IMPLEMENT_VARIANT_DATA(QuentColorStopArray)
 WX_PG_IMPLEMENT_VARIANT_DATA(wxArrayPGPoint)
+WX_PG_IMPLEMENT_VARIANT_DATA(QuentPathStructArray)

@@ -7,6 +7,7 @@
 
 #include "base/core/parray.h"
 #include "morvex/quentcolorstop.h"
+#include "morvex/quentpathstruct.h"
 #include "morvex/quentpointarray.h"
 #include "pgraphics/pggeometry.h"
 
@@ -15,6 +16,8 @@ bool operator==(const PGSize &a, const PGSize &b);
 bool operator==(const PGRect &a, const PGRect &b);
 // Near-equal points, in the same count.
 bool operator==(const wxArrayPGPoint &a, const wxArrayPGPoint &b);
+// The same types and point counts item by item, points near-equal.
+bool operator==(const QuentPathStructArray &a, const QuentPathStructArray &b);
 // Exact: the same offsets and the same four bytes, stop by stop.
 bool operator==(const QuentColorStopArray &a, const QuentColorStopArray &b);
 
@@ -25,3 +28,4 @@ WX_PG_DECLARE_VARIANT_DATA(PArrayUint32)
 WX_PG_DECLARE_VARIANT_DATA(PArrayFloat64)
 WX_PG_DECLARE_VARIANT_DATA(QuentColorStopArray)
 WX_PG_DECLARE_VARIANT_DATA(wxArrayPGPoint)
+WX_PG_DECLARE_VARIANT_DATA(QuentPathStructArray)

@@ -23,6 +23,7 @@
 #include "morvex/quentproperties/pgpointproperty.h"
 #include "morvex/quentproperties/pgsizeproperty.h"
 #include "morvex/quentproperties/quentfloatproperty.h"
+#include "morvex/quentproperties/quentpathstructarrayproperty.h"
 #include "morvex/quentproperties/quentpointpick.h"
 #include "morvex/quentproperties/wxarraypgpointproperty.h"
 #include "morvex/quentproperties/wximageproperty.h"
@@ -374,6 +375,44 @@ TEST_F(GridTest, PointListRowsReadPairsAndRefuseWhatIsNoNumber)
         EXPECT_EQ(m_grid->GetProperty("L")->GetValueAsString(0), last) << c.typed;
     }
     EXPECT_FALSE(PressButton("L")); // no editor yet
+}
+
+TEST_F(GridTest, PathRowsReadCallsAndRefuseUnknownKeywords)
+{
+    QuentPathStructArray start;
+    QuentPathStruct shortCurve; // as a file may hold it: a curve with one point
+    shortCurve.type = QuentPathStruct::kCurveTo;
+    shortCurve.points.Add(PGPoint{1, 2});
+    start.Add(shortCurve);
+    m_grid->Append(new QuentPathStructArrayProperty("Path", "A", start));
+    EXPECT_EQ(m_grid->GetProperty("A")->GetValueAsString(0), "curve_to(1, 2);");
+    struct Case {
+        const char *typed;
+        const char *shown; // null: refused, the value kept
+    } cases[] = {
+        {"MOVE_TO(1,2);LINE_TO(3,4);", "move_to(1, 2);  line_to(3, 4);"},
+        {"close_path();", "close_path();"},
+        {"arc_to(5, 5, 30, 1, 0, 10, 10);", "arc_to(5, 5, 30, 1, 0, 10, 10);"},
+        {"move_to(1, 2); 7", nullptr},
+        {"jump_to(1, 2);", nullptr},
+        {"line_to(1, x);", nullptr},
+        {"line_to(4);", "line_to(4, 0);"},
+    };
+    wxString last = "curve_to(1, 2);";
+    for (const Case &c : cases) {
+        Type("A", c.typed);
+        if (c.shown)
+            last = c.shown;
+        EXPECT_EQ(m_grid->GetProperty("A")->GetValueAsString(0), last) << c.typed;
+    }
+    Type("A", "arc_to(5, 5, 30, 1, 0, 10, 10);");
+    wxVariant value = m_grid->GetProperty("A")->GetValue();
+    const QuentPathStructArray &arc = QuentPathStructArrayRefFromVariant(value);
+    ASSERT_EQ(arc.GetCount(), 1u);
+    ASSERT_EQ(arc.Item(0).points.GetCount(), 5u);
+    EXPECT_EQ(arc.Item(0).points.Item(1).x, 30.0);
+    EXPECT_EQ(arc.Item(0).points.Item(4).y, 10.0);
+    EXPECT_FALSE(PressButton("A")); // no editor yet
 }
 
 TEST_F(GridTest, ImageRowShowsAThumbnailAndNoText)
