@@ -268,6 +268,29 @@ TEST_F(GridTest, ContainerSectionReadsEveryRow)
     EXPECT_EQ(read.GetScaleY(), 0.5);
 }
 
+TEST_F(GridTest, ObjectSectionAndADashboardsVisibilityRedrawTheLayers)
+{
+    Quentboard board;
+    board.SetVersion(PString(u"2.1"));
+    board.SetBackgroundColor(PGColor(10, 20, 30, 40));
+    board.PopulateProperties(m_grid);
+    for (QuentObject *layer = board.GetFirstChild(); layer; layer = layer->GetNextSibling())
+        layer->Invalidate(false);
+    Type("Object_Id", "main");
+    Type("Dashboard_AspectRatioX", "16");
+    board.ApplyProperties(m_grid);
+    EXPECT_EQ(morvextest::Narrow(board.GetObjectId()), "main");
+    EXPECT_EQ(board.GetAspectRatioX(), 16.0);
+    EXPECT_EQ(morvextest::Narrow(board.GetVersion()), "2.1");
+    EXPECT_EQ(board.GetBackgroundColor().m_alpha, 40); // the stored opacity stays
+    EXPECT_FALSE(board.GetFirstChild()->IsInvalid()); // visibility unchanged: layers keep their images
+    m_grid->SetPropertyValue("Object_Visible", false);
+    board.ApplyProperties(m_grid);
+    EXPECT_FALSE(board.IsVisible(true));
+    EXPECT_TRUE(board.GetFirstChild()->IsInvalid());
+    EXPECT_TRUE(board.GetFirstChild()->GetNextSibling()->IsInvalid());
+}
+
 TEST_F(GridTest, PasswordRowsHoldDigestsOnly)
 {
     Quentboard board;
