@@ -1,7 +1,9 @@
 // The vector dashboard engine's speed at 800 x 480: a dashboard of two layers with 20 bound texts
 // and 40 shapes, a frame in which all 20 values change (against 5 ms), an unchanged frame (one
 // image paint), a hit test and a needle lookup (each against 100 ms), and a 1 MB dashboard read
-// and written beside plain pugixml parsing and TinyXML parsing and printing of the same bytes.
+// and written beside plain pugixml parsing and TinyXML parsing and printing of the same bytes; the
+// same texts inside a container turned 30 degrees, with only the foreground changed and with every
+// layer invalid.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
@@ -15,6 +17,7 @@
 #include "base/xml/pxmlpugixml.h"
 #include "base/xml/xmlfunctions.h"
 #include "morvex/quentboard.h"
+#include "morvex/quentcontainer.h"
 #include "morvex/quentengine.h"
 #include "morvex/quentneedle.h"
 #include "morvex/quentprompts.h"
@@ -123,6 +126,53 @@ void BM_UnchangedFrame(benchmark::State &state)
     }
 }
 BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMillisecond);
+
+// The 20 bound texts moved into a container turned 30 degrees on the foreground: a frame in which
+// only the foreground changed (against 5 ms) beside the same frame with every layer invalid.
+std::unique_ptr<Quentboard> MakeTurnedDashboard()
+{
+    auto board = MakeDashboard();
+    QuentObject *foreground = board->GetChildAt(1);
+    auto turned = new QuentContainer;
+    turned->SetRotationAngle(30);
+    for (QuentObject *child = foreground->GetFirstChild(); child;) {
+        QuentObject *next = child->GetNextSibling();
+        if (child->GetTypeCode() == 302) {
+            foreground->RemoveChild(child);
+            turned->AddChild(child);
+        }
+        child = next;
+    }
+    foreground->AddChild(turned);
+    return board;
+}
+
+void TurnedFrames(benchmark::State &state, bool allLayersInvalid)
+{
+    auto board = MakeTurnedDashboard();
+    Surface target;
+    board->Render(target.cr, kWidth, kHeight);
+    for (auto _ : state) {
+        g_value += 1.0;
+        QuentUpdateLiveValues(board.get());
+        if (allLayersInvalid)
+            board->GetFirstChild()->Invalidate(true);
+        board->Render(target.cr, kWidth, kHeight);
+    }
+    state.counters["budget_ms"] = 5;
+}
+
+void BM_TurnedForegroundOnly(benchmark::State &state)
+{
+    TurnedFrames(state, false);
+}
+BENCHMARK(BM_TurnedForegroundOnly)->Unit(benchmark::kMillisecond);
+
+void BM_TurnedAllLayersInvalid(benchmark::State &state)
+{
+    TurnedFrames(state, true);
+}
+BENCHMARK(BM_TurnedAllLayersInvalid)->Unit(benchmark::kMillisecond);
 
 void BM_HitTest(benchmark::State &state)
 {
