@@ -1,0 +1,478 @@
+// The dashboard editor's frame, canvas and tool windows as an author meets them: real windows
+// under Xvfb, menu commands sent as the menu sends them, file dialogs and message boxes answered
+// through the toolkit's dialog hooks, real .mvx files and the editor's own placement file.
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/fileconf.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/slider.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include "morvex/editor/dasheditframe.h"
+#include "morvex/editor/editorfiledialog.h"
+#include "morvex/editor/dashobjectproperties.h"
+#include "morvex/editor/dashobjectview.h"
+#include "morvex/editor/floatingstatusframe.h"
+#include "morvex/editor/needletesterframe.h"
+#include "morvex/editor/quentboardview.h"
+#include "morvex/editor/xyposframe.h"
+#include "morvex/quentboard.h"
+#include "morvex/quentcontainer.h"
+#include "morvex/quentengine.h"
+#include "morvex/quentprompts.h"
+#include "morvex/quenttext.h"
+#include "morvex/quentxmlfile.h"
+#include "morvextest.h"
+#include "support/tempdir.h"
+
+namespace {
+
+// Counts the percent values the needle tester hands out, in the order it hands them.
+class PercentRecorder : public QuentContainer {
+public:
+    explicit PercentRecorder(std::string *log, const char *name) : m_log(log), m_name(name) {}
+    QuentObject *Clone() const override { return new PercentRecorder(*this); }
+    void SetTestValue(Quentboard &, double value) override
+    {
+        *m_log += m_name + "=" + std::to_string(int(value)) + " ";
+    }
+
+private:
+    std::string *m_log;
+    std::string m_name;
+};
+
+// Answers the editor's file dialogs in turn: a path chooses it, an empty one cancels.
+class FileAnswers {
+public:
+    FileAnswers()
+    {
+        SetEditorFileDialogRunner([this](wxFileDialog &dialog, wxString &path) {
+            if (m_next >= m_answers.size()) {
+                ADD_FAILURE() << "unexpected file dialog " << dialog.GetMessage();
+                return int(wxID_CANCEL);
+            }
+            messages.push_back(dialog.GetMessage().utf8_string());
+            path = wxString::FromUTF8(m_answers[m_next++]);
+            return path.empty() ? int(wxID_CANCEL) : int(wxID_OK);
+        });
+    }
+    ~FileAnswers()
+    {
+        SetEditorFileDialogRunner(nullptr);
+        EXPECT_EQ(m_next, m_answers.size()) << "file dialogs left unasked";
+    }
+    void Add(const std::string &path) { m_answers.push_back(path); }
+
+    std::vector<std::string> messages;
+
+private:
+    std::vector<std::string> m_answers;
+    size_t m_next = 0;
+};
+
+class EditorTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        wxApp::SetInstance(new wxApp);
+        // A failed expectation of the dialog hooks is a test failure, never a box waiting for
+        // somebody to press it.
+        wxSetAssertHandler([](const wxString &file, int line, const wxString &, const wxString &cond,
+                              const wxString &message) {
+            ADD_FAILURE_AT(file.utf8_string().c_str(), line) << cond << ": " << message;
+        });
+        static char name[] = "morvex_tests";
+        static char *argv[] = {name, nullptr};
+        int argc = 1;
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        wxInitAllImageHandlers();
+        m_started = true;
+        m_prompts = QuentSetPrompts(QuentSilentPrompts());
+        std::remove(DashEditFrame::GetPlacementPath().utf8_string().c_str());
+    }
+    void TearDown() override
+    {
+        if (!m_started)
+            return;
+        if (DashEditFrame *editor = QuentGetEditor()) {
+            editor->SetModified(false);
+            QuentCloseEditor();
+        }
+        Pump();
+        QuentSetPrompts(m_prompts);
+        wxEntryCleanup();
+    }
+
+    static void Pump()
+    {
+        for (int i = 0; i < 5; ++i) {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->ProcessIdle();
+            wxTheApp->Yield(true);
+        }
+    }
+
+    DashEditFrame *Open()
+    {
+        QuentOpenEditor();
+        Pump();
+        return QuentGetEditor();
+    }
+
+    static void Command(wxWindow *window, int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(event);
+    }
+
+    static wxString Path(const std::string &path) { return wxString::FromUTF8(path); }
+
+    testsupport::TempDir m_folder;
+    bool m_started = false;
+    QuentPrompts m_prompts;
+};
+
+TEST_F(EditorTest, OpensOnceWithItsMenusToolWindowsAndANewFileTitle)
+{
+    DashEditFrame *editor = Open();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetId(), 10000);
+    EXPECT_EQ(editor->GetTitle(), "Morvex Editor - [New File]");
+    QuentOpenEditor();
+    EXPECT_EQ(QuentGetEditor(), editor);
+
+    wxMenuBar *bar = editor->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetMenuCount(), 3u);
+    EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&View");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Options");
+    struct Item {
+        int id;
+        const char *label;
+        bool checkable;
+        bool checked;
+    };
+    const Item items[] = {
+        {10025, "&New\tCtrl+N", false, false},
+        {10024, "&Open\tCtrl+O", false, false},
+        {10023, "&Save\tCtrl+S", false, false},
+        {10005, "Save &As...", false, false},
+        {10002, "E&xit\tAlt+F4", false, false},
+        {10006, "&Dashboard Object View", true, true},
+        {10001, "&XY Position", true, true},
+        {10003, "Dashboard Object &Properties", true, true},
+        {10030, "&Needle Tester", true, true},
+        {10027, "&Highlight Selected Object", true, true},
+        {10007, "Highlight &All Children of Selected Object", true, false},
+        {10035, "&Show Transform Control Boxes", true, true},
+        {10008, "&Commit Transformation Changes Immediately", true, false},
+        {10009, "&Lock Aspect Ratio While Transforming", true, true},
+    };
+    for (const Item &item : items) {
+        SCOPED_TRACE(item.label);
+        wxMenuItem *found = bar->FindItem(item.id);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->GetItemLabel(), item.label);
+        EXPECT_EQ(found->IsCheckable(), item.checkable);
+        if (item.checkable) {
+            EXPECT_EQ(found->IsChecked(), item.checked);
+        }
+    }
+
+    EXPECT_EQ(editor->GetView()->GetId(), 10004);
+    EXPECT_EQ(editor->GetObjectView()->GetId(), 10003);
+    EXPECT_EQ(editor->GetObjectProperties()->GetId(), 10003);
+    EXPECT_EQ(editor->GetXYPosFrame()->GetId(), 10007);
+    EXPECT_EQ(editor->GetFloatingStatusFrame()->GetId(), 10021);
+    EXPECT_EQ(editor->GetNeedleTester()->GetId(), 11000);
+    EXPECT_EQ(editor->GetObjectView()->GetTitle(), "Dashboard Object View");
+    EXPECT_EQ(editor->GetObjectProperties()->GetTitle(), "Dashboard Object Properties");
+    EXPECT_EQ(editor->GetXYPosFrame()->GetTitle(), "XY Pos");
+    EXPECT_EQ(editor->GetNeedleTester()->GetTitle(), "Needle Tester");
+    EXPECT_TRUE(editor->GetObjectView()->IsShown());
+    EXPECT_TRUE(editor->GetXYPosFrame()->IsShown());
+    EXPECT_TRUE(editor->GetObjectProperties()->IsShown());
+    EXPECT_TRUE(editor->GetNeedleTester()->IsShown());
+    EXPECT_FALSE(editor->GetFloatingStatusFrame()->IsShown());
+    EXPECT_EQ(editor->GetXYPosFrame()->GetXText(), "0.000");
+    EXPECT_EQ(editor->GetXYPosFrame()->GetYText(), "0.000");
+    EXPECT_EQ(editor->GetFloatingStatusFrame()->GetStatusText(), "Floating Status Frame Description Text");
+
+    // The default dashboard: the root and its two layers, the root selected into the properties.
+    wxTreeCtrl *tree = editor->GetObjectView()->GetTree();
+    EXPECT_EQ(tree->GetCount(), 3u);
+    EXPECT_EQ(editor->GetObjectView()->GetSelectedObject(), &editor->GetDashboard());
+    EXPECT_EQ(editor->GetObjectProperties()->GetObject(), &editor->GetDashboard());
+
+    // The editor's own image archive gives the window icons.
+    EXPECT_TRUE(QuentboardView::LoadEditorBitmap("images/gauge16x16.png").IsOk());
+    EXPECT_EQ(QuentboardView::LoadEditorBitmap("images/gauge32x32.png").GetWidth(), 32);
+    EXPECT_TRUE(QuentboardView::LoadEditorBitmap("images/paint_tray_16x16.png").IsOk());
+    EXPECT_FALSE(QuentboardView::LoadEditorBitmap("images/gauge16x16.pn").IsOk());
+}
+
+TEST_F(EditorTest, ToolWindowsHideByTheirCloseBoxAndTheViewMenuFollowsThem)
+{
+    DashEditFrame *editor = Open();
+    ASSERT_NE(editor, nullptr);
+    XYPosFrame *readout = editor->GetXYPosFrame();
+    readout->Close(false);
+    Pump();
+    EXPECT_FALSE(readout->IsBeingDeleted());
+    EXPECT_FALSE(readout->IsShown());
+    wxUpdateUIEvent update(DashEditFrame::kViewXYPosId);
+    update.SetEventObject(editor);
+    editor->GetEventHandler()->ProcessEvent(update);
+    EXPECT_TRUE(update.GetSetChecked());
+    EXPECT_FALSE(update.GetChecked());
+    Command(editor, DashEditFrame::kViewXYPosId);
+    EXPECT_TRUE(readout->IsShown());
+    Command(editor, DashEditFrame::kViewNeedleTesterId);
+    EXPECT_FALSE(editor->GetNeedleTester()->IsShown());
+}
+
+TEST_F(EditorTest, SaveAsOpenAndNewKeepPathTitleAndModifiedFlagInStep)
+{
+    DashEditFrame *editor = Open();
+    ASSERT_NE(editor, nullptr);
+    auto *text = new QuentText;
+    text->SetText(u"hello");
+    text->SetObjectId(u"greeting");
+    editor->GetDashboard().GetChildAt(1)->AddChild(text);
+    editor->SetModified(true);
+    EXPECT_EQ(editor->GetTitle(), "Morvex Editor - [New File *]");
+
+    // Save on a never-saved dashboard asks for a name, and writes exactly that name.
+    const std::string saved = m_folder.File("gauge");
+    FileAnswers files;
+    files.Add(saved);
+    Command(editor, DashEditFrame::kSaveId);
+    EXPECT_TRUE(std::ifstream(saved).good());
+    EXPECT_EQ(editor->GetFilePath(), Path(saved));
+    EXPECT_FALSE(editor->IsModified());
+    EXPECT_EQ(editor->GetTitle(), "Morvex Editor - [" + Path(saved) + "]");
+
+    // New on an unmodified dashboard asks nothing.
+    Command(editor, DashEditFrame::kNewId);
+    EXPECT_EQ(editor->GetTitle(), "Morvex Editor - [New File]");
+    EXPECT_EQ(QuentFindObject(&editor->GetDashboard(), u"greeting"), nullptr);
+    EXPECT_EQ(editor->GetObjectView()->GetTree()->GetCount(), 3u);
+
+    files.Add(saved);
+    Command(editor, DashEditFrame::kOpenId);
+    EXPECT_EQ(files.messages, (std::vector<std::string>{"Save Dashboard Layout", "Load Dashboard Layout"}));
+    EXPECT_EQ(editor->GetFilePath(), Path(saved));
+    EXPECT_NE(QuentFindObject(&editor->GetDashboard(), u"greeting"), nullptr);
+    EXPECT_EQ(editor->GetObjectView()->GetTree()->GetCount(), 4u);
+    EXPECT_EQ(editor->GetTitle(), "Morvex Editor - [" + Path(saved) + "]");
+}
+
+TEST_F(EditorTest, TheSavePromptStopsOrLetsCommandsGoOn)
+{
+    DashEditFrame *editor = Open();
+    ASSERT_NE(editor, nullptr);
+    editor->GetDashboard().GetChildAt(0)->SetDescription(u"Changed");
+    editor->SetModified(true);
+
+    // Cancel: nothing changes.
+    wxTEST_DIALOG(Command(editor, DashEditFrame::kNewId), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+    EXPECT_TRUE(editor->IsModified());
+    EXPECT_EQ(editor->GetDashboard().GetChildAt(0)->GetDescription(), PString(u"Changed"));
+
+    // Yes, then a cancelled Save As: the work is kept and the New does not go on.
+    {
+        FileAnswers files;
+        files.Add("");
+        wxTEST_DIALOG(Command(editor, DashEditFrame::kNewId), wxExpectModal<wxMessageDialog>(wxID_YES));
+    }
+    EXPECT_TRUE(editor->IsModified());
+    EXPECT_EQ(editor->GetDashboard().GetChildAt(0)->GetDescription(), PString(u"Changed"));
+
+    // The main window's close asks first; Cancel keeps everything open.
+    bool allowed = true;
+    wxTEST_DIALOG(allowed = QuentQueryCloseEditor(), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+    EXPECT_FALSE(allowed);
+    EXPECT_EQ(QuentGetEditor(), editor);
+
+    // No: the dashboard is replaced.
+    wxTEST_DIALOG(Command(editor, DashEditFrame::kNewId), wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_FALSE(editor->IsModified());
+    EXPECT_EQ(editor->GetDashboard().GetChildAt(0)->GetDescription(), PString(u"Background"));
+
+    // After the main window's question was answered, its forced close asks nothing more.
+    editor->SetModified(true);
+    wxTEST_DIALOG(allowed = QuentQueryCloseEditor(), wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_TRUE(allowed);
+    QuentCloseEditor();
+    Pump();
+    EXPECT_EQ(QuentGetEditor(), nullptr);
+}
+
+TEST_F(EditorTest, AFailedOpenOrSaveKeepsTheDashboardPathAndFlag)
+{
+    DashEditFrame *editor = Open();
+    ASSERT_NE(editor, nullptr);
+    const std::string good = m_folder.File("good.mvx");
+    FileAnswers files;
+    files.Add(good);
+    Command(editor, DashEditFrame::kSaveAsId);
+    ASSERT_EQ(editor->GetFilePath(), Path(good));
+    editor->GetDashboard().GetChildAt(0)->SetDescription(u"Edited");
+    editor->SetModified(true);
+
+    // A damaged file: the message names it, nothing of the edited dashboard is lost.
+    const std::string damaged = m_folder.File("damaged.mvx");
+    ASSERT_TRUE(testsupport::WriteFileBytes(damaged, "<lyx_quent_tree><lyx_quentboard"));
+    files.Add(damaged);
+    wxTEST_DIALOG(Command(editor, DashEditFrame::kOpenId), wxExpectModal<wxMessageDialog>(wxID_NO),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the load error"));
+    EXPECT_EQ(editor->GetFilePath(), Path(good));
+    EXPECT_TRUE(editor->IsModified());
+    EXPECT_EQ(editor->GetDashboard().GetChildAt(0)->GetDescription(), PString(u"Edited"));
+
+    // A folder as the save path: the message, and the old path and flag stay.
+    files.Add(m_folder.Path());
+    wxTEST_DIALOG(Command(editor, DashEditFrame::kSaveAsId),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the save error"));
+    EXPECT_EQ(editor->GetFilePath(), Path(good));
+    EXPECT_TRUE(editor->IsModified());
+}
+
+TEST_F(EditorTest, PlacementIsStoredAtCloseAndRestoredUnlessOffEveryDisplay)
+{
+    DashEditFrame *editor = Open();
+    ASSERT_NE(editor, nullptr);
+    editor->GetXYPosFrame()->Hide();
+    QuentCloseEditor();
+    Pump();
+    {
+        wxFileConfig stored(wxEmptyString, wxEmptyString, DashEditFrame::GetPlacementPath(), wxEmptyString,
+                            wxCONFIG_USE_LOCAL_FILE);
+        for (const char *name : {"Morvex_Maximized", "Morvex_X", "Morvex_Y", "Morvex_Width", "Morvex_Height",
+                                 "DashObjectView_X", "DashObjectView_Width", "DashObjectView_Visible",
+                                 "XYPosFrame_X", "XYPosFrame_Visible", "DashObjectProperties_Height",
+                                 "NeedleTesterFrame_Y", "NeedleTesterFrame_Visible"})
+            EXPECT_TRUE(stored.HasEntry(name)) << name;
+        EXPECT_FALSE(stored.HasEntry("XYPosFrame_Width"));
+        EXPECT_EQ(stored.ReadLong("XYPosFrame_Visible", -1), 0);
+        stored.Write("Morvex_Maximized", 0L);
+        stored.Write("Morvex_X", 40L);
+        stored.Write("Morvex_Y", 30L);
+        stored.Write("Morvex_Width", 700L);
+        stored.Write("Morvex_Height", 500L);
+        stored.Write("XYPosFrame_X", 100000L);
+        stored.Write("XYPosFrame_Y", 100000L);
+        stored.Flush();
+    }
+    editor = Open();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->IsMaximized());
+    EXPECT_EQ(editor->GetSize(), wxSize(700, 500));
+    EXPECT_FALSE(editor->GetXYPosFrame()->IsShown());
+    // A window stored far off every display comes back at its default place.
+    EXPECT_EQ(editor->GetXYPosFrame()->GetPosition(), wxPoint(10, 60));
+}
+
+TEST_F(EditorTest, NeedleTesterSendsItsPercentToEveryObjectBelowTheBoard)
+{
+    DashEditFrame *editor = Open();
+    ASSERT_NE(editor, nullptr);
+    std::string log;
+    auto *outer = new PercentRecorder(&log, "outer");
+    outer->AddChild(new PercentRecorder(&log, "inner"));
+    editor->GetDashboard().GetChildAt(1)->AddChild(outer);
+    NeedleTesterFrame *tester = editor->GetNeedleTester();
+    tester->GetSlider()->SetValue(50);
+    wxCommandEvent moved(wxEVT_SLIDER, NeedleTesterFrame::kSliderId);
+    moved.SetEventObject(tester->GetSlider());
+    tester->GetSlider()->GetEventHandler()->ProcessEvent(moved);
+    EXPECT_EQ(log, "outer=0 inner=0 "); // unticked: 0, never the live value
+    log.clear();
+    tester->GetCheckBox()->SetValue(true);
+    wxCommandEvent ticked(wxEVT_CHECKBOX, NeedleTesterFrame::kCheckBoxId);
+    ticked.SetEventObject(tester->GetCheckBox());
+    tester->GetCheckBox()->GetEventHandler()->ProcessEvent(ticked);
+    EXPECT_EQ(log, "outer=50 inner=50 ");
+}
+
+TEST_F(EditorTest, CanvasOutlinesTheSelectionAndReportsThePointerInDashboardUnits)
+{
+    DashEditFrame *editor = Open();
+    ASSERT_NE(editor, nullptr);
+    QuentboardView *view = editor->GetView();
+    view->SetSize(400, 400);
+    auto *text = new QuentText;
+    text->SetText(u"RPM");
+    text->SetPosition(PGPoint{50, 50});
+    auto *container = new QuentContainer;
+    container->AddChild(text);
+    editor->GetDashboard().GetChildAt(1)->AddChild(container);
+    editor->GetObjectView()->RebuildTree();
+
+    double x = 0, y = 0, w = 0, h = 0;
+    view->UpdateSelectionDisplay();
+    view->GetSelectionBox(x, y, w, h);
+    EXPECT_EQ(view->GetSelectionOutline(), nullptr); // the root has no outline
+    EXPECT_EQ(w, 0);
+
+    ASSERT_TRUE(editor->GetObjectView()->SelectObject(text));
+    view->UpdateSelectionDisplay();
+    view->GetSelectionBox(x, y, w, h);
+    ASSERT_NE(view->GetSelectionOutline(), nullptr);
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    const double textWidth = w;
+
+    // A container stands in its box unless every child is highlighted.
+    ASSERT_TRUE(editor->GetObjectView()->SelectObject(container));
+    view->UpdateSelectionDisplay();
+    view->GetSelectionBox(x, y, w, h);
+    EXPECT_DOUBLE_EQ(w, textWidth);
+    const cairo_path_t *outline = view->GetSelectionOutline();
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->data[0].header.type, CAIRO_PATH_MOVE_TO);
+
+    // Options off: no outline, no box.
+    editor->GetMenuBar()->Check(QuentboardView::kHighlightSelectedId, false);
+    editor->GetMenuBar()->Check(QuentboardView::kShowHandlesId, false);
+    Command(editor, QuentboardView::kHighlightSelectedId);
+    view->GetSelectionBox(x, y, w, h);
+    EXPECT_EQ(view->GetSelectionOutline(), nullptr);
+    EXPECT_EQ(w, 0);
+
+    // The readout: dashboard units with three decimals.
+    const wxSize client = view->GetClientSize();
+    view->DrawCrosshair(wxPoint(client.x / 2, client.y / 4));
+    EXPECT_EQ(editor->GetXYPosFrame()->GetXText(), wxString::Format("%.3f", 100.0 * (client.x / 2) / client.x));
+    EXPECT_EQ(editor->GetXYPosFrame()->GetYText(), wxString::Format("%.3f", 100.0 * (client.y / 4) / client.y));
+    const wxString before = editor->GetXYPosFrame()->GetXText();
+    view->DrawCrosshair(wxPoint(-1, 20)); // no position yet: nothing drawn, nothing reported
+    EXPECT_EQ(editor->GetXYPosFrame()->GetXText(), before);
+
+    // The paint draws without a cairo error onto a buffer of the client size.
+    wxBitmap bitmap(400, 400);
+    wxMemoryDC dc(bitmap);
+    view->PaintTo(dc);
+    dc.SelectObject(wxNullBitmap);
+    EXPECT_TRUE(bitmap.IsOk());
+}
+
+} // namespace
