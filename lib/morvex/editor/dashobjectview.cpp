@@ -43,7 +43,7 @@ DashObjectView::DashObjectView(DashEditFrame *editor)
     sizer->Add(m_tree, 1, wxEXPAND);
     SetSizer(sizer);
     SetMinClientSize(sizer->GetMinSize());
-    Bind(wxEVT_TREE_SEL_CHANGED, &DashObjectView::OnSelectionChanged, this, kTreeId);
+    Bind(wxEVT_TREE_SEL_CHANGED, &DashObjectView::OnTreeSelectionChanged, this, kTreeId);
     RebuildTree();
 }
 
@@ -141,7 +141,12 @@ wxTreeItemId DashObjectView::FindItem(const wxTreeItemId &item, const QuentObjec
     return wxTreeItemId();
 }
 
-void DashObjectView::OnSelectionChanged(wxTreeEvent &)
+void DashObjectView::OnTreeSelectionChanged(wxTreeEvent &)
+{
+    OnSelChanged();
+}
+
+void DashObjectView::OnSelChanged()
 {
     if (DashObjectProperties *properties = GetEditor()->GetObjectProperties())
         properties->SetObject(GetSelectedObject());

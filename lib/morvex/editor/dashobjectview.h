@@ -26,12 +26,14 @@ public:
     wxTreeCtrl *GetTree() const { return m_tree; }
 
     static wxString GetItemLabel(const QuentObject &object);
+    // Refills the properties window and the canvas's selection display from the selection.
+    void OnSelChanged();
 
 private:
     void AddItems(const wxTreeItemId &parent, QuentObject &object);
     void RefreshItemLabels(const wxTreeItemId &item);
     wxTreeItemId FindItem(const wxTreeItemId &item, const QuentObject *object) const;
-    void OnSelectionChanged(wxTreeEvent &event);
+    void OnTreeSelectionChanged(wxTreeEvent &event);
 
     wxTreeCtrl *m_tree = nullptr;
 };

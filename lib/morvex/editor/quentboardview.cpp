@@ -75,7 +75,12 @@ QuentboardView::QuentboardView(wxWindow *parent, wxWindowID id, const wxPoint &p
 QuentboardView::~QuentboardView()
 {
     m_timer.Stop();
+    if (HasCapture())
+        ReleaseMouse();
     FreeOutline();
+    FreeHandles();
+    if (m_baselineOutline)
+        cairo_path_destroy(m_baselineOutline);
 }
 
 bool QuentboardView::Create(wxWindow *parent, wxWindowID id, const wxPoint &position, const wxSize &size,
@@ -91,6 +96,11 @@ bool QuentboardView::Create(wxWindow *parent, wxWindowID id, const wxPoint &posi
     Bind(wxEVT_PAINT, &QuentboardView::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, &QuentboardView::OnEraseBackground, this);
     Bind(wxEVT_MOTION, &QuentboardView::OnMouseMove, this);
+    Bind(wxEVT_LEFT_DOWN, &QuentboardView::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &QuentboardView::OnLeftUp, this);
+    Bind(wxEVT_KEY_DOWN, &QuentboardView::OnKey, this);
+    Bind(wxEVT_KEY_UP, &QuentboardView::OnKey, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &QuentboardView::OnMouseCaptureLost, this);
     Bind(wxEVT_TIMER, &QuentboardView::OnTimer, this);
     m_timer.SetOwner(this);
     m_timer.Start(kTimerMs);
@@ -206,12 +216,13 @@ void QuentboardView::UpdateSelectionDisplay()
         m_outline = cairo_copy_path(cr.get());
         cairo_new_path(cr.get());
     }
-    if (selected && (selected->GetTypeCode() == kQuentTypeLayer || selected->GetTypeCode() == kQuentTypeContainer))
-        m_hasRotationHandle = true;
+    // The rotation arm needs the rotation of layers and containers, which they do not carry yet.
+    m_hasRotationHandle = false;
     if (!IsOptionChecked(kShowHandlesId, true))
         m_boxX = m_boxY = m_boxWidth = m_boxHeight = 0;
     if (!IsOptionChecked(kHighlightSelectedId, true))
         FreeOutline();
+    BuildHandles();
     Refresh(false);
 }
 
@@ -266,6 +277,19 @@ void QuentboardView::DrawOverlay(cairo_t *cr, int width, int height)
         cairo_append_path(cr, m_outline);
     if (m_boxWidth != 0 || m_boxHeight != 0)
         cairo_rectangle(cr, m_boxX, m_boxY, m_boxWidth, m_boxHeight);
+    PGStrokeAnimatedOutline(cr, width, height, kDashFirst, kDashSecond, kDashPeriodMs);
+    cairo_new_path(cr);
+    bool any = false;
+    for (const cairo_path_t *handle : m_handles) {
+        if (handle) {
+            cairo_append_path(cr, handle);
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
     PGStrokeAnimatedOutline(cr, width, height, kDashFirst, kDashSecond, kDashPeriodMs);
     cairo_new_path(cr);
 }
@@ -327,14 +351,28 @@ void QuentboardView::OnSize(wxSizeEvent &event)
 void QuentboardView::OnMouseMove(wxMouseEvent &event)
 {
     m_lastMousePos = event.GetPosition();
-    m_showCrosshair = true;
     Refresh(false);
+    if (m_dragging) {
+        UpdateDrag(m_lastMousePos);
+        BuildHandles();
+        SetHandleCursor(m_activeHandle);
+        if (IsOptionChecked(kCommitImmediatelyId, false)) {
+            ApplyDrag(m_lastMousePos);
+            SnapshotSelection();
+            m_dragAnchor = GetHandleCentre(m_activeHandle);
+        }
+        m_showCrosshair = false;
+    } else {
+        const int under = HitTestHandles(m_lastMousePos);
+        SetHandleCursor(under);
+        m_showCrosshair = under < 0;
+    }
     event.Skip();
 }
 
 void QuentboardView::OnTimer(wxTimerEvent &)
 {
     // The crawling dashes move on this timer; with every highlight off nothing repaints.
-    if ((m_outline || m_boxWidth != 0 || m_boxHeight != 0) && AnimatesOutline())
+    if ((m_outline || m_boxWidth != 0 || m_boxHeight != 0 || m_handles[kMoveHandle]) && AnimatesOutline())
         Refresh(false);
 }

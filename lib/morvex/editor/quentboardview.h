@@ -52,6 +52,20 @@ public:
     // An entry of the editor's built-in image archive; the null bitmap when it is missing or bad.
     static wxBitmap LoadEditorBitmap(const wxString &name);
 
+    // The transform control boxes around the selection: eight squares, the move marker and, for
+    // layers and containers with a rotation, the rotation arm. Paths are in dashboard units.
+    static constexpr int kHandleCount = 10;
+    static constexpr int kMoveHandle = 8;
+    static constexpr int kRotateHandle = 9;
+    void BuildHandles();
+    const cairo_path_t *GetHandlePath(int index) const;
+    // The handle under the pixel, or -1.
+    int HitTestHandles(const wxPoint &pixel) const;
+    // The centre of the handle in pixels; (-1, -1) for an empty slot.
+    wxPoint GetHandleCentre(int index) const;
+    bool IsDragging() const { return m_dragging; }
+    int GetActiveHandle() const { return m_activeHandle; }
+
 private:
     DashEditFrame *GetEditorFrame() const;
     bool IsOptionChecked(int id, bool whenMissing) const;
@@ -61,6 +75,27 @@ private:
     void DrawOverlay(cairo_t *cr, int width, int height);
     void DrawCrosshairLines(cairo_t *cr, const wxPoint &point, int width, int height) const;
     void ReportPosition(const wxPoint &point);
+
+    // A scratch context of the client size scaled like the overlay, for unit conversions.
+    struct Scratch;
+    void MakeScratch(Scratch &scratch) const;
+    PGPoint PixelToUnits(const wxPoint &pixel) const;
+    PGPoint PixelDistanceToUnits(double dx, double dy) const;
+    void FreeHandles();
+    void SetHandleCursor(int index);
+    void BeginDrag(const wxPoint &pixel, int index);
+    void SnapshotSelection();
+    void UpdateDrag(const wxPoint &pixel);
+    void ComputeDragTransform(const wxPoint &pixel, cairo_matrix_t &matrix, double &angle, bool commit) const;
+    void LockAspectRatio(double &dx, double &dy) const;
+    void ApplyDrag(const wxPoint &pixel);
+    void ApplyTransformToSelection(const cairo_matrix_t &matrix, double angle);
+    void EndDrag();
+    void ResetDrag();
+    void OnLeftDown(wxMouseEvent &event);
+    void OnLeftUp(wxMouseEvent &event);
+    void OnKey(wxKeyEvent &event);
+    void OnMouseCaptureLost(wxMouseCaptureLostEvent &event);
 
     void OnSize(wxSizeEvent &event);
     void OnPaint(wxPaintEvent &event);
@@ -81,6 +116,26 @@ private:
     double m_rotationAngle = 0;
     PGPoint m_rotationPoint{0, 0};
     bool m_hasRotationHandle = false;
+
+    std::array<cairo_path_t *, kHandleCount> m_handles{};
+    cairo_path_t *m_baselineOutline = nullptr;
+    double m_baseX = 0;
+    double m_baseY = 0;
+    double m_baseWidth = 0;
+    double m_baseHeight = 0;
+    double m_dragBeginAngle = 0;
+    double m_baselineAngle = 0;
+    PGPoint m_baselineRotationPoint{0, 0};
+    wxPoint m_dragAnchor{0, 0};
+    cairo_matrix_t m_committed{1, 0, 0, 1, 0, 0};
+    int m_activeHandle = -1;
+    bool m_dragging = false;
+    bool m_dragLeft = false;
+    bool m_dragRight = false;
+    bool m_dragTop = false;
+    bool m_dragBottom = false;
+    bool m_dragMove = false;
+    bool m_dragRotate = false;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(QuentboardView);
 };

@@ -475,4 +475,152 @@ TEST_F(EditorTest, CanvasOutlinesTheSelectionAndReportsThePointerInDashboardUnit
     EXPECT_TRUE(bitmap.IsOk());
 }
 
+// The canvas's handles driven by the mouse as the author drives them: presses, moves and
+// releases sent to the canvas at handle centres.
+class EditorHandlesTest : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        editor = Open();
+        ASSERT_NE(editor, nullptr);
+        view = editor->GetView();
+        view->SetSize(404, 404);
+        text = new QuentText;
+        text->SetText(u"RPM");
+        text->SetPosition(PGPoint{40, 40});
+        editor->GetDashboard().GetChildAt(1)->AddChild(text);
+        editor->GetObjectView()->RebuildTree();
+        ASSERT_TRUE(editor->GetObjectView()->SelectObject(text));
+        view->UpdateSelectionDisplay();
+        editor->SetModified(false);
+    }
+
+    void Mouse(wxEventType type, const wxPoint &at)
+    {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetEventObject(view);
+        view->GetEventHandler()->ProcessEvent(event);
+    }
+    void Key(int code)
+    {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.SetEventObject(view);
+        view->GetEventHandler()->ProcessEvent(event);
+    }
+    void Box(double &x, double &y, double &w, double &h) { view->GetSelectionBox(x, y, w, h); }
+    // Dashboard units per pixel along x.
+    double UnitsPerPixel() const { return 100.0 / view->GetClientSize().x; }
+
+    DashEditFrame *editor = nullptr;
+    QuentboardView *view = nullptr;
+    QuentText *text = nullptr;
+};
+
+TEST_F(EditorHandlesTest, TheAspectLockOffersCornersAndTheMoveMarkerOnly)
+{
+    for (int i = 0; i < QuentboardView::kHandleCount; ++i) {
+        const bool expected = i == 0 || i == 2 || i == 5 || i == 7 || i == QuentboardView::kMoveHandle;
+        EXPECT_EQ(view->GetHandlePath(i) != nullptr, expected) << i;
+    }
+    editor->GetMenuBar()->Check(QuentboardView::kLockAspectId, false);
+    Command(editor, QuentboardView::kLockAspectId);
+    for (int i = 0; i < QuentboardView::kHandleCount; ++i)
+        EXPECT_EQ(view->GetHandlePath(i) != nullptr, i != QuentboardView::kRotateHandle) << i;
+    // Each handle is hit at its own centre.
+    for (int i = 0; i < QuentboardView::kRotateHandle; ++i)
+        EXPECT_EQ(view->HitTestHandles(view->GetHandleCentre(i)), i) << i;
+    EXPECT_EQ(view->GetHandleCentre(QuentboardView::kRotateHandle), wxPoint(-1, -1));
+}
+
+TEST_F(EditorHandlesTest, AReleasedMoveAppliesOnceAndEscapeAppliesNothing)
+{
+    const PGPoint start = text->GetPosition();
+    const wxPoint marker = view->GetHandleCentre(QuentboardView::kMoveHandle);
+    // A press beside every handle, even on the object itself, starts nothing.
+    Mouse(wxEVT_LEFT_DOWN, wxPoint(marker.x + 60, marker.y + 60));
+    EXPECT_FALSE(view->IsDragging());
+
+    Mouse(wxEVT_LEFT_DOWN, marker);
+    ASSERT_TRUE(view->IsDragging());
+    Mouse(wxEVT_MOTION, wxPoint(marker.x + 40, marker.y));
+    EXPECT_EQ(text->GetPosition().x, start.x); // only a preview while dragging
+    Key(WXK_ESCAPE);
+    EXPECT_FALSE(view->IsDragging());
+    EXPECT_EQ(text->GetPosition().x, start.x);
+    EXPECT_FALSE(editor->IsModified());
+
+    Mouse(wxEVT_LEFT_DOWN, marker);
+    Mouse(wxEVT_MOTION, wxPoint(marker.x + 20, marker.y));
+    Mouse(wxEVT_LEFT_UP, wxPoint(marker.x + 40, marker.y + 20));
+    EXPECT_FALSE(view->IsDragging());
+    EXPECT_NEAR(text->GetPosition().x, start.x + 40 * UnitsPerPixel(), 1e-9);
+    EXPECT_NEAR(text->GetPosition().y, start.y + 20 * UnitsPerPixel(), 1e-9);
+    EXPECT_TRUE(editor->IsModified()); // a mouse transform is an edit
+}
+
+TEST_F(EditorHandlesTest, ARightEdgeDraggedPastTheLeftStopsAtTenPixels)
+{
+    editor->GetMenuBar()->Check(QuentboardView::kLockAspectId, false);
+    Command(editor, QuentboardView::kLockAspectId);
+    double x = 0, y = 0, w = 0, h = 0;
+    Box(x, y, w, h);
+    const wxPoint edge = view->GetHandleCentre(4);
+    Mouse(wxEVT_LEFT_DOWN, edge);
+    ASSERT_TRUE(view->IsDragging());
+    EXPECT_EQ(view->GetActiveHandle(), 4);
+    Mouse(wxEVT_MOTION, wxPoint(edge.x - 300, edge.y));
+    double px = 0, py = 0, pw = 0, ph = 0;
+    Box(px, py, pw, ph);
+    EXPECT_NEAR(px, x, 1e-9);
+    EXPECT_NEAR(pw, 10 * UnitsPerPixel(), 1e-9);
+    EXPECT_NEAR(ph, h, 1e-9);
+    Key(WXK_ESCAPE);
+}
+
+TEST_F(EditorHandlesTest, TheLockKeepsTheBoxProportionsAndImmediateStepsUndoWithEscape)
+{
+    double x = 0, y = 0, w = 0, h = 0;
+    Box(x, y, w, h);
+    ASSERT_GT(w, 0);
+    ASSERT_NE(w, h); // a text's box is no square
+    const wxPoint corner = view->GetHandleCentre(7);
+    Mouse(wxEVT_LEFT_DOWN, corner);
+    Mouse(wxEVT_MOTION, wxPoint(corner.x + 30, corner.y + 2));
+    double px = 0, py = 0, pw = 0, ph = 0;
+    Box(px, py, pw, ph);
+    EXPECT_NEAR(pw / ph, w / h, 1e-9);
+    EXPECT_GT(pw, w);
+    Key(WXK_ESCAPE);
+
+    // Step by step: every move applies; Escape takes all of them back.
+    const PGPoint start = text->GetPosition();
+    editor->GetMenuBar()->Check(QuentboardView::kCommitImmediatelyId, true);
+    const wxPoint marker = view->GetHandleCentre(QuentboardView::kMoveHandle);
+    Mouse(wxEVT_LEFT_DOWN, marker);
+    Mouse(wxEVT_MOTION, wxPoint(marker.x + 10, marker.y + 5));
+    EXPECT_NE(text->GetPosition().x, start.x);
+    const wxPoint next = view->GetHandleCentre(QuentboardView::kMoveHandle);
+    Mouse(wxEVT_MOTION, wxPoint(next.x + 10, next.y + 5));
+    Key(WXK_ESCAPE);
+    EXPECT_NEAR(text->GetPosition().x, start.x, 1e-9);
+    EXPECT_NEAR(text->GetPosition().y, start.y, 1e-9);
+}
+
+TEST_F(EditorHandlesTest, TheMoveMarkerStaysInsideTheDashboard)
+{
+    text->SetPosition(PGPoint{0, 0});
+    view->UpdateSelectionDisplay();
+    const cairo_path_t *marker = view->GetHandlePath(QuentboardView::kMoveHandle);
+    ASSERT_NE(marker, nullptr);
+    const wxPoint centre = view->GetHandleCentre(QuentboardView::kMoveHandle);
+    EXPECT_GT(centre.x, 0);
+    EXPECT_GT(centre.y, 0);
+    EXPECT_EQ(view->HitTestHandles(centre), QuentboardView::kMoveHandle);
+}
+
 } // namespace
