@@ -423,6 +423,15 @@ void DashEditFrame::OnOption(wxCommandEvent &)
 
 void DashEditFrame::OnClose(wxCloseEvent &event)
 {
+    // A pick still waiting for its click would return into a frame that is gone.
+    if (m_floatingStatus && m_floatingStatus->IsPicking()) {
+        m_floatingStatus->CancelPick();
+        if (event.CanVeto()) {
+            event.Veto();
+            CallAfter([this] { Close(false); });
+            return;
+        }
+    }
     // A close that cannot be refused still offers to save, with Yes and No only.
     if (!m_closeSettled && !AskSaveChanges(event.CanVeto())) {
         event.Veto();

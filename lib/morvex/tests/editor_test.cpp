@@ -1,6 +1,7 @@
 // The dashboard editor's frame, canvas and tool windows as an author meets them: real windows
 // under Xvfb, menu commands sent as the menu sends them, file dialogs and message boxes answered
 // through the toolkit's dialog hooks, real .mvx files and the editor's own placement file.
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <wx/slider.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/treectrl.h>
 
 #include "morvex/editor/dasheditframe.h"
@@ -473,6 +475,68 @@ TEST_F(EditorTest, CanvasOutlinesTheSelectionAndReportsThePointerInDashboardUnit
     view->PaintTo(dc);
     dc.SelectObject(wxNullBitmap);
     EXPECT_TRUE(bitmap.IsOk());
+}
+
+TEST_F(EditorTest, APointPickAnswersTheClickedPointOrNothingAfterEscape)
+{
+    DashEditFrame *editor = Open();
+    ASSERT_NE(editor, nullptr);
+    QuentboardView *view = editor->GetView();
+    view->SetSize(401, 401);
+    FloatingStatusFrame *status = editor->GetFloatingStatusFrame();
+    editor->GetNeedleTester()->Hide();
+    // Whatever happens, no pick outlives the test.
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [status](wxTimerEvent &) { status->CancelPick(); });
+    guard.StartOnce(20000);
+
+    const wxSize client = view->GetClientSize();
+    const wxPoint centre(client.x / 2, client.y / 2);
+    const auto sendToStatus = [status, view](wxEventType type, const wxPoint &canvasPixel) {
+        status->SetFocus();
+        wxMouseEvent event(type);
+        event.SetPosition(status->ScreenToClient(view->ClientToScreen(canvasPixel)));
+        event.SetEventObject(status);
+        status->GetEventHandler()->ProcessEvent(event);
+    };
+    bool shownDuringPick = false;
+    wxString titleDuringPick;
+    wxTheApp->CallAfter([&] {
+        shownDuringPick = status->IsShown() && !editor->GetObjectView()->IsShown();
+        titleDuringPick = status->GetTitle();
+        sendToStatus(wxEVT_MOTION, centre);
+        sendToStatus(wxEVT_LEFT_DOWN, centre);
+        sendToStatus(wxEVT_LEFT_UP, centre);
+    });
+    PGPoint point{-5, -5};
+    const bool picked = status->SelectPoint(point);
+    if (!picked)
+        GTEST_SKIP() << "the pick window did not get the keyboard focus on this display";
+    EXPECT_TRUE(shownDuringPick);
+    EXPECT_EQ(titleDuringPick, "Select Point");
+    EXPECT_EQ(status->GetStatusText(), "Click to select point.");
+    const PGPoint expected = view->GetDashboard().PixelToDashboard(centre.x, centre.y, 0, 0, client.x, client.y);
+    EXPECT_DOUBLE_EQ(point.x, std::trunc(expected.x * 1000) * 0.001);
+    EXPECT_DOUBLE_EQ(point.y, std::trunc(expected.y * 1000) * 0.001);
+    EXPECT_FALSE(status->IsShown());
+    EXPECT_TRUE(editor->GetObjectView()->IsShown());
+    EXPECT_TRUE(editor->GetObjectProperties()->IsShown());
+    EXPECT_FALSE(editor->GetNeedleTester()->IsShown()); // shown again only when it was shown
+    EXPECT_EQ(editor->GetXYPosFrame()->GetXText(), wxString::Format("%.3f", expected.x));
+
+    // ESC: nothing picked, the point unchanged.
+    wxTheApp->CallAfter([status] {
+        status->SetFocus();
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_keyCode = WXK_ESCAPE;
+        key.SetEventObject(status);
+        status->GetEventHandler()->ProcessEvent(key);
+    });
+    PGPoint kept{12.5, 7.25};
+    EXPECT_FALSE(status->SelectPoint(kept));
+    EXPECT_EQ(kept.x, 12.5);
+    EXPECT_EQ(kept.y, 7.25);
+    EXPECT_TRUE(editor->GetObjectView()->IsShown());
 }
 
 // The canvas's handles driven by the mouse as the author drives them: presses, moves and
