@@ -10,12 +10,16 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "base/codec/passworddigest.h"
 #include "base/xml/xmlfunctions.h"
 #include "morvex/quentenginecallbacks.h"
 #include "morvex/quentlayer.h"
 #include "morvex/quentmath.h"
+#include "morvex/quentproperties/morvexcolourproperty.h"
+#include "morvex/quentproperties/quentfloatproperty.h"
+#include "morvex/quentproperties/quentgridrows.h"
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quenttypecodes.h"
 #include "morvex/quentxml.h"
@@ -136,7 +140,7 @@ void Quentboard::WriteXml(TiXmlNode *properties)
     XmlReplaceChildText(properties, u"open_password", GetOpenPasswordField());
     XmlReplaceChildText(properties, u"edit_password", GetEditPasswordField());
     XmlRemoveChildren(properties, u"background_color");
-    QuentXmlWriteColor(properties, u"background_color", m_backgroundColor);
+    QuentWriteColor(properties, u"background_color", m_backgroundColor);
     XmlReplaceChildBool(properties, u"maintain_aspect_ratio", m_keepAspectRatio);
     XmlReplaceChildDouble(properties, u"aspect_ratio_x", m_aspectX);
     XmlReplaceChildDouble(properties, u"aspect_ratio_y", m_aspectY);
@@ -148,7 +152,7 @@ void Quentboard::ReadXml(PXml &xml, PXmlNode properties)
     m_version = xml.GetChildText(properties, u"version");
     m_openPassword = xml.GetChildText(properties, u"open_password");
     m_editPassword = xml.GetChildText(properties, u"edit_password");
-    m_backgroundColor = QuentXmlReadColor(xml, properties, u"background_color");
+    m_backgroundColor = QuentReadColor(xml, properties, u"background_color");
     SetAspectRatio(PString(xml.GetChildText(properties, u"maintain_aspect_ratio")) == u"yes",
                    xml.GetChildDouble(properties, u"aspect_ratio_x"),
                    xml.GetChildDouble(properties, u"aspect_ratio_y"));
@@ -524,4 +528,54 @@ void Quentboard::RenderToDC(wxDC &dc)
     if (!image.IsOk())
         return;
     dc.DrawBitmap(wxBitmap(image), 0, 0);
+}
+
+namespace {
+
+// Masked once it is in the grid (the attribute rebuilds the row's editor, which needs the grid).
+void AppendPasswordRow(wxPropertyGrid *grid, const char *label, const char *name, const PString &field)
+{
+    wxPGProperty *row = grid->Append(new wxStringProperty(wxGetTranslation(label), name, field.ToWxString()));
+    row->SetAttribute(wxPG_STRING_PASSWORD, true);
+}
+
+// A row read back in digest form keeps the stored field; other text becomes a new digest and
+// empty text clears the password, so no password is ever held as typed.
+PString PasswordFromRow(wxPropertyGrid *grid, const char *name)
+{
+    const PString text = QuentGridText(grid, name);
+    if (text.IsEmpty() || IsPasswordDigestField(text))
+        return text;
+    return MakePasswordDigestField(text);
+}
+
+} // namespace
+
+void Quentboard::PopulateProperties(wxPropertyGrid *grid)
+{
+    QuentObject::PopulateProperties(grid);
+    grid->Append(new wxPropertyCategory(wxGetTranslation("Dashboard")));
+    grid->Append(new wxStringProperty(wxGetTranslation("Version"), "Dashboard_Version", m_version.ToWxString()));
+    AppendPasswordRow(grid, "Open Password", "Dashboard_OpenPassword", GetOpenPasswordField());
+    AppendPasswordRow(grid, "Edit Password", "Dashboard_EditPassword", GetEditPasswordField());
+    grid->Append(new MorvexColourProperty(
+        wxGetTranslation("Background Color"), "Dashboard_BackgroundColor",
+        wxColour(m_backgroundColor.m_red, m_backgroundColor.m_green, m_backgroundColor.m_blue)));
+    grid->Append(new wxBoolProperty(wxGetTranslation("Maintain Aspect Ratio"), "Dashboard_MaintainAspectRatio",
+                                    m_keepAspectRatio));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Aspect Ratio X"), "Dashboard_AspectRatioX", m_aspectX));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Aspect Ratio Y"), "Dashboard_AspectRatioY", m_aspectY));
+}
+
+void Quentboard::ApplyProperties(wxPropertyGrid *grid)
+{
+    QuentObject::ApplyProperties(grid);
+    m_version = QuentGridText(grid, "Dashboard_Version");
+    m_openPassword = PasswordFromRow(grid, "Dashboard_OpenPassword");
+    m_editPassword = PasswordFromRow(grid, "Dashboard_EditPassword");
+    const wxColour colour = MorvexColourProperty::Get(grid, "Dashboard_BackgroundColor");
+    m_backgroundColor = PGColor(colour.Red(), colour.Green(), colour.Blue(), m_backgroundColor.m_alpha);
+    m_keepAspectRatio = QuentGridBool(grid, "Dashboard_MaintainAspectRatio");
+    m_aspectX = QuentGridDouble(grid, "Dashboard_AspectRatioX");
+    m_aspectY = QuentGridDouble(grid, "Dashboard_AspectRatioY");
 }

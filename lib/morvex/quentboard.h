@@ -39,6 +39,8 @@ public:
     PString GetDisplayName() const override;
     QuentObject *Clone() const override { return new Quentboard(*this); }
     bool CanAcceptChild(const QuentObject *candidate) const override;
+    void PopulateProperties(wxPropertyGrid *grid) override;
+    void ApplyProperties(wxPropertyGrid *grid) override;
     void WriteXml(TiXmlNode *properties) override;
     void ReadXml(PXml &xml, PXmlNode properties) override;
     using QuentObject::Render;

@@ -1,5 +1,13 @@
 #include "morvex/quentbrush.h"
 
+#include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
+
+#include "morvex/quentproperties/morvexcolourproperty.h"
+#include "morvex/quentproperties/pgpointproperty.h"
+#include "morvex/quentproperties/quentfloatproperty.h"
+#include "morvex/quentproperties/quentgridrows.h"
+
 #include <cmath>
 #include <memory>
 
@@ -233,18 +241,18 @@ void QuentBrush::WriteXml(TiXmlNode *parent, const char16_t *name)
     XmlReplaceChildUInt(element, u"style", uint32_t(m_style));
     if (m_style == kStyleTransparent)
         return;
-    QuentXmlWriteColor(element, u"color", m_color);
+    QuentWriteColor(element, u"color", m_color);
     XmlReplaceChildUInt(element, u"opacity", m_color.m_alpha);
     if (m_style == kStyleGradient) {
         XmlReplaceChildUInt(element, u"gradient_style", uint32_t(m_gradientStyle));
-        QuentXmlWritePoint(element, u"gradient_point_1", m_gradientPoint1);
-        QuentXmlWritePoint(element, u"gradient_point_2", m_gradientPoint2);
+        QuentWritePoint(element, u"gradient_point_1", m_gradientPoint1);
+        QuentWritePoint(element, u"gradient_point_2", m_gradientPoint2);
         XmlReplaceChildDouble(element, u"gradient_radius_1", m_gradientRadius1);
         XmlReplaceChildDouble(element, u"gradient_radius_2", m_gradientRadius2);
-        QuentXmlWriteColorStops(element, u"gradient_color_stops", m_colorStops);
+        QuentWriteColorStops(element, u"gradient_color_stops", m_colorStops);
     } else if (m_style == kStyleHatch) {
         XmlReplaceChildUInt(element, u"hatch_style", uint32_t(m_hatchStyle));
-        QuentXmlWriteColor(element, u"hatch_color", m_hatchColor);
+        QuentWriteColor(element, u"hatch_color", m_hatchColor);
         XmlReplaceChildUInt(element, u"hatch_opacity", m_hatchColor.m_alpha);
         XmlReplaceChildDouble(element, u"hatch_scale", m_hatchScale);
     } else if (m_style == kStyleImagePattern) {
@@ -259,19 +267,19 @@ void QuentBrush::ReadXml(PXml &xml, PXmlNode parent, const char16_t *name)
     m_style = int32_t(xml.GetChildUInt32(element, u"style"));
     if (m_style == kStyleTransparent)
         return;
-    m_color = QuentXmlReadColor(xml, element, u"color");
+    m_color = QuentReadColor(xml, element, u"color");
     m_color.m_alpha = uint8_t(xml.GetChildUInt32(element, u"opacity"));
     if (m_style == kStyleGradient) {
         m_gradientStyle = int32_t(xml.GetChildUInt32(element, u"gradient_style"));
-        m_gradientPoint1 = QuentXmlReadPoint(xml, element, u"gradient_point_1");
-        m_gradientPoint2 = QuentXmlReadPoint(xml, element, u"gradient_point_2");
+        m_gradientPoint1 = QuentReadPoint(xml, element, u"gradient_point_1");
+        m_gradientPoint2 = QuentReadPoint(xml, element, u"gradient_point_2");
         m_gradientRadius1 = xml.GetChildDouble(element, u"gradient_radius_1");
         m_gradientRadius2 = xml.GetChildDouble(element, u"gradient_radius_2");
         m_colorStops.RemoveAll();
-        QuentXmlReadColorStops(xml, element, u"gradient_color_stops", m_colorStops);
+        QuentReadColorStops(xml, element, u"gradient_color_stops", m_colorStops);
     } else if (m_style == kStyleHatch) {
         m_hatchStyle = xml.GetChildInt32(element, u"hatch_style");
-        m_hatchColor = QuentXmlReadColor(xml, element, u"hatch_color");
+        m_hatchColor = QuentReadColor(xml, element, u"hatch_color");
         m_hatchColor.m_alpha = uint8_t(xml.GetChildUInt32(element, u"hatch_opacity"));
         m_hatchScale = xml.GetChildDouble(element, u"hatch_scale");
     } else if (m_style == kStyleImagePattern) {
@@ -280,4 +288,116 @@ void QuentBrush::ReadXml(PXml &xml, PXmlNode parent, const char16_t *name)
         m_imageScale = xml.GetChildDouble(element, u"image_scale");
         m_imageRotation = xml.GetChildDouble(element, u"image_rotation");
     }
+}
+
+namespace {
+
+const char *const kStyleLabels[] = {"Solid", "Transparent", "Gradient", "Hatch", "Image Pattern"};
+const char *const kGradientLabels[] = {"Radial", "Linear"};
+const char *const kHatchLabels[] = {
+    "Horizontal", "Vertical", "Forward Diagonal", "Backward Diagonal",
+    "Cross", "Diagonal Cross", "05 Percent", "10 Percent",
+    "20 Percent", "25 Percent", "30 Percent", "40 Percent",
+    "50 Percent", "60 Percent", "70 Percent", "75 Percent",
+    "80 Percent", "90 Percent", "Light Downward Diagonal", "Light Upward Diagonal",
+    "Dark Downward Diagonal", "Dark Upward Diagonal", "Wide Downward Diagonal", "Wide Upward Diagonal",
+    "Light Vertical", "Light Horizontal", "Narrow Vertical", "Narrow Horizontal",
+    "Dark Vertical", "Dark Horizontal", "Dashed Downward Diagonal", "Dashed Upward Diagonal",
+    "Dashed Horizontal", "Dashed Vertical", "Small Confetti", "Large Confetti",
+    "Zig Zag", "Wave", "Diagonal Brick", "Horizontal Brick",
+    "Weave", "Plaid", "Divot", "Dotted Grid",
+    "Dotted Diamond", "Shingle", "Trellis", "Sphere",
+    "Small Grid", "Small CheckerBoard", "Large CheckerBoard", "Outlined Diamond",
+    "Solid Diamond", "Honeycomb", "Mesh Round", "Carbon Fiber 1",
+    "Carbon Fiber 2", "Carbon Fiber 3", "Carbon Fiber 4", "Carbon Fiber 5",
+    "Carbon Fiber 6"};
+constexpr int32_t kHatchCount = int32_t(sizeof(kHatchLabels) / sizeof(kHatchLabels[0]));
+
+// Translated once per run, on first use, and shared by every brush.
+const wxArrayString &StyleLabels()
+{
+    static const wxArrayString labels = QuentTranslatedLabels(kStyleLabels, 5);
+    return labels;
+}
+
+const wxArrayString &GradientLabels()
+{
+    static const wxArrayString labels = QuentTranslatedLabels(kGradientLabels, 2);
+    return labels;
+}
+
+const wxArrayString &HatchLabels()
+{
+    static const wxArrayString labels = QuentTranslatedLabels(kHatchLabels, size_t(kHatchCount));
+    return labels;
+}
+
+wxEnumProperty *ChoiceRow(const char *label, const char *name, const wxArrayString &labels, int shown)
+{
+    auto *row = new wxEnumProperty(wxGetTranslation(label), name, labels);
+    row->SetChoiceSelection(shown);
+    return row;
+}
+
+wxColour Opaque(PGColor color)
+{
+    return wxColour(color.m_red, color.m_green, color.m_blue);
+}
+
+// The red, green and blue of the row; the colour's own alpha stays.
+PGColor WithRgbOf(wxPropertyGrid *grid, const char *name, PGColor color)
+{
+    const wxColour shown = MorvexColourProperty::Get(grid, name);
+    return PGColor(shown.Red(), shown.Green(), shown.Blue(), color.m_alpha);
+}
+
+} // namespace
+
+void QuentBrush::PopulateProperties(wxPropertyGrid *grid) const
+{
+    grid->Append(new wxPropertyCategory(wxGetTranslation("Brush")));
+    grid->Append(new MorvexColourProperty(wxGetTranslation("Color"), "Brush_Color", Opaque(m_color)));
+    grid->Append(new wxIntProperty(wxGetTranslation("Opacity"), "Brush_Opacity", m_color.m_alpha));
+    static const int kShownStyle[] = {0, 1, 0, 2, 3, 4}; // by code 0..5: codes 1, 3, 4, 5 their own
+    const int style = m_style >= 0 && m_style <= 5 ? kShownStyle[m_style] : 0;
+    grid->Append(ChoiceRow("Style", "Brush_Style", StyleLabels(), style));
+    grid->Append(ChoiceRow("Gradient Style", "Brush_GradientStyle", GradientLabels(),
+                           m_gradientStyle == kGradientLinear ? 1 : 0));
+    grid->Append(new PGPointProperty(wxGetTranslation("Gradient Point 1"), "Brush_GradientPoint1", m_gradientPoint1));
+    grid->Append(new PGPointProperty(wxGetTranslation("Gradient Point 2"), "Brush_GradientPoint2", m_gradientPoint2));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Gradient Radius 1"), "Brush_GradientRadius1",
+                                        m_gradientRadius1));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Gradient Radius 2"), "Brush_GradientRadius2",
+                                        m_gradientRadius2));
+    const int hatch = m_hatchStyle >= 0 && m_hatchStyle < kHatchCount ? m_hatchStyle : 5;
+    grid->Append(ChoiceRow("Hatch Style", "Brush_HatchStyle", HatchLabels(), hatch));
+    grid->Append(new MorvexColourProperty(wxGetTranslation("Hatch Color"), "Brush_HatchColor", Opaque(m_hatchColor)));
+    grid->Append(new wxIntProperty(wxGetTranslation("Hatch Opacity"), "Brush_HatchOpacity", m_hatchColor.m_alpha));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Hatch Scale"), "Brush_HatchScale", m_hatchScale));
+    grid->Append(new wxIntProperty(wxGetTranslation("Image Opacity"), "Brush_ImageOpacity", m_imageOpacity));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Image Scale"), "Brush_ImageScale", m_imageScale));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Image Rotation"), "Brush_ImageRotation", m_imageRotation));
+}
+
+void QuentBrush::ApplyProperties(wxPropertyGrid *grid)
+{
+    m_color = WithRgbOf(grid, "Brush_Color", m_color);
+    m_color.m_alpha = uint8_t(QuentGridLong(grid, "Brush_Opacity"));
+    static const int32_t kStyleCodes[] = {kStyleSolid, kStyleTransparent, kStyleGradient, kStyleHatch,
+                                          kStyleImagePattern};
+    const int32_t style = QuentGridLabelIndex(grid, "Brush_Style", StyleLabels(), 0);
+    m_style = kStyleCodes[style];
+    m_gradientStyle = QuentGridLabelIndex(grid, "Brush_GradientStyle", GradientLabels(), 0) == 1 ? kGradientLinear
+                                                                                                : kGradientRadial;
+    m_gradientPoint1 = PGPointProperty::Get(grid, "Brush_GradientPoint1");
+    m_gradientPoint2 = PGPointProperty::Get(grid, "Brush_GradientPoint2");
+    m_gradientRadius1 = QuentGridDouble(grid, "Brush_GradientRadius1");
+    m_gradientRadius2 = QuentGridDouble(grid, "Brush_GradientRadius2");
+    m_hatchStyle = QuentGridLabelIndex(grid, "Brush_HatchStyle", HatchLabels(), 5);
+    m_hatchColor = WithRgbOf(grid, "Brush_HatchColor", m_hatchColor);
+    m_hatchColor.m_alpha = uint8_t(QuentGridLong(grid, "Brush_HatchOpacity"));
+    m_hatchScale = QuentGridDouble(grid, "Brush_HatchScale");
+    m_imageOpacity = int32_t(QuentGridLong(grid, "Brush_ImageOpacity"));
+    m_imageScale = QuentGridDouble(grid, "Brush_ImageScale");
+    m_imageRotation = QuentGridDouble(grid, "Brush_ImageRotation");
 }

@@ -1,5 +1,13 @@
 #include "morvex/quentpen.h"
 
+#include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
+
+#include "morvex/quentproperties/morvexcolourproperty.h"
+#include "morvex/quentproperties/parrayfloat64property.h"
+#include "morvex/quentproperties/quentfloatproperty.h"
+#include "morvex/quentproperties/quentgridrows.h"
+
 #include <cairo.h>
 #include <algorithm>
 #include <cmath>
@@ -145,9 +153,9 @@ void QuentPen::WriteXml(TiXmlNode *parent, const char16_t *name) const
     }
     XmlReplaceChildDouble(element, u"width", m_width);
     XmlReplaceChildBool(element, u"uniform_width", m_uniformWidth);
-    QuentXmlWriteDoubleArray(element, u"dash_sizes", m_dashSizes);
-    QuentXmlWriteDoubleArray(element, u"gap_sizes", m_gapSizes);
-    QuentXmlWriteColor(element, u"color", m_color);
+    QuentWriteDoubleArray(element, u"dash_sizes", m_dashSizes);
+    QuentWriteDoubleArray(element, u"gap_sizes", m_gapSizes);
+    QuentWriteColor(element, u"color", m_color);
     XmlReplaceChildUInt(element, u"opacity", m_color.m_alpha);
     XmlReplaceChildText(element, u"cap", CapText(m_cap));
     XmlReplaceChildText(element, u"join", JoinText(m_join));
@@ -162,10 +170,77 @@ void QuentPen::ReadXml(PXml &xml, PXmlNode parent, const char16_t *name)
         return;
     m_width = xml.GetChildDouble(element, u"width");
     m_uniformWidth = PString(xml.GetChildText(element, u"uniform_width")) == u"yes";
-    m_dashSizes = QuentXmlReadDoubleArray(xml, element, u"dash_sizes");
-    m_gapSizes = QuentXmlReadDoubleArray(xml, element, u"gap_sizes");
-    m_color = QuentXmlReadColor(xml, element, u"color");
+    m_dashSizes = QuentReadDoubleArray(xml, element, u"dash_sizes");
+    m_gapSizes = QuentReadDoubleArray(xml, element, u"gap_sizes");
+    m_color = QuentReadColor(xml, element, u"color");
     m_color.m_alpha = uint8_t(xml.GetChildUInt32(element, u"opacity"));
     m_cap = CapCode(PString(xml.GetChildText(element, u"cap")));
     m_join = JoinCode(PString(xml.GetChildText(element, u"join")));
+}
+
+namespace {
+
+const char *const kCapLabels[] = {"Round", "Square", "Butt"};
+const char *const kJoinLabels[] = {"Miter", "Round", "Bevel"};
+const char *const kStyleLabels[] = {"Solid", "Transparent"};
+
+// Translated once per run, on first use, and shared by every pen.
+const wxArrayString &CapLabels()
+{
+    static const wxArrayString labels = QuentTranslatedLabels(kCapLabels, 3);
+    return labels;
+}
+
+const wxArrayString &JoinLabels()
+{
+    static const wxArrayString labels = QuentTranslatedLabels(kJoinLabels, 3);
+    return labels;
+}
+
+const wxArrayString &StyleLabels()
+{
+    static const wxArrayString labels = QuentTranslatedLabels(kStyleLabels, 2);
+    return labels;
+}
+
+// A choice row showing the given label.
+wxEnumProperty *ChoiceRow(const char *label, const char *name, const wxArrayString &labels, int shown)
+{
+    auto *row = new wxEnumProperty(wxGetTranslation(label), name, labels);
+    row->SetChoiceSelection(shown);
+    return row;
+}
+
+} // namespace
+
+void QuentPen::PopulateProperties(wxPropertyGrid *grid) const
+{
+    grid->Append(new wxPropertyCategory(wxGetTranslation("Pen"), wxGetTranslation("Pen")));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Width"), "Pen_Width", m_width));
+    grid->Append(new wxBoolProperty(wxGetTranslation("Uniform Width"), "Pen_UniformWidth", m_uniformWidth));
+    grid->Append(new PArrayFloat64Property(wxGetTranslation("Dash Sizes"), "Pen_DashSize", m_dashSizes));
+    grid->Append(new PArrayFloat64Property(wxGetTranslation("Gap Sizes"), "Pen_GapSizes", m_gapSizes));
+    grid->Append(new MorvexColourProperty(wxGetTranslation("Color"), "Pen_Color",
+                                          wxColour(m_color.m_red, m_color.m_green, m_color.m_blue)));
+    grid->Append(new wxIntProperty(wxGetTranslation("Opacity"), "Pen_Opacity", m_color.m_alpha));
+    const int cap = m_cap == 1 ? 0 : m_cap == 2 ? 1 : 2;
+    grid->Append(ChoiceRow("Cap", "Pen_Cap", CapLabels(), cap));
+    const int join = m_join == 1 ? 1 : m_join == 2 ? 2 : 0;
+    grid->Append(ChoiceRow("Join", "Pen_Join", JoinLabels(), join));
+    grid->Append(ChoiceRow("Style", "Pen_Style", StyleLabels(), m_style == kStyleTransparent ? 1 : 0));
+}
+
+void QuentPen::ApplyProperties(wxPropertyGrid *grid)
+{
+    m_width = QuentGridDouble(grid, "Pen_Width");
+    m_uniformWidth = QuentGridBool(grid, "Pen_UniformWidth");
+    m_dashSizes = PArrayFloat64Property::Get(grid, "Pen_DashSize");
+    m_gapSizes = PArrayFloat64Property::Get(grid, "Pen_GapSizes");
+    const wxColour colour = MorvexColourProperty::Get(grid, "Pen_Color");
+    m_color = PGColor(colour.Red(), colour.Green(), colour.Blue(), uint8_t(QuentGridLong(grid, "Pen_Opacity")));
+    const int32_t cap = QuentGridLabelIndex(grid, "Pen_Cap", CapLabels(), -1);
+    m_cap = cap == 0 ? 1 : cap == 1 ? 2 : 0;
+    const int32_t join = QuentGridLabelIndex(grid, "Pen_Join", JoinLabels(), 0);
+    m_join = join < 0 ? 0 : join;
+    m_style = QuentGridLabelIndex(grid, "Pen_Style", StyleLabels(), 0) == 1 ? kStyleTransparent : kStyleSolid;
 }

@@ -2,14 +2,22 @@
 
 #include <cmath>
 
+#include <algorithm>
+#include <wx/fontenum.h>
 #include <wx/intl.h>
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "base/text/onevalueformat.h"
 #include "base/xml/xmlfunctions.h"
 #include "morvex/quentboard.h"
 #include "morvex/quentmath.h"
-#include "morvex/quentrenderinfo.h"
+#include "morvex/quentproperties/pgpointproperty.h"
+#include "morvex/quentproperties/quentfloatproperty.h"
+#include "morvex/quentproperties/quentgridrows.h"
 #include "morvex/quenttypecodes.h"
+#include "pgraphics/pgbuiltinfonts.h"
+#include "morvex/quentrenderinfo.h"
 #include "morvex/quentxml.h"
 #include "pgraphics/pgpath.h"
 
@@ -68,7 +76,7 @@ void QuentText::SetJustification(int32_t horizontal, int32_t vertical)
 
 void QuentText::UpdateLiveValue(Quentboard &dashboard)
 {
-    if (m_useLiveValue && m_value.Update(dashboard))
+    if (m_useLiveValue && m_value.UpdateLiveValue(dashboard))
         Invalidate(true);
 }
 
@@ -86,20 +94,20 @@ void QuentText::SetLiveString(const PString &text)
 
 void QuentText::SetValueSmoothing(bool on, int32_t first, int32_t second, int32_t third)
 {
-    m_value.SetSmoothing(on, first, second, third);
+    m_value.SetValueSmoothing(on, first, second != 0, uint32_t(third));
 }
 
 PArrayString QuentText::GetRequiredPids() const
 {
     PArrayString pids;
     if (m_useLiveValue)
-        m_value.AddRequiredPids(pids);
+        m_value.GetRequiredPids(pids);
     return pids;
 }
 
 void QuentText::SetTestValue(Quentboard &dashboard, double value)
 {
-    if (m_useLiveValue && m_value.IsNumericKind() && !QuentDoublesEqual(value, m_testValue)) {
+    if (m_useLiveValue && m_value.IsNumberValue() && !QuentDoublesEqual(value, m_testValue)) {
         m_testValue = value;
         Invalidate(true);
         return;
@@ -126,8 +134,8 @@ PString QuentText::GetShownText() const
 {
     if (!m_useLiveValue)
         return m_text;
-    if (m_value.IsStringKind())
-        return FormatString(m_value.GetStringValue());
+    if (m_value.IsStringValue())
+        return FormatString(m_value.GetString());
     const double number = QuentDoublesEqual(m_testValue, -1.0) ? m_value.GetNumber() : m_testValue;
     return FormatNumber(number);
 }
@@ -136,8 +144,8 @@ void QuentText::Render(const QuentRenderInfo &info)
 {
     if (!m_useLiveValue)
         DrawFixedText(info, m_position);
-    else if (m_value.IsStringKind())
-        DrawStringValue(info, m_position, m_value.GetStringValue());
+    else if (m_value.IsStringValue())
+        DrawStringValue(info, m_position, m_value.GetString());
     else
         DrawNumericValue(info, m_position,
                          QuentDoublesEqual(m_testValue, -1.0) ? m_value.GetNumber() : m_testValue,
@@ -195,8 +203,8 @@ cairo_path_t *QuentText::GetHitPath(const QuentRenderInfo &info)
 {
     if (!m_useLiveValue)
         return GetFixedTextPath(info, m_position);
-    if (m_value.IsStringKind())
-        return GetStringValuePath(info, m_position, m_value.GetStringValue());
+    if (m_value.IsStringValue())
+        return GetStringValuePath(info, m_position, m_value.GetString());
     return GetNumericValuePath(info, m_position,
                                QuentDoublesEqual(m_testValue, -1.0) ? m_value.GetNumber() : m_testValue,
                                m_rotation);
@@ -251,7 +259,7 @@ void QuentText::WriteXml(TiXmlNode *properties)
 {
     QuentObject::WriteXml(properties);
     XmlRemoveChildren(properties, u"text_position");
-    QuentXmlWritePoint(properties, u"text_position", m_position);
+    QuentWritePoint(properties, u"text_position", m_position);
     XmlReplaceChildUInt(properties, u"horz_justification", uint32_t(m_horzJustification));
     XmlReplaceChildUInt(properties, u"vert_justification", uint32_t(m_vertJustification));
     XmlReplaceChildText(properties, u"text_string", m_text);
@@ -273,7 +281,7 @@ void QuentText::WriteXml(TiXmlNode *properties)
 void QuentText::ReadXml(PXml &xml, PXmlNode properties)
 {
     QuentObject::ReadXml(xml, properties);
-    m_position = QuentXmlReadPoint(xml, properties, u"text_position");
+    m_position = QuentReadPoint(xml, properties, u"text_position");
     m_horzJustification = int32_t(xml.GetChildUInt32(properties, u"horz_justification"));
     m_vertJustification = int32_t(xml.GetChildUInt32(properties, u"vert_justification"));
     m_text = xml.GetChildText(properties, u"text_string");
@@ -289,4 +297,134 @@ void QuentText::ReadXml(PXml &xml, PXmlNode properties)
     m_font.SetLayoutMethod(int32_t(xml.GetChildUInt32(font, u"font_layout_method")));
     GetPen().ReadXml(xml, properties, u"text_pen");
     GetBrush().ReadXml(xml, properties, u"text_brush");
+}
+
+namespace {
+
+const char *const kHorzLabels[] = {"Left", "Right", "Center"};
+const char *const kVertLabels[] = {"Top", "Bottom", "Center"};
+const char *const kLayoutLabels[] = {"Character Size", "Rectangle Size"};
+
+// Translated once per run, on first use, and shared by every text.
+const wxArrayString &HorzLabels()
+{
+    static const wxArrayString labels = QuentTranslatedLabels(kHorzLabels, 3);
+    return labels;
+}
+
+const wxArrayString &VertLabels()
+{
+    static const wxArrayString labels = QuentTranslatedLabels(kVertLabels, 3);
+    return labels;
+}
+
+const wxArrayString &LayoutLabels()
+{
+    static const wxArrayString labels = QuentTranslatedLabels(kLayoutLabels, 2);
+    return labels;
+}
+
+// The system's faces and the built-in ones, sorted case-sensitively, built once; faces that
+// texts name and the list lacks are added at the end for the rest of the run.
+wxArrayString &FaceNames()
+{
+    static wxArrayString names = [] {
+        wxArrayString faces = wxFontEnumerator::GetFacenames();
+        PArrayString builtIn;
+        if (ListBuiltInFonts(builtIn)) {
+            for (uint32_t i = 0; i < builtIn.GetCount(); ++i)
+                faces.Add(builtIn.GetAt(i)->ToWxString());
+        }
+        std::sort(faces.begin(), faces.end(), [](const wxString &a, const wxString &b) { return a.Cmp(b) < 0; });
+        return faces;
+    }();
+    return names;
+}
+
+wxEnumProperty *ChoiceRow(const char *label, const char *name, const wxArrayString &labels, int shown)
+{
+    auto *row = new wxEnumProperty(wxGetTranslation(label), name, labels);
+    row->SetChoiceSelection(shown);
+    return row;
+}
+
+int32_t JustificationOf(const PString &shown)
+{
+    const wxString text = shown.ToWxString();
+    if (text == wxGetTranslation("Left"))
+        return QuentText::kJustifyLeft;
+    if (text == wxGetTranslation("Right"))
+        return QuentText::kJustifyRight;
+    if (text == wxGetTranslation("Top"))
+        return QuentText::kJustifyTop;
+    if (text == wxGetTranslation("Bottom"))
+        return QuentText::kJustifyBottom;
+    return QuentText::kJustifyCenter;
+}
+
+} // namespace
+
+void QuentText::PopulateProperties(wxPropertyGrid *grid)
+{
+    QuentObject::PopulateProperties(grid);
+    grid->Append(new wxPropertyCategory(wxGetTranslation("Text")));
+    grid->Append(new PGPointProperty(wxGetTranslation("Position"), "Text_Position", m_position));
+    const int horz = m_horzJustification == kJustifyLeft ? 0 : m_horzJustification == kJustifyRight ? 1 : 2;
+    grid->Append(ChoiceRow("Horz Justify", "Text_HorzJustification", HorzLabels(), horz));
+    const int vert = m_vertJustification == kJustifyTop ? 0 : m_vertJustification == kJustifyBottom ? 1 : 2;
+    grid->Append(ChoiceRow("Vert Justify", "Text_VertJustification", VertLabels(), vert));
+    grid->Append(new wxLongStringProperty(wxGetTranslation("Format String"), "Text_FormatString",
+                                          m_text.ToWxString()));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Rotation Angle"), "Text_RotationAngle", m_rotation));
+    grid->Append(new wxBoolProperty(wxGetTranslation("Use OBD-II Value"), "Text_UseObdiiValue", m_useLiveValue));
+    m_value.PopulateProperties(grid);
+    grid->Append(new wxPropertyCategory(wxGetTranslation("Font")));
+    wxArrayString &faces = FaceNames();
+    const wxString face = m_font.GetFaceName().ToWxString();
+    if (!face.empty() && faces.Index(face) == wxNOT_FOUND)
+        faces.Add(face);
+    auto *faceRow = new wxEnumProperty(wxGetTranslation("Face Name"), "Font_FaceName", faces);
+    const int faceIndex = faces.Index(face);
+    if (faceIndex != wxNOT_FOUND)
+        faceRow->SetChoiceSelection(faceIndex);
+    grid->Append(faceRow);
+    grid->Append(new wxBoolProperty(wxGetTranslation("Bold"), "Font_Bold", m_font.IsBold()));
+    grid->Append(new wxBoolProperty(wxGetTranslation("Italic"), "Font_Italic", m_font.IsItalic()));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Height"), "Font_Height", m_font.GetHeight()));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Width"), "Font_Width", m_font.GetWidth()));
+    grid->Append(ChoiceRow("Layout Method", "Font_LayoutMethod", LayoutLabels(), m_font.GetLayoutMethod() == 1 ? 1 : 0));
+    GetPen().PopulateProperties(grid);
+    GetBrush().PopulateProperties(grid);
+}
+
+void QuentText::ApplyProperties(wxPropertyGrid *grid)
+{
+    QuentObject::ApplyProperties(grid);
+    m_position = PGPointProperty::Get(grid, "Text_Position");
+    m_horzJustification = JustificationOf(QuentGridText(grid, "Text_HorzJustification"));
+    m_vertJustification = JustificationOf(QuentGridText(grid, "Text_VertJustification"));
+    wxString text = QuentGridText(grid, "Text_FormatString").ToWxString();
+    text.Replace("\\n", "\n");
+    text.Replace("\\t", "\t");
+    m_text = PString(text);
+    m_rotation = QuentGridDouble(grid, "Text_RotationAngle");
+    m_useLiveValue = QuentGridBool(grid, "Text_UseObdiiValue");
+    m_value.ReadProperties(grid);
+    m_font.SetFaceName(QuentGridText(grid, "Font_FaceName").c_str());
+    m_font.SetBold(QuentGridBool(grid, "Font_Bold"));
+    m_font.SetItalic(QuentGridBool(grid, "Font_Italic"));
+    m_font.SetHeight(QuentGridDouble(grid, "Font_Height"));
+    m_font.SetWidth(QuentGridDouble(grid, "Font_Width"));
+    m_font.SetLayoutMethod(QuentGridLabelIndex(grid, "Font_LayoutMethod", LayoutLabels(), 0) == 1 ? 1 : 0);
+    // A clock read-out shows the time in the editor without live data.
+    if (m_value.IsInternalVariable()) {
+        for (QuentObject *up = GetParent(); up; up = up->GetParent()) {
+            if (up->GetTypeCode() == kQuentTypeDashboard) {
+                m_value.UpdateLiveValue(static_cast<Quentboard &>(*up));
+                break;
+            }
+        }
+    }
+    GetPen().ApplyProperties(grid);
+    GetBrush().ApplyProperties(grid);
 }

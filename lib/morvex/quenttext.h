@@ -39,6 +39,8 @@ public:
     cairo_path_t *GetNumericValuePath(const QuentRenderInfo &info, PGPoint position, double value,
                                       double rotation) override;
     cairo_path_t *GetFixedTextPath(const QuentRenderInfo &info, PGPoint position) override;
+    void PopulateProperties(wxPropertyGrid *grid) override;
+    void ApplyProperties(wxPropertyGrid *grid) override;
     void WriteXml(TiXmlNode *properties) override;
     void ReadXml(PXml &xml, PXmlNode properties) override;
     virtual void DrawText(const QuentRenderInfo &info, PGPoint position, const PString &text,

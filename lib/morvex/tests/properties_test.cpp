@@ -1,0 +1,285 @@
+// The property-grid value types and the objects' sections in a real wxPropertyGrid under Xvfb:
+// texts typed into the row's editor and committed as the grid does, the point button's event as
+// the grid sends it, and every section read back into a fresh object.
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/textctrl.h>
+
+#include "base/codec/passworddigest.h"
+#include "morvex/quentboard.h"
+#include "morvex/quentcontainer.h"
+#include "morvex/quentobdiivalue.h"
+#include "morvex/quentproperties/morvexcolourproperty.h"
+#include "morvex/quentproperties/parrayfloat64property.h"
+#include "morvex/quentproperties/parrayuint32property.h"
+#include "morvex/quentproperties/pgpointproperty.h"
+#include "morvex/quentproperties/pgsizeproperty.h"
+#include "morvex/quentproperties/quentfloatproperty.h"
+#include "morvex/quentproperties/quentpointpick.h"
+#include "morvex/quenttext.h"
+#include "morvextest.h"
+
+namespace {
+
+class GridTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        // Started once per process and left running: the grid's editors keep toolkit state that
+        // a second start in the same process would not rebuild.
+        static const bool started = [] {
+            wxApp::SetInstance(new wxApp);
+            static char name[] = "morvex_tests";
+            static char *argv[] = {name, nullptr};
+            int argc = 1;
+            return wxEntryStart(argc, argv);
+        }();
+        ASSERT_TRUE(started);
+        m_started = true;
+        // A toolkit assertion fails the test instead of waiting on its dialog.
+        wxSetAssertHandler([](const wxString &file, int line, const wxString &, const wxString &cond,
+                              const wxString &message) {
+            ADD_FAILURE() << file << ":" << line << " " << cond << " " << message;
+        });
+        m_frame = new wxFrame(nullptr, wxID_ANY, "grid", wxDefaultPosition, wxSize(500, 700));
+        m_grid = new wxPropertyGrid(m_frame, wxID_ANY, wxDefaultPosition, wxSize(500, 700));
+        m_grid->Bind(wxEVT_PG_CHANGED, [this](wxPropertyGridEvent &) { ++m_changes; });
+        m_frame->Show();
+    }
+    void TearDown() override
+    {
+        QuentSetPointPickHooks(QuentPointPickHooks());
+        if (!m_started)
+            return;
+        m_frame->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+
+    // Types the text into the row's editor and commits it the way the grid does on Enter.
+    void Type(const wxString &name, const wxString &text)
+    {
+        wxPGProperty *row = m_grid->GetProperty(name);
+        ASSERT_NE(row, nullptr) << name;
+        m_grid->SelectProperty(row, true);
+        auto *editor = dynamic_cast<wxTextEntry *>(m_grid->GetEditorControl());
+        ASSERT_NE(editor, nullptr) << name;
+        editor->SetValue(text);
+        m_grid->CommitChangesFromEditor();
+    }
+
+    // The row's button as the grid sends it.
+    bool PressButton(const wxString &name)
+    {
+        wxPGProperty *row = m_grid->GetProperty(name);
+        m_grid->SelectProperty(row, true);
+        wxWindow *button = m_grid->GetEditorControlSecondary();
+        if (!button)
+            return false;
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        return row->OnEvent(m_grid, m_grid->GetEditorControl(), click);
+    }
+
+    wxString Shown(const wxString &name) { return m_grid->GetPropertyValueAsString(name); }
+
+    bool m_started = false;
+    wxFrame *m_frame = nullptr;
+    wxPropertyGrid *m_grid = nullptr;
+    int m_changes = 0;
+};
+
+TEST_F(GridTest, NumberListsReadTypedTextAndNeverRefuseIt)
+{
+    m_grid->Append(new PArrayUint32Property("Unsigned", "U"));
+    m_grid->Append(new PArrayFloat64Property("Doubles", "D"));
+    EXPECT_EQ(Shown("U"), "");
+    struct Case {
+        const char *row;
+        const char *typed;
+        const char *shown;
+    } cases[] = {
+        {"U", "1, 2,,3", "1,2,3"},   {"U", "-1 12ab", "4294967295,12"}, {"U", "abc", "0"},
+        {"D", "1e3,0.25", "1000,0.25"}, {"D", "2.5kg, x", "2.5,0"},      {"D", "1e999", "0"},
+    };
+    for (const Case &c : cases) {
+        Type(c.row, c.typed);
+        EXPECT_EQ(Shown(c.row), c.shown) << c.typed;
+    }
+    const PArrayUint32 u = PArrayUint32Property::Get(m_grid, "U");
+    ASSERT_EQ(u.GetCount(), 1u);
+    // Typing what the row shows is no change.
+    const int before = m_changes;
+    Type("D", "0");
+    EXPECT_EQ(m_changes, before);
+    Type("D", "7");
+    EXPECT_EQ(m_changes, before + 1);
+}
+
+TEST_F(GridTest, PointAndSizeRowsComposeTheirChildren)
+{
+    m_grid->Append(new PGPointProperty("Point", "P", PGPoint{12.5, 40}));
+    m_grid->Append(new PGSizeProperty("Size", "S", PGSize{3, 4}));
+    EXPECT_EQ(Shown("P"), "12.5; 40");
+    wxPGProperty *size = m_grid->GetProperty("S");
+    ASSERT_EQ(size->GetChildCount(), 2u);
+    EXPECT_EQ(size->Item(0)->GetLabel(), "X");
+    EXPECT_EQ(size->Item(1)->GetLabel(), "Y");
+    Type("S.Y", "12");
+    EXPECT_EQ(PGSizeProperty::Get(m_grid, "S").width, 3.0);
+    EXPECT_EQ(PGSizeProperty::Get(m_grid, "S").height, 12.0);
+    Type("P", "1.25; -3");
+    EXPECT_EQ(PGPointProperty::Get(m_grid, "P").x, 1.25);
+    EXPECT_EQ(PGPointProperty::Get(m_grid, "P").y, -3.0);
+}
+
+TEST_F(GridTest, PointButtonPicksInTheSelectedObjectsParentSpace)
+{
+    m_grid->Append(new PGPointProperty("Point", "P", PGPoint{1, 2}));
+    // No editor yet: the pick answers cancelled and nothing changes.
+    EXPECT_FALSE(PressButton("P"));
+    Quentboard board;
+    auto *container = new QuentContainer;
+    container->SetOffset(10, 20);
+    container->SetScale(2, 2);
+    auto *text = new QuentText;
+    container->AddChild(text);
+    board.GetFirstChild()->AddChild(container);
+    QuentObject *selected = nullptr;
+    PGPoint answer{50.0004, 60};
+    QuentSetPointPickHooks({[&](PGPoint &picked) {
+                                picked = answer;
+                                return true;
+                            },
+                            [&] { return selected; }});
+    EXPECT_TRUE(PressButton("P"));
+    EXPECT_EQ(m_grid->GetProperty("P")->GetValue().GetType(), "PGPoint");
+    selected = text;
+    answer = PGPoint{30, 60};
+    EXPECT_TRUE(PressButton("P"));
+    // Pressed twice: the second value is the pending one; the grid applies it as the event does.
+    wxVariant pending = WXVARIANT(PGPoint{10, 20});
+    PGPoint point{0, 0};
+    EXPECT_TRUE(QuentPickPoint(point));
+    EXPECT_DOUBLE_EQ(point.x, 10.0); // (30 - 10) / 2
+    EXPECT_DOUBLE_EQ(point.y, 20.0); // (60 - 20) / 2
+    QuentSetPointPickHooks({[](PGPoint &) { return false; }, nullptr});
+    EXPECT_FALSE(PressButton("P"));
+}
+
+TEST_F(GridTest, FormatDoubleCutsZerosAndUsesAPoint)
+{
+    struct Case {
+        double value;
+        int precision;
+        const char *text;
+    } cases[] = {{12.5, -1, "12.5"}, {40, -1, "40"},     {0, -1, "0"},  {-0.0, -1, "-0"},
+                 {1.23456, 3, "1.235"}, {2.0, 0, "2"}, {-1, -1, "-1"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(QuentFormatDouble(c.value, c.precision), c.text) << c.value;
+    m_grid->Append(new QuentFloatProperty("F", "F", 0.5));
+    Type("F", "2.75");
+    EXPECT_EQ(m_grid->GetPropertyValueAsDouble("F"), 2.75);
+    Type("F", "3,5"); // not a number in C form: refused, value kept
+    EXPECT_EQ(m_grid->GetPropertyValueAsDouble("F"), 2.75);
+}
+
+TEST_F(GridTest, BindingRowsCarryTheirIndexAndReadUnknownCodesAsName)
+{
+    QuentObdiiValue value;
+    value.SetValueType(0);
+    value.SetUnitSystem(2);
+    value.PopulateProperties(m_grid, 1);
+    EXPECT_NE(m_grid->GetProperty("Obdii_Pid1"), nullptr);
+    EXPECT_EQ(Shown("Obdii_ValueType1"), "Name (String)");
+    EXPECT_EQ(Shown("Obdii_UnitSystem1"), "English");
+    wxPGProperty *category = m_grid->GetProperty("OBD-II Value 1");
+    ASSERT_NE(category, nullptr);
+    Type("Obdii_Pid1", "MORVEX.TIME.SEC");
+    value.ReadProperties(m_grid, 1);
+    EXPECT_EQ(morvextest::Narrow(value.GetPid()), "MORVEX.TIME.SEC");
+    EXPECT_EQ(value.GetValueType(), 1);
+    EXPECT_EQ(value.GetUnitSystem(), 2);
+    // Without the index the rows are not there: the read-back gives the empty name.
+    value.ReadProperties(m_grid);
+    EXPECT_EQ(morvextest::Narrow(value.GetPid()), "");
+}
+
+TEST_F(GridTest, TextSectionsReadBackIntoAnotherText)
+{
+    QuentText source;
+    source.SetPosition(PGPoint{20, 30});
+    source.SetJustification(QuentText::kJustifyRight, QuentText::kJustifyTop);
+    source.SetUseLiveValue(true);
+    source.GetPen().SetColor(PGColor(10, 20, 30, 40));
+    source.GetBrush().SetColor(PGColor(200, 100, 50, 25));
+    source.PopulateProperties(m_grid);
+    for (const char *name : {"Object_Visible", "Text_Position", "Obdii_Pid", "Font_FaceName", "Pen_Width",
+                             "Pen_Color", "Brush_Style", "Brush_HatchStyle"})
+        EXPECT_NE(m_grid->GetProperty(name), nullptr) << name;
+    EXPECT_EQ(m_grid->GetProperty("Pen_Color")->GetValueAsString(0), "(10,20,30)");
+    EXPECT_EQ(Shown("Text_HorzJustification"), "Right");
+    Type("Pen_DashSize", "1, 0.5");
+    Type("Pen_Opacity", "300");
+    Type("Text_RotationAngle", "-12.5");
+    Type("Text_FormatString", "RPM\\n%.0f");
+    QuentText read;
+    read.ApplyProperties(m_grid);
+    EXPECT_EQ(read.GetPosition().y, 30.0);
+    EXPECT_EQ(read.GetHorzJustification(), QuentText::kJustifyRight);
+    EXPECT_EQ(read.GetVertJustification(), QuentText::kJustifyTop);
+    EXPECT_TRUE(read.GetUseLiveValue());
+    EXPECT_EQ(read.GetRotation(), -12.5);
+    EXPECT_EQ(morvextest::Narrow(read.GetText()), "RPM\n%.0f");
+    ASSERT_EQ(read.GetPen().GetDashSizes().GetCount(), 2u);
+    EXPECT_EQ(read.GetPen().GetColor().m_red, 10);
+    EXPECT_EQ(read.GetPen().GetColor().m_alpha, 300 & 0xff);
+    EXPECT_EQ(read.GetBrush().GetColor().m_green, 100);
+    EXPECT_EQ(read.GetBrush().GetColor().m_alpha, 25);
+    EXPECT_EQ(read.GetBrush().GetStyle(), source.GetBrush().GetStyle());
+    EXPECT_TRUE(read.IsInvalid());
+}
+
+TEST_F(GridTest, ContainerSectionReadsEveryRow)
+{
+    QuentContainer source;
+    source.SetRotationPoint(PGPoint{10, 90});
+    source.PopulateProperties(m_grid);
+    Type("Container_RotationAngle", "30");
+    Type("Container_ScaleY", "0.5");
+    QuentContainer read;
+    read.ApplyProperties(m_grid);
+    EXPECT_EQ(read.GetRotationAngle(), 30.0);
+    EXPECT_EQ(read.GetRotationPoint().y, 90.0);
+    EXPECT_EQ(read.GetScaleX(), 1.0);
+    EXPECT_EQ(read.GetScaleY(), 0.5);
+}
+
+TEST_F(GridTest, PasswordRowsHoldDigestsOnly)
+{
+    Quentboard board;
+    board.SetOpenPassword(PString(u"open sesame"));
+    board.PopulateProperties(m_grid);
+    const wxString shown = Shown("Dashboard_OpenPassword");
+    EXPECT_TRUE(IsPasswordDigestField(PString(shown).c_str()));
+    EXPECT_EQ(m_grid->GetProperty("Dashboard_OpenPassword")->GetAttribute(wxPG_STRING_PASSWORD).GetBool(), true);
+    // Read back unchanged, the digest is kept and still opens with the password.
+    board.ApplyProperties(m_grid);
+    EXPECT_TRUE(CheckPasswordDigestField(board.GetOpenPassword().c_str(), u"open sesame"));
+    EXPECT_EQ(board.GetOpenPassword().ToWxString(), shown);
+    Type("Dashboard_EditPassword", "secret");
+    board.ApplyProperties(m_grid);
+    EXPECT_TRUE(IsPasswordDigestField(board.GetEditPassword().c_str()));
+    EXPECT_TRUE(CheckPasswordDigestField(board.GetEditPassword().c_str(), u"secret"));
+    Type("Dashboard_OpenPassword", "");
+    board.ApplyProperties(m_grid);
+    EXPECT_TRUE(board.GetOpenPassword().IsEmpty());
+}
+
+} // namespace
