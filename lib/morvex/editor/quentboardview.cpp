@@ -216,8 +216,13 @@ void QuentboardView::UpdateSelectionDisplay()
         m_outline = cairo_copy_path(cr.get());
         cairo_new_path(cr.get());
     }
-    // The rotation arm needs the rotation of layers and containers, which they do not carry yet.
-    m_hasRotationHandle = false;
+    if (selected && (selected->GetTypeCode() == kQuentTypeLayer || selected->GetTypeCode() == kQuentTypeContainer)) {
+        if (auto *container = dynamic_cast<QuentContainer *>(selected)) {
+            m_rotationAngle = container->GetRotationAngle();
+            m_rotationPoint = container->GetRotationPoint();
+            m_hasRotationHandle = true;
+        }
+    }
     if (!IsOptionChecked(kShowHandlesId, true))
         m_boxX = m_boxY = m_boxWidth = m_boxHeight = 0;
     if (!IsOptionChecked(kHighlightSelectedId, true))

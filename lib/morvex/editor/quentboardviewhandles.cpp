@@ -10,7 +10,10 @@
 #include "morvex/editor/dasheditframe.h"
 #include "morvex/editor/dashobjectview.h"
 #include "morvex/editor/quentboardview.h"
+#include "morvex/quentcontainer.h"
+#include "morvex/quentmath.h"
 #include "morvex/quentobject.h"
+#include "morvex/quenttypecodes.h"
 #include "pgraphics/pgpath.h"
 
 namespace {
@@ -36,6 +39,11 @@ constexpr wxStockCursor kCursors[QuentboardView::kHandleCount] = {
     wxCURSOR_SIZENWSE, wxCURSOR_SIZENS, wxCURSOR_SIZENESW, wxCURSOR_SIZEWE,  wxCURSOR_SIZEWE,
     wxCURSOR_SIZENESW, wxCURSOR_SIZENS, wxCURSOR_SIZENWSE, wxCURSOR_SIZING, wxCURSOR_HAND,
 };
+
+bool IsTurnable(const QuentObject &object)
+{
+    return object.GetTypeCode() == kQuentTypeLayer || object.GetTypeCode() == kQuentTypeContainer;
+}
 
 } // namespace
 
@@ -136,6 +144,23 @@ void QuentboardView::BuildHandles()
     cairo_move_to(cr, cx, cy);
     cairo_line_to(cr, cx, y + 1.5 * dy);
     m_handles[kMoveHandle] = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    if (!m_hasRotationHandle)
+        return;
+    // The arm: 200 pixels from the rotation point, turned by the rotation angle.
+    double px = m_rotationPoint.x;
+    double py = m_rotationPoint.y;
+    cairo_user_to_device(cr, &px, &py);
+    const PGPoint end = QuentRotatePoint(m_rotationAngle, PGPoint{px + 200, py}, PGPoint{px, py});
+    double ex = end.x;
+    double ey = end.y;
+    cairo_device_to_user(cr, &ex, &ey);
+    PGDrawEllipse(cr, m_rotationPoint.x, m_rotationPoint.y, dx / 2, dy / 2);
+    cairo_new_sub_path(cr);
+    PGDrawEllipse(cr, ex, ey, dx / 2, dy / 2);
+    cairo_move_to(cr, m_rotationPoint.x, m_rotationPoint.y);
+    cairo_line_to(cr, ex, ey);
+    m_handles[kRotateHandle] = cairo_copy_path(cr);
     cairo_new_path(cr);
 }
 
@@ -306,8 +331,22 @@ void QuentboardView::ComputeDragTransform(const wxPoint &pixel, cairo_matrix_t &
         if (cairo_matrix_invert(&own) == CAIRO_STATUS_SUCCESS)
             cairo_matrix_transform_distance(&own, &tx, &ty);
     }
+    // Each step acts on coordinates before the earlier ones. A turned container scales along its
+    // own axes: the scale sits between turning back and turning again about its rotation point.
+    const bool turned = commit && m_selected && IsTurnable(*m_selected) && m_baselineAngle != 0;
+    const double radians = m_baselineAngle * 0.017453292519943295;
     cairo_matrix_init_translate(&matrix, tx, ty);
+    if (turned) {
+        cairo_matrix_translate(&matrix, m_baselineRotationPoint.x, m_baselineRotationPoint.y);
+        cairo_matrix_rotate(&matrix, -radians);
+        cairo_matrix_translate(&matrix, -m_baselineRotationPoint.x, -m_baselineRotationPoint.y);
+    }
     cairo_matrix_scale(&matrix, sx, sy);
+    if (turned) {
+        cairo_matrix_translate(&matrix, m_baselineRotationPoint.x, m_baselineRotationPoint.y);
+        cairo_matrix_rotate(&matrix, radians);
+        cairo_matrix_translate(&matrix, -m_baselineRotationPoint.x, -m_baselineRotationPoint.y);
+    }
     angle = m_rotationAngle;
     if (m_dragRotate) {
         angle = PGAngleBetweenPoints(at, m_baselineRotationPoint);
@@ -351,7 +390,7 @@ void QuentboardView::ApplyDrag(const wxPoint &pixel)
     ApplyTransformToSelection(matrix, angle);
 }
 
-void QuentboardView::ApplyTransformToSelection(const cairo_matrix_t &matrix, double)
+void QuentboardView::ApplyTransformToSelection(const cairo_matrix_t &matrix, double angle)
 {
     double sx = 1;
     double sy = 1;
@@ -359,6 +398,10 @@ void QuentboardView::ApplyTransformToSelection(const cairo_matrix_t &matrix, dou
     DashEditFrame *frame = GetEditorFrame();
     if (m_selected) {
         m_selected->ApplyTransform(&matrix, sx, sy);
+        if (m_dragRotate && IsTurnable(*m_selected)) {
+            if (auto *container = dynamic_cast<QuentContainer *>(m_selected))
+                container->SetRotationAngle(angle);
+        }
         // A mouse transform is an edit like any other: the file is marked modified.
         if (frame)
             frame->SetModified(true);

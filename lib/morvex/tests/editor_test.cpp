@@ -1,6 +1,7 @@
 // The dashboard editor's frame, canvas and tool windows as an author meets them: real windows
 // under Xvfb, menu commands sent as the menu sends them, file dialogs and message boxes answered
 // through the toolkit's dialog hooks, real .mvx files and the editor's own placement file.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -33,6 +34,7 @@
 #include "morvex/editor/xyposframe.h"
 #include "morvex/quentboard.h"
 #include "morvex/quentcontainer.h"
+#include "morvex/quentlayer.h"
 #include "morvex/quentengine.h"
 #include "morvex/quentprompts.h"
 #include "morvex/quenttext.h"
@@ -537,6 +539,195 @@ TEST_F(EditorTest, APointPickAnswersTheClickedPointOrNothingAfterEscape)
     EXPECT_EQ(kept.x, 12.5);
     EXPECT_EQ(kept.y, 7.25);
     EXPECT_TRUE(editor->GetObjectView()->IsShown());
+}
+
+// The object tree's context menu as the author uses it: the menu built for the selected item,
+// its commands run on that item, the confirmations answered through the dialog hooks.
+class EditorTreeTest : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        DashObjectView::ClearClipboard();
+        editor = Open();
+        ASSERT_NE(editor, nullptr);
+        tree = editor->GetObjectView();
+        board = &editor->GetDashboard();
+    }
+    void TearDown() override
+    {
+        DashObjectView::ClearClipboard();
+        EditorTest::TearDown();
+    }
+    // Enabled commands of the menu and its submenu, by id.
+    std::vector<int> Enabled()
+    {
+        std::unique_ptr<wxMenu> menu(tree->BuildContextMenu());
+        std::vector<int> ids;
+        Collect(*menu, ids);
+        return ids;
+    }
+    static void Collect(wxMenu &menu, std::vector<int> &ids)
+    {
+        for (wxMenuItem *item : menu.GetMenuItems()) {
+            if (item->IsSubMenu())
+                Collect(*item->GetSubMenu(), ids);
+            else if (!item->IsSeparator() && item->IsEnabled())
+                ids.push_back(item->GetId());
+        }
+    }
+    static bool Has(const std::vector<int> &ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+    std::string Shape(const QuentObject &object)
+    {
+        std::string out = std::to_string(object.GetTypeCode());
+        if (!object.GetDescription().IsEmpty())
+            out += "(" + morvextest::Narrow(object.GetDescription()) + ")";
+        if (!object.GetFirstChild())
+            return out;
+        out += "[";
+        for (QuentObject *child = object.GetFirstChild(); child; child = child->GetNextSibling())
+            out += Shape(*child) + (child->GetNextSibling() ? "," : "");
+        return out + "]";
+    }
+
+    DashEditFrame *editor = nullptr;
+    DashObjectView *tree = nullptr;
+    Quentboard *board = nullptr;
+};
+
+TEST_F(EditorTreeTest, TheMenuOffersWhatTheSelectedKindTakes)
+{
+    // The root: only Layer to add; nothing to move, copy, cut or delete.
+    std::vector<int> ids = Enabled();
+    EXPECT_TRUE(Has(ids, 10405));
+    EXPECT_FALSE(Has(ids, 10406));
+    for (int id : {10305, 10306, 10307, 10308, 10309, 10310, 10311, 10312, 10313})
+        EXPECT_FALSE(Has(ids, id)) << id;
+
+    // A layer takes containers, the grouping kinds and the shapes; it can be normalized.
+    ASSERT_TRUE(tree->SelectObject(board->GetChildAt(1)));
+    ids = Enabled();
+    for (int id : {10406, 10554, 10556, 10557, 10558, 10453, 10461, 10553, 10555, 10305, 10306, 10308, 10313})
+        EXPECT_TRUE(Has(ids, id)) << id;
+    EXPECT_FALSE(Has(ids, 10405));
+    EXPECT_FALSE(Has(ids, 10559));
+    EXPECT_FALSE(Has(ids, 10310)); // the clipboard is empty
+
+    // With a layer in the clipboard: pasted beside a layer, not into it.
+    tree->RunCommand(DashObjectView::kCopyId);
+    ids = Enabled();
+    EXPECT_TRUE(Has(ids, 10310));
+    EXPECT_TRUE(Has(ids, 10311));
+    EXPECT_FALSE(Has(ids, 10312));
+
+    // A text takes nothing: the submenu's "(none)" stays disabled.
+    tree->RunCommand(10555);
+    ASSERT_EQ(tree->GetSelectedObject()->GetTypeCode(), 302);
+    ids = Enabled();
+    EXPECT_FALSE(Has(ids, DashObjectView::kAddNoneId));
+    EXPECT_FALSE(Has(ids, 10305));
+    // A layer in the clipboard goes neither into a text nor beside it in a layer.
+    EXPECT_FALSE(Has(ids, 10310));
+    EXPECT_FALSE(Has(ids, 10312));
+}
+
+TEST_F(EditorTreeTest, AddingKindsBuildsTheirStartingChildrenAndMarksTheFileModified)
+{
+    QuentObject *foreground = board->GetChildAt(1);
+    ASSERT_TRUE(tree->SelectObject(foreground));
+    tree->RunCommand(10554); // tick marks with a line and a "%.0f" text
+    EXPECT_EQ(tree->GetSelectedObject()->GetTypeCode(), 301);
+    EXPECT_TRUE(editor->IsModified());
+    ASSERT_TRUE(tree->SelectObject(foreground));
+    tree->RunCommand(10557); // a condition with its two branches
+    EXPECT_EQ(tree->GetSelectedObject()->GetTypeCode(), 304);
+    EXPECT_EQ(Shape(*foreground), "2(Foreground)[301[100,302],304[3(True),3(False)]]");
+    const QuentObject *label = foreground->GetFirstChild()->GetChildAt(1);
+    EXPECT_EQ(morvextest::Narrow(static_cast<const QuentText *>(label)->GetText()), "%.0f");
+    // The tree mirrors the objects: root, two layers, six below the foreground.
+    EXPECT_EQ(tree->GetTree()->GetCount(), 9u);
+    EXPECT_EQ(tree->GetTree()->GetItemText(tree->GetTree()->GetSelection()), "Condition");
+}
+
+TEST_F(EditorTreeTest, MoveCopyPasteCutAndDeleteKeepTreeAndObjectsInStep)
+{
+    QuentObject *foreground = board->GetChildAt(1);
+    ASSERT_TRUE(tree->SelectObject(foreground));
+    for (int id : {10406, 10455})
+        tree->RunCommand(id), tree->SelectObject(foreground);
+    foreground->GetChildAt(0)->SetDescription(u"A");
+    foreground->GetChildAt(1)->SetDescription(u"B");
+    editor->SetModified(false);
+
+    // Up on the first child and down on the last change nothing.
+    ASSERT_TRUE(tree->SelectObject(foreground->GetChildAt(0)));
+    tree->RunCommand(DashObjectView::kMoveUpId);
+    EXPECT_FALSE(editor->IsModified());
+    tree->RunCommand(DashObjectView::kMoveDownId);
+    EXPECT_EQ(Shape(*foreground), "2(Foreground)[102(B),3(A)]");
+    EXPECT_TRUE(editor->IsModified());
+    EXPECT_EQ(tree->GetSelectedObject()->GetDescription(), PString(u"A"));
+
+    // Copy, then paste twice as a child: two independent copies; the clipboard stays.
+    ASSERT_TRUE(tree->SelectObject(foreground->GetChildAt(0)));
+    tree->RunCommand(DashObjectView::kCopyId);
+    ASSERT_TRUE(tree->SelectObject(foreground->GetChildAt(1)));
+    tree->RunCommand(DashObjectView::kPasteChildId);
+    ASSERT_TRUE(tree->SelectObject(foreground->GetChildAt(1)));
+    tree->RunCommand(DashObjectView::kPasteChildId);
+    EXPECT_EQ(Shape(*foreground), "2(Foreground)[102(B),3(A)[102(B),102(B)]]");
+    EXPECT_NE(DashObjectView::GetClipboard(), nullptr);
+
+    // Paste before and after the container.
+    ASSERT_TRUE(tree->SelectObject(foreground->GetChildAt(1)));
+    tree->RunCommand(DashObjectView::kPasteBeforeId);
+    ASSERT_TRUE(tree->SelectObject(foreground->GetChildAt(2)));
+    tree->RunCommand(DashObjectView::kPasteAfterId);
+    EXPECT_EQ(Shape(*foreground), "2(Foreground)[102(B),102(B),3(A)[102(B),102(B)],102(B)]");
+
+    // Cut moves a copy: the object goes, the parent is selected, the clipboard holds it.
+    ASSERT_TRUE(tree->SelectObject(foreground->GetChildAt(2)));
+    tree->RunCommand(DashObjectView::kCutId);
+    EXPECT_EQ(tree->GetSelectedObject(), foreground);
+    EXPECT_EQ(Shape(*DashObjectView::GetClipboard()), "3(A)[102(B),102(B)]");
+    ASSERT_TRUE(tree->SelectObject(board->GetChildAt(0)));
+    tree->RunCommand(DashObjectView::kPasteChildId);
+    EXPECT_EQ(Shape(*board->GetChildAt(0)), "2(Background)[3(A)[102(B),102(B)]]");
+
+    // Delete asks once; No keeps, Yes removes the whole subtree.
+    ASSERT_TRUE(tree->SelectObject(board->GetChildAt(0)->GetChildAt(0)));
+    wxTEST_DIALOG(tree->RunCommand(DashObjectView::kDeleteId), wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_EQ(board->GetChildAt(0)->GetChildCount(), 1u);
+    wxTEST_DIALOG(tree->RunCommand(DashObjectView::kDeleteId), wxExpectModal<wxMessageDialog>(wxID_YES));
+    EXPECT_EQ(board->GetChildAt(0)->GetChildCount(), 0u);
+    EXPECT_EQ(tree->GetSelectedObject(), board->GetChildAt(0));
+    EXPECT_EQ(tree->GetTree()->GetCount(), 1u + 2u + 3u);
+}
+
+TEST_F(EditorTreeTest, LabelsShowIdsDescriptionsAndColoursByVisibilityAndClipping)
+{
+    QuentObject *foreground = board->GetChildAt(1);
+    ASSERT_TRUE(tree->SelectObject(foreground));
+    tree->RunCommand(10406);
+    auto *container = static_cast<QuentContainer *>(tree->GetSelectedObject());
+    tree->RunCommand(10455);
+    tree->SelectObject(container);
+    tree->RunCommand(10555);
+    container->SetObjectId(u"group");
+    container->SetDescription(u"Face");
+    const wxColour normal = tree->GetTree()->GetItemTextColour(tree->GetTree()->GetRootItem());
+    EXPECT_EQ(DashObjectView::GetItemLabel(*container), "Container [group] (Face)");
+    EXPECT_EQ(DashObjectView::GetItemColour(*container, normal), normal);
+    container->SetVisible(false);
+    EXPECT_EQ(DashObjectView::GetItemColour(*container, normal), wxColour(255, 0, 0));
+    EXPECT_EQ(DashObjectView::GetItemColour(*container->GetChildAt(0), normal), normal);
+    container->SetVisible(true);
+    container->SetClippingEnabled(true);
+    EXPECT_EQ(DashObjectView::GetItemColour(*container, normal), wxColour(0, 0, 255));
+    EXPECT_EQ(DashObjectView::GetItemColour(*container->GetChildAt(0), normal), wxColour(0, 128, 0));
+    EXPECT_EQ(DashObjectView::GetItemColour(*container->GetChildAt(1), normal), normal);
 }
 
 // The canvas's handles driven by the mouse as the author drives them: presses, moves and
