@@ -878,4 +878,42 @@ TEST_F(EditorHandlesTest, TheMoveMarkerStaysInsideTheDashboard)
     EXPECT_EQ(view->HitTestHandles(centre), QuentboardView::kMoveHandle);
 }
 
+TEST_F(EditorHandlesTest, TheRotationArmTurnsAContainerToThePointerDirection)
+{
+    auto *container = new QuentContainer;
+    auto *inner = new QuentText;
+    inner->SetText(u"Turn");
+    inner->SetPosition(PGPoint{50, 50});
+    container->AddChild(inner);
+    editor->GetDashboard().GetChildAt(1)->AddChild(container);
+    editor->GetObjectView()->RebuildTree();
+    ASSERT_TRUE(editor->GetObjectView()->SelectObject(container));
+    view->UpdateSelectionDisplay();
+    ASSERT_NE(view->GetHandlePath(QuentboardView::kRotateHandle), nullptr);
+    // A text's outline is no handle: the arm is only there for layers and containers.
+    ASSERT_TRUE(editor->GetObjectView()->SelectObject(inner));
+    view->UpdateSelectionDisplay();
+    EXPECT_EQ(view->GetHandlePath(QuentboardView::kRotateHandle), nullptr);
+    ASSERT_TRUE(editor->GetObjectView()->SelectObject(container));
+    view->UpdateSelectionDisplay();
+
+    const PGPoint pivot = container->GetRotationPoint();
+    const wxSize client = view->GetClientSize();
+    const auto pixelOf = [&](double x, double y) {
+        return wxPoint(int(std::lround(x * client.x / 100.0)), int(std::lround(y * client.y / 100.0)));
+    };
+    struct Case {
+        double dx, dy, angle;
+    };
+    for (const Case &c : {Case{0, 30, 90}, Case{-30, 0, 180}, Case{30, 0, 0}}) {
+        SCOPED_TRACE(c.angle);
+        const wxPoint arm = view->GetHandleCentre(QuentboardView::kRotateHandle);
+        ASSERT_NE(arm, wxPoint(-1, -1));
+        Mouse(wxEVT_LEFT_DOWN, arm);
+        ASSERT_EQ(view->GetActiveHandle(), QuentboardView::kRotateHandle);
+        Mouse(wxEVT_LEFT_UP, pixelOf(pivot.x + c.dx, pivot.y + c.dy));
+        EXPECT_NEAR(std::fmod(container->GetRotationAngle() + 360.0, 360.0), c.angle, 0.5);
+    }
+}
+
 } // namespace
