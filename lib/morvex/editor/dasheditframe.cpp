@@ -20,6 +20,7 @@
 #include "morvex/editor/quentboardview.h"
 #include "morvex/editor/xyposframe.h"
 #include "morvex/quentboard.h"
+#include "morvex/quentproperties/quentpointpick.h"
 #include "morvex/quentengine.h"
 #include "morvex/quentxmlfile.h"
 
@@ -99,12 +100,19 @@ DashEditFrame::DashEditFrame(wxWindow *parent, wxWindowID id, const wxString &ti
     RestoreFramePlacement(*config);
     CreateToolWindows(*config);
     Bind(wxEVT_CLOSE_WINDOW, &DashEditFrame::OnClose, this);
+    // The point rows of the property grid pick in this editor's canvas.
+    QuentPointPickHooks hooks;
+    hooks.pickPoint = [this](PGPoint &point) { return m_floatingStatus->SelectPoint(point); };
+    hooks.selectedObject = [this] { return m_objectView->GetSelectedObject(); };
+    QuentSetPointPickHooks(hooks);
     UpdateTitle();
     SetFocus();
 }
 
 DashEditFrame::~DashEditFrame()
 {
+    if (QuentGetEditor() == this || !QuentGetEditor())
+        QuentSetPointPickHooks(QuentPointPickHooks());
     QuentForgetEditor(this);
 }
 
@@ -438,6 +446,7 @@ void DashEditFrame::OnClose(wxCloseEvent &event)
         return;
     }
     StorePlacement();
+    QuentSetPointPickHooks(QuentPointPickHooks());
     QuentForgetEditor(this);
     for (wxFrame *window : {static_cast<wxFrame *>(m_objectView), static_cast<wxFrame *>(m_xyPos),
                             static_cast<wxFrame *>(m_properties), static_cast<wxFrame *>(m_floatingStatus),

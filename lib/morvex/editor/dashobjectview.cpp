@@ -5,6 +5,7 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
 #include <wx/treectrl.h>
 
@@ -123,6 +124,7 @@ DashObjectView::DashObjectView(DashEditFrame *editor)
     SetSizer(sizer);
     SetMinClientSize(sizer->GetMinSize());
     Bind(wxEVT_TREE_SEL_CHANGED, &DashObjectView::OnTreeSelectionChanged, this, kTreeId);
+    Bind(wxEVT_TREE_SEL_CHANGING, &DashObjectView::OnSelChanging, this, kTreeId);
     Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &DashObjectView::OnItemRightClick, this, kTreeId);
     Bind(wxEVT_MENU, &DashObjectView::OnMenu, this);
     RebuildTree();
@@ -173,7 +175,7 @@ void DashObjectView::RebuildTree()
     m_tree->SelectItem(root);
     // A selection the tree already had sends no event; the editor follows the root either way.
     if (DashObjectProperties *properties = GetEditor()->GetObjectProperties())
-        properties->SetObject(&board);
+        properties->Fill(&board);
 }
 
 void DashObjectView::AddChildItems(const wxTreeItemId &item, QuentObject &object)
@@ -245,10 +247,27 @@ void DashObjectView::OnTreeSelectionChanged(wxTreeEvent &)
     OnSelChanged();
 }
 
+void DashObjectView::OnSelChanging(wxTreeEvent &event)
+{
+    DashObjectProperties *properties = GetEditor()->GetObjectProperties();
+    if (!GetSelectedObject() || !properties)
+        return;
+    wxPropertyGrid *grid = properties->GetPropertyGrid();
+    // An editor dialog of a property still open would write into the next object: refused.
+    for (wxWindow *editor : {grid->GetEditorControl(), grid->GetEditorControlSecondary()}) {
+        if (editor && editor->IsTopLevel()) {
+            event.Veto();
+            return;
+        }
+    }
+    // A value still being typed belongs to the object it was typed for.
+    grid->CommitChangesFromEditor();
+}
+
 void DashObjectView::OnSelChanged()
 {
     if (DashObjectProperties *properties = GetEditor()->GetObjectProperties())
-        properties->SetObject(GetSelectedObject());
+        properties->Fill(GetSelectedObject());
     if (QuentboardView *view = GetEditor()->GetView())
         view->UpdateSelectionDisplay();
 }

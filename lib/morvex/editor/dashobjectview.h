@@ -59,6 +59,7 @@ private:
     void RefreshItemLabels(const wxTreeItemId &item);
     wxTreeItemId FindItem(const wxTreeItemId &item, const QuentObject *object) const;
     void OnTreeSelectionChanged(wxTreeEvent &event);
+    void OnSelChanging(wxTreeEvent &event);
     void OnItemRightClick(wxTreeEvent &event);
     void OnMenu(wxCommandEvent &event);
     void AddChildItems(const wxTreeItemId &item, QuentObject &object);

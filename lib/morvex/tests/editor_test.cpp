@@ -17,6 +17,7 @@
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/msgdlg.h>
 #include <wx/slider.h>
 #include <wx/testing.h>
@@ -224,7 +225,7 @@ TEST_F(EditorTest, OpensOnceWithItsMenusToolWindowsAndANewFileTitle)
     wxTreeCtrl *tree = editor->GetObjectView()->GetTree();
     EXPECT_EQ(tree->GetCount(), 3u);
     EXPECT_EQ(editor->GetObjectView()->GetSelectedObject(), &editor->GetDashboard());
-    EXPECT_EQ(editor->GetObjectProperties()->GetObject(), &editor->GetDashboard());
+    EXPECT_NE(editor->GetObjectProperties()->GetPropertyGrid()->GetPropertyByLabel("Dashboard"), nullptr);
 
     // The editor's own image archive gives the window icons.
     EXPECT_TRUE(QuentboardView::LoadEditorBitmap("images/gauge16x16.png").IsOk());
@@ -728,6 +729,32 @@ TEST_F(EditorTreeTest, LabelsShowIdsDescriptionsAndColoursByVisibilityAndClippin
     EXPECT_EQ(DashObjectView::GetItemColour(*container, normal), wxColour(0, 0, 255));
     EXPECT_EQ(DashObjectView::GetItemColour(*container->GetChildAt(0), normal), wxColour(0, 128, 0));
     EXPECT_EQ(DashObjectView::GetItemColour(*container->GetChildAt(1), normal), normal);
+}
+
+TEST_F(EditorTreeTest, APropertyChangeAppliesToTheSelectedObjectAndShowsInTreeAndTitle)
+{
+    QuentObject *foreground = board->GetChildAt(1);
+    ASSERT_TRUE(tree->SelectObject(foreground));
+    editor->SetModified(false);
+    wxPropertyGrid *grid = editor->GetObjectProperties()->GetPropertyGrid();
+    ASSERT_NE(grid->GetPropertyByName("Object_Description"), nullptr);
+    EXPECT_EQ(grid->GetPropertyByName("Object_Description")->GetValueAsString(), "Foreground");
+    // Booleans show as check boxes.
+    EXPECT_TRUE(grid->GetPropertyByName("Object_Visible")->GetAttribute(wxPG_BOOL_USE_CHECKBOX).GetBool());
+
+    grid->ChangePropertyValue("Object_Description", wxString("Needles"));
+    EXPECT_EQ(foreground->GetDescription(), PString(u"Needles"));
+    EXPECT_EQ(tree->GetTree()->GetItemText(tree->GetTree()->GetSelection()), "Layer (Needles)");
+    EXPECT_TRUE(editor->IsModified());
+    EXPECT_TRUE(editor->GetTitle().EndsWith(" *]"));
+
+    grid->ChangePropertyValue("Object_Visible", false);
+    EXPECT_FALSE(foreground->IsVisible(true));
+    EXPECT_EQ(tree->GetTree()->GetItemTextColour(tree->GetTree()->GetSelection()), wxColour(255, 0, 0));
+
+    // Another selection replaces every row.
+    ASSERT_TRUE(tree->SelectObject(board->GetChildAt(0)));
+    EXPECT_EQ(grid->GetPropertyByName("Object_Description")->GetValueAsString(), "Background");
 }
 
 // The canvas's handles driven by the mouse as the author drives them: presses, moves and
