@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/listbox.h>
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/fileconf.h>
@@ -32,6 +33,7 @@
 #include "morvex/editor/floatingstatusframe.h"
 #include "morvex/editor/needletesterframe.h"
 #include "morvex/editor/quentboardview.h"
+#include "morvex/editor/wxarraypointdoubleeditordialog.h"
 #include "morvex/editor/xyposframe.h"
 #include "morvex/quentboard.h"
 #include "morvex/quentcontainer.h"
@@ -755,6 +757,92 @@ TEST_F(EditorTreeTest, APropertyChangeAppliesToTheSelectedObjectAndShowsInTreeAn
     // Another selection replaces every row.
     ASSERT_TRUE(tree->SelectObject(board->GetChildAt(0)));
     EXPECT_EQ(grid->GetPropertyByName("Object_Description")->GetValueAsString(), "Background");
+}
+
+// The point-list dialog driven through its own controls.
+class PointListDialogTest : public EditorTest {
+protected:
+    static void Click(wxWindow *dialog, int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(dialog->FindWindow(id));
+        dialog->GetEventHandler()->ProcessEvent(event);
+    }
+    static bool Enabled(wxDialog &dialog, int id)
+    {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(dialog.FindWindow(id));
+        dialog.GetEventHandler()->ProcessEvent(event);
+        return !event.GetSetEnabled() || event.GetEnabled();
+    }
+    static std::vector<std::string> Lines(const wxArrayPointDoubleEditorDialog &dialog)
+    {
+        std::vector<std::string> lines;
+        for (unsigned i = 0; i < dialog.GetList()->GetCount(); ++i)
+            lines.push_back(dialog.GetList()->GetString(i).utf8_string());
+        return lines;
+    }
+};
+
+TEST_F(PointListDialogTest, ShowsTheLinesAndKeepsUntouchedPointsExact)
+{
+    wxArrayPGPoint points;
+    points.Add(PGPoint{1.5, 20});
+    points.Add(PGPoint{12.34567, -3});
+    points.Add(PGPoint{0, 0.5});
+    wxArrayPointDoubleEditorDialog dialog(points, nullptr, wxArrayPointDoubleEditorDialog::kDialogId, "Point Editor");
+    EXPECT_EQ(Lines(dialog), (std::vector<std::string>{"1.5, 20", "12.346, -3", "0, 0.5"}));
+    EXPECT_EQ(dialog.GetList()->GetSelection(), 2);
+    EXPECT_EQ(dialog.GetXField()->GetValue(), "0");
+    EXPECT_EQ(dialog.GetYField()->GetValue(), "0.5");
+    EXPECT_FALSE(dialog.IsChanged()); // filling the list is no edit
+    EXPECT_TRUE(Enabled(dialog, wxArrayPointDoubleEditorDialog::kUpId));
+    EXPECT_FALSE(Enabled(dialog, wxArrayPointDoubleEditorDialog::kDownId));
+    Click(&dialog, wxID_OK);
+    ASSERT_EQ(dialog.GetPoints().GetCount(), 3u);
+    EXPECT_EQ(dialog.GetPoints().Item(1).x, 12.34567); // exactly as it came
+    EXPECT_FALSE(dialog.IsChanged());
+}
+
+TEST_F(PointListDialogTest, EditsReadLeadingNumbersAndMoveLinesInPlace)
+{
+    wxArrayPointDoubleEditorDialog dialog(wxArrayPGPoint(), nullptr, wxArrayPointDoubleEditorDialog::kDialogId,
+                                          "Point Editor");
+    EXPECT_TRUE(Lines(dialog).empty());
+    EXPECT_TRUE(dialog.GetXField()->IsEmpty());
+    for (int id : {wxArrayPointDoubleEditorDialog::kUpdateId, wxArrayPointDoubleEditorDialog::kRemoveId,
+                   wxArrayPointDoubleEditorDialog::kUpId, wxArrayPointDoubleEditorDialog::kDownId})
+        EXPECT_FALSE(Enabled(dialog, id)) << id;
+    struct Typed {
+        const char *x, *y;
+    };
+    for (const Typed &typed : {Typed{"10", "20.5"}, Typed{"1.23456", "0"}, Typed{"abc", "5x"}, Typed{"10", "20.5"}}) {
+        dialog.GetXField()->ChangeValue(typed.x);
+        dialog.GetYField()->ChangeValue(typed.y);
+        Click(&dialog, wxArrayPointDoubleEditorDialog::kAddId);
+    }
+    EXPECT_EQ(Lines(dialog), (std::vector<std::string>{"10, 20.5", "1.235, 0", "0, 5", "10, 20.5"}));
+    EXPECT_EQ(dialog.GetList()->GetSelection(), 0); // the first of two equal lines
+    dialog.GetList()->SetSelection(1);
+    wxCommandEvent picked(wxEVT_LISTBOX, wxArrayPointDoubleEditorDialog::kListId);
+    dialog.GetEventHandler()->ProcessEvent(picked);
+    EXPECT_EQ(dialog.GetXField()->GetValue(), "1.235");
+    EXPECT_TRUE(dialog.IsChanged());
+
+    dialog.GetList()->SetSelection(1);
+    Click(&dialog, wxArrayPointDoubleEditorDialog::kDownId);
+    EXPECT_EQ(Lines(dialog), (std::vector<std::string>{"10, 20.5", "0, 5", "1.235, 0", "10, 20.5"}));
+    EXPECT_EQ(dialog.GetList()->GetSelection(), 2);
+    dialog.GetXField()->ChangeValue("7");
+    Click(&dialog, wxArrayPointDoubleEditorDialog::kUpdateId);
+    Click(&dialog, wxArrayPointDoubleEditorDialog::kUpId);
+    EXPECT_EQ(Lines(dialog), (std::vector<std::string>{"10, 20.5", "7, 0", "0, 5", "10, 20.5"}));
+    dialog.GetList()->SetSelection(3);
+    Click(&dialog, wxArrayPointDoubleEditorDialog::kRemoveId);
+    Click(&dialog, wxID_OK);
+    ASSERT_EQ(dialog.GetPoints().GetCount(), 3u);
+    EXPECT_EQ(dialog.GetPoints().Item(1).x, 7);
+    EXPECT_EQ(dialog.GetPoints().Item(2).y, 5);
 }
 
 // The canvas's handles driven by the mouse as the author drives them: presses, moves and
