@@ -4,9 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/intl.h>
-#include <wx/listbox.h>
 #include <wx/sizer.h>
-#include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -60,8 +58,7 @@ double wxArrayPointDoubleEditorDialog::ReadNumber(const wxString &text)
 bool wxArrayPointDoubleEditorDialog::Create(wxWindow *parent, wxWindowID id, const wxString &caption,
                                             const wxPoint &position, const wxSize &size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxDialog::Create(parent, id, caption, position, size, style, "dialog"))
+    if (!CreateDialog(parent, id, caption, position, size, style))
         return false;
     CreateControls();
     GetSizer()->SetSizeHints(this);
@@ -88,126 +85,56 @@ void wxArrayPointDoubleEditorDialog::CreateControls()
     fields->Add(new wxButton(this, kAddId, wxGetTranslation("Add")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     fields->Add(new wxButton(this, kPickId, wxGetTranslation("Pick")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     top->Add(fields, 0, wxEXPAND | wxALL, 5);
-    top->Add(new wxStaticLine(this, wxID_STATIC), 0, wxEXPAND | wxALL, 5);
-
-    auto *middle = new wxBoxSizer(wxHORIZONTAL);
-    m_list = new wxListBox(this, kListId, wxDefaultPosition, wxSize(175, 200), 0, nullptr, wxLB_SINGLE);
-    middle->Add(m_list, 1, wxEXPAND | wxALL, 5);
-    auto *buttons = new wxBoxSizer(wxVERTICAL);
-    for (const auto &[id, text] : {std::pair<int, const char *>{kUpdateId, "Update"}, {kRemoveId, "Remove"},
-                                   {kUpId, "Up"}, {kDownId, "Down"}})
-        buttons->Add(new wxButton(this, id, wxGetTranslation(text)), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    middle->Add(buttons, 0, wxEXPAND, 0);
-    top->Add(middle, 1, wxEXPAND | wxALL, 5);
-    top->Add(new wxStaticLine(this, wxID_STATIC), 0, wxEXPAND | wxALL, 5);
-
-    auto *standard = new wxStdDialogButtonSizer;
-    standard->AddButton(new wxButton(this, wxID_OK, wxGetTranslation("&OK")));
-    standard->AddButton(new wxButton(this, wxID_CANCEL, wxGetTranslation("&Cancel")));
-    standard->Realize();
-    top->Add(standard, 0, wxALIGN_RIGHT | wxALL, 5);
+    AddListRows(top);
     SetSizer(top);
-
+    BindListCommands();
     Bind(wxEVT_BUTTON, &wxArrayPointDoubleEditorDialog::OnAddClick, this, kAddId);
     Bind(wxEVT_BUTTON, &wxArrayPointDoubleEditorDialog::OnPickClick, this, kPickId);
-    Bind(wxEVT_LISTBOX, &wxArrayPointDoubleEditorDialog::OnPointSelected, this, kListId);
-    Bind(wxEVT_BUTTON, &wxArrayPointDoubleEditorDialog::OnUpdateClick, this, kUpdateId);
-    Bind(wxEVT_BUTTON, &wxArrayPointDoubleEditorDialog::OnRemoveClick, this, kRemoveId);
-    Bind(wxEVT_BUTTON, &wxArrayPointDoubleEditorDialog::OnUpClick, this, kUpId);
-    Bind(wxEVT_BUTTON, &wxArrayPointDoubleEditorDialog::OnDownClick, this, kDownId);
-    Bind(wxEVT_BUTTON, &wxArrayPointDoubleEditorDialog::OnOkClick, this, wxID_OK);
-    Bind(wxEVT_UPDATE_UI, &wxArrayPointDoubleEditorDialog::OnSelectionUpdateUI, this, kUpdateId);
-    Bind(wxEVT_UPDATE_UI, &wxArrayPointDoubleEditorDialog::OnSelectionUpdateUI, this, kRemoveId);
-    Bind(wxEVT_UPDATE_UI, &wxArrayPointDoubleEditorDialog::OnUpUpdateUI, this, kUpId);
-    Bind(wxEVT_UPDATE_UI, &wxArrayPointDoubleEditorDialog::OnDownUpdateUI, this, kDownId);
-}
-
-int wxArrayPointDoubleEditorDialog::GetSelection() const
-{
-    const int selection = m_list->GetSelection();
-    return selection >= 0 && size_t(selection) < m_working.size() ? selection : wxNOT_FOUND;
 }
 
 void wxArrayPointDoubleEditorDialog::AddPoint(const PGPoint &point, bool byUser)
 {
-    const wxString line = LineOf(point);
-    m_list->Append(line);
     m_working.push_back(point);
-    m_list->SetSelection(m_list->FindString(line, false));
-    if (byUser)
-        m_changed = true;
-    ShowSelected();
+    AppendLine(LineOf(point), byUser);
 }
 
-void wxArrayPointDoubleEditorDialog::ShowSelected()
+PGPoint wxArrayPointDoubleEditorDialog::ReadFields() const
 {
-    const int selection = GetSelection();
-    if (selection == wxNOT_FOUND)
-        return;
-    m_x->ChangeValue(FormatNumber(m_working[size_t(selection)].x));
-    m_y->ChangeValue(FormatNumber(m_working[size_t(selection)].y));
+    return PGPoint{ReadNumber(m_x->GetValue()), ReadNumber(m_y->GetValue())};
 }
 
-void wxArrayPointDoubleEditorDialog::OnPointSelected(wxCommandEvent &)
+void wxArrayPointDoubleEditorDialog::ShowEntry(size_t index)
 {
-    ShowSelected();
+    m_x->ChangeValue(FormatNumber(m_working[index].x));
+    m_y->ChangeValue(FormatNumber(m_working[index].y));
+}
+
+void wxArrayPointDoubleEditorDialog::SwapEntries(size_t first, size_t second)
+{
+    std::swap(m_working[first], m_working[second]);
+}
+
+void wxArrayPointDoubleEditorDialog::EraseEntry(size_t index)
+{
+    m_working.erase(m_working.begin() + std::ptrdiff_t(index));
+}
+
+wxString wxArrayPointDoubleEditorDialog::UpdateEntry(size_t index)
+{
+    m_working[index] = ReadFields();
+    return LineOf(m_working[index]);
+}
+
+void wxArrayPointDoubleEditorDialog::StoreEntries()
+{
+    m_points.Clear();
+    for (const PGPoint &point : m_working)
+        m_points.Add(point);
 }
 
 void wxArrayPointDoubleEditorDialog::OnAddClick(wxCommandEvent &)
 {
-    AddPoint(PGPoint{ReadNumber(m_x->GetValue()), ReadNumber(m_y->GetValue())}, true);
-}
-
-void wxArrayPointDoubleEditorDialog::OnUpdateClick(wxCommandEvent &)
-{
-    const int selection = GetSelection();
-    if (selection == wxNOT_FOUND)
-        return;
-    const PGPoint point{ReadNumber(m_x->GetValue()), ReadNumber(m_y->GetValue())};
-    m_working[size_t(selection)] = point;
-    m_list->SetString(unsigned(selection), LineOf(point));
-    m_list->SetSelection(selection);
-    m_changed = true;
-}
-
-void wxArrayPointDoubleEditorDialog::OnRemoveClick(wxCommandEvent &)
-{
-    const int selection = GetSelection();
-    if (selection == wxNOT_FOUND)
-        return;
-    m_list->Delete(unsigned(selection));
-    m_working.erase(m_working.begin() + selection);
-    m_changed = true;
-    ShowSelected();
-}
-
-void wxArrayPointDoubleEditorDialog::Swap(int first, int second)
-{
-    std::swap(m_working[size_t(first)], m_working[size_t(second)]);
-    const wxString text = m_list->GetString(unsigned(first));
-    m_list->SetString(unsigned(first), m_list->GetString(unsigned(second)));
-    m_list->SetString(unsigned(second), text);
-    m_changed = true;
-}
-
-void wxArrayPointDoubleEditorDialog::OnUpClick(wxCommandEvent &)
-{
-    const int selection = GetSelection();
-    if (selection == wxNOT_FOUND || selection == 0)
-        return;
-    Swap(selection, selection - 1);
-    m_list->SetSelection(selection - 1);
-    ShowSelected();
-}
-
-void wxArrayPointDoubleEditorDialog::OnDownClick(wxCommandEvent &)
-{
-    const int selection = GetSelection();
-    if (selection == wxNOT_FOUND || size_t(selection) + 1 >= m_working.size())
-        return;
-    Swap(selection, selection + 1);
-    m_list->SetSelection(selection + 1);
-    ShowSelected();
+    AddPoint(ReadFields(), true);
 }
 
 void wxArrayPointDoubleEditorDialog::OnPickClick(wxCommandEvent &)
@@ -224,29 +151,4 @@ void wxArrayPointDoubleEditorDialog::OnPickClick(wxCommandEvent &)
         m_y->ChangeValue(FormatNumber(point.y));
     }
     Move(place);
-}
-
-void wxArrayPointDoubleEditorDialog::OnOkClick(wxCommandEvent &event)
-{
-    m_points.Clear();
-    for (const PGPoint &point : m_working)
-        m_points.Add(point);
-    event.Skip();
-}
-
-void wxArrayPointDoubleEditorDialog::OnSelectionUpdateUI(wxUpdateUIEvent &event)
-{
-    event.Enable(GetSelection() != wxNOT_FOUND);
-}
-
-void wxArrayPointDoubleEditorDialog::OnUpUpdateUI(wxUpdateUIEvent &event)
-{
-    const int selection = GetSelection();
-    event.Enable(selection != wxNOT_FOUND && selection > 0);
-}
-
-void wxArrayPointDoubleEditorDialog::OnDownUpdateUI(wxUpdateUIEvent &event)
-{
-    const int selection = GetSelection();
-    event.Enable(selection != wxNOT_FOUND && size_t(selection) + 1 < m_working.size());
 }
