@@ -26,6 +26,7 @@
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
+#include "morvex/editor/colorstopeditordialog.h"
 #include "morvex/editor/dasheditframe.h"
 #include "morvex/editor/editorfiledialog.h"
 #include "morvex/editor/dashobjectproperties.h"
@@ -843,6 +844,42 @@ TEST_F(PointListDialogTest, EditsReadLeadingNumbersAndMoveLinesInPlace)
     ASSERT_EQ(dialog.GetPoints().GetCount(), 3u);
     EXPECT_EQ(dialog.GetPoints().Item(1).x, 7);
     EXPECT_EQ(dialog.GetPoints().Item(2).y, 5);
+}
+
+TEST_F(PointListDialogTest, ColourStopsKeepTheirOrderAndReadBytesByTheirLowBits)
+{
+    QuentColorStopArray stops;
+    stops.Add(QuentColorStop{12.3456789, PGColor(255, 128, 0, 200)});
+    ColorStopEditorDialog dialog(stops, nullptr, ColorStopEditorDialog::kDialogId, "Color Stop Editor");
+    ASSERT_EQ(dialog.GetList()->GetCount(), 1u);
+    EXPECT_EQ(dialog.GetList()->GetString(0), "[12.345679, (255, 128, 0), 200]");
+    EXPECT_EQ(dialog.GetField(ColorStopEditorDialog::kOpacityId)->GetValue(), "200");
+    EXPECT_FALSE(dialog.IsChanged());
+
+    const auto type = [&](const char *offset, const char *red, const char *green, const char *blue,
+                          const char *opacity) {
+        dialog.GetField(ColorStopEditorDialog::kOffsetId)->ChangeValue(offset);
+        dialog.GetField(ColorStopEditorDialog::kRedId)->ChangeValue(red);
+        dialog.GetField(ColorStopEditorDialog::kGreenId)->ChangeValue(green);
+        dialog.GetField(ColorStopEditorDialog::kBlueId)->ChangeValue(blue);
+        dialog.GetField(ColorStopEditorDialog::kOpacityId)->ChangeValue(opacity);
+        Click(&dialog, ColorStopEditorDialog::kAddId);
+    };
+    type("0", "255", "0", "0", "255");
+    type("150.5x", "300", "-1", "abc", "");
+    EXPECT_EQ(dialog.GetList()->GetString(1), "[0, (255, 0, 0), 255]");
+    EXPECT_EQ(dialog.GetList()->GetString(2), "[150.5, (44, 255, 0), 0]"); // never range-checked
+    EXPECT_EQ(dialog.GetList()->GetSelection(), 2);
+    Click(&dialog, EditorListDialog::kUpId);
+    Click(&dialog, wxID_OK);
+    const QuentColorStopArray &back = dialog.GetColorStops();
+    ASSERT_EQ(back.GetCount(), 3u);
+    EXPECT_EQ(back.GetAt(0).offset, 12.3456789); // untouched: exact
+    EXPECT_EQ(back.GetAt(1).offset, 150.5);     // the order of the lines, not of the offsets
+    EXPECT_EQ(back.GetAt(2).color.m_red, 255);
+    EXPECT_TRUE(dialog.IsChanged());
+    EXPECT_EQ(ColorStopEditorDialog::ReadByte("99999999999999999999"), 0);
+    EXPECT_EQ(ColorStopEditorDialog::ReadByte(" 256"), 0);
 }
 
 // The canvas's handles driven by the mouse as the author drives them: presses, moves and
