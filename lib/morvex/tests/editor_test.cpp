@@ -33,6 +33,7 @@
 #include "morvex/editor/dashobjectview.h"
 #include "morvex/editor/floatingstatusframe.h"
 #include "morvex/editor/needletesterframe.h"
+#include "morvex/editor/patheditordialog.h"
 #include "morvex/editor/quentboardview.h"
 #include "morvex/editor/wxarraypointdoubleeditordialog.h"
 #include "morvex/editor/xyposframe.h"
@@ -880,6 +881,52 @@ TEST_F(PointListDialogTest, ColourStopsKeepTheirOrderAndReadBytesByTheirLowBits)
     EXPECT_TRUE(dialog.IsChanged());
     EXPECT_EQ(ColorStopEditorDialog::ReadByte("99999999999999999999"), 0);
     EXPECT_EQ(ColorStopEditorDialog::ReadByte(" 256"), 0);
+}
+
+TEST_F(PointListDialogTest, PathItemsShowAsCallsAndShortItemsComeBackAsTheyCame)
+{
+    QuentPathStructArray items;
+    QuentPathStruct move;
+    move.type = QuentPathStruct::kMoveTo;
+    move.points.Add(PGPoint{1.23456, 2});
+    items.Add(move);
+    QuentPathStruct shortCurve; // a file's curve with one point of its three
+    shortCurve.type = QuentPathStruct::kCurveTo;
+    shortCurve.points.Add(PGPoint{5, 6});
+    items.Add(shortCurve);
+    PathEditorDialog dialog(items, nullptr, PathEditorDialog::kDialogId, "Path Editor");
+    ASSERT_EQ(dialog.GetList()->GetCount(), 2u);
+    EXPECT_EQ(dialog.GetList()->GetString(0), "move_to(1.235, 2);");
+    EXPECT_EQ(dialog.GetList()->GetString(1), "curve_to(5, 6, 0, 0, 0, 0);");
+    EXPECT_EQ(dialog.GetField(PathEditorDialog::kX3Id)->GetValue(), "0");
+
+    // An arc from the fields, then a close; Update on the close changes nothing.
+    dialog.GetField(PathEditorDialog::kRxId)->ChangeValue("10");
+    dialog.GetField(PathEditorDialog::kRyId)->ChangeValue("5");
+    dialog.GetField(PathEditorDialog::kRotationId)->ChangeValue("30");
+    dialog.GetCheckBox(PathEditorDialog::kSweepId)->SetValue(true);
+    dialog.GetField(PathEditorDialog::kX1Id)->ChangeValue("50");
+    dialog.GetField(PathEditorDialog::kY1Id)->ChangeValue("60x");
+    Click(&dialog, PathEditorDialog::kArcToId);
+    EXPECT_EQ(dialog.GetList()->GetString(2), "arc_to(10, 5, 30, 0, 1, 50, 60);");
+    Click(&dialog, PathEditorDialog::kClosePathId);
+    EXPECT_EQ(dialog.GetList()->GetString(3), "close_path();");
+    Click(&dialog, EditorListDialog::kUpdateId);
+    EXPECT_EQ(dialog.GetList()->GetString(3), "close_path();");
+
+    // Update keeps the item's type: the move takes the fields' first point.
+    dialog.GetList()->SetSelection(0);
+    dialog.GetField(PathEditorDialog::kX1Id)->ChangeValue("7");
+    dialog.GetField(PathEditorDialog::kY1Id)->ChangeValue("8");
+    Click(&dialog, EditorListDialog::kUpdateId);
+    EXPECT_EQ(dialog.GetList()->GetString(0), "move_to(7, 8);");
+    Click(&dialog, wxID_OK);
+    const QuentPathStructArray &back = dialog.GetPathItems();
+    ASSERT_EQ(back.GetCount(), 4u);
+    EXPECT_EQ(back.Item(1).points.GetCount(), 1u); // untouched: as it came
+    ASSERT_EQ(back.Item(2).points.GetCount(), 5u);
+    EXPECT_EQ(back.Item(2).points.Item(3).x, 1.0);
+    EXPECT_EQ(back.Item(3).type, QuentPathStruct::kClose);
 }
 
 // The canvas's handles driven by the mouse as the author drives them: presses, moves and
