@@ -3,6 +3,8 @@
 #include <cmath>
 #include <memory>
 
+#include <wx/intl.h>
+
 #include "morvex/editor/dasheditframe.h"
 #include "morvex/quentboard.h"
 #include "morvex/quentmath.h"
@@ -135,8 +137,8 @@ void QuentOpenEditor()
         g_editor->SetFocus();
         return;
     }
-    g_editor = new DashEditFrame;
-    g_editor->Show();
+    // The frame shows itself as it is built; it is owned by the toolkit's top-level windows.
+    g_editor = new DashEditFrame(nullptr, DashEditFrame::kWindowId, wxGetTranslation("Morvex Editor"));
 }
 
 void QuentCloseEditor()
@@ -146,6 +148,11 @@ void QuentCloseEditor()
     DashEditFrame *frame = g_editor;
     g_editor = nullptr;
     frame->Close(true);
+}
+
+bool QuentQueryCloseEditor()
+{
+    return g_editor ? g_editor->QueryClose() : true;
 }
 
 DashEditFrame *QuentGetEditor()

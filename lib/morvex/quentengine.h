@@ -19,6 +19,9 @@ class TiXmlNode;
 void QuentSetDashboardCallback(Quentboard *dashboard, int32_t index, void (*function)(), void *context);
 void QuentOpenEditor();
 void QuentCloseEditor();
+// Asks the open editor's save prompt before a close that can still be refused: false when the
+// user cancelled; true when there is no editor, nothing to save, or the question was settled.
+bool QuentQueryCloseEditor();
 DashEditFrame *QuentGetEditor();
 // Called by the editor frame when it closes or goes.
 void QuentForgetEditor(DashEditFrame *frame);

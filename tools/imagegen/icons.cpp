@@ -1297,6 +1297,29 @@ void DrawDataGridH(cairo_t *cr) { DataGrid(cr, 7); }
 void DrawDataGridI(cairo_t *cr) { DataGrid(cr, 8); }
 void DrawDataGridJ(cairo_t *cr) { DataGrid(cr, 9); }
 
+// A paint tray: a palette board with four paint wells and a brush across it.
+void DrawPaintTray(cairo_t *cr)
+{
+    RoundRect(cr, 2, 8, 28, 18, 6);
+    FillShaded(cr, {0.85, 0.72, 0.52}, 8, 26, {0.45, 0.32, 0.18}, 1);
+    const Rgb wells[] = {kRed, kBlue, kGreen, kYellow};
+    for (int i = 0; i < 4; ++i) {
+        cairo_arc(cr, 8 + i * 5.5, 14 + (i % 2) * 5, 2.4, 0, 2 * 3.14159265358979);
+        Color(cr, wells[i]);
+        cairo_fill(cr);
+    }
+    Line(cr, 6, 28, 28, 4, {0.45, 0.32, 0.18}, 2.5);
+    Line(cr, 25, 7, 29, 3, kDarkGrey, 3);
+}
+
+// The dashboard editor's archive: its window icons and its paint tray pictures.
+const IconSpec kEditorIcons[] = {
+    {"images/gauge16x16.png", 16, 16, 32, 32, DrawGauge},
+    {"images/gauge32x32.png", 32, 32, 32, 32, DrawGauge},
+    {"images/paint_tray_16x16.png", 16, 16, 32, 32, DrawPaintTray},
+    {"images/paint_tray_32x32.png", 32, 32, 32, 32, DrawPaintTray},
+};
+
 // The widget archive's entries in archive order. The two table pictures have no alpha channel.
 const IconSpec kWidgetIcons[] = {
     {"images/folder_16x16.png", 16, 16, 32, 32, DrawFolder},
@@ -1335,4 +1358,10 @@ const IconSpec *GetWidgetIconSpecs(size_t &count)
 {
     count = sizeof(kWidgetIcons) / sizeof(kWidgetIcons[0]);
     return kWidgetIcons;
+}
+
+const IconSpec *GetEditorIconSpecs(size_t &count)
+{
+    count = sizeof(kEditorIcons) / sizeof(kEditorIcons[0]);
+    return kEditorIcons;
 }

@@ -21,3 +21,5 @@ struct IconSpec {
 const IconSpec *GetIconSpecs(size_t &count);
 // Every entry of the widget library's own archive, in archive order.
 const IconSpec *GetWidgetIconSpecs(size_t &count);
+// Every entry of the dashboard editor's own archive, in archive order.
+const IconSpec *GetEditorIconSpecs(size_t &count);

@@ -4,6 +4,7 @@
 //   imagegen <archive.zip> <source.cpp>            the archive and the source compiled into the program
 //   imagegen --widgets <archive.zip> <source.cpp>  the widget library's own archive (every entry
 //                                                  stored) and its source
+//   imagegen --editor <archive.zip> <source.cpp>   the dashboard editor's own archive, likewise
 //   imagegen --sheet <sheet.png>                   every picture enlarged on one page, for review
 //   imagegen --widget-sheet <sheet.png>            the same for the widget library's pictures
 #include "icons.h"
@@ -179,21 +180,29 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], "--widget-sheet") == 0)
         return WriteSheet(argv[2], widgetSpecs, widgetCount) ? 0 : 1;
     const bool widgets = argc == 4 && std::strcmp(argv[1], "--widgets") == 0;
-    if (argc != 3 && !widgets) {
-        std::fprintf(stderr, "usage: imagegen [--widgets] <archive.zip> <source.cpp> | --sheet <sheet.png>"
+    const bool editor = argc == 4 && std::strcmp(argv[1], "--editor") == 0;
+    if (argc != 3 && !widgets && !editor) {
+        std::fprintf(stderr, "usage: imagegen [--widgets|--editor] <archive.zip> <source.cpp> | --sheet <sheet.png>"
                              " | --widget-sheet <sheet.png>\n");
         return 2;
     }
-    const char *zipPath = argv[widgets ? 2 : 1];
-    const char *sourcePath = argv[widgets ? 3 : 2];
-    if (widgets ? !WriteZip(zipPath, widgetSpecs, widgetCount, true) : !WriteZip(zipPath, specs, count, false))
+    const char *zipPath = argv[widgets || editor ? 2 : 1];
+    const char *sourcePath = argv[widgets || editor ? 3 : 2];
+    size_t editorCount = 0;
+    const IconSpec *editorSpecs = GetEditorIconSpecs(editorCount);
+    const bool written = widgets  ? WriteZip(zipPath, widgetSpecs, widgetCount, true)
+                         : editor ? WriteZip(zipPath, editorSpecs, editorCount, true)
+                                  : WriteZip(zipPath, specs, count, false);
+    if (!written)
         return 1;
     Bytes archive;
     if (!ReadFile(zipPath, archive) || archive.empty()) {
         std::fprintf(stderr, "imagegen: cannot read back %s\n", zipPath);
         return 1;
     }
-    if (!WriteSource(sourcePath, archive, widgets ? "g_widgetImageArchive" : "g_builtinImageArchive")) {
+    if (!WriteSource(sourcePath, archive, widgets  ? "g_widgetImageArchive"
+                                         : editor ? "g_editorImageArchive"
+                                                  : "g_builtinImageArchive")) {
         std::fprintf(stderr, "imagegen: cannot write %s\n", sourcePath);
         return 1;
     }

@@ -4,13 +4,17 @@
 #include <wx/dcbuffer.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/treectrl.h>
 #include <wx/utils.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 
 #include "brevik/mainframe/torvanefrm.h"
 #include "morvex/editor/dasheditframe.h"
+#include "morvex/editor/dashobjectview.h"
+#include "morvex/editor/quentboardview.h"
 #include "morvex/quentboard.h"
 #include "morvex/quentengine.h"
 
@@ -75,9 +79,26 @@ bool ShootMorvex(TorvaneFrame *frame, const std::function<bool(wxWindow *, const
     wxCommandEvent command(wxEVT_MENU, 10342);
     frame->GetEventHandler()->ProcessEvent(command);
     if (DashEditFrame *editor = QuentGetEditor()) {
+        editor->Maximize(false);
         editor->SetSize(wxSize(640, 420));
+        // The tachometer being edited, its needle panel selected: outline and box in dashes.
+        editor->GetDashboard() = *board;
+        editor->GetDashboard().SetAspectRatio(false, 1, 1);
+        editor->GetObjectView()->RebuildTree();
+        if (QuentObject *panel = QuentFindObject(&editor->GetDashboard(), u"panel"))
+            editor->GetObjectView()->SelectObject(panel);
+        editor->GetObjectView()->GetTree()->ExpandAll();
+        editor->GetView()->UpdateSelectionDisplay();
         Paint(editor);
         ok &= save(editor, "morvex_editor");
+        for (wxWindow *tool : std::initializer_list<wxWindow *>{editor->GetObjectView(), editor->GetXYPosFrame(),
+                                                                editor->GetNeedleTester()}) {
+            Paint(tool);
+        }
+        ok &= save(editor->GetObjectView(), "morvex_editor_object_view");
+        ok &= save(editor->GetXYPosFrame(), "morvex_editor_xy_position");
+        ok &= save(editor->GetNeedleTester(), "morvex_editor_needle_tester");
+        editor->SetModified(false);
         QuentCloseEditor();
     } else {
         std::printf("FAILED morvex_editor: the editor did not open\n");

@@ -345,6 +345,11 @@ void TorvaneFrame::OnClose(wxCloseEvent &event)
         PostObdiiWorkerRequest(ObdiiWorkerStopLogCaptureEvent());
         WaitOnWorker([] { return IsCaptureActive() != 0; }, u"the capture to stop");
     }
+    // The dashboard editor's unsaved work is asked about first; Cancel keeps the program.
+    if (event.CanVeto() && !QuentQueryCloseEditor()) {
+        event.Veto();
+        return;
+    }
     if (event.CanVeto() && !ConfirmCloseDocuments()) {
         event.Veto();
         return;

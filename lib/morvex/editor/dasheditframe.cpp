@@ -1,23 +1,456 @@
 #include "morvex/editor/dasheditframe.h"
 
+#include <memory>
+
+#include <wx/display.h>
+#include <wx/fileconf.h>
+#include <wx/filedlg.h>
+#include <wx/iconbndl.h>
 #include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
 
+#include "base/files/ppath.h"
+#include "morvex/editor/dashobjectproperties.h"
+#include "morvex/editor/editorfiledialog.h"
+#include "morvex/editor/dashobjectview.h"
+#include "morvex/editor/floatingstatusframe.h"
+#include "morvex/editor/needletesterframe.h"
+#include "morvex/editor/quentboardview.h"
+#include "morvex/editor/xyposframe.h"
+#include "morvex/quentboard.h"
+#include "morvex/quentproperties/quentpointpick.h"
 #include "morvex/quentengine.h"
+#include "morvex/quentxmlfile.h"
 
-DashEditFrame::DashEditFrame()
-    : wxFrame(nullptr, kWindowId, wxGetTranslation("Morvex Editor"), wxDefaultPosition, wxDefaultSize,
-              wxDEFAULT_FRAME_STYLE)
+namespace {
+
+const char kWildcard[] = "Morvex Files (*.mvx)|*.mvx|All Files (*.*)|*.*||";
+constexpr long kToolStyle =
+    wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT;
+
+PString ToPString(const wxString &text)
 {
+    return PString(text);
+}
+
+// A stored position off every display is of no use to the author: the default takes its place.
+wxPoint OnSomeDisplay(const wxPoint &stored, const wxPoint &fallback)
+{
+    return wxDisplay::GetFromPoint(stored) == wxNOT_FOUND ? fallback : stored;
+}
+
+wxPoint ReadPosition(wxConfigBase &config, const wxString &prefix, const wxPoint &fallback)
+{
+    const wxPoint stored(config.ReadLong(prefix + "_X", fallback.x), config.ReadLong(prefix + "_Y", fallback.y));
+    return OnSomeDisplay(stored, fallback);
+}
+
+wxSize ReadSize(wxConfigBase &config, const wxString &prefix, const wxSize &fallback)
+{
+    return wxSize(config.ReadLong(prefix + "_Width", fallback.x), config.ReadLong(prefix + "_Height", fallback.y));
+}
+
+bool ReadVisible(wxConfigBase &config, const wxString &prefix)
+{
+    return config.ReadLong(prefix + "_Visible", 1) != 0;
+}
+
+void WriteWindow(wxConfigBase &config, const wxString &prefix, const wxWindow &window, bool withSize)
+{
+    const wxPoint position = window.GetPosition();
+    config.Write(prefix + "_X", long(position.x));
+    config.Write(prefix + "_Y", long(position.y));
+    if (withSize) {
+        const wxSize size = window.GetSize();
+        config.Write(prefix + "_Width", long(size.x));
+        config.Write(prefix + "_Height", long(size.y));
+    }
+    config.Write(prefix + "_Visible", long(window.IsShown() ? 1 : 0));
+}
+
+std::unique_ptr<wxFileConfig> OpenPlacement()
+{
+    return std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, DashEditFrame::GetPlacementPath(),
+                                          wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+}
+
+} // namespace
+
+DashEditFrame::DashEditFrame(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &position,
+                             const wxSize &size, long style)
+{
+    Create(parent, id, title, position, size, style, "frame");
+    CreateControls();
+    wxIconBundle icons;
+    for (const char *name : {"images/gauge16x16.png", "images/gauge32x32.png"}) {
+        const wxBitmap bitmap = QuentboardView::LoadEditorBitmap(name);
+        if (bitmap.IsOk()) {
+            wxIcon icon;
+            icon.CopyFromBitmap(bitmap);
+            icons.AddIcon(icon);
+        }
+    }
+    if (!icons.IsEmpty())
+        SetIcons(icons);
+    Centre(wxBOTH);
+    Show();
+    std::unique_ptr<wxFileConfig> config = OpenPlacement();
+    RestoreFramePlacement(*config);
+    CreateToolWindows(*config);
     Bind(wxEVT_CLOSE_WINDOW, &DashEditFrame::OnClose, this);
+    // The point rows of the property grid pick in this editor's canvas.
+    QuentPointPickHooks hooks;
+    hooks.pickPoint = [this](PGPoint &point) { return m_floatingStatus->SelectPoint(point); };
+    hooks.selectedObject = [this] { return m_objectView->GetSelectedObject(); };
+    QuentSetPointPickHooks(hooks);
+    UpdateTitle();
+    SetFocus();
 }
 
 DashEditFrame::~DashEditFrame()
 {
+    if (QuentGetEditor() == this || !QuentGetEditor())
+        QuentSetPointPickHooks(QuentPointPickHooks());
     QuentForgetEditor(this);
+}
+
+wxString DashEditFrame::GetPlacementPath()
+{
+    return GetAppConfigFolder(true).ToWxString() + "morvex.ini";
+}
+
+Quentboard &DashEditFrame::GetDashboard() const
+{
+    return m_view->GetDashboard();
+}
+
+void DashEditFrame::RefreshView()
+{
+    m_view->Refresh(false);
+}
+
+void DashEditFrame::CreateControls()
+{
+    auto *file = new wxMenu;
+    file->Append(kNewId, wxGetTranslation("&New\tCtrl+N"), wxGetTranslation("Creates a new empty dashboard layout."));
+    file->Append(kOpenId, wxGetTranslation("&Open\tCtrl+O"), wxGetTranslation("Load a dashboard layout from a file."));
+    file->Append(kSaveId, wxGetTranslation("&Save\tCtrl+S"), wxGetTranslation("Save this dashboard layout to a file."));
+    file->Append(kSaveAsId, wxGetTranslation("Save &As..."),
+                 wxGetTranslation("Save this dashboard layout to a new file."));
+    file->AppendSeparator();
+    file->Append(kExitId, wxGetTranslation("E&xit\tAlt+F4"), wxEmptyString);
+    auto *view = new wxMenu;
+    view->AppendCheckItem(kViewObjectViewId, wxGetTranslation("&Dashboard Object View"),
+                          wxGetTranslation("Shows or hides the dashboard object view window"));
+    view->AppendCheckItem(kViewXYPosId, wxGetTranslation("&XY Position"),
+                          wxGetTranslation("Shows or hides the XY position window"));
+    view->AppendCheckItem(kViewPropertiesId, wxGetTranslation("Dashboard Object &Properties"),
+                          wxGetTranslation("Shows or hides the dashboard object properties window"));
+    view->AppendCheckItem(kViewNeedleTesterId, wxGetTranslation("&Needle Tester"),
+                          wxGetTranslation("Shows or hides the needle tester"));
+    auto *options = new wxMenu;
+    options->AppendCheckItem(QuentboardView::kHighlightSelectedId, wxGetTranslation("&Highlight Selected Object"));
+    options->AppendCheckItem(QuentboardView::kHighlightChildrenId,
+                             wxGetTranslation("Highlight &All Children of Selected Object"));
+    options->AppendCheckItem(QuentboardView::kShowHandlesId, wxGetTranslation("&Show Transform Control Boxes"));
+    options->AppendCheckItem(QuentboardView::kCommitImmediatelyId,
+                             wxGetTranslation("&Commit Transformation Changes Immediately"));
+    options->AppendCheckItem(QuentboardView::kLockAspectId, wxGetTranslation("&Lock Aspect Ratio While Transforming"));
+    for (int id : {kViewObjectViewId, kViewXYPosId, kViewPropertiesId, kViewNeedleTesterId})
+        view->Check(id, true);
+    for (int id : {QuentboardView::kHighlightSelectedId, QuentboardView::kShowHandlesId, QuentboardView::kLockAspectId})
+        options->Check(id, true);
+    auto *bar = new wxMenuBar;
+    bar->Append(file, wxGetTranslation("&File"));
+    bar->Append(view, wxGetTranslation("&View"));
+    bar->Append(options, wxGetTranslation("&Options"));
+    SetMenuBar(bar);
+
+    m_view = new QuentboardView(this, QuentboardView::kWindowId, wxDefaultPosition, wxDefaultSize,
+                                wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
+    auto *sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_view, 1, wxEXPAND);
+    SetSizer(sizer);
+
+    Bind(wxEVT_MENU, &DashEditFrame::OnNew, this, kNewId);
+    Bind(wxEVT_MENU, &DashEditFrame::OnOpen, this, kOpenId);
+    Bind(wxEVT_MENU, &DashEditFrame::OnSave, this, kSaveId);
+    Bind(wxEVT_MENU, &DashEditFrame::OnSaveAs, this, kSaveAsId);
+    Bind(wxEVT_MENU, &DashEditFrame::OnExit, this, kExitId);
+    for (int id : {kViewObjectViewId, kViewXYPosId, kViewPropertiesId, kViewNeedleTesterId}) {
+        Bind(wxEVT_MENU, &DashEditFrame::OnToggleToolWindow, this, id);
+        Bind(wxEVT_UPDATE_UI, &DashEditFrame::OnUpdateToolWindow, this, id);
+    }
+    for (int id : {QuentboardView::kHighlightSelectedId, QuentboardView::kHighlightChildrenId,
+                   QuentboardView::kShowHandlesId, QuentboardView::kCommitImmediatelyId, QuentboardView::kLockAspectId})
+        Bind(wxEVT_MENU, &DashEditFrame::OnOption, this, id);
+}
+
+void DashEditFrame::RestoreFramePlacement(wxConfigBase &config)
+{
+    if (config.ReadLong("Morvex_Maximized", 1) != 0) {
+        Maximize(true);
+        return;
+    }
+    const wxPoint position = OnSomeDisplay(wxPoint(config.ReadLong("Morvex_X", 0), config.ReadLong("Morvex_Y", 0)),
+                                           wxPoint(0, 0));
+    SetSize(wxRect(position, ReadSize(config, "Morvex", wxSize(800, 600))));
+}
+
+void DashEditFrame::CreateToolWindows(wxConfigBase &config)
+{
+    const wxRect frame = GetRect();
+    const int x = frame.x, y = frame.y, w = frame.width, h = frame.height;
+
+    // The properties window comes first: the tree selects its root into it as it is built.
+    m_properties = new DashObjectProperties(this);
+    const wxSize propertiesSize = ReadSize(config, "DashObjectProperties", wxSize(300, 350));
+    const wxPoint propertiesDefault(x + w - w * 5 / 100 - propertiesSize.x - 1, y + h - h * 20 / 100 - propertiesSize.y - 1);
+    m_properties->SetSize(wxRect(ReadPosition(config, "DashObjectProperties", propertiesDefault), propertiesSize));
+    m_properties->Show(ReadVisible(config, "DashObjectProperties"));
+
+    m_objectView = new DashObjectView(this);
+    const wxSize treeSize = ReadSize(config, "DashObjectView", wxSize(400, 300));
+    m_objectView->SetSize(wxRect(ReadPosition(config, "DashObjectView", wxPoint(w * 5 / 100, h * 50 / 100)), treeSize));
+    m_objectView->Show(ReadVisible(config, "DashObjectView"));
+
+    m_xyPos = new XYPosFrame(this);
+    m_xyPos->Move(ReadPosition(config, "XYPosFrame", wxPoint(10, 60)));
+    m_xyPos->Show(ReadVisible(config, "XYPosFrame"));
+
+    m_floatingStatus = new FloatingStatusFrame(this);
+    m_floatingStatus->Hide();
+
+    m_needleTester = new NeedleTesterFrame(this);
+    const wxSize testerSize = m_needleTester->GetSize();
+    m_needleTester->Move(
+        ReadPosition(config, "NeedleTesterFrame", wxPoint(x + w - w * 5 / 100 - testerSize.x - 1, h * 10 / 100)));
+    m_needleTester->Show(ReadVisible(config, "NeedleTesterFrame"));
+    m_view->UpdateSelectionDisplay();
+}
+
+void DashEditFrame::StorePlacement()
+{
+    std::unique_ptr<wxFileConfig> config = OpenPlacement();
+    config->Write("Morvex_Maximized", long(IsMaximized() ? 1 : 0));
+    const wxRect frame = GetRect();
+    config->Write("Morvex_X", long(frame.x));
+    config->Write("Morvex_Y", long(frame.y));
+    config->Write("Morvex_Width", long(frame.width));
+    config->Write("Morvex_Height", long(frame.height));
+    WriteWindow(*config, "DashObjectView", *m_objectView, true);
+    WriteWindow(*config, "XYPosFrame", *m_xyPos, false);
+    WriteWindow(*config, "DashObjectProperties", *m_properties, true);
+    WriteWindow(*config, "NeedleTesterFrame", *m_needleTester, false);
+    config->Flush();
+}
+
+void DashEditFrame::SetModified(bool modified)
+{
+    m_modified = modified;
+    if (modified)
+        m_closeSettled = false;
+    UpdateTitle();
+}
+
+void DashEditFrame::UpdateTitle()
+{
+    wxString title = wxGetTranslation("Morvex Editor - ");
+    title += m_filePath.empty() ? "[" + wxGetTranslation("New File") : "[" + m_filePath;
+    if (m_modified)
+        title += " *";
+    title += "]";
+    SetTitle(title);
+}
+
+bool DashEditFrame::CheckSaveChanges()
+{
+    return AskSaveChanges(true);
+}
+
+bool DashEditFrame::AskSaveChanges(bool canCancel)
+{
+    if (!m_modified)
+        return true;
+    wxMessageDialog ask(this, wxGetTranslation("Your dashboard has been modified. Do you want to save your changes?"),
+                        wxGetTranslation("Save Changes?"),
+                        (canCancel ? wxYES_NO | wxCANCEL : wxYES_NO) | wxICON_QUESTION);
+    switch (ask.ShowModal()) {
+    case wxID_NO:
+        return true;
+    case wxID_YES:
+        // A save that fails or is cancelled keeps the work: the pending command stops.
+        return Save() || !canCancel;
+    default:
+        return false;
+    }
+}
+
+bool DashEditFrame::QueryClose()
+{
+    if (!AskSaveChanges(true))
+        return false;
+    m_closeSettled = true;
+    return true;
+}
+
+bool DashEditFrame::SaveToPath(const wxString &path)
+{
+    QuentXmlFile writer;
+    if (writer.WriteFile(ToPString(path), &GetDashboard()) != kQuentFileOk) {
+        wxMessageDialog(this, wxString::Format(wxGetTranslation("Error saving dashboard file: %s"), path),
+                        wxGetTranslation("Error"), wxOK | wxICON_ERROR)
+            .ShowModal();
+        return false;
+    }
+    m_filePath = path;
+    SetModified(false);
+    return true;
+}
+
+bool DashEditFrame::Save()
+{
+    if (m_filePath.empty())
+        return SaveAs();
+    return SaveToPath(m_filePath);
+}
+
+bool DashEditFrame::SaveAs()
+{
+    wxFileDialog dialog(this, wxGetTranslation("Save Dashboard Layout"), wxEmptyString, wxEmptyString,
+                        wxGetTranslation(kWildcard), wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
+    wxString path;
+    if (!RunEditorFileDialog(dialog, path))
+        return false;
+    return SaveToPath(path);
+}
+
+void DashEditFrame::ShowLoaded()
+{
+    m_objectView->RebuildTree();
+    m_objectView->RefreshLabels();
+    RefreshView();
+}
+
+void DashEditFrame::OnNew(wxCommandEvent &)
+{
+    if (!CheckSaveChanges())
+        return;
+    GetDashboard() = Quentboard();
+    m_filePath.clear();
+    SetModified(false);
+    ShowLoaded();
+}
+
+void DashEditFrame::OnOpen(wxCommandEvent &)
+{
+    if (!CheckSaveChanges())
+        return;
+    wxFileDialog dialog(this, wxGetTranslation("Load Dashboard Layout"), wxEmptyString, wxEmptyString,
+                        wxGetTranslation(kWildcard), wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
+    wxString path;
+    if (!RunEditorFileDialog(dialog, path))
+        return;
+    // The file is read aside: a failure part-way leaves the edited dashboard as it was. Both
+    // passwords are asked, so a protected file is never saved again unprotected by a stranger.
+    Quentboard loaded;
+    QuentXmlFile reader;
+    if (reader.ReadFile(ToPString(path), &loaded, true, true) != kQuentFileOk) {
+        wxMessageDialog(this, wxString::Format(wxGetTranslation("Error loading dashboard file: %s"), path),
+                        wxGetTranslation("Error"), wxOK | wxICON_ERROR)
+            .ShowModal();
+        return;
+    }
+    GetDashboard() = loaded;
+    m_filePath = path;
+    SetModified(false);
+    ShowLoaded();
+    if (!GetDashboard().GetMaintainAspectRatio())
+        return;
+    const wxString text =
+        wxGetTranslation("You have just opened a dashboard that has the \"maintain aspect ratio\" flag turned on.\n") +
+        wxGetTranslation("\n") +
+        wxGetTranslation("In this mode, you have to be careful when positioning objects to make sure they don't\n") +
+        wxGetTranslation("unintentionally get placed outside the visible region of the screen.\n") +
+        wxGetTranslation("\n") +
+        wxGetTranslation("As long as all your objects are within (0,0) - (100,100) they will always be visible.\n");
+    wxMessageDialog(this, text, wxGetTranslation("Info"), wxOK | wxICON_INFORMATION | wxCENTRE).ShowModal();
+}
+
+void DashEditFrame::OnSave(wxCommandEvent &)
+{
+    Save();
+}
+
+void DashEditFrame::OnSaveAs(wxCommandEvent &)
+{
+    SaveAs();
+}
+
+void DashEditFrame::OnExit(wxCommandEvent &)
+{
+    Close(false);
+}
+
+wxFrame *DashEditFrame::ToolWindowOf(int id) const
+{
+    switch (id) {
+    case kViewObjectViewId:
+        return m_objectView;
+    case kViewXYPosId:
+        return m_xyPos;
+    case kViewPropertiesId:
+        return m_properties;
+    case kViewNeedleTesterId:
+        return m_needleTester;
+    default:
+        return nullptr;
+    }
+}
+
+void DashEditFrame::OnToggleToolWindow(wxCommandEvent &event)
+{
+    if (wxFrame *window = ToolWindowOf(event.GetId()))
+        window->Show(!window->IsShown());
+}
+
+void DashEditFrame::OnUpdateToolWindow(wxUpdateUIEvent &event)
+{
+    if (wxFrame *window = ToolWindowOf(event.GetId()))
+        event.Check(window->IsShown());
+}
+
+void DashEditFrame::OnOption(wxCommandEvent &)
+{
+    m_view->UpdateSelectionDisplay();
 }
 
 void DashEditFrame::OnClose(wxCloseEvent &event)
 {
+    // A pick still waiting for its click would return into a frame that is gone.
+    if (m_floatingStatus && m_floatingStatus->IsPicking()) {
+        m_floatingStatus->CancelPick();
+        if (event.CanVeto()) {
+            event.Veto();
+            CallAfter([this] { Close(false); });
+            return;
+        }
+    }
+    // A close that cannot be refused still offers to save, with Yes and No only.
+    if (!m_closeSettled && !AskSaveChanges(event.CanVeto())) {
+        event.Veto();
+        return;
+    }
+    StorePlacement();
+    QuentSetPointPickHooks(QuentPointPickHooks());
     QuentForgetEditor(this);
+    for (wxFrame *window : {static_cast<wxFrame *>(m_objectView), static_cast<wxFrame *>(m_xyPos),
+                            static_cast<wxFrame *>(m_properties), static_cast<wxFrame *>(m_floatingStatus),
+                            static_cast<wxFrame *>(m_needleTester)})
+        window->Hide();
     event.Skip();
 }

@@ -130,13 +130,13 @@ TEST_F(MorvexRoadTest, RecordingDashboardFollowsTheFramesAndTheEditorClosesWithT
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
 
-    // The editor stand-in opens from its command, once, and goes with the main window. No menu
+    // The editor opens from its command, once, and goes with the main window. No menu
     // item shows the command (the tools page takes it out), so it arrives as the menu would send it.
     OpenEditorCommand();
     DashEditFrame *editor = OpenEditorWindow();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->GetId(), 10000);
-    EXPECT_EQ(editor->GetTitle(), wxS("Morvex Editor"));
+    EXPECT_EQ(editor->GetTitle(), wxS("Morvex Editor - [New File]"));
     EXPECT_EQ(QuentGetEditor(), editor);
     OpenEditorCommand();
     EXPECT_EQ(OpenEditorWindow(), editor);

@@ -1,0 +1,52 @@
+#include "morvex/editor/xyposframe.h"
+
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+wxTextCtrl *AddBox(wxWindow *parent, wxSizer *grid, int id, const char *text, int width, long align)
+{
+    auto *box = new wxTextCtrl(parent, id, wxGetTranslation(text), wxDefaultPosition, wxSize(width, -1),
+                               wxTE_READONLY | wxBORDER_STATIC | align);
+    box->SetBackgroundColour(wxColour(255, 255, 255, 255));
+    grid->Add(box, 0, wxEXPAND);
+    return box;
+}
+
+} // namespace
+
+XYPosFrame::XYPosFrame(DashEditFrame *editor)
+    : EditorToolFrame(editor, kWindowId, wxGetTranslation("XY Pos"), wxDefaultSize,
+                      wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT)
+{
+    auto *grid = new wxFlexGridSizer(2, 2, 0, 0);
+    AddBox(this, grid, 10008, "X:", 30, wxTE_LEFT);
+    m_x = AddBox(this, grid, 10009, "0.000", 50, wxTE_RIGHT);
+    AddBox(this, grid, 10010, "Y:", 30, wxTE_LEFT);
+    m_y = AddBox(this, grid, 10011, "0.000", 50, wxTE_RIGHT);
+    auto *sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(grid, 1, wxEXPAND | wxALL, 5);
+    SetSizerAndFit(sizer);
+    Centre();
+}
+
+void XYPosFrame::SetPositionText(const wxString &x, const wxString &y)
+{
+    // ChangeValue: the readout is not an edit, so no text event follows.
+    if (m_x->GetValue() != x)
+        m_x->ChangeValue(x);
+    if (m_y->GetValue() != y)
+        m_y->ChangeValue(y);
+}
+
+wxString XYPosFrame::GetXText() const
+{
+    return m_x->GetValue();
+}
+
+wxString XYPosFrame::GetYText() const
+{
+    return m_y->GetValue();
+}
