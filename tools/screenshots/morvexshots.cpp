@@ -14,7 +14,9 @@
 #include "brevik/mainframe/torvanefrm.h"
 #include "morvex/editor/dasheditframe.h"
 #include "morvex/editor/dashobjectview.h"
+#include "morvex/editor/needletesterframe.h"
 #include "morvex/editor/quentboardview.h"
+#include "morvex/editor/xyposframe.h"
 #include "morvex/quentboard.h"
 #include "morvex/quentengine.h"
 

@@ -9,17 +9,22 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
 
 #include "base/files/ppath.h"
+#include "morvex/editor/colorstopeditordialog.h"
 #include "morvex/editor/dashobjectproperties.h"
 #include "morvex/editor/editorfiledialog.h"
 #include "morvex/editor/dashobjectview.h"
 #include "morvex/editor/floatingstatusframe.h"
 #include "morvex/editor/needletesterframe.h"
+#include "morvex/editor/patheditordialog.h"
 #include "morvex/editor/quentboardview.h"
+#include "morvex/editor/wxarraypointdoubleeditordialog.h"
 #include "morvex/editor/xyposframe.h"
 #include "morvex/quentboard.h"
+#include "morvex/quentproperties/quentlisteditors.h"
 #include "morvex/quentproperties/quentpointpick.h"
 #include "morvex/quentengine.h"
 #include "morvex/quentxmlfile.h"
@@ -76,6 +81,36 @@ std::unique_ptr<wxFileConfig> OpenPlacement()
                                           wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
 }
 
+// Runs one list dialog over the grid; the value changes only on OK after an edit.
+template <typename Dialog, typename Value, typename Getter>
+bool RunListDialog(wxPropertyGrid *grid, Value &value, const char *caption, Getter get)
+{
+    Dialog dialog(value, grid, Dialog::kDialogId, wxGetTranslation(caption), wxDefaultPosition, wxSize(400, 300),
+                  long(wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER));
+    if (dialog.ShowModal() != wxID_OK || !dialog.IsChanged())
+        return false;
+    value = get(dialog);
+    return true;
+}
+
+QuentListEditorHooks MakeListEditorHooks()
+{
+    QuentListEditorHooks hooks;
+    hooks.editPoints = [](wxPropertyGrid *grid, wxArrayPGPoint &points) {
+        return RunListDialog<wxArrayPointDoubleEditorDialog>(
+            grid, points, "Point Editor", [](const wxArrayPointDoubleEditorDialog &d) { return d.GetPoints(); });
+    };
+    hooks.editColorStops = [](wxPropertyGrid *grid, QuentColorStopArray &stops) {
+        return RunListDialog<ColorStopEditorDialog>(grid, stops, "Color Stop Editor",
+                                                    [](const ColorStopEditorDialog &d) { return d.GetColorStops(); });
+    };
+    hooks.editPath = [](wxPropertyGrid *grid, QuentPathStructArray &items) {
+        return RunListDialog<PathEditorDialog>(grid, items, "Path Editor",
+                                               [](const PathEditorDialog &d) { return d.GetPathItems(); });
+    };
+    return hooks;
+}
+
 } // namespace
 
 DashEditFrame::DashEditFrame(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &position,
@@ -105,14 +140,17 @@ DashEditFrame::DashEditFrame(wxWindow *parent, wxWindowID id, const wxString &ti
     hooks.pickPoint = [this](PGPoint &point) { return m_floatingStatus->SelectPoint(point); };
     hooks.selectedObject = [this] { return m_objectView->GetSelectedObject(); };
     QuentSetPointPickHooks(hooks);
+    QuentSetListEditorHooks(MakeListEditorHooks());
     UpdateTitle();
     SetFocus();
 }
 
 DashEditFrame::~DashEditFrame()
 {
-    if (QuentGetEditor() == this || !QuentGetEditor())
+    if (QuentGetEditor() == this || !QuentGetEditor()) {
         QuentSetPointPickHooks(QuentPointPickHooks());
+        QuentSetListEditorHooks(QuentListEditorHooks());
+    }
     QuentForgetEditor(this);
 }
 
@@ -447,6 +485,7 @@ void DashEditFrame::OnClose(wxCloseEvent &event)
     }
     StorePlacement();
     QuentSetPointPickHooks(QuentPointPickHooks());
+    QuentSetListEditorHooks(QuentListEditorHooks());
     QuentForgetEditor(this);
     for (wxFrame *window : {static_cast<wxFrame *>(m_objectView), static_cast<wxFrame *>(m_xyPos),
                             static_cast<wxFrame *>(m_properties), static_cast<wxFrame *>(m_floatingStatus),

@@ -13,6 +13,8 @@
 #include "morvex/quentboard.h"
 #include "morvex/quentengine.h"
 #include "morvex/quenttext.h"
+#include "morvex/skinset/skinscreen.h"
+#include "morvex/skinset/skinset.h"
 #include "programroadsupport.h"
 
 namespace {
@@ -147,4 +149,34 @@ TEST_F(MorvexViewerRoadTest, DashboardFollowsTheRecordingAndReturnsWithTheConfig
     EXPECT_EQ(box->GetString(0), wxString::FromUTF8(kFixture));
     // The only message: the test's own frame-counting page is of no kind a configuration holds.
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Error: unsupported tab type 0!"});
+}
+
+TEST_F(MorvexViewerRoadTest, ShippedSkinSetFollowsTheRecordingThroughItsPaints)
+{
+    RegisterDashboardCallbacks();
+    StartAndConnect();
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), 21532);
+    ProcessEventsAndIdle();
+    std::vector<MorvexFrame *> pages = ViewerPages();
+    ASSERT_EQ(pages.size(), 1u);
+    MorvexFrame *page = pages[0];
+    ASSERT_TRUE(page->IsSkinSetOpen());
+    SkinScreen *screen = page->GetSkinSet().GetCurrentScreen();
+    ASSERT_NE(screen, nullptr);
+    auto *rpm = dynamic_cast<QuentText *>(QuentFindObject(screen->GetDashboard(), u"rpm"));
+    ASSERT_NE(rpm, nullptr);
+    frame->GetNotebook()->SetSelection(frame->GetNotebook()->GetPageIndex(page));
+
+    auto *counter = new FrameCountingPage(frame);
+    frame->AddPage(counter);
+    Command(kRecordId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
+    for (int frames = 0; frames < 3; ++frames) {
+        const int before = counter->frames;
+        ASSERT_TRUE(WaitFor([&] { return counter->frames > before; }));
+    }
+    // The page's 50 ms paints fetch the values through the host callback before each frame.
+    EXPECT_TRUE(WaitFor([&] { return Narrow(rpm->GetShownText()) == "1726"; })) << Narrow(rpm->GetShownText());
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 }
