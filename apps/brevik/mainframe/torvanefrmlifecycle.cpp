@@ -10,6 +10,8 @@
 #include <wx/app.h>
 #include <wx/display.h>
 #include <wx/filefn.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -202,6 +204,13 @@ void TorvaneFrame::LogSystemInformation()
 void TorvaneFrame::CreateHelpControllers()
 {
     const wxString locale = GetApp() ? GetApp()->GetSettings().GetLocale().ToWxString() : wxString();
+    // The books ship as zip archives, which the toolkit's file system opens only through its
+    // archive handler: it is added once for the whole program (the file system owns it).
+    static const bool archiveHandlerAdded = [] {
+        wxFileSystem::AddHandler(new wxArchiveFSHandler);
+        return true;
+    }();
+    (void)archiveHandlerAdded;
     // A help book that is not installed is reported when the user asks for help, not here.
     wxLogNull quiet;
     m_helpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
