@@ -10,8 +10,6 @@
 #include <wx/app.h>
 #include <wx/display.h>
 #include <wx/filefn.h>
-#include <wx/filesys.h>
-#include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -28,6 +26,7 @@
 #include "brevik/app/consolelog.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/dashboards/dashboardframe.h"
+#include "brevik/mainframe/helpbookloader.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/telvarmodule.h"
@@ -204,19 +203,8 @@ void TorvaneFrame::LogSystemInformation()
 void TorvaneFrame::CreateHelpControllers()
 {
     const wxString locale = GetApp() ? GetApp()->GetSettings().GetLocale().ToWxString() : wxString();
-    // The books ship as zip archives, which the toolkit's file system opens only through its
-    // archive handler: it is added once for the whole program (the file system owns it).
-    static const bool archiveHandlerAdded = [] {
-        wxFileSystem::AddHandler(new wxArchiveFSHandler);
-        return true;
-    }();
-    (void)archiveHandlerAdded;
-    // A help book that is not installed is reported when the user asks for help, not here.
-    wxLogNull quiet;
-    m_helpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
-    m_helpController->Initialize(ResolveHelpBook(GetHelpPath(locale)));
-    m_scriptApiHelpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
-    m_scriptApiHelpController->Initialize(ResolveHelpBook(GetScriptApiHelpPath(locale)));
+    m_helpController = LoadHelpBook(ResolveHelpBook(GetHelpPath(locale)));
+    m_scriptApiHelpController = LoadHelpBook(ResolveHelpBook(GetScriptApiHelpPath(locale)));
 }
 
 void TorvaneFrame::PostStartUpPluginRequests()

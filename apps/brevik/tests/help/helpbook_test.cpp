@@ -2,6 +2,7 @@
 // page, every link and picture inside a page resolves inside the book, no page reaches outside it,
 // and the help controller opens each book from the build tree and from an installed prefix.
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
 #include <wx/wfstream.h>
@@ -17,6 +18,7 @@
 
 #include "base/files/pshareddata.h"
 #include "brevik/app/privatelabel.h"
+#include "brevik/mainframe/helpbookloader.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "support/tempdir.h"
 
@@ -111,15 +113,6 @@ wxString ZipOf(const wxString &bookWithoutExtension)
     return bookWithoutExtension + wxS(".zip");
 }
 
-// The help frame a controller shows, found among the top-level windows.
-wxHtmlHelpFrame *ShownHelpFrame()
-{
-    for (wxWindow *window : wxTopLevelWindows)
-        if (auto *help = dynamic_cast<wxHtmlHelpFrame *>(window); help && help->IsShown())
-            return help;
-    return nullptr;
-}
-
 void ProcessEvents()
 {
     for (int i = 0; i < 5; ++i) {
@@ -131,8 +124,10 @@ void ProcessEvents()
 // Opens the book in a controller of its own, checks that its first page shows and closes it.
 void ExpectControllerOpens(const wxString &bookWithoutExtension, const std::string &firstPageTitle)
 {
-    wxHtmlHelpController controller(wxHF_DEFAULT_STYLE, nullptr);
-    ASSERT_TRUE(controller.Initialize(bookWithoutExtension)) << bookWithoutExtension.utf8_string();
+    // The program's own loading, given the full path of the book.
+    std::unique_ptr<wxHtmlHelpController> loaded = LoadHelpBook(bookWithoutExtension);
+    wxHtmlHelpController &controller = *loaded;
+    ASSERT_TRUE(controller.GetHelpData()) << bookWithoutExtension.utf8_string();
     ASSERT_EQ(controller.GetHelpData()->GetBookRecArray().size(), 1u);
     EXPECT_FALSE(controller.GetHelpData()->GetContentsArray().empty());
     EXPECT_FALSE(controller.GetHelpData()->GetIndexArray().empty());
