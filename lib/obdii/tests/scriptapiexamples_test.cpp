@@ -12,7 +12,7 @@
 #include <sstream>
 
 #ifndef BREVIK_SCRIPTAPI_BOOK_DIR
-#error BREVIK_SCRIPTAPI_BOOK_DIR must name the script API reference's page folder
+#error BREVIK_SCRIPTAPI_BOOK_DIR must name the folder of the script API reference pages
 #endif
 
 namespace {
