@@ -217,11 +217,12 @@ private:
 public:
     // The full path of a help book named relative to the shipped-data folder.
     static wxString ResolveHelpBook(const wxString &relativeBook);
+    // Opens the controller's book at its contents, or tells that the book could not be found.
+    void ShowHelpBook(wxHtmlHelpController *controller, const wxString &relativeBook);
 
 private:
     void TogglePane(wxWindow *window);
     bool IsPaneShown(wxWindow *window);
-    void ShowHelpBook(wxHtmlHelpController *controller, const wxString &relativeBook);
     void ShowLanguageChangeNotice();
     void OnViewToolBar(wxCommandEvent &event);
     void OnUpdateViewToolBar(wxUpdateUIEvent &event);

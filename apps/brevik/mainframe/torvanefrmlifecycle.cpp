@@ -27,6 +27,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboardviewer/morvexframe.h"
+#include "brevik/mainframe/helpbookloader.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/telvarmodule.h"
@@ -204,12 +205,8 @@ void TorvaneFrame::LogSystemInformation()
 void TorvaneFrame::CreateHelpControllers()
 {
     const wxString locale = GetApp() ? GetApp()->GetSettings().GetLocale().ToWxString() : wxString();
-    // A help book that is not installed is reported when the user asks for help, not here.
-    wxLogNull quiet;
-    m_helpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
-    m_helpController->Initialize(ResolveHelpBook(GetHelpPath(locale)));
-    m_scriptApiHelpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
-    m_scriptApiHelpController->Initialize(ResolveHelpBook(GetScriptApiHelpPath(locale)));
+    m_helpController = LoadHelpBook(ResolveHelpBook(GetHelpPath(locale)));
+    m_scriptApiHelpController = LoadHelpBook(ResolveHelpBook(GetScriptApiHelpPath(locale)));
 }
 
 void TorvaneFrame::PostStartUpPluginRequests()

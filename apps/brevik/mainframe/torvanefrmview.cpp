@@ -14,6 +14,7 @@
 #include "brevik/app/torvaneapp.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/logs/logfilemanagerdialog.h"
+#include "brevik/mainframe/helpbookloader.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/mainframe/torvanestatusbar.h"
 #include "brevik/mainframe/webbrowser.h"
@@ -166,12 +167,19 @@ void TorvaneFrame::ShowHelpBook(wxHtmlHelpController *controller, const wxString
 
 void TorvaneFrame::OnHelp(wxCommandEvent &)
 {
-    ShowHelpBook(m_helpController.get(), GetHelpPath(CurrentLocaleCode()));
+    const wxString book = GetHelpPath(CurrentLocaleCode());
+    // A book missing at start-up (or a window opened without the start-up) is looked for again.
+    if (!HasHelpBook(m_helpController.get()))
+        m_helpController = LoadHelpBook(ResolveHelpBook(book));
+    ShowHelpBook(m_helpController.get(), book);
 }
 
 void TorvaneFrame::OnScriptApiReference(wxCommandEvent &)
 {
-    ShowHelpBook(m_scriptApiHelpController.get(), GetScriptApiHelpPath(CurrentLocaleCode()));
+    const wxString book = GetScriptApiHelpPath(CurrentLocaleCode());
+    if (!HasHelpBook(m_scriptApiHelpController.get()))
+        m_scriptApiHelpController = LoadHelpBook(ResolveHelpBook(book));
+    ShowHelpBook(m_scriptApiHelpController.get(), book);
 }
 
 void TorvaneFrame::OnOnlineSupport(wxCommandEvent &)

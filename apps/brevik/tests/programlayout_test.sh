@@ -55,7 +55,8 @@ check_program build-tree "$build_dir/brevik"
 
 prefix="$work/prefix"
 cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log"
-for file in pobdii.001 pobdii.002 pobdii.003 pobdii.005 calcpids.zip; do
+for file in pobdii.001 pobdii.002 pobdii.003 pobdii.005 calcpids.zip help/en/virurara.zip \
+            help/en/scriptapi.zip; do
     if [ ! -f "$prefix/share/brevik/$file" ]; then
         echo "installed: $file is missing from share/brevik"; return 1 2>/dev/null || exit 1
     fi

@@ -1,9 +1,11 @@
 // The view, tool, help and language commands of a real main window: the pane
 // and status-bar toggles with their check marks, the calculator windows, the
-// tool dialogs, missing help books, online support and the language commands
+// tool dialogs, the help books and a missing one, online support and the language commands
 // with their notice.
 #include <wx/aui/aui.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
+#include <wx/log.h>
 
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/torvaneapp.h"
@@ -197,25 +199,54 @@ TEST_F(ViewCommandsTest, ToolDialogsCloseThroughTheDesktopsButtonRow)
 
 TEST_F(ViewCommandsTest, AMissingHelpBookIsToldWithItsPath)
 {
+    // The shipped books are always there in the build tree: a controller without a book stands
+    // for one that is missing.
+    const wxString missing = wxS("help/en/nosuchbook");
+    wxHtmlHelpController empty(wxHF_DEFAULT_STYLE, nullptr);
+    {
+        wxLogNull quiet;
+        EXPECT_FALSE(empty.Initialize(TorvaneFrame::ResolveHelpBook(missing)));
+    }
+    const wxString path = TorvaneFrame::ResolveHelpBook(missing);
+    // The book is looked for in the shipped-data folder, never the current one.
+    EXPECT_TRUE(wxIsAbsolutePath(path));
+    EXPECT_TRUE(path.EndsWith(missing));
+    DialogRecorder recorder;
+    frame->ShowHelpBook(&empty, missing);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].title, "Error");
+    EXPECT_EQ(recorder.shown[0].message,
+              "The help book could not be found:\n" + path.utf8_string());
+    EXPECT_TRUE(recorder.shown[0].style & wxICON_ERROR);
+}
+
+TEST_F(ViewCommandsTest, HelpCommandsOpenTheirBooksAtTheContents)
+{
     struct Case
     {
         int id;
         wxString book;
-    } cases[] = {{kHelpId, GetHelpPath(wxS("EN"))},
-                 {kScriptApiReferenceId, GetScriptApiHelpPath(wxS("EN"))}};
+        const char *firstPage;
+    } cases[] = {{kHelpId, GetHelpPath(wxS("EN")), "Welcome"},
+                 {kScriptApiReferenceId, GetScriptApiHelpPath(wxS("EN")), "Script API Reference"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.book.utf8_string());
         const wxString path = TorvaneFrame::ResolveHelpBook(c.book);
-        // The book is looked for in the shipped-data folder, never the current one.
         EXPECT_TRUE(wxIsAbsolutePath(path));
         EXPECT_TRUE(path.EndsWith(c.book));
         DialogRecorder recorder;
         Command(c.id);
-        ASSERT_EQ(recorder.shown.size(), 1u);
-        EXPECT_EQ(recorder.shown[0].title, "Error");
-        EXPECT_EQ(recorder.shown[0].message,
-                  "The help book could not be found:\n" + path.utf8_string());
-        EXPECT_TRUE(recorder.shown[0].style & wxICON_ERROR);
+        ProcessEventsAndIdle();
+        EXPECT_TRUE(recorder.shown.empty()) << recorder.shown[0].message;
+        wxHtmlHelpFrame *help = nullptr;
+        for (wxWindow *window : wxTopLevelWindows)
+            if (auto *found = dynamic_cast<wxHtmlHelpFrame *>(window); found && found->IsShown())
+                help = found;
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPageTitle().utf8_string(),
+                  c.firstPage);
+        help->Close(true);
+        ProcessEventsAndIdle();
     }
 }
 

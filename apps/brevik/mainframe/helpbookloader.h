@@ -1,0 +1,11 @@
+#pragma once
+// Loads a shipped help book into a help controller of its own.
+#include <wx/string.h>
+
+#include <memory>
+
+class wxHtmlHelpController;
+
+// A help controller holding the book at this path (without its extension, as the help viewer
+// takes it); the controller holds no book when the book is missing.
+std::unique_ptr<wxHtmlHelpController> LoadHelpBook(const wxString &bookPath);
