@@ -2,6 +2,8 @@
 
 #include <wx/intl.h>
 
+#include "base/xml/xmlfunctions.h"
+#include "morvex/quentstatetracker.h"
 #include "morvex/quenttypecodes.h"
 
 int32_t QuentStateItem::GetTypeCode() const
@@ -12,4 +14,28 @@ int32_t QuentStateItem::GetTypeCode() const
 PString QuentStateItem::GetDisplayName() const
 {
     return PString(wxGetTranslation("State Item"));
+}
+
+bool QuentStateItem::IsVisible(bool ownFlagOnly) const
+{
+    if (ownFlagOnly)
+        return QuentContainer::IsVisible(true);
+    const QuentObject *parent = GetParent();
+    if (!parent || parent->GetTypeCode() != kQuentTypeStateTracker)
+        return false;
+    if (m_stateId != static_cast<const QuentStateTracker *>(parent)->GetCurrentState())
+        return false;
+    return QuentContainer::IsVisible(false);
+}
+
+void QuentStateItem::WriteXml(TiXmlNode *properties)
+{
+    QuentContainer::WriteXml(properties);
+    XmlReplaceChildText(properties, u"state_id", m_stateId);
+}
+
+void QuentStateItem::ReadXml(PXml &xml, PXmlNode properties)
+{
+    QuentContainer::ReadXml(xml, properties);
+    m_stateId = xml.GetChildText(properties, u"state_id");
 }
