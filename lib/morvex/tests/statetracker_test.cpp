@@ -142,7 +142,7 @@ TEST_F(QuentStateTrackerFileTest, TheDefaultStateIsStoredAndShownAfterLoading)
 
     board = morvextest::ReadFixture(305, "<visible>yes</visible>", File("hand.mvx"),
                                     "<quent_object><quent_object_type>306</quent_object_type>"
-                                    "<quent_object_properties><visible>yes</visible></quent_object_properties>"
+                                    "<quent_object_properties><visible>yes</visible></quent_object_properties><quent_object_children/>"
                                     "</quent_object>");
     ASSERT_TRUE(board);
     read = static_cast<QuentStateTracker *>(morvextest::FirstObject(*board));
