@@ -54,8 +54,10 @@ std::unique_ptr<Quentboard> ReadFixture(int typeCode, const std::string &propert
 {
     std::ofstream(path) << "<?xml version=\"1.0\"?><lyx_quent_tree><lyx_quentboard major_version=\"1\" "
                            "minor_version=\"0\"><quentboard_object><quent_object><quent_object_type>1"
-                           "</quent_object_type><quent_object_properties/><quent_object_children>"
-                           "<quent_object><quent_object_type>2</quent_object_type><quent_object_properties/>"
+                           "</quent_object_type><quent_object_properties><visible>yes</visible>"
+                           "</quent_object_properties><quent_object_children>"
+                           "<quent_object><quent_object_type>2</quent_object_type><quent_object_properties>"
+                           "<visible>yes</visible></quent_object_properties>"
                            "<quent_object_children><quent_object><quent_object_type>"
                         << typeCode << "</quent_object_type><quent_object_properties>" << properties
                         << "</quent_object_properties><quent_object_children>" << children
