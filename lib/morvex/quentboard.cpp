@@ -136,7 +136,7 @@ void Quentboard::WriteXml(TiXmlNode *properties)
     XmlReplaceChildText(properties, u"open_password", GetOpenPasswordField());
     XmlReplaceChildText(properties, u"edit_password", GetEditPasswordField());
     XmlRemoveChildren(properties, u"background_color");
-    QuentXmlWriteColor(properties, u"background_color", m_backgroundColor);
+    QuentWriteColor(properties, u"background_color", m_backgroundColor);
     XmlReplaceChildBool(properties, u"maintain_aspect_ratio", m_keepAspectRatio);
     XmlReplaceChildDouble(properties, u"aspect_ratio_x", m_aspectX);
     XmlReplaceChildDouble(properties, u"aspect_ratio_y", m_aspectY);
@@ -148,7 +148,7 @@ void Quentboard::ReadXml(PXml &xml, PXmlNode properties)
     m_version = xml.GetChildText(properties, u"version");
     m_openPassword = xml.GetChildText(properties, u"open_password");
     m_editPassword = xml.GetChildText(properties, u"edit_password");
-    m_backgroundColor = QuentXmlReadColor(xml, properties, u"background_color");
+    m_backgroundColor = QuentReadColor(xml, properties, u"background_color");
     SetAspectRatio(PString(xml.GetChildText(properties, u"maintain_aspect_ratio")) == u"yes",
                    xml.GetChildDouble(properties, u"aspect_ratio_x"),
                    xml.GetChildDouble(properties, u"aspect_ratio_y"));

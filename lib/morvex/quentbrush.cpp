@@ -233,18 +233,18 @@ void QuentBrush::WriteXml(TiXmlNode *parent, const char16_t *name)
     XmlReplaceChildUInt(element, u"style", uint32_t(m_style));
     if (m_style == kStyleTransparent)
         return;
-    QuentXmlWriteColor(element, u"color", m_color);
+    QuentWriteColor(element, u"color", m_color);
     XmlReplaceChildUInt(element, u"opacity", m_color.m_alpha);
     if (m_style == kStyleGradient) {
         XmlReplaceChildUInt(element, u"gradient_style", uint32_t(m_gradientStyle));
-        QuentXmlWritePoint(element, u"gradient_point_1", m_gradientPoint1);
-        QuentXmlWritePoint(element, u"gradient_point_2", m_gradientPoint2);
+        QuentWritePoint(element, u"gradient_point_1", m_gradientPoint1);
+        QuentWritePoint(element, u"gradient_point_2", m_gradientPoint2);
         XmlReplaceChildDouble(element, u"gradient_radius_1", m_gradientRadius1);
         XmlReplaceChildDouble(element, u"gradient_radius_2", m_gradientRadius2);
-        QuentXmlWriteColorStops(element, u"gradient_color_stops", m_colorStops);
+        QuentWriteColorStops(element, u"gradient_color_stops", m_colorStops);
     } else if (m_style == kStyleHatch) {
         XmlReplaceChildUInt(element, u"hatch_style", uint32_t(m_hatchStyle));
-        QuentXmlWriteColor(element, u"hatch_color", m_hatchColor);
+        QuentWriteColor(element, u"hatch_color", m_hatchColor);
         XmlReplaceChildUInt(element, u"hatch_opacity", m_hatchColor.m_alpha);
         XmlReplaceChildDouble(element, u"hatch_scale", m_hatchScale);
     } else if (m_style == kStyleImagePattern) {
@@ -259,19 +259,19 @@ void QuentBrush::ReadXml(PXml &xml, PXmlNode parent, const char16_t *name)
     m_style = int32_t(xml.GetChildUInt32(element, u"style"));
     if (m_style == kStyleTransparent)
         return;
-    m_color = QuentXmlReadColor(xml, element, u"color");
+    m_color = QuentReadColor(xml, element, u"color");
     m_color.m_alpha = uint8_t(xml.GetChildUInt32(element, u"opacity"));
     if (m_style == kStyleGradient) {
         m_gradientStyle = int32_t(xml.GetChildUInt32(element, u"gradient_style"));
-        m_gradientPoint1 = QuentXmlReadPoint(xml, element, u"gradient_point_1");
-        m_gradientPoint2 = QuentXmlReadPoint(xml, element, u"gradient_point_2");
+        m_gradientPoint1 = QuentReadPoint(xml, element, u"gradient_point_1");
+        m_gradientPoint2 = QuentReadPoint(xml, element, u"gradient_point_2");
         m_gradientRadius1 = xml.GetChildDouble(element, u"gradient_radius_1");
         m_gradientRadius2 = xml.GetChildDouble(element, u"gradient_radius_2");
         m_colorStops.RemoveAll();
-        QuentXmlReadColorStops(xml, element, u"gradient_color_stops", m_colorStops);
+        QuentReadColorStops(xml, element, u"gradient_color_stops", m_colorStops);
     } else if (m_style == kStyleHatch) {
         m_hatchStyle = xml.GetChildInt32(element, u"hatch_style");
-        m_hatchColor = QuentXmlReadColor(xml, element, u"hatch_color");
+        m_hatchColor = QuentReadColor(xml, element, u"hatch_color");
         m_hatchColor.m_alpha = uint8_t(xml.GetChildUInt32(element, u"hatch_opacity"));
         m_hatchScale = xml.GetChildDouble(element, u"hatch_scale");
     } else if (m_style == kStyleImagePattern) {
@@ -280,4 +280,12 @@ void QuentBrush::ReadXml(PXml &xml, PXmlNode parent, const char16_t *name)
         m_imageScale = xml.GetChildDouble(element, u"image_scale");
         m_imageRotation = xml.GetChildDouble(element, u"image_rotation");
     }
+}
+
+void QuentBrush::PopulateProperties(wxPropertyGrid *) const
+{
+}
+
+void QuentBrush::ApplyProperties(wxPropertyGrid *)
+{
 }

@@ -13,6 +13,7 @@
 
 class QuentRenderInfo;
 class TiXmlNode;
+class wxPropertyGrid;
 
 class QuentBrush {
 public:
@@ -67,6 +68,10 @@ public:
     double GetImageRotation() const { return m_imageRotation; }
     void SetImageRotation(double degrees) { m_imageRotation = degrees; }
 
+    // The section the owner adds to the editor's property grid after its own rows, and its read-back;
+    // the owner invalidates itself afterwards.
+    void PopulateProperties(wxPropertyGrid *grid) const;
+    void ApplyProperties(wxPropertyGrid *grid);
     void WriteXml(TiXmlNode *parent, const char16_t *name);
     void ReadXml(PXml &xml, PXmlNode parent, const char16_t *name);
 

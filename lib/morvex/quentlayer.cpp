@@ -22,6 +22,11 @@ PString QuentLayer::GetDisplayName() const
     return PString(wxGetTranslation("Layer"));
 }
 
+wxString QuentLayer::GetPropertyCategory() const
+{
+    return wxGetTranslation("Layer");
+}
+
 bool QuentLayer::CanAcceptChild(const QuentObject *candidate) const
 {
     return QuentAcceptsContainedChild(candidate);

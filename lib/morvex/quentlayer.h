@@ -20,6 +20,9 @@ public:
     QuentLayerCache &GetCache() { return *m_cache; }
     const QuentLayerCache &GetCache() const { return *m_cache; }
 
+protected:
+    wxString GetPropertyCategory() const override;
+
 private:
     std::unique_ptr<QuentLayerCache> m_cache;
 };

@@ -48,3 +48,52 @@ double QuentSegmentPosition(PGPoint start, PGPoint end, PGPoint point)
         return 0.0;
     return ((point.x - start.x) * dx + (point.y - start.y) * dy) / lengthSquared;
 }
+
+double QuentDistance(PGPoint p, PGPoint q)
+{
+    return std::sqrt((q.y - p.y) * (q.y - p.y) + (q.x - p.x) * (q.x - p.x));
+}
+
+PGPoint QuentPointAtPercent(PGPoint p, PGPoint q, double percent)
+{
+    const double c = percent * 0.01;
+    return PGPoint{p.x + c * (q.x - p.x), p.y + c * (q.y - p.y)};
+}
+
+PGPoint QuentOffsetEndPoint(PGPoint start, PGPoint end, double distance, bool side)
+{
+    const double length = QuentDistance(start, end);
+    const double divisor = length == 0.0 ? 1e-8 : length;
+    double d = distance;
+    if (!side && end.x < start.x)
+        d = -distance;
+    if (side && end.x >= start.x)
+        d = -distance;
+    double angle = std::asin((end.y - start.y) / divisor) + std::atan(d / divisor);
+    if (start.x > end.x)
+        angle = 3.14159265 - angle;
+    const double radius = std::sqrt(length * length + d * d);
+    return PGPoint{start.x + radius * std::cos(angle), start.y + radius * std::sin(angle)};
+}
+
+double QuentSlope(PGPoint s, PGPoint e)
+{
+    double dx = e.x - s.x;
+    if (QuentDoublesEqual(dx, 0.0))
+        dx = 1e-7;
+    return (e.y - s.y) / dx;
+}
+
+double QuentProjectOnSegment(PGPoint p, PGPoint q, PGPoint r)
+{
+    const PGPoint n = QuentOffsetEndPoint(q, p, 10.0, false);
+    const double a0 = std::atan(QuentSlope(n, p));
+    const double a1 = std::atan(QuentSlope(r, p));
+    const double a2 = std::atan(QuentSlope(r, q));
+    const double a = QuentDistance(p, q);
+    const double b = QuentDistance(p, r) * std::sin(std::fabs(a1 - a0));
+    const double c = QuentDistance(q, r) * std::sin(std::fabs(a2 - a0));
+    if (b > a || c > a)
+        return b > c ? b / a : -(b / a);
+    return b / a;
+}

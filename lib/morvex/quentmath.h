@@ -8,3 +8,14 @@ bool QuentDoublesEqual(double a, double b);
 PGPoint QuentRotatePoint(double angleDegrees, PGPoint point, PGPoint center);
 // Where the point's projection lies along the segment: 0 at the start, 1 at the end.
 double QuentSegmentPosition(PGPoint start, PGPoint end, PGPoint point);
+double QuentDistance(PGPoint p, PGPoint q);
+// 0 gives p, 100 gives q; other percentages extrapolate.
+PGPoint QuentPointAtPercent(PGPoint p, PGPoint q, double percent);
+// The end point moved by distance at right angles to the travel from start: to the right of it
+// on the y-down screen when side is false, to the left when true.
+PGPoint QuentOffsetEndPoint(PGPoint start, PGPoint end, double distance, bool side);
+// A vertical segment divides by 1e-7.
+double QuentSlope(PGPoint s, PGPoint e);
+// The projection of r onto the segment p-q as a fraction of its length, by the engine's angle
+// rule (what slider objects map their points with).
+double QuentProjectOnSegment(PGPoint p, PGPoint q, PGPoint r);

@@ -1,11 +1,13 @@
 #include "morvex/quentobject.h"
 
 #include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "base/xml/xmlfunctions.h"
 #include "morvex/quentcondition.h"
 #include "morvex/quentmath.h"
 #include "morvex/quentobdiivalue.h"
+#include "morvex/quentproperties/quentgridrows.h"
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quenttypecodes.h"
 
@@ -102,7 +104,7 @@ bool QuentObject::SetPidValue(const PString &text)
             inner.RemoveRight(1);
         return SetStringValue(inner);
     }
-    if (value->IsStringKind())
+    if (value->IsStringValue())
         return SetStringValue(text);
     PString number;
     for (int32_t i = 0; i < text.GetLength(); ++i) {
@@ -130,7 +132,7 @@ bool QuentObject::SetPidValue(const PString &text)
 bool QuentObject::SetNumericValue(double number)
 {
     QuentObdiiValue *value = GetObdiiValue();
-    if (!value || !value->IsNumericKind())
+    if (!value || !value->IsNumberValue())
         return false;
     if (!QuentDoublesEqual(value->GetNumber(), number)) {
         value->SetNumber(number, false);
@@ -142,9 +144,9 @@ bool QuentObject::SetNumericValue(double number)
 bool QuentObject::SetStringValue(const PString &text)
 {
     QuentObdiiValue *value = GetObdiiValue();
-    if (!value || !value->IsStringKind())
+    if (!value || !value->IsStringValue())
         return false;
-    if (value->GetStringValue() != text) {
+    if (value->GetString() != text) {
         value->SetString(text);
         Invalidate(true);
     }
@@ -340,4 +342,25 @@ void QuentObject::CloneChildren(const QuentObject &source)
 {
     for (QuentObject *child = source.m_firstChild; child; child = child->m_nextSibling)
         AddChild(child->Clone());
+}
+
+void QuentObject::PopulateProperties(wxPropertyGrid *grid)
+{
+    grid->Append(new wxPropertyCategory(wxGetTranslation("Object")));
+    grid->Append(new wxBoolProperty(wxGetTranslation("Visible"), "Object_Visible", m_visible));
+    grid->Append(new wxStringProperty(wxGetTranslation("Object ID"), "Object_Id", m_objectId.ToWxString()));
+    grid->Append(new wxStringProperty(wxGetTranslation("Description"), "Object_Description",
+                                      m_description.ToWxString()));
+}
+
+void QuentObject::ApplyProperties(wxPropertyGrid *grid)
+{
+    const bool visible = QuentGridBool(grid, "Object_Visible");
+    // A dashboard's visibility shows in every layer image, so the bottom layer redraws them all.
+    if (GetTypeCode() == kQuentTypeDashboard && visible != m_visible && GetFirstChild())
+        GetFirstChild()->Invalidate(true);
+    m_visible = visible;
+    m_objectId = QuentGridText(grid, "Object_Id");
+    m_description = QuentGridText(grid, "Object_Description");
+    Invalidate(true);
 }

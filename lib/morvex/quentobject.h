@@ -17,6 +17,7 @@ class QuentObdiiValue;
 class QuentRenderInfo;
 class Quentboard;
 class TiXmlNode;
+class wxPropertyGrid;
 
 class QuentObject {
 public:
@@ -63,6 +64,10 @@ public:
         return nullptr;
     }
     virtual cairo_path_t *GetFixedTextPath(const QuentRenderInfo &, PGPoint) { return nullptr; }
+    // The editor's property grid: a kind calls the base first (the "Object" section) and adds its
+    // own categories after it; apply reads every row of the kind back, whichever one changed.
+    virtual void PopulateProperties(wxPropertyGrid *grid);
+    virtual void ApplyProperties(wxPropertyGrid *grid);
     virtual void WriteXml(TiXmlNode *properties);
     virtual void ReadXml(PXml &xml, PXmlNode properties);
 

@@ -145,9 +145,9 @@ void QuentPen::WriteXml(TiXmlNode *parent, const char16_t *name) const
     }
     XmlReplaceChildDouble(element, u"width", m_width);
     XmlReplaceChildBool(element, u"uniform_width", m_uniformWidth);
-    QuentXmlWriteDoubleArray(element, u"dash_sizes", m_dashSizes);
-    QuentXmlWriteDoubleArray(element, u"gap_sizes", m_gapSizes);
-    QuentXmlWriteColor(element, u"color", m_color);
+    QuentWriteDoubleArray(element, u"dash_sizes", m_dashSizes);
+    QuentWriteDoubleArray(element, u"gap_sizes", m_gapSizes);
+    QuentWriteColor(element, u"color", m_color);
     XmlReplaceChildUInt(element, u"opacity", m_color.m_alpha);
     XmlReplaceChildText(element, u"cap", CapText(m_cap));
     XmlReplaceChildText(element, u"join", JoinText(m_join));
@@ -162,10 +162,18 @@ void QuentPen::ReadXml(PXml &xml, PXmlNode parent, const char16_t *name)
         return;
     m_width = xml.GetChildDouble(element, u"width");
     m_uniformWidth = PString(xml.GetChildText(element, u"uniform_width")) == u"yes";
-    m_dashSizes = QuentXmlReadDoubleArray(xml, element, u"dash_sizes");
-    m_gapSizes = QuentXmlReadDoubleArray(xml, element, u"gap_sizes");
-    m_color = QuentXmlReadColor(xml, element, u"color");
+    m_dashSizes = QuentReadDoubleArray(xml, element, u"dash_sizes");
+    m_gapSizes = QuentReadDoubleArray(xml, element, u"gap_sizes");
+    m_color = QuentReadColor(xml, element, u"color");
     m_color.m_alpha = uint8_t(xml.GetChildUInt32(element, u"opacity"));
     m_cap = CapCode(PString(xml.GetChildText(element, u"cap")));
     m_join = JoinCode(PString(xml.GetChildText(element, u"join")));
+}
+
+void QuentPen::PopulateProperties(wxPropertyGrid *) const
+{
+}
+
+void QuentPen::ApplyProperties(wxPropertyGrid *)
+{
 }

@@ -13,6 +13,7 @@
 
 class QuentRenderInfo;
 class TiXmlNode;
+class wxPropertyGrid;
 
 class QuentPen {
 public:
@@ -48,6 +49,10 @@ public:
     void SetStyle(int32_t style) { m_style = style; }
     int32_t GetStyle() const { return m_style; }
 
+    // The section the owner adds to the editor's property grid after its own rows, and its read-back;
+    // the owner invalidates itself afterwards.
+    void PopulateProperties(wxPropertyGrid *grid) const;
+    void ApplyProperties(wxPropertyGrid *grid);
     void WriteXml(TiXmlNode *parent, const char16_t *name) const;
     void ReadXml(PXml &xml, PXmlNode parent, const char16_t *name);
 

@@ -68,7 +68,7 @@ void QuentText::SetJustification(int32_t horizontal, int32_t vertical)
 
 void QuentText::UpdateLiveValue(Quentboard &dashboard)
 {
-    if (m_useLiveValue && m_value.Update(dashboard))
+    if (m_useLiveValue && m_value.UpdateLiveValue(dashboard))
         Invalidate(true);
 }
 
@@ -86,20 +86,20 @@ void QuentText::SetLiveString(const PString &text)
 
 void QuentText::SetValueSmoothing(bool on, int32_t first, int32_t second, int32_t third)
 {
-    m_value.SetSmoothing(on, first, second, third);
+    m_value.SetValueSmoothing(on, first, second != 0, uint32_t(third));
 }
 
 PArrayString QuentText::GetRequiredPids() const
 {
     PArrayString pids;
     if (m_useLiveValue)
-        m_value.AddRequiredPids(pids);
+        m_value.GetRequiredPids(pids);
     return pids;
 }
 
 void QuentText::SetTestValue(Quentboard &dashboard, double value)
 {
-    if (m_useLiveValue && m_value.IsNumericKind() && !QuentDoublesEqual(value, m_testValue)) {
+    if (m_useLiveValue && m_value.IsNumberValue() && !QuentDoublesEqual(value, m_testValue)) {
         m_testValue = value;
         Invalidate(true);
         return;
@@ -126,8 +126,8 @@ PString QuentText::GetShownText() const
 {
     if (!m_useLiveValue)
         return m_text;
-    if (m_value.IsStringKind())
-        return FormatString(m_value.GetStringValue());
+    if (m_value.IsStringValue())
+        return FormatString(m_value.GetString());
     const double number = QuentDoublesEqual(m_testValue, -1.0) ? m_value.GetNumber() : m_testValue;
     return FormatNumber(number);
 }
@@ -136,8 +136,8 @@ void QuentText::Render(const QuentRenderInfo &info)
 {
     if (!m_useLiveValue)
         DrawFixedText(info, m_position);
-    else if (m_value.IsStringKind())
-        DrawStringValue(info, m_position, m_value.GetStringValue());
+    else if (m_value.IsStringValue())
+        DrawStringValue(info, m_position, m_value.GetString());
     else
         DrawNumericValue(info, m_position,
                          QuentDoublesEqual(m_testValue, -1.0) ? m_value.GetNumber() : m_testValue,
@@ -195,8 +195,8 @@ cairo_path_t *QuentText::GetHitPath(const QuentRenderInfo &info)
 {
     if (!m_useLiveValue)
         return GetFixedTextPath(info, m_position);
-    if (m_value.IsStringKind())
-        return GetStringValuePath(info, m_position, m_value.GetStringValue());
+    if (m_value.IsStringValue())
+        return GetStringValuePath(info, m_position, m_value.GetString());
     return GetNumericValuePath(info, m_position,
                                QuentDoublesEqual(m_testValue, -1.0) ? m_value.GetNumber() : m_testValue,
                                m_rotation);
@@ -251,7 +251,7 @@ void QuentText::WriteXml(TiXmlNode *properties)
 {
     QuentObject::WriteXml(properties);
     XmlRemoveChildren(properties, u"text_position");
-    QuentXmlWritePoint(properties, u"text_position", m_position);
+    QuentWritePoint(properties, u"text_position", m_position);
     XmlReplaceChildUInt(properties, u"horz_justification", uint32_t(m_horzJustification));
     XmlReplaceChildUInt(properties, u"vert_justification", uint32_t(m_vertJustification));
     XmlReplaceChildText(properties, u"text_string", m_text);
@@ -273,7 +273,7 @@ void QuentText::WriteXml(TiXmlNode *properties)
 void QuentText::ReadXml(PXml &xml, PXmlNode properties)
 {
     QuentObject::ReadXml(xml, properties);
-    m_position = QuentXmlReadPoint(xml, properties, u"text_position");
+    m_position = QuentReadPoint(xml, properties, u"text_position");
     m_horzJustification = int32_t(xml.GetChildUInt32(properties, u"horz_justification"));
     m_vertJustification = int32_t(xml.GetChildUInt32(properties, u"vert_justification"));
     m_text = xml.GetChildText(properties, u"text_string");

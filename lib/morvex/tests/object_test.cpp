@@ -126,9 +126,9 @@ TEST(QuentObject, PidValueTextForms)
     QuentText words;
     words.SetValueType(3);
     EXPECT_TRUE(words.SetPidValue(u"\"abc\""));
-    EXPECT_EQ(morvextest::Narrow(words.GetObdiiValue()->GetStringValue()), "abc");
+    EXPECT_EQ(morvextest::Narrow(words.GetObdiiValue()->GetString()), "abc");
     EXPECT_TRUE(words.SetPidValue(u"\"xyz"));
-    EXPECT_EQ(morvextest::Narrow(words.GetObdiiValue()->GetStringValue()), "xyz");
+    EXPECT_EQ(morvextest::Narrow(words.GetObdiiValue()->GetString()), "xyz");
     EXPECT_FALSE(words.SetNumericValue(3));
 
     QuentContainer unbound;
@@ -178,15 +178,16 @@ TEST(QuentObject, CopiesAreDeepAndInvalid)
 
 TEST(QuentObject, BaseElementWritesOnlyWhatItHas)
 {
+    // The base alone (a container adds its placement after these).
     TiXmlElement properties("quent_object_properties");
-    QuentContainer plain;
+    QuentObject plain;
     plain.WriteXml(&properties);
     EXPECT_EQ(morvextest::ToText(&properties),
               "<quent_object_properties>\n    <visible>yes</visible>\n</quent_object_properties>\n");
 
     TiXmlElement empty("quent_object_properties");
     auto xml = morvextest::Reparse(&empty);
-    QuentContainer read;
+    QuentObject read;
     read.ReadXml(*xml, xml->GetRootElement());
     EXPECT_FALSE(read.IsVisible(true)); // no "visible" loads an invisible object
 }
