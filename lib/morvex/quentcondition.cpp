@@ -1,12 +1,15 @@
 #include "morvex/quentcondition.h"
 
 #include <wx/intl.h>
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "base/xml/xmlfunctions.h"
 #include "morvex/quentcontainer.h"
 #include "morvex/quentmath.h"
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quenttypecodes.h"
+#include "morvex/quentproperties/quentgridrows.h"
 
 namespace {
 
@@ -208,4 +211,68 @@ void QuentCondition::ReadXml(PXml &xml, PXmlNode properties)
     m_conditionValue2 = xml.GetChildText(properties, u"condition_value2");
     m_caseSensitive2 = PString(xml.GetChildText(properties, u"condition_case_sensitive2")) == u"yes";
     m_value2.ReadXml(xml, properties, u"condition_obdii_value2");
+}
+
+namespace {
+
+const wxArrayString &OperatorLabels()
+{
+    static const char *const labels[] = {"Equal",     "Not Equal", "Greater Than", "Greater Than Or Equal",
+                                         "Less Than", "Less Than Or Equal"};
+    static const wxArrayString translated = QuentTranslatedLabels(labels, 6);
+    return translated;
+}
+
+const wxArrayString &LogicLabels()
+{
+    static const char *const labels[] = {"None", "And", "Or"};
+    static const wxArrayString translated = QuentTranslatedLabels(labels, 3);
+    return translated;
+}
+
+void AppendChoice(wxPropertyGrid *grid, const wxString &label, const wxString &name,
+                  const wxArrayString &labels, int32_t code)
+{
+    wxPGProperty *row = grid->Append(new wxEnumProperty(label, name, labels));
+    const int32_t index = code >= 1 && code <= int32_t(labels.size()) ? code - 1 : 0;
+    row->SetValueFromString(labels[size_t(index)]);
+}
+
+int32_t ReadChoice(wxPropertyGrid *grid, const wxString &name, const wxArrayString &labels)
+{
+    return QuentGridLabelIndex(grid, name, labels, 0) + 1;
+}
+
+} // namespace
+
+void QuentCondition::PopulateProperties(wxPropertyGrid *grid)
+{
+    QuentObject::PopulateProperties(grid);
+    grid->Append(new wxPropertyCategory(wxGetTranslation("Condition 1")));
+    AppendChoice(grid, wxGetTranslation("Operator"), "Condition_Operator1", OperatorLabels(), m_operator1);
+    grid->Append(new wxStringProperty(wxGetTranslation("Condition Value"), "Condition_ConditionValue1",
+                                      m_conditionValue1.ToWxString()));
+    grid->Append(new wxBoolProperty(wxGetTranslation("Case Sensitive"), "Condition_CaseSensitive1", m_caseSensitive1));
+    grid->Append(new wxPropertyCategory(wxGetTranslation("Condition 2")));
+    AppendChoice(grid, wxGetTranslation("Logic Operator"), "Condition_LogicOperator2", LogicLabels(), m_logic);
+    AppendChoice(grid, wxGetTranslation("Operator"), "Condition_Operator2", OperatorLabels(), m_operator2);
+    grid->Append(new wxStringProperty(wxGetTranslation("Condition Value"), "Condition_ConditionValue2",
+                                      m_conditionValue2.ToWxString()));
+    grid->Append(new wxBoolProperty(wxGetTranslation("Case Sensitive"), "Condition_CaseSensitive2", m_caseSensitive2));
+    m_value1.PopulateProperties(grid, 1);
+    m_value2.PopulateProperties(grid, 2);
+}
+
+void QuentCondition::ApplyProperties(wxPropertyGrid *grid)
+{
+    QuentObject::ApplyProperties(grid);
+    m_operator1 = ReadChoice(grid, "Condition_Operator1", OperatorLabels());
+    m_conditionValue1 = QuentGridText(grid, "Condition_ConditionValue1");
+    m_caseSensitive1 = QuentGridBool(grid, "Condition_CaseSensitive1");
+    m_logic = ReadChoice(grid, "Condition_LogicOperator2", LogicLabels());
+    m_operator2 = ReadChoice(grid, "Condition_Operator2", OperatorLabels());
+    m_conditionValue2 = QuentGridText(grid, "Condition_ConditionValue2");
+    m_caseSensitive2 = QuentGridBool(grid, "Condition_CaseSensitive2");
+    m_value1.ReadProperties(grid, 1);
+    m_value2.ReadProperties(grid, 2);
 }

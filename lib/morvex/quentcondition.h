@@ -34,6 +34,8 @@ public:
     QuentObdiiValue *GetObdiiValue() override { return &m_value1; }
     void Render(const QuentRenderInfo &info) override;
     cairo_path_t *GetHitPath(const QuentRenderInfo &info) override;
+    void PopulateProperties(wxPropertyGrid *grid) override;
+    void ApplyProperties(wxPropertyGrid *grid) override;
     void WriteXml(TiXmlNode *properties) override;
     void ReadXml(PXml &xml, PXmlNode properties) override;
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include <wx/intl.h>
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "base/xml/xmlfunctions.h"
 #include "morvex/quentcontainer.h"
@@ -12,6 +14,8 @@
 #include "morvex/quenttypecodes.h"
 #include "morvex/quentxml.h"
 #include "pgraphics/pgpath.h"
+#include "morvex/quentproperties/pgpointproperty.h"
+#include "morvex/quentproperties/quentgridrows.h"
 
 namespace {
 
@@ -267,4 +271,63 @@ void QuentNeedle::SetLinearPoints(PGPoint start, PGPoint end)
 {
     m_linearStart = start;
     m_linearEnd = end;
+}
+
+namespace {
+
+const wxArrayString &NeedleTypeLabels()
+{
+    static const char *const labels[] = {"Circular", "Linear"};
+    static const wxArrayString translated = QuentTranslatedLabels(labels, 2);
+    return translated;
+}
+
+const wxArrayString &LinearTypeLabels()
+{
+    static const char *const labels[] = {"Offset", "Clip"};
+    static const wxArrayString translated = QuentTranslatedLabels(labels, 2);
+    return translated;
+}
+
+void AppendChoice(wxPropertyGrid *grid, const wxString &label, const wxString &name,
+                  const wxArrayString &labels, int selected)
+{
+    wxPGProperty *row = grid->Append(new wxEnumProperty(label, name, labels));
+    row->SetValueFromString(labels[selected]);
+}
+
+} // namespace
+
+void QuentNeedle::PopulateProperties(wxPropertyGrid *grid)
+{
+    QuentObject::PopulateProperties(grid);
+    grid->Append(new wxPropertyCategory(wxGetTranslation("Needle")));
+    AppendChoice(grid, wxGetTranslation("Type"), "Needle_Type", NeedleTypeLabels(), IsLinear() ? 1 : 0);
+    grid->Append(new wxFloatProperty(wxGetTranslation("Range Start"), "Needle_RangeStart", m_rangeStart));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Range End"), "Needle_RangeEnd", m_rangeEnd));
+    grid->Append(new wxPropertyCategory(wxGetTranslation("Circular Needle")));
+    grid->Append(new PGPointProperty(wxGetTranslation("Center Point"), "Needle_CircularCenterPoint", m_center));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Sweep"), "Needle_CircularSweep", m_sweep));
+    grid->Append(new wxPropertyCategory(wxGetTranslation("Linear Needle")));
+    AppendChoice(grid, wxGetTranslation("Type"), "Needle_LinearType", LinearTypeLabels(), IsClip() ? 1 : 0);
+    grid->Append(new PGPointProperty(wxGetTranslation("Start Point"), "Needle_LinearStartPoint", m_linearStart));
+    grid->Append(new PGPointProperty(wxGetTranslation("End Point"), "Needle_LinearEndPoint", m_linearEnd));
+    grid->Append(new PGPointProperty(wxGetTranslation("Clip Point"), "Needle_LinearClipPoint", m_clipPoint));
+    m_value.PopulateProperties(grid);
+}
+
+void QuentNeedle::ApplyProperties(wxPropertyGrid *grid)
+{
+    QuentObject::ApplyProperties(grid);
+    m_needleType = QuentGridLabelIndex(grid, "Needle_Type", NeedleTypeLabels(), 0) == 1 ? kLinear : kCircular;
+    m_rangeStart = QuentGridDouble(grid, "Needle_RangeStart");
+    m_rangeEnd = QuentGridDouble(grid, "Needle_RangeEnd");
+    m_center = PGPointProperty::Get(grid, "Needle_CircularCenterPoint");
+    m_sweep = QuentGridDouble(grid, "Needle_CircularSweep");
+    m_linearType = QuentGridLabelIndex(grid, "Needle_LinearType", LinearTypeLabels(), 0) == 1 ? kLinearClip
+                                                                                                : kLinearOffset;
+    m_linearStart = PGPointProperty::Get(grid, "Needle_LinearStartPoint");
+    m_linearEnd = PGPointProperty::Get(grid, "Needle_LinearEndPoint");
+    m_clipPoint = PGPointProperty::Get(grid, "Needle_LinearClipPoint");
+    m_value.ReadProperties(grid);
 }

@@ -31,6 +31,8 @@ public:
     cairo_path_t *GetHitPath(const QuentRenderInfo &info) override;
     cairo_matrix_t *GetTransform(cairo_matrix_t *out, bool withParents) const override;
     void ApplyTransform(const cairo_matrix_t *matrix, double sx, double sy) override;
+    void PopulateProperties(wxPropertyGrid *grid) override;
+    void ApplyProperties(wxPropertyGrid *grid) override;
     void WriteXml(TiXmlNode *properties) override;
     void ReadXml(PXml &xml, PXmlNode properties) override;
 

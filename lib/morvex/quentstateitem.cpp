@@ -1,10 +1,13 @@
 #include "morvex/quentstateitem.h"
 
 #include <wx/intl.h>
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "base/xml/xmlfunctions.h"
 #include "morvex/quentstatetracker.h"
 #include "morvex/quenttypecodes.h"
+#include "morvex/quentproperties/quentgridrows.h"
 
 int32_t QuentStateItem::GetTypeCode() const
 {
@@ -38,4 +41,17 @@ void QuentStateItem::ReadXml(PXml &xml, PXmlNode properties)
 {
     QuentContainer::ReadXml(xml, properties);
     m_stateId = xml.GetChildText(properties, u"state_id");
+}
+
+void QuentStateItem::PopulateProperties(wxPropertyGrid *grid)
+{
+    QuentContainer::PopulateProperties(grid);
+    grid->Append(new wxPropertyCategory(wxGetTranslation("State Item")));
+    QuentAppendStateRow(grid, wxGetTranslation("State Id"), "StateItem_StateId", m_stateId);
+}
+
+void QuentStateItem::ApplyProperties(wxPropertyGrid *grid)
+{
+    QuentContainer::ApplyProperties(grid);
+    m_stateId = QuentGridText(grid, "StateItem_StateId");
 }

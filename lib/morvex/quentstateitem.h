@@ -12,6 +12,8 @@ public:
     PString GetDisplayName() const override;
     QuentObject *Clone() const override { return new QuentStateItem(*this); }
     bool IsVisible(bool ownFlagOnly) const override;
+    void PopulateProperties(wxPropertyGrid *grid) override;
+    void ApplyProperties(wxPropertyGrid *grid) override;
     void WriteXml(TiXmlNode *properties) override;
     void ReadXml(PXml &xml, PXmlNode properties) override;
 

@@ -1,11 +1,14 @@
 #include "morvex/quentstatetracker.h"
 
 #include <wx/intl.h>
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "base/xml/xmlfunctions.h"
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quentstateitem.h"
 #include "morvex/quenttypecodes.h"
+#include "morvex/quentproperties/quentgridrows.h"
 
 namespace {
 
@@ -128,4 +131,29 @@ void QuentStateTracker::ReadXml(PXml &xml, PXmlNode properties)
     QuentObject::ReadXml(xml, properties);
     m_defaultState = xml.GetChildText(properties, u"default_state");
     m_currentState = m_defaultState;
+}
+
+wxPGProperty *QuentAppendStateRow(wxPropertyGrid *grid, const wxString &label, const wxString &name,
+                                  const PString &value)
+{
+    // The button states the skin screens use, offered as they are (never translated).
+    wxArrayString suggestions;
+    suggestions.Add("Depressed");
+    suggestions.Add("NotDepressed");
+    return grid->Append(new wxEditEnumProperty(label, name, suggestions, wxArrayInt(), value.ToWxString()));
+}
+
+void QuentStateTracker::PopulateProperties(wxPropertyGrid *grid)
+{
+    QuentObject::PopulateProperties(grid);
+    grid->Append(new wxPropertyCategory(wxGetTranslation("State Tracker")));
+    QuentAppendStateRow(grid, wxGetTranslation("Default State"), "StateTracker_DefaultState", m_defaultState);
+    QuentAppendStateRow(grid, wxGetTranslation("Current State"), "StateTracker_CurrentState", m_currentState);
+}
+
+void QuentStateTracker::ApplyProperties(wxPropertyGrid *grid)
+{
+    QuentObject::ApplyProperties(grid);
+    m_defaultState = QuentGridText(grid, "StateTracker_DefaultState");
+    m_currentState = QuentGridText(grid, "StateTracker_CurrentState");
 }

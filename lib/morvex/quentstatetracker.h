@@ -5,6 +5,8 @@
 #include "morvex/quentobject.h"
 
 class QuentStateItem;
+class wxPGProperty;
+class wxString;
 
 class QuentStateTracker : public QuentObject {
 public:
@@ -18,6 +20,8 @@ public:
     void SetTestValue(Quentboard &dashboard, double percent) override;
     void Render(const QuentRenderInfo &info) override;
     cairo_path_t *GetHitPath(const QuentRenderInfo &info) override;
+    void PopulateProperties(wxPropertyGrid *grid) override;
+    void ApplyProperties(wxPropertyGrid *grid) override;
     void WriteXml(TiXmlNode *properties) override;
     void ReadXml(PXml &xml, PXmlNode properties) override;
 
@@ -37,3 +41,7 @@ private:
     PString m_defaultState;
     PString m_currentState;
 };
+
+// A state row: free text with the skin screens' two button states offered.
+wxPGProperty *QuentAppendStateRow(wxPropertyGrid *grid, const wxString &label, const wxString &name,
+                                  const PString &value);
