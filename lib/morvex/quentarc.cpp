@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "base/xml/xmlfunctions.h"
 #include "morvex/quentrenderinfo.h"
@@ -10,6 +11,9 @@
 #include "morvex/quenttypecodes.h"
 #include "morvex/quentxml.h"
 #include "pgraphics/pgpath.h"
+#include "morvex/quentproperties/pgpointproperty.h"
+#include "morvex/quentproperties/pgsizeproperty.h"
+#include "morvex/quentproperties/quentgridrows.h"
 
 int32_t QuentArc::GetTypeCode() const
 {
@@ -67,4 +71,24 @@ void QuentArc::ReadGeometry(PXml &xml, PXmlNode properties)
     m_angle = xml.GetChildDouble(properties, u"angle");
     m_sweep = xml.GetChildDouble(properties, u"sweep");
     m_width = xml.GetChildDouble(properties, u"width");
+}
+
+void QuentArc::AddGeometryRows(wxPropertyGrid *grid) const
+{
+    grid->Append(new PGPointProperty(wxGetTranslation("Center Point"), "Arc_CenterPoint", m_center));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Horizontal Radius"), "Arc_HorizontalRadius", m_rx));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Vertical Radius"), "Arc_VerticalRadius", m_ry));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Arc Angle"), "Arc_Angle", m_angle));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Arc Sweep"), "Arc_Sweep", m_sweep));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Arc Width"), "Arc_Width", m_width));
+}
+
+void QuentArc::ReadGeometryRows(wxPropertyGrid *grid)
+{
+    m_center = PGPointProperty::Get(grid, "Arc_CenterPoint");
+    m_rx = QuentGridDouble(grid, "Arc_HorizontalRadius");
+    m_ry = QuentGridDouble(grid, "Arc_VerticalRadius");
+    m_angle = QuentGridDouble(grid, "Arc_Angle");
+    m_sweep = QuentGridDouble(grid, "Arc_Sweep");
+    m_width = QuentGridDouble(grid, "Arc_Width");
 }

@@ -1,16 +1,23 @@
 #include "morvex/quentcurve.h"
 
 #include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quentshapegeometry.h"
 #include "morvex/quenttypecodes.h"
 #include "morvex/quentxml.h"
+#include "morvex/quentproperties/pgpointproperty.h"
+#include "morvex/quentproperties/pgsizeproperty.h"
+#include "morvex/quentproperties/quentgridrows.h"
 
 namespace {
 
 const char16_t *const kPointElements[4] = {u"start_point", u"first_control_point",
                                            u"second_control_point", u"end_point"};
+
+const char *const kPointRows[4] = {"Curve_StartPoint", "Curve_FirstControlPoint", "Curve_SecondControlPoint",
+                                   "Curve_EndPoint"};
 
 } // namespace
 
@@ -58,4 +65,17 @@ void QuentCurve::ReadGeometry(PXml &xml, PXmlNode properties)
 {
     for (int i = 0; i < 4; ++i)
         m_points[i] = QuentXmlReadPoint(xml, properties, kPointElements[i]);
+}
+
+void QuentCurve::AddGeometryRows(wxPropertyGrid *grid) const
+{
+    static const char *const labels[4] = {"Start Point", "First Control Point", "Second Control Point", "End Point"};
+    for (int i = 0; i < 4; ++i)
+        grid->Append(new PGPointProperty(wxGetTranslation(labels[i]), kPointRows[i], m_points[i]));
+}
+
+void QuentCurve::ReadGeometryRows(wxPropertyGrid *grid)
+{
+    for (int i = 0; i < 4; ++i)
+        m_points[i] = PGPointProperty::Get(grid, kPointRows[i]);
 }

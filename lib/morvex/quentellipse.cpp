@@ -1,6 +1,7 @@
 #include "morvex/quentellipse.h"
 
 #include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "base/xml/xmlfunctions.h"
 #include "morvex/quentrenderinfo.h"
@@ -8,6 +9,9 @@
 #include "morvex/quenttypecodes.h"
 #include "morvex/quentxml.h"
 #include "pgraphics/pgpath.h"
+#include "morvex/quentproperties/pgpointproperty.h"
+#include "morvex/quentproperties/pgsizeproperty.h"
+#include "morvex/quentproperties/quentgridrows.h"
 
 int32_t QuentEllipse::GetTypeCode() const
 {
@@ -51,4 +55,18 @@ void QuentEllipse::ReadGeometry(PXml &xml, PXmlNode properties)
     m_center = QuentXmlReadPoint(xml, properties, u"center_point");
     m_rx = xml.GetChildDouble(properties, u"horz_radius");
     m_ry = xml.GetChildDouble(properties, u"vert_radius");
+}
+
+void QuentEllipse::AddGeometryRows(wxPropertyGrid *grid) const
+{
+    grid->Append(new PGPointProperty(wxGetTranslation("Center Point"), "Ellipse_CenterPoint", m_center));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Horizontal Radius"), "Ellipse_HorizontalRadius", m_rx));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Vertical Radius"), "Ellipse_VerticalRadius", m_ry));
+}
+
+void QuentEllipse::ReadGeometryRows(wxPropertyGrid *grid)
+{
+    m_center = PGPointProperty::Get(grid, "Ellipse_CenterPoint");
+    m_rx = QuentGridDouble(grid, "Ellipse_HorizontalRadius");
+    m_ry = QuentGridDouble(grid, "Ellipse_VerticalRadius");
 }

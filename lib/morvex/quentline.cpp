@@ -4,12 +4,16 @@
 #include <cmath>
 
 #include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "morvex/quentmath.h"
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quentshapegeometry.h"
 #include "morvex/quenttypecodes.h"
 #include "morvex/quentxml.h"
+#include "morvex/quentproperties/pgpointproperty.h"
+#include "morvex/quentproperties/pgsizeproperty.h"
+#include "morvex/quentproperties/quentgridrows.h"
 
 namespace {
 
@@ -224,4 +228,16 @@ void QuentLine::ReadGeometry(PXml &xml, PXmlNode properties)
     m_widths = QuentXmlReadDoubleArray(xml, properties, u"width");
     m_dashes = QuentXmlReadDoubleArray(xml, properties, u"dash_list");
     m_gaps = QuentXmlReadDoubleArray(xml, properties, u"gap_list");
+}
+
+void QuentLine::AddGeometryRows(wxPropertyGrid *grid) const
+{
+    grid->Append(new PGPointProperty(wxGetTranslation("Start Point"), "Line_StartPoint", m_start));
+    grid->Append(new PGPointProperty(wxGetTranslation("End Point"), "Line_EndPoint", m_end));
+}
+
+void QuentLine::ReadGeometryRows(wxPropertyGrid *grid)
+{
+    m_start = PGPointProperty::Get(grid, "Line_StartPoint");
+    m_end = PGPointProperty::Get(grid, "Line_EndPoint");
 }

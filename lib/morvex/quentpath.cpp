@@ -1,12 +1,16 @@
 #include "morvex/quentpath.h"
 
 #include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "base/xml/xmlfunctions.h"
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quentshapegeometry.h"
 #include "morvex/quenttypecodes.h"
 #include "pgraphics/pgpath.h"
+#include "morvex/quentproperties/pgpointproperty.h"
+#include "morvex/quentproperties/pgsizeproperty.h"
+#include "morvex/quentproperties/quentgridrows.h"
 
 namespace {
 
@@ -133,4 +137,13 @@ void QuentPath::ReadGeometry(PXml &xml, PXmlNode properties)
          element = xml.NextSiblingElement(path, element))
         m_items.push_back(MakeItem(int32_t(xml.GetChildUInt32(element, u"path_type")),
                                    quentshape::ReadPoints(xml, element, u"path_points")));
+}
+
+// The point-list and path-item rows come with their list editors.
+void QuentPath::AddGeometryRows(wxPropertyGrid *) const
+{
+}
+
+void QuentPath::ReadGeometryRows(wxPropertyGrid *)
+{
 }

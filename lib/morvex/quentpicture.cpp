@@ -3,17 +3,28 @@
 #include <cmath>
 
 #include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "base/xml/xmlfunctions.h"
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quentshapegeometry.h"
 #include "morvex/quenttypecodes.h"
 #include "morvex/quentxml.h"
+#include "morvex/quentproperties/pgpointproperty.h"
+#include "morvex/quentproperties/pgsizeproperty.h"
+#include "morvex/quentproperties/quentgridrows.h"
 
 namespace {
 
 const char16_t *const kFilterTexts[] = {u"fast", u"good", u"best", u"nearest", u"bilinear"};
 constexpr int32_t kFilterCount = 5;
+
+const wxArrayString &FilterLabels()
+{
+    static const char *const labels[] = {"Fast", "Good", "Best", "Nearest", "Bilinear"};
+    static const wxArrayString translated = QuentTranslatedLabels(labels, kFilterCount);
+    return translated;
+}
 
 } // namespace
 
@@ -134,4 +145,24 @@ void QuentPicture::ReadXml(PXml &xml, PXmlNode properties)
     for (int32_t i = 0; i < kFilterCount; ++i)
         if (filter == kFilterTexts[i])
             m_filter = i;
+}
+
+void QuentPicture::PopulateProperties(wxPropertyGrid *grid)
+{
+    QuentObject::PopulateProperties(grid);
+    grid->Append(new wxPropertyCategory(wxGetTranslation("Picture")));
+    grid->Append(new PGPointProperty(wxGetTranslation("Center Point"), "Picture_CenterPoint", m_center));
+    grid->Append(new PGSizeProperty(wxGetTranslation("Size"), "Picture_Size", m_size));
+    grid->Append(new wxIntProperty(wxGetTranslation("Opacity"), "Picture_Opacity", m_opacity));
+    wxPGProperty *filter = grid->Append(new wxEnumProperty(wxGetTranslation("Filter"), "Picture_Filter", FilterLabels()));
+    filter->SetValueFromString(FilterLabels()[size_t(m_filter >= 0 && m_filter < kFilterCount ? m_filter : kFilterGood)]);
+}
+
+void QuentPicture::ApplyProperties(wxPropertyGrid *grid)
+{
+    QuentObject::ApplyProperties(grid);
+    m_center = PGPointProperty::Get(grid, "Picture_CenterPoint");
+    m_size = PGSizeProperty::Get(grid, "Picture_Size");
+    m_opacity = int32_t(QuentGridLong(grid, "Picture_Opacity"));
+    m_filter = QuentGridLabelIndex(grid, "Picture_Filter", FilterLabels(), kFilterGood);
 }

@@ -20,6 +20,8 @@ public:
     void ApplyTransform(const cairo_matrix_t *matrix, double sx, double sy) override;
     void WriteXml(TiXmlNode *properties) override;
     void ReadXml(PXml &xml, PXmlNode properties) override;
+    void PopulateProperties(wxPropertyGrid *grid) override;
+    void ApplyProperties(wxPropertyGrid *grid) override;
 
     PGPoint GetCenterPoint() const { return m_center; }
     void SetCenterPoint(PGPoint center) { m_center = center; }

@@ -1,10 +1,14 @@
 #include "morvex/quentpolygon.h"
 
 #include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quentshapegeometry.h"
 #include "morvex/quenttypecodes.h"
+#include "morvex/quentproperties/pgpointproperty.h"
+#include "morvex/quentproperties/pgsizeproperty.h"
+#include "morvex/quentproperties/quentgridrows.h"
 
 QuentPolygon::QuentPolygon()
     : m_points{{10.0, 10.0}, {15.0, 5.0}, {20.0, 10.0}, {18.0, 20.0}, {12.0, 20.0}}
@@ -48,4 +52,13 @@ void QuentPolygon::WriteGeometry(TiXmlNode *properties)
 void QuentPolygon::ReadGeometry(PXml &xml, PXmlNode properties)
 {
     m_points = quentshape::ReadPoints(xml, properties, u"polygon_points");
+}
+
+// The point-list and path-item rows come with their list editors.
+void QuentPolygon::AddGeometryRows(wxPropertyGrid *) const
+{
+}
+
+void QuentPolygon::ReadGeometryRows(wxPropertyGrid *)
+{
 }

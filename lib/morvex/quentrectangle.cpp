@@ -1,11 +1,15 @@
 #include "morvex/quentrectangle.h"
 
 #include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quentshapegeometry.h"
 #include "morvex/quenttypecodes.h"
 #include "morvex/quentxml.h"
+#include "morvex/quentproperties/pgpointproperty.h"
+#include "morvex/quentproperties/pgsizeproperty.h"
+#include "morvex/quentproperties/quentgridrows.h"
 
 int32_t QuentRectangle::GetTypeCode() const
 {
@@ -49,4 +53,21 @@ void QuentRectangle::ReadGeometry(PXml &xml, PXmlNode properties)
     m_center = QuentXmlReadPoint(xml, properties, u"center_point");
     const PGPoint size = QuentXmlReadPoint(xml, properties, u"width_and_height");
     m_size = PGSize{size.x, size.y};
+}
+
+void QuentRectangle::AddGeometryRows(wxPropertyGrid *grid) const
+{
+    grid->Append(new PGPointProperty(wxGetTranslation("Center Point"), "Rectangle_CenterPoint", m_center));
+    grid->Append(new PGSizeProperty(wxGetTranslation("Size"), "Rectangle_Size", m_size));
+}
+
+void QuentRectangle::ReadGeometryRows(wxPropertyGrid *grid)
+{
+    m_center = PGPointProperty::Get(grid, "Rectangle_CenterPoint");
+    m_size = PGSizeProperty::Get(grid, "Rectangle_Size");
+}
+
+PString QuentRectangle::GetCategoryLabel() const
+{
+    return PString(wxGetTranslation("Rectangle"));
 }

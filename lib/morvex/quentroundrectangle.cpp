@@ -1,8 +1,10 @@
 #include "morvex/quentroundrectangle.h"
 
 #include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "base/xml/xmlfunctions.h"
+#include "morvex/quentproperties/quentgridrows.h"
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quenttypecodes.h"
 #include "pgraphics/pgpath.h"
@@ -50,4 +52,24 @@ void QuentRoundRectangle::ReadXml(PXml &xml, PXmlNode properties)
     QuentRectangle::ReadXml(xml, properties);
     m_radius = xml.GetChildDouble(properties, u"round_rect_radius");
     m_uniformRadius = PString(xml.GetChildText(properties, u"round_rect_uniform_radius")) == u"yes";
+}
+
+void QuentRoundRectangle::PopulateProperties(wxPropertyGrid *grid)
+{
+    QuentRectangle::PopulateProperties(grid);
+    auto category = new wxPropertyCategory(wxGetTranslation("Rounded Rectangle"));
+    if (wxPGProperty *pen = grid->GetPropertyByName(wxGetTranslation("Pen")))
+        grid->Insert(pen, category);
+    else
+        grid->Append(category);
+    grid->Insert(category, -1, new wxFloatProperty(wxGetTranslation("Radius"), "RoundRectangle_Radius", m_radius));
+    grid->Insert(category, -1, new wxBoolProperty(wxGetTranslation("Uniform Radius"), "RoundRectangle_UniformRadius",
+                                                  m_uniformRadius));
+}
+
+void QuentRoundRectangle::ApplyProperties(wxPropertyGrid *grid)
+{
+    QuentRectangle::ApplyProperties(grid);
+    m_radius = QuentGridDouble(grid, "RoundRectangle_Radius");
+    m_uniformRadius = QuentGridBool(grid, "RoundRectangle_UniformRadius");
 }

@@ -14,6 +14,9 @@ public:
     void ApplyTransform(const cairo_matrix_t *matrix, double sx, double sy) override;
     void WriteXml(TiXmlNode *properties) override;
     void ReadXml(PXml &xml, PXmlNode properties) override;
+    // The rectangle's rows, then a "Rounded Rectangle" section placed before the pen's rows.
+    void PopulateProperties(wxPropertyGrid *grid) override;
+    void ApplyProperties(wxPropertyGrid *grid) override;
 
     double GetRadius() const { return m_radius; }
     void SetRadius(double radius) { m_radius = radius; }

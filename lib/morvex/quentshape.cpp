@@ -1,5 +1,7 @@
 #include "morvex/quentshape.h"
 
+#include <wx/propgrid/propgrid.h>
+
 #include "morvex/quentrenderinfo.h"
 
 void QuentShape::Render(const QuentRenderInfo &info)
@@ -42,4 +44,21 @@ void QuentShape::ReadXml(PXml &xml, PXmlNode properties)
     ReadGeometry(xml, properties);
     GetPen().ReadXml(xml, properties, GetPenElement());
     GetBrush().ReadXml(xml, properties, GetBrushElement());
+}
+
+void QuentShape::PopulateProperties(wxPropertyGrid *grid)
+{
+    QuentObject::PopulateProperties(grid);
+    grid->Append(new wxPropertyCategory(GetCategoryLabel().ToWxString()));
+    AddGeometryRows(grid);
+    GetPen().PopulateProperties(grid);
+    GetBrush().PopulateProperties(grid);
+}
+
+void QuentShape::ApplyProperties(wxPropertyGrid *grid)
+{
+    QuentObject::ApplyProperties(grid);
+    ReadGeometryRows(grid);
+    GetPen().ApplyProperties(grid);
+    GetBrush().ApplyProperties(grid);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "base/text/pstring.h"
 #include "base/xml/xmlfunctions.h"
@@ -11,6 +12,9 @@
 #include "morvex/quentshapegeometry.h"
 #include "morvex/quenttypecodes.h"
 #include "morvex/quentxml.h"
+#include "morvex/quentproperties/pgpointproperty.h"
+#include "morvex/quentproperties/pgsizeproperty.h"
+#include "morvex/quentproperties/quentgridrows.h"
 
 namespace {
 
@@ -259,4 +263,98 @@ void QuentTickMarks::ReadXml(PXml &xml, PXmlNode properties)
         m_straightLength = xml.GetChildDouble(properties, u"straight_length");
         m_straightLabel = xml.GetChildDouble(properties, u"straight_label_position");
     }
+}
+
+namespace {
+
+const wxArrayString &TickTypeLabels()
+{
+    static const char *const labels[] = {"Circular", "Straight"};
+    static const wxArrayString translated = QuentTranslatedLabels(labels, 2);
+    return translated;
+}
+
+const wxArrayString &CircularDirectionLabels()
+{
+    static const char *const labels[] = {"Inside", "Outside"};
+    static const wxArrayString translated = QuentTranslatedLabels(labels, 2);
+    return translated;
+}
+
+const wxArrayString &StraightDirectionLabels()
+{
+    static const char *const labels[] = {"First Side", "Second Side"};
+    static const wxArrayString translated = QuentTranslatedLabels(labels, 2);
+    return translated;
+}
+
+void AppendChoice(wxPropertyGrid *grid, const wxString &label, const wxString &name,
+                  const wxArrayString &labels, int selected)
+{
+    wxPGProperty *row = grid->Append(new wxEnumProperty(label, name, labels));
+    row->SetValueFromString(labels[size_t(selected)]);
+}
+
+} // namespace
+
+void QuentTickMarks::PopulateProperties(wxPropertyGrid *grid)
+{
+    QuentObject::PopulateProperties(grid);
+    grid->Append(new wxPropertyCategory(wxGetTranslation("Tick Marks")));
+    AppendChoice(grid, wxGetTranslation("Type"), "TickMarks_Type", TickTypeLabels(), m_type == kStraight ? 1 : 0);
+    grid->Append(new wxIntProperty(wxGetTranslation("Tick Count"), "TickMarks_TickCount", m_count));
+    grid->Append(new wxBoolProperty(wxGetTranslation("Show Tick Labels"), "TickMarks_ShowTickLabels", m_showLabels));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Label Start Range"), "TickMarks_LabelStartRange", m_labelStart));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Label End Range"), "TickMarks_LabelEndRange", m_labelEnd));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Label Start Rotation"), "TickMarks_LabelStartRotation",
+                                     m_rotationStart));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Label End Rotation"), "TickMarks_LabelEndRotation",
+                                     m_rotationEnd));
+    grid->Append(new wxPropertyCategory(wxGetTranslation("Circular Ticks")));
+    AppendChoice(grid, wxGetTranslation("Direction"), "TickMarks_Circular_Direction", CircularDirectionLabels(),
+                 m_circularDirection == kOutside ? 1 : 0);
+    grid->Append(new PGPointProperty(wxGetTranslation("Center Point"), "TickMarks_Circular_CenterPoint", m_center));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Horizontal Radius"), "TickMarks_Circular_HorizontalRadius", m_rx));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Vertical Radius"), "TickMarks_Circular_VerticalRadius", m_ry));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Angle"), "TickMarks_Circular_Angle", m_angle));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Sweep"), "TickMarks_Circular_Sweep", m_sweep));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Length"), "TickMarks_Circular_Length", m_circularLength));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Label Position"), "TickMarks_Circular_LabelPosition",
+                                     m_circularLabel));
+    grid->Append(new wxPropertyCategory(wxGetTranslation("Straight Ticks")));
+    AppendChoice(grid, wxGetTranslation("Direction"), "TickMarks_Straight_Direction", StraightDirectionLabels(),
+                 m_straightDirection == kFirstSide ? 0 : 1);
+    grid->Append(new PGPointProperty(wxGetTranslation("Start Point"), "TickMarks_Straight_StartPoint", m_start));
+    grid->Append(new PGPointProperty(wxGetTranslation("End Point"), "TickMarks_Straight_EndPoint", m_end));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Length"), "TickMarks_Straight_Length", m_straightLength));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Label Position"), "TickMarks_Straight_LabelPosition",
+                                     m_straightLabel));
+}
+
+void QuentTickMarks::ApplyProperties(wxPropertyGrid *grid)
+{
+    QuentObject::ApplyProperties(grid);
+    m_type = QuentGridLabelIndex(grid, "TickMarks_Type", TickTypeLabels(), 0) == 1 ? kStraight : kCircular;
+    m_count = int32_t(QuentGridLong(grid, "TickMarks_TickCount"));
+    m_showLabels = QuentGridBool(grid, "TickMarks_ShowTickLabels");
+    m_labelStart = QuentGridDouble(grid, "TickMarks_LabelStartRange");
+    m_labelEnd = QuentGridDouble(grid, "TickMarks_LabelEndRange");
+    m_rotationStart = QuentGridDouble(grid, "TickMarks_LabelStartRotation");
+    m_rotationEnd = QuentGridDouble(grid, "TickMarks_LabelEndRotation");
+    const int32_t circular = QuentGridLabelIndex(grid, "TickMarks_Circular_Direction", CircularDirectionLabels(), 0);
+    m_circularDirection = circular == 1 ? kOutside : kInside;
+    m_center = PGPointProperty::Get(grid, "TickMarks_Circular_CenterPoint");
+    m_rx = QuentGridDouble(grid, "TickMarks_Circular_HorizontalRadius");
+    m_ry = QuentGridDouble(grid, "TickMarks_Circular_VerticalRadius");
+    m_angle = QuentGridDouble(grid, "TickMarks_Circular_Angle");
+    m_sweep = QuentGridDouble(grid, "TickMarks_Circular_Sweep");
+    m_circularLength = QuentGridDouble(grid, "TickMarks_Circular_Length");
+    m_circularLabel = QuentGridDouble(grid, "TickMarks_Circular_LabelPosition");
+    // An unmatched label gives 3, which behaves as the second side.
+    const int32_t straight = QuentGridLabelIndex(grid, "TickMarks_Straight_Direction", StraightDirectionLabels(), -1);
+    m_straightDirection = straight == 0 ? kFirstSide : straight == 1 ? kSecondSide : kInside;
+    m_start = PGPointProperty::Get(grid, "TickMarks_Straight_StartPoint");
+    m_end = PGPointProperty::Get(grid, "TickMarks_Straight_EndPoint");
+    m_straightLength = QuentGridDouble(grid, "TickMarks_Straight_Length");
+    m_straightLabel = QuentGridDouble(grid, "TickMarks_Straight_LabelPosition");
 }

@@ -29,6 +29,8 @@ public:
     void ApplyTransform(const cairo_matrix_t *matrix, double sx, double sy) override;
     void WriteXml(TiXmlNode *properties) override;
     void ReadXml(PXml &xml, PXmlNode properties) override;
+    void PopulateProperties(wxPropertyGrid *grid) override;
+    void ApplyProperties(wxPropertyGrid *grid) override;
 
     // One tick position: where the tick runs, where its label sits, its value and rotation.
     struct Tick {

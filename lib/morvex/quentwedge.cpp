@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
 
 #include "base/xml/xmlfunctions.h"
 #include "morvex/quentrenderinfo.h"
@@ -10,6 +11,9 @@
 #include "morvex/quenttypecodes.h"
 #include "morvex/quentxml.h"
 #include "pgraphics/pgpath.h"
+#include "morvex/quentproperties/pgpointproperty.h"
+#include "morvex/quentproperties/pgsizeproperty.h"
+#include "morvex/quentproperties/quentgridrows.h"
 
 int32_t QuentWedge::GetTypeCode() const
 {
@@ -63,4 +67,22 @@ void QuentWedge::ReadGeometry(PXml &xml, PXmlNode properties)
     m_ry = xml.GetChildDouble(properties, u"vert_radius");
     m_angle = xml.GetChildDouble(properties, u"angle");
     m_sweep = xml.GetChildDouble(properties, u"sweep");
+}
+
+void QuentWedge::AddGeometryRows(wxPropertyGrid *grid) const
+{
+    grid->Append(new PGPointProperty(wxGetTranslation("Center Point"), "Wedge_CenterPoint", m_center));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Horizontal Radius"), "Wedge_HorizontalRadius", m_rx));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Vertical Radius"), "Wedge_VerticalRadius", m_ry));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Wedge Angle"), "Wedge_Angle", m_angle));
+    grid->Append(new wxFloatProperty(wxGetTranslation("Wedge Sweep"), "Wedge_Sweep", m_sweep));
+}
+
+void QuentWedge::ReadGeometryRows(wxPropertyGrid *grid)
+{
+    m_center = PGPointProperty::Get(grid, "Wedge_CenterPoint");
+    m_rx = QuentGridDouble(grid, "Wedge_HorizontalRadius");
+    m_ry = QuentGridDouble(grid, "Wedge_VerticalRadius");
+    m_angle = QuentGridDouble(grid, "Wedge_Angle");
+    m_sweep = QuentGridDouble(grid, "Wedge_Sweep");
 }

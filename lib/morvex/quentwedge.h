@@ -25,6 +25,8 @@ protected:
     bool AddOutline(const QuentRenderInfo &info) override;
     void WriteGeometry(TiXmlNode *properties) override;
     void ReadGeometry(PXml &xml, PXmlNode properties) override;
+    void AddGeometryRows(wxPropertyGrid *grid) const override;
+    void ReadGeometryRows(wxPropertyGrid *grid) override;
     const char16_t *GetPenElement() const override { return u"wedge_pen"; }
     const char16_t *GetBrushElement() const override { return u"wedge_brush"; }
 

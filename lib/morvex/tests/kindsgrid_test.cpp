@@ -9,12 +9,16 @@
 #include <wx/init.h>
 #include <wx/propgrid/propgrid.h>
 
+#include "morvex/quentarc.h"
 #include "morvex/quentcondition.h"
 #include "morvex/quentneedle.h"
+#include "morvex/quentpicture.h"
 #include "morvex/quentproperties/pgpointproperty.h"
 #include "morvex/quentproperties/quentvariants.h"
+#include "morvex/quentroundrectangle.h"
 #include "morvex/quentstateitem.h"
 #include "morvex/quentstatetracker.h"
+#include "morvex/quenttickmarks.h"
 #include "morvextest.h"
 
 namespace {
@@ -125,6 +129,64 @@ TEST_F(KindsGridTest, StateRowsTakeAnyTextAndOfferTheButtonStates)
     Set("StateItem_StateId", "Depressed");
     item.ApplyProperties(m_grid);
     EXPECT_EQ(morvextest::Narrow(item.GetStateId()), "Depressed");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KindsGridTest, ShapeTickAndPictureRowsEditAndReadBack)
+{
+    QuentRoundRectangle round;
+    round.PopulateProperties(m_grid);
+    ASSERT_NE(m_grid->GetPropertyByName("Rectangle_Size"), nullptr);
+    ASSERT_NE(m_grid->GetPropertyByName("Rectangle"), nullptr) << "the rectangle's section keeps its name";
+    Set("RoundRectangle_Radius", "7.5");
+    Set("RoundRectangle_UniformRadius", "True");
+    wxVariant size;
+    size << PGSize{40, 12};
+    m_grid->SetPropertyValue("Rectangle_Size", size);
+    round.ApplyProperties(m_grid);
+    EXPECT_DOUBLE_EQ(round.GetRadius(), 7.5);
+    EXPECT_TRUE(round.GetUniformRadius());
+    EXPECT_DOUBLE_EQ(round.GetSize().width, 40);
+    EXPECT_DOUBLE_EQ(round.GetCenterPoint().x, 25);
+
+    m_grid->Clear();
+    QuentArc arc;
+    arc.PopulateProperties(m_grid);
+    Set("Arc_Sweep", "-45");
+    Set("Arc_Width", "4");
+    arc.ApplyProperties(m_grid);
+    EXPECT_DOUBLE_EQ(arc.GetSweep(), -45);
+    EXPECT_DOUBLE_EQ(arc.GetWidth(), 4);
+    EXPECT_DOUBLE_EQ(arc.GetAngle(), 180);
+
+    m_grid->Clear();
+    QuentTickMarks ticks;
+    ticks.PopulateProperties(m_grid);
+    EXPECT_EQ(Shown("TickMarks_Circular_Direction"), "Inside");
+    Set("TickMarks_Type", "Straight");
+    Set("TickMarks_TickCount", "11");
+    Set("TickMarks_Straight_Direction", "Second Side");
+    Set("TickMarks_Circular_Direction", "Outside");
+    ticks.ApplyProperties(m_grid);
+    EXPECT_EQ(ticks.GetTickMarksType(), QuentTickMarks::kStraight);
+    EXPECT_EQ(ticks.GetTickCount(), 11);
+    EXPECT_EQ(ticks.GetStraightDirection(), QuentTickMarks::kSecondSide);
+    EXPECT_EQ(ticks.GetCircularDirection(), QuentTickMarks::kOutside);
+    EXPECT_DOUBLE_EQ(ticks.GetCircularSweep(), 270);
+
+    m_grid->Clear();
+    QuentPicture picture;
+    picture.SetFilter(17);
+    picture.PopulateProperties(m_grid);
+    EXPECT_EQ(Shown("Picture_Filter"), "Good");
+    Set("Picture_Filter", "Nearest");
+    Set("Picture_Opacity", "128");
+    picture.ApplyProperties(m_grid);
+    EXPECT_EQ(picture.GetFilter(), 3);
+    EXPECT_EQ(picture.GetOpacity(), 128);
 }
 
 } // namespace
