@@ -75,6 +75,11 @@ std::vector<double> QuentLine::Stations() const
 
 double QuentLine::WidthAt(double x) const
 {
+    return WidthAt(x, Stations());
+}
+
+double QuentLine::WidthAt(double x, const std::vector<double> &stations) const
+{
     const uint32_t count = m_widths.GetCount();
     if (count == 0)
         return 0.0;
@@ -82,7 +87,6 @@ double QuentLine::WidthAt(double x) const
         return m_widths[0];
     if (count == 2)
         return m_widths[0] + (m_widths[1] - m_widths[0]) * x * 0.01;
-    const std::vector<double> stations = Stations();
     const auto above = std::upper_bound(stations.begin() + 1, stations.end(), x);
     const size_t lo = above == stations.end() ? 0 : size_t(above - stations.begin()) - 1;
     const auto notBelow = std::lower_bound(stations.begin() + lo, stations.end(), x);
@@ -93,7 +97,8 @@ double QuentLine::WidthAt(double x) const
     return m_widths[uint32_t(lo)] + (x - stations[lo]) / span * (m_widths[uint32_t(hi)] - m_widths[uint32_t(lo)]);
 }
 
-void QuentLine::AddSegment(cairo_t *cr, PGPoint p, PGPoint q, double a, double b) const
+void QuentLine::AddSegment(cairo_t *cr, PGPoint p, PGPoint q, double a, double b,
+                           const std::vector<double> &stations) const
 {
     a = ClampPercent(a);
     b = ClampPercent(b);
@@ -101,7 +106,6 @@ void QuentLine::AddSegment(cairo_t *cr, PGPoint p, PGPoint q, double a, double b
         return;
     const PGPoint s = quentshape::PointAtPercent(p, q, a);
     const PGPoint e = quentshape::PointAtPercent(p, q, b);
-    const std::vector<double> stations = Stations();
     const size_t lastIndex = stations.size() - 1;
     const auto above = std::upper_bound(stations.begin() + 1, stations.end(), a);
     size_t first = 0;
@@ -123,7 +127,7 @@ void QuentLine::AddSegment(cairo_t *cr, PGPoint p, PGPoint q, double a, double b
         if (t == 0.0)
             t = 0.001;
         centres[k] = PGPoint{s.x + t * (e.x - s.x), s.y + t * (e.y - s.y)};
-        halves[k] = WidthAt(a + t * (b - a)) / 2;
+        halves[k] = WidthAt(a + t * (b - a), stations) / 2;
     }
     for (size_t k = 0; k < n; ++k) {
         const PGPoint v = quentshape::OffsetEndPoint(s, centres[k], halves[k], true);
@@ -141,6 +145,8 @@ void QuentLine::AddSegment(cairo_t *cr, PGPoint p, PGPoint q, double a, double b
 
 void QuentLine::AddBody(cairo_t *cr, PGPoint p, PGPoint q) const
 {
+    // The stations are made once per line: a file may hold very many widths.
+    const std::vector<double> stations = Stations();
     const uint32_t n = std::min(m_dashes.GetCount(), m_gaps.GetCount());
     const double length = std::hypot(q.x - p.x, q.y - p.y);
     double cycle = 0.0;
@@ -151,7 +157,7 @@ void QuentLine::AddBody(cairo_t *cr, PGPoint p, PGPoint q) const
     const bool dashed = n > 0 && length > 0.0 && std::isfinite(length) && cycle > 0.0 &&
                         std::isfinite(cycle) && length / cycle * double(n) <= kMaxDashSegments;
     if (!dashed) {
-        AddSegment(cr, p, q, 0.0, 100.0);
+        AddSegment(cr, p, q, 0.0, 100.0, stations);
         return;
     }
     double pos = 0.0;
@@ -161,7 +167,7 @@ void QuentLine::AddBody(cairo_t *cr, PGPoint p, PGPoint q) const
         const double end = pos + m_dashes[i] / length * 100.0;
         pos = end + m_gaps[i] / length * 100.0;
         i = i + 1 < n ? i + 1 : 0;
-        AddSegment(cr, p, q, start, end);
+        AddSegment(cr, p, q, start, end, stations);
     }
 }
 

@@ -44,7 +44,9 @@ protected:
 
 private:
     void AddBody(cairo_t *cr, PGPoint p, PGPoint q) const;
-    void AddSegment(cairo_t *cr, PGPoint p, PGPoint q, double a, double b) const;
+    void AddSegment(cairo_t *cr, PGPoint p, PGPoint q, double a, double b,
+                    const std::vector<double> &stations) const;
+    double WidthAt(double x, const std::vector<double> &stations) const;
     std::vector<double> Stations() const;
 
     PGPoint m_start{10.0, 10.0};

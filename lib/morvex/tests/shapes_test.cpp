@@ -404,4 +404,21 @@ TEST_F(QuentShapeFileTest, AHundredThousandPointPolygonLoadsAndDraws)
     EXPECT_FALSE(polygon->IsInvalid());
 }
 
+TEST(QuentShapes, ALineOfAHundredThousandStationsCutIntoManyDashesDraws)
+{
+    QuentLine line;
+    line.SetPoints(PGPoint{0, 50}, PGPoint{100, 50});
+    PArrayFloat64 widths;
+    for (int i = 0; i < 100000; ++i)
+        widths.Add(1.0 + (i % 3));
+    line.SetWidths(widths);
+    line.SetDashes(List({0.01}), List({0.01})); // 5,000 pieces: still dashed
+    const PathShape shape = Inspect(line);
+    EXPECT_EQ(shape.spans.size(), 5000u);
+    EXPECT_GT(shape.points.size(), 90000u) << "every station inside a piece gets its pair";
+    pgtest::Canvas canvas(100, 100);
+    Draw(line, canvas);
+    EXPECT_FALSE(line.IsInvalid());
+}
+
 } // namespace
