@@ -22,7 +22,7 @@
 #include "morvex/quentneedle.h"
 #include "morvex/quentprompts.h"
 #include "morvex/quentrenderinfo.h"
-#include "morvex/quentshape.h"
+#include "morvex/quentrectangle.h"
 #include "morvex/quenttext.h"
 #include "morvex/quentxmlfile.h"
 
@@ -30,31 +30,6 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 480;
-
-// A filled and outlined rectangle, as the shapes will draw.
-class BenchShape : public QuentShape {
-public:
-    explicit BenchShape(PGRect rect) : QuentShape(102), m_rect(rect) {}
-    void Render(const QuentRenderInfo &info) override
-    {
-        cairo_rectangle(info.GetContext(), m_rect.x, m_rect.y, m_rect.width, m_rect.height);
-        GetBrush().Fill(info);
-        GetPen().Stroke(info);
-        cairo_new_path(info.GetContext());
-        Invalidate(false);
-    }
-    cairo_path_t *GetHitPath(const QuentRenderInfo &info) override
-    {
-        cairo_new_path(info.GetContext());
-        cairo_rectangle(info.GetContext(), m_rect.x, m_rect.y, m_rect.width, m_rect.height);
-        cairo_path_t *path = cairo_copy_path(info.GetContext());
-        cairo_new_path(info.GetContext());
-        return path;
-    }
-
-private:
-    PGRect m_rect;
-};
 
 double g_value = 0;
 
@@ -67,7 +42,9 @@ std::unique_ptr<Quentboard> MakeDashboard()
 {
     auto board = std::make_unique<Quentboard>();
     for (int i = 0; i < 40; ++i) {
-        auto shape = new BenchShape(PGRect{double(i % 8) * 12, double(i / 8) * 18, 10, 14});
+        auto shape = new QuentRectangle;
+        shape->SetCenterPoint(PGPoint{double(i % 8) * 12 + 5, double(i / 8) * 18 + 7});
+        shape->SetSize(PGSize{10, 14});
         shape->GetBrush().SetStyle(i % 4 == 0 ? 3 : i % 4 == 1 ? 4 : 2);
         shape->SetObjectId(i == 39 ? u"button" : u"");
         board->GetChildAt(i < 30 ? 0 : 1)->AddChild(shape);

@@ -343,14 +343,14 @@ int32_t QuentIsStateTracker(Quentboard *dashboard, const PString &id)
 int32_t QuentSetObjectState(Quentboard *dashboard, const PString &id, const PString &stateId)
 {
     return WithObject(dashboard, id, [&](QuentObject &o) {
-        return o.GetTypeCode() == kQuentTypeStateTracker ? static_cast<QuentStateTracker &>(o).SetState(stateId) : 0;
+        return o.GetTypeCode() == kQuentTypeStateTracker ? static_cast<QuentStateTracker &>(o).SetCurrentState(stateId) : 0;
     });
 }
 
 int32_t QuentCycleObjectState(Quentboard *dashboard, const PString &id)
 {
     return WithObject(dashboard, id, [](QuentObject &o) {
-        return o.GetTypeCode() == kQuentTypeStateTracker ? static_cast<QuentStateTracker &>(o).NextState() : 0;
+        return o.GetTypeCode() == kQuentTypeStateTracker ? static_cast<QuentStateTracker &>(o).CycleToNextState() : 0;
     });
 }
 
@@ -405,8 +405,8 @@ double QuentGetNeedleValueAtPoint(Quentboard *dashboard, int32_t width, int32_t 
         auto &needle = static_cast<QuentNeedle &>(*object);
         if (needle.GetNeedleType() != QuentNeedle::kLinear)
             return 0.0;
-        const PGPoint start = space.Place(needle.GetLinearStart(), needle);
-        const PGPoint end = space.Place(needle.GetLinearEnd(), needle);
+        const PGPoint start = space.Place(needle.GetLinearStartPoint(), needle);
+        const PGPoint end = space.Place(needle.GetLinearEndPoint(), needle);
         double u = QuentSegmentPosition(start, end, PGPoint{space.x(), space.y()});
         if (clamp) {
             if (!(u >= 0.0))

@@ -67,7 +67,7 @@ bool QuentObject::IsVisible(bool ownFlagOnly) const
     if (!m_parent)
         return m_visible;
     if (m_parent->GetTypeCode() == kQuentTypeCondition &&
-        static_cast<const QuentCondition *>(m_parent)->GetShownChild() != this)
+        static_cast<const QuentCondition *>(m_parent)->GetActiveChild() != this)
         return false;
     if (m_parent->GetTypeCode() == kQuentTypeDashboard)
         return m_visible;

@@ -1,73 +1,64 @@
 #include "morvex/quentshape.h"
 
-#include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
 
-#include "morvex/quenttypecodes.h"
+#include "morvex/quentrenderinfo.h"
 
-namespace {
-
-struct ShapeKind {
-    int32_t code;
-    const char *name;
-    const char16_t *pen;
-    const char16_t *brush;
-};
-
-const ShapeKind kShapeKinds[] = {
-    {kQuentTypeLine, "Line", u"line_pen", u"line_brush"},
-    {kQuentTypeEllipse, "Ellipse", u"ellipse_pen", u"ellipse_brush"},
-    {kQuentTypeRectangle, "Rectangle", u"rect_pen", u"rect_brush"},
-    {kQuentTypeRoundRectangle, "Round Rectangle", u"rect_pen", u"rect_brush"},
-    {kQuentTypeArc, "Arc", u"arc_pen", u"arc_brush"},
-    {kQuentTypePolygon, "Polygon", u"polygon_pen", u"polygon_brush"},
-    {kQuentTypeCurve, "Curve", u"curve_pen", u"curve_brush"},
-    {kQuentTypeWedge, "Wedge", u"wedge_pen", u"wedge_brush"},
-    {kQuentTypePath, "Path", u"path_pen", u"path_brush"},
-    {kQuentTypePicture, "Picture", nullptr, nullptr},
-    {kQuentTypeTickMarks, "Tick Marks", nullptr, nullptr},
-};
-
-const ShapeKind *KindOf(int32_t code)
+void QuentShape::Render(const QuentRenderInfo &info)
 {
-    for (const ShapeKind &kind : kShapeKinds)
-        if (kind.code == code)
-            return &kind;
-    return nullptr;
+    cairo_t *cr = info.GetContext();
+    cairo_new_path(cr);
+    if (AddOutline(info)) {
+        GetBrush().Fill(info);
+        GetPen().Stroke(info);
+    }
+    cairo_new_path(cr);
+    RenderChildren(info, false);
+    QuentObject::Render(info);
 }
 
-} // namespace
-
-QuentShape::QuentShape(int32_t typeCode) : m_typeCode(typeCode)
+cairo_path_t *QuentShape::GetHitPath(const QuentRenderInfo &info)
 {
-}
-
-bool QuentShape::IsShapeCode(int32_t typeCode)
-{
-    return KindOf(typeCode) != nullptr;
-}
-
-PString QuentShape::GetDisplayName() const
-{
-    const ShapeKind *kind = KindOf(m_typeCode);
-    return PString(wxGetTranslation(kind ? kind->name : "Unknown"));
+    cairo_t *cr = info.GetContext();
+    cairo_new_path(cr);
+    if (!AddOutline(info)) {
+        cairo_new_path(cr);
+        return nullptr;
+    }
+    cairo_path_t *path = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    return path;
 }
 
 void QuentShape::WriteXml(TiXmlNode *properties)
 {
     QuentObject::WriteXml(properties);
-    const ShapeKind *kind = KindOf(m_typeCode);
-    if (!kind || !kind->pen)
-        return;
-    GetPen().WriteXml(properties, kind->pen);
-    GetBrush().WriteXml(properties, kind->brush);
+    WriteGeometry(properties);
+    GetPen().WriteXml(properties, GetPenElement());
+    GetBrush().WriteXml(properties, GetBrushElement());
 }
 
 void QuentShape::ReadXml(PXml &xml, PXmlNode properties)
 {
     QuentObject::ReadXml(xml, properties);
-    const ShapeKind *kind = KindOf(m_typeCode);
-    if (!kind || !kind->pen)
-        return;
-    GetPen().ReadXml(xml, properties, kind->pen);
-    GetBrush().ReadXml(xml, properties, kind->brush);
+    ReadGeometry(xml, properties);
+    GetPen().ReadXml(xml, properties, GetPenElement());
+    GetBrush().ReadXml(xml, properties, GetBrushElement());
+}
+
+void QuentShape::PopulateProperties(wxPropertyGrid *grid)
+{
+    QuentObject::PopulateProperties(grid);
+    grid->Append(new wxPropertyCategory(GetCategoryLabel().ToWxString()));
+    AddGeometryRows(grid);
+    GetPen().PopulateProperties(grid);
+    GetBrush().PopulateProperties(grid);
+}
+
+void QuentShape::ApplyProperties(wxPropertyGrid *grid)
+{
+    QuentObject::ApplyProperties(grid);
+    ReadGeometryRows(grid);
+    GetPen().ApplyProperties(grid);
+    GetBrush().ApplyProperties(grid);
 }

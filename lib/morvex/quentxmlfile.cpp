@@ -13,7 +13,17 @@
 #include "morvex/quentlayer.h"
 #include "morvex/quentneedle.h"
 #include "morvex/quentprompts.h"
-#include "morvex/quentshape.h"
+#include "morvex/quentarc.h"
+#include "morvex/quentcurve.h"
+#include "morvex/quentellipse.h"
+#include "morvex/quentline.h"
+#include "morvex/quentpath.h"
+#include "morvex/quentpicture.h"
+#include "morvex/quentpolygon.h"
+#include "morvex/quentrectangle.h"
+#include "morvex/quentroundrectangle.h"
+#include "morvex/quenttickmarks.h"
+#include "morvex/quentwedge.h"
 #include "morvex/quentstateitem.h"
 #include "morvex/quentstatetracker.h"
 #include "morvex/quenttext.h"
@@ -72,8 +82,30 @@ QuentObject *QuentXmlFile::CreateObject(int32_t typeCode)
         return new QuentStateTracker;
     case kQuentTypeStateItem:
         return new QuentStateItem;
+    case kQuentTypeLine:
+        return new QuentLine;
+    case kQuentTypeEllipse:
+        return new QuentEllipse;
+    case kQuentTypeRectangle:
+        return new QuentRectangle;
+    case kQuentTypeRoundRectangle:
+        return new QuentRoundRectangle;
+    case kQuentTypeArc:
+        return new QuentArc;
+    case kQuentTypePolygon:
+        return new QuentPolygon;
+    case kQuentTypeCurve:
+        return new QuentCurve;
+    case kQuentTypeWedge:
+        return new QuentWedge;
+    case kQuentTypePath:
+        return new QuentPath;
+    case kQuentTypePicture:
+        return new QuentPicture;
+    case kQuentTypeTickMarks:
+        return new QuentTickMarks;
     default:
-        return QuentShape::IsShapeCode(typeCode) ? new QuentShape(typeCode) : nullptr;
+        return nullptr;
     }
 }
 

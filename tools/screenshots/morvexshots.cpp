@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "brevik/mainframe/torvanefrm.h"
 #include "morvex/editor/dasheditframe.h"
@@ -17,8 +18,25 @@
 #include "morvex/editor/needletesterframe.h"
 #include "morvex/editor/quentboardview.h"
 #include "morvex/editor/xyposframe.h"
+#include "morvex/quentarc.h"
 #include "morvex/quentboard.h"
+#include "morvex/quentcondition.h"
+#include "morvex/quentcontainer.h"
+#include "morvex/quentcurve.h"
+#include "morvex/quentellipse.h"
 #include "morvex/quentengine.h"
+#include "morvex/quentline.h"
+#include "morvex/quentneedle.h"
+#include "morvex/quentpath.h"
+#include "morvex/quentpicture.h"
+#include "morvex/quentpolygon.h"
+#include "morvex/quentrectangle.h"
+#include "morvex/quentroundrectangle.h"
+#include "morvex/quentstateitem.h"
+#include "morvex/quentstatetracker.h"
+#include "morvex/quenttext.h"
+#include "morvex/quenttickmarks.h"
+#include "morvex/quentwedge.h"
 
 namespace {
 
@@ -63,6 +81,80 @@ bool ShootDashboard(TorvaneFrame *frame, Quentboard *board, const wxSize &size, 
     return saved;
 }
 
+QuentRectangle *Pointer()
+{
+    auto pointer = new QuentRectangle;
+    pointer->SetCenterPoint(PGPoint{65, 50});
+    pointer->SetSize(PGSize{30, 3});
+    pointer->GetBrush().SetColor(PGColor(220, 0, 0, 255));
+    return pointer;
+}
+
+// One of every kind in a 4 x 4 sheet, each at its defaults (a needle at 40 %, a lit condition,
+// a tracker in its first state) and scaled into its cell.
+void BuildKindSheet(Quentboard &board)
+{
+    std::vector<QuentObject *> kinds;
+    kinds.push_back(new QuentLine);
+    kinds.push_back(new QuentRectangle);
+    kinds.push_back(new QuentRoundRectangle);
+    kinds.push_back(new QuentEllipse);
+    kinds.push_back(new QuentArc);
+    kinds.push_back(new QuentWedge);
+    kinds.push_back(new QuentCurve);
+    kinds.push_back(new QuentPolygon);
+    kinds.push_back(new QuentPath);
+    kinds.push_back(new QuentPicture);
+    auto ticks = new QuentTickMarks;
+    ticks->AddChild(new QuentLine);
+    auto label = new QuentText;
+    label->SetText(u"%.0f");
+    ticks->AddChild(label);
+    kinds.push_back(ticks);
+    auto needle = new QuentNeedle;
+    needle->AddChild(Pointer());
+    needle->SetTestValue(board, 40);
+    kinds.push_back(needle);
+    auto linear = new QuentNeedle;
+    linear->SetNeedleType(QuentNeedle::kLinear);
+    linear->SetLinearType(QuentNeedle::kLinearClip);
+    linear->SetLinearClipPoint(PGPoint{20, 40});
+    auto bar = new QuentRectangle;
+    bar->SetCenterPoint(PGPoint{50, 40});
+    bar->SetSize(PGSize{60, 12});
+    bar->GetBrush().SetColor(PGColor(0, 160, 0, 255));
+    linear->AddChild(bar);
+    linear->SetTestValue(board, 60);
+    kinds.push_back(linear);
+    auto condition = new QuentCondition;
+    auto lit = new QuentContainer;
+    auto lamp = new QuentEllipse;
+    lamp->GetBrush().SetColor(PGColor(0, 200, 0, 255));
+    lit->AddChild(lamp);
+    condition->AddChild(lit);
+    condition->AddChild(new QuentContainer);
+    kinds.push_back(condition);
+    auto tracker = new QuentStateTracker;
+    for (const char16_t *id : {u"Depressed", u"NotDepressed"}) {
+        auto item = new QuentStateItem;
+        item->SetStateId(id);
+        auto face = new QuentRoundRectangle;
+        face->SetCenterPoint(PGPoint{50, 50});
+        face->GetBrush().SetColor(PString(id) == u"Depressed" ? PGColor(80, 80, 200, 255) : PGColor(200, 200, 200, 255));
+        item->AddChild(face);
+        tracker->AddChild(item);
+    }
+    tracker->SetCurrentState(u"Depressed");
+    kinds.push_back(tracker);
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        cairo_matrix_t cell;
+        cairo_matrix_init_translate(&cell, double(i % 4) * 25, double(i / 4) * 25);
+        cairo_matrix_scale(&cell, 0.25, 0.25);
+        kinds[i]->ApplyTransform(&cell, 0.25, 0.25);
+        board.GetChildAt(1)->AddChild(kinds[i]);
+    }
+}
+
 } // namespace
 
 bool ShootMorvex(TorvaneFrame *frame, const std::function<bool(wxWindow *, const std::string &)> &save)
@@ -77,6 +169,10 @@ bool ShootMorvex(TorvaneFrame *frame, const std::function<bool(wxWindow *, const
     ok &= ShootDashboard(frame, board.get(), wxSize(480, 300), "morvex_tachometer", save);
     board->SetAspectRatio(true, 16, 10);
     ok &= ShootDashboard(frame, board.get(), wxSize(360, 420), "morvex_tachometer_letterboxed", save);
+
+    std::unique_ptr<Quentboard, void (*)(Quentboard *)> kinds(new Quentboard, QuentDestroyDashboard);
+    BuildKindSheet(*kinds);
+    ok &= ShootDashboard(frame, kinds.get(), wxSize(480, 480), "morvex_kinds", save);
 
     wxCommandEvent command(wxEVT_MENU, 10342);
     frame->GetEventHandler()->ProcessEvent(command);

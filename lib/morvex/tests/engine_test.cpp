@@ -63,7 +63,8 @@ TEST(QuentEngine, ObjectActionsById)
     EXPECT_EQ(QuentSetObjectPidValue(&board, u"speed", u"+5"), 1);
     EXPECT_EQ(QuentSetObjectPidValue(&board, u"speed", u"+5"), 1);
     EXPECT_DOUBLE_EQ(text->GetObdiiValue()->GetNumber(), 10.0);
-    EXPECT_EQ(QuentSetObjectPid(&board, u"needle", u"SAE.VSS"), 0); // no binding
+    EXPECT_EQ(QuentSetObjectPid(&board, u"needle", u"SAE.VSS"), 1); // the needle's own binding
+    EXPECT_EQ(morvextest::Narrow(needle->GetObdiiValue()->GetPid()), "SAE.VSS");
     EXPECT_EQ(QuentIsStateTracker(&board, u"needle"), 0);
 
     // Live values come through the dashboard's callback on every update.
@@ -85,7 +86,7 @@ TEST(QuentEngine, StateTrackerStates)
     tracker->SetObjectId(u"mode");
     for (const char16_t *id : {u"off", u"on"}) {
         auto item = new QuentStateItem;
-        item->SetObjectId(id);
+        item->SetStateId(id);
         tracker->AddChild(item);
     }
     board.GetFirstChild()->AddChild(tracker);
@@ -93,9 +94,9 @@ TEST(QuentEngine, StateTrackerStates)
     EXPECT_EQ(QuentIsStateTracker(&board, u"mode"), 1);
     EXPECT_EQ(QuentSetObjectState(&board, u"mode", u"on"), 1);
     EXPECT_EQ(QuentSetObjectState(&board, u"mode", u"broken"), 0);
-    EXPECT_EQ(morvextest::Narrow(tracker->GetState()), "on");
+    EXPECT_EQ(morvextest::Narrow(tracker->GetCurrentState()), "on");
     EXPECT_EQ(QuentCycleObjectState(&board, u"mode"), 1);
-    EXPECT_EQ(morvextest::Narrow(tracker->GetState()), "off");
+    EXPECT_EQ(morvextest::Narrow(tracker->GetCurrentState()), "off");
 }
 
 TEST(QuentEngine, HitTestsFollowPenBrushAndWhatLiesAbove)

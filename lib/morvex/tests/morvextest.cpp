@@ -2,7 +2,12 @@
 
 #include <tinyxml.h>
 
+#include <fstream>
+
 #include "base/text/pstringconv.h"
+#include "morvex/quentboard.h"
+#include "morvex/quentengine.h"
+#include "morvex/quentobject.h"
 
 namespace morvextest {
 
@@ -26,6 +31,40 @@ std::string Narrow(const PString &text)
 {
     PStringA utf8 = WideToUtf8String(text);
     return std::string(utf8.GetData(), size_t(utf8.GetLength()));
+}
+
+QuentObject *FirstObject(Quentboard &board)
+{
+    QuentObject *layer = board.GetFirstChild();
+    return layer ? layer->GetFirstChild() : nullptr;
+}
+
+std::unique_ptr<Quentboard> RoundTrip(const QuentObject &object, const std::string &path)
+{
+    Quentboard board;
+    board.GetFirstChild()->AddChild(object.Clone());
+    const PString wide(Utf8ToWideString(path.c_str()));
+    if (!QuentSaveDashboardFile(&board, wide))
+        return nullptr;
+    return std::unique_ptr<Quentboard>(QuentLoadDashboardFile(wide));
+}
+
+std::unique_ptr<Quentboard> ReadFixture(int typeCode, const std::string &properties,
+                                        const std::string &path, const std::string &children)
+{
+    std::ofstream(path) << "<?xml version=\"1.0\"?><lyx_quent_tree><lyx_quentboard major_version=\"1\" "
+                           "minor_version=\"0\"><quentboard_object><quent_object><quent_object_type>1"
+                           "</quent_object_type><quent_object_properties><visible>yes</visible>"
+                           "</quent_object_properties><quent_object_children>"
+                           "<quent_object><quent_object_type>2</quent_object_type><quent_object_properties>"
+                           "<visible>yes</visible></quent_object_properties>"
+                           "<quent_object_children><quent_object><quent_object_type>"
+                        << typeCode << "</quent_object_type><quent_object_properties>" << properties
+                        << "</quent_object_properties><quent_object_children>" << children
+                        << "</quent_object_children></quent_object></quent_object_children></quent_object>"
+                           "</quent_object_children></quent_object></quentboard_object></lyx_quentboard>"
+                           "</lyx_quent_tree>";
+    return std::unique_ptr<Quentboard>(QuentLoadDashboardFile(PString(Utf8ToWideString(path.c_str()))));
 }
 
 } // namespace morvextest

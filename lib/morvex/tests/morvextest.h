@@ -7,6 +7,8 @@
 #include "base/text/pstring.h"
 #include "base/xml/pxmlpugixml.h"
 
+class QuentObject;
+class Quentboard;
 class TiXmlElement;
 
 namespace morvextest {
@@ -16,5 +18,15 @@ std::unique_ptr<PXmlPugiXml> Reparse(TiXmlElement *element);
 std::string Narrow(const PString &text);
 // The text of the element as XML.
 std::string ToText(TiXmlElement *element);
+
+// A dashboard holding a clone of the object in its background layer, written to a real .mvx
+// file at the path and read back from it; null when either step fails.
+std::unique_ptr<Quentboard> RoundTrip(const QuentObject &object, const std::string &path);
+// The background layer's first object of a dashboard.
+QuentObject *FirstObject(Quentboard &board);
+// A plain dashboard file at the path whose background layer holds one object of the type with
+// the given text inside its properties element (and children element), read back.
+std::unique_ptr<Quentboard> ReadFixture(int typeCode, const std::string &properties,
+                                        const std::string &path, const std::string &children = "");
 
 } // namespace morvextest

@@ -1,0 +1,64 @@
+#include "morvex/quentpolygon.h"
+
+#include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
+
+#include "morvex/quentrenderinfo.h"
+#include "morvex/quentshapegeometry.h"
+#include "morvex/quenttypecodes.h"
+#include "morvex/quentproperties/pgpointproperty.h"
+#include "morvex/quentproperties/pgsizeproperty.h"
+#include "morvex/quentproperties/quentgridrows.h"
+
+QuentPolygon::QuentPolygon()
+    : m_points{{10.0, 10.0}, {15.0, 5.0}, {20.0, 10.0}, {18.0, 20.0}, {12.0, 20.0}}
+{
+}
+
+int32_t QuentPolygon::GetTypeCode() const
+{
+    return kQuentTypePolygon;
+}
+
+PString QuentPolygon::GetDisplayName() const
+{
+    return PString(wxGetTranslation("Polygon"));
+}
+
+bool QuentPolygon::AddOutline(const QuentRenderInfo &info)
+{
+    if (m_points.empty())
+        return false;
+    cairo_t *cr = info.GetContext();
+    cairo_move_to(cr, m_points[0].x, m_points[0].y);
+    for (size_t i = 1; i < m_points.size(); ++i)
+        cairo_line_to(cr, m_points[i].x, m_points[i].y);
+    cairo_close_path(cr);
+    return true;
+}
+
+void QuentPolygon::ApplyTransform(const cairo_matrix_t *matrix, double sx, double sy)
+{
+    for (PGPoint &point : m_points)
+        point = quentshape::MapPoint(matrix, point);
+    QuentShape::ApplyTransform(matrix, sx, sy);
+}
+
+void QuentPolygon::WriteGeometry(TiXmlNode *properties)
+{
+    quentshape::WritePoints(properties, u"polygon_points", m_points);
+}
+
+void QuentPolygon::ReadGeometry(PXml &xml, PXmlNode properties)
+{
+    m_points = quentshape::ReadPoints(xml, properties, u"polygon_points");
+}
+
+// The point-list and path-item rows come with their list editors.
+void QuentPolygon::AddGeometryRows(wxPropertyGrid *) const
+{
+}
+
+void QuentPolygon::ReadGeometryRows(wxPropertyGrid *)
+{
+}
