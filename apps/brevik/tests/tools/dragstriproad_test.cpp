@@ -136,8 +136,9 @@ TEST_F(DragStripRoadTest, AQuarterMileRunOnTheSimulatedCarFromStartToTimeSlip)
                               slip.thousand_foot_time, slip.quarter_mile_time};
     for (size_t i = 0; i < std::size(inOrder); ++i) {
         EXPECT_GT(inOrder[i], 0.0) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(inOrder[i], inOrder[i - 1]) << i;
+        }
     }
     EXPECT_LE(slip.four_hundred_meter_time, slip.quarter_mile_time);
     EXPECT_GT(slip.four_hundred_meter_speed, 0.0);
