@@ -21,6 +21,11 @@ TEST(QuentHostileInput, EverySeedLoadsAndDraws)
     for (const auto &entry : std::filesystem::directory_iterator(seeds)) {
         std::unique_ptr<Quentboard, void (*)(Quentboard *)> board(
             QuentLoadDashboardFile(PString(Utf8ToWideString(entry.path().string().c_str()))), QuentDestroyDashboard);
+        // A seed named as refused is one the reader must turn away, not draw.
+        if (entry.path().filename().string().rfind("refused_", 0) == 0) {
+            EXPECT_FALSE(board) << entry.path();
+            continue;
+        }
         ASSERT_TRUE(board) << entry.path();
         ++loaded;
         cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);

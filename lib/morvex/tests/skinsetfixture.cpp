@@ -43,13 +43,13 @@ std::string TextObject(const std::string &id, double x, double y, const std::str
 std::string Layer(const std::string &children)
 {
     return "<quent_object><quent_object_type>2</quent_object_type><quent_object_properties><visible>yes</visible>"
-           "</quent_object_properties><quent_object_children>" + children + "</quent_object_children></quent_object>";
+           "<scale_x>1</scale_x><scale_y>1</scale_y></quent_object_properties><quent_object_children>" + children + "</quent_object_children></quent_object>";
 }
 
 std::string State(const std::string &id, const std::string &child)
 {
     return "<quent_object><quent_object_type>306</quent_object_type><quent_object_properties><visible>yes</visible>"
-           "<object_id>" + id + "</object_id></quent_object_properties><quent_object_children>" + child +
+           "<state_id>" + id + "</state_id><scale_x>1</scale_x><scale_y>1</scale_y></quent_object_properties><quent_object_children>" + child +
            "</quent_object_children></quent_object>";
 }
 
@@ -85,8 +85,8 @@ std::string BoundText(const std::string &id, double x, double y, const std::stri
 std::string Button(const std::string &id, double x, double y, const std::string &label)
 {
     return "<quent_object><quent_object_type>305</quent_object_type><quent_object_properties><visible>yes</visible>"
-           "<object_id>" + id + "</object_id></quent_object_properties><quent_object_children>" +
-           State("NotDepressed", Text("", x, y, label, 8, "200,200,200")) +
+           "<object_id>" + id + "</object_id><default_state>NotDepressed</default_state></quent_object_properties>"
+           "<quent_object_children>" + State("NotDepressed", Text("", x, y, label, 8, "200,200,200")) +
            State("Depressed", Text("", x, y, label, 8, "255,120,0")) + "</quent_object_children></quent_object>";
 }
 

@@ -119,6 +119,7 @@ protected:
         SkinScreen *main = m_set->FindScreen(u"Main");
         auto *needle = static_cast<QuentNeedle *>(QuentFindObject(main->GetDashboard(), u"dimneedle"));
         needle->SetNeedleType(QuentNeedle::kLinear);
+        needle->SetRange(0, 100);
         needle->SetLinearPoints({10, 50}, {90, 50});
         return true;
     }
