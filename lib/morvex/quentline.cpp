@@ -11,9 +11,8 @@
 #include "morvex/quentshapegeometry.h"
 #include "morvex/quenttypecodes.h"
 #include "morvex/quentxml.h"
+#include "morvex/quentproperties/parrayfloat64property.h"
 #include "morvex/quentproperties/pgpointproperty.h"
-#include "morvex/quentproperties/pgsizeproperty.h"
-#include "morvex/quentproperties/quentgridrows.h"
 
 namespace {
 
@@ -240,10 +239,16 @@ void QuentLine::AddGeometryRows(wxPropertyGrid *grid) const
 {
     grid->Append(new PGPointProperty(wxGetTranslation("Start Point"), "Line_StartPoint", m_start));
     grid->Append(new PGPointProperty(wxGetTranslation("End Point"), "Line_EndPoint", m_end));
+    grid->Append(new PArrayFloat64Property(wxGetTranslation("Width"), "Line_Width", m_widths));
+    grid->Append(new PArrayFloat64Property(wxGetTranslation("Dash Sizes"), "Line_DashList", m_dashes));
+    grid->Append(new PArrayFloat64Property(wxGetTranslation("Gap Sizes"), "Line_GapList", m_gaps));
 }
 
 void QuentLine::ReadGeometryRows(wxPropertyGrid *grid)
 {
     m_start = PGPointProperty::Get(grid, "Line_StartPoint");
     m_end = PGPointProperty::Get(grid, "Line_EndPoint");
+    m_widths = PArrayFloat64Property::Get(grid, "Line_Width");
+    m_dashes = PArrayFloat64Property::Get(grid, "Line_DashList");
+    m_gaps = PArrayFloat64Property::Get(grid, "Line_GapList");
 }

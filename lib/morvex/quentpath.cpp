@@ -8,9 +8,7 @@
 #include "morvex/quentshapegeometry.h"
 #include "morvex/quenttypecodes.h"
 #include "pgraphics/pgpath.h"
-#include "morvex/quentproperties/pgpointproperty.h"
-#include "morvex/quentproperties/pgsizeproperty.h"
-#include "morvex/quentproperties/quentgridrows.h"
+#include "morvex/quentproperties/quentpathstructarrayproperty.h"
 
 namespace {
 
@@ -62,6 +60,34 @@ QuentPath::Item MakeItem(int32_t type, std::vector<PGPoint> points)
     item.type = type;
     item.points = std::move(points);
     return item;
+}
+
+QuentPathStructArray ToStructArray(const std::vector<QuentPath::Item> &items)
+{
+    QuentPathStructArray array;
+    for (const QuentPath::Item &item : items) {
+        QuentPathStruct entry;
+        entry.type = item.type;
+        for (const PGPoint &point : item.points)
+            entry.points.Add(point);
+        array.Add(entry);
+    }
+    return array;
+}
+
+std::vector<QuentPath::Item> FromStructArray(const QuentPathStructArray &array)
+{
+    std::vector<QuentPath::Item> items;
+    items.reserve(array.GetCount());
+    for (uint32_t i = 0; i < array.GetCount(); ++i) {
+        const QuentPathStruct &entry = array.Item(i);
+        std::vector<PGPoint> points;
+        points.reserve(entry.points.GetCount());
+        for (uint32_t k = 0; k < entry.points.GetCount(); ++k)
+            points.push_back(entry.points.Item(k));
+        items.push_back(MakeItem(entry.type, std::move(points)));
+    }
+    return items;
 }
 
 } // namespace
@@ -139,11 +165,14 @@ void QuentPath::ReadGeometry(PXml &xml, PXmlNode properties)
                                    quentshape::ReadPoints(xml, element, u"path_points")));
 }
 
-// The point-list and path-item rows come with their list editors.
-void QuentPath::AddGeometryRows(wxPropertyGrid *) const
+void QuentPath::AddGeometryRows(wxPropertyGrid *grid) const
 {
+    grid->Append(new QuentPathStructArrayProperty(wxGetTranslation("Path"), "Path_Path", ToStructArray(m_items)));
 }
 
-void QuentPath::ReadGeometryRows(wxPropertyGrid *)
+// The whole list is replaced; items holding fewer points than their type uses are kept as typed
+// and add nothing when drawn.
+void QuentPath::ReadGeometryRows(wxPropertyGrid *grid)
 {
+    m_items = FromStructArray(QuentPathStructArrayProperty::Get(grid, "Path_Path"));
 }

@@ -13,6 +13,7 @@
 #include "morvex/quentproperties/pgpointproperty.h"
 #include "morvex/quentproperties/pgsizeproperty.h"
 #include "morvex/quentproperties/quentgridrows.h"
+#include "morvex/quentproperties/wximageproperty.h"
 
 namespace {
 
@@ -153,6 +154,10 @@ void QuentPicture::PopulateProperties(wxPropertyGrid *grid)
     grid->Append(new wxPropertyCategory(wxGetTranslation("Picture")));
     grid->Append(new PGPointProperty(wxGetTranslation("Center Point"), "Picture_CenterPoint", m_center));
     grid->Append(new PGSizeProperty(wxGetTranslation("Size"), "Picture_Size", m_size));
+    // The row gets a copy: converting the pixels for the toolkit leaves the drawn image as it is.
+    PGImage shown = m_image;
+    grid->Append(new wxImageProperty(wxGetTranslation("Picture"), "Picture_Picture",
+                                     shown.IsEmpty() ? wxImage() : shown.ToWxImage()));
     grid->Append(new wxIntProperty(wxGetTranslation("Opacity"), "Picture_Opacity", m_opacity));
     wxPGProperty *filter = grid->Append(new wxEnumProperty(wxGetTranslation("Filter"), "Picture_Filter", FilterLabels()));
     filter->SetValueFromString(FilterLabels()[size_t(m_filter >= 0 && m_filter < kFilterCount ? m_filter : kFilterGood)]);
@@ -163,6 +168,10 @@ void QuentPicture::ApplyProperties(wxPropertyGrid *grid)
     QuentObject::ApplyProperties(grid);
     m_center = PGPointProperty::Get(grid, "Picture_CenterPoint");
     m_size = PGSizeProperty::Get(grid, "Picture_Size");
+    // An image that is not valid (a file that could not be read) keeps the pixels as they were.
+    const wxImage image = wxImageProperty::Get(grid, "Picture_Picture");
+    if (image.IsOk())
+        m_image.Assign(image);
     m_opacity = int32_t(QuentGridLong(grid, "Picture_Opacity"));
     m_filter = QuentGridLabelIndex(grid, "Picture_Filter", FilterLabels(), kFilterGood);
 }

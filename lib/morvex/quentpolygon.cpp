@@ -6,9 +6,28 @@
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quentshapegeometry.h"
 #include "morvex/quenttypecodes.h"
-#include "morvex/quentproperties/pgpointproperty.h"
-#include "morvex/quentproperties/pgsizeproperty.h"
-#include "morvex/quentproperties/quentgridrows.h"
+#include "morvex/quentproperties/wxarraypgpointproperty.h"
+
+namespace {
+
+wxArrayPGPoint ToPointArray(const std::vector<PGPoint> &points)
+{
+    wxArrayPGPoint array;
+    for (const PGPoint &point : points)
+        array.Add(point);
+    return array;
+}
+
+std::vector<PGPoint> FromPointArray(const wxArrayPGPoint &array)
+{
+    std::vector<PGPoint> points;
+    points.reserve(array.GetCount());
+    for (uint32_t i = 0; i < array.GetCount(); ++i)
+        points.push_back(array.Item(i));
+    return points;
+}
+
+} // namespace
 
 QuentPolygon::QuentPolygon()
     : m_points{{10.0, 10.0}, {15.0, 5.0}, {20.0, 10.0}, {18.0, 20.0}, {12.0, 20.0}}
@@ -54,11 +73,13 @@ void QuentPolygon::ReadGeometry(PXml &xml, PXmlNode properties)
     m_points = quentshape::ReadPoints(xml, properties, u"polygon_points");
 }
 
-// The point-list and path-item rows come with their list editors.
-void QuentPolygon::AddGeometryRows(wxPropertyGrid *) const
+void QuentPolygon::AddGeometryRows(wxPropertyGrid *grid) const
 {
+    grid->Append(new wxArrayPGPointProperty(wxGetTranslation("Points"), "Polygon_Points", ToPointArray(m_points)));
 }
 
-void QuentPolygon::ReadGeometryRows(wxPropertyGrid *)
+// The whole list is replaced: a row without points leaves a polygon that draws only its children.
+void QuentPolygon::ReadGeometryRows(wxPropertyGrid *grid)
 {
+    m_points = FromPointArray(wxArrayPGPointProperty::Get(grid, "Polygon_Points"));
 }

@@ -12,8 +12,8 @@
 #include "morvex/quentshapegeometry.h"
 #include "morvex/quenttypecodes.h"
 #include "morvex/quentxml.h"
+#include "morvex/quentproperties/parrayuint32property.h"
 #include "morvex/quentproperties/pgpointproperty.h"
-#include "morvex/quentproperties/pgsizeproperty.h"
 #include "morvex/quentproperties/quentgridrows.h"
 
 namespace {
@@ -303,6 +303,7 @@ void QuentTickMarks::PopulateProperties(wxPropertyGrid *grid)
     grid->Append(new wxPropertyCategory(wxGetTranslation("Tick Marks")));
     AppendChoice(grid, wxGetTranslation("Type"), "TickMarks_Type", TickTypeLabels(), m_type == kStraight ? 1 : 0);
     grid->Append(new wxIntProperty(wxGetTranslation("Tick Count"), "TickMarks_TickCount", m_count));
+    grid->Append(new PArrayUint32Property(wxGetTranslation("Skip Tick List"), "TickMarks_SkipTickList", m_skip));
     grid->Append(new wxBoolProperty(wxGetTranslation("Show Tick Labels"), "TickMarks_ShowTickLabels", m_showLabels));
     grid->Append(new wxFloatProperty(wxGetTranslation("Label Start Range"), "TickMarks_LabelStartRange", m_labelStart));
     grid->Append(new wxFloatProperty(wxGetTranslation("Label End Range"), "TickMarks_LabelEndRange", m_labelEnd));
@@ -336,6 +337,7 @@ void QuentTickMarks::ApplyProperties(wxPropertyGrid *grid)
     QuentObject::ApplyProperties(grid);
     m_type = QuentGridLabelIndex(grid, "TickMarks_Type", TickTypeLabels(), 0) == 1 ? kStraight : kCircular;
     m_count = int32_t(QuentGridLong(grid, "TickMarks_TickCount"));
+    m_skip = PArrayUint32Property::Get(grid, "TickMarks_SkipTickList");
     m_showLabels = QuentGridBool(grid, "TickMarks_ShowTickLabels");
     m_labelStart = QuentGridDouble(grid, "TickMarks_LabelStartRange");
     m_labelEnd = QuentGridDouble(grid, "TickMarks_LabelEndRange");

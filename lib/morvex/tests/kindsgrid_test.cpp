@@ -1,25 +1,45 @@
 // The property-grid sections of needles, conditions, state trackers and state items in a real
 // wxPropertyGrid: the rows each kind adds, edited as the properties window would and read back.
+// The list and picture rows are also carried through a real .mvx file, and a picture taken from a
+// real PNG file is drawn.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/propgrid/propgrid.h>
 
+#include "drawing.h"
 #include "morvex/quentarc.h"
+#include "morvex/quentboard.h"
 #include "morvex/quentcondition.h"
+#include "morvex/quentline.h"
 #include "morvex/quentneedle.h"
+#include "morvex/quentpath.h"
 #include "morvex/quentpicture.h"
+#include "morvex/quentpolygon.h"
+#include "morvex/quentproperties/parrayfloat64property.h"
+#include "morvex/quentproperties/parrayuint32property.h"
 #include "morvex/quentproperties/pgpointproperty.h"
+#include "morvex/quentproperties/quentpathstructarrayproperty.h"
 #include "morvex/quentproperties/quentvariants.h"
+#include "morvex/quentproperties/wxarraypgpointproperty.h"
+#include "morvex/quentproperties/wximageproperty.h"
+#include "morvex/quentrenderinfo.h"
 #include "morvex/quentroundrectangle.h"
 #include "morvex/quentstateitem.h"
 #include "morvex/quentstatetracker.h"
 #include "morvex/quenttickmarks.h"
 #include "morvextest.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -187,6 +207,375 @@ TEST_F(KindsGridTest, ShapeTickAndPictureRowsEditAndReadBack)
     picture.ApplyProperties(m_grid);
     EXPECT_EQ(picture.GetFilter(), 3);
     EXPECT_EQ(picture.GetOpacity(), 128);
+}
+
+} // namespace
+
+namespace {
+
+// The object's list in the row's own text form, so a row and the field compare as shown.
+wxString WidthText(QuentObject &o) { return PArrayFloat64Property::BuildValueText(static_cast<QuentLine &>(o).GetWidths()); }
+wxString DashText(QuentObject &o) { return PArrayFloat64Property::BuildValueText(static_cast<QuentLine &>(o).GetDashSizes()); }
+wxString GapText(QuentObject &o) { return PArrayFloat64Property::BuildValueText(static_cast<QuentLine &>(o).GetGapSizes()); }
+wxString SkipText(QuentObject &o)
+{
+    return PArrayUint32Property::BuildValueText(static_cast<QuentTickMarks &>(o).GetSkipTickList());
+}
+wxString PointsText(QuentObject &o)
+{
+    wxArrayPGPoint points;
+    for (const PGPoint &point : static_cast<QuentPolygon &>(o).GetPoints())
+        points.Add(point);
+    return wxArrayPGPointProperty::BuildValueText(points, true);
+}
+wxString PathText(QuentObject &o)
+{
+    QuentPathStructArray items;
+    for (const QuentPath::Item &item : static_cast<QuentPath &>(o).GetItems()) {
+        QuentPathStruct entry;
+        entry.type = item.type;
+        for (const PGPoint &point : item.points)
+            entry.points.Add(point);
+        items.Add(entry);
+    }
+    return QuentPathStructArrayProperty::BuildValueText(items, true);
+}
+
+struct ListRow {
+    const char *row;
+    const char *label;
+    std::function<QuentObject *()> make;
+    std::function<wxString(QuentObject &)> field;
+};
+
+const ListRow kListRows[] = {
+    {"Line_Width", "Width", [] { return new QuentLine; }, WidthText},
+    {"Line_DashList", "Dash Sizes", [] { return new QuentLine; }, DashText},
+    {"Line_GapList", "Gap Sizes", [] { return new QuentLine; }, GapText},
+    {"TickMarks_SkipTickList", "Skip Tick List", [] { return new QuentTickMarks; }, SkipText},
+    {"Polygon_Points", "Points", [] { return new QuentPolygon; }, PointsText},
+    {"Path_Path", "Path", [] { return new QuentPath; }, PathText},
+};
+
+const ListRow &Row(const char *name)
+{
+    for (const ListRow &row : kListRows)
+        if (std::string(row.row) == name)
+            return row;
+    throw std::runtime_error(name);
+}
+
+class KindsListGridTest : public KindsGridTest {
+protected:
+    // The text the row shows (the grid's own value text is the full-precision one).
+    wxString Shown(const char *name)
+    {
+        wxPGProperty *row = m_grid->GetProperty(name);
+        return row ? row->GetValueAsString(0) : wxString("(no row)");
+    }
+    // The object read back from a .mvx file holding a copy of it.
+    wxString AfterFile(const ListRow &row, QuentObject &object)
+    {
+        auto board = morvextest::RoundTrip(object, m_dir.File("list.mvx"));
+        if (!board)
+            return "(not read)";
+        QuentObject *read = morvextest::FirstObject(*board);
+        if (!read || read->GetTypeCode() != object.GetTypeCode())
+            return "(another kind)";
+        return row.field(*read);
+    }
+    // The object after the text was typed into its row and read back.
+    std::unique_ptr<QuentObject> Edited(const ListRow &row, const wxString &typed)
+    {
+        m_grid->Clear();
+        std::unique_ptr<QuentObject> object(row.make());
+        object->PopulateProperties(m_grid);
+        Set(row.row, typed);
+        object->ApplyProperties(m_grid);
+        return object;
+    }
+
+    testsupport::TempDir m_dir;
+};
+
+// The rows' names in grid order (categories included, the points' own children left out).
+std::vector<std::string> RowNames(wxPropertyGrid *grid)
+{
+    std::vector<std::string> names;
+    for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_NORMAL | wxPG_ITERATE_CATEGORIES); !it.AtEnd(); ++it)
+        names.push_back((*it)->GetName().ToStdString());
+    return names;
+}
+
+bool InOrder(const std::vector<std::string> &names, const std::vector<std::string> &run)
+{
+    for (size_t i = 0; i + run.size() <= names.size(); ++i)
+        if (std::equal(run.begin(), run.end(), names.begin() + long(i)))
+            return true;
+    return false;
+}
+
+TEST_F(KindsListGridTest, ListRowsStandInTheKindsSectionsInOrder)
+{
+    struct Section {
+        std::function<QuentObject *()> make;
+        std::vector<std::string> run;
+    } sections[] = {
+        {[] { return new QuentLine; },
+         {"Line", "Line_StartPoint", "Line_EndPoint", "Line_Width", "Line_DashList", "Line_GapList", "Pen"}},
+        {[] { return new QuentTickMarks; },
+         {"TickMarks_Type", "TickMarks_TickCount", "TickMarks_SkipTickList", "TickMarks_ShowTickLabels"}},
+        {[] { return new QuentPolygon; }, {"Polygon", "Polygon_Points", "Pen"}},
+        {[] { return new QuentPath; }, {"Path", "Path_Path", "Pen"}},
+        {[] { return new QuentPicture; },
+         {"Picture", "Picture_CenterPoint", "Picture_Size", "Picture_Picture", "Picture_Opacity", "Picture_Filter"}},
+    };
+    for (const Section &section : sections) {
+        m_grid->Clear();
+        std::unique_ptr<QuentObject> object(section.make());
+        object->PopulateProperties(m_grid);
+        EXPECT_TRUE(InOrder(RowNames(m_grid), section.run)) << section.run[1];
+    }
+    m_grid->Clear();
+    QuentPicture picture;
+    picture.PopulateProperties(m_grid);
+    ASSERT_NE(m_grid->GetProperty("Picture_Picture"), nullptr);
+    EXPECT_EQ(m_grid->GetProperty("Picture_Picture")->GetLabel(), "Picture");
+    EXPECT_NE(dynamic_cast<wxImageProperty *>(m_grid->GetProperty("Picture_Picture")), nullptr);
+    for (const ListRow &row : kListRows) {
+        m_grid->Clear();
+        std::unique_ptr<QuentObject> object(row.make());
+        object->PopulateProperties(m_grid);
+        ASSERT_NE(m_grid->GetProperty(row.row), nullptr) << row.row;
+        EXPECT_EQ(m_grid->GetProperty(row.row)->GetLabel(), row.label) << row.row;
+    }
+}
+
+TEST_F(KindsListGridTest, ListRowsShowTheValueApplyAnEditAndKeepItInTheFile)
+{
+    struct Case {
+        const char *row;
+        const char *shown; // the constructor's value
+        const char *typed;
+        const char *after;
+    } cases[] = {
+        {"Line_Width", "0.5", "1, 5 1", "1,5,1"},
+        {"Line_DashList", "", "2,1.5", "2,1.5"},
+        {"Line_GapList", "", "0.25 4", "0.25,4"},
+        {"TickMarks_SkipTickList", "", "0, 5,,20", "0,5,20"},
+        {"Polygon_Points", "[10, 10]  [15, 5]  [20, 10]  [18, 20]  [12, 20]", "[1,2] [3,4.5] 5 6", "[1, 2]  [3, 4.5]  [5, 6]"},
+        {"Path_Path", nullptr, "MOVE_TO(1,2);line_to(3,4);close_path();arc_to(5, 5, 30, 1, 0, 10, 10);",
+         "move_to(1, 2);  line_to(3, 4);  close_path();  arc_to(5, 5, 30, 1, 0, 10, 10);"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        const ListRow &row = Row(c.row);
+        m_grid->Clear();
+        std::unique_ptr<QuentObject> fresh(row.make());
+        fresh->PopulateProperties(m_grid);
+        EXPECT_EQ(Shown(c.row), row.field(*fresh)) << "the row shows the object's value";
+        if (c.shown) {
+            EXPECT_EQ(Shown(c.row), c.shown);
+        }
+        std::unique_ptr<QuentObject> edited = Edited(row, c.typed);
+        EXPECT_EQ(Shown(c.row), c.after);
+        EXPECT_EQ(row.field(*edited), c.after);
+        EXPECT_EQ(AfterFile(row, *edited), c.after);
+        // Shown again, the edited object's row reads as typed.
+        m_grid->Clear();
+        edited->PopulateProperties(m_grid);
+        EXPECT_EQ(Shown(c.row), c.after);
+    }
+    // The default path's text holds its curve with all three points.
+    m_grid->Clear();
+    QuentPath path;
+    path.PopulateProperties(m_grid);
+    EXPECT_TRUE(Shown("Path_Path").StartsWith("move_to(50, 30);  line_to(70, 70);  line_to(50, 70);  "
+                                               "curve_to(35, 70, 35, 50, 50, 50);  close_path();"))
+        << Shown("Path_Path");
+}
+
+TEST_F(KindsListGridTest, MalformedListTextKeepsTheOldValueOrReadsAsTheRowReadsIt)
+{
+    // A set value first, so that "kept" and "emptied" differ.
+    struct Case {
+        const char *row;
+        const char *start;
+        const char *typed;
+        const char *after;
+    } cases[] = {
+        // Number lists never refuse text: a token without a number reads 0, one beyond the
+        // doubles too, an unsigned token its leading digits.
+        {"Line_Width", "2,3", "abc", "0"},
+        {"Line_Width", "2,3", "1e999", "0"},
+        {"Line_Width", "2,3", "nan", "0"},
+        {"Line_Width", "2,3", "", ""},
+        {"Line_DashList", "2,3", "1e999, 4", "0,4"},
+        {"Line_GapList", "2,3", "", ""},
+        {"TickMarks_SkipTickList", "4,9", "abc", "0"},
+        {"TickMarks_SkipTickList", "4,9", "1e999", "1"},
+        {"TickMarks_SkipTickList", "4,9", "nan", "0"},
+        {"TickMarks_SkipTickList", "4,9", "-1", "4294967295"},
+        {"TickMarks_SkipTickList", "4,9", "", ""},
+        // Point and path lists refuse a text with a token that is not wholly a number.
+        {"Polygon_Points", "[1,2] [3,4]", "abc", "[1, 2]  [3, 4]"},
+        {"Polygon_Points", "[1,2] [3,4]", "[1e999, 2]", "[1, 2]  [3, 4]"},
+        {"Polygon_Points", "[1,2] [3,4]", "[nan, 2]", "[1, 2]  [3, 4]"},
+        {"Polygon_Points", "[1,2] [3,4]", "", ""},
+        {"Path_Path", "move_to(1,2);", "abc", "move_to(1, 2);"},
+        {"Path_Path", "move_to(1,2);", "line_to(1e999, 0);", "move_to(1, 2);"},
+        {"Path_Path", "move_to(1,2);", "line_to(nan, 0);", "move_to(1, 2);"},
+        {"Path_Path", "move_to(1,2);", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.row) + " '" + c.typed + "'");
+        const ListRow &row = Row(c.row);
+        std::unique_ptr<QuentObject> object = Edited(row, c.start);
+        Set(c.row, c.typed);
+        object->ApplyProperties(m_grid);
+        EXPECT_EQ(row.field(*object), c.after);
+        EXPECT_EQ(AfterFile(row, *object), c.after);
+    }
+}
+
+TEST_F(KindsListGridTest, EmptiedPointAndPathListsHaveNoOutlineAndDrawNothingOfTheirOwn)
+{
+    struct Case {
+        const char *row;
+        int x, y; // inside the constructor's shape
+    } cases[] = {{"Polygon_Points", 15, 12}, {"Path_Path", 37, 40}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        const ListRow &row = Row(c.row);
+        pgtest::Canvas canvas(100, 100);
+        QuentRenderInfo info(canvas.cr(), 100, 100);
+        std::unique_ptr<QuentObject> whole(row.make());
+        whole->GetBrush().SetColor(PGColor(0, 0, 0, 255));
+        canvas.Fill(1, 1, 1);
+        whole->Render(info);
+        EXPECT_FALSE(canvas.At(c.x, c.y) == (pgtest::Rgba{255, 255, 255, 255})) << "the whole shape draws there";
+        std::unique_ptr<QuentObject> emptied = Edited(row, "");
+        emptied->GetBrush().SetColor(PGColor(0, 0, 0, 255));
+        EXPECT_EQ(emptied->GetHitPath(info), nullptr);
+        canvas.Fill(1, 1, 1);
+        emptied->Render(info);
+        EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
+        EXPECT_EQ(canvas.At(c.x, c.y), (pgtest::Rgba{255, 255, 255, 255}));
+    }
+}
+
+bool SamePixels(pgtest::Canvas &a, pgtest::Canvas &b)
+{
+    cairo_surface_flush(a.surface());
+    cairo_surface_flush(b.surface());
+    const int stride = cairo_image_surface_get_stride(a.surface());
+    return stride == cairo_image_surface_get_stride(b.surface()) && a.height() == b.height() &&
+           std::memcmp(cairo_image_surface_get_data(a.surface()), cairo_image_surface_get_data(b.surface()),
+                       size_t(stride) * size_t(a.height())) == 0;
+}
+
+class KindsPictureGridTest : public KindsGridTest {
+protected:
+    void SetUp() override
+    {
+        KindsGridTest::SetUp();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+    }
+    // What the row's file dialog gives for a chosen file.
+    static wxImage Load(const char *path)
+    {
+        wxLogNull quiet; // an unreadable file would otherwise queue the toolkit's error box
+        wxImage image;
+        image.LoadFile(path, wxBITMAP_TYPE_ANY);
+        return image;
+    }
+    void SetImage(const wxImage &image)
+    {
+        wxVariant value;
+        value << image;
+        m_grid->SetPropertyValue("Picture_Picture", value);
+    }
+    // The picture drawn with one dashboard unit per pixel.
+    static void Draw(QuentPicture &picture, pgtest::Canvas &canvas)
+    {
+        canvas.Fill(1, 1, 1);
+        picture.Render(QuentRenderInfo(canvas.cr(), canvas.width(), canvas.height()));
+    }
+
+    testsupport::TempDir m_dir;
+};
+
+TEST_F(KindsPictureGridTest, APngChosenInTheRowDrawsAndKeepsItsPixelsInTheFile)
+{
+    QuentPicture picture;
+    picture.PopulateProperties(m_grid);
+    EXPECT_FALSE(wxImageProperty::Get(m_grid, "Picture_Picture").IsOk()) << "no image: the row holds none";
+    const wxImage png = Load(MORVEX_TEST_DATA_DIR "/redblue.png");
+    ASSERT_TRUE(png.IsOk());
+    SetImage(png);
+    wxVariant centre;
+    centre << PGPoint{50, 50};
+    m_grid->SetPropertyValue("Picture_CenterPoint", centre);
+    wxVariant size;
+    size << PGSize{80, 40};
+    m_grid->SetPropertyValue("Picture_Size", size);
+    picture.ApplyProperties(m_grid);
+    ASSERT_EQ(picture.GetImage().GetWidth(), 4);
+    ASSERT_EQ(picture.GetImage().GetHeight(), 2);
+
+    // Each image pixel covers 20 by 20 units; the samples lie inside the halves, away from the
+    // filter's blending at the edges.
+    pgtest::Canvas canvas(100, 100);
+    Draw(picture, canvas);
+    EXPECT_EQ(canvas.At(20, 50), (pgtest::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(canvas.At(70, 50), (pgtest::Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(canvas.At(50, 5), (pgtest::Rgba{255, 255, 255, 255})) << "outside the rectangle";
+
+    auto board = morvextest::RoundTrip(picture, m_dir.File("picture.mvx"));
+    ASSERT_TRUE(board);
+    auto *read = static_cast<QuentPicture *>(morvextest::FirstObject(*board));
+    ASSERT_EQ(read->GetTypeCode(), 300);
+    ASSERT_EQ(read->GetImage().GetWidth(), 4);
+    pgtest::Canvas again(100, 100);
+    Draw(*read, again);
+    EXPECT_EQ(again.At(20, 50), (pgtest::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(again.At(70, 50), (pgtest::Rgba{0, 0, 255, 255}));
+
+    // Shown again, the row holds the stored pixels, and drawing afterwards is unchanged.
+    m_grid->Clear();
+    read->PopulateProperties(m_grid);
+    const wxImage shown = wxImageProperty::Get(m_grid, "Picture_Picture");
+    ASSERT_TRUE(shown.IsOk());
+    EXPECT_EQ(shown.GetWidth(), 4);
+    EXPECT_EQ(shown.GetRed(0, 1), 255);
+    EXPECT_EQ(shown.GetBlue(3, 0), 255);
+    EXPECT_EQ(shown.GetRed(3, 0), 0);
+    Draw(*read, again);
+    EXPECT_EQ(again.At(20, 50), (pgtest::Rgba{255, 0, 0, 255}));
+}
+
+TEST_F(KindsPictureGridTest, AFileThatIsNoImageKeepsThePixelsAndNoImageKeepsThePlaceholder)
+{
+    QuentPicture picture;
+    picture.PopulateProperties(m_grid);
+    SetImage(Load(MORVEX_TEST_DATA_DIR "/tachometer.mvx"));
+    picture.ApplyProperties(m_grid);
+    EXPECT_TRUE(picture.GetImage().IsEmpty());
+    pgtest::Canvas canvas(100, 100);
+    Draw(picture, canvas);
+    QuentPicture untouched;
+    pgtest::Canvas placeholder(100, 100);
+    Draw(untouched, placeholder);
+    EXPECT_TRUE(SamePixels(canvas, placeholder)) << "still the placeholder";
+
+    SetImage(Load(MORVEX_TEST_DATA_DIR "/redblue.png"));
+    picture.ApplyProperties(m_grid);
+    ASSERT_EQ(picture.GetImage().GetWidth(), 4);
+    SetImage(Load(MORVEX_TEST_DATA_DIR "/tachometer.mvx"));
+    picture.ApplyProperties(m_grid);
+    EXPECT_EQ(picture.GetImage().GetWidth(), 4) << "an unreadable file keeps the pixels";
+    EXPECT_EQ(picture.GetImage().GetHeight(), 2);
 }
 
 } // namespace
