@@ -168,9 +168,10 @@ void QuentPicture::ApplyProperties(wxPropertyGrid *grid)
     QuentObject::ApplyProperties(grid);
     m_center = PGPointProperty::Get(grid, "Picture_CenterPoint");
     m_size = PGSizeProperty::Get(grid, "Picture_Size");
-    // An image that is not valid (a file that could not be read) keeps the pixels as they were.
+    // An image that is not valid (a file that could not be read), or one larger than the file
+    // form holds (it would be dropped on reopening), keeps the pixels as they were.
     const wxImage image = wxImageProperty::Get(grid, "Picture_Picture");
-    if (image.IsOk())
+    if (image.IsOk() && image.GetWidth() <= kPGMaxXmlImageSide && image.GetHeight() <= kPGMaxXmlImageSide)
         m_image.Assign(image);
     m_opacity = int32_t(QuentGridLong(grid, "Picture_Opacity"));
     m_filter = QuentGridLabelIndex(grid, "Picture_Filter", FilterLabels(), kFilterGood);

@@ -4,6 +4,9 @@
 #include <wx/dc.h>
 #include <wx/filedlg.h>
 #include <wx/intl.h>
+#include <wx/msgdlg.h>
+
+#include "pgraphics/pgimage.h"
 
 wxPG_IMPLEMENT_PROPERTY_CLASS(wxImageProperty, wxPGProperty, TextCtrlAndButton)
 
@@ -58,6 +61,14 @@ bool wxImageProperty::OnEvent(wxPropertyGrid *grid, wxWindow *, wxEvent &event)
         return false;
     wxImage image;
     image.LoadFile(dialog.GetPath(), wxBITMAP_TYPE_ANY);
+    // A dashboard file holds pictures up to a size; a larger one would be lost when it is reopened.
+    if (image.IsOk() && (image.GetWidth() > kPGMaxXmlImageSide || image.GetHeight() > kPGMaxXmlImageSide)) {
+        wxMessageBox(wxString::Format(wxGetTranslation("The image is too large: a dashboard holds pictures of at "
+                                                       "most %d by %d pixels."),
+                                      kPGMaxXmlImageSide, kPGMaxXmlImageSide),
+                     wxGetTranslation("Load Image File"), wxOK | wxICON_ERROR, grid);
+        return false;
+    }
     SetValueInEvent(ImageVariant(image));
     return true;
 }

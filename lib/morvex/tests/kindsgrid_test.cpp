@@ -576,6 +576,10 @@ TEST_F(KindsPictureGridTest, AFileThatIsNoImageKeepsThePixelsAndNoImageKeepsTheP
     picture.ApplyProperties(m_grid);
     EXPECT_EQ(picture.GetImage().GetWidth(), 4) << "an unreadable file keeps the pixels";
     EXPECT_EQ(picture.GetImage().GetHeight(), 2);
+    // A picture wider than a dashboard file holds would be lost on reopening: it is refused.
+    SetImage(wxImage(kPGMaxXmlImageSide + 1, 1));
+    picture.ApplyProperties(m_grid);
+    EXPECT_EQ(picture.GetImage().GetWidth(), 4) << "a picture too large for the file keeps the pixels";
 }
 
 } // namespace
