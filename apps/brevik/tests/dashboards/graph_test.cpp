@@ -317,7 +317,7 @@ TEST_F(GraphTest, PictureMatchesItsReference)
     uint64_t time = 1000000;
     for (int frame = 0; frame < 300; ++frame) {
         CurrentLogFile::BeginFrame(time += 100);
-        const double values[] = {50 + 40 * std::sin(frame / 15.0), frame % 100,
+        const double values[] = {50 + 40 * std::sin(frame / 15.0), double(frame % 100),
                                  30 + 0.2 * frame, 90 - 0.25 * frame};
         for (int p = 0; p < 4; ++p) {
             ObdiiPidValue value;

@@ -105,8 +105,9 @@ TEST(CsvLogImport, StartTimeTakesHoursToTwelveWithAmOrPm)
     for (const Case &c : cases) {
         uint64_t ms = 77;
         EXPECT_EQ(ParseCsvStartTime(c.text, c.pm, ms), c.valid) << PString(c.text).ToWxString();
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(ms, c.ms) << PString(c.text).ToWxString();
+        }
     }
 }
 

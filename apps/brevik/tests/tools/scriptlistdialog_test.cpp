@@ -77,8 +77,9 @@ protected:
         EXPECT_EQ(list->GetCount(), scripts.GetCount());
         for (size_t i = 0; i < scripts.GetCount(); ++i) {
             ids.push_back(Narrow(scripts[i].UniqueId));
-            if (i < list->GetCount())
+            if (i < list->GetCount()) {
                 EXPECT_EQ(list->GetString(static_cast<unsigned>(i)).utf8_string(), ids.back());
+            }
         }
         return ids;
     }
