@@ -409,6 +409,7 @@ TEST(QuentShapes, ALineOfAHundredThousandStationsCutIntoManyDashesDraws)
     QuentLine line;
     line.SetPoints(PGPoint{0, 50}, PGPoint{100, 50});
     PArrayFloat64 widths;
+    widths.SetGrowBy(100000); // one block: the array's small default steps would dominate the test
     for (int i = 0; i < 100000; ++i)
         widths.Add(1.0 + (i % 3));
     line.SetWidths(widths);
