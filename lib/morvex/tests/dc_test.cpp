@@ -15,6 +15,7 @@
 
 #include "morvex/quentboard.h"
 #include "support/tempdir.h"
+#include "morvextest.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        wxApp::SetInstance(new wxApp);
-        static char name[] = "morvex_tests";
-        static char *argv[] = {name, nullptr};
-        int argc = 1;
-        ASSERT_TRUE(wxEntryStart(argc, argv));
+        ASSERT_TRUE(morvextest::StartToolkit());
         m_started = true;
     }
     void TearDown() override

@@ -99,17 +99,13 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        wxApp::SetInstance(new wxApp);
         // A failed expectation of the dialog hooks is a test failure, never a box waiting for
         // somebody to press it.
         wxSetAssertHandler([](const wxString &file, int line, const wxString &, const wxString &cond,
                               const wxString &message) {
             ADD_FAILURE_AT(file.utf8_string().c_str(), line) << cond << ": " << message;
         });
-        static char name[] = "morvex_tests";
-        static char *argv[] = {name, nullptr};
-        int argc = 1;
-        ASSERT_TRUE(wxEntryStart(argc, argv));
+        ASSERT_TRUE(morvextest::StartToolkit());
         wxInitAllImageHandlers();
         m_started = true;
         m_prompts = QuentSetPrompts(QuentSilentPrompts());

@@ -49,11 +49,7 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        wxApp::SetInstance(new wxApp);
-        static char name[] = "morvex_tests";
-        static char *argv[] = {name, nullptr};
-        int argc = 1;
-        ASSERT_TRUE(wxEntryStart(argc, argv));
+        ASSERT_TRUE(morvextest::StartToolkit());
         m_started = true;
         m_frame = new wxFrame(nullptr, wxID_ANY, "grid");
         m_grid = new wxPropertyGrid(m_frame, wxID_ANY);

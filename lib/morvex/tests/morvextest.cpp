@@ -2,14 +2,40 @@
 
 #include <tinyxml.h>
 
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "base/text/pstringconv.h"
 #include "morvex/quentboard.h"
 #include "morvex/quentengine.h"
 #include "morvex/quentobject.h"
+#include "support/displaywait.h"
 
 namespace morvextest {
+
+bool StartToolkit()
+{
+    if (!testsupport::WaitForDisplay(30000))
+        return false;
+    static char name[] = "morvex_tests";
+    static char *argv[] = {name, nullptr};
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        wxApp::SetInstance(new wxApp);
+        int argc = 1;
+        // A failed try would leave its error for a box at the next successful start.
+        wxLogNull quiet;
+        if (wxEntryStart(argc, argv))
+            return true;
+    }
+    return false;
+}
 
 std::string ToText(TiXmlElement *element)
 {

@@ -13,6 +13,11 @@ class TiXmlElement;
 
 namespace morvextest {
 
+// Starts the toolkit on the display for a test: waits for the display and tries again while the
+// toolkit's own connection is refused for a moment, as the window tests' main does. Each try
+// makes its own application object, since a failed start deletes it.
+bool StartToolkit();
+
 // The element as text, loaded into a document whose root is that element.
 std::unique_ptr<PXmlPugiXml> Reparse(TiXmlElement *element);
 std::string Narrow(const PString &text);

@@ -40,13 +40,7 @@ protected:
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         // Started once per process and left running: the grid's editors keep toolkit state that
         // a second start in the same process would not rebuild.
-        static const bool started = [] {
-            wxApp::SetInstance(new wxApp);
-            static char name[] = "morvex_tests";
-            static char *argv[] = {name, nullptr};
-            int argc = 1;
-            return wxEntryStart(argc, argv);
-        }();
+        static const bool started = morvextest::StartToolkit();
         ASSERT_TRUE(started);
         m_started = true;
         // A toolkit assertion fails the test instead of waiting on its dialog.

@@ -81,11 +81,7 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        wxApp::SetInstance(new wxApp);
-        static char name[] = "morvex_tests";
-        static char *argv[] = {name, nullptr};
-        int argc = 1;
-        ASSERT_TRUE(wxEntryStart(argc, argv));
+        ASSERT_TRUE(morvextest::StartToolkit());
         m_started = true;
         m_set = std::make_unique<SkinSet>();
         m_set->SetClock([this] { return m_now; });
