@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -123,12 +124,14 @@ void ProcessEvents()
     }
 }
 
-// The editor keeps its window placement in the configuration folder: a folder of the run's own.
-bool UsePrivateConfigFolder()
+// The editor keeps its window placement in the configuration folder: a folder of the run's own,
+// removed at the end.
+bool UsePrivateConfigFolder(std::string &made)
 {
     char folder[] = "/tmp/morvexeditor_bench_XXXXXX";
     if (!mkdtemp(folder))
         return false;
+    made = folder;
     setenv("HOME", folder, 1);
     setenv("XDG_CONFIG_HOME", (std::string(folder) + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (std::string(folder) + "/data").c_str(), 1);
@@ -143,7 +146,8 @@ int main(int, char **argv)
         std::printf("morvexeditor_bench: needs a display; run it under xvfb-run -a\n");
         return 0;
     }
-    if (!UsePrivateConfigFolder())
+    std::string home;
+    if (!UsePrivateConfigFolder(home))
         return 1;
     wxApp::SetInstance(new wxApp);
     int argc = 1;
@@ -235,5 +239,7 @@ int main(int, char **argv)
     QuentCloseEditor();
     ProcessEvents();
     wxEntryCleanup();
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
     return 0;
 }
