@@ -2,8 +2,9 @@
 // needles with their pointers, ten texts) with a needle selected, so the outline, the box and
 // the transform control boxes are drawn (against 5 ms), once from the layer images and once with
 // every layer redrawn; a tree rebuild with its labels plus the grid fill for a dashboard of 2,000
-// objects (against 100 ms); and the processor time an idle editor takes over a few seconds while
-// its selection outline crawls (process CPU time over wall time). Needs a display (xvfb-run).
+// objects and the repaints of both windows (against 100 ms); and the processor time an idle
+// editor takes over a few seconds while its selection outline crawls (process CPU time over wall
+// time). Needs a display (xvfb-run).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
@@ -220,9 +222,12 @@ int main(int, char **argv)
             tree->RebuildTree();
             tree->RefreshLabels();
             tree->SelectObject(last->GetLastChild());
+            // The repaints the author waits for.
+            tree->GetTree()->Update();
+            editor->GetObjectProperties()->GetPropertyGrid()->Update();
         },
         10);
-    std::printf("object tree of %d objects: rebuild, labels and grid fill %.2f ms (budget %.0f ms), %u items\n",
+    std::printf("object tree of %d objects: rebuild, labels, grid fill and repaints %.2f ms (budget %.0f ms), %u items\n",
                 kTreeObjects, treeMs, kTreeBudgetMs, unsigned(tree->GetTree()->GetCount()));
     const double rebuildMs = Milliseconds([&] { tree->RebuildTree(); }, 10);
     const double labelsMs = Milliseconds([&] { tree->RefreshLabels(); }, 10);
