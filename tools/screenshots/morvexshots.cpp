@@ -273,6 +273,8 @@ bool ShootMorvex(TorvaneFrame *frame, const std::function<bool(wxWindow *, const
         editor->GetView()->UpdateSelectionDisplay();
         Paint(editor);
         ok &= save(editor, "morvex_editor");
+        // The readout at its widest: a pointer left of the dashboard.
+        editor->GetXYPosFrame()->SetPositionText("-100.000", "100.000");
         for (wxWindow *tool : std::initializer_list<wxWindow *>{editor->GetObjectView(), editor->GetXYPosFrame(),
                                                                 editor->GetNeedleTester()}) {
             Paint(tool);
