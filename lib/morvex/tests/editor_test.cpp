@@ -365,6 +365,20 @@ TEST_F(EditorTest, TheSavePromptStopsOrLetsCommandsGoOn)
     EXPECT_EQ(QuentGetEditor(), nullptr);
 }
 
+TEST_F(EditorTest, AForcedCloseWhoseBoxIsDismissedStillClosesAndStoresThePlacement)
+{
+    DashEditFrame *editor = Open();
+    ASSERT_NE(editor, nullptr);
+    editor->SetModified(true);
+    const std::string placement = DashEditFrame::GetPlacementPath().utf8_string();
+    std::remove(placement.c_str());
+    // The forced close's box has Yes and No only; closing it answers neither.
+    wxTEST_DIALOG(QuentCloseEditor(), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+    Pump();
+    EXPECT_EQ(QuentGetEditor(), nullptr);
+    EXPECT_TRUE(std::ifstream(placement).good());
+}
+
 TEST_F(EditorTest, AFailedOpenOrSaveKeepsTheDashboardPathAndFlag)
 {
     DashEditFrame *editor = Open();
