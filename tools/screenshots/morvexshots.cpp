@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/treectrl.h>
 #include <wx/utils.h>
@@ -13,10 +14,15 @@
 #include <vector>
 
 #include "brevik/mainframe/torvanefrm.h"
+#include "morvex/editor/colorstopeditordialog.h"
 #include "morvex/editor/dasheditframe.h"
 #include "morvex/editor/dashobjectview.h"
+#include "morvex/editor/editorlistdialog.h"
+#include "morvex/editor/floatingstatusframe.h"
 #include "morvex/editor/needletesterframe.h"
+#include "morvex/editor/patheditordialog.h"
 #include "morvex/editor/quentboardview.h"
+#include "morvex/editor/wxarraypointdoubleeditordialog.h"
 #include "morvex/editor/xyposframe.h"
 #include "morvex/quentarc.h"
 #include "morvex/quentboard.h"
@@ -155,6 +161,83 @@ void BuildKindSheet(Quentboard &board)
     }
 }
 
+using SaveShot = std::function<bool(wxWindow *, const std::string &)>;
+
+// A list dialog with its rows, shown without a modal loop so that it can be read back.
+bool ShootListDialog(EditorListDialog *dialog, const std::string &name, const SaveShot &save)
+{
+    dialog->Show();
+    dialog->GetList()->SetSelection(1);
+    wxCommandEvent selected(wxEVT_LISTBOX, EditorListDialog::kListId);
+    selected.SetEventObject(dialog->GetList());
+    selected.SetInt(1);
+    dialog->GetList()->GetEventHandler()->ProcessEvent(selected);
+    dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    Paint(dialog);
+    const bool saved = save(dialog, name);
+    dialog->Destroy();
+    return saved;
+}
+
+bool ShootListDialogs(DashEditFrame *editor, const SaveShot &save)
+{
+    bool ok = true;
+    wxArrayPGPoint points;
+    for (const PGPoint &point : {PGPoint{10, 90}, PGPoint{50, 12.5}, PGPoint{90, 90}, PGPoint{33.333, 66.667}})
+        points.Add(point);
+    ok &= ShootListDialog(new wxArrayPointDoubleEditorDialog(points, editor, wxArrayPointDoubleEditorDialog::kDialogId,
+                                                             _("Point Editor")),
+                          "morvex_editor_point_list", save);
+
+    QuentColorStopArray stops;
+    stops.Add(QuentColorStop{0, PGColor(255, 0, 0, 255)});
+    stops.Add(QuentColorStop{50, PGColor(255, 200, 0, 255)});
+    stops.Add(QuentColorStop{100, PGColor(0, 160, 0, 128)});
+    ok &= ShootListDialog(
+        new ColorStopEditorDialog(stops, editor, ColorStopEditorDialog::kDialogId, _("Color Stop Editor")),
+        "morvex_editor_color_stops", save);
+
+    QuentPathStructArray items;
+    const auto add = [&items](int32_t type, std::initializer_list<PGPoint> at) {
+        QuentPathStruct item;
+        item.type = type;
+        for (const PGPoint &point : at)
+            item.points.Add(point);
+        items.Add(item);
+    };
+    add(QuentPathStruct::kMoveTo, {PGPoint{10, 50}});
+    add(QuentPathStruct::kLineTo, {PGPoint{40, 20}});
+    add(QuentPathStruct::kCurveTo, {PGPoint{55, 5}, PGPoint{75, 35}, PGPoint{90, 50}});
+    add(QuentPathStruct::kArcTo, {PGPoint{20, 10}, PGPoint{30, 0}, PGPoint{0, 0}, PGPoint{1, 0}, PGPoint{10, 50}});
+    add(QuentPathStruct::kClose, {});
+    ok &= ShootListDialog(new PathEditorDialog(items, editor, PathEditorDialog::kDialogId, _("Path Editor")),
+                          "morvex_editor_path", save);
+    return ok;
+}
+
+// The editor during a point pick: the floating status window shown, the other tool windows
+// hidden, the cross-hair and the readout at a point of the canvas. The pick ends as ESC ends it.
+bool ShootPointPick(DashEditFrame *editor, const SaveShot &save)
+{
+    FloatingStatusFrame *status = editor->GetFloatingStatusFrame();
+    bool ok = false;
+    wxTheApp->CallAfter([&] {
+        QuentboardView *view = editor->GetView();
+        const wxSize client = view->GetClientSize();
+        view->DrawCrosshair(wxPoint(client.x * 2 / 5, client.y * 3 / 5));
+        Paint(editor);
+        Paint(status);
+        // The canvas is read back, not the frame: bringing the frame to the front would cover
+        // the floating window.
+        ok = save(view, "morvex_editor_point_pick");
+        ok &= save(status, "morvex_editor_floating_status");
+        status->CancelPick();
+    });
+    PGPoint point{0, 0};
+    status->SelectPoint(point);
+    return ok;
+}
+
 } // namespace
 
 bool ShootMorvex(TorvaneFrame *frame, const std::function<bool(wxWindow *, const std::string &)> &save)
@@ -179,16 +262,19 @@ bool ShootMorvex(TorvaneFrame *frame, const std::function<bool(wxWindow *, const
     if (DashEditFrame *editor = QuentGetEditor()) {
         editor->Maximize(false);
         editor->SetSize(wxSize(640, 420));
-        // The tachometer being edited, its needle panel selected: outline and box in dashes.
+        // The tachometer being edited, its engine-speed text selected: outline, box and handles
+        // in dashes (the fixture's panel has no size to outline).
         editor->GetDashboard() = *board;
         editor->GetDashboard().SetAspectRatio(false, 1, 1);
         editor->GetObjectView()->RebuildTree();
-        if (QuentObject *panel = QuentFindObject(&editor->GetDashboard(), u"panel"))
-            editor->GetObjectView()->SelectObject(panel);
+        if (QuentObject *rpm = QuentFindObject(&editor->GetDashboard(), u"rpm"))
+            editor->GetObjectView()->SelectObject(rpm);
         editor->GetObjectView()->GetTree()->ExpandAll();
         editor->GetView()->UpdateSelectionDisplay();
         Paint(editor);
         ok &= save(editor, "morvex_editor");
+        // The readout at its widest: a pointer left of the dashboard.
+        editor->GetXYPosFrame()->SetPositionText("-100.000", "100.000");
         for (wxWindow *tool : std::initializer_list<wxWindow *>{editor->GetObjectView(), editor->GetXYPosFrame(),
                                                                 editor->GetNeedleTester()}) {
             Paint(tool);
@@ -196,6 +282,8 @@ bool ShootMorvex(TorvaneFrame *frame, const std::function<bool(wxWindow *, const
         ok &= save(editor->GetObjectView(), "morvex_editor_object_view");
         ok &= save(editor->GetXYPosFrame(), "morvex_editor_xy_position");
         ok &= save(editor->GetNeedleTester(), "morvex_editor_needle_tester");
+        ok &= ShootListDialogs(editor, save);
+        ok &= ShootPointPick(editor, save);
         editor->SetModified(false);
         QuentCloseEditor();
     } else {

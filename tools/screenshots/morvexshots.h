@@ -1,6 +1,7 @@
 #pragma once
 // The vector dashboard engine's windows: the hand-written tachometer dashboard painted by a frame
-// of its own through the paint DC's cairo context at two sizes, and the dashboard editor's frame.
+// of its own through the paint DC's cairo context at two sizes, the dashboard editor's frame with
+// its tool windows, its point-list, colour-stop and path dialogs with rows, and a point pick.
 #include <functional>
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 #include <wx/button.h>
@@ -92,6 +93,8 @@ void ColorStopEditorDialog::CreateControls()
     m_green = field(second, kGreenId, 40, lower);
     label(second, "Blue:", lower);
     m_blue = field(second, kBlueId, 40, lower);
+    for (wxTextCtrl *channel : {m_red, m_green, m_blue})
+        FitFieldTo(channel, "255");
     second->Add(new wxButton(this, kPickColorId, wxGetTranslation("Pick Color")), 0, wxALIGN_CENTER_VERTICAL | lower, 5);
     block->Add(second, 0, wxEXPAND | lower, 5);
     auto *third = new wxBoxSizer(wxHORIZONTAL);

@@ -322,7 +322,8 @@ bool DashEditFrame::AskSaveChanges(bool canCancel)
         // A save that fails or is cancelled keeps the work: the pending command stops.
         return Save() || !canCancel;
     default:
-        return false;
+        // A box closed without an answer cancels, unless nothing can be cancelled any more.
+        return !canCancel;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <wx/intl.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
+#include <wx/wupdlock.h>
 
 #include "morvex/editor/dasheditframe.h"
 #include "morvex/editor/dashobjectview.h"
@@ -28,6 +29,8 @@ DashObjectProperties::DashObjectProperties(DashEditFrame *editor)
 
 void DashObjectProperties::Fill(QuentObject *object)
 {
+    // The grid repaints itself for every attribute set while it shows: one repaint at the end.
+    wxWindowUpdateLocker frozen(m_grid);
     m_grid->Clear();
     if (object) {
         object->PopulateProperties(m_grid);

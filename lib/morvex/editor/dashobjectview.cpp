@@ -200,11 +200,17 @@ void DashObjectView::RefreshLabels()
 void DashObjectView::RefreshItemLabels(const wxTreeItemId &item)
 {
     if (const QuentObject *object = ObjectOf(*m_tree, item)) {
-        m_tree->SetItemText(item, GetItemLabel(*object));
+        // Only what changed is set: the control measures every text it is given anew.
+        const wxString label = GetItemLabel(*object);
+        if (m_tree->GetItemText(item) != label)
+            m_tree->SetItemText(item, label);
         // The root keeps the control's own colour.
         const wxTreeItemId root = m_tree->GetRootItem();
-        if (item != root)
-            m_tree->SetItemTextColour(item, GetItemColour(*object, m_tree->GetItemTextColour(root)));
+        if (item != root) {
+            const wxColour colour = GetItemColour(*object, m_tree->GetItemTextColour(root));
+            if (m_tree->GetItemTextColour(item) != colour)
+                m_tree->SetItemTextColour(item, colour);
+        }
     }
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = m_tree->GetFirstChild(item, cookie); child.IsOk();

@@ -7,6 +7,7 @@
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
+#include <wx/textctrl.h>
 
 bool EditorListDialog::CreateDialog(wxWindow *parent, wxWindowID id, const wxString &caption,
                                     const wxPoint &position, const wxSize &size, long style)
@@ -33,6 +34,14 @@ void EditorListDialog::AddListRows(wxSizer *top)
     standard->AddButton(new wxButton(this, wxID_CANCEL, wxGetTranslation("&Cancel")));
     standard->Realize();
     top->Add(standard, 0, wxALIGN_RIGHT | wxALL, 5);
+}
+
+void EditorListDialog::FitFieldTo(wxTextCtrl *field, const wxString &widest)
+{
+    const wxSize needed = field->GetSizeFromText(widest);
+    const wxSize given = field->GetSize();
+    if (needed.x > given.x)
+        field->SetMinSize(wxSize(needed.x, given.y));
 }
 
 void EditorListDialog::BindListCommands()

@@ -7,6 +7,7 @@
 
 class wxListBox;
 class wxSizer;
+class wxTextCtrl;
 class wxUpdateUIEvent;
 
 class EditorListDialog : public wxDialog {
@@ -27,6 +28,11 @@ protected:
                       const wxSize &size, long style);
     // The list with its four buttons, the line below it and OK and Cancel.
     void AddListRows(wxSizer *top);
+    // Widens a number field whose given width cannot show the widest text meant for it (the
+    // toolkit's entries pad their text more than the given widths allow for).
+    static void FitFieldTo(wxTextCtrl *field, const wxString &widest);
+    // The widest number the point fields are meant to show whole.
+    static constexpr const char *kWidestPointText = "-100.000";
     void BindListCommands();
 
     // Appends the line of the newest entry and selects the first line equal to it.

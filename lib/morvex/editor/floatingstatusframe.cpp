@@ -20,6 +20,8 @@ FloatingStatusFrame::FloatingStatusFrame(DashEditFrame *editor)
                       wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT |
                           wxFRAME_NO_TASKBAR)
 {
+    // Pure green, so the author sees at once that the editor waits for a click.
+    SetBackgroundColour(wxColour(0, 255, 0, 255));
     auto *sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     m_status = new wxStaticText(this, wxID_STATIC, wxGetTranslation("Floating Status Frame Description Text"),

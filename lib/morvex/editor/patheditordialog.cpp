@@ -92,6 +92,7 @@ void PathEditorDialog::CreateControls()
     };
     const auto field = [this](wxWindow *parent, wxSizer *row, size_t slot, int sides) {
         m_fields[slot] = new wxTextCtrl(parent, kFieldIds[slot], wxEmptyString, wxDefaultPosition, wxSize(60, -1));
+        FitFieldTo(m_fields[slot], kWidestPointText);
         row->Add(m_fields[slot], 0, wxALIGN_CENTER_VERTICAL | sides, 5);
     };
     const int lower = wxLEFT | wxRIGHT | wxBOTTOM;

@@ -82,6 +82,8 @@ void wxArrayPointDoubleEditorDialog::CreateControls()
     addLabel("Y:");
     m_y = new wxTextCtrl(this, kYId, wxEmptyString, wxDefaultPosition, wxSize(60, -1));
     fields->Add(m_y, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    FitFieldTo(m_x, kWidestPointText);
+    FitFieldTo(m_y, kWidestPointText);
     fields->Add(new wxButton(this, kAddId, wxGetTranslation("Add")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     fields->Add(new wxButton(this, kPickId, wxGetTranslation("Pick")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     top->Add(fields, 0, wxEXPAND | wxALL, 5);

@@ -6,11 +6,21 @@
 
 namespace {
 
-wxTextCtrl *AddBox(wxWindow *parent, wxSizer *grid, int id, const char *text, int width, long align)
+// The widest reading the value boxes are meant to show whole: the pointer can stand outside the
+// dashboard's 0-100.
+const char kWidestValue[] = "-100.000";
+
+// A box as wide as given, or as wide as its widest text needs (the toolkit's entries pad their
+// text more than the given widths allow for).
+wxTextCtrl *AddBox(wxWindow *parent, wxSizer *grid, int id, const char *text, int width, long align,
+                   const wxString &widest)
 {
     auto *box = new wxTextCtrl(parent, id, wxGetTranslation(text), wxDefaultPosition, wxSize(width, -1),
                                wxTE_READONLY | wxBORDER_STATIC | align);
     box->SetBackgroundColour(wxColour(255, 255, 255, 255));
+    const wxSize needed = box->GetSizeFromText(widest);
+    if (needed.x > box->GetSize().x)
+        box->SetMinSize(wxSize(needed.x, box->GetSize().y));
     grid->Add(box, 0, wxEXPAND);
     return box;
 }
@@ -22,10 +32,10 @@ XYPosFrame::XYPosFrame(DashEditFrame *editor)
                       wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT)
 {
     auto *grid = new wxFlexGridSizer(2, 2, 0, 0);
-    AddBox(this, grid, 10008, "X:", 30, wxTE_LEFT);
-    m_x = AddBox(this, grid, 10009, "0.000", 50, wxTE_RIGHT);
-    AddBox(this, grid, 10010, "Y:", 30, wxTE_LEFT);
-    m_y = AddBox(this, grid, 10011, "0.000", 50, wxTE_RIGHT);
+    AddBox(this, grid, 10008, "X:", 30, wxTE_LEFT, wxGetTranslation("X:"));
+    m_x = AddBox(this, grid, 10009, "0.000", 50, wxTE_RIGHT, kWidestValue);
+    AddBox(this, grid, 10010, "Y:", 30, wxTE_LEFT, wxGetTranslation("Y:"));
+    m_y = AddBox(this, grid, 10011, "0.000", 50, wxTE_RIGHT, kWidestValue);
     auto *sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(grid, 1, wxEXPAND | wxALL, 5);
     SetSizerAndFit(sizer);

@@ -254,6 +254,36 @@ TEST_F(EditorTest, ToolWindowsHideByTheirCloseBoxAndTheViewMenuFollowsThem)
     EXPECT_FALSE(editor->GetNeedleTester()->IsShown());
 }
 
+// What the author reads stays whole: the readout and the list dialogs' number fields grow past
+// their given pixel widths to their widest texts; the pick window waits on pure green.
+TEST_F(EditorTest, ReadoutAndNumberFieldsShowTheirWidestTextsWhole)
+{
+    DashEditFrame *editor = Open();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetFloatingStatusFrame()->GetBackgroundColour(), wxColour(0, 255, 0));
+    // The given pixel widths cut these texts; the boxes are wider and hold them.
+    const auto grown = [](wxWindow *field, const char *widest, int given) {
+        auto *box = dynamic_cast<wxTextCtrl *>(field);
+        return box && box->GetSize().x > given && box->GetSize().x > box->GetTextExtent(widest).x;
+    };
+    EXPECT_TRUE(grown(editor->GetXYPosFrame()->FindWindow(10009), "-100.000", 50));
+    EXPECT_TRUE(grown(editor->GetXYPosFrame()->FindWindow(10011), "-100.000", 50));
+
+    wxArrayPGPoint points;
+    points.Add(PGPoint{-12.345, 100});
+    wxArrayPointDoubleEditorDialog pointDialog(points, editor, wxArrayPointDoubleEditorDialog::kDialogId, "Point Editor");
+    EXPECT_TRUE(grown(pointDialog.GetXField(), "-100.000", 60));
+    EXPECT_TRUE(grown(pointDialog.GetYField(), "-100.000", 60));
+    QuentColorStopArray stops;
+    ColorStopEditorDialog stopDialog(stops, editor, ColorStopEditorDialog::kDialogId, "Color Stop Editor");
+    for (int id : {ColorStopEditorDialog::kRedId, ColorStopEditorDialog::kGreenId, ColorStopEditorDialog::kBlueId})
+        EXPECT_TRUE(grown(stopDialog.GetField(id), "255", 40)) << id;
+    QuentPathStructArray items;
+    PathEditorDialog pathDialog(items, editor, PathEditorDialog::kDialogId, "Path Editor");
+    for (int id : {PathEditorDialog::kX1Id, PathEditorDialog::kY3Id, PathEditorDialog::kRxId})
+        EXPECT_TRUE(grown(pathDialog.GetField(id), "-100.000", 60)) << id;
+}
+
 TEST_F(EditorTest, SaveAsOpenAndNewKeepPathTitleAndModifiedFlagInStep)
 {
     DashEditFrame *editor = Open();
@@ -329,6 +359,20 @@ TEST_F(EditorTest, TheSavePromptStopsOrLetsCommandsGoOn)
     QuentCloseEditor();
     Pump();
     EXPECT_EQ(QuentGetEditor(), nullptr);
+}
+
+TEST_F(EditorTest, AForcedCloseWhoseBoxIsDismissedStillClosesAndStoresThePlacement)
+{
+    DashEditFrame *editor = Open();
+    ASSERT_NE(editor, nullptr);
+    editor->SetModified(true);
+    const std::string placement = DashEditFrame::GetPlacementPath().utf8_string();
+    std::remove(placement.c_str());
+    // The forced close's box has Yes and No only; closing it answers neither.
+    wxTEST_DIALOG(QuentCloseEditor(), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+    Pump();
+    EXPECT_EQ(QuentGetEditor(), nullptr);
+    EXPECT_TRUE(std::ifstream(placement).good());
 }
 
 TEST_F(EditorTest, AFailedOpenOrSaveKeepsTheDashboardPathAndFlag)
@@ -751,6 +795,11 @@ TEST_F(EditorTreeTest, APropertyChangeAppliesToTheSelectedObjectAndShowsInTreeAn
     grid->ChangePropertyValue("Object_Visible", false);
     EXPECT_FALSE(foreground->IsVisible(true));
     EXPECT_EQ(tree->GetTree()->GetItemTextColour(tree->GetTree()->GetSelection()), wxColour(255, 0, 0));
+    // Shown again, the label takes the tree's own colour back.
+    grid->ChangePropertyValue("Object_Visible", true);
+    EXPECT_EQ(tree->GetTree()->GetItemTextColour(tree->GetTree()->GetSelection()),
+              tree->GetTree()->GetItemTextColour(tree->GetTree()->GetRootItem()));
+    grid->ChangePropertyValue("Object_Visible", false);
 
     // Another selection replaces every row.
     ASSERT_TRUE(tree->SelectObject(board->GetChildAt(0)));

@@ -1,0 +1,435 @@
+// The dashboard editor in the real program: the editor opens from its command, the author adds a
+// needle holding a rectangle under the "Foreground" layer through the object tree's menu, binds it
+// to the engine speed in the property grid, widens the rectangle by dragging its edge handle on
+// the canvas, tries the needle with the needle tester and saves the file; the viewer page opens
+// the file while the main window records on the simulated adapter and the needle follows the
+// logged engine speed; the file reopened in the editor shows the same tree and the same rows.
+#include <cairo.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/menu.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/slider.h>
+#include <wx/toplevel.h>
+#include <wx/treectrl.h>
+
+#include "brevik/app/configurationdocument.h"
+#include "brevik/app/dashboardcallbacks.h"
+#include "brevik/dashboardviewer/morvexframe.h"
+#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/vehicles/vehiclepidselection.h"
+#include "morvex/editor/dasheditframe.h"
+#include "morvex/editor/dashobjectproperties.h"
+#include "morvex/editor/dashobjectview.h"
+#include "morvex/editor/editorfiledialog.h"
+#include "morvex/editor/needletesterframe.h"
+#include "morvex/editor/quentboardview.h"
+#include "morvex/quentboard.h"
+#include "morvex/quentengine.h"
+#include "morvex/quentneedle.h"
+#include "morvex/quentobdiivalue.h"
+#include "morvex/quentproperties/pgsizeproperty.h"
+#include "morvex/quentrectangle.h"
+#include "morvex/quenttypecodes.h"
+#include "programroadsupport.h"
+
+namespace {
+
+constexpr int kRecordId = 10026;
+constexpr int kStopId = 10025;
+constexpr int kMorvexEditorId = 10342;
+constexpr int kGaugesStartEntryId = 21532;
+// The object tree's Add Object entries the road uses.
+constexpr int kAddNeedleId = 10556;
+constexpr int kAddRectangleId = 10455;
+// The middle-right square of the transform control boxes (offered with the aspect lock off).
+constexpr int kRightEdgeHandle = 4;
+constexpr double kRangeEnd = 8000;
+
+class FrameCountingPage : public TorvaneChildFrame
+{
+public:
+    explicit FrameCountingPage(TorvaneFrame *parent)
+    {
+        Create(parent, wxID_ANY, wxS("Frames"), wxDefaultPosition, wxSize(300, 200), wxDEFAULT_FRAME_STYLE);
+    }
+    void OnLogFrameCaptured(uint32_t) override { ++frames; }
+    int frames = 0;
+};
+
+// Answers the editor's file dialogs with the given paths in turn.
+class EditorFileAnswers
+{
+public:
+    explicit EditorFileAnswers(std::vector<std::string> paths) : m_paths(std::move(paths))
+    {
+        SetEditorFileDialogRunner([this](wxFileDialog &dialog, wxString &path) {
+            messages.push_back(dialog.GetMessage().utf8_string());
+            if (m_paths.empty())
+                return int(wxID_CANCEL);
+            path = wxString::FromUTF8(m_paths.front());
+            m_paths.erase(m_paths.begin());
+            return int(wxID_OK);
+        });
+    }
+    ~EditorFileAnswers()
+    {
+        SetEditorFileDialogRunner(nullptr);
+        EXPECT_TRUE(m_paths.empty()) << "file dialogs left unasked";
+    }
+    std::vector<std::string> messages;
+
+private:
+    std::vector<std::string> m_paths;
+};
+
+wxTreeItemId FindLabel(wxTreeCtrl &tree, const wxTreeItemId &item, const wxString &label)
+{
+    if (tree.GetItemText(item) == label)
+        return item;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk(); child = tree.GetNextChild(item, cookie))
+        if (wxTreeItemId found = FindLabel(tree, child, label); found.IsOk())
+            return found;
+    return wxTreeItemId();
+}
+
+// What the editor shows of one object: its tree label at its depth and every row of the grid.
+struct ShownObject {
+    std::string label;
+    std::map<std::string, std::string> rows;
+    bool operator==(const ShownObject &other) const { return label == other.label && rows == other.rows; }
+};
+
+std::ostream &operator<<(std::ostream &out, const ShownObject &shown)
+{
+    out << shown.label << " {";
+    for (const auto &[name, value] : shown.rows)
+        out << " " << name << "=" << value;
+    return out << " }";
+}
+
+class MorvexEditorRoadTest : public ProgramRoadTest
+{
+protected:
+    DashEditFrame *OpenEditor()
+    {
+        wxCommandEvent command(wxEVT_MENU, kMorvexEditorId);
+        command.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(command);
+        ProcessEventsAndIdle();
+        return QuentGetEditor();
+    }
+
+    // A command of the object tree's context menu, as the popped-up menu sends it, after checking
+    // that the menu offers it for the selected item.
+    static void TreeMenu(DashObjectView *tree, int id)
+    {
+        std::unique_ptr<wxMenu> menu(tree->BuildContextMenu());
+        ASSERT_TRUE(menu);
+        wxMenuItem *item = menu->FindItem(id);
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_TRUE(item->IsEnabled()) << id;
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(tree);
+        tree->GetEventHandler()->ProcessEvent(command);
+        ProcessEventsAndIdle();
+    }
+
+    // A menu command of the editor frame; a check item toggles first, as the menu does.
+    static void EditorMenu(DashEditFrame *editor, int id)
+    {
+        wxMenuItem *item = editor->GetMenuBar()->FindItem(id);
+        ASSERT_NE(item, nullptr) << id;
+        if (item->IsCheckable())
+            item->Check(!item->IsChecked());
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(editor);
+        command.SetInt(item->IsCheckable() && item->IsChecked() ? 1 : 0);
+        editor->GetEventHandler()->ProcessEvent(command);
+        ProcessEventsAndIdle();
+    }
+
+    // A mouse event posted to the canvas as the display delivers it, then handled.
+    static void PostMouse(QuentboardView *view, wxEventType type, const wxPoint &at, bool leftDown)
+    {
+        auto *event = new wxMouseEvent(type);
+        event->SetPosition(at);
+        event->SetEventObject(view);
+        event->SetId(view->GetId());
+        event->m_leftDown = leftDown;
+        wxQueueEvent(view->GetEventHandler(), event);
+        ProcessEventsAndIdle();
+    }
+
+    static void SelectLabel(DashObjectView *tree, const wxString &label)
+    {
+        wxTreeCtrl *control = tree->GetTree();
+        const wxTreeItemId item = FindLabel(*control, control->GetRootItem(), label);
+        ASSERT_TRUE(item.IsOk()) << label;
+        control->SelectItem(item);
+        ProcessEventsAndIdle();
+    }
+
+    // Every item of the tree in pre-order, each selected in turn as the author clicks it, with
+    // the rows the properties window then shows.
+    static std::vector<ShownObject> Shown(DashEditFrame *editor)
+    {
+        std::vector<ShownObject> shown;
+        wxTreeCtrl *control = editor->GetObjectView()->GetTree();
+        Walk(editor, *control, control->GetRootItem(), 0, shown);
+        return shown;
+    }
+
+    static void Walk(DashEditFrame *editor, wxTreeCtrl &control, const wxTreeItemId &item, int depth,
+                     std::vector<ShownObject> &shown)
+    {
+        control.SelectItem(item);
+        ProcessEventsAndIdle();
+        ShownObject object;
+        object.label = std::string(size_t(depth) * 2, ' ') + control.GetItemText(item).utf8_string();
+        wxPropertyGrid *grid = editor->GetObjectProperties()->GetPropertyGrid();
+        for (wxPropertyGridIterator row = grid->GetIterator(wxPG_ITERATE_ALL); !row.AtEnd(); ++row) {
+            wxPGProperty *property = *row;
+            if (property->IsCategory())
+                continue;
+            object.rows[property->GetName().utf8_string()] = property->GetValueAsString().utf8_string();
+        }
+        DropOtherBrushStyles(object.rows);
+        shown.push_back(object);
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = control.GetFirstChild(item, cookie); child.IsOk();
+             child = control.GetNextChild(item, cookie))
+            Walk(editor, control, child, depth + 1, shown);
+    }
+
+    // A dashboard file keeps only the fields of a brush's own style (a solid brush stores its
+    // colour, not its gradient, hatch or image), so the rows of the other styles do not return.
+    static void DropOtherBrushStyles(std::map<std::string, std::string> &rows)
+    {
+        const auto style = rows.find("Brush_Style");
+        if (style == rows.end())
+            return;
+        const std::pair<const char *, const char *> styles[] = {
+            {"Gradient", "Brush_Gradient"}, {"Hatch", "Brush_Hatch"}, {"Image Pattern", "Brush_Image"}};
+        for (const auto &[label, prefix] : styles) {
+            if (style->second == label)
+                continue;
+            for (auto row = rows.begin(); row != rows.end();)
+                row = row->first.rfind(prefix, 0) == 0 ? rows.erase(row) : std::next(row);
+        }
+    }
+
+    std::vector<MorvexFrame *> ViewerPages() const
+    {
+        std::vector<MorvexFrame *> pages;
+        wxAuiNotebook *notebook = frame->GetNotebook();
+        for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab)
+            if (auto *page = dynamic_cast<MorvexFrame *>(notebook->GetPage(tab)))
+                pages.push_back(page);
+        return pages;
+    }
+
+    void OpenInViewer(MorvexFrame *page, const std::string &path)
+    {
+        bool asked = false;
+        SetFileDialogRunner([&](wxFileDialog &, wxString &chosen) {
+            asked = true;
+            chosen = wxString::FromUTF8(path);
+            return static_cast<int>(wxID_OK);
+        });
+        wxCommandEvent click(wxEVT_TOOL, MorvexFrame::kOpenId);
+        click.SetEventObject(page);
+        page->GetEventHandler()->ProcessEvent(click);
+        SetFileDialogRunner(nullptr);
+        EXPECT_TRUE(asked);
+        ProcessEventsAndIdle();
+    }
+};
+
+// The needle's turn in degrees as its placement matrix gives it.
+double TurnOf(const QuentNeedle &needle)
+{
+    cairo_matrix_t matrix;
+    needle.GetTransform(&matrix, true);
+    return std::atan2(matrix.yx, matrix.xx) * 180 / M_PI;
+}
+
+} // namespace
+
+TEST_F(MorvexEditorRoadTest, ANeedleBuiltInTheEditorFollowsTheRecordingInTheViewerAndReopensUnchanged)
+{
+    RegisterDashboardCallbacks();
+    StartAndConnect();
+
+    // The editor opens from its command with a new dashboard of two layers.
+    DashEditFrame *editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetTitle(), wxS("Morvex Editor - [New File]"));
+    DashObjectView *tree = editor->GetObjectView();
+    Quentboard &board = editor->GetDashboard();
+
+    // Under "Foreground": a needle, and a rectangle inside it.
+    SelectLabel(tree, wxS("Layer (Foreground)"));
+    ASSERT_EQ(tree->GetSelectedObject(), board.GetChildAt(1));
+    TreeMenu(tree, kAddNeedleId);
+    auto *needle = dynamic_cast<QuentNeedle *>(tree->GetSelectedObject());
+    ASSERT_NE(needle, nullptr);
+    TreeMenu(tree, kAddRectangleId);
+    auto *pointer = dynamic_cast<QuentRectangle *>(tree->GetSelectedObject());
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(pointer->GetParent(), needle);
+    EXPECT_EQ(needle->GetParent(), board.GetChildAt(1));
+    EXPECT_TRUE(editor->IsModified());
+    EXPECT_EQ(editor->GetTitle(), wxS("Morvex Editor - [New File *]"));
+
+    // The needle's rows: an id, the engine speed and a 0-8000 range, each committed in the grid.
+    SelectLabel(tree, wxS("Needle"));
+    ASSERT_EQ(tree->GetSelectedObject(), needle);
+    wxPropertyGrid *grid = editor->GetObjectProperties()->GetPropertyGrid();
+    ASSERT_NE(grid->GetPropertyByName("Obdii_Pid"), nullptr);
+    grid->ChangePropertyValue("Object_Id", wxString("tacho"));
+    grid->ChangePropertyValue("Obdii_Pid", wxString("SAE.RPM"));
+    grid->ChangePropertyValue("Needle_RangeEnd", kRangeEnd);
+    ProcessEventsAndIdle();
+    EXPECT_EQ(needle->GetObjectId(), PString(u"tacho"));
+    EXPECT_EQ(needle->GetObdiiValue()->GetPid(), PString(u"SAE.RPM"));
+    EXPECT_EQ(needle->GetRangeEnd(), kRangeEnd);
+    EXPECT_EQ(tree->GetTree()->GetItemText(tree->GetTree()->GetSelection()), wxS("Needle [tacho]"));
+
+    // The rectangle's right edge dragged 40 pixels to the right: the left edge stays, the width grows.
+    SelectLabel(tree, wxS("Rectangle"));
+    ASSERT_EQ(tree->GetSelectedObject(), pointer);
+    EditorMenu(editor, QuentboardView::kLockAspectId);
+    ASSERT_FALSE(editor->GetMenuBar()->IsChecked(QuentboardView::kLockAspectId));
+    QuentboardView *view = editor->GetView();
+    const PGSize sizeBefore = pointer->GetSize();
+    const PGPoint centreBefore = pointer->GetCenterPoint();
+    const double unitsPerPixel = 100.0 / view->GetClientSize().x;
+    ASSERT_EQ(board.PixelToDashboard(view->GetClientSize().x, 0, 0, 0, view->GetClientSize().x,
+                                     view->GetClientSize().y).x, 100.0)
+        << "a new dashboard has no aspect correction";
+    editor->SetModified(false);
+    const wxPoint edge = view->GetHandleCentre(kRightEdgeHandle);
+    ASSERT_NE(edge, wxPoint(-1, -1));
+    ASSERT_EQ(view->HitTestHandles(edge), kRightEdgeHandle);
+    PostMouse(view, wxEVT_LEFT_DOWN, edge, true);
+    ASSERT_TRUE(view->IsDragging());
+    PostMouse(view, wxEVT_MOTION, wxPoint(edge.x + 20, edge.y), true);
+    PostMouse(view, wxEVT_MOTION, wxPoint(edge.x + 40, edge.y + 3), true);
+    EXPECT_EQ(pointer->GetSize().width, sizeBefore.width) << "only a preview while dragging";
+    PostMouse(view, wxEVT_LEFT_UP, wxPoint(edge.x + 40, edge.y + 3), false);
+    EXPECT_FALSE(view->IsDragging());
+    const double grown = 40 * unitsPerPixel;
+    EXPECT_NEAR(pointer->GetSize().width, sizeBefore.width + grown, 1e-9);
+    EXPECT_NEAR(pointer->GetSize().height, sizeBefore.height, 1e-9);
+    EXPECT_NEAR(pointer->GetCenterPoint().x - pointer->GetSize().width / 2,
+                centreBefore.x - sizeBefore.width / 2, 1e-9);
+    EXPECT_NEAR(pointer->GetCenterPoint().y, centreBefore.y, 1e-9);
+    EXPECT_TRUE(editor->IsModified());
+    // The grid shows the new size.
+    EXPECT_EQ(PGSizeProperty::Get(grid, "Rectangle_Size").width, pointer->GetSize().width);
+
+    // The needle tester ticked at 50: half deflection, the rectangle's outline turned with it.
+    NeedleTesterFrame *tester = editor->GetNeedleTester();
+    tester->GetSlider()->SetValue(50);
+    wxCommandEvent slid(wxEVT_SLIDER, NeedleTesterFrame::kSliderId);
+    slid.SetEventObject(tester->GetSlider());
+    slid.SetInt(50);
+    tester->GetSlider()->GetEventHandler()->ProcessEvent(slid);
+    EXPECT_EQ(needle->GetDeflection(), 0.0) << "unticked, the tester sends 0";
+    double x0 = 0, y0 = 0, w0 = 0, h0 = 0;
+    view->GetSelectionBox(x0, y0, w0, h0);
+    tester->GetCheckBox()->SetValue(true);
+    wxCommandEvent ticked(wxEVT_CHECKBOX, NeedleTesterFrame::kCheckBoxId);
+    ticked.SetEventObject(tester->GetCheckBox());
+    ticked.SetInt(1);
+    tester->GetCheckBox()->GetEventHandler()->ProcessEvent(ticked);
+    ProcessEventsAndIdle();
+    EXPECT_DOUBLE_EQ(needle->GetDeflection(), 0.5);
+    EXPECT_NEAR(std::remainder(TurnOf(*needle) - needle->GetSweep() / 2, 360), 0, 1e-9);
+    double x1 = 0, y1 = 0, w1 = 0, h1 = 0;
+    view->GetSelectionBox(x1, y1, w1, h1);
+    EXPECT_GT(std::fabs(x1 - x0) + std::fabs(y1 - y0), 1.0) << "the outline follows the turned needle";
+
+    // Save As: the title shows the path, the flag is clear.
+    const std::string path = folder.File("tacho.mvx");
+    {
+        EditorFileAnswers answers({path});
+        EditorMenu(editor, DashEditFrame::kSaveAsId);
+        EXPECT_EQ(answers.messages, std::vector<std::string>{"Save Dashboard Layout"});
+    }
+    EXPECT_FALSE(editor->IsModified());
+    EXPECT_EQ(editor->GetTitle(), wxS("Morvex Editor - [") + wxString::FromUTF8(path) + wxS("]"));
+    tester->GetCheckBox()->SetValue(false);
+    tester->GetCheckBox()->GetEventHandler()->ProcessEvent(ticked);
+    const std::vector<ShownObject> shownBefore = Shown(editor);
+    ASSERT_EQ(shownBefore.size(), 5u);
+
+    // Exit closes the editor without a prompt: everything is saved.
+    EditorMenu(editor, DashEditFrame::kExitId);
+    ProcessEventsAndIdle();
+    EXPECT_EQ(QuentGetEditor(), nullptr);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+
+    // The viewer page opens the file and its needle follows the recorded engine speed.
+    auto *counter = new FrameCountingPage(frame);
+    frame->AddPage(counter);
+    frame->GetConfigurationDocument().GetPidSelection().SelectPid(u"SAE.RPM");
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kGaugesStartEntryId);
+    ProcessEventsAndIdle();
+    std::vector<MorvexFrame *> pages = ViewerPages();
+    ASSERT_EQ(pages.size(), 1u);
+    MorvexFrame *page = pages[0];
+    OpenInViewer(page, path);
+    ASSERT_NE(page->GetDashboard(), nullptr);
+    EXPECT_FALSE(page->IsSkinSetMode());
+    auto *shownNeedle = dynamic_cast<QuentNeedle *>(QuentFindObject(page->GetDashboard(), u"tacho"));
+    ASSERT_NE(shownNeedle, nullptr);
+    EXPECT_EQ(shownNeedle->GetRangeEnd(), kRangeEnd);
+    ASSERT_EQ(shownNeedle->GetChildCount(), 1u);
+    EXPECT_EQ(shownNeedle->GetFirstChild()->GetTypeCode(), kQuentTypeRectangle);
+
+    Command(kRecordId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
+    int moved = 0;
+    for (int frames = 0; frames < 3; ++frames) {
+        const int before = counter->frames;
+        ASSERT_TRUE(WaitFor([&] { return counter->frames > before; }));
+        // The main window refreshed the page after the frame.
+        const double rpm = page->GetDashboard()->GetValueNumber(u"SAE.RPM", QuentObdiiValue::kValueNumber, 1);
+        const double expected = std::min(std::max(rpm, 0.0), kRangeEnd) / kRangeEnd * shownNeedle->GetSweep();
+        EXPECT_NEAR(std::remainder(TurnOf(*shownNeedle) - expected, 360), 0, 1e-6)
+            << "frame " << frames << " rpm " << rpm;
+        if (rpm > 0)
+            ++moved;
+    }
+    EXPECT_GT(moved, 0) << "the simulated engine turns";
+    EXPECT_GT(shownNeedle->GetDeflection(), 0.0);
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+
+    // Reopened in a new editor: the same tree and the same rows for every object.
+    editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    {
+        EditorFileAnswers answers({path});
+        EditorMenu(editor, DashEditFrame::kOpenId);
+        EXPECT_EQ(answers.messages, std::vector<std::string>{"Load Dashboard Layout"});
+    }
+    EXPECT_EQ(editor->GetFilePath(), wxString::FromUTF8(path));
+    EXPECT_FALSE(editor->IsModified());
+    const std::vector<ShownObject> shownAfter = Shown(editor);
+    ASSERT_EQ(shownAfter.size(), shownBefore.size());
+    for (size_t i = 0; i < shownAfter.size(); ++i)
+        EXPECT_EQ(shownAfter[i], shownBefore[i]) << i;
+    EXPECT_FALSE(editor->IsModified()) << "looking at the rows changes nothing";
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+}
