@@ -511,7 +511,11 @@ void Quentboard::RenderToNativeDC(void *nativeHandle, int32_t width, int32_t hei
 
 void Quentboard::RenderToDC(wxDC &dc)
 {
-    const wxSize size = dc.GetSize();
+    RenderToDC(dc, dc.GetSize());
+}
+
+void Quentboard::RenderToDC(wxDC &dc, const wxSize &size)
+{
     if (size.GetWidth() <= 0 || size.GetHeight() <= 0)
         return;
     if (wxGraphicsContext *gc = dc.GetGraphicsContext()) {

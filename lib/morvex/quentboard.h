@@ -12,6 +12,7 @@
 #include "pgraphics/pgcolor.h"
 
 class wxDC;
+class wxSize;
 
 // Per-dashboard callbacks; names and texts are wide C strings, the last argument the context
 // registered with the function.
@@ -50,6 +51,9 @@ public:
     virtual void RenderToNativeDC(void *nativeHandle, int32_t width, int32_t height);
     // Through the DC's own cairo context when it has one, else through an image drawn onto it.
     virtual void RenderToDC(wxDC &dc);
+    // The same at the window's pixel size: a buffered paint's DC may be larger than the window
+    // (the toolkit shares one buffer of the largest size asked for).
+    void RenderToDC(wxDC &dc, const wxSize &size);
 
     void SetZoomFactor(double zoom);
     double GetZoomFactor() const { return m_zoom; }

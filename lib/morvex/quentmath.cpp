@@ -97,3 +97,13 @@ double QuentProjectOnSegment(PGPoint p, PGPoint q, PGPoint r)
         return b > c ? b / a : -(b / a);
     return b / a;
 }
+
+double QuentTruncateToThousandths(double value)
+{
+    double scaled = value * 1000.0;
+    const double nearest = std::round(scaled);
+    // 4.007 is 4006.9999999999995 thousandths in binary: that is 4007, not 4006.
+    if (std::fabs(scaled - nearest) <= 8 * std::numeric_limits<double>::epsilon() * std::fabs(nearest))
+        scaled = nearest;
+    return std::trunc(scaled) / 1000.0;
+}

@@ -19,3 +19,6 @@ double QuentSlope(PGPoint s, PGPoint e);
 // The projection of r onto the segment p-q as a fraction of its length, by the engine's angle
 // rule (what slider objects map their points with).
 double QuentProjectOnSegment(PGPoint p, PGPoint q, PGPoint r);
+// Towards zero to three decimals (12.3456 gives 12.345, -1.2345 gives -1.234). A value already on
+// the 0.001 grid up to the rounding of its decimal form stays as it is, so cutting twice cuts once.
+double QuentTruncateToThousandths(double value);

@@ -14,6 +14,7 @@
 #include "morvex/editor/needletesterframe.h"
 #include "morvex/editor/quentboardview.h"
 #include "morvex/quentboard.h"
+#include "morvex/quentmath.h"
 
 FloatingStatusFrame::FloatingStatusFrame(DashEditFrame *editor)
     : EditorToolFrame(editor, kWindowId, wxGetTranslation("Floating Status Frame"), wxSize(400, 300),
@@ -78,8 +79,8 @@ bool FloatingStatusFrame::SelectPoint(PGPoint &point)
     RestoreEditorWindows();
     if (m_cancelled || !m_picked)
         return false;
-    point.x = std::trunc(m_pickedPoint.x * 1000) * 0.001;
-    point.y = std::trunc(m_pickedPoint.y * 1000) * 0.001;
+    point.x = QuentTruncateToThousandths(m_pickedPoint.x);
+    point.y = QuentTruncateToThousandths(m_pickedPoint.y);
     return true;
 }
 

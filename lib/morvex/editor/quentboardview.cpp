@@ -255,7 +255,7 @@ void QuentboardView::PaintTo(wxDC &dc)
         const wxSize extent = dc.GetTextExtent(notice);
         dc.DrawText(notice, (size.GetWidth() - extent.GetWidth()) / 2, (size.GetHeight() - extent.GetHeight()) / 2);
     }
-    m_dashboard.RenderToDC(dc);
+    m_dashboard.RenderToDC(dc, size);
     dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     dc.SetTextForeground(wxColour(0, 0, 255));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <cmath>
 
+#include "morvex/quentmath.h"
 #include "morvex/quentobject.h"
 
 namespace {
@@ -26,9 +27,9 @@ bool QuentPickPoint(PGPoint &point)
     PGPoint picked = point;
     if (!hooks.pickPoint || !hooks.pickPoint(picked))
         return false;
-    // Dashboard coordinates to 0.001.
-    picked.x = std::trunc(picked.x * 1000.0) / 1000.0;
-    picked.y = std::trunc(picked.y * 1000.0) / 1000.0;
+    // Dashboard coordinates to 0.001 (the editor's pick has cut them already: this cuts nothing more).
+    picked.x = QuentTruncateToThousandths(picked.x);
+    picked.y = QuentTruncateToThousandths(picked.y);
     QuentObject *selected = hooks.selectedObject ? hooks.selectedObject() : nullptr;
     if (selected && selected->GetParent()) {
         cairo_matrix_t matrix;

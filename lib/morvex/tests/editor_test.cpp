@@ -13,9 +13,11 @@
 #include <wx/app.h>
 #include <wx/listbox.h>
 #include <wx/checkbox.h>
+#include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/propgrid/propgrid.h>
@@ -42,6 +44,7 @@
 #include "morvex/quentlayer.h"
 #include "morvex/quentengine.h"
 #include "morvex/quentprompts.h"
+#include "morvex/quentproperties/quentpointpick.h"
 #include "morvex/quenttext.h"
 #include "morvex/quentxmlfile.h"
 #include "morvextest.h"
@@ -92,6 +95,33 @@ private:
     std::vector<std::string> m_answers;
     size_t m_next = 0;
 };
+
+// The canvas painted onto a buffer of the given size that starts in one colour.
+wxImage PaintedImage(QuentboardView *view, const wxSize &size, const wxColour &fill)
+{
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(fill));
+        dc.Clear();
+        view->PaintTo(dc);
+    }
+    return bitmap.ConvertToImage();
+}
+
+// Pixels of the rectangle whose colour is not the given one.
+int CountDifferent(const wxImage &image, const wxRect &rect, const wxColour &colour)
+{
+    int count = 0;
+    for (int y = rect.y; y < rect.GetBottom() + 1 && y < image.GetHeight(); ++y) {
+        for (int x = rect.x; x < rect.GetRight() + 1 && x < image.GetWidth(); ++x) {
+            if (image.GetRed(x, y) != colour.Red() || image.GetGreen(x, y) != colour.Green() ||
+                image.GetBlue(x, y) != colour.Blue())
+                ++count;
+        }
+    }
+    return count;
+}
 
 class EditorTest : public testing::Test {
 protected:
@@ -516,12 +546,51 @@ TEST_F(EditorTest, CanvasOutlinesTheSelectionAndReportsThePointerInDashboardUnit
     view->DrawCrosshair(wxPoint(-1, 20)); // no position yet: nothing drawn, nothing reported
     EXPECT_EQ(editor->GetXYPosFrame()->GetXText(), before);
 
-    // The paint draws without a cairo error onto a buffer of the client size.
-    wxBitmap bitmap(400, 400);
-    wxMemoryDC dc(bitmap);
-    view->PaintTo(dc);
-    dc.SelectObject(wxNullBitmap);
-    EXPECT_TRUE(bitmap.IsOk());
+    // The paint covers the client area with the dashboard (not the white the buffer starts as).
+    const wxImage painted = PaintedImage(view, client, *wxWHITE);
+    ASSERT_TRUE(painted.IsOk());
+    EXPECT_GT(CountDifferent(painted, wxRect(client), *wxWHITE), client.x * client.y / 2);
+}
+
+// The frame shrinks after a paint at its large size: the toolkit's shared paint buffer keeps the
+// large size, yet the drawing fits the canvas as it is now, pixel for pixel as on a buffer of the
+// canvas's own size, and nothing lands outside it.
+TEST_F(EditorTest, TheCanvasDrawsAtItsClientSizeAfterTheFrameShrinks)
+{
+    DashEditFrame *editor = Open();
+    ASSERT_NE(editor, nullptr);
+    editor->SetSize(900, 700);
+    Pump();
+    QuentboardView *view = editor->GetView();
+    view->Refresh();
+    view->Update();
+    const wxSize large = view->GetClientSize();
+    editor->SetSize(400, 300);
+    Pump();
+    const wxSize client = view->GetClientSize();
+    ASSERT_GT(client.x, 0);
+    ASSERT_GT(client.y, 0);
+    ASSERT_LT(client.x, large.x);
+    ASSERT_LT(client.y, large.y);
+
+    const wxColour unpainted(255, 0, 255);
+    const wxSize buffer(std::max(900, large.x), std::max(700, large.y));
+    const wxImage exact = PaintedImage(view, client, unpainted);
+    const wxImage shared = PaintedImage(view, buffer, unpainted);
+    ASSERT_TRUE(exact.IsOk());
+    ASSERT_TRUE(shared.IsOk());
+    int differing = 0;
+    // Below the render-time line, whose number may differ between the two paints.
+    for (int y = 40; y < client.y; y += 3) {
+        for (int x = 0; x < client.x; x += 3) {
+            if (exact.GetRed(x, y) != shared.GetRed(x, y) || exact.GetGreen(x, y) != shared.GetGreen(x, y) ||
+                exact.GetBlue(x, y) != shared.GetBlue(x, y))
+                ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "the drawing in the larger buffer is not the canvas-sized one";
+    EXPECT_EQ(CountDifferent(shared, wxRect(client.x, 0, buffer.x - client.x, buffer.y), unpainted), 0);
+    EXPECT_EQ(CountDifferent(shared, wxRect(0, client.y, buffer.x, buffer.y - client.y), unpainted), 0);
 }
 
 TEST_F(EditorTest, APointPickAnswersTheClickedPointOrNothingAfterEscape)
@@ -529,7 +598,7 @@ TEST_F(EditorTest, APointPickAnswersTheClickedPointOrNothingAfterEscape)
     DashEditFrame *editor = Open();
     ASSERT_NE(editor, nullptr);
     QuentboardView *view = editor->GetView();
-    view->SetSize(401, 401);
+    view->SetClientSize(404, 404);
     FloatingStatusFrame *status = editor->GetFloatingStatusFrame();
     editor->GetNeedleTester()->Hide();
     // Whatever happens, no pick outlives the test.
@@ -538,7 +607,17 @@ TEST_F(EditorTest, APointPickAnswersTheClickedPointOrNothingAfterEscape)
     guard.StartOnce(20000);
 
     const wxSize client = view->GetClientSize();
-    const wxPoint centre(client.x / 2, client.y / 2);
+    // A pixel whose dashboard x cut to 0.001 twice loses another thousandth (6.4837... gives
+    // 6.483, then 6.482): the pick cuts once, whichever way it is reached.
+    const auto cutTwice = [](double v) { return std::trunc(std::trunc(v * 1000) * 0.001 * 1000.0) / 1000.0; };
+    int column = -1;
+    for (int x = 1; x < client.x && column < 0; ++x) {
+        const double v = view->GetDashboard().PixelToDashboard(x, 0, 0, 0, client.x, client.y).x;
+        if (cutTwice(v) != std::trunc(v * 1000) / 1000)
+            column = x;
+    }
+    ASSERT_GT(column, 0) << "no pixel of a " << client.x << " pixel wide canvas shows the double cut";
+    const wxPoint centre(column, client.y / 2);
     const auto sendToStatus = [status, view](wxEventType type, const wxPoint &canvasPixel) {
         status->SetFocus();
         wxMouseEvent event(type);
@@ -555,16 +634,17 @@ TEST_F(EditorTest, APointPickAnswersTheClickedPointOrNothingAfterEscape)
         sendToStatus(wxEVT_LEFT_DOWN, centre);
         sendToStatus(wxEVT_LEFT_UP, centre);
     });
+    // The property grid's pick, through the editor's own hooks.
     PGPoint point{-5, -5};
-    const bool picked = status->SelectPoint(point);
-    if (!picked)
-        GTEST_SKIP() << "the pick window did not get the keyboard focus on this display";
+    status->Raise();
+    status->SetFocus();
+    ASSERT_TRUE(QuentPickPoint(point)) << "the pick window did not take the click";
     EXPECT_TRUE(shownDuringPick);
     EXPECT_EQ(titleDuringPick, "Select Point");
     EXPECT_EQ(status->GetStatusText(), "Click to select point.");
     const PGPoint expected = view->GetDashboard().PixelToDashboard(centre.x, centre.y, 0, 0, client.x, client.y);
-    EXPECT_DOUBLE_EQ(point.x, std::trunc(expected.x * 1000) * 0.001);
-    EXPECT_DOUBLE_EQ(point.y, std::trunc(expected.y * 1000) * 0.001);
+    EXPECT_DOUBLE_EQ(point.x, std::trunc(expected.x * 1000) / 1000);
+    EXPECT_DOUBLE_EQ(point.y, std::trunc(expected.y * 1000) / 1000);
     EXPECT_FALSE(status->IsShown());
     EXPECT_TRUE(editor->GetObjectView()->IsShown());
     EXPECT_TRUE(editor->GetObjectProperties()->IsShown());

@@ -174,6 +174,33 @@ TEST_F(GridTest, PointButtonPicksInTheSelectedObjectsParentSpace)
     EXPECT_FALSE(PressButton("P"));
 }
 
+// The editor's pick answers coordinates it has already cut to 0.001; the grid's pick cuts raw
+// answers the same way and leaves cut ones as they are.
+TEST_F(GridTest, APickedPointIsCutToThousandthsOnce)
+{
+    struct Case {
+        double answer;
+        double expected;
+    };
+    const Case cases[] = {
+        {12.3456, 12.345}, {-1.2345, -1.234}, {4.0075, 4.007},
+        {4.007, 4.007},    // what the editor answers for 4.0075
+        {6.483, 6.483},    // for 6.48379...
+        {100.0, 100.0},    {0.0, 0.0},
+    };
+    for (const Case &c : cases) {
+        QuentSetPointPickHooks({[&](PGPoint &picked) {
+                                    picked = PGPoint{c.answer, -c.answer};
+                                    return true;
+                                },
+                                nullptr});
+        PGPoint point{0, 0};
+        ASSERT_TRUE(QuentPickPoint(point));
+        EXPECT_DOUBLE_EQ(point.x, c.expected) << c.answer;
+        EXPECT_DOUBLE_EQ(point.y, -c.expected) << c.answer;
+    }
+}
+
 TEST_F(GridTest, FormatDoubleCutsZerosAndUsesAPoint)
 {
     struct Case {
