@@ -577,9 +577,9 @@ void Quentboard::ApplyProperties(wxPropertyGrid *grid)
     m_version = QuentGridText(grid, "Dashboard_Version");
     m_openPassword = PasswordFromRow(grid, "Dashboard_OpenPassword");
     m_editPassword = PasswordFromRow(grid, "Dashboard_EditPassword");
+    // Through the setters: their rules hold for the grid too, and the cached layers redraw.
     const wxColour colour = MorvexColourProperty::Get(grid, "Dashboard_BackgroundColor");
-    m_backgroundColor = PGColor(colour.Red(), colour.Green(), colour.Blue(), m_backgroundColor.m_alpha);
-    m_keepAspectRatio = QuentGridBool(grid, "Dashboard_MaintainAspectRatio");
-    m_aspectX = QuentGridDouble(grid, "Dashboard_AspectRatioX");
-    m_aspectY = QuentGridDouble(grid, "Dashboard_AspectRatioY");
+    SetBackgroundColor(PGColor(colour.Red(), colour.Green(), colour.Blue(), m_backgroundColor.m_alpha));
+    SetAspectRatio(QuentGridBool(grid, "Dashboard_MaintainAspectRatio"), QuentGridDouble(grid, "Dashboard_AspectRatioX"),
+                   QuentGridDouble(grid, "Dashboard_AspectRatioY"));
 }

@@ -75,6 +75,41 @@ protected:
     wxPropertyGrid *m_grid = nullptr;
 };
 
+// The board's own rows: a new background shows in the next frame although every layer was
+// cached, and an aspect part that is not above zero takes the setter's 1:1.
+TEST_F(KindsGridTest, BoardRowsRedrawTheCachedLayersAndRefuseUnusableAspects)
+{
+    Quentboard board;
+    board.SetBackgroundColor(PGColor(20, 140, 60, 255));
+    pgtest::Canvas canvas(40, 30);
+    board.Render(canvas.cr(), canvas.width(), canvas.height());
+    EXPECT_EQ(canvas.At(20, 15), (pgtest::Rgba{20, 140, 60, 255}));
+
+    board.PopulateProperties(m_grid);
+    Set("Dashboard_BackgroundColor", "(200,10,30)");
+    board.ApplyProperties(m_grid);
+    EXPECT_EQ(board.GetBackgroundColor().m_red, 200);
+    board.Render(canvas.cr(), canvas.width(), canvas.height());
+    EXPECT_EQ(canvas.At(20, 15), (pgtest::Rgba{200, 10, 30, 255}));
+
+    struct Case {
+        const char *x;
+        const char *y;
+        double expectedX;
+        double expectedY;
+    };
+    const Case cases[] = {{"4", "3", 4, 3}, {"0", "3", 1, 1}, {"4", "-2", 1, 1}, {"2.5", "1", 2.5, 1}};
+    for (const Case &c : cases) {
+        Set("Dashboard_MaintainAspectRatio", "True");
+        Set("Dashboard_AspectRatioX", c.x);
+        Set("Dashboard_AspectRatioY", c.y);
+        board.ApplyProperties(m_grid);
+        EXPECT_TRUE(board.GetMaintainAspectRatio());
+        EXPECT_DOUBLE_EQ(board.GetAspectRatioX(), c.expectedX) << c.x << ":" << c.y;
+        EXPECT_DOUBLE_EQ(board.GetAspectRatioY(), c.expectedY) << c.x << ":" << c.y;
+    }
+}
+
 TEST_F(KindsGridTest, NeedleRowsEditAndReadBack)
 {
     QuentNeedle needle;
