@@ -112,7 +112,8 @@ double QuentNeedle::GetDeflection() const
     } else {
         const double s = m_rangeStart;
         const double e = m_rangeEnd;
-        double v = m_value.IsNumericKind() ? m_value.GetNumber() : 0.0;
+        // Codes of neither kind (0, 9) update as numbers: they drive the needle too.
+        double v = m_value.IsStringValue() ? 0.0 : m_value.GetNumber();
         if (e > s)
             v = v < s ? s : (v > e ? e : v);
         else

@@ -209,7 +209,10 @@ void QuentObdiiValue::ReadProperties(wxPropertyGrid *grid, uint32_t index)
 {
     m_pid = QuentGridText(grid, RowName("Obdii_Pid", index));
     const int32_t type = QuentGridLabelIndex(grid, RowName("Obdii_ValueType", index), ValueTypeLabels(), -1);
-    m_valueType = type < 0 ? kName : kValueTypeCodes[type];
+    // A code without a label (0, 9: numbers) shows the first label; left on it, the code stays.
+    const bool unlabelled = kValueTypeCodes[ValueTypeChoice(m_valueType)] != m_valueType;
+    if (!(unlabelled && type == ValueTypeChoice(m_valueType)))
+        m_valueType = type < 0 ? kName : kValueTypeCodes[type];
     const int32_t system =
         QuentGridLabelIndex(grid, RowName("Obdii_UnitSystem", index), UnitSystemLabels(), 0);
     m_unitSystem = system == 1 ? kEnglish : kMetric;

@@ -73,6 +73,18 @@ TEST(QuentNeedle, DeflectionFollowsTheRangeInBothDirectionsAndThePercent)
     }
 }
 
+// Value types 0 and 9 have no label and update as numbers: the needle follows them.
+TEST(QuentNeedle, UnlabelledValueTypesMoveTheNeedleWithTheNumber)
+{
+    for (const int32_t code : {0, 9, int32_t(QuentObdiiValue::kValueNumber)}) {
+        QuentNeedle needle;
+        needle.SetRange(0, 200);
+        needle.GetObdiiValue()->SetValueType(code);
+        EXPECT_TRUE(needle.GetObdiiValue()->SetNumber(50, false)) << code;
+        EXPECT_DOUBLE_EQ(needle.GetDeflection(), 0.25) << code;
+    }
+}
+
 TEST(QuentNeedle, AStringValueDrivesTheNeedleWithZero)
 {
     QuentNeedle needle;

@@ -218,7 +218,7 @@ TEST_F(GridTest, FormatDoubleCutsZerosAndUsesAPoint)
     EXPECT_EQ(m_grid->GetPropertyValueAsDouble("F"), 2.75);
 }
 
-TEST_F(GridTest, BindingRowsCarryTheirIndexAndReadUnknownCodesAsName)
+TEST_F(GridTest, BindingRowsCarryTheirIndexAndKeepUnlabelledCodesUntilTheTypeIsChosen)
 {
     QuentObdiiValue value;
     value.SetValueType(0);
@@ -232,8 +232,25 @@ TEST_F(GridTest, BindingRowsCarryTheirIndexAndReadUnknownCodesAsName)
     Type("Obdii_Pid1", "MORVEX.TIME.SEC");
     value.ReadProperties(m_grid, 1);
     EXPECT_EQ(morvextest::Narrow(value.GetPid()), "MORVEX.TIME.SEC");
-    EXPECT_EQ(value.GetValueType(), 1);
+    // Another row's edit keeps the stored code: the binding still updates as a number.
+    EXPECT_EQ(value.GetValueType(), 0);
     EXPECT_EQ(value.GetUnitSystem(), 2);
+    EXPECT_TRUE(value.SetNumber(42, false));
+    for (const int32_t code : {9, 1, 4, 12}) {
+        value.SetValueType(code);
+        m_grid->Clear();
+        value.PopulateProperties(m_grid, 1);
+        Type("Obdii_Pid1", "SAE.VSS");
+        value.ReadProperties(m_grid, 1);
+        EXPECT_EQ(value.GetValueType(), code) << "a grid showing what it was given changes nothing";
+    }
+    // A type chosen in the row holds.
+    value.SetValueType(0);
+    m_grid->Clear();
+    value.PopulateProperties(m_grid, 1);
+    m_grid->SetPropertyValueString("Obdii_ValueType1", "Value (Number)");
+    value.ReadProperties(m_grid, 1);
+    EXPECT_EQ(value.GetValueType(), 4);
     // Without the index the rows are not there: the read-back gives the empty name.
     value.ReadProperties(m_grid);
     EXPECT_EQ(morvextest::Narrow(value.GetPid()), "");
