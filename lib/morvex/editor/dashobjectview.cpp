@@ -15,6 +15,7 @@
 #include "morvex/editor/quentboardview.h"
 #include "morvex/quentboard.h"
 #include "morvex/quentcontainer.h"
+#include "morvex/quentstateitem.h"
 #include "morvex/quenttext.h"
 #include "morvex/quenttypecodes.h"
 #include "morvex/quentxmlfile.h"
@@ -143,8 +144,8 @@ void DashObjectView::ClearClipboard()
 wxString DashObjectView::GetItemLabel(const QuentObject &object)
 {
     wxString label = object.GetDisplayName().ToWxString();
-    if (object.GetTypeCode() == kQuentTypeStateItem)
-        label += wxString::Format(wxGetTranslation(" <%s>"), object.GetObjectId().ToWxString());
+    if (const auto *stateItem = dynamic_cast<const QuentStateItem *>(&object))
+        label += wxString::Format(wxGetTranslation(" <%s>"), stateItem->GetStateId().ToWxString());
     if (!object.GetObjectId().IsEmpty())
         label += wxString::Format(wxGetTranslation(" [%s]"), object.GetObjectId().ToWxString());
     if (!object.GetDescription().IsEmpty())

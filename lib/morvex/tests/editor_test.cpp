@@ -44,6 +44,7 @@
 #include "morvex/quentlayer.h"
 #include "morvex/quentengine.h"
 #include "morvex/quentprompts.h"
+#include "morvex/quentstateitem.h"
 #include "morvex/quentproperties/quentpointpick.h"
 #include "morvex/quenttext.h"
 #include "morvex/quentxmlfile.h"
@@ -853,6 +854,13 @@ TEST_F(EditorTreeTest, LabelsShowIdsDescriptionsAndColoursByVisibilityAndClippin
     EXPECT_EQ(DashObjectView::GetItemColour(*container, normal), wxColour(0, 0, 255));
     EXPECT_EQ(DashObjectView::GetItemColour(*container->GetChildAt(0), normal), wxColour(0, 128, 0));
     EXPECT_EQ(DashObjectView::GetItemColour(*container->GetChildAt(1), normal), normal);
+
+    // A state item shows the state it stands for in angle brackets, its object id in square ones.
+    QuentStateItem item;
+    item.SetStateId(u"WARM");
+    EXPECT_EQ(DashObjectView::GetItemLabel(item), "State Item <WARM>");
+    item.SetObjectId(u"lamp");
+    EXPECT_EQ(DashObjectView::GetItemLabel(item), "State Item <WARM> [lamp]");
 }
 
 TEST_F(EditorTreeTest, APropertyChangeAppliesToTheSelectedObjectAndShowsInTreeAndTitle)
