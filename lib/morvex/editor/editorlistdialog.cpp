@@ -99,7 +99,7 @@ void EditorListDialog::OnSelected(wxCommandEvent &)
 void EditorListDialog::OnUpdateClick(wxCommandEvent &)
 {
     const int selection = GetSelection();
-    if (selection == wxNOT_FOUND)
+    if (selection == wxNOT_FOUND || !CanUpdateEntry(size_t(selection)))
         return;
     ReplaceSelectedLine(UpdateEntry(size_t(selection)));
     m_changed = true;

@@ -48,6 +48,8 @@ protected:
     virtual void EraseEntry(size_t index) = 0;
     // Reads the fields into the selected entry and answers its new line.
     virtual wxString UpdateEntry(size_t index) = 0;
+    // Whether Update has fields to read into the entry (an entry without any stays unchanged).
+    virtual bool CanUpdateEntry(size_t) const { return true; }
     // Hands the entries back into the caller's array.
     virtual void StoreEntries() = 0;
 

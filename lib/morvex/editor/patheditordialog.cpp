@@ -249,13 +249,19 @@ void PathEditorDialog::EraseEntry(size_t index)
     m_working.erase(m_working.begin() + std::ptrdiff_t(index));
 }
 
+bool PathEditorDialog::CanUpdateEntry(size_t index) const
+{
+    // A close or an unknown item has no fields to update.
+    const int32_t type = m_working[index].type;
+    return type == QuentPathStruct::kMoveTo || type == QuentPathStruct::kLineTo || type == QuentPathStruct::kCurveTo ||
+           type == QuentPathStruct::kArcTo;
+}
+
 wxString PathEditorDialog::UpdateEntry(size_t index)
 {
-    // Update keeps the item's type; a close or an unknown item has nothing to update.
-    const int32_t type = m_working[index].type;
-    if (type == QuentPathStruct::kMoveTo || type == QuentPathStruct::kLineTo || type == QuentPathStruct::kCurveTo ||
-        type == QuentPathStruct::kArcTo)
-        m_working[index] = BuildFromFields(type);
+    // Update keeps the item's type.
+    if (CanUpdateEntry(index))
+        m_working[index] = BuildFromFields(m_working[index].type);
     return FormatPathItem(m_working[index]);
 }
 

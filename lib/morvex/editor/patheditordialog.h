@@ -60,6 +60,7 @@ private:
     void SwapEntries(size_t first, size_t second) override;
     void EraseEntry(size_t index) override;
     wxString UpdateEntry(size_t index) override;
+    bool CanUpdateEntry(size_t index) const override;
     void StoreEntries() override;
     void OnAddClick(wxCommandEvent &event);
 

@@ -1062,6 +1062,29 @@ TEST_F(PointListDialogTest, PathItemsShowAsCallsAndShortItemsComeBackAsTheyCame)
     EXPECT_EQ(back.Item(3).type, QuentPathStruct::kClose);
 }
 
+// Update on a close line has nothing to read: the dashboard is not marked changed by it.
+TEST_F(PointListDialogTest, UpdateOnACloseLineChangesNothing)
+{
+    QuentPathStructArray items;
+    QuentPathStruct move;
+    move.type = QuentPathStruct::kMoveTo;
+    move.points.Add(PGPoint{1, 2});
+    items.Add(move);
+    QuentPathStruct close;
+    close.type = QuentPathStruct::kClose;
+    items.Add(close);
+    PathEditorDialog dialog(items, nullptr, PathEditorDialog::kDialogId, "Path Editor");
+    ASSERT_EQ(dialog.GetList()->GetCount(), 2u);
+    dialog.GetList()->SetSelection(1);
+    Click(&dialog, EditorListDialog::kUpdateId);
+    EXPECT_EQ(dialog.GetList()->GetString(1), "close_path();");
+    EXPECT_FALSE(dialog.IsChanged());
+    dialog.GetList()->SetSelection(0);
+    dialog.GetField(PathEditorDialog::kX1Id)->ChangeValue("7");
+    Click(&dialog, EditorListDialog::kUpdateId);
+    EXPECT_TRUE(dialog.IsChanged());
+}
+
 // The canvas's handles driven by the mouse as the author drives them: presses, moves and
 // releases sent to the canvas at handle centres.
 class EditorHandlesTest : public EditorTest {
