@@ -14,6 +14,7 @@
 #include "morvex/quentproperties/pgpointproperty.h"
 #include "morvex/quentproperties/pgsizeproperty.h"
 #include "morvex/quentproperties/quentgridrows.h"
+#include "morvex/quentproperties/quentfloatproperty.h"
 
 int32_t QuentArc::GetTypeCode() const
 {
@@ -76,11 +77,11 @@ void QuentArc::ReadGeometry(PXml &xml, PXmlNode properties)
 void QuentArc::AddGeometryRows(wxPropertyGrid *grid) const
 {
     grid->Append(new PGPointProperty(wxGetTranslation("Center Point"), "Arc_CenterPoint", m_center));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Horizontal Radius"), "Arc_HorizontalRadius", m_rx));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Vertical Radius"), "Arc_VerticalRadius", m_ry));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Arc Angle"), "Arc_Angle", m_angle));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Arc Sweep"), "Arc_Sweep", m_sweep));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Arc Width"), "Arc_Width", m_width));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Horizontal Radius"), "Arc_HorizontalRadius", m_rx));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Vertical Radius"), "Arc_VerticalRadius", m_ry));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Arc Angle"), "Arc_Angle", m_angle));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Arc Sweep"), "Arc_Sweep", m_sweep));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Arc Width"), "Arc_Width", m_width));
 }
 
 void QuentArc::ReadGeometryRows(wxPropertyGrid *grid)

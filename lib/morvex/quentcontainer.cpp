@@ -10,6 +10,7 @@
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quenttypecodes.h"
 #include "morvex/quentxml.h"
+#include "morvex/quentproperties/quentfloatproperty.h"
 #include "pgraphics/pgpath.h"
 
 namespace {
@@ -225,14 +226,14 @@ void QuentContainer::PopulateProperties(wxPropertyGrid *grid)
 {
     QuentObject::PopulateProperties(grid);
     grid->Append(new wxPropertyCategory(GetPropertyCategory()));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Offset X"), "Container_OffsetX", m_offsetX));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Offset Y"), "Container_OffsetY", m_offsetY));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Rotation Angle"), "Container_RotationAngle",
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Offset X"), "Container_OffsetX", m_offsetX));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Offset Y"), "Container_OffsetY", m_offsetY));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Rotation Angle"), "Container_RotationAngle",
                                      m_rotationAngle));
     grid->Append(new PGPointProperty(wxGetTranslation("Rotation Point"), "Container_RotationPoint",
                                      m_rotationPoint));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Scale Factor X"), "Container_ScaleX", m_scaleX));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Scale Factor Y"), "Container_ScaleY", m_scaleY));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Scale Factor X"), "Container_ScaleX", m_scaleX));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Scale Factor Y"), "Container_ScaleY", m_scaleY));
     grid->Append(new wxBoolProperty(wxGetTranslation("Clip To First Child"), "Container_EnableClipping",
                                     m_enableClipping));
 }

@@ -12,6 +12,7 @@
 #include "morvex/quentproperties/pgpointproperty.h"
 #include "morvex/quentproperties/pgsizeproperty.h"
 #include "morvex/quentproperties/quentgridrows.h"
+#include "morvex/quentproperties/quentfloatproperty.h"
 
 int32_t QuentEllipse::GetTypeCode() const
 {
@@ -60,8 +61,8 @@ void QuentEllipse::ReadGeometry(PXml &xml, PXmlNode properties)
 void QuentEllipse::AddGeometryRows(wxPropertyGrid *grid) const
 {
     grid->Append(new PGPointProperty(wxGetTranslation("Center Point"), "Ellipse_CenterPoint", m_center));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Horizontal Radius"), "Ellipse_HorizontalRadius", m_rx));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Vertical Radius"), "Ellipse_VerticalRadius", m_ry));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Horizontal Radius"), "Ellipse_HorizontalRadius", m_rx));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Vertical Radius"), "Ellipse_VerticalRadius", m_ry));
 }
 
 void QuentEllipse::ReadGeometryRows(wxPropertyGrid *grid)

@@ -16,6 +16,7 @@
 #include "pgraphics/pgpath.h"
 #include "morvex/quentproperties/pgpointproperty.h"
 #include "morvex/quentproperties/quentgridrows.h"
+#include "morvex/quentproperties/quentfloatproperty.h"
 
 namespace {
 
@@ -304,11 +305,11 @@ void QuentNeedle::PopulateProperties(wxPropertyGrid *grid)
     QuentObject::PopulateProperties(grid);
     grid->Append(new wxPropertyCategory(wxGetTranslation("Needle")));
     AppendChoice(grid, wxGetTranslation("Type"), "Needle_Type", NeedleTypeLabels(), IsLinear() ? 1 : 0);
-    grid->Append(new wxFloatProperty(wxGetTranslation("Range Start"), "Needle_RangeStart", m_rangeStart));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Range End"), "Needle_RangeEnd", m_rangeEnd));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Range Start"), "Needle_RangeStart", m_rangeStart));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Range End"), "Needle_RangeEnd", m_rangeEnd));
     grid->Append(new wxPropertyCategory(wxGetTranslation("Circular Needle")));
     grid->Append(new PGPointProperty(wxGetTranslation("Center Point"), "Needle_CircularCenterPoint", m_center));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Sweep"), "Needle_CircularSweep", m_sweep));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Sweep"), "Needle_CircularSweep", m_sweep));
     grid->Append(new wxPropertyCategory(wxGetTranslation("Linear Needle")));
     AppendChoice(grid, wxGetTranslation("Type"), "Needle_LinearType", LinearTypeLabels(), IsClip() ? 1 : 0);
     grid->Append(new PGPointProperty(wxGetTranslation("Start Point"), "Needle_LinearStartPoint", m_linearStart));

@@ -7,6 +7,7 @@
 #include "morvex/quentproperties/quentgridrows.h"
 #include "morvex/quentrenderinfo.h"
 #include "morvex/quenttypecodes.h"
+#include "morvex/quentproperties/quentfloatproperty.h"
 #include "pgraphics/pgpath.h"
 
 int32_t QuentRoundRectangle::GetTypeCode() const
@@ -62,7 +63,7 @@ void QuentRoundRectangle::PopulateProperties(wxPropertyGrid *grid)
         grid->Insert(pen, category);
     else
         grid->Append(category);
-    grid->Insert(category, -1, new wxFloatProperty(wxGetTranslation("Radius"), "RoundRectangle_Radius", m_radius));
+    grid->Insert(category, -1, new QuentFloatProperty(wxGetTranslation("Radius"), "RoundRectangle_Radius", m_radius));
     grid->Insert(category, -1, new wxBoolProperty(wxGetTranslation("Uniform Radius"), "RoundRectangle_UniformRadius",
                                                   m_uniformRadius));
 }

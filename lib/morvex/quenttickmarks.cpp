@@ -15,6 +15,7 @@
 #include "morvex/quentproperties/parrayuint32property.h"
 #include "morvex/quentproperties/pgpointproperty.h"
 #include "morvex/quentproperties/quentgridrows.h"
+#include "morvex/quentproperties/quentfloatproperty.h"
 
 namespace {
 
@@ -305,30 +306,30 @@ void QuentTickMarks::PopulateProperties(wxPropertyGrid *grid)
     grid->Append(new wxIntProperty(wxGetTranslation("Tick Count"), "TickMarks_TickCount", m_count));
     grid->Append(new PArrayUint32Property(wxGetTranslation("Skip Tick List"), "TickMarks_SkipTickList", m_skip));
     grid->Append(new wxBoolProperty(wxGetTranslation("Show Tick Labels"), "TickMarks_ShowTickLabels", m_showLabels));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Label Start Range"), "TickMarks_LabelStartRange", m_labelStart));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Label End Range"), "TickMarks_LabelEndRange", m_labelEnd));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Label Start Rotation"), "TickMarks_LabelStartRotation",
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Label Start Range"), "TickMarks_LabelStartRange", m_labelStart));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Label End Range"), "TickMarks_LabelEndRange", m_labelEnd));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Label Start Rotation"), "TickMarks_LabelStartRotation",
                                      m_rotationStart));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Label End Rotation"), "TickMarks_LabelEndRotation",
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Label End Rotation"), "TickMarks_LabelEndRotation",
                                      m_rotationEnd));
     grid->Append(new wxPropertyCategory(wxGetTranslation("Circular Ticks")));
     AppendChoice(grid, wxGetTranslation("Direction"), "TickMarks_Circular_Direction", CircularDirectionLabels(),
                  m_circularDirection == kOutside ? 1 : 0);
     grid->Append(new PGPointProperty(wxGetTranslation("Center Point"), "TickMarks_Circular_CenterPoint", m_center));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Horizontal Radius"), "TickMarks_Circular_HorizontalRadius", m_rx));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Vertical Radius"), "TickMarks_Circular_VerticalRadius", m_ry));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Angle"), "TickMarks_Circular_Angle", m_angle));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Sweep"), "TickMarks_Circular_Sweep", m_sweep));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Length"), "TickMarks_Circular_Length", m_circularLength));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Label Position"), "TickMarks_Circular_LabelPosition",
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Horizontal Radius"), "TickMarks_Circular_HorizontalRadius", m_rx));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Vertical Radius"), "TickMarks_Circular_VerticalRadius", m_ry));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Angle"), "TickMarks_Circular_Angle", m_angle));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Sweep"), "TickMarks_Circular_Sweep", m_sweep));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Length"), "TickMarks_Circular_Length", m_circularLength));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Label Position"), "TickMarks_Circular_LabelPosition",
                                      m_circularLabel));
     grid->Append(new wxPropertyCategory(wxGetTranslation("Straight Ticks")));
     AppendChoice(grid, wxGetTranslation("Direction"), "TickMarks_Straight_Direction", StraightDirectionLabels(),
                  m_straightDirection == kFirstSide ? 0 : 1);
     grid->Append(new PGPointProperty(wxGetTranslation("Start Point"), "TickMarks_Straight_StartPoint", m_start));
     grid->Append(new PGPointProperty(wxGetTranslation("End Point"), "TickMarks_Straight_EndPoint", m_end));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Length"), "TickMarks_Straight_Length", m_straightLength));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Label Position"), "TickMarks_Straight_LabelPosition",
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Length"), "TickMarks_Straight_Length", m_straightLength));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Label Position"), "TickMarks_Straight_LabelPosition",
                                      m_straightLabel));
 }
 

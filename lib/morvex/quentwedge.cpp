@@ -14,6 +14,7 @@
 #include "morvex/quentproperties/pgpointproperty.h"
 #include "morvex/quentproperties/pgsizeproperty.h"
 #include "morvex/quentproperties/quentgridrows.h"
+#include "morvex/quentproperties/quentfloatproperty.h"
 
 int32_t QuentWedge::GetTypeCode() const
 {
@@ -72,10 +73,10 @@ void QuentWedge::ReadGeometry(PXml &xml, PXmlNode properties)
 void QuentWedge::AddGeometryRows(wxPropertyGrid *grid) const
 {
     grid->Append(new PGPointProperty(wxGetTranslation("Center Point"), "Wedge_CenterPoint", m_center));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Horizontal Radius"), "Wedge_HorizontalRadius", m_rx));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Vertical Radius"), "Wedge_VerticalRadius", m_ry));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Wedge Angle"), "Wedge_Angle", m_angle));
-    grid->Append(new wxFloatProperty(wxGetTranslation("Wedge Sweep"), "Wedge_Sweep", m_sweep));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Horizontal Radius"), "Wedge_HorizontalRadius", m_rx));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Vertical Radius"), "Wedge_VerticalRadius", m_ry));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Wedge Angle"), "Wedge_Angle", m_angle));
+    grid->Append(new QuentFloatProperty(wxGetTranslation("Wedge Sweep"), "Wedge_Sweep", m_sweep));
 }
 
 void QuentWedge::ReadGeometryRows(wxPropertyGrid *grid)

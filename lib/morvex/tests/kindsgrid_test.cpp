@@ -4,10 +4,12 @@
 // real PNG file is drawn.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/app.h>
@@ -21,6 +23,8 @@
 #include "morvex/quentarc.h"
 #include "morvex/quentboard.h"
 #include "morvex/quentcondition.h"
+#include "morvex/quentcontainer.h"
+#include "morvex/quentellipse.h"
 #include "morvex/quentline.h"
 #include "morvex/quentneedle.h"
 #include "morvex/quentpath.h"
@@ -38,6 +42,7 @@
 #include "morvex/quentstateitem.h"
 #include "morvex/quentstatetracker.h"
 #include "morvex/quenttickmarks.h"
+#include "morvex/quentwedge.h"
 #include "morvextest.h"
 #include "support/tempdir.h"
 
@@ -108,6 +113,45 @@ TEST_F(KindsGridTest, BoardRowsRedrawTheCachedLayersAndRefuseUnusableAspects)
         EXPECT_DOUBLE_EQ(board.GetAspectRatioX(), c.expectedX) << c.x << ":" << c.y;
         EXPECT_DOUBLE_EQ(board.GetAspectRatioY(), c.expectedY) << c.x << ":" << c.y;
     }
+}
+
+// Every number row of every kind shows and reads '.' while the process runs in a language with
+// a decimal comma (the toolkit's locale sets LC_ALL).
+TEST_F(KindsGridTest, EveryNumberRowUsesAPointInACommaLanguage)
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine (scripts/setup makes it)";
+    std::vector<std::unique_ptr<QuentObject>> objects;
+    objects.emplace_back(new QuentArc);
+    objects.emplace_back(new QuentEllipse);
+    objects.emplace_back(new QuentWedge);
+    objects.emplace_back(new QuentRoundRectangle);
+    objects.emplace_back(new QuentTickMarks);
+    objects.emplace_back(new QuentContainer);
+    objects.emplace_back(new QuentNeedle);
+    objects.emplace_back(new Quentboard);
+    int rows = 0;
+    for (const auto &object : objects) {
+        m_grid->Clear();
+        object->PopulateProperties(m_grid);
+        for (wxPropertyGridIterator it = m_grid->GetIterator(); !it.AtEnd(); ++it) {
+            wxPGProperty *row = *it;
+            if (row->GetValue().GetType() != "double")
+                continue;
+            ++rows;
+            const std::string name = row->GetName().utf8_string();
+            m_grid->SetPropertyValue(row, 12.5);
+            EXPECT_EQ(row->GetValueAsString(), "12.5") << name;
+            wxVariant typed = 1.0;
+            EXPECT_TRUE(row->StringToValue(typed, "7.5")) << name;
+            EXPECT_EQ(typed.GetType(), "double") << name;
+            if (typed.GetType() == "double")
+                EXPECT_EQ(typed.GetDouble(), 7.5) << name;
+        }
+    }
+    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_GE(rows, 32);
 }
 
 TEST_F(KindsGridTest, NeedleRowsEditAndReadBack)
