@@ -181,20 +181,26 @@ PString Quentboard::GetEditPasswordField() const
 
 void Quentboard::SetAspectRatio(bool keep, double x, double y)
 {
-    m_keepAspectRatio = keep;
     if (!UsableRatioPart(x) || !UsableRatioPart(y)) {
         x = 1.0;
         y = 1.0;
     }
+    // The ratio shows only while it is kept: the layers redraw when the picture changes.
+    const bool shows = keep != m_keepAspectRatio || (keep && (x != m_aspectX || y != m_aspectY));
+    m_keepAspectRatio = keep;
     m_aspectX = x;
     m_aspectY = y;
-    InvalidateBottomLayer();
+    if (shows)
+        InvalidateBottomLayer();
 }
 
 void Quentboard::SetBackgroundColor(PGColor color)
 {
+    const bool changed = color.m_red != m_backgroundColor.m_red || color.m_green != m_backgroundColor.m_green ||
+                         color.m_blue != m_backgroundColor.m_blue || color.m_alpha != m_backgroundColor.m_alpha;
     m_backgroundColor = color;
-    InvalidateBottomLayer();
+    if (changed)
+        InvalidateBottomLayer();
 }
 
 // A change of the whole view or background shows in every layer image: invalidating the bottom
