@@ -87,6 +87,9 @@ bool RunListDialog(wxPropertyGrid *grid, Value &value, const char *caption, Gett
 {
     Dialog dialog(value, grid, Dialog::kDialogId, wxGetTranslation(caption), wxDefaultPosition, wxSize(400, 300),
                   long(wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER));
+    // Beside the row whose button opened it, as the grid places its own editor dialogs.
+    if (wxPGProperty *row = grid->GetSelectedProperty())
+        dialog.Move(grid->GetGoodEditorDialogPosition(row, dialog.GetSize()));
     if (dialog.ShowModal() != wxID_OK || !dialog.IsChanged())
         return false;
     value = get(dialog);

@@ -35,14 +35,14 @@ QuentColorStopArrayProperty::QuentColorStopArrayProperty(const wxString &label, 
     SetValue(WXVARIANT(value));
 }
 
-wxString QuentColorStopArrayProperty::BuildValueText(const QuentColorStopArray &stops, bool stripZeros)
+wxString QuentColorStopArrayProperty::BuildValueText(const QuentColorStopArray &stops, bool stripZeros, int precision)
 {
     wxString text;
     for (uint32_t i = 0; i < stops.GetCount(); ++i) {
         const QuentColorStop &stop = stops.GetAt(i);
         if (i > 0)
             text << "  ";
-        text << "[" << QuentFormatDouble(stop.offset, -1, stripZeros) << ", "
+        text << "[" << QuentFormatDouble(stop.offset, precision, stripZeros) << ", "
              << wxString::Format("(%d, %d, %d)", int(stop.color.m_red), int(stop.color.m_green),
                                  int(stop.color.m_blue))
              << ", " << wxString::Format("%d", int(stop.color.m_alpha)) << "]";
@@ -53,7 +53,7 @@ wxString QuentColorStopArrayProperty::BuildValueText(const QuentColorStopArray &
 void QuentColorStopArrayProperty::OnSetValue()
 {
     if (m_value.GetType() == "QuentColorStopArray")
-        m_display = BuildValueText(QuentColorStopArrayRefFromVariant(m_value), true);
+        m_display = BuildValueText(QuentColorStopArrayRefFromVariant(m_value), true, m_precision);
 }
 
 wxString QuentColorStopArrayProperty::ValueToString(wxVariant &value, int flags) const
@@ -64,7 +64,16 @@ wxString QuentColorStopArrayProperty::ValueToString(wxVariant &value, int flags)
         return BuildValueText(QuentColorStopArrayRefFromVariant(value), false);
     if (value.GetData() == m_value.GetData())
         return m_display;
-    return BuildValueText(QuentColorStopArrayRefFromVariant(value), true);
+    return BuildValueText(QuentColorStopArrayRefFromVariant(value), true, m_precision);
+}
+
+bool QuentColorStopArrayProperty::DoSetAttribute(const wxString &name, wxVariant &value)
+{
+    if (name != "Precision")
+        return false;
+    m_precision = int(value.GetLong());
+    OnSetValue();
+    return true;
 }
 
 bool QuentColorStopArrayProperty::StringToValue(wxVariant &variant, const wxString &text, int) const

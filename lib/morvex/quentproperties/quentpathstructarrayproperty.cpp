@@ -58,7 +58,7 @@ QuentPathStructArrayProperty::QuentPathStructArrayProperty(const wxString &label
     SetValue(WXVARIANT(value));
 }
 
-wxString QuentPathStructArrayProperty::BuildValueText(const QuentPathStructArray &items, bool stripZeros)
+wxString QuentPathStructArrayProperty::BuildValueText(const QuentPathStructArray &items, bool stripZeros, int precision)
 {
     wxString text;
     for (uint32_t i = 0; i < items.GetCount(); ++i) {
@@ -74,7 +74,7 @@ wxString QuentPathStructArrayProperty::BuildValueText(const QuentPathStructArray
         // Items from files may hold fewer points than their type needs: only those held are read.
         const uint32_t count = item.points.GetCount();
         wxArrayString numbers;
-        auto number = [&](double value) { numbers.Add(QuentFormatDouble(value, -1, stripZeros)); };
+        auto number = [&](double value) { numbers.Add(QuentFormatDouble(value, precision, stripZeros)); };
         if (item.type == QuentPathStruct::kArcTo) {
             if (count > 0) {
                 number(item.points.Item(0).x);
@@ -105,7 +105,7 @@ wxString QuentPathStructArrayProperty::BuildValueText(const QuentPathStructArray
 void QuentPathStructArrayProperty::OnSetValue()
 {
     if (m_value.GetType() == "QuentPathStructArray")
-        m_display = BuildValueText(QuentPathStructArrayRefFromVariant(m_value), true);
+        m_display = BuildValueText(QuentPathStructArrayRefFromVariant(m_value), true, m_precision);
 }
 
 wxString QuentPathStructArrayProperty::ValueToString(wxVariant &value, int flags) const
@@ -116,7 +116,16 @@ wxString QuentPathStructArrayProperty::ValueToString(wxVariant &value, int flags
         return BuildValueText(QuentPathStructArrayRefFromVariant(value), false);
     if (value.GetData() == m_value.GetData())
         return m_display;
-    return BuildValueText(QuentPathStructArrayRefFromVariant(value), true);
+    return BuildValueText(QuentPathStructArrayRefFromVariant(value), true, m_precision);
+}
+
+bool QuentPathStructArrayProperty::DoSetAttribute(const wxString &name, wxVariant &value)
+{
+    if (name != "Precision")
+        return false;
+    m_precision = int(value.GetLong());
+    OnSetValue();
+    return true;
 }
 
 bool QuentPathStructArrayProperty::StringToValue(wxVariant &variant, const wxString &text, int) const

@@ -19,10 +19,14 @@ public:
     bool StringToValue(wxVariant &variant, const wxString &text, int flags = 0) const override;
     bool OnEvent(wxPropertyGrid *grid, wxWindow *primary, wxEvent &event) override;
 
-    static wxString BuildValueText(const QuentPathStructArray &items, bool stripZeros);
+    // "Precision" sets the decimals of the row's text (-1: the shortest text); other names are refused.
+    bool DoSetAttribute(const wxString &name, wxVariant &value) override;
+
+    static wxString BuildValueText(const QuentPathStructArray &items, bool stripZeros, int precision = -1);
     // The items of the grid's row of that name; empty when the row is missing or of another kind.
     static QuentPathStructArray Get(wxPropertyGrid *grid, const wxString &name);
 
 private:
     wxString m_display;
+    int m_precision = -1;
 };

@@ -26,14 +26,14 @@ wxArrayPGPointProperty::wxArrayPGPointProperty(const wxString &label, const wxSt
     SetValue(WXVARIANT(value));
 }
 
-wxString wxArrayPGPointProperty::BuildValueText(const wxArrayPGPoint &points, bool stripZeros)
+wxString wxArrayPGPointProperty::BuildValueText(const wxArrayPGPoint &points, bool stripZeros, int precision)
 {
     wxString text;
     for (uint32_t i = 0; i < points.GetCount(); ++i) {
         if (i > 0)
             text << "  ";
-        text << "[" << QuentFormatDouble(points.Item(i).x, -1, stripZeros) << ", "
-             << QuentFormatDouble(points.Item(i).y, -1, stripZeros) << "]";
+        text << "[" << QuentFormatDouble(points.Item(i).x, precision, stripZeros) << ", "
+             << QuentFormatDouble(points.Item(i).y, precision, stripZeros) << "]";
     }
     return text;
 }
@@ -41,7 +41,7 @@ wxString wxArrayPGPointProperty::BuildValueText(const wxArrayPGPoint &points, bo
 void wxArrayPGPointProperty::OnSetValue()
 {
     if (m_value.GetType() == "wxArrayPGPoint")
-        m_display = BuildValueText(wxArrayPGPointRefFromVariant(m_value), true);
+        m_display = BuildValueText(wxArrayPGPointRefFromVariant(m_value), true, m_precision);
 }
 
 wxString wxArrayPGPointProperty::ValueToString(wxVariant &value, int flags) const
@@ -52,7 +52,16 @@ wxString wxArrayPGPointProperty::ValueToString(wxVariant &value, int flags) cons
         return BuildValueText(wxArrayPGPointRefFromVariant(value), false);
     if (value.GetData() == m_value.GetData())
         return m_display;
-    return BuildValueText(wxArrayPGPointRefFromVariant(value), true);
+    return BuildValueText(wxArrayPGPointRefFromVariant(value), true, m_precision);
+}
+
+bool wxArrayPGPointProperty::DoSetAttribute(const wxString &name, wxVariant &value)
+{
+    if (name != "Precision")
+        return false;
+    m_precision = int(value.GetLong());
+    OnSetValue();
+    return true;
 }
 
 bool wxArrayPGPointProperty::StringToValue(wxVariant &variant, const wxString &text, int) const

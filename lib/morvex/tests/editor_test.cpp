@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include <wx/dcmemory.h>
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
@@ -44,6 +46,10 @@
 #include "morvex/quentlayer.h"
 #include "morvex/quentengine.h"
 #include "morvex/quentprompts.h"
+#include "morvex/quentproperties/quentcolorstoparrayproperty.h"
+#include "morvex/quentproperties/quentlisteditors.h"
+#include "morvex/quentproperties/quentpathstructarrayproperty.h"
+#include "morvex/quentproperties/wxarraypgpointproperty.h"
 #include "morvex/quentstateitem.h"
 #include "morvex/quentproperties/quentpointpick.h"
 #include "morvex/quenttext.h"
@@ -592,6 +598,54 @@ TEST_F(EditorTest, TheCanvasDrawsAtItsClientSizeAfterTheFrameShrinks)
     EXPECT_EQ(differing, 0) << "the drawing in the larger buffer is not the canvas-sized one";
     EXPECT_EQ(CountDifferent(shared, wxRect(client.x, 0, buffer.x - client.x, buffer.y), unpainted), 0);
     EXPECT_EQ(CountDifferent(shared, wxRect(0, client.y, buffer.x, buffer.y - client.y), unpainted), 0);
+}
+
+// The list rows' dialogs open where the grid puts its own editor dialogs for the row whose
+// button was pressed, not centred over the grid.
+TEST_F(EditorTest, ListDialogsOpenAtTheGridsEditorDialogPosition)
+{
+    DashEditFrame *editor = Open();
+    ASSERT_NE(editor, nullptr);
+    auto *frame = new wxFrame(editor, wxID_ANY, "rows", wxPoint(500, 400), wxSize(320, 360));
+    auto *grid = new wxPropertyGrid(frame, wxID_ANY, wxDefaultPosition, wxSize(320, 360));
+    grid->Append(new wxArrayPGPointProperty("Points", "L", wxArrayPGPoint()));
+    grid->Append(new QuentPathStructArrayProperty("Path", "P", QuentPathStructArray()));
+    grid->Append(new QuentColorStopArrayProperty("Stops", "S", QuentColorStopArray()));
+    frame->Show();
+    Pump();
+
+    struct Placement : wxModalDialogHook {
+        int Enter(wxDialog *dialog) override
+        {
+            position = dialog->GetPosition();
+            size = dialog->GetSize();
+            ++shown;
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog *) override {}
+        wxPoint position;
+        wxSize size;
+        int shown = 0;
+    } placement;
+    placement.Register();
+    const QuentListEditorHooks &hooks = QuentGetListEditorHooks();
+    const std::pair<const char *, std::function<bool()>> rows[] = {
+        {"L", [&] { wxArrayPGPoint v; return hooks.editPoints(grid, v); }},
+        {"P", [&] { QuentPathStructArray v; return hooks.editPath(grid, v); }},
+        {"S", [&] { QuentColorStopArray v; return hooks.editColorStops(grid, v); }},
+    };
+    for (const auto &[name, open] : rows) {
+        wxPGProperty *row = grid->GetProperty(name);
+        ASSERT_NE(row, nullptr);
+        grid->SelectProperty(row);
+        const int before = placement.shown;
+        EXPECT_FALSE(open()) << name;
+        ASSERT_EQ(placement.shown, before + 1) << name;
+        EXPECT_EQ(placement.position, grid->GetGoodEditorDialogPosition(row, placement.size)) << name;
+    }
+    placement.Unregister();
+    frame->Destroy();
+    Pump();
 }
 
 TEST_F(EditorTest, APointPickAnswersTheClickedPointOrNothingAfterEscape)

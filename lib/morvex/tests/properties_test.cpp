@@ -438,6 +438,48 @@ TEST_F(GridTest, PointListRowsReadPairsAndRefuseWhatIsNoNumber)
     EXPECT_FALSE(PressButton("L")); // no editor yet
 }
 
+// The three list rows take "Precision": the row's text is rebuilt with that many decimals (zeros
+// still cut); other attribute names are refused.
+TEST_F(GridTest, ListRowsTakeThePrecisionAttribute)
+{
+    wxArrayPGPoint points;
+    points.Add(PGPoint{0.5, 2});
+    points.Add(PGPoint{1.0 / 3, 2.6});
+    QuentPathStructArray items;
+    QuentPathStruct line;
+    line.type = QuentPathStruct::kLineTo;
+    line.points.Add(PGPoint{1.0 / 3, 2.6});
+    items.Add(line);
+    QuentColorStopArray stops;
+    QuentColorStop stop;
+    stop.offset = 100.0 / 3;
+    stop.color = PGColor(1, 2, 3, 4);
+    stops.Add(stop);
+    m_grid->Append(new wxArrayPGPointProperty("Points", "L", points));
+    m_grid->Append(new QuentPathStructArrayProperty("Path", "P", items));
+    m_grid->Append(new QuentColorStopArrayProperty("Stops", "S", stops));
+    struct Case {
+        const char *row;
+        long precision;
+        const char *shown;
+    } cases[] = {
+        {"L", -1, "[0.5, 2]  [0.333333, 2.6]"}, {"L", 2, "[0.5, 2]  [0.33, 2.6]"}, {"L", 0, "[0, 2]  [0, 3]"},
+        {"P", 2, "line_to(0.33, 2.6);"},        {"P", 0, "line_to(0, 3);"},
+        {"S", 1, "[33.3, (1, 2, 3), 4]"},       {"S", -1, "[33.333333, (1, 2, 3), 4]"},
+    };
+    for (const Case &c : cases) {
+        wxPGProperty *row = m_grid->GetProperty(c.row);
+        ASSERT_NE(row, nullptr);
+        row->SetAttribute("Precision", c.precision);
+        EXPECT_EQ(row->GetValueAsString(0), c.shown) << c.row << " " << c.precision;
+    }
+    wxVariant any = 3L;
+    for (const char *name : {"L", "P", "S"}) {
+        auto *row = m_grid->GetProperty(name);
+        EXPECT_FALSE(static_cast<wxPGProperty *>(row)->DoSetAttribute("Digits", any)) << name;
+    }
+}
+
 TEST_F(GridTest, PathRowsReadCallsAndRefuseUnknownKeywords)
 {
     QuentPathStructArray start;
