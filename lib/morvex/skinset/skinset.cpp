@@ -366,8 +366,10 @@ void SkinSet::Render(cairo_t *cr, int32_t width, int32_t height)
         m_lastWidth = width;
         m_lastHeight = height;
     }
+    // The error screen always draws at full brightness: a skin dimmed to black still shows it.
+    const bool errorScreen = m_displayMode == SkinDisplayMode::ErrorMessage;
     RenderDisplayMode(cr, width, height);
-    if (m_brightness >= 0.0 && m_brightness < 100.0) {
+    if (!errorScreen && m_brightness >= 0.0 && m_brightness < 100.0) {
         cairo_save(cr);
         cairo_set_source_rgba(cr, 0, 0, 0, (100.0 - m_brightness) * 0.01);
         cairo_paint(cr);

@@ -287,6 +287,28 @@ TEST_F(SkinSetTest, MainScreenNotSetShowsTheErrorScreenUntilEnter)
     EXPECT_EQ(m_set.GetDisplayMode(), SkinDisplayMode::Normal);
 }
 
+// A skin dimmed to black still shows its errors: the error screen draws at full brightness,
+// and the screens below dim again once it is dismissed.
+TEST_F(SkinSetTest, TheErrorScreenDrawsAtFullBrightness)
+{
+    Entries entries = skinfixture::SkinSetEntries();
+    std::string &ini = entries["kestrane.ini"];
+    ini.replace(ini.find("MainScreen=Main"), 15, "MainScreen=Nowhere\nBrightness=0");
+    ASSERT_TRUE(OpenEntries(entries));
+    EXPECT_EQ(m_set.GetBrightness(), 0.0);
+    Frames(1);
+    ASSERT_EQ(m_set.GetDisplayMode(), SkinDisplayMode::ErrorMessage);
+    pgtest::Canvas canvas(kW, kH);
+    Frame(canvas);
+    EXPECT_TRUE(pgtest::MatchesReference(canvas.surface(), "skinset_error_screen"));
+    EXPECT_TRUE(m_set.OnHotKey(SkinSet::KeyEventToHotKey(WXK_RETURN, false, false, false)));
+    Frames(1);
+    ASSERT_EQ(m_set.GetDisplayMode(), SkinDisplayMode::Normal);
+    pgtest::Canvas dimmed(kW, kH);
+    Frame(dimmed);
+    EXPECT_EQ(dimmed.At(kW / 2, kH / 2), (pgtest::Rgba{0, 0, 0, 255}));
+}
+
 TEST_F(SkinSetTest, WithoutMainScreenTheFirstScreenIsCurrentEvenWhenDisabled)
 {
     Entries entries = skinfixture::SkinSetEntries();
