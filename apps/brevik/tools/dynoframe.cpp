@@ -727,12 +727,9 @@ wxPrintout *DynoFrame::GetPrintHtml()
 
 void DynoFrame::OnPrintDynoSheet(wxCommandEvent &)
 {
-    wxEvtHandler *main = GetMainFrame();
-    if (!main)
-        return;
-    wxCommandEvent print(wxEVT_MENU, kPrintCommandId);
-    print.SetEventObject(this);
-    main->ProcessEvent(print);
+    // As the menu item would: only while the main window's Print is enabled.
+    if (auto *frame = dynamic_cast<wxFrame *>(GetMainFrame()))
+        frame->ProcessCommand(kPrintCommandId);
 }
 
 bool DynoFrame::ExportGraph(const wxString &path, wxBitmapType type, int width, int height, bool greyscale)

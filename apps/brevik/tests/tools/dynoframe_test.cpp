@@ -17,6 +17,7 @@
 #include <wx/image.h>
 #include <wx/imagjpeg.h>
 #include <wx/imagpng.h>
+#include <wx/menu.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -702,6 +703,31 @@ TEST_F(DynoFrameTest, ExportWritesTheChosenTypeAndSizeWhateverTheExtension)
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].caption, "Error");
     EXPECT_NE(boxes.shown[0].message.find(dir.File("no/folder/sheet.png")), std::string::npos);
+}
+
+// Print Dyno Sheet is the main window's Print as its menu item runs it: nothing while the item
+// is disabled, the print dialog while it is enabled.
+TEST_F(DynoFrameTest, PrintDynoSheetRunsThePrintCommandOnlyWhileItIsEnabled)
+{
+    frame->ShowPage(page);
+    ProcessEventsAndIdle();
+    ASSERT_EQ(frame->GetActivePage(), page);
+    wxMenuBar *menus = frame->GetMenuBar();
+    ASSERT_NE(menus, nullptr);
+    ASSERT_NE(menus->FindItem(DynoFrame::kPrintCommandId), nullptr);
+    {
+        AnsweringDialogHook boxes(wxID_CANCEL);
+        menus->Enable(DynoFrame::kPrintCommandId, false);
+        Click(DynoFrame::ID_PRINT_SHEET);
+        ProcessEventsAndIdle();
+        EXPECT_EQ(boxes.shown.size(), 0u);
+    }
+    AnsweringDialogHook boxes(wxID_CANCEL);
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(menus->IsEnabled(DynoFrame::kPrintCommandId));
+    Click(DynoFrame::ID_PRINT_SHEET);
+    ProcessEventsAndIdle();
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 TEST_F(DynoFrameTest, ThePrintoutIsOnePageThatThePreviewRenders)
