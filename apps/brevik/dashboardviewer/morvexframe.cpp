@@ -5,7 +5,9 @@
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
+#include <wx/frame.h>
 #include <wx/intl.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
@@ -15,10 +17,12 @@
 #include "base/xml/pxmltinyxml.h"
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/globalsettings.h"
+#include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/dashboardviewer/morvexrenderpanel.h"
 #include "brevik/dashboardviewer/morvextabdata.h"
+#include "brevik/diagnostics/troublecodeframe.h"
 #include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/mainframe/startpagelayout.h"
 #include "brevik/mainframe/torvanefrm.h"
@@ -219,7 +223,7 @@ void MorvexFrame::LoadSkinSet(const wxString &path, bool addToRecent)
         ShowError(_("Error loading Morvex skin set from file: %s"), path);
         return;
     }
-    if (OpenMorvexSkinSet(m_skinSet, archive, PidPrivateDataCallback))
+    if (OpenMorvexSkinSet(m_skinSet, archive, HostCallback()))
         AddToRecentAndMarkModified(path, addToRecent);
     // A skin set that does not open still puts the page in skin-set mode (its error screen).
     m_isSkinSet = true;
@@ -277,11 +281,69 @@ void MorvexFrame::WriteTabData(PXml &, PXmlElement element)
 void MorvexFrame::ReadTabData(PXml &xml, PXmlElement element)
 {
     EmptyPage();
-    const MorvexTabContent content = ReadMorvexTabData(xml, element, m_skinSet, PidPrivateDataCallback);
+    const MorvexTabContent content = ReadMorvexTabData(xml, element, m_skinSet, HostCallback());
     m_dashboard = content.dashboard;
     m_isSkinSet = content.isSkinSet;
     UpdateValues();
     RepaintWithoutErase();
+}
+
+namespace {
+
+// The main window's Monitor, Record and Play menu commands.
+constexpr int kMonitorCommandId = 10049;
+constexpr int kRecordCommandId = 10026;
+constexpr int kPlayCommandId = 10024;
+
+} // namespace
+
+SkinHostCallback MorvexFrame::HostCallback()
+{
+    return [this](int32_t code, const char16_t *first, const char16_t *second, uint32_t, uint32_t) {
+        return OnSkinHostRequest(code, first, second);
+    };
+}
+
+void MorvexFrame::RunMainWindowCommand(int id)
+{
+    // As the menu item or its key would: only while the main window's item is enabled.
+    auto *main = dynamic_cast<wxFrame *>(GetMainFrame());
+    if (!main)
+        return;
+    if (wxMenuBar *menus = main->GetMenuBar())
+        menus->UpdateMenus();
+    main->ProcessCommand(id);
+}
+
+int32_t MorvexFrame::OnSkinHostRequest(int32_t code, const char16_t *first, const char16_t *second)
+{
+    // The commands and their boxes run after the skin's action returns, never inside it.
+    switch (code) {
+    case SKIN_HOST_SET_LOGGING_MODE: {
+        const PString mode(first ? first : u"");
+        const int id = mode == u"1" ? kMonitorCommandId
+                       : mode == u"2" ? kRecordCommandId
+                       : mode == u"3" ? kPlayCommandId
+                                      : 0;
+        if (id != 0)
+            CallAfter([this, id] { RunMainWindowCommand(id); });
+        return id != 0 ? 1 : 0;
+    }
+    case SKIN_HOST_READ_CODES:
+        CallAfter([] { TroubleCodeFrame::RequestReadTroubleCodes(); });
+        return 1;
+    case SKIN_HOST_CLEAR_CODES:
+        CallAfter([this] {
+            wxWindow *owner = dynamic_cast<wxWindow *>(GetMainFrame());
+            TroubleCodeFrame::RequestClearTroubleCodes(owner ? owner : this);
+        });
+        return 1;
+    case SKIN_HOST_RESET_LOGGED_VALUES:
+        m_skinSet.AddMessage(PString(_("Reset Logged Values is not available in this program.")));
+        return 0;
+    default:
+        return PidPrivateDataCallback(code, first, second, 0, 0);
+    }
 }
 
 void MorvexFrame::RenderSkinSet(cairo_t *cr, int width, int height)

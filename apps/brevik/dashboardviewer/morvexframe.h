@@ -71,8 +71,16 @@ public:
     // The HTML of the printout around the image's memory file name.
     wxString BuildPrintHtml(const wxString &imageName) const;
 
+    // The skin set's host requests: logging modes run the main window's Monitor, Record and Play
+    // commands, Read Codes and Clear Codes what the trouble-code page's buttons run (after the
+    // action returns); Reset Logged Values, which this program has no command for, says so on
+    // the error screen; PID state data goes to the worker.
+    int32_t OnSkinHostRequest(int32_t code, const char16_t *first, const char16_t *second);
+
 private:
     void BuildControls();
+    SkinHostCallback HostCallback();
+    void RunMainWindowCommand(int id);
     void EmptyPage();
     void LoadDashboard(const wxString &path, bool addToRecent);
     void LoadSkinSet(const wxString &path, bool addToRecent);

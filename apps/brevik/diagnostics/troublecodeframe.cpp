@@ -189,6 +189,11 @@ void TroubleCodeFrame::UpdateCheckEngineLight()
 
 void TroubleCodeFrame::OnReadTroubleCodes(wxCommandEvent &)
 {
+    RequestReadTroubleCodes();
+}
+
+void TroubleCodeFrame::RequestReadTroubleCodes()
+{
     if (!CheckConnectionForOperation(true))
         return;
     PostObdiiWorkerRequest(ObdiiWorkerScanTroubleCodesEvent());
@@ -228,18 +233,20 @@ wxString TroubleCodeFrame::BuildClearConfirmation()
 
 void TroubleCodeFrame::OnClearTroubleCodes(wxCommandEvent &)
 {
+    wxWindow *owner = dynamic_cast<wxWindow *>(GetMainFrame());
+    RequestClearTroubleCodes(owner ? owner : GetParent());
+}
+
+void TroubleCodeFrame::RequestClearTroubleCodes(wxWindow *owner)
+{
     if (!CheckConnectionForOperation(false))
         return;
-    wxWindow *owner = dynamic_cast<wxWindow *>(GetMainFrame());
-    if (!owner)
-        owner = GetParent();
     wxMessageDialog box(owner, BuildClearConfirmation(), T("Confirm Action"),
                         wxYES_NO | wxICON_WARNING | wxCENTRE);
     if (box.ShowModal() != wxID_YES)
         return;
     PostObdiiWorkerRequest(ObdiiWorkerClearTroubleCodesEvent());
-    wxCommandEvent read(wxEVT_BUTTON, kReadId);
-    OnReadTroubleCodes(read);
+    RequestReadTroubleCodes();
 }
 
 void TroubleCodeFrame::ReportClearResult(wxWindow *parent, const ObdiiClearTroubleCodesEvent &result)

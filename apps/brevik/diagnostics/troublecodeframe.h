@@ -42,6 +42,10 @@ public:
 
     // The confirmation shown before a clear.
     static wxString BuildClearConfirmation();
+    // What Read and Clear run, for this page's buttons and for skin-set buttons: the connection
+    // check, for a clear the confirmation over the owner, then the worker requests.
+    static void RequestReadTroubleCodes();
+    static void RequestClearTroubleCodes(wxWindow *owner);
 
     CheckEngineLightPanel *GetCheckEngineLight() const { return m_checkEngineLight; }
     wxListCtrl *GetStoredList() const { return m_storedList; }

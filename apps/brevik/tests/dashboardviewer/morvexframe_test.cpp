@@ -28,6 +28,8 @@
 #include "base/xml/xmlfunctions.h"
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/globalsettings.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/obdiieventtypes.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/dashboards/layoutprintout.h"
 #include "brevik/dashboardviewer/morvexframe.h"
@@ -641,6 +643,84 @@ TEST_F(MorvexPageTest, SkinSetPlaysSavesAndReturnsThroughTheTabData)
     ASSERT_TRUE(other->IsSkinSetOpen());
     EXPECT_EQ(other->GetSkinSet().GetCurrentScreen()->GetScreenId(), PString(u"Main"));
     EXPECT_EQ(other->GetDashboard(), nullptr);
+}
+
+// Skin-set buttons for the program's own commands: Read Codes and Clear Codes run what the
+// trouble-code page's buttons run (Clear with its confirmation), a logging mode runs the main
+// window's command, and Reset Logged Values, which the program has no command for, says so.
+TEST_F(MorvexPageTest, SkinSetCommandButtonsRunTheProgramsCommands)
+{
+    skinfixture::Entries entries = skinfixture::SkinSetEntries();
+    std::string &ini = entries["main.ini"];
+    ini.replace(ini.find("Object=Hide\n"), 12,
+                "Object=Hide\nObject=Read\nObject=Clear\nObject=Monitor\nObject=Reset\n");
+    ini += "[Read]\nObjectId=read\nObjectType=None\nObjectAction=ReadCodes\nHotKey=R\n"
+           "[Clear]\nObjectId=clear\nObjectType=None\nObjectAction=ClearCodes\nHotKey=K\n"
+           "[Monitor]\nObjectId=monitor\nObjectType=None\nObjectAction=SetLoggingMode\n"
+           "ActionTarget=Monitoring\nHotKey=M\n"
+           "[Reset]\nObjectId=reset\nObjectType=None\nObjectAction=ResetLoggedValues\nHotKey=L\n";
+    const std::string path = dir.File("commands.mvxs");
+    ASSERT_TRUE(skinfixture::WriteArchive(path, entries));
+    {
+        DialogAnswers answers;
+        page->LoadDashboardFile(wxString::FromUTF8(path), false);
+        ASSERT_TRUE(answers.messages.empty());
+    }
+    ASSERT_TRUE(page->IsSkinSetOpen());
+    ASSERT_FALSE(page->GetSkinSet().HasMessages());
+    SetObdiiConnected(1);
+    SetCaptureMode(kObdiiCaptureIdle);
+    while (PopObdiiWorkerRequest()) {
+    }
+    const auto press = [this](int key) {
+        wxKeyEvent up(wxEVT_KEY_UP);
+        up.SetEventObject(page->GetRenderPanel());
+        up.m_keyCode = key;
+        page->GetRenderPanel()->GetEventHandler()->ProcessEvent(up);
+        ProcessEventsAndIdle();
+    };
+    const auto posted = [] {
+        std::vector<wxEventType> types;
+        while (std::unique_ptr<wxEvent> request = PopObdiiWorkerRequest())
+            types.push_back(request->GetEventType());
+        return types;
+    };
+    press('R');
+    EXPECT_EQ(posted(), (std::vector<wxEventType>{ObdiiWorkerScanTroubleCodesEventType,
+                                                  ObdiiWorkerGetMiscDtcInfoEventType}));
+    for (const int answer : {int(wxID_NO), int(wxID_YES)}) {
+        struct Confirm : wxModalDialogHook {
+            int Enter(wxDialog *dialog) override
+            {
+                title = dialog->GetTitle();
+                return answer;
+            }
+            void Exit(wxDialog *) override {}
+            int answer = wxID_NO;
+            wxString title;
+        } box;
+        box.answer = answer;
+        box.Register();
+        press('K');
+        box.Unregister();
+        const wxString confirmation = box.title;
+        EXPECT_EQ(confirmation, "Confirm Action");
+        const std::vector<wxEventType> expected =
+            answer == wxID_YES ? std::vector<wxEventType>{ObdiiWorkerClearTroubleCodesEventType,
+                                                          ObdiiWorkerScanTroubleCodesEventType,
+                                                          ObdiiWorkerGetMiscDtcInfoEventType}
+                               : std::vector<wxEventType>{};
+        EXPECT_EQ(posted(), expected);
+    }
+    press('M');
+    EXPECT_EQ(posted(), std::vector<wxEventType>{ObdiiWorkerStartLogCaptureEventType});
+    EXPECT_FALSE(page->GetSkinSet().HasMessages());
+    press('L');
+    EXPECT_TRUE(posted().empty());
+    ASSERT_TRUE(page->GetSkinSet().HasMessages());
+    EXPECT_NE(Narrow(page->GetSkinSet().GetLastMessage().ToWxString()).find("not available"), std::string::npos);
+    SetCaptureMode(kObdiiCaptureIdle);
+    SetObdiiConnected(0);
 }
 
 TEST_F(MorvexPageTest, ConfigurationKeepsTheSkinSetTab)
