@@ -230,9 +230,11 @@ int main(int, char **argv)
             5);
         const double read = Milliseconds([&] { page->ReadTabData(cursor, static_cast<TiXmlNode *>(data.get())); }, 5);
         const double zip = Milliseconds([&] { WriteSkinSet(skinPath, text, kLarge); }, 5);
-        std::printf("2 MB skin set: tab data write %.1f ms, read %.1f ms; zipping the same bytes to a "
-                    "file %.1f ms\n",
-                    write, read, zip);
+        // The write is what a configuration save blocks the window for.
+        constexpr double kWriteBudgetMs = 100.0;
+        std::printf("2 MB skin set: tab data write %.1f ms (budget %.0f ms: %s), read %.1f ms; zipping the "
+                    "same bytes to a file %.1f ms\n",
+                    write, kWriteBudgetMs, write <= kWriteBudgetMs ? "within" : "OVER", read, zip);
     }
     wxRemoveFile(skinPath);
 

@@ -61,6 +61,8 @@ bool PackMorvexSkinSet(SkinSet &skinSet, PFileMemoryBuffer &memory)
     PArchiveZip archive;
     if (archive.Open(&memory, PARCHIVE_OPEN_WRITE, false) != PFILE_SUCCESS)
         return false;
+    // The configuration's blob codec compresses the packed set as a whole.
+    archive.SetStoreUncompressed(true);
     const bool saved = skinSet.Save(archive) == SKINSET_SAVE_OK;
     // Closing writes the archive out into the memory file.
     return archive.Close() == PFILE_SUCCESS && saved;

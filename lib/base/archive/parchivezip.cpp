@@ -557,6 +557,11 @@ PFileResult PArchiveZip::AddEntry(const PString &name, const void *data, uint64_
         zip_source_free(source);
         return PARCHIVE_ERR_ZIP;
     }
+    if (m_storeUncompressed &&
+        zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0) {
+        zip_delete(m_zip, static_cast<zip_uint64_t>(index));
+        return PARCHIVE_ERR_ZIP;
+    }
     if (!m_password.empty() &&
         zip_file_set_encryption(m_zip, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, m_password.c_str()) != 0) {
         zip_delete(m_zip, static_cast<zip_uint64_t>(index));

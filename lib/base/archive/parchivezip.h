@@ -51,6 +51,9 @@ public:
     // The password for encrypted entries: read entries are decrypted with it, and entries added
     // while it is set are encrypted with AES-256. An empty password turns encryption off.
     void SetPassword(const PString &password);
+    // Entries added from now on are stored uncompressed (for an archive that is compressed as a
+    // whole afterwards: compressing twice costs time and saves nothing).
+    void SetStoreUncompressed(bool store) { m_storeUncompressed = store; }
 
     bool IsOpen() const { return m_zip != nullptr; }
     uint32_t GetOpenFlags() const { return m_flags; }
@@ -78,5 +81,6 @@ private:
     int m_extractStorage = PARCHIVEZIP_EXTRACT_TEMPORARY;
     uint64_t m_extractLimit = UINT64_MAX;
     std::string m_password; // UTF-8
+    bool m_storeUncompressed = false;
     std::vector<PArchiveZipFile *> m_writers;
 };

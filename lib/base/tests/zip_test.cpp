@@ -135,12 +135,13 @@ std::vector<SeenEntry> Inspect(const std::string &bytes)
 
 // Writes entries into a new archive over a memory file and gives the archive's bytes.
 std::string WriteArchive(const std::vector<std::pair<std::string, std::string>> &entries,
-                         const PString &password = PString())
+                         const PString &password = PString(), bool storeUncompressed = false)
 {
     PFileMemoryBuffer memory;
     EXPECT_EQ(memory.Open(PString(), 3, 1), 0);
     PArchiveZip archive;
     archive.SetPassword(password);
+    archive.SetStoreUncompressed(storeUncompressed);
     EXPECT_EQ(archive.Open(&memory, PARCHIVE_OPEN_WRITE, false), 0);
     for (const auto &[name, data] : entries) {
         std::unique_ptr<PFile> entry;
@@ -229,6 +230,34 @@ TEST_F(ZipTest, WrittenArchiveReadsBackHereAndInTheZipLibrary)
         std::unique_ptr<PFile> file;
         ASSERT_EQ(archive.OpenEntry(P(name), 1, 4, file), 0) << name;
         EXPECT_EQ(ReadAll(*file), data) << name;
+    }
+}
+
+// An archive compressed as a whole afterwards stores its entries as they are; they read back the
+// same, here and in the zip library, with or without a password.
+TEST_F(ZipTest, EntriesAddedToStoreStayUncompressedAndReadBack)
+{
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"large.bin", Pattern(100000)}, {"small.txt", "a few bytes"}, {"empty", ""}};
+    for (const PString &password : {PString(), PString(u"secret")}) {
+        const std::string bytes = WriteArchive(entries, password, true);
+        std::vector<SeenEntry> seen = Inspect(bytes);
+        ASSERT_EQ(seen.size(), entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(seen[i].method, ZIP_CM_STORE) << entries[i].first;
+            EXPECT_EQ(seen[i].size, entries[i].second.size());
+        }
+        EXPECT_GT(bytes.size(), 100000u);
+        PFileMemoryBuffer memory;
+        ASSERT_EQ(memory.AttachReadOnly(bytes.data(), bytes.size()), 0);
+        PArchiveZip archive;
+        archive.SetPassword(password);
+        ASSERT_EQ(archive.Open(&memory, PARCHIVE_OPEN_READ, false), 0);
+        for (const auto &[name, data] : entries) {
+            std::unique_ptr<PFile> file;
+            ASSERT_EQ(archive.OpenEntry(P(name), 1, 4, file), 0) << name;
+            EXPECT_EQ(ReadAll(*file), data) << name;
+        }
     }
 }
 
