@@ -17,6 +17,9 @@ constexpr double kDegreeFactor = 0.01745277777777778;
 // Measuring pads a text with "0" to at least this many characters at most.
 constexpr int kMaxPadDigits = 10;
 constexpr int kLargestFontSize = 100;
+// A fixed size is drawn as stored up to this many points; a larger one from a file is drawn at
+// this size and stays stored as it was.
+constexpr int kLargestFixedFontSize = 1000;
 // A cached text picture larger than this is not kept.
 constexpr int kLargestCachedSide = 8192;
 
@@ -140,7 +143,7 @@ int DashboardItem::ChooseFontSize(wxDC &dc, const wxString &measured, DashboardT
         dc.GetTextExtent(measured, &w, &h);
     };
     if (!automatic)
-        return static_cast<int>(std::clamp<int32_t>(area.font.fontSize, 0, kLargestFontSize));
+        return static_cast<int>(std::clamp<int32_t>(area.font.fontSize, 0, kLargestFixedFontSize));
 
     // The search starts one point above the last size found, and never above 101.
     const int start = static_cast<int>(
@@ -190,7 +193,8 @@ void DashboardItem::DrawTextArea(wxDC &dc, const wxString &text, DashboardTextAr
         measured += wxS("0");
 
     dc.SetTextForeground(m_printBlackText ? *wxBLACK : area.font.fontColor);
-    int size = ChooseFontSize(dc, measured, area, maxW, maxH, area.autoSizeFont && allowAutoSize);
+    const bool automatic = area.autoSizeFont && allowAutoSize;
+    int size = ChooseFontSize(dc, measured, area, maxW, maxH, automatic);
     if (size == 70)
         size = 68;
     wxCoord w = 0;
@@ -242,7 +246,9 @@ void DashboardItem::DrawTextArea(wxDC &dc, const wxString &text, DashboardTextAr
     }
     if (size == 0)
         return;
-    area.font.fontSize = size;
+    // A found size is remembered for the next search; a fixed one stays as stored (70 as drawn).
+    if (automatic || area.font.fontSize == 70)
+        area.font.fontSize = size;
     dc.SetTextForeground(m_printBlackText ? *wxBLACK : area.font.fontColor);
     if (area.rotationAngle == 0) {
         dc.DrawText(text, x, y);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <wx/dcmemory.h>
+#include <wx/image.h>
 
 #include "brevik/dashboards/dashboarditem.h"
 #include "brevik/dashboards/dashboardparameters.h"
@@ -96,6 +97,41 @@ TEST(DashboardItemDrawing, TextAreaFontSearchRules)
     area.font.fontSize = 70;
     item.DrawTextArea(dc, wxS("7"), area, wxRect(0, 0, 400, 400), false, true);
     EXPECT_EQ(area.font.fontSize, 68);
+    // A fixed size above 100 is drawn at that size and stays stored as it is.
+    DashboardTextArea hundred = area;
+    hundred.font.fontSize = 100;
+    DashboardTextArea large = area;
+    large.font.fontSize = 150;
+    hundred.transparentBackground = large.transparentBackground = true;
+    hundred.font.fontColor = large.font.fontColor = *wxBLACK;
+    // Rows of the picture that hold ink.
+    const auto inkedRows = [&](DashboardTextArea &drawn) {
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        item.DrawTextArea(dc, wxS("7"), drawn, wxRect(0, 0, 400, 400), false, true);
+        dc.SelectObject(wxNullBitmap);
+        const wxImage image = bitmap.ConvertToImage();
+        dc.SelectObject(bitmap);
+        int rows = 0;
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                if (image.GetRed(x, y) < 128) {
+                    ++rows;
+                    break;
+                }
+            }
+        }
+        return rows;
+    };
+    const int rows100 = inkedRows(hundred);
+    const int rows150 = inkedRows(large);
+    EXPECT_EQ(large.font.fontSize, 150);
+    EXPECT_EQ(hundred.font.fontSize, 100);
+    EXPECT_GT(rows150, rows100 * 5 / 4) << "150 points drawn no taller than 100";
+    // A size from a file far beyond any screen stays stored as read.
+    large.font.fontSize = 2000000000;
+    item.DrawTextArea(dc, wxS("7"), large, wxRect(0, 0, 400, 400), false, true);
+    EXPECT_EQ(large.font.fontSize, 2000000000);
     // Nothing fits in no room: the size stays as it was and nothing is cached.
     area.autoSizeFont = true;
     area.font.fontSize = 10;
