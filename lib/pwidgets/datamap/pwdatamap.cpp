@@ -271,8 +271,10 @@ void PWDataMap::RebuildGrid()
     m_grid->EnableDragGridSize(false);
     m_grid->EnableDragColSize(false);
     m_grid->EnableDragRowSize(false);
-    m_grid->SetDefaultCellFont(WithPointSize(m_grid->GetDefaultCellFont(), map.map_font_point_size));
-    m_grid->SetLabelFont(WithPointSize(m_grid->GetLabelFont(), map.map_font_point_size));
+    // Sizes from a file are held to what the settings dialog allows before the grid uses them.
+    const int points = std::min<int32_t>(map.map_font_point_size, PWDataMapInfo::kMaxFontPointSize);
+    m_grid->SetDefaultCellFont(WithPointSize(m_grid->GetDefaultCellFont(), points));
+    m_grid->SetLabelFont(WithPointSize(m_grid->GetLabelFont(), points));
     m_grid->SetDefaultCellAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
     m_grid->SetRowLabelAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
     m_grid->SetColLabelAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
@@ -281,8 +283,8 @@ void PWDataMap::RebuildGrid()
     m_grid->SetCellHighlightPenWidth(1);
     m_grid->SetCellHighlightROPenWidth(1);
     // A size of 0 (a file without it) is drawn 1 pixel wide: the table cannot lay out lines of none.
-    const int width = std::max(map.cell_width, 1);
-    const int height = std::max(map.cell_height, 1);
+    const int width = std::clamp<int32_t>(map.cell_width, 1, PWDataMapInfo::kMaxCellSize);
+    const int height = std::clamp<int32_t>(map.cell_height, 1, PWDataMapInfo::kMaxCellSize);
     m_grid->SetRowMinimalAcceptableHeight(height);
     m_grid->SetDefaultRowSize(height, true);
     m_grid->SetColLabelSize(height);

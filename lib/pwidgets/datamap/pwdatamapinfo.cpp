@@ -64,12 +64,17 @@ int32_t ClampedChild(PXml &xml, PXmlNode node, const char16_t *name, uint32_t ma
     return static_cast<int32_t>(std::min(xml.GetChildUInt32(node, name), maximum));
 }
 
-// Channels are 0 to 255; a stored value outside that is held at the nearer end rather than
-// wrapped.
+// A channel keeps the low 8 bits of the stored number (300 reads 44, -1 reads 255).
 unsigned char ReadChannel(PXml &xml, PXmlNode node, const char16_t *name)
 {
     const int64_t value = xml.GetChildInt64(node, name);
-    return static_cast<unsigned char>(std::clamp<int64_t>(value, 0, 255));
+    return static_cast<unsigned char>(static_cast<uint64_t>(value) & 0xFFu);
+}
+
+// Sizes stay as stored (32 bits); the control holds them to its ranges where it uses them.
+int32_t StoredChild(PXml &xml, PXmlNode node, const char16_t *name)
+{
+    return static_cast<int32_t>(xml.GetChildUInt32(node, name));
 }
 
 wxColour ReadColour(PXml &xml, PXmlNode node, const PString &prefix)
@@ -294,7 +299,7 @@ void PWDataMapInfo::ReadXml(PXml &xml, PXmlNode parent)
     if (e != nullptr) {
         const auto precision = [&](const char16_t *name) { return ClampedChild(xml, e, name, kMaxDisplayPrecision); };
         map_title = xml.GetChildText(e, u"map_title");
-        map_font_point_size = ClampedChild(xml, e, u"map_font_point_size", kMaxFontPointSize);
+        map_font_point_size = StoredChild(xml, e, u"map_font_point_size");
         column_pid = xml.GetChildText(e, u"column_pid");
         column_unit_system = static_cast<int32_t>(xml.GetChildUInt32(e, u"column_unit_system"));
         column_title = xml.GetChildText(e, u"column_title");
@@ -312,8 +317,8 @@ void PWDataMapInfo::ReadXml(PXml &xml, PXmlNode parent)
         cell_display_factor = xml.GetChildDouble(e, u"cell_display_factor");
         cell_display_precision = precision(u"cell_display_precision");
         cell_display_value_type = static_cast<int32_t>(xml.GetChildUInt32(e, u"cell_display_value_type"));
-        cell_width = ClampedChild(xml, e, u"cell_width", kMaxCellSize);
-        cell_height = ClampedChild(xml, e, u"cell_height", kMaxCellSize);
+        cell_width = StoredChild(xml, e, u"cell_width");
+        cell_height = StoredChild(xml, e, u"cell_height");
         minimum_value = xml.GetChildDouble(e, u"minimum_value");
         median_value = xml.GetChildDouble(e, u"median_value");
         maximum_value = xml.GetChildDouble(e, u"maximum_value");

@@ -217,6 +217,18 @@ TEST_F(DataMapTest, TheTableFollowsTheShownMapsDefinition)
     EXPECT_FALSE(grid->IsEditable());
     // The title goes into the map selector's help as it is, '%' and all.
     EXPECT_EQ(m_map->GetToolBar()->GetToolShortHelp(32312).utf8_string(), "Map 1 - Spark % Advance");
+
+    // Sizes a file stored beyond the settings dialog's ranges are laid out within them and stay
+    // stored as they were.
+    info->cell_width = 5000;
+    info->cell_height = -1;
+    info->map_font_point_size = 999;
+    m_map->UpdateAll();
+    EXPECT_EQ(grid->GetColSize(1), 100);
+    EXPECT_EQ(grid->GetRowSize(1), 1);
+    EXPECT_EQ(grid->GetDefaultCellFont().GetPointSize(), 72);
+    EXPECT_EQ(info->cell_width, 5000);
+    EXPECT_EQ(info->map_font_point_size, 999);
 }
 
 // Every map takes the sample; only the shown one's table changes, and its cursor follows.

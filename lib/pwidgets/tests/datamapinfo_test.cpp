@@ -478,7 +478,10 @@ TEST(DataMapInfoXml, MissingChildrenReadAsEmptyAndZero)
     EXPECT_EQ(map.cell_counts.GetCount(), 0u);
 }
 
-TEST(DataMapInfoXml, OutOfRangeNumbersAreHeldToWhatTheMapCanShow)
+// Precisions and break points are held to what the map can show; sizes keep the stored 32-bit
+// value (the control holds them to its ranges where it lays the grid out), and colour channels
+// keep their low 8 bits.
+TEST(DataMapInfoXml, OutOfRangeNumbersAreHeldOrKeptAsStored)
 {
     std::string commas(100000, ',');
     const PWDataMapInfo map = ReadFrom(
@@ -494,10 +497,10 @@ TEST(DataMapInfoXml, OutOfRangeNumbersAreHeldToWhatTheMapCanShow)
     EXPECT_EQ(map.column_display_precision, 9);
     EXPECT_EQ(map.row_display_precision, 9);
     EXPECT_EQ(map.cell_display_precision, 7);
-    EXPECT_EQ(map.cell_width, 100);
-    EXPECT_EQ(map.cell_height, 100);
-    EXPECT_EQ(map.map_font_point_size, 72);
-    EXPECT_EQ(Rgb(map.minimum_value_color), "255,0,17,255");
+    EXPECT_EQ(map.cell_width, 5000);
+    EXPECT_EQ(map.cell_height, -1);
+    EXPECT_EQ(map.map_font_point_size, 999);
+    EXPECT_EQ(Rgb(map.minimum_value_color), "44,251,17,255");
     EXPECT_EQ(map.cell_display_value_type, 99);
     EXPECT_EQ(map.column_labels.GetLength(), 100000);
     EXPECT_EQ(map.column_break_points.GetCount(), 100u);
