@@ -433,8 +433,11 @@ bool PWDataMap::LoadTemplateFile(const wxString &path, uint32_t index)
     }
     PXmlElement root = document.GetRootElement();
     const char16_t *name = root ? document.GetNodeName(root) : nullptr;
-    if (!name || PString(name) != PString(kTemplateRoot))
+    if (!name || PString(name) != PString(kTemplateRoot)) {
+        // Another kind of file: said as plainly as a broken one.
+        ShowError(_("Invalid data map template file!"), wxICON_ERROR);
         return false;
+    }
     m_maps[index]->ReadXml(document, root);
     UpdateAll();
     return true;
@@ -457,8 +460,9 @@ void PWDataMap::OnLoadTemplate(wxCommandEvent &)
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
     if (dialog.ShowModal() != wxID_OK)
         return;
-    LoadTemplateFile(ChosenPath(dialog), m_current);
-    NotifyChanged();
+    // Only a map that was read changes the configuration.
+    if (LoadTemplateFile(ChosenPath(dialog), m_current))
+        NotifyChanged();
 }
 
 void PWDataMap::OnSaveTemplate(wxCommandEvent &)

@@ -492,8 +492,8 @@ TEST_F(DataMapTemplateTest, BadTemplatesLeaveTheMapAsItWas)
          true, false, "Plain"},
         {"broken.dmt", "<data_map_template><data_map_info>", false, true, "Before"},
         {"wrong-case.dmt", "<Data_Map_Template><data_map_info><map_title>X</map_title></data_map_info>"
-                           "</Data_Map_Template>", false, false, "Before"},
-        {"other.dmt", "<virtual_graph_template/>", false, false, "Before"},
+                           "</Data_Map_Template>", false, true, "Before"},
+        {"other.dmt", "<virtual_graph_template/>", false, true, "Before"},
         {"empty-root.dmt", "<data_map_template/>", true, false, "Before"},
     };
     for (const Case &c : cases) {
@@ -516,7 +516,7 @@ TEST_F(DataMapTemplateTest, BadTemplatesLeaveTheMapAsItWas)
     EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
-TEST_F(DataMapTemplateTest, TheLoadCommandAlwaysNotifiesAndTheSaveCommandNever)
+TEST_F(DataMapTemplateTest, TheLoadCommandNotifiesOnlyWhatItReadAndTheSaveCommandNever)
 {
     const std::string path = Write("plain.dmt", "<data_map_template><data_map_info><map_title>Loaded</map_title>"
                                                 "</data_map_info></data_map_template>");
@@ -527,18 +527,23 @@ TEST_F(DataMapTemplateTest, TheLoadCommandAlwaysNotifiesAndTheSaveCommandNever)
     EXPECT_EQ(m_map->GetTitleLabel()->GetLabel().utf8_string(), "Loaded");
     answer.filePath = m_dir.File("missing.dmt");
     Command(32302);
-    EXPECT_EQ(g_changes, 2) << "notified even when nothing was read";
+    EXPECT_EQ(g_changes, 1) << "nothing was read: the configuration is unchanged";
+    answer.filePath = Write("other.dmt", "<virtual_graph_template/>");
+    Command(32302);
+    EXPECT_EQ(g_changes, 1) << "a file of another kind changes nothing";
+    ASSERT_EQ(answer.boxes.size(), 2u);
+    EXPECT_EQ(answer.boxes[1].message, "Invalid data map template file!");
 
     answer.filePath = m_dir.File("saved");
     Command(32303);
-    EXPECT_EQ(g_changes, 2);
+    EXPECT_EQ(g_changes, 1);
     EXPECT_TRUE(std::ifstream(m_dir.File("saved.dmt")).good()) << "the template's extension is added";
-    ASSERT_EQ(answer.boxes.size(), 1u) << "only the missing file's";
+    ASSERT_EQ(answer.boxes.size(), 2u) << "only the two failed loads'";
     answer.filePath = m_dir.File("no-such-folder/saved.dmt");
     Command(32303);
-    ASSERT_EQ(answer.boxes.size(), 2u);
-    EXPECT_EQ(answer.boxes[1].message, "Error saving virtual map template file!");
-    EXPECT_EQ(g_changes, 2);
+    ASSERT_EQ(answer.boxes.size(), 3u);
+    EXPECT_EQ(answer.boxes[2].message, "Error saving virtual map template file!");
+    EXPECT_EQ(g_changes, 1);
 }
 
 } // namespace
