@@ -4,13 +4,16 @@
 
 #include <memory>
 
+#include <wx/grid.h>
 #include <wx/intl.h>
+#include <wx/stattext.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include "base/xml/pxmltinyxml.h"
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/obd2thread.h"
+#include "brevik/diagnostics/diagnosticspageservices.h"
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/mainframe/startpagelayout.h"
 #include "brevik/vehicles/selectparameterdialog.h"
@@ -18,6 +21,7 @@
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "pwidgets/datamap/pwdatamap.h"
+#include "pwidgets/datamap/pwdatamapheaderpanel.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(DataMapFrame, TorvaneChildFrame);
 
@@ -133,4 +137,45 @@ void DataMapFrame::OnMapChanged()
 {
     if (ConfigurationDocument *document = GetConfigurationDocument())
         document->SetModified(true);
+}
+
+namespace {
+
+wxString HtmlColour(const wxColour &colour)
+{
+    return wxString::Format(wxS("#%02x%02x%02x"), colour.Red(), colour.Green(), colour.Blue());
+}
+
+} // namespace
+
+wxString DataMapFrame::BuildPrintBody() const
+{
+    wxString html;
+    html << wxS("<html><head><title></title></head><body>");
+    if (!m_dataMap)
+        return html << wxS("</body></html>");
+    wxGrid *grid = m_dataMap->GetGrid();
+    // Titles and labels come from files and the user: shown, never interpreted.
+    html << wxS("<h3><u>") << EscapeHtml(m_dataMap->GetTitleLabel()->GetLabel()) << wxS("</u></h3>");
+    html << wxS("<p>") << EscapeHtml(m_dataMap->GetColumnHeader()->GetText()) << wxS(" / ")
+         << EscapeHtml(m_dataMap->GetRowHeader()->GetText()) << wxS("</p>");
+    html << wxS("<font face=Verdana size=-1><table border=1 cellspacing=0 cellpadding=2><tr><th></th>");
+    for (int column = 0; column < grid->GetNumberCols(); ++column)
+        html << wxS("<th align=right>") << EscapeHtml(grid->GetColLabelValue(column)) << wxS("</th>");
+    html << wxS("</tr>");
+    for (int row = 0; row < grid->GetNumberRows(); ++row) {
+        html << wxS("<tr><th align=right>") << EscapeHtml(grid->GetRowLabelValue(row)) << wxS("</th>");
+        for (int column = 0; column < grid->GetNumberCols(); ++column) {
+            html << wxS("<td align=right bgcolor=") << HtmlColour(grid->GetCellBackgroundColour(row, column))
+                 << wxS(">&nbsp;") << EscapeHtml(grid->GetCellValue(row, column)) << wxS("</td>");
+        }
+        html << wxS("</tr>");
+    }
+    html << wxS("</table></font></body></html>");
+    return html;
+}
+
+wxHtmlPrintout *DataMapFrame::GetPrintHtml()
+{
+    return CreateDiagnosticsPrintout(wxS("%s - Data Maps"), BuildPrintBody());
 }

@@ -35,9 +35,11 @@ public:
     void RefreshDisplay(int flag) override;
     void WriteTabData(PXml &xml, PXmlElement element) override;
     void ReadTabData(PXml &xml, PXmlElement element) override;
-    // The page has content to print but supplies no printout.
+    // The shown map as a table: its title, the column and row titles and break points, every
+    // cell's text on its colour.
     bool CanPrint() override { return true; }
-    wxHtmlPrintout *GetPrintHtml() override { return nullptr; }
+    wxHtmlPrintout *GetPrintHtml() override;
+    wxString BuildPrintBody() const;
 
     // The control's value source: the current frame's numeric value of the parameter, English
     // for any unit system other than 0; false when the frame holds no numeric value of it.

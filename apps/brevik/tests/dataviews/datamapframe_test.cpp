@@ -7,6 +7,7 @@
 #include <wx/grid.h>
 #include <wx/modalhook.h>
 #include <wx/odcombo.h>
+#include <wx/print.h>
 #include <wx/toolbar.h>
 
 #include <memory>
@@ -143,8 +144,48 @@ TEST_F(DataMapFrameTest, UserChangesMarkTheConfigurationModified)
     wxCommandEvent type(wxEVT_TOOL, PWDataMap::IdFirstDisplayType + 3);
     page->GetDataMap()->GetToolBar()->ProcessWindowEvent(type);
     EXPECT_TRUE(frame->GetConfigurationDocument().IsModified());
+}
+
+// Print and Print Preview of the main window print the shown map: its title, headers and cells.
+TEST_F(DataMapFrameTest, PrintAndPreviewShowTheShownMap)
+{
+    Map(0)->map_title = u"Spark <Advance>";
+    page->GetDataMap()->UpdateAll();
+    Frame(0, 1200, 20, 12);
+    frame->RefreshPages(0);
     EXPECT_TRUE(page->CanPrint());
-    EXPECT_EQ(page->GetPrintHtml(), nullptr);
+    const std::string body = page->BuildPrintBody().utf8_string();
+    EXPECT_NE(body.find("Spark &lt;Advance&gt;"), std::string::npos) << "titles are text, not markup";
+    EXPECT_NE(body.find(">2000<"), std::string::npos);
+    EXPECT_NE(body.find("&nbsp;1.0<"), std::string::npos);
+    const wxColour filled = page->GetDataMap()->GetGrid()->GetCellBackgroundColour(0, 0);
+    EXPECT_NE(body.find(wxString::Format("bgcolor=#%02x%02x%02x", filled.Red(), filled.Green(), filled.Blue())
+                            .utf8_string()),
+              std::string::npos);
+
+    frame->ShowPage(page);
+    ProcessEventsAndIdle();
+    ASSERT_EQ(frame->GetActivePage(), page);
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    {
+        AnsweringDialogHook boxes(wxID_CANCEL);
+        frame->ProcessCommand(10359);
+        ProcessEventsAndIdle();
+        EXPECT_EQ(boxes.shown.size(), 1u) << "the print dialog";
+    }
+    frame->ProcessCommand(10358);
+    ProcessEventsAndIdle();
+    wxPreviewFrame *shown = nullptr;
+    for (wxWindow *window : wxTopLevelWindows)
+        if (auto *preview = dynamic_cast<wxPreviewFrame *>(window))
+            shown = preview;
+    ASSERT_NE(shown, nullptr) << "Print Preview opened no preview";
+    shown->Destroy();
+    ProcessEventsAndIdle();
+    // The preview lays the map out on a page.
+    wxPrintPreview preview(page->GetPrintHtml(), page->GetPrintHtml());
+    ASSERT_TRUE(preview.IsOk());
+    EXPECT_GE(preview.GetMaxPage(), 1);
 }
 
 // The page's picker: the parameter selection dialog over the open configuration's parameters.
