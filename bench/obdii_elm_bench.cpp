@@ -20,7 +20,8 @@
 // worker step at 20 ms ECU latency (each step may wait 10 ms for the vehicle, as the
 // application's worker thread lets it), beside a minimal client on the same simulated adapter
 // that writes each request the capture wrote, in the same order, and reads to the prompt:
-// capture_per_s, client_per_s and share. The PIDs that two ECUs support are asked of both, so
+// capture_per_s, client_per_s and share, and overhead_ms: the time each request costs the capture
+// beyond the client's (target at most 0.2 ms). The PIDs that two ECUs support are asked of both, so
 // the adapter waits for the slower one; client_one_ecu_per_s and share_one_ecu compare with a
 // client that asks one ECU only (not on the core adapter, which knows no count digit). The argument is the adapter: 0 the full identity (ELM327 v1.5),
 // 1 the core identity (only the core ELM327 commands: no "ATSH", no count digit, no "ATBRD").
@@ -479,6 +480,10 @@ void BM_ElmCaptureVsClient(benchmark::State &state)
     state.counters["client_one_ecu_per_s"] = oneEcu;
     if (client > 0)
         state.counters["share"] = capture / client;
+    // What each request costs the capture beyond the client's time for it (one value a request);
+    // the target is at most 0.2 ms.
+    if (client > 0 && capture > 0)
+        state.counters["overhead_ms"] = 1000.0 / capture - 1000.0 / client;
     if (oneEcu > 0)
         state.counters["share_one_ecu"] = capture / oneEcu;
     state.SetLabel(core ? "core identity" : "full identity");
