@@ -79,26 +79,32 @@ void Rc4PageXor(const PSqlCodecKeyState &state, const uint8_t *iv, int reserved,
 {
     const uint8_t *material = state.m_key + state.m_prefixLength;
     const int ivLength = 4 + reserved;
-    uint8_t s[256];
+    // The state in whole words: byte-sized entries cost the generator a partial-register merge
+    // on every step, and every page runs it over its whole usable size.
+    uint32_t s[256];
     uint8_t schedule[256];
-    for (int k = 0; k < 256; ++k) {
-        s[k] = static_cast<uint8_t>(k);
-        schedule[k] = iv[k % ivLength] ^ material[k];
+    for (int k = 0, m = 0; k < 256; ++k) {
+        s[k] = static_cast<uint32_t>(k);
+        schedule[k] = iv[m] ^ material[k];
+        if (++m == ivLength)
+            m = 0;
     }
-    unsigned i = 0, j = 0;
+    uint32_t i = 0, j = 0;
     for (int step = 0; step < 512; ++step) {
-        j = (j + s[i] + schedule[i]) & 255;
-        std::swap(s[i], s[j]);
+        const uint32_t si = s[i];
+        j = (j + si + schedule[i]) & 255;
+        s[i] = s[j];
+        s[j] = si;
         i = (i + 1) & 255;
     }
     for (int n = 0; n < count; ++n) {
         i = (i + 1) & 255;
-        const uint8_t si = s[i];
+        const uint32_t si = s[i];
         j = (j + si) & 255;
-        const uint8_t sj = s[j];
+        const uint32_t sj = s[j];
         s[i] = sj;
         s[j] = si;
-        out[n] = in[n] ^ s[(si + sj) & 255];
+        out[n] = static_cast<uint8_t>(in[n] ^ s[(si + sj) & 255]);
     }
     explicit_bzero(s, sizeof(s));
     explicit_bzero(schedule, sizeof(schedule));
