@@ -13,6 +13,7 @@
 #include "brevik/app/consolelog.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/privatelabel.h"
+#include "brevik/app/devicesettings.h"
 #include "brevik/app/secretsettings.h"
 #include "brevik/app/modaldialogtracker.h"
 #include "brevik/app/stopsignal.h"
@@ -222,6 +223,7 @@ bool TorvaneApp::OnInit()
     ParseCommandLine();
     m_settings.Load(PString(GetGlobalSettingsRootName()).GetData());
     ApplySecretSettings(m_settings);
+    ApplyDeviceSettings(m_settings);
     RegisterDashboardCallbacks();
     SetupLocale(m_settings.GetLocale());
     AddImageHandlers();
