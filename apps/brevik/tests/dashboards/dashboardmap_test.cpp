@@ -9,6 +9,7 @@
 
 #include <tinyxml.h>
 #include <wx/dcmemory.h>
+#include <wx/settings.h>
 
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardmap.h"
@@ -412,4 +413,47 @@ TEST_F(DashboardMapTest, PrintingDrawsTheCellsIntoTheBitmap)
     const int ex = x + 25 * 5;
     EXPECT_EQ(wxColour(image.GetRed(ex, y), image.GetGreen(ex, y), image.GetBlue(ex, y)),
               wxColour(255, 255, 255)) << "an empty cell";
+}
+
+TEST_F(DashboardMapTest, PrintingDrawsTheCornersFrameAndTheCurrentCellsFrame)
+{
+    ViewHost<DashBoard> host;
+    DashboardBox *box = host.view->AddItem(DashboardItem::kMap);
+    auto *map = dynamic_cast<DashboardMap *>(box->GetItem());
+    map->GetInfo() = SpannedInfo();
+    map->ResetStatistics();
+    wxGrid *grid = map->GetWindow()->GetGrid();
+    grid->SetGridCursor(2, 3);
+    grid->SetCellHighlightColour(wxColour(0, 0, 255));
+    grid->SetCellHighlightPenWidth(3);
+    grid->SetCellHighlightROPenWidth(3);
+    wxBitmap bitmap(600, 400);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxGREEN_BRUSH);
+        dc.Clear();
+        box->DrawItem(dc, 10, 10, 500, 350, true, false, false);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    auto at = [&image](int x, int y) {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    const wxColour dark = wxSystemSettings::GetColour(wxSYS_COLOUR_3DDKSHADOW);
+    const int rw = grid->GetRowLabelSize();
+    const int ch = grid->GetColLabelSize();
+    ASSERT_GT(rw, 4);
+    ASSERT_GT(ch, 4);
+    EXPECT_EQ(at(10 + rw - 1, 10 + ch / 2), dark) << "right edge of the corner";
+    EXPECT_EQ(at(10 + rw / 2, 10 + ch - 1), dark) << "bottom edge of the corner";
+    EXPECT_EQ(at(10, 10 + ch / 2), dark) << "left edge of the corner";
+    EXPECT_EQ(at(10 + 1, 10 + ch / 2), *wxWHITE) << "light inner edge";
+    EXPECT_EQ(at(10 + rw / 2, 10 + 1), *wxWHITE) << "light inner top";
+
+    // The current cell's frame runs along the inside of its rectangle.
+    const wxRect cell = grid->CellToRect(2, 3);
+    const int cx = 10 + rw + cell.x + cell.width / 2;
+    const int cy = 10 + ch + cell.y + cell.height / 2;
+    EXPECT_EQ(at(cx, 10 + ch + cell.y + 1), wxColour(0, 0, 255)) << "top of the frame";
+    EXPECT_EQ(at(10 + rw + cell.x + 1, cy), wxColour(0, 0, 255)) << "left of the frame";
+    EXPECT_NE(at(cx, cy), wxColour(0, 0, 255)) << "inside the frame";
 }

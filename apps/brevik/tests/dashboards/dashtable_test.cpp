@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <tinyxml.h>
+#include <wx/dcmemory.h>
 #include <wx/debug.h>
+#include <wx/settings.h>
 
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashbox.h"
@@ -266,4 +268,44 @@ TEST(DashPidArrayTest, RemovingAtABadIndexIsReportedAndChangesNothing)
     DashPidArray copy = pids;
     copy[0].uniqueId = wxS("B");
     EXPECT_EQ(pids[0].uniqueId, wxS("A"));
+}
+
+TEST_F(DashTableTest, PrintingDrawsTheCornersFrameAndTheCurrentCellsFrame)
+{
+    table->GetPids().Add(Parameter("SAE.RPM"));
+    table->GetPids().Add(Parameter("SAE.ECT"));
+    wxGrid *grid = Grid();
+    grid->SetGridCursor(1, 2);
+    grid->SetCellHighlightColour(wxColour(0, 0, 255));
+    grid->SetCellHighlightPenWidth(3);
+    grid->SetCellHighlightROPenWidth(3);
+    wxBitmap bitmap(600, 400);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxGREEN_BRUSH);
+        dc.Clear();
+        box->DrawItem(dc, 0, 0, 400, 200, true, false, false);
+    }
+    grid = table->GetWindow()->GetGrid();
+    ASSERT_EQ(grid->GetGridCursorRow(), 1);
+    ASSERT_EQ(grid->GetGridCursorCol(), 2);
+    const wxImage image = bitmap.ConvertToImage();
+    auto at = [&image](int x, int y) {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    const wxRect area = table->GetArea();
+    const int rw = grid->GetRowLabelSize();
+    const int ch = grid->GetColLabelSize();
+    const wxColour dark = wxSystemSettings::GetColour(wxSYS_COLOUR_3DDKSHADOW);
+    if (rw > 2) {
+        // A table shows row labels only when set up so; their corner is then framed too.
+        EXPECT_EQ(at(area.x + rw - 1, area.y + ch / 2), dark) << "right edge of the corner";
+        EXPECT_EQ(at(area.x + rw / 2, area.y + ch - 1), dark) << "bottom of the corner";
+    }
+
+    const wxRect cell = grid->CellToRect(1, 2);
+    const int cx = area.x + rw + cell.x + cell.width / 2;
+    EXPECT_EQ(at(cx, area.y + ch + cell.y + 1), wxColour(0, 0, 255)) << "top of the frame";
+    EXPECT_EQ(at(cx, area.y + ch + cell.y + cell.height - 2), wxColour(0, 0, 255))
+        << "bottom of the frame";
 }
