@@ -250,6 +250,32 @@ bool LogFileController::NewLogFile(bool announce)
     return true;
 }
 
+int LogFileController::AskToSaveBeforeClose()
+{
+    // A recording marks the log modified with its first frame; one running now will have one.
+    if (!IsModified() && !IsRecording())
+        return wxNO;
+    GlobalSettings *settings = GetGlobalSettings();
+    if (settings && settings->GetAutoSaveNewLogFiles() && NeedsSaveAs())
+        return wxNO;
+    return wxMessageBox(_("Do you want to save the current log file?"), _("Confirm"),
+                        wxYES_NO | wxCANCEL | wxICON_WARNING | wxCENTRE, Parent());
+}
+
+bool LogFileController::CloseWithAnswer(int answer)
+{
+    StopAndWaitForCapture();
+    AutosaveLogFile();
+    if (IsModified() && answer == wxYES) {
+        RunMainWindowCommand(NeedsSaveAs() ? kSaveLogFileAsId : kSaveLogFileId);
+        if (IsModified())
+            return false;
+    }
+    // The user has answered; New asks nothing more.
+    SetModified(false);
+    return NewLogFile(true);
+}
+
 void LogFileController::AutosaveLogFile()
 {
     GlobalSettings *settings = GetGlobalSettings();

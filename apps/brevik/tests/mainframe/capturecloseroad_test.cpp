@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -80,6 +81,8 @@ public:
     ~RoadAnswers() override { Unregister(); }
     std::vector<std::string> boxes;
     int boxAnswer = wxID_NO;
+    // Answers for boxes of a given text, over boxAnswer.
+    std::map<std::string, int> answerFor;
     std::function<int(wxDialog *)> other;
 
 protected:
@@ -89,7 +92,8 @@ protected:
             return ConnectDialog::kConnectId;
         if (auto *box = dynamic_cast<wxMessageDialog *>(dialog)) {
             boxes.push_back(box->GetMessage().utf8_string());
-            return boxAnswer;
+            auto found = answerFor.find(boxes.back());
+            return found != answerFor.end() ? found->second : boxAnswer;
         }
         return other ? other(dialog) : wxID_OK;
     }
@@ -236,6 +240,54 @@ TEST_F(CaptureRoadTest, ExitWhileMonitoringEndsTheMonitoringAndCloses)
 TEST_F(CaptureRoadTest, ExitWhileRecordingEndsTheRecordingAsksToSaveAndCloses)
 {
     ExitDuringCapture(kRecordId, {"Do you want to save the current log file?"});
+}
+
+constexpr const char *kSaveLogQuestion = "Do you want to save the current log file?";
+constexpr const char *kSaveConfigurationQuestion = "Do you want to save the current configuration file?";
+
+// Cancel at either question of File > Exit leaves the program as it was: the recording goes on
+// into the same log, and the configuration keeps its changes.
+TEST_F(CaptureRoadTest, CancelAtAnyExitQuestionKeepsRecordingLogAndConfiguration)
+{
+    struct Case {
+        const char *name;
+        bool configurationModified;
+        std::map<std::string, int> answers;
+        std::vector<std::string> expectedBoxes;
+    } cases[] = {
+        {"cancel at the log", false, {{kSaveLogQuestion, wxID_CANCEL}}, {kSaveLogQuestion}},
+        {"cancel at the configuration",
+         true,
+         {{kSaveLogQuestion, wxID_NO}, {kSaveConfigurationQuestion, wxID_CANCEL}},
+         {kSaveLogQuestion, kSaveConfigurationQuestion}},
+    };
+    RoadAnswers answers;
+    StartProgram();
+    Connect();
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        Capture(kRecordId, 3);
+        frame->GetConfigurationDocument().SetModified(test.configurationModified);
+        answers.boxes.clear();
+        answers.answerFor = test.answers;
+        const uint32_t framesBefore = CurrentLogFile::GetFrameCount();
+        Command(kExitId);
+        ProcessEventsAndIdle();
+        EXPECT_EQ(answers.boxes, test.expectedBoxes);
+        ASSERT_EQ(GetMainFrame(), frame);
+        EXPECT_TRUE(IsRecording()) << "Cancel stopped the recording";
+        EXPECT_TRUE(MenuItem(kRecordId)->IsChecked());
+        // Frames keep landing in the same log.
+        EXPECT_TRUE(WaitFor([&] { return CurrentLogFile::GetFrameCount() >= framesBefore + 3; }));
+        EXPECT_TRUE(frame->GetLogFileController().IsModified());
+        EXPECT_FALSE(frame->GetTitle().EndsWith(wxS("[New Log File]"))) << frame->GetTitle();
+        EXPECT_EQ(frame->GetConfigurationDocument().IsModified(), test.configurationModified);
+        // The next case starts its own recording on a log it may drop.
+        answers.answerFor = {{kSaveLogQuestion, wxID_NO}};
+        Command(kStopId);
+        ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+        frame->GetConfigurationDocument().SetModified(false);
+    }
 }
 
 // The child half of the signal test: runs only when its parent starts it.
