@@ -344,6 +344,9 @@ private:
     void CloseAfterCaptureHandler();
     // Brings the menus' enabled states and check marks up to date with the capture.
     void UpdateCaptureCommandStates();
+    // A key pressed on a disabled Monitor or Record toggles its mark with no command; the marks
+    // are put back to what runs while the window is idle.
+    void KeepCaptureCheckMarks();
     // The values that arrived while a capture handler ran, in arrival order, reach the pages.
     void HandOnQueuedPidValues();
     void HandPidValueToPages(const ObdiiPidValue &value);

@@ -2,6 +2,7 @@
 // may stick: File > Exit and SIGTERM while a capture runs, Record after Monitor, a monitoring that
 // changes no log, and a vehicle change with no connection that the OBD-II Settings page follows.
 #include <csignal>
+#include <dlfcn.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -413,6 +414,52 @@ TEST_F(CaptureRoadTest, RecordByKeyNeitherTicksWhileMonitoringNorSticksAfterStop
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     EXPECT_FALSE(MenuItem(kRecordId)->IsChecked());
     EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front();
+}
+
+// A key as the toolkit delivers it: the accelerator activates the menu item's own widget, which
+// toggles its check mark, and the toolkit sends the command only when the mark changed.
+void PressAcceleratorOf(TorvaneFrame *frame, int id)
+{
+    ProcessEventsAndIdle();
+    wxMenuItem *item = frame->GetMenuBar()->FindItem(id);
+    ASSERT_NE(item, nullptr);
+    // The toolkit is loaded with the program; its calls are looked up in it. The accelerator
+    // asks the widget whether it may fire ("can-activate-accel"), then emits its "activate".
+    using TypeCall = unsigned long (*)();
+    using LookupCall = unsigned (*)(const char *, unsigned long);
+    using CanActivateCall = int (*)(void *, unsigned);
+    using ActivateCall = int (*)(void *);
+    static auto menuItemType = reinterpret_cast<TypeCall>(dlsym(RTLD_DEFAULT, "gtk_menu_item_get_type"));
+    static auto lookup = reinterpret_cast<LookupCall>(dlsym(RTLD_DEFAULT, "g_signal_lookup"));
+    static auto canActivate =
+        reinterpret_cast<CanActivateCall>(dlsym(RTLD_DEFAULT, "gtk_widget_can_activate_accel"));
+    static auto activate = reinterpret_cast<ActivateCall>(dlsym(RTLD_DEFAULT, "gtk_widget_activate"));
+    ASSERT_TRUE(menuItemType && lookup && canActivate && activate);
+    void *widget = item->GetMenuItem();
+    if (canActivate(widget, lookup("activate", menuItemType())))
+        activate(widget);
+    ProcessEventsAndIdle();
+}
+
+// F2, F3, F4, then F3 through the toolkit's own accelerator path: the last F3 records at once.
+TEST_F(CaptureRoadTest, RecordKeyAfterMonitorRecordStopRecordsOnTheFirstPress)
+{
+    RoadAnswers answers;
+    StartProgram();
+    Connect();
+    PressAcceleratorOf(frame, kMonitorId);
+    ASSERT_TRUE(WaitFor([] { return IsMonitoring() != 0; }));
+    PressAcceleratorOf(frame, kRecordId);
+    EXPECT_EQ(IsMonitoring(), 1);
+    EXPECT_FALSE(MenuItem(kRecordId)->IsChecked());
+    PressAcceleratorOf(frame, kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    EXPECT_FALSE(MenuItem(kRecordId)->IsChecked());
+    PressAcceleratorOf(frame, kRecordId);
+    EXPECT_TRUE(WaitFor([] { return IsRecording() != 0; })) << "the first F3 did not record";
+    EXPECT_TRUE(MenuItem(kRecordId)->IsChecked());
+    PressAcceleratorOf(frame, kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 }
 
 // Monitoring keeps a frame for the pages but changes no log: nothing is offered for saving.
