@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <wx/menu.h>
+#include <wx/stattext.h>
+#include <wx/toolbar.h>
 #include <wx/msgdlg.h>
 #include <wx/propgrid/propgrid.h>
 
@@ -26,7 +28,9 @@
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/stopsignal.h"
 #include "brevik/diagnostics/connectdialog.h"
+#include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/diagnostics/connectioninfoframe.h"
+#include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/vehicles/vehiclemanager.h"
@@ -479,6 +483,60 @@ TEST_F(CaptureRoadTest, MonitoringAloneLeavesTheNewLogUnchanged)
     Capture(kRecordId, 1);
     EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front();
     EXPECT_TRUE(frame->GetLogFileController().IsModified());
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+}
+
+// The hours of an elapsed time "H:MM:SS.mmm"; -1 when the text is not one.
+long ElapsedHours(const wxString &text)
+{
+    long hours = -1;
+    const wxString head = text.BeforeFirst(':');
+    if (head.empty() || head == text || !head.ToLong(&hours))
+        return -1;
+    return hours;
+}
+
+// Monitoring after a recording: the Data Control Panel's time stays a time of the recording, the
+// tool row does not move, and the recording's start time is kept.
+TEST_F(CaptureRoadTest, MonitoringAfterARecordingKeepsTheControlPanelTimeAndToolRow)
+{
+    RoadAnswers answers;
+    StartProgram();
+    Connect();
+    LogFileControlPanel *panel = frame->GetDataControlPanel();
+    ASSERT_NE(panel, nullptr);
+    Capture(kRecordId, 3);
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    ProcessEventsAndIdle();
+    const uint64_t recordedStart = CurrentLogFile::GetStartTime();
+    const int toolRowX = panel->GetToolBar()->GetPosition().x;
+    Capture(kMonitorId, 3);
+    ProcessEventsAndIdle();
+    const wxString time = panel->GetTimeLabel()->GetLabel();
+    const long hours = ElapsedHours(time);
+    EXPECT_GE(hours, 0) << time;
+    EXPECT_LT(hours, 1) << time;
+    EXPECT_EQ(panel->GetToolBar()->GetPosition().x, toolRowX);
+    EXPECT_EQ(CurrentLogFile::GetStartTime(), recordedStart);
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+}
+
+// Monitoring right after the first start, before anything was recorded: what dashboards read is
+// the live value.
+TEST_F(CaptureRoadTest, MonitoringBeforeAnyRecordingGivesDashboardsLiveValues)
+{
+    RoadAnswers answers;
+    StartProgram();
+    Connect();
+    Capture(kMonitorId, 3);
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
+    DashboardParameter rpm;
+    rpm.uniqueId = wxS("SAE.RPM");
+    EXPECT_FALSE(GetDashboardParameterValueText(rpm).empty());
+    EXPECT_GT(GetDashboardParameterValue(rpm), 0.0);
     Command(kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 }
