@@ -296,16 +296,21 @@ bool LogFileController::AutoSave(bool forced)
     VehicleManager *manager = GetVehicleManager();
     if (!manager || !manager->GetFleetDatabase().IsOpen())
         return false;
-    SaveAutosavedCopy();
-    return !IsModified();
+    const PString name = SaveAutosavedCopy();
+    if (IsModified())
+        return false;
+    // Nobody saw this save: the next start tells where the recording went.
+    if (GlobalSettings *settings = GetGlobalSettings())
+        settings->SetUnannouncedAutosavedLog(name.c_str());
+    return true;
 }
 
-void LogFileController::SaveAutosavedCopy()
+PString LogFileController::SaveAutosavedCopy()
 {
     GlobalSettings *settings = GetGlobalSettings();
     VehicleManager *manager = GetVehicleManager();
     if (!settings || !manager)
-        return;
+        return PString();
     // The number is taken first, so a failed save never hands the same number out twice.
     const uint32_t number = settings->GetNextAutoSaveLogFileNumber();
     settings->SetNextAutoSaveLogFileNumber(number + 1);
@@ -317,6 +322,7 @@ void LogFileController::SaveAutosavedCopy()
         CurrentLogFile::SetNotes(name.ToWxString() + wxS("\n") + title.ToWxString());
     }
     SaveLogFileToDatabase(-1, name, vehicle == kNoVehicleKey ? -1 : static_cast<int32_t>(vehicle));
+    return name;
 }
 
 // --- Open ---

@@ -81,8 +81,8 @@ public:
 
 private:
     void RunMainWindowCommand(int id);
-    // Saves the log as a new fleet-database row named "Autosaved log file #n from ...".
-    void SaveAutosavedCopy();
+    // Saves the log as a new fleet-database row named "Autosaved log file #n from ..."; the name.
+    PString SaveAutosavedCopy();
     // Runs Stop and waits, bounded and handling the worker's results, until the capture is idle:
     // Stop only posts the request, and no late frame may land in the next log.
     void StopAndWaitForCapture();

@@ -267,6 +267,8 @@ private:
     void OpenStartUpVehicle();
     void OpenStartUpConfiguration();
     void OfferConnection();
+    // Tells once where the recording went that a close which could not ask autosaved.
+    void AnnounceAutosavedLog();
     // Close steps. Waits while the worker is busy, handling its results with every window
     // disabled; false (and a line in the log) when it is still busy at the deadline.
     bool WaitOnWorker(const std::function<bool()> &busy, const char16_t *what);

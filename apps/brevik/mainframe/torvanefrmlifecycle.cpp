@@ -158,7 +158,27 @@ void TorvaneFrame::StartUp()
     UpdateTitle();
     RefreshPages(0);
     FlushLogLines();
+    AnnounceAutosavedLog();
     OfferConnection();
+}
+
+void TorvaneFrame::AnnounceAutosavedLog()
+{
+    TorvaneApp *app = GetApp();
+    if (!app)
+        return;
+    GlobalSettings &settings = app->GetSettings();
+    const PString name = settings.GetUnannouncedAutosavedLog();
+    if (name.IsEmpty())
+        return;
+    // Told once, whatever the user does next.
+    settings.SetUnannouncedAutosavedLog(u"");
+    settings.Save();
+    wxMessageBox(wxString::Format(_("The program was closed while a log was being recorded. The "
+                                    "recording was kept as \"%s\".\n\nOpen it from Tools > "
+                                    "Log File Manager."),
+                                  name.ToWxString()),
+                 _("Autosaved Log File"), wxOK | wxICON_INFORMATION | wxCENTRE, this);
 }
 
 void TorvaneFrame::LogSystemInformation()

@@ -141,6 +141,7 @@ protected:
         settings.SetShowConnectionMessageDialog(true);
         settings.SetLastSelectedVehicleKey(-1);
         settings.SetAutoSaveNewLogFiles(false);
+        settings.SetUnannouncedAutosavedLog(u"");
     }
 
     static GlobalSettings &Settings() { return GetApp()->GetSettings(); }
@@ -381,6 +382,31 @@ TEST_F(CaptureRoadTest, SigtermMidRecordingEndsTheProgramAndKeepsTheRecording)
     ASSERT_EQ(fleet.GetLogFileKeys(keys), kFleetDbSuccess);
     EXPECT_EQ(keys.GetCount(), 1u);
     fleet.Close();
+}
+
+// A close that cannot ask (as SIGTERM's) keeps the recording as an autosaved log; the next start
+// says so once, with where to find it, and the start after that says nothing.
+TEST_F(CaptureRoadTest, TheNextStartTellsOnceWhereAnUnaskedCloseKeptTheRecording)
+{
+    RoadAnswers answers;
+    StartProgram();
+    Connect();
+    Capture(kRecordId, 3);
+    frame->Close(true);
+    ASSERT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
+    frame = nullptr;
+    EXPECT_TRUE(answers.boxes.empty());
+
+    StartProgram();
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_NE(answers.boxes[0].find("Autosaved log file #"), std::string::npos) << answers.boxes[0];
+    EXPECT_NE(answers.boxes[0].find("Log File Manager"), std::string::npos) << answers.boxes[0];
+    frame->Close(true);
+    ASSERT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
+    frame = nullptr;
+
+    StartProgram();
+    EXPECT_EQ(answers.boxes.size(), 1u) << answers.boxes.back();
 }
 
 // A key chooses its menu item as the toolkit's accelerator does: the item's check mark toggles
