@@ -122,7 +122,7 @@ void PluginManagerDialog::OnLoadedPluginList(ObdiiLoadedPluginListEvent &event)
 void PluginManagerDialog::OnAddPlugin(wxCommandEvent &)
 {
     wxFileDialog dialog(this, _("Select Plugin File"), wxEmptyString, wxEmptyString,
-                        _("All Files (*.*)|*.*||"), wxFD_OPEN, wxDefaultPosition, wxDefaultSize,
+                        _("Plugins (*.so)|*.so|All Files (*.*)|*.*"), wxFD_OPEN, wxDefaultPosition, wxDefaultSize,
                         wxS("filedlg"));
     if (dialog.ShowModal() != wxID_OK)
         return;
@@ -156,6 +156,13 @@ void PluginManagerDialog::OnRemovePlugin(wxCommandEvent &)
     const long row = FirstSelectedRow();
     if (row < 0)
         return;
+    // The worker refuses to unload a plug-in while a capture uses its parameters.
+    if (IsCaptureActive()) {
+        wxMessageBox(_("A plugin cannot be removed while data logging is active.\n\nStop "
+                       "logging (Logging > Stop), then remove the plugin."),
+                     _("Remove Plugin"), wxOK | wxICON_INFORMATION | wxCENTRE, this);
+        return;
+    }
     const wxString path = m_pluginList->GetItemText(row, 0);
     // The row goes at once, so a Close before the refreshed list arrives does not store the
     // removed plug-in for the next start.
