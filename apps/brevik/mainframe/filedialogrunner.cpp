@@ -159,6 +159,10 @@ bool RunFileDialog(wxFileDialog &dialog, wxString &path)
         result = dialog.ShowModal();
         if (result == wxID_OK)
             path = dialog.GetPath();
+        // The toolkit's chooser reports no path when it was answered without being shown (a
+        // modal dialog hook); the path given to the dialog then stands.
+        if (result == wxID_OK && path.empty() && !dialog.wxFileDialogBase::GetFilename().empty())
+            path = dialog.wxFileDialogBase::GetPath();
     }
     if (result != wxID_OK || path.empty() || !AddSaveExtension(dialog, path)) {
         path.clear();

@@ -12,17 +12,10 @@
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/torvaneapp.h"
+#include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/vehicles/pidconfigframe.h"
 
 namespace {
-
-// The toolkit's chooser reports no path when it was answered without being shown (a modal
-// dialog hook); the path given to the dialog then stands.
-wxString ChosenPath(wxFileDialog &dialog)
-{
-    const wxString path = dialog.GetPath();
-    return path.empty() ? dialog.wxFileDialogBase::GetPath() : path;
-}
 
 enum : int {
     kListId = 10108,
@@ -124,10 +117,8 @@ void PluginManagerDialog::OnAddPlugin(wxCommandEvent &)
     wxFileDialog dialog(this, _("Select Plugin File"), wxEmptyString, wxEmptyString,
                         _("Plugins (*.so)|*.so|All Files (*.*)|*.*"), wxFD_OPEN, wxDefaultPosition, wxDefaultSize,
                         wxS("filedlg"));
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    const wxString path = ChosenPath(dialog);
-    if (path.empty())
+    wxString path;
+    if (!RunFileDialog(dialog, path))
         return;
     if (IsPluginListed(path)) {
         wxMessageBox(_("That plugin is already loaded!"), _("Error"), wxOK | wxICON_ERROR, this);
