@@ -221,21 +221,30 @@ void ConfigurationDocument::ShowError(const wxString &message, const PString &ca
 
 bool ConfigurationDocument::AskToSave()
 {
+    const int answer = AskSaveQuestion();
+    if (answer == wxID_YES)
+        SaveForAnswer(answer);
+    return answer != wxID_CANCEL;
+}
+
+int ConfigurationDocument::AskSaveQuestion()
+{
     if (!IsModified())
-        return true;
+        return wxID_NO;
     wxMessageDialog question(Parent(), _("Do you want to save the current configuration file?"),
                              _("Confirm"), wxYES_NO | wxCANCEL | wxICON_WARNING | wxCENTRE);
-    switch (question.ShowModal()) {
-    case wxID_YES:
-        if (m_host)
-            m_host->ExecuteCommand(IsUntitled() ? kSaveConfigurationAsCommandId
-                                                : kSaveConfigurationCommandId);
+    const int answer = question.ShowModal();
+    return answer == wxID_YES || answer == wxID_NO ? answer : wxID_CANCEL;
+}
+
+bool ConfigurationDocument::SaveForAnswer(int answer)
+{
+    if (answer != wxID_YES || !IsModified())
         return true;
-    case wxID_NO:
-        return true;
-    default:
-        return false;
-    }
+    if (m_host)
+        m_host->ExecuteCommand(IsUntitled() ? kSaveConfigurationAsCommandId
+                                            : kSaveConfigurationCommandId);
+    return !IsModified();
 }
 
 void ConfigurationDocument::RequestParameterList()

@@ -87,6 +87,12 @@ public:
     // 1 when written, else 0. A failed write keeps the old name and the flags.
     int Save(const PString &path);
 
+    // The question alone, and carrying its answer out later (a close asks every question before
+    // anything stops): wxID_YES, wxID_NO or wxID_CANCEL, wxID_NO when nothing is modified.
+    // SaveForAnswer is false when the save asked for did not happen.
+    int AskSaveQuestion();
+    bool SaveForAnswer(int answer);
+
     void SetModified(bool modified);
     bool IsModified();
     void SetUntitled(bool untitled);

@@ -472,6 +472,26 @@ uint32_t GlobalSettings::GetNextAutoSaveLogFileNumber()
     return ReadUInt32(kLogging, u"NextAutoSaveLogFileNumber", 1);
 }
 
+void GlobalSettings::SetLastFileDialogFolder(const PString &kind, const PString &folder)
+{
+    SetString(u"FileDialogFolders", kind.c_str(), folder.c_str());
+}
+
+PString GlobalSettings::GetLastFileDialogFolder(const PString &kind)
+{
+    return ReadText(u"FileDialogFolders", kind.c_str(), u"");
+}
+
+void GlobalSettings::SetUnannouncedAutosavedLog(const char16_t *name)
+{
+    SetString(kLogging, u"UnannouncedAutosavedLog", name);
+}
+
+PString GlobalSettings::GetUnannouncedAutosavedLog()
+{
+    return ReadText(kLogging, u"UnannouncedAutosavedLog", u"");
+}
+
 void GlobalSettings::SetDefaultLogFileDirectory(const char16_t *path)
 {
     SetString(kLogging, u"DefaultLogFileDirectory", path);

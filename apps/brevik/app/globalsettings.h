@@ -115,6 +115,14 @@ public:
     bool GetAutoSaveNewLogFiles();
     void SetNextAutoSaveLogFileNumber(uint32_t number);
     uint32_t GetNextAutoSaveLogFileNumber();
+    // The name of a log a close that could not ask kept as an autosaved log, told once at the
+    // next start; empty when there is nothing to tell.
+    // The folder a file chooser of a kind (its first filter's extension, "cfg") was last left
+    // in; empty when none.
+    void SetLastFileDialogFolder(const PString &kind, const PString &folder);
+    PString GetLastFileDialogFolder(const PString &kind);
+    void SetUnannouncedAutosavedLog(const char16_t *name);
+    PString GetUnannouncedAutosavedLog();
     void SetDefaultLogFileDirectory(const char16_t *path);
     PString GetDefaultLogFileDirectory();
     void SetDefaultExportDirectory(const char16_t *path);

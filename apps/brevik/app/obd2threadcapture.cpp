@@ -123,7 +123,10 @@ void Obd2Thread::StartLogCapture(ObdiiInternalAPI *api,
         return;
     }
     LogInfo(u"%s", Translate(StartLine(mode)).c_str());
-    LogFileSetStartTime(uint64_t(LocalTimeMsToUtc(int64_t(api->GetLoggingStartTime()))));
+    // Only a capture that stores frames starts the log's clock: monitoring after a recording
+    // must not move the start of the frames already recorded.
+    if (mode == kObdiiCaptureRecording || mode == kObdiiCaptureDataImport)
+        LogFileSetStartTime(uint64_t(LocalTimeMsToUtc(int64_t(api->GetLoggingStartTime()))));
     PostLoggingStatus(kObdiiLoggingStatusStarted);
 }
 

@@ -229,8 +229,7 @@ bool CurrentLogFile::GetCurrentFramePidValueByIndex(uint32_t valueIndex, ObdiiPi
 
 bool CurrentLogFile::GetCurrentFramePidValue(const PString &uniqueId, ObdiiPidValue &out)
 {
-    if (LogFileGetFrameCount() == 0)
-        return false;
+    // The working frame follows live values while monitoring, whether anything was recorded.
     return LogFileGetCurrentFramePidValueByUniqueId(uniqueId.c_str(), out);
 }
 

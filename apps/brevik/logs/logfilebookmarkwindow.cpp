@@ -21,11 +21,13 @@ wxBEGIN_EVENT_TABLE(LogFileBookmarkWindow, wxWindow)
     EVT_LEFT_DOWN(LogFileBookmarkWindow::OnLeftDown)
     EVT_RIGHT_DOWN(LogFileBookmarkWindow::OnRightDown)
     EVT_MOTION(LogFileBookmarkWindow::OnMouseMove)
+    EVT_LEAVE_WINDOW(LogFileBookmarkWindow::OnMouseLeave)
 wxEND_EVENT_TABLE()
 
 namespace {
 
 constexpr int kMinimumMarkerWidth = 3;
+constexpr int kMinimumHitWidth = 7;
 
 TorvaneFrame *MainWindow() { return dynamic_cast<TorvaneFrame *>(GetMainFrame()); }
 
@@ -66,11 +68,23 @@ wxRect LogFileBookmarkWindow::GetMarkerRect(uint32_t index) const
     return wxRect(x, GetClientAreaOrigin().y + 1, width, client.GetHeight() - 2);
 }
 
+wxRect LogFileBookmarkWindow::GetMarkerHitRect(uint32_t index) const
+{
+    wxRect area = GetMarkerRect(index);
+    if (area.width < kMinimumHitWidth) {
+        area.x -= (kMinimumHitWidth - area.width) / 2;
+        area.width = kMinimumHitWidth;
+    }
+    area.y = 0;
+    area.height = std::max(GetClientSize().GetHeight(), area.height);
+    return area;
+}
+
 int LogFileBookmarkWindow::HitTest(const wxPoint &point) const
 {
     const uint32_t count = CurrentLogFile::GetBookmarkFrames().GetCount();
     for (uint32_t index = 0; index < count; ++index) {
-        if (GetMarkerRect(index).Contains(point))
+        if (GetMarkerHitRect(index).Contains(point))
             return static_cast<int>(index);
     }
     return -1;
@@ -120,6 +134,8 @@ void LogFileBookmarkWindow::OnRightDown(wxMouseEvent &event)
     if (index < 0)
         return;
     const uint32_t bookmark = CurrentLogFile::GetBookmarkFrames()[static_cast<uint32_t>(index)];
+    // A tip left showing would stay above the editor.
+    UnsetToolTip();
     TorvaneFrame *frame = MainWindow();
     AddBookmarkDialog dialog(frame, AddBookmarkDialog::kDialogId, _("Add Bookmark"),
                              wxDefaultPosition, wxSize(400, 300),
@@ -133,6 +149,12 @@ void LogFileBookmarkWindow::OnRightDown(wxMouseEvent &event)
     if (frame)
         frame->GetLogFileController().SetModified(true);
     Refresh(true);
+}
+
+void LogFileBookmarkWindow::OnMouseLeave(wxMouseEvent &event)
+{
+    UnsetToolTip();
+    event.Skip();
 }
 
 void LogFileBookmarkWindow::OnMouseMove(wxMouseEvent &event)

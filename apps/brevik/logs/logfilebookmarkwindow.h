@@ -28,7 +28,10 @@ public:
 
     // The index-th marker's rectangle in client coordinates.
     wxRect GetMarkerRect(uint32_t index) const;
-    // The first marker that holds the point, or -1.
+    // The area that takes the index-th marker's clicks: its rectangle, at least 7 px wide around
+    // its centre and the strip's whole height, so that a 3-px marker can be hit.
+    wxRect GetMarkerHitRect(uint32_t index) const;
+    // The first marker whose click area holds the point, or -1.
     int HitTest(const wxPoint &point) const;
     void Draw(wxDC &dc, const wxRect &rect);
 
@@ -39,6 +42,7 @@ private:
     void OnLeftDown(wxMouseEvent &event);
     void OnRightDown(wxMouseEvent &event);
     void OnMouseMove(wxMouseEvent &event);
+    void OnMouseLeave(wxMouseEvent &event);
 
     wxDECLARE_DYNAMIC_CLASS(LogFileBookmarkWindow);
     wxDECLARE_EVENT_TABLE();

@@ -250,6 +250,32 @@ bool LogFileController::NewLogFile(bool announce)
     return true;
 }
 
+int LogFileController::AskToSaveBeforeClose()
+{
+    // A recording marks the log modified with its first frame; one running now will have one.
+    if (!IsModified() && !IsRecording())
+        return wxNO;
+    GlobalSettings *settings = GetGlobalSettings();
+    if (settings && settings->GetAutoSaveNewLogFiles() && NeedsSaveAs())
+        return wxNO;
+    return wxMessageBox(_("Do you want to save the current log file?"), _("Confirm"),
+                        wxYES_NO | wxCANCEL | wxICON_WARNING | wxCENTRE, Parent());
+}
+
+bool LogFileController::CloseWithAnswer(int answer)
+{
+    StopAndWaitForCapture();
+    AutosaveLogFile();
+    if (IsModified() && answer == wxYES) {
+        RunMainWindowCommand(NeedsSaveAs() ? kSaveLogFileAsId : kSaveLogFileId);
+        if (IsModified())
+            return false;
+    }
+    // The user has answered; New asks nothing more.
+    SetModified(false);
+    return NewLogFile(true);
+}
+
 void LogFileController::AutosaveLogFile()
 {
     GlobalSettings *settings = GetGlobalSettings();
@@ -270,16 +296,21 @@ bool LogFileController::AutoSave(bool forced)
     VehicleManager *manager = GetVehicleManager();
     if (!manager || !manager->GetFleetDatabase().IsOpen())
         return false;
-    SaveAutosavedCopy();
-    return !IsModified();
+    const PString name = SaveAutosavedCopy();
+    if (IsModified())
+        return false;
+    // Nobody saw this save: the next start tells where the recording went.
+    if (GlobalSettings *settings = GetGlobalSettings())
+        settings->SetUnannouncedAutosavedLog(name.c_str());
+    return true;
 }
 
-void LogFileController::SaveAutosavedCopy()
+PString LogFileController::SaveAutosavedCopy()
 {
     GlobalSettings *settings = GetGlobalSettings();
     VehicleManager *manager = GetVehicleManager();
     if (!settings || !manager)
-        return;
+        return PString();
     // The number is taken first, so a failed save never hands the same number out twice.
     const uint32_t number = settings->GetNextAutoSaveLogFileNumber();
     settings->SetNextAutoSaveLogFileNumber(number + 1);
@@ -291,6 +322,7 @@ void LogFileController::SaveAutosavedCopy()
         CurrentLogFile::SetNotes(name.ToWxString() + wxS("\n") + title.ToWxString());
     }
     SaveLogFileToDatabase(-1, name, vehicle == kNoVehicleKey ? -1 : static_cast<int32_t>(vehicle));
+    return name;
 }
 
 // --- Open ---

@@ -49,6 +49,13 @@ public:
     // when the user cancelled, or when the save that was asked for did not happen), then empties
     // the log. With announce a console line says so.
     bool NewLogFile(bool announce);
+    // The save question of a close, asked while a capture may still run so that Cancel changes
+    // nothing: wxYES, wxNO or wxCANCEL; wxNO when there is nothing to ask (nothing recorded, or
+    // the autosave keeps a new log).
+    int AskToSaveBeforeClose();
+    // Carries that answer out once the capture has stopped: Yes saves, No drops the changes,
+    // then the log is emptied as New does. False when the save asked for did not happen.
+    bool CloseWithAnswer(int answer);
     // Saves a modified, never-saved log into the fleet database when AutoSaveNewLogFiles is on.
     void AutosaveLogFile();
     // The close that cannot be refused: with forced, any modified log is kept in the fleet
@@ -74,8 +81,8 @@ public:
 
 private:
     void RunMainWindowCommand(int id);
-    // Saves the log as a new fleet-database row named "Autosaved log file #n from ...".
-    void SaveAutosavedCopy();
+    // Saves the log as a new fleet-database row named "Autosaved log file #n from ..."; the name.
+    PString SaveAutosavedCopy();
     // Runs Stop and waits, bounded and handling the worker's results, until the capture is idle:
     // Stop only posts the request, and no late frame may land in the next log.
     void StopAndWaitForCapture();

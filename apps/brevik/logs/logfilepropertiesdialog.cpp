@@ -228,7 +228,9 @@ void LogFilePropertiesDialog::FillDialog()
         m_lastFrame->ChangeValue(wxS("0"));
         m_frameSpin->SetRange(0, 0);
     }
-    m_frameSpin->SetValue(0);
+    // The frame the user is looking at, as the slider shows it.
+    m_frameSpin->SetValue(static_cast<int>(std::min<uint32_t>(
+        frames > 0 ? std::min(CurrentLogFile::GetCurrentFrameIndex(), frames - 1) : 0, INT32_MAX)));
     m_frameViewer->InsertColumn(0, wxEmptyString, wxLIST_FORMAT_LEFT, 150);
     m_frameViewer->InsertColumn(1, wxEmptyString, wxLIST_FORMAT_LEFT, 250);
     m_startLabel->SetLabel(_("Logging started on ") + CurrentLogFile::GetStartTimeText());

@@ -1,4 +1,5 @@
 #include "brevik/mainframe/preferencesdialog.h"
+#include "brevik/mainframe/filedialogrunner.h"
 
 #include <algorithm>
 
@@ -309,9 +310,10 @@ void PreferencesDialog::OnBrowseDatabasePath(wxCommandEvent &)
     // The toolkit's filter list has no closing "||".
     wxFileDialog dialog(this, _("Select Database Path"), wxEmptyString, wxEmptyString,
                         _("Vehicle Database Files (*.vdb)|*.vdb|All Files (*.*)|*.*"), wxFD_OPEN);
-    if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty())
+    wxString path;
+    if (!RunFileDialog(dialog, path))
         return;
-    m_databasePath->ChangeValue(dialog.GetPath());
+    m_databasePath->ChangeValue(path);
 }
 
 void PreferencesDialog::OnOk(wxCommandEvent &event)

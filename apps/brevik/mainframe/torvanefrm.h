@@ -267,11 +267,21 @@ private:
     void OpenStartUpVehicle();
     void OpenStartUpConfiguration();
     void OfferConnection();
+    // Tells once where the recording went that a close which could not ask autosaved.
+    void AnnounceAutosavedLog();
     // Close steps. Waits while the worker is busy, handling its results with every window
     // disabled; false (and a line in the log) when it is still busy at the deadline.
     bool WaitOnWorker(const std::function<bool()> &busy, const char16_t *what);
-    // The save questions of the log file and the configuration; false when the user cancelled.
-    bool ConfirmCloseDocuments();
+    // The save questions of the log file and the configuration, all asked before anything stops
+    // (a capture goes on meanwhile); false when the user cancelled one, and nothing changed.
+    struct CloseAnswers {
+        int log = 0;
+        int configuration = 0;
+    };
+    bool AskCloseQuestions(CloseAnswers &answers);
+    // Carries the answers out once the capture has stopped; false when a save asked for did not
+    // happen, and the close goes no further.
+    bool CarryOutCloseAnswers(const CloseAnswers &answers);
     // A close that cannot be refused keeps unsaved recorded data where it can.
     void KeepUnsavedDocuments();
     void ClearDocumentsSaveAs();
@@ -336,6 +346,9 @@ private:
     void CloseAfterCaptureHandler();
     // Brings the menus' enabled states and check marks up to date with the capture.
     void UpdateCaptureCommandStates();
+    // A key pressed on a disabled Monitor or Record toggles its mark with no command; the marks
+    // are put back to what runs while the window is idle.
+    void KeepCaptureCheckMarks();
     // The values that arrived while a capture handler ran, in arrival order, reach the pages.
     void HandOnQueuedPidValues();
     void HandPidValueToPages(const ObdiiPidValue &value);
@@ -460,6 +473,8 @@ private:
     bool m_closeAfterCaptureHandlerForced = false;
     // Set once a close has passed its questions; a second close meanwhile is refused.
     bool m_closing = false;
+    // A close is asking its questions; another close meanwhile is refused.
+    bool m_closeAsking = false;
     // The current log file; it reaches the window back for its Stop command and page refresh.
     LogFileController m_logFileController;
     PlaybackClock m_playbackClock;

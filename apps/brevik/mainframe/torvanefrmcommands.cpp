@@ -195,6 +195,20 @@ namespace {
 
 // Monitor and Record: enabled while a capture could start, disabled while anything else runs,
 // and left as they are while their own capture runs.
+// A key pressed while its check item is disabled still toggles the toolkit's mark, but the
+// toolkit drops the command and leaves its own record of the mark as it was; the next press would
+// then toggle the mark back and be dropped as "no change". The record follows what is shown
+// before the update sets the mark.
+void ResyncCheckMark(wxMenuBar *menus, int id)
+{
+    wxMenuItem *item = menus ? menus->FindItem(id) : nullptr;
+    if (!item || !item->IsCheckable())
+        return;
+    const bool shown = item->IsChecked();
+    if (shown != item->wxMenuItemBase::IsChecked())
+        item->wxMenuItemBase::Check(shown);
+}
+
 void UpdateCaptureCommand(wxUpdateUIEvent &event, bool playback, bool ownCaptureRuns)
 {
     const bool connected = IsObdiiConnected() != 0;
@@ -217,6 +231,24 @@ void TorvaneFrame::UpdateCaptureCommandStates()
         menus->UpdateMenus();
 }
 
+void TorvaneFrame::KeepCaptureCheckMarks()
+{
+    const bool connected = IsObdiiConnected() != 0;
+    const struct {
+        int id;
+        bool runs;
+    } marks[] = {{kMonitorId, connected && IsMonitoring() != 0},
+                 {kRecordId, connected && IsRecording() != 0}};
+    wxMenuBar *menus = GetMenuBar();
+    for (const auto &mark : marks) {
+        wxMenuItem *item = menus ? menus->FindItem(mark.id) : nullptr;
+        if (!item || !item->IsCheckable() || item->IsChecked() == mark.runs)
+            continue;
+        ResyncCheckMark(menus, mark.id);
+        item->Check(mark.runs);
+    }
+}
+
 void TorvaneFrame::OnMonitor(wxCommandEvent &)
 {
     StartLogCapture(kObdiiCaptureMonitoring);
@@ -225,6 +257,7 @@ void TorvaneFrame::OnMonitor(wxCommandEvent &)
 
 void TorvaneFrame::OnUpdateMonitor(wxUpdateUIEvent &event)
 {
+    ResyncCheckMark(GetMenuBar(), event.GetId());
     UpdateCaptureCommand(event, m_playbackActive, IsMonitoring() != 0);
 }
 
@@ -236,6 +269,7 @@ void TorvaneFrame::OnRecord(wxCommandEvent &)
 
 void TorvaneFrame::OnUpdateRecord(wxUpdateUIEvent &event)
 {
+    ResyncCheckMark(GetMenuBar(), event.GetId());
     UpdateCaptureCommand(event, m_playbackActive, IsRecording() != 0);
 }
 

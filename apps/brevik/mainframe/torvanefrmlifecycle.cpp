@@ -158,7 +158,27 @@ void TorvaneFrame::StartUp()
     UpdateTitle();
     RefreshPages(0);
     FlushLogLines();
+    AnnounceAutosavedLog();
     OfferConnection();
+}
+
+void TorvaneFrame::AnnounceAutosavedLog()
+{
+    TorvaneApp *app = GetApp();
+    if (!app)
+        return;
+    GlobalSettings &settings = app->GetSettings();
+    const PString name = settings.GetUnannouncedAutosavedLog();
+    if (name.IsEmpty())
+        return;
+    // Told once, whatever the user does next.
+    settings.SetUnannouncedAutosavedLog(u"");
+    settings.Save();
+    wxMessageBox(wxString::Format(_("The program was closed while a log was being recorded. The "
+                                    "recording was kept as \"%s\".\n\nOpen it from Tools > "
+                                    "Log File Manager."),
+                                  name.ToWxString()),
+                 _("Autosaved Log File"), wxOK | wxICON_INFORMATION | wxCENTRE, this);
 }
 
 void TorvaneFrame::LogSystemInformation()
@@ -338,16 +358,30 @@ void TorvaneFrame::OnClose(wxCloseEvent &event)
             PostObdiiWorkerRequest(ObdiiWorkerStopLogCaptureEvent());
         return;
     }
+    if (m_closeAsking) {
+        if (event.CanVeto()) {
+            event.Veto();
+            return;
+        }
+    }
+    // Every question comes before anything stops, so that Cancel leaves the program as it was:
+    // a recording goes on, the log and the configuration stay open.
+    CloseAnswers answers;
+    if (event.CanVeto()) {
+        m_closeAsking = true;
+        // The dashboard editor's unsaved work is asked about first.
+        const bool proceed = QuentQueryCloseEditor() && AskCloseQuestions(answers);
+        m_closeAsking = false;
+        if (!proceed) {
+            event.Veto();
+            return;
+        }
+    }
     if (IsCaptureActive()) {
         PostObdiiWorkerRequest(ObdiiWorkerStopLogCaptureEvent());
         WaitOnWorker([] { return IsCaptureActive() != 0; }, u"the capture to stop");
     }
-    // The dashboard editor's unsaved work is asked about first; Cancel keeps the program.
-    if (event.CanVeto() && !QuentQueryCloseEditor()) {
-        event.Veto();
-        return;
-    }
-    if (event.CanVeto() && !ConfirmCloseDocuments()) {
+    if (event.CanVeto() && !CarryOutCloseAnswers(answers)) {
         event.Veto();
         return;
     }
@@ -402,12 +436,26 @@ void TorvaneFrame::CloseAfterCaptureHandler()
     CallAfter([this, force] { Close(force); });
 }
 
-bool TorvaneFrame::ConfirmCloseDocuments()
+bool TorvaneFrame::AskCloseQuestions(CloseAnswers &answers)
 {
-    // The log file first, then the configuration; Cancel at either keeps the program open.
-    if (!m_logFileController.NewLogFile(true))
+    // The log file first, then the configuration.
+    answers.log = m_logFileController.AskToSaveBeforeClose();
+    if (answers.log == wxCANCEL)
         return false;
-    return GetConfigurationDocument().New(false) != 0;
+    answers.configuration = GetConfigurationDocument().AskSaveQuestion();
+    return answers.configuration != wxID_CANCEL;
+}
+
+bool TorvaneFrame::CarryOutCloseAnswers(const CloseAnswers &answers)
+{
+    if (!m_logFileController.CloseWithAnswer(answers.log))
+        return false;
+    ConfigurationDocument &configuration = GetConfigurationDocument();
+    if (!configuration.SaveForAnswer(answers.configuration))
+        return false;
+    // Answered No: the changes are dropped without a second question.
+    configuration.SetModified(false);
+    return configuration.New(false) != 0;
 }
 
 void TorvaneFrame::KeepUnsavedDocuments()

@@ -1,6 +1,8 @@
 // The main window's title (the open configuration's and the log file's names
 // and modified flags after the application title) and its access to the console
 // page.
+#include <wx/filename.h>
+
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/mainframe/torvanechildframe.h"
@@ -10,8 +12,10 @@
 void TorvaneFrame::UpdateTitle()
 {
     ConfigurationDocument &configuration = GetConfigurationDocument();
-    wxString title = configuration.IsUntitled() ? _("New Configuration")
-                                                : configuration.GetFileName().ToWxString();
+    // The configuration by its name, as the log is: the folder belongs in the file dialogs.
+    wxString title = configuration.IsUntitled()
+                         ? _("New Configuration")
+                         : wxFileName(configuration.GetFileName().ToWxString()).GetName();
     if (configuration.IsModified())
         title += wxS("*");
     title += wxS(" - [");

@@ -12,17 +12,10 @@
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/torvaneapp.h"
+#include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/vehicles/pidconfigframe.h"
 
 namespace {
-
-// The toolkit's chooser reports no path when it was answered without being shown (a modal
-// dialog hook); the path given to the dialog then stands.
-wxString ChosenPath(wxFileDialog &dialog)
-{
-    const wxString path = dialog.GetPath();
-    return path.empty() ? dialog.wxFileDialogBase::GetPath() : path;
-}
 
 enum : int {
     kListId = 10108,
@@ -122,12 +115,10 @@ void PluginManagerDialog::OnLoadedPluginList(ObdiiLoadedPluginListEvent &event)
 void PluginManagerDialog::OnAddPlugin(wxCommandEvent &)
 {
     wxFileDialog dialog(this, _("Select Plugin File"), wxEmptyString, wxEmptyString,
-                        _("All Files (*.*)|*.*||"), wxFD_OPEN, wxDefaultPosition, wxDefaultSize,
+                        _("Plugins (*.so)|*.so|All Files (*.*)|*.*"), wxFD_OPEN, wxDefaultPosition, wxDefaultSize,
                         wxS("filedlg"));
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    const wxString path = ChosenPath(dialog);
-    if (path.empty())
+    wxString path;
+    if (!RunFileDialog(dialog, path))
         return;
     if (IsPluginListed(path)) {
         wxMessageBox(_("That plugin is already loaded!"), _("Error"), wxOK | wxICON_ERROR, this);
@@ -156,6 +147,13 @@ void PluginManagerDialog::OnRemovePlugin(wxCommandEvent &)
     const long row = FirstSelectedRow();
     if (row < 0)
         return;
+    // The worker refuses to unload a plug-in while a capture uses its parameters.
+    if (IsCaptureActive()) {
+        wxMessageBox(_("A plugin cannot be removed while data logging is active.\n\nStop "
+                       "logging (Logging > Stop), then remove the plugin."),
+                     _("Remove Plugin"), wxOK | wxICON_INFORMATION | wxCENTRE, this);
+        return;
+    }
     const wxString path = m_pluginList->GetItemText(row, 0);
     // The row goes at once, so a Close before the refreshed list arrives does not store the
     // removed plug-in for the next start.

@@ -223,7 +223,9 @@ uint64_t LogFileBase::GetFrameTimeSinceStart(uint32_t index)
     PScopedLock guard(m_lock);
     if (index >= m_store->GetFrameCount())
         return 0;
-    return m_store->GetFrameTimestamp(index) - m_startTime;
+    // A frame stamped before the start (a start time set later) is at the start, not 2^64 ms on.
+    const uint64_t stamp = m_store->GetFrameTimestamp(index);
+    return stamp > m_startTime ? stamp - m_startTime : 0;
 }
 
 uint64_t LogFileBase::GetFrameTimeSincePreviousFrame(uint32_t index)

@@ -201,6 +201,7 @@ ObdiiStatus ObdiiScanMode::PreparePidList()
     bool withoutValidation = GetEnvironmentInteger(kObdiiEnvLoggingWithoutValidation, 0) != 0;
     ClearLists();
     ObdiiPidList *pids = m_instance ? m_instance->GetPidList() : nullptr;
+    PArrayString unsupported;
     for (uint32_t i = 0; pids && i < m_requestedIds.GetCount(); ++i) {
         const PString &uniqueId = *m_requestedIds.GetAt(i);
         int32_t found = pids->FindIndexByUniqueId(uniqueId);
@@ -211,10 +212,7 @@ ObdiiStatus ObdiiScanMode::PreparePidList()
         }
         ObdiiPid *pid = pids->GetPid(static_cast<uint32_t>(found));
         if (!withoutValidation && !pid->IsSupported()) {
-            ObdiiTracePrint(
-                kObdiiTraceError,
-                ObdiiTranslateString(u"Warning: Not scanning unsupported parameter: %s"),
-                uniqueId.c_str());
+            unsupported.Add(uniqueId);
             continue;
         }
         m_scanList.Add(pid);
@@ -233,10 +231,30 @@ ObdiiStatus ObdiiScanMode::PreparePidList()
                             uniqueId.c_str());
         }
     }
+    TraceUnsupported(unsupported);
     SortFrame(m_allFrame);
     for (PArrayUint32 &frame : m_priorityFrames)
         SortFrame(frame);
     return kStatusSuccess;
+}
+
+void ObdiiScanMode::TraceUnsupported(const PArrayString &unsupported)
+{
+    // One line for all of them: a configuration made for another vehicle names many.
+    const uint32_t count = unsupported.GetCount();
+    if (count == 0)
+        return;
+    PString names;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i > 0)
+            names += u", ";
+        names += *unsupported.GetAt(i);
+    }
+    ObdiiTracePrint(kObdiiTraceError,
+                    ObdiiTranslateString(count == 1
+                                             ? u"Warning: Not scanning unsupported parameter: %s"
+                                             : u"Warning: Not scanning unsupported parameters: %s"),
+                    names.c_str());
 }
 
 void ObdiiScanMode::SortFrame(PArrayUint32 &frame)

@@ -117,6 +117,8 @@ private:
     ObdiiStatus RunState(uint32_t remainingMs);
     ObdiiStatus PreparePidList();
     void SortFrame(PArrayUint32 &frame);
+    // The warning line naming every requested parameter the vehicle does not support.
+    void TraceUnsupported(const PArrayString &unsupported);
     void ClearLists();
     void CloseOpenFrame();
     uint32_t ChooseFramePriority() const;

@@ -338,6 +338,20 @@ TEST_F(ScanModeTest, RequestsThatAreRefused)
     EXPECT_TRUE(Traced(u"Warning: Not scanning unsupported parameter: SILENT"));
     EXPECT_TRUE(Traced(u"Cannot start data logging, PID list is empty (after sorting)."));
     EXPECT_EQ(kObdiiScanStateStopped, stopped.GetState());
+    // Many unsupported parameters make one line that names them all.
+    AddPid(u"QUIET", 0x0E, 1, 0, false);
+    AddPid(u"MUTE", 0x0F, 1, 0, false);
+    PArrayString several;
+    several.Add(u"SILENT");
+    several.Add(u"QUIET");
+    several.Add(u"MUTE");
+    Traces().clear();
+    EXPECT_EQ(kStatusPidListEmpty, stopped.Start(several));
+    size_t warnings = 0;
+    for (const std::u16string &line : Traces())
+        warnings += line.find(u"Not scanning unsupported") != std::u16string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1u);
+    EXPECT_TRUE(Traced(u"Warning: Not scanning unsupported parameters: SILENT, QUIET, MUTE"));
     // Pausing is refused only while paused, so even a stopped scan accepts it.
     EXPECT_EQ(kStatusSuccess, stopped.Pause());
     EXPECT_EQ(kObdiiScanStatePaused, stopped.GetState());

@@ -78,6 +78,7 @@ TEST_F(LogFilePropertiesTest, TheFrameViewerShowsEachChosenFrame)
     SetLogPidInfo(u"SAE.RPM", u"Engine RPM", u"rpm", u"RPM", 0);
     SetLogPidInfo(u"SAE.VSS", u"Vehicle Speed", u"mph", u"km/h", 1);
     ASSERT_TRUE(Controller().SaveLogFile(P(Path("drive.lgf"))));
+    CurrentLogFile::SetCurrentFrame(0);
     WithProperties([&](Properties &dialog) {
         EXPECT_EQ(dialog.GetId(), 10080);
         EXPECT_EQ(dialog.GetTitle(), "Log File Properties");
@@ -109,6 +110,20 @@ TEST_F(LogFilePropertiesTest, TheFrameViewerShowsEachChosenFrame)
         rows = Viewer(dialog);
         ASSERT_EQ(rows.size(), 7u);
         EXPECT_EQ(rows[6], "SAE.VSS = 4.0 (mph) 6.4 (km/h)");
+    });
+}
+
+// The frame page opens on the frame the slider is on.
+TEST_F(LogFilePropertiesTest, TheFramePageOpensOnTheCurrentFrame)
+{
+    OpenFleetWithVehicle();
+    RecordLog(250);
+    CurrentLogFile::SetCurrentFrame(3);
+    WithProperties([&](Properties &dialog) {
+        EXPECT_EQ(Spin(dialog)->GetValue(), 3);
+        std::vector<std::string> rows = Viewer(dialog);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows[0], "Frame Time = " + CurrentLogFile::FormatFrameTime(3).utf8_string());
     });
 }
 

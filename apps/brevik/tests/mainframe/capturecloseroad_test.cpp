@@ -2,10 +2,12 @@
 // may stick: File > Exit and SIGTERM while a capture runs, Record after Monitor, a monitoring that
 // changes no log, and a vehicle change with no connection that the OBD-II Settings page follows.
 #include <csignal>
+#include <dlfcn.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -13,6 +15,8 @@
 #include <unistd.h>
 
 #include <wx/menu.h>
+#include <wx/stattext.h>
+#include <wx/toolbar.h>
 #include <wx/msgdlg.h>
 #include <wx/propgrid/propgrid.h>
 
@@ -24,7 +28,9 @@
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/stopsignal.h"
 #include "brevik/diagnostics/connectdialog.h"
+#include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/diagnostics/connectioninfoframe.h"
+#include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/vehicles/vehiclemanager.h"
@@ -80,6 +86,8 @@ public:
     ~RoadAnswers() override { Unregister(); }
     std::vector<std::string> boxes;
     int boxAnswer = wxID_NO;
+    // Answers for boxes of a given text, over boxAnswer.
+    std::map<std::string, int> answerFor;
     std::function<int(wxDialog *)> other;
 
 protected:
@@ -89,7 +97,8 @@ protected:
             return ConnectDialog::kConnectId;
         if (auto *box = dynamic_cast<wxMessageDialog *>(dialog)) {
             boxes.push_back(box->GetMessage().utf8_string());
-            return boxAnswer;
+            auto found = answerFor.find(boxes.back());
+            return found != answerFor.end() ? found->second : boxAnswer;
         }
         return other ? other(dialog) : wxID_OK;
     }
@@ -132,6 +141,7 @@ protected:
         settings.SetShowConnectionMessageDialog(true);
         settings.SetLastSelectedVehicleKey(-1);
         settings.SetAutoSaveNewLogFiles(false);
+        settings.SetUnannouncedAutosavedLog(u"");
     }
 
     static GlobalSettings &Settings() { return GetApp()->GetSettings(); }
@@ -238,6 +248,54 @@ TEST_F(CaptureRoadTest, ExitWhileRecordingEndsTheRecordingAsksToSaveAndCloses)
     ExitDuringCapture(kRecordId, {"Do you want to save the current log file?"});
 }
 
+constexpr const char *kSaveLogQuestion = "Do you want to save the current log file?";
+constexpr const char *kSaveConfigurationQuestion = "Do you want to save the current configuration file?";
+
+// Cancel at either question of File > Exit leaves the program as it was: the recording goes on
+// into the same log, and the configuration keeps its changes.
+TEST_F(CaptureRoadTest, CancelAtAnyExitQuestionKeepsRecordingLogAndConfiguration)
+{
+    struct Case {
+        const char *name;
+        bool configurationModified;
+        std::map<std::string, int> answers;
+        std::vector<std::string> expectedBoxes;
+    } cases[] = {
+        {"cancel at the log", false, {{kSaveLogQuestion, wxID_CANCEL}}, {kSaveLogQuestion}},
+        {"cancel at the configuration",
+         true,
+         {{kSaveLogQuestion, wxID_NO}, {kSaveConfigurationQuestion, wxID_CANCEL}},
+         {kSaveLogQuestion, kSaveConfigurationQuestion}},
+    };
+    RoadAnswers answers;
+    StartProgram();
+    Connect();
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        Capture(kRecordId, 3);
+        frame->GetConfigurationDocument().SetModified(test.configurationModified);
+        answers.boxes.clear();
+        answers.answerFor = test.answers;
+        const uint32_t framesBefore = CurrentLogFile::GetFrameCount();
+        Command(kExitId);
+        ProcessEventsAndIdle();
+        EXPECT_EQ(answers.boxes, test.expectedBoxes);
+        ASSERT_EQ(GetMainFrame(), frame);
+        EXPECT_TRUE(IsRecording()) << "Cancel stopped the recording";
+        EXPECT_TRUE(MenuItem(kRecordId)->IsChecked());
+        // Frames keep landing in the same log.
+        EXPECT_TRUE(WaitFor([&] { return CurrentLogFile::GetFrameCount() >= framesBefore + 3; }));
+        EXPECT_TRUE(frame->GetLogFileController().IsModified());
+        EXPECT_FALSE(frame->GetTitle().EndsWith(wxS("[New Log File]"))) << frame->GetTitle();
+        EXPECT_EQ(frame->GetConfigurationDocument().IsModified(), test.configurationModified);
+        // The next case starts its own recording on a log it may drop.
+        answers.answerFor = {{kSaveLogQuestion, wxID_NO}};
+        Command(kStopId);
+        ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+        frame->GetConfigurationDocument().SetModified(false);
+    }
+}
+
 // The child half of the signal test: runs only when its parent starts it.
 TEST_F(CaptureRoadTest, SignalChildRecordsUntilTerminated)
 {
@@ -326,6 +384,31 @@ TEST_F(CaptureRoadTest, SigtermMidRecordingEndsTheProgramAndKeepsTheRecording)
     fleet.Close();
 }
 
+// A close that cannot ask (as SIGTERM's) keeps the recording as an autosaved log; the next start
+// says so once, with where to find it, and the start after that says nothing.
+TEST_F(CaptureRoadTest, TheNextStartTellsOnceWhereAnUnaskedCloseKeptTheRecording)
+{
+    RoadAnswers answers;
+    StartProgram();
+    Connect();
+    Capture(kRecordId, 3);
+    frame->Close(true);
+    ASSERT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
+    frame = nullptr;
+    EXPECT_TRUE(answers.boxes.empty());
+
+    StartProgram();
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_NE(answers.boxes[0].find("Autosaved log file #"), std::string::npos) << answers.boxes[0];
+    EXPECT_NE(answers.boxes[0].find("Log File Manager"), std::string::npos) << answers.boxes[0];
+    frame->Close(true);
+    ASSERT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
+    frame = nullptr;
+
+    StartProgram();
+    EXPECT_EQ(answers.boxes.size(), 1u) << answers.boxes.back();
+}
+
 // A key chooses its menu item as the toolkit's accelerator does: the item's check mark toggles
 // and the command runs when the item is enabled, with no menu opened (and so no menu update)
 // before.
@@ -363,6 +446,52 @@ TEST_F(CaptureRoadTest, RecordByKeyNeitherTicksWhileMonitoringNorSticksAfterStop
     EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front();
 }
 
+// A key as the toolkit delivers it: the accelerator activates the menu item's own widget, which
+// toggles its check mark, and the toolkit sends the command only when the mark changed.
+void PressAcceleratorOf(TorvaneFrame *frame, int id)
+{
+    ProcessEventsAndIdle();
+    wxMenuItem *item = frame->GetMenuBar()->FindItem(id);
+    ASSERT_NE(item, nullptr);
+    // The toolkit is loaded with the program; its calls are looked up in it. The accelerator
+    // asks the widget whether it may fire ("can-activate-accel"), then emits its "activate".
+    using TypeCall = unsigned long (*)();
+    using LookupCall = unsigned (*)(const char *, unsigned long);
+    using CanActivateCall = int (*)(void *, unsigned);
+    using ActivateCall = int (*)(void *);
+    static auto menuItemType = reinterpret_cast<TypeCall>(dlsym(RTLD_DEFAULT, "gtk_menu_item_get_type"));
+    static auto lookup = reinterpret_cast<LookupCall>(dlsym(RTLD_DEFAULT, "g_signal_lookup"));
+    static auto canActivate =
+        reinterpret_cast<CanActivateCall>(dlsym(RTLD_DEFAULT, "gtk_widget_can_activate_accel"));
+    static auto activate = reinterpret_cast<ActivateCall>(dlsym(RTLD_DEFAULT, "gtk_widget_activate"));
+    ASSERT_TRUE(menuItemType && lookup && canActivate && activate);
+    void *widget = item->GetMenuItem();
+    if (canActivate(widget, lookup("activate", menuItemType())))
+        activate(widget);
+    ProcessEventsAndIdle();
+}
+
+// F2, F3, F4, then F3 through the toolkit's own accelerator path: the last F3 records at once.
+TEST_F(CaptureRoadTest, RecordKeyAfterMonitorRecordStopRecordsOnTheFirstPress)
+{
+    RoadAnswers answers;
+    StartProgram();
+    Connect();
+    PressAcceleratorOf(frame, kMonitorId);
+    ASSERT_TRUE(WaitFor([] { return IsMonitoring() != 0; }));
+    PressAcceleratorOf(frame, kRecordId);
+    EXPECT_EQ(IsMonitoring(), 1);
+    EXPECT_FALSE(MenuItem(kRecordId)->IsChecked());
+    PressAcceleratorOf(frame, kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    EXPECT_FALSE(MenuItem(kRecordId)->IsChecked());
+    PressAcceleratorOf(frame, kRecordId);
+    EXPECT_TRUE(WaitFor([] { return IsRecording() != 0; })) << "the first F3 did not record";
+    EXPECT_TRUE(MenuItem(kRecordId)->IsChecked());
+    PressAcceleratorOf(frame, kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+}
+
 // Monitoring keeps a frame for the pages but changes no log: nothing is offered for saving.
 TEST_F(CaptureRoadTest, MonitoringAloneLeavesTheNewLogUnchanged)
 {
@@ -380,6 +509,60 @@ TEST_F(CaptureRoadTest, MonitoringAloneLeavesTheNewLogUnchanged)
     Capture(kRecordId, 1);
     EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front();
     EXPECT_TRUE(frame->GetLogFileController().IsModified());
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+}
+
+// The hours of an elapsed time "H:MM:SS.mmm"; -1 when the text is not one.
+long ElapsedHours(const wxString &text)
+{
+    long hours = -1;
+    const wxString head = text.BeforeFirst(':');
+    if (head.empty() || head == text || !head.ToLong(&hours))
+        return -1;
+    return hours;
+}
+
+// Monitoring after a recording: the Data Control Panel's time stays a time of the recording, the
+// tool row does not move, and the recording's start time is kept.
+TEST_F(CaptureRoadTest, MonitoringAfterARecordingKeepsTheControlPanelTimeAndToolRow)
+{
+    RoadAnswers answers;
+    StartProgram();
+    Connect();
+    LogFileControlPanel *panel = frame->GetDataControlPanel();
+    ASSERT_NE(panel, nullptr);
+    Capture(kRecordId, 3);
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    ProcessEventsAndIdle();
+    const uint64_t recordedStart = CurrentLogFile::GetStartTime();
+    const int toolRowX = panel->GetToolBar()->GetPosition().x;
+    Capture(kMonitorId, 3);
+    ProcessEventsAndIdle();
+    const wxString time = panel->GetTimeLabel()->GetLabel();
+    const long hours = ElapsedHours(time);
+    EXPECT_GE(hours, 0) << time;
+    EXPECT_LT(hours, 1) << time;
+    EXPECT_EQ(panel->GetToolBar()->GetPosition().x, toolRowX);
+    EXPECT_EQ(CurrentLogFile::GetStartTime(), recordedStart);
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+}
+
+// Monitoring right after the first start, before anything was recorded: what dashboards read is
+// the live value.
+TEST_F(CaptureRoadTest, MonitoringBeforeAnyRecordingGivesDashboardsLiveValues)
+{
+    RoadAnswers answers;
+    StartProgram();
+    Connect();
+    Capture(kMonitorId, 3);
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
+    DashboardParameter rpm;
+    rpm.uniqueId = wxS("SAE.RPM");
+    EXPECT_FALSE(GetDashboardParameterValueText(rpm).empty());
+    EXPECT_GT(GetDashboardParameterValue(rpm), 0.0);
     Command(kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 }

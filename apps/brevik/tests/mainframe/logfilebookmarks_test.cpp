@@ -118,7 +118,7 @@ TEST_F(BookmarkTest, MarkerGeometryFollowsFrameCountAndWidth)
         ASSERT_EQ(CurrentLogFile::GetBookmarkFrames().GetCount(), 1u);
         EXPECT_EQ(strip->GetMarkerRect(0), c.rect);
         EXPECT_EQ(strip->HitTest(c.rect.GetTopLeft()), 0);
-        EXPECT_EQ(strip->HitTest(wxPoint(c.rect.GetRight() + 1, 3)), -1);
+        EXPECT_EQ(strip->HitTest(wxPoint(strip->GetMarkerHitRect(0).GetRight() + 1, 3)), -1);
     }
     holder->Destroy();
 }
@@ -188,6 +188,42 @@ TEST_F(BookmarkTest, LeftClickOnAMarkerSeeksUnlessCapturing)
     EXPECT_EQ(Current(), 5u);
     EXPECT_EQ(frame->GetDataControlPanel()->GetCurrentFrameLabel()->GetLabel(), wxS("5"));
     Command(10025);
+}
+
+// A 3-px marker takes clicks over 7 px and the strip's whole height; its tip is gone before the
+// editor opens, so that it never stays above the dialog.
+TEST_F(BookmarkTest, ThinMarkersTakeClicksOverSevenPixelsAndTheirTipLeavesForTheEditor)
+{
+    BuildEvenLog(10000, 10);
+    CurrentLogFile::AddBookmark(5000, wxS("half way"));
+    ShowStrip();
+    const wxRect marker = Strip()->GetMarkerRect(0);
+    ASSERT_EQ(marker.width, 3);
+    const int centre = marker.x + 1;
+    const int height = Strip()->GetClientSize().GetHeight();
+    for (int x = centre - 3; x <= centre + 3; ++x) {
+        EXPECT_EQ(Strip()->HitTest(wxPoint(x, 0)), 0) << x;
+        EXPECT_EQ(Strip()->HitTest(wxPoint(x, height - 1)), 0) << x;
+    }
+    EXPECT_EQ(Strip()->HitTest(wxPoint(centre - 4, 3)), -1);
+    EXPECT_EQ(Strip()->HitTest(wxPoint(centre + 4, 3)), -1);
+    CurrentLogFile::SetCurrentFrame(0);
+    SendMouse(Strip(), wxEVT_LEFT_DOWN, wxPoint(centre + 3, 3));
+    EXPECT_EQ(CurrentLogFile::GetCurrentFrameIndex(), 5000u);
+
+    SendMouse(Strip(), wxEVT_MOTION, wxPoint(centre - 3, 3));
+    ASSERT_TRUE(Strip()->GetToolTip());
+    bool tipDuringEditor = true;
+    wxTEST_DIALOG(SendMouse(Strip(), wxEVT_RIGHT_DOWN, wxPoint(centre - 3, 3)),
+                  ExpectBookmarkEditor([&](AddBookmarkDialog *) {
+                      tipDuringEditor = Strip()->GetToolTip() != nullptr;
+                      return wxID_CANCEL;
+                  }));
+    EXPECT_FALSE(tipDuringEditor);
+    SendMouse(Strip(), wxEVT_MOTION, wxPoint(centre, 3));
+    ASSERT_TRUE(Strip()->GetToolTip());
+    SendMouse(Strip(), wxEVT_LEAVE_WINDOW, wxPoint(-1, 3));
+    EXPECT_FALSE(Strip()->GetToolTip());
 }
 
 TEST_F(BookmarkTest, RightClickEditsTheTextAndCancelLeavesIt)

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <wx/utils.h>
 
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/privatelabel.h"
@@ -47,6 +50,7 @@ protected:
         SetFileDialogRunner([this](wxFileDialog &dialog, wxString &path) {
             shownDialogs.push_back({dialog.GetMessage().utf8_string(),
                                     dialog.GetWildcard().utf8_string(), dialog.GetWindowStyle()});
+            shownFolders.push_back(dialog.GetDirectory().utf8_string());
             if (answers.empty())
                 return static_cast<int>(wxID_CANCEL);
             path = wxString::FromUTF8(answers.front());
@@ -83,6 +87,7 @@ protected:
 
     testsupport::TempDir folder;
     std::deque<std::string> answers;
+    std::vector<std::string> shownFolders;
     std::vector<ShownFileDialog> shownDialogs;
 };
 
@@ -108,7 +113,7 @@ TEST_F(ConfigurationCommandsTest, SavedConfigurationsReopenFromDiskAndBecomeTheD
     EXPECT_EQ(DefaultFolder(), folder.Path());
     EXPECT_FALSE(Document().IsUntitled());
     EXPECT_FALSE(Update(kSaveConfigurationId).enabled);
-    EXPECT_EQ(Title(), " - " + first + " - [New Log File]");
+    EXPECT_EQ(Title(), " - first - [New Log File]");
 
     // A second file under Save As; Save then writes to it without a dialog.
     const std::string second = folder.File("sub/second.cfg");
@@ -242,9 +247,9 @@ TEST_F(ConfigurationCommandsTest, TheTitleMarksEachDocumentOnItsOwn)
         {false, false, false, false, " - New Configuration - [New Log File]"},
         {false, true, false, false, " - New Configuration* - [New Log File]"},
         {false, false, false, true, " - New Configuration - [New Log File*]"},
-        {true, true, false, true, " - " + saved + "* - [New Log File*]"},
-        // A file log is shown by its name, not by the path of its file.
-        {true, false, true, false, " - " + saved + " - [drive]"},
+        // Both documents are shown by their names, not by the paths of their files.
+        {true, true, false, true, " - titled* - [New Log File*]"},
+        {true, false, true, false, " - titled - [drive]"},
         {false, true, true, true, " - New Configuration* - [drive*]"},
     };
     for (const Case &c : cases) {
@@ -262,6 +267,69 @@ TEST_F(ConfigurationCommandsTest, TheTitleMarksEachDocumentOnItsOwn)
     Document().SetModified(false);
     log.SetNeedsSaveAs(true);
     log.SetModified(false);
+}
+
+// Save As adds ".cfg" to a name typed without it and asks before that replaces a file; the
+// program's own settings file is refused as a configuration; a chooser given no folder opens in
+// the home folder, then where its kind was last left, never in the working folder.
+TEST_F(ConfigurationCommandsTest, SaveDialogsAddTheirExtensionAndRefuseTheSettingsFile)
+{
+    Document().SetModified(true);
+    answers = {folder.File("mine")};
+    Command(kSaveConfigurationAsId);
+    EXPECT_TRUE(std::filesystem::exists(folder.File("mine.cfg")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("mine")));
+    EXPECT_EQ(Narrow(Document().GetFileName()), folder.File("mine.cfg"));
+
+    // The added extension names an existing file: No keeps it as it was.
+    std::ofstream(folder.File("other.cfg")) << "kept";
+    {
+        SequenceDialogHook hook({wxID_NO});
+        answers = {folder.File("other")};
+        Command(kSaveConfigurationAsId);
+        ASSERT_EQ(hook.messages.size(), 1u);
+        EXPECT_NE(hook.messages[0].find("already exists"), std::string::npos) << hook.messages[0];
+    }
+    std::ifstream other(folder.File("other.cfg"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "kept");
+    EXPECT_EQ(Narrow(Document().GetFileName()), folder.File("mine.cfg"));
+
+    // The global settings file is never written or read as a configuration.
+    const std::string settingsFile = (wxGetHomeDir() + wxS("/brevikpro.cfg")).utf8_string();
+    const bool existed = std::filesystem::exists(settingsFile);
+    const auto before = existed ? std::filesystem::last_write_time(settingsFile)
+                                : std::filesystem::file_time_type();
+    for (int id : {kSaveConfigurationAsId, kOpenConfigurationId}) {
+        SCOPED_TRACE(id);
+        SequenceDialogHook hook({wxID_OK});
+        answers = {settingsFile};
+        Command(id);
+        ASSERT_EQ(hook.messages.size(), 1u);
+        EXPECT_NE(hook.messages[0].find("program's own settings"), std::string::npos)
+            << hook.messages[0];
+        EXPECT_EQ(Narrow(Document().GetFileName()), folder.File("mine.cfg"));
+    }
+    EXPECT_EQ(std::filesystem::exists(settingsFile), existed);
+    if (existed) {
+        EXPECT_EQ(std::filesystem::last_write_time(settingsFile), before);
+    }
+
+    // A kind never used opens at home; the next time where it was last left.
+    Settings().SetLastFileDialogFolder(PString(u"Folder_tr"), PString());
+    shownFolders.clear();
+    answers = {folder.File("report.tr")};
+    Command(kSaveTechLogId);
+    std::filesystem::create_directories(folder.File("reports"));
+    answers = {folder.File("reports/again")};
+    Command(kSaveTechLogId);
+    answers = {};
+    Command(kSaveTechLogId);
+    ASSERT_EQ(shownFolders.size(), 3u);
+    EXPECT_EQ(shownFolders[0], wxGetHomeDir().utf8_string());
+    EXPECT_NE(shownFolders[0], wxGetCwd().utf8_string());
+    EXPECT_EQ(shownFolders[1], folder.Path());
+    EXPECT_EQ(shownFolders[2], folder.File("reports"));
+    EXPECT_TRUE(std::filesystem::exists(folder.File("reports/again.tr")));
 }
 
 TEST_F(ConfigurationCommandsTest, DebugLevelAndTracingCommandsLogTheirLine)

@@ -28,6 +28,20 @@ void ReportAssertion(const wxString &file, int line, const wxString &function,
         << function.utf8_str().data() << ": " << message.utf8_str().data();
 }
 
+// A test whose window closed without asking (its tear-down) leaves an autosaved log to be told at
+// the next start; that start is another test's, which expects no such box.
+class ForgetAutosavedLogNotice : public testing::EmptyTestEventListener
+{
+    void OnTestEnd(const testing::TestInfo &) override
+    {
+        TorvaneApp *app = GetApp();
+        if (!app || app->GetSettings().GetUnannouncedAutosavedLog().IsEmpty())
+            return;
+        app->GetSettings().SetUnannouncedAutosavedLog(u"");
+        app->GetSettings().Save();
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -74,6 +88,7 @@ int main(int argc, char **argv)
     }
     wxSetAssertHandler(&ReportAssertion);
     Obd2Thread::SetDatabaseFolder(PString(wxString::FromUTF8(BREVIK_SHARE_DIR)));
+    testing::UnitTest::GetInstance()->listeners().Append(new ForgetAutosavedLogNotice);
     const int result = RUN_ALL_TESTS();
     JoinObdiiWorker();
     wxEntryCleanup();

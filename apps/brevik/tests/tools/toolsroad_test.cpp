@@ -161,6 +161,54 @@ TEST_F(ToolsRoadTest, AnAddedPluginIsLoadedAgainByTheNextStart)
 }
 #endif
 
+#ifdef FAKEPLUGIN_PATH
+// Add Plugin offers shared libraries; Remove Plugin while monitoring says to stop logging first
+// and keeps the plug-in.
+TEST_F(ToolsRoadTest, RemovePluginWhileMonitoringTellsToStopLoggingFirst)
+{
+    Settings().SetPluginPaths(wxArrayString());
+    StartAndConnect();
+    wxString wildcard;
+    size_t rowsAfterRemove = 99;
+    RunReal<PluginManagerDialog> manager([&](PluginManagerDialog &dialog) {
+        struct ChooseFake : wxModalDialogHook
+        {
+            ChooseFake(wxString &wildcard) : m_wildcard(wildcard) { Register(); }
+            ~ChooseFake() override { Unregister(); }
+            int Enter(wxDialog *dialog) override
+            {
+                auto *files = dynamic_cast<wxFileDialog *>(dialog);
+                if (!files)
+                    return wxID_NONE;
+                m_wildcard = files->GetWildcard();
+                files->SetPath(wxS(FAKEPLUGIN_PATH));
+                return wxID_OK;
+            }
+            void Exit(wxDialog *) override {}
+            wxString &m_wildcard;
+        } choose(wildcard);
+        Click(&dialog, 10165);
+        ASSERT_TRUE(WaitForWindowEvents([&dialog] { return dialog.GetPluginList()->GetItemCount() == 1; }));
+        frame->ProcessCommand(10049);
+        ASSERT_TRUE(WaitFor([] { return IsMonitoring() != 0; }));
+        dialog.GetPluginList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        Click(&dialog, 10166);
+        ProcessEventsAndIdle();
+        rowsAfterRemove = static_cast<size_t>(dialog.GetPluginList()->GetItemCount());
+        Click(&dialog, wxID_OK);
+    });
+    Command(10096);
+    EXPECT_TRUE(wildcard.StartsWith(wxS("Plugins (*.so)|*.so"))) << wildcard;
+    EXPECT_EQ(rowsAfterRemove, 1u);
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_NE(dialogs.messages.back().find("Stop logging"), std::string::npos)
+        << dialogs.messages.back();
+    Command(10025);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    Settings().SetPluginPaths(wxArrayString());
+}
+#endif
+
 TEST_F(ToolsRoadTest, TwoCalculatorsFromTheMenuKeepTheirOwnValues)
 {
     StartProgram();
