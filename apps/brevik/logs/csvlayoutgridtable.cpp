@@ -56,6 +56,9 @@ wxArrayString CsvLayoutGridTable::KindNames()
     names.Add(_("PID value (English)"));
     names.Add(_("PID value (Metric)"));
     names.Add(_("PID text value (both)"));
+    names.Add(_("Frame date and time"));
+    names.Add(_("Frame time (s)"));
+    names.Add(_("Frame time (s since 1970)"));
     return names;
 }
 
