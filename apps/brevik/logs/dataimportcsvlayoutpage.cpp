@@ -129,6 +129,7 @@ void DataImportCsvLayoutPage::CreateControls()
     top->Add(m_grid, 1, wxEXPAND | wxALL, 5);
     SetSizerAndFit(top);
     m_grid->Bind(wxEVT_SIZE, &DataImportCsvLayoutPage::OnGridSize, this);
+    Bind(wxEVT_CHAR_HOOK, &DataImportCsvLayoutPage::OnCharHook, this);
 }
 
 wxWizardPage *DataImportCsvLayoutPage::GetPrev() const
@@ -203,6 +204,32 @@ void DataImportCsvLayoutPage::FitColumns()
     for (int c = 1; c < columns; ++c)
         m_grid->SetColSize(c, m_minimumColumnWidth + extra);
     m_grid->EndBatch();
+}
+
+void DataImportCsvLayoutPage::OnCharHook(wxKeyEvent &event)
+{
+    event.Skip();
+    if (!event.AltDown() || event.ControlDown() || !m_wizard)
+        return;
+    auto insidePicker = [this](wxWindow *window) {
+        for (; window; window = window->GetParent()) {
+            if (window == m_date)
+                return true;
+        }
+        return false;
+    };
+    if (!insidePicker(wxDynamicCast(event.GetEventObject(), wxWindow)) &&
+        !insidePicker(wxWindow::FindFocus()))
+        return;
+    const int key = event.GetKeyCode();
+    const int id = key == 'N' ? wxID_FORWARD : key == 'B' ? wxID_BACKWARD : key == 'C' ? wxID_CANCEL : 0;
+    wxWindow *button = id ? m_wizard->FindWindow(id) : nullptr;
+    if (!button || !button->IsEnabled())
+        return;
+    event.Skip(false);
+    wxCommandEvent press(wxEVT_BUTTON, id);
+    press.SetEventObject(button);
+    button->GetEventHandler()->AddPendingEvent(press);
 }
 
 void DataImportCsvLayoutPage::OnGridSize(wxSizeEvent &event)

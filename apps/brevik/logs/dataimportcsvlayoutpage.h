@@ -66,6 +66,9 @@ private:
     // Widens the columns to share the grid's width, and no narrower than their texts.
     void FitColumns();
     void OnGridSize(wxSizeEvent &event);
+    // Alt+N, Alt+B and Alt+C reach the wizard's buttons also from inside the date picker, which
+    // would keep them for itself.
+    void OnCharHook(wxKeyEvent &event);
     wxString ImportedText() const;
 
     DataImportWizard *m_wizard = nullptr;
