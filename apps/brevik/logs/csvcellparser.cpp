@@ -50,10 +50,10 @@ bool ParseNumber(const char16_t *begin, const char16_t *end, char16_t decimal, d
     char text[kMaxNumberLength + 1];
     int32_t out = 0;
     const char16_t *p = begin;
-    if (*p == u'+')
-        ++p;
-    else if (*p == u'-')
+    if (*p == u'-')
         text[out++] = '-';
+    if (*p == u'+' || *p == u'-')
+        ++p;
     int32_t digits = 0;
     bool point = false;
     for (; p < end; ++p) {
@@ -349,7 +349,10 @@ bool ParseCsvDateTime(const PString &cell, uint64_t &utcMs)
     };
     for (const char16_t *p = begin; p < end; ++p) {
         const char16_t c = *p;
-        if (IsSpace(c) || c == u',') {
+        // A comma parts words ("Fri, 18 Dec 2026"), unless it is a fraction's between digits.
+        const bool fractionComma =
+            c == u',' && p > begin && IsDigit(p[-1]) && p + 1 < end && IsDigit(p[1]);
+        if (IsSpace(c) || (c == u',' && !fractionComma)) {
             flush();
         } else if ((c == u'T' || c == u't') && p > begin && IsDigit(p[-1]) && p + 1 < end &&
                    IsDigit(p[1])) {

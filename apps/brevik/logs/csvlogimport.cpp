@@ -206,7 +206,6 @@ bool FillFromPlan(const PArrayString &row, const CsvColumnLayout &layout, PidPla
     value.Reset();
     value.m_dataId.Empty();
     value.m_uniqueId = plan.pid;
-    value.m_timestamp = defaultTimestamp;
     bool timestampTaken = false;
     bool englishTaken = false;
     bool metricTaken = false;
@@ -217,9 +216,11 @@ bool FillFromPlan(const PArrayString &row, const CsvColumnLayout &layout, PidPla
         double number = 0;
         switch (kind) {
         case CsvColumnPidTimestamp:
-            if (timestampTaken || !cell)
+            if (timestampTaken)
                 break;
-            if (ParseCsvNumber(*cell, options.decimal, number) && number >= 0 &&
+            // A time stamp the row does not give is the frame's time since the start.
+            value.m_timestamp = defaultTimestamp;
+            if (cell && ParseCsvNumber(*cell, options.decimal, number) && number >= 0 &&
                 number <= double(UINT32_MAX)) {
                 value.m_timestamp = uint32_t(number);
                 timestampTaken = true;
@@ -451,7 +452,7 @@ CsvImportResult ImportCsvRows(const CsvTextRows &rows, const CsvColumnLayout &la
             const uint64_t t = times.times[i];
             const uint32_t defaultTimestamp =
                 t > times.start ? uint32_t(std::min<uint64_t>(t - times.start, UINT32_MAX)) : 0;
-            CurrentLogFile::BeginFrame(t);
+            CurrentLogFile::BeginEmptyFrame(t);
             for (PidPlan &plan : plans) {
                 if (!FillFromPlan(row, layout, plan, defaultTimestamp, value, options,
                                   &summary.gaps))
