@@ -1,5 +1,7 @@
 #include "brevik/logs/csvlayoutproposal.h"
 
+#include <algorithm>
+
 #include <wx/intl.h>
 
 #include "brevik/logs/csvcellparser.h"
@@ -114,6 +116,7 @@ bool ProposeExport(const CsvTextRows &rows, const std::vector<CsvKnownParameter>
     std::vector<size_t> special;
     int64_t pidRow = -1;
     int64_t unitsRow = -1;
+    bool exportMark = false;
     for (size_t r = 0; r < rows.size() && r < kMaxHeaderRows; ++r) {
         const PArrayString &row = *rows[r];
         bool frameName = false;
@@ -136,12 +139,15 @@ bool ProposeExport(const CsvTextRows &rows, const std::vector<CsvKnownParameter>
         if (!frameName && !idRow && timestamps == 0)
             break;
         special.push_back(r);
+        exportMark = exportMark || frameName || timestamps > 0;
         if (pidRow < 0 && idRow)
             pidRow = int64_t(r);
         if (unitsRow < 0 && timestamps > 0)
             unitsRow = int64_t(r);
     }
-    if (special.empty() || pidRow < 0)
+    // A header of parameter ids alone is another logger's; the export names its frame columns or
+    // marks its time-stamp columns.
+    if (special.empty() || pidRow < 0 || !exportMark)
         return false;
     proposal.exportFile = true;
     proposal.headerRows = uint32_t(special.size());
@@ -256,6 +262,26 @@ uint32_t TimeKind(const PString &heading, const PString &sample, const CsvImport
     return CsvColumnElapsedSeconds;
 }
 
+// How many different texts the column holds in the rows below the header (up to ten rows).
+uint32_t DistinctSamples(const CsvTextRows &rows, uint32_t column)
+{
+    std::vector<PString> seen;
+    for (size_t r = 1; r < rows.size() && r <= 10; ++r) {
+        const PString cell = Cell(*rows[r], column);
+        if (std::find(seen.begin(), seen.end(), cell) == seen.end())
+            seen.push_back(cell);
+    }
+    return uint32_t(seen.size());
+}
+
+// A heading that is only a parameter's id: the file's units are not given. Loggers outside the
+// US write metric values, so a parameter whose units differ is read as Metric.
+uint32_t KindForBareId(const CsvKnownParameter &parameter)
+{
+    return Same(parameter.englishUnits, parameter.metricUnits) ? CsvColumnPidValueBoth
+                                                               : CsvColumnPidValueMetric;
+}
+
 void ProposeHeadings(const CsvTextRows &rows, const std::vector<CsvKnownParameter> &known,
                      const CsvImportOptions &options, CsvColumnLayout &layout,
                      CsvLayoutProposal &proposal)
@@ -265,13 +291,17 @@ void ProposeHeadings(const CsvTextRows &rows, const std::vector<CsvKnownParamete
     const PArrayString &header = *rows[0];
     const PArrayString empty;
     const PArrayString &sample = rows.size() > 1 ? *rows[1] : empty;
-    bool timeTaken = false;
+    // Of several time columns ("GPS Time" in whole seconds beside "Device Time" in
+    // milliseconds) the one that tells the rows apart best is the frame time.
+    int64_t timeColumn = -1;
+    uint32_t timeKind = CsvColumnSkip;
+    uint32_t timeDistinct = 0;
     for (uint32_t c = 0; c < layout.size() && c < header.GetCount(); ++c) {
         const PString heading = Cell(header, c);
         if (heading.IsEmpty())
             continue;
         if (const CsvKnownParameter *parameter = FindById(known, heading)) {
-            layout[c] = {CsvColumnPidValueBoth, parameter->id};
+            layout[c] = {KindForBareId(*parameter), parameter->id};
             ++proposal.proposedColumns;
             continue;
         }
@@ -292,14 +322,19 @@ void ProposeHeadings(const CsvTextRows &rows, const std::vector<CsvKnownParamete
                 continue;
             }
         }
-        if (!timeTaken) {
-            const uint32_t kind = TimeKind(heading, Cell(sample, c), options);
-            if (kind != CsvColumnSkip) {
-                layout[c] = {kind, PString()};
-                timeTaken = true;
-                ++proposal.proposedColumns;
-            }
+        const uint32_t kind = TimeKind(heading, Cell(sample, c), options);
+        if (kind == CsvColumnSkip)
+            continue;
+        const uint32_t distinct = DistinctSamples(rows, c);
+        if (timeColumn < 0 || distinct > timeDistinct) {
+            timeColumn = c;
+            timeKind = kind;
+            timeDistinct = distinct;
         }
+    }
+    if (timeColumn >= 0) {
+        layout[size_t(timeColumn)] = {timeKind, PString()};
+        ++proposal.proposedColumns;
     }
     if (proposal.proposedColumns > 0)
         proposal.headerRows = 1;

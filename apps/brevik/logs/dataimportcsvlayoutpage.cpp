@@ -375,18 +375,15 @@ bool DataImportCsvLayoutPage::ImportIntoLog()
         ImportCsvRows(m_wizard->TextRows(), m_wizard->ColumnLayout(), m_wizard->RowRoles(), times,
                       m_wizard->ImportOptions(), summary, poll);
     m_wizard->Imported() = true;
+    // A cancel keeps the frames imported so far and skips the steps after the loop.
+    if (result == CsvImportCancelled)
+        return false;
     LogFileController::SetModified(true);
     CurrentLogFile::RebuildBookmarkList();
     CurrentLogFile::FillPidInfoFromConfiguration();
     if (frame) {
         frame->RefreshPages(0);
         frame->UpdateTitle();
-    }
-    if (result == CsvImportCancelled) {
-        wxMessageBox(ImportedText() + wxS("\n\n") + _("The import was cancelled; the rows above "
-                                                        "were imported."),
-                     _("Cancelled"), wxOK | wxCENTRE, frame);
-        return false;
     }
     wxMessageBox(_("Logged data imported!") + wxS("\n\n") + ImportedText(), _("Finished"),
                  wxOK | wxCENTRE, frame);
