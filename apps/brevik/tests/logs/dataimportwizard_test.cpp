@@ -231,6 +231,8 @@ TEST_F(DataImportWizardTest, OptionsPageChecksLoadsAndReloads)
         ASSERT_EQ(wizard->ColumnLayout().size(), 2u);
         EXPECT_EQ(wizard->ColumnLayout()[1].pid, PString(u"SAE.VSS"));
 
+        // The heading row holds no time: it is skipped, or the check refuses it.
+        wizard->GetCsvLayoutPage()->GetGrid()->SetCellValue(2, 0, "Skip this row");
         Press(wizard, wxID_FORWARD);
         EXPECT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
         const wxString summary = wizard->GetFinishPage()->GetSummary()->ToText();
