@@ -1,9 +1,11 @@
 // The data import's text load: 1,000,000 lines of a recorded-looking CSV file (a time and six
 // values) read and split by the import's reader, beside the file layer's plain line reader over
 // the same bytes, with the ratio, and the longest gap between the load's progress calls (where
-// the options page lets the window dispatch its events) against 100 ms; then the import of those
-// rows into the current log (rows/s) with its own longest gap between progress calls (where the
-// layout page dispatches events) against 100 ms; and one line of 10 MB.
+// the options page lets the window dispatch its events) against 100 ms; then the layout page's
+// check (every frame time read, the cells without a value counted) and the import of those rows
+// into the current log (rows/s, target 100,000) with their own longest gaps between progress
+// calls (where the layout page dispatches events) against 100 ms, and the whole path's speed
+// against the plain line reader's; and one line of 10 MB.
 // Run by hand: build/bench/csvimport_bench
 #include <unistd.h>
 
@@ -109,16 +111,44 @@ int main()
     CurrentLogFile::Clear();
     const uint64_t startTime = 1700000000000ull;
     CurrentLogFile::SetStartTime(startTime);
+    // The layout page's check before the import: every frame time read and the cells without a
+    // value counted, as the user waits for it.
+    longestGap = 0;
+    auto checkStart = Clock::now();
+    lastPoll = checkStart;
+    const CsvImportOptions importOptions;
+    const CsvFrameTimes times =
+        ComputeCsvFrameTimes(rows, layout, roles, startTime, importOptions, poll);
+    std::vector<uint32_t> gaps;
+    const bool counted = CountCsvGaps(rows, layout, roles, importOptions, gaps, poll);
+    const double check = Seconds(checkStart);
+    longestGap = std::max(longestGap, Seconds(lastPoll));
+    std::printf("check (times and gaps)     %zu rows in %6.3f s: %10.0f rows/s %s\n", rows.size(),
+                check, double(rows.size()) / check,
+                times.problem == CsvTimeOk && counted ? "ok" : "FAILED");
+    std::printf("longest gap between event dispatches (check): %.1f ms (limit 100 ms) %s\n",
+                longestGap * 1000.0, longestGap <= 0.1 ? "ok" : "OVER");
+
     longestGap = 0;
     auto importStart = Clock::now();
     lastPoll = importStart;
-    const CsvImportResult imported = ImportCsvRows(rows, layout, roles, startTime, poll);
+    CsvImportSummary summary;
+    const CsvImportResult imported =
+        ImportCsvRows(rows, layout, roles, times, importOptions, summary, poll);
     const double import = Seconds(importStart);
     longestGap = std::max(longestGap, Seconds(lastPoll));
     const uint32_t frames = CurrentLogFile::GetFrameCount();
-    std::printf("import into the log        %u frames x 6 values in %6.3f s: %10.0f rows/s %s\n",
-                frames, import, double(frames) / import,
-                imported == CsvImportDone && frames + 1 == rows.size() ? "ok" : "FAILED");
+    const double rowsPerSecond = double(frames) / import;
+    std::printf("import into the log        %u frames x 6 values in %6.3f s: %10.0f rows/s %s %s\n",
+                frames, import, rowsPerSecond,
+                imported == CsvImportDone && frames + 1 == rows.size() ? "ok" : "FAILED",
+                rowsPerSecond >= 100000 ? "(target 100,000: ok)" : "(target 100,000: UNDER)");
+    // Load, check and import together against the plain line reader over the same lines.
+    const double plainLinesPerSecond = double(plainLines) / plain;
+    const double wholePerSecond = double(frames) / (load + check + import);
+    std::printf("load + check + import      %10.0f rows/s; plain line reader %10.0f lines/s; "
+                "ratio %.2f\n",
+                wholePerSecond, plainLinesPerSecond, plainLinesPerSecond / wholePerSecond);
     std::printf("longest gap between event dispatches (import): %.1f ms (limit 100 ms) %s\n",
                 longestGap * 1000.0, longestGap <= 0.1 ? "ok" : "OVER");
     CurrentLogFile::Clear();

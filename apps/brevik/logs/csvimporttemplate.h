@@ -9,7 +9,7 @@
 class PXml;
 
 // The largest column kind the import knows.
-constexpr uint32_t kCsvColumnKindLast = 8;
+constexpr uint32_t kCsvColumnKindLast = 11;
 
 // Applies a loaded document to layout, child by child and column by column from the first, until
 // either runs out; columns without a child keep their record. The children of "column_info"

@@ -5,6 +5,8 @@
 #include "brevik/logs/dataimportwizard.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 
+#include <wx/odcombo.h>
+
 const wxColour CsvLayoutGridTable::kChosenColour(128, 255, 128);
 const wxColour CsvLayoutGridTable::kBookmarkColour(255, 255, 0);
 const wxColour CsvLayoutGridTable::kSkippedColour(255, 128, 128);
@@ -56,6 +58,9 @@ wxArrayString CsvLayoutGridTable::KindNames()
     names.Add(_("PID value (English)"));
     names.Add(_("PID value (Metric)"));
     names.Add(_("PID text value (both)"));
+    names.Add(_("Frame date and time"));
+    names.Add(_("Frame time (s)"));
+    names.Add(_("Frame time (s since 1970)"));
     return names;
 }
 
@@ -169,7 +174,10 @@ void CsvLayoutGridTable::SetPid(int column, const wxString &value)
     }
     SelectParameterDialog dialog(m_wizard, wxID_ANY, _("Select Parameter"), wxDefaultPosition,
                                  wxDefaultSize, wxCAPTION | wxSYSTEM_MENU);
-    if (dialog.ShowModal() == wxID_OK)
+    // Nothing is chosen until the user picks a row or a match: a key that reaches the picker
+    // (the Enter that opened it, say) cannot answer its first row.
+    dialog.GetParameterList()->SetSelection(wxNOT_FOUND);
+    if (dialog.ShowModal() == wxID_OK && !dialog.GetSelectedUniqueId().empty())
         info.pid = PString(dialog.GetSelectedUniqueId());
 }
 

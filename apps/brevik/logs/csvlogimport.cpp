@@ -1,10 +1,14 @@
 #include "brevik/logs/csvlogimport.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <ctime>
 
 #include "base/core/pclock.h"
-#include "base/text/cformnumber.h"
+#include "brevik/logs/csvcellparser.h"
+#include "brevik/logs/csvunitconversion.h"
+#include "brevik/logs/logpidinfo.h"
 #include "brevik/logs/currentlogfile.h"
 #include "obdii/pids/obdiipidvalue.h"
 
@@ -52,13 +56,6 @@ bool ReadTwoDigits(const PString &text, uint32_t &value)
     return true;
 }
 
-double CellNumber(const PString &cell)
-{
-    double value = 0;
-    CNumberTextToDouble(cell.GetData(), value, nullptr);
-    return value;
-}
-
 bool SamePid(const PString &a, const PString &b)
 {
     return a.CompareNoCase(b.GetData()) == 0;
@@ -87,19 +84,6 @@ PString JoinCells(const PArrayString &row)
     return text;
 }
 
-void ImportRow(const PArrayString &row, const CsvColumnLayout &layout, const PArrayString &pids,
-               uint64_t startTime, ObdiiPidValue &value)
-{
-    const uint64_t t = GetCsvRowFrameTime(row, layout, startTime);
-    const uint32_t defaultTimestamp = t > startTime ? uint32_t(t - startTime) : 0;
-    CurrentLogFile::BeginFrame(t);
-    for (uint32_t p = 0; p < pids.GetCount(); ++p) {
-        FillCsvPidValue(row, layout, *pids.GetAt(p), defaultTimestamp, value);
-        CurrentLogFile::AddFramePidValue(value);
-    }
-    CurrentLogFile::EndFrame();
-}
-
 } // namespace
 
 uint64_t ParseCsvTimeOfDay(const PString &text)
@@ -109,7 +93,9 @@ uint64_t ParseCsvTimeOfDay(const PString &text)
     PString fraction;
     const uint64_t hours = SplitAt(text, u':', afterHours).ToULong(10);
     const uint64_t minutes = SplitAt(afterHours, u':', afterMinutes).ToULong(10);
-    const uint64_t seconds = SplitAt(afterMinutes, u'.', fraction).ToULong(10);
+    PString secondsText = afterMinutes;
+    secondsText.Replace(u",", u".");
+    const uint64_t seconds = SplitAt(secondsText, u'.', fraction).ToULong(10);
     return hours * 3600000ull + minutes * 60000ull + seconds * 1000ull + FractionToMs(fraction);
 }
 
@@ -161,122 +147,371 @@ PArrayString BuildCsvImportPidList(const CsvColumnLayout &layout)
     return pids;
 }
 
-uint64_t GetCsvRowFrameTime(const PArrayString &row, const CsvColumnLayout &layout,
-                            uint64_t startTime)
+namespace
 {
-    const uint32_t frames = CurrentLogFile::GetFrameCount();
-    const uint64_t previous = frames > 0 ? CurrentLogFile::GetFrameTime(frames - 1) : 0;
-    const uint32_t reach = std::min<uint64_t>(row.GetCount(), layout.size());
-    for (uint32_t c = 0; c < reach; ++c) {
-        const PString &cell = *row.GetAt(c);
-        switch (layout[c].kind) {
-        case CsvColumnTimeOfDay: {
-            // A local time of day, as the export writes it: on the day of the previous frame
-            // (the start's for the first), or the next day when earlier than that frame.
-            const uint64_t last =
-                frames > 0 ? CurrentLogFile::GetFrameTimestamp(frames - 1) : startTime;
-            return TimeOfDayOnOrAfter(last, ParseCsvTimeOfDay(cell), frames > 0 ? last : 0);
+
+// The columns of one parameter and the conversion between its unit systems.
+struct PidPlan {
+    PString pid;
+    std::vector<uint32_t> columns;
+    CsvUnitConversion conversion;
+    bool unconverted = false; // a value in one system had to be copied to the other
+};
+
+std::vector<PidPlan> BuildPidPlans(const CsvColumnLayout &layout, bool lookUpUnits)
+{
+    std::vector<PidPlan> plans;
+    for (uint32_t c = 0; c < layout.size(); ++c) {
+        const CsvColumnInfo &column = layout[c];
+        if (!IsCsvPidColumn(column.kind))
+            continue;
+        auto found = std::find_if(plans.begin(), plans.end(), [&](const PidPlan &plan) {
+            return SamePid(plan.pid, column.pid);
+        });
+        if (found == plans.end()) {
+            PidPlan plan;
+            plan.pid = column.pid;
+            if (lookUpUnits) {
+                ObdiiPidInfoRecord info{};
+                if (FindLogPidInfo(column.pid, info))
+                    plan.conversion = FindCsvUnitConversion(LogPidInfoField(info.MetricUnits),
+                                                            LogPidInfoField(info.EnglishUnits));
+            }
+            plans.push_back(std::move(plan));
+            found = plans.end() - 1;
         }
-        case CsvColumnFrameTime:
-            return startTime + cell.ToULong(10);
-        case CsvColumnFrameDelta:
-            return startTime + previous + cell.ToULong(10);
-        default:
-            break;
-        }
+        found->columns.push_back(c);
     }
-    return startTime + previous + 1000;
+    return plans;
 }
 
-void FillCsvPidValue(const PArrayString &row, const CsvColumnLayout &layout, const PString &pid,
-                     uint32_t defaultTimestamp, ObdiiPidValue &value)
+bool IsGapText(const PString &cell)
+{
+    PString trimmed = cell;
+    trimmed.Trim();
+    return trimmed.IsEmpty();
+}
+
+void CountGap(std::vector<uint32_t> *gaps, uint32_t column)
+{
+    if (gaps && column < gaps->size())
+        ++(*gaps)[column];
+}
+
+// The value of one parameter from its columns; false for a gap.
+bool FillFromPlan(const PArrayString &row, const CsvColumnLayout &layout, PidPlan &plan,
+                  uint32_t defaultTimestamp, ObdiiPidValue &value,
+                  const CsvImportOptions &options, std::vector<uint32_t> *gaps)
 {
     value.Reset();
     value.m_dataId.Empty();
-    value.m_uniqueId = pid;
+    value.m_uniqueId = plan.pid;
     bool timestampTaken = false;
     bool englishTaken = false;
     bool metricTaken = false;
-    for (uint32_t c = 0; c < layout.size(); ++c) {
-        const CsvColumnInfo &column = layout[c];
-        if (!IsCsvPidColumn(column.kind) || !SamePid(column.pid, pid))
-            continue;
-        const bool hasCell = c < row.GetCount();
-        const PString *cell = hasCell ? row.GetAt(c) : nullptr;
-        switch (column.kind) {
+    bool text = false;
+    for (uint32_t c : plan.columns) {
+        const uint32_t kind = layout[c].kind;
+        const PString *cell = c < row.GetCount() ? row.GetAt(c) : nullptr;
+        double number = 0;
+        switch (kind) {
         case CsvColumnPidTimestamp:
             if (timestampTaken)
                 break;
-            if (!hasCell) {
-                value.m_timestamp = defaultTimestamp;
-                break;
+            // A time stamp the row does not give is the frame's time since the start.
+            value.m_timestamp = defaultTimestamp;
+            if (cell && ParseCsvNumber(*cell, options.decimal, number) && number >= 0 &&
+                number <= double(UINT32_MAX)) {
+                value.m_timestamp = uint32_t(number);
+                timestampTaken = true;
             }
-            value.m_timestamp = cell->ToULong(10);
-            timestampTaken = true;
             break;
         case CsvColumnPidValueBoth:
-            if ((englishTaken && metricTaken) || !hasCell)
-                break;
-            value.m_englishValue = value.m_metricValue = CellNumber(*cell);
-            value.m_type = kObdiiPidValueNumber;
-            englishTaken = metricTaken = true;
-            break;
         case CsvColumnPidValueEnglish:
-            if (englishTaken || !hasCell)
+        case CsvColumnPidValueMetric: {
+            const bool wantsEnglish = kind != CsvColumnPidValueMetric;
+            const bool wantsMetric = kind != CsvColumnPidValueEnglish;
+            if ((!wantsEnglish || englishTaken) && (!wantsMetric || metricTaken))
                 break;
-            value.m_englishValue = CellNumber(*cell);
-            value.m_type = kObdiiPidValueNumber;
-            englishTaken = true;
-            break;
-        case CsvColumnPidValueMetric:
-            if (metricTaken || !hasCell)
+            if (!cell || !ParseCsvNumber(*cell, options.decimal, number)) {
+                CountGap(gaps, c);
                 break;
-            value.m_metricValue = CellNumber(*cell);
-            value.m_type = kObdiiPidValueNumber;
-            metricTaken = true;
+            }
+            if (wantsEnglish && !englishTaken) {
+                value.m_englishValue = number;
+                englishTaken = true;
+            }
+            if (wantsMetric && !metricTaken) {
+                value.m_metricValue = number;
+                metricTaken = true;
+            }
             break;
+        }
         case CsvColumnPidText:
-            if ((englishTaken && metricTaken) || !hasCell)
+            if (englishTaken && metricTaken)
                 break;
+            if (!cell || IsGapText(*cell)) {
+                CountGap(gaps, c);
+                break;
+            }
             value.m_englishText = value.m_metricText = *cell;
-            value.m_type = kObdiiPidValueText;
-            englishTaken = metricTaken = true;
+            englishTaken = metricTaken = text = true;
             break;
         default:
             break;
         }
-        if (timestampTaken && englishTaken && metricTaken)
-            break;
     }
+    if (!englishTaken && !metricTaken)
+        return false;
+    if (text) {
+        value.m_type = kObdiiPidValueText;
+        return true;
+    }
+    value.m_type = kObdiiPidValueNumber;
+    if (plan.conversion.kind == CsvUnitConversion::kUnknown && englishTaken != metricTaken)
+        plan.unconverted = true;
+    if (!metricTaken)
+        value.m_metricValue = plan.conversion.ToMetric(value.m_englishValue);
+    else if (!englishTaken)
+        value.m_englishValue = plan.conversion.ToEnglish(value.m_metricValue);
+    return true;
+}
+
+// The first time column the row reaches, or -1.
+int64_t TimeColumn(const PArrayString &row, const CsvColumnLayout &layout)
+{
+    const uint32_t reach = uint32_t(std::min<uint64_t>(row.GetCount(), layout.size()));
+    for (uint32_t c = 0; c < reach; ++c) {
+        if (IsCsvTimeColumn(layout[c].kind))
+            return c;
+    }
+    return -1;
+}
+
+bool ReadMs(const PString &cell, char16_t decimal, uint64_t &ms)
+{
+    double number = 0;
+    if (!ParseCsvNumber(cell, decimal, number) || number < 0 || number > 1e15)
+        return false;
+    ms = uint64_t(std::llround(number));
+    return true;
+}
+
+class PollGate
+{
+public:
+    PollGate(const CsvImportPoll &poll, std::chrono::milliseconds interval)
+        : m_poll(poll), m_interval(interval), m_last(std::chrono::steady_clock::now())
+    {
+    }
+    // False when the poll asked to cancel.
+    bool Pass(size_t done, size_t count, int from, int to)
+    {
+        if (!m_poll || std::chrono::steady_clock::now() - m_last < m_interval)
+            return true;
+        const double share = count > 0 ? double(done) / double(count) : 0.0;
+        if (!m_poll(from + int(share * double(to - from))))
+            return false;
+        m_last = std::chrono::steady_clock::now();
+        return true;
+    }
+
+private:
+    const CsvImportPoll &m_poll;
+    std::chrono::milliseconds m_interval;
+    std::chrono::steady_clock::time_point m_last;
+};
+
+} // namespace
+
+
+CsvFrameTimes ComputeCsvFrameTimes(const CsvTextRows &rows, const CsvColumnLayout &layout,
+                                   const std::vector<int32_t> &roles, uint64_t startTime,
+                                   const CsvImportOptions &options, const CsvImportPoll &poll,
+                                   std::chrono::milliseconds interval)
+{
+    CsvFrameTimes result;
+    result.start = startTime;
+    const size_t count = std::min(rows.size(), roles.size());
+    result.times.assign(count, 0);
+    bool any = false;
+    uint64_t previous = startTime;
+    PollGate gate(poll, interval);
+    auto fail = [&](CsvTimeProblem problem, size_t row, uint32_t column) {
+        result.problem = problem;
+        result.row = row;
+        result.column = column;
+        result.text = *rows[row]->GetAt(column);
+        return result;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        if (!gate.Pass(i, count, 0, 1000)) {
+            result.problem = CsvTimeCancelled;
+            return result;
+        }
+        if (roles[i] != CsvRowImport)
+            continue;
+        const PArrayString &row = *rows[i];
+        const int64_t at = TimeColumn(row, layout);
+        uint64_t t = previous + 1000;
+        if (at >= 0) {
+            const uint32_t c = uint32_t(at);
+            const PString &cell = *row.GetAt(c);
+            uint64_t ms = 0;
+            bool backwardsMatters = true;
+            switch (layout[c].kind) {
+            case CsvColumnTimeOfDay:
+                if (!ParseCsvClockTime(cell, ms))
+                    return fail(CsvTimeUnreadable, i, c);
+                t = TimeOfDayOnOrAfter(previous, ms, any ? previous : 0);
+                backwardsMatters = false;
+                break;
+            case CsvColumnFrameTime:
+                if (!ReadMs(cell, options.decimal, ms))
+                    return fail(CsvTimeUnreadable, i, c);
+                t = result.start + ms;
+                break;
+            case CsvColumnFrameDelta:
+                if (!ReadMs(cell, options.decimal, ms))
+                    return fail(CsvTimeUnreadable, i, c);
+                t = previous + ms;
+                break;
+            case CsvColumnElapsedSeconds:
+                if (!ParseCsvSeconds(cell, options.decimal, ms))
+                    return fail(CsvTimeUnreadable, i, c);
+                t = result.start + ms;
+                break;
+            case CsvColumnDateTime:
+            case CsvColumnEpochSeconds: {
+                const bool read = layout[c].kind == CsvColumnDateTime
+                                      ? ParseCsvDateTime(cell, ms)
+                                      : ParseCsvSeconds(cell, options.decimal, ms);
+                if (!read)
+                    return fail(CsvTimeUnreadable, i, c);
+                t = ms;
+                if (!any)
+                    result.start = previous = t;
+                break;
+            }
+            default:
+                break;
+            }
+            if (backwardsMatters && any && t < previous)
+                return fail(CsvTimeBackwards, i, c);
+        } else if (!any) {
+            t = result.start + 1000;
+        }
+        result.times[i] = t;
+        previous = t;
+        any = true;
+    }
+    return result;
+}
+
+bool FillCsvPidValue(const PArrayString &row, const CsvColumnLayout &layout, const PString &pid,
+                     uint32_t defaultTimestamp, ObdiiPidValue &value,
+                     const CsvImportOptions &options, std::vector<uint32_t> *gaps)
+{
+    std::vector<PidPlan> plans = BuildPidPlans(layout, false);
+    for (PidPlan &plan : plans) {
+        if (SamePid(plan.pid, pid)) {
+            plan.conversion = CsvUnitConversion{};
+            ObdiiPidInfoRecord info{};
+            if (FindLogPidInfo(pid, info))
+                plan.conversion = FindCsvUnitConversion(LogPidInfoField(info.MetricUnits),
+                                                        LogPidInfoField(info.EnglishUnits));
+            return FillFromPlan(row, layout, plan, defaultTimestamp, value, options, gaps);
+        }
+    }
+    value.Reset();
+    value.m_dataId.Empty();
+    value.m_uniqueId = pid;
+    return false;
+}
+
+CsvImportResult ImportCsvRows(const CsvTextRows &rows, const CsvColumnLayout &layout,
+                              const std::vector<int32_t> &roles, const CsvFrameTimes &times,
+                              const CsvImportOptions &options, CsvImportSummary &summary,
+                              const CsvImportPoll &poll, std::chrono::milliseconds interval)
+{
+    if (times.problem != CsvTimeOk)
+        return times.problem == CsvTimeCancelled ? CsvImportCancelled : CsvImportBadTime;
+    std::vector<PidPlan> plans = BuildPidPlans(layout, true);
+    summary = CsvImportSummary{};
+    summary.gaps.assign(layout.size(), 0);
+    CurrentLogFile::SetCurrentFrame(0);
+    ObdiiPidValue value;
+    // A bookmark row marks the frame imported before it; one before any frame is dropped.
+    bool frameImported = false;
+    PollGate gate(poll, interval);
+    const size_t count = std::min({rows.size(), roles.size(), times.times.size()});
+    CsvImportResult result = CsvImportDone;
+    for (size_t i = 0; i < count; ++i) {
+        const PArrayString &row = *rows[i];
+        if (roles[i] == CsvRowImport) {
+            const uint64_t t = times.times[i];
+            const uint32_t defaultTimestamp =
+                t > times.start ? uint32_t(std::min<uint64_t>(t - times.start, UINT32_MAX)) : 0;
+            CurrentLogFile::BeginEmptyFrame(t);
+            for (PidPlan &plan : plans) {
+                if (!FillFromPlan(row, layout, plan, defaultTimestamp, value, options,
+                                  &summary.gaps))
+                    continue;
+                CurrentLogFile::AddFramePidValue(value);
+                ++summary.values;
+            }
+            CurrentLogFile::EndFrame();
+            ++summary.frames;
+            frameImported = true;
+        } else if (roles[i] == CsvRowBookmark && frameImported) {
+            const PString text = JoinCells(row);
+            if (!text.IsEmpty()) {
+                CurrentLogFile::AddBookmark(CurrentLogFile::GetCurrentFrameIndex(),
+                                            text.ToWxString());
+                ++summary.bookmarks;
+            }
+        }
+        if (!gate.Pass(i, count, 0, 1000)) {
+            result = CsvImportCancelled;
+            break;
+        }
+    }
+    for (const PidPlan &plan : plans) {
+        if (plan.unconverted)
+            summary.unconverted.push_back(plan.pid);
+    }
+    return result;
 }
 
 CsvImportResult ImportCsvRows(const CsvTextRows &rows, const CsvColumnLayout &layout,
                               const std::vector<int32_t> &roles, uint64_t startTime,
                               const CsvImportPoll &poll, std::chrono::milliseconds interval)
 {
-    const PArrayString pids = BuildCsvImportPidList(layout);
-    CurrentLogFile::SetCurrentFrame(0);
+    const CsvImportOptions options;
+    const CsvFrameTimes times = ComputeCsvFrameTimes(rows, layout, roles, startTime, options);
+    if (times.problem == CsvTimeOk && times.start != startTime)
+        CurrentLogFile::SetStartTime(times.start);
+    CsvImportSummary summary;
+    return ImportCsvRows(rows, layout, roles, times, options, summary, poll, interval);
+}
+
+bool CountCsvGaps(const CsvTextRows &rows, const CsvColumnLayout &layout,
+                  const std::vector<int32_t> &roles, const CsvImportOptions &options,
+                  std::vector<uint32_t> &gaps, const CsvImportPoll &poll,
+                  std::chrono::milliseconds interval)
+{
+    std::vector<PidPlan> plans = BuildPidPlans(layout, false);
+    gaps.assign(layout.size(), 0);
     ObdiiPidValue value;
-    // A bookmark row marks the frame imported before it; one before any frame is dropped.
-    bool frameImported = false;
-    auto lastPoll = std::chrono::steady_clock::now();
+    PollGate gate(poll, interval);
     const size_t count = std::min(rows.size(), roles.size());
     for (size_t i = 0; i < count; ++i) {
-        const PArrayString &row = *rows[i];
-        if (roles[i] == CsvRowImport) {
-            ImportRow(row, layout, pids, startTime, value);
-            frameImported = true;
-        } else if (roles[i] == CsvRowBookmark && frameImported) {
-            const PString text = JoinCells(row);
-            if (!text.IsEmpty())
-                CurrentLogFile::AddBookmark(CurrentLogFile::GetCurrentFrameIndex(),
-                                            text.ToWxString());
-        }
-        if (!poll || std::chrono::steady_clock::now() - lastPoll < interval)
+        if (!gate.Pass(i, count, 0, 1000))
+            return false;
+        if (roles[i] != CsvRowImport)
             continue;
-        if (!poll(int(double(i) / double(count) * 1000.0)))
-            return CsvImportCancelled;
-        lastPoll = std::chrono::steady_clock::now();
+        for (PidPlan &plan : plans)
+            FillFromPlan(*rows[i], layout, plan, 0, value, options, &gaps);
     }
-    return CsvImportDone;
+    return true;
 }

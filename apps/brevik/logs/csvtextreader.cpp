@@ -1,6 +1,7 @@
 #include "brevik/logs/csvtextreader.h"
 
 #include <chrono>
+#include <cstring>
 #include <string>
 
 #include <sys/stat.h>
@@ -173,7 +174,88 @@ bool TakeField(const PString &line, int32_t &pos, const CsvTextOptions &options,
     return true;
 }
 
+bool StartsWith(const char *bytes, size_t count, const char *magic, size_t length)
+{
+    return count >= length && std::memcmp(bytes, magic, length) == 0;
+}
+
 } // namespace
+
+CsvTextHeadKind CheckCsvTextHead(const char *bytes, size_t count, int encoding)
+{
+    static const struct {
+        const char *magic;
+        size_t length;
+    } kMagics[] = {
+        {"\x1f\x8b", 2},                 // gzip
+        {"PK\x03\x04", 4},               // zip
+        {"PK\x05\x06", 4},               // empty zip
+        {"BZh", 3},                      // bzip2
+        {"\xfd" "7zXZ", 6},               // xz
+        {"7z\xbc\xaf\x27\x1c", 6},         // 7z
+    };
+    for (const auto &magic : kMagics) {
+        if (StartsWith(bytes, count, magic.magic, magic.length))
+            return CsvTextHeadCompressed;
+    }
+    if (encoding == CsvTextEncodingUcs2)
+        return CsvTextHeadText;
+    if (std::memchr(bytes, 0, count))
+        return CsvTextHeadBinary;
+    if (encoding != CsvTextEncodingUtf8)
+        return CsvTextHeadText;
+    const auto *text = reinterpret_cast<const unsigned char *>(bytes);
+    size_t pos = 0;
+    while (pos < count) {
+        uint32_t code = 0;
+        const int length = DecodeUtf8Sequence(text + pos, int32_t(count - pos), code);
+        if (length > 0) {
+            pos += size_t(length);
+            continue;
+        }
+        // A sequence the head's end cut off is no fault of the file.
+        if (count - pos < 4 && text[pos] >= 0xC2 && text[pos] <= 0xF4) {
+            bool continuation = true;
+            for (size_t i = pos + 1; i < count; ++i)
+                continuation = continuation && (text[i] & 0xC0) == 0x80;
+            if (continuation)
+                return CsvTextHeadText;
+        }
+        return CsvTextHeadBinary;
+    }
+    return CsvTextHeadText;
+}
+
+bool ReadCsvTextHead(const PString &path, std::string &head)
+{
+    head.clear();
+    if (path.IsEmpty() || IsFolder(path))
+        return false;
+    std::unique_ptr<PFile> file =
+        PFile::OpenFile(path, PFILE_ACCESS_READ, PFILE_MODE_OPEN_EXISTING);
+    if (!file)
+        return false;
+    head.resize(kCsvTextHeadSize);
+    uint32_t done = 0;
+    const PFileResult rc = file->Read(head.data(), uint32_t(head.size()), done);
+    file->Close();
+    if (rc != PFILE_SUCCESS && rc != PFILE_ERR_EOF)
+        return false;
+    head.resize(done);
+    return true;
+}
+
+char16_t ProposeCsvDecimalSeparator(const std::string &head, const PString &delimiters)
+{
+    if (!Contains(delimiters, u';') || Contains(delimiters, u','))
+        return u'.';
+    for (size_t i = 1; i + 1 < head.size(); ++i) {
+        if (head[i] == ',' && head[i - 1] >= '0' && head[i - 1] <= '9' && head[i + 1] >= '0' &&
+            head[i + 1] <= '9')
+            return u',';
+    }
+    return u'.';
+}
 
 CsvTextLineResult ReadCsvTextLine(PFile &file, PString &line, PStringA &bytes, PString &wide,
                                   int encoding)
@@ -230,6 +312,7 @@ CsvTextLoadResult LoadCsvText(PFile &file, const CsvTextOptions &options, CsvTex
     PStringA bytes;
     PString wide;
     bool first = true;
+    uint64_t cells = 0;
     auto lastPoll = std::chrono::steady_clock::now();
     while (position < size) {
         const CsvTextLineResult read = ReadCsvTextLine(file, line, bytes, wide, options.encoding);
@@ -251,6 +334,9 @@ CsvTextLoadResult LoadCsvText(PFile &file, const CsvTextOptions &options, CsvTex
         SplitCsvTextLine(line, options, *row);
         if (row->GetCount() > columnCount)
             columnCount = row->GetCount();
+        cells += row->GetCount();
+        if (cells > kCsvTextMaxCells)
+            return CsvTextTooLarge;
         rows.push_back(std::move(row));
         if (!poll || std::chrono::steady_clock::now() - lastPoll < interval)
             continue;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/core/parraystring.h"
@@ -35,7 +36,20 @@ enum CsvTextLoadResult : int {
     CsvTextReadFailed = 3,
     CsvTextBadEncoding = 4,
     CsvTextCancelled = 5,
+    CsvTextTooLarge = 6, // more cells than the import holds at once
 };
+
+// What the first bytes of a file say about it.
+enum CsvTextHeadKind : int {
+    CsvTextHeadText = 0,
+    CsvTextHeadCompressed = 1, // gzip, zip, bzip2, xz or 7z magic bytes
+    CsvTextHeadBinary = 2,     // a NUL byte (outside UCS-2) or bytes that are no UTF-8
+};
+
+// The bytes read to judge a file.
+constexpr size_t kCsvTextHeadSize = 64 * 1024;
+// The most cells (fields of all rows) one load keeps; a bigger file is refused, not half read.
+constexpr uint64_t kCsvTextMaxCells = 50000000;
 
 struct CsvTextOptions {
     PString delimiters = u",";  // every character separates on its own
@@ -50,6 +64,16 @@ using CsvTextRows = std::vector<std::unique_ptr<PArrayString>>;
 // with the share of the file read so far (0 to 1000); false cancels the load.
 using CsvTextLoadPoll = std::function<bool(int position)>;
 constexpr std::chrono::milliseconds kCsvTextPollInterval{50};
+
+// Judges the first bytes of a file in the encoding the user chose: compressed, binary or text.
+// A UTF-8 sequence cut by the end of the bytes counts as text.
+CsvTextHeadKind CheckCsvTextHead(const char *bytes, size_t count, int encoding);
+// Reads up to kCsvTextHeadSize bytes from the start of the file at path; false when it cannot be
+// read.
+bool ReadCsvTextHead(const PString &path, std::string &head);
+// The decimal separator a file's first bytes suggest: ',' when ';' separates the fields (and ','
+// does not) and a field holds a comma between two digits, else '.'.
+char16_t ProposeCsvDecimalSeparator(const std::string &head, const PString &delimiters);
 
 // Reads the next line: bytes (or units) up to and including the next line feed, or to the end.
 // The text ends at its first NUL; every carriage return and line feed is removed, so a lone
@@ -71,6 +95,7 @@ void SplitCsvTextLine(const PString &line, const CsvTextOptions &options, PArray
 
 // Reads the whole open file into rows, from its current position, and sets columnCount to the
 // largest field count of any row. A byte-order mark at the start of the first line is skipped.
+// More than kCsvTextMaxCells fields in all stop the load with CsvTextTooLarge.
 // On failure or cancel the rows read so far stay in rows.
 CsvTextLoadResult LoadCsvText(PFile &file, const CsvTextOptions &options, CsvTextRows &rows,
                               uint32_t &columnCount, const CsvTextLoadPoll &poll = {},

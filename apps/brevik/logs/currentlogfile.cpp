@@ -194,6 +194,12 @@ void CurrentLogFile::BeginFrame(uint64_t timestampUtcMs, bool recorded)
     LogFileStartFrame(timestampUtcMs);
 }
 
+void CurrentLogFile::BeginEmptyFrame(uint64_t timestampUtcMs)
+{
+    SetModified(true);
+    LogFileStartEmptyFrame(timestampUtcMs);
+}
+
 void CurrentLogFile::AddFramePidValue(const ObdiiPidValue &value, bool recorded)
 {
     if (recorded)

@@ -81,6 +81,8 @@ public:
     // A monitoring capture only keeps the current frame for the pages (recorded false): the
     // log's content does not change, so it is not marked modified.
     static void BeginFrame(uint64_t timestampUtcMs, bool recorded = true);
+    // A frame without the values of the frame before it (the data import's).
+    static void BeginEmptyFrame(uint64_t timestampUtcMs);
     static void AddFramePidValue(const ObdiiPidValue &value, bool recorded = true);
     static void EndFrame();
     static void MarkPauseFrame();

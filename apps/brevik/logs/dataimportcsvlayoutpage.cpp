@@ -17,6 +17,7 @@
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/logs/csvimporttemplate.h"
 #include "brevik/logs/csvlayoutgridtable.h"
+#include "brevik/logs/csvlayoutproposal.h"
 #include "brevik/logs/csvlogimport.h"
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/logs/dataimportcaptureclaim.h"
@@ -127,6 +128,8 @@ void DataImportCsvLayoutPage::CreateControls()
     m_grid->SetRowLabelSize(50);
     top->Add(m_grid, 1, wxEXPAND | wxALL, 5);
     SetSizerAndFit(top);
+    m_grid->Bind(wxEVT_SIZE, &DataImportCsvLayoutPage::OnGridSize, this);
+    Bind(wxEVT_CHAR_HOOK, &DataImportCsvLayoutPage::OnCharHook, this);
 }
 
 wxWizardPage *DataImportCsvLayoutPage::GetPrev() const
@@ -148,6 +151,7 @@ void DataImportCsvLayoutPage::PrepareGrid()
     m_grid->SetColLabelSize(0);
     std::vector<int32_t> &roles = m_wizard->RowRoles();
     roles.assign(m_wizard->TextRows().size(), CsvRowImport);
+    ProposeLayout();
     // Row labels grow to their numbers ("Type", "PID", then up to the last row's).
     const wxString widest = wxString::Format(wxS("%d"), m_grid->GetNumberRows());
     const int labelWidth = std::max({50, m_grid->GetTextExtent(widest).GetWidth() + 16,
@@ -155,10 +159,84 @@ void DataImportCsvLayoutPage::PrepareGrid()
                                      m_grid->GetTextExtent(_("PID")).GetWidth() + 16});
     m_grid->SetRowLabelSize(labelWidth);
     // Columns grow to the longest role and kind names, so no choice is cut.
-    m_grid->SetDefaultColSize(WidestText(m_grid, CsvLayoutGridTable::KindNames()), true);
-    m_grid->SetColSize(0, WidestText(m_grid, CsvLayoutGridTable::RoleNames()));
+    m_minimumColumnWidth = WidestText(m_grid, CsvLayoutGridTable::KindNames());
+    m_minimumRoleWidth = WidestText(m_grid, CsvLayoutGridTable::RoleNames());
+    m_grid->SetDefaultColSize(m_minimumColumnWidth, true);
+    m_grid->SetColSize(0, m_minimumRoleWidth);
+    FitColumns();
     m_grid->Thaw();
     m_grid->ForceRefresh();
+}
+
+void DataImportCsvLayoutPage::ProposeLayout()
+{
+    // Only a layout nobody has set yet is proposed: a template loaded or columns chosen before
+    // going Back stay as they are.
+    CsvColumnLayout &layout = m_wizard->ColumnLayout();
+    for (const CsvColumnInfo &column : layout) {
+        if (column.kind != CsvColumnSkip || !column.pid.IsEmpty())
+            return;
+    }
+    ProposeCsvLayout(m_wizard->TextRows(), GetCsvKnownParameters(), m_wizard->ImportOptions(),
+                     layout, m_wizard->RowRoles());
+}
+
+void DataImportCsvLayoutPage::FitColumns()
+{
+    const int columns = m_grid->GetNumberCols();
+    if (columns <= 0)
+        return;
+    // The columns share the width the grid shows beside its row labels; past that many, they
+    // keep their minimum widths and the grid scrolls.
+    const int room = m_grid->GetClientSize().GetWidth() - m_grid->GetRowLabelSize() - 2;
+    const int minimum = m_minimumRoleWidth + (columns - 1) * m_minimumColumnWidth;
+    if (room <= minimum) {
+        if (m_grid->GetColSize(columns - 1) != m_minimumColumnWidth ||
+            m_grid->GetColSize(0) != m_minimumRoleWidth) {
+            m_grid->SetDefaultColSize(m_minimumColumnWidth, true);
+            m_grid->SetColSize(0, m_minimumRoleWidth);
+        }
+        return;
+    }
+    const int extra = (room - minimum) / columns;
+    m_grid->BeginBatch();
+    m_grid->SetColSize(0, m_minimumRoleWidth + extra);
+    for (int c = 1; c < columns; ++c)
+        m_grid->SetColSize(c, m_minimumColumnWidth + extra);
+    m_grid->EndBatch();
+}
+
+void DataImportCsvLayoutPage::OnCharHook(wxKeyEvent &event)
+{
+    event.Skip();
+    if (!event.AltDown() || event.ControlDown() || !m_wizard)
+        return;
+    auto insidePicker = [this](wxWindow *window) {
+        for (; window; window = window->GetParent()) {
+            if (window == m_date)
+                return true;
+        }
+        return false;
+    };
+    if (!insidePicker(wxDynamicCast(event.GetEventObject(), wxWindow)) &&
+        !insidePicker(wxWindow::FindFocus()))
+        return;
+    const int key = event.GetKeyCode();
+    const int id = key == 'N' ? wxID_FORWARD : key == 'B' ? wxID_BACKWARD : key == 'C' ? wxID_CANCEL : 0;
+    wxWindow *button = id ? m_wizard->FindWindow(id) : nullptr;
+    if (!button || !button->IsEnabled())
+        return;
+    event.Skip(false);
+    wxCommandEvent press(wxEVT_BUTTON, id);
+    press.SetEventObject(button);
+    button->GetEventHandler()->AddPendingEvent(press);
+}
+
+void DataImportCsvLayoutPage::OnGridSize(wxSizeEvent &event)
+{
+    event.Skip();
+    // After the grid has taken its new size.
+    CallAfter([this] { FitColumns(); });
 }
 
 DataImportCsvLayoutPage::ImportCounts DataImportCsvLayoutPage::GetImportCounts() const
@@ -215,7 +293,56 @@ bool DataImportCsvLayoutPage::ValidateLayout()
     uint64_t start = 0;
     if (!GetStartTime(start))
         return Fail(_("You must enter a valid start time!"));
-    return true;
+    // Every frame time is read before anything is imported: a file with a time the import
+    // cannot read is refused here, with the place to look at.
+    CsvFrameTimes &times = m_wizard->FrameTimes();
+    {
+        StatusDialogContext scope(PString(_("Checking Text File Data...")), kProgressRange, 0,
+                                  true);
+        auto poll = [&scope](int position) {
+            scope.SetPosition(position / 2);
+            if (scope.IsCancelRequested())
+                return false;
+            if (wxTheApp)
+                wxTheApp->Yield(true);
+            return true;
+        };
+        times = ComputeCsvFrameTimes(m_wizard->TextRows(), m_wizard->ColumnLayout(),
+                                     m_wizard->RowRoles(), start, m_wizard->ImportOptions(), poll);
+        if (times.problem == CsvTimeCancelled)
+            return false;
+        if (times.problem == CsvTimeOk) {
+            auto second = [&scope](int position) {
+                scope.SetPosition(500 + position / 2);
+                if (scope.IsCancelRequested())
+                    return false;
+                if (wxTheApp)
+                    wxTheApp->Yield(true);
+                return true;
+            };
+            if (!CountCsvGaps(m_wizard->TextRows(), m_wizard->ColumnLayout(), m_wizard->RowRoles(),
+                              m_wizard->ImportOptions(), m_gaps, second))
+                return false;
+        }
+    }
+    if (times.problem == CsvTimeOk)
+        return true;
+    const wxArrayString kinds = CsvLayoutGridTable::KindNames();
+    const uint32_t kind = times.column < m_wizard->ColumnLayout().size()
+                              ? m_wizard->ColumnLayout()[times.column].kind
+                              : 0;
+    const wxString kindName = kind < kinds.size() ? kinds[kind] : wxString();
+    // The grid shows the cell: two header rows and the role column come before the text.
+    m_grid->GoToCell(int(times.row) + 2, int(times.column) + 1);
+    if (times.problem == CsvTimeBackwards)
+        return Fail(wxString::Format(
+            _("Line %llu, column %u: the time \"%s\" is earlier than the frame before it. "
+              "Nothing was imported."),
+            static_cast<unsigned long long>(times.row + 1), times.column + 1, times.text.ToWxString()));
+    return Fail(wxString::Format(
+        _("Line %llu, column %u: \"%s\" cannot be read as \"%s\". Choose the column's kind "
+          "that fits its times, or skip the row. Nothing was imported."),
+        static_cast<unsigned long long>(times.row + 1), times.column + 1, times.text.ToWxString(), kindName));
 }
 
 bool DataImportCsvLayoutPage::ImportIntoLog()
@@ -231,10 +358,10 @@ bool DataImportCsvLayoutPage::ImportIntoLog()
         return false;
     }
     StatusDialogContext scope(PString(_("Importing Text File Data...")), kProgressRange, 0, true);
-    uint64_t start = 0;
-    if (!GetStartTime(start))
+    const CsvFrameTimes &times = m_wizard->FrameTimes();
+    if (times.problem != CsvTimeOk || times.times.size() != m_wizard->TextRows().size())
         return false;
-    CurrentLogFile::SetStartTime(start);
+    CurrentLogFile::SetStartTime(times.start);
     auto poll = [&scope](int position) {
         scope.SetPosition(position);
         if (scope.IsCancelRequested())
@@ -243,18 +370,44 @@ bool DataImportCsvLayoutPage::ImportIntoLog()
             wxTheApp->Yield(true);
         return true;
     };
-    if (ImportCsvRows(m_wizard->TextRows(), m_wizard->ColumnLayout(), m_wizard->RowRoles(), start,
-                      poll) == CsvImportCancelled)
+    CsvImportSummary &summary = m_wizard->ImportSummary();
+    const CsvImportResult result =
+        ImportCsvRows(m_wizard->TextRows(), m_wizard->ColumnLayout(), m_wizard->RowRoles(), times,
+                      m_wizard->ImportOptions(), summary, poll);
+    m_wizard->Imported() = true;
+    // A cancel keeps the frames imported so far and skips the steps after the loop.
+    if (result == CsvImportCancelled)
         return false;
     LogFileController::SetModified(true);
     CurrentLogFile::RebuildBookmarkList();
-    wxMessageBox(_("Logged data imported!"), _("Finished"), wxOK | wxCENTRE, frame);
     CurrentLogFile::FillPidInfoFromConfiguration();
     if (frame) {
         frame->RefreshPages(0);
         frame->UpdateTitle();
     }
+    wxMessageBox(_("Logged data imported!") + wxS("\n\n") + ImportedText(), _("Finished"),
+                 wxOK | wxCENTRE, frame);
     return true;
+}
+
+wxString DataImportCsvLayoutPage::ImportedText() const
+{
+    const CsvImportSummary &summary = m_wizard->ImportSummary();
+    wxString text = wxString::Format(_("%u frames and %u bookmarks imported, %llu values."),
+                                     summary.frames, summary.bookmarks,
+                                     static_cast<unsigned long long>(summary.values));
+    uint64_t gaps = 0;
+    for (uint32_t count : summary.gaps)
+        gaps += count;
+    if (gaps > 0)
+        text << wxS("\n") << wxString::Format(_("%llu cells held no value and are gaps."),
+                                               static_cast<unsigned long long>(gaps));
+    for (const PString &pid : summary.unconverted)
+        text << wxS("\n")
+             << wxString::Format(_("%s: no conversion between its units is known; both unit "
+                                   "systems show the file's number."),
+                                 pid.ToWxString());
+    return text;
 }
 
 void DataImportCsvLayoutPage::OnLoadTemplate(wxCommandEvent &)
@@ -272,6 +425,11 @@ void DataImportCsvLayoutPage::OnLoadTemplate(wxCommandEvent &)
     if (!loaded) {
         Fail(_("Error loading log file import template!"));
         return;
+    }
+    // Every kind and parameter cell shows the template's state and colour.
+    for (int c = 0; c < m_grid->GetNumberCols(); ++c) {
+        m_grid->RefreshAttr(0, c);
+        m_grid->RefreshAttr(1, c);
     }
     m_grid->ForceRefresh();
 }

@@ -3,6 +3,7 @@
 // and every column a kind and a parameter, the start date and time of the new log, and the
 // templates that save and load the column layout. Finish imports the rows into the log.
 #include <cstdint>
+#include <vector>
 
 #include <wx/wizard.h>
 
@@ -34,8 +35,12 @@ public:
     // Gives the grid a new table over the loaded text; every row's role becomes "Import this
     // row", the column layout stays.
     void PrepareGrid();
-    // The checks before the summary; false (after its message) keeps the user on the page.
+    // The checks before the summary, down to reading every frame time and counting the cells
+    // without a value; false (after its message naming the row and column of an unreadable
+    // time) keeps the user on the page.
     bool ValidateLayout();
+    // The cells without a value per column, as the last check counted them.
+    const std::vector<uint32_t> &GetGapCounts() const { return m_gaps; }
     // Imports the rows into a new current log; false when there was nothing to hold the capture
     // mode with or the user cancelled (the imported part stays).
     bool ImportIntoLog();
@@ -55,12 +60,25 @@ public:
 private:
     void CreateControls();
     bool Fail(const wxString &message);
+    // Proposes each column's kind and parameter and skips the header rows, from the rows the
+    // file starts with.
+    void ProposeLayout();
+    // Widens the columns to share the grid's width, and no narrower than their texts.
+    void FitColumns();
+    void OnGridSize(wxSizeEvent &event);
+    // Alt+N, Alt+B and Alt+C reach the wizard's buttons also from inside the date picker, which
+    // would keep them for itself.
+    void OnCharHook(wxKeyEvent &event);
+    wxString ImportedText() const;
 
     DataImportWizard *m_wizard = nullptr;
     wxDatePickerCtrl *m_date = nullptr;
     wxTextCtrl *m_time = nullptr;
     wxChoice *m_amPm = nullptr;
     wxGrid *m_grid = nullptr;
+    std::vector<uint32_t> m_gaps;
+    int m_minimumColumnWidth = 150;
+    int m_minimumRoleWidth = 150;
 
     wxDECLARE_DYNAMIC_CLASS(DataImportCsvLayoutPage);
     wxDECLARE_EVENT_TABLE();

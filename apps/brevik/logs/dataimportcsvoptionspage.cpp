@@ -31,6 +31,8 @@ constexpr int kEncodingId = 10429;
 constexpr int kOtherDelimiterId = 10430;
 constexpr int kMergeId = 10431;
 constexpr int kQualifierId = 10433;
+constexpr int kDecimalId = 10434;
+constexpr int kDecimalComma = 1;
 constexpr int kProgressRange = 1000;
 
 PString Tr(const wxString &text)
@@ -87,6 +89,10 @@ void DataImportCsvOptionsPage::CreateControls()
     m_qualifier = new wxRadioBox(this, kQualifierId, _("Text Qualifier"), wxDefaultPosition,
                                  wxDefaultSize, 3, qualifiers, 1, wxRA_SPECIFY_COLS);
     optionsRow->Add(m_qualifier, 0, wxALL, 5);
+    const wxString decimals[] = {_("&Point (.)"), _("Comma (&,)")};
+    m_decimal = new wxRadioBox(this, kDecimalId, _("Decimal Separator"), wxDefaultPosition,
+                               wxDefaultSize, 2, decimals, 1, wxRA_SPECIFY_COLS);
+    optionsRow->Add(m_decimal, 0, wxALL, 5);
     sizer->Add(optionsRow, 0, wxEXPAND);
 
     m_merge = new wxCheckBox(this, kMergeId, _("T&reat consecutive delimiters as one"));
@@ -94,6 +100,7 @@ void DataImportCsvOptionsPage::CreateControls()
     SetSizer(sizer);
 
     choose->Bind(wxEVT_BUTTON, &DataImportCsvOptionsPage::OnChooseFile, this);
+    m_decimal->Bind(wxEVT_RADIOBOX, [this](wxCommandEvent &) { m_decimalChosen = true; });
     m_otherDelimiter->Bind(wxEVT_UPDATE_UI, &DataImportCsvOptionsPage::OnUpdateOtherDelimiter,
                            this);
 }
@@ -163,7 +170,32 @@ bool DataImportCsvOptionsPage::ValidateAndLoad()
     const char16_t *qualifiers[] = {u"\"", u"'", u""};
     options.qualifier = qualifiers[qualifier];
     options.mergeDelimiters = m_merge->GetValue();
+    if (!CheckFileHead())
+        return false;
+    m_wizard->ImportOptions().decimal = m_decimal->GetSelection() == kDecimalComma ? u',' : u'.';
     return LoadTextFile();
+}
+
+bool DataImportCsvOptionsPage::CheckFileHead()
+{
+    std::string head;
+    if (!ReadCsvTextHead(m_wizard->TextFileName(), head))
+        return Fail(_("Failed to open text file!"));
+    const CsvTextOptions &options = m_wizard->TextOptions();
+    switch (CheckCsvTextHead(head.data(), head.size(), options.encoding)) {
+    case CsvTextHeadCompressed:
+        return Fail(_("The file is compressed (an archive or a packed file), not a text file. "
+                      "Unpack it first and import the text file inside."));
+    case CsvTextHeadBinary:
+        return Fail(_("The file is not a text file in the chosen encoding: it holds bytes that "
+                      "no text has. Choose a text file, or the encoding it was written in."));
+    default:
+        break;
+    }
+    if (!m_decimalChosen)
+        m_decimal->SetSelection(
+            ProposeCsvDecimalSeparator(head, options.delimiters) == u',' ? kDecimalComma : 0);
+    return true;
 }
 
 bool DataImportCsvOptionsPage::LoadTextFile()
@@ -202,6 +234,10 @@ bool DataImportCsvOptionsPage::LoadTextFile()
         return Fail(_("Failed to read text file!"));
     case CsvTextCancelled:
         return false;
+    case CsvTextTooLarge:
+        return Fail(wxString::Format(_("The file holds more than %llu cells, more than one "
+                                       "import can hold. Split it into smaller files."),
+                                     static_cast<unsigned long long>(kCsvTextMaxCells)));
     }
     return false;
 }

@@ -37,10 +37,14 @@ public:
     wxRadioBox *GetEncodingBox() const { return m_encoding; }
     wxRadioBox *GetQualifierBox() const { return m_qualifier; }
     wxCheckBox *GetMergeBox() const { return m_merge; }
+    // "Point (.)" or "Comma (,)": the decimal separator of the file's numbers and times.
+    wxRadioBox *GetDecimalBox() const { return m_decimal; }
 
 private:
     void CreateControls();
     bool Fail(const wxString &message);
+    // Refuses a file that is no text; proposes the decimal separator unless the user chose one.
+    bool CheckFileHead();
 
     DataImportWizard *m_wizard;
     wxTextCtrl *m_fileName = nullptr;
@@ -53,4 +57,7 @@ private:
     wxRadioBox *m_encoding = nullptr;
     wxRadioBox *m_qualifier = nullptr;
     wxCheckBox *m_merge = nullptr;
+    wxRadioBox *m_decimal = nullptr;
+    // The user picked the decimal separator: it is no longer proposed from the file.
+    bool m_decimalChosen = false;
 };

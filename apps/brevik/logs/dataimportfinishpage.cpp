@@ -9,6 +9,22 @@
 
 namespace {
 constexpr int kSummaryId = 10407;
+
+wxString EscapeHtml(const wxString &text)
+{
+    wxString out;
+    for (const wxUniChar c : text) {
+        if (c == '<')
+            out << wxS("&lt;");
+        else if (c == '>')
+            out << wxS("&gt;");
+        else if (c == '&')
+            out << wxS("&amp;");
+        else
+            out << c;
+    }
+    return out;
+}
 } // namespace
 
 DataImportFinishPage::DataImportFinishPage(DataImportWizard *wizard)
@@ -40,11 +56,28 @@ void DataImportFinishPage::UpdateSummary()
         const DataImportCsvLayoutPage::ImportCounts counts =
             m_wizard->GetCsvLayoutPage()->GetImportCounts();
         html << wxS("<html><body>") << _("Ready to begin importing data:") << wxS("<br><br>")
-             << wxString::Format(_("%u rows imported."), counts.rows) << wxS("<br>")
-             << wxString::Format(_("%u bookmarked rows."), counts.bookmarks) << wxS("<br>")
+             << wxString::Format(_("%u rows to import as frames."), counts.rows) << wxS("<br>")
+             << wxString::Format(_("%u rows to insert as bookmarks."), counts.bookmarks)
+             << wxS("<br>")
              << wxString::Format(_("%u columns skipped."), counts.skippedColumns) << wxS("<br>")
-             << wxString::Format(_("%u columns imported."), counts.pidColumns)
-             << wxS("<br><br>")
+             << wxString::Format(_("%u columns to import."), counts.pidColumns) << wxS("<br>");
+        // The cells that will be gaps, per column, so a wrong separator or kind shows before
+        // anything is imported.
+        const std::vector<uint32_t> &gaps = m_wizard->GetCsvLayoutPage()->GetGapCounts();
+        const CsvColumnLayout &layout = m_wizard->ColumnLayout();
+        bool header = false;
+        for (size_t c = 0; c < gaps.size() && c < layout.size(); ++c) {
+            if (gaps[c] == 0)
+                continue;
+            if (!header) {
+                html << wxS("<br>") << _("Cells without a value (gaps, not zeros):") << wxS("<br>");
+                header = true;
+            }
+            html << wxString::Format(_("Column %u (%s): %u"), unsigned(c + 1),
+                                     EscapeHtml(layout[c].pid.ToWxString()), gaps[c])
+                 << wxS("<br>");
+        }
+        html << wxS("<br>")
              << _("To start the data import, click the finish button. Make sure the save the log "
                   "file once the import is complete.")
              << wxS("</body></html>");

@@ -8,6 +8,7 @@
 #include <wx/wizard.h>
 
 #include "brevik/logs/csvcolumninfo.h"
+#include "brevik/logs/csvlogimport.h"
 #include "brevik/logs/csvtextreader.h"
 
 class DataImportTypePage;
@@ -42,6 +43,12 @@ public:
     uint32_t &ColumnCount() { return m_columnCount; }
     CsvColumnLayout &ColumnLayout() { return m_columnLayout; }
     std::vector<int32_t> &RowRoles() { return m_rowRoles; }
+    CsvImportOptions &ImportOptions() { return m_importOptions; }
+    // The frame times the layout page's check worked out, used by the import.
+    CsvFrameTimes &FrameTimes() { return m_frameTimes; }
+    // What the last import did; its frame count stays 0 until one ran.
+    CsvImportSummary &ImportSummary() { return m_importSummary; }
+    bool &Imported() { return m_imported; }
 
 private:
     void CreatePages();
@@ -60,4 +67,8 @@ private:
     uint32_t m_columnCount = 0;
     CsvColumnLayout m_columnLayout;
     std::vector<int32_t> m_rowRoles;
+    CsvImportOptions m_importOptions;
+    CsvFrameTimes m_frameTimes;
+    CsvImportSummary m_importSummary;
+    bool m_imported = false;
 };

@@ -1046,3 +1046,35 @@ TEST(XmlClaimedSize, EncipheredDocumentsReadToTheirRealEndOnly)
 }
 
 } // namespace
+
+TEST(XmlTree, AttributeTabsAndLineEndsSurviveSaveAndReloadInBothReaders)
+{
+    const char16_t *values[] = {u"A\tB", u"line\nfeed", u"carriage\rreturn", u"\r\n\t mixed \t",
+                                u"plain"};
+    PXmlTinyXml writer;
+    ASSERT_TRUE(writer.NewDocument());
+    PXmlElement root = writer.CreateRootElement(u"r");
+    for (const char16_t *value : values)
+        ASSERT_TRUE(writer.AddAttribute(writer.AppendChildElement(root, u"item"), u"v", value));
+    testsupport::TempDir folder;
+    const std::string path = folder.File("attributes.xml");
+    ASSERT_TRUE(writer.SaveToPath(Utf8ToWideString(path.c_str()).GetData(), PXml::SaveTypePlain));
+    // Written as character references: a raw tab or line end would read back as a space.
+    const std::string bytes = testsupport::ReadFileBytes(path);
+    EXPECT_EQ(bytes.find("A\tB"), std::string::npos);
+    EXPECT_EQ(bytes.find("line\nfeed"), std::string::npos);
+
+    PXmlPugiXml pugi;
+    PXmlTinyXml tiny;
+    for (PXml *reader : {static_cast<PXml *>(&pugi), static_cast<PXml *>(&tiny)}) {
+        ASSERT_TRUE(reader->LoadFromPath(Utf8ToWideString(path.c_str()).GetData()));
+        size_t i = 0;
+        PXmlElement list = reader->GetRootElement();
+        for (PXmlElement item = reader->FirstChildElement(list); item;
+             item = reader->NextSiblingElement(list, item), ++i) {
+            ASSERT_LT(i, std::size(values));
+            EXPECT_EQ(U(reader->GetAttributeTextOrEmpty(item, u"v")), std::u16string(values[i])) << i;
+        }
+        EXPECT_EQ(i, std::size(values));
+    }
+}

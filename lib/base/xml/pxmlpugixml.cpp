@@ -16,10 +16,12 @@ namespace {
 
 const char16_t kEmptyText[] = u"";
 
-// CDATA sections, escape expansion, end-of-line and attribute white-space normalisation; comments,
-// processing instructions, the declaration and white-space-only text are not kept.
+// CDATA sections, escape expansion, end-of-line and XML's own attribute-value normalisation (a raw
+// tab or line end reads as a space; a character reference keeps its character, also at either
+// end, so a value the writers saved with "&#x09;" reads back as it was); comments, processing
+// instructions, the declaration and white-space-only text are not kept.
 constexpr unsigned kParseOptions =
-    pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wnorm_attribute;
+    pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute;
 
 pugi::xml_node Node(void *handle)
 {

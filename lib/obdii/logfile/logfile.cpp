@@ -107,6 +107,7 @@ uint64_t LogFileGetFrameTimeSincePreviousFrame(uint32_t frame)
 }
 
 void LogFileStartFrame(uint64_t time) { FacadeCall()->StartFrame(time); }
+void LogFileStartEmptyFrame(uint64_t time) { FacadeCall()->StartEmptyFrame(time); }
 void LogFileAddPidValueToFrame(const ObdiiPidValue &value) { FacadeCall()->AddPidValueToFrame(value); }
 void LogFileEndFrame() { FacadeCall()->EndFrame(); }
 void LogFileFinishOpenFrame() { FacadeCall()->FinishOpenFrame(); }

@@ -246,6 +246,13 @@ void LogFileBase::StartFrame(uint64_t time)
     m_frameStarted = true;
 }
 
+void LogFileBase::StartEmptyFrame(uint64_t time)
+{
+    PScopedLock guard(m_lock);
+    StartFrame(time);
+    m_currentFrame->ResizeValues(0);
+}
+
 void LogFileBase::AddPidValueToFrame(const ObdiiPidValue &value)
 {
     PScopedLock guard(m_lock);

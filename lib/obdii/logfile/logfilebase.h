@@ -90,6 +90,9 @@ public:
     uint64_t GetFrameTimeSincePreviousFrame(uint32_t index);
 
     void StartFrame(uint64_t time);
+    // Starts a frame that holds only the values added to it, none of the frame before it: an
+    // imported frame whose file has no value for a parameter has none for it.
+    void StartEmptyFrame(uint64_t time);
     void AddPidValueToFrame(const ObdiiPidValue &value);
     void EndFrame();
     // Stores the frame being recorded when values were added to it since the last stored frame,

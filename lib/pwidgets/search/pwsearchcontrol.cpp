@@ -72,11 +72,25 @@ void PWSearchControl::UpdatePopup()
 void PWSearchControl::ShowPopup()
 {
     m_popup->UpdatePosition();
+    // Only showing the list can move the keyboard away; a list already shown leaves the field
+    // alone, so the next letter goes after the last one typed.
+    if (m_popup->IsShown())
+        return;
     // The list must not take the keyboard from the field it belongs to.
-    if (!m_popup->IsShown())
-        m_popup->ShowWithoutActivating();
-    // Showing a frame may take the keyboard focus all the same.
+    m_popup->ShowWithoutActivating();
+    if (wxWindow::FindFocus() == this)
+        return;
+    // Showing a frame may take the keyboard focus all the same; taking it back selects the
+    // whole text in some toolkits, so the caret goes back where it was.
+    long from = 0;
+    long to = 0;
+    GetSelection(&from, &to);
+    const long point = GetInsertionPoint();
     SetFocus();
+    if (from != to)
+        SetSelection(from, to);
+    else
+        SetSelection(point, point);
 }
 
 void PWSearchControl::HidePopup()
@@ -146,7 +160,7 @@ void PWSearchControl::OnText(wxCommandEvent &)
 void PWSearchControl::OnTextEnter(wxCommandEvent &)
 {
     if (m_popup)
-        m_popup->SelectSingleItem();
+        m_popup->ChooseHighlightedItem();
 }
 
 void PWSearchControl::OnChar(wxKeyEvent &event)
@@ -156,8 +170,18 @@ void PWSearchControl::OnChar(wxKeyEvent &event)
         HidePopup();
         return;
     case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
         if (m_popup)
-            m_popup->SelectSingleItem();
+            m_popup->ChooseHighlightedItem();
+        return;
+    case WXK_DOWN:
+    case WXK_UP:
+        // Moves the highlight through the shown matches; only Enter or a click takes one.
+        if (m_popup && m_popup->IsShown()) {
+            m_popup->MoveHighlight(event.GetKeyCode() == WXK_DOWN ? 1 : -1);
+            return;
+        }
+        event.Skip();
         return;
     default:
         event.Skip();

@@ -1,5 +1,7 @@
 #include "pwidgets/search/pwsearchctrlpopup.h"
 
+#include <algorithm>
+
 #include <wx/settings.h>
 #include <wx/utils.h>
 
@@ -150,6 +152,7 @@ void PWSearchControlPopup::UpdateList()
     m_rowMarkup.clear();
     m_resultTexts.clear();
     m_resultData.clear();
+    m_highlighted = -1;
     m_listBox->SetSelection(wxNOT_FOUND);
     m_listBox->Clear();
     if (m_searchText.empty())
@@ -321,6 +324,28 @@ void PWSearchControlPopup::SelectSingleItem()
     ChooseSelectedRow();
 }
 
+void PWSearchControlPopup::ChooseHighlightedItem()
+{
+    if (m_highlighted >= 0 && static_cast<size_t>(m_highlighted) < m_resultData.size()) {
+        m_listBox->SetSelection(m_highlighted);
+        ChooseSelectedRow();
+        return;
+    }
+    SelectSingleItem();
+}
+
+void PWSearchControlPopup::MoveHighlight(int step)
+{
+    const int count = static_cast<int>(m_resultData.size());
+    if (count == 0)
+        return;
+    int row = m_highlighted < 0 ? (step > 0 ? 0 : count - 1) : m_highlighted + step;
+    row = std::max(0, std::min(count - 1, row));
+    m_highlighted = row;
+    // Shown as the list's selection; setting it sends no event, so nothing is chosen yet.
+    m_listBox->SetSelection(row);
+}
+
 void PWSearchControlPopup::ChooseSelectedRow()
 {
     const int row = m_listBox->GetSelection();
@@ -328,8 +353,10 @@ void PWSearchControlPopup::ChooseSelectedRow()
         // The choice sets the control's text, which rebuilds these lists: hand over copies.
         const wxString data = m_resultData[row];
         const wxString text = m_resultTexts[row];
+        m_highlighted = -1;
         m_searchControl->OnSearchItemSelected(data, text);
     }
+    m_highlighted = -1;
     m_listBox->SetSelection(wxNOT_FOUND);
 }
 

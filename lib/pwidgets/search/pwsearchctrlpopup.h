@@ -77,6 +77,11 @@ public:
     void UpdatePosition();
     // Chooses the only row, when exactly one is listed.
     void SelectSingleItem();
+    // Chooses the highlighted match, else the only one; nothing when neither is there.
+    void ChooseHighlightedItem();
+    // Moves the highlight by step rows among the matches, without choosing.
+    void MoveHighlight(int step);
+    int GetHighlightedRow() const { return m_highlighted; }
 
     // Where the popup reads the screen's height; null (the default) reads the toolkit's metric.
     // Tests put a screen of known size here.
@@ -125,6 +130,7 @@ private:
     wxArrayString m_rowMarkup;
     wxArrayString m_resultTexts;
     wxArrayString m_resultData;
+    int m_highlighted = -1;
 
     wxDECLARE_CLASS(PWSearchControlPopup);
     wxDECLARE_EVENT_TABLE();

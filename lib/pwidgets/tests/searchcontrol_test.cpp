@@ -400,6 +400,48 @@ TEST_F(SearchControlTest, EnterPicksOnlyASingleRowAndEscHides)
     EXPECT_EQ(m_stray, 0);
 }
 
+TEST_F(SearchControlTest, LettersTypedOneByOneAllStayAndDownThenEnterTakesTheHighlightedMatch)
+{
+    SetItems({"SAE.ECT: Coolant", "SAE.EGT: Exhaust", "SAE.RPM: Engine RPM"},
+             {"SAE.ECT", "SAE.EGT", "SAE.RPM"});
+    m_control->SetFocus();
+    DispatchPendingGuiEvents();
+    // Each letter goes in where the caret is, as the keyboard types it: showing the list must
+    // neither select the text (the next letter would replace it) nor move the caret.
+    for (const char *letter : {"S", "A", "E", ".", "E", "C", "T"}) {
+        m_control->WriteText(letter);
+        DispatchPendingGuiEvents();
+        long from = 0;
+        long to = 0;
+        m_control->GetSelection(&from, &to);
+        EXPECT_EQ(from, to) << letter;
+    }
+    EXPECT_EQ(m_control->GetValue(), "SAE.ECT");
+    EXPECT_EQ(m_control->GetInsertionPoint(), m_control->GetLastPosition());
+    EXPECT_TRUE(m_popup->IsShown());
+
+    // Down highlights without choosing; Enter takes the highlighted row.
+    m_control->ChangeValue(wxString());
+    Type("SAE.E");
+    ASSERT_EQ(m_popup->GetResultTexts().size(), 2u);
+    EXPECT_TRUE(SendChar(WXK_DOWN));
+    EXPECT_TRUE(SendChar(WXK_DOWN));
+    EXPECT_EQ(m_popup->GetHighlightedRow(), 1);
+    EXPECT_TRUE(m_picked.empty()) << "moving the highlight picks nothing";
+    EXPECT_TRUE(SendChar(WXK_UP));
+    EXPECT_TRUE(SendChar(WXK_UP));
+    EXPECT_EQ(m_popup->GetHighlightedRow(), 0) << "stays on the first row";
+    EXPECT_TRUE(SendChar(WXK_DOWN));
+    EXPECT_TRUE(SendChar(WXK_RETURN));
+    ASSERT_EQ(m_picked.size(), 1u);
+    EXPECT_EQ(m_picked[0], (std::pair<std::string, std::string>{"SAE.EGT", "SAE.EGT: Exhaust"}));
+    EXPECT_FALSE(m_popup->IsShown());
+    // Typing again starts without a highlight: Enter with two matches takes none.
+    Type("SAE.E");
+    SendEnter();
+    EXPECT_EQ(m_picked.size(), 1u);
+}
+
 TEST_F(SearchControlTest, AFocusLossToAnUnnamedWindowIsDecidedWhereTheFocusArrives)
 {
     SetItems({"Engine RPM"}, {"SAE.RPM"});

@@ -59,7 +59,9 @@ TEST(CsvImportTemplate, SavedTemplateReadsBackInEveryColumn)
 {
     testsupport::TempDir folder;
     const PString path = P(folder.File("layout.csvit"));
-    const CsvColumnLayout saved{{1, u""}, {4, u"SAE.RPM"}, {8, u"CALC.Ümlaut <&\">"}, {0, u""}, {5, u"SAE.VSS"}};
+    const CsvColumnLayout saved{{1, u""},  {4, u"SAE.RPM"}, {8, u"CALC.Ümlaut <&\">"}, {0, u""},
+                                {5, u"SAE.VSS"}, {9, u""}, {10, u""}, {11, u""},
+                                {6, u"TAB\tLF\nCR\rEND"}};
     ASSERT_TRUE(SaveCsvImportTemplate(path, saved));
     // The file is the enciphered container, not plain XML.
     EXPECT_EQ(testsupport::ReadFileBytes(folder.File("layout.csvit")).find("column_info"),
@@ -71,7 +73,8 @@ TEST(CsvImportTemplate, SavedTemplateReadsBackInEveryColumn)
     ExpectColumn(three[1], 4, u"SAE.RPM");
     ExpectColumn(three[2], 8, u"CALC.Ümlaut <&\">");
 
-    CsvColumnLayout all = Layout(5);
+    // The time kinds and ids with tabs and line ends read back as saved.
+    CsvColumnLayout all = Layout(saved.size());
     ASSERT_TRUE(LoadCsvImportTemplate(path, all));
     for (size_t i = 0; i < saved.size(); ++i)
         ExpectColumn(all[i], saved[i].kind, saved[i].pid.GetData());

@@ -253,3 +253,35 @@ TEST(CsvTextReader, LoadsATenMegabyteLine)
     EXPECT_EQ(rows[1], (std::vector<std::u16string>{u"z"}));
     EXPECT_EQ(columns, 2u);
 }
+
+TEST(CsvTextReader, FileHeadsThatAreNoTextAreKnown)
+{
+    struct Case {
+        const char *name;
+        std::string bytes;
+        int encoding;
+        CsvTextHeadKind kind;
+    };
+    const std::string cut = "a,b\n\xE2\x82"; // a euro sign cut by the head's end
+    const Case cases[] = {
+        {"plain", "Time,RPM\n1,800\n", CsvTextEncodingUtf8, CsvTextHeadText},
+        {"utf-8 with BOM", "\xEF\xBB\xBFZeit;Drehzahl\n", CsvTextEncodingUtf8, CsvTextHeadText},
+        {"a sequence cut at the end", cut, CsvTextEncodingUtf8, CsvTextHeadText},
+        {"gzip", std::string("\x1f\x8b\x08\x00", 4), CsvTextEncodingUtf8, CsvTextHeadCompressed},
+        {"zip", std::string("PK\x03\x04\x14\x00", 6), CsvTextEncodingLatin1, CsvTextHeadCompressed},
+        {"bzip2", "BZh91AY&SY", CsvTextEncodingUtf8, CsvTextHeadCompressed},
+        {"xz", std::string("\xfd" "7zXZ\x00", 6), CsvTextEncodingUtf8, CsvTextHeadCompressed},
+        {"NUL byte", std::string("a,b\n\x00\x01", 6), CsvTextEncodingUtf8, CsvTextHeadBinary},
+        {"NUL byte in Latin-1", std::string("a\x00", 2), CsvTextEncodingLatin1, CsvTextHeadBinary},
+        {"NULs of UCS-2", std::string("a\x00,\x00", 4), CsvTextEncodingUcs2, CsvTextHeadText},
+        {"bad UTF-8", "caf\xE9,1\n", CsvTextEncodingUtf8, CsvTextHeadBinary},
+        {"the same bytes as Latin-1", "caf\xE9,1\n", CsvTextEncodingLatin1, CsvTextHeadText},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CheckCsvTextHead(c.bytes.data(), c.bytes.size(), c.encoding), c.kind) << c.name;
+
+    EXPECT_EQ(ProposeCsvDecimalSeparator("Zeit;Drehzahl\n0,5;812,5\n", u";"), u',');
+    EXPECT_EQ(ProposeCsvDecimalSeparator("Zeit;Drehzahl\n0.5;812.5\n", u";"), u'.');
+    EXPECT_EQ(ProposeCsvDecimalSeparator("a,b\n1,2\n", u","), u'.') << "the comma separates";
+    EXPECT_EQ(ProposeCsvDecimalSeparator("a;b\nx, y;1\n", u";"), u'.') << "no digits round it";
+}

@@ -4,6 +4,7 @@
 // times and values equal the recording within the written precision, also after it is saved to
 // a file and opened again.
 #include <wx/choice.h>
+#include <wx/html/htmlwin.h>
 #include <wx/datectrl.h>
 #include <wx/msgdlg.h>
 #include <wx/grid.h>
@@ -292,7 +293,8 @@ TEST_F(DataImportRoadTest, RecordExportAndImportGiveTheSameFramesAlsoAfterSaveAn
             {ChooseFile(saved)});
         Command(kImportId);
         EXPECT_TRUE(driver.driven);
-        EXPECT_EQ(driver.messages, (std::vector<std::string>{"Logged data imported!"}));
+        ASSERT_EQ(driver.messages.size(), 1u);
+        EXPECT_EQ(driver.messages[0].rfind("Logged data imported!", 0), 0u) << driver.messages[0];
     }
     EXPECT_EQ(GetCaptureMode(), kObdiiCaptureIdle);
     EXPECT_EQ(CurrentLogFile::GetStartTime() / 1000, recordedStart / 1000)
@@ -316,6 +318,92 @@ TEST_F(DataImportRoadTest, RecordExportAndImportGiveTheSameFramesAlsoAfterSaveAn
         Command(kOpenLogFileId);
         EXPECT_EQ(dialogs.Left(), 0u);
     }
+    ASSERT_EQ(CurrentLogFile::GetFrameCount(), frames);
+    EXPECT_EQ(Frames(pids, false), recorded);
+}
+
+TEST_F(DataImportRoadTest, TheProgramsOwnExportImportsWithoutMappingAColumn)
+{
+    ConnectRecordAndStop(6);
+    const uint32_t frames = CurrentLogFile::GetFrameCount();
+    ASSERT_GT(CurrentLogFile::GetFramePidValueCount(frames - 1), 0u) << "the adapter answered";
+    const uint64_t recordedStart = CurrentLogFile::GetStartTime();
+    SaveToFile(folder.File("recorded.lgf"));
+
+    std::vector<ImportedPid> pids;
+    for (uint32_t i = 0; i < CurrentLogFile::GetFramePidValueCount(frames - 1); ++i) {
+        ObdiiPidValue value;
+        ASSERT_TRUE(CurrentLogFile::GetFramePidValueByIndex(frames - 1, i, value));
+        ObdiiPidInfoRecord info{};
+        ASSERT_TRUE(FindLogPidInfo(value.m_uniqueId, info));
+        pids.push_back({value.m_uniqueId, !Units(info, true).IsSameAs(Units(info, false), false)});
+    }
+    const std::vector<std::string> recorded = Frames(pids, true);
+
+    // The export as it opens: every special row and every column.
+    const std::string csv = folder.File("everything.csv");
+    {
+        ScriptedDialogs dialogs({[&](wxDialog *dialog) {
+                                     auto &exporter = dynamic_cast<LogFileExportDialog &>(*dialog);
+                                     Click(&exporter, LogFileExportDialog::kExportId);
+                                     return 5101;
+                                 },
+                                 ChooseFile(csv)});
+        Command(kExportId);
+        EXPECT_EQ(dialogs.Left(), 0u);
+    }
+    ASSERT_TRUE(std::filesystem::exists(csv));
+
+    // Import: the file, Next, the recording's start typed as a user would, Next, Finish. No
+    // column's kind or parameter and no row's role is touched.
+    const int64_t localStart = UtcTimeMsToLocal(int64_t(recordedStart));
+    const int64_t secondOfDay = (localStart % int64_t(kMsPerDay)) / 1000;
+    const int hour24 = int(secondOfDay / 3600);
+    const wxString typed = wxString::Format("%d:%02d:%02d", hour24 % 12 == 0 ? 12 : hour24 % 12,
+                                            int(secondOfDay / 60 % 60), int(secondOfDay % 60));
+    const wxDateTime day = wxDateTime(time_t(localStart / 1000));
+    std::string summary;
+    {
+        bool finished = false;
+        ImportDriver driver(
+            [&](DataImportWizard *wizard) {
+                auto drive = [&] {
+                    Press(wizard, wxID_FORWARD);
+                    wizard->GetCsvOptionsPage()->GetFileNameBox()->SetValue(
+                        wxString::FromUTF8(csv));
+                    Press(wizard, wxID_FORWARD);
+                    DataImportCsvLayoutPage *page = wizard->GetCsvLayoutPage();
+                    ASSERT_EQ(wizard->GetCurrentPage(), page);
+                    // Five special rows, then the frames.
+                    ASSERT_EQ(wizard->RowRoles().size(), size_t(frames) + 5);
+                    for (size_t r = 0; r < wizard->RowRoles().size(); ++r)
+                        EXPECT_EQ(wizard->RowRoles()[r], r < 5 ? CsvRowSkip : CsvRowImport) << r;
+                    page->GetDatePicker()->SetValue(wxDateTime(day.GetDay(wxDateTime::UTC),
+                                                               day.GetMonth(wxDateTime::UTC),
+                                                               day.GetYear(wxDateTime::UTC)));
+                    page->GetTimeBox()->SetValue(typed);
+                    page->GetAmPmChoice()->SetSelection(hour24 >= 12 ? 1 : 0);
+                    Press(wizard, wxID_FORWARD);
+                    ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
+                    summary = wizard->GetFinishPage()->GetSummary()->ToText().utf8_string();
+                    finished = true;
+                    Press(wizard, wxID_FORWARD);
+                };
+                drive();
+                if (!finished)
+                    Press(wizard, wxID_CANCEL);
+            },
+            {});
+        Command(kImportId);
+        EXPECT_TRUE(driver.driven);
+        EXPECT_TRUE(finished);
+        ASSERT_EQ(driver.messages.size(), 1u);
+        EXPECT_EQ(driver.messages[0].rfind("Logged data imported!", 0), 0u) << driver.messages[0];
+    }
+    EXPECT_NE(summary.find(std::to_string(frames) + " rows to import as frames."), std::string::npos)
+        << summary;
+    EXPECT_EQ(summary.find("Cells without a value"), std::string::npos) << summary;
+    EXPECT_EQ(CurrentLogFile::GetStartTime() / 1000, recordedStart / 1000);
     ASSERT_EQ(CurrentLogFile::GetFrameCount(), frames);
     EXPECT_EQ(Frames(pids, false), recorded);
 }

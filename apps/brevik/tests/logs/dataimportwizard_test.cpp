@@ -231,12 +231,14 @@ TEST_F(DataImportWizardTest, OptionsPageChecksLoadsAndReloads)
         ASSERT_EQ(wizard->ColumnLayout().size(), 2u);
         EXPECT_EQ(wizard->ColumnLayout()[1].pid, PString(u"SAE.VSS"));
 
+        // The heading row holds no time: it is skipped, or the check refuses it.
+        wizard->GetCsvLayoutPage()->GetGrid()->SetCellValue(2, 0, "Skip this row");
         Press(wizard, wxID_FORWARD);
         EXPECT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
         const wxString summary = wizard->GetFinishPage()->GetSummary()->ToText();
         EXPECT_NE(summary.Find("Ready to begin importing data:"), wxNOT_FOUND) << summary;
         EXPECT_NE(summary.Find("0 columns skipped."), wxNOT_FOUND) << summary;
-        EXPECT_NE(summary.Find("1 columns imported."), wxNOT_FOUND) << summary;
+        EXPECT_NE(summary.Find("1 columns to import."), wxNOT_FOUND) << summary;
         Press(wizard, wxID_CANCEL);
     });
     Command(kImportCommandId);
@@ -353,8 +355,8 @@ TEST_F(DataImportWizardTest, LayoutChecksComeInOrderAndTheSummaryCountsTheLayout
         Press(wizard, wxID_FORWARD);
         ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
         wxString summary = wizard->GetFinishPage()->GetSummary()->ToText();
-        for (const char *line : {"1 rows imported.", "1 bookmarked rows.", "1 columns skipped.",
-                                 "2 columns imported."})
+        for (const char *line : {"1 rows to import as frames.", "1 rows to insert as bookmarks.",
+                                 "1 columns skipped.", "2 columns to import."})
             EXPECT_NE(summary.Find(line), wxNOT_FOUND) << line << "\n" << summary;
 
         // Back: the roles start again from "Import this row", kinds and parameters stay.
@@ -364,7 +366,7 @@ TEST_F(DataImportWizardTest, LayoutChecksComeInOrderAndTheSummaryCountsTheLayout
         EXPECT_EQ(wizard->ColumnLayout()[1].pid, PString(u"SAE.RPM"));
         Press(wizard, wxID_FORWARD);
         summary = wizard->GetFinishPage()->GetSummary()->ToText();
-        EXPECT_NE(summary.Find("3 rows imported."), wxNOT_FOUND) << summary;
+        EXPECT_NE(summary.Find("3 rows to import as frames."), wxNOT_FOUND) << summary;
         Press(wizard, wxID_CANCEL);
     });
     Command(kImportCommandId);
@@ -467,7 +469,9 @@ TEST_F(DataImportWizardTest, FinishImportsFramesAndBookmarksIntoTheNewLog)
     });
     Command(kImportCommandId);
     EXPECT_TRUE(driven);
-    EXPECT_EQ(driver.messages, (std::vector<std::string>{"Logged data imported!"}));
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_EQ(driver.messages[0],
+              "Logged data imported!\n\n3 frames and 2 bookmarks imported, 6 values.");
     EXPECT_EQ(GetCaptureMode(), kObdiiCaptureIdle) << "the import's claim ended";
     EXPECT_EQ(CurrentLogFile::GetStartTime(),
               LocalDayTimeToUtc(2026, 3, 14, (22 * 3600 + 15 * 60 + 30) * 1000ull));
@@ -546,4 +550,249 @@ TEST_F(DataImportWizardTest, CancelDuringLoadOrImportKeepsWhatWasDoneAndEndsTheC
     EXPECT_LT(frames, uint32_t(kRows));
     EXPECT_EQ(CurrentLogFile::GetFrameTime(frames - 1), uint64_t(frames - 1) * 10);
     EXPECT_FALSE(CurrentLogFile::HasPidInfo(u"SAE.RPM")) << "the steps after the loop are skipped";
+}
+
+namespace {
+
+// One parameter's value in a frame: absent (a gap), or its English and Metric numbers.
+struct CellValue {
+    bool present = false;
+    double english = 0;
+    double metric = 0;
+};
+CellValue Gap()
+{
+    return {};
+}
+CellValue Value(double english, double metric)
+{
+    return {true, english, metric};
+}
+CellValue Same(double both)
+{
+    return {true, both, both};
+}
+
+struct ExpectedFrame {
+    uint64_t time; // since the start
+    std::vector<CellValue> values;
+};
+
+// Each frame of the current log against the expectation, parameter by parameter.
+void ExpectFrames(const std::vector<const char16_t *> &ids, const std::vector<ExpectedFrame> &frames)
+{
+    ASSERT_EQ(CurrentLogFile::GetFrameCount(), frames.size());
+    for (uint32_t f = 0; f < frames.size(); ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        EXPECT_EQ(CurrentLogFile::GetFrameTime(f), frames[f].time);
+        for (size_t p = 0; p < ids.size(); ++p) {
+            SCOPED_TRACE(PString(ids[p]).ToWxString().utf8_string());
+            ObdiiPidValue value;
+            const bool present = CurrentLogFile::GetFramePidValue(f, ids[p], value);
+            const CellValue &expected = frames[f].values[p];
+            ASSERT_EQ(present, expected.present);
+            if (!present)
+                continue;
+            EXPECT_EQ(value.m_type, kObdiiPidValueNumber);
+            EXPECT_NEAR(value.m_englishValue, expected.english, 1e-6);
+            EXPECT_NEAR(value.m_metricValue, expected.metric, 1e-6);
+        }
+    }
+}
+
+struct ImportStyle {
+    const char *name;
+    const char *fixture;
+    bool semicolon = false;
+    int proposedDecimal = 0; // 0 point, 1 comma
+    uint32_t headerRows = 1;
+    std::vector<CsvColumnInfo> proposed;
+    // What the user changes on the layout page before Next (may be nothing).
+    std::function<void(DataImportCsvLayoutPage *)> change;
+    uint64_t start = 0;
+    std::vector<const char16_t *> ids;
+    std::vector<ExpectedFrame> frames;
+    std::vector<std::string> gapLines; // on the summary page
+};
+
+constexpr double kMph = 0.621371;
+constexpr double kLbMin = 0.132277;
+
+} // namespace
+
+TEST_F(DataImportWizardTest, EachFileStyleImportsItsValuesTimesAndGapsAndReadsBackFromTheSavedLog)
+{
+    SetPidRows(frame->GetConfigurationDocument().GetPidSelection(),
+               {{u"SAE.RPM", u"Engine RPM", u"", u"", 100, 1, u"rpm", u"rpm"},
+                {u"SAE.VSS", u"Speed (OBD)", u"", u"", 100, 1, u"mph", u"km/h"},
+                {u"SAE.ECT", u"Engine Coolant Temperature", u"", u"", 100, 1, u"\u00b0F", u"\u00b0C"},
+                {u"SAE.MAF", u"Mass Air Flow Rate", u"", u"", 100, 1, u"lb/min", u"g/s"}});
+    const uint64_t at101530 = (10 * 3600 + 15 * 60 + 30) * 1000ull;
+    const auto F = [](double c) { return c * 1.8 + 32; };
+    std::vector<ImportStyle> styles;
+    styles.push_back({"phone app: Device Time, units in brackets, '-' and empty cells",
+                      "phone-app.csv", false, 0, 1,
+                      {{0, u""}, {9, u""}, {0, u""}, {0, u""}, {5, u"SAE.RPM"}, {7, u"SAE.VSS"},
+                       {7, u"SAE.ECT"}, {7, u"SAE.MAF"}},
+                      {}, LocalDayTimeToUtc(2026, 12, 18, at101530 + 123),
+                      {u"SAE.RPM", u"SAE.VSS", u"SAE.ECT", u"SAE.MAF"},
+                      {{0, {Same(812.5), Value(0, 0), Gap(), Value(14.12 * kLbMin, 14.12)}},
+                       {250, {Same(820), Gap(), Value(F(85), 85), Gap()}},
+                       {500, {Gap(), Value(3.5 * kMph, 3.5), Value(F(86), 86), Value(14.5 * kLbMin, 14.5)}},
+                       {750, {Same(900), Value(5 * kMph, 5), Value(F(86.5), 86.5), Value(15 * kLbMin, 15)}}},
+                      {"Column 5 (SAE.RPM): 1", "Column 6 (SAE.VSS): 1", "Column 7 (SAE.ECT): 1",
+                       "Column 8 (SAE.MAF): 1"}});
+    styles.push_back({"semicolons, decimal commas and a byte-order mark", "semicolon-decimal-comma.csv",
+                      true, 1, 1,
+                      {{0, u""}, {5, u"SAE.RPM"}, {7, u"SAE.ECT"}, {7, u"SAE.MAF"}},
+                      [](DataImportCsvLayoutPage *page) {
+                          // "Zeit" names no time the wizard knows: the user picks the kind.
+                          page->GetGrid()->SetCellValue(0, 1, "Frame timestamp (h:m:s.ms)");
+                          page->GetDatePicker()->SetValue(wxDateTime(18, wxDateTime::Dec, 2026));
+                          page->GetTimeBox()->SetValue("10:15:30");
+                      },
+                      LocalDayTimeToUtc(2026, 12, 18, at101530), {u"SAE.RPM", u"SAE.ECT", u"SAE.MAF"},
+                      {{250, {Same(812.5), Value(F(85.5), 85.5), Value(14.12 * kLbMin, 14.12)}},
+                       {500, {Same(820), Gap(), Value(14.5 * kLbMin, 14.5)}},
+                       {750, {Gap(), Value(F(86), 86), Gap()}},
+                       {1000, {Same(900.25), Value(F(86.5), 86.5), Value(15 * kLbMin, 15)}}},
+                      {"Column 2 (SAE.RPM): 1", "Column 3 (SAE.ECT): 1", "Column 4 (SAE.MAF): 1"}});
+    styles.push_back({"seconds since 1970 with fractions", "epoch-seconds.csv", false, 0, 1,
+                      {{11, u""}, {5, u"SAE.RPM"}, {7, u"SAE.VSS"}},
+                      {}, 1797562538202ull, {u"SAE.RPM", u"SAE.VSS"},
+                      {{0, {Same(800), Value(0, 0)}},
+                       {100, {Same(810), Value(1.5 * kMph, 1.5)}},
+                       {200, {Same(820), Gap()}},
+                       {300, {Gap(), Value(4.5 * kMph, 4.5)}}},
+                      {"Column 2 (SAE.RPM): 1", "Column 3 (SAE.VSS): 1"}});
+    styles.push_back({"the program's own export", "own-export.csv", false, 0, 3,
+                      {{0, u""}, {0, u""}, {2, u""}, {0, u""}, {4, u"SAE.RPM"}, {5, u"SAE.RPM"},
+                       {4, u"SAE.VSS"}, {6, u"SAE.VSS"}, {7, u"SAE.VSS"}},
+                      {}, 0, {u"SAE.RPM", u"SAE.VSS"},
+                      {{0, {Same(800), Value(0, 0)}},
+                       {100, {Same(812.5), Value(6.2, 10)}},
+                       {200, {Gap(), Value(12.4, 20)}}},
+                      {"Column 6 (SAE.RPM): 1"}});
+    for (const ImportStyle &style : styles) {
+        SCOPED_TRACE(style.name);
+        bool driven = false;
+        bool finished = false;
+        uint64_t typedStart = 0;
+        std::function<void(DataImportWizard *)> drive = [&](DataImportWizard *wizard) {
+            Press(wizard, wxID_FORWARD);
+            DataImportCsvOptionsPage *options = wizard->GetCsvOptionsPage();
+            options->GetFileNameBox()->SetValue(wxString::FromUTF8(FixturePath(style.fixture)));
+            options->GetCommaBox()->SetValue(!style.semicolon);
+            options->GetSemicolonBox()->SetValue(style.semicolon);
+            Press(wizard, wxID_FORWARD);
+            ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
+            EXPECT_EQ(options->GetDecimalBox()->GetSelection(), style.proposedDecimal);
+            // Every column's proposal, and the header rows skipped.
+            ASSERT_EQ(wizard->ColumnLayout().size(), style.proposed.size());
+            for (size_t c = 0; c < style.proposed.size(); ++c) {
+                EXPECT_EQ(wizard->ColumnLayout()[c].kind, style.proposed[c].kind) << c;
+                EXPECT_EQ(wizard->ColumnLayout()[c].pid, style.proposed[c].pid) << c;
+            }
+            for (size_t r = 0; r < wizard->RowRoles().size(); ++r)
+                EXPECT_EQ(wizard->RowRoles()[r], r < style.headerRows ? CsvRowSkip : CsvRowImport) << r;
+            DataImportCsvLayoutPage *page = wizard->GetCsvLayoutPage();
+            if (style.change)
+                style.change(page);
+            ASSERT_TRUE(page->GetStartTime(typedStart));
+            Press(wizard, wxID_FORWARD);
+            ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
+            const wxString summary = wizard->GetFinishPage()->GetSummary()->ToText();
+            EXPECT_NE(summary.Find(wxString::Format("%u rows to import as frames.",
+                                                    unsigned(style.frames.size()))),
+                      wxNOT_FOUND) << summary;
+            for (const std::string &line : style.gapLines)
+                EXPECT_NE(summary.Find(wxString::FromUTF8(line)), wxNOT_FOUND) << line << "\n" << summary;
+            finished = true;
+            Press(wizard, wxID_FORWARD); // Finish
+        };
+        WizardDriver driver([&](DataImportWizard *wizard) {
+            driven = true;
+            drive(wizard);
+            // A failed check above leaves the wizard open: it must not wait for a user.
+            if (!finished)
+                Press(wizard, wxID_CANCEL);
+        });
+        Command(kImportCommandId);
+        ASSERT_TRUE(driven);
+        ASSERT_TRUE(finished);
+        ASSERT_EQ(driver.messages.size(), 1u);
+        EXPECT_EQ(driver.messages[0].rfind("Logged data imported!", 0), 0u) << driver.messages[0];
+        EXPECT_NE(driver.messages[0].find(std::to_string(style.frames.size()) + " frames"),
+                  std::string::npos) << driver.messages[0];
+        EXPECT_EQ(CurrentLogFile::GetStartTime(), style.start ? style.start : typedStart);
+        ExpectFrames(style.ids, style.frames);
+
+        // Saved as a log file and opened again: the same frames, the same gaps.
+        const std::string saved = folder.File("imported.lgf");
+        ASSERT_TRUE(Controller().SaveLogFile(P(saved)));
+        CurrentLogFile::Clear();
+        ASSERT_TRUE(Controller().OpenLogFile(P(saved)));
+        ExpectFrames(style.ids, style.frames);
+        CurrentLogFile::Clear();
+        Controller().SetModified(false);
+    }
+}
+
+TEST_F(DataImportWizardTest, FilesThatAreNoTextAndTimesThatCannotBeReadAreRefusedWithAMessage)
+{
+    const std::string nul = Write("nul.csv", std::string("a,b\n1,\0\x01\x02\n", 11));
+    const std::string latin = Write("latin.csv", "Temp\xE9rature,1\n");
+    const std::string badTime = Write("badtime.csv", "Time,RPM\n10:15:30.1,800\n18-Dec-2026 10:15:30.123,900\n");
+    const std::string backwards = Write("backwards.csv", "time,RPM\n1797562538.2,800\n1797562537.2,900\n");
+    bool driven = false;
+    std::function<void(DataImportWizard *)> drive = [&](DataImportWizard *wizard) {
+        Press(wizard, wxID_FORWARD);
+        DataImportCsvOptionsPage *options = wizard->GetCsvOptionsPage();
+        for (const std::string &path : {FixturePath("compressed.csv.gz"), nul, latin}) {
+            options->GetFileNameBox()->SetValue(wxString::FromUTF8(path));
+            Press(wizard, wxID_FORWARD);
+            EXPECT_EQ(wizard->GetCurrentPage(), options) << path;
+            EXPECT_TRUE(wizard->TextRows().empty()) << "nothing was loaded from " << path;
+        }
+        // The same Latin-1 bytes read as Latin-1 are text.
+        options->GetEncodingBox()->SetSelection(2);
+        Press(wizard, wxID_FORWARD);
+        EXPECT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
+        Press(wizard, wxID_BACKWARD);
+        options->GetEncodingBox()->SetSelection(0);
+
+        for (const std::string &path : {badTime, backwards}) {
+            options->GetFileNameBox()->SetValue(wxString::FromUTF8(path));
+            wizard->ColumnLayout().clear();
+            Press(wizard, wxID_FORWARD);
+            ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
+            wxGrid *grid = wizard->GetCsvLayoutPage()->GetGrid();
+            grid->SetCellValue(0, 2, "PID value (both English/Metric)");
+            grid->SetCellValue(1, 2, "SAE.RPM");
+            Press(wizard, wxID_FORWARD);
+            EXPECT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage()) << path;
+            // The grid shows the cell the message names.
+            EXPECT_EQ(grid->GetGridCursorRow(), 4) << path;
+            EXPECT_EQ(grid->GetGridCursorCol(), 1) << path;
+            Press(wizard, wxID_BACKWARD);
+        }
+    };
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        drive(wizard);
+        Press(wizard, wxID_CANCEL);
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
+    ASSERT_EQ(driver.messages.size(), 5u);
+    EXPECT_NE(driver.messages[0].find("compressed"), std::string::npos) << driver.messages[0];
+    EXPECT_NE(driver.messages[1].find("not a text file"), std::string::npos) << driver.messages[1];
+    EXPECT_NE(driver.messages[2].find("not a text file"), std::string::npos) << driver.messages[2];
+    EXPECT_EQ(driver.messages[3],
+              "Line 3, column 1: \"18-Dec-2026 10:15:30.123\" cannot be read as \"Frame timestamp "
+              "(h:m:s.ms)\". Choose the column's kind that fits its times, or skip the row. Nothing "
+              "was imported.");
+    EXPECT_EQ(driver.messages[4], "Line 3, column 1: the time \"1797562537.2\" is earlier than "
+                                  "the frame before it. Nothing was imported.");
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
 }
