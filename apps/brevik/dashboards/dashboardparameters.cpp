@@ -73,3 +73,14 @@ wxString GetDashboardParameterUnits(const DashboardParameter &parameter)
     const char16_t *units = parameter.unitSystem != 0 ? info.EnglishUnits : info.MetricUnits;
     return PString(units).ToWxString();
 }
+
+wxString GetDashboardParameterListLabel(const wxString &uniqueId, int number)
+{
+    if (uniqueId.empty())
+        return wxString::Format(_("Parameter %d"), number);
+    VehiclePidSelection *selection = GetPidConfiguration();
+    ObdiiPidInfoRecord info{};
+    if (selection && selection->GetPidInfoByUniqueId(PString(uniqueId), info) && info.Name[0] != 0)
+        return PString(info.Name).ToWxString();
+    return uniqueId;
+}

@@ -19,3 +19,6 @@ wxString GetDashboardParameterTitle(const DashboardParameter &parameter);
 // The units from the open configuration's parameter information; the translated "\"UNITS\""
 // without it.
 wxString GetDashboardParameterUnits(const DashboardParameter &parameter);
+// How a settings dialog's list names an entry: the parameter's name from the open
+// configuration, else its unique id, else the translated "Parameter N" for an empty entry.
+wxString GetDashboardParameterListLabel(const wxString &uniqueId, int number);

@@ -450,7 +450,7 @@ TEST_F(TableDialogTest, TheParameterListAddsRemovesAndMovesEntries)
     Answers answers;
     answers.pick = wxS("SAE.RPM");
     Click(&dialog, T::IdAddParameter);
-    EXPECT_EQ(Lines(&dialog, T::IdParameterList), wxArrayString(1, "Parameter 0"));
+    EXPECT_EQ(Lines(&dialog, T::IdParameterList), wxArrayString(1, "Engine Speed")) << "named by the parameter";
     ASSERT_EQ(dialog.GetTable().GetPids().GetCount(), 1u);
     EXPECT_EQ(dialog.GetTable().GetPids()[0].uniqueId, wxS("SAE.RPM"));
     EXPECT_EQ(dialog.GetTable().GetPids()[0].unitSystem, 1);
