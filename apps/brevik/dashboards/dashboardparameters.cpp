@@ -26,6 +26,15 @@ double GetDashboardParameterValue(const DashboardParameter &parameter)
     return NumericValue(found, value, parameter);
 }
 
+bool ReadDashboardParameterValue(const DashboardParameter &parameter, double &value)
+{
+    ObdiiPidValue record;
+    if (!CurrentLogFile::GetCurrentFramePidValue(PString(parameter.uniqueId), record) || !record.IsNumber())
+        return false;
+    value = GetPidValueEnglishOrMetric(record, parameter.unitSystem != 0);
+    return true;
+}
+
 wxString GetDashboardParameterValueText(const DashboardParameter &parameter)
 {
     ObdiiPidValue value;
