@@ -171,6 +171,23 @@ void ScriptListDialog::RefreshScriptList()
         m_list->Append(GetListLabel(m_scripts[i]));
     m_list->Thaw();
     m_list->Refresh();
+    FitListToEntries();
+}
+
+void ScriptListDialog::FitListToEntries()
+{
+    int widest = 0;
+    for (unsigned i = 0; i < m_list->GetCount(); ++i)
+        widest = std::max(widest, m_list->GetTextExtent(m_list->GetString(i)).GetWidth());
+    // Room for the scroll bar and the row's own margins.
+    const int width = std::max(200, widest + 40);
+    if (m_list->GetMinSize().GetWidth() >= width)
+        return;
+    m_list->SetMinSize(wxSize(width, 300));
+    if (GetSizer()) {
+        GetSizer()->SetSizeHints(this);
+        Layout();
+    }
 }
 
 int ScriptListDialog::FindScriptIndex(const PString &id) const
@@ -234,6 +251,7 @@ void ScriptListDialog::OnNewScript(wxCommandEvent &)
             continue;
         m_scripts.Add(MakeDefaultScriptPid(PString(id)), 1);
         m_list->Append(GetListLabel(m_scripts[m_scripts.GetCount() - 1]));
+        FitListToEntries();
         m_list->DeselectAll();
         m_list->SetSelection(static_cast<int>(m_list->GetCount()) - 1);
         // The new script opens in the editor at once; Cancel there takes it back out.
@@ -312,6 +330,7 @@ bool ScriptListDialog::EditScriptAt(size_t index)
     }
     m_scripts[index] = edited;
     m_list->SetString(static_cast<unsigned>(index), GetListLabel(edited));
+    FitListToEntries();
     // The settings file holds the working list as it is now, not the list as it was opened.
     GlobalSettings *settings = GetGlobalSettings();
     if (!settings)

@@ -76,6 +76,8 @@ private:
     // The script at the index through the editor; false when the editor was cancelled.
     bool EditScriptAt(size_t index);
     int SelectionCount() const;
+    // The list grows to its longest entry, so names with their ids are not cut.
+    void FitListToEntries();
     void ShowError(const wxString &text);
     // Adds the record, or asks before it replaces one of an equal id; false when declined.
     bool MergeImported(const PidScriptListItem &record);

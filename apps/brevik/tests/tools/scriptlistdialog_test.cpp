@@ -169,6 +169,18 @@ TEST_F(ScriptListDialogTest, NewTakesTheFirstFreeIdIgnoringCaseAndTheTemplate)
     EXPECT_EQ(Ids(), (std::vector<std::string>{"script.001", "SCRIPT.002", "SCRIPT.000"}));
 }
 
+TEST_F(ScriptListDialogTest, TheListIsWideEnoughForEachNameWithItsId)
+{
+    PidScriptListItem longName = Script("SCRIPT.INSTANT_FUEL_ECONOMY");
+    longName.Name = PString(u"Instantaneous Fuel Economy Over The Last Second");
+    ScriptListDialog &dialog = Open({Script("A"), longName});
+    wxListBox *list = dialog.GetScriptList();
+    const wxString label = list->GetString(1);
+    EXPECT_EQ(label, wxS("Instantaneous Fuel Economy Over The Last Second (SCRIPT.INSTANT_FUEL_ECONOMY)"));
+    EXPECT_GE(list->GetMinSize().GetWidth(), list->GetTextExtent(label).GetWidth());
+    EXPECT_GE(dialog.GetClientSize().GetWidth(), list->GetMinSize().GetWidth());
+}
+
 TEST_F(ScriptListDialogTest, NewRefusesWhenEveryIdIsTaken)
 {
     std::vector<PidScriptListItem> all;
