@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/listbox.h>
+#include <wx/modalhook.h>
 
 #include "base/core/parraystring.h"
 #include "brevik/app/obdiiresultevents.h"
@@ -24,9 +25,21 @@ bool ShootScriptWindows(TorvaneFrame *frame,
         auto *dialog = new ScriptListDialog(frame, 10346, _("Script List"));
         dialog->Show();
         ok &= save(dialog, "script_list_empty");
-        for (int i = 0; i < 3; ++i) {
-            wxCommandEvent click(wxEVT_BUTTON, 10379);
-            dialog->ProcessWindowEvent(click);
+        {
+            // New opens each new script in the editor; here the editor is answered with OK.
+            struct EditorOk : wxModalDialogHook {
+                EditorOk() { Register(); }
+                ~EditorOk() override { Unregister(); }
+                int Enter(wxDialog *shown) override
+                {
+                    return dynamic_cast<ScriptEditorDialog *>(shown) ? wxID_OK : wxID_NONE;
+                }
+                void Exit(wxDialog *) override {}
+            } editorOk;
+            for (int i = 0; i < 3; ++i) {
+                wxCommandEvent click(wxEVT_BUTTON, 10379);
+                dialog->ProcessWindowEvent(click);
+            }
         }
         ok &= save(dialog, "script_list_three");
         auto *editor = new ScriptEditorDialog(dialog->GetScripts()[0], dialog, 10346,

@@ -11,6 +11,7 @@
 
 #include "base/core/parraystring.h"
 #include "base/ports/pdataportrs232posix.h"
+#include "brevik/vehicles/vehiclepidselection.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/pids/obdiipidinforecord.h"
@@ -243,13 +244,18 @@ PString FormatPidValue(const ObdiiPidValue &value, bool english)
 {
     if (!value.IsNumber())
         return FormatNumber(value, english, nullptr);
-    // The open configuration's descriptions come from the current log file until configurations
-    // exist.
+    // The current log file's description first; while monitoring, before the log has one, the
+    // open configuration's parameter information (the scanned list, scripts included).
     PidInfoRecord logged;
-    if (!LogFileGetPidInfo(value.m_uniqueId.c_str(), logged))
-        return FormatNumber(value, english, nullptr);
+    if (LogFileGetPidInfo(value.m_uniqueId.c_str(), logged)) {
+        ObdiiPidInfoRecord info{};
+        info.EnglishPrecision = logged.m_englishPrecision;
+        info.MetricPrecision = logged.m_metricPrecision;
+        return FormatNumber(value, english, &info);
+    }
     ObdiiPidInfoRecord info{};
-    info.EnglishPrecision = logged.m_englishPrecision;
-    info.MetricPrecision = logged.m_metricPrecision;
-    return FormatNumber(value, english, &info);
+    VehiclePidSelection *selection = GetCurrentVehiclePidSelection();
+    if (selection && selection->GetPidInfoByUniqueId(value.m_uniqueId, info))
+        return FormatNumber(value, english, &info);
+    return FormatNumber(value, english, nullptr);
 }

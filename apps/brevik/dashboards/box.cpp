@@ -33,6 +33,8 @@ constexpr int kBand = 4;
 constexpr int kTitleHeight = 15;
 constexpr int kButtonSize = 8;
 constexpr int kLargestCoordinate = 30000;
+// Stacking order of every box of the program, counted up as boxes are made and raised.
+uint64_t g_nextStackOrder = 0;
 
 bool Inside(const wxRect &r, const wxPoint &p)
 {
@@ -109,6 +111,7 @@ bool Box::Create(wxWindow *parent, wxWindowID id, const wxPoint &position, const
 {
     wxWindow::Create(parent, id, position, size, style, name);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_stackOrder = ++g_nextStackOrder;
     return true;
 }
 
@@ -598,14 +601,29 @@ void Box::OnCaptureLost(wxMouseCaptureLostEvent &)
     Refresh();
 }
 
+void Box::Raise()
+{
+    m_stackOrder = ++g_nextStackOrder;
+    wxWindow::Raise();
+}
+
 void Box::OnRightDown(wxMouseEvent &event)
 {
-    Raise();
-    SetFocus();
-    if (HasCapture())
+    if (HasCapture()) {
+        Raise();
+        SetFocus();
         return;
-    if (BoxLayoutView *view = GetView())
-        view->ShowContextMenu(this, event.GetPosition() + GetPosition());
+    }
+    BoxLayoutView *view = GetView();
+    const wxPoint at = event.GetPosition() + GetPosition();
+    // The menu belongs to the box drawn on top at the pointer, whichever window got the click.
+    Box *target = view ? view->HitTestBox(at) : nullptr;
+    if (!target)
+        target = this;
+    target->Raise();
+    target->SetFocus();
+    if (view)
+        view->ShowContextMenu(target, at);
 }
 
 void Box::OnSize(wxSizeEvent &event)

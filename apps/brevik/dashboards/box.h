@@ -5,6 +5,8 @@
 // its pixel rectangle the box remembers its rectangle in percent of the view's client size, so
 // that the view can re-apply, print and store the layout. What the box hosts is reached only
 // through the virtual operations below; the box itself draws nothing in its item area.
+#include <cstdint>
+
 #include <wx/window.h>
 
 class BoxLayoutView;
@@ -67,6 +69,11 @@ public:
     // The grid step constraining uses (1 without a view).
     int GetGridSize() const;
 
+    // Raising also brings the box to the top of the view's stacking order, which hit tests use.
+    void Raise() override;
+    // Higher is nearer the top: boxes made or raised later lie over the others.
+    uint64_t GetStackOrder() const { return m_stackOrder; }
+
 protected:
     BoxLayoutView *GetView() const;
 
@@ -106,6 +113,7 @@ private:
     bool m_bottomEdge = false;
     bool m_dragCancelled = false;
     BoxRelativeRect m_relative;
+    uint64_t m_stackOrder = 0;
     bool m_closePressed = false;
     bool m_settingsPressed = false;
     bool m_zoomInPressed = false;

@@ -27,6 +27,12 @@ namespace {
 constexpr int kScrollStep = 20;
 const int kGridSizes[] = {1, 2, 4, 8, 16, 32, 64};
 
+BoxLayoutView::ContextMenuRunner &MenuRunner()
+{
+    static BoxLayoutView::ContextMenuRunner runner;
+    return runner;
+}
+
 } // namespace
 
 BoxLayoutView::BoxLayoutView(wxWindow *parent, wxWindowID id, const wxPoint &position,
@@ -281,8 +287,29 @@ void BoxLayoutView::ShowContextMenu(Box *box, const wxPoint &position)
         return;
     std::unique_ptr<wxMenu> menu = BuildContextMenu(box);
     m_targetBox = box;
-    PopupMenu(menu.get(), position);
+    if (MenuRunner())
+        MenuRunner()(*this, *menu, position);
+    else
+        PopupMenu(menu.get(), position);
     m_targetBox = nullptr;
+}
+
+void BoxLayoutView::SetContextMenuRunner(ContextMenuRunner runner)
+{
+    MenuRunner() = std::move(runner);
+}
+
+Box *BoxLayoutView::HitTestBox(const wxPoint &position) const
+{
+    Box *top = nullptr;
+    for (int i = 0; i < GetBoxCount(); ++i) {
+        Box *box = GetBoxAt(i);
+        if (!box || !box->IsShown() || box->IsBeingDeleted() || !box->GetRect().Contains(position))
+            continue;
+        if (!top || box->GetStackOrder() > top->GetStackOrder())
+            top = box;
+    }
+    return top;
 }
 
 void BoxLayoutView::OnCommand(wxCommandEvent &event)
@@ -361,7 +388,7 @@ void BoxLayoutView::OnSize(wxSizeEvent &event)
 
 void BoxLayoutView::OnRightDown(wxMouseEvent &event)
 {
-    ShowContextMenu(nullptr, event.GetPosition());
+    ShowContextMenu(HitTestBox(event.GetPosition()), event.GetPosition());
 }
 
 void BoxLayoutView::OnScroll(wxScrollWinEvent &event)

@@ -4,6 +4,7 @@
 // offers the commands in a context menu, keeps its scroll area large enough for every box and,
 // when asked to, keeps every box at the same proportions of its client area while it is resized.
 // It also keeps the print options and builds printouts of the layout.
+#include <functional>
 #include <memory>
 
 #include <wx/scrolwin.h>
@@ -77,6 +78,11 @@ public:
     // Opens the context menu for the box (or the empty view) at (x, y) in client coordinates;
     // the menu commands act on that box while it is open.
     void ShowContextMenu(Box *box, const wxPoint &position);
+    // The box lying on top at the point (client coordinates), or none.
+    Box *HitTestBox(const wxPoint &position) const;
+    // Tests answer the context menu in place of the toolkit's popup, which holds the pointer.
+    using ContextMenuRunner = std::function<void(BoxLayoutView &view, wxMenu &menu, const wxPoint &position)>;
+    static void SetContextMenuRunner(ContextMenuRunner runner);
     // The menu as it would open for the box (or none).
     std::unique_ptr<wxMenu> BuildContextMenu(Box *box);
     // The box the menu commands act on; set only while the menu is open.

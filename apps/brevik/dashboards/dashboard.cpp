@@ -1,6 +1,8 @@
 #include "brevik/dashboards/dashboard.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <wx/filedlg.h>
 #include <wx/intl.h>
@@ -16,8 +18,8 @@
 
 namespace {
 
-constexpr double kCascadeStep = 5;
-constexpr double kCascadeLimit = 50;
+// New boxes are tried on a 5 percent grid.
+constexpr double kPlaceStep = 5;
 constexpr double kNewBoxSize = 25;
 const wxSize kNewBoxPixels(200, 200);
 // Layouts are saved as enciphered files of the base library's type 1 (read plain as well).
@@ -31,6 +33,13 @@ struct DocumentDeleter {
     void operator()(TiXmlDocument *document) const { XmlDeleteNode(document); }
 };
 using DocumentPtr = std::unique_ptr<TiXmlDocument, DocumentDeleter>;
+
+double OverlapArea(const BoxRelativeRect &a, const BoxRelativeRect &b)
+{
+    const double w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const double h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
 
 void ShowError(wxWindow *parent, const wxString &text)
 {
@@ -47,18 +56,36 @@ DashBoard::DashBoard(wxWindow *parent, wxWindowID id, const wxPoint &position, c
 
 DashboardBox *DashBoard::AddItem(int kind, int)
 {
-    const double x = m_nextX;
-    const double y = m_nextY;
-    m_nextX += kCascadeStep;
-    m_nextY += kCascadeStep;
-    if (m_nextX > kCascadeLimit)
-        m_nextX = 0;
-    if (m_nextY > kCascadeLimit)
-        m_nextY = 0;
+    const BoxRelativeRect place = FindFreePlace(kNewBoxSize, kNewBoxSize);
     DashboardBox *box = CreateBox(kind);
-    PlaceBox(box, x, y, kNewBoxSize, kNewBoxSize);
+    PlaceBox(box, place.x, place.y, kNewBoxSize, kNewBoxSize);
     MarkModified();
     return box;
+}
+
+BoxRelativeRect DashBoard::FindFreePlace(double width, double height) const
+{
+    std::vector<BoxRelativeRect> taken;
+    for (int i = 0; i < GetBoxCount(); ++i)
+        if (Box *box = GetBoxAt(i))
+            taken.push_back(box->GetRelativeRect());
+    BoxRelativeRect best{0, 0, width, height};
+    double bestOverlap = -1;
+    for (double y = 0; y + height <= 100 + 1e-9; y += kPlaceStep) {
+        for (double x = 0; x + width <= 100 + 1e-9; x += kPlaceStep) {
+            const BoxRelativeRect candidate{x, y, width, height};
+            double overlap = 0;
+            for (const BoxRelativeRect &other : taken)
+                overlap += OverlapArea(candidate, other);
+            if (bestOverlap < 0 || overlap < bestOverlap - 1e-9) {
+                best = candidate;
+                bestOverlap = overlap;
+            }
+            if (bestOverlap == 0)
+                return best;
+        }
+    }
+    return best;
 }
 
 void DashBoard::SetItemSettings(int index, const DashboardItem &item)

@@ -1,6 +1,6 @@
 #pragma once
 // The classic dashboard view: a layout view whose boxes each hold one dashboard item. It adds
-// items at cascading positions, forwards the page's capture, value and refresh notifications to
+// items where they overlap the others least, forwards the page's capture, value and refresh notifications to
 // every item, and reads and writes the layout inside configurations and as layout files.
 // Settings dialogs hold one in preview mode, where nothing marks the configuration modified.
 #include <wx/string.h>
@@ -21,8 +21,8 @@ public:
               const wxString &name = wxS("DashBoard"));
     ~DashBoard() override = default;
 
-    // Adds a box of the kind at the next position, 25 by 25 percent; the second argument is not
-    // used.
+    // Adds a box of the kind, 25 by 25 percent, where it covers the least of the boxes already
+    // there (the first such place, row by row); the second argument is not used.
     DashboardBox *AddItem(int kind, int unused = 0);
     void SetItemSettings(int index, const DashboardItem &item);
     DashboardBox *GetBox(int index) const;
@@ -47,11 +47,9 @@ public:
     void LoadLayout() override;
     void SaveLayout() override;
 
-    double GetNextX() const { return m_nextX; }
-    double GetNextY() const { return m_nextY; }
+    // The relative place a new box of the given size would get.
+    BoxRelativeRect FindFreePlace(double width, double height) const;
 
 private:
     bool m_previewMode = false;
-    double m_nextX = 0;
-    double m_nextY = 0;
 };

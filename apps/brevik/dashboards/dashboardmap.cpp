@@ -152,8 +152,14 @@ void DashboardMap::FillPreviewSamples()
 
 void DashboardMap::LocateCell(int &column, int &row) const
 {
-    const double columnValue = GetDashboardParameterValue(m_info.column_pid);
-    const double rowValue = GetDashboardParameterValue(m_info.row_pid);
+    column = -1;
+    row = -1;
+    // A frame without either axis value lies in no cell.
+    double columnValue = 0;
+    double rowValue = 0;
+    if (!ReadDashboardParameterValue(m_info.column_pid, columnValue) ||
+        !ReadDashboardParameterValue(m_info.row_pid, rowValue))
+        return;
     column = AxisIndex(columnValue, m_info.column_minimum_range, m_info.column_maximum_range,
                        m_info.column_count);
     row = AxisIndex(rowValue, m_info.row_minimum_range, m_info.row_maximum_range,
@@ -167,7 +173,11 @@ void DashboardMap::AddSample()
     LocateCell(column, row);
     if (column < 0 || row < 0)
         return;
-    const double v = GetDashboardParameterValue(m_info.cell_value_pid);
+    // A cell parameter the frame does not hold (not scanned, not supported) adds nothing: the
+    // cell stays empty rather than taking a 0.
+    double v = 0;
+    if (!ReadDashboardParameterValue(m_info.cell_value_pid, v))
+        return;
     const size_t i = static_cast<size_t>(row) * m_info.column_count + column;
     auto &count = m_statistics[kCount];
     m_statistics[kLast][i] = v;

@@ -26,6 +26,15 @@ double GetDashboardParameterValue(const DashboardParameter &parameter)
     return NumericValue(found, value, parameter);
 }
 
+bool ReadDashboardParameterValue(const DashboardParameter &parameter, double &value)
+{
+    ObdiiPidValue record;
+    if (!CurrentLogFile::GetCurrentFramePidValue(PString(parameter.uniqueId), record) || !record.IsNumber())
+        return false;
+    value = GetPidValueEnglishOrMetric(record, parameter.unitSystem != 0);
+    return true;
+}
+
 wxString GetDashboardParameterValueText(const DashboardParameter &parameter)
 {
     ObdiiPidValue value;
@@ -72,4 +81,15 @@ wxString GetDashboardParameterUnits(const DashboardParameter &parameter)
         return _("\"UNITS\"");
     const char16_t *units = parameter.unitSystem != 0 ? info.EnglishUnits : info.MetricUnits;
     return PString(units).ToWxString();
+}
+
+wxString GetDashboardParameterListLabel(const wxString &uniqueId, int number)
+{
+    if (uniqueId.empty())
+        return wxString::Format(_("Parameter %d"), number);
+    VehiclePidSelection *selection = GetPidConfiguration();
+    ObdiiPidInfoRecord info{};
+    if (selection && selection->GetPidInfoByUniqueId(PString(uniqueId), info) && info.Name[0] != 0)
+        return PString(info.Name).ToWxString();
+    return uniqueId;
 }

@@ -8,6 +8,9 @@
 // The value in the current frame in the parameter's unit system; 0 when there is none or it is
 // not a number.
 double GetDashboardParameterValue(const DashboardParameter &parameter);
+// The numeric value in the current frame in the parameter's unit system; false (value left
+// alone) when the frame holds none, as for a parameter that is not scanned.
+bool ReadDashboardParameterValue(const DashboardParameter &parameter, double &value);
 // The value's text in the current frame; empty when there is none.
 wxString GetDashboardParameterValueText(const DashboardParameter &parameter);
 // The log file's recorded minimum, maximum and average; 0 when none or not a number.
@@ -19,3 +22,6 @@ wxString GetDashboardParameterTitle(const DashboardParameter &parameter);
 // The units from the open configuration's parameter information; the translated "\"UNITS\""
 // without it.
 wxString GetDashboardParameterUnits(const DashboardParameter &parameter);
+// How a settings dialog's list names an entry: the parameter's name from the open
+// configuration, else its unique id, else the translated "Parameter N" for an empty entry.
+wxString GetDashboardParameterListLabel(const wxString &uniqueId, int number);

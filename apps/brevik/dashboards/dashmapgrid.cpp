@@ -1,5 +1,9 @@
 #include "brevik/dashboards/dashmapgrid.h"
 
+#include <algorithm>
+
+#include "brevik/dashboards/boxlayoutview.h"
+
 wxIMPLEMENT_DYNAMIC_CLASS(DashMapGrid, wxGrid);
 
 // clang-format off
@@ -36,6 +40,29 @@ void RaiseDashboardGridBox(wxWindow *grid)
     window->Raise();
 }
 
+void ShowDashboardGridBoxMenu(wxGrid *grid, const wxGridEvent &event)
+{
+    if (event.GetEventType() != wxEVT_GRID_CELL_RIGHT_CLICK && event.GetEventType() != wxEVT_GRID_LABEL_RIGHT_CLICK)
+        return;
+    Box *box = nullptr;
+    for (wxWindow *window = grid ? grid->GetParent() : nullptr; window && !box; window = window->GetParent())
+        box = dynamic_cast<Box *>(window);
+    auto *view = box ? dynamic_cast<BoxLayoutView *>(box->GetParent()) : nullptr;
+    if (!view)
+        return;
+    // The event's point is in the grid's own client area, labels included.
+    wxPoint at = event.GetPosition();
+    const wxSize size = grid->GetClientSize();
+    at.x = std::max(0, std::min(at.x, size.x - 1));
+    at.y = std::max(0, std::min(at.y, size.y - 1));
+    at = view->ScreenToClient(grid->ClientToScreen(at));
+    Box *target = view->HitTestBox(at);
+    if (!target)
+        target = box;
+    target->Raise();
+    view->ShowContextMenu(target, at);
+}
+
 DashMapGrid::DashMapGrid(wxWindow *parent, wxWindowID id, const wxPoint &position,
                          const wxSize &size, long style)
     : wxGrid(parent, id, position, size, style, wxS("grid"))
@@ -45,6 +72,7 @@ DashMapGrid::DashMapGrid(wxWindow *parent, wxWindowID id, const wxPoint &positio
 void DashMapGrid::OnRaisingGridEvent(wxGridEvent &event)
 {
     RaiseDashboardGridBox(this);
+    ShowDashboardGridBoxMenu(this, event);
     event.Skip();
 }
 

@@ -6,6 +6,9 @@
 
 // Raises the box that holds a dashboard grid's window, then the window itself.
 void RaiseDashboardGridBox(wxWindow *grid);
+// A right click on a dashboard grid's cells or labels opens the layout's menu for the box on top
+// at that point (the grid's own box unless another lies over it).
+void ShowDashboardGridBoxMenu(wxGrid *grid, const wxGridEvent &event);
 
 class DashMapGrid : public wxGrid
 {

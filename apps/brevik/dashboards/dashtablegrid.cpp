@@ -37,6 +37,7 @@ DashTableGrid::DashTableGrid(wxWindow *parent, wxWindowID id, const wxPoint &pos
 void DashTableGrid::OnRaisingGridEvent(wxGridEvent &event)
 {
     RaiseDashboardGridBox(this);
+    ShowDashboardGridBoxMenu(this, event);
     event.Skip();
 }
 

@@ -42,8 +42,7 @@ int HorizontalAlignment(int32_t alignment)
     }
 }
 
-// The values of a row's parameter, in the unit system of its information record (the list
-// entry's own unit system when there is no record).
+// The values of a row's parameter, in the unit system the table's entry chose.
 struct RowTexts
 {
     bool hasInfo = false;
@@ -70,7 +69,7 @@ RowTexts ReadRow(const DashboardParameter &parameter)
     const PString id(parameter.uniqueId);
     VehiclePidSelection *selection = GetPidConfiguration();
     texts.hasInfo = selection && selection->GetPidInfoByUniqueId(id, texts.info);
-    const bool english = texts.hasInfo ? texts.info.UnitSystem == 1 : parameter.unitSystem != 0;
+    const bool english = parameter.unitSystem != 0;
     const ObdiiPidInfoRecord *info = texts.hasInfo ? &texts.info : nullptr;
     ReadFormatted(&CurrentLogFile::GetCurrentFramePidValue, id, english, info, texts.value);
     ReadFormatted(&CurrentLogFile::GetPidMinimum, id, english, info, texts.minimum);
@@ -158,7 +157,7 @@ void DashTableWindow::FillRow(int row, bool everyColumn)
         set(kPid, parameter.uniqueId);
         if (texts.hasInfo) {
             set(kName, PString(texts.info.Name).ToWxString());
-            const bool english = texts.info.UnitSystem == 1;
+            const bool english = parameter.unitSystem != 0;
             set(kUnits, PString(english ? texts.info.EnglishUnits : texts.info.MetricUnits)
                             .ToWxString());
         }

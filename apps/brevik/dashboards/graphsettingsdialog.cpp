@@ -30,6 +30,7 @@
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/graphtemplatefile.h"
 #include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(GraphSettingsDialog, wxDialog);
@@ -1107,6 +1108,12 @@ void GraphSettingsDialog::RefreshGeneralPage()
     const DashboardParameter &slot =
         m_graph.GetInfo().parameter_info[static_cast<size_t>(SelectedSlot())];
     const GraphLine &line = *GetSelectedLine();
+    for (int i = 0; i < GraphInfo::kParameterCount && i < static_cast<int>(m_parameterList->GetCount()); ++i) {
+        const wxString label =
+            GetDashboardParameterListLabel(m_graph.GetInfo().parameter_info[static_cast<size_t>(i)].uniqueId, i + 1);
+        if (m_parameterList->GetString(static_cast<unsigned>(i)) != label)
+            m_parameterList->SetString(static_cast<unsigned>(i), label);
+    }
     ShowText(m_pid, slot.uniqueId);
     m_english->SetValue(slot.unitSystem == 1);
     m_metric->SetValue(slot.unitSystem != 1);

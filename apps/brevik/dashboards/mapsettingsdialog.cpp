@@ -546,7 +546,7 @@ void MapSettingsDialog::OnMultiplier(wxCommandEvent &event)
     RefreshPageOf(event.GetId());
 }
 
-void MapSettingsDialog::StoreSpin(int id, int value)
+void MapSettingsDialog::StoreSpin(int id, int value, bool showOnPage)
 {
     DashboardMapInfo &info = m_map.GetInfo();
     switch (id) {
@@ -568,7 +568,10 @@ void MapSettingsDialog::StoreSpin(int id, int value)
     default:
         return;
     }
-    RefreshPageOf(id);
+    if (showOnPage)
+        RefreshPageOf(id);
+    else
+        UpdatePreview();
 }
 
 void MapSettingsDialog::OnSpin(wxSpinEvent &event)
@@ -582,10 +585,17 @@ void MapSettingsDialog::OnSpin(wxSpinEvent &event)
 
 void MapSettingsDialog::OnSpinText(wxCommandEvent &event)
 {
+    // Typing is read from the text itself and never written back: asking the spin for its value
+    // or showing the stored one would rewrite a half-typed number (nothing after BackSpace, "1"
+    // on the way to "12"). Only a whole number in the spin's range is stored.
     auto *spin = Find<wxSpinCtrl>(this, event.GetId());
     if (!spin || !m_preview)
         return;
-    StoreSpin(event.GetId(), spin->GetValue());
+    long value = 0;
+    const wxString text = event.GetString().Strip(wxString::both);
+    if (!text.ToLong(&value) || value < spin->GetMin() || value > spin->GetMax())
+        return;
+    StoreSpin(event.GetId(), static_cast<int>(value), false);
 }
 
 double *MapSettingsDialog::NumberField(int id)

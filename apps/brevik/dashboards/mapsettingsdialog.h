@@ -86,7 +86,7 @@ public:
 private:
     void CreateControls();
     DashboardParameter &SelectedParameter();
-    void StoreSpin(int id, int value);
+    void StoreSpin(int id, int value, bool showOnPage = true);
     double *NumberField(int id);
     wxString *FormatField(int id);
     wxColour *ColourFieldOfButton(int id);

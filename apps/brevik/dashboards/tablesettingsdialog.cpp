@@ -25,6 +25,7 @@
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashtemplatefile.h"
 #include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(TableSettingsDialog, wxDialog);
@@ -269,7 +270,7 @@ void TableSettingsDialog::UpdateParameterPage()
     m_parameterList->Clear();
     const DashPidArray &pids = m_table.GetPids();
     for (size_t i = 0; i < pids.GetCount(); ++i)
-        m_parameterList->Append(wxString::Format(_("Parameter %d"), static_cast<int>(i)));
+        m_parameterList->Append(GetDashboardParameterListLabel(pids[i].uniqueId, static_cast<int>(i) + 1));
     const bool any = !pids.IsEmpty();
     if (any) {
         if (selection < 0)

@@ -27,6 +27,7 @@
 #include "brevik/mainframe/startpagelayout.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "morvex/quentboard.h"
+#include "morvex/editor/dasheditframe.h"
 #include "morvex/quentengine.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(MorvexFrame, TorvaneChildFrame);
@@ -38,6 +39,8 @@ wxBEGIN_EVENT_TABLE(MorvexFrame, TorvaneChildFrame)
     EVT_TOOL(MorvexFrame::kOpenId, MorvexFrame::OnOpen)
     EVT_TOOL(MorvexFrame::kSaveId, MorvexFrame::OnSave)
     EVT_UPDATE_UI(MorvexFrame::kSaveId, MorvexFrame::OnUpdateSave)
+    EVT_TOOL(MorvexFrame::kEditId, MorvexFrame::OnEdit)
+    EVT_UPDATE_UI(MorvexFrame::kEditId, MorvexFrame::OnUpdateEdit)
     EVT_TOOL(MorvexFrame::kPrintId, MorvexFrame::OnPrint)
     EVT_TOOL(MorvexFrame::kExportId, MorvexFrame::OnExport)
     EVT_COMBOBOX(MorvexFrame::kRecentBoxId, MorvexFrame::OnRecentChosen)
@@ -64,6 +67,8 @@ const struct {
      u"images/folder_small.png"},
     {MorvexFrame::kSaveId, wxTRANSLATE("Save Dashboard"), wxTRANSLATE("Saves this dashboard to a file"),
      u"images/disk_blue_small.png"},
+    {MorvexFrame::kEditId, wxTRANSLATE("Edit Dashboard"),
+     wxTRANSLATE("Opens this dashboard in the Morvex dashboard editor"), u"images/gauge.png"},
     {MorvexFrame::kPrintId, wxTRANSLATE("Print Dashboard"), wxTRANSLATE("Prints this dashboard"),
      u"images/printer3_16x16.png"},
     {MorvexFrame::kExportId, wxTRANSLATE("Export Dashboard Image"),
@@ -160,6 +165,7 @@ void MorvexFrame::UnloadDashboard()
         return;
     QuentDestroyDashboard(m_dashboard);
     m_dashboard = nullptr;
+    m_dashboardPath.clear();
 }
 
 void MorvexFrame::EmptyPage()
@@ -206,6 +212,7 @@ void MorvexFrame::LoadDashboard(const wxString &path, bool addToRecent)
         ShowError(_("Error loading dashboard file: %s"), path);
         return;
     }
+    m_dashboardPath = path;
     QuentSetDashboardZoom(m_dashboard, 1.0);
     UpdateValues();
     AddToRecentAndMarkModified(path, addToRecent);
@@ -398,6 +405,20 @@ void MorvexFrame::OnSave(wxCommandEvent &)
 void MorvexFrame::OnUpdateSave(wxUpdateUIEvent &event)
 {
     event.Enable(HasContent());
+}
+
+void MorvexFrame::OnEdit(wxCommandEvent &)
+{
+    if (!m_dashboard || m_isSkinSet)
+        return;
+    QuentOpenEditor();
+    if (DashEditFrame *editor = QuentGetEditor())
+        editor->EditDashboard(*m_dashboard, m_dashboardPath);
+}
+
+void MorvexFrame::OnUpdateEdit(wxUpdateUIEvent &event)
+{
+    event.Enable(m_dashboard && !m_isSkinSet);
 }
 
 void MorvexFrame::OnPrint(wxCommandEvent &)

@@ -27,6 +27,7 @@ public:
     static constexpr int kSaveId = 20092;
     static constexpr int kRecentBoxId = 20093;
     static constexpr int kPanelId = 20094;
+    static constexpr int kEditId = 20095;
     static constexpr int kPrintId = 20000;
     static constexpr int kExportId = 20001;
     static constexpr int kExportOptionsId = 10033;
@@ -47,6 +48,8 @@ public:
     void UnloadDashboard();
 
     Quentboard *GetDashboard() const { return m_dashboard; }
+    // The file the shown dashboard came from; empty for a skin set or a configuration's copy.
+    const wxString &GetDashboardPath() const { return m_dashboardPath; }
     bool IsSkinSetMode() const { return m_isSkinSet; }
     // True when there is something to save: an open skin set, or a dashboard.
     bool HasContent() const;
@@ -95,6 +98,8 @@ private:
     void OnOpen(wxCommandEvent &event);
     void OnSave(wxCommandEvent &event);
     void OnUpdateSave(wxUpdateUIEvent &event);
+    void OnEdit(wxCommandEvent &event);
+    void OnUpdateEdit(wxUpdateUIEvent &event);
     void OnPrint(wxCommandEvent &event);
     void OnExport(wxCommandEvent &event);
     void OnRecentChosen(wxCommandEvent &event);
@@ -102,6 +107,7 @@ private:
     void OnUpdateRecent(wxUpdateUIEvent &event);
 
     Quentboard *m_dashboard = nullptr;
+    wxString m_dashboardPath;
     SkinSet m_skinSet;
     bool m_isSkinSet = false;
     wxToolBar *m_toolbar = nullptr;

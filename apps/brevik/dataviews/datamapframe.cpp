@@ -35,6 +35,18 @@ PXmlNode AsPageNode(TiXmlElement *data)
 
 const bool g_registered = (RegisterDataMapTabKind(), true);
 
+// The frame whose values FrameValue reads while a map is filled from the whole log.
+uint32_t g_fillFrame = 0;
+
+bool FrameValue(const PString &uniqueId, int32_t unitSystem, double *value)
+{
+    ObdiiPidValue record;
+    if (!value || !CurrentLogFile::GetFramePidValue(g_fillFrame, uniqueId, record) || !record.IsNumber())
+        return false;
+    *value = GetPidValueEnglishOrMetric(record, unitSystem != 0);
+    return true;
+}
+
 } // namespace
 
 void RegisterDataMapTabKind()
@@ -68,6 +80,9 @@ DataMapFrame::DataMapFrame(wxAuiMDIParentFrame *parent, wxWindowID id, const wxS
     Centre();
     m_dataMap->SetSelectParameterCallback(SelectParameter);
     m_dataMap->SetChangedCallback(OnMapChanged);
+    m_dataMap->SetLoadedCallback(FillMapFromLog);
+    m_dataMap->SetHasParameterCallback(CanGetParameter);
+    RememberLog();
     Layout();
 }
 
@@ -82,6 +97,7 @@ void DataMapFrame::CreateControls()
 void DataMapFrame::OnLogCaptureStarting()
 {
     m_dataMap->ResetAllMaps();
+    RememberLog();
     m_dataMap->UpdateAll();
 }
 
@@ -89,10 +105,76 @@ void DataMapFrame::RefreshDisplay(int flag)
 {
     // The pages are refreshed once per frame change with 0 and again with other flags for full
     // refreshes; sampling here, not in UpdateValues, keeps one sample per frame.
-    if (flag == 0)
-        m_dataMap->AddSample(GetPidValue);
-    else
+    if (flag != 0) {
         m_dataMap->UpdateAll();
+        return;
+    }
+    if (IsNewLog()) {
+        FillAllFromLog();
+        return;
+    }
+    m_dataMap->AddSample(GetPidValue);
+    RememberLog();
+}
+
+void DataMapFrame::OnParameterListChanged()
+{
+    m_dataMap->UpdateAll();
+}
+
+bool DataMapFrame::IsNewLog() const
+{
+    const uint32_t frames = CurrentLogFile::GetFrameCount();
+    return CurrentLogFile::GetStartTime() != m_logStart || frames < m_logFrames;
+}
+
+void DataMapFrame::RememberLog()
+{
+    m_logStart = CurrentLogFile::GetStartTime();
+    m_logFrames = CurrentLogFile::GetFrameCount();
+}
+
+void DataMapFrame::FillAllFromLog()
+{
+    for (uint32_t i = 0; i < PWDataMap::kMapCount; ++i)
+        FillMapFromLog(*m_dataMap, i);
+    RememberLog();
+    m_dataMap->UpdateAll();
+}
+
+void DataMapFrame::FillMapFromLog(PWDataMap &control, uint32_t index)
+{
+    PWDataMapInfo *map = control.GetMapInfo(index);
+    if (!map)
+        return;
+    map->ResetStatistics();
+    map->value_callback = FrameValue;
+    const uint32_t frames = CurrentLogFile::GetFrameCount();
+    for (g_fillFrame = 0; g_fillFrame < frames; ++g_fillFrame) {
+        int32_t column = -1;
+        int32_t row = -1;
+        map->AddSample(column, row);
+    }
+    map->value_callback = GetPidValue;
+}
+
+bool DataMapFrame::CanGetParameter(const PString &uniqueId)
+{
+    if (CurrentLogFile::GetFrameCount() > 0) {
+        ObdiiPidValue value;
+        if (CurrentLogFile::GetPidMinimum(uniqueId, value))
+            return true;
+        // A log that is not being captured holds all it ever will.
+        if (IsCaptureActive() == 0)
+            return false;
+    }
+    VehiclePidSelection *selection = GetPidConfiguration();
+    if (!selection)
+        return true;
+    ObdiiPidInfoRecord info;
+    if (!selection->GetPidInfoByUniqueId(uniqueId, info))
+        return false;
+    return info.Supported != 0 && selection->IsPidSelected(uniqueId);
 }
 
 void DataMapFrame::WriteTabData(PXml &xml, PXmlElement element)
@@ -103,7 +185,7 @@ void DataMapFrame::WriteTabData(PXml &xml, PXmlElement element)
 void DataMapFrame::ReadTabData(PXml &xml, PXmlElement element)
 {
     m_dataMap->ReadXml(xml, element);
-    m_dataMap->UpdateAll();
+    FillAllFromLog();
 }
 
 bool DataMapFrame::GetPidValue(const PString &uniqueId, int32_t unitSystem, double *value)

@@ -30,8 +30,9 @@ public:
 
     // All ten maps empty.
     void OnLogCaptureStarting() override;
-    // One sample for every map at each frame change (flag 0); a full refresh (any other flag)
-    // redraws the shown map without sampling again.
+    // One sample for every map at each frame change (flag 0); a log that is not the one the maps
+    // were filled from (a log file just loaded) fills them from all its frames instead. A full
+    // refresh (any other flag) redraws the shown map without sampling again.
     void RefreshDisplay(int flag) override;
     void WriteTabData(PXml &xml, PXmlElement element) override;
     void ReadTabData(PXml &xml, PXmlElement element) override;
@@ -49,11 +50,24 @@ public:
     static bool SelectParameter(PString &uniqueId, PString &name);
     // The control's change notice: the open configuration is marked modified.
     static void OnMapChanged();
+    // Fills the map afresh from every frame of the current log (a template just opened).
+    static void FillMapFromLog(PWDataMap &control, uint32_t index);
+    // Whether the map can get values of the parameter: the current log holds some, or, with no
+    // log or while capturing, the open configuration scans it and the vehicle supports it.
+    static bool CanGetParameter(const PString &uniqueId);
+    void OnParameterListChanged() override;
 
 private:
     void CreateControls();
+    // Every map filled afresh from the whole current log.
+    void FillAllFromLog();
+    bool IsNewLog() const;
+    void RememberLog();
 
     PWDataMap *m_dataMap = nullptr;
+    // The log the maps were last filled from: its start time and frame count.
+    uint64_t m_logStart = 0;
+    uint32_t m_logFrames = 0;
 
     wxDECLARE_ABSTRACT_CLASS(DataMapFrame);
 };

@@ -1,5 +1,7 @@
 #include "brevik/dataviews/dataviewframe.h"
 
+#include <utility>
+
 #include <wx/dcmemory.h>
 #include <wx/grid.h>
 #include <wx/html/htmprint.h>
@@ -56,6 +58,23 @@ wxString FormatStatistic(StatisticGetter getter, const PString &uniqueId, bool e
     if (!getter(uniqueId, statistic))
         return kNoStatistic;
     return FormatNumber(statistic, english, info).ToWxString();
+}
+
+// The row's Min, Avg and Max from the log's running statistics.
+void ShowStatistics(wxGrid &grid, int row, const PString &uniqueId)
+{
+    ObdiiPidInfoRecord info;
+    const bool known = FindPidInfo(uniqueId, info);
+    const ObdiiPidInfoRecord *record = known ? &info : nullptr;
+    const bool english = info.UnitSystem != 0;
+    const std::pair<int, StatisticGetter> cells[] = {{DataViewFrame::kMinColumn, &CurrentLogFile::GetPidMinimum},
+                                                     {DataViewFrame::kAvgColumn, &CurrentLogFile::GetPidAverage},
+                                                     {DataViewFrame::kMaxColumn, &CurrentLogFile::GetPidMaximum}};
+    for (const auto &[column, getter] : cells) {
+        const wxString text = FormatStatistic(getter, uniqueId, english, record);
+        if (grid.GetCellValue(row, column) != text)
+            grid.SetCellValue(row, column, text);
+    }
 }
 
 } // namespace
@@ -200,6 +219,9 @@ void DataViewFrame::UpdatePidValue(const ObdiiPidValue &value)
     if (!GetPidInfoByUniqueId(value.m_uniqueId, info))
         info = ObdiiPidInfoRecord{};
     m_grid->SetCellValue(row, kValueColumn, FormatPidValue(value, info.UnitSystem != 0).ToWxString());
+    // The statistics move with every value the capture takes in, not only when rows are rebuilt.
+    // The row's own id: the captured one may differ in case.
+    ShowStatistics(*m_grid, row, PString(m_grid->GetCellValue(row, kPidColumn)));
     m_grid->SetGridCursor(row, kValueColumn);
     m_grid->SetCellHighlightPenWidth(1);
     m_grid->SetCellHighlightROPenWidth(1);

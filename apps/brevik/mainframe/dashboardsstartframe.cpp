@@ -111,9 +111,11 @@ void NewTemplateTab(TorvaneChildFrame *(*create)(TorvaneFrame *, const wxSize &)
     frame->ShowPage(page);
 }
 
-// An empty tab under the name the user types; nothing for a cancelled or empty name.
+// A tab under the name the user types, filled by the loader when there is one; nothing for a
+// cancelled or empty name.
 void NewNamedTab(wxWindow *startPage, TorvaneChildFrame *(*create)(TorvaneFrame *, const wxSize &),
-                 const wxString &message, const wxString &defaultName)
+                 const wxString &message, const wxString &defaultName,
+                 void (*load)(TorvaneChildFrame *) = nullptr)
 {
     TorvaneFrame *frame = GetTorvaneMainFrame();
     if (!frame)
@@ -125,7 +127,16 @@ void NewNamedTab(wxWindow *startPage, TorvaneChildFrame *(*create)(TorvaneFrame 
     TorvaneChildFrame *page = create(frame, kTabSize);
     page->SetTitle(name);
     frame->AddPage(page);
+    if (load)
+        load(page);
     frame->ShowPage(page);
+}
+
+// A new Morvex page opens on the shipped driver's dashboard, not on an empty page.
+void LoadDefaultDashboard(TorvaneChildFrame *page)
+{
+    if (auto *morvex = dynamic_cast<MorvexFrame *>(page))
+        morvex->LoadDashboardFile(TemplatePath("morvex/default.mvx"), false);
 }
 
 } // namespace
@@ -186,7 +197,8 @@ void DashboardsStartFrame::OnTablesAndMaps(wxCommandEvent &)
 void DashboardsStartFrame::OnNewMorvexTab(wxCommandEvent &)
 {
     // The offered names are not translated.
-    NewNamedTab(this, CreateMorvexPage, _("Please give this Morvex tab a name:"), wxS("Morvex"));
+    NewNamedTab(this, CreateMorvexPage, _("Please give this Morvex tab a name:"), wxS("Morvex"),
+                LoadDefaultDashboard);
 }
 
 void DashboardsStartFrame::OnNewClassicDashboard(wxCommandEvent &)

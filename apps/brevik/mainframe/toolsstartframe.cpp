@@ -1,7 +1,6 @@
 #include "brevik/mainframe/toolsstartframe.h"
 
 #include <wx/intl.h>
-#include <wx/menu.h>
 
 wxIMPLEMENT_ABSTRACT_CLASS(ToolsStartFrame, TorvaneChildFrame);
 
@@ -42,24 +41,7 @@ ToolsStartFrame::ToolsStartFrame(wxAuiMDIParentFrame *parent, wxWindowID id,
 {
     Create(parent, id, title, position, size, style);
     BuildStartPage(this, kPanelId, kEntries, m_controls);
-    RemoveDashboardEditorItem();
     Layout();
-}
-
-void ToolsStartFrame::RemoveDashboardEditorItem()
-{
-    // No menu item, tool or page opens the dashboard editor.
-    TorvaneFrame *frame = GetTorvaneMainFrame();
-    wxMenuBar *menuBar = frame ? frame->GetMenuBar() : nullptr;
-    if (!menuBar)
-        return;
-    const int toolsMenu = menuBar->FindMenu(_("&Tools"));
-    if (toolsMenu == wxNOT_FOUND)
-        return;
-    wxMenu *menu = menuBar->GetMenu(static_cast<size_t>(toolsMenu));
-    // Only among the menu's own items, not its submenus.
-    if (wxMenuItem *item = menu->FindChildItem(kDashboardEditorItemId))
-        menu->Destroy(item);
 }
 
 void ToolsStartFrame::OnConsole(wxCommandEvent &)

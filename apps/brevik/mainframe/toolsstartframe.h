@@ -1,7 +1,6 @@
 #pragma once
 // The "Tools" start page: two entries bring the console and the terminal page to the front,
 // three run the Tools-menu commands of the calculator, the script editor and the plug-in manager.
-// Creating it takes the dashboard-editor item out of the main window's Tools menu for good.
 #include "brevik/mainframe/startpagelayout.h"
 #include "brevik/mainframe/torvanechildframe.h"
 
@@ -13,12 +12,9 @@ public:
                     const wxSize &size = wxSize(600, 500), long style = wxDEFAULT_FRAME_STYLE);
 
     static constexpr int kPanelId = 21501;
-    // The Tools menu's dashboard-editor item.
-    static constexpr int kDashboardEditorItemId = 10342;
     const StartPageControls &GetControls() const { return m_controls; }
 
 private:
-    void RemoveDashboardEditorItem();
     void OnConsole(wxCommandEvent &event);
     void OnObdiiTerminal(wxCommandEvent &event);
     void OnCalculator(wxCommandEvent &event);

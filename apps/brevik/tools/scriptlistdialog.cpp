@@ -51,9 +51,10 @@ const char16_t *const kTemplatePieces[] = {
     u"\tObdii.AddRequiredPid(\"SAE.RPM\");\n",
     u"}\n",
     u"\n",
-    u"// Below is a sample script calculation that takes\n",
-    u"// Engine RPM and multiplies it by 10. You may use\n",
-    u"// it as a starting point for your own custom script.\n",
+    u"// Below is a sample script calculation: it reads\n",
+    u"// Engine RPM and returns it multiplied by 10. Change\n",
+    u"// the calculation (and this comment) to make your\n",
+    u"// own custom script.\n",
     u"// For more advanced scripting information, please\n",
     u"// take a look at the Script API help file.\n",
     u"\n",
@@ -167,9 +168,26 @@ void ScriptListDialog::RefreshScriptList()
     m_list->Freeze();
     m_list->Clear();
     for (size_t i = 0; i < m_scripts.GetCount(); ++i)
-        m_list->Append(m_scripts[i].UniqueId.ToWxString());
+        m_list->Append(GetListLabel(m_scripts[i]));
     m_list->Thaw();
     m_list->Refresh();
+    FitListToEntries();
+}
+
+void ScriptListDialog::FitListToEntries()
+{
+    int widest = 0;
+    for (unsigned i = 0; i < m_list->GetCount(); ++i)
+        widest = std::max(widest, m_list->GetTextExtent(m_list->GetString(i)).GetWidth());
+    // Room for the scroll bar and the row's own margins.
+    const int width = std::max(200, widest + 40);
+    if (m_list->GetMinSize().GetWidth() >= width)
+        return;
+    m_list->SetMinSize(wxSize(width, 300));
+    if (GetSizer()) {
+        GetSizer()->SetSizeHints(this);
+        Layout();
+    }
 }
 
 int ScriptListDialog::FindScriptIndex(const PString &id) const
@@ -205,6 +223,15 @@ PidScriptListItem ScriptListDialog::MakeDefaultScriptPid(const PString &id)
     return record;
 }
 
+wxString ScriptListDialog::GetListLabel(const PidScriptListItem &record)
+{
+    const wxString id = record.UniqueId.ToWxString();
+    const wxString name = record.Name.ToWxString();
+    if (name.empty())
+        return id;
+    return name + wxS(" (") + id + wxS(")");
+}
+
 int ScriptListDialog::SelectionCount() const
 {
     wxArrayInt selections;
@@ -220,12 +247,19 @@ void ScriptListDialog::OnNewScript(wxCommandEvent &)
 {
     for (unsigned k = 0; k < kScriptIdCount; ++k) {
         const wxString id = wxString::Format(wxS("SCRIPT.%03u"), k);
-        if (m_list->FindString(id, false) != wxNOT_FOUND)
+        if (FindScriptIndex(PString(id)) >= 0)
             continue;
-        m_list->Append(id);
+        m_scripts.Add(MakeDefaultScriptPid(PString(id)), 1);
+        m_list->Append(GetListLabel(m_scripts[m_scripts.GetCount() - 1]));
+        FitListToEntries();
         m_list->DeselectAll();
         m_list->SetSelection(static_cast<int>(m_list->GetCount()) - 1);
-        m_scripts.Add(MakeDefaultScriptPid(PString(id)), 1);
+        // The new script opens in the editor at once; Cancel there takes it back out.
+        const size_t index = m_scripts.GetCount() - 1;
+        if (!EditScriptAt(index)) {
+            m_scripts.RemoveAt(index, 1);
+            m_list->Delete(static_cast<unsigned>(index));
+        }
         return;
     }
     // Every id the template forms is taken.
@@ -240,12 +274,14 @@ void ScriptListDialog::OnDeleteScripts(wxCommandEvent &)
     wxArrayInt selections;
     m_list->GetSelections(selections);
     // From the last selected to the first, so the remaining indexes stay valid.
+    // The list's entries stand in the order of the scripts.
+    std::sort(selections.begin(), selections.end());
     for (size_t i = selections.size(); i-- > 0;) {
         const int entry = selections[i];
-        const int index = FindScriptIndex(PString(m_list->GetString(entry)));
-        if (index >= 0)
-            m_scripts.RemoveAt(static_cast<size_t>(index), 1);
-        m_list->Delete(entry);
+        if (entry < 0 || static_cast<size_t>(entry) >= m_scripts.GetCount())
+            continue;
+        m_scripts.RemoveAt(static_cast<size_t>(entry), 1);
+        m_list->Delete(static_cast<unsigned>(entry));
     }
 }
 
@@ -269,15 +305,19 @@ void ScriptListDialog::OnEditScript(wxCommandEvent &)
     if (m_list->GetSelections(selections) != 1)
         return;
     const int entry = selections[0];
-    const PString oldId(m_list->GetString(entry));
-    const int index = FindScriptIndex(oldId);
-    if (index < 0)
+    if (entry < 0 || static_cast<size_t>(entry) >= m_scripts.GetCount())
         return;
-    ScriptEditorDialog editor(m_scripts[static_cast<size_t>(index)], this, kEditorId,
+    EditScriptAt(static_cast<size_t>(entry));
+}
+
+bool ScriptListDialog::EditScriptAt(size_t index)
+{
+    const PString oldId = m_scripts[index].UniqueId;
+    ScriptEditorDialog editor(m_scripts[index], this, kEditorId,
                               _("Script Editor"), wxDefaultPosition, wxSize(400, 300),
                               wxCAPTION | wxSYSTEM_MENU | wxMAXIMIZE_BOX | wxRESIZE_BORDER);
     if (editor.ShowModal() != wxID_OK)
-        return;
+        return false;
     PidScriptListItem edited = editor.GetScript();
     // A change of letter case alone passes; another script's id asks until a free one or the
     // old id is given.
@@ -288,18 +328,20 @@ void ScriptListDialog::OnEditScript(wxCommandEvent &)
                 break;
         }
     }
-    m_scripts[static_cast<size_t>(index)] = edited;
-    m_list->SetString(entry, edited.UniqueId.ToWxString());
+    m_scripts[index] = edited;
+    m_list->SetString(static_cast<unsigned>(index), GetListLabel(edited));
+    FitListToEntries();
     // The settings file holds the working list as it is now, not the list as it was opened.
     GlobalSettings *settings = GetGlobalSettings();
     if (!settings)
-        return;
+        return true;
     settings->ClearPidScripts();
     for (size_t i = 0; i < m_scripts.GetCount(); ++i)
         settings->AddPidScript(m_scripts[i]);
     if (!settings->Save())
         wxMessageBox(_("Failed to save application configuration file!"), _("Error"),
                      wxOK | wxICON_ERROR | wxCENTRE);
+    return true;
 }
 
 bool ScriptListDialog::WritePidScriptFile(PFile *file, const PidScriptListItem &record)

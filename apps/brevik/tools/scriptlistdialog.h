@@ -45,6 +45,8 @@ public:
     int CountScriptsWithId(const PString &id) const;
     bool AskNewScriptId(PidScriptListItem &record);
     static PidScriptListItem MakeDefaultScriptPid(const PString &id);
+    // How the list shows a script: its name with the id in brackets, the id alone without a name.
+    static wxString GetListLabel(const PidScriptListItem &record);
 
     bool ExportScriptFile(const PidScriptListItem &record);
     bool ExportScriptPackage(const wxArrayInt &selected);
@@ -71,7 +73,11 @@ private:
     void OnUpdateExportScripts(wxUpdateUIEvent &event);
 
     void StoreAndReload();
+    // The script at the index through the editor; false when the editor was cancelled.
+    bool EditScriptAt(size_t index);
     int SelectionCount() const;
+    // The list grows to its longest entry, so names with their ids are not cut.
+    void FitListToEntries();
     void ShowError(const wxString &text);
     // Adds the record, or asks before it replaces one of an equal id; false when declined.
     bool MergeImported(const PidScriptListItem &record);

@@ -207,7 +207,7 @@ void PidConfigFrame::CreateControls()
         filters->Add(new wxStaticText(this, wxID_STATIC, label), 0,
                      wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
         auto *combo = new wxComboBox(this, id, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                                     nullptr, wxCB_READONLY | wxCB_SORT);
+                                     nullptr, wxCB_READONLY);
         filters->Add(combo, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
         return combo;
     };
@@ -405,8 +405,12 @@ bool PidConfigFrame::OfferValue(std::unordered_set<std::u16string> &offered, con
 {
     if (!offered.insert(Key(key)).second || item.empty())
         return false;
+    // "All" stays first; the values follow it in alphabetical order.
+    unsigned at = combo->GetCount() > 0 && combo->GetString(0) == kAll ? 1 : 0;
+    while (at < combo->GetCount() && combo->GetString(at).CmpNoCase(item) <= 0)
+        ++at;
     combo->Freeze();
-    combo->Append(item);
+    combo->Insert(item, at);
     combo->Thaw();
     return true;
 }

@@ -387,6 +387,18 @@ void DashEditFrame::OnNew(wxCommandEvent &)
     ShowLoaded();
 }
 
+bool DashEditFrame::EditDashboard(const Quentboard &dashboard, const wxString &path)
+{
+    if (!CheckSaveChanges())
+        return false;
+    GetDashboard() = dashboard;
+    m_filePath = path;
+    SetModified(false);
+    ShowLoaded();
+    Raise();
+    return true;
+}
+
 void DashEditFrame::OnOpen(wxCommandEvent &)
 {
     if (!CheckSaveChanges())

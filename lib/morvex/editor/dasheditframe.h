@@ -52,6 +52,10 @@ public:
     // editor's later forced close does not ask again.
     bool QueryClose();
 
+    // Puts a copy of the given dashboard into the editor, saved back to the path (empty: a new
+    // file). The save prompt for the edited one comes first; false when the user kept it.
+    bool EditDashboard(const Quentboard &dashboard, const wxString &path);
+
     // The placement file, "morvex.ini" in the program's configuration folder.
     static wxString GetPlacementPath();
 

@@ -203,6 +203,10 @@ void PWDataMap::CreateControls()
     m_title->SetBackgroundColour(wxColour(192, 192, 255));
     m_title->SetFont(NormalFontBold(18));
     top->Add(m_title, 0, wxEXPAND);
+    m_notice = new wxStaticText(this, wxID_STATIC, wxEmptyString);
+    m_notice->SetForegroundColour(wxColour(160, 0, 0));
+    m_notice->Hide();
+    top->Add(m_notice, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
 
     auto *table = new wxFlexGridSizer(2, 2, 0, 0);
     table->AddGrowableRow(1);
@@ -240,8 +244,33 @@ void PWDataMap::UpdateTitles()
     m_title->SetLabel(map.map_title.ToWxString());
     m_columnHeader->SetText(map.column_title.ToWxString(), false);
     m_rowHeader->SetText(map.row_title.ToWxString(), true);
+    const wxString missing = GetMissingParameters();
+    const wxString notice =
+        missing.empty() ? wxString() : wxString::Format(_("This map cannot fill: no values of %s"), missing);
+    if (m_notice->GetLabel() != notice)
+        m_notice->SetLabel(notice);
+    m_notice->Show(!notice.empty());
     // The row header, turned from the panel's default direction, takes its new thickness.
     Layout();
+}
+
+wxString PWDataMap::GetMissingParameters() const
+{
+    if (!m_hasParameter)
+        return wxString();
+    const PWDataMapInfo &map = *m_maps[m_current];
+    wxString missing;
+    for (const PString *id : {&map.column_pid, &map.row_pid, &map.cell_pid}) {
+        if (id->IsEmpty() || m_hasParameter(*id))
+            continue;
+        const wxString text = id->ToWxString();
+        if (missing.find(text) != wxString::npos)
+            continue;
+        if (!missing.empty())
+            missing += wxS(", ");
+        missing += text;
+    }
+    return missing;
 }
 
 void PWDataMap::UpdateSelector()
@@ -439,6 +468,8 @@ bool PWDataMap::LoadTemplateFile(const wxString &path, uint32_t index)
         return false;
     }
     m_maps[index]->ReadXml(document, root);
+    if (m_loaded)
+        m_loaded(*this, index);
     UpdateAll();
     return true;
 }

@@ -22,6 +22,12 @@ class PWDataMapHeaderPanel;
 
 // Told when the user changes something that the configuration stores.
 typedef void (*PWDataMapChangedCallback)();
+class PWDataMap;
+// Told after a template replaced a map's definition, so that its owner can fill it.
+typedef void (*PWDataMapLoadedCallback)(PWDataMap &control, uint32_t index);
+// Answers whether the owner can give values of the parameter at all (false: the map names it
+// as missing).
+typedef bool (*PWDataMapHasParameterCallback)(const PString &uniqueId);
 
 class PWDataMap : public wxPanel
 {
@@ -57,6 +63,13 @@ public:
 
     void SetSelectParameterCallback(PWPidSelectionCallback callback) { m_selectParameter = callback; }
     void SetChangedCallback(PWDataMapChangedCallback callback) { m_changed = callback; }
+    void SetLoadedCallback(PWDataMapLoadedCallback callback) { m_loaded = callback; }
+    void SetHasParameterCallback(PWDataMapHasParameterCallback callback) { m_hasParameter = callback; }
+    // The shown map's parameters that the owner cannot give, comma-separated; empty when none
+    // is missing or nobody answers.
+    wxString GetMissingParameters() const;
+    // The line under the title that names them.
+    wxStaticText *GetNoticeLabel() const { return m_notice; }
 
     PWDataMapInfo *GetCurrentMapInfo() { return m_maps[m_current].get(); }
     PWDataMapInfo *GetMapInfo(uint32_t index) { return index < kMapCount ? m_maps[index].get() : nullptr; }
@@ -115,6 +128,7 @@ private:
 
     wxToolBar *m_toolBar = nullptr;
     wxStaticText *m_title = nullptr;
+    wxStaticText *m_notice = nullptr;
     PWDataMapHeaderPanel *m_columnHeader = nullptr;
     PWDataMapHeaderPanel *m_rowHeader = nullptr;
     wxGrid *m_grid = nullptr;
@@ -122,4 +136,6 @@ private:
     uint32_t m_current = 0;
     PWPidSelectionCallback m_selectParameter = nullptr;
     PWDataMapChangedCallback m_changed = nullptr;
+    PWDataMapLoadedCallback m_loaded = nullptr;
+    PWDataMapHasParameterCallback m_hasParameter = nullptr;
 };

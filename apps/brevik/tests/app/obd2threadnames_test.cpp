@@ -5,6 +5,7 @@
 
 #include "base/core/parraystring.h"
 #include "brevik/app/obd2thread.h"
+#include "brevik/vehicles/vehiclepidselection.h"
 #include <cmath>
 
 #include "obdii/logfile/logfile.h"
@@ -222,6 +223,21 @@ TEST(PidValueTexts, FormatPidValueTakesTheDecimalsOfTheLogsDescription)
     EXPECT_TRUE(FormatPidValue(value, false) == u"2.500");
     value.m_uniqueId = u"SAE.UNDESCRIBED";
     EXPECT_TRUE(FormatPidValue(value, true) == u"12.345");
+
+    // Not yet in the log (monitoring): the open configuration's information gives the decimals.
+    VehiclePidSelection selection;
+    ObdiiPidInfoRecord script{};
+    std::u16string id = u"SCRIPT.000";
+    std::copy(id.begin(), id.end(), script.UniqueId);
+    script.EnglishPrecision = 0;
+    script.MetricPrecision = 2;
+    selection.SetPidInfoArray(1, &script);
+    SetCurrentVehiclePidSelection(&selection);
+    ObdiiPidValue doubled = Number(7850.4, 7850.4);
+    doubled.m_uniqueId = u"SCRIPT.000";
+    EXPECT_EQ(PString(FormatPidValue(doubled, true)).ToWxString(), wxS("7850")) << "not \"%g\"";
+    EXPECT_EQ(PString(FormatPidValue(doubled, false)).ToWxString(), wxS("7850.40"));
+    SetCurrentVehiclePidSelection(nullptr);
 
     ObdiiPidValue text;
     text.m_uniqueId = u"SAE.ECT";

@@ -10,12 +10,17 @@
 
 #include <tinyxml.h>
 #include <wx/dcmemory.h>
+#include <wx/grid.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardmap.h"
 #include "brevik/dashboards/dashbox.h"
+#include "brevik/dashboards/dashtable.h"
+#include "brevik/dashboards/dashtablegrid.h"
+#include "brevik/dashboards/dashtablewindow.h"
 #include "brevik/dashboards/graph.h"
 #include "brevik/gauges/gauge.h"
 #include "dashboardtestsupport.h"
@@ -95,19 +100,52 @@ const char kPlainLayout[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="
 
 } // namespace
 
-TEST_F(DashBoardTest, AdditionsCascadeAndStartAgainAfterHalfway)
+TEST_F(DashBoardTest, NewItemsGoWhereTheyOverlapTheOthersLeast)
 {
-    for (int i = 0; i < 12; ++i)
+    // Sixteen quarter-size items tile the view row by row without covering one another.
+    for (int i = 0; i < 16; ++i)
         view->AddItem(DashboardItem::kGraph);
-    ASSERT_EQ(view->GetBoxCount(), 12);
-    for (int i = 0; i < 11; ++i)
-        EXPECT_DOUBLE_EQ(view->GetBox(i)->GetRelativeRect().x, 5.0 * i) << i;
-    EXPECT_DOUBLE_EQ(view->GetBox(11)->GetRelativeRect().x, 0);
-    EXPECT_EQ(view->GetBox(1)->GetBoxRect(), wxRect(50, 30, 250, 150));
+    ASSERT_EQ(view->GetBoxCount(), 16);
+    for (int i = 0; i < 16; ++i) {
+        const BoxRelativeRect rect = view->GetBox(i)->GetRelativeRect();
+        EXPECT_DOUBLE_EQ(rect.x, 25.0 * (i % 4)) << i;
+        EXPECT_DOUBLE_EQ(rect.y, 25.0 * (i / 4)) << i;
+        EXPECT_DOUBLE_EQ(rect.width, 25.0) << i;
+    }
+    EXPECT_EQ(view->GetBox(1)->GetBoxRect(), wxRect(250, 0, 250, 150));
     EXPECT_EQ(view->GetBox(0)->GetKindName(), wxS("Graph"));
     EXPECT_TRUE(view->GetBox(0)->CanZoom());
     view->SetPreviewMode(true);
     EXPECT_FALSE(view->GetBox(0)->CanZoom()) << "no zoom in a preview";
+}
+
+TEST_F(DashBoardTest, ANewItemFindsTheGapBetweenMovedItems)
+{
+    // Items the user moved leave a gap in the middle: the next item goes into it, not on top of
+    // the first one.
+    const struct {
+        double x, y, width, height;
+    } taken[] = {{0, 0, 50, 100}, {75, 0, 25, 100}, {50, 0, 25, 40}};
+    for (const auto &rect : taken) {
+        DashboardBox *box = view->AddItem(DashboardItem::kGauge);
+        view->PlaceBox(box, rect.x, rect.y, rect.width, rect.height);
+    }
+    DashboardBox *added = view->AddItem(DashboardItem::kTable);
+    const BoxRelativeRect rect = added->GetRelativeRect();
+    EXPECT_DOUBLE_EQ(rect.x, 50);
+    EXPECT_DOUBLE_EQ(rect.y, 40);
+
+    // With the view full, the place that covers the least wins: not the top-left quarter, which
+    // two items share.
+    view->RemoveAllItems();
+    const struct {
+        double x, y;
+    } quarters[] = {{0, 0}, {50, 0}, {0, 50}, {50, 50}, {0, 0}};
+    for (const auto &quarter : quarters)
+        view->PlaceBox(view->AddItem(DashboardItem::kGauge), quarter.x, quarter.y, 50, 50);
+    const BoxRelativeRect least = view->FindFreePlace(25, 25);
+    EXPECT_DOUBLE_EQ(least.x, 50);
+    EXPECT_DOUBLE_EQ(least.y, 0);
 }
 
 TEST_F(DashBoardTest, RemoveAllAsksFirst)
@@ -272,4 +310,65 @@ TEST_F(DashBoardTest, ShippedGraphsLayoutPlotsTheFourParameters)
     }
     for (const wchar_t *id : {L"SAE.RPM", L"SAE.VSS", L"SAE.ECT", L"SAE.LOAD_PCT"})
         EXPECT_NE(ids.Index(id), wxNOT_FOUND) << wxString(id).utf8_string();
+}
+
+namespace {
+
+// Records the menus the layout opens instead of popping them up.
+class MenuRecorder
+{
+public:
+    MenuRecorder()
+    {
+        BoxLayoutView::SetContextMenuRunner([this](BoxLayoutView &view, wxMenu &menu, const wxPoint &) {
+            titles.push_back(menu.FindItemByPosition(0)->GetItemLabelText().utf8_string());
+            targets.push_back(view.GetTargetBox());
+        });
+    }
+    ~MenuRecorder() { BoxLayoutView::SetContextMenuRunner(nullptr); }
+    std::vector<std::string> titles;
+    std::vector<Box *> targets;
+};
+
+} // namespace
+
+TEST_F(DashBoardTest, ARightClickOpensTheMenuOfTheItemOnTop)
+{
+    DashboardBox *graph = view->AddItem(DashboardItem::kGraph);
+    view->PlaceBox(graph, 0, 0, 50, 50);
+    DashboardBox *table = view->AddItem(DashboardItem::kTable);
+    view->PlaceBox(table, 25, 10, 50, 50);
+    ProcessDashboardEvents();
+    ASSERT_EQ(view->HitTestBox(table->GetPosition() + wxPoint(10, 5)), table);
+    ASSERT_EQ(view->HitTestBox(graph->GetPosition() + wxPoint(10, 5)), graph);
+    MenuRecorder menus;
+
+    // The table's title lies over the graph: a click there that reaches the graph's window is
+    // still the table's.
+    const wxPoint onTableTitle = table->GetPosition() + table->GetTitleRect().GetPosition() + wxPoint(20, 3);
+    ASSERT_TRUE(graph->GetRect().Contains(onTableTitle));
+    SendMouse(graph, wxEVT_RIGHT_DOWN, onTableTitle - graph->GetPosition());
+    SendMouse(table, wxEVT_RIGHT_DOWN, onTableTitle - table->GetPosition());
+    // Outside the table the graph's own.
+    SendMouse(graph, wxEVT_RIGHT_DOWN, wxPoint(10, 30));
+    EXPECT_EQ(menus.titles, (std::vector<std::string>{"Table Settings", "Table Settings", "Graph Settings"}));
+    EXPECT_EQ(menus.targets, (std::vector<Box *>{table, table, graph}));
+
+    // Raising the graph (a click on it) puts it on top: now the shared corner is the graph's.
+    graph->Raise();
+    EXPECT_EQ(view->HitTestBox(onTableTitle), graph);
+    table->Raise();
+
+    // A right click on the table's cells opens the table's menu.
+    auto *item = dynamic_cast<DashboardTable *>(table->GetItem());
+    ASSERT_NE(item, nullptr);
+    wxGrid *grid = item->GetWindow()->GetGrid();
+    menus.titles.clear();
+    menus.targets.clear();
+    for (const wxEventType type : {wxEVT_GRID_CELL_RIGHT_CLICK, wxEVT_GRID_LABEL_RIGHT_CLICK}) {
+        wxGridEvent click(grid->GetId(), type, grid, 0, 0, 30, 30);
+        grid->GetEventHandler()->ProcessEvent(click);
+    }
+    EXPECT_EQ(menus.titles, (std::vector<std::string>{"Table Settings", "Table Settings"}));
+    EXPECT_EQ(menus.targets, (std::vector<Box *>{table, table}));
 }

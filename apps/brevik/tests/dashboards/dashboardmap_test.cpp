@@ -94,6 +94,30 @@ TEST_F(DashboardMapTest, CellsAreFoundByTruncationTowardZero)
     }
 }
 
+TEST_F(DashboardMapTest, ParametersTheFrameDoesNotHoldLeaveTheCellsEmpty)
+{
+    DashboardMap map = SpannedMap();
+    // The load is not scanned: the frame holds the axes only.
+    RecordDashFrames({{{kRpm, 1000}, {kThrottle, 10}}});
+    map.UpdateValues();
+    EXPECT_EQ(map.GetStatistic(DashboardMap::kCount, 2, 1), 0) << "no 0.0 taken for a missing value";
+    EXPECT_EQ(map.GetCellText(2, 1), wxString());
+    // Without the throttle the frame lies in no cell at all.
+    RecordDashFrames({{{kRpm, 1000}, {kLoad, 30}}});
+    int column = -2;
+    int row = -2;
+    map.LocateCell(column, row);
+    EXPECT_EQ(column, -1);
+    EXPECT_EQ(row, -1);
+    map.UpdateValues();
+    for (int r = 0; r < 20; ++r)
+        EXPECT_EQ(map.GetStatistic(DashboardMap::kCount, r, 1), 0) << r;
+    // With all three the cell fills.
+    Sample(map, 1000, 10, 30);
+    EXPECT_EQ(map.GetStatistic(DashboardMap::kCount, 2, 1), 1);
+    EXPECT_EQ(map.GetStatistic(DashboardMap::kLast, 2, 1), 30);
+}
+
 TEST_F(DashboardMapTest, TheAverageFollowsTheLastHundredAndTheDeviationEverySample)
 {
     DashboardMap map = SpannedMap();

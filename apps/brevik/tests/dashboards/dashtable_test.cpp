@@ -115,8 +115,8 @@ TEST_F(DashTableTest, CellsShowTheLogAndUpdatesRewriteOnlyTheValues)
     }
     EXPECT_EQ(Cell(0, 0), wxS("SAE.RPM"));
     EXPECT_EQ(Cell(0, 1), wxS("Engine RPM"));
-    EXPECT_EQ(Cell(0, 3), wxS("rpm")) << "the record's unit system, English";
-    EXPECT_EQ(Cell(1, 3), wxS("C")) << "the record's unit system, not the entry's";
+    EXPECT_EQ(Cell(0, 3), wxS("1/min")) << "the entry's unit system, Metric";
+    EXPECT_EQ(Cell(1, 3), wxS("F")) << "the entry's unit system, not the record's";
     EXPECT_EQ(Cell(2, 1), wxS("")) << "no record, no name";
     EXPECT_EQ(Cell(2, 0), wxS("SAE.NONE"));
 
@@ -136,6 +136,39 @@ TEST_F(DashTableTest, CellsShowTheLogAndUpdatesRewriteOnlyTheValues)
     const wxArrayString required = table->GetRequiredPids();
     ASSERT_EQ(required.size(), 3u);
     EXPECT_EQ(required[2], wxS("SAE.NONE"));
+}
+
+TEST_F(DashTableTest, EachEntryShowsItsOwnUnitSystem)
+{
+    // The same coolant temperature twice: once English, once Metric.
+    table->GetPids().Add(Parameter("SAE.ECT", 1));
+    table->GetPids().Add(Parameter("SAE.ECT", 0));
+    Grid();
+    CurrentLogFile::Clear();
+    for (const double celsius : {80.0, 100.0}) {
+        CurrentLogFile::BeginFrame(uint64_t(1000000 + celsius));
+        ObdiiPidValue value;
+        value.m_uniqueId = u"SAE.ECT";
+        value.m_type = kObdiiPidValueNumber;
+        value.m_metricValue = celsius;
+        value.m_englishValue = celsius * 9 / 5 + 32;
+        CurrentLogFile::AddFramePidValue(value);
+        CurrentLogFile::EndFrame();
+    }
+    CurrentLogFile::SetCurrentFrame(1);
+    table->UpdateValues();
+    EXPECT_EQ(Cell(0, 3), wxS("F"));
+    EXPECT_EQ(Cell(1, 3), wxS("C"));
+    EXPECT_EQ(Cell(0, 2).ToStdString().substr(0, 3), "212") << Cell(0, 2);
+    EXPECT_EQ(Cell(1, 2).ToStdString().substr(0, 3), "100") << Cell(1, 2);
+    EXPECT_EQ(Cell(0, 4).ToStdString().substr(0, 3), "176") << "the minimum too";
+    EXPECT_EQ(Cell(1, 4).ToStdString().substr(0, 2), "80");
+
+    // Switching the entry to Metric shows Celsius after the rebuild a settings change makes.
+    table->GetPids()[0].unitSystem = 0;
+    table->RefreshWindow();
+    EXPECT_EQ(Cell(0, 3), wxS("C"));
+    EXPECT_EQ(Cell(0, 2).ToStdString().substr(0, 3), "100");
 }
 
 TEST_F(DashTableTest, OnlyANewPlaceOrSizeRebuildsTheGrid)

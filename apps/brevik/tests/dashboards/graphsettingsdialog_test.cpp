@@ -644,6 +644,11 @@ TEST_F(GraphSettingsDialogTest, SelectPidStoresTheChosenParameterOnlyAfterOk)
     EXPECT_EQ(Info().parameter_info[5].uniqueId, wxS("SAE.VSS"));
     EXPECT_TRUE(Info().line2d_parameter_info[5].active);
     EXPECT_EQ(Find<wxTextCtrl>(Dialog::kPidTextId)->GetValue(), wxS("SAE.VSS"));
+    // The list names the entry by its parameter; empty entries keep their number.
+    EXPECT_EQ(Find<wxListBox>(Dialog::kParameterListId)->GetString(5), wxS("Vehicle Speed"));
+    EXPECT_EQ(Find<wxListBox>(Dialog::kParameterListId)->GetString(4), wxS("Parameter 5"));
+    Find<wxTextCtrl>(Dialog::kPidTextId)->SetValue(wxS("SAE.NOT_KNOWN"));
+    EXPECT_EQ(Find<wxListBox>(Dialog::kParameterListId)->GetString(5), wxS("SAE.NOT_KNOWN"));
     ASSERT_EQ(titles.size(), 2u);
     EXPECT_EQ(titles[0], wxS("Select Parameter"));
 }

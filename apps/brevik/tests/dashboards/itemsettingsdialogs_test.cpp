@@ -243,6 +243,23 @@ TEST_F(MapDialogTest, TypedNumbersAreStoredOnlyWhenTheWholeTextIsOne)
     auto *preview = dynamic_cast<DashboardMap *>(dialog.GetPreview()->GetBox(0)->GetItem());
     EXPECT_EQ(preview->GetInfo().column_count, 40) << "every change reaches the preview";
 
+    // Typing into the spin field: BackSpace, then "1" and "2". The text stays as typed; only a
+    // whole number in range is stored.
+    const struct {
+        const char *typed;
+        int stored;
+    } keys[] = {{"", 40}, {"1", 1}, {"12", 12}};
+    for (const auto &key : keys) {
+        count->SetValue(wxString::FromUTF8(key.typed));
+        wxCommandEvent typed(wxEVT_TEXT, D::IdColumnCount);
+        typed.SetEventObject(count);
+        typed.SetString(wxString::FromUTF8(key.typed));
+        count->GetEventHandler()->ProcessEvent(typed);
+        EXPECT_EQ(count->GetTextValue().utf8_string(), key.typed) << "the text is left as typed";
+        EXPECT_EQ(dialog.GetMap().GetInfo().column_count, key.stored) << key.typed;
+    }
+    EXPECT_EQ(preview->GetInfo().column_count, 12);
+
     Choose(&dialog, D::IdShowValueType, 0);
     EXPECT_EQ(dialog.GetMap().GetInfo().show_value_type, 0);
     Choose(&dialog, D::IdRowMultiplier, 2);
@@ -450,7 +467,7 @@ TEST_F(TableDialogTest, TheParameterListAddsRemovesAndMovesEntries)
     Answers answers;
     answers.pick = wxS("SAE.RPM");
     Click(&dialog, T::IdAddParameter);
-    EXPECT_EQ(Lines(&dialog, T::IdParameterList), wxArrayString(1, "Parameter 0"));
+    EXPECT_EQ(Lines(&dialog, T::IdParameterList), wxArrayString(1, "Engine Speed")) << "named by the parameter";
     ASSERT_EQ(dialog.GetTable().GetPids().GetCount(), 1u);
     EXPECT_EQ(dialog.GetTable().GetPids()[0].uniqueId, wxS("SAE.RPM"));
     EXPECT_EQ(dialog.GetTable().GetPids()[0].unitSystem, 1);

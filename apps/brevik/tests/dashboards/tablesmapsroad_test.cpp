@@ -126,9 +126,15 @@ protected:
 
 TEST_F(TablesMapsRoadTest, RecordSetUpTheMapSaveReopenAndLoadItsTemplate)
 {
+    // The engine also reports the map's load ($04, 20 %) and throttle ($11, 2 %): a map cell
+    // fills only from frames that hold all three of its parameters.
+    ASSERT_TRUE(sim.SetAnswer(0, "0100", "41 00 98 18 80 01"));
+    ASSERT_TRUE(sim.SetAnswer(0, "0104", "41 04 33"));
+    ASSERT_TRUE(sim.SetAnswer(0, "0111", "41 11 05"));
     StartAndConnect();
     Command(kNewConfigurationId);
     ProcessEventsAndIdle();
+    frame->GetConfigurationDocument().GetPidSelection().SelectPid(PString(u"SAE.LOAD_PCT"));
     // The dashboards start page's button opens the tab with the shipped layout.
     Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kTablesMapsButtonId);
     ProcessEventsAndIdle();

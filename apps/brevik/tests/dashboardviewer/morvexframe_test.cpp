@@ -201,6 +201,7 @@ TEST_F(MorvexPageTest, ToolbarComboAndPanelCarryTheirIdsAndTexts)
     } tools[] = {
         {20091, "Open Dashboard", "Opens an existing Morvex file"},
         {20092, "Save Dashboard", "Saves this dashboard to a file"},
+        {20095, "Edit Dashboard", "Opens this dashboard in the Morvex dashboard editor"},
         {20000, "Print Dashboard", "Prints this dashboard"},
         {20001, "Export Dashboard Image", "Saves this dashboard image to a file"},
     };
@@ -225,6 +226,7 @@ TEST_F(MorvexPageTest, ToolbarComboAndPanelCarryTheirIdsAndTexts)
     EXPECT_FALSE(box->IsEnabled());
     EXPECT_EQ(box->GetValue(), wxS("Recent Dashboards..."));
     EXPECT_FALSE(UpdateUi(MorvexFrame::kSaveId));
+    EXPECT_FALSE(UpdateUi(MorvexFrame::kEditId)) << "no dashboard to edit";
 
     // The empty page: white with the red notice in the middle.
     const wxImage empty = Draw(200, 120);

@@ -2,6 +2,8 @@
 // page entry shows the shipped skin set without a message; a dashboard opened from the page's tool follows
 // every recorded frame, is saved and read back, returns with the configuration with its path first
 // in the recent box, and exports its picture.
+#include <cmath>
+
 #include <wx/combobox.h>
 #include <wx/image.h>
 
@@ -12,6 +14,8 @@
 #include "brevik/vehicles/vehiclepidselection.h"
 #include "morvex/quentboard.h"
 #include "morvex/quentengine.h"
+#include "morvex/quentneedle.h"
+#include "morvex/quentobdiivalue.h"
 #include "morvex/quenttext.h"
 #include "morvex/skinset/skinscreen.h"
 #include "morvex/skinset/skinset.h"
@@ -177,6 +181,62 @@ TEST_F(MorvexViewerRoadTest, ShippedSkinSetFollowsTheRecordingThroughItsPaints)
     }
     // The page's 50 ms paints fetch the values through the host callback before each frame.
     EXPECT_TRUE(WaitFor([&] { return Narrow(rpm->GetShownText()) == "1726"; })) << Narrow(rpm->GetShownText());
+    // The gauges screen is the shipped driver's dashboard: its tachometer turns with the engine.
+    auto *tachometer = dynamic_cast<QuentNeedle *>(QuentFindObject(screen->GetDashboard(), u"tachometer"));
+    ASSERT_NE(tachometer, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return std::fabs(tachometer->GetDeflection() - 1726.0 / 8000) < 1e-6; }))
+        << tachometer->GetDeflection();
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+}
+
+TEST_F(MorvexViewerRoadTest, ANewMorvexTabOpensOnTheShippedDriverDashboard)
+{
+    RegisterDashboardCallbacks();
+    StartAndConnect();
+    // Dashboards, Morvex: the name box is answered with its offered name.
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), 21535);
+    ProcessEventsAndIdle();
+    std::vector<MorvexFrame *> pages = ViewerPages();
+    ASSERT_EQ(pages.size(), 1u);
+    MorvexFrame *page = pages[0];
+    ASSERT_NE(page->GetDashboard(), nullptr) << "not an empty page";
+    EXPECT_FALSE(page->IsSkinSetMode());
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+
+    // Two dials with needles, the coolant temperature and the battery voltage.
+    Quentboard *board = page->GetDashboard();
+    const struct {
+        const char16_t *id;
+        const char16_t *pid;
+        double rangeEnd;
+    } needles[] = {{u"tachometer", u"SAE.RPM", 8000}, {u"speedometer", u"SAE.VSS", 240}};
+    for (const auto &expected : needles) {
+        auto *needle = dynamic_cast<QuentNeedle *>(QuentFindObject(board, expected.id));
+        ASSERT_NE(needle, nullptr) << Narrow(expected.id);
+        EXPECT_EQ(Narrow(needle->GetObdiiValue()->GetPid()), Narrow(expected.pid));
+        EXPECT_EQ(needle->GetRangeEnd(), expected.rangeEnd);
+        EXPECT_GT(needle->GetChildCount(), 0u) << "a pointer to turn";
+    }
+    for (const auto &[id, pid] : {std::pair{u"coolant", u"SAE.ECT"}, std::pair{u"battery", u"SAE.VPWR"}}) {
+        auto *text = dynamic_cast<QuentText *>(QuentFindObject(board, id));
+        ASSERT_NE(text, nullptr) << Narrow(id);
+        EXPECT_EQ(Narrow(text->GetObdiiValue()->GetPid()), Narrow(pid));
+    }
+
+    // Recording: the tachometer's needle and read-out follow the simulated engine.
+    auto *counter = new FrameCountingPage(frame);
+    frame->AddPage(counter);
+    frame->GetConfigurationDocument().GetPidSelection().SelectPid(u"SAE.RPM");
+    Command(kRecordId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
+    for (int frames = 0; frames < 3; ++frames) {
+        const int before = counter->frames;
+        ASSERT_TRUE(WaitFor([&] { return counter->frames > before; }));
+    }
+    auto *tachometer = dynamic_cast<QuentNeedle *>(QuentFindObject(board, u"tachometer"));
+    EXPECT_NEAR(tachometer->GetDeflection(), 1726.0 / 8000, 1e-6);
+    EXPECT_EQ(Narrow(static_cast<QuentText *>(QuentFindObject(board, u"rpm"))->GetShownText()), "1726");
     Command(kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 }

@@ -8,12 +8,14 @@
 #include <wx/modalhook.h>
 #include <wx/odcombo.h>
 #include <wx/print.h>
+#include <wx/stattext.h>
 #include <wx/toolbar.h>
 
 #include <memory>
 
 #include "brevik/app/configurationdocument.h"
 #include "brevik/dataviews/datamapframe.h"
+#include "brevik/logs/currentlogfile.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 #include "commandstestsupport.h"
 #include "obdii/pids/obdiipidinforecord.h"
@@ -258,6 +260,8 @@ TEST_F(DataMapFrameTest, ThePageIsTheConfigurationsTabKindThree)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetId(), 10409);
     EXPECT_EQ(again->GetDataMap()->GetId(), 10419);
+    // With the log gone the maps read back are empty: their statistics come from the log alone.
+    CurrentLogFile::Clear();
     kind->readTabData(again, &data);
     EXPECT_EQ(again->GetDataMap()->GetCurrentMapIndex(), 4u);
     EXPECT_EQ(again->GetDataMap()->GetMapInfo(4)->map_title.ToWxString(), wxS("Fifth"));
@@ -270,3 +274,77 @@ TEST_F(DataMapFrameTest, ThePageIsTheConfigurationsTabKindThree)
 }
 
 } // namespace
+
+namespace {
+
+double TotalSamples(const PWDataMapInfo &map)
+{
+    double total = 0;
+    for (uint32_t i = 0; i < map.cell_counts.GetCount(); ++i)
+        total += map.cell_counts[i];
+    return total;
+}
+
+} // namespace
+
+TEST_F(DataMapFrameTest, ALoadedLogFillsEveryMapFromAllItsFrames)
+{
+    // Another log arrives, as a log file opened: its own start time and three frames, the last
+    // one current.
+    CurrentLogFile::Clear();
+    LogFileSetStartTime(5000000);
+    Frame(0, 1200, 20, 12);
+    Frame(100, 1300, 30, 13);
+    Frame(200, 2500, 70, 30);
+    CurrentLogFile::SetCurrentFrame(2);
+    frame->RefreshPages(0);
+    EXPECT_EQ(Count(0, 0, 0), 2.0) << "both early frames, not just the current one";
+    EXPECT_EQ(Count(0, 1, 1), 1.0);
+    EXPECT_EQ(TotalSamples(*Map(0)), 3.0);
+    EXPECT_EQ(TotalSamples(*Map(1)), 3.0) << "the maps not shown too";
+    EXPECT_EQ(Cell(0, 0), "2.0");
+
+    // The same log going on (a recording) takes one sample per frame change.
+    Frame(300, 2600, 80, 31);
+    frame->RefreshPages(0);
+    EXPECT_EQ(TotalSamples(*Map(0)), 4.0);
+}
+
+TEST_F(DataMapFrameTest, ATemplateOpenedFillsFromTheWholeLogAndNamesWhatIsMissing)
+{
+    Frame(0, 1200, 20, 12);
+    Frame(100, 2500, 70, 30);
+    Frame(200, 2500, 70, 30);
+    frame->RefreshPages(0);
+    PWDataMap *control = page->GetDataMap();
+    ASSERT_TRUE(control->LoadTemplateFile(wxS(BREVIK_SHARE_DIR "/datamaps/engine_load_map.dmt"), 4));
+    EXPECT_EQ(Map(4)->map_title, PString(u"Engine Load"));
+    EXPECT_EQ(TotalSamples(*Map(4)), 3.0) << "every frame of the log, at once";
+
+    // A vehicle without the load: the shown map says which parameter it cannot get.
+    ASSERT_NE(GetPidConfiguration(), nullptr);
+    VehiclePidSelection &selection = *GetPidConfiguration();
+    SetPidRows(selection, {{u"SAE.RPM", u"Engine Speed"}, {u"SAE.LOAD_PCT", u"Load", u"", u"", 100, 0}});
+    selection.SelectPid(u"SAE.RPM");
+    selection.SelectPid(u"SAE.LOAD_PCT");
+    wxCommandEvent show(wxEVT_TOOL, PWDataMap::IdFirstMap + 4);
+    control->OnSelectMap(show);
+    control->UpdateAll();
+    EXPECT_EQ(control->GetMissingParameters(), wxString()) << "the log holds both";
+    EXPECT_FALSE(control->GetNoticeLabel()->IsShown());
+    CurrentLogFile::Clear();
+    control->UpdateAll();
+    EXPECT_EQ(control->GetMissingParameters(), wxS("SAE.LOAD_PCT")) << "named once though used twice";
+    EXPECT_TRUE(control->GetNoticeLabel()->IsShown());
+    EXPECT_NE(control->GetNoticeLabel()->GetLabel().find(wxS("SAE.LOAD_PCT")), wxString::npos);
+    // Supported but not scanned is missing as well; scanned and supported is not.
+    selection.ResetSelection(false);
+    SetPidRows(selection, {{u"SAE.RPM", u"Engine Speed"}, {u"SAE.LOAD_PCT", u"Load"}});
+    selection.SelectPid(u"SAE.RPM");
+    control->UpdateAll();
+    EXPECT_EQ(control->GetMissingParameters(), wxS("SAE.LOAD_PCT"));
+    selection.SelectPid(u"SAE.LOAD_PCT");
+    control->UpdateAll();
+    EXPECT_EQ(control->GetMissingParameters(), wxString());
+    EXPECT_FALSE(control->GetNoticeLabel()->IsShown());
+}

@@ -241,15 +241,10 @@ TEST_F(DataMapRoadTest, RecordingFillsTheCellsTheFramesFellInAndTheConfiguration
         EXPECT_EQ(read.cell_display_value_type, saved[i].cell_display_value_type) << i;
         EXPECT_EQ(read.minimum_value_color, saved[i].minimum_value_color) << i;
     }
-    // Nothing gathered before is kept; the refreshes that follow the opening sample the log's
-    // current frame (its last, 2000 rpm at 70 %) and nothing else.
+    // The maps read back are filled from the whole recorded log, not just its current frame.
+    ExpectCountsFollowTheFrames(0, 2);
     const PWDataMapInfo &reopened = *Maps()->GetMapInfo(0);
-    for (uint32_t k = 0; k < reopened.cell_counts.GetCount(); ++k) {
-        if (k != 4 + 13 * 7) {
-            ASSERT_EQ(reopened.cell_counts[k], 0.0) << k;
-        }
-    }
-    EXPECT_LE(reopened.cell_counts[4 + 13 * 7], 2.0);
+    EXPECT_GT(reopened.cell_counts[6 + 13 * 2], 2.0) << "3000 rpm at 20 %, held for many frames";
     EXPECT_EQ(Maps()->GetTitleLabel()->GetLabel(), wxS("Engine Load"));
 
     // Played back: the maps start empty and take the frames as they are shown.

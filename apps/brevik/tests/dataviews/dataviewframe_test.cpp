@@ -11,6 +11,7 @@
 
 #include "brevik/app/configurationdocument.h"
 #include "brevik/dataviews/dataviewframe.h"
+#include "brevik/logs/currentlogfile.h"
 #include "brevik/dataviews/dataviewoverlay.h"
 #include "commandstestsupport.h"
 #include "obdii/logfile/logfilepidinfo.h"
@@ -246,13 +247,37 @@ TEST_F(DataViewTest, CapturedValueRewritesOnlyItsValueCellWhileRecordingOrMonito
             continue;
         }
         EXPECT_EQ(after[DataViewFrame::kValueColumn], wxString::Format("%g", rpm).utf8_string());
-        // Statistics wait for the refill.
+        // The value never reached the log: the statistics stay.
         EXPECT_EQ(after[DataViewFrame::kMinColumn], before[DataViewFrame::kMinColumn]);
         EXPECT_EQ(Grid()->GetGridCursorCol(), DataViewFrame::kValueColumn);
     }
     // A parameter without a row waits for the next refill.
     view->OnLogFramePidCaptured(Number(u"SAE.MAF", 5, 5));
     EXPECT_EQ(Grid()->GetNumberRows(), 2);
+    SetCaptureMode(kObdiiCaptureIdle);
+}
+
+TEST_F(DataViewTest, MinAvgAndMaxMoveWithEveryValueWhileMonitoring)
+{
+    SetLogInfo(u"SAE.RPM", u"Engine Speed", u"rpm", 0);
+    AddFrame(0, {Number(u"SAE.RPM", 800, 800)});
+    view->RefreshDisplay(0);
+    ASSERT_EQ(Row("SAE.RPM")[DataViewFrame::kMaxColumn], "800");
+    SetCaptureMode(kObdiiCaptureMonitoring);
+    // Monitoring takes values into the open frame as the capture does, then tells the page.
+    const struct {
+        double rpm;
+        const char *minimum, *average, *maximum;
+    } steps[] = {{1200, "800", "1000", "1200"}, {400, "400", "800", "1200"}};
+    for (const auto &step : steps) {
+        const ObdiiPidValue value = Number(u"SAE.RPM", step.rpm, step.rpm);
+        CurrentLogFile::AddFramePidValue(value, false);
+        view->OnLogFramePidCaptured(value);
+        const std::vector<std::string> row = Row("SAE.RPM");
+        EXPECT_EQ(row[DataViewFrame::kMinColumn], step.minimum) << step.rpm;
+        EXPECT_EQ(row[DataViewFrame::kAvgColumn], step.average) << step.rpm;
+        EXPECT_EQ(row[DataViewFrame::kMaxColumn], step.maximum) << step.rpm;
+    }
     SetCaptureMode(kObdiiCaptureIdle);
 }
 

@@ -18,6 +18,7 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/slider.h>
 #include <wx/toplevel.h>
+#include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
 #include "brevik/app/configurationdocument.h"
@@ -31,12 +32,14 @@
 #include "morvex/editor/editorfiledialog.h"
 #include "morvex/editor/needletesterframe.h"
 #include "morvex/editor/quentboardview.h"
+#include "morvex/quentarc.h"
 #include "morvex/quentboard.h"
 #include "morvex/quentengine.h"
 #include "morvex/quentneedle.h"
 #include "morvex/quentobdiivalue.h"
 #include "morvex/quentproperties/pgsizeproperty.h"
 #include "morvex/quentrectangle.h"
+#include "morvex/quenttickmarks.h"
 #include "morvex/quenttypecodes.h"
 #include "programroadsupport.h"
 
@@ -49,6 +52,8 @@ constexpr int kGaugesStartEntryId = 21532;
 // The object tree's Add Object entries the road uses.
 constexpr int kAddNeedleId = 10556;
 constexpr int kAddRectangleId = 10455;
+constexpr int kAddArcId = 10457;
+constexpr int kAddTickMarksId = 10554;
 // The middle-right square of the transform control boxes (offered with the aspect lock off).
 constexpr int kRightEdgeHandle = 4;
 constexpr double kRangeEnd = 8000;
@@ -119,11 +124,10 @@ std::ostream &operator<<(std::ostream &out, const ShownObject &shown)
 class MorvexEditorRoadTest : public ProgramRoadTest
 {
 protected:
+    // Tools > Morvex Editor, as the user picks it from the menu bar.
     DashEditFrame *OpenEditor()
     {
-        wxCommandEvent command(wxEVT_MENU, kMorvexEditorId);
-        command.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(command);
+        Command(kMorvexEditorId);
         ProcessEventsAndIdle();
         return QuentGetEditor();
     }
@@ -431,5 +435,106 @@ TEST_F(MorvexEditorRoadTest, ANeedleBuiltInTheEditorFollowsTheRecordingInTheView
     for (size_t i = 0; i < shownAfter.size(); ++i)
         EXPECT_EQ(shownAfter[i], shownBefore[i]) << i;
     EXPECT_FALSE(editor->IsModified()) << "looking at the rows changes nothing";
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+}
+
+TEST_F(MorvexEditorRoadTest, AGaugeBuiltFromTheToolsMenuFollowsTheRecordingAndTheViewerReopensItInTheEditor)
+{
+    RegisterDashboardCallbacks();
+    StartAndConnect();
+
+    // The Tools menu carries the editor's item once the start pages exist.
+    wxMenuBar *menus = frame->GetMenuBar();
+    wxMenu *tools = menus->GetMenu(size_t(menus->FindMenu(wxS("Tools"))));
+    ASSERT_NE(tools->FindChildItem(kMorvexEditorId), nullptr);
+    DashEditFrame *editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    DashObjectView *tree = editor->GetObjectView();
+    wxPropertyGrid *grid = editor->GetObjectProperties()->GetPropertyGrid();
+
+    // The face: an arc on the background layer, a 0-8000 scale beside it.
+    SelectLabel(tree, wxS("Layer (Background)"));
+    TreeMenu(tree, kAddArcId);
+    auto *face = dynamic_cast<QuentArc *>(tree->GetSelectedObject());
+    ASSERT_NE(face, nullptr);
+    SelectLabel(tree, wxS("Layer (Background)"));
+    TreeMenu(tree, kAddTickMarksId);
+    auto *scale = dynamic_cast<QuentTickMarks *>(tree->GetSelectedObject());
+    ASSERT_NE(scale, nullptr);
+    grid->ChangePropertyValue("TickMarks_TickCount", 9);
+    grid->ChangePropertyValue("TickMarks_LabelStartRange", 0.0);
+    grid->ChangePropertyValue("TickMarks_LabelEndRange", kRangeEnd);
+    ProcessEventsAndIdle();
+    EXPECT_EQ(scale->GetTickCount(), 9);
+    EXPECT_EQ(scale->GetLabelEndRange(), kRangeEnd);
+
+    // The needle on the engine speed, with a pointer inside it.
+    SelectLabel(tree, wxS("Layer (Foreground)"));
+    TreeMenu(tree, kAddNeedleId);
+    auto *needle = dynamic_cast<QuentNeedle *>(tree->GetSelectedObject());
+    ASSERT_NE(needle, nullptr);
+    TreeMenu(tree, kAddRectangleId);
+    SelectLabel(tree, wxS("Needle"));
+    grid->ChangePropertyValue("Object_Id", wxString("tacho"));
+    grid->ChangePropertyValue("Obdii_Pid", wxString("SAE.RPM"));
+    grid->ChangePropertyValue("Needle_RangeEnd", kRangeEnd);
+    ProcessEventsAndIdle();
+    EXPECT_EQ(needle->GetObdiiValue()->GetPid(), PString(u"SAE.RPM"));
+
+    const std::string path = folder.File("gauge.mvx");
+    {
+        EditorFileAnswers answers({path});
+        EditorMenu(editor, DashEditFrame::kSaveAsId);
+    }
+    EXPECT_FALSE(editor->IsModified());
+    EditorMenu(editor, DashEditFrame::kExitId);
+    ASSERT_EQ(QuentGetEditor(), nullptr);
+
+    // The viewer page opens the gauge; its needle follows the recorded engine speed.
+    auto *counter = new FrameCountingPage(frame);
+    frame->AddPage(counter);
+    frame->GetConfigurationDocument().GetPidSelection().SelectPid(u"SAE.RPM");
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kGaugesStartEntryId);
+    ProcessEventsAndIdle();
+    std::vector<MorvexFrame *> pages = ViewerPages();
+    ASSERT_EQ(pages.size(), 1u);
+    MorvexFrame *page = pages[0];
+    OpenInViewer(page, path);
+    ASSERT_NE(page->GetDashboard(), nullptr);
+    auto *shownNeedle = dynamic_cast<QuentNeedle *>(QuentFindObject(page->GetDashboard(), u"tacho"));
+    ASSERT_NE(shownNeedle, nullptr);
+    Command(kRecordId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
+    int moved = 0;
+    for (int frames = 0; frames < 3; ++frames) {
+        const int before = counter->frames;
+        ASSERT_TRUE(WaitFor([&] { return counter->frames > before; }));
+        const double rpm = page->GetDashboard()->GetValueNumber(u"SAE.RPM", QuentObdiiValue::kValueNumber, 1);
+        const double expected = std::min(std::max(rpm, 0.0), kRangeEnd) / kRangeEnd * shownNeedle->GetSweep();
+        EXPECT_NEAR(std::remainder(TurnOf(*shownNeedle) - expected, 360), 0, 1e-6) << "rpm " << rpm;
+        if (rpm > 0)
+            ++moved;
+    }
+    EXPECT_GT(moved, 0) << "the simulated engine turns";
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+
+    // The page's Edit tool opens the editor on the dashboard it shows, saved back to its file.
+    page->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    ASSERT_TRUE(page->GetToolBar()->GetToolEnabled(MorvexFrame::kEditId));
+    wxCommandEvent edit(wxEVT_TOOL, MorvexFrame::kEditId);
+    edit.SetEventObject(page->GetToolBar());
+    page->GetEventHandler()->ProcessEvent(edit);
+    ProcessEventsAndIdle();
+    editor = QuentGetEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetFilePath(), wxString::FromUTF8(path));
+    EXPECT_FALSE(editor->IsModified());
+    auto *edited = dynamic_cast<QuentNeedle *>(QuentFindObject(&editor->GetDashboard(), u"tacho"));
+    ASSERT_NE(edited, nullptr);
+    EXPECT_NE(edited, shownNeedle) << "the editor works on its own copy";
+    EXPECT_EQ(edited->GetObdiiValue()->GetPid(), PString(u"SAE.RPM"));
+    wxTreeCtrl *shownTree = editor->GetObjectView()->GetTree();
+    EXPECT_TRUE(FindLabel(*shownTree, shownTree->GetRootItem(), wxS("Needle [tacho]")).IsOk());
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
 }

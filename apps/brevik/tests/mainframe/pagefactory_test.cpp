@@ -149,17 +149,20 @@ TEST_F(PageFactoryTest, PagesOutOfTheNotebookComeBackLastAsTheSameObject)
     EXPECT_EQ(AllPages().size(), 22u);
 }
 
-TEST_F(PageFactoryTest, TheToolsMenuHasNoDashboardEditorItem)
+TEST_F(PageFactoryTest, TheToolsMenuKeepsTheDashboardEditorItemOnceThePagesExist)
 {
     wxMenuBar *menuBar = frame->GetMenuBar();
     ASSERT_NE(menuBar, nullptr);
-    EXPECT_EQ(menuBar->FindItem(10342), nullptr);
     wxMenu *tools = menuBar->GetMenu(static_cast<size_t>(menuBar->FindMenu(wxS("Tools"))));
     std::vector<int> ids;
     for (wxMenuItem *item : tools->GetMenuItems())
         ids.push_back(item->GetId());
-    for (int id : {10353, 10377, 10096})
+    for (int id : {10353, 10342, 10377, 10096})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+    wxMenuItem *editor = tools->FindChildItem(10342);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetItemLabelText(), wxS("Morvex Editor"));
+    EXPECT_TRUE(editor->IsEnabled());
 }
 
 TEST_F(PageFactoryTest, TheConsolePageShowsTheConsoleLogUntilThePagesGo)

@@ -208,7 +208,8 @@ TEST_F(PidConfigFrameTest, StartsWithItsControlsColumnsAndEmptyCounts)
                               page->GetManufacturerCombo()}) {
         EXPECT_EQ(combo->GetCount(), 1u);
         EXPECT_EQ(combo->GetValue(), wxS("All"));
-        EXPECT_TRUE(combo->HasFlag(wxCB_READONLY) && combo->HasFlag(wxCB_SORT));
+        // Read-only; the page keeps the order itself ("All" first, then alphabetical).
+        EXPECT_TRUE(combo->HasFlag(wxCB_READONLY));
     }
     EXPECT_TRUE(page->GetSupportedOnlyCheckBox()->GetValue());
     EXPECT_TRUE(dynamic_cast<wxRadioButton *>(page->FindWindow(13004))->GetValue());
@@ -243,7 +244,8 @@ TEST_F(PidConfigFrameTest, ListsWhatPassesTheFiltersAndCountsEveryParameterButIn
     EXPECT_EQ(items(page->GetTypeCombo()),
               (std::vector<std::string>{"All", "Aux Input", "Engine", "Transmission"}));
     EXPECT_EQ(items(page->GetManufacturerCombo()),
-              (std::vector<std::string>{"Acme", "All", "Ford", "SAE"}));
+              (std::vector<std::string>{"All", "Acme", "Ford", "SAE"}))
+        << "\"All\" first, whatever sorts before it";
 
     struct Case {
         const char *category, *type, *manufacturer;

@@ -78,7 +78,10 @@ protected:
         for (size_t i = 0; i < scripts.GetCount(); ++i) {
             ids.push_back(Narrow(scripts[i].UniqueId));
             if (i < list->GetCount()) {
-                EXPECT_EQ(list->GetString(static_cast<unsigned>(i)).utf8_string(), ids.back());
+                // Each entry shows the script's name with its id.
+                const std::string name = Narrow(scripts[i].Name);
+                EXPECT_EQ(list->GetString(static_cast<unsigned>(i)).utf8_string(),
+                          name.empty() ? ids.back() : name + " (" + ids.back() + ")");
             }
         }
         return ids;
@@ -108,8 +111,14 @@ protected:
 TEST_F(ScriptListDialogTest, NewTakesTheFirstFreeIdIgnoringCaseAndTheTemplate)
 {
     ScriptListDialog &dialog = Open({});
-    ClickButton(&dialog, 10379);
+    {
+        // New opens the new script in the editor at once; its OK keeps it.
+        ToolDialogs editor({ToolDialogs::Reply(wxID_OK)});
+        ClickButton(&dialog, 10379);
+        EXPECT_EQ(editor.captions, std::vector<std::string>{"Script Editor"});
+    }
     ASSERT_EQ(Ids(), std::vector<std::string>{"SCRIPT.000"});
+    EXPECT_EQ(dialog.GetScriptList()->GetString(0), wxS("My custom PID script (SCRIPT.000)"));
     const PidScriptListItem &made = dialog.GetScripts()[0];
     EXPECT_EQ(Narrow(made.Name), "My custom PID script");
     EXPECT_EQ(Narrow(made.Category), "SCRIPT");
@@ -119,28 +128,57 @@ TEST_F(ScriptListDialogTest, NewTakesTheFirstFreeIdIgnoringCaseAndTheTemplate)
     EXPECT_EQ(made.MetricPrecision, 3);
     EXPECT_EQ(made.ExecutionOrder, 1);
     const std::string script = Narrow(made.PidScript);
-    EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), 27);
+    EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), 28);
+    // The comment says what the sample does and that it is there to be changed.
+    EXPECT_NE(script.find("returns it multiplied by 10"), std::string::npos);
+    EXPECT_NE(script.find("\tCalculatedValue = EngineRPM * 10;\n"), std::string::npos);
+    EXPECT_NE(script.find("Change\n// the calculation (and this comment)"), std::string::npos);
     EXPECT_EQ(script.find('\r'), std::string::npos);
     EXPECT_EQ(script.rfind("function GetRequiredPids()\n{\n\t// Add required PIDs here", 0), 0u);
     EXPECT_NE(script.find("\tObdii.AddRequiredPid(\"SAE.RPM\");\n}\n\n"), std::string::npos);
     EXPECT_NE(script.find("Obdii.PidValue.Metric = CalculatedValue; // Convert your custom value "
                           "to Metric units here\n"),
               std::string::npos);
-    // Nothing is stored before the dialog is left.
-    EXPECT_TRUE(StoredIds().empty());
+    // The editor's OK stores the working list, as an edit does.
+    EXPECT_EQ(StoredIds(), std::vector<std::string>{"SCRIPT.000"});
 
     Open({Script("SCRIPT.000"), Script("script.001")});
-    ClickButton(m_dialog.get(), 10379);
+    {
+        ToolDialogs editor({ToolDialogs::Reply(wxID_OK)});
+        ClickButton(m_dialog.get(), 10379);
+    }
     EXPECT_EQ(Ids(), (std::vector<std::string>{"SCRIPT.000", "script.001", "SCRIPT.002"}));
     wxArrayInt selected;
     ASSERT_EQ(m_dialog->GetScriptList()->GetSelections(selected), 1);
     EXPECT_EQ(selected[0], 2);
 
-    ToolDialogs dialogs({ToolDialogs::Reply(wxID_YES)});
-    Select({0});
-    ClickButton(m_dialog.get(), 10349);
-    ClickButton(m_dialog.get(), 10379);
+    {
+        ToolDialogs dialogs({ToolDialogs::Reply(wxID_YES), ToolDialogs::Reply(wxID_OK)});
+        Select({0});
+        ClickButton(m_dialog.get(), 10349);
+        ClickButton(m_dialog.get(), 10379);
+    }
     EXPECT_EQ(Ids(), (std::vector<std::string>{"script.001", "SCRIPT.002", "SCRIPT.000"}));
+
+    // Cancel in the editor of a new script takes it back out.
+    {
+        ToolDialogs cancel({ToolDialogs::Reply(wxID_CANCEL)});
+        ClickButton(m_dialog.get(), 10379);
+        EXPECT_EQ(cancel.captions, std::vector<std::string>{"Script Editor"});
+    }
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"script.001", "SCRIPT.002", "SCRIPT.000"}));
+}
+
+TEST_F(ScriptListDialogTest, TheListIsWideEnoughForEachNameWithItsId)
+{
+    PidScriptListItem longName = Script("SCRIPT.INSTANT_FUEL_ECONOMY");
+    longName.Name = PString(u"Instantaneous Fuel Economy Over The Last Second");
+    ScriptListDialog &dialog = Open({Script("A"), longName});
+    wxListBox *list = dialog.GetScriptList();
+    const wxString label = list->GetString(1);
+    EXPECT_EQ(label, wxS("Instantaneous Fuel Economy Over The Last Second (SCRIPT.INSTANT_FUEL_ECONOMY)"));
+    EXPECT_GE(list->GetMinSize().GetWidth(), list->GetTextExtent(label).GetWidth());
+    EXPECT_GE(dialog.GetClientSize().GetWidth(), list->GetMinSize().GetWidth());
 }
 
 TEST_F(ScriptListDialogTest, NewRefusesWhenEveryIdIsTaken)
@@ -184,7 +222,10 @@ TEST_F(ScriptListDialogTest, DeleteAsksAndWorksFromTheLastSelectedEntry)
 TEST_F(ScriptListDialogTest, EditAsksForAFreeIdAndSavesTheWorkingListToTheSettingsFile)
 {
     ScriptListDialog &dialog = Open({Script("A"), Script("B")});
-    ClickButton(&dialog, 10379); // a new script that is not stored yet
+    {
+        ToolDialogs editor({ToolDialogs::Reply(wxID_OK)});
+        ClickButton(&dialog, 10379); // a new script
+    }
     Select({0});
     EXPECT_TRUE(UpdateEnables(&dialog, 10031));
     // The editor gives script A the id of script B in other letters; the question is answered
