@@ -276,6 +276,7 @@ void DynoFrame::SetUpChart()
     m_rpmAxis->SetMinimum(0);
     m_rpmAxis->SetMaximum(6000);
     m_rpmAxis->SetLabelDivisor(1000);
+    m_rpmAxis->SetPosition(kPlotBottom);
     m_powerAxis = new PChartAxis2D(m_area);
     m_torqueAxis = new PChartAxis2D(m_area);
     for (PChartAxis2D *value : {m_powerAxis, m_torqueAxis}) {
