@@ -19,6 +19,7 @@ namespace {
 constexpr double kMsToSeconds = 0.001;
 constexpr double kFeetPerSecondPerMph = 1.4666666666666666;
 constexpr double kMetresPerFoot = 0.3048;
+constexpr double kKmhPerMph = 1.609344;
 
 enum Mark : size_t
 {
@@ -68,8 +69,12 @@ void DragStripFrame::StatusFigures(double &elapsedMs, double &speedMph, double &
 {
     elapsedMs = speedMph = feet = 0.0;
     if (m_ShowSlipResult) {
-        // A finished or loaded run: the slip's own figures at the quarter mile.
-        if (m_TimeSlip.quarter_mile_time > 0.0) {
+        // A finished or loaded run: the slip's own figures at its finish, the 400 m in metric.
+        if (IsMetric() && m_TimeSlip.four_hundred_meter_time > 0.0) {
+            elapsedMs = m_TimeSlip.four_hundred_meter_time * 1000.0;
+            speedMph = m_TimeSlip.four_hundred_meter_speed / kKmhPerMph;
+            feet = 400.0 / kMetresPerFoot;
+        } else if (m_TimeSlip.quarter_mile_time > 0.0) {
             elapsedMs = m_TimeSlip.quarter_mile_time * 1000.0;
             speedMph = m_TimeSlip.quarter_mile_speed;
             feet = kQuarterMileFeet;

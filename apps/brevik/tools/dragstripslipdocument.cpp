@@ -75,7 +75,7 @@ wxString BuildDragStripTimeSlipHtml(const DragStripTimeSlip &slip, bool whitePag
     // On screen the slip keeps its rows above the fold: the printed page has room for the blank
     // lines around the logo and the title.
     const wxString lines3 = whitePage ? wxS("<br><br><br>") : wxString();
-    const wxString lines2 = whitePage ? wxS("<br><br>") : wxS("<br>");
+    const wxString lines2 = whitePage ? wxS("<br><br>") : wxString();
     html << wxS("<center>") << lines3 << wxS("<img src=\"memory:drag_strip_logo.png\">") << lines2
          << wxS("</center></td></tr>");
     html << wxS("<table bgcolor=#FFFFFF width=100% cellspacing=0 cellpadding=0>");
@@ -86,13 +86,13 @@ wxString BuildDragStripTimeSlipHtml(const DragStripTimeSlip &slip, bool whitePag
          << wxS("</b></font></center></td></tr>");
     html << wxS("<tr><td colspan=2><center>") << when.Format(wxS("%A, %B %d, %Y"))
          << wxS("</center></td></tr>");
-    html << wxS("<tr><td colspan=2><center>") << when.Format(wxS("%I:%M:%S %p")) << lines2
+    html << wxS("<tr><td colspan=2><center>") << when.Format(wxS("%I:%M:%S %p")) << (whitePage ? lines2 : wxS("<br>"))
          << wxS("</center></td></tr>");
     html << ValueRow(Tr("Reaction Time ..................."), ReactionValue(slip.reaction_time));
     const SlipRow *rows = metric ? kMetricRows : kEnglishRows;
     for (size_t i = 0; i < std::size(kEnglishRows); ++i)
         html << ValueRow(Tr(rows[i].label), wxString::Format(Tr(rows[i].format), slip.*rows[i].member));
-    html << wxS("<tr><td colspan=2><center>") << (whitePage ? wxS("<br><br><br>") : wxS("<br>"))
+    html << wxS("<tr><td colspan=2><center>") << (whitePage ? wxS("<br><br><br>") : wxString())
          << wxS("</center></td></tr></table></td><td></td>"
                 "</tr></table></td></tr></table></td></tr></table></td></tr></table></pre></body>"
                 "</html>");

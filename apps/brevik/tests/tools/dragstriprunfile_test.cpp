@@ -171,6 +171,8 @@ TEST_F(RunFileTest, ALoadedRunShowsItsSlipsTimeAndSpeedOnTheStatusLineInEitherUn
     DragStripTimeSlip slip;
     slip.quarter_mile_time = 12.212;
     slip.quarter_mile_speed = 110.6;
+    slip.four_hundred_meter_time = 12.150;
+    slip.four_hundred_meter_speed = 177.5;
     const std::string path = folder.File("run.drg");
     ASSERT_TRUE(SaveDragStripRunFile(PString(wxString::FromUTF8(path)), PString(GetDragStripRunFileTag()), slip));
     AnsweringDialogHook boxes(wxID_OK);
@@ -182,9 +184,10 @@ TEST_F(RunFileTest, ALoadedRunShowsItsSlipsTimeAndSpeedOnTheStatusLineInEitherUn
     page->GetUnitSystemRadio()->SetSelection(1);
     wxCommandEvent change(wxEVT_RADIOBOX, DragStripFrame::kUnitSystemId);
     page->GetEventHandler()->ProcessEvent(change);
-    EXPECT_EQ(Text(page->GetTimeText()), "12.212 sec");
-    EXPECT_EQ(Text(page->GetSpeedText()), "178.0 km/h");
-    EXPECT_EQ(Text(page->GetDistanceText()), "402.3 meters");
+    // The metric slip finishes at 400 m.
+    EXPECT_EQ(Text(page->GetTimeText()), "12.150 sec");
+    EXPECT_EQ(Text(page->GetSpeedText()), "177.5 km/h");
+    EXPECT_EQ(Text(page->GetDistanceText()), "400.0 meters");
     // The slip on screen says km/h too.
     EXPECT_NE(page->GetHtmlWindow()->ToText().Find(wxS("km/h")), wxNOT_FOUND);
     EXPECT_EQ(page->GetHtmlWindow()->ToText().Find(wxS("kmh")), wxNOT_FOUND);

@@ -71,7 +71,7 @@ std::string Expected(const DragStripTimeSlip &slip, bool white, bool metric)
     // The printed slip keeps its blank lines; on screen one line each keeps the rows above the fold.
     const std::string br = "<br>";
     const std::string br3 = white ? "<br><br><br>" : "";
-    const std::string br2 = white ? "<br><br>" : "<br>";
+    const std::string br2 = white ? "<br><br>" : "";
     return Join({
         "<html>", white ? "<body bgcolor=#FFFFFF>" : "<body bgcolor=#808080>", "<pre>",
         "<table width=100% height=100%>", "<tr valign=center align=center>",
@@ -87,10 +87,10 @@ std::string Expected(const DragStripTimeSlip &slip, bool white, bool metric)
         "</b></font></center>", "</td>", "</tr>",
         "<tr>", "<td colspan=2>", "<center>", when.Format(wxS("%A, %B %d, %Y")).utf8_string(),
         "</center>", "</td>", "</tr>",
-        "<tr>", "<td colspan=2>", "<center>", when.Format(wxS("%I:%M:%S %p")).utf8_string(), br2,
+        "<tr>", "<td colspan=2>", "<center>", when.Format(wxS("%I:%M:%S %p")).utf8_string(), white ? br2 : br,
         "</center>", "</td>", "</tr>",
         Join(rows),
-        "<tr>", "<td colspan=2>", "<center>", white ? br3 : br, "</center>", "</td>", "</tr>", "</table>",
+        "<tr>", "<td colspan=2>", "<center>", br3, "</center>", "</td>", "</tr>", "</table>",
         "</td>", "<td>", "</td>", "</tr>", "</table>", "</td>", "</tr>", "</table>", "</td>", "</tr>",
         "</table>", "</td>", "</tr>", "</table>", "</pre>", "</body>", "</html>",
     });
@@ -156,4 +156,24 @@ TEST_F(DragStripSlipPageTest, ThePageShowsTheGreySlipInItsUnitsAndTheUnitSwitchS
               Expected(Sample(), true, true));
     // The record itself is the same.
     EXPECT_EQ(page->GetTimeSlip().quarter_mile_time, Sample().quarter_mile_time);
+}
+
+// The slip on the page shows every row without scrolling in the room the page gives it in a main
+// window of the program's default size (about 500 by 360 pixels), in either unit system.
+TEST_F(DragStripSlipPageTest, TheSlipOnScreenFitsItsWindowWithoutScrolling)
+{
+    auto *window = new wxFrame(frame, wxID_ANY, wxS("Slip"));
+    auto *html = new wxHtmlWindow(window, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxHW_SCROLLBAR_AUTO | wxSUNKEN_BORDER);
+    window->SetClientSize(500, 360);
+    html->SetSize(window->GetClientSize());
+    for (bool metric : {false, true}) {
+        html->SetPage(BuildDragStripTimeSlipHtml(Sample(), false, metric));
+        ASSERT_NE(html->GetInternalRepresentation(), nullptr);
+        EXPECT_LE(html->GetInternalRepresentation()->GetHeight(), html->GetClientSize().y) << metric;
+        // The printed slip keeps its blank lines.
+        html->SetPage(BuildDragStripTimeSlipHtml(Sample(), true, metric));
+        EXPECT_GT(html->GetInternalRepresentation()->GetHeight(), html->GetClientSize().y) << metric;
+    }
+    window->Destroy();
 }
