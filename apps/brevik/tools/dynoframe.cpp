@@ -227,8 +227,8 @@ wxSizer *DynoFrame::CreateTireGroup(wxWindow *parent)
 
 void DynoFrame::SetUpAxis(PChartAxis2D *axis, const wxString &title, double major, double minor)
 {
-    axis->GetLabelText().GetFont().SetHeightAndWidth(kAxisTextSize, kAxisTextSize);
-    axis->GetTitle().GetFont().SetHeightAndWidth(kAxisTextSize, kAxisTextSize);
+    axis->GetLabelText().GetFont().SetHeightAndWidth(kAxisLabelSize, kAxisLabelSize);
+    axis->GetTitle().GetFont().SetHeightAndWidth(kAxisTitleSize, kAxisTitleSize);
     axis->GetTitle().SetText(PString(title).c_str());
     PGPen minorPen = axis->GetMinorTickPen();
     minorPen.SetStyle(1);

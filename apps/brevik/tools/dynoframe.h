@@ -59,7 +59,9 @@ public:
     static constexpr double kPlotTop = 15.0;
     static constexpr double kPlotBottom = 80.0;
     static constexpr double kLegendTop = 91.0;
-    static constexpr double kAxisTextSize = 2.0;
+    static constexpr double kAxisLabelSize = 2.0;
+    static constexpr double kAxisTitleSize = 2.4;
+    static constexpr double kHeaderTextSize = 1.8;
     // The main window's Print command.
     static constexpr int kPrintCommandId = 10359;
 

@@ -70,7 +70,7 @@ void AddText(PChart &chart, const wxString &text, int justification, double x, d
     item->SetText(PString(text).c_str());
     item->SetHorzJustification(justification);
     item->SetPosition(PGPoint{x, y});
-    item->GetFont().SetHeightAndWidth(1.5, 1.5);
+    item->GetFont().SetHeightAndWidth(DynoFrame::kHeaderTextSize, DynoFrame::kHeaderTextSize);
     chart.AddText(item);
 }
 
