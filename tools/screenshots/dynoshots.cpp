@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/tools/dynoframe.h"
@@ -51,7 +52,8 @@ bool LoadSamplePull(DynoFrame *page)
     specs.rimDiameter = u"17";
     specs.finalDriveRatio = u"4.60";
     specs.vehicleMassPounds = u"3000";
-    const wxString path = wxFileName::CreateTempFileName(wxS("dynoshot"));
+    // A name a user would give it: the sheet shows the pull's file name.
+    const wxString path = wxFileName(wxGetHomeDir(), wxS("Sample Pull.dyn")).GetFullPath();
     const bool saved = DynoPullFile::Save(PString(path).c_str(), SamplePull(), specs);
     const bool loaded = saved && page->LoadPull(path);
     wxRemoveFile(path);

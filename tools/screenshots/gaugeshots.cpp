@@ -78,6 +78,8 @@ bool ShootGauges(TorvaneFrame *frame,
             gauge->GetInfo().parameterInfo.uniqueId = "SAE.RPM";
             if (kind == GaugeTypeDigital)
                 gauge->GetInfo().textAreas[GaugeTextValue].format = "%s";
+            // As the settings dialog lays out a gauge whose kind was chosen there.
+            gauge->GetInfo().ApplyKindDefaults();
             gauge->SetNeedsLayout(true);
         }
         box->SetBoxRect(kind * 305, 0, 300, 250, true, true);

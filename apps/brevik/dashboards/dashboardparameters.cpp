@@ -64,6 +64,19 @@ double GetDashboardParameterAverage(const DashboardParameter &parameter)
     return NumericValue(found, value, parameter);
 }
 
+bool HasDashboardParameterValue(const DashboardParameter &parameter)
+{
+    ObdiiPidValue value;
+    return CurrentLogFile::GetCurrentFramePidValue(PString(parameter.uniqueId), value);
+}
+
+bool IsDashboardParameterLogged(const DashboardParameter &parameter)
+{
+    ObdiiPidValue value;
+    return CurrentLogFile::GetPidMaximum(PString(parameter.uniqueId), value) ||
+           CurrentLogFile::GetCurrentFramePidValue(PString(parameter.uniqueId), value);
+}
+
 wxString GetDashboardParameterTitle(const DashboardParameter &parameter)
 {
     const int dot = parameter.uniqueId.Find('.');

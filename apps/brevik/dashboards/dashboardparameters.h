@@ -17,6 +17,10 @@ wxString GetDashboardParameterValueText(const DashboardParameter &parameter);
 double GetDashboardParameterMinimum(const DashboardParameter &parameter);
 double GetDashboardParameterMaximum(const DashboardParameter &parameter);
 double GetDashboardParameterAverage(const DashboardParameter &parameter);
+// Whether the current frame holds a value of the parameter, and whether the log holds it at all
+// (false for a parameter that is not being scanned).
+bool HasDashboardParameterValue(const DashboardParameter &parameter);
+bool IsDashboardParameterLogged(const DashboardParameter &parameter);
 // The unique id after its first "."; the translated "\"TITLE\"" when that is empty.
 wxString GetDashboardParameterTitle(const DashboardParameter &parameter);
 // The units from the open configuration's parameter information; the translated "\"UNITS\""

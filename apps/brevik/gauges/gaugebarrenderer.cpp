@@ -171,7 +171,7 @@ void GaugeBarRenderer::DrawLabel(int64_t x, int64_t y, double value, bool firstL
     area.area.y = a.height != 0
                       ? static_cast<double>(y - a.y) * 100.0 / a.height - area.area.height * 0.5
                       : 0.0;
-    m_host.DrawTextArea(m_dc, GaugeFormatReal(area.format, value), area, m_info.area,
+    m_host.DrawTextArea(m_dc, GaugeFormatTickLabel(m_info, area.format, value), area, m_info.area,
                         m_info.highlight, firstLabel);
 }
 

@@ -151,7 +151,7 @@ void GaugeDialRenderer::DrawTick(const GaugeTickInfo &ticks, double angle, bool 
     const double offsetY = m_info.tickNumberWidth * 0.5 - (h != 0 ? m_info.borderOffset / h * 100.0 : 0.0);
     area.area.x = offsetX * c + 50.0 - area.area.width * 0.5;
     area.area.y = offsetY * s + 50.0 - area.area.height * 0.5;
-    m_host.DrawTextArea(m_dc, GaugeFormatReal(area.format, value), area, m_info.area,
+    m_host.DrawTextArea(m_dc, GaugeFormatTickLabel(m_info, area.format, value), area, m_info.area,
                         m_info.highlight, firstLabel);
 }
 

@@ -20,18 +20,9 @@ void GaugeDigitalRenderer::DrawLive()
     // The value area shows the parameter's own text, or the real value when its format (one
     // kept from another gauge kind) takes a number.
     DashboardTextArea &value = m_info.textAreas[GaugeTextValue];
-    m_host.DrawTextArea(m_dc, GaugeFormatValue(value.format, m_host.GetValue(), m_host.GetValueText()),
-                        value, m_info.area, m_info.highlight, true);
-    const struct
-    {
-        GaugeTextAreaIndex index;
-        double value;
-    } texts[] = {{GaugeTextValueMax, m_host.GetMaximum()},
-                 {GaugeTextValueMin, m_host.GetMinimum()},
-                 {GaugeTextValueAverage, m_host.GetAverage()}};
-    for (const auto &t : texts) {
-        DashboardTextArea &area = m_info.textAreas[t.index];
-        m_host.DrawTextArea(m_dc, GaugeFormatReal(area.format, t.value), area, m_info.area,
-                            m_info.highlight, true);
-    }
+    const wxString text = m_host.HasValue()
+                              ? GaugeFormatValue(value.format, m_host.GetValue(), m_host.GetValueText())
+                              : GaugeMissingText();
+    m_host.DrawTextArea(m_dc, text, value, m_info.area, m_info.highlight, true);
+    DrawGaugeExtremeTexts(m_dc, m_info, m_host);
 }

@@ -25,4 +25,8 @@ public:
     virtual double GetMinimum() const = 0;
     virtual double GetMaximum() const = 0;
     virtual double GetAverage() const = 0;
+    // Whether the current frame holds a value, and whether the log holds the parameter at all
+    // (a parameter that is not being scanned has neither value nor extremes to show).
+    virtual bool HasValue() const { return true; }
+    virtual bool IsScanned() const { return true; }
 };

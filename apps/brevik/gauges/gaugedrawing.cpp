@@ -3,7 +3,10 @@
 #include <climits>
 #include <cmath>
 
+#include <algorithm>
+
 #include <wx/brush.h>
+#include <wx/intl.h>
 #include <wx/pen.h>
 
 #include "base/text/onevalueformat.h"
@@ -57,6 +60,42 @@ double GaugeLabelValue(const GaugeInfo &info, int32_t index, int32_t count)
     return scaleValue / multiplier;
 }
 
+int GaugeTickLabelDecimals(const GaugeInfo &info)
+{
+    const int32_t count = GaugeTickCount(info.largeTicks);
+    if (count <= 0)
+        return 0;
+    const double multiplier = info.gaugeMultiplier != 0 ? info.gaugeMultiplier : 1;
+    const double step = (info.rangeMaximum - info.rangeMinimum) / count / multiplier;
+    const double start = info.rangeMinimum / multiplier;
+    if (!std::isfinite(step) || !std::isfinite(start))
+        return 0;
+    constexpr int kMostDecimals = 3;
+    for (int decimals = 0; decimals < kMostDecimals; ++decimals) {
+        const double scale = std::pow(10.0, decimals);
+        const auto whole = [scale](double v) {
+            const double scaled = std::fabs(v) * scale;
+            return std::fabs(scaled - std::round(scaled)) <= 1e-6 * std::max(1.0, scaled);
+        };
+        if (whole(step) && whole(start))
+            return decimals;
+    }
+    return kMostDecimals;
+}
+
+wxString GaugeFormatTickLabel(const GaugeInfo &info, const wxString &format, double value)
+{
+    // Only the plain fixed format is widened: "%.Nf" with nothing around it.
+    unsigned long shown = 0;
+    const bool plain = format.StartsWith(wxS("%.")) && format.EndsWith(wxS("f")) && format.length() >= 4 &&
+                       format.Mid(2, format.length() - 3).ToULong(&shown) &&
+                       format.Mid(2, format.length() - 3).IsNumber();
+    const int needed = GaugeTickLabelDecimals(info);
+    if (!plain || static_cast<int>(shown) >= needed)
+        return GaugeFormatReal(format, value);
+    return GaugeFormatReal(wxString::Format(wxS("%%.%df"), needed), value);
+}
+
 wxString GaugeFormatReal(const wxString &format, double value)
 {
     PString out;
@@ -108,18 +147,34 @@ void DrawGaugeStaticTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host)
 
 void DrawGaugeValueTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host)
 {
+    DashboardTextArea &value = info.textAreas[GaugeTextValue];
+    host.DrawTextArea(dc, host.HasValue() ? GaugeFormatReal(value.format, host.GetValue()) : GaugeMissingText(),
+                      value, info.area, info.highlight, true);
+    DrawGaugeExtremeTexts(dc, info, host);
+}
+
+wxString GaugeMissingText()
+{
+    return wxS("--");
+}
+
+void DrawGaugeExtremeTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host)
+{
+    const bool scanned = host.IsScanned();
     const struct
     {
         GaugeTextAreaIndex index;
         double value;
-    } texts[] = {{GaugeTextValue, host.GetValue()},
-                 {GaugeTextValueMax, host.GetMaximum()},
+    } texts[] = {{GaugeTextValueMax, host.GetMaximum()},
                  {GaugeTextValueMin, host.GetMinimum()},
                  {GaugeTextValueAverage, host.GetAverage()}};
     for (const auto &t : texts) {
         DashboardTextArea &area = info.textAreas[t.index];
-        host.DrawTextArea(dc, GaugeFormatReal(area.format, t.value), area, info.area,
-                          info.highlight, true);
+        wxString text = GaugeFormatReal(area.format, t.value);
+        // A parameter that is not being scanned says so where its maximum would read 0.
+        if (!scanned)
+            text = t.index == GaugeTextValueMax ? _("Not scanned") : GaugeMissingText();
+        host.DrawTextArea(dc, text, area, info.area, info.highlight, true);
     }
 }
 

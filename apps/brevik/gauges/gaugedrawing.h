@@ -41,6 +41,13 @@ int32_t GaugeTickCount(const GaugeTickInfo &ticks);
 // multiplier of 0 divides by 1.
 double GaugeLabelValue(const GaugeInfo &info, int32_t index, int32_t count);
 
+// A tick label's text: a plain "%.Nf" format shows at least the decimals the labels' step needs
+// (up to 3), so that 10 to 16 V under "x10" reads 1.0, 1.1, ... and not 1, 1, ...; any other
+// format is used as it is.
+wxString GaugeFormatTickLabel(const GaugeInfo &info, const wxString &format, double value);
+// The decimals (0 to 3) that the large ticks' label step needs.
+int GaugeTickLabelDecimals(const GaugeInfo &info);
+
 // Text areas' texts. A format that fails the check of its value's kind is drawn literally.
 wxString GaugeFormatReal(const wxString &format, double value);
 wxString GaugeFormatInteger(const wxString &format, int64_t value);
@@ -51,8 +58,13 @@ wxString GaugeFormatValue(const wxString &format, double value, const wxString &
 
 // The title, multiplier and units areas of the static layer, as every kind draws them.
 void DrawGaugeStaticTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host);
-// The value, maximum, minimum and average areas of the live layer, each with a real value.
+// The value, maximum, minimum and average areas of the live layer, each with a real value; a
+// missing value reads "--", and the extremes of a parameter that is not being scanned say so.
 void DrawGaugeValueTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host);
+// The maximum, minimum and average areas alone.
+void DrawGaugeExtremeTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host);
+// What a value area shows without a value.
+wxString GaugeMissingText();
 
 // Colours after the print substitutions.
 wxColour GaugeBackgroundColour(const GaugeInfo &info, const GaugeDrawHost &host);

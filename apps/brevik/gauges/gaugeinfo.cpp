@@ -1,8 +1,33 @@
 #include "brevik/gauges/gaugeinfo.h"
 
+#include <initializer_list>
+
 namespace {
 
 const wxColour kWhite(255, 255, 255);
+const wxColour kMaxText(255, 160, 160);
+const wxColour kAverageText(160, 160, 255);
+
+// Where one kind puts its texts, in percent of the gauge area, and how it aligns them.
+struct KindTextPlace
+{
+    GaugeTextAreaIndex index;
+    bool active;
+    DashboardRectDouble area;
+    int32_t horz;
+    int32_t vert;
+};
+
+void PlaceTexts(GaugeInfo &info, std::initializer_list<KindTextPlace> places)
+{
+    for (const KindTextPlace &place : places) {
+        DashboardTextArea &area = info.textAreas[place.index];
+        area.active = place.active;
+        area.area = place.area;
+        area.horzJustification = place.horz;
+        area.vertJustification = place.vert;
+    }
+}
 
 GaugeColorBand MakeBand(bool active, double minimum, double maximum, const wxColour &colour)
 {
@@ -96,15 +121,65 @@ GaugeInfo::GaugeInfo()
         {true, {25, 35, 50, 10}, 4, 2, 0, "x%d", true, black, kWhite},
         {true, {50, 80, 50, 20}, 0, 4, 0, "%s", true, black, wxColour(176, 176, 176)},
         {true, {0, 80, 50, 20}, 1, 4, 3, "%.0f", true, black, kWhite},
-        {true, {35, 70, 30, 10}, 4, 4, 3, "Max: %.0f", false, wxColour(128, 0, 0),
-         wxColour(255, 0, 0)},
+        // Light text on the dark fills: pure red on maroon and blue on navy are under 3:1.
+        {true, {35, 70, 30, 10}, 4, 4, 3, "Max: %.0f", false, wxColour(128, 0, 0), kMaxText},
         {false, {0, 0, 20, 8}, 4, 4, 3, "Min: %.0f", false, wxColour(0, 128, 0),
          wxColour(0, 255, 0)},
-        {false, {80, 0, 20, 8}, 4, 4, 3, "Avg: %.0f", false, wxColour(0, 0, 128),
-         wxColour(0, 0, 255)},
+        {false, {80, 0, 20, 8}, 4, 4, 3, "Avg: %.0f", false, wxColour(0, 0, 128), kAverageText},
     };
     for (int i = 0; i < GaugeTextAreaCount; ++i)
         textAreas[i] = MakeTextArea(defaults[i]);
+}
+
+void GaugeInfo::ApplyKindDefaults()
+{
+    // Justification codes: 0 left, 1 right, 4 centred across; 2 top, 3 bottom, 4 centred down.
+    switch (gaugeType) {
+    case GaugeTypeDial:
+        PlaceTexts(*this, {{GaugeTextTickLabels, true, {0, 0, 15, 10}, 4, 4},
+                           {GaugeTextTitle, true, {25, 20, 50, 15}, 4, 3},
+                           {GaugeTextMultiplier, true, {25, 35, 50, 10}, 4, 2},
+                           {GaugeTextUnits, true, {50, 80, 50, 20}, 0, 4},
+                           {GaugeTextValue, true, {0, 80, 50, 20}, 1, 4},
+                           {GaugeTextValueMax, true, {35, 70, 30, 10}, 4, 4}});
+        needles[GaugeNeedleCurrent].length = 80.0;
+        break;
+    case GaugeTypeDigital:
+        // A reading with no scale: a multiplier above it would read as part of the number.
+        PlaceTexts(*this, {{GaugeTextTickLabels, false, {0, 0, 15, 10}, 4, 4},
+                           {GaugeTextTitle, true, {5, 5, 90, 20}, 4, 4},
+                           {GaugeTextMultiplier, false, {25, 35, 50, 10}, 4, 2},
+                           {GaugeTextUnits, true, {62, 30, 35, 40}, 0, 4},
+                           {GaugeTextValue, true, {3, 30, 57, 40}, 1, 4},
+                           {GaugeTextValueMax, true, {30, 78, 40, 12}, 4, 4}});
+        break;
+    case GaugeTypeBar:
+        // The bar at the left with its labels beside it, the texts to its right.
+        barArea = {14.0, 5.0, 18.0, 90.0};
+        barLabelPosition = 0;
+        PlaceTexts(*this, {{GaugeTextTickLabels, true, {0, 0, 12, 8}, 4, 4},
+                           {GaugeTextTitle, true, {42, 8, 56, 18}, 4, 4},
+                           {GaugeTextMultiplier, true, {42, 27, 56, 10}, 4, 4},
+                           {GaugeTextUnits, true, {74, 42, 25, 22}, 0, 4},
+                           {GaugeTextValue, true, {40, 42, 33, 22}, 1, 4},
+                           {GaugeTextValueMax, true, {47, 74, 46, 12}, 4, 4}});
+        break;
+    case GaugeTypeAnalogMeter:
+        // The scale arcs over the middle from the centre at the bottom: the title and the
+        // multiplier above the labels, the readings in the lower corners beside the needle.
+        PlaceTexts(*this, {{GaugeTextTickLabels, true, {0, 0, 10, 8}, 4, 4},
+                           {GaugeTextTitle, true, {20, 1, 60, 15}, 4, 4},
+                           {GaugeTextMultiplier, true, {20, 16, 60, 9}, 4, 4},
+                           {GaugeTextUnits, true, {70, 70, 30, 16}, 0, 4},
+                           {GaugeTextValue, true, {0, 70, 30, 16}, 1, 4},
+                           {GaugeTextValueMax, true, {0, 88, 30, 10}, 4, 4}});
+        // The needle reaches the arc its labels stand on.
+        needles[GaugeNeedleCurrent].length = 100.0;
+        break;
+    default:
+        break;
+    }
+    InvalidateTextAreaCaches();
 }
 
 void GaugeInfo::InvalidateTextAreaCaches()

@@ -53,6 +53,10 @@ public:
     // Every field takes the defaults of a new gauge.
     GaugeInfo();
 
+    // Places the texts (and the bar or the needle) where the current kind leaves them room; the
+    // settings dialog applies it when the kind changes. Fonts, colours and formats stay.
+    void ApplyKindDefaults();
+
     // Marks the drawing cache of every text area invalid.
     void InvalidateTextAreaCaches();
 

@@ -53,3 +53,13 @@ double GaugeItemHost::GetAverage() const
 {
     return GetDashboardParameterAverage(m_gauge.GetInfo().parameterInfo);
 }
+
+bool GaugeItemHost::HasValue() const
+{
+    return HasDashboardParameterValue(m_gauge.GetInfo().parameterInfo);
+}
+
+bool GaugeItemHost::IsScanned() const
+{
+    return IsDashboardParameterLogged(m_gauge.GetInfo().parameterInfo);
+}

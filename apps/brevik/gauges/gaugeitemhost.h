@@ -21,6 +21,8 @@ public:
     double GetMinimum() const override;
     double GetMaximum() const override;
     double GetAverage() const override;
+    bool HasValue() const override;
+    bool IsScanned() const override;
 
 private:
     Gauge &m_gauge;

@@ -178,7 +178,7 @@ void GaugeMeterRenderer::DrawTick(const GaugeTickInfo &ticks, double angle, bool
     const wxRect &a = m_info.area;
     area.area.x = a.width != 0 ? (x - a.x) * 100.0 / a.width - area.area.width * 0.5 : 0.0;
     area.area.y = a.height != 0 ? (y - a.y) * 100.0 / a.height - area.area.height * 0.5 : 0.0;
-    m_host.DrawTextArea(m_dc, GaugeFormatReal(area.format, value), area, m_info.area,
+    m_host.DrawTextArea(m_dc, GaugeFormatTickLabel(m_info, area.format, value), area, m_info.area,
                         m_info.highlight, firstLabel);
 }
 

@@ -594,7 +594,13 @@ void GaugeSettingsDialog::OnGaugeTypeSelected(wxCommandEvent &)
         format = wxS("%s");
     else if (old == GaugeTypeDigital && info.gaugeType != GaugeTypeDigital)
         format = wxS("%.0f");
-    UpdateGeneralPage();
+    if (info.gaugeType == old) {
+        UpdateGeneralPage();
+        return;
+    }
+    // The new kind's places for its texts, bar and needle, shown on every page.
+    info.ApplyKindDefaults();
+    UpdateAllPages();
 }
 
 void GaugeSettingsDialog::OnRangeText(wxCommandEvent &event)

@@ -28,7 +28,7 @@ const wxColour kStatusColour(255, 0, 0);
 
 // The widest texts the status labels show, so that the layout does not move while they change.
 const char *const kStatusSamples[] = {"000000.000 sec", "0000.000 mph", "000000.0 meters",
-                                      "0000.000 miles", "0000.0 kmh"};
+                                      "0000.000 miles", "0000.0 km/h"};
 
 wxStaticText *AddStatusValue(wxWindow *parent, wxSizer *sizer, const char *label,
                              const char *initial)
@@ -178,15 +178,12 @@ void DragStripFrame::RefreshTimeSlip()
 
 void DragStripFrame::UpdateStatus()
 {
-    double elapsedMs = 0.0, speed = 0.0, feet = 0.0;
-    if (m_StartTime != 0) {
-        elapsedMs = static_cast<double>(ClockNow()) - static_cast<double>(m_StartTime);
-        speed = IsMetric() ? m_CurrentSample.m_metricValue : m_CurrentSample.m_englishValue;
-        feet = m_DistanceTravelledInFeet;
-    }
+    double elapsedMs = 0.0, speedMph = 0.0, feet = 0.0;
+    StatusFigures(elapsedMs, speedMph, feet);
+    const double speed = IsMetric() ? speedMph * 1.609344 : speedMph;
     if (IsMetric()) {
         m_TimeText->SetLabel(wxString::Format(_("%.3f sec"), elapsedMs * 0.001));
-        m_SpeedText->SetLabel(wxString::Format(_("%.1f kmh"), speed));
+        m_SpeedText->SetLabel(wxString::Format(_("%.1f km/h"), speed));
         m_DistanceText->SetLabel(wxString::Format(_("%.1f meters"), feet * 0.3048));
     } else {
         m_TimeText->SetLabel(wxString::Format(_("%.3f sec"), elapsedMs * 0.001));
@@ -214,6 +211,7 @@ void DragStripFrame::OnStartRun(wxCommandEvent &)
     m_RenderPanel->SetRedLight(false);
     ResetRun();
     RefreshTimeSlip();
+    UpdateStatus();
 }
 
 void DragStripFrame::OnUpdateStartRun(wxUpdateUIEvent &event)
@@ -233,8 +231,6 @@ void DragStripFrame::OnUpdateStopRun(wxUpdateUIEvent &event)
 
 void DragStripFrame::OnUnitSystem(wxCommandEvent &)
 {
-    if (GetCaptureMode() != kObdiiCaptureDragStripRun)
-        m_StartTime = 0;
     UpdateStatus();
     RefreshTimeSlip();
 }

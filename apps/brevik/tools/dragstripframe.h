@@ -70,6 +70,8 @@ public:
     void UpdateRun();
     double CalcFeetTravelledBetweenDataPoints();
     void UpdateStatus();
+    // Whether the status clock runs: a drag-strip capture between the start and the quarter mile.
+    bool IsRunTiming() const;
     void RefreshTimeSlip();
     // The time slip of slip in the page's unit system.
     wxString BuildTimeSlipHtml(const DragStripTimeSlip &slip, bool whitePage) const;
@@ -89,7 +91,8 @@ public:
     wxTimer &GetTimer() { return m_Timer; }
 
     const DragStripTimeSlip &GetTimeSlip() const { return m_TimeSlip; }
-    void SetTimeSlip(const DragStripTimeSlip &slip) { m_TimeSlip = slip; }
+    // A run shown as it was saved: the status line shows the slip's figures.
+    void SetTimeSlip(const DragStripTimeSlip &slip);
     uint32_t GetFirstAmberTime() const { return m_FirstAmberTime; }
     uint32_t GetSecondAmberTime() const { return m_SecondAmberTime; }
     uint32_t GetThirdAmberTime() const { return m_ThirdAmberTime; }
@@ -106,6 +109,10 @@ public:
     wxStaticText *GetDistanceText() const { return m_DistanceText; }
 
 private:
+    static constexpr double kQuarterMileFeet = 1320.0;
+    // The status line's time, speed (mph) and distance (feet).
+    void StatusFigures(double &elapsedMs, double &speedMph, double &feet) const;
+
     void Init();
     void CreateControls();
     uint32_t ClockNow() const;
@@ -139,6 +146,8 @@ private:
     ObdiiPidValue m_PreviousSample;
     ObdiiPidValue m_CurrentSample;
     double m_DistanceTravelledInFeet = 0.0;
+    // The status line shows the slip's figures (a finished or a loaded run), not the live run's.
+    bool m_ShowSlipResult = false;
     std::array<bool, kMarkCount> m_MarkReached{};
     RunClock m_clock;
 

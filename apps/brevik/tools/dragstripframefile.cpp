@@ -47,7 +47,8 @@ void DragStripFrame::OnLoadRun(wxCommandEvent &)
     if (!RunFileDialog(dialog, path))
         return;
     StatusDialogContext status(Translated(u"Loading Drag Strip Run"), false);
-    switch (LoadDragStripRunFile(PString(path), PString(GetDragStripRunFileTag()), m_TimeSlip)) {
+    DragStripTimeSlip loaded = m_TimeSlip;
+    switch (LoadDragStripRunFile(PString(path), PString(GetDragStripRunFileTag()), loaded)) {
     case DragStripRunFileStatus::kLoadFailed:
         ShowError(this, _("Failed to load drag strip run information!"));
         return;
@@ -55,6 +56,7 @@ void DragStripFrame::OnLoadRun(wxCommandEvent &)
         ShowError(this, _("Invalid drag strip run information file!"));
         return;
     case DragStripRunFileStatus::kOk:
+        SetTimeSlip(loaded);
         RefreshTimeSlip();
         return;
     }

@@ -1,6 +1,7 @@
 // The drag-strip page's run timing: the tree stepped by the page's timer, the speed samples taken
 // from the drag-strip capture, the distance integrated between consecutive samples and the marks
 // of the time slip taken at the first sample at or past each.
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -18,6 +19,7 @@ namespace {
 constexpr double kMsToSeconds = 0.001;
 constexpr double kFeetPerSecondPerMph = 1.4666666666666666;
 constexpr double kMetresPerFoot = 0.3048;
+constexpr double kKmhPerMph = 1.609344;
 
 enum Mark : size_t
 {
@@ -57,6 +59,47 @@ int64_t Bits(double value)
 
 } // namespace
 
+bool DragStripFrame::IsRunTiming() const
+{
+    // Timed from the start until the quarter mile, while the drag-strip capture runs.
+    return m_StartTime != 0 && GetCaptureMode() == kObdiiCaptureDragStripRun && !m_MarkReached[kQuarterMileSpeed];
+}
+
+void DragStripFrame::StatusFigures(double &elapsedMs, double &speedMph, double &feet) const
+{
+    elapsedMs = speedMph = feet = 0.0;
+    if (m_ShowSlipResult) {
+        // A finished or loaded run: the slip's own figures at its finish, the 400 m in metric.
+        if (IsMetric() && m_TimeSlip.four_hundred_meter_time > 0.0) {
+            elapsedMs = m_TimeSlip.four_hundred_meter_time * 1000.0;
+            speedMph = m_TimeSlip.four_hundred_meter_speed / kKmhPerMph;
+            feet = 400.0 / kMetresPerFoot;
+        } else if (m_TimeSlip.quarter_mile_time > 0.0) {
+            elapsedMs = m_TimeSlip.quarter_mile_time * 1000.0;
+            speedMph = m_TimeSlip.quarter_mile_speed;
+            feet = kQuarterMileFeet;
+        }
+        return;
+    }
+    if (m_StartTime == 0)
+        return;
+    speedMph = m_CurrentSample.m_englishValue;
+    feet = m_DistanceTravelledInFeet;
+    // The clock runs while the run is timed; a run that stopped keeps the time of its last sample
+    // (the capture clock starts again at 0 once the capture ends).
+    const uint32_t now = IsRunTiming() ? ClockNow() : m_CurrentSample.m_timestamp;
+    elapsedMs = std::max(0.0, static_cast<double>(static_cast<int32_t>(now - m_StartTime)));
+}
+
+void DragStripFrame::SetTimeSlip(const DragStripTimeSlip &slip)
+{
+    m_TimeSlip = slip;
+    // Loaded while a run counts down or is timed, the slip waits for the run to replace it.
+    if (GetCaptureMode() != kObdiiCaptureDragStripRun)
+        m_ShowSlipResult = true;
+    UpdateStatus();
+}
+
 void DragStripFrame::ResetRun()
 {
     m_TimeSlip = DragStripTimeSlip();
@@ -69,6 +112,7 @@ void DragStripFrame::ResetRun()
     }
     m_DistanceTravelledInFeet = 0.0;
     m_MarkReached.fill(false);
+    m_ShowSlipResult = false;
 }
 
 void DragStripFrame::OnTimer(wxTimerEvent &)
@@ -192,8 +236,12 @@ void DragStripFrame::UpdateRun()
     UpdateStatus();
     if (anySet)
         RefreshTimeSlip();
-    if (!finishedBefore && m_MarkReached[kQuarterMileSpeed])
+    if (!finishedBefore && m_MarkReached[kQuarterMileSpeed]) {
+        // The status line ends on the slip's time, not on the clock of a capture that stops.
+        m_ShowSlipResult = true;
+        UpdateStatus();
         CallAfter(&DragStripFrame::ShowFinished);
+    }
 }
 
 void DragStripFrame::ShowFinished()

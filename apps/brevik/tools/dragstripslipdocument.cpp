@@ -20,12 +20,12 @@ struct SlipRow
 const SlipRow kMetricRows[] = {
     {wxTRANSLATE("20m Time ........................"), wxTRANSLATE("%.3f sec"), &DragStripTimeSlip::twenty_meter_time},
     {wxTRANSLATE("100m Time ......................."), wxTRANSLATE("%.3f sec"), &DragStripTimeSlip::one_hundred_meter_time},
-    {wxTRANSLATE("0 to 100 KMH ...................."), wxTRANSLATE("%.3f sec"), &DragStripTimeSlip::zero_to_one_hundred_time},
+    {wxTRANSLATE("0 to 100 km/h ..................."), wxTRANSLATE("%.3f sec"), &DragStripTimeSlip::zero_to_one_hundred_time},
     {wxTRANSLATE("200m ET ........................."), wxTRANSLATE("%.3f sec"), &DragStripTimeSlip::two_hundred_meter_time},
-    {wxTRANSLATE("200m Speed ......................"), wxTRANSLATE("%.3f kmh"), &DragStripTimeSlip::two_hundred_meter_speed},
+    {wxTRANSLATE("200m Speed ......................"), wxTRANSLATE("%.3f km/h"), &DragStripTimeSlip::two_hundred_meter_speed},
     {wxTRANSLATE("300m Time ......................."), wxTRANSLATE("%.3f sec"), &DragStripTimeSlip::three_hundred_meter_time},
     {wxTRANSLATE("400m ET ........................."), wxTRANSLATE("%.3f sec"), &DragStripTimeSlip::four_hundred_meter_time},
-    {wxTRANSLATE("400m Speed ......................"), wxTRANSLATE("%.3f kmh"), &DragStripTimeSlip::four_hundred_meter_speed},
+    {wxTRANSLATE("400m Speed ......................"), wxTRANSLATE("%.3f km/h"), &DragStripTimeSlip::four_hundred_meter_speed},
 };
 
 const SlipRow kEnglishRows[] = {
@@ -72,23 +72,28 @@ wxString BuildDragStripTimeSlipHtml(const DragStripTimeSlip &slip, bool whitePag
                 "<td valign=center align=center><table bgcolor=#000000 cellpadding=0 width=350>"
                 "<tr><td><table bgcolor=#FFFFFF width=100%><tr><td>"
                 "<table bgcolor=#FFFFFF width=100%><tr><td></td><td><tr><td>");
-    html << wxS("<center><br><br><br><img src=\"memory:drag_strip_logo.png\"><br><br></center>"
-                "</td></tr>");
+    // On screen the slip keeps its rows above the fold: the printed page has room for the blank
+    // lines around the logo and the title.
+    const wxString lines3 = whitePage ? wxS("<br><br><br>") : wxString();
+    const wxString lines2 = whitePage ? wxS("<br><br>") : wxString();
+    html << wxS("<center>") << lines3 << wxS("<img src=\"memory:drag_strip_logo.png\">") << lines2
+         << wxS("</center></td></tr>");
     html << wxS("<table bgcolor=#FFFFFF width=100% cellspacing=0 cellpadding=0>");
-    html << wxS("<tr><td colspan=2><center><font size=+2 color=#0000FF><b><br><br><br>")
-         << wxString::Format(Tr("%s Drag Strip"), GetEditionTitle())
-         << wxS("<br><br></b></font></center></td></tr>");
+    html << wxS("<tr><td colspan=2><center><font size=+2 color=#0000FF><b>") << lines3
+         << wxString::Format(Tr("%s Drag Strip"), GetEditionTitle()) << lines2
+         << wxS("</b></font></center></td></tr>");
     html << wxS("<tr><td colspan=2><center><font size=+1 color=#000000><b>") << Tr("Time Slip")
          << wxS("</b></font></center></td></tr>");
     html << wxS("<tr><td colspan=2><center>") << when.Format(wxS("%A, %B %d, %Y"))
          << wxS("</center></td></tr>");
-    html << wxS("<tr><td colspan=2><center>") << when.Format(wxS("%I:%M:%S %p"))
-         << wxS("<br><br></center></td></tr>");
+    html << wxS("<tr><td colspan=2><center>") << when.Format(wxS("%I:%M:%S %p")) << (whitePage ? lines2 : wxS("<br>"))
+         << wxS("</center></td></tr>");
     html << ValueRow(Tr("Reaction Time ..................."), ReactionValue(slip.reaction_time));
     const SlipRow *rows = metric ? kMetricRows : kEnglishRows;
     for (size_t i = 0; i < std::size(kEnglishRows); ++i)
         html << ValueRow(Tr(rows[i].label), wxString::Format(Tr(rows[i].format), slip.*rows[i].member));
-    html << wxS("<tr><td colspan=2><center><br><br><br></center></td></tr></table></td><td></td>"
+    html << wxS("<tr><td colspan=2><center>") << (whitePage ? wxS("<br><br><br>") : wxString())
+         << wxS("</center></td></tr></table></td><td></td>"
                 "</tr></table></td></tr></table></td></tr></table></td></tr></table></pre></body>"
                 "</html>");
     return html;

@@ -1,7 +1,10 @@
 #include "brevik/tools/dynodatasource.h"
 
 #include <cmath>
+#include <algorithm>
+#include <cstddef>
 #include <limits>
+#include <vector>
 
 #include "brevik/app/consolelog.h"
 #include "brevik/tools/dynodatasourceiterator.h"
@@ -26,6 +29,32 @@ DynoFramePidArray KeepRisingSpeeds(const DynoFramePidArray &samples)
 }
 
 } // namespace
+
+size_t DynoDataSource::CountRisingSpeeds(const DynoFramePidArray &samples)
+{
+    return KeepRisingSpeeds(samples).GetCount();
+}
+
+size_t DynoDataSource::FindSteadyStart(const DynoDataPointArray &points)
+{
+    if (points.size() < kLeastPointsForSteadyStart)
+        return 0;
+    // A point's power over its speed is its accelerating force: at a start from standstill the
+    // first samples (a speed that jumps a step within a few milliseconds) give forces of many g.
+    std::vector<double> forces;
+    forces.reserve(points.size());
+    for (const DynoDataPoint &point : points)
+        forces.push_back(point.SpeedMPH > 0.0 ? point.PowerHP / point.SpeedMPH : 0.0);
+    std::vector<double> sorted = forces;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    if (!(median > 0.0))
+        return 0;
+    size_t start = 0;
+    while (start < forces.size() && !(forces[start] <= kSteadyForceFactor * median))
+        ++start;
+    return start;
+}
 
 PChartDataSourceIterator *DynoDataSource::CreateIterator(double minimumX, double maximumX, int parameter)
 {
@@ -78,6 +107,14 @@ void DynoDataSource::CalcResults(const DynoFramePidArray &samples, double finalD
         return;
     for (size_t i = 1; i < rising.GetCount(); ++i)
         AddPoint(rising[i - 1], rising[i], finalDriveRatio, tireDiameter, weightPounds);
+    // The smoothing repeats the first point over half its window, which carried a start-up spike
+    // into the maxima ("272 hp at 117 RPM" from standstill): the curve begins where the engine
+    // speed first rises steadily.
+    const size_t steadyStart = FindSteadyStart(m_points);
+    if (steadyStart > 0) {
+        LogDebug(u"Dyno: %u points before the steady rise left out.", static_cast<uint32_t>(steadyStart));
+        m_points.erase(m_points.begin(), m_points.begin() + static_cast<std::ptrdiff_t>(steadyStart));
+    }
     const uint32_t count = GetSmoothingCount(base, smoothFactor);
     LogDebug(u"Smoothing results over %u samples.", count);
     SmoothResults(count);

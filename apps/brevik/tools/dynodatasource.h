@@ -3,6 +3,7 @@
 // over time, the tire diameter, the drive ratio and the vehicle's weight (the power that
 // accelerates the vehicle's mass; no rolling, air or drivetrain losses). The dyno chart reads
 // them through its iterator.
+#include <cstddef>
 #include <cstdint>
 
 #include "brevik/tools/dynodatapoint.h"
@@ -30,7 +31,8 @@ public:
 
     // New points from the samples and the specs, smoothed, with a new summary. Fewer than two
     // samples of rising speed keep the previous results; specs that are not above 0 leave no
-    // points. The samples are not changed.
+    // points. Points before the steady rise (FindSteadyStart) are left out. The samples are not
+    // changed.
     void CalcResults(const DynoFramePidArray &samples, double finalDriveRatio, double tireDiameter,
                      double weightPounds, double smoothFactor);
     static double CalcEngineRpmFromSpeed(double speedMph, double finalDriveRatio, double tireDiameter);
@@ -56,6 +58,15 @@ public:
     void SetMetricUnits(bool metric);
 
     const DynoDataPointArray &GetDataPoints() const { return m_points; }
+
+    // How many samples the computation keeps: the run of strictly rising speeds.
+    static size_t CountRisingSpeeds(const DynoFramePidArray &samples);
+    // The index of the first point of the steady rise: the leading points whose accelerating
+    // force is more than kSteadyForceFactor times the pull's median are passed over (0 for pulls
+    // of fewer than kLeastPointsForSteadyStart points).
+    static constexpr double kSteadyForceFactor = 2.0;
+    static constexpr size_t kLeastPointsForSteadyStart = 5;
+    static size_t FindSteadyStart(const DynoDataPointArray &points);
 
     // Samples per second of the capture, at least 3: the smoothing window of a factor of 1.
     static uint32_t GetSmoothingBase(const DynoFramePidArray &samples);

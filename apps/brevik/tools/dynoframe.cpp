@@ -55,6 +55,8 @@ wxBEGIN_EVENT_TABLE(DynoFrame, TorvaneChildFrame)
     EVT_TEXT(DynoFrame::ID_TIRE_RATIO, DynoFrame::OnTireRatioChanged)
     EVT_TEXT(DynoFrame::ID_RIM_DIAMETER, DynoFrame::OnRimDiameterChanged)
     EVT_BUTTON(DynoFrame::ID_CALCULATE_RATIO, DynoFrame::OnCalculateFinalDriveRatio)
+    EVT_TEXT(DynoFrame::ID_FINAL_DRIVE_RATIO, DynoFrame::OnSheetFieldChanged)
+    EVT_TEXT(DynoFrame::ID_WEIGHT, DynoFrame::OnSheetFieldChanged)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -208,8 +210,12 @@ wxSizer *DynoFrame::CreateTireGroup(wxWindow *parent)
              wxEXPAND);
     group->Add(row, 0, wxEXPAND);
     auto *diameter = new wxBoxSizer(wxHORIZONTAL);
-    diameter->Add(new wxStaticText(group->GetStaticBox(), wxID_STATIC, _("Tire Diameter (in.)")), 0,
-                  wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    // Wide enough for either unit so that the switch does not shift the field.
+    m_tireDiameterLabel = new wxStaticText(group->GetStaticBox(), wxID_STATIC, _("Tire Diameter (in.)"));
+    const wxSize inches = m_tireDiameterLabel->GetTextExtent(_("Tire Diameter (in.)"));
+    const wxSize millimetres = m_tireDiameterLabel->GetTextExtent(_("Tire Diameter (mm)"));
+    m_tireDiameterLabel->SetMinSize(wxSize(std::max(inches.x, millimetres.x), -1));
+    diameter->Add(m_tireDiameterLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_tireDiameterText = new wxTextCtrl(group->GetStaticBox(), ID_TIRE_DIAMETER, wxS("0"), wxDefaultPosition,
                                         wxSize(50, -1), wxTE_READONLY);
     diameter->Add(m_tireDiameterText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -221,8 +227,8 @@ wxSizer *DynoFrame::CreateTireGroup(wxWindow *parent)
 
 void DynoFrame::SetUpAxis(PChartAxis2D *axis, const wxString &title, double major, double minor)
 {
-    axis->GetLabelText().GetFont().SetHeightAndWidth(1.5, 1.5);
-    axis->GetTitle().GetFont().SetHeightAndWidth(1.5, 1.5);
+    axis->GetLabelText().GetFont().SetHeightAndWidth(kAxisLabelSize, kAxisLabelSize);
+    axis->GetTitle().GetFont().SetHeightAndWidth(kAxisTitleSize, kAxisTitleSize);
     axis->GetTitle().SetText(PString(title).c_str());
     PGPen minorPen = axis->GetMinorTickPen();
     minorPen.SetStyle(1);
@@ -258,29 +264,32 @@ void DynoFrame::SetUpChart()
     frame.SetStyle(1);
     frame.SetWidth(0.1);
     m_area->SetPen(frame);
+    // The plot ends above the curve key and the maxima, which lie below it with the engine-speed
+    // labels and title between.
     m_area->SetX(10);
-    m_area->SetY(15);
+    m_area->SetY(kPlotTop);
     m_area->SetWidth(80);
-    m_area->SetHeight(75);
+    m_area->SetHeight(kPlotBottom - kPlotTop);
     m_chart.AddArea(m_area);
 
     m_rpmAxis = new PChartAxis2D(m_area);
     m_rpmAxis->SetMinimum(0);
     m_rpmAxis->SetMaximum(6000);
     m_rpmAxis->SetLabelDivisor(1000);
+    m_rpmAxis->SetPosition(kPlotBottom);
     m_powerAxis = new PChartAxis2D(m_area);
     m_torqueAxis = new PChartAxis2D(m_area);
     for (PChartAxis2D *value : {m_powerAxis, m_torqueAxis}) {
         value->SetMinimum(0);
         value->SetMaximum(500);
         value->SetOrientation(2);
-        value->SetStart(90);
-        value->SetEnd(15);
+        value->SetStart(kPlotBottom);
+        value->SetEnd(kPlotTop);
         value->SetTitleOffset(8);
     }
     SetUpAxis(m_rpmAxis, _("Engine Speed (RPM x 1000)"), 500, 250);
-    SetUpAxis(m_powerAxis, _("Power"), 50, 25);
-    SetUpAxis(m_torqueAxis, _("Torque"), 50, 25);
+    SetUpAxis(m_powerAxis, _("Power (HP)"), 50, 25);
+    SetUpAxis(m_torqueAxis, wxGetTranslation(wxString::FromUTF8("Torque (lb\u00b7ft)")), 50, 25);
     m_powerAxis->SetId(u"HP");
     m_powerAxis->SetPosition(10);
     m_powerAxis->SetSide(1);
@@ -311,9 +320,9 @@ void DynoFrame::SetUpChart()
         legend->SetBrush(brush);
         return legend;
     };
-    m_curveLegend = makeLegend(u"L1", 12, 84, 35, 3.5, 2, 1, PChartLegend::kKindAutomatic);
+    m_curveLegend = makeLegend(u"L1", 10, kLegendTop + 1.5, 40, 3.5, 2, 1, PChartLegend::kKindAutomatic);
     m_chart.AddLegend(m_curveLegend);
-    m_maximaLegend = makeLegend(u"L2", 55, 81, 34, 7, 1, 2, 2);
+    m_maximaLegend = makeLegend(u"L2", 54, kLegendTop, 36, 6.5, 1, 2, 2);
     for (const char16_t *placeholder : {u"Max Power: 416.02 @ 5876 RPM", u"Max Torque: 396.78 @ 4230 RPM"}) {
         auto *entry = new PChartLegendEntry;
         entry->text = placeholder;
@@ -344,7 +353,7 @@ double DynoFrame::ReadFieldNumber(const wxString &text)
 
 double DynoFrame::GetTireDiameter() const
 {
-    return m_tireDiameterText ? ReadFieldNumber(m_tireDiameterText->GetValue()) : 0.0;
+    return m_tireDiameterInches;
 }
 
 double DynoFrame::GetFinalDriveRatio() const
@@ -357,15 +366,28 @@ bool DynoFrame::IsMetric() const
     return m_unitSystemBox && m_unitSystemBox->GetSelection() == 1;
 }
 
+double DynoFrame::ReadWeightPounds(bool fieldIsMetric) const
+{
+    if (!m_weightText)
+        return 0.0;
+    const wxString text = m_weightText->GetValue();
+    // The field still shows what the last switch wrote: the weight as it was before, so that
+    // 3500 lbs come back as 3500 and not as the 3501 of 1588 kg.
+    const double shown = fieldIsMetric ? m_weightPounds * kKilogramsPerPound : m_weightPounds;
+    if (text == FormatNumber(u"%.0f", shown))
+        return m_weightPounds;
+    const double weight = ReadFieldNumber(text);
+    return fieldIsMetric ? weight * kPoundsPerKilogram : weight;
+}
+
 double DynoFrame::GetVehicleWeightPounds() const
 {
     if (!m_weightText)
         return 0.0;
-    const double weight = ReadFieldNumber(m_weightText->GetValue());
     if (!IsMetric())
-        return weight;
+        return ReadFieldNumber(m_weightText->GetValue());
     // A whole number of pounds, as the pull file stores it.
-    return ReadFieldNumber(FormatNumber(u"%.0f", weight * kPoundsPerKilogram));
+    return ReadFieldNumber(FormatNumber(u"%.0f", ReadWeightPounds(true)));
 }
 
 double DynoFrame::GetSmoothFactor() const
@@ -388,9 +410,29 @@ void DynoFrame::UpdateTireDiameter()
     const double width = ReadFieldNumber(m_tireWidthText->GetValue());
     const double ratio = ReadFieldNumber(m_tireRatioText->GetValue());
     const double rim = ReadFieldNumber(m_rimDiameterText->GetValue());
-    // Twice the sidewall, from millimetres to inches, plus the rim.
+    // Twice the sidewall, from millimetres to inches, plus the rim; kept as the field showed it
+    // before it followed the unit system, so that the results stay the same.
     const double diameter = ratio * 0.01 * width * 2 * kMillimetresToInches + rim;
-    m_tireDiameterText->ChangeValue(FormatNumber(u"%.3f", diameter));
+    m_tireDiameterInches = ReadFieldNumber(FormatNumber(u"%.3f", diameter));
+    if (IsMetric())
+        m_tireDiameterText->ChangeValue(FormatNumber(u"%.1f", m_tireDiameterInches / kMillimetresToInches));
+    else
+        m_tireDiameterText->ChangeValue(FormatNumber(u"%.3f", m_tireDiameterInches));
+    if (m_tireDiameterLabel)
+        m_tireDiameterLabel->SetLabel(IsMetric() ? _("Tire Diameter (mm)") : _("Tire Diameter (in.)"));
+    RefreshSheet();
+}
+
+void DynoFrame::RefreshSheet()
+{
+    // The sheet's header shows the fields as they are, before any pull.
+    if (m_graphPanel)
+        m_graphPanel->Refresh(false);
+}
+
+void DynoFrame::OnSheetFieldChanged(wxCommandEvent &)
+{
+    RefreshSheet();
 }
 
 void DynoFrame::RecalculateResults()
@@ -486,6 +528,8 @@ void DynoFrame::RunPull()
     m_pullSamples.Clear();
     m_pullFileName.clear();
     PostObdiiWorkerRequest(ObdiiWorkerStartLogCaptureEvent(kObdiiCaptureDynoPull, kPidLogging, pids));
+    bool cancelled = false;
+    bool closing = false;
     {
         StatusDialogContext scope(PString(_("Dyno Pull In Progress...")), true);
         DynoWaitLoop loop(this);
@@ -517,7 +561,25 @@ void DynoFrame::RunPull()
         m_dataSource.CalcResults(m_pullSamples, ratio, diameter, weight, smoothFactor);
         if (m_graphPanel)
             m_graphPanel->Refresh(true);
+        cancelled = scope.IsCancelRequested();
+        closing = loop.IsCloseRequested();
     }
+    // A pull that gathered nothing to compute says why, instead of leaving the old graph as if
+    // it were the new one. A main window on its way out shows nothing more.
+    if (!closing && DynoDataSource::CountRisingSpeeds(m_pullSamples) < 2)
+        wxMessageBox(EmptyPullReason(m_pullSamples.GetCount(), cancelled), _("Dyno Pull"),
+                     wxOK | wxICON_INFORMATION, this);
+}
+
+wxString DynoFrame::EmptyPullReason(size_t sampleCount, bool cancelled)
+{
+    if (sampleCount == 0)
+        return cancelled ? _("The dyno pull was cancelled before any vehicle speed was recorded, so there are no "
+                             "results.\nStart the pull again and accelerate once the status box shows.")
+                         : _("The dyno pull ended before any vehicle speed was recorded, so there are no results.");
+    return cancelled ? _("The dyno pull was cancelled before the vehicle speed rose, so there are no results.\n"
+                         "Start the pull again and accelerate once the status box shows.")
+                     : _("The vehicle speed did not rise during the dyno pull, so there are no results.");
 }
 
 void DynoFrame::OnLogFramePidCaptured(const ObdiiPidValue &value)
@@ -632,11 +694,10 @@ bool DynoFrame::SavePull(const wxString &path)
     specs.tireWidth = PString(m_tireWidthText->GetValue());
     specs.tireRatio = PString(m_tireRatioText->GetValue());
     specs.rimDiameter = PString(m_rimDiameterText->GetValue());
-    specs.tireDiameter = PString(m_tireDiameterText->GetValue());
+    specs.tireDiameter = PString(FormatNumber(u"%.3f", m_tireDiameterInches));
     specs.finalDriveRatio = PString(m_finalDriveRatioText->GetValue());
     if (IsMetric())
-        specs.vehicleMassPounds =
-            PString(FormatNumber(u"%.0f", ReadFieldNumber(m_weightText->GetValue()) * kPoundsPerKilogram));
+        specs.vehicleMassPounds = PString(FormatNumber(u"%.0f", ReadWeightPounds(true)));
     else
         specs.vehicleMassPounds = PString(m_weightText->GetValue());
     if (!DynoPullFile::Save(PString(path).c_str(), m_pullSamples, specs)) {
@@ -673,6 +734,7 @@ bool DynoFrame::LoadPull(const wxString &path)
     m_tireDiameterText->ChangeValue(specs.tireDiameter.ToWxString());
     m_finalDriveRatioText->ChangeValue(specs.finalDriveRatio.ToWxString());
     wxString mass = specs.vehicleMassPounds.ToWxString();
+    m_weightPounds = ReadFieldNumber(mass);
     if (metric) {
         mass = FormatNumber(u"%.0f", ReadFieldNumber(mass) * kKilogramsPerPound);
         m_weightLabel->SetLabel(_("Weight (kg.)"));
@@ -707,14 +769,16 @@ void DynoFrame::OnLoadDynoPull(wxCommandEvent &)
 
 void DynoFrame::OnUnitSystemChanged(wxCommandEvent &)
 {
-    const double weight = ReadFieldNumber(m_weightText->GetValue());
+    // The field still holds the other unit: the weight is read in it and kept in pounds.
+    m_weightPounds = ReadWeightPounds(!IsMetric());
     if (IsMetric()) {
-        m_weightText->ChangeValue(FormatNumber(u"%.0f", weight * kKilogramsPerPound));
+        m_weightText->ChangeValue(FormatNumber(u"%.0f", m_weightPounds * kKilogramsPerPound));
         m_weightLabel->SetLabel(_("Weight (kg.)"));
     } else {
-        m_weightText->ChangeValue(FormatNumber(u"%.0f", weight * kPoundsPerKilogram));
+        m_weightText->ChangeValue(FormatNumber(u"%.0f", m_weightPounds));
         m_weightLabel->SetLabel(_("Weight (lbs.)"));
     }
+    UpdateTireDiameter();
     RecalculateResults();
 }
 

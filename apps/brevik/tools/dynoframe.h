@@ -54,6 +54,14 @@ public:
     static constexpr double kMillimetresToInches = 0.03937007874015748;
     // The speed may fall this far (mph) below the pull's highest before the pull ends.
     static constexpr double kPullEndDropMph = 5.0;
+    // The sheet's layout in chart coordinates (0 to 100 down the page): the plot, then below it
+    // the engine-speed labels and title and the key of the curves beside the maxima.
+    static constexpr double kPlotTop = 15.0;
+    static constexpr double kPlotBottom = 80.0;
+    static constexpr double kLegendTop = 91.0;
+    static constexpr double kAxisLabelSize = 2.0;
+    static constexpr double kAxisTitleSize = 2.4;
+    static constexpr double kHeaderTextSize = 1.8;
     // The main window's Print command.
     static constexpr int kPrintCommandId = 10359;
 
@@ -90,6 +98,8 @@ public:
     static bool IsSteadyState(const DynoFramePidArray &rpmPair, const DynoFramePidArray &speedPair,
                               double &rpmMean);
     static double CalcFinalDriveRatio(double tireDiameter, double rpmMean, double speedMph);
+    // Why a pull that kept fewer than two rising speeds has no results.
+    static wxString EmptyPullReason(size_t sampleCount, bool cancelled);
 
     // Where the page reads the wall clock (seconds since 1970); tests replace it, null restores it.
     using WallClock = std::function<time_t()>;
@@ -113,6 +123,7 @@ public:
     wxTextCtrl *GetFinalDriveRatioText() const { return m_finalDriveRatioText; }
     wxTextCtrl *GetWeightText() const { return m_weightText; }
     wxStaticText *GetWeightLabel() const { return m_weightLabel; }
+    wxStaticText *GetTireDiameterLabel() const { return m_tireDiameterLabel; }
     wxStaticBoxSizer *GetSmoothingSizer() const { return m_smoothingSizer; }
 
     PChartArea2D *GetChartArea() const { return m_area; }
@@ -134,6 +145,10 @@ private:
     void SetUpAxis(PChartAxis2D *axis, const wxString &title, double major, double minor);
     PChartSeriesDataPid *AddCurve(const char16_t *id, PGColor color, const wxString &name);
     void ShowError(const wxString &message);
+    // The weight in pounds from the field read in the given unit.
+    double ReadWeightPounds(bool fieldIsMetric) const;
+    void RefreshSheet();
+    void OnSheetFieldChanged(wxCommandEvent &event);
     void RunPull();
     void RunRatioMeasurement();
     bool CheckPullSpecs();
@@ -174,6 +189,11 @@ private:
     wxTextCtrl *m_tireDiameterText = nullptr;
     wxTextCtrl *m_finalDriveRatioText = nullptr;
     wxStaticText *m_weightLabel = nullptr;
+    wxStaticText *m_tireDiameterLabel = nullptr;
+    // The weight in pounds as last typed or loaded, so that a unit switch there and back keeps it.
+    double m_weightPounds = 0.0;
+    // The tire diameter in inches, whichever unit the field shows.
+    double m_tireDiameterInches = 0.0;
     wxTextCtrl *m_weightText = nullptr;
     wxStaticBoxSizer *m_smoothingSizer = nullptr;
     wxTextCtrl *m_smoothFactorText = nullptr;

@@ -38,13 +38,39 @@ uint32_t RoundUp(uint32_t value, uint32_t step)
     return rounded > UINT32_MAX ? value / step * step : static_cast<uint32_t>(rounded);
 }
 
+// The least label step of 1, 2, 2.5 or 5 times a power of ten, from 50 up, that reaches the value
+// within the most intervals.
+uint32_t ValueStep(uint32_t value)
+{
+    static const uint32_t kMantissas[] = {10, 20, 25, 50};
+    for (uint64_t scale = 10; scale <= UINT32_MAX; scale *= 10) {
+        for (uint32_t mantissa : kMantissas) {
+            const uint64_t step = scale * mantissa / 10;
+            if (step < kValueStep)
+                continue;
+            if ((value + step - 1) / step <= DynoFrameGraphPanel::kMostValueIntervals)
+                return static_cast<uint32_t>(step);
+        }
+    }
+    return 1000000000u;
+}
+
+void SetValueAxis(PChartAxis2D *axis, uint32_t top, uint32_t step)
+{
+    axis->SetMaximum(top);
+    axis->GetMajorTicks().interval = step;
+    axis->GetMinorTicks().interval = step / 2.0;
+    axis->GetMajorGrid().interval = step;
+    axis->GetLabels().interval = step;
+}
+
 void AddText(PChart &chart, const wxString &text, int justification, double x, double y)
 {
     auto *item = new PGText;
     item->SetText(PString(text).c_str());
     item->SetHorzJustification(justification);
     item->SetPosition(PGPoint{x, y});
-    item->GetFont().SetHeightAndWidth(1.5, 1.5);
+    item->GetFont().SetHeightAndWidth(DynoFrame::kHeaderTextSize, DynoFrame::kHeaderTextSize);
     chart.AddText(item);
 }
 
@@ -78,9 +104,15 @@ DynoFrameGraphPanel::AxisRanges DynoFrameGraphPanel::CalcAxisRanges(double minRp
     const uint32_t low = ToWholeNumber(minRpm);
     ranges.rpmMinimum = low - low % kRpmStep;
     ranges.rpmMaximum = std::max(RoundUp(ToWholeNumber(maxRpm), kRpmStep), kLeastRpmTop);
-    const uint32_t power = std::max(RoundUp(ToWholeNumber(maxPower), kValueStep), kLeastValueTop);
-    const uint32_t torque = std::max(RoundUp(ToWholeNumber(maxTorque), kValueStep), kLeastValueTop);
-    ranges.valueTop = std::max(power, torque);
+    // Each axis its own range: a shared one laid a curve of half the other's size flat along the
+    // bottom.
+    const auto valueAxis = [](double maximum, uint32_t &top, uint32_t &step) {
+        const uint32_t value = std::max(ToWholeNumber(maximum), kLeastValueTop);
+        step = ValueStep(value);
+        top = RoundUp(value, step);
+    };
+    valueAxis(maxPower, ranges.powerTop, ranges.powerStep);
+    valueAxis(maxTorque, ranges.torqueTop, ranges.torqueStep);
     return ranges;
 }
 
@@ -121,8 +153,13 @@ void DynoFrameGraphPanel::Draw(wxDC &dc, const wxRect &rect)
         return;
     DynoDataSource &results = page->GetDataSource();
     const bool metric = page->IsMetric();
-    page->GetPowerData()->SetName(PString(metric ? _("Power (Kw)") : _("Power (HP)")));
-    page->GetTorqueData()->SetName(PString(metric ? _("Torque (Nm)") : _("Torque (Ft/lbs)")));
+    const wxString power = metric ? _("Power (kW)") : _("Power (HP)");
+    const wxString torque = metric ? _("Torque (Nm)") : wxGetTranslation(wxString::FromUTF8("Torque (lb\u00b7ft)"));
+    page->GetPowerData()->SetName(PString(power));
+    page->GetTorqueData()->SetName(PString(torque));
+    // The axes carry the units of their curves.
+    page->GetPowerAxis()->GetTitle().SetText(PString(power).c_str());
+    page->GetTorqueAxis()->GetTitle().SetText(PString(torque).c_str());
     results.SetMetricUnits(metric);
 
     PChartLegend *maxima = page->GetMaximaLegend();
@@ -144,8 +181,8 @@ void DynoFrameGraphPanel::Draw(wxDC &dc, const wxRect &rect)
         CalcAxisRanges(results.GetMinRpm(), results.GetMaxRpm(), results.GetMaxPower(), results.GetMaxTorque());
     page->GetRpmAxis()->SetMinimum(ranges.rpmMinimum);
     page->GetRpmAxis()->SetMaximum(ranges.rpmMaximum);
-    page->GetPowerAxis()->SetMaximum(ranges.valueTop);
-    page->GetTorqueAxis()->SetMaximum(ranges.valueTop);
+    SetValueAxis(page->GetPowerAxis(), ranges.powerTop, ranges.powerStep);
+    SetValueAxis(page->GetTorqueAxis(), ranges.torqueTop, ranges.torqueStep);
 
     AddSheetTexts(*page);
     page->GetChart().Draw(dc, rect.GetWidth(), rect.GetHeight());

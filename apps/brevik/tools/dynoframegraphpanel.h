@@ -26,13 +26,19 @@ public:
     void AddSheetTexts(DynoFrame &page);
 
     // The axis ranges of the summary, in whole numbers: engine speed in steps of 500 up to at
-    // least 4000; one top for power and torque in steps of 50, at least 200.
+    // least 4000; power and torque each their own top, at least 200, in a label step of 50 or
+    // more (1, 2, 2.5 or 5 times a power of ten) that gives the axis at most ten intervals, so
+    // that its labels never run into each other.
     struct AxisRanges {
         uint32_t rpmMinimum = 0;
         uint32_t rpmMaximum = 0;
-        uint32_t valueTop = 0;
+        uint32_t powerTop = 0;
+        uint32_t powerStep = 0;
+        uint32_t torqueTop = 0;
+        uint32_t torqueStep = 0;
     };
     static AxisRanges CalcAxisRanges(double minRpm, double maxRpm, double maxPower, double maxTorque);
+    static constexpr uint32_t kMostValueIntervals = 10;
     // A summary value as a whole number: not finite or below 0 gives 0, beyond 32 bits the most.
     static uint32_t ToWholeNumber(double value);
 

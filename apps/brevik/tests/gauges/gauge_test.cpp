@@ -13,6 +13,9 @@
 #include <wx/dcmemory.h>
 
 #include "brevik/gauges/gauge.h"
+#include "brevik/logs/currentlogfile.h"
+#include "obdii/logfile/logfile.h"
+#include "obdii/pids/obdiipidvalue.h"
 #include "gaugetestsupport.h"
 #include "support/tempdir.h"
 
@@ -161,4 +164,40 @@ TEST_F(GaugePictureTest, KindsAndVariantsMatchTheirReferences)
         const wxImage image = Paint(gauge, c.print, c.print, c.print);
         EXPECT_TRUE(gaugetest::MatchesReference(image, c.name));
     }
+}
+
+// Each kind with the places its settings dialog gives it when the kind is chosen, showing a value
+// of a parameter that is being scanned: no text under the bar, the needle or another text.
+TEST_F(GaugePictureTest, EachKindsOwnLayoutMatchesItsReference)
+{
+    LogFileClear();
+    LogFileSetStartTime(1000000);
+    LogFileStartFrame(1000000);
+    ObdiiPidValue value;
+    value.m_uniqueId = u"SAE.RPM";
+    value.m_type = kObdiiPidValueNumber;
+    value.m_metricValue = 63;
+    value.m_englishValue = 63;
+    LogFileAddPidValueToFrame(value);
+    LogFileEndFrame();
+    CurrentLogFile::SetCurrentFrame(0);
+    const struct
+    {
+        const char *name;
+        int32_t type;
+    } kinds[] = {{"dial_kind_layout", GaugeTypeDial},
+                 {"digital_kind_layout", GaugeTypeDigital},
+                 {"bar_kind_layout", GaugeTypeBar},
+                 {"meter_kind_layout", GaugeTypeAnalogMeter}};
+    for (const auto &kind : kinds) {
+        Gauge gauge;
+        GaugeInfo &info = gauge.GetInfo();
+        info.parameterInfo.uniqueId = "SAE.RPM";
+        info.gaugeType = kind.type;
+        if (kind.type == GaugeTypeDigital)
+            info.textAreas[GaugeTextValue].format = "%s";
+        info.ApplyKindDefaults();
+        EXPECT_TRUE(gaugetest::MatchesReference(Paint(gauge), kind.name));
+    }
+    LogFileClear();
 }

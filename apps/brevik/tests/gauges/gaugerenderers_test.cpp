@@ -453,3 +453,157 @@ TEST(GaugeMeter, NeedleAndOuterBorderDefaults)
     ASSERT_EQ(labels.size(), 22u); // two paints
     EXPECT_NEAR(labels[5].x, 50.0 - 7.5, 0.01);
 }
+
+// Scaled by the automatic "x10", the labels keep the decimals their step needs: 10 to 16 V read
+// 1.0 to 1.6, not "1 1 1 1 2 2"; 0 to 120 reads 0.0, 1.2, ... 12.0 without skipping 3 and 9.
+TEST(GaugeScale, TickLabelsShowTheDecimalsTheirScaledStepNeeds)
+{
+    const struct
+    {
+        const char *what;
+        int32_t type;
+        double minimum, maximum;
+        int32_t count;
+        const char *format;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {"meter 10-16 V", GaugeTypeAnalogMeter, 10, 16, 6, "%.0f", {"1.0", "1.1", "1.2", "1.3", "1.4", "1.5", "1.6"}},
+        {"bar 0-120", GaugeTypeBar, 0, 120, 10, "%.0f",
+         {"0.0", "1.2", "2.4", "3.6", "4.8", "6.0", "7.2", "8.4", "9.6", "10.8", "12.0"}},
+        {"dial 0-100", GaugeTypeDial, 0, 100, 10, "%.0f", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+        {"dial 0-1", GaugeTypeDial, 0, 1, 4, "%.0f", {"0.000", "0.025", "0.050", "0.075", "0.100"}},
+        {"dial with own format", GaugeTypeDial, 10, 16, 2, "%.0f V", {"1 V", "1 V", "2 V"}},
+        {"dial with more decimals", GaugeTypeDial, 0, 100, 2, "%.2f", {"0.00", "5.00", "10.00"}},
+    };
+    for (const auto &c : cases) {
+        GaugeInfo info = GaugeOfType(c.type);
+        info.rangeMinimum = c.minimum;
+        info.rangeMaximum = c.maximum;
+        info.largeTicks.tickCount = c.count;
+        info.textAreas[GaugeTextTickLabels].format = c.format;
+        RecordingHost host;
+        DrawGauge(info, host, kSize);
+        std::vector<std::string> labels = Texts(host.In(info, GaugeTextTickLabels));
+        // The bar may label both sides; the first side is the list.
+        labels.resize(std::min(labels.size(), c.labels.size()));
+        EXPECT_EQ(labels, c.labels) << c.what;
+    }
+}
+
+// No value in the frame reads "--" on every kind; a parameter that is not being scanned says so
+// where its maximum would read 0.
+TEST(GaugeKinds, AMissingValueReadsDashesAndAParameterNotScannedSaysSo)
+{
+    for (int32_t type : {GaugeTypeDial, GaugeTypeDigital, GaugeTypeBar, GaugeTypeAnalogMeter}) {
+        GaugeInfo info = GaugeOfType(type);
+        if (type == GaugeTypeDigital)
+            info.textAreas[GaugeTextValue].format = "%s";
+        info.textAreas[GaugeTextValueMin].active = true;
+        RecordingHost host;
+        host.hasValue = false;
+        host.valueText.clear();
+        host.maximum = 80.0;
+        DrawGauge(info, host, kSize);
+        EXPECT_EQ(Texts(host.In(info, GaugeTextValue)), std::vector<std::string>{"--"}) << type;
+        EXPECT_EQ(Texts(host.In(info, GaugeTextValueMax)), std::vector<std::string>{"Max: 80"}) << type;
+
+        RecordingHost idle;
+        idle.hasValue = false;
+        idle.scanned = false;
+        idle.valueText.clear();
+        DrawGauge(info, idle, kSize);
+        EXPECT_EQ(Texts(idle.In(info, GaugeTextValue)), std::vector<std::string>{"--"}) << type;
+        EXPECT_EQ(Texts(idle.In(info, GaugeTextValueMax)), std::vector<std::string>{"Not scanned"}) << type;
+        EXPECT_EQ(Texts(idle.In(info, GaugeTextValueMin)), std::vector<std::string>{"--"}) << type;
+    }
+}
+
+namespace {
+
+double Luminance(const wxColour &colour)
+{
+    const auto channel = [](unsigned char c) {
+        const double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.Red()) + 0.7152 * channel(colour.Green()) + 0.0722 * channel(colour.Blue());
+}
+
+double Contrast(const wxColour &a, const wxColour &b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool Overlap(const DashboardRectDouble &a, const DashboardRectDouble &b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+} // namespace
+
+// Each kind places its texts where they do not cover each other or the kind's own drawing; the
+// texts on a fill of their own stay readable.
+TEST(GaugeKinds, EachKindsDefaultsGiveItsTextsRoomOfTheirOwn)
+{
+    const GaugeTextAreaIndex texts[] = {GaugeTextTitle, GaugeTextMultiplier, GaugeTextUnits, GaugeTextValue,
+                                        GaugeTextValueMax};
+    for (int32_t type : {GaugeTypeDial, GaugeTypeDigital, GaugeTypeBar, GaugeTypeAnalogMeter}) {
+        GaugeInfo info = GaugeOfType(type);
+        info.ApplyKindDefaults();
+        for (GaugeTextAreaIndex a : texts)
+            for (GaugeTextAreaIndex b : texts)
+                if (a < b && info.textAreas[a].active && info.textAreas[b].active)
+                    EXPECT_FALSE(Overlap(info.textAreas[a].area, info.textAreas[b].area))
+                        << "kind " << type << ": areas " << a << " and " << b;
+        if (type == GaugeTypeBar) {
+            for (GaugeTextAreaIndex a : texts)
+                EXPECT_FALSE(Overlap(info.textAreas[a].area, info.barArea)) << "bar covers area " << a;
+        }
+        // A digital reading carries no multiplier: "x10" over "63" reads as 630.
+        EXPECT_EQ(info.textAreas[GaugeTextMultiplier].active, type != GaugeTypeDigital) << type;
+        for (const DashboardTextArea &area : info.textAreas)
+            if (!area.transparentBackground)
+                EXPECT_GE(Contrast(area.font.fontColor, area.backgroundColor), 3.0) << area.format;
+    }
+    // A new gauge keeps the dial's places, which stored gauges without text areas read as before.
+    GaugeInfo fresh;
+    GaugeInfo dial = fresh;
+    dial.ApplyKindDefaults();
+    for (int i = 0; i < GaugeTextAreaCount; ++i) {
+        EXPECT_EQ(dial.textAreas[i].area.x, fresh.textAreas[i].area.x) << i;
+        EXPECT_EQ(dial.textAreas[i].area.y, fresh.textAreas[i].area.y) << i;
+        EXPECT_EQ(dial.textAreas[i].active, fresh.textAreas[i].active) << i;
+    }
+}
+
+TEST(GaugeMeter, WithItsKindsDefaultsTheNeedleReachesTheArc)
+{
+    GaugeInfo info = GaugeOfType(GaugeTypeAnalogMeter);
+    info.ApplyKindDefaults();
+    RecordingHost host;
+    host.value = 50.0;
+    const wxImage image = DrawGauge(info, host, kSize);
+    // Pivot (150, 224), arc at (150, 112): the needle (its fill or, at the narrow tip, its
+    // outline) ends at the arc.
+    EXPECT_TRUE(Rgb(image, 150, 118) == kNeedle || Rgb(image, 150, 118) == "255,255,0") << Rgb(image, 150, 118);
+    EXPECT_EQ(Rgb(image, 150, 180), kNeedle);
+}
+
+// Below the minimum the needle rests on the scale's start, not beyond it.
+TEST(GaugeMeter, ANeedleBelowTheMinimumRestsOnTheScalesStart)
+{
+    GaugeInfo info = GaugeOfType(GaugeTypeAnalogMeter);
+    info.rangeMinimum = 10.0;
+    info.rangeMaximum = 16.0;
+    RecordingHost low;
+    low.value = 0.0;
+    RecordingHost start;
+    start.value = 10.0;
+    const wxImage below = DrawGauge(info, low, kSize);
+    const wxImage atStart = DrawGauge(info, start, kSize);
+    for (int y = 0; y < kSize.y; ++y)
+        for (int x = 0; x < kSize.x; ++x)
+            ASSERT_EQ(Rgb(below, x, y) == kNeedle, Rgb(atStart, x, y) == kNeedle) << x << "," << y;
+}

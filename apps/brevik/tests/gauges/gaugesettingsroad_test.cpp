@@ -91,8 +91,8 @@ int FillTop(DashboardBox *box)
     }
     const wxImage image = bitmap.ConvertToImage();
     for (int y = 0; y < 225; ++y)
-        if (image.GetRed(108, y) == 128 && image.GetGreen(108, y) == 128 &&
-            image.GetBlue(108, y) == 0)
+        if (image.GetRed(45, y) == 128 && image.GetGreen(45, y) == 128 &&
+            image.GetBlue(45, y) == 0)
             return y;
     return -1;
 }

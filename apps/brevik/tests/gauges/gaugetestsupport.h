@@ -36,6 +36,8 @@ public:
     double minimum = 0.0;
     double maximum = 0.0;
     double average = 0.0;
+    bool hasValue = true;
+    bool scanned = true;
     std::vector<DrawnText> drawn;
 
     bool IsPrintWhiteBackground() const override { return printWhite; }
@@ -49,6 +51,8 @@ public:
     double GetMinimum() const override { return minimum; }
     double GetMaximum() const override { return maximum; }
     double GetAverage() const override { return average; }
+    bool HasValue() const override { return hasValue; }
+    bool IsScanned() const override { return scanned; }
 
     // The texts drawn into one of the gauge's areas, in order.
     std::vector<DrawnText> In(const GaugeInfo &info, int areaIndex) const;

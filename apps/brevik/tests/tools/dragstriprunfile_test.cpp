@@ -7,6 +7,7 @@
 #include <wx/html/htmlwin.h>
 #include <wx/html/htmprint.h>
 #include <wx/print.h>
+#include <wx/radiobox.h>
 
 #include <fstream>
 
@@ -163,6 +164,33 @@ TEST_F(RunFileTest, ASaveThatFailsSaysSo)
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].caption, "Error");
     EXPECT_EQ(boxes.shown[0].message, "Failed to save drag strip run information!");
+}
+
+TEST_F(RunFileTest, ALoadedRunShowsItsSlipsTimeAndSpeedOnTheStatusLineInEitherUnit)
+{
+    DragStripTimeSlip slip;
+    slip.quarter_mile_time = 12.212;
+    slip.quarter_mile_speed = 110.6;
+    slip.four_hundred_meter_time = 12.150;
+    slip.four_hundred_meter_speed = 177.5;
+    const std::string path = folder.File("run.drg");
+    ASSERT_TRUE(SaveDragStripRunFile(PString(wxString::FromUTF8(path)), PString(GetDragStripRunFileTag()), slip));
+    AnsweringDialogHook boxes(wxID_OK);
+    Load(path);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(Text(page->GetTimeText()), "12.212 sec");
+    EXPECT_EQ(Text(page->GetSpeedText()), "110.600 mph");
+    EXPECT_EQ(Text(page->GetDistanceText()), "0.250 miles");
+    page->GetUnitSystemRadio()->SetSelection(1);
+    wxCommandEvent change(wxEVT_RADIOBOX, DragStripFrame::kUnitSystemId);
+    page->GetEventHandler()->ProcessEvent(change);
+    // The metric slip finishes at 400 m.
+    EXPECT_EQ(Text(page->GetTimeText()), "12.150 sec");
+    EXPECT_EQ(Text(page->GetSpeedText()), "177.5 km/h");
+    EXPECT_EQ(Text(page->GetDistanceText()), "400.0 meters");
+    // The slip on screen says km/h too.
+    EXPECT_NE(page->GetHtmlWindow()->ToText().Find(wxS("km/h")), wxNOT_FOUND);
+    EXPECT_EQ(page->GetHtmlWindow()->ToText().Find(wxS("kmh")), wxNOT_FOUND);
 }
 
 TEST_F(RunFileTest, ALoadDuringTheCountdownLeavesTheTreeAndTheStatus)

@@ -52,12 +52,12 @@ std::string Expected(const DragStripTimeSlip &slip, bool white, bool metric)
     if (metric) {
         rows.push_back(Row("20m Time ........................", Fixed("%.3f sec", slip.twenty_meter_time)));
         rows.push_back(Row("100m Time .......................", Fixed("%.3f sec", slip.one_hundred_meter_time)));
-        rows.push_back(Row("0 to 100 KMH ....................", Fixed("%.3f sec", slip.zero_to_one_hundred_time)));
+        rows.push_back(Row("0 to 100 km/h ...................", Fixed("%.3f sec", slip.zero_to_one_hundred_time)));
         rows.push_back(Row("200m ET .........................", Fixed("%.3f sec", slip.two_hundred_meter_time)));
-        rows.push_back(Row("200m Speed ......................", Fixed("%.3f kmh", slip.two_hundred_meter_speed)));
+        rows.push_back(Row("200m Speed ......................", Fixed("%.3f km/h", slip.two_hundred_meter_speed)));
         rows.push_back(Row("300m Time .......................", Fixed("%.3f sec", slip.three_hundred_meter_time)));
         rows.push_back(Row("400m ET .........................", Fixed("%.3f sec", slip.four_hundred_meter_time)));
-        rows.push_back(Row("400m Speed ......................", Fixed("%.3f kmh", slip.four_hundred_meter_speed)));
+        rows.push_back(Row("400m Speed ......................", Fixed("%.3f km/h", slip.four_hundred_meter_speed)));
     } else {
         rows.push_back(Row("60' Time ........................", Fixed("%.3f sec", slip.sixty_foot_time)));
         rows.push_back(Row("330' Time .......................", Fixed("%.3f sec", slip.three_thirty_foot_time)));
@@ -68,26 +68,29 @@ std::string Expected(const DragStripTimeSlip &slip, bool white, bool metric)
         rows.push_back(Row("1/4 Mile ET .....................", Fixed("%.3f sec", slip.quarter_mile_time)));
         rows.push_back(Row("1/4 Mile Speed ..................", Fixed("%.3f mph", slip.quarter_mile_speed)));
     }
+    // The printed slip keeps its blank lines; on screen one line each keeps the rows above the fold.
     const std::string br = "<br>";
+    const std::string br3 = white ? "<br><br><br>" : "";
+    const std::string br2 = white ? "<br><br>" : "";
     return Join({
         "<html>", white ? "<body bgcolor=#FFFFFF>" : "<body bgcolor=#808080>", "<pre>",
         "<table width=100% height=100%>", "<tr valign=center align=center>",
         "<td valign=center align=center>", "<table bgcolor=#000000 cellpadding=0 width=350>", "<tr>",
         "<td>", "<table bgcolor=#FFFFFF width=100%>", "<tr>", "<td>",
         "<table bgcolor=#FFFFFF width=100%>", "<tr>", "<td>", "</td>", "<td>", "<tr>", "<td>",
-        "<center>", br, br, br, "<img src=\"memory:drag_strip_logo.png\">", br, br, "</center>",
+        "<center>", br3, "<img src=\"memory:drag_strip_logo.png\">", br2, "</center>",
         "</td>", "</tr>",
         "<table bgcolor=#FFFFFF width=100% cellspacing=0 cellpadding=0>",
-        "<tr>", "<td colspan=2>", "<center><font size=+2 color=#0000FF><b>", br, br, br,
-        GetEditionTitle().utf8_string() + " Drag Strip", br, br, "</b></font></center>", "</td>", "</tr>",
+        "<tr>", "<td colspan=2>", "<center><font size=+2 color=#0000FF><b>", br3,
+        GetEditionTitle().utf8_string() + " Drag Strip", br2, "</b></font></center>", "</td>", "</tr>",
         "<tr>", "<td colspan=2>", "<center><font size=+1 color=#000000><b>", "Time Slip",
         "</b></font></center>", "</td>", "</tr>",
         "<tr>", "<td colspan=2>", "<center>", when.Format(wxS("%A, %B %d, %Y")).utf8_string(),
         "</center>", "</td>", "</tr>",
-        "<tr>", "<td colspan=2>", "<center>", when.Format(wxS("%I:%M:%S %p")).utf8_string(), br, br,
+        "<tr>", "<td colspan=2>", "<center>", when.Format(wxS("%I:%M:%S %p")).utf8_string(), white ? br2 : br,
         "</center>", "</td>", "</tr>",
         Join(rows),
-        "<tr>", "<td colspan=2>", "<center>", br, br, br, "</center>", "</td>", "</tr>", "</table>",
+        "<tr>", "<td colspan=2>", "<center>", br3, "</center>", "</td>", "</tr>", "</table>",
         "</td>", "<td>", "</td>", "</tr>", "</table>", "</td>", "</tr>", "</table>", "</td>", "</tr>",
         "</table>", "</td>", "</tr>", "</table>", "</pre>", "</body>", "</html>",
     });
@@ -127,7 +130,7 @@ TEST(DragStripTimeSlip, AReactionBelowHalfASecondIsRed)
     }
     // Marks not passed read 0.000 in their units.
     const std::string zero = Built(DragStripTimeSlip(), false, true);
-    EXPECT_NE(zero.find("400m Speed ......................</td><td width=0 align=right>0.000 kmh"),
+    EXPECT_NE(zero.find("400m Speed ......................</td><td width=0 align=right>0.000 km/h"),
               std::string::npos);
 }
 
@@ -153,4 +156,24 @@ TEST_F(DragStripSlipPageTest, ThePageShowsTheGreySlipInItsUnitsAndTheUnitSwitchS
               Expected(Sample(), true, true));
     // The record itself is the same.
     EXPECT_EQ(page->GetTimeSlip().quarter_mile_time, Sample().quarter_mile_time);
+}
+
+// The slip on the page shows every row without scrolling in the room the page gives it in a main
+// window of the program's default size (about 500 by 360 pixels), in either unit system.
+TEST_F(DragStripSlipPageTest, TheSlipOnScreenFitsItsWindowWithoutScrolling)
+{
+    auto *window = new wxFrame(frame, wxID_ANY, wxS("Slip"));
+    auto *html = new wxHtmlWindow(window, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxHW_SCROLLBAR_AUTO | wxSUNKEN_BORDER);
+    window->SetClientSize(500, 360);
+    html->SetSize(window->GetClientSize());
+    for (bool metric : {false, true}) {
+        html->SetPage(BuildDragStripTimeSlipHtml(Sample(), false, metric));
+        ASSERT_NE(html->GetInternalRepresentation(), nullptr);
+        EXPECT_LE(html->GetInternalRepresentation()->GetHeight(), html->GetClientSize().y) << metric;
+        // The printed slip keeps its blank lines.
+        html->SetPage(BuildDragStripTimeSlipHtml(Sample(), true, metric));
+        EXPECT_GT(html->GetInternalRepresentation()->GetHeight(), html->GetClientSize().y) << metric;
+    }
+    window->Destroy();
 }

@@ -257,6 +257,15 @@ TEST_F(TimingTest, TheRunTakesEachMarkAtTheFirstSampleAtOrPastItAndEndsAtTheQuar
     ProcessEventsAndIdle();
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_NEAR(slip.quarter_mile_time, at(100), 1e-9);
+
+    // The status line ends on the slip's figures, whatever the clock of the capture reads once
+    // it has stopped.
+    SetCaptureMode(kObdiiCaptureIdle);
+    now = 2268109035u;
+    page->UpdateStatus();
+    EXPECT_EQ(Text(page->GetTimeText()), "10.100 sec");
+    EXPECT_EQ(Text(page->GetSpeedText()), "90.000 mph");
+    EXPECT_EQ(Text(page->GetDistanceText()), "0.250 miles");
 }
 
 TEST_F(TimingTest, MarksAreTakenWithoutInterpolationAndSixtyMphExactlyCounts)
@@ -308,7 +317,7 @@ TEST_F(TimingTest, EachIntervalWritesItsDebugLine)
         << found[1];
 }
 
-TEST_F(TimingTest, TheStatusReadsInEitherUnitSystemAndTheSwitchAfterARunClearsIt)
+TEST_F(TimingTest, TheStatusReadsInEitherUnitSystemAndKeepsTheRunsFiguresAfterIt)
 {
     EXPECT_EQ(Text(page->GetTimeText()), "0.000 sec");
     EXPECT_EQ(Text(page->GetSpeedText()), "0.000 mph");
@@ -329,17 +338,19 @@ TEST_F(TimingTest, TheStatusReadsInEitherUnitSystemAndTheSwitchAfterARunClearsIt
     wxCommandEvent change(wxEVT_RADIOBOX, DragStripFrame::kUnitSystemId);
     page->GetEventHandler()->ProcessEvent(change);
     EXPECT_EQ(Text(page->GetTimeText()), "1.000 sec");
-    EXPECT_EQ(Text(page->GetSpeedText()), "144.8 kmh");
+    EXPECT_EQ(Text(page->GetSpeedText()), "144.8 km/h");
     EXPECT_EQ(Text(page->GetDistanceText()), "38.2 meters");
     EXPECT_EQ(page->GetStartTime(), kRestStamp);
 
-    // After the run it clears the status; the slip keeps its values.
+    // After a run that stopped short, the status keeps the last sample's figures in either unit,
+    // not the clock of a capture that has ended.
     SetCaptureMode(kObdiiCaptureIdle);
+    now = 2268109035u;
     page->GetUnitSystemRadio()->SetSelection(0);
     page->GetEventHandler()->ProcessEvent(change);
-    EXPECT_EQ(page->GetStartTime(), 0u);
-    EXPECT_EQ(Text(page->GetTimeText()), "0.000 sec");
-    EXPECT_EQ(Text(page->GetSpeedText()), "0.000 mph");
+    EXPECT_EQ(Text(page->GetTimeText()), "1.000 sec");
+    EXPECT_EQ(Text(page->GetSpeedText()), "90.000 mph");
+    EXPECT_EQ(Text(page->GetDistanceText()), "0.024 miles");
     EXPECT_GT(page->GetTimeSlip().sixty_foot_time, 0.0);
 }
 

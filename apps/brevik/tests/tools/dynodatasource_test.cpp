@@ -236,6 +236,60 @@ TEST(DynoDataSourceTest, TheSummaryHoldsTheFirstMaximaAndTheEngineSpeedRangeInDi
     EXPECT_DOUBLE_EQ(source.GetTorque(points, 99, false), points[2].TorqueFtLbs);
 }
 
+// A start from standstill: the speed jumps a step within a few milliseconds before the steady
+// rise. Smoothing repeats the first point over half its window, which made that jump the pull's
+// maximum power at almost no engine speed.
+TEST(DynoDataSourceTest, AStartUpSpikeBeforeTheSteadyRiseIsNoPartOfTheCurveOrItsMaxima)
+{
+    DynoFramePidArray clean;
+    for (int i = 0; i < 60; ++i)
+        clean.Add(Speed(4.0 + 1.0 * i, 1000 + 100 * static_cast<uint32_t>(i)));
+    DynoDataSource reference;
+    reference.CalcResults(clean, kRatio, kDiameter, kWeight, 1.0);
+    ASSERT_GT(reference.GetMaxPower(), 0.0);
+
+    const struct {
+        const char *what;
+        std::vector<Sample> start;
+    } starts[] = {
+        {"one jump", {{0.6, 980}, {2.5, 985}}},
+        {"two jumps", {{0.6, 960}, {1.9, 962}, {3.1, 966}}},
+    };
+    for (const auto &start : starts) {
+        DynoFramePidArray samples = Samples(start.start);
+        for (size_t i = 0; i < clean.GetCount(); ++i)
+            samples.Add(clean[i]);
+        DynoDataSource source;
+        source.CalcResults(samples, kRatio, kDiameter, kWeight, 1.0);
+        // The maxima are those of the steady pull, at the engine speeds the pull reached.
+        EXPECT_NEAR(source.GetMaxPower(), reference.GetMaxPower(), reference.GetMaxPower() * 0.05) << start.what;
+        EXPECT_GT(source.GetMaxPowerRpm(), 1000.0) << start.what;
+        EXPECT_NEAR(source.GetMaxTorque(), reference.GetMaxTorque(), reference.GetMaxTorque() * 0.05) << start.what;
+        EXPECT_GE(source.GetMinRpm(), reference.GetMinRpm() * 0.9) << start.what;
+    }
+    EXPECT_EQ(DynoDataSource::FindSteadyStart(reference.GetDataPoints()), 0u);
+}
+
+// The hardest launch of a steady pull stays: only forces far beyond the pull's own are passed over.
+TEST(DynoDataSourceTest, AHardLaunchIsKeptAndShortPullsAreNotJudged)
+{
+    DynoFramePidArray samples;
+    // Half as much again over the first half second, then the steady rise.
+    double mph = 3.0;
+    for (int i = 0; i < 40; ++i) {
+        samples.Add(Speed(mph, 1000 + 100 * static_cast<uint32_t>(i)));
+        mph += i < 5 ? 1.5 : 1.0;
+    }
+    DynoDataSource source;
+    source.CalcResults(samples, kRatio, kDiameter, kWeight, 0.0);
+    EXPECT_EQ(source.GetDataPoints().size(), samples.GetCount() - 1);
+
+    DynoDataSource shortPull;
+    shortPull.CalcResults(Samples({{0.6, 980}, {2.5, 985}, {3.5, 1085}, {4.5, 1185}}), kRatio, kDiameter,
+                          kWeight, 0.0);
+    EXPECT_EQ(shortPull.GetDataPoints().size(), 3u);
+}
+
 TEST(DynoDataSourceTest, NumbersThatWouldGiveInfiniteResultsGiveNoPoints)
 {
     // Two samples of the same instant carry no acceleration: that pair gives no point.

@@ -328,12 +328,24 @@ TEST_F(DynoFrameTest, CancelBeforeAnySampleStopsTheCaptureAndKeepsThePreviousGra
     frame->CallAfter(pressCancel);
     Click(DynoFrame::ID_BEGIN_PULL);
     EXPECT_TRUE(pressed) << "the status dialog offered Cancel";
+    // The pull that gathered nothing says why, after the information box that started it.
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].caption, "Dyno Pull");
+    EXPECT_NE(boxes.shown[1].message.find("cancelled before any vehicle speed was recorded"), std::string::npos)
+        << boxes.shown[1].message;
     const auto requests = Drain();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_NE(dynamic_cast<ObdiiWorkerStopLogCaptureEvent *>(requests[1].get()), nullptr);
     EXPECT_TRUE(page->GetPullSamples().IsEmpty());
     EXPECT_TRUE(page->GetDataSource().GetDataPoints().empty());
     EXPECT_EQ(page->GetPullState(), DynoFrame::kIdle);
+}
+
+TEST_F(DynoFrameTest, APullWithoutAnyResultsNamesItsReason)
+{
+    EXPECT_NE(DynoFrame::EmptyPullReason(0, false).Find("before any vehicle speed was recorded"), wxNOT_FOUND);
+    EXPECT_NE(DynoFrame::EmptyPullReason(3, true).Find("cancelled before the vehicle speed rose"), wxNOT_FOUND);
+    EXPECT_NE(DynoFrame::EmptyPullReason(3, false).Find("did not rise"), wxNOT_FOUND);
 }
 
 TEST_F(DynoFrameTest, ClosingTheMainWindowDuringAPullEndsItAndClosesAfterwards)
@@ -349,6 +361,8 @@ TEST_F(DynoFrameTest, ClosingTheMainWindowDuringAPullEndsItAndClosesAfterwards)
     frame->CallAfter([this] { frame->Close(false); });
     Click(DynoFrame::ID_BEGIN_PULL);
     EXPECT_FALSE(destroyedEarly);
+    // A window on its way out asks nothing more.
+    EXPECT_EQ(boxes.shown.size(), 1u);
     const auto requests = Drain();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_NE(dynamic_cast<ObdiiWorkerStopLogCaptureEvent *>(requests[1].get()), nullptr);
@@ -527,11 +541,70 @@ TEST_F(DynoFrameTest, SaveAndLoadKeepThePullTheSpecsAndTheMassInPounds)
     EXPECT_DOUBLE_EQ(other->GetVehicleWeightPounds(), 3307);
 
     // Back to English: 1500 kg is 3307 lbs.
+    page->GetWeightText()->SetValue("1500");
     page->GetUnitSystemBox()->SetSelection(1);
     SelectUnits(0);
     EXPECT_EQ(page->GetWeightText()->GetValue(), wxS("3307"));
     EXPECT_EQ(page->GetWeightLabel()->GetLabel(), wxS("Weight (lbs.)"));
     other->Destroy();
+}
+
+TEST_F(DynoFrameTest, AUnitSwitchThereAndBackKeepsTheWeightAndTheTireDiameterFollowsTheUnits)
+{
+    FillSpecs("245", "45", "17", "3.55", "3500");
+    SelectUnits(1);
+    EXPECT_EQ(page->GetWeightText()->GetValue(), wxS("1588"));
+    // Still the weight that was typed, not that of 1588 kg.
+    EXPECT_DOUBLE_EQ(page->GetVehicleWeightPounds(), 3500);
+    EXPECT_EQ(page->GetTireDiameterLabel()->GetLabel(), wxS("Tire Diameter (mm)"));
+    EXPECT_EQ(page->GetTireDiameterText()->GetValue(), wxS("652.3"));
+    EXPECT_DOUBLE_EQ(page->GetTireDiameter(), 25.681);
+    SelectUnits(0);
+    EXPECT_EQ(page->GetWeightText()->GetValue(), wxS("3500"));
+    EXPECT_EQ(page->GetTireDiameterLabel()->GetLabel(), wxS("Tire Diameter (in.)"));
+    EXPECT_EQ(page->GetTireDiameterText()->GetValue(), wxS("25.681"));
+    for (int i = 0; i < 3; ++i) {
+        SelectUnits(1);
+        SelectUnits(0);
+    }
+    EXPECT_EQ(page->GetWeightText()->GetValue(), wxS("3500"));
+
+    // A weight typed in kilograms counts as typed.
+    SelectUnits(1);
+    page->GetWeightText()->SetValue("1600");
+    EXPECT_DOUBLE_EQ(page->GetVehicleWeightPounds(), 3527);
+    SelectUnits(0);
+    EXPECT_EQ(page->GetWeightText()->GetValue(), wxS("3527"));
+
+    // A metric save keeps the tire diameter in inches.
+    testsupport::TempDir dir;
+    SelectUnits(1);
+    ASSERT_TRUE(page->SavePull(wxString::FromUTF8(dir.File("metric.dyn"))));
+    DynoFrame *other = new DynoFrame(frame, 20500, wxS("Dyno"));
+    ASSERT_TRUE(other->LoadPull(wxString::FromUTF8(dir.File("metric.dyn"))));
+    EXPECT_DOUBLE_EQ(other->GetTireDiameter(), 25.681);
+    EXPECT_EQ(other->GetTireDiameterText()->GetValue(), wxS("652.3"));
+    EXPECT_EQ(other->GetWeightText()->GetValue(), wxS("1600"));
+    other->Destroy();
+}
+
+TEST_F(DynoFrameTest, TheSheetHeaderShowsTheFieldsAsTheyAreTypedBeforeAnyPull)
+{
+    DynoFrameGraphPanel *panel = page->GetGraphPanel();
+    frame->ShowPage(page);
+    ASSERT_TRUE(panel->IsShownOnScreen());
+    const auto painted = [&](const char16_t *tire) {
+        return WaitForWindowEvents([&] {
+            // The display's expose events reach the panel through the toolkit's own loop.
+            wxTheApp->Yield(true);
+            return page->GetChart().GetTextCount() >= 4 && page->GetChart().GetText(3)->GetText() == tire;
+        });
+    };
+    ASSERT_TRUE(painted(u"Tire Size: 0/0/0"));
+    FillSpecs("245", "45", "17", "3.55", "3000");
+    EXPECT_TRUE(painted(u"Tire Size: 245/45/17"));
+    EXPECT_EQ(page->GetChart().GetText(1)->GetText(), u"Vehicle Mass: 3000 lbs");
+    EXPECT_EQ(page->GetChart().GetText(2)->GetText(), u"Final Drive Ratio: 3.55:1");
 }
 
 TEST_F(DynoFrameTest, AFailedLoadOrSaveShowsItsErrorAndChangesNothing)
@@ -565,29 +638,43 @@ TEST_F(DynoFrameTest, AFailedLoadOrSaveShowsItsErrorAndChangesNothing)
 
 // --- The sheet, print and export ---
 
-TEST(DynoSheetRangesTest, AxesRoundOutwardsToWholeStepsWithTheirLeastTops)
+TEST(DynoSheetRangesTest, EachValueAxisHasItsOwnTopAndAStepThatLeavesRoomForItsLabels)
 {
     const struct {
         double minRpm, maxRpm, power, torque;
-        uint32_t rpmMin, rpmMax, top;
+        uint32_t rpmMin, rpmMax, powerTop, powerStep, torqueTop, torqueStep;
     } cases[] = {
-        {1234.9, 6012.3, 230.4, 310.0, 1000, 6500, 350},
-        {0, 3400, 120, 140, 0, 4000, 200},
-        {0, 4000.7, 0, 0, 0, 4000, 200},
-        {0, 4001, 0, 0, 0, 4500, 200},
-        {2500, 7000, 401, 100, 2500, 7000, 450},
+        {1234.9, 6012.3, 230.4, 310.0, 1000, 6500, 250, 50, 350, 50},
+        {0, 3400, 120, 140, 0, 4000, 200, 50, 200, 50},
+        {0, 4000.7, 0, 0, 0, 4000, 200, 50, 200, 50},
+        {0, 4001, 0, 0, 0, 4500, 200, 50, 200, 50},
+        {2500, 7000, 401, 100, 2500, 7000, 450, 50, 200, 50},
+        // 210 hp beside a torque spike: each curve on its own scale.
+        {0, 6000, 210, 7750, 0, 6000, 250, 50, 8000, 1000},
+        {0, 6000, 560, 1100, 0, 6000, 600, 100, 1200, 200},
+        {0, 6000, 2400, 4100, 0, 6000, 2500, 250, 4500, 500},
         // Numbers that cannot be whole numbers count as 0.
-        {-5, std::nan(""), -1, HUGE_VAL, 0, 4000, 200},
+        {-5, std::nan(""), -1, HUGE_VAL, 0, 4000, 200, 50, 200, 50},
         // Beyond 32 bits: the last whole step.
-        {0, 1e12, 1e12, 0, 0, 4294967000u, 4294967250u},
-        {std::nan(""), -HUGE_VAL, std::nan(""), -3, 0, 4000, 200},
+        {0, 1e12, 1e12, 0, 0, 4294967000u, 4000000000u, 500000000u, 200, 50},
+        {std::nan(""), -HUGE_VAL, std::nan(""), -3, 0, 4000, 200, 50, 200, 50},
     };
     for (const auto &c : cases) {
         const DynoFrameGraphPanel::AxisRanges r =
             DynoFrameGraphPanel::CalcAxisRanges(c.minRpm, c.maxRpm, c.power, c.torque);
         EXPECT_EQ(r.rpmMinimum, c.rpmMin) << c.minRpm;
         EXPECT_EQ(r.rpmMaximum, c.rpmMax) << c.maxRpm;
-        EXPECT_EQ(r.valueTop, c.top) << c.power << " " << c.torque;
+        EXPECT_EQ(r.powerTop, c.powerTop) << c.power;
+        EXPECT_EQ(r.powerStep, c.powerStep) << c.power;
+        EXPECT_EQ(r.torqueTop, c.torqueTop) << c.torque;
+        EXPECT_EQ(r.torqueStep, c.torqueStep) << c.torque;
+    }
+    // Whatever the maximum, the top covers it in at most ten labelled intervals.
+    for (double value = 0; value < 1e6; value = value * 1.37 + 7) {
+        const DynoFrameGraphPanel::AxisRanges r = DynoFrameGraphPanel::CalcAxisRanges(0, 0, value, value);
+        EXPECT_GE(r.powerTop, value);
+        EXPECT_EQ(r.powerTop % r.powerStep, 0u) << value;
+        EXPECT_LE(r.powerTop / r.powerStep, DynoFrameGraphPanel::kMostValueIntervals) << value;
     }
 }
 
@@ -605,7 +692,7 @@ TEST_F(DynoFrameTest, TheSheetShowsTheMaximaTheRangesAndTheTextsInTheChosenUnits
     draw();
     DynoDataSource &results = page->GetDataSource();
     EXPECT_EQ(page->GetPowerData()->GetName(), u"Power (HP)");
-    EXPECT_EQ(page->GetTorqueData()->GetName(), u"Torque (Ft/lbs)");
+    EXPECT_EQ(page->GetTorqueData()->GetName(), u"Torque (lb\u00b7ft)");
     PChartLegend *maxima = page->GetMaximaLegend();
     ASSERT_EQ(maxima->GetEntryCount(), 2u);
     EXPECT_EQ(maxima->GetEntry(0)->text,
@@ -614,8 +701,10 @@ TEST_F(DynoFrameTest, TheSheetShowsTheMaximaTheRangesAndTheTextsInTheChosenUnits
     const DynoFrameGraphPanel::AxisRanges ranges = DynoFrameGraphPanel::CalcAxisRanges(
         results.GetMinRpm(), results.GetMaxRpm(), results.GetMaxPower(), results.GetMaxTorque());
     EXPECT_EQ(page->GetRpmAxis()->GetMaximum(), ranges.rpmMaximum);
-    EXPECT_EQ(page->GetPowerAxis()->GetMaximum(), ranges.valueTop);
-    EXPECT_EQ(page->GetTorqueAxis()->GetMaximum(), ranges.valueTop);
+    EXPECT_EQ(page->GetPowerAxis()->GetMaximum(), ranges.powerTop);
+    EXPECT_EQ(page->GetTorqueAxis()->GetMaximum(), ranges.torqueTop);
+    EXPECT_EQ(page->GetPowerAxis()->GetLabels().interval, ranges.powerStep);
+    EXPECT_EQ(page->GetTorqueAxis()->GetLabels().interval, ranges.torqueStep);
     ASSERT_EQ(page->GetChart().GetTextCount(), 5u);
     EXPECT_EQ(page->GetChart().GetText(1)->GetText(), u"Vehicle Mass: 3000 lbs");
     EXPECT_EQ(page->GetChart().GetText(2)->GetText(), u"Final Drive Ratio: 3.55:1");
@@ -636,7 +725,7 @@ TEST_F(DynoFrameTest, TheSheetShowsTheMaximaTheRangesAndTheTextsInTheChosenUnits
     const double hp = results.GetMaxPower();
     SelectUnits(1);
     draw();
-    EXPECT_EQ(page->GetPowerData()->GetName(), u"Power (Kw)");
+    EXPECT_EQ(page->GetPowerData()->GetName(), u"Power (kW)");
     EXPECT_EQ(page->GetTorqueData()->GetName(), u"Torque (Nm)");
     EXPECT_NEAR(results.GetMaxPower(), hp * 0.745699872, 1e-6);
     EXPECT_EQ(page->GetChart().GetText(1)->GetText(), u"Vehicle Mass: 1361 kg");

@@ -171,7 +171,7 @@ TEST_F(DynoRoadTest, APullOnTheRoadGivesCurvesThatSaveLoadExportAndPrint)
         EXPECT_EQ(answers.titles, (std::vector<std::string>{"Image Export Options", "Export Dyno Graph"}));
     }
     EXPECT_NEAR(page->GetDataSource().GetMaxPower(), maxPower * 0.745699872, 1e-3);
-    EXPECT_EQ(page->GetPowerData()->GetName(), u"Power (Kw)");
+    EXPECT_EQ(page->GetPowerData()->GetName(), u"Power (kW)");
     wxImage exported;
     ASSERT_TRUE(exported.LoadFile(wxString::FromUTF8(image), wxBITMAP_TYPE_PNG));
     EXPECT_EQ(exported.GetWidth(), 800);
