@@ -7,6 +7,7 @@
 #include "brevik/dashboards/dashboardmap.h"
 #include "brevik/dashboards/dashgridsupport.h"
 #include "brevik/dashboards/dashmapgrid.h"
+#include "pwidgets/grid/pwfitcellrenderer.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(DashMapWindow, wxPanel);
 
@@ -61,6 +62,7 @@ bool DashMapWindow::Create(wxWindow *parent, wxWindowID id, const wxPoint &posit
     m_grid->SetColLabelSize(25);
     m_grid->SetRowLabelSize(50);
     m_grid->CreateGrid(5, 5, wxGrid::wxGridSelectCells);
+    PwUseFittingCells(*m_grid);
     sizer->Add(m_grid, 1, wxEXPAND | wxALL, 0);
     sizer->Fit(this);
     sizer->SetSizeHints(this);

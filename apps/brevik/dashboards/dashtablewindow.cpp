@@ -9,6 +9,7 @@
 #include "brevik/dashboards/dashtablegrid.h"
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/vehicles/vehiclepidselection.h"
+#include "pwidgets/grid/pwfitcellrenderer.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
 
@@ -18,6 +19,9 @@ wxBEGIN_EVENT_TABLE(DashTableWindow, wxPanel)
 wxEND_EVENT_TABLE()
 
 namespace {
+
+// Room beside a column heading's text for the label's border and inset.
+constexpr int kHeadingMargin = 10;
 
 enum ColumnType
 {
@@ -101,6 +105,7 @@ bool DashTableWindow::Create(wxWindow *parent, wxWindowID id, const wxPoint &pos
     m_grid->SetColLabelSize(25);
     m_grid->SetRowLabelSize(50);
     m_grid->CreateGrid(5, 5, wxGrid::wxGridSelectCells);
+    PwUseFittingCells(*m_grid);
     sizer->Add(m_grid, 1, wxEXPAND | wxALL, 0);
     sizer->Fit(this);
     sizer->SetSizeHints(this);
@@ -138,10 +143,18 @@ void DashTableWindow::CreateColumns()
                                : static_cast<int>(record.column_width * 0.01 * width);
         m_grid->SetColSize(column, pixels);
     }
+    wxClientDC dc(m_grid);
+    dc.SetFont(m_grid->GetLabelFont());
     for (int type = kPid; type <= kMax; ++type) {
         const int column = m_table->FindGridColumn(type);
-        if (column >= 0)
-            m_grid->SetColLabelValue(column, DashboardTable::GetColumnTitle(type));
+        if (column < 0)
+            continue;
+        const wxString title = DashboardTable::GetColumnTitle(type);
+        m_grid->SetColLabelValue(column, title);
+        // The stored width is a minimum: a heading is never cut.
+        const int needed = dc.GetTextExtent(title).GetWidth() + kHeadingMargin;
+        if (m_grid->GetColSize(column) < needed)
+            m_grid->SetColSize(column, needed);
     }
 }
 

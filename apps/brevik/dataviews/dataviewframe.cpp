@@ -14,6 +14,7 @@
 #include "brevik/logs/logpidinfo.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
+#include "pwidgets/grid/pwfitcellrenderer.h"
 
 wxIMPLEMENT_CLASS(DataViewFrame, TorvaneChildFrame);
 
@@ -81,6 +82,7 @@ void DataViewFrame::CreateControls()
     m_grid->SetRowLabelSize(0);
     m_grid->CreateGrid(kCreatedRows, kColumnCount, wxGrid::wxGridSelectRows);
     m_grid->DeleteRows(0, kCreatedRows);
+    PwUseFittingCells(*m_grid);
     sizer->Add(m_grid, 1, wxEXPAND);
 
     m_overlay = new DataViewOverlay(this, kOverlayId, wxDefaultPosition, wxDefaultSize,
@@ -200,6 +202,9 @@ void DataViewFrame::UpdatePidValue(const ObdiiPidValue &value)
     if (!GetPidInfoByUniqueId(value.m_uniqueId, info))
         info = ObdiiPidInfoRecord{};
     m_grid->SetCellValue(row, kValueColumn, FormatPidValue(value, info.UnitSystem != 0).ToWxString());
+    // A value wider than any before it widens its column rather than show cut.
+    if (PwIsGridCellCut(*m_grid, row, kValueColumn))
+        m_grid->AutoSizeColumn(kValueColumn, false);
     m_grid->SetGridCursor(row, kValueColumn);
     m_grid->SetCellHighlightPenWidth(1);
     m_grid->SetCellHighlightROPenWidth(1);

@@ -2,9 +2,12 @@
 // empty and a recorded log, value updates that leave the other columns alone, table_info
 // written into a real layout file and read back, hand-written elements with missing levels,
 // foreign children and widths out of range, and the parameter list's bad index.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <tinyxml.h>
+#include <wx/dcclient.h>
 #include <wx/debug.h>
 
 #include "brevik/dashboards/dashboard.h"
@@ -70,8 +73,12 @@ TEST_F(DashTableTest, ColumnsTakeTheirShareOfTheWidthOrTheirPixels)
     ASSERT_EQ(grid->GetNumberCols(), 7);
     const int widths[] = {60, 120, 40, 60, 40, 40, 40};
     const char *titles[] = {"PID", "Name", "Value", "Units", "Min", "Avg", "Max"};
+    wxClientDC dc(grid);
+    dc.SetFont(grid->GetLabelFont());
     for (int c = 0; c < 7; ++c) {
-        EXPECT_EQ(grid->GetColSize(c), widths[c]) << c;
+        // The share is a minimum: a column grows to its whole heading.
+        const int heading = dc.GetTextExtent(grid->GetColLabelValue(c)).x;
+        EXPECT_EQ(grid->GetColSize(c), std::max(widths[c], heading + 10)) << c;
         EXPECT_EQ(grid->GetColLabelValue(c).utf8_string(), titles[c]);
     }
     EXPECT_EQ(grid->GetRowLabelSize(), 0);
