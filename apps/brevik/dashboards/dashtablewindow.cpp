@@ -1,5 +1,7 @@
 #include "brevik/dashboards/dashtablewindow.h"
 
+#include <algorithm>
+
 #include <wx/dcclient.h>
 #include <wx/sizer.h>
 
@@ -155,6 +157,21 @@ void DashTableWindow::CreateColumns()
         const int needed = dc.GetTextExtent(title).GetWidth() + kHeadingMargin;
         if (m_grid->GetColSize(column) < needed)
             m_grid->SetColSize(column, needed);
+    }
+    // What the headings took beyond the window's width comes out of the name and id columns,
+    // whose texts end in an ellipsis, so that no number column is left cut at the window's edge.
+    int excess = -width;
+    for (int column = 0; column < m_grid->GetNumberCols(); ++column)
+        excess += m_grid->GetColSize(column);
+    for (int type : {kName, kPid}) {
+        const int column = m_table->FindGridColumn(type);
+        if (excess <= 0 || column < 0)
+            continue;
+        const wxString title = DashboardTable::GetColumnTitle(type);
+        const int least = dc.GetTextExtent(title).GetWidth() + kHeadingMargin;
+        const int taken = std::min(excess, std::max(0, m_grid->GetColSize(column) - least));
+        m_grid->SetColSize(column, m_grid->GetColSize(column) - taken);
+        excess -= taken;
     }
 }
 

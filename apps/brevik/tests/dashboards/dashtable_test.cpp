@@ -75,12 +75,19 @@ TEST_F(DashTableTest, ColumnsTakeTheirShareOfTheWidthOrTheirPixels)
     const char *titles[] = {"PID", "Name", "Value", "Units", "Min", "Avg", "Max"};
     wxClientDC dc(grid);
     dc.SetFont(grid->GetLabelFont());
+    int others = 0;
     for (int c = 0; c < 7; ++c) {
-        // The share is a minimum: a column grows to its whole heading.
+        EXPECT_EQ(grid->GetColLabelValue(c).utf8_string(), titles[c]);
+        if (c == 1)
+            continue;
+        // The share is a minimum: a column grows to its whole heading...
         const int heading = dc.GetTextExtent(grid->GetColLabelValue(c)).x;
         EXPECT_EQ(grid->GetColSize(c), std::max(widths[c], heading + 10)) << c;
-        EXPECT_EQ(grid->GetColLabelValue(c).utf8_string(), titles[c]);
+        others += grid->GetColSize(c);
     }
+    // ...and the name column gives up what that took, so the columns still fill the width.
+    EXPECT_EQ(grid->GetColSize(1), 400 - others);
+    EXPECT_LE(grid->GetColSize(1), widths[1]);
     EXPECT_EQ(grid->GetRowLabelSize(), 0);
     EXPECT_FALSE(grid->IsEditable());
 
@@ -153,7 +160,11 @@ TEST_F(DashTableTest, OnlyANewPlaceOrSizeRebuildsTheGrid)
     EXPECT_EQ(grid->GetCellValue(0, 1), wxS("kept"));
     table->SetArea(wxRect(0, 0, 500, 200));
     EXPECT_EQ(grid->GetCellValue(0, 1), wxS("Engine RPM"));
-    EXPECT_EQ(grid->GetColSize(1), 150);
+    int total = 0;
+    for (int c = 0; c < grid->GetNumberCols(); ++c)
+        total += grid->GetColSize(c);
+    EXPECT_EQ(total, 500) << "the new width";
+    EXPECT_LE(grid->GetColSize(1), 150);
 }
 
 TEST_F(DashTableTest, ARebuildWithFewerRowsDropsTheCursorBeyondThem)
