@@ -105,10 +105,16 @@ OxygenSensorsFrame::OxygenSensorsFrame(wxAuiMDIParentFrame *parent, wxWindowID i
 
 void OxygenSensorsFrame::ReserveLabelWidths()
 {
+    // Measured as the label itself lays each text out: a device context's extent can fall a
+    // pixel or two short of it.
     const auto reserve = [](wxStaticText *label, const wxArrayString &texts) {
+        const wxString shown = label->GetLabel();
         int width = 0;
-        for (const wxString &text : texts)
-            width = std::max(width, TextWidthIn(label, text));
+        for (const wxString &text : texts) {
+            label->SetLabel(text);
+            width = std::max({width, TextWidthIn(label, text), label->GetBestSize().x});
+        }
+        label->SetLabel(shown);
         label->SetMinSize(wxSize(width, -1));
     };
     const wxArrayString statuses = Texts({T("Unknown"), T("Present"), T("Not Present")});

@@ -19,6 +19,7 @@
 #include "brevik/mainframe/torvanestatusbar.h"
 #include "connectiontestsupport.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
+#include "sizingexpectations.h"
 
 namespace {
 
@@ -538,6 +539,7 @@ TEST_F(ConnectionPageTest, EveryGridRowLiesInsideTheGridAtTheDefaultSize)
         const wxPoint at = scrolled->CalcUnscrolledPosition(grid->GetPosition());
         EXPECT_LE(at.y + grid->GetSize().y, scrolled->GetVirtualSize().y);
     }
+    EXPECT_EQ(sizing::CutTexts(page), std::vector<std::string>{});
 }
 
 TEST_F(ConnectionPageTest, WithoutAVehicleTheProtocolRowsAreLocked)

@@ -11,6 +11,7 @@
 #include "brevik/diagnostics/oxygensensorsframe.h"
 #include "diagnosticstestsupport.h"
 #include "support/tempdir.h"
+#include "sizingexpectations.h"
 
 namespace {
 
@@ -314,6 +315,7 @@ TEST_F(OxygenSensorsFrameTest, AtTheDefaultSizeTheGraphSitsBesideTheLocationsAnd
     ASSERT_TRUE(list->GetItemRect(9, last));
     EXPECT_LE(last.GetBottom(), list->GetClientSize().y) << "$0A in view";
     EXPECT_GE(graph.x, rect.x);
+    EXPECT_EQ(sizing::CutTexts(page), std::vector<std::string>{});
 
     // A wide page goes back to the results beside the locations and the graph below.
     frame->SetSize(1600, 1000);
