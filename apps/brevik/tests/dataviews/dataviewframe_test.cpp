@@ -1,6 +1,7 @@
 // The data view page in a real main window: rows from the current frame of a log built through the
 // facade, their order and uniqueness, the value and statistics texts by unit system, the one-value
 // update while capturing, the empty-state panel and the printout.
+#include <wx/dcclient.h>
 #include <wx/grid.h>
 #include <wx/html/htmprint.h>
 #include <wx/stattext.h>
@@ -15,6 +16,7 @@
 #include "commandstestsupport.h"
 #include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/pids/obdiipidinforecord.h"
+#include "pwidgets/grid/pwfitcellrenderer.h"
 
 namespace {
 
@@ -253,6 +255,23 @@ TEST_F(DataViewTest, CapturedValueRewritesOnlyItsValueCellWhileRecordingOrMonito
     // A parameter without a row waits for the next refill.
     view->OnLogFramePidCaptured(Number(u"SAE.MAF", 5, 5));
     EXPECT_EQ(Grid()->GetNumberRows(), 2);
+    SetCaptureMode(kObdiiCaptureIdle);
+}
+
+TEST_F(DataViewTest, AValueWiderThanItsColumnWidensTheColumnAndIsNeverCut)
+{
+    AddFrame(0, {Number(u"SAE.RPM", 8, 8)});
+    view->RefreshDisplay(0);
+    SetCaptureMode(kObdiiCaptureMonitoring);
+    const int before = Grid()->GetColSize(DataViewFrame::kValueColumn);
+    view->OnLogFramePidCaptured(Number(u"SAE.RPM", 13350123.5, 13350123.5));
+    const wxString shown = Grid()->GetCellValue(0, DataViewFrame::kValueColumn);
+    wxClientDC dc(Grid()->GetGridWindow());
+    dc.SetFont(Grid()->GetDefaultCellFont());
+    EXPECT_GT(Grid()->GetColSize(DataViewFrame::kValueColumn), before);
+    EXPECT_GE(Grid()->GetColSize(DataViewFrame::kValueColumn), dc.GetTextExtent(shown).x)
+        << shown;
+    EXPECT_FALSE(PwIsGridCellCut(*Grid(), 0, DataViewFrame::kValueColumn));
     SetCaptureMode(kObdiiCaptureIdle);
 }
 
