@@ -18,6 +18,7 @@
 #include "dashboardtestsupport.h"
 #include "dashgridtestsupport.h"
 #include "pidinfotestsupport.h"
+#include "pwidgets/grid/pwfitcellrenderer.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -148,6 +149,31 @@ TEST_F(DashTableTest, CellsShowTheLogAndUpdatesRewriteOnlyTheValues)
     const wxArrayString required = table->GetRequiredPids();
     ASSERT_EQ(required.size(), 3u);
     EXPECT_EQ(required[2], wxS("SAE.NONE"));
+}
+
+TEST_F(DashTableTest, ANumberTooWideForItsCellIsNeverShownCut)
+{
+    table->GetPids().Add(Parameter("SAE.RPM"));
+    wxGrid *grid = Grid(400);
+    const int value = table->FindGridColumn(2);
+    ASSERT_GE(value, 0);
+    wxGridCellRenderer *renderer = grid->GetCellRenderer(0, value);
+    EXPECT_NE(dynamic_cast<PwFitCellRenderer *>(renderer), nullptr);
+    renderer->DecRef();
+    // A right-aligned 3594 in a cell too narrow for it would read as 594: it shows ### instead.
+    grid->SetCellValue(0, value, wxS("3594"));
+    wxClientDC dc(grid->GetGridWindow());
+    dc.SetFont(grid->GetDefaultCellFont());
+    grid->SetColSize(value, dc.GetTextExtent(wxS("3594")).x - 6);
+    EXPECT_TRUE(PwIsGridCellCut(*grid, 0, value));
+    EXPECT_EQ(PwFitCellText(dc, wxS("3594"), grid->GetColSize(value)), wxS("###"));
+    // A long name ends in an ellipsis inside its own cell.
+    const int name = table->FindGridColumn(1);
+    grid->SetCellValue(0, name, wxS("Air flow rate from the mass air flow sensor"));
+    const wxString shown = PwFitCellText(dc, grid->GetCellValue(0, name), grid->GetColSize(name));
+    EXPECT_TRUE(shown.EndsWith(wxS("...")) || shown.EndsWith(wxString::FromUTF8("\xE2\x80\xA6")))
+        << shown;
+    EXPECT_LE(dc.GetTextExtent(shown).x, grid->GetColSize(name));
 }
 
 TEST_F(DashTableTest, OnlyANewPlaceOrSizeRebuildsTheGrid)
