@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+#include "brevik/app/dialogplacement.h"
+
 namespace {
 
 ModalDialogTracker *g_tracker = nullptr;
@@ -46,6 +48,8 @@ int ModalDialogTracker::Enter(wxDialog *dialog)
 {
     if (m_cancelling)
         return wxID_CANCEL;
+    if (dialog && IsPlacedByProgram(*dialog))
+        PlaceDialogInWorkArea(*dialog);
     m_open.push_back(dialog);
     return wxID_NONE;
 }

@@ -1,5 +1,7 @@
 #include "brevik/app/torvaneapp.h"
 
+#include <cstdlib>
+
 #include <wx/filefn.h>
 #include <wx/fs_mem.h>
 #include <wx/frame.h>
@@ -216,6 +218,10 @@ void TorvaneApp::CloseSplashScreen()
 
 bool TorvaneApp::OnInit()
 {
+    // A list or page holding more than it shows always shows its scroll bar: the theme's overlay
+    // bars appear only while the pointer moves over them, so a hidden row looked like no row.
+    // The toolkit reads this for each scrolled window it makes; a user's own choice holds.
+    setenv("GTK_OVERLAY_SCROLLING", "0", 0);
     wxHandleFatalExceptions(true);
     InstallStopSignalHandlers();
     m_modalDialogs = std::make_unique<ModalDialogTracker>();

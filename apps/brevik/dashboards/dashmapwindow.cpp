@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include <wx/dcbuffer.h>
+#include <wx/intl.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include "brevik/dashboards/dashboardmap.h"
+#include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/dashgridsupport.h"
 #include "brevik/dashboards/dashmapgrid.h"
+#include "pwidgets/grid/pwfitcellrenderer.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(DashMapWindow, wxPanel);
 
@@ -39,7 +44,74 @@ int VerticalAlignment(int32_t alignment)
     }
 }
 
+// One axis or the cells: the parameter's short name with its units and the labels' scale.
+wxString DescribeParameter(const DashboardParameter &parameter, int32_t multiplier)
+{
+    if (parameter.uniqueId.empty())
+        return wxS("-");
+    wxString units = GetDashboardParameterUnits(parameter);
+    if (multiplier > 1)
+        units = wxString::Format(wxS("x%d %s"), multiplier, units).Trim();
+    const wxString title = GetDashboardParameterTitle(parameter);
+    return units.empty() ? title : wxString::Format(wxS("%s (%s)"), title, units);
+}
+
+// Key values in C form ('.' in every language), as short as they can be.
+wxString KeyNumber(double value)
+{
+    return wxString::FromCDouble(value);
+}
+
 } // namespace
+
+wxString DashMapWindow::DescribeAxes(const DashboardMap &map)
+{
+    const DashboardMapInfo &info = map.GetInfo();
+    return wxString::Format(_("Rows: %s   Columns: %s   Cells: %s"),
+                            DescribeParameter(info.row_pid, info.row_multiplier),
+                            DescribeParameter(info.column_pid, info.column_multiplier),
+                            DescribeParameter(info.cell_value_pid, 1));
+}
+
+void DashMapWindow::PaintColourKey()
+{
+    wxAutoBufferedPaintDC dc(m_key);
+    const wxSize size = m_key->GetClientSize();
+    const DashboardMapInfo *info = m_map ? &m_map->GetInfo() : nullptr;
+    dc.SetBackground(wxBrush(info ? info->background_color : *wxWHITE));
+    dc.Clear();
+    if (!info)
+        return;
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(info->grid_text_color);
+    const wxString low = KeyNumber(info->minimum_value);
+    const wxString middle = KeyNumber(info->median_value);
+    const wxString high = KeyNumber(info->maximum_value);
+    const int margin = 4;
+    const int lowWidth = dc.GetTextExtent(low).x;
+    const int highWidth = dc.GetTextExtent(high).x;
+    const int textHeight = dc.GetCharHeight();
+    // The scale between its end values: minimum to median colour, then median to maximum.
+    const int left = margin + lowWidth + margin;
+    const int right = size.x - margin - highWidth - margin;
+    const int barTop = (size.y - textHeight) / 2;
+    dc.DrawText(low, margin, barTop);
+    dc.DrawText(high, right + margin, barTop);
+    if (right - left < 4)
+        return;
+    const int half = (right - left) / 2;
+    const wxRect first(left, barTop, half, textHeight);
+    const wxRect second(left + half, barTop, right - left - half, textHeight);
+    dc.GradientFillLinear(first, info->minimum_value_color, info->median_value_color, wxEAST);
+    dc.GradientFillLinear(second, info->median_value_color, info->maximum_color, wxEAST);
+    // The median's value sits on the scale in the text colour with its own backing.
+    const wxSize middleSize = dc.GetTextExtent(middle);
+    const wxRect label(left + half - middleSize.x / 2 - 2, barTop, middleSize.x + 4, textHeight);
+    dc.SetBrush(wxBrush(info->background_color));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(label);
+    dc.DrawText(middle, label.x + 2, barTop);
+}
 
 DashMapWindow::DashMapWindow(DashboardMap *map, wxWindow *parent, wxWindowID id,
                              const wxPoint &position, const wxSize &size, long style)
@@ -61,7 +133,16 @@ bool DashMapWindow::Create(wxWindow *parent, wxWindowID id, const wxPoint &posit
     m_grid->SetColLabelSize(25);
     m_grid->SetRowLabelSize(50);
     m_grid->CreateGrid(5, 5, wxGrid::wxGridSelectCells);
+    PwUseFittingCells(*m_grid);
+    m_axes = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                              wxST_ELLIPSIZE_END);
+    sizer->Add(m_axes, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 2);
     sizer->Add(m_grid, 1, wxEXPAND | wxALL, 0);
+    m_key = new wxWindow(this, wxID_ANY, wxDefaultPosition,
+                         wxSize(-1, GetCharHeight() + 6));
+    m_key->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_key->Bind(wxEVT_PAINT, [this](wxPaintEvent &) { PaintColourKey(); });
+    sizer->Add(m_key, 0, wxEXPAND, 0);
     sizer->Fit(this);
     sizer->SetSizeHints(this);
     Centre(wxBOTH);
@@ -115,7 +196,13 @@ void DashMapWindow::Rebuild()
         }
     }
     remembered.Restore(*m_grid);
+    const wxString axes = DescribeAxes(*m_map);
+    m_axes->SetLabel(axes);
+    m_axes->SetToolTip(axes);
+    m_axes->SetForegroundColour(info.grid_text_color);
+    SetBackgroundColour(info.background_color);
     m_grid->Refresh();
+    m_key->Refresh();
     Refresh();
 }
 

@@ -2,9 +2,11 @@
 // The on-screen face of a map item: a panel over the item's area filled by one read-only grid
 // with a column per map column and a row per map row. Labels show the axis values at each
 // line's start, cells the map's text on the map's colour; the current-cell frame follows the
-// latest sample.
+// latest sample. A line above the grid names the axes and the cells with their units, a key
+// below it shows the colour scale with its three values.
 #include <wx/panel.h>
 
+class wxStaticText;
 class DashboardMap;
 class DashMapGrid;
 
@@ -26,10 +28,19 @@ public:
     void UpdateCell(int row, int column);
 
     DashMapGrid *GetGrid() const { return m_grid; }
+    wxStaticText *GetAxesText() const { return m_axes; }
+    wxWindow *GetColourKey() const { return m_key; }
+
+    // "Rows: TP (%)   Columns: RPM (x1000 rpm)   Cells: LOAD_PCT (%)".
+    static wxString DescribeAxes(const DashboardMap &map);
 
 private:
+    void PaintColourKey();
+
     DashboardMap *m_map = nullptr;
     DashMapGrid *m_grid = nullptr;
+    wxStaticText *m_axes = nullptr;
+    wxWindow *m_key = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(DashMapWindow);
     wxDECLARE_EVENT_TABLE();

@@ -1,5 +1,7 @@
 #include "brevik/dashboards/dashtablewindow.h"
 
+#include <algorithm>
+
 #include <wx/dcclient.h>
 #include <wx/sizer.h>
 
@@ -9,6 +11,7 @@
 #include "brevik/dashboards/dashtablegrid.h"
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/vehicles/vehiclepidselection.h"
+#include "pwidgets/grid/pwfitcellrenderer.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
 
@@ -18,6 +21,9 @@ wxBEGIN_EVENT_TABLE(DashTableWindow, wxPanel)
 wxEND_EVENT_TABLE()
 
 namespace {
+
+// Room beside a column heading's text for the label's border and inset.
+constexpr int kHeadingMargin = 10;
 
 enum ColumnType
 {
@@ -100,6 +106,7 @@ bool DashTableWindow::Create(wxWindow *parent, wxWindowID id, const wxPoint &pos
     m_grid->SetColLabelSize(25);
     m_grid->SetRowLabelSize(50);
     m_grid->CreateGrid(5, 5, wxGrid::wxGridSelectCells);
+    PwUseFittingCells(*m_grid);
     sizer->Add(m_grid, 1, wxEXPAND | wxALL, 0);
     sizer->Fit(this);
     sizer->SetSizeHints(this);
@@ -137,10 +144,33 @@ void DashTableWindow::CreateColumns()
                                : static_cast<int>(record.column_width * 0.01 * width);
         m_grid->SetColSize(column, pixels);
     }
+    wxClientDC dc(m_grid);
+    dc.SetFont(m_grid->GetLabelFont());
     for (int type = kPid; type <= kMax; ++type) {
         const int column = m_table->FindGridColumn(type);
-        if (column >= 0)
-            m_grid->SetColLabelValue(column, DashboardTable::GetColumnTitle(type));
+        if (column < 0)
+            continue;
+        const wxString title = DashboardTable::GetColumnTitle(type);
+        m_grid->SetColLabelValue(column, title);
+        // The stored width is a minimum: a heading is never cut.
+        const int needed = dc.GetTextExtent(title).GetWidth() + kHeadingMargin;
+        if (m_grid->GetColSize(column) < needed)
+            m_grid->SetColSize(column, needed);
+    }
+    // What the headings took beyond the window's width comes out of the name and id columns,
+    // whose texts end in an ellipsis, so that no number column is left cut at the window's edge.
+    int excess = -width;
+    for (int column = 0; column < m_grid->GetNumberCols(); ++column)
+        excess += m_grid->GetColSize(column);
+    for (int type : {kName, kPid}) {
+        const int column = m_table->FindGridColumn(type);
+        if (excess <= 0 || column < 0)
+            continue;
+        const wxString title = DashboardTable::GetColumnTitle(type);
+        const int least = dc.GetTextExtent(title).GetWidth() + kHeadingMargin;
+        const int taken = std::min(excess, std::max(0, m_grid->GetColSize(column) - least));
+        m_grid->SetColSize(column, m_grid->GetColSize(column) - taken);
+        excess -= taken;
     }
 }
 

@@ -139,7 +139,8 @@ void Graph::DrawBackground(wxDC &dc)
         DrawAxis(dc, line.y_axis_info);
     for (int i = 0; i < GraphInfo::kParameterCount; ++i) {
         const DashboardParameter *p = LineParameter(m_info.line2d_parameter_info[static_cast<size_t>(i)]);
-        if (!p)
+        // An empty slot has no title or units to show.
+        if (!p || p->uniqueId.empty())
             continue;
         DrawFormatted(dc, GraphInfo::kTitleArea + i, GetDashboardParameterTitle(*p));
         DrawFormatted(dc, GraphInfo::kUnitsArea + i, GetDashboardParameterUnits(*p));

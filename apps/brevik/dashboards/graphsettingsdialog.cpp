@@ -29,6 +29,7 @@
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/graphtemplatefile.h"
+#include "brevik/mainframe/contentfit.h"
 #include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/vehicles/selectparameterdialog.h"
@@ -287,6 +288,7 @@ wxPanel *GraphSettingsDialog::CreateGeneralPage()
         slots.Add(wxString::Format(_("Parameter %d"), i + 1));
     m_parameterList = new wxListBox(parent, kParameterListId, wxDefaultPosition, wxDefaultSize,
                                     slots, wxLB_SINGLE);
+    FitListBoxToRows(m_parameterList, GraphInfo::kParameterCount);
     box->Add(m_parameterList, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
 
     auto *middle = new wxFlexGridSizer(2);
@@ -1173,6 +1175,7 @@ void GraphSettingsDialog::RefreshTextAreasPage()
         return;
     m_textVisible->SetValue(area->active);
     m_sample->SetFont(MakeSampleFont(area->font));
+    FitTextFieldToFont(m_sample);
     m_sample->SetBackgroundColour(area->backgroundColor);
     m_sample->SetForegroundColour(area->font.fontColor);
     m_sample->Refresh();

@@ -20,6 +20,7 @@
 
 #include "base/text/cformnumber.h"
 #include "brevik/dashboards/dashboard.h"
+#include "brevik/dashboards/dashpreviewfit.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashtemplatefile.h"
 #include "brevik/mainframe/filedialogrunner.h"
@@ -190,6 +191,7 @@ bool MapSettingsDialog::Create(wxWindow *parent, wxWindowID id, const wxString &
     m_preview->SetScaleBoxesWithView(false);
     m_preview->AddItem(DashboardItem::kMap);
     m_preview->GetBox(0)->SetBoxRect(0, 0, 300, 225, true, true);
+    KeepPreviewBoxFillingView(*m_preview);
     m_parameterList->SetSelection(0);
     UpdateControls();
     return true;
@@ -303,6 +305,8 @@ void MapSettingsDialog::CreateControls()
     top->Add(previewBox, 1, wxEXPAND | wxALL, 5);
     m_preview = new DashBoard(this, IdPreview, wxDefaultPosition, wxSize(100, 100),
                               wxSUNKEN_BORDER, wxString());
+    // The whole 300 x 225 preview box shows; a larger dialog gives the box the room.
+    m_preview->SetMinClientSize(wxSize(300, 225));
     previewBox->Add(m_preview, 1, wxEXPAND | wxALL, 5);
 
     auto *buttons = new wxBoxSizer(wxHORIZONTAL);

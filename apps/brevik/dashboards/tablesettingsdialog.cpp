@@ -22,6 +22,7 @@
 #include <wx/utils.h>
 
 #include "brevik/dashboards/dashboard.h"
+#include "brevik/dashboards/dashpreviewfit.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashtemplatefile.h"
 #include "brevik/mainframe/filedialogrunner.h"
@@ -106,6 +107,7 @@ bool TableSettingsDialog::Create(wxWindow *parent, wxWindowID id, const wxString
     m_preview->SetScaleBoxesWithView(false);
     m_preview->AddItem(DashboardItem::kTable);
     m_preview->GetBox(0)->SetBoxRect(0, 0, 300, 225, true, true);
+    KeepPreviewBoxFillingView(*m_preview);
     UpdateControls();
     return true;
 }
@@ -125,7 +127,8 @@ void TableSettingsDialog::CreateControls()
     top->Add(previewBox, 1, wxEXPAND | wxALL, 5);
     m_preview = new DashBoard(this, IdPreview, wxDefaultPosition, wxSize(100, 100),
                               wxSUNKEN_BORDER, wxString());
-    m_preview->SetMinSize(wxSize(100, 100));
+    // The whole 300 x 225 preview box shows; a larger dialog gives the box the room.
+    m_preview->SetMinClientSize(wxSize(300, 225));
     previewBox->Add(m_preview, 1, wxEXPAND | wxALL, 5);
 
     auto *buttons = new wxBoxSizer(wxHORIZONTAL);

@@ -1,7 +1,9 @@
 #include "brevik/dataviews/alertsframe.h"
 
 #include <wx/button.h>
+#include <wx/dcmemory.h>
 #include <wx/filedlg.h>
+#include <wx/imaglist.h>
 #include <wx/msgdlg.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
@@ -124,6 +126,7 @@ void AlertsFrame::CreateControls()
     m_tree = new wxTreeCtrl(this, kTreeId, wxDefaultPosition, wxDefaultSize, kTreeStyle,
                             wxDefaultValidator, wxS("treeCtrl"));
     page->Add(m_tree, 1, wxEXPAND | wxALL, kBorder);
+    m_tree->AssignImageList(MakeStatusMarks());
 
     auto *column = new wxBoxSizer(wxVERTICAL);
     page->Add(column, 0, wxEXPAND);
@@ -427,6 +430,34 @@ void AlertsFrame::ApplyItemProperties(const wxTreeItemId &item)
 
 // --- Item display ---
 
+// The state of an item shows as a mark in the legend's colours before its text; the row keeps
+// the tree's own colours, so its text stays readable whatever the state.
+wxImageList *AlertsFrame::MakeStatusMarks()
+{
+    const wxSize size = m_tree ? wxSize(m_tree->GetCharHeight(), m_tree->GetCharHeight())
+                               : wxSize(14, 14);
+    auto *marks = new wxImageList(size.x, size.y, true, 4);
+    for (int status = 0; status <= kAlertNoData; ++status) {
+        wxBitmap bitmap(size);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            dc.SetBrush(wxBrush(GetStatusColour(status)));
+            dc.SetPen(wxPen(wxColour(64, 64, 64)));
+            dc.DrawRectangle(1, 1, size.x - 2, size.y - 2);
+        }
+        marks->Add(bitmap);
+    }
+    return marks;
+}
+
+wxColour AlertsFrame::GetItemStatusColour(const wxTreeItemId &item) const
+{
+    AlertsTreeItemData *record = GetRecord(item);
+    return GetStatusColour(record ? record->lastStatus : kAlertNoConditions);
+}
+
 wxColour AlertsFrame::GetStatusColour(int status)
 {
     switch (status) {
@@ -456,9 +487,9 @@ void AlertsFrame::UpdateItemDisplay(const wxTreeItemId &item, AlertStatus status
     if (!record)
         return;
     record->lastStatus = status;
-    const wxColour colour = GetStatusColour(status);
-    if (m_tree->GetItemBackgroundColour(item) != colour)
-        m_tree->SetItemBackgroundColour(item, colour);
+    const int mark = status >= kAlertFalse && status <= kAlertNoData ? status : 0;
+    if (m_tree->GetItemImage(item) != mark)
+        m_tree->SetItemImage(item, mark);
     const wxString label = IsAlertItem(item)
                                ? wxString::Format(_("Alert: %s"), ToWx(record->alert.name))
                                : BuildConditionLabel(record->condition);

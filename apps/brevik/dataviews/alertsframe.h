@@ -13,6 +13,7 @@
 #include "brevik/mainframe/torvanechildframe.h"
 
 class wxCommandEvent;
+class wxImageList;
 class wxPropertyGrid;
 class wxPropertyGridEvent;
 class wxTreeCtrl;
@@ -63,6 +64,8 @@ public:
     bool IsAlertItem(const wxTreeItemId &item) const;
     bool IsConditionItem(const wxTreeItemId &item) const;
     AlertsTreeItemData *GetRecord(const wxTreeItemId &item) const;
+    // The colour of the item's state mark (white before any state).
+    wxColour GetItemStatusColour(const wxTreeItemId &item) const;
     // The selected alert or condition; none while nothing is selected (the toolkit's tree
     // reports its hidden root as selected then).
     wxTreeItemId GetSelectedItem() const;
@@ -71,6 +74,7 @@ public:
     void ApplyItemProperties(const wxTreeItemId &item);
     void UpdateItemDisplay(const wxTreeItemId &item, AlertStatus status);
     static wxColour GetStatusColour(int status);
+    wxImageList *MakeStatusMarks();
 
     wxTreeCtrl *GetTree() const { return m_tree; }
     wxPropertyGrid *GetPropertyGrid() const { return m_grid; }

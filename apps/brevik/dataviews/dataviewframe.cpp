@@ -16,6 +16,7 @@
 #include "brevik/logs/logpidinfo.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
+#include "pwidgets/grid/pwfitcellrenderer.h"
 
 wxIMPLEMENT_CLASS(DataViewFrame, TorvaneChildFrame);
 
@@ -100,6 +101,7 @@ void DataViewFrame::CreateControls()
     m_grid->SetRowLabelSize(0);
     m_grid->CreateGrid(kCreatedRows, kColumnCount, wxGrid::wxGridSelectRows);
     m_grid->DeleteRows(0, kCreatedRows);
+    PwUseFittingCells(*m_grid);
     sizer->Add(m_grid, 1, wxEXPAND);
 
     m_overlay = new DataViewOverlay(this, kOverlayId, wxDefaultPosition, wxDefaultSize,
@@ -222,6 +224,9 @@ void DataViewFrame::UpdatePidValue(const ObdiiPidValue &value)
     // The statistics move with every value the capture takes in, not only when rows are rebuilt.
     // The row's own id: the captured one may differ in case.
     ShowStatistics(*m_grid, row, PString(m_grid->GetCellValue(row, kPidColumn)));
+    // A value wider than any before it widens its column rather than show cut.
+    if (PwIsGridCellCut(*m_grid, row, kValueColumn))
+        m_grid->AutoSizeColumn(kValueColumn, false);
     m_grid->SetGridCursor(row, kValueColumn);
     m_grid->SetCellHighlightPenWidth(1);
     m_grid->SetCellHighlightROPenWidth(1);

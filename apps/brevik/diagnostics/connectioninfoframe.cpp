@@ -78,6 +78,28 @@ wxPropertyGrid *SettingsGrid(wxWindow *panel, wxWindowID id, const wxSize &size)
     return grid;
 }
 
+// What the empty module list tells the user to do next.
+wxString ModuleHintText(bool connected)
+{
+    return connected ? _("No modules detected yet.\nPress Detect Modules.")
+                     : _("No modules detected yet.\nConnect, then press Detect Modules.");
+}
+
+// The grid is at least as tall as its rows, so the page scrolls to the last one instead of the
+// page's edge cutting the grid.
+void GrowGridToRows(wxPropertyGrid *grid)
+{
+    int rows = 0;
+    for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_VISIBLE); !it.AtEnd(); ++it)
+        ++rows;
+    const int height = rows * grid->GetRowHeight() + 2;
+    wxSize minimum = grid->GetMinSize();
+    if (minimum.y >= height)
+        return;
+    minimum.y = height;
+    grid->SetMinSize(minimum);
+}
+
 } // namespace
 
 // clang-format off
@@ -113,6 +135,12 @@ ConnectionInfoFrame::ConnectionInfoFrame(wxAuiMDIParentFrame *parent, wxWindowID
     CreateImages();
     CreateSettingsGrid();
     CreateAuxInputGrid();
+    GrowGridToRows(m_settingsGrid);
+    GrowGridToRows(m_auxInputGrid);
+    if (wxSizer *column = m_panel->GetSizer()) {
+        m_panel->SetVirtualSize(column->GetMinSize());
+        m_panel->FitInside();
+    }
     m_timer.SetOwner(this, kTimerId);
     Layout();
     Fit();
@@ -165,7 +193,7 @@ void ConnectionInfoFrame::CreateControls()
                                   wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT |
                                       wxTR_SINGLE | wxBORDER_SIMPLE);
     m_moduleHint = new wxStaticText(m_moduleTree, wxID_ANY,
-                                    _("No modules detected yet.\nConnect, then press Detect Modules."),
+                                    ModuleHintText(IsObdiiConnected() != 0),
                                     wxPoint(kBorder, kBorder));
     m_moduleHint->SetForegroundColour(kHintColour);
     m_moduleHint->SetBackgroundColour(m_moduleTree->GetBackgroundColour());
@@ -216,6 +244,7 @@ void ConnectionInfoFrame::OnObdiiConnected()
     m_connected = true;
     m_connectedAt = m_clock();
     m_timer.Start(1000, wxTIMER_CONTINUOUS);
+    m_moduleHint->SetLabel(ModuleHintText(true));
     RefreshPage(false);
 }
 
@@ -223,6 +252,7 @@ void ConnectionInfoFrame::OnObdiiDisconnected()
 {
     m_connected = false;
     m_timer.Stop();
+    m_moduleHint->SetLabel(ModuleHintText(false));
     RefreshPage(false);
 }
 

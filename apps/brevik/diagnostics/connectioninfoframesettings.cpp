@@ -1,5 +1,6 @@
 // The connection settings grid of the connection page: link state rows, the vehicle interface
 // (global settings) and the selected vehicle's protocol values (fleet database).
+#include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/propgrid/propgrid.h>
@@ -227,7 +228,11 @@ void ConnectionInfoFrame::RefreshSettingsGrid()
             duration = _("N/A");
         SetText(grid, wxS("Duration"), duration);
         SetText(grid, wxS("Port"), GetConnectedPortName().ToWxString());
-        SetMainStatusText(_("Connected: ") + GetConnectedDiagnosticSystemName().ToWxString());
+        // Before the worker names the diagnostic system, the page's own choice names it.
+        wxString system = GetConnectedDiagnosticSystemName().ToWxString();
+        if (system.empty() && m_diagnosticSystem)
+            system = m_diagnosticSystem->GetStringSelection();
+        SetMainStatusText(system.empty() ? _("Connected") : _("Connected: ") + system);
     } else {
         SetText(grid, wxS("Connected"), _("No"));
         SetText(grid, wxS("Duration"), _("00:00:00"));

@@ -105,10 +105,16 @@ OxygenSensorsFrame::OxygenSensorsFrame(wxAuiMDIParentFrame *parent, wxWindowID i
 
 void OxygenSensorsFrame::ReserveLabelWidths()
 {
+    // Measured as the label itself lays each text out: a device context's extent can fall a
+    // pixel or two short of it.
     const auto reserve = [](wxStaticText *label, const wxArrayString &texts) {
+        const wxString shown = label->GetLabel();
         int width = 0;
-        for (const wxString &text : texts)
-            width = std::max(width, TextWidthIn(label, text));
+        for (const wxString &text : texts) {
+            label->SetLabel(text);
+            width = std::max({width, TextWidthIn(label, text), label->GetBestSize().x});
+        }
+        label->SetLabel(shown);
         label->SetMinSize(wxSize(width, -1));
     };
     const wxArrayString statuses = Texts({T("Unknown"), T("Present"), T("Not Present")});
@@ -184,9 +190,12 @@ void OxygenSensorsFrame::CreateControls()
 
     auto *left = new wxBoxSizer(wxVERTICAL);
     top->Add(left, 0, wxTOP | wxLEFT, 5);
-    left->Add(new wxButton(m_panel, kReadId, T("Read O2 Sensor Test Results"), wxDefaultPosition,
-                           wxDefaultSize, 0, wxDefaultValidator, wxS("button")),
-              0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    m_buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    left->Add(m_buttonRow, 0, wxALIGN_CENTER_HORIZONTAL, 0);
+    m_buttonRow->Add(new wxButton(m_panel, kReadId, T("Read O2 Sensor Test Results"),
+                                  wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                                  wxS("button")),
+                     0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     auto *box = new wxStaticBox(m_panel, wxID_ANY, T("Oxygen Sensor Locations"));
     auto *locations = new wxStaticBoxSizer(box, wxVERTICAL);
@@ -220,9 +229,9 @@ void OxygenSensorsFrame::CreateControls()
         fuelSizer->Add(m_fuelTexts[i], 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     }
 
-    auto *right = new wxBoxSizer(wxVERTICAL);
+    auto *right = m_rightSizer = new wxBoxSizer(wxVERTICAL);
     top->Add(right, 1, wxEXPAND | wxALL, 5);
-    auto *choiceRow = new wxBoxSizer(wxHORIZONTAL);
+    auto *choiceRow = m_choiceRow = new wxBoxSizer(wxHORIZONTAL);
     right->Add(choiceRow, 0, wxEXPAND, 5);
     choiceRow->Add(new wxStaticText(m_panel, wxID_STATIC, T("Oxygen Sensor:")), 0,
                    wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -238,7 +247,7 @@ void OxygenSensorsFrame::CreateControls()
                                 wxLC_REPORT);
     right->Add(m_testList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
 
-    auto *bottom = new wxBoxSizer(wxHORIZONTAL);
+    auto *bottom = m_bottomSizer = new wxBoxSizer(wxHORIZONTAL);
     pageSizer->Add(bottom, 1, wxEXPAND, 5);
     m_graph = new OxygenSensorGraphPanel(m_panel, kGraphId, wxDefaultPosition, wxDefaultSize,
                                          wxTAB_TRAVERSAL | wxSUNKEN_BORDER);
@@ -269,6 +278,8 @@ void OxygenSensorsFrame::SetUpTestList()
     const wxArrayString numbers = Texts({FormatTestNumber(-9999.999), T("-")});
     GrowListColumnsToContent(m_testList, {{}, {}, numbers, numbers, numbers, {}});
     FitListToColumns(m_testList, wxSize(100, 200), kTestRows);
+    for (wxSizerItem *item : m_topSizer->GetChildren())
+        m_sideBySideWidth += item->CalcMin().GetWidth();
     ArrangeForWidth(GetClientSize().GetWidth());
 }
 
@@ -276,16 +287,37 @@ void OxygenSensorsFrame::ArrangeForWidth(int width)
 {
     if (!m_topSizer || !m_panel)
         return;
-    // The results beside the locations when both fit side by side, below them otherwise.
-    wxSizerItemList &items = m_topSizer->GetChildren();
-    int sideBySide = 0;
-    for (wxSizerItem *item : items)
-        sideBySide += item->CalcMin().GetWidth();
-    const int orientation = width > 0 && width < sideBySide ? wxVERTICAL : wxHORIZONTAL;
-    if (m_topSizer->GetOrientation() != orientation)
-        m_topSizer->SetOrientation(orientation);
+    const bool below = width > 0 && width < m_sideBySideWidth;
+    if (below != m_resultsBelow)
+        PlaceResultsBelow(below);
     m_panel->GetSizer()->FitInside(m_panel);
     m_panel->Layout();
+}
+
+void OxygenSensorsFrame::PlaceResultsBelow(bool below)
+{
+    m_resultsBelow = below;
+    wxSizer *page = m_panel->GetSizer();
+    wxWindow *beside = below ? static_cast<wxWindow *>(m_graph) : m_testList;
+    wxWindow *under = below ? static_cast<wxWindow *>(m_testList) : m_graph;
+    m_rightSizer->Detach(m_testList);
+    m_rightSizer->Detach(m_graph);
+    m_bottomSizer->Detach(m_testList);
+    m_bottomSizer->Detach(m_graph);
+    m_rightSizer->Detach(m_choiceRow);
+    m_buttonRow->Detach(m_choiceRow);
+    // Beside the button the choice keeps its natural width, so the graph keeps its room.
+    for (size_t item = 1; item < m_choiceRow->GetItemCount(); ++item)
+        m_choiceRow->GetItem(item)->SetProportion(below ? 0 : 1);
+    if (below)
+        m_buttonRow->Add(m_choiceRow, 0, wxALIGN_CENTER_VERTICAL, 0);
+    else
+        m_rightSizer->Insert(0, m_choiceRow, 0, wxEXPAND, 5);
+    m_rightSizer->Add(beside, 1, below ? wxEXPAND : wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    m_bottomSizer->Add(under, 1, below ? wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM : wxEXPAND | wxALL,
+                       5);
+    // Below the locations the results take the spare height; side by side both rows share it.
+    page->GetItem(static_cast<size_t>(0))->SetProportion(below ? 0 : 1);
 }
 
 void OxygenSensorsFrame::OnSize(wxSizeEvent &event)

@@ -62,8 +62,11 @@ private:
     void OnSensorSelected(wxCommandEvent &event);
     void OnUpdateSensorChoice(wxUpdateUIEvent &event);
     wxStaticText *&LocationTextOf(int position, bool status);
-    // Puts the results below the locations when the page is too narrow for both side by side.
+    // When the page is too narrow for the locations and the results side by side, the graph
+    // takes the place beside the locations (the sensor choice joins the read button) and the
+    // results fill the page's width below them.
     void ArrangeForWidth(int width);
+    void PlaceResultsBelow(bool below);
     void OnSize(wxSizeEvent &event);
     // The changing labels keep the width of their longest text.
     void ReserveLabelWidths();
@@ -75,6 +78,12 @@ private:
     OxygenSensorGraphPanel *m_graph = nullptr;
     wxScrolledWindow *m_panel = nullptr;
     wxBoxSizer *m_topSizer = nullptr;
+    wxBoxSizer *m_buttonRow = nullptr;
+    wxBoxSizer *m_choiceRow = nullptr;
+    wxBoxSizer *m_rightSizer = nullptr;
+    wxBoxSizer *m_bottomSizer = nullptr;
+    int m_sideBySideWidth = 0;
+    bool m_resultsBelow = false;
     bool m_resultsReceived = false;
     uint32_t m_readStatus = 0;
     ObdiiO2SensorLocations m_locations;

@@ -29,6 +29,7 @@
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/gauges/gaugetemplatefile.h"
+#include "brevik/mainframe/contentfit.h"
 #include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 
@@ -501,6 +502,7 @@ void GaugeSettingsDialog::UpdateTextAreasPage()
     m_visible->Enable(!tickLabels);
     m_visible->SetValue(area.active);
     m_sampleText->SetFont(FontOf(area.font));
+    FitTextFieldToFont(m_sampleText);
     m_sampleText->SetBackgroundColour(area.backgroundColor);
     m_sampleText->SetForegroundColour(area.font.fontColor);
     m_sampleText->Refresh();

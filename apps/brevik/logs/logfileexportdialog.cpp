@@ -1,5 +1,7 @@
 #include "brevik/logs/logfileexportdialog.h"
 
+#include <algorithm>
+
 #include <memory>
 #include <unordered_set>
 
@@ -27,6 +29,7 @@
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/logs/logfileexportgridtable.h"
 #include "brevik/logs/logpidinfo.h"
+#include "brevik/mainframe/contentfit.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/pids/obdiipidvalue.h"
 
@@ -35,6 +38,7 @@ namespace {
 constexpr int kStaticId = 5105;
 constexpr int kBorder = 5;
 constexpr int kSpecialRowListHeight = 65;
+constexpr int kParameterRowsShown = 6;
 // Pending events are dispatched at least this often while an export runs.
 constexpr long kDispatchIntervalMs = 100;
 constexpr int32_t kDefaultPrecision = 6;
@@ -144,11 +148,16 @@ void LogFileExportDialog::CreateControls()
     left->Add(new wxStaticText(this, kStaticId, _("Special Rows:")), 0, wxALL, kBorder);
     m_specialRows = new wxCheckListBox(this, kSpecialRowListId, wxDefaultPosition,
                                        wxSize(-1, kSpecialRowListHeight), 0, nullptr, wxLB_SINGLE);
+    // Every special row shows, and six parameters at least.
+    FitListBoxToRows(m_specialRows, kExportRowKindCount);
     left->Add(m_specialRows, 0, wxEXPAND | wxALL, kBorder);
     left->Add(new wxStaticText(this, kStaticId, _("Parameter List:")), 0, wxALL, kBorder);
     m_parameters = new wxCheckListBox(this, kParameterListId, wxDefaultPosition,
                                       wxSize(-1, kSpecialRowListHeight), 0, nullptr, wxLB_SINGLE);
     m_parameters->SetMinSize(wxSize(-1, kSpecialRowListHeight));
+    FitListBoxToRows(m_parameters, kParameterRowsShown);
+    for (wxCheckListBox *list : {m_specialRows, m_parameters})
+        list->Bind(wxEVT_KEY_DOWN, [this, list](wxKeyEvent &event) { OnListKey(*list, event); });
     left->Add(m_parameters, 1, wxEXPAND | wxALL, kBorder);
     auto *selection = new wxBoxSizer(wxHORIZONTAL);
     left->Add(selection, 0, wxALL, 0);
@@ -175,6 +184,38 @@ void LogFileExportDialog::CreateControls()
     answers->AddButton(new wxButton(this, wxID_CANCEL, _("&Close")));
     answers->Realize();
     bottom->Add(answers, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+}
+
+void LogFileExportDialog::OnListKey(wxCheckListBox &list, wxKeyEvent &event)
+{
+    // Down and Up walk the list, Space checks or clears the row under the cursor like a click.
+    const int count = static_cast<int>(list.GetCount());
+    const int selected = list.GetSelection();
+    switch (event.GetKeyCode()) {
+    case WXK_DOWN:
+    case WXK_UP: {
+        if (count == 0)
+            return;
+        const int step = event.GetKeyCode() == WXK_DOWN ? 1 : -1;
+        const int next = selected == wxNOT_FOUND ? 0 : std::clamp(selected + step, 0, count - 1);
+        list.SetSelection(next);
+        list.EnsureVisible(next);
+        return;
+    }
+    case WXK_SPACE: {
+        if (selected == wxNOT_FOUND)
+            return;
+        const unsigned item = static_cast<unsigned>(selected);
+        list.Check(item, !list.IsChecked(item));
+        wxCommandEvent toggled(wxEVT_CHECKLISTBOX, list.GetId());
+        toggled.SetEventObject(&list);
+        toggled.SetInt(selected);
+        list.GetEventHandler()->ProcessEvent(toggled);
+        return;
+    }
+    default:
+        event.Skip();
+    }
 }
 
 void LogFileExportDialog::CreatePreviewTable()

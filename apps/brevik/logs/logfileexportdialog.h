@@ -12,6 +12,7 @@
 class LogFileExportGridTable;
 class wxCheckListBox;
 class wxGrid;
+class wxKeyEvent;
 
 class LogFileExportDialog : public wxDialog
 {
@@ -65,6 +66,7 @@ private:
     wxString ChooseFile(const wxString &title, const wxString &folder, const wxString &name,
                         const wxString &wildcard, long style);
 
+    void OnListKey(wxCheckListBox &list, wxKeyEvent &event);
     void OnSpecialRowToggled(wxCommandEvent &event);
     void OnParameterToggled(wxCommandEvent &event);
     void OnSelectAll(wxCommandEvent &event);

@@ -4,7 +4,11 @@
 #include <vector>
 
 #include <wx/dcmemory.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/settings.h>
 #include <wx/window.h>
 
@@ -72,4 +76,40 @@ void FitListToColumns(wxListCtrl *list, const wxSize &minimum, int rows)
     }
     list->SetMinSize(size);
     list->SetSize(AtLeast(size, list->GetSize()));
+}
+
+void FitListBoxToRows(wxListBox *list, int rows)
+{
+    if (!list || rows <= 0)
+        return;
+    // A row is the text's height with the theme's padding above and below it.
+    const int rowHeight = list->GetCharHeight() + 8;
+    const int height = rows * rowHeight + 4;
+    wxSize minimum = list->GetMinSize();
+    minimum.y = std::max(minimum.y, height);
+    list->SetMinSize(minimum);
+}
+
+void FitTextFieldToFont(wxTextCtrl *field)
+{
+    if (!field)
+        return;
+    wxMemoryDC dc;
+    dc.SetFont(field->GetFont());
+    wxCoord width = 0;
+    wxCoord height = 0;
+    dc.GetMultiLineTextExtent(field->GetValue().empty() ? wxString(wxS("0")) : field->GetValue(),
+                              &width, &height);
+    // The entry's frame and padding, about 9 pixels a side in the desktop's theme.
+    // A huge font is shown in part rather than pushing the window off the screen.
+    const wxSize need(std::min(width + 20, 600), std::min(height + 12, 200));
+    field->SetMinSize(need);
+    wxWindow *top = wxGetTopLevelParent(field);
+    if (!top || !top->GetSizer())
+        return;
+    const wxSize wanted = top->GetSizer()->GetMinSize();
+    const wxSize client = top->GetClientSize();
+    if (wanted.x > client.x || wanted.y > client.y)
+        top->SetClientSize(AtLeast(client, wanted));
+    top->Layout();
 }

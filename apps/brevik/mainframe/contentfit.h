@@ -9,7 +9,9 @@
 
 #include <vector>
 
+class wxListBox;
 class wxListCtrl;
+class wxTextCtrl;
 class wxWindow;
 
 // The larger of the two sizes in each direction.
@@ -35,3 +37,11 @@ void GrowListColumnsToContent(wxListCtrl *list,
 // bar (or the given minimum, whichever is larger); with rows > 0 its minimum height shows that
 // many rows below the headings.
 void FitListToColumns(wxListCtrl *list, const wxSize &minimum, int rows = 0);
+
+// The list box's minimum height shows that many rows, so that no entry hides behind a scroll bar
+// the theme draws only while the pointer is over it.
+void FitListBoxToRows(wxListBox *list, int rows);
+
+// After a font change: the field's minimum becomes its whole text in the new font (up to 600 by
+// 200 pixels), and the window it is in lays out again, growing when its content no longer fits.
+void FitTextFieldToFont(wxTextCtrl *field);

@@ -389,8 +389,10 @@ void TorvaneFrame::BuildMenusAndToolbars()
     BuildMenuBar();
     BuildMainToolBar();
 
+    // A text wider than its field ends in an ellipsis and shows whole as the field's tooltip.
     m_statusBar = new TorvaneStatusBar(this, kStatusBarId,
-                                       wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE | wxBORDER_NONE |
+                                       wxSTB_SIZEGRIP | wxSTB_ELLIPSIZE_END | wxSTB_SHOW_TIPS |
+                                           wxFULL_REPAINT_ON_RESIZE | wxBORDER_NONE |
                                            wxCLIP_CHILDREN | wxCLIP_SIBLINGS);
     m_statusBar->SetUpFields();
     SetStatusBar(m_statusBar);

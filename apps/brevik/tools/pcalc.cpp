@@ -25,7 +25,8 @@ enum : int {
 
 const wxColour kRed(255, 0, 0);
 const wxColour kBlue(0, 0, 255);
-const wxColour kMagenta(255, 0, 255);
+// Pure magenta reads at 2.8:1 on the theme's button face; this one at 4.8:1.
+const wxColour kMagenta(192, 0, 192);
 
 struct KeyInfo
 {
@@ -103,10 +104,27 @@ bool FindKey(int id, CalcKey &key)
 wxButton *AddKey(wxWindow *parent, wxSizer *grid, const KeyInfo &info, const wxSize &size)
 {
     auto *button = new wxButton(parent, info.id, wxGetTranslation(info.label), wxDefaultPosition,
-                                size, 0, wxDefaultValidator, wxS("button"));
+                                size, wxBU_EXACTFIT, wxDefaultValidator, wxS("button"));
     button->SetForegroundColour(ColourOf(info.id));
     grid->Add(button, 0, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL);
     return button;
+}
+
+// The keys' size: the classic 36 by 29 pixels, or more where a label ("Compl", "n root") needs
+// more in the desktop's font and theme, the same for every key so the grids stay even.
+wxSize KeySize(wxWindow *parent, const wxSize &classic)
+{
+    wxSize size = classic;
+    for (const auto *table : {kFunctionKeys, kDigitKeys, kLogicKeys}) {
+        const size_t count = table == kLogicKeys ? WXSIZEOF(kLogicKeys) : 16;
+        for (size_t i = 0; i < count; ++i) {
+            wxButton probe(parent, wxID_ANY, wxGetTranslation(table[i].label), wxDefaultPosition,
+                           wxDefaultSize, wxBU_EXACTFIT);
+            size.IncTo(probe.GetBestSize());
+            probe.Hide();
+        }
+    }
+    return size;
 }
 
 } // namespace
@@ -182,7 +200,7 @@ void PCalc::CreateControls()
     topRow->Add(new wxButton(panel, 28006, _("AC")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     topRow->Add(new wxButton(panel, 28007, _("C")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
-    const wxSize keySize(36, 29);
+    const wxSize keySize = KeySize(panel, wxSize(36, 29));
     auto *keypad = new wxBoxSizer(wxHORIZONTAL);
     panelSizer->Add(keypad, 0, wxEXPAND, 0);
     auto *functions = new wxGridSizer(4, 4, 4, 4);
@@ -200,7 +218,9 @@ void PCalc::CreateControls()
     logicColumn->Add(logic, 0, wxALIGN_CENTER_HORIZONTAL | wxRIGHT | wxBOTTOM, 4);
     for (const KeyInfo &info : kLogicKeys)
         AddKey(panel, logic, info, keySize);
-    auto *equals = new wxButton(panel, 28046, wxS("="), wxDefaultPosition, wxSize(76, 29), 0,
+    // "=" spans two logic keys and the gap between them.
+    auto *equals = new wxButton(panel, 28046, wxS("="), wxDefaultPosition,
+                                wxSize(2 * keySize.x + 4, keySize.y), wxBU_EXACTFIT,
                                 wxDefaultValidator, wxS("button"));
     equals->SetForegroundColour(kRed);
     logicColumn->Add(equals, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include <tinyxml.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
+#include <wx/stattext.h>
 
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardmap.h"
@@ -384,6 +385,33 @@ TEST_F(DashboardMapTest, TheGridShowsTheDefaultLabelsAndFollowsSamples)
     EXPECT_EQ(grid->GetNumberRows(), 5);
     EXPECT_TRUE(grid->IsInSelection(1, 1));
     EXPECT_NE(grid->GetGridCursorRow(), 10);
+}
+
+TEST_F(DashboardMapTest, TheWindowNamesItsAxesAndShowsItsColourKey)
+{
+    ViewHost<DashBoard> host;
+    DashboardBox *box = host.view->AddItem(DashboardItem::kMap);
+    box->SetBoxRect(0, 0, 600, 500, true, false);
+    ProcessDashboardEvents();
+    auto *map = dynamic_cast<DashboardMap *>(box->GetItem());
+    ASSERT_NE(map, nullptr);
+    DashMapWindow *window = map->GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetAxesText()->GetLabel(), wxS("Rows: -   Columns: -   Cells: -"));
+    map->GetInfo() = SpannedInfo();
+    map->ResetStatistics();
+    const wxString axes = window->GetAxesText()->GetLabel();
+    EXPECT_TRUE(axes.StartsWith(wxS("Rows: TP"))) << axes;
+    EXPECT_TRUE(axes.Contains(wxS("Columns: RPM (x1000"))) << axes;
+    EXPECT_TRUE(axes.Contains(wxS("Cells: LOAD_PCT"))) << axes;
+    EXPECT_EQ(window->GetAxesText()->GetToolTipText(), axes) << "the whole line when it is cut";
+    // The key below the grid, inside the window and tall enough for its numbers.
+    window->Layout();
+    const wxRect key = window->GetColourKey()->GetRect();
+    EXPECT_GE(key.height, window->GetCharHeight());
+    EXPECT_LE(key.GetBottom(), window->GetClientSize().y);
+    EXPECT_GE(key.y, window->GetGrid()->GetRect().GetBottom());
+    EXPECT_LE(window->GetAxesText()->GetRect().GetBottom(), window->GetGrid()->GetRect().y);
 }
 
 TEST_F(DashboardMapTest, ClickingTheGridRaisesItsBoxAndSamplesDoNot)

@@ -2,9 +2,12 @@
 // empty and a recorded log, value updates that leave the other columns alone, table_info
 // written into a real layout file and read back, hand-written elements with missing levels,
 // foreign children and widths out of range, and the parameter list's bad index.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <tinyxml.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/debug.h>
 #include <wx/settings.h>
@@ -17,6 +20,7 @@
 #include "dashboardtestsupport.h"
 #include "dashgridtestsupport.h"
 #include "pidinfotestsupport.h"
+#include "pwidgets/grid/pwfitcellrenderer.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -72,10 +76,21 @@ TEST_F(DashTableTest, ColumnsTakeTheirShareOfTheWidthOrTheirPixels)
     ASSERT_EQ(grid->GetNumberCols(), 7);
     const int widths[] = {60, 120, 40, 60, 40, 40, 40};
     const char *titles[] = {"PID", "Name", "Value", "Units", "Min", "Avg", "Max"};
+    wxClientDC dc(grid);
+    dc.SetFont(grid->GetLabelFont());
+    int others = 0;
     for (int c = 0; c < 7; ++c) {
-        EXPECT_EQ(grid->GetColSize(c), widths[c]) << c;
         EXPECT_EQ(grid->GetColLabelValue(c).utf8_string(), titles[c]);
+        if (c == 1)
+            continue;
+        // The share is a minimum: a column grows to its whole heading...
+        const int heading = dc.GetTextExtent(grid->GetColLabelValue(c)).x;
+        EXPECT_EQ(grid->GetColSize(c), std::max(widths[c], heading + 10)) << c;
+        others += grid->GetColSize(c);
     }
+    // ...and the name column gives up what that took, so the columns still fill the width.
+    EXPECT_EQ(grid->GetColSize(1), 400 - others);
+    EXPECT_LE(grid->GetColSize(1), widths[1]);
     EXPECT_EQ(grid->GetRowLabelSize(), 0);
     EXPECT_FALSE(grid->IsEditable());
 
@@ -171,6 +186,31 @@ TEST_F(DashTableTest, EachEntryShowsItsOwnUnitSystem)
     EXPECT_EQ(Cell(0, 2).ToStdString().substr(0, 3), "100");
 }
 
+TEST_F(DashTableTest, ANumberTooWideForItsCellIsNeverShownCut)
+{
+    table->GetPids().Add(Parameter("SAE.RPM"));
+    wxGrid *grid = Grid(400);
+    const int value = table->FindGridColumn(2);
+    ASSERT_GE(value, 0);
+    wxGridCellRenderer *renderer = grid->GetCellRenderer(0, value);
+    EXPECT_NE(dynamic_cast<PwFitCellRenderer *>(renderer), nullptr);
+    renderer->DecRef();
+    // A right-aligned 3594 in a cell too narrow for it would read as 594: it shows ### instead.
+    grid->SetCellValue(0, value, wxS("3594"));
+    wxClientDC dc(grid->GetGridWindow());
+    dc.SetFont(grid->GetDefaultCellFont());
+    grid->SetColSize(value, dc.GetTextExtent(wxS("3594")).x - 6);
+    EXPECT_TRUE(PwIsGridCellCut(*grid, 0, value));
+    EXPECT_EQ(PwFitCellText(dc, wxS("3594"), grid->GetColSize(value)), wxS("###"));
+    // A long name ends in an ellipsis inside its own cell.
+    const int name = table->FindGridColumn(1);
+    grid->SetCellValue(0, name, wxS("Air flow rate from the mass air flow sensor"));
+    const wxString shown = PwFitCellText(dc, grid->GetCellValue(0, name), grid->GetColSize(name));
+    EXPECT_TRUE(shown.EndsWith(wxS("...")) || shown.EndsWith(wxString::FromUTF8("\xE2\x80\xA6")))
+        << shown;
+    EXPECT_LE(dc.GetTextExtent(shown).x, grid->GetColSize(name));
+}
+
 TEST_F(DashTableTest, OnlyANewPlaceOrSizeRebuildsTheGrid)
 {
     table->GetPids().Add(Parameter("SAE.RPM"));
@@ -181,7 +221,11 @@ TEST_F(DashTableTest, OnlyANewPlaceOrSizeRebuildsTheGrid)
     EXPECT_EQ(grid->GetCellValue(0, 1), wxS("kept"));
     table->SetArea(wxRect(0, 0, 500, 200));
     EXPECT_EQ(grid->GetCellValue(0, 1), wxS("Engine RPM"));
-    EXPECT_EQ(grid->GetColSize(1), 150);
+    int total = 0;
+    for (int c = 0; c < grid->GetNumberCols(); ++c)
+        total += grid->GetColSize(c);
+    EXPECT_EQ(total, 500) << "the new width";
+    EXPECT_LE(grid->GetColSize(1), 150);
 }
 
 TEST_F(DashTableTest, ARebuildWithFewerRowsDropsTheCursorBeyondThem)

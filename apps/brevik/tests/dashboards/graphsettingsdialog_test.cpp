@@ -34,6 +34,7 @@
 #include "dashboardtestsupport.h"
 #include "pidinfotestsupport.h"
 #include "support/tempdir.h"
+#include "sizingexpectations.h"
 
 namespace {
 
@@ -261,6 +262,36 @@ TEST_F(GraphSettingsDialogTest, EnlargingTheDialogEnlargesThePreviewNotTheNotebo
     wxWindow *cancel = dialog->FindWindow(wxID_CANCEL);
     EXPECT_GT(std::max(ok->GetRect().GetRight(), cancel->GetRect().GetRight()),
               dialog->GetClientSize().x - 40) << "OK and Cancel stay at the right end";
+    dialog->Hide();
+}
+
+TEST_F(GraphSettingsDialogTest, EveryPageShowsItsTextsWholeAndEveryParameterSlot)
+{
+    Graph graph = Customised();
+    // A text area with a font far larger than the sample box's first size.
+    graph.GetInfo().text_areas[0].font.fontSize = 28;
+    dialog->SetGraph(graph);
+    dialog->Show();
+    ProcessDashboardEvents();
+    for (size_t page = 0; page < dialog->GetNotebook()->GetPageCount(); ++page) {
+        ShowPage(page);
+        ProcessDashboardEvents();
+        EXPECT_EQ(sizing::CutTexts(dialog->GetNotebook()->GetPage(page)), std::vector<std::string>{})
+            << dialog->GetNotebook()->GetPageText(page);
+    }
+    ShowPage(3);
+    Select(Dialog::kTextListId, 0);
+    ProcessDashboardEvents();
+    auto *sample = Find<wxTextCtrl>(Dialog::kSampleId);
+    EXPECT_GE(sample->GetSize().x, sizing::TextFieldNeed(sample).x) << "the whole sample shows";
+    EXPECT_GE(sample->GetSize().y, sizing::TextFieldNeed(sample).y);
+    // The eighth slot shows without scrolling the list.
+    ShowPage(0);
+    ProcessDashboardEvents();
+    auto *list = Find<wxListBox>(Dialog::kParameterListId);
+    EXPECT_EQ(list->HitTest(wxPoint(5, 3)), 0);
+    const int bottom = list->HitTest(wxPoint(5, list->GetClientSize().y - 3));
+    EXPECT_TRUE(bottom == wxNOT_FOUND || bottom == 7) << bottom;
     dialog->Hide();
 }
 

@@ -12,6 +12,7 @@
 #include <wx/listbox.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/odcombo.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
@@ -28,6 +29,7 @@
 #include "dashboardtestsupport.h"
 #include "dashgridtestsupport.h"
 #include "pidinfotestsupport.h"
+#include "sizingexpectations.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -158,6 +160,42 @@ wxTextCtrl *Text(wxDialog *dialog, int id)
     return dynamic_cast<wxTextCtrl *>(dialog->FindWindow(id));
 }
 
+wxNotebook *NotebookOf(wxDialog &dialog)
+{
+    for (wxWindow *child : dialog.GetChildren())
+        if (auto *book = dynamic_cast<wxNotebook *>(child))
+            return book;
+    return nullptr;
+}
+
+// Every page shows its texts whole; the preview shows its whole 300 by 225 box and the box fills
+// the preview, whatever room the dialog gives it.
+void ExpectWholePagesAndAFilledPreview(wxDialog &dialog, DashBoard *preview)
+{
+    dialog.Show();
+    ProcessDashboardEvents();
+    wxNotebook *book = NotebookOf(dialog);
+    ASSERT_NE(book, nullptr);
+    for (size_t page = 0; page < book->GetPageCount(); ++page) {
+        book->ChangeSelection(page);
+        ProcessDashboardEvents();
+        EXPECT_EQ(sizing::CutTexts(book->GetPage(page)), std::vector<std::string>{})
+            << book->GetPageText(page);
+        const int tab = book->GetTextExtent(book->GetPageText(page)).x;
+        EXPECT_GT(book->GetSize().x, tab) << "room for the tab title";
+    }
+    const wxSize shown = preview->GetClientSize();
+    EXPECT_GE(shown.x, 300);
+    EXPECT_GE(shown.y, 225);
+    ASSERT_EQ(preview->GetBoxCount(), 1);
+    EXPECT_EQ(preview->GetBox(0)->GetRect().GetSize(), shown);
+    dialog.SetSize(dialog.GetSize() + wxSize(150, 100));
+    dialog.Layout();
+    ProcessDashboardEvents();
+    EXPECT_EQ(preview->GetBox(0)->GetRect().GetSize(), preview->GetClientSize()) << "enlarged";
+    dialog.Hide();
+}
+
 wxArrayString Lines(wxDialog *dialog, int id)
 {
     return dynamic_cast<wxListBox *>(dialog->FindWindow(id))->GetStrings();
@@ -192,6 +230,11 @@ const char kPlainMapTemplate[] = R"(<?xml version="1.0" encoding="UTF-8" standal
 )";
 
 } // namespace
+
+TEST_F(MapDialogTest, PagesShowWholeAndThePreviewFillsItsRoom)
+{
+    ExpectWholePagesAndAFilledPreview(dialog, dialog.GetPreview());
+}
 
 TEST_F(MapDialogTest, ShowingACopyNeverChangesIt)
 {
@@ -459,6 +502,11 @@ const char kPlainTableTemplate[] = R"(<?xml version="1.0" encoding="UTF-8" stand
 )";
 
 } // namespace
+
+TEST_F(TableDialogTest, PagesShowWholeAndThePreviewFillsItsRoom)
+{
+    ExpectWholePagesAndAFilledPreview(dialog, dialog.GetPreview());
+}
 
 TEST_F(TableDialogTest, TheParameterListAddsRemovesAndMovesEntries)
 {

@@ -100,7 +100,14 @@ protected:
     }
     std::vector<wxTreeItemId> Alerts() const { return Children(Tree()->GetRootItem()); }
     std::string Label(const wxTreeItemId &item) const { return Tree()->GetItemText(item).utf8_string(); }
-    wxColour Colour(const wxTreeItemId &item) const { return Tree()->GetItemBackgroundColour(item); }
+    // The state mark's colour; the row itself keeps the tree's colours.
+    wxColour Colour(const wxTreeItemId &item) const
+    {
+        EXPECT_FALSE(Tree()->GetItemBackgroundColour(item).IsOk() &&
+                     Tree()->GetItemBackgroundColour(item) != Tree()->GetBackgroundColour())
+            << "the row is not flooded";
+        return alerts->GetItemStatusColour(item);
+    }
     AlertsTreeItemData &Record(const wxTreeItemId &item) const { return *alerts->GetRecord(item); }
 
     // An alert "Over-rev" with the condition RPM greater than 3000, built through the page.

@@ -188,7 +188,8 @@ TEST_F(AlertsRoadTest, AnAlertBookmarksEachFiringWhileRecordingAndSurvivesTheCon
     EXPECT_EQ(tree->GetItemText(Alerts()[0]), wxS("Alert: Over-rev"));
     EXPECT_EQ(tree->GetItemText(condition), wxS("Condition: SAE.RPM (Metric) > 3000"));
     // The last frame of the log (1000 rpm) is current: the condition is false.
-    EXPECT_EQ(tree->GetItemBackgroundColour(condition), wxColour(255, 0, 0));
+    EXPECT_EQ(Page()->GetItemStatusColour(condition), wxColour(255, 0, 0));
+    EXPECT_EQ(tree->GetItemImage(condition), 1) << "the red state mark";
     // The recording is not kept: closing asks nothing.
     LogFileController::SetModified(false);
 }

@@ -1,6 +1,7 @@
 // The data view page in a real main window: rows from the current frame of a log built through the
 // facade, their order and uniqueness, the value and statistics texts by unit system, the one-value
 // update while capturing, the empty-state panel and the printout.
+#include <wx/dcclient.h>
 #include <wx/grid.h>
 #include <wx/html/htmprint.h>
 #include <wx/stattext.h>
@@ -16,6 +17,7 @@
 #include "commandstestsupport.h"
 #include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/pids/obdiipidinforecord.h"
+#include "pwidgets/grid/pwfitcellrenderer.h"
 
 namespace {
 
@@ -278,6 +280,23 @@ TEST_F(DataViewTest, MinAvgAndMaxMoveWithEveryValueWhileMonitoring)
         EXPECT_EQ(row[DataViewFrame::kAvgColumn], step.average) << step.rpm;
         EXPECT_EQ(row[DataViewFrame::kMaxColumn], step.maximum) << step.rpm;
     }
+    SetCaptureMode(kObdiiCaptureIdle);
+}
+
+TEST_F(DataViewTest, AValueWiderThanItsColumnWidensTheColumnAndIsNeverCut)
+{
+    AddFrame(0, {Number(u"SAE.RPM", 8, 8)});
+    view->RefreshDisplay(0);
+    SetCaptureMode(kObdiiCaptureMonitoring);
+    const int before = Grid()->GetColSize(DataViewFrame::kValueColumn);
+    view->OnLogFramePidCaptured(Number(u"SAE.RPM", 13350123.5, 13350123.5));
+    const wxString shown = Grid()->GetCellValue(0, DataViewFrame::kValueColumn);
+    wxClientDC dc(Grid()->GetGridWindow());
+    dc.SetFont(Grid()->GetDefaultCellFont());
+    EXPECT_GT(Grid()->GetColSize(DataViewFrame::kValueColumn), before);
+    EXPECT_GE(Grid()->GetColSize(DataViewFrame::kValueColumn), dc.GetTextExtent(shown).x)
+        << shown;
+    EXPECT_FALSE(PwIsGridCellCut(*Grid(), 0, DataViewFrame::kValueColumn));
     SetCaptureMode(kObdiiCaptureIdle);
 }
 

@@ -19,6 +19,7 @@
 #include "brevik/mainframe/torvanestatusbar.h"
 #include "connectiontestsupport.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
+#include "sizingexpectations.h"
 
 namespace {
 
@@ -500,6 +501,47 @@ TEST_F(ConnectionPageTest, ConnectionStateDurationAndLockedRows)
 }
 
 // Without a vehicle on file the protocol values have nowhere to go: shown as 0 and locked.
+TEST_F(ConnectionPageTest, ConnectedTheStatusNamesTheSystemAndTheHintTheNextStep)
+{
+    SelectNewVehicle();
+    MakePage()->OnVehicleChanged();
+    EXPECT_TRUE(page->GetModuleHint()->GetLabel().Contains(wxS("Connect, then press")));
+    // Connected before the worker has named the diagnostic system.
+    SetObdiiConnected(1);
+    SetConnectedPortName(u"/dev/pts/77");
+    SetConnectedDiagnosticSystem(u"", u"");
+    page->OnObdiiConnected();
+    const std::string status = StatusField1();
+    EXPECT_EQ(status, "Connected: " + page->GetDiagnosticSystemChoice()->GetStringSelection().utf8_string());
+    EXPECT_NE(status, "Connected: ");
+    EXPECT_EQ(page->GetModuleHint()->GetLabel(), wxS("No modules detected yet.\nPress Detect Modules."));
+    SetObdiiConnected(0);
+    page->OnObdiiDisconnected();
+    EXPECT_TRUE(page->GetModuleHint()->GetLabel().Contains(wxS("Connect, then press")));
+}
+
+TEST_F(ConnectionPageTest, EveryGridRowLiesInsideTheGridAtTheDefaultSize)
+{
+    frame->SetSize(1024, 720);
+    SelectNewVehicle();
+    frame->ShowPage(MakePage());
+    page->OnVehicleChanged();
+    ProcessEventsAndIdle();
+    for (wxPropertyGrid *grid : {Grid(), Aux()}) {
+        int rows = 0;
+        for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_VISIBLE); !it.AtEnd(); ++it)
+            ++rows;
+        // The grid shows its rows whole; the page scrolls to them.
+        EXPECT_GE(grid->GetClientSize().y, rows * grid->GetRowHeight()) << rows << " rows";
+        wxWindow *panel = grid->GetParent();
+        auto *scrolled = dynamic_cast<wxScrolledWindow *>(panel);
+        ASSERT_NE(scrolled, nullptr);
+        const wxPoint at = scrolled->CalcUnscrolledPosition(grid->GetPosition());
+        EXPECT_LE(at.y + grid->GetSize().y, scrolled->GetVirtualSize().y);
+    }
+    EXPECT_EQ(sizing::CutTexts(page), std::vector<std::string>{});
+}
+
 TEST_F(ConnectionPageTest, WithoutAVehicleTheProtocolRowsAreLocked)
 {
     Manager().SelectVehicle(kNoVehicleKey);

@@ -11,6 +11,7 @@
 #include "brevik/diagnostics/oxygensensorsframe.h"
 #include "diagnosticstestsupport.h"
 #include "support/tempdir.h"
+#include "sizingexpectations.h"
 
 namespace {
 
@@ -286,6 +287,41 @@ TEST_F(OxygenSensorsFrameTest, InASmallWindowTheTableShowsWholeBelowTheLocations
     // Readings do not move the status labels' neighbours.
     const wxRect status = page->GetLocationText(0, 1)->GetRect();
     EXPECT_GE(status.width, page->GetLocationText(0, 1)->GetBestSize().x);
+}
+
+TEST_F(OxygenSensorsFrameTest, AtTheDefaultSizeTheGraphSitsBesideTheLocationsAndEveryRowShows)
+{
+    frame->SetSize(1024, 720);
+    frame->ShowPage(page);
+    ProcessEventsAndIdle();
+    Feed();
+    ProcessEventsAndIdle();
+    wxWindow *panel = page->GetTestList()->GetParent();
+    const wxSize shown = panel->GetClientSize();
+    // Nothing lies below or beside what the page shows without scrolling.
+    const wxRect graph = page->GetGraphPanel()->GetRect();
+    EXPECT_LE(graph.GetRight(), shown.x);
+    EXPECT_LE(graph.GetBottom(), shown.y);
+    EXPECT_GE(graph.width, 400);
+    EXPECT_GE(graph.height, 200);
+    EXPECT_LT(graph.y, page->GetLocationText(3, 0)->GetRect().GetBottom())
+        << "the graph fills the room beside the locations";
+    wxListCtrl *list = page->GetTestList();
+    const wxRect rect = list->GetRect();
+    EXPECT_LE(rect.GetRight(), shown.x);
+    EXPECT_LE(rect.GetBottom(), shown.y);
+    ASSERT_EQ(list->GetItemCount(), 10);
+    wxRect last;
+    ASSERT_TRUE(list->GetItemRect(9, last));
+    EXPECT_LE(last.GetBottom(), list->GetClientSize().y) << "$0A in view";
+    EXPECT_GE(graph.x, rect.x);
+    EXPECT_EQ(sizing::CutTexts(page), std::vector<std::string>{});
+
+    // A wide page goes back to the results beside the locations and the graph below.
+    frame->SetSize(1600, 1000);
+    ProcessEventsAndIdle();
+    EXPECT_GT(page->GetGraphPanel()->GetRect().y, list->GetRect().GetBottom() - 5);
+    EXPECT_GT(list->GetRect().x, page->GetLocationText(4, 1)->GetRect().GetRight());
 }
 
 TEST(OxygenSensorGraph, DrawsTheFigureAtKnownPixelsAndNothingWhenEmpty)

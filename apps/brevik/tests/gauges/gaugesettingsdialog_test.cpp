@@ -42,6 +42,7 @@
 #include "pidinfotestsupport.h"
 #include "recordingpage.h"
 #include "support/tempdir.h"
+#include "sizingexpectations.h"
 
 namespace {
 
@@ -208,6 +209,22 @@ protected:
 };
 
 } // namespace
+
+TEST_F(GaugeSettingsDialogTest, TheTextAreasPageShowsItsTextsWholeAndTheSampleItsFont)
+{
+    Gauge gauge;
+    gauge.GetInfo().textAreas[0].font.fontSize = 30;
+    dialog->SetGauge(gauge);
+    dialog->Show();
+    Pump();
+    TurnTo(4);
+    Choose<wxListBox>(Dlg::kTextAreaListId, wxEVT_LISTBOX, 0);
+    auto *sample = Get<wxTextCtrl>(Dlg::kSampleTextId);
+    EXPECT_GE(sample->GetSize().x, sizing::TextFieldNeed(sample).x) << "\"Samp\" no more";
+    EXPECT_GE(sample->GetSize().y, sizing::TextFieldNeed(sample).y);
+    EXPECT_EQ(sizing::CutTexts(dialog->GetNotebook()->GetPage(4)), std::vector<std::string>{});
+    dialog->Hide();
+}
 
 TEST_F(GaugeSettingsDialogTest, EventTableHoldsTheLaidOutBindingsAndNoOthers)
 {

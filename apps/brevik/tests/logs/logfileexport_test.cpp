@@ -569,3 +569,46 @@ TEST_F(LogFileExportTest, CloseAndExportStandInTheDesktopsOrderAtTheRight)
     });
     EXPECT_TRUE(checked);
 }
+
+TEST_F(LogFileExportTest, TheListsShowTheirRowsAndAnswerDownUpAndSpace)
+{
+    RecordLog(3);
+    bool checked = false;
+    WithExportDialog([&](LogFileExportDialog &dialog) {
+        dialog.Show();
+        ProcessEventsAndIdle();
+        wxCheckListBox *rows = dialog.GetSpecialRowList();
+        // Every special row in view: the last row's text starts above the list's bottom.
+        const int bottom = rows->HitTest(wxPoint(5, rows->GetClientSize().y - 3));
+        EXPECT_TRUE(bottom == wxNOT_FOUND || bottom == static_cast<int>(rows->GetCount()) - 1)
+            << bottom;
+        EXPECT_EQ(rows->HitTest(wxPoint(5, 3)), 0);
+        wxCheckListBox *parameters = dialog.GetParameterList();
+        EXPECT_GE(parameters->GetClientSize().y, 6 * (parameters->GetCharHeight() + 4));
+
+        auto press = [](wxCheckListBox *list, int key) {
+            wxKeyEvent event(wxEVT_KEY_DOWN);
+            event.m_keyCode = key;
+            event.SetEventObject(list);
+            list->GetEventHandler()->ProcessEvent(event);
+        };
+        const int columns = dialog.GetPreviewGrid()->GetNumberCols();
+        parameters->SetSelection(0);
+        press(parameters, WXK_DOWN);
+        EXPECT_EQ(parameters->GetSelection(), 1);
+        press(parameters, WXK_UP);
+        press(parameters, WXK_UP);
+        EXPECT_EQ(parameters->GetSelection(), 0) << "stays on the first row";
+        ASSERT_TRUE(parameters->IsChecked(0));
+        press(parameters, WXK_SPACE);
+        EXPECT_FALSE(parameters->IsChecked(0));
+        EXPECT_EQ(dialog.GetPreviewGrid()->GetNumberCols(), columns - 1) << "as a click would";
+        press(parameters, WXK_SPACE);
+        EXPECT_TRUE(parameters->IsChecked(0));
+        EXPECT_EQ(dialog.GetPreviewGrid()->GetNumberCols(), columns);
+        EXPECT_EQ(sizing::CutTexts(&dialog), std::vector<std::string>{});
+        dialog.Hide();
+        checked = true;
+    });
+    EXPECT_TRUE(checked);
+}

@@ -119,6 +119,9 @@ TEST_F(TorvaneStatusBarTest, BothLabelsShowWholeInTheSmallestWindowBesideTheConn
     dc.SetFont(bar->GetFont());
     EXPECT_GE(text.GetWidth(), dc.GetTextExtent(wxS("Connected: Generic OBD-II")).x + 8);
     EXPECT_TRUE(bar->GetStatusText(TorvaneStatusBar::kLampField).empty());
+    // A longer text (the owner and the vehicle) ends in an ellipsis with the whole as tooltip.
+    EXPECT_TRUE(bar->HasFlag(wxSTB_ELLIPSIZE_END));
+    EXPECT_TRUE(bar->HasFlag(wxSTB_SHOW_TIPS));
 }
 
 TEST_F(TorvaneStatusBarTest, OneFieldDrawsNothing)

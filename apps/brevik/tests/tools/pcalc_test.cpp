@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -11,6 +12,7 @@
 
 #include "brevik/app/privatelabel.h"
 #include "brevik/tools/pcalc.h"
+#include "sizingexpectations.h"
 #include "tooltestsupport.h"
 
 namespace {
@@ -58,7 +60,8 @@ TEST_F(PCalcTest, KeysCarryTheirLabelsColoursAndSizes)
         const char *label;
         wxColour colour;
     };
-    const wxColour red(255, 0, 0), blue(0, 0, 255), magenta(255, 0, 255);
+    // Magenta darkened from (255, 0, 255), which read at 2.8:1 on the button face.
+    const wxColour red(255, 0, 0), blue(0, 0, 255), magenta(192, 0, 192);
     const Case cases[] = {
         {28008, "sin", magenta}, {28011, "M", red},    {28014, "n!", magenta},
         {28021, "n root", magenta}, {28023, "MC", red}, {28024, "7", blue},
@@ -76,6 +79,9 @@ TEST_F(PCalcTest, KeysCarryTheirLabelsColoursAndSizes)
     for (int id = 28008; id <= 28045; ++id)
         EXPECT_GE(calc->FindWindow(id)->GetSize().GetWidth(), 36) << id;
     EXPECT_GE(calc->FindWindow(28046)->GetSize().GetWidth(), 76);
+    // Every key shows its whole label ("Compl", "n root"), and the keys stay one size.
+    EXPECT_EQ(sizing::CutTexts(calc), std::vector<std::string>{});
+    EXPECT_EQ(calc->FindWindow(28021)->GetSize(), calc->FindWindow(28024)->GetSize());
     auto *inv = dynamic_cast<wxCheckBox *>(calc->FindWindow(28003));
     ASSERT_NE(inv, nullptr);
     EXPECT_FALSE(inv->GetValue());

@@ -1,0 +1,114 @@
+#include "pwidgets/grid/pwfitcellrenderer.h"
+
+#include <wx/control.h>
+#include <wx/dcclient.h>
+
+namespace {
+
+// Space the string renderer leaves around the text inside a cell.
+constexpr int kCellInset = 2;
+
+const wxString kHashes = wxS("###");
+
+bool IsDigit(wxUniChar c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int TextRoom(int cellWidth)
+{
+    return cellWidth - kCellInset;
+}
+
+} // namespace
+
+bool PwLooksLikeNumber(const wxString &text)
+{
+    const wxString trimmed = wxString(text).Trim(true).Trim(false);
+    if (trimmed.empty())
+        return false;
+    bool digit = false;
+    for (size_t i = 0; i < trimmed.length(); ++i) {
+        const wxUniChar c = trimmed[i];
+        if (IsDigit(c)) {
+            digit = true;
+            continue;
+        }
+        const bool sign = (c == '-' || c == '+') && (i == 0 || trimmed[i - 1] == 'e' ||
+                                                     trimmed[i - 1] == 'E');
+        const bool exponent = (c == 'e' || c == 'E') && digit;
+        if (!sign && !exponent && c != '.' && c != ',' && c != ':')
+            return false;
+    }
+    return digit;
+}
+
+bool PwCellTextIsCut(wxDC &dc, const wxString &text, int width)
+{
+    if (text.empty() || text.Find('\n') != wxNOT_FOUND)
+        return false;
+    return dc.GetTextExtent(text).GetWidth() > TextRoom(width);
+}
+
+wxString PwFitCellText(wxDC &dc, const wxString &text, int width)
+{
+    if (!PwCellTextIsCut(dc, text, width))
+        return text;
+    if (PwLooksLikeNumber(text))
+        return kHashes;
+    return wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, std::max(0, TextRoom(width)));
+}
+
+void PwFitCellRenderer::Draw(wxGrid &grid, wxGridCellAttr &attr, wxDC &dc, const wxRect &rect,
+                             int row, int col, bool isSelected)
+{
+    // The background of this cell only: the text never spills over the neighbours.
+    wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
+    SetTextColoursAndFont(grid, attr, dc, isSelected);
+    wxRect inner = rect;
+    inner.Inflate(-1);
+    const wxString shown = PwFitCellText(dc, grid.GetCellValue(row, col), rect.width);
+    int horizontal = wxALIGN_LEFT;
+    int vertical = wxALIGN_CENTRE;
+    attr.GetAlignment(&horizontal, &vertical);
+    grid.DrawTextRectangle(dc, shown, inner, horizontal, vertical);
+}
+
+bool PwIsGridCellCut(wxGrid &grid, int row, int col)
+{
+    if (row < 0 || col < 0 || row >= grid.GetNumberRows() || col >= grid.GetNumberCols())
+        return false;
+    wxClientDC dc(grid.GetGridWindow());
+    const wxGridCellAttrPtr attr = grid.GetOrCreateCellAttrPtr(row, col);
+    dc.SetFont(attr->GetFont());
+    return PwCellTextIsCut(dc, grid.GetCellValue(row, col), grid.GetColSize(col));
+}
+
+namespace {
+
+void ShowWholeCellText(wxGrid &grid, wxMouseEvent &event)
+{
+    event.Skip();
+    wxWindow *window = grid.GetGridWindow();
+    const wxPoint position = grid.CalcUnscrolledPosition(event.GetPosition());
+    const wxGridCellCoords cell = grid.XYToCell(position);
+    const bool cut = PwIsGridCellCut(grid, cell.GetRow(), cell.GetCol());
+    const wxString tip = cut ? grid.GetCellValue(cell.GetRow(), cell.GetCol()) : wxString();
+    if (window->GetToolTipText() == tip)
+        return;
+    if (tip.empty())
+        window->UnsetToolTip();
+    else
+        window->SetToolTip(tip);
+}
+
+} // namespace
+
+void PwUseFittingCells(wxGrid &grid)
+{
+    grid.RegisterDataType(wxGRID_VALUE_STRING, new PwFitCellRenderer, new wxGridCellTextEditor);
+    grid.SetDefaultRenderer(new PwFitCellRenderer);
+    wxGrid *target = &grid;
+    grid.GetGridWindow()->Bind(wxEVT_MOTION,
+                               [target](wxMouseEvent &event) { ShowWholeCellText(*target, event); });
+}

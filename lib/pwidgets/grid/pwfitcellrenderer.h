@@ -1,0 +1,31 @@
+#pragma once
+// Grid cells that never show a wrong number: a cell draws its whole text when it fits; a number
+// that does not fit shows "###" (a cut number reads as another number, "594" for 3594), any other
+// text ends in an ellipsis. The whole text shows in the cell's tooltip. Text stays inside its own
+// cell, never running on into the next column.
+#include <wx/grid.h>
+
+// True for texts that read as a number: digits with an optional sign, decimal point, exponent or
+// time separators ("-12.5", "3594", "1e-3", "00:00:06.000").
+bool PwLooksLikeNumber(const wxString &text);
+
+// The text that a cell width pixels wide shows with the dc's font.
+wxString PwFitCellText(wxDC &dc, const wxString &text, int width);
+
+// True when text does not fit a cell width pixels wide with the dc's font.
+bool PwCellTextIsCut(wxDC &dc, const wxString &text, int width);
+
+class PwFitCellRenderer : public wxGridCellStringRenderer
+{
+public:
+    void Draw(wxGrid &grid, wxGridCellAttr &attr, wxDC &dc, const wxRect &rect, int row, int col,
+              bool isSelected) override;
+    wxGridCellRenderer *Clone() const override { return new PwFitCellRenderer(*this); }
+};
+
+// Makes the fitting renderer the grid's renderer for text cells and shows the whole text of a cut
+// cell in the tooltip of the cell under the pointer.
+void PwUseFittingCells(wxGrid &grid);
+
+// True when the text of the cell is cut (drawn as "###" or with an ellipsis).
+bool PwIsGridCellCut(wxGrid &grid, int row, int col);
