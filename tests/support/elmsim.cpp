@@ -1,5 +1,7 @@
 #include "support/elmsim.h"
 
+#include "support/drivepids.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -267,6 +269,10 @@ struct ElmSim::Engine : PtyDevice {
     uint8_t padding = 0;
     std::vector<std::string> commands;
     ElmSimState published;
+    std::shared_ptr<const DriveModel> drive;
+    std::function<double()> driveClock;
+    double driveClearedAtKm = 0;  // odometer of the drive at the last clear
+    DriveState driveFrozen;       // the moment the freeze frame holds
 
     // --- owned by the simulator thread ---
     ElmSimState st;
@@ -693,6 +699,8 @@ struct ElmSim::Engine : PtyDevice {
         {
             std::lock_guard<std::mutex> lock(mutex);
             value = volts;
+            if (drive)
+                value = drive->At(driveClock()).moduleVolts;
         }
         char text[32];
         snprintf(text, sizeof text, "%.1fV", value);
@@ -994,9 +1002,12 @@ struct ElmSim::Engine : PtyDevice {
         for (const Responder &responder : responders) {
             if (responder.answer.empty() || responder.answer[0] != 0x44)
                 continue;
-            for (ElmEcu &ecu : ecus) {
+            for (size_t index = 0; index < ecus.size(); ++index) {
+                ElmEcu &ecu = ecus[index];
                 if (ecu.address != responder.ecu->address || ecu.canId11 != responder.ecu->canId11)
                     continue;
+                if (drive && index == 0)
+                    driveClearedAtKm = drive->At(driveClock()).distanceKm;
                 for (uint8_t service : {uint8_t(0x03), uint8_t(0x07)}) {
                     auto stored = ecu.answers.find(ElmBytes{service});
                     if (stored != ecu.answers.end())
@@ -1005,6 +1016,28 @@ struct ElmSim::Engine : PtyDevice {
             }
         }
     }
+    // The codes of an answer in the form "43 nn code...", empty when it has none.
+    static std::vector<uint16_t> CodesOf(const ElmEcu &ecu, uint8_t service)
+    {
+        std::vector<uint16_t> codes;
+        auto stored = ecu.answers.find(ElmBytes{service});
+        if (stored == ecu.answers.end())
+            return codes;
+        const ElmBytes &bytes = stored->second;
+        for (size_t at = 2; bytes.size() >= 2 && at + 1 < bytes.size() && codes.size() < bytes[1]; at += 2)
+            codes.push_back(static_cast<uint16_t>(bytes[at] << 8 | bytes[at + 1]));
+        return codes;
+    }
+
+    // A driven car's ECU answers pending and permanent-code requests even when it has none.
+    static void AnswerCodeServices(ElmEcu &ecu)
+    {
+        for (uint8_t service : {uint8_t(0x07), uint8_t(0x0A)}) {
+            if (!ecu.answers.count(ElmBytes{service}))
+                ecu.answers[ElmBytes{service}] = ElmBytes{uint8_t(service + 0x40), 0x00};
+        }
+    }
+
     void Request(const std::string &command)
     {
         if (!IsHex(command)) {
@@ -1031,6 +1064,8 @@ struct ElmSim::Engine : PtyDevice {
         std::vector<ElmEcu> bus;
         unsigned defaultLatency, search;
         uint8_t fill;
+        std::optional<DriveState> now;
+        DriveEcuMemory memory;
         {
             std::lock_guard<std::mutex> lock(mutex);
             vehicleProtocol = vehicle;
@@ -1038,6 +1073,16 @@ struct ElmSim::Engine : PtyDevice {
             defaultLatency = latencyMs;
             search = searchMs;
             fill = padding;
+            if (drive) {
+                now = drive->At(driveClock());
+                memory.frozen = driveFrozen;
+                memory.distanceSinceClearKm = std::max(0.0, now->distanceKm - driveClearedAtKm);
+            }
+        }
+        if (now && !bus.empty()) {
+            memory.storedCodes = CodesOf(bus[0], 0x03);
+            for (size_t index = 0; index < bus.size() && index < 2; ++index)
+                AnswerCodeServices(bus[index]);
         }
         if (!ConnectBus(vehicleProtocol, search))
             return;
@@ -1053,18 +1098,28 @@ struct ElmSim::Engine : PtyDevice {
         }
 
         std::vector<Responder> responders;
-        for (const ElmEcu &ecu : bus) {
+        for (size_t index = 0; index < bus.size(); ++index) {
+            const ElmEcu &ecu = bus[index];
             if (p != vehicleProtocol || request.empty() || !Addressed(ecu, p))
                 continue;
-            auto answer = ecu.answers.find(request);
-            if (answer == ecu.answers.end() || answer->second.empty())
+            std::optional<ElmBytes> answer;
+            if (now && index == 0)
+                answer = DriveEngineAnswer(request, *now, memory);
+            else if (now && index == 1)
+                answer = DriveTransmissionAnswer(request, *now);
+            if (!answer) {
+                auto fixed = ecu.answers.find(request);
+                if (fixed != ecu.answers.end())
+                    answer = fixed->second;
+            }
+            if (!answer || answer->empty())
                 continue;
             unsigned latency = ecu.latencyMs >= 0 ? static_cast<unsigned>(ecu.latencyMs) : defaultLatency;
             if (latency > st.timeout * 4)
                 continue;  // the adapter gave up before this one answered
-            if (!Passes(ecu, p, answer->second.size()))
+            if (!Passes(ecu, p, answer->size()))
                 continue;
-            responders.push_back({&ecu, latency, answer->second});
+            responders.push_back({&ecu, latency, *answer});
         }
         std::stable_sort(responders.begin(), responders.end(),
                          [](const Responder &a, const Responder &b) { return a.latency < b.latency; });
@@ -1236,18 +1291,77 @@ void ElmSim::SetRefusedCommands(const std::vector<std::string> &commands)
         m_engine->refused.push_back(Normalise(command));
 }
 
+namespace {
+
+// "s0 nn code..." for service s (0x03, 0x07, 0x0A).
+ElmBytes CodeAnswer(uint8_t service, const std::vector<uint16_t> &codes)
+{
+    ElmBytes answer = {static_cast<uint8_t>(service + 0x40), static_cast<uint8_t>(codes.size())};
+    for (uint16_t code : codes) {
+        answer.push_back(static_cast<uint8_t>(code >> 8));
+        answer.push_back(static_cast<uint8_t>(code));
+    }
+    return answer;
+}
+
+// The freeze frame is taken this long after the engine started, driving in town.
+constexpr double kFreezeFrameSeconds = 100.0;
+// Distance since the codes were last cleared when the drive starts.
+constexpr double kDistanceSinceClearKm = 1520.0;
+
+} // namespace
+
 bool ElmSim::SetStoredCodes(size_t ecu, const std::vector<uint16_t> &codes)
 {
     std::lock_guard<std::mutex> lock(m_engine->mutex);
     if (ecu >= m_engine->ecus.size() || codes.size() > 0xFF)
         return false;
-    ElmBytes answer = {0x43, static_cast<uint8_t>(codes.size())};
-    for (uint16_t code : codes) {
-        answer.push_back(static_cast<uint8_t>(code >> 8));
-        answer.push_back(static_cast<uint8_t>(code));
-    }
-    m_engine->ecus[ecu].answers[ElmBytes{0x03}] = answer;
+    m_engine->ecus[ecu].answers[ElmBytes{0x03}] = CodeAnswer(0x03, codes);
     return true;
+}
+
+bool ElmSim::SetPendingCodes(size_t ecu, const std::vector<uint16_t> &codes)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    if (ecu >= m_engine->ecus.size() || codes.size() > 0xFF)
+        return false;
+    m_engine->ecus[ecu].answers[ElmBytes{0x07}] = CodeAnswer(0x07, codes);
+    return true;
+}
+
+bool ElmSim::SetPermanentCodes(size_t ecu, const std::vector<uint16_t> &codes)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    if (ecu >= m_engine->ecus.size() || codes.size() > 0xFF)
+        return false;
+    m_engine->ecus[ecu].answers[ElmBytes{0x0A}] = CodeAnswer(0x0A, codes);
+    return true;
+}
+
+void ElmSim::SetDrive(std::shared_ptr<const DriveModel> drive)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->drive = std::move(drive);
+    if (!m_engine->drive)
+        return;
+    const Clock::time_point start = Clock::now();
+    if (!m_engine->driveClock) {
+        m_engine->driveClock = [start] {
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+    }
+    m_engine->driveFrozen = m_engine->drive->At(kFreezeFrameSeconds);
+    m_engine->driveClearedAtKm = -kDistanceSinceClearKm;
+}
+
+void ElmSim::SetDriveClock(std::function<double()> seconds)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    if (!seconds) {
+        const Clock::time_point start = Clock::now();
+        seconds = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    }
+    m_engine->driveClock = std::move(seconds);
 }
 
 std::vector<ElmEcu> ElmSim::Ecus() const

@@ -12,10 +12,12 @@
 //
 // Every setter may be called before or after Start(); the adapter uses the new values from the
 // next command on.
+#include "support/drivemodel.h"
 #include "support/elmvehicle.h"
 #include "support/ptydevice.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -178,6 +180,18 @@ public:
     // ECU `ecu` answers `request` with `answer` (hex text); an empty answer removes the entry,
     // so the ECU ignores that request. False for bad hex or a missing ECU.
     bool SetAnswer(size_t ecu, const std::string &request, const std::string &answer);
+    // Mode $07 pending and Mode $0A permanent codes of ECU `ecu`, in the form of SetStoredCodes.
+    // A clear ($04) forgets pending codes; permanent ones stay.
+    bool SetPendingCodes(size_t ecu, const std::vector<uint16_t> &codes);
+    bool SetPermanentCodes(size_t ecu, const std::vector<uint16_t> &codes);
+    // A moving car: the engine (ECU 0) answers Mode $01, $02, $05, $06 and $09 from the drive at
+    // the moment of each request (see drivepids.h), the transmission (ECU 1) its road speed, both
+    // answer Modes $07 and $0A, and "ATRV" reads the charging voltage. The ECUs' own answers hold
+    // for everything else (stored codes, clearing, the VIN). Null goes back to the constants.
+    void SetDrive(std::shared_ptr<const DriveModel> drive);
+    // The drive's clock: seconds since the engine started. By default the adapter's own steady
+    // clock from SetDrive on; tests set a fake or accelerated one.
+    void SetDriveClock(std::function<double()> seconds);
     void SetEcuLatencyMs(unsigned ms);  // default 2; an ECU slower than the "ATST" time is not heard
     void SetSearchMs(unsigned ms);      // time a protocol search or bus init takes; default 5
     void SetCanPadding(uint8_t byte);   // fill byte of short CAN frames; default 0x00

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,19 @@ void Usage()
             "usage: elmsim [--tcp] [--identity elm10|elm15|elm21|obdlink|obdkey|core]\n"
             "              [--protocol N] [--latency MS] [--volts V] [--line-time]\n"
             "              [--no-baud-check] [--clone] [--no-headers] [--refuse CMD,...]\n"
-            "              [--one-ecu] [--codes E[,T]] [--use-in-brevik]\n"
+            "              [--one-ecu] [--codes E[,T]] [--pending E[,T]] [--permanent E[,T]]\n"
+            "              [--drive [city|highway|pull|loop]] [--use-in-brevik]\n"
+            "  --drive CYCLE  a moving car instead of constant values (default cycle: loop):\n"
+            "                 city (warm-up from cold, stop-and-go), highway (cruise, overtakes),\n"
+            "                 pull (full throttle in third to the limiter: for the dyno and the\n"
+            "                 drag strip), loop (all three, repeating); about 30 Mode $01 PIDs,\n"
+            "                 freeze frames, oxygen-sensor tests, calibration id and CVN\n"
             "  --identity core  only the core ELM327 commands; every other one is answered \"?\"\n"
             "  --refuse CMD,...  these commands are answered \"?\" (\"ATSH\" also refuses ATSH7E0)\n"
             "  --one-ecu      only the engine answers (default: engine and transmission)\n"
             "  --codes E,T    E stored codes in the engine, T in the transmission; on J1850 and\n"
             "                 ISO 9141 / 14230 they come three to a line\n"
+            "  --pending E,T  pending codes (Mode $07), --permanent E,T permanent ones ($0A)\n"
             "  --clone        a cheap clone's habits: probe bytes kept in the line, late prompt\n"
             "                 after \"?\", line feeds until ATL0, a line end before replies,\n"
             "                 a padding byte too many, no ST filter commands\n"
@@ -51,10 +59,11 @@ std::vector<std::string> SplitList(const std::string &text)
     return parts;
 }
 
-// "--codes E,T": E stored codes for the engine, T for the transmission (P0101, P0102, ... and
-// P0701, P0702, ...), at most 40 each.
+// "--codes E,T": E codes for the engine, T for the transmission, numbered on from the first code
+// of each (P0101, P0102, ... and P0701, P0702, ... for stored codes), at most 40 each.
 bool ParseCodeCounts(const std::string &text, std::vector<uint16_t> &engine,
-                     std::vector<uint16_t> &transmission)
+                     std::vector<uint16_t> &transmission, uint16_t engineFirst = 0x0101,
+                     uint16_t transmissionFirst = 0x0701)
 {
     std::vector<std::string> parts = SplitList(text);
     if (parts.empty() || parts.size() > 2)
@@ -68,9 +77,9 @@ bool ParseCodeCounts(const std::string &text, std::vector<uint16_t> &engine,
         counts[i] = static_cast<int>(value);
     }
     for (int i = 0; i < counts[0]; ++i)
-        engine.push_back(static_cast<uint16_t>(0x0101 + i));
+        engine.push_back(static_cast<uint16_t>(engineFirst + i));
     for (int i = 0; i < counts[1]; ++i)
-        transmission.push_back(static_cast<uint16_t>(0x0701 + i));
+        transmission.push_back(static_cast<uint16_t>(transmissionFirst + i));
     return true;
 }
 
@@ -92,6 +101,14 @@ int main(int argc, char **argv)
     bool codesGiven = false;
     std::vector<uint16_t> engineCodes;
     std::vector<uint16_t> transmissionCodes;
+    bool pendingGiven = false;
+    std::vector<uint16_t> enginePending;
+    std::vector<uint16_t> transmissionPending;
+    bool permanentGiven = false;
+    std::vector<uint16_t> enginePermanent;
+    std::vector<uint16_t> transmissionPermanent;
+    bool driving = false;
+    testsupport::DriveCycle cycle = testsupport::DriveCycle::Loop;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         bool hasValue = i + 1 < argc;
@@ -127,6 +144,27 @@ int main(int argc, char **argv)
                 return 2;
             }
             codesGiven = true;
+        } else if (option == "--pending" && hasValue) {
+            // Pending: P0171... and P0711...; permanent: P0420... and P0730...
+            if (!ParseCodeCounts(argv[++i], enginePending, transmissionPending, 0x0171, 0x0711)) {
+                Usage();
+                return 2;
+            }
+            pendingGiven = true;
+        } else if (option == "--permanent" && hasValue) {
+            if (!ParseCodeCounts(argv[++i], enginePermanent, transmissionPermanent, 0x0420, 0x0730)) {
+                Usage();
+                return 2;
+            }
+            permanentGiven = true;
+        } else if (option == "--drive") {
+            driving = true;
+            // The cycle is optional: a following word that is no option names it.
+            if (hasValue && strncmp(argv[i + 1], "--", 2) != 0 &&
+                !testsupport::DriveCycleByName(argv[++i], cycle)) {
+                Usage();
+                return 2;
+            }
         } else if (option == "--protocol" && hasValue) {
             protocol = atoi(argv[++i]);
         } else if (option == "--latency" && hasValue) {
@@ -169,8 +207,18 @@ int main(int argc, char **argv)
         sim.SetStoredCodes(0, engineCodes);
         sim.SetStoredCodes(1, transmissionCodes);
     }
+    if (pendingGiven) {
+        sim.SetPendingCodes(0, enginePending);
+        sim.SetPendingCodes(1, transmissionPending);
+    }
+    if (permanentGiven) {
+        sim.SetPermanentCodes(0, enginePermanent);
+        sim.SetPermanentCodes(1, transmissionPermanent);
+    }
     if (oneEcu)
         sim.SetEcus({sim.Ecus().front()});
+    if (driving)
+        sim.SetDrive(std::make_shared<const testsupport::DriveModel>(cycle));
     if (!sim.Start()) {
         fprintf(stderr, "elmsim: cannot open the %s: %s\n", tcp ? "TCP port" : "pseudo-terminal",
                 strerror(errno));
@@ -180,6 +228,11 @@ int main(int argc, char **argv)
         printf("elmsim: listening on 127.0.0.1:%u\n", sim.Port());
     else
         printf("elmsim: serving %s at %u baud\n", sim.Path().c_str(), identity.powerUpBaud);
+    if (driving) {
+        testsupport::DriveModel model(cycle);
+        printf("elmsim: driving the %s cycle (%.0f s, %.1f km a pass)\n",
+               testsupport::DriveCycleName(cycle), model.CycleSeconds(), model.CycleDistanceKm());
+    }
     fflush(stdout);
     if (useInProgram) {
         std::string error;

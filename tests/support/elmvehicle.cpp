@@ -223,12 +223,15 @@ std::vector<std::string> FormatCanAnswer(const ElmLineFormat &format, bool exten
 std::vector<ElmBytes> LegacyMessages(const ElmBytes &payload)
 {
     std::vector<ElmBytes> messages;
-    if (payload.size() >= 2 && payload[0] == 0x43 && payload.size() == 2u + 2u * payload[1]) {
-        // Stored codes in their CAN form (with a count): three codes a message, padded with zeros.
+    const bool codeService = payload.size() >= 2 &&
+                             (payload[0] == 0x43 || payload[0] == 0x47 || payload[0] == 0x4A);
+    if (codeService && payload.size() == 2u + 2u * payload[1]) {
+        // Stored, pending or permanent codes in their CAN form (with a count): three codes a
+        // message, padded with zeros.
         size_t codes = payload[1];
         size_t at = 2;
         do {
-            ElmBytes message = {0x43};
+            ElmBytes message = {payload[0]};
             for (size_t i = 0; i < 6; ++i)
                 message.push_back(at + i < 2 + 2 * codes ? payload[at + i] : 0);
             messages.push_back(message);

@@ -10,6 +10,7 @@
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/pids/obdiipidvalue.h"
+#include "drivesamples.h"
 
 namespace {
 
@@ -18,18 +19,10 @@ void BuildSampleFrame()
     LogFileClear();
     LogFileSetStartTime(1000000);
     LogFileStartFrame(1000000);
-    const struct {
-        const char16_t *id;
-        double value;
-    } samples[] = {{u"SAE.RPM", 3450}, {u"SAE.VSS", 92}, {u"SAE.ECT", 88}};
-    for (const auto &sample : samples) {
-        ObdiiPidValue value;
-        value.m_uniqueId = sample.id;
-        value.m_type = kObdiiPidValueNumber;
-        value.m_metricValue = sample.value;
-        value.m_englishValue = sample.value;
-        LogFileAddPidValueToFrame(value);
-    }
+    // Overtaking on the motorway, warm.
+    const testsupport::DriveModel drive(testsupport::DriveCycle::Highway);
+    for (const char16_t *id : {u"SAE.RPM", u"SAE.VSS", u"SAE.ECT"})
+        LogFileAddPidValueToFrame(DriveValue(id, drive.At(80.0)));
     LogFileEndFrame();
 }
 

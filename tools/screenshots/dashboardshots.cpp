@@ -18,37 +18,26 @@
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/pids/obdiipidvalue.h"
+#include "drivesamples.h"
 
 namespace {
 
 constexpr int kFrames = 300;
 
-// A few minutes of driving: speed and engine speed rise and fall, the coolant warms up.
+// A minute of the city drive: away from the lights through the gears, a stop, a short hop; the
+// coolant warms up.
 void RecordSampleDrive()
 {
     CurrentLogFile::Clear();
     CurrentLogFile::SetStartTime(1000000);
-    for (int i = 0; i < kFrames; ++i) {
-        CurrentLogFile::BeginFrame(1000000 + 200 * static_cast<uint64_t>(i));
-        const double phase = i / 40.0;
-        const struct {
-            const char16_t *id;
-            double value;
-        } samples[] = {{u"SAE.RPM", 2200 + 1500 * std::sin(phase)},
-                       {u"SAE.VSS", 70 + 40 * std::sin(phase - 0.4)},
-                       {u"SAE.ECT", 60 + 30 * (1 - std::exp(-i / 80.0))},
-                       {u"SAE.LOAD_PCT", 45 + 30 * std::cos(phase * 1.7)},
-                       {u"SAE.TP", 30 + 25 * std::sin(phase * 0.9)}};
-        for (const auto &sample : samples) {
-            ObdiiPidValue value;
-            value.m_uniqueId = sample.id;
-            value.m_type = kObdiiPidValueNumber;
-            value.m_metricValue = sample.value;
-            value.m_englishValue = sample.value;
-            CurrentLogFile::AddFramePidValue(value);
-        }
-        CurrentLogFile::EndFrame();
-    }
+    ForEachDriveFrame(testsupport::DriveCycle::City, 36.0, kFrames, 200,
+                      {u"SAE.RPM", u"SAE.VSS", u"SAE.ECT", u"SAE.LOAD_PCT", u"SAE.TP"},
+                      [](uint32_t stamp, const std::vector<ObdiiPidValue> &values) {
+                          CurrentLogFile::BeginFrame(1000000 + stamp);
+                          for (const ObdiiPidValue &value : values)
+                              CurrentLogFile::AddFramePidValue(value);
+                          CurrentLogFile::EndFrame();
+                      });
     CurrentLogFile::SetCurrentFrame(200);
 }
 

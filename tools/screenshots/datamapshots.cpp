@@ -13,38 +13,27 @@
 #include "pwidgets/datamap/pwdatamap.h"
 #include "pwidgets/datamap/pwdatamapheaderpanel.h"
 #include "pwidgets/datamap/pwdatamapsettingsdialog.h"
+#include "drivesamples.h"
 
 namespace {
 
 constexpr int kDataMapsEntryId = 21500;
 
-void AddValue(const char16_t *id, double value)
-{
-    ObdiiPidValue pid;
-    pid.m_uniqueId = id;
-    pid.m_type = kObdiiPidValueNumber;
-    pid.m_metricValue = value;
-    pid.m_englishValue = value;
-    LogFileAddPidValueToFrame(pid);
-}
-
-// A drive over the speed and load range: spark advance falls with load and rises with speed.
+// A whole pass of the loop (town, motorway, a full-throttle pull), a frame every 2.3 s: the cells
+// of the engine speeds and loads the car went through fill.
 void RecordSampleDrive(TorvaneFrame *frame)
 {
     LogFileClear();
     LogFileSetStartTime(1000000);
-    for (int i = 0; i < 240; ++i) {
-        const double rpm = 800 + std::fmod(i * 173.0, 5200.0);
-        const double load = std::fmod(i * 37.0, 95.0);
-        LogFileStartFrame(1000000 + 100 * static_cast<uint64_t>(i));
-        AddValue(u"SAE.RPM", rpm);
-        AddValue(u"SAE.LOAD_PCT", load);
-        AddValue(u"SAE.SPARKADV", 8 + rpm / 250 - load / 6);
-        AddValue(u"SAE.LONGFT1", -3 + load / 20);
-        AddValue(u"SAE.SHRTFT1", std::sin(i * 0.7) * 6);
-        LogFileEndFrame();
-        frame->RefreshPages(0);
-    }
+    ForEachDriveFrame(testsupport::DriveCycle::Loop, 0.0, 240, 2300,
+                      {u"SAE.RPM", u"SAE.LOAD_PCT", u"SAE.SPARKADV", u"SAE.LONGFT1", u"SAE.SHRTFT1"},
+                      [frame](uint32_t stamp, const std::vector<ObdiiPidValue> &values) {
+                          LogFileStartFrame(1000000 + stamp);
+                          for (const ObdiiPidValue &value : values)
+                              LogFileAddPidValueToFrame(value);
+                          LogFileEndFrame();
+                          frame->RefreshPages(0);
+                      });
 }
 
 DataMapFrame *FindDataMapPage(TorvaneFrame *frame)

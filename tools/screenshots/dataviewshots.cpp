@@ -9,6 +9,7 @@
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "drivesamples.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/pids/obdiipidvalue.h"
@@ -19,13 +20,12 @@ struct Sample {
     const char16_t *id;
     const char16_t *name;
     const char16_t *units;
-    double value;
 };
 const Sample kSamples[] = {
-    {u"SAE.RPM", u"Engine RPM", u"rpm", 812},       {u"SAE.VSS", u"Vehicle speed", u"km/h", 48},
-    {u"SAE.ECT", u"Engine coolant temperature", u"degC", 88},
-    {u"SAE.MAF", u"Mass air flow rate", u"g/s", 3.72},
-    {u"SAE.LOAD_PCT", u"Calculated load value", u"%", 21.6},
+    {u"SAE.RPM", u"Engine RPM", u"rpm"},       {u"SAE.VSS", u"Vehicle speed", u"km/h"},
+    {u"SAE.ECT", u"Engine coolant temperature", u"degC"},
+    {u"SAE.MAF", u"Mass air flow rate", u"g/s"},
+    {u"SAE.LOAD_PCT", u"Calculated load value", u"%"},
 };
 
 void BuildSampleLog()
@@ -42,20 +42,19 @@ void BuildSampleLog()
         info.m_englishPrecision = 1;
         LogFileSetPidInfo(sample.id, info);
     }
-    for (uint32_t frame = 0; frame < 60; ++frame) {
-        LogFileStartFrame(1000000 + frame * 250ull);
-        for (const Sample &sample : kSamples) {
-            ObdiiPidValue value;
-            value.m_uniqueId = sample.id;
-            value.m_type = kObdiiPidValueNumber;
-            value.m_metricValue = sample.value * (1.0 + 0.01 * (frame % 7));
-            value.m_englishValue = value.m_metricValue;
-            LogFileAddPidValueToFrame(value);
-        }
-        LogFileEndFrame();
-    }
-    CurrentLogFile::AddBookmark(12, wxS("Hard acceleration"));
-    CurrentLogFile::AddBookmark(40, wxS("Idle"));
+    // Fifteen seconds of the city drive: waiting at the lights, then away.
+    std::vector<const char16_t *> ids;
+    for (const Sample &sample : kSamples)
+        ids.push_back(sample.id);
+    ForEachDriveFrame(testsupport::DriveCycle::City, 34.0, 60, 250, ids,
+                      [](uint32_t stamp, const std::vector<ObdiiPidValue> &values) {
+                          LogFileStartFrame(1000000 + stamp);
+                          for (const ObdiiPidValue &value : values)
+                              LogFileAddPidValueToFrame(value);
+                          LogFileEndFrame();
+                      });
+    CurrentLogFile::AddBookmark(40, wxS("Hard acceleration"));
+    CurrentLogFile::AddBookmark(8, wxS("Idle"));
     CurrentLogFile::SetCurrentFrame(24);
 }
 

@@ -14,6 +14,7 @@
 #include "brevik/tools/dynoframegraphpanel.h"
 #include "brevik/tools/dynopullfile.h"
 #include "brevik/tools/imageexportoptionsdialog.h"
+#include "drivesamples.h"
 
 namespace {
 
@@ -26,35 +27,19 @@ void Settle()
     }
 }
 
-// A pull as a 0 to 120 km/h run gives it: 20 samples a second, the acceleration fading.
-DynoFramePidArray SamplePull()
-{
-    DynoFramePidArray samples;
-    double mph = 2.0;
-    for (uint32_t stamp = 100; mph < 75.0; stamp += 50) {
-        ObdiiPidValue value;
-        value.m_uniqueId = u"SAE.VSS";
-        value.m_englishValue = mph;
-        value.m_metricValue = mph * 1.609344;
-        value.m_timestamp = stamp;
-        samples.Add(value);
-        mph += 0.9 - mph / 110.0;
-    }
-    return samples;
-}
-
 bool LoadSamplePull(DynoFrame *page)
 {
     DynoPullSpecs specs;
     specs.dynoTime = 1700000000;
-    specs.tireWidth = u"245";
-    specs.tireRatio = u"45";
-    specs.rimDiameter = u"17";
-    specs.finalDriveRatio = u"4.60";
-    specs.vehicleMassPounds = u"3000";
+    const DriveDynoSpecs car;
+    specs.tireWidth = car.tireWidth;
+    specs.tireRatio = car.tireRatio;
+    specs.rimDiameter = car.rimDiameter;
+    specs.finalDriveRatio = car.finalDriveRatio;
+    specs.vehicleMassPounds = car.vehicleMassPounds;
     // A name a user would give it: the sheet shows the pull's file name.
     const wxString path = wxFileName(wxGetHomeDir(), wxS("Sample Pull.dyn")).GetFullPath();
-    const bool saved = DynoPullFile::Save(PString(path).c_str(), SamplePull(), specs);
+    const bool saved = DynoPullFile::Save(PString(path).c_str(), DriveDynoPull(), specs);
     const bool loaded = saved && page->LoadPull(path);
     wxRemoveFile(path);
     return loaded;

@@ -13,6 +13,7 @@
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/pids/obdiipidvalue.h"
+#include "drivesamples.h"
 
 namespace {
 
@@ -21,12 +22,9 @@ void BuildSampleFrame()
     LogFileClear();
     LogFileSetStartTime(1000000);
     LogFileStartFrame(1000000);
-    ObdiiPidValue value;
-    value.m_uniqueId = u"SAE.RPM";
-    value.m_type = kObdiiPidValueNumber;
-    value.m_metricValue = 63;
-    value.m_englishValue = 63;
-    LogFileAddPidValueToFrame(value);
+    // The gauges' default 0 to 100 scale shows the load, accelerating away in town.
+    const testsupport::DriveModel drive(testsupport::DriveCycle::City);
+    LogFileAddPidValueToFrame(DriveValue(u"SAE.LOAD_PCT", drive.At(46.0)));
     LogFileEndFrame();
     CurrentLogFile::SetCurrentFrame(0);
 }
@@ -75,7 +73,7 @@ bool ShootGauges(TorvaneFrame *frame,
         auto *gauge = dynamic_cast<Gauge *>(box->GetItem());
         if (gauge) {
             gauge->GetInfo().gaugeType = kind;
-            gauge->GetInfo().parameterInfo.uniqueId = "SAE.RPM";
+            gauge->GetInfo().parameterInfo.uniqueId = "SAE.LOAD_PCT";
             if (kind == GaugeTypeDigital)
                 gauge->GetInfo().textAreas[GaugeTextValue].format = "%s";
             // As the settings dialog lays out a gauge whose kind was chosen there.

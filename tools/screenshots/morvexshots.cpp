@@ -43,6 +43,8 @@
 #include "morvex/quenttext.h"
 #include "morvex/quenttickmarks.h"
 #include "morvex/quentwedge.h"
+#include "obdii/logfile/logfile.h"
+#include "drivesamples.h"
 
 namespace {
 
@@ -249,9 +251,12 @@ bool ShootMorvex(TorvaneFrame *frame, const std::function<bool(wxWindow *, const
         std::printf("FAILED morvex_tachometer: the dashboard does not load\n");
         return false;
     }
+    // Pulling hard in third.
+    LogDriveMoment(testsupport::DriveCycle::Pull, 40.0, {u"SAE.RPM", u"SAE.VSS"});
     ok &= ShootDashboard(frame, board.get(), wxSize(480, 300), "morvex_tachometer", save);
     board->SetAspectRatio(true, 16, 10);
     ok &= ShootDashboard(frame, board.get(), wxSize(360, 420), "morvex_tachometer_letterboxed", save);
+    LogFileClear();
 
     std::unique_ptr<Quentboard, void (*)(Quentboard *)> kinds(new Quentboard, QuentDestroyDashboard);
     BuildKindSheet(*kinds);

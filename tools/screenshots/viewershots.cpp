@@ -6,6 +6,8 @@
 #include "brevik/dashboardviewer/morvexframe.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/tools/imageexportoptionsdialog.h"
+#include "obdii/logfile/logfile.h"
+#include "drivesamples.h"
 
 namespace {
 
@@ -28,9 +30,12 @@ bool ShootViewerPage(TorvaneFrame *frame, const std::function<bool(wxWindow *, c
     frame->ShowPage(page);
     Settle();
     bool ok = save(frame, "viewer_page_empty");
+    // Pulling hard in third.
+    LogDriveMoment(testsupport::DriveCycle::Pull, 40.0, {u"SAE.RPM", u"SAE.VSS"});
     page->LoadDashboardFile(wxS(BREVIK_MORVEX_FIXTURE), false);
     Settle();
     ok = save(frame, "viewer_page_dashboard") && ok;
+    LogFileClear();
     page->LoadDashboardFile(GetSharedDataPath(u"morvex/default.mvxs").ToWxString(), false);
     Settle();
     ok = save(frame, "viewer_page_skin_set") && ok;

@@ -2,10 +2,21 @@
 // as a driver would drive a real adapter.
 #include "support/elmsim.h"
 
+#include "support/drivepids.h"
+#include "support/tempdir.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -757,3 +768,179 @@ TEST_P(ElmSimLinkTest, StoredCodesGoThreeToAMessageOnLegacyBuses)
     EXPECT_NE(answer.find("\r48 6B 10 43 04 20 00 00 00 00 "), std::string::npos) << answer;
     EXPECT_NE(answer.find("\r48 6B 18 43 07 00 00 00 00 00 "), std::string::npos) << answer;
 }
+
+// ---------------------------------------------------------------- the driven car
+
+namespace {
+
+// A drive on a clock the test sets, with its engine answers read at the moment the clock shows.
+class ElmSimDriveTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_drive = std::make_shared<const testsupport::DriveModel>(testsupport::DriveCycle::Loop);
+        m_sim.SetDriveClock([this] { return m_seconds.load(); });
+        m_sim.SetDrive(m_drive);
+        ASSERT_TRUE(m_sim.Start());
+        m_peer = Peer::Open(m_sim, ElmSim::Link::Pty);
+        ASSERT_GE(m_peer->Fd(), 0);
+        ASSERT_EQ(m_peer->Answer("ATE0"), "OK\r\r>");
+        ASSERT_EQ(m_peer->Answer("ATSP6"), "OK\r\r>");
+    }
+
+    // Both ECUs' lines for a request, with headers off (the engine answers first).
+    std::string Ask(const std::string &request) { return m_peer->Answer(request); }
+
+    static std::string Hex(std::initializer_list<unsigned> bytes)
+    {
+        std::string text;
+        char part[4];
+        for (unsigned byte : bytes) {
+            snprintf(part, sizeof part, "%02X ", byte & 0xFF);
+            text += part;
+        }
+        return text;
+    }
+
+    std::shared_ptr<const testsupport::DriveModel> m_drive;
+    std::atomic<double> m_seconds{60.0};
+    ElmSim m_sim;
+    std::unique_ptr<Peer> m_peer;
+};
+
+TEST_F(ElmSimDriveTest, BitmapsClaimExactlyTheParametersAnswered)
+{
+    EXPECT_EQ(Ask("0100"), "41 00 BE 3F B8 13 \r41 00 80 08 00 00 \r\r>");
+    EXPECT_EQ(Ask("0120"), "41 20 80 02 A0 11 \r\r>");
+    EXPECT_EQ(Ask("0140"), "41 40 74 80 00 11 \r\r>");
+    EXPECT_EQ(Ask("0160"), "41 60 00 00 00 00 \r\r>");
+    EXPECT_EQ(Ask("0180"), "NO DATA\r\r>");
+    // Every PID a bitmap claims is answered, and no other.
+    const auto &pids = testsupport::DriveEnginePids();
+    for (unsigned pid = 1; pid < 0x80; ++pid) {
+        if (pid % 0x20 == 0)
+            continue;
+        char request[8];
+        snprintf(request, sizeof request, "01%02X1", pid);
+        const bool claimed = std::find(pids.begin(), pids.end(), pid) != pids.end();
+        const std::string answer = Ask(request);
+        EXPECT_EQ(claimed, answer.rfind("41 ", 0) == 0) << request << ": " << answer;
+    }
+}
+
+TEST_F(ElmSimDriveTest, ValuesComeFromTheMomentOfTheRequest)
+{
+    for (double seconds : {5.0, 60.0, 96.0}) {
+        SCOPED_TRACE(seconds);
+        m_seconds = seconds;
+        const testsupport::DriveState s = m_drive->At(seconds);
+        const unsigned rpm = static_cast<unsigned>(std::lround(s.rpm * 4));
+        const unsigned kmh = static_cast<unsigned>(std::lround(s.speedKmh));
+        EXPECT_EQ(Ask("010C1"), "41 0C " + Hex({rpm >> 8, rpm}) + "\r\r>");
+        // Both ECUs see the same road speed.
+        EXPECT_EQ(Ask("010D"), "41 0D " + Hex({kmh}) + "\r41 0D " + Hex({kmh}) + "\r\r>");
+        const unsigned coolant = static_cast<unsigned>(std::lround(s.coolantC + 40));
+        EXPECT_EQ(Ask("01051"), "41 05 " + Hex({coolant}) + "\r\r>");
+        char volts[16];
+        snprintf(volts, sizeof volts, "%.1fV", s.moduleVolts);
+        EXPECT_EQ(Ask("ATRV"), std::string(volts) + "\r\r>");
+    }
+    // The engine has been running as long as the clock says.
+    m_seconds = 300.0;
+    EXPECT_EQ(Ask("011F1"), "41 1F 01 2C \r\r>");
+}
+
+TEST_F(ElmSimDriveTest, FreezeFramePendingAndPermanentCodesAndTheirClear)
+{
+    ASSERT_TRUE(m_sim.SetPendingCodes(0, {0x0171}));
+    ASSERT_TRUE(m_sim.SetPermanentCodes(0, {0x0420}));
+    const testsupport::DriveState frozen = m_drive->At(100.0);
+    const unsigned frozenRpm = static_cast<unsigned>(std::lround(frozen.rpm * 4));
+    m_seconds = 400.0;
+    EXPECT_EQ(Ask("0101"), "41 01 82 07 65 00 \r41 01 00 04 00 00 \r\r>");
+    EXPECT_EQ(Ask("0202001"), "42 02 00 01 33 \r\r>");
+    EXPECT_EQ(Ask("020C001"), "42 0C 00 " + Hex({frozenRpm >> 8, frozenRpm}) + "\r\r>");
+    EXPECT_EQ(Ask("07"), "47 01 01 71 \r47 00 \r\r>");
+    EXPECT_EQ(Ask("0A"), "4A 01 04 20 \r4A 00 \r\r>");
+    const std::string distance = Ask("01311");
+    EXPECT_EQ(distance.substr(0, 6), "41 31 ");
+    EXPECT_NE(distance, "41 31 00 00 \r\r>");
+
+    EXPECT_EQ(Ask("04"), "44 \r\r>");
+    EXPECT_EQ(Ask("03"), "43 00 \r43 00 \r\r>");
+    EXPECT_EQ(Ask("0101"), "41 01 00 07 65 00 \r41 01 00 04 00 00 \r\r>");
+    EXPECT_EQ(Ask("0202001"), "42 02 00 00 00 \r\r>");
+    EXPECT_EQ(Ask("020C00"), "NO DATA\r\r>");
+    EXPECT_EQ(Ask("07"), "47 00 \r47 00 \r\r>");
+    EXPECT_EQ(Ask("0A"), "4A 01 04 20 \r4A 00 \r\r>");  // permanent until the monitor runs
+    EXPECT_EQ(Ask("01311"), "41 31 00 00 \r\r>");
+}
+
+TEST_F(ElmSimDriveTest, OxygenSensorTestsAndVehicleInformation)
+{
+    EXPECT_EQ(Ask("050101"), "45 01 01 5A \r\r>");
+    EXPECT_EQ(Ask("050501"), "45 05 01 12 00 32 \r\r>");
+    EXPECT_EQ(Ask("050102"), "NO DATA\r\r>");  // the downstream sensor has no threshold test
+    EXPECT_EQ(Ask("050802"), "45 08 02 A8 78 FF \r\r>");
+    EXPECT_EQ(Ask("0600"), "46 00 C0 00 00 00 \r\r>");
+    // Sensor 2's two records in 0.122 mV: 0.06 V (0 to 0.40 V) and 0.84 V (0.60 to 1.275 V).
+    EXPECT_EQ(Ask("0602"), "013\r0: 46 02 07 0A 01 EC \r1: 00 00 0C CF 02 08 0A \r"
+                           "2: 1A E5 13 36 28 D3 00 \r\r>");
+    EXPECT_EQ(Ask("0900"), "49 00 54 00 00 00 \r\r>");
+    EXPECT_EQ(Ask("0906"), "49 06 01 1A 2B 3C 4D \r\r>");
+    EXPECT_EQ(Ask("0904"), "013\r0: 49 04 01 53 49 4D \r1: 43 41 4C 30 31 30 32 \r"
+                           "2: 30 33 30 34 30 35 00 \r\r>");
+    // The VIN is the vehicle's own.
+    EXPECT_EQ(Ask("0902").substr(0, 4), "014\r");
+}
+
+// The drive answers through every habit of the adapter: slow ECUs, cheap clones, the core
+// command set, the serial line's time, and the legacy buses.
+TEST_F(ElmSimDriveTest, AnswersKeepTheAdaptersTimingAndHabits)
+{
+    const testsupport::DriveState s = m_drive->At(60.0);
+    const std::string speed = Hex({static_cast<unsigned>(std::lround(s.speedKmh))});
+    m_sim.SetEcuLatencyMs(40);
+    EXPECT_EQ(Ask("010D1"), "41 0D " + speed + "\r\r>");
+    m_sim.SetLineTimeModel(true);
+    EXPECT_EQ(Ask("010D1"), "41 0D " + speed + "\r\r>");
+    m_sim.SetLineTimeModel(false);
+    testsupport::ElmQuirks clone;
+    clone.extraByte = true;
+    m_sim.SetQuirks(clone);
+    EXPECT_EQ(Ask("010D1"), "41 0D " + speed + "00 \r\r>");
+    m_sim.SetQuirks({});
+    m_sim.SetIdentity(ElmIdentity::Core());
+    EXPECT_EQ(Ask("010D"), "41 0D " + speed + "\r41 0D " + speed + "\r\r>");
+    m_sim.SetIdentity(ElmIdentity());
+    // ISO 9141: pending codes three to a message like stored ones.
+    ASSERT_TRUE(m_sim.SetPendingCodes(0, {0x0171, 0x0172, 0x0173, 0x0174}));
+    m_sim.SetVehicleProtocol(ElmProtocol::Iso9141);
+    ASSERT_EQ(Ask("ATSP3"), "OK\r\r>");
+    EXPECT_EQ(Ask("07"), "BUS INIT: ...OK\r47 01 71 01 72 01 73 \r47 01 74 00 00 00 00 \r"
+                         "47 00 00 00 00 00 00 \r\r>");
+    EXPECT_EQ(Ask("010D").substr(0, 6 + speed.size()), "41 0D " + speed);
+}
+
+// The program: a cycle or flag it does not know gets the usage text and exit status 2.
+TEST(ElmSimProgram, UnknownCyclesAndFlagsGetTheUsageAndStatusTwo)
+{
+    testsupport::TempDir dir;
+    const std::string errors = dir.Path() + "/stderr.txt";
+    for (const char *arguments : {"--drive nowhere", "--drive City", "--frobnicate", "--pending x",
+                                  "--permanent 1,2,3", "--drive loop --bogus"}) {
+        SCOPED_TRACE(arguments);
+        const std::string command =
+            std::string(ELMSIM_PROGRAM) + " " + arguments + " </dev/null >/dev/null 2>" + errors;
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(2, WEXITSTATUS(status));
+        std::ifstream file(errors);
+        std::stringstream text;
+        text << file.rdbuf();
+        EXPECT_EQ(0u, text.str().find("usage: elmsim")) << text.str();
+        EXPECT_NE(std::string::npos, text.str().find("--drive")) << text.str();
+    }
+}
+
+} // namespace

@@ -1,0 +1,352 @@
+// The real program on the simulated adapter's driven car, as a user tries it without a car: a
+// dyno pull on the pull cycle gives the power the car's own model puts on the road, the drag strip
+// times the quarter mile the model drives, the Graphs tab shows speed and engine speed moving
+// together through a minute in town, and an alert on the coolant fires once as the engine warms.
+// The drive's clock is the test's: held still while the program gets ready, then run at the
+// moment a user would start (in real time where the page measures time itself).
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+#include <wx/aui/auibook.h>
+#include <wx/image.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/treectrl.h>
+
+#include "brevik/app/configurationdocument.h"
+#include "brevik/dashboards/dashboard.h"
+#include "brevik/dashboards/dashboardframe.h"
+#include "brevik/dashboards/dashboardparameters.h"
+#include "brevik/dashboards/dashbox.h"
+#include "brevik/dashboards/graph.h"
+#include "brevik/dataviews/alertsframe.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/statusdialog/statusdialog.h"
+#include "brevik/tools/dragstripframe.h"
+#include "brevik/tools/dragstriprenderpanel.h"
+#include "brevik/tools/dynoframe.h"
+#include "brevik/vehicles/vehiclepidselection.h"
+#include "programroadsupport.h"
+#include "support/drivemodel.h"
+
+#include <wx/propgrid/propgrid.h>
+
+namespace {
+
+using testsupport::DriveCycle;
+using testsupport::DriveModel;
+using testsupport::DriveState;
+
+constexpr int kRecordId = 10026;
+constexpr int kStopId = 10025;
+constexpr int kGraphsButtonId = 21533;
+constexpr double kWattsPerHorsepower = 745.699872;
+constexpr double kQuarterMileMetres = 402.336;
+
+// The drive's clock: held at a moment, or running from a moment at a rate.
+class DriveClock
+{
+public:
+    void Hold(double seconds)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_from = seconds;
+        m_rate = 0;
+    }
+    void Run(double from, double rate = 1.0)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_from = from;
+        m_rate = rate;
+        m_start = std::chrono::steady_clock::now();
+    }
+    double Now()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+        return m_from + m_rate * elapsed;
+    }
+
+private:
+    std::mutex m_mutex;
+    double m_from = 0;
+    double m_rate = 0;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+double FrameValue(uint32_t frame, const char16_t *id)
+{
+    ObdiiPidValue value;
+    if (!CurrentLogFile::GetFramePidValue(frame, PString(id), value))
+        return NAN;
+    return value.m_metricValue;
+}
+
+class DriveRoadTest : public ProgramRoadTest
+{
+protected:
+    void Drive(DriveCycle cycle, double holdAt)
+    {
+        model = std::make_shared<const DriveModel>(cycle);
+        clock.Hold(holdAt);
+        sim.SetDriveClock([this] { return clock.Now(); });
+        sim.SetDrive(model);
+    }
+
+    std::shared_ptr<const DriveModel> model;
+    DriveClock clock;
+};
+
+// ---------------------------------------------------------------- dyno
+
+TEST_F(DriveRoadTest, ADynoPullOnThePullCycleGivesTheModelsPowerPeak)
+{
+    Drive(DriveCycle::Pull, 0);
+    clock.Hold(model->PullStartSeconds() - 2.0);  // rolling in third at about 1,500 rpm
+    // The engine ECU answers in the time a real one on CAN takes, so the page samples the speed
+    // about twenty times a second, as on the road (its smoothing counts samples a second).
+    sim.SetEcuLatencyMs(40);
+    StartAndConnect();
+    auto *page = FixedPage<DynoFrame>(TorvaneFrame::kDynoPage);
+    ASSERT_NE(page, nullptr);
+    frame->ShowPage(page);
+    ProcessEventsAndIdle();
+    // The car's own data: 205/55 R16, third gear 1.29 times the final drive 4.06, 1250 kg.
+    page->GetTireWidthText()->SetValue("205");
+    page->GetTireRatioText()->SetValue("55");
+    page->GetRimDiameterText()->SetValue("16");
+    page->GetFinalDriveRatioText()->SetValue("5.2374");
+    page->GetWeightText()->SetValue("2756");
+
+    // A pull that never ends fails instead of hanging.
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [this](wxTimerEvent &) {
+        if (StatusDialog *status = frame->GetStatusDialog()) {
+            wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+            cancel.SetEventObject(status->GetCancelButton());
+            status->GetCancelButton()->ProcessWindowEvent(cancel);
+        }
+    });
+    guard.StartOnce(90000);
+    // The driver floors it a second after Begin Dyno Pull; the pull ends as the car slows again.
+    clock.Run(model->PullStartSeconds() - 1.0);
+    Click(page, DynoFrame::ID_BEGIN_PULL);
+    guard.Stop();
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+
+    // The model's power on the road: mass times acceleration times speed, as a dyno measures it.
+    double modelPeak = 0;
+    double modelPeakRpm = 0;
+    for (double t = model->PullStartSeconds(); t < model->PullEndSeconds(); t += 0.01) {
+        const DriveState s = model->At(t);
+        const double watts = model->Car().massKg * s.accelerationMs2 * s.speedKmh / 3.6;
+        if (watts > modelPeak) {
+            modelPeak = watts;
+            modelPeakRpm = s.rpm;
+        }
+    }
+    const double modelHp = modelPeak / kWattsPerHorsepower;
+    DynoDataSource &results = page->GetDataSource();
+    ASSERT_GT(results.GetDataPoints().size(), 10u);
+    EXPECT_NEAR(results.GetMaxPower(), modelHp, 0.05 * modelHp);
+    EXPECT_NEAR(results.GetMaxPowerRpm(), modelPeakRpm, 0.1 * modelPeakRpm);
+    // The pull covers the model's range in third: from about 1,500 rpm to the limiter.
+    EXPECT_LT(results.GetMinRpm(), 1800);
+    EXPECT_GT(results.GetMaxRpm(), 0.95 * model->Car().limiterRpm);
+}
+
+// ---------------------------------------------------------------- drag strip
+
+TEST_F(DriveRoadTest, ADragRunOnThePullCycleTimesTheModelsQuarterMile)
+{
+    Drive(DriveCycle::Pull, 0);
+    clock.Hold(model->LaunchSeconds() - 1.0);  // at idle on the line
+    StartAndConnect();
+    auto *page = FixedPage<DragStripFrame>(TorvaneFrame::kDragStripPage);
+    ASSERT_NE(page, nullptr);
+    frame->ShowPage(page);
+    // The tree steps on the capture's own time stamps.
+    uint32_t now = 0;
+    page->GetTimer().Stop();
+    page->SetRunClock([&now] { return now; });
+    page->GetStagingTimeSpin()->SetValue(2);
+    page->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    Click(page, DragStripFrame::kStartRunId);
+    ASSERT_TRUE(WaitFor([] { return GetCaptureMode() == kObdiiCaptureDragStripRun; }));
+    auto tickAtNextSample = [&](uint32_t after) {
+        ASSERT_TRUE(WaitFor([&] { return page->GetCurrentSample().m_timestamp >= after; }));
+        now = page->GetCurrentSample().m_timestamp;
+        wxTimerEvent tick(page->GetTimer());
+        page->OnTimer(tick);
+    };
+    tickAtNextSample(1);
+    for (int stage = 0; stage <= DragStripRenderPanel::kStageGreen; ++stage)
+        tickAtNextSample(now + 1);
+    ASSERT_EQ(page->GetRenderPanel()->GetStage(), DragStripRenderPanel::kStageGreen);
+    ASSERT_FALSE(page->GetRenderPanel()->GetRedLight());
+
+    // Green: the driver leaves the line, in real time.
+    clock.Run(model->LaunchSeconds());
+    const auto finished = [this] {
+        return std::any_of(dialogs.messages.begin(), dialogs.messages.end(), [](const std::string &m) {
+            return m.rfind("Drag strip run finished!", 0) == 0;
+        });
+    };
+    ASSERT_TRUE(WaitFor(finished));
+    ASSERT_TRUE(WaitFor([] { return GetCaptureMode() == kObdiiCaptureIdle; }));
+
+    // The model's own quarter mile, integrated from the launch.
+    double distance = 0;
+    double modelTime = 0;
+    const double step = 0.001;
+    for (double t = model->LaunchSeconds(); distance < kQuarterMileMetres && t < model->CycleSeconds(); t += step) {
+        distance += (model->At(t).speedKmh + model->At(t + step).speedKmh) / 2 / 3.6 * step;
+        modelTime = t + step - model->LaunchSeconds();
+    }
+    ASSERT_GE(distance, kQuarterMileMetres);
+    const DragStripTimeSlip slip = page->GetTimeSlip();
+    EXPECT_NEAR(slip.quarter_mile_time, modelTime, 0.05 * modelTime);
+    EXPECT_GT(slip.quarter_mile_speed, 0.0);
+}
+
+// ---------------------------------------------------------------- graphs
+
+TEST_F(DriveRoadTest, TheGraphsTabShowsSpeedAndEngineSpeedMovingTogetherInTown)
+{
+    Drive(DriveCycle::City, 38.0);  // warming up at the lights
+    StartAndConnect();
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kGraphsButtonId);
+    ProcessEventsAndIdle();
+    DashboardFrame *graphs = nullptr;
+    wxAuiNotebook *notebook = frame->GetNotebook();
+    for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab) {
+        auto *page = dynamic_cast<DashboardFrame *>(notebook->GetPage(tab));
+        if (page && notebook->GetPageText(tab) == wxS("Graphs"))
+            graphs = page;
+    }
+    ASSERT_NE(graphs, nullptr);
+    DashBoard *view = graphs->GetDashBoard();
+    ASSERT_GE(view->GetBoxCount(), 1);
+    auto *graph = dynamic_cast<Graph *>(view->GetBox(0)->GetItem());
+    ASSERT_NE(graph, nullptr);
+    int rpmSlot = -1;
+    int speedSlot = -1;
+    for (int slot = 0; slot < 8; ++slot) {
+        const wxString id(graph->GetInfo().parameter_info[slot].uniqueId);
+        rpmSlot = id == wxS("SAE.RPM") ? slot : rpmSlot;
+        speedSlot = id == wxS("SAE.VSS") ? slot : speedSlot;
+    }
+    ASSERT_GE(rpmSlot, 0);
+    ASSERT_GE(speedSlot, 0);
+
+    // A minute of town driving, six times as fast as the real one.
+    Command(kRecordId);
+    ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
+    const wxImage before = view->RenderBoxBitmap(0, 400, 300).ConvertToImage();
+    clock.Run(38.0, 6.0);
+    std::vector<std::pair<double, double>> shown;  // what the graph shows: engine speed, speed
+    ASSERT_TRUE(WaitFor([&] {
+        ProcessEventsAndIdle();
+        shown.emplace_back(GetDashboardParameterValue(graph->GetInfo().parameter_info[rpmSlot]),
+                           GetDashboardParameterValue(graph->GetInfo().parameter_info[speedSlot]));
+        return clock.Now() >= 98.0;
+    }));
+    const wxImage after = view->RenderBoxBitmap(0, 400, 300).ConvertToImage();
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    EXPECT_NE(memcmp(before.GetData(), after.GetData(), 400 * 300 * 3), 0) << "the picture moved";
+
+    // Both move, the way they move together: up and down with the car, each moving frame of the
+    // log on the gearing of one gear or another.
+    double lowRpm = 1e9, highRpm = 0, lowSpeed = 1e9, highSpeed = 0;
+    for (const auto &[rpm, speed] : shown) {
+        lowRpm = std::min(lowRpm, rpm);
+        highRpm = std::max(highRpm, rpm);
+        lowSpeed = std::min(lowSpeed, speed);
+        highSpeed = std::max(highSpeed, speed);
+    }
+    EXPECT_GT(highRpm - lowRpm, 1000.0);
+    EXPECT_GT(highSpeed - lowSpeed, 25.0);  // km/h or mph, as the graph shows it
+    const testsupport::DriveCar &car = model->Car();
+    uint32_t moving = 0;
+    uint32_t onAGear = 0;
+    for (uint32_t i = 0; i < CurrentLogFile::GetFrameCount(); ++i) {
+        const double rpm = FrameValue(i, u"SAE.RPM");
+        const double kmh = FrameValue(i, u"SAE.VSS");
+        if (!(kmh >= 15))
+            continue;
+        ++moving;
+        for (int gear = 1; gear <= 5; ++gear) {
+            if (std::fabs(rpm - car.RpmAt(kmh, gear)) <= 0.05 * rpm + car.RpmAt(1.0, gear)) {
+                ++onAGear;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(moving, 10u);
+    // The engine speed and the road speed are read one after the other, so a frame taken while
+    // the gear changes may fall between two gears.
+    EXPECT_GE(onAGear, moving * 9 / 10);
+}
+
+// ---------------------------------------------------------------- alerts
+
+TEST_F(DriveRoadTest, AnAlertOnTheCoolantFiresOnceAsTheEngineWarms)
+{
+    Drive(DriveCycle::City, 120.0);  // 81 °C and warming
+    StartAndConnect();
+    frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
+    auto *alerts = FixedPage<AlertsFrame>(TorvaneFrame::kAlertsPage);
+    ASSERT_NE(alerts, nullptr);
+    frame->ShowPage(alerts);
+    ProcessEventsAndIdle();
+    auto change = [&](const wxString &name, const wxVariant &value) {
+        ASSERT_TRUE(alerts->GetPropertyGrid()->ChangePropertyValue(name, value)) << name;
+        ProcessEventsAndIdle();
+    };
+    Click(alerts, AlertsFrame::kAddAlertId);
+    change(wxS("AlertName"), wxString("Hot"));
+    change(wxS("AddBookmark"), true);
+    Click(alerts, AlertsFrame::kAddConditionId);
+    change(wxS("ConditionPid"), wxString("SAE.ECT"));
+    change(wxS("MetricValue"), true);
+    change(wxS("ConditionOperator"), 2L);  // greater than
+    change(wxS("ConditionValue"), wxString("85"));
+
+    const auto alertBookmarks = [] {
+        size_t count = 0;
+        const PArrayUint32 &frames = CurrentLogFile::GetBookmarkFrames();
+        for (uint32_t i = 0; i < frames.GetCount(); ++i)
+            count += CurrentLogFile::GetBookmarkText(frames[i]) == wxS("ALERT: Hot") ? 1 : 0;
+        return count;
+    };
+    Command(kRecordId);
+    ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
+    ASSERT_TRUE(WaitFor([] { return CurrentLogFile::GetFrameCount() >= 3; }));
+    EXPECT_EQ(alertBookmarks(), 0u);
+    // The engine warms on, four times as fast as the real one, past 85 °C and up to 90 °C.
+    clock.Run(120.0, 4.0);
+    ASSERT_TRUE(WaitFor([&] { return alertBookmarks() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return clock.Now() >= 200.0; }));
+    const uint32_t frames = CurrentLogFile::GetFrameCount();
+    ASSERT_TRUE(WaitFor([&] { return CurrentLogFile::GetFrameCount() >= frames + 5; }));
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+
+    // Once: where the coolant first read above 85 °C, and not again while it stays warm.
+    EXPECT_EQ(alertBookmarks(), 1u);
+    const uint32_t mark = CurrentLogFile::GetBookmarkFrames()[0];
+    EXPECT_GT(FrameValue(mark, u"SAE.ECT"), 85.0);
+    for (uint32_t i = 0; i < mark; ++i)
+        EXPECT_LE(FrameValue(i, u"SAE.ECT"), 85.0) << i;
+    EXPECT_GE(FrameValue(CurrentLogFile::GetFrameCount() - 1, u"SAE.ECT"), 89.0);
+}
+
+} // namespace
