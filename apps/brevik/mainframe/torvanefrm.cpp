@@ -354,6 +354,7 @@ void TorvaneFrame::OnIdle(wxIdleEvent &event)
     // Playback advances whenever the window is idle, for as long as it runs.
     if (m_playbackActive && StepPlayback())
         event.RequestMore();
+    m_captureRefresh.OnIdle();
     FlushLogLines();
     if (AppAnalytics *analytics = GetAppAnalytics())
         analytics->RecordTimes();
