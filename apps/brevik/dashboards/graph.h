@@ -75,13 +75,18 @@ private:
     {
         std::vector<wxPoint> points;
         std::vector<size_t> segmentEnds;
+        // Where columns hold more than one sample: each column's span of pixels.
+        std::vector<wxRect> spans;
     };
     void DrawParameterLine(wxDC &dc, GraphLine &line);
     void ReadLineSamples(const DashboardParameter &parameter, unsigned n,
                          std::vector<double> &samples);
     // The running range takes in every sample of the window in one step.
     void WidenRunningRange(GraphAxis &axis, const std::vector<double> &samples);
-    PlotPoints ColumnPoints(const GraphAxis &axis, const std::vector<double> &samples, unsigned n);
+    PlotPoints ColumnPoints(const GraphAxis &axis, int32_t lineWidth,
+                            const std::vector<double> &samples, unsigned n);
+    void StrokeRuns(wxDC &dc, const wxPen &pen, bool lines, const PlotPoints &points);
+    void FillSpans(wxDC &dc, const wxColour &colour, const std::vector<wxRect> &spans);
     void DrawMarker(wxDC &dc, const GraphLine &line, int x, int y);
     void DrawHighlighter(wxDC &dc);
     void CheckRunningRange(GraphAxis &axis);

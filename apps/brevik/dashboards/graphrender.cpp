@@ -7,6 +7,7 @@
 
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 
 #include "base/text/onevalueformat.h"
@@ -287,28 +288,55 @@ void Graph::DrawParameterLine(wxDC &dc, GraphLine &l)
     ReadLineSamples(*p, n, m_lineSamples);
     CheckRunningRange(a);
     WidenRunningRange(a, m_lineSamples);
-    const PlotPoints points = ColumnPoints(a, m_lineSamples, n);
+    const PlotPoints points = ColumnPoints(a, l.line_width, m_lineSamples, n);
 
     const wxPen pen(l.line_color, PenWidth(l.line_width), PenStyle(l.line_style));
     const wxRect plot = GetPlotRect();
     dc.SetClippingRegion(plot);
+    if (l.draw_lines_between_points && !points.spans.empty())
+        FillSpans(dc, l.line_color, points.spans);
+    else
+        StrokeRuns(dc, pen, l.draw_lines_between_points, points);
+    if (l.show_marker) {
+        for (const wxPoint &point : points.points)
+            DrawMarker(dc, l, point.x, point.y);
+    }
+    dc.DestroyClippingRegion();
+}
+
+void Graph::StrokeRuns(wxDC &dc, const wxPen &pen, bool lines, const PlotPoints &points)
+{
     dc.SetPen(pen);
     size_t begin = 0;
     for (size_t end : points.segmentEnds) {
         const size_t count = end - begin;
         // One stroke per run of present values; a run of one sample is its dot.
-        if (l.draw_lines_between_points && count > 1)
+        if (lines && count > 1)
             dc.DrawLines(static_cast<int>(count), &points.points[begin]);
         else
             for (size_t i = begin; i < end; ++i)
                 dc.DrawLine(points.points[i], points.points[i]);
         begin = end;
     }
-    if (l.show_marker) {
-        for (const wxPoint &point : points.points)
-            DrawMarker(dc, l, point.x, point.y);
+}
+
+void Graph::FillSpans(wxDC &dc, const wxColour &colour, const std::vector<wxRect> &spans)
+{
+    // Rectangles on whole pixels fill without a stroker's work, as one path where the device
+    // context draws through a graphics context.
+    if (wxGraphicsContext *gc = dc.GetGraphicsContext()) {
+        wxGraphicsPath path = gc->CreatePath();
+        for (const wxRect &span : spans)
+            path.AddRectangle(span.x, span.y, span.width, span.height);
+        gc->SetPen(*wxTRANSPARENT_PEN);
+        gc->SetBrush(wxBrush(colour));
+        gc->FillPath(path);
+        return;
     }
-    dc.DestroyClippingRegion();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(colour));
+    for (const wxRect &span : spans)
+        dc.DrawRectangle(span);
 }
 
 void Graph::ReadLineSamples(const DashboardParameter &parameter, unsigned n,
@@ -356,12 +384,18 @@ void Graph::WidenRunningRange(GraphAxis &a, const std::vector<double> &samples)
     }
 }
 
-Graph::PlotPoints Graph::ColumnPoints(const GraphAxis &a, const std::vector<double> &samples,
-                                      unsigned n)
+Graph::PlotPoints Graph::ColumnPoints(const GraphAxis &a, int32_t lineWidth,
+                                      const std::vector<double> &samples, unsigned n)
 {
     PlotPoints out;
     const wxRect plot = GetPlotRect();
     const double visible = GetVisibleSampleCount();
+    // Where columns hold more than one sample, each column is drawn as the pixel span from its
+    // lowest to its highest sample, joined to the previous column's last sample.
+    const bool dense = visible > plot.width && plot.width > 0;
+    const int penWidth = std::max(1, PenWidth(lineWidth));
+    bool joined = false;
+    int joinY = 0;
     const bool reversed = m_info.x_axis_info.direction != 0;
     const double height = a.current_maximum - a.current_minimum;
     auto yOf = [&](double v) {
@@ -389,9 +423,23 @@ Graph::PlotPoints Graph::ColumnPoints(const GraphAxis &a, const std::vector<doub
         size_t order[4] = {firstAt, std::min(lowAt, highAt), std::max(lowAt, highAt), lastAt};
         for (size_t at : order)
             addPoint(yOf(samples[at]));
+        if (!dense)
+            return;
+        int top = std::min(yOf(samples[lowAt]), yOf(samples[highAt]));
+        int bottom = std::max(yOf(samples[lowAt]), yOf(samples[highAt]));
+        if (joined) {
+            top = std::min(top, joinY);
+            bottom = std::max(bottom, joinY);
+        }
+        joined = true;
+        joinY = yOf(samples[lastAt]);
+        const int64_t height = int64_t(bottom) - top + penWidth;
+        out.spans.emplace_back(column - penWidth / 2, top - penWidth / 2, penWidth,
+                               static_cast<int>(std::min<int64_t>(height, INT32_MAX)));
     };
     auto endSegment = [&] {
         closeColumn();
+        joined = false;
         if (out.points.size() > (out.segmentEnds.empty() ? 0 : out.segmentEnds.back()))
             out.segmentEnds.push_back(out.points.size());
     };
