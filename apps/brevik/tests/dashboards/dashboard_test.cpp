@@ -3,6 +3,8 @@
 // files, which leave the boxes as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -272,4 +274,51 @@ TEST_F(DashBoardTest, ShippedGraphsLayoutPlotsTheFourParameters)
     }
     for (const wchar_t *id : {L"SAE.RPM", L"SAE.VSS", L"SAE.ECT", L"SAE.LOAD_PCT"})
         EXPECT_NE(ids.Index(id), wxNOT_FOUND) << wxString(id).utf8_string();
+}
+
+namespace {
+
+double RelativeLuminance(const wxColour &colour)
+{
+    auto channel = [](unsigned char value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.Red()) + 0.7152 * channel(colour.Green()) +
+           0.0722 * channel(colour.Blue());
+}
+
+double Contrast(const wxColour &a, const wxColour &b)
+{
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// Every text the shipped graphs layout shows (titles, units, values, axis labels) is readable on
+// the graph's background.
+TEST_F(DashBoardTest, ShippedGraphsLayoutTextsAreReadableOnTheirBackground)
+{
+    const wxString path = wxString::FromUTF8(BREVIK_SHARE_DIR) + wxS("/vdash/metric_graphs.vdl");
+    ASSERT_TRUE(view->LoadLayoutFile(path));
+    int checked = 0;
+    for (int i = 0; i < view->GetBoxCount(); ++i) {
+        auto *graph = dynamic_cast<Graph *>(view->GetBox(i)->GetItem());
+        if (!graph)
+            continue;
+        GraphInfo &info = graph->GetInfo();
+        for (size_t a = 0; a < info.text_areas.size(); ++a) {
+            const DashboardTextArea &area = info.text_areas[a];
+            if (!area.active)
+                continue;
+            const wxColour behind =
+                area.transparentBackground ? info.graph_background_color : area.backgroundColor;
+            EXPECT_GE(Contrast(area.font.fontColor, behind), 3.0)
+                << "text area " << a << " " << area.font.fontColor.GetAsString().utf8_string();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
