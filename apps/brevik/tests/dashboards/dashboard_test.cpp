@@ -15,6 +15,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
+#include "base/text/onevalueformat.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardmap.h"
 #include "brevik/dashboards/dashbox.h"
@@ -317,6 +318,34 @@ TEST_F(DashBoardTest, ShippedGraphsLayoutTextsAreReadableOnTheirBackground)
                 area.transparentBackground ? info.graph_background_color : area.backgroundColor;
             EXPECT_GE(Contrast(area.font.fontColor, behind), 3.0)
                 << "text area " << a << " " << area.font.fontColor.GetAsString().utf8_string();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// A value drawn right-aligned up to where its unit starts left-aligned reads "762 rpm", not
+// "762rpm".
+TEST_F(DashBoardTest, ShippedGraphsLayoutSeparatesValuesFromTheirUnits)
+{
+    const wxString path = wxString::FromUTF8(BREVIK_SHARE_DIR) + wxS("/vdash/metric_graphs.vdl");
+    ASSERT_TRUE(view->LoadLayoutFile(path));
+    int checked = 0;
+    for (int i = 0; i < view->GetBoxCount(); ++i) {
+        auto *graph = dynamic_cast<Graph *>(view->GetBox(i)->GetItem());
+        if (!graph)
+            continue;
+        for (int p = 0; p < GraphInfo::kParameterCount; ++p) {
+            DashboardTextArea *value = graph->TextAreaAt(GraphInfo::kValueArea + p);
+            DashboardTextArea *units = graph->TextAreaAt(GraphInfo::kUnitsArea + p);
+            if (!value || !units || !value->active || !units->active)
+                continue;
+            if (value->horzJustification != 1 || units->horzJustification != 0 ||
+                value->area.x + value->area.width != units->area.x)
+                continue;
+            PString text;
+            FormatOneText(text, PString(units->format).GetData(), u"rpm");
+            EXPECT_EQ(text.ToWxString().utf8_string(), " rpm") << "parameter " << p;
             ++checked;
         }
     }
