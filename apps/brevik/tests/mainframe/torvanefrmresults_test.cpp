@@ -7,8 +7,10 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
+#include <wx/timer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -790,6 +792,30 @@ TEST_F(ResultHandlersTest, AFloodOfFramesCostsAFewRefreshesAndTheLastFollowsTheN
     Process(LogFrameCapturedEvent(kFrames + 1));
     ASSERT_TRUE(WaitForWindowEvents([&] { return journal.size() >= 6; }));
     EXPECT_EQ(journal.back(), "B:refresh0");
+}
+
+// A settings dialog opened by the user runs its own loop: frames arriving meanwhile still
+// refresh the pages behind it.
+TEST_F(ResultHandlersTest, PagesBehindAModalDialogKeepRefreshing)
+{
+    wxDialog dialog(frame, wxID_ANY, wxS("Settings"));
+    int frames = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    wxTimer feed;
+    feed.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        if (!dialog.IsModal())
+            return;
+        const auto refreshes = std::count(journal.begin(), journal.end(), "B:refresh0");
+        if (refreshes >= 3)
+            dialog.EndModal(wxID_OK);
+        else if (std::chrono::steady_clock::now() > deadline)
+            dialog.EndModal(wxID_CANCEL);
+        else
+            Queue(new LogFrameCapturedEvent(++frames));
+    });
+    feed.Start(10);
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    feed.Stop();
 }
 
 TEST_F(ResultHandlersTest, AFloodOfValuesDuringAValueHookKeepsTheFirstOnesInOrder)
