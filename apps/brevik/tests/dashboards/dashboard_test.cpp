@@ -351,3 +351,22 @@ TEST_F(DashBoardTest, ShippedGraphsLayoutSeparatesValuesFromTheirUnits)
     }
     EXPECT_GT(checked, 0);
 }
+
+// The shipped graphs' frame-number axis, its ticks and labels stand below the plot, not over the
+// lowest curve.
+TEST_F(DashBoardTest, ShippedGraphsLayoutPutsTheFrameAxisBelowThePlot)
+{
+    const wxString path = wxString::FromUTF8(BREVIK_SHARE_DIR) + wxS("/vdash/metric_graphs.vdl");
+    ASSERT_TRUE(view->LoadLayoutFile(path));
+    int checked = 0;
+    for (int i = 0; i < view->GetBoxCount(); ++i) {
+        auto *graph = dynamic_cast<Graph *>(view->GetBox(i)->GetItem());
+        if (!graph || !graph->GetInfo().x_axis_info.active)
+            continue;
+        const GraphInfo &info = graph->GetInfo();
+        const wxRect &plot = info.graph_area_percent_rect;
+        EXPECT_GE(info.x_axis_info.position, plot.y + plot.height);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
