@@ -5,6 +5,7 @@
 // (ratio); the dashboard's printout against 100 ms. Needs a display (xvfb-run).
 #include <chrono>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -177,6 +178,39 @@ int main(int, char **argv)
     std::printf("full page (2 graphs, 4 gauges, a table, a map), %u frames: %.2f ms per frame; "
                 "budget %.0f ms: %s\n",
                 kFrames, page, kFrameBudgetMs, page <= kFrameBudgetMs ? "within" : "OVER");
+    view->BoxLayoutView::RemoveAllBoxes();
+    BuildGraphs(view, 1.0);
+    ProcessEvents();
+
+    // Bad input: a 10,000,000-frame log of one parameter, drawn at zooms no dialog offers.
+    if (!std::getenv("DASHBOARD_BENCH_SHORT")) {
+        CurrentLogFile::Clear();
+        constexpr uint32_t kHugeFrames = 10000000;
+        for (uint32_t frame = 0; frame < kHugeFrames; ++frame) {
+            CurrentLogFile::BeginFrame(1000000 + 100ull * frame);
+            ObdiiPidValue value;
+            value.m_uniqueId = ParameterId(0).c_str();
+            value.m_type = kObdiiPidValueNumber;
+            value.m_metricValue = value.m_englishValue = frame % 1000 == 0 ? NAN : frame % 100;
+            CurrentLogFile::AddFramePidValue(value);
+            CurrentLogFile::EndFrame();
+        }
+        for (double zoom : {1e9, 0.0, 100.0}) {
+            view->BoxLayoutView::RemoveAllBoxes();
+            DashboardBox *box = view->AddItem(DashboardItem::kGraph);
+            GraphInfo &info = dynamic_cast<Graph *>(box->GetItem())->GetInfo();
+            info.zoom_factor = zoom;
+            info.parameter_info[0].uniqueId = PString(ParameterId(0).c_str()).ToWxString();
+            info.line2d_parameter_info[0].active = true;
+            view->TileBoxes(false);
+            ProcessEvents();
+            const double ms = FrameMilliseconds(view, kHugeFrames);
+            std::printf("1 graph, 1 line with NaN samples, %u frames, zoom %g: %.2f ms per frame\n",
+                        kHugeFrames, zoom, ms);
+            std::fflush(stdout);
+        }
+        BuildLog(kFrames);
+    }
     view->BoxLayoutView::RemoveAllBoxes();
     BuildGraphs(view, 1.0);
     ProcessEvents();
