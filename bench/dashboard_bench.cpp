@@ -1,9 +1,12 @@
 // Classic dashboards: one page refresh (values, repaint of every box with its picture) of three
-// graphs plotting 20 lines over a 100,000-frame log at zoom 1 and 10, against the 5 ms a frame
-// may take; a 20-box layout file saved and loaded against the plain XML calls on the same
-// document (ratio); the dashboard's printout against 100 ms. Needs a display (xvfb-run).
+// graphs plotting 20 lines over logs of 100,000 and 1,000,000 frames at zoom 1, 10 and 100,
+// against the 5 ms a frame may take; the same for a full page (2 graphs, 4 gauges, a table and a
+// map); a 20-box layout file saved and loaded against the plain XML calls on the same document
+// (ratio); the dashboard's printout against 100 ms. Needs a display (xvfb-run).
 #include <chrono>
 #include <cstdio>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -29,6 +32,7 @@
 namespace {
 
 constexpr uint32_t kFrames = 100000;
+constexpr uint32_t kLongFrames = 1000000;
 constexpr int kParameters = 8;
 constexpr double kFrameBudgetMs = 5.0;
 constexpr double kPrintBudgetMs = 100.0;
@@ -39,10 +43,10 @@ std::u16string ParameterId(int parameter)
     return std::u16string(id.begin(), id.end());
 }
 
-void BuildLog()
+void BuildLog(uint32_t frames)
 {
     CurrentLogFile::Clear();
-    for (uint32_t frame = 0; frame < kFrames; ++frame) {
+    for (uint32_t frame = 0; frame < frames; ++frame) {
         CurrentLogFile::BeginFrame(1000000 + 100ull * frame);
         for (int parameter = 0; parameter < kParameters; ++parameter) {
             ObdiiPidValue value;
@@ -83,6 +87,45 @@ double Milliseconds(const std::function<void()> &work, int rounds)
            rounds;
 }
 
+// A full page: 2 graphs of 4 lines, 4 gauges, a table and a map.
+void BuildFullPage(DashBoard *view)
+{
+    for (int g = 0; g < 2; ++g) {
+        DashboardBox *box = view->AddItem(DashboardItem::kGraph);
+        GraphInfo &info = dynamic_cast<Graph *>(box->GetItem())->GetInfo();
+        for (int i = 0; i < 4; ++i) {
+            info.parameter_info[i].uniqueId = PString(ParameterId(i + 4 * g).c_str()).ToWxString();
+            info.line2d_parameter_info[i].active = true;
+        }
+    }
+    for (int g = 0; g < 4; ++g)
+        view->AddItem(DashboardItem::kGauge);
+    view->AddItem(DashboardItem::kTable);
+    view->AddItem(DashboardItem::kMap);
+    view->TileBoxes(false);
+}
+
+// One captured frame's refresh of the page: values, the boxes' refresh and the paint of every
+// box, its item drawn into the box's double buffer.
+double FrameMilliseconds(DashBoard *view, uint32_t frames)
+{
+    uint32_t current = frames / 2;
+    return Milliseconds(
+        [&] {
+            CurrentLogFile::SetCurrentFrame(++current);
+            view->UpdateValues();
+            view->RefreshItems(0);
+            for (int i = 0; i < view->GetBoxCount(); ++i) {
+                DashboardBox *box = view->GetBox(i);
+                const wxRect item = box->GetItemRect();
+                wxBitmap buffer(box->GetSize());
+                wxMemoryDC dc(buffer);
+                box->DrawItem(dc, item.x, item.y, item.width, item.height, false, false, false);
+            }
+        },
+        100);
+}
+
 void ProcessEvents()
 {
     for (int i = 0; i < 10; ++i) {
@@ -108,32 +151,69 @@ int main(int, char **argv)
     auto *view = new DashBoard(frame, DashBoard::kViewId, wxPoint(0, 0), wxSize(1024, 720));
     frame->Show();
     view->SetSize(0, 0, 1024, 720);
-    BuildLog();
+    for (uint32_t frames : {kFrames, kLongFrames}) {
+        BuildLog(frames);
+        for (double zoom : {1.0, 10.0, 100.0}) {
+            view->BoxLayoutView::RemoveAllBoxes();
+            BuildGraphs(view, zoom);
+            ProcessEvents();
+            // The first pass reads the window of samples from the log; the frames after it
+            // move it by one frame each.
+            FrameMilliseconds(view, frames);
+            const double ms = FrameMilliseconds(view, frames);
+            std::printf("3 graphs, 20 lines, %u frames, zoom %.0f: %.2f ms per frame; budget %.0f "
+                        "ms: %s\n",
+                        frames, zoom, ms, kFrameBudgetMs, ms <= kFrameBudgetMs ? "within" : "OVER");
+            std::fflush(stdout);
+        }
+        if (std::getenv("DASHBOARD_BENCH_SHORT"))
+            break;
+    }
+    BuildLog(kFrames);
+    view->BoxLayoutView::RemoveAllBoxes();
+    BuildFullPage(view);
+    ProcessEvents();
+    FrameMilliseconds(view, kFrames);
+    const double page = FrameMilliseconds(view, kFrames);
+    std::printf("full page (2 graphs, 4 gauges, a table, a map), %u frames: %.2f ms per frame; "
+                "budget %.0f ms: %s\n",
+                kFrames, page, kFrameBudgetMs, page <= kFrameBudgetMs ? "within" : "OVER");
+    view->BoxLayoutView::RemoveAllBoxes();
+    BuildGraphs(view, 1.0);
     ProcessEvents();
 
-    for (double zoom : {1.0, 10.0}) {
-        view->BoxLayoutView::RemoveAllBoxes();
-        BuildGraphs(view, zoom);
-        ProcessEvents();
-        uint32_t current = kFrames / 2;
-        const double ms = Milliseconds(
-            [&] {
-                CurrentLogFile::SetCurrentFrame(++current);
-                view->UpdateValues();
-                view->RefreshItems(0);
-                // The paint of every box: its item drawn into the box's double buffer.
-                for (int i = 0; i < view->GetBoxCount(); ++i) {
-                    DashboardBox *box = view->GetBox(i);
-                    const wxRect item = box->GetItemRect();
-                    wxBitmap buffer(box->GetSize());
-                    wxMemoryDC dc(buffer);
-                    box->DrawItem(dc, item.x, item.y, item.width, item.height, false, false, false);
-                }
-            },
-            200);
-        std::printf("3 graphs, 20 lines, %u frames, zoom %.0f: %.2f ms per frame; budget %.0f ms: %s\n",
-                    kFrames, zoom, ms, kFrameBudgetMs, ms <= kFrameBudgetMs ? "within" : "OVER");
+    // Bad input: a 10,000,000-frame log of one parameter, drawn at zooms no dialog offers.
+    if (!std::getenv("DASHBOARD_BENCH_SHORT")) {
+        CurrentLogFile::Clear();
+        constexpr uint32_t kHugeFrames = 10000000;
+        for (uint32_t frame = 0; frame < kHugeFrames; ++frame) {
+            CurrentLogFile::BeginFrame(1000000 + 100ull * frame);
+            ObdiiPidValue value;
+            value.m_uniqueId = ParameterId(0).c_str();
+            value.m_type = kObdiiPidValueNumber;
+            value.m_metricValue = value.m_englishValue = frame % 1000 == 0 ? NAN : frame % 100;
+            CurrentLogFile::AddFramePidValue(value);
+            CurrentLogFile::EndFrame();
+        }
+        for (double zoom : {1e9, 0.0, 100.0}) {
+            view->BoxLayoutView::RemoveAllBoxes();
+            DashboardBox *box = view->AddItem(DashboardItem::kGraph);
+            GraphInfo &info = dynamic_cast<Graph *>(box->GetItem())->GetInfo();
+            info.zoom_factor = zoom;
+            info.parameter_info[0].uniqueId = PString(ParameterId(0).c_str()).ToWxString();
+            info.line2d_parameter_info[0].active = true;
+            view->TileBoxes(false);
+            ProcessEvents();
+            const double ms = FrameMilliseconds(view, kHugeFrames);
+            std::printf("1 graph, 1 line with NaN samples, %u frames, zoom %g: %.2f ms per frame\n",
+                        kHugeFrames, zoom, ms);
+            std::fflush(stdout);
+        }
+        BuildLog(kFrames);
     }
+    view->BoxLayoutView::RemoveAllBoxes();
+    BuildGraphs(view, 1.0);
+    ProcessEvents();
 
     const double print = Milliseconds([&] { delete view->CreateHtmlPrintout(); }, 5);
     std::printf("printout of 3 graphs: %.1f ms; budget %.0f ms: %s\n", print, kPrintBudgetMs,

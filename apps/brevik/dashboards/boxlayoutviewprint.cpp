@@ -84,19 +84,21 @@ wxBitmap BoxLayoutView::RenderBoxBitmap(int index, int width, int height)
         dc.Clear();
         box->DrawItem(dc, 0, 0, render.x, render.y, true, m_printOptions.backgroundOption == 0,
                       m_printOptions.textOption == 0);
-        if (m_printOptions.border) {
-            dc.SetDeviceOrigin(0, 0);
-            dc.DestroyClippingRegion();
-            dc.SetPen(*wxBLACK_PEN);
-            dc.SetBrush(*wxTRANSPARENT_BRUSH);
-            dc.DrawRectangle(0, 0, render.x, render.y);
-        }
         dc.SelectObject(wxNullBitmap);
     }
     wxImage image = picture.ConvertToImage();
     if (image.GetWidth() != width || image.GetHeight() != height)
         image.Rescale(width, height, wxIMAGE_QUALITY_NORMAL);
-    return wxBitmap(image);
+    wxBitmap result(image);
+    // Drawn at the size the picture is printed at, so that no scaling thins it away.
+    if (m_printOptions.border) {
+        wxMemoryDC dc(result);
+        dc.SetPen(*wxBLACK_PEN);
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(0, 0, width, height);
+        dc.SelectObject(wxNullBitmap);
+    }
+    return result;
 }
 
 wxBitmap BoxLayoutView::RenderLayoutBitmap()

@@ -178,16 +178,9 @@ double Graph::GetAxisValueAtPercent(double percent, GraphAxis &axis)
 
 double Graph::GetSampleValue(unsigned index, unsigned n, const DashboardParameter &parameter)
 {
-    const uint32_t frame = GetWindowStart(n) + index;
-    double sample = 0;
-    if (m_samples.Find(parameter, frame, sample))
-        return sample;
-    ObdiiPidValue value;
-    if (CurrentLogFile::GetFramePidValue(frame, PString(parameter.uniqueId), value) &&
-        value.IsNumber())
-        sample = parameter.unitSystem == 1 ? value.m_englishValue : value.m_metricValue;
-    m_samples.Store(parameter, frame, sample);
-    return sample;
+    std::vector<double> value;
+    m_samples.Read(parameter, GetWindowStart(n) + index, 1, value);
+    return value.front();
 }
 
 // --- Zooming ---

@@ -2,6 +2,10 @@
 // The dashboard item that plots up to eight parameters of the current log file over a window of
 // frames around the current frame, with their axes, grid lines, a highlighter at the current
 // frame and 33 text areas; it reads and writes its settings as "graph_info".
+#include <vector>
+
+#include <wx/gdicmn.h>
+
 #include "brevik/dashboards/dashboarditem.h"
 #include "brevik/dashboards/graphinfo.h"
 #include "brevik/dashboards/graphsamplecache.h"
@@ -14,6 +18,8 @@ public:
     // Zoom steps and the smallest zoom.
     static constexpr double kZoomStep = 0.1;
     static constexpr double kSmallestZoom = 0.05;
+    // The most samples of one line a frame's drawing reads.
+    static constexpr unsigned kMaxReadSamples = 1u << 16;
 
     Graph();
     Graph(const Graph &) = default;
@@ -63,7 +69,24 @@ public:
 private:
     void DrawGridLines(wxDC &dc, const GraphGridLines &lines);
     void DrawAxis(wxDC &dc, GraphAxis &axis);
+    // A line's points: at most four per pixel column, in runs of present values (segmentEnds
+    // holds where each run ends).
+    struct PlotPoints
+    {
+        std::vector<wxPoint> points;
+        std::vector<size_t> segmentEnds;
+        // Where columns hold more than one sample: each column's span of pixels.
+        std::vector<wxRect> spans;
+    };
     void DrawParameterLine(wxDC &dc, GraphLine &line);
+    void ReadLineSamples(const DashboardParameter &parameter, unsigned n,
+                         std::vector<double> &samples);
+    // The running range takes in every sample of the window in one step.
+    void WidenRunningRange(GraphAxis &axis, const std::vector<double> &samples);
+    PlotPoints ColumnPoints(const GraphAxis &axis, int32_t lineWidth,
+                            const std::vector<double> &samples, unsigned n);
+    void StrokeRuns(wxDC &dc, const wxPen &pen, bool lines, const PlotPoints &points);
+    void FillSpans(wxDC &dc, const wxColour &colour, const std::vector<wxRect> &spans);
     void DrawMarker(wxDC &dc, const GraphLine &line, int x, int y);
     void DrawHighlighter(wxDC &dc);
     void CheckRunningRange(GraphAxis &axis);
@@ -72,4 +95,6 @@ private:
 
     GraphInfo m_info;
     GraphSampleCache m_samples;
+    // The window of one line's samples, kept between lines and frames to spare its allocation.
+    std::vector<double> m_lineSamples;
 };

@@ -3,9 +3,11 @@
 // the plotted lines with their markers, the current values and the highlighter).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 
 #include "base/text/onevalueformat.h"
@@ -283,48 +285,189 @@ void Graph::DrawParameterLine(wxDC &dc, GraphLine &l)
     if (!p)
         return;
     GraphAxis &a = l.y_axis_info;
+    const unsigned n = GetSampleCount();
+    ReadLineSamples(*p, n, m_lineSamples);
+    CheckRunningRange(a);
+    WidenRunningRange(a, m_lineSamples);
+    const PlotPoints points = ColumnPoints(a, l.line_width, m_lineSamples, n);
+
     const wxPen pen(l.line_color, PenWidth(l.line_width), PenStyle(l.line_style));
     const wxRect plot = GetPlotRect();
-    dc.SetPen(pen);
     dc.SetClippingRegion(plot);
-    const unsigned n = GetSampleCount();
+    if (l.draw_lines_between_points && !points.spans.empty())
+        FillSpans(dc, l.line_color, points.spans);
+    else
+        StrokeRuns(dc, pen, l.draw_lines_between_points, points);
+    if (l.show_marker) {
+        for (const wxPoint &point : points.points)
+            DrawMarker(dc, l, point.x, point.y);
+    }
+    dc.DestroyClippingRegion();
+}
+
+void Graph::StrokeRuns(wxDC &dc, const wxPen &pen, bool lines, const PlotPoints &points)
+{
+    dc.SetPen(pen);
+    size_t begin = 0;
+    for (size_t end : points.segmentEnds) {
+        const size_t count = end - begin;
+        // One stroke per run of present values; a run of one sample is its dot.
+        if (lines && count > 1)
+            dc.DrawLines(static_cast<int>(count), &points.points[begin]);
+        else
+            for (size_t i = begin; i < end; ++i)
+                dc.DrawLine(points.points[i], points.points[i]);
+        begin = end;
+    }
+}
+
+void Graph::FillSpans(wxDC &dc, const wxColour &colour, const std::vector<wxRect> &spans)
+{
+    // Rectangles on whole pixels fill without a stroker's work, as one path where the device
+    // context draws through a graphics context.
+    if (wxGraphicsContext *gc = dc.GetGraphicsContext()) {
+        wxGraphicsPath path = gc->CreatePath();
+        for (const wxRect &span : spans)
+            path.AddRectangle(span.x, span.y, span.width, span.height);
+        gc->SetPen(*wxTRANSPARENT_PEN);
+        gc->SetBrush(wxBrush(colour));
+        gc->FillPath(path);
+        return;
+    }
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(colour));
+    for (const wxRect &span : spans)
+        dc.DrawRectangle(span);
+}
+
+void Graph::ReadLineSamples(const DashboardParameter &parameter, unsigned n,
+                            std::vector<double> &samples)
+{
+    const uint32_t start = GetWindowStart(n);
+    if (n <= kMaxReadSamples) {
+        m_samples.Read(parameter, start, n, samples);
+        return;
+    }
+    // A window wider than any plot has columns (a zoom far out over a long log) is read at an
+    // even stride, so that a frame's drawing stays bounded; the other samples stand as missing.
+    samples.assign(n, std::numeric_limits<double>::quiet_NaN());
+    const double stride = static_cast<double>(n) / kMaxReadSamples;
+    for (unsigned k = 0; k < kMaxReadSamples; ++k) {
+        const auto i = static_cast<unsigned>(k * stride);
+        if (i < n)
+            samples[i] = GraphSampleCache::ReadFromLog(parameter, start + i);
+    }
+}
+
+void Graph::WidenRunningRange(GraphAxis &a, const std::vector<double> &samples)
+{
+    if (!a.auto_adjust_range)
+        return;
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (double v : samples) {
+        // NaN compares false both ways: a missing sample widens nothing.
+        if (v < low)
+            low = v;
+        if (v > high)
+            high = v;
+    }
     const double step = std::isfinite(a.auto_adjust_increment)
                             ? std::trunc(std::fabs(a.auto_adjust_increment))
                             : 0.0;
-    wxPoint previous;
-    for (unsigned i = 0; i < n; ++i) {
-        const double xp = GetSampleXPercent(i, n);
-        double v = GetSampleValue(i, n, *p);
-        if (!std::isfinite(v))
-            v = 0;
-        CheckRunningRange(a);
-        if (a.auto_adjust_range) {
-            if (v < a.current_minimum) {
-                a.current_minimum = Widened(a.current_minimum, v, step, false);
-                SetNeedsLayout(true);
-            }
-            if (v > a.current_maximum) {
-                a.current_maximum = Widened(a.current_maximum, v, step, true);
-                SetNeedsLayout(true);
-            }
-        }
-        const int dx = SaturatingTrunc(xp * 0.01 * plot.width);
-        const int x = m_info.x_axis_info.direction == 0 ? plot.x + dx : plot.x + plot.width - dx - 1;
-        const double height = a.current_maximum - a.current_minimum;
+    if (low < a.current_minimum) {
+        a.current_minimum = Widened(a.current_minimum, low, step, false);
+        SetNeedsLayout(true);
+    }
+    if (high > a.current_maximum) {
+        a.current_maximum = Widened(a.current_maximum, high, step, true);
+        SetNeedsLayout(true);
+    }
+}
+
+Graph::PlotPoints Graph::ColumnPoints(const GraphAxis &a, int32_t lineWidth,
+                                      const std::vector<double> &samples, unsigned n)
+{
+    PlotPoints out;
+    const wxRect plot = GetPlotRect();
+    const double visible = GetVisibleSampleCount();
+    // Where columns hold more than one sample, each column is drawn as the pixel span from its
+    // lowest to its highest sample, joined to the previous column's last sample.
+    const bool dense = visible > plot.width && plot.width > 0;
+    const int penWidth = std::max(1, PenWidth(lineWidth));
+    bool joined = false;
+    int joinY = 0;
+    const bool reversed = m_info.x_axis_info.direction != 0;
+    const double height = a.current_maximum - a.current_minimum;
+    auto yOf = [&](double v) {
         // A range of no height plots at its start.
         const double yp = height != 0 ? (v - a.current_minimum) / height * 100 : 0.0;
         const int dy = SaturatingTrunc(yp * 0.01 * plot.height);
-        const int y = a.direction == 0 ? plot.y + dy : plot.y + plot.height - dy - 1;
-        // Only a marker changes the pen; making the toolkit's pen again per sample is costly.
-        if (l.show_marker)
-            dc.SetPen(pen);
-        dc.DrawLine(x, y, x, y);
-        if (l.draw_lines_between_points && i > 0)
-            dc.DrawLine(previous.x, previous.y, x, y);
-        DrawMarker(dc, l, x, y);
-        previous = wxPoint(x, y);
+        return a.direction == 0 ? plot.y + dy : plot.y + plot.height - dy - 1;
+    };
+    // The samples of one pixel column: the first, the lowest and highest in the order they came,
+    // and the last, which keeps every spike and the line's way in and out of the column.
+    bool open = false;
+    int column = 0;
+    size_t firstAt = 0, lowAt = 0, highAt = 0, lastAt = 0;
+    auto addPoint = [&out, &column](int y) {
+        const wxPoint point(column, y);
+        if (out.points.size() > (out.segmentEnds.empty() ? 0 : out.segmentEnds.back()) &&
+            out.points.back() == point)
+            return;
+        out.points.push_back(point);
+    };
+    auto closeColumn = [&] {
+        if (!open)
+            return;
+        open = false;
+        size_t order[4] = {firstAt, std::min(lowAt, highAt), std::max(lowAt, highAt), lastAt};
+        for (size_t at : order)
+            addPoint(yOf(samples[at]));
+        if (!dense)
+            return;
+        int top = std::min(yOf(samples[lowAt]), yOf(samples[highAt]));
+        int bottom = std::max(yOf(samples[lowAt]), yOf(samples[highAt]));
+        if (joined) {
+            top = std::min(top, joinY);
+            bottom = std::max(bottom, joinY);
+        }
+        joined = true;
+        joinY = yOf(samples[lastAt]);
+        const int64_t height = int64_t(bottom) - top + penWidth;
+        out.spans.emplace_back(column - penWidth / 2, top - penWidth / 2, penWidth,
+                               static_cast<int>(std::min<int64_t>(height, INT32_MAX)));
+    };
+    auto endSegment = [&] {
+        closeColumn();
+        joined = false;
+        if (out.points.size() > (out.segmentEnds.empty() ? 0 : out.segmentEnds.back()))
+            out.segmentEnds.push_back(out.points.size());
+    };
+    for (unsigned i = 0; i < n && i < samples.size(); ++i) {
+        const double v = samples[i];
+        if (!std::isfinite(v)) {
+            endSegment();
+            continue;
+        }
+        const double xp = visible > 0 ? i / visible * 100 : 0.0;
+        const int dx = SaturatingTrunc(xp * 0.01 * plot.width);
+        const int x = reversed ? plot.x + plot.width - dx - 1 : plot.x + dx;
+        if (open && x != column)
+            closeColumn();
+        if (!open) {
+            open = true;
+            column = x;
+            firstAt = lowAt = highAt = i;
+        }
+        if (v < samples[lowAt])
+            lowAt = i;
+        if (v > samples[highAt])
+            highAt = i;
+        lastAt = i;
     }
-    dc.DestroyClippingRegion();
+    endSegment();
+    return out;
 }
 
 void Graph::DrawMarker(wxDC &dc, const GraphLine &l, int x, int y)

@@ -1,7 +1,18 @@
 #include "brevik/dashboards/graphsamplecache.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "brevik/dashboards/dashboarditemtypes.h"
 #include "brevik/logs/currentlogfile.h"
+#include "obdii/pids/obdiipidvalue.h"
+
+namespace {
+
+constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
 
 void GraphSampleCache::Clear()
 {
@@ -21,41 +32,73 @@ void GraphSampleCache::CheckLog()
     m_firstFrameTime = first;
 }
 
-const GraphSampleCache::Series *GraphSampleCache::FindSeries(
-    const DashboardParameter &parameter) const
+double GraphSampleCache::ReadFromLog(const DashboardParameter &parameter, uint32_t frame)
 {
-    for (const Series &series : m_series) {
+    ObdiiPidValue value;
+    if (!CurrentLogFile::GetFramePidValue(frame, PString(parameter.uniqueId), value) ||
+        !value.IsNumber())
+        return kMissing;
+    const double sample = parameter.unitSystem == 1 ? value.m_englishValue : value.m_metricValue;
+    return std::isfinite(sample) ? sample : kMissing;
+}
+
+GraphSampleCache::Series &GraphSampleCache::SeriesFor(const DashboardParameter &parameter)
+{
+    for (Series &series : m_series) {
         if (series.unitSystem == parameter.unitSystem && series.uniqueId == parameter.uniqueId)
-            return &series;
+            return series;
     }
-    return nullptr;
+    m_series.push_back(Series{parameter.uniqueId, parameter.unitSystem, 0, {}});
+    return m_series.back();
 }
 
-bool GraphSampleCache::Find(const DashboardParameter &parameter, uint32_t frame,
-                            double &value) const
-{
-    const Series *series = FindSeries(parameter);
-    if (!series)
-        return false;
-    const auto found = series->values.find(frame);
-    if (found == series->values.end())
-        return false;
-    value = found->second;
-    return true;
-}
-
-void GraphSampleCache::Store(const DashboardParameter &parameter, uint32_t frame, double value)
+void GraphSampleCache::Extend(Series &series, const DashboardParameter &parameter, uint32_t start,
+                              uint32_t end)
 {
     // The newest frame may still change, and frames the log did not hold when it was last
     // checked are not known to belong to it.
-    if (frame + 1 >= m_frameCount)
+    const uint32_t keptEnd = m_frameCount > 0 ? m_frameCount - 1 : 0;
+    end = std::min(end, keptEnd);
+    if (start >= end)
         return;
-    auto *series = const_cast<Series *>(FindSeries(parameter));
-    if (!series) {
-        m_series.push_back(Series{parameter.uniqueId, parameter.unitSystem, {}});
-        series = &m_series.back();
+    const uint64_t heldEnd = uint64_t(series.first) + series.values.size();
+    if (series.values.empty() || start > heldEnd || end < series.first) {
+        series.values.clear();
+        series.first = start;
     }
-    if (series->values.size() >= kMaxValuesPerSeries)
-        series->values.clear();
-    series->values.emplace(frame, value);
+    while (series.first > start) {
+        --series.first;
+        series.values.push_front(ReadFromLog(parameter, series.first));
+    }
+    for (uint32_t frame = series.first + static_cast<uint32_t>(series.values.size()); frame < end;
+         ++frame)
+        series.values.push_back(ReadFromLog(parameter, frame));
+    const size_t keep = std::max<size_t>(kMaxValuesPerSeries, end - start);
+    // Frames before the window go first, then those after it.
+    while (series.values.size() > keep && series.first < start) {
+        series.values.pop_front();
+        ++series.first;
+    }
+    while (series.values.size() > keep)
+        series.values.pop_back();
+}
+
+void GraphSampleCache::Read(const DashboardParameter &parameter, uint32_t start, uint32_t count,
+                            std::vector<double> &values)
+{
+    values.resize(count);
+    if (count == 0)
+        return;
+    Series &series = SeriesFor(parameter);
+    const uint64_t end = std::min<uint64_t>(uint64_t(start) + count, UINT32_MAX);
+    Extend(series, parameter, start, static_cast<uint32_t>(end));
+    const uint64_t heldEnd = uint64_t(series.first) + series.values.size();
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t frame = uint64_t(start) + i;
+        if (frame >= series.first && frame < heldEnd)
+            values[i] = series.values[static_cast<size_t>(frame - series.first)];
+        else
+            values[i] = frame <= UINT32_MAX ? ReadFromLog(parameter, static_cast<uint32_t>(frame))
+                                            : kMissing;
+    }
 }

@@ -230,7 +230,8 @@ void DataViewFrame::UpdatePidValue(const ObdiiPidValue &value)
     m_grid->SetGridCursor(row, kValueColumn);
     m_grid->SetCellHighlightPenWidth(1);
     m_grid->SetCellHighlightROPenWidth(1);
-    m_grid->Update();
+    // The cell repaints with the window's next paint: a repaint per value would keep the window
+    // from ever answering at a full capture rate.
 }
 
 void DataViewFrame::UpdateOverlay()

@@ -355,6 +355,7 @@ void TorvaneFrame::OnIdle(wxIdleEvent &event)
     if (m_playbackActive && StepPlayback())
         event.RequestMore();
     KeepCaptureCheckMarks();
+    m_captureRefresh.OnIdle();
     FlushLogLines();
     if (AppAnalytics *analytics = GetAppAnalytics())
         analytics->RecordTimes();

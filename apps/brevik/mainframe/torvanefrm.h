@@ -15,6 +15,7 @@
 #include "brevik/app/unitformatsettingsaccess.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/mainframe/mainframerecords.h"
+#include "brevik/mainframe/pagerefreshpacer.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 class wxMenu;
@@ -312,7 +313,8 @@ private:
 public:
     // The window title from the configuration's and the log's names and modified flags.
     void UpdateTitle();
-    // At most this many parameter values wait while a captured frame's event processing runs.
+    // At most this many parameter values wait while a capture handler runs (a page's own event
+    // processing inside it meets them).
     static constexpr size_t kMaxQueuedPidValues = 4096;
 
 private:
@@ -352,6 +354,8 @@ private:
     // The values that arrived while a capture handler ran, in arrival order, reach the pages.
     void HandOnQueuedPidValues();
     void HandPidValueToPages(const ObdiiPidValue &value);
+    // The paced refresh of the pages after captured frames.
+    void RunCaptureRefresh();
     std::deque<ObdiiPidValue> m_queuedPidValues;
     uint64_t m_droppedPidValues = 0;
     // --- end of the worker results block ---
@@ -463,6 +467,7 @@ private:
     // the idle handler drains it while nothing else happens.
     StdoutConsoleView m_stdoutConsole;
     wxTimer m_consoleTimer;
+    PageRefreshPacer m_captureRefresh{this, [this] { RunCaptureRefresh(); }};
     // The unit formats the worker's scripts and the pages read; restored before the worker starts
     // and destroyed only after it has been joined.
     std::unique_ptr<AppUnitFormatSettings> m_unitFormats;

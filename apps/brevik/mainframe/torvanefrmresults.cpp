@@ -1,7 +1,6 @@
 // The main window's handlers of the worker's results: messages to the user, the selected
 // vehicle's records in the fleet database, follow-up requests to the worker and the hand-on to
 // the pages. Every handler runs on the GUI thread and copes with a page that does not exist.
-#include <wx/app.h>
 #include <wx/msgdlg.h>
 
 #include "brevik/app/configurationdocument.h"
@@ -412,15 +411,23 @@ void TorvaneFrame::OnLogFrameCaptured(wxEvent &event)
     HandOnQueuedPidValues();
     const uint32_t frameNumber = static_cast<uint32_t>(frame.GetFrameNumber());
     ForEachPage(this, [frameNumber](TorvaneChildFrame *page) { page->OnLogFrameCaptured(frameNumber); });
-    if (m_inCaptureHandler)
+    // The pages refresh from the log's current frame: one paced refresh shows the newest frame
+    // however many arrived meanwhile, and the events in between (the user's among them) are
+    // handled by the window's own loop, never by one nested in here.
+    m_captureRefresh.Request();
+}
+
+void TorvaneFrame::RunCaptureRefresh()
+{
+    if (m_closing)
         return;
+    // A refresh that a page's own event processing would run inside a handler comes later.
+    if (m_inCaptureHandler) {
+        m_captureRefresh.RequestLater();
+        return;
+    }
     m_inCaptureHandler = true;
     RefreshPages(false);
-    if (wxTheApp) {
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-        wxTheApp->Yield(true);
-    }
     HandOnQueuedPidValues();
     m_inCaptureHandler = false;
     CloseAfterCaptureHandler();

@@ -3,6 +3,8 @@
 // files, which leave the boxes as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -15,6 +17,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
+#include "base/text/onevalueformat.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardmap.h"
 #include "brevik/dashboards/dashbox.h"
@@ -371,4 +374,98 @@ TEST_F(DashBoardTest, ARightClickOpensTheMenuOfTheItemOnTop)
     }
     EXPECT_EQ(menus.titles, (std::vector<std::string>{"Table Settings", "Table Settings"}));
     EXPECT_EQ(menus.targets, (std::vector<Box *>{table, table}));
+}
+
+namespace {
+
+double RelativeLuminance(const wxColour &colour)
+{
+    auto channel = [](unsigned char value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.Red()) + 0.7152 * channel(colour.Green()) +
+           0.0722 * channel(colour.Blue());
+}
+
+double Contrast(const wxColour &a, const wxColour &b)
+{
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// Every text the shipped graphs layout shows (titles, units, values, axis labels) is readable on
+// the graph's background.
+TEST_F(DashBoardTest, ShippedGraphsLayoutTextsAreReadableOnTheirBackground)
+{
+    const wxString path = wxString::FromUTF8(BREVIK_SHARE_DIR) + wxS("/vdash/metric_graphs.vdl");
+    ASSERT_TRUE(view->LoadLayoutFile(path));
+    int checked = 0;
+    for (int i = 0; i < view->GetBoxCount(); ++i) {
+        auto *graph = dynamic_cast<Graph *>(view->GetBox(i)->GetItem());
+        if (!graph)
+            continue;
+        GraphInfo &info = graph->GetInfo();
+        for (size_t a = 0; a < info.text_areas.size(); ++a) {
+            const DashboardTextArea &area = info.text_areas[a];
+            if (!area.active)
+                continue;
+            const wxColour behind =
+                area.transparentBackground ? info.graph_background_color : area.backgroundColor;
+            EXPECT_GE(Contrast(area.font.fontColor, behind), 3.0)
+                << "text area " << a << " " << area.font.fontColor.GetAsString().utf8_string();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// A value drawn right-aligned up to where its unit starts left-aligned reads "762 rpm", not
+// "762rpm".
+TEST_F(DashBoardTest, ShippedGraphsLayoutSeparatesValuesFromTheirUnits)
+{
+    const wxString path = wxString::FromUTF8(BREVIK_SHARE_DIR) + wxS("/vdash/metric_graphs.vdl");
+    ASSERT_TRUE(view->LoadLayoutFile(path));
+    int checked = 0;
+    for (int i = 0; i < view->GetBoxCount(); ++i) {
+        auto *graph = dynamic_cast<Graph *>(view->GetBox(i)->GetItem());
+        if (!graph)
+            continue;
+        for (int p = 0; p < GraphInfo::kParameterCount; ++p) {
+            DashboardTextArea *value = graph->TextAreaAt(GraphInfo::kValueArea + p);
+            DashboardTextArea *units = graph->TextAreaAt(GraphInfo::kUnitsArea + p);
+            if (!value || !units || !value->active || !units->active)
+                continue;
+            if (value->horzJustification != 1 || units->horzJustification != 0 ||
+                value->area.x + value->area.width != units->area.x)
+                continue;
+            PString text;
+            FormatOneText(text, PString(units->format).GetData(), u"rpm");
+            EXPECT_EQ(text.ToWxString().utf8_string(), " rpm") << "parameter " << p;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// The shipped graphs' frame-number axis, its ticks and labels stand below the plot, not over the
+// lowest curve.
+TEST_F(DashBoardTest, ShippedGraphsLayoutPutsTheFrameAxisBelowThePlot)
+{
+    const wxString path = wxString::FromUTF8(BREVIK_SHARE_DIR) + wxS("/vdash/metric_graphs.vdl");
+    ASSERT_TRUE(view->LoadLayoutFile(path));
+    int checked = 0;
+    for (int i = 0; i < view->GetBoxCount(); ++i) {
+        auto *graph = dynamic_cast<Graph *>(view->GetBox(i)->GetItem());
+        if (!graph || !graph->GetInfo().x_axis_info.active)
+            continue;
+        const GraphInfo &info = graph->GetInfo();
+        const wxRect &plot = info.graph_area_percent_rect;
+        EXPECT_GE(info.x_axis_info.position, plot.y + plot.height);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }

@@ -220,6 +220,19 @@ TEST_F(DashboardPageTest, PreviewOneItemPerPageHasOneImagePerBox)
     EXPECT_EQ(picture.GetRed(0, 45), 0);
     EXPECT_EQ(picture.GetRed(119, 45), 0);
     EXPECT_EQ(picture.GetBlue(60, 0), 0);
+    // A table is drawn at its own size and scaled: its border is drawn at the printed size.
+    view->AddItem(DashboardItem::kTable);
+    const int table = view->GetBoxCount() - 1;
+    for (const wxSize size : {wxSize(120, 90), wxSize(40, 30)}) {
+        const wxImage scaled = view->RenderBoxBitmap(table, size.x, size.y).ConvertToImage();
+        ASSERT_EQ(scaled.GetSize(), size);
+        for (const wxPoint at : {wxPoint(0, size.y / 2), wxPoint(size.x - 1, size.y / 2),
+                                 wxPoint(size.x / 2, 0), wxPoint(size.x / 2, size.y - 1)})
+            EXPECT_EQ(wxColour(scaled.GetRed(at.x, at.y), scaled.GetGreen(at.x, at.y),
+                               scaled.GetBlue(at.x, at.y)),
+                      *wxBLACK)
+                << size.x << " at " << at.x << "," << at.y;
+    }
 }
 
 TEST_F(DashboardPageTest, PrintoutTitleIsEscapedAndItsImagesLeaveWithIt)

@@ -439,3 +439,132 @@ TEST_F(GraphTest, KeptSamplesFollowTheLogTheyCameFrom)
     ExpectWindowReadsTheLog(copy, english, "copy");
     CurrentLogFile::Clear();
 }
+
+namespace {
+
+// The rows of a column where the picture holds the colour.
+bool ColumnHas(const wxImage &image, int x, int top, int bottom, const wxColour &colour)
+{
+    for (int y = std::max(0, top); y <= bottom && y < image.GetHeight(); ++y) {
+        if (Pixel(image, x, y) == colour)
+            return true;
+    }
+    return false;
+}
+
+// A graph of one red line of SAE.RPM on 0..100 with nothing else drawn in its plot.
+Graph SpikeGraph(double zoom)
+{
+    Graph graph = PlainGraph();
+    GraphInfo &info = graph.GetInfo();
+    info.graph_area_color = wxColour(100, 100, 100);
+    info.horizontal_grid_lines.count = 0;
+    info.vertical_grid_lines.count = 0;
+    info.show_highlighter = false;
+    info.zoom_factor = zoom;
+    info.parameter_info[0].uniqueId = wxS("SAE.RPM");
+    info.line2d_parameter_info[0].active = true;
+    info.line2d_parameter_info[0].y_axis_info.auto_adjust_range = false;
+    return graph;
+}
+
+// The row a value stands at in a plot (the graph's own arithmetic, bottom up).
+int RowOf(const wxRect &plot, double value)
+{
+    const int dy = static_cast<int>(value / 100 * plot.height);
+    return plot.y + plot.height - dy - 1;
+}
+
+} // namespace
+
+// Zoomed out over a long log, many samples share a pixel column: each column still shows its
+// highest sample, so no one-frame spike is lost.
+TEST_F(GraphTest, EverySpikeOfALongLogStaysVisibleZoomedOut)
+{
+    constexpr size_t kFrames = 100000;
+    constexpr uint32_t kCurrent = kFrames / 2;
+    std::vector<double> values(kFrames, 10);
+    for (size_t frame = 7; frame < kFrames; frame += 53)
+        values[frame] = 90;
+    RecordFrames(u"SAE.RPM", values, kCurrent);
+    Graph graph = SpikeGraph(10);
+    const wxImage image = Draw(graph);
+    const wxRect plot = graph.GetPlotRect();
+    const unsigned n = graph.GetSampleCount();
+    ASSERT_GT(n, static_cast<unsigned>(plot.width));
+    const uint32_t start = Graph::GetWindowStart(n);
+    const int spikeRow = RowOf(plot, 90);
+    int spikes = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        if (values[start + i] != 90)
+            continue;
+        ++spikes;
+        const int x = plot.x + static_cast<int>(i / graph.GetVisibleSampleCount() * plot.width);
+        ASSERT_TRUE(ColumnHas(image, x, spikeRow - 1, spikeRow + 1, kRed)) << "frame " << start + i;
+    }
+    EXPECT_GT(spikes, 10);
+    // Between the spikes the line stands at its base value.
+    EXPECT_TRUE(ColumnHas(image, plot.x + plot.width / 2, RowOf(plot, 10) - 1, RowOf(plot, 10) + 1,
+                          kRed));
+}
+
+// A sample that is not a number or infinite leaves a gap; the values around it are drawn and
+// the running range does not move for it.
+TEST_F(GraphTest, MissingAndNonFiniteSamplesLeaveGaps)
+{
+    const struct {
+        const char *name;
+        double value;
+    } cases[] = {
+        {"NaN", std::nan("")},
+        {"+inf", HUGE_VAL},
+        {"-inf", -HUGE_VAL},
+    };
+    for (const auto &c : cases) {
+        CurrentLogFile::Clear();
+        uint64_t time = 1000000;
+        for (int frame = 0; frame < 101; ++frame) {
+            CurrentLogFile::BeginFrame(time += 100);
+            const bool inGap = frame >= 40 && frame < 60;
+            ObdiiPidValue value;
+            value.m_uniqueId = u"SAE.RPM";
+            value.m_type = kObdiiPidValueNumber;
+            value.m_metricValue = value.m_englishValue = inGap ? c.value : 50;
+            CurrentLogFile::AddFramePidValue(value);
+            CurrentLogFile::EndFrame();
+        }
+        CurrentLogFile::SetCurrentFrame(50);
+        Graph graph = SpikeGraph(1);
+        graph.GetInfo().line2d_parameter_info[0].y_axis_info.auto_adjust_range = true;
+        const wxImage image = Draw(graph);
+        const wxRect plot = graph.GetPlotRect();
+        auto column = [&](int sample) { return plot.x + sample * plot.width / 100; };
+        const int row = RowOf(plot, 50);
+        EXPECT_TRUE(ColumnHas(image, column(20), row - 1, row + 1, kRed)) << c.name;
+        EXPECT_TRUE(ColumnHas(image, column(80), row - 1, row + 1, kRed)) << c.name;
+        EXPECT_FALSE(ColumnHas(image, column(50), plot.y, plot.y + plot.height - 1, kRed)) << c.name;
+        const GraphAxis &axis = graph.GetInfo().line2d_parameter_info[0].y_axis_info;
+        EXPECT_EQ(axis.current_minimum, 0) << c.name;
+        EXPECT_EQ(axis.current_maximum, 100) << c.name;
+    }
+}
+
+// Zooms and ranges no dialog offers are drawn in bounded time: a zoom of 1e9 over a long log
+// reads a bounded share of it, a zoom of 0 shows one sample, and a range of no height plots at
+// its start.
+TEST_F(GraphTest, ExtremeZoomsAndAFlatRangeStillDraw)
+{
+    RecordFrames(u"SAE.RPM", Constant(300000, 50), 150000);
+    for (double zoom : {1e9, 0.0, -5.0, std::nan("")}) {
+        Graph graph = SpikeGraph(zoom);
+        const wxImage image = Draw(graph);
+        EXPECT_EQ(image.GetWidth(), 500) << zoom;
+    }
+    Graph flat = SpikeGraph(1);
+    GraphAxis &axis = flat.GetInfo().line2d_parameter_info[0].y_axis_info;
+    axis.range_minimum = axis.range_maximum = 50;
+    const wxImage image = Draw(flat);
+    const wxRect plot = flat.GetPlotRect();
+    EXPECT_TRUE(ColumnHas(image, plot.x + plot.width / 4, plot.y + plot.height - 2,
+                          plot.y + plot.height - 1, kRed));
+}

@@ -7,7 +7,10 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
+#include <wx/timer.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,6 +67,8 @@ public:
     void OnLogFramePidCaptured(const ObdiiPidValue &value) override
     {
         Note("value " + Utf8(value.m_uniqueId));
+        if (onValue)
+            onValue(value);
     }
     void OnLogFrameCaptured(uint32_t frame) override { Note("frame" + std::to_string(frame)); }
     void OnParameterListChanged() override { Note("parameters"); }
@@ -76,6 +81,9 @@ public:
     void UpdateValues() override { Note("update"); }
     void RefreshDisplay(int flag) override { Note("refresh" + std::to_string(flag)); }
     void OnVehicleChanged() override { Note("vehicle"); }
+
+    // Runs inside the value's hand-on (a hook that runs event processing of its own).
+    std::function<void(const ObdiiPidValue &)> onValue;
 
 private:
     void Note(const std::string &what) { m_journal->push_back(m_name + ":" + what); }
@@ -733,9 +741,11 @@ TEST_F(ResultHandlersTest, AnImportProgressFrameOnlyMovesThePanel)
     EXPECT_TRUE(journal.empty());
 }
 
-TEST_F(ResultHandlersTest, AFrameReachesThePagesThenOneRefreshRuns)
+TEST_F(ResultHandlersTest, AFrameReachesThePagesThenOneRefreshRunsAfterTheHandler)
 {
     Process(LogFrameCapturedEvent(4));
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:frame4", "B:frame4"}));
+    ASSERT_TRUE(WaitForWindowEvents([&] { return journal.size() >= 6; }));
     EXPECT_EQ(journal, (std::vector<std::string>{"A:frame4", "B:frame4", "A:update", "A:refresh0",
                                                  "B:update", "B:refresh0"}));
     journal.clear();
@@ -743,29 +753,90 @@ TEST_F(ResultHandlersTest, AFrameReachesThePagesThenOneRefreshRuns)
     EXPECT_EQ(journal, (std::vector<std::string>{"A:value SAE.RPM", "B:value SAE.RPM"}));
 }
 
-TEST_F(ResultHandlersTest, ValuesArrivingWhileAFrameIsHandledFollowItInOrder)
+// Frames and values already waiting are handled by the window's own loop, in order, and the
+// frames share one refresh that comes after the newest of them.
+TEST_F(ResultHandlersTest, WaitingFramesAndValuesFollowInOrderAndShareOneRefresh)
 {
     Queue(new LogFramePidCapturedEvent(Value(u"SAE.RPM", 1)));
     Queue(new LogFrameCapturedEvent(6));
     Queue(new LogFramePidCapturedEvent(Value(u"SAE.VSS", 2)));
-    // Handled here, the frame's own event processing meets the three queued events.
     Process(LogFrameCapturedEvent(5));
+    // Nothing waiting is handled inside the frame's handler.
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:frame5", "B:frame5"}));
+    ASSERT_TRUE(WaitForWindowEvents([&] { return journal.size() >= 12; }));
     EXPECT_EQ(journal, (std::vector<std::string>{
-                           "A:frame5", "B:frame5", "A:update", "A:refresh0", "B:update",
-                           "B:refresh0", "A:value SAE.RPM", "B:value SAE.RPM", "A:frame6",
-                           "B:frame6", "A:value SAE.VSS", "B:value SAE.VSS"}));
+                           "A:frame5", "B:frame5", "A:value SAE.RPM", "B:value SAE.RPM",
+                           "A:frame6", "B:frame6", "A:value SAE.VSS", "B:value SAE.VSS",
+                           "A:update", "A:refresh0", "B:update", "B:refresh0"}));
 }
 
-TEST_F(ResultHandlersTest, AFloodOfValuesDuringAFrameKeepsTheFirstOnesInOrder)
+TEST_F(ResultHandlersTest, AFloodOfFramesCostsAFewRefreshesAndTheLastFollowsTheNewestFrame)
+{
+    constexpr int kFrames = 500;
+    for (int i = 1; i <= kFrames; ++i)
+        Queue(new LogFrameCapturedEvent(i));
+    // A frame just after a refresh waits for the pacing interval: it still gets its refresh.
+    ASSERT_TRUE(WaitForWindowEvents([&] {
+        return !journal.empty() && journal.back() == "B:refresh0" &&
+               std::count(journal.begin(), journal.end(),
+                          "A:frame" + std::to_string(kFrames)) == 1;
+    }));
+    const auto refreshes = std::count(journal.begin(), journal.end(), "A:refresh0");
+    // Every frame reaches the pages; the queued burst shares its refreshes.
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [](const std::string &e) { return e.rfind("A:frame", 0) == 0; }),
+              kFrames);
+    EXPECT_GE(refreshes, 1);
+    EXPECT_LT(refreshes, kFrames / 2);
+    journal.clear();
+    Process(LogFrameCapturedEvent(kFrames + 1));
+    ASSERT_TRUE(WaitForWindowEvents([&] { return journal.size() >= 6; }));
+    EXPECT_EQ(journal.back(), "B:refresh0");
+}
+
+// A settings dialog opened by the user runs its own loop: frames arriving meanwhile still
+// refresh the pages behind it.
+TEST_F(ResultHandlersTest, PagesBehindAModalDialogKeepRefreshing)
+{
+    wxDialog dialog(frame, wxID_ANY, wxS("Settings"));
+    int frames = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    wxTimer feed;
+    feed.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        if (!dialog.IsModal())
+            return;
+        const auto refreshes = std::count(journal.begin(), journal.end(), "B:refresh0");
+        if (refreshes >= 3)
+            dialog.EndModal(wxID_OK);
+        else if (std::chrono::steady_clock::now() > deadline)
+            dialog.EndModal(wxID_CANCEL);
+        else
+            Queue(new LogFrameCapturedEvent(++frames));
+    });
+    feed.Start(10);
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    feed.Stop();
+}
+
+TEST_F(ResultHandlersTest, AFloodOfValuesDuringAValueHookKeepsTheFirstOnesInOrder)
 {
     const size_t sent = TorvaneFrame::kMaxQueuedPidValues + 5;
-    for (size_t i = 0; i < sent; ++i)
-        Queue(
-            new LogFramePidCapturedEvent(Value(PString::Format(u"V%u", unsigned(i)).GetData(), 0)));
-    Process(LogFrameCapturedEvent(1));
+    bool nested = false;
+    first->onValue = [&](const ObdiiPidValue &value) {
+        if (value.m_uniqueId != PString(u"HOOK") || nested)
+            return;
+        nested = true;
+        // As a box the hook showed would: the window's events run inside the hand-on.
+        for (size_t i = 0; i < sent; ++i)
+            Queue(new LogFramePidCapturedEvent(
+                Value(PString::Format(u"V%u", unsigned(i)).GetData(), 0)));
+        wxTheApp->ProcessPendingEvents();
+    };
+    Process(LogFramePidCapturedEvent(Value(u"HOOK", 0)));
+    first->onValue = nullptr;
     std::vector<std::string> delivered;
     for (const std::string &entry : journal) {
-        if (entry.rfind("A:value ", 0) == 0)
+        if (entry.rfind("A:value V", 0) == 0)
             delivered.push_back(entry.substr(8));
     }
     ASSERT_EQ(delivered.size(), TorvaneFrame::kMaxQueuedPidValues);
