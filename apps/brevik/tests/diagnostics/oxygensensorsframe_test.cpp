@@ -321,7 +321,7 @@ TEST_F(OxygenSensorsFrameTest, AtTheDefaultSizeTheGraphSitsBesideTheLocationsAnd
     frame->SetSize(1600, 1000);
     ProcessEventsAndIdle();
     EXPECT_GT(page->GetGraphPanel()->GetRect().y, list->GetRect().GetBottom() - 5);
-    EXPECT_GT(list->GetRect().x, page->GetLocationText(4, 1)->GetRect().GetRight());
+    EXPECT_GT(list->GetRect().x, page->GetLocationText(3, 3)->GetRect().GetRight());
 }
 
 TEST(OxygenSensorGraph, DrawsTheFigureAtKnownPixelsAndNothingWhenEmpty)
