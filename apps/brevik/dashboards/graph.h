@@ -19,7 +19,7 @@ public:
     static constexpr double kZoomStep = 0.1;
     static constexpr double kSmallestZoom = 0.05;
     // The most samples of one line a frame's drawing reads.
-    static constexpr unsigned kMaxReadSamples = 1u << 16;
+    static constexpr unsigned kMaxReadSamples = 1u << 14;
 
     Graph();
     Graph(const Graph &) = default;
