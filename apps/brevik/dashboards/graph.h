@@ -19,7 +19,7 @@ public:
     static constexpr double kZoomStep = 0.1;
     static constexpr double kSmallestZoom = 0.05;
     // The most samples of one line a frame's drawing reads.
-    static constexpr unsigned kMaxReadSamples = 1u << 16;
+    static constexpr unsigned kMaxReadSamples = 1u << 14;
 
     Graph();
     Graph(const Graph &) = default;
@@ -79,6 +79,8 @@ private:
         std::vector<wxRect> spans;
     };
     void DrawParameterLine(wxDC &dc, GraphLine &line);
+    // The window's samples of a line, at a stride (m_lineStride) when it is wider than
+    // kMaxReadSamples.
     void ReadLineSamples(const DashboardParameter &parameter, unsigned n,
                          std::vector<double> &samples);
     // The running range takes in every sample of the window in one step.
@@ -97,4 +99,6 @@ private:
     GraphSampleCache m_samples;
     // The window of one line's samples, kept between lines and frames to spare its allocation.
     std::vector<double> m_lineSamples;
+    // The frames between two of those samples (1 unless the window is read at a stride).
+    double m_lineStride = 1;
 };

@@ -344,18 +344,18 @@ void Graph::ReadLineSamples(const DashboardParameter &parameter, unsigned n,
                             std::vector<double> &samples)
 {
     const uint32_t start = GetWindowStart(n);
+    m_lineStride = 1;
     if (n <= kMaxReadSamples) {
         m_samples.Read(parameter, start, n, samples);
         return;
     }
     // A window wider than any plot has columns (a zoom far out over a long log) is read at an
-    // even stride, so that a frame's drawing stays bounded; the other samples stand as missing.
-    samples.assign(n, std::numeric_limits<double>::quiet_NaN());
-    const double stride = static_cast<double>(n) / kMaxReadSamples;
+    // even stride, so that a frame's drawing stays bounded whatever the log's length.
+    m_lineStride = static_cast<double>(n) / kMaxReadSamples;
+    samples.resize(kMaxReadSamples);
     for (unsigned k = 0; k < kMaxReadSamples; ++k) {
-        const auto i = static_cast<unsigned>(k * stride);
-        if (i < n)
-            samples[i] = GraphSampleCache::ReadFromLog(parameter, start + i);
+        const auto i = std::min<uint64_t>(static_cast<uint64_t>(k * m_lineStride), n - 1);
+        samples[k] = GraphSampleCache::ReadFromLog(parameter, start + static_cast<uint32_t>(i));
     }
 }
 
@@ -450,7 +450,9 @@ Graph::PlotPoints Graph::ColumnPoints(const GraphAxis &a, int32_t lineWidth,
             endSegment();
             continue;
         }
-        const double xp = visible > 0 ? i / visible * 100 : 0.0;
+        // Strided samples stand where the frames they were read from do.
+        const double frame = m_lineStride == 1 ? i : std::trunc(i * m_lineStride);
+        const double xp = visible > 0 ? frame / visible * 100 : 0.0;
         const int dx = SaturatingTrunc(xp * 0.01 * plot.width);
         const int x = reversed ? plot.x + plot.width - dx - 1 : plot.x + dx;
         if (open && x != column)

@@ -14,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
@@ -314,7 +315,10 @@ TEST_F(CaptureRoadTest, SignalChildRecordsUntilTerminated)
     Connect();
     Capture(kRecordId, 3);
     std::ofstream(std::string(marker) + ".ready") << "recording";
-    // SIGTERM arrives now, while frames keep coming; the program closes itself.
+    // SIGTERM arrives now, while frames keep coming; the program closes itself at a tick of its
+    // timer, which runs through the active event loop as in the program.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
     const bool closed = WaitFor([] { return GetMainFrame() == nullptr; });
     frame = nullptr;
     if (closed)

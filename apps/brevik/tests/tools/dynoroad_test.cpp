@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/print.h>
@@ -91,6 +92,15 @@ protected:
         });
         guard.StartOnce(60000);
     }
+
+    // The pull waits in a loop of its own, which runs the display's events (and so the road's
+    // and the guard's timers) through the active event loop, as the program always has one.
+    void ClickInEventLoop(wxWindow *page, wxWindowID id)
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        Click(page, id);
+    }
 };
 
 TEST_F(DynoRoadTest, APullOnTheRoadGivesCurvesThatSaveLoadExportAndPrint)
@@ -120,7 +130,7 @@ TEST_F(DynoRoadTest, APullOnTheRoadGivesCurvesThatSaveLoadExportAndPrint)
     road.Start(40);
     wxTimer guard;
     GuardWithCancel(guard);
-    Click(page, DynoFrame::ID_BEGIN_PULL);
+    ClickInEventLoop(page, DynoFrame::ID_BEGIN_PULL);
     road.Stop();
     guard.Stop();
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
@@ -203,7 +213,7 @@ TEST_F(DynoRoadTest, ASteadySpeedGivesTheFinalDriveRatio)
     sim.SetAnswer(0, "010C", RpmAnswer(2000));
     wxTimer guard;
     GuardWithCancel(guard);
-    Click(page, DynoFrame::ID_CALCULATE_RATIO);
+    ClickInEventLoop(page, DynoFrame::ID_CALCULATE_RATIO);
     guard.Stop();
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     // 25.681 in. x 2000 rpm / (34.797 mph x 336)
