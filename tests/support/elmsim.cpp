@@ -15,6 +15,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const size_t kMaxCommand = 200;  // longer input lines are answered with "?"
+const size_t kCommandJournal = 200000;  // commands kept for Commands()
 
 // The rate a divisor or code really gives, named by the standard rate it is close enough to.
 unsigned NominalRate(unsigned rate)
@@ -488,6 +489,9 @@ struct ElmSim::Engine : PtyDevice {
         line.clear();
         {
             std::lock_guard<std::mutex> lock(mutex);
+            // A simulator left driving for days keeps only the latest commands.
+            if (commands.size() >= kCommandJournal)
+                commands.erase(commands.begin(), commands.begin() + kCommandJournal / 2);
             commands.push_back(raw);
         }
         std::string command = Normalise(raw);

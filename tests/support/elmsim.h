@@ -197,7 +197,8 @@ public:
     void SetCanPadding(uint8_t byte);   // fill byte of short CAN frames; default 0x00
 
     // Observation.
-    std::vector<std::string> Commands() const;  // every command line received, as written
+    // Every command line received, as written (the latest 100,000 to 200,000 of a long run).
+    std::vector<std::string> Commands() const;
     void ClearCommands();
     ElmSimState State() const;
 
