@@ -930,3 +930,37 @@ TEST_F(DataImportWizardTest, NoKeyInAParameterCellSetsAParameterAndWizardKeysWor
     EXPECT_TRUE(driven);
     EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u) << "Alt+C cancelled the wizard";
 }
+
+TEST_F(DataImportWizardTest, TenThousandColumnsAndMixedSeparatorsLoadIntoTheGrid)
+{
+    std::string text;
+    for (int row = 0; row < 3; ++row) {
+        for (int c = 0; c < 10000; ++c)
+            text += std::to_string(row * 10 + c % 7) + (c < 9999 ? (c % 2 ? ";" : ",") : "\n");
+    }
+    const std::string path = Write("wide.csv", text);
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        Press(wizard, wxID_FORWARD);
+        DataImportCsvOptionsPage *options = wizard->GetCsvOptionsPage();
+        options->GetFileNameBox()->SetValue(wxString::FromUTF8(path));
+        options->GetSemicolonBox()->SetValue(true);
+        Press(wizard, wxID_FORWARD);
+        ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
+        EXPECT_EQ(wizard->ColumnCount(), 10000u);
+        wxGrid *grid = wizard->GetCsvLayoutPage()->GetGrid();
+        EXPECT_EQ(grid->GetNumberCols(), 10001);
+        grid->SetCellValue(0, 10000, "PID value (both English/Metric)");
+        grid->SetCellValue(1, 10000, "SAE.RPM");
+        Press(wizard, wxID_FORWARD);
+        EXPECT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
+        Press(wizard, wxID_FORWARD);
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
+    ASSERT_EQ(CurrentLogFile::GetFrameCount(), 3u);
+    ObdiiPidValue value;
+    ASSERT_TRUE(CurrentLogFile::GetFramePidValue(2, u"SAE.RPM", value));
+    EXPECT_EQ(value.m_englishValue, 20 + 9999 % 7);
+}
