@@ -964,3 +964,23 @@ TEST_F(DataImportWizardTest, TenThousandColumnsAndMixedSeparatorsLoadIntoTheGrid
     ASSERT_TRUE(CurrentLogFile::GetFramePidValue(2, u"SAE.RPM", value));
     EXPECT_EQ(value.m_englishValue, 20 + 9999 % 7);
 }
+
+TEST_F(DataImportWizardTest, AMegabyteCellShowsItsStartAndKeepsItsWholeText)
+{
+    const std::string path = Write("long-line.csv", "1," + std::string(2000000, 'x') + "\n");
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        GoToLayout(wizard, path);
+        wxGrid *grid = wizard->GetCsvLayoutPage()->GetGrid();
+        const wxString shown = grid->GetCellValue(2, 2);
+        EXPECT_EQ(shown.length(), 1001u);
+        EXPECT_TRUE(shown.EndsWith(wxString::FromUTF8("\u2026")));
+        // The editor closed unchanged writes the shown text back: the cell keeps its whole text.
+        grid->SetCellValue(2, 2, shown);
+        EXPECT_EQ(wizard->TextRows()[0]->GetAt(1)->GetLength(), 2000000);
+        Press(wizard, wxID_CANCEL);
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
+}
