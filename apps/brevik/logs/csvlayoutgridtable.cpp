@@ -31,6 +31,17 @@ int FindName(const wxArrayString &names, const wxString &text)
     return -1;
 }
 
+// A cell longer than this shows its start and an ellipsis: drawing a line of megabytes would stop
+// the window for seconds at every repaint.
+constexpr int32_t kMaxShownCellLength = 1000;
+
+wxString ShownCellText(const PString &cell)
+{
+    if (cell.GetLength() <= kMaxShownCellLength)
+        return cell.ToWxString();
+    return cell.Left(kMaxShownCellLength).ToWxString() + wxString::FromUTF8("\u2026");
+}
+
 wxString NameAt(const wxArrayString &names, int64_t index)
 {
     return index >= 0 && index < int64_t(names.size()) ? names[size_t(index)] : wxString();
@@ -119,7 +130,7 @@ wxString CsvLayoutGridTable::GetValue(int row, int col)
     const size_t index = size_t(row - kHeaderRows);
     if (index >= rows.size() || column >= rows[index]->GetCount())
         return wxString();
-    return rows[index]->GetAt(uint32_t(column))->ToWxString();
+    return ShownCellText(*rows[index]->GetAt(uint32_t(column)));
 }
 
 void CsvLayoutGridTable::SetValue(int row, int col, const wxString &value)
@@ -159,6 +170,10 @@ void CsvLayoutGridTable::SetValue(int row, int col, const wxString &value)
     if (index >= rows.size() || column >= m_wizard->ColumnCount())
         return;
     PArrayString &cells = *rows[index];
+    // An editor opened on a cut cell and closed unchanged leaves the whole text.
+    if (column < cells.GetCount() && value == ShownCellText(*cells.GetAt(uint32_t(column))) &&
+        cells.GetAt(uint32_t(column))->GetLength() > kMaxShownCellLength)
+        return;
     // A short row gets empty cells up to the one typed into.
     while (cells.GetCount() <= column)
         cells.Add(u"");

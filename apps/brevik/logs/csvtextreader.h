@@ -48,8 +48,9 @@ enum CsvTextHeadKind : int {
 
 // The bytes read to judge a file.
 constexpr size_t kCsvTextHeadSize = 64 * 1024;
-// The most cells (fields of all rows) one load keeps; a bigger file is refused, not half read.
-constexpr uint64_t kCsvTextMaxCells = 50000000;
+// The most cells (fields of all rows) one load keeps, about 1.2 GB of memory: a bigger file is
+// refused with a message, not half read (a 1 GB file of short rows stops at about a tenth).
+constexpr uint64_t kCsvTextMaxCells = 20000000;
 
 struct CsvTextOptions {
     PString delimiters = u",";  // every character separates on its own

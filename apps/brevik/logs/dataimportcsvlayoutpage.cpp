@@ -130,6 +130,7 @@ void DataImportCsvLayoutPage::CreateControls()
     SetSizerAndFit(top);
     m_grid->Bind(wxEVT_SIZE, &DataImportCsvLayoutPage::OnGridSize, this);
     Bind(wxEVT_CHAR_HOOK, &DataImportCsvLayoutPage::OnCharHook, this);
+    m_grid->Bind(wxEVT_GRID_CELL_CHANGED, &DataImportCsvLayoutPage::OnCellChanged, this);
 }
 
 wxWizardPage *DataImportCsvLayoutPage::GetPrev() const
@@ -158,11 +159,16 @@ void DataImportCsvLayoutPage::PrepareGrid()
                                      m_grid->GetTextExtent(_("Type")).GetWidth() + 16,
                                      m_grid->GetTextExtent(_("PID")).GetWidth() + 16});
     m_grid->SetRowLabelSize(labelWidth);
-    // Columns grow to the longest role and kind names, so no choice is cut.
-    m_minimumColumnWidth = WidestText(m_grid, CsvLayoutGridTable::KindNames());
+    // The role column fits the longest role; a text column its kind, parameter and first cells,
+    // so no chosen name is cut, while as many columns as the page allows are in view (the
+    // drop-down lists are as wide as their longest choice whatever the column's width).
     m_minimumRoleWidth = WidestText(m_grid, CsvLayoutGridTable::RoleNames());
-    m_grid->SetDefaultColSize(m_minimumColumnWidth, true);
-    m_grid->SetColSize(0, m_minimumRoleWidth);
+    m_minimumColumnWidth = 100;
+    m_columnMinimum.assign(size_t(m_grid->GetNumberCols()), m_minimumColumnWidth);
+    if (!m_columnMinimum.empty())
+        m_columnMinimum[0] = m_minimumRoleWidth;
+    for (int c = 1; c < m_grid->GetNumberCols(); ++c)
+        m_columnMinimum[size_t(c)] = MeasureColumn(c);
     FitColumns();
     m_grid->Thaw();
     m_grid->ForceRefresh();
@@ -181,28 +187,57 @@ void DataImportCsvLayoutPage::ProposeLayout()
                      layout, m_wizard->RowRoles());
 }
 
+int DataImportCsvLayoutPage::MeasureColumn(int col)
+{
+    // Files with thousands of columns: the first ones are measured, the rest keep the default.
+    constexpr int kMeasuredColumns = 500;
+    constexpr int kMeasuredRows = 20;
+    constexpr int kPadding = 16;
+    constexpr int kDropDownArrow = 40;
+    if (col <= 0 || col > kMeasuredColumns)
+        return m_minimumColumnWidth;
+    int width = m_minimumColumnWidth;
+    const int rows = std::min(m_grid->GetNumberRows(), kMeasuredRows + 2);
+    for (int row = 0; row < rows; ++row) {
+        const wxString text = m_grid->GetTable()->GetValue(row, col);
+        // A cell of a 10 MB line is no heading to fit: it is cut, and its tooltip-less text
+        // stays in the file.
+        if (text.length() > 200)
+            continue;
+        const int extra = row < 2 ? kDropDownArrow : kPadding;
+        width = std::max(width, m_grid->GetTextExtent(text).GetWidth() + extra);
+    }
+    return width;
+}
+
+void DataImportCsvLayoutPage::OnCellChanged(wxGridEvent &event)
+{
+    event.Skip();
+    const size_t col = size_t(event.GetCol());
+    if (event.GetRow() < 2 && col > 0 && col < m_columnMinimum.size()) {
+        m_columnMinimum[col] = MeasureColumn(int(col));
+        FitColumns();
+    }
+}
+
 void DataImportCsvLayoutPage::FitColumns()
 {
     const int columns = m_grid->GetNumberCols();
-    if (columns <= 0)
+    if (columns <= 0 || m_columnMinimum.size() != size_t(columns))
         return;
     // The columns share the width the grid shows beside its row labels; past that many, they
     // keep their minimum widths and the grid scrolls.
     const int room = m_grid->GetClientSize().GetWidth() - m_grid->GetRowLabelSize() - 2;
-    const int minimum = m_minimumRoleWidth + (columns - 1) * m_minimumColumnWidth;
-    if (room <= minimum) {
-        if (m_grid->GetColSize(columns - 1) != m_minimumColumnWidth ||
-            m_grid->GetColSize(0) != m_minimumRoleWidth) {
-            m_grid->SetDefaultColSize(m_minimumColumnWidth, true);
-            m_grid->SetColSize(0, m_minimumRoleWidth);
-        }
-        return;
-    }
-    const int extra = (room - minimum) / columns;
+    int64_t minimum = 0;
+    for (int width : m_columnMinimum)
+        minimum += width;
+    const int extra = room > minimum ? int((room - minimum) / columns) : 0;
     m_grid->BeginBatch();
-    m_grid->SetColSize(0, m_minimumRoleWidth + extra);
-    for (int c = 1; c < columns; ++c)
-        m_grid->SetColSize(c, m_minimumColumnWidth + extra);
+    for (int c = 0; c < columns; ++c) {
+        const int width = m_columnMinimum[size_t(c)] + extra;
+        if (m_grid->GetColSize(c) != width)
+            m_grid->SetColSize(c, width);
+    }
     m_grid->EndBatch();
 }
 

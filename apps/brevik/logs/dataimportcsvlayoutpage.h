@@ -12,6 +12,7 @@ class wxButton;
 class wxChoice;
 class wxDatePickerCtrl;
 class wxGrid;
+class wxGridEvent;
 class wxTextCtrl;
 
 class DataImportCsvLayoutPage : public wxWizardPage
@@ -66,6 +67,10 @@ private:
     // Widens the columns to share the grid's width, and no narrower than their texts.
     void FitColumns();
     void OnGridSize(wxSizeEvent &event);
+    // The narrowest a text column may be: its kind's name, its parameter and its first cells
+    // uncut.
+    int MeasureColumn(int col);
+    void OnCellChanged(wxGridEvent &event);
     // Alt+N, Alt+B and Alt+C reach the wizard's buttons also from inside the date picker, which
     // would keep them for itself.
     void OnCharHook(wxKeyEvent &event);
@@ -79,6 +84,8 @@ private:
     std::vector<uint32_t> m_gaps;
     int m_minimumColumnWidth = 150;
     int m_minimumRoleWidth = 150;
+    std::vector<int> m_columnMinimum; // per grid column
+
 
     wxDECLARE_DYNAMIC_CLASS(DataImportCsvLayoutPage);
     wxDECLARE_EVENT_TABLE();

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __WXGTK__
+#include <dlfcn.h>
+#endif
+
 #include <wx/settings.h>
 #include <wx/utils.h>
 
@@ -51,6 +55,34 @@ int ScreenHeight()
 bool IsBlank(wxUniChar c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A modal dialog grabs the pointer for its window group: a click on the list, a window of its
+// own, would go to the dialog and be lost. The list gets a group of its own, which no dialog's
+// grab covers. The toolkit's functions are looked up in the running program (the toolkit library
+// is loaded by the windowing layer), so no toolkit headers are needed here.
+void KeepOutOfModalGrabs(wxWindow *window)
+{
+#ifdef __WXGTK__
+    using NewGroup = void *(*)();
+    using AddWindow = void (*)(void *, void *);
+    using Unref = void (*)(void *);
+    static const auto newGroup = reinterpret_cast<NewGroup>(dlsym(RTLD_DEFAULT, "gtk_window_group_new"));
+    static const auto addWindow =
+        reinterpret_cast<AddWindow>(dlsym(RTLD_DEFAULT, "gtk_window_group_add_window"));
+    static const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    void *handle = window ? static_cast<void *>(window->GetHandle()) : nullptr;
+    if (!newGroup || !addWindow || !unref || !handle)
+        return;
+    void *group = newGroup();
+    if (!group)
+        return;
+    addWindow(group, handle);
+    // The window holds the group from here on.
+    unref(group);
+#else
+    (void)window;
+#endif
 }
 
 } // namespace
@@ -113,6 +145,7 @@ bool PWSearchControlPopup::Create(wxWindow *parent, wxWindowID id, const wxStrin
                                   const wxString &name)
 {
     wxFrame::Create(parent, id, title, position, size, style, name);
+    KeepOutOfModalGrabs(this);
     CreateControls();
     return true;
 }

@@ -5,6 +5,8 @@
 #include "pwidgets/search/pwsearchcontrol.h"
 #include "pwidgets/search/pwsearchctrlpopup.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -440,6 +442,22 @@ TEST_F(SearchControlTest, LettersTypedOneByOneAllStayAndDownThenEnterTakesTheHig
     Type("SAE.E");
     SendEnter();
     EXPECT_EQ(m_picked.size(), 1u);
+}
+
+TEST_F(SearchControlTest, TheListIsOutsideTheGrabOfAModalDialogSoAClickReachesIt)
+{
+    // A modal dialog's grab covers the windows of its window group: a click on a list in that
+    // group would go to the dialog. The pointer is shared by the tests that run side by side, so
+    // the group is checked rather than clicked into.
+    using GetGroup = void *(*)(void *);
+    const auto getGroup = reinterpret_cast<GetGroup>(dlsym(RTLD_DEFAULT, "gtk_window_get_group"));
+    ASSERT_NE(getGroup, nullptr);
+    wxDialog dialog(m_frame, wxID_ANY, "modal");
+    auto *search = new PWSearchControl(&dialog, wxID_ANY);
+    void *dialogGroup = getGroup(dialog.GetHandle());
+    void *listGroup = getGroup(search->GetPopup()->GetHandle());
+    EXPECT_NE(listGroup, dialogGroup);
+    EXPECT_NE(listGroup, getGroup(m_frame->GetHandle()));
 }
 
 TEST_F(SearchControlTest, AFocusLossToAnUnnamedWindowIsDecidedWhereTheFocusArrives)

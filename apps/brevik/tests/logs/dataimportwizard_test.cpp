@@ -57,6 +57,7 @@ public:
     // once they run out.
     std::deque<ScriptedDialogs::Answer> answers;
     int wizards = 0;
+    int pickers = 0;
 
 protected:
     int Enter(wxDialog *dialog) override
@@ -70,6 +71,8 @@ protected:
             messages.push_back(box->GetMessage().utf8_string());
             return wxID_OK;
         }
+        if (dynamic_cast<SelectParameterDialog *>(dialog))
+            ++pickers;
         if (answers.empty())
             return wxID_CANCEL;
         ScriptedDialogs::Answer answer = std::move(answers.front());
@@ -795,4 +798,189 @@ TEST_F(DataImportWizardTest, FilesThatAreNoTextAndTimesThatCannotBeReadAreRefuse
     EXPECT_EQ(driver.messages[4], "Line 3, column 1: the time \"1797562537.2\" is earlier than "
                                   "the frame before it. Nothing was imported.");
     EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
+}
+
+TEST_F(DataImportWizardTest, TheGridFillsThePageAndGrowsWithTheWindow)
+{
+    const std::string few = Write("few.csv", "a,b,c\n1,2,3\n");
+    std::string wide;
+    for (int c = 0; c < 40; ++c)
+        wide += std::to_string(c) + (c < 39 ? "," : "\n");
+    const std::string many = Write("many.csv", wide);
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        GoToLayout(wizard, few);
+        wxGrid *grid = wizard->GetCsvLayoutPage()->GetGrid();
+        auto used = [grid] {
+            int width = grid->GetRowLabelSize();
+            for (int c = 0; c < grid->GetNumberCols(); ++c)
+                width += grid->GetColSize(c);
+            return width;
+        };
+        wxTheApp->ProcessPendingEvents();
+        const int before = grid->GetClientSize().GetWidth();
+        // The four columns share the grid's width (within the rounding of the share).
+        EXPECT_LE(used(), before);
+        EXPECT_GE(used(), before - grid->GetNumberCols() - 4);
+        const int column = grid->GetColSize(1);
+        wizard->SetSize(wizard->GetSize() + wxSize(400, 0));
+        wizard->Layout();
+        wxYield();
+        wxTheApp->ProcessPendingEvents();
+        if (grid->GetClientSize().GetWidth() > before) {
+            EXPECT_GT(grid->GetColSize(1), column) << "the columns grow with the window";
+            EXPECT_GE(used(), grid->GetClientSize().GetWidth() - grid->GetNumberCols() - 4);
+        }
+        // A longer kind widens its column so that its name is not cut.
+        const int narrow = grid->GetColSize(2);
+        PickInEditor(grid, 0, 2, "PID value (both English/Metric)");
+        EXPECT_GT(grid->GetColSize(2),
+                  grid->GetTextExtent("PID value (both English/Metric)").GetWidth());
+        EXPECT_GE(grid->GetColSize(2), narrow);
+
+        // Forty columns do not fit: each keeps the width its texts need, and the grid scrolls.
+        Press(wizard, wxID_BACKWARD);
+        wizard->GetCsvOptionsPage()->GetFileNameBox()->SetValue(wxString::FromUTF8(many));
+        wizard->ColumnLayout().clear();
+        Press(wizard, wxID_FORWARD);
+        ASSERT_EQ(grid->GetNumberCols(), 41);
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_GT(used(), grid->GetClientSize().GetWidth());
+        for (int c = 1; c < 41; ++c)
+            EXPECT_GT(grid->GetColSize(c), grid->GetTextExtent(grid->GetCellValue(0, c)).GetWidth()) << c;
+        Press(wizard, wxID_CANCEL);
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
+}
+
+TEST_F(DataImportWizardTest, NoKeyInAParameterCellSetsAParameterAndWizardKeysWorkFromTheDatePicker)
+{
+    InstalledPidSelection installed;
+    SetPidRows(installed.selection, {{u"CALC.ACCELERATION", u"Acceleration"}, {u"SAE.RPM", u"Engine RPM"}});
+    const std::string path = Write("two.csv", "1,2\n3,4\n");
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        GoToLayout(wizard, path);
+        DataImportCsvLayoutPage *page = wizard->GetCsvLayoutPage();
+        wxGrid *grid = page->GetGrid();
+        grid->SetCellValue(0, 2, "PID value (both English/Metric)");
+        // F2 opens the editor; Down in the closed box moves to "Select PID..." as the toolkit
+        // does: neither opens the picker nor sets a parameter.
+        grid->SetGridCursor(1, 2);
+        grid->EnableCellEditControl();
+        ASSERT_TRUE(grid->IsCellEditControlShown());
+        wxGridCellEditor *editor = grid->GetCellEditor(1, 2);
+        auto *combo = wxDynamicCast(editor->GetControl(), wxComboBox);
+        editor->DecRef();
+        ASSERT_NE(combo, nullptr);
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = WXK_DOWN;
+        down.SetEventObject(combo);
+        combo->GetEventHandler()->ProcessEvent(down);
+        combo->SetSelection(0);
+        wxCommandEvent changed(wxEVT_COMBOBOX, combo->GetId());
+        changed.SetEventObject(combo);
+        changed.SetInt(0);
+        changed.SetString(combo->GetString(0));
+        combo->GetEventHandler()->ProcessEvent(changed);
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_EQ(driver.pickers, 0) << "Down opened no picker";
+        EXPECT_TRUE(wizard->ColumnLayout()[1].pid.IsEmpty());
+        // Enter on "Select PID..." opens the picker with nothing chosen: its OK answers nothing.
+        driver.answers.push_back([](wxDialog *dialog) {
+            auto *picker = dynamic_cast<SelectParameterDialog *>(dialog);
+            EXPECT_NE(picker, nullptr);
+            if (!picker)
+                return int(wxID_CANCEL);
+            EXPECT_EQ(picker->GetParameterList()->GetSelection(), wxNOT_FOUND);
+            picker->CallAfter([picker] {
+                Click(picker, wxID_OK); // nothing chosen: the picker stays open
+                Click(picker, wxID_CANCEL);
+            });
+            return int(wxID_NONE);
+        });
+        grid->SaveEditControlValue();
+        grid->DisableCellEditControl();
+        EXPECT_TRUE(driver.answers.empty());
+        EXPECT_TRUE(wizard->ColumnLayout()[1].pid.IsEmpty()) << "no parameter the user did not pick";
+
+        grid->SetCellValue(1, 2, "SAE.RPM");
+        // Alt+N with the focus in the date picker goes to the summary, Alt+B back.
+        page->GetDatePicker()->SetFocus();
+        wxKeyEvent altN(wxEVT_CHAR_HOOK);
+        altN.m_keyCode = 'N';
+        altN.SetAltDown(true);
+        altN.SetEventObject(page->GetDatePicker());
+        page->GetDatePicker()->GetEventHandler()->ProcessEvent(altN);
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
+        Press(wizard, wxID_BACKWARD);
+        page->GetDatePicker()->SetFocus();
+        wxKeyEvent altC(wxEVT_CHAR_HOOK);
+        altC.m_keyCode = 'C';
+        altC.SetAltDown(true);
+        altC.SetEventObject(page->GetDatePicker());
+        page->GetDatePicker()->GetEventHandler()->ProcessEvent(altC);
+        wxTheApp->ProcessPendingEvents();
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u) << "Alt+C cancelled the wizard";
+}
+
+TEST_F(DataImportWizardTest, TenThousandColumnsAndMixedSeparatorsLoadIntoTheGrid)
+{
+    std::string text;
+    for (int row = 0; row < 3; ++row) {
+        for (int c = 0; c < 10000; ++c)
+            text += std::to_string(row * 10 + c % 7) + (c < 9999 ? (c % 2 ? ";" : ",") : "\n");
+    }
+    const std::string path = Write("wide.csv", text);
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        Press(wizard, wxID_FORWARD);
+        DataImportCsvOptionsPage *options = wizard->GetCsvOptionsPage();
+        options->GetFileNameBox()->SetValue(wxString::FromUTF8(path));
+        options->GetSemicolonBox()->SetValue(true);
+        Press(wizard, wxID_FORWARD);
+        ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
+        EXPECT_EQ(wizard->ColumnCount(), 10000u);
+        wxGrid *grid = wizard->GetCsvLayoutPage()->GetGrid();
+        EXPECT_EQ(grid->GetNumberCols(), 10001);
+        grid->SetCellValue(0, 10000, "PID value (both English/Metric)");
+        grid->SetCellValue(1, 10000, "SAE.RPM");
+        Press(wizard, wxID_FORWARD);
+        EXPECT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
+        Press(wizard, wxID_FORWARD);
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
+    ASSERT_EQ(CurrentLogFile::GetFrameCount(), 3u);
+    ObdiiPidValue value;
+    ASSERT_TRUE(CurrentLogFile::GetFramePidValue(2, u"SAE.RPM", value));
+    EXPECT_EQ(value.m_englishValue, 20 + 9999 % 7);
+}
+
+TEST_F(DataImportWizardTest, AMegabyteCellShowsItsStartAndKeepsItsWholeText)
+{
+    const std::string path = Write("long-line.csv", "1," + std::string(2000000, 'x') + "\n");
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        GoToLayout(wizard, path);
+        wxGrid *grid = wizard->GetCsvLayoutPage()->GetGrid();
+        const wxString shown = grid->GetCellValue(2, 2);
+        EXPECT_EQ(shown.length(), 1001u);
+        EXPECT_TRUE(shown.EndsWith(wxString::FromUTF8("\u2026")));
+        // The editor closed unchanged writes the shown text back: the cell keeps its whole text.
+        grid->SetCellValue(2, 2, shown);
+        EXPECT_EQ(wizard->TextRows()[0]->GetAt(1)->GetLength(), 2000000);
+        Press(wizard, wxID_CANCEL);
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
 }
