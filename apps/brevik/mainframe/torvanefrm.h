@@ -250,6 +250,7 @@ private:
     void SetupPanes();
     // The diagnostics pages' printouts and parameter look-ups go through this window.
     void InstallDiagnosticsPageServices();
+    void ApplyFirstStartRect();
     void ApplyStoredRect(const MainFrameRect &stored);
     bool AskDashboardPrintOptions(wxWindow *page);
     // Deletes the pages still alive while the notebook is whole: a page outliving the notebook's
