@@ -218,6 +218,7 @@ public:
     // The full path of a help book named relative to the shipped-data folder.
     static wxString ResolveHelpBook(const wxString &relativeBook);
     // Opens the controller's book at its contents, or tells that the book could not be found.
+    void PlaceHelpWindow(wxWindow *help);
     void ShowHelpBook(wxHtmlHelpController *controller, const wxString &relativeBook);
 
 private:
