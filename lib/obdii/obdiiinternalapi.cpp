@@ -726,6 +726,28 @@ ObdiiStatus ObdiiInternalAPI::SendObdiiMessage(uint32_t length, const uint8_t *b
     return kStatusSuccess;
 }
 
+PString ObdiiInternalAPI::GetRawMessageHeaderExample()
+{
+    PScopedLock lock(m_lock);
+    ObdiiInterface *interface = m_instance.GetInterface();
+    if (!interface)
+        return PString();
+    switch (ObdiiProtocol::GetFormat(interface->GetActiveProtocol())) {
+    case ObdiiProtocol::kFormatCan11Bit:
+    case ObdiiProtocol::kFormatGmSwCan:
+        return PString(u"00 00 07 DF");
+    case ObdiiProtocol::kFormatCan29Bit:
+    case ObdiiProtocol::kFormatCan29BitOther:
+        return PString(u"18 DB 33 F1");
+    case ObdiiProtocol::kFormatJ1850Pwm:
+        return PString(u"61 6A F1");
+    case ObdiiProtocol::kFormatIso14230:
+        return PString(u"C2 33 F1");
+    default:
+        return PString(u"68 6A F1");
+    }
+}
+
 ObdiiStatus ObdiiInternalAPI::SendObdiiMessageJ1979(uint8_t mode, uint8_t pid)
 {
     PScopedLock lock(m_lock);

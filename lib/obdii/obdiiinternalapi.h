@@ -114,6 +114,9 @@ public:
     // Raw messages: header bytes then data bytes, sent as they are; 206 when shorter than a
     // header and one data byte, 200 when not sent (also when longer than a message holds).
     ObdiiStatus SendObdiiMessage(uint32_t length, const uint8_t *bytes);
+    // The header a raw message on the active protocol starts with to ask every module (the
+    // functional request header), as hex bytes "68 6A F1"; empty when not connected.
+    PString GetRawMessageHeaderExample();
     ObdiiStatus SendObdiiMessageJ1979(uint8_t mode, uint8_t pid);
     ObdiiStatus GetMonitorStatus(ObdiiMonitorStatus &out);
     ObdiiStatus GetO2SensorLocations(ObdiiO2SensorLocations &out);

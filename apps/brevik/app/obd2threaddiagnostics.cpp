@@ -58,6 +58,25 @@ void LogFailure(const char16_t *format, uint32_t code)
 }
 
 // Logs the failure and hands the same line to the terminal's log through the main window.
+// A raw message typed without its header: what this protocol needs, and the message with the
+// header that asks every module.
+void ReportMissingHeader(const PString &header, const uint8_t *bytes, uint32_t length)
+{
+    if (header.IsEmpty())
+        return;
+    wxString message = header.ToWxString();
+    for (uint32_t i = 0; i < length; ++i)
+        message += wxString::Format(wxS(" %02X"), static_cast<unsigned>(bytes[i]));
+    const wxString line = wxString::Format(
+        wxGetTranslation(wxS("On this protocol a message starts with its header (%s asks every "
+                             "module), then the data: for example %s")),
+        header.ToWxString(), message);
+    LogError(u"%s", PString(line).GetData());
+    wxThreadEvent notice(wxEVT_THREAD, kObdiiSendFailureEventId);
+    notice.SetString(line);
+    PostToMainFrame(notice);
+}
+
 void ReportSendFailure(const char16_t *format, uint32_t code)
 {
     LogFailure(format, code);
@@ -206,6 +225,8 @@ void Obd2Thread::SendObdiiMessage(const ObdiiWorkerSendObdiiMessageEvent &reques
     const uint32_t result = api->SendObdiiMessage(length, bytes);
     if (result != 0) {
         ReportSendFailure(u"Failed to send OBD-II message! Error %u: %s", result);
+        if (result == kStatusMessageTooShort)
+            ReportMissingHeader(api->GetRawMessageHeaderExample(), bytes, length);
         return;
     }
     ReportSent(request.GetSentLine());

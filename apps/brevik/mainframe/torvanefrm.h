@@ -219,6 +219,7 @@ public:
     // The full path of a help book named relative to the shipped-data folder.
     static wxString ResolveHelpBook(const wxString &relativeBook);
     // Opens the controller's book at its contents, or tells that the book could not be found.
+    void PlaceHelpWindow(wxWindow *help);
     void ShowHelpBook(wxHtmlHelpController *controller, const wxString &relativeBook);
 
 private:
@@ -251,6 +252,7 @@ private:
     void SetupPanes();
     // The diagnostics pages' printouts and parameter look-ups go through this window.
     void InstallDiagnosticsPageServices();
+    void ApplyFirstStartRect();
     void ApplyStoredRect(const MainFrameRect &stored);
     bool AskDashboardPrintOptions(wxWindow *page);
     // Deletes the pages still alive while the notebook is whole: a page outliving the notebook's

@@ -57,21 +57,23 @@ void TorvaneFrame::RestoreWindowPlacement(bool fullScreenPass)
     GlobalSettings *settings = Settings();
     if (!settings)
         return;
-    MainFrameRect stored;
-    const wxRect current = GetRect();
-    stored.x = current.x;
-    stored.y = current.y;
-    stored.width = current.width;
-    stored.height = current.height;
+    // Nothing stored reads as -1 throughout.
+    MainFrameRect stored{-1, -1, -1, -1};
     bool maximized = false;
     bool fullScreen = false;
     settings->GetMainFrameWindow(stored, maximized, fullScreen);
 
     if (!fullScreenPass) {
+        // A first start (or a placement that stored no size) opens at two thirds of the work
+        // area, centred, also under a maximise the desktop does not carry out; un-maximised it
+        // comes back to that size.
+        const bool sizeStored = stored.width > 0 || stored.height > 0;
+        if (!sizeStored)
+            ApplyFirstStartRect();
         if (maximized) {
             if (!IsMaximized())
                 Maximize(true);
-        } else {
+        } else if (sizeStored) {
             ApplyStoredRect(stored);
         }
     } else if (fullScreen) {
@@ -79,6 +81,16 @@ void TorvaneFrame::RestoreWindowPlacement(bool fullScreenPass)
         OnFullScreen(toggle);
     }
     SendSizeEvent();
+}
+
+void TorvaneFrame::ApplyFirstStartRect()
+{
+    const int index = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index))
+                            .GetClientArea();
+    const wxSize size(area.width * 2 / 3, area.height * 2 / 3);
+    SetSize(wxRect(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2,
+                   size.x, size.y));
 }
 
 void TorvaneFrame::ApplyStoredRect(const MainFrameRect &stored)

@@ -1,6 +1,7 @@
 // The main window's view, tool, help and language commands: the tool bar,
 // status bar and data control panel toggles, the tool windows and dialogs, the
 // two help books, online support and the user-interface language.
+#include <wx/display.h>
 #include <wx/html/helpctrl.h>
 #include <wx/msgdlg.h>
 
@@ -154,10 +155,37 @@ void TorvaneFrame::OnLogFileManager(wxCommandEvent &)
     dialog.ShowModal();
 }
 
+namespace {
+
+// A help window opens at a readable size inside the work area of the main window's display,
+// centred there; the toolkit's own default is a small window in the corner.
+void PlaceHelpWindowOn(wxWindow *help, const wxWindow *owner)
+{
+    if (!help)
+        return;
+    const int index = wxDisplay::GetFromWindow(owner);
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index))
+                            .GetClientArea();
+    const wxSize size(std::min(area.width, std::max(900, area.width * 2 / 3)),
+                      std::min(area.height, std::max(640, area.height * 3 / 4)));
+    help->SetSize(wxRect(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2,
+                         size.x, size.y));
+}
+
+} // namespace
+
+void TorvaneFrame::PlaceHelpWindow(wxWindow *help)
+{
+    PlaceHelpWindowOn(help, this);
+}
+
 void TorvaneFrame::ShowHelpBook(wxHtmlHelpController *controller, const wxString &relativeBook)
 {
     if (HasHelpBook(controller)) {
+        const bool opening = controller->GetFrame() == nullptr;
         controller->DisplayContents();
+        if (opening)
+            PlaceHelpWindow(controller->GetFrame());
         return;
     }
     wxMessageBox(

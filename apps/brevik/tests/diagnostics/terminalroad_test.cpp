@@ -89,5 +89,8 @@ TEST_F(TerminalRoadTest, OnlyTheUsersOwnExchangesReachTheLog)
     ASSERT_TRUE(WaitFor([&] { return Log().Contains(wxS("Failed to send OBD-II message!")); }))
         << Log();
     EXPECT_TRUE(Log().Contains(wxS("Error 206"))) << Log();
+    // What is missing, and the message with the header this protocol would use.
+    ASSERT_TRUE(WaitFor([&] { return Log().Contains(wxS("starts with its header")); })) << Log();
+    EXPECT_TRUE(Log().Contains(wxS("for example 00 00 07 DF 01 00"))) << Log();
     EXPECT_FALSE(Log().Contains(wxS("Sent OBD-II custom message"))) << Log();
 }

@@ -2,6 +2,7 @@
 // command line and the settings file.
 #include <gtest/gtest.h>
 
+#include <wx/msgdlg.h>
 #include <wx/aui/framemanager.h>
 #include <wx/dialog.h>
 #include <wx/fs_mem.h>
@@ -125,6 +126,8 @@ TEST(TorvaneApp, StartUpRunAndExit)
         int Enter(wxDialog *dialog) override
         {
             shown.push_back(dialog->GetClassInfo()->GetClassName());
+            if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
+                shown.back() += wxS(": ") + box->GetMessage();
             return dialog->GetId() == 10386 ? wxID_CANCEL : wxID_OK;
         }
         void Exit(wxDialog *) override {}
@@ -132,7 +135,8 @@ TEST(TorvaneApp, StartUpRunAndExit)
     };
     auto startUpBoxes = std::make_unique<StartUpAnswers>();
     ASSERT_TRUE(app.OnInit());
-    EXPECT_EQ(startUpBoxes->shown.size(), 3u);
+    EXPECT_EQ(startUpBoxes->shown.size(), 3u)
+        << wxJoin(wxArrayString(startUpBoxes->shown.size(), startUpBoxes->shown.data()), ',');
     startUpBoxes.reset();
     TorvaneFrame *frame = app.GetMainWindow();
     ASSERT_NE(frame, nullptr);

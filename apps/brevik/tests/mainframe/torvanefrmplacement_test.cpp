@@ -99,6 +99,30 @@ TEST_F(TorvaneFramePlacementTest, MaximisedIgnoresStoredPositionAndSize)
     EXPECT_NE(frame->GetPosition(), wxPoint(5, 5));
 }
 
+// With no stored size the window opens at two thirds of the work area, centred in it, whether or
+// not a maximise follows.
+TEST_F(TorvaneFramePlacementTest, AFirstStartOpensAtTwoThirdsOfTheWorkAreaCentred)
+{
+    for (bool maximized : {false, true}) {
+        SCOPED_TRACE(maximized);
+        Store(MainFrameRect{}, maximized, false);
+        Open();
+        const wxRect area = wxDisplay(0u).GetClientArea();
+        const wxRect rect = frame->GetRect();
+        EXPECT_GE(rect.width, area.width * 2 / 3 - 1);
+        EXPECT_GE(rect.height, area.height * 2 / 3 - 1);
+        EXPECT_TRUE(area.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x"
+                                         << rect.height;
+        if (!maximized) {
+            EXPECT_LE(std::abs((rect.x - area.x) - (area.GetRight() - rect.GetRight())), 2);
+            EXPECT_LE(std::abs((rect.y - area.y) - (area.GetBottom() - rect.GetBottom())), 2);
+        }
+        frame->Destroy();
+        ProcessEventsAndIdle();
+        frame = nullptr;
+    }
+}
+
 TEST_F(TorvaneFramePlacementTest, MinusOneKeepsCurrentValueOrTakesBestSize)
 {
     Store(MainFrameRect{-1, 70, 650, -1}, false, false);

@@ -3,6 +3,8 @@
 // tool dialogs, the help books and a missing one, online support and the language commands
 // with their notice.
 #include <wx/aui/aui.h>
+#include <wx/display.h>
+#include <wx/display.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
 #include <wx/log.h>
@@ -245,6 +247,14 @@ TEST_F(ViewCommandsTest, HelpCommandsOpenTheirBooksAtTheContents)
         ASSERT_NE(help, nullptr);
         EXPECT_EQ(help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPageTitle().utf8_string(),
                   c.firstPage);
+        // Readable and centred in the work area, not the toolkit's 700x480 in the corner.
+        const wxRect area = wxDisplay(0u).GetClientArea();
+        const wxRect rect = help->GetRect();
+        EXPECT_GE(rect.width, std::min(900, area.width));
+        EXPECT_GE(rect.height, std::min(640, area.height));
+        EXPECT_TRUE(area.Contains(rect));
+        EXPECT_LE(std::abs((rect.x - area.x) - (area.GetRight() - rect.GetRight())), 2);
+        EXPECT_LE(std::abs((rect.y - area.y) - (area.GetBottom() - rect.GetBottom())), 2);
         help->Close(true);
         ProcessEventsAndIdle();
     }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+#include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/torvaneapp.h"
 #include "support/displaywait.h"
@@ -28,12 +29,16 @@ void ReportAssertion(const wxString &file, int line, const wxString &function,
         << function.utf8_str().data() << ": " << message.utf8_str().data();
 }
 
-// A test whose window closed without asking (its tear-down) leaves an autosaved log to be told at
-// the next start; that start is another test's, which expects no such box.
-class ForgetAutosavedLogNotice : public testing::EmptyTestEventListener
+// What a closed main window leaves behind for the whole process, put back after each test: an
+// autosaved log that a close without questions leaves to be told at the next start (another
+// test's start, which expects no such box), and the blocking prompts that a close releases (the
+// next test's prompts would be answered at once).
+class ResetProcessWideState : public testing::EmptyTestEventListener
 {
     void OnTestEnd(const testing::TestInfo &) override
     {
+        if (!GetMainFrame())
+            SetBlockingPromptsReleased(false);
         TorvaneApp *app = GetApp();
         if (!app || app->GetSettings().GetUnannouncedAutosavedLog().IsEmpty())
             return;
@@ -88,7 +93,7 @@ int main(int argc, char **argv)
     }
     wxSetAssertHandler(&ReportAssertion);
     Obd2Thread::SetDatabaseFolder(PString(wxString::FromUTF8(BREVIK_SHARE_DIR)));
-    testing::UnitTest::GetInstance()->listeners().Append(new ForgetAutosavedLogNotice);
+    testing::UnitTest::GetInstance()->listeners().Append(new ResetProcessWideState);
     const int result = RUN_ALL_TESTS();
     JoinObdiiWorker();
     wxEntryCleanup();
