@@ -552,22 +552,25 @@ TEST(GaugeKinds, EachKindsDefaultsGiveItsTextsRoomOfTheirOwn)
     for (int32_t type : {GaugeTypeDial, GaugeTypeDigital, GaugeTypeBar, GaugeTypeAnalogMeter}) {
         GaugeInfo info = GaugeOfType(type);
         info.ApplyKindDefaults();
-        for (GaugeTextAreaIndex a : texts)
-            for (GaugeTextAreaIndex b : texts)
+        for (GaugeTextAreaIndex a : texts) {
+            for (GaugeTextAreaIndex b : texts) {
                 if (a < b && info.textAreas[a].active && info.textAreas[b].active) {
                     EXPECT_FALSE(Overlap(info.textAreas[a].area, info.textAreas[b].area))
                         << "kind " << type << ": areas " << a << " and " << b;
                 }
+            }
+        }
         if (type == GaugeTypeBar) {
             for (GaugeTextAreaIndex a : texts)
                 EXPECT_FALSE(Overlap(info.textAreas[a].area, info.barArea)) << "bar covers area " << a;
         }
         // A digital reading carries no multiplier: "x10" over "63" reads as 630.
         EXPECT_EQ(info.textAreas[GaugeTextMultiplier].active, type != GaugeTypeDigital) << type;
-        for (const DashboardTextArea &area : info.textAreas)
+        for (const DashboardTextArea &area : info.textAreas) {
             if (!area.transparentBackground) {
                 EXPECT_GE(Contrast(area.font.fontColor, area.backgroundColor), 3.0) << area.format;
             }
+        }
     }
     // A new gauge keeps the dial's places, which stored gauges without text areas read as before.
     GaugeInfo fresh;
