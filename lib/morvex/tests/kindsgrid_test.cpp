@@ -146,8 +146,9 @@ TEST_F(KindsGridTest, EveryNumberRowUsesAPointInACommaLanguage)
             wxVariant typed = 1.0;
             EXPECT_TRUE(row->StringToValue(typed, "7.5")) << name;
             EXPECT_EQ(typed.GetType(), "double") << name;
-            if (typed.GetType() == "double")
+            if (typed.GetType() == "double") {
                 EXPECT_EQ(typed.GetDouble(), 7.5) << name;
+            }
         }
     }
     std::setlocale(LC_ALL, previous.c_str());
