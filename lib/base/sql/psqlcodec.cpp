@@ -70,6 +70,16 @@ void FillNonce(PSqlCodec *codec, uint8_t *out, int count)
     }
 }
 
+// Keystream bytes gathered first-in-lowest, laid out in memory order.
+inline uint64_t HostOrderKeystream(uint64_t key)
+{
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return __builtin_bswap64(key);
+#else
+    return key;
+#endif
+}
+
 // The page form of RC4: the schedule is the key material XORed with the IV repeated, key
 // scheduling runs 512 steps instead of 256, and the generator goes on from the final i and j of
 // the scheduling. No cipher library has that form, and stored pages depend on it, so it is ours;
@@ -97,15 +107,33 @@ void Rc4PageXor(const PSqlCodecKeyState &state, const uint8_t *iv, int reserved,
         s[j] = si;
         i = (i + 1) & 255;
     }
-    for (int n = 0; n < count; ++n) {
+    auto next = [&s, &i, &j]() -> uint64_t {
         i = (i + 1) & 255;
         const uint32_t si = s[i];
         j = (j + si) & 255;
         const uint32_t sj = s[j];
         s[i] = sj;
         s[j] = si;
-        out[n] = static_cast<uint8_t>(in[n] ^ s[(si + sj) & 255]);
+        return s[(si + sj) & 255];
+    };
+    // Eight keystream bytes go out in one word: a page is a run of whole words but for its tail.
+    int n = 0;
+    for (; n + 8 <= count; n += 8) {
+        uint64_t key = next();
+        key |= next() << 8;
+        key |= next() << 16;
+        key |= next() << 24;
+        key |= next() << 32;
+        key |= next() << 40;
+        key |= next() << 48;
+        key |= next() << 56;
+        uint64_t word;
+        std::memcpy(&word, in + n, sizeof(word));
+        word ^= HostOrderKeystream(key);
+        std::memcpy(out + n, &word, sizeof(word));
     }
+    for (; n < count; ++n)
+        out[n] = static_cast<uint8_t>(in[n] ^ next());
     explicit_bzero(s, sizeof(s));
     explicit_bzero(schedule, sizeof(schedule));
 }
