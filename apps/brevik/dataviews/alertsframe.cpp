@@ -214,6 +214,11 @@ void AlertsFrame::UpdateValues()
     EvaluateAlerts();
 }
 
+void AlertsFrame::OnLogFrameCaptured(uint32_t)
+{
+    EvaluateAlerts();
+}
+
 void AlertsFrame::EvaluateAlerts()
 {
     // While recording, the log's working frame already holds part of the frame being captured,

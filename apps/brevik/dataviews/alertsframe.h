@@ -45,6 +45,9 @@ public:
     ~AlertsFrame() override = default;
 
     void UpdateValues() override;
+    // Alerts judge every captured frame, also those the paced refresh of the pages skips, so a
+    // bookmark marks the first frame that meets its alert.
+    void OnLogFrameCaptured(uint32_t frameNumber) override;
 
     // Evaluation and the alerts' actions. EvaluateAlert and EvaluateCondition judge the frame
     // of the pass EvaluateAlerts runs.
