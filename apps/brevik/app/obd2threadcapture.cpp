@@ -141,6 +141,10 @@ void Obd2Thread::StopLogCapture(ObdiiInternalAPI *api)
     SetCaptureMode(kObdiiCaptureIdle);
     SetScanModeKind(0);
     ObdiiStatus status = api ? api->LoggingStop() : ObdiiStatus{kStatusNotInitialized};
+    // A connection that was given up (a reconnection cancelled) took the capture with it: the
+    // core's logging is over, there was just no interface left to tell.
+    if (status == kStatusInterfaceNotConnected)
+        status = kStatusSuccess;
     if (status != 0)
         LogCoreFailure(u"Failed to stop OBD-II logging! Error %u: %s", status);
     else

@@ -80,28 +80,6 @@ uint32_t ObdiiPidScript::GetPidType()
 
 bool ObdiiPidScript::IsSupported()
 {
-    // A parameter that a script calculates has a value only when every parameter it reads has
-    // one. A cycle of scripts counts as supported on its way round.
-    if (m_checkingSupport || m_findingRequiredPids)
-        return true;
-    ObdiiInstance *owner = GetOwner();
-    ObdiiPidList *list = owner ? owner->GetPidList() : nullptr;
-    if (!list)
-        return true;
-    FlagScope checking(m_checkingSupport);
-    // The shipped calculations name their inputs; a user script's are known after its first
-    // capture.
-    if (m_calc && !m_requiredPidsAsked && m_compiledScript) {
-        m_requiredPidsAsked = true;
-        if (FindRequiredPids() != kStatusSuccess)
-            ClearRequiredPids();
-    }
-    const PArrayString &required = GetRequiredPids();
-    for (uint32_t i = 0; i < required.GetCount(); ++i) {
-        ObdiiPid *input = list->FindPidByUniqueId(*required.GetAt(i));
-        if (!input || (input != this && !input->IsSupported()))
-            return false;
-    }
     return true;
 }
 

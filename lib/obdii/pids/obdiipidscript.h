@@ -57,6 +57,4 @@ private:
     bool m_testing = false;
     bool m_calc;
     bool m_findingRequiredPids = false;
-    bool m_checkingSupport = false;
-    bool m_requiredPidsAsked = false;
 };

@@ -281,34 +281,6 @@ TEST_F(PidScriptTest, IsPidSupportedAsksTheParameterList)
     EXPECT_EQ("truefalse", Narrow(pid->GetValue().m_englishText));
 }
 
-// A calculated parameter is supported only when every parameter it reads is: an input missing
-// from the list, or one that is itself unsupported, makes it unsupported.
-TEST_F(PidScriptTest, ACalculationIsSupportedOnlyWhenAllItsInputsAre)
-{
-    PString error;
-    auto add = [&](const std::string &id, const std::string &inputs) {
-        std::string source = "function GetRequiredPids() {";
-        for (char input : inputs)
-            source += std::string(" Obdii.AddRequiredPid('CALC.") + input + "');";
-        source += " } Obdii.PidValue.English = 1; Obdii.PidValue.Metric = 1;";
-        auto pid = MakeScript(source, id, true);
-        EXPECT_EQ(kStatusSuccess, pid->CompileScript(error));
-        ObdiiPidScript *raw = pid.get();
-        instance.GetPidList()->Add(pid.release());
-        return raw;
-    };
-    ObdiiPidScript *a = add("CALC.A", "");
-    ObdiiPidScript *b = add("CALC.B", "A");
-    ObdiiPidScript *missing = add("CALC.C", "AZ");
-    ObdiiPidScript *onMissing = add("CALC.D", "BC");
-    ObdiiPidScript *loop = add("CALC.E", "E");
-    EXPECT_TRUE(a->IsSupported());
-    EXPECT_TRUE(b->IsSupported());
-    EXPECT_FALSE(missing->IsSupported()) << "CALC.Z is not in the list";
-    EXPECT_FALSE(onMissing->IsSupported()) << "CALC.C is unsupported";
-    EXPECT_TRUE(loop->IsSupported());
-}
-
 TEST_F(PidScriptTest, ManyRunsDoNotExhaustTheHeap)
 {
     auto pid = MakeScript("var big = []; for (var i = 0; i < 2000; ++i) big.push('item' + i);"

@@ -311,6 +311,23 @@ TEST_F(CaptureTest, StopPostsItsStatusEvenWhenTheCoreComplains)
     EXPECT_EQ(m_frame.Statuses(), std::vector<int32_t>{kObdiiLoggingStatusStopped});
 }
 
+// The connection given up under a running capture (a cancelled reconnection): the stop that
+// follows is no failure.
+TEST_F(CaptureTest, AStopAfterTheConnectionWasGivenUpIsNoFailure)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    Start(kObdiiCaptureMonitoring);
+    m_api.CloseConnection();
+    m_frame.Forget();
+    Lines();
+    Obd2Thread::StopLogCapture(&m_api);
+    EXPECT_EQ(GetCaptureMode(), kObdiiCaptureIdle);
+    const auto lines = Lines();
+    EXPECT_FALSE(Has(lines, "Failed to stop OBD-II logging!", true));
+    EXPECT_TRUE(Has(lines, "OBD-II logging stopped.", false));
+    EXPECT_EQ(m_frame.Statuses(), std::vector<int32_t>{kObdiiLoggingStatusStopped});
+}
+
 TEST_F(CaptureTest, RefreshKeepsTheCaptureAndItsStartTime)
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
