@@ -15,6 +15,7 @@
 #include "brevik/diagnostics/troublecodeframe.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/diagnostics/obdiimonitorstatus.h"
+#include "drivesamples.h"
 
 namespace {
 
@@ -66,11 +67,10 @@ bool ShootDiagnosticsPages(TorvaneFrame *frame,
 
     auto *freeze = new FreezeFrameDataFrame(frame, 18000, wxS("Freeze Frame Data"));
     ObdiiGetFreezeFrameDataEvent frameData;
-    ObdiiPidValue value;
-    value.m_uniqueId = u"SAE.RPM";
-    value.m_englishValue = 1726;
-    value.m_metricValue = 1726;
-    frameData.AddValue(value);
+    // The moment the simulated engine's first stored code froze, 100 s into the drive.
+    const testsupport::DriveModel drive(testsupport::DriveCycle::Loop);
+    for (const char16_t *id : {u"SAE.RPM", u"SAE.VSS", u"SAE.ECT", u"SAE.LOAD_PCT", u"SAE.MAP"})
+        frameData.AddValue(DriveValue(id, drive.At(100.0)));
     freeze->ShowFreezeFrameData(frameData);
     ok &= save(frame, "freeze_frame_data");
 

@@ -9,34 +9,24 @@
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/pids/obdiipidvalue.h"
+#include "drivesamples.h"
 
 namespace {
 
 constexpr int kFrames = 200;
 
-// Engine speed and vehicle speed rising and falling.
+// Engine speed and vehicle speed rising and falling: forty seconds of the city drive.
 void RecordDrive()
 {
     CurrentLogFile::Clear();
     CurrentLogFile::SetStartTime(1000000);
-    for (int i = 0; i < kFrames; ++i) {
-        CurrentLogFile::BeginFrame(1000000 + 200 * static_cast<uint64_t>(i));
-        const double phase = i / 30.0;
-        const struct {
-            const char16_t *id;
-            double value;
-        } samples[] = {{u"SAE.RPM", 2200 + 1500 * std::sin(phase)},
-                       {u"SAE.VSS", 70 + 40 * std::sin(phase - 0.4)}};
-        for (const auto &sample : samples) {
-            ObdiiPidValue value;
-            value.m_uniqueId = sample.id;
-            value.m_type = kObdiiPidValueNumber;
-            value.m_metricValue = sample.value;
-            value.m_englishValue = sample.value;
-            CurrentLogFile::AddFramePidValue(value);
-        }
-        CurrentLogFile::EndFrame();
-    }
+    ForEachDriveFrame(testsupport::DriveCycle::City, 38.0, kFrames, 200, {u"SAE.RPM", u"SAE.VSS"},
+                      [](uint32_t stamp, const std::vector<ObdiiPidValue> &values) {
+                          CurrentLogFile::BeginFrame(1000000 + stamp);
+                          for (const ObdiiPidValue &value : values)
+                              CurrentLogFile::AddFramePidValue(value);
+                          CurrentLogFile::EndFrame();
+                      });
     CurrentLogFile::SetCurrentFrame(150);
 }
 

@@ -21,6 +21,7 @@
 #include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/logfile/logfilepidinfo.h"
+#include "drivesamples.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 namespace {
@@ -38,17 +39,6 @@ void Describe(const char16_t *id, const char16_t *name, const char16_t *english,
     CurrentLogFile::SetPidInfo(PString(id), info);
 }
 
-ObdiiPidValue Value(const char16_t *id, double english, double metric, uint32_t timestamp)
-{
-    ObdiiPidValue value;
-    value.m_uniqueId = id;
-    value.m_type = kObdiiPidValueNumber;
-    value.m_englishValue = english;
-    value.m_metricValue = metric;
-    value.m_timestamp = timestamp;
-    return value;
-}
-
 // A short drive of engine speed, road speed and coolant temperature, with its header filled in.
 void BuildDrive()
 {
@@ -58,14 +48,14 @@ void BuildDrive()
     Describe(u"SAE.RPM", u"Engine RPM", u"rpm", u"rpm", 0);
     Describe(u"SAE.VSS", u"Vehicle Speed", u"mph", u"km/h", 0);
     Describe(u"SAE.ECT", u"Engine Coolant Temperature", u"\u00b0F", u"\u00b0C", 1);
-    for (uint32_t frame = 0; frame < 40; ++frame) {
-        const uint32_t at = frame * 250;
-        CurrentLogFile::BeginFrame(start + at);
-        CurrentLogFile::AddFramePidValue(Value(u"SAE.RPM", 800 + frame * 55, 800 + frame * 55, at));
-        CurrentLogFile::AddFramePidValue(Value(u"SAE.VSS", frame * 1.5, frame * 2.414, at));
-        CurrentLogFile::AddFramePidValue(Value(u"SAE.ECT", 180 + frame * 0.2, (180 + frame * 0.2 - 32) / 1.8, at));
-        CurrentLogFile::EndFrame();
-    }
+    // Ten seconds of the loop's second pass (warm), away from the lights in town.
+    ForEachDriveFrame(testsupport::DriveCycle::Loop, 585.0, 40, 250, {u"SAE.RPM", u"SAE.VSS", u"SAE.ECT"},
+                      [start](uint32_t stamp, const std::vector<ObdiiPidValue> &values) {
+                          CurrentLogFile::BeginFrame(start + stamp);
+                          for (const ObdiiPidValue &value : values)
+                              CurrentLogFile::AddFramePidValue(value);
+                          CurrentLogFile::EndFrame();
+                      });
     CurrentLogFile::SetNotes(wxS("Morning drive to work.\nWarm engine, dry road."));
     CurrentLogFile::SetVin(wxS("1ABCD23EF4Gxxxxxx"));
     CurrentLogFile::SetHeaderText(kLogHeaderRegistration, wxS("AB-123"));
