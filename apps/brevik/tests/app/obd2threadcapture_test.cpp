@@ -203,11 +203,17 @@ TEST_F(CaptureTest, EachModeStartsWithItsLineAndStopsBackToIdle)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
         m_frame.Forget();
+        const uint64_t logStartBefore = LogFileGetStartTime();
         Start(c.mode, c.kind);
         EXPECT_EQ(GetCaptureMode(), c.mode);
         EXPECT_EQ(GetScanModeKind(), c.kind);
         EXPECT_TRUE(m_api.IsLoggingStarted());
-        EXPECT_EQ(LogFileGetStartTime(), uint64_t(LocalTimeMsToUtc(int64_t(m_api.GetLoggingStartTime()))));
+        // Only a recording and an import begin the log; the other modes leave its start alone.
+        if (c.mode == kObdiiCaptureRecording || c.mode == kObdiiCaptureDataImport) {
+            EXPECT_EQ(LogFileGetStartTime(), uint64_t(LocalTimeMsToUtc(int64_t(m_api.GetLoggingStartTime()))));
+        } else {
+            EXPECT_EQ(LogFileGetStartTime(), logStartBefore);
+        }
         std::vector<LogLine> lines = Lines();
         EXPECT_TRUE(Has(lines, c.line, false)) << Dump(lines);
 
