@@ -16,15 +16,15 @@
 #include "base/text/pstringconv.h"
 #include "base/xml/pxmlpugixml.h"
 #include "base/xml/xmlfunctions.h"
-#include "morvex/quentboard.h"
-#include "morvex/quentcontainer.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/model/quentcontainer.h"
 #include "morvex/quentengine.h"
-#include "morvex/quentneedle.h"
-#include "morvex/quentprompts.h"
-#include "morvex/quentrenderinfo.h"
-#include "morvex/quentrectangle.h"
-#include "morvex/quenttext.h"
-#include "morvex/quentxmlfile.h"
+#include "morvex/live/quentneedle.h"
+#include "morvex/core/quentprompts.h"
+#include "morvex/core/quentrenderinfo.h"
+#include "morvex/shapes/quentrectangle.h"
+#include "morvex/shapes/quenttext.h"
+#include "morvex/files/quentxmlfile.h"
 
 namespace {
 

@@ -27,14 +27,14 @@
 #include "morvex/editor/dashobjectproperties.h"
 #include "morvex/editor/dashobjectview.h"
 #include "morvex/editor/quentboardview.h"
-#include "morvex/quentboard.h"
-#include "morvex/quentcontainer.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/model/quentcontainer.h"
 #include "morvex/quentengine.h"
-#include "morvex/quentneedle.h"
-#include "morvex/quentobdiivalue.h"
-#include "morvex/quentprompts.h"
-#include "morvex/quentrectangle.h"
-#include "morvex/quenttext.h"
+#include "morvex/live/quentneedle.h"
+#include "morvex/model/quentobdiivalue.h"
+#include "morvex/core/quentprompts.h"
+#include "morvex/shapes/quentrectangle.h"
+#include "morvex/shapes/quenttext.h"
 
 namespace {
 

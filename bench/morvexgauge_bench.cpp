@@ -8,15 +8,15 @@
 
 #include <memory>
 
-#include "morvex/quentarc.h"
-#include "morvex/quentboard.h"
+#include "morvex/shapes/quentarc.h"
+#include "morvex/model/quentboard.h"
 #include "morvex/quentengine.h"
-#include "morvex/quentline.h"
-#include "morvex/quentneedle.h"
-#include "morvex/quentpicture.h"
-#include "morvex/quentrectangle.h"
-#include "morvex/quenttext.h"
-#include "morvex/quenttickmarks.h"
+#include "morvex/shapes/quentline.h"
+#include "morvex/live/quentneedle.h"
+#include "morvex/shapes/quentpicture.h"
+#include "morvex/shapes/quentrectangle.h"
+#include "morvex/shapes/quenttext.h"
+#include "morvex/live/quenttickmarks.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "base/archive/parchivezip.h"
 #include "base/files/pfilememorybuffer.h"
 #include "base/text/pstringa.h"
-#include "morvex/quentprompts.h"
+#include "morvex/core/quentprompts.h"
 #include "morvex/skinset/inidocument.h"
 #include "morvex/skinset/screentransition.h"
 #include "morvex/skinset/skinset.h"

@@ -9,7 +9,7 @@
 #include "base/xml/pxmltinyxml.h"
 #include "brevik/dashboardviewer/morvextabdata.h"
 #include "morvex/quentengine.h"
-#include "morvex/quentprompts.h"
+#include "morvex/core/quentprompts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -7,10 +7,10 @@
 #include <cstdlib>
 
 #include "base/files/pfilememorybuffer.h"
-#include "morvex/quentboard.h"
+#include "morvex/model/quentboard.h"
 #include "morvex/quentengine.h"
-#include "morvex/quentprompts.h"
-#include "morvex/quentxmlfile.h"
+#include "morvex/core/quentprompts.h"
+#include "morvex/files/quentxmlfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -9,7 +9,7 @@
 
 #include "base/archive/parchivezip.h"
 #include "base/files/pfilememorybuffer.h"
-#include "morvex/quentprompts.h"
+#include "morvex/core/quentprompts.h"
 #include "morvex/skinset/skinset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

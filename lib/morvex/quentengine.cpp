@@ -6,14 +6,14 @@
 #include <wx/intl.h>
 
 #include "morvex/editor/dasheditframe.h"
-#include "morvex/quentboard.h"
-#include "morvex/quentmath.h"
-#include "morvex/quentneedle.h"
-#include "morvex/quentrenderinfo.h"
-#include "morvex/quentstatetracker.h"
-#include "morvex/quenttext.h"
-#include "morvex/quenttypecodes.h"
-#include "morvex/quentxmlfile.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/core/quentmath.h"
+#include "morvex/live/quentneedle.h"
+#include "morvex/core/quentrenderinfo.h"
+#include "morvex/live/quentstatetracker.h"
+#include "morvex/shapes/quenttext.h"
+#include "morvex/core/quenttypecodes.h"
+#include "morvex/files/quentxmlfile.h"
 
 namespace {
 

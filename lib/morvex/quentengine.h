@@ -8,7 +8,7 @@
 #include "base/core/parray.h"
 #include "base/text/pstring.h"
 #include "base/xml/pxml.h"
-#include "morvex/quentenginecallbacks.h"
+#include "morvex/core/quentenginecallbacks.h"
 
 class DashEditFrame;
 class PFile;

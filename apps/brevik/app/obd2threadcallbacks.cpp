@@ -32,7 +32,7 @@
 #include "obdii/obdiicallbacks.h"
 #include "brevik/app/dashboardcallbacks.h"
 #include "fleetdb/fleetdatabase.h"
-#include "morvex/quentenginecallbacks.h"
+#include "morvex/core/quentenginecallbacks.h"
 #include "obdii/obdiiinternalapi.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"

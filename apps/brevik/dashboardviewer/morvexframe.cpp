@@ -26,7 +26,7 @@
 #include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/mainframe/startpagelayout.h"
 #include "brevik/mainframe/torvanefrm.h"
-#include "morvex/quentboard.h"
+#include "morvex/model/quentboard.h"
 #include "morvex/editor/dasheditframe.h"
 #include "morvex/quentengine.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "morvex/editor/editorlistdialog.h"
-#include "morvex/quentcolorstop.h"
+#include "morvex/core/quentcolorstop.h"
 
 class wxTextCtrl;
 

@@ -23,11 +23,11 @@
 #include "morvex/editor/quentboardview.h"
 #include "morvex/editor/wxarraypointdoubleeditordialog.h"
 #include "morvex/editor/xyposframe.h"
-#include "morvex/quentboard.h"
+#include "morvex/model/quentboard.h"
 #include "morvex/quentproperties/quentlisteditors.h"
 #include "morvex/quentproperties/quentpointpick.h"
 #include "morvex/quentengine.h"
-#include "morvex/quentxmlfile.h"
+#include "morvex/files/quentxmlfile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "morvex/editor/dasheditframe.h"
 #include "morvex/editor/dashobjectview.h"
-#include "morvex/quentobject.h"
+#include "morvex/model/quentobject.h"
 
 DashObjectProperties::DashObjectProperties(DashEditFrame *editor)
     : EditorToolFrame(editor, kWindowId, wxGetTranslation("Dashboard Object Properties"), wxSize(300, 350),

@@ -13,12 +13,12 @@
 #include "morvex/editor/dashobjectproperties.h"
 #include "morvex/editor/floatingstatusframe.h"
 #include "morvex/editor/quentboardview.h"
-#include "morvex/quentboard.h"
-#include "morvex/quentcontainer.h"
-#include "morvex/quentstateitem.h"
-#include "morvex/quenttext.h"
-#include "morvex/quenttypecodes.h"
-#include "morvex/quentxmlfile.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/model/quentcontainer.h"
+#include "morvex/live/quentstateitem.h"
+#include "morvex/shapes/quenttext.h"
+#include "morvex/core/quenttypecodes.h"
+#include "morvex/files/quentxmlfile.h"
 
 namespace {
 

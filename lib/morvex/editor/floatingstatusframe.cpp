@@ -13,8 +13,8 @@
 #include "morvex/editor/dashobjectview.h"
 #include "morvex/editor/needletesterframe.h"
 #include "morvex/editor/quentboardview.h"
-#include "morvex/quentboard.h"
-#include "morvex/quentmath.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/core/quentmath.h"
 
 FloatingStatusFrame::FloatingStatusFrame(DashEditFrame *editor)
     : EditorToolFrame(editor, kWindowId, wxGetTranslation("Floating Status Frame"), wxSize(400, 300),

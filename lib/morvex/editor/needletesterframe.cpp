@@ -8,7 +8,7 @@
 
 #include "morvex/editor/dasheditframe.h"
 #include "morvex/editor/quentboardview.h"
-#include "morvex/quentboard.h"
+#include "morvex/model/quentboard.h"
 
 NeedleTesterFrame::NeedleTesterFrame(DashEditFrame *editor)
     : EditorToolFrame(editor, kWindowId, wxGetTranslation("Needle Tester"), wxSize(400, 300),

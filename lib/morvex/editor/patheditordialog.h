@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "morvex/editor/editorlistdialog.h"
-#include "morvex/quentpathstruct.h"
+#include "morvex/core/quentpathstruct.h"
 
 class wxCheckBox;
 class wxTextCtrl;

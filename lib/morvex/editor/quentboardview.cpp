@@ -15,9 +15,9 @@
 #include "morvex/editor/dasheditframe.h"
 #include "morvex/editor/dashobjectview.h"
 #include "morvex/editor/xyposframe.h"
-#include "morvex/quentcontainer.h"
-#include "morvex/quentrenderinfo.h"
-#include "morvex/quenttypecodes.h"
+#include "morvex/model/quentcontainer.h"
+#include "morvex/core/quentrenderinfo.h"
+#include "morvex/core/quenttypecodes.h"
 #include "pgraphics/pgpath.h"
 
 extern const unsigned char g_editorImageArchive[];

@@ -10,7 +10,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
-#include "morvex/quentboard.h"
+#include "morvex/model/quentboard.h"
 #include "pgraphics/pggeometry.h"
 
 class QuentObject;

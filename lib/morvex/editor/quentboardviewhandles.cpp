@@ -10,10 +10,10 @@
 #include "morvex/editor/dasheditframe.h"
 #include "morvex/editor/dashobjectview.h"
 #include "morvex/editor/quentboardview.h"
-#include "morvex/quentcontainer.h"
-#include "morvex/quentmath.h"
-#include "morvex/quentobject.h"
-#include "morvex/quenttypecodes.h"
+#include "morvex/model/quentcontainer.h"
+#include "morvex/core/quentmath.h"
+#include "morvex/model/quentobject.h"
+#include "morvex/core/quenttypecodes.h"
 #include "pgraphics/pgpath.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 
 #include "morvex/editor/editorlistdialog.h"
-#include "morvex/quentpointarray.h"
+#include "morvex/core/quentpointarray.h"
 
 class DashEditFrame;
 class wxTextCtrl;

@@ -3,9 +3,9 @@
 // stops): the editor installs them; until then a button answers cancelled and nothing changes.
 #include <functional>
 
-#include "morvex/quentcolorstop.h"
-#include "morvex/quentpathstruct.h"
-#include "morvex/quentpointarray.h"
+#include "morvex/core/quentcolorstop.h"
+#include "morvex/core/quentpathstruct.h"
+#include "morvex/core/quentpointarray.h"
 
 class wxPropertyGrid;
 

@@ -3,8 +3,8 @@
 #include <cairo.h>
 #include <cmath>
 
-#include "morvex/quentmath.h"
-#include "morvex/quentobject.h"
+#include "morvex/core/quentmath.h"
+#include "morvex/model/quentobject.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "morvex/quentproperties/quentvariants.h"
 
-#include "morvex/quentmath.h"
+#include "morvex/core/quentmath.h"
 
 bool operator==(const PGPoint &a, const PGPoint &b)
 {

@@ -6,9 +6,9 @@
 #include <wx/propgrid/propgrid.h>
 
 #include "base/core/parray.h"
-#include "morvex/quentcolorstop.h"
-#include "morvex/quentpathstruct.h"
-#include "morvex/quentpointarray.h"
+#include "morvex/core/quentcolorstop.h"
+#include "morvex/core/quentpathstruct.h"
+#include "morvex/core/quentpointarray.h"
 #include "pgraphics/pggeometry.h"
 
 bool operator==(const PGPoint &a, const PGPoint &b);

@@ -4,7 +4,7 @@
 
 #include "base/archive/parchive.h"
 #include "base/files/pfilememorybuffer.h"
-#include "morvex/quentboard.h"
+#include "morvex/model/quentboard.h"
 #include "morvex/quentengine.h"
 #include "morvex/skinset/skinscreenobject.h"
 #include "morvex/skinset/skinset.h"

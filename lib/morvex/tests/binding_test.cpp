@@ -6,9 +6,9 @@
 #include <tinyxml.h>
 
 #include "base/xml/xmlfunctions.h"
-#include "morvex/quentboard.h"
-#include "morvex/quentclock.h"
-#include "morvex/quentobdiivalue.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/core/quentclock.h"
+#include "morvex/model/quentobdiivalue.h"
 #include "morvextest.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <limits>
 
 #include "drawing.h"
-#include "morvex/quentboard.h"
-#include "morvex/quentenginecallbacks.h"
-#include "morvex/quentlayer.h"
-#include "morvex/quentrenderinfo.h"
-#include "morvex/quenttext.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/core/quentenginecallbacks.h"
+#include "morvex/model/quentlayer.h"
+#include "morvex/core/quentrenderinfo.h"
+#include "morvex/shapes/quenttext.h"
 #include "morvextest.h"
 #include "support/tempdir.h"
 

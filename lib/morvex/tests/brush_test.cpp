@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "drawing.h"
-#include "morvex/quentbrush.h"
-#include "morvex/quentrenderinfo.h"
+#include "morvex/model/quentbrush.h"
+#include "morvex/core/quentrenderinfo.h"
 #include "morvextest.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "drawing.h"
-#include "morvex/quentboard.h"
-#include "morvex/quentcondition.h"
-#include "morvex/quentcontainer.h"
-#include "morvex/quentrectangle.h"
-#include "morvex/quentrenderinfo.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/model/quentcondition.h"
+#include "morvex/model/quentcontainer.h"
+#include "morvex/shapes/quentrectangle.h"
+#include "morvex/core/quentrenderinfo.h"
 #include "morvextest.h"
 #include "support/tempdir.h"
 

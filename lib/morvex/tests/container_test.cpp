@@ -7,13 +7,13 @@
 #include <wx/string.h>
 
 #include "drawing.h"
-#include "morvex/quentboard.h"
-#include "morvex/quentcontainer.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/model/quentcontainer.h"
 #include "morvex/quentengine.h"
-#include "morvex/quentlayer.h"
-#include "morvex/quentobdiivalue.h"
-#include "morvex/quentrenderinfo.h"
-#include "morvex/quenttypecodes.h"
+#include "morvex/model/quentlayer.h"
+#include "morvex/model/quentobdiivalue.h"
+#include "morvex/core/quentrenderinfo.h"
+#include "morvex/core/quenttypecodes.h"
 #include "morvextest.h"
 
 namespace {

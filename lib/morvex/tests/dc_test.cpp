@@ -13,7 +13,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
-#include "morvex/quentboard.h"
+#include "morvex/model/quentboard.h"
 #include "support/tempdir.h"
 #include "morvextest.h"
 

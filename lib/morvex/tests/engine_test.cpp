@@ -1,14 +1,14 @@
 // The entry functions: object actions by id, live updates, hit tests and the needle lookup.
 #include <gtest/gtest.h>
 
-#include "morvex/quentboard.h"
-#include "morvex/quentcontainer.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/model/quentcontainer.h"
 #include "morvex/quentengine.h"
-#include "morvex/quentneedle.h"
-#include "morvex/quentrenderinfo.h"
-#include "morvex/quentstateitem.h"
-#include "morvex/quentstatetracker.h"
-#include "morvex/quenttext.h"
+#include "morvex/live/quentneedle.h"
+#include "morvex/core/quentrenderinfo.h"
+#include "morvex/live/quentstateitem.h"
+#include "morvex/live/quentstatetracker.h"
+#include "morvex/shapes/quenttext.h"
 #include "morvextest.h"
 
 namespace {

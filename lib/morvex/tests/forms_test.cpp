@@ -4,8 +4,8 @@
 #include <tinyxml.h>
 
 #include "base/xml/xmlfunctions.h"
-#include "morvex/quentmath.h"
-#include "morvex/quentxml.h"
+#include "morvex/core/quentmath.h"
+#include "morvex/core/quentxml.h"
 #include "morvextest.h"
 
 namespace {

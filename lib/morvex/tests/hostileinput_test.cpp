@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "base/text/pstringconv.h"
-#include "morvex/quentboard.h"
+#include "morvex/model/quentboard.h"
 #include "morvex/quentengine.h"
 
 namespace {

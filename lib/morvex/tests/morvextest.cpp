@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "base/text/pstringconv.h"
-#include "morvex/quentboard.h"
+#include "morvex/model/quentboard.h"
 #include "morvex/quentengine.h"
-#include "morvex/quentobject.h"
+#include "morvex/model/quentobject.h"
 #include "support/displaywait.h"
 
 namespace morvextest {

@@ -8,14 +8,14 @@
 #include <limits>
 
 #include "drawing.h"
-#include "morvex/quentboard.h"
-#include "morvex/quentcondition.h"
-#include "morvex/quentlayer.h"
-#include "morvex/quentneedle.h"
-#include "morvex/quentrectangle.h"
-#include "morvex/quentrenderinfo.h"
-#include "morvex/quentstateitem.h"
-#include "morvex/quenttext.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/model/quentcondition.h"
+#include "morvex/model/quentlayer.h"
+#include "morvex/live/quentneedle.h"
+#include "morvex/shapes/quentrectangle.h"
+#include "morvex/core/quentrenderinfo.h"
+#include "morvex/live/quentstateitem.h"
+#include "morvex/shapes/quenttext.h"
 #include "morvextest.h"
 #include "support/tempdir.h"
 

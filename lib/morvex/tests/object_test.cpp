@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "morvex/quentboard.h"
-#include "morvex/quentcondition.h"
-#include "morvex/quentcontainer.h"
-#include "morvex/quentmath.h"
-#include "morvex/quentrenderinfo.h"
-#include "morvex/quenttext.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/model/quentcondition.h"
+#include "morvex/model/quentcontainer.h"
+#include "morvex/core/quentmath.h"
+#include "morvex/core/quentrenderinfo.h"
+#include "morvex/shapes/quenttext.h"
 #include "morvextest.h"
 
 namespace {

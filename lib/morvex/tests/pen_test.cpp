@@ -8,8 +8,8 @@
 
 #include "base/xml/xmlfunctions.h"
 #include "drawing.h"
-#include "morvex/quentpen.h"
-#include "morvex/quentrenderinfo.h"
+#include "morvex/model/quentpen.h"
+#include "morvex/core/quentrenderinfo.h"
 #include "morvextest.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <regex>
 
 #include "drawing.h"
-#include "morvex/quentboard.h"
-#include "morvex/quentpicture.h"
-#include "morvex/quentrectangle.h"
-#include "morvex/quentrenderinfo.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/shapes/quentpicture.h"
+#include "morvex/shapes/quentrectangle.h"
+#include "morvex/core/quentrenderinfo.h"
 #include "morvextest.h"
 #include "support/tempdir.h"
 

@@ -12,9 +12,9 @@
 #include <wx/textctrl.h>
 
 #include "base/codec/passworddigest.h"
-#include "morvex/quentboard.h"
-#include "morvex/quentcontainer.h"
-#include "morvex/quentobdiivalue.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/model/quentcontainer.h"
+#include "morvex/model/quentobdiivalue.h"
 #include "morvex/quentproperties/morvexcolourproperty.h"
 #include "morvex/quentproperties/quentcolorstoparrayproperty.h"
 #include "morvex/quentproperties/quentlisteditors.h"
@@ -27,7 +27,7 @@
 #include "morvex/quentproperties/quentpointpick.h"
 #include "morvex/quentproperties/wxarraypgpointproperty.h"
 #include "morvex/quentproperties/wximageproperty.h"
-#include "morvex/quenttext.h"
+#include "morvex/shapes/quenttext.h"
 #include "morvextest.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 #include <wx/string.h>
 
-#include "morvex/quentboard.h"
+#include "morvex/model/quentboard.h"
 #include "morvex/quentengine.h"
-#include "morvex/quentprompts.h"
+#include "morvex/core/quentprompts.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "base/files/pfilememorybuffer.h"
 #include "drawing.h"
 #include "morvex/quentengine.h"
-#include "morvex/quentneedle.h"
+#include "morvex/live/quentneedle.h"
 #include "morvex/skinset/screentransition.h"
 #include "morvex/skinset/skinscreen.h"
 #include "morvex/skinset/skinscreenobject.h"

@@ -9,7 +9,7 @@
 #include "base/archive/parchivezip.h"
 #include "drawing.h"
 #include "morvex/quentengine.h"
-#include "morvex/quentobject.h"
+#include "morvex/model/quentobject.h"
 #include "morvex/skinset/screentransition.h"
 #include "morvex/skinset/skinscreen.h"
 #include "morvex/skinset/skinscreenobject.h"

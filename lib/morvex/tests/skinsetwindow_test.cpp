@@ -20,7 +20,7 @@
 
 #include "base/archive/parchivezip.h"
 #include "morvex/quentengine.h"
-#include "morvex/quentneedle.h"
+#include "morvex/live/quentneedle.h"
 #include "morvex/skinset/skinscreen.h"
 #include "morvex/skinset/skinset.h"
 #include "morvextest.h"

@@ -6,12 +6,12 @@
 #include <limits>
 
 #include "drawing.h"
-#include "morvex/quentboard.h"
-#include "morvex/quentcontainer.h"
-#include "morvex/quentrectangle.h"
-#include "morvex/quentrenderinfo.h"
-#include "morvex/quentstateitem.h"
-#include "morvex/quentstatetracker.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/model/quentcontainer.h"
+#include "morvex/shapes/quentrectangle.h"
+#include "morvex/core/quentrenderinfo.h"
+#include "morvex/live/quentstateitem.h"
+#include "morvex/live/quentstatetracker.h"
 #include "morvextest.h"
 #include "support/tempdir.h"
 

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "drawing.h"
-#include "morvex/quentboard.h"
-#include "morvex/quentrenderinfo.h"
-#include "morvex/quenttext.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/core/quentrenderinfo.h"
+#include "morvex/shapes/quenttext.h"
 #include "morvextest.h"
 #include "support/tempdir.h"
 

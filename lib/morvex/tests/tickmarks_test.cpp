@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "drawing.h"
-#include "morvex/quentboard.h"
-#include "morvex/quentline.h"
-#include "morvex/quentrenderinfo.h"
-#include "morvex/quenttext.h"
-#include "morvex/quenttickmarks.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/shapes/quentline.h"
+#include "morvex/core/quentrenderinfo.h"
+#include "morvex/shapes/quenttext.h"
+#include "morvex/live/quenttickmarks.h"
 #include "morvextest.h"
 #include "support/tempdir.h"
 

@@ -36,7 +36,7 @@
 #include "brevik/dashboardviewer/morvexrenderpanel.h"
 #include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/tools/imageexportoptionsdialog.h"
-#include "morvex/quentboard.h"
+#include "morvex/model/quentboard.h"
 #include "morvex/quentengine.h"
 #include "morvex/skinset/skinscreen.h"
 #include "morvex/tests/skinsetfixture.h"

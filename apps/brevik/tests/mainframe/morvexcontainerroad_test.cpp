@@ -8,12 +8,12 @@
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/dashboardcallbacks.h"
 #include "brevik/vehicles/vehiclepidselection.h"
-#include "morvex/quentboard.h"
-#include "morvex/quentcontainer.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/model/quentcontainer.h"
 #include "morvex/quentengine.h"
-#include "morvex/quentlayer.h"
-#include "morvex/quentobdiivalue.h"
-#include "morvex/quenttext.h"
+#include "morvex/model/quentlayer.h"
+#include "morvex/model/quentobdiivalue.h"
+#include "morvex/shapes/quenttext.h"
 #include "programroadsupport.h"
 
 namespace {

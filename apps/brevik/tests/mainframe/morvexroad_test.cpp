@@ -11,10 +11,10 @@
 #include "brevik/app/dashboardcallbacks.h"
 #include "brevik/vehicles/vehiclepidselection.h"
 #include "morvex/editor/dasheditframe.h"
-#include "morvex/quentboard.h"
+#include "morvex/model/quentboard.h"
 #include "morvex/quentengine.h"
-#include "morvex/quentlayer.h"
-#include "morvex/quenttext.h"
+#include "morvex/model/quentlayer.h"
+#include "morvex/shapes/quenttext.h"
 #include "programroadsupport.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "morvex/quentenginecallbacks.h"
+#include "morvex/core/quentenginecallbacks.h"
 #include "base/files/ppath.h"
 #include "base/text/pstringconv.h"
 #include "brevik/app/configurationdocument.h"
