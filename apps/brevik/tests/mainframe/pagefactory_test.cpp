@@ -10,7 +10,6 @@
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/mainframe/consoleframe.h"
-#include "brevik/mainframe/standinpage.h"
 #include "recordingpage.h"
 
 namespace {
@@ -25,11 +24,9 @@ protected:
         ProcessEventsAndIdle();
     }
 
-    // The class a page is, or stands in for.
+    // The class a page is: every page is built as its own class, none stands in for another.
     static wxString ClassOf(TorvaneChildFrame *page)
     {
-        if (auto *standIn = dynamic_cast<StandInPage *>(page))
-            return standIn->GetPageClassName();
         return page->GetClassInfo()->GetClassName();
     }
     std::vector<TorvaneChildFrame *> AllPages() const

@@ -18,18 +18,15 @@
 #include "brevik/mainframe/diagnosticsstartframe.h"
 #include "brevik/mainframe/performancestartframe.h"
 #include "brevik/mainframe/settingsstartframe.h"
-#include "brevik/mainframe/standinpage.h"
 #include "brevik/mainframe/toolsstartframe.h"
 #include "pwidgets/datamap/pwdatamap.h"
 #include "recordingpage.h"
 
 namespace {
 
-// The class a page stands for: a stand-in's own name, else the page's class.
+// The class a page was built as.
 wxString PageClassName(TorvaneChildFrame *page)
 {
-    if (auto *standIn = dynamic_cast<StandInPage *>(page))
-        return standIn->GetPageClassName();
     return page ? wxString(page->GetClassInfo()->GetClassName()) : wxString();
 }
 
