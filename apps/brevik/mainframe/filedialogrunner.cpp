@@ -14,12 +14,6 @@
 
 namespace {
 
-FileDialogRunner &Runner()
-{
-    static FileDialogRunner runner;
-    return runner;
-}
-
 // The patterns of each filter of a wildcard ("Name|*.a;*.b|Name|*.c"), in order.
 wxArrayString FilterPatterns(const wxString &wildcard)
 {
@@ -142,28 +136,12 @@ bool AddSaveExtension(wxFileDialog &dialog, wxString &path)
 
 } // namespace
 
-void SetFileDialogRunner(FileDialogRunner runner)
-{
-    Runner() = std::move(runner);
-}
-
 bool RunFileDialog(wxFileDialog &dialog, wxString &path)
 {
     path.clear();
     const wxString kind = DialogKind(dialog);
     ChooseStartFolder(dialog, kind);
-    int result = wxID_CANCEL;
-    if (Runner()) {
-        result = Runner()(dialog, path);
-    } else {
-        result = dialog.ShowModal();
-        if (result == wxID_OK)
-            path = dialog.GetPath();
-        // The toolkit's chooser reports no path when it was answered without being shown (a
-        // modal dialog hook); the path given to the dialog then stands.
-        if (result == wxID_OK && path.empty() && !dialog.wxFileDialogBase::GetFilename().empty())
-            path = dialog.wxFileDialogBase::GetPath();
-    }
+    const int result = ShowFileDialog(dialog, path);
     if (result != wxID_OK || path.empty() || !AddSaveExtension(dialog, path)) {
         path.clear();
         return false;

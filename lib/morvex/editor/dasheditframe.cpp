@@ -15,7 +15,7 @@
 #include "base/files/ppath.h"
 #include "morvex/editor/colorstopeditordialog.h"
 #include "morvex/editor/dashobjectproperties.h"
-#include "morvex/editor/editorfiledialog.h"
+#include "pgraphics/pgfiledialog.h"
 #include "morvex/editor/dashobjectview.h"
 #include "morvex/editor/floatingstatusframe.h"
 #include "morvex/editor/needletesterframe.h"
@@ -365,7 +365,7 @@ bool DashEditFrame::SaveAs()
                         wxGetTranslation(kWildcard), wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
                         wxDefaultSize, "filedlg");
     wxString path;
-    if (!RunEditorFileDialog(dialog, path))
+    if (!RunPlainFileDialog(dialog, path))
         return false;
     return SaveToPath(path);
 }
@@ -407,7 +407,7 @@ void DashEditFrame::OnOpen(wxCommandEvent &)
                         wxGetTranslation(kWildcard), wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
                         wxDefaultSize, "filedlg");
     wxString path;
-    if (!RunEditorFileDialog(dialog, path))
+    if (!RunPlainFileDialog(dialog, path))
         return;
     // The file is read aside: a failure part-way leaves the edited dashboard as it was. Both
     // passwords are asked, so a protected file is never saved again unprotected by a stranger.

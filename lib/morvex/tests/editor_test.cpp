@@ -32,7 +32,7 @@
 
 #include "morvex/editor/colorstopeditordialog.h"
 #include "morvex/editor/dasheditframe.h"
-#include "morvex/editor/editorfiledialog.h"
+#include "pgraphics/pgfiledialog.h"
 #include "morvex/editor/dashobjectproperties.h"
 #include "morvex/editor/dashobjectview.h"
 #include "morvex/editor/floatingstatusframe.h"
@@ -79,7 +79,7 @@ class FileAnswers {
 public:
     FileAnswers()
     {
-        SetEditorFileDialogRunner([this](wxFileDialog &dialog, wxString &path) {
+        SetFileDialogRunner([this](wxFileDialog &dialog, wxString &path) {
             if (m_next >= m_answers.size()) {
                 ADD_FAILURE() << "unexpected file dialog " << dialog.GetMessage();
                 return int(wxID_CANCEL);
@@ -91,7 +91,7 @@ public:
     }
     ~FileAnswers()
     {
-        SetEditorFileDialogRunner(nullptr);
+        SetFileDialogRunner(nullptr);
         EXPECT_EQ(m_next, m_answers.size()) << "file dialogs left unasked";
     }
     void Add(const std::string &path) { m_answers.push_back(path); }

@@ -29,7 +29,7 @@
 #include "morvex/editor/dasheditframe.h"
 #include "morvex/editor/dashobjectproperties.h"
 #include "morvex/editor/dashobjectview.h"
-#include "morvex/editor/editorfiledialog.h"
+#include "pgraphics/pgfiledialog.h"
 #include "morvex/editor/needletesterframe.h"
 #include "morvex/editor/quentboardview.h"
 #include "morvex/shapes/quentarc.h"
@@ -75,7 +75,7 @@ class EditorFileAnswers
 public:
     explicit EditorFileAnswers(std::vector<std::string> paths) : m_paths(std::move(paths))
     {
-        SetEditorFileDialogRunner([this](wxFileDialog &dialog, wxString &path) {
+        SetFileDialogRunner([this](wxFileDialog &dialog, wxString &path) {
             messages.push_back(dialog.GetMessage().utf8_string());
             if (m_paths.empty())
                 return int(wxID_CANCEL);
@@ -86,7 +86,7 @@ public:
     }
     ~EditorFileAnswers()
     {
-        SetEditorFileDialogRunner(nullptr);
+        SetFileDialogRunner(nullptr);
         EXPECT_TRUE(m_paths.empty()) << "file dialogs left unasked";
     }
     std::vector<std::string> messages;
