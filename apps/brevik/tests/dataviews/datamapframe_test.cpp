@@ -182,7 +182,8 @@ TEST_F(DataMapFrameTest, PrintAndPreviewShowTheShownMap)
         if (auto *preview = dynamic_cast<wxPreviewFrame *>(window))
             shown = preview;
     ASSERT_NE(shown, nullptr) << "Print Preview opened no preview";
-    shown->Destroy();
+    // Closed as the user closes it: only closing hands the other windows back their input.
+    shown->Close(true);
     ProcessEventsAndIdle();
     // The preview lays the map out on a page.
     wxPrintPreview preview(page->GetPrintHtml(), page->GetPrintHtml());

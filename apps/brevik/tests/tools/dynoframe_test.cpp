@@ -353,14 +353,15 @@ TEST_F(DynoFrameTest, ClosingTheMainWindowDuringAPullEndsItAndClosesAfterwards)
     FillSpecs("245", "45", "17", "3.55", "3000");
     ReadyToPull();
     AnsweringDialogHook boxes(wxID_OK);
-    bool destroyedEarly = false;
-    page->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent &event) {
-        destroyedEarly = true;
+    // Shared with the handler: the page is destroyed by the fixture, after this body has returned.
+    auto destroyedEarly = std::make_shared<bool>(false);
+    page->Bind(wxEVT_DESTROY, [destroyedEarly](wxWindowDestroyEvent &event) {
+        *destroyedEarly = true;
         event.Skip();
     });
     frame->CallAfter([this] { frame->Close(false); });
     Click(DynoFrame::ID_BEGIN_PULL);
-    EXPECT_FALSE(destroyedEarly);
+    EXPECT_FALSE(*destroyedEarly);
     // A window on its way out asks nothing more.
     EXPECT_EQ(boxes.shown.size(), 1u);
     const auto requests = Drain();
