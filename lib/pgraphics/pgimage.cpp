@@ -76,7 +76,9 @@ bool PGImage::Create(int width, int height, int order)
         return false;
     const size_t bytes = ByteCount(width, height);
     if (bytes > 0) {
-        m_pixels.reset(new (std::nothrow) uint8_t[bytes]);
+        // A new image is transparent black: what a freed one left in the memory never shows
+        // through the parts a drawing leaves untouched.
+        m_pixels.reset(new (std::nothrow) uint8_t[bytes]());
         if (!m_pixels)
             return false;
     }

@@ -6,6 +6,7 @@
 
 #include <wx/image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -94,6 +95,19 @@ TEST(PGImageTest, CopiesResizesAndFrees)
     EXPECT_EQ(image.GetPixelOrder(), 0);
     EXPECT_FALSE(image.Create(-1, 5, 1));
     EXPECT_TRUE(image.IsEmpty());
+}
+
+TEST(PGImageTest, ANewImageStartsTransparentWhateverTheMemoryHeldBefore)
+{
+    // The second image of the same size is likely to get the first one's memory back.
+    for (int round = 0; round < 3; ++round) {
+        PGImage image(64, 48, 3);
+        uint8_t *pixels = image.GetPixels();
+        ASSERT_NE(pixels, nullptr);
+        const size_t bytes = size_t(64) * 48 * 4;
+        EXPECT_TRUE(std::all_of(pixels, pixels + bytes, [](uint8_t b) { return b == 0; })) << round;
+        std::memset(pixels, 0xAB, bytes);
+    }
 }
 
 TEST(PGImageTest, ToolkitImagesConvertBothWays)
