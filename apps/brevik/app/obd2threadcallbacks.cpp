@@ -368,12 +368,15 @@ int ObdiiCallbackConnectionStatus(uint32_t mask, uint32_t state)
         reconnect.Close();
         return 0;
     }
+    // The core asks before each attempt, so the count shown is of the attempts already made,
+    // none before the first.
+    if (reconnect.attempts > 0 && reconnect.display) {
+        text += u"\n";
+        text += PString::Format(Translate(u"Attempts made: %u").c_str(), reconnect.attempts);
+        reconnect.display->SetText(text);
+    }
     ++reconnect.attempts;
     reconnect.lastAttempt = std::chrono::steady_clock::now();
-    text += u"\n";
-    text += PString::Format(Translate(u"Attempt %u").c_str(), reconnect.attempts);
-    if (reconnect.display)
-        reconnect.display->SetText(text);
     return 1;
 }
 

@@ -115,6 +115,12 @@ PidScriptDefinition ToDefinition(const PidScriptListItem &item)
     return definition;
 }
 
+// Parameters that no freeze frame holds (calculated ones, those of other modes).
+bool HasNoFreezeFrame(uint32_t status)
+{
+    return status == kStatusNotObdiiPid || status == kStatusNoFreezeFrameSupport;
+}
+
 PString FixedText(const char16_t *field, size_t width)
 {
     size_t length = 0;
@@ -154,7 +160,10 @@ void Obd2Thread::GetFreezeFrameData(const ObdiiWorkerGetFreezeFrameDataEvent &re
             if (status == kStatusSuccess) {
                 result.AddValue(value);
                 anyRead = true;
-            } else {
+            } else if (lastFailure == kStatusSuccess ||
+                       (HasNoFreezeFrame(lastFailure) && !HasNoFreezeFrame(status))) {
+                // The first failure of a parameter a frame can hold says why the frame was not
+                // read; a parameter that no frame holds says nothing about it.
                 lastFailure = status;
             }
         }

@@ -439,3 +439,10 @@ void ConnectionInfoFrame::SetMainStatusText(const wxString &text)
     if (bar && bar->GetFieldsCount() > TorvaneStatusBar::kConnectionTextField)
         bar->SetStatusText(text, TorvaneStatusBar::kConnectionTextField);
 }
+
+bool ConnectionInfoFrame::IsMainStatusReconnecting() const
+{
+    auto *mainWindow = wxDynamicCast(GetMainFrame(), wxFrame);
+    auto *bar = mainWindow ? wxDynamicCast(mainWindow->GetStatusBar(), TorvaneStatusBar) : nullptr;
+    return bar && bar->IsReconnecting();
+}

@@ -104,6 +104,8 @@ private:
     void StoreSettingsGrid(const wxString &changedRow);
     void ClampChangedRow(const wxString &changedRow);
     void SetMainStatusText(const wxString &text);
+    // Whether the main window's status bar shows a reconnection under way.
+    bool IsMainStatusReconnecting() const;
     void RunMainWindowCommand(int id);
 
     void OnConnect(wxCommandEvent &event);

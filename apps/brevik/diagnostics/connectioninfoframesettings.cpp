@@ -232,7 +232,10 @@ void ConnectionInfoFrame::RefreshSettingsGrid()
         wxString system = GetConnectedDiagnosticSystemName().ToWxString();
         if (system.empty() && m_diagnosticSystem)
             system = m_diagnosticSystem->GetStringSelection();
-        SetMainStatusText(system.empty() ? _("Connected") : _("Connected: ") + system);
+        if (IsMainStatusReconnecting())
+            SetMainStatusText(system.empty() ? _("Reconnecting...") : _("Reconnecting: ") + system);
+        else
+            SetMainStatusText(system.empty() ? _("Connected") : _("Connected: ") + system);
     } else {
         SetText(grid, wxS("Connected"), _("No"));
         SetText(grid, wxS("Duration"), _("00:00:00"));

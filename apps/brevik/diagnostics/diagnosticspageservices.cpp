@@ -13,6 +13,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "obdii/obdiistatus.h"
 #include "obdii/pids/obdiipidinforecord.h"
 
 namespace {
@@ -145,6 +146,14 @@ wxHtmlPrintout *CreateDiagnosticsPrintout(const wxString &titleFormat, const wxS
         }
     }
     return printout;
+}
+
+wxString ReadFailedText(uint32_t status, const wxString &noDataCause)
+{
+    if (!noDataCause.empty() && (status == kStatusNoResponse || status == kStatusTimeout))
+        return wxString::Format(wxGetTranslation(wxS("Read Failed: %s (Error %u)")), noDataCause,
+                                static_cast<unsigned>(status));
+    return ReadFailedText(status);
 }
 
 wxString ReadFailedText(uint32_t status)

@@ -43,6 +43,9 @@ void SetUpResultGrid(wxGrid *grid, const wxString &sample, int rowExtra, int lab
 // What a page shows where a read of the vehicle failed with the core's status: "Read Failed
 // (Error 201: ...)" with the status's text, so that a failure never reads as an empty result.
 wxString ReadFailedText(uint32_t status);
+// The same, but a read the vehicle answered with no data (or not at all) says what that means
+// on the page: noDataCause, a whole sentence part such as "the vehicle has no ... data".
+wxString ReadFailedText(uint32_t status, const wxString &noDataCause);
 
 // The grid grows to its content: each column at least as wide as its heading and every cell
 // text it holds or will hold (the samples), and the window at least the given size and large

@@ -138,9 +138,13 @@ void FreezeFrameDataFrame::ShowFreezeFrameData(const ObdiiGetFreezeFrameDataEven
     if (result.GetReadStatus() != 0 && m_grid->GetNumberRows() == 0) {
         // One row across the table says the frame could not be read.
         m_grid->AppendRows(1);
-        m_grid->SetCellValue(0, 0, ReadFailedText(result.GetReadStatus()));
+        m_grid->SetCellValue(0, 0, ReadFailedText(result.GetReadStatus(),
+                                                  T("the vehicle has no freeze frame data for "
+                                                    "this frame number (it answered no data)")));
         m_grid->SetCellSize(0, 0, 1, m_grid->GetNumberCols());
         m_grid->SetCellAlignment(0, 0, wxALIGN_LEFT, wxALIGN_CENTRE);
+        // Wrapped over as many lines as it needs, so the reason shows whole.
+        m_grid->SetCellRenderer(0, 0, new wxGridCellAutoWrapStringRenderer);
     }
     if (m_grid->GetNumberRows() > 0)
         m_grid->AutoSizeRows(true);

@@ -358,7 +358,11 @@ void OxygenSensorsFrame::ShowSensorLocations()
         else
             status->SetLabel(fitted ? T("Present") : T("Not Present"));
         status->SetForegroundColour(fitted ? wxColour(0, 0, 255) : wxColour(255, 0, 0));
-        status->SetToolTip(m_readStatus != 0 ? ReadFailedText(m_readStatus) : wxString());
+        status->SetToolTip(m_readStatus != 0
+                               ? ReadFailedText(m_readStatus,
+                                                T("the vehicle has no oxygen sensor data (it "
+                                                  "answered no data)"))
+                               : wxString());
     }
     m_fuelTexts[0]->SetLabel(FuelSystemText(m_locations.fuelSystem1Status));
     m_fuelTexts[1]->SetLabel(FuelSystemText(m_locations.fuelSystem2Status));

@@ -36,6 +36,7 @@ constexpr uint32_t kFirstCanEngineEcu = 0x7E0;
 constexpr uint32_t kLastCanEngineEcu = 0x7EF;
 constexpr int32_t kStatusBitScanTool = 1;
 constexpr int32_t kStatusBitVehicle = 2;
+constexpr int32_t kStatusBitReconnecting = 4;
 
 template <typename Event> Event &As(wxEvent &event)
 {
@@ -516,4 +517,6 @@ void TorvaneFrame::OnConnectionStatus(wxEvent &event)
         m_statusBar->SetViruRaraConnected((status.GetStates() & kStatusBitScanTool) != 0);
     if (status.GetChanged() & kStatusBitVehicle)
         m_statusBar->SetVehicleConnected((status.GetStates() & kStatusBitVehicle) != 0);
+    if (status.GetChanged() & kStatusBitReconnecting)
+        m_statusBar->SetReconnecting((status.GetStates() & kStatusBitReconnecting) != 0);
 }

@@ -84,6 +84,21 @@ void TorvaneStatusBar::SetVehicleConnected(bool connected)
     RedrawIndicators();
 }
 
+void TorvaneStatusBar::SetReconnecting(bool reconnecting)
+{
+    if (reconnecting == m_reconnecting)
+        return;
+    m_reconnecting = reconnecting;
+    if (GetFieldsCount() <= kConnectionTextField)
+        return;
+    if (reconnecting) {
+        m_textBeforeReconnecting = GetStatusText(kConnectionTextField);
+        SetStatusText(_("Reconnecting..."), kConnectionTextField);
+    } else {
+        SetStatusText(m_textBeforeReconnecting, kConnectionTextField);
+    }
+}
+
 void TorvaneStatusBar::RedrawIndicators()
 {
     if (GetFieldsCount() < 2)

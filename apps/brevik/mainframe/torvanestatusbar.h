@@ -28,6 +28,10 @@ public:
     void SetVehicleConnected(bool connected);
     bool IsViruRaraConnected() const { return m_viruRaraConnected; }
     bool IsVehicleConnected() const { return m_vehicleConnected; }
+    // While the core reconnects to a lost vehicle the connection text says so; at the end the
+    // text before it comes back until the connection page writes the new state.
+    void SetReconnecting(bool reconnecting);
+    bool IsReconnecting() const { return m_reconnecting; }
 
     // Draws both lamps for the current states and field size and places them over field 1; a
     // bar with fewer than two fields is left alone.
@@ -41,6 +45,8 @@ private:
     wxStaticBitmap *m_indicatorBitmap = nullptr;
     bool m_viruRaraConnected = false;
     bool m_vehicleConnected = false;
+    bool m_reconnecting = false;
+    wxString m_textBeforeReconnecting;
 
     wxDECLARE_ABSTRACT_CLASS(TorvaneStatusBar);
     wxDECLARE_EVENT_TABLE();

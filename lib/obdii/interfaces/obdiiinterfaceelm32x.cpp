@@ -29,6 +29,8 @@ constexpr uint32_t kCommandTimeoutMs = 500;
 constexpr uint32_t kDescribeTimeoutMs = 2000;
 // How long a prompt that comes after our read gave up is waited for before a carriage return.
 constexpr uint32_t kLatePromptMs = 300;
+// The longest a close waits for the adapter's answers, all of them together.
+constexpr uint32_t kCloseBudgetMs = 1000;
 
 bool Contains(const char *text, const char *word)
 {
@@ -442,13 +444,13 @@ ObdiiStatus ObdiiInterfaceElm32x::CommandFailureStatus(const char *command, Obdi
 
 // ============================================================================ commands
 
-bool ObdiiInterfaceElm32x::Elm32xResetDevice()
+bool ObdiiInterfaceElm32x::Elm32xResetDevice(uint32_t timeoutMs)
 {
     ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xResetDevice()\n");
     if (!WriteString("ATZ\r", kCommandTimeoutMs))
         return false;
     char answer[31];
-    return WaitForPrompt(answer, 30, 3000, '>');
+    return WaitForPrompt(answer, 30, timeoutMs, '>');
 }
 
 bool ObdiiInterfaceElm32x::Elm32xShowHeaders(bool on)
@@ -602,10 +604,10 @@ bool ObdiiInterfaceElm32x::Elm32xElm327EnableCanAutoFormatting(bool on)
     return Elm32xSendCommandExpectOk(on ? "ATCAF1\r" : "ATCAF0\r");
 }
 
-bool ObdiiInterfaceElm32x::Elm32xElm327ProtocolClose()
+bool ObdiiInterfaceElm32x::Elm32xElm327ProtocolClose(uint32_t timeoutMs)
 {
     ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xElm327ProtocolClose()\n");
-    return Elm32xSendCommandExpectOk("ATPC\r");
+    return Elm32xSendCommandExpectOk("ATPC\r", timeoutMs);
 }
 
 bool ObdiiInterfaceElm32x::Elm327EnableMemory(bool on)
@@ -1144,8 +1146,17 @@ bool ObdiiInterfaceElm32x::Elm327SetBaudRateDivisor(uint32_t divisor)
 
 // ============================================================================ command scripts
 
-ObdiiStatus ObdiiInterfaceElm32x::RunScriptBlocking(Elm32xCommandScript &script)
+ObdiiStatus ObdiiInterfaceElm32x::RunScriptBlocking(Elm32xCommandScript &script,
+                                                     uint32_t limitMs)
 {
+    ObdiiClock *clock = GetClock();
+    const int64_t start = clock->NowMs();
+    auto wait = [clock, start, limitMs](uint32_t stepMs) -> uint32_t {
+        if (limitMs == UINT32_MAX)
+            return stepMs;
+        const int64_t left = static_cast<int64_t>(limitMs) - (clock->NowMs() - start);
+        return left > 0 ? std::min(stepMs, static_cast<uint32_t>(left)) : 0;
+    };
     script.Begin();
     while (!script.Finished()) {
         if (SkipMissingScriptStep(script))
@@ -1156,7 +1167,7 @@ ObdiiStatus ObdiiInterfaceElm32x::RunScriptBlocking(Elm32xCommandScript &script)
         switch (step.kind) {
         case Elm32xScriptStep::Command:
             ok = WriteString(step.text.c_str(), step.timeoutMs) &&
-                 WaitForPrompt(answer, 250, step.timeoutMs, '>');
+                 WaitForPrompt(answer, 250, wait(step.timeoutMs), '>');
             break;
         case Elm32xScriptStep::Write:
             ok = WriteString(step.text.c_str(), step.timeoutMs);
@@ -1164,7 +1175,7 @@ ObdiiStatus ObdiiInterfaceElm32x::RunScriptBlocking(Elm32xCommandScript &script)
         case Elm32xScriptStep::ReadLine:
             // The next line that holds something: some adapters put a line end before every reply.
             for (int empty = 0; empty < 3 && !ok; ++empty) {
-                if (!WaitForPrompt(answer, 100, step.timeoutMs, '\r'))
+                if (!WaitForPrompt(answer, 100, wait(step.timeoutMs), '\r'))
                     break;
                 ok = *SkipLineStart(answer) != 0;
             }
@@ -1174,7 +1185,7 @@ ObdiiStatus ObdiiInterfaceElm32x::RunScriptBlocking(Elm32xCommandScript &script)
                  GetDataPort()->WriteByte(static_cast<uint8_t>(step.text.c_str()[0]));
             break;
         case Elm32xScriptStep::WaitPrompt:
-            ok = WaitForPrompt(answer, 100, step.timeoutMs, '>');
+            ok = WaitForPrompt(answer, 100, wait(step.timeoutMs), '>');
             break;
         case Elm32xScriptStep::SetRate:
             ok = ApplyScriptRate(step.rate);
@@ -1570,13 +1581,14 @@ bool ObdiiInterfaceElm32x::RealSendObdiiMessage(const ObdiiMessage &message)
     return true;
 }
 
-void ObdiiInterfaceElm32x::DoWaitForPrompt()
+void ObdiiInterfaceElm32x::DoWaitForPrompt(uint32_t limitMs)
 {
     if (!m_promptPending)
         return;
     uint32_t limit = kObdiiDefaultResponseTimeoutMs;
     if (GetInstance())
         limit = GetInstance()->GetEnvironment()->GetResponseTimeout();
+    limit = std::min(limit, limitMs);
     PStopwatch watch;
     watch.Start();
     bool nudged = false;
@@ -2773,19 +2785,19 @@ uint32_t ObdiiInterfaceElm32x::Elm32xIsItIsoOrKwp()
     return IsoOrKwpFromAnswer(script.LastCommandAnswer().c_str());
 }
 
-ObdiiStatus ObdiiInterfaceElm32x::Elm32xCloseConnection()
+ObdiiStatus ObdiiInterfaceElm32x::Elm32xCloseConnection(uint32_t timeoutMs)
 {
     ObdiiTracePrint(kObdiiTraceInfo, u"Elm32xCloseConnection()\n");
     if (m_imfdMode)
         SwitchToObdMode();
     if (m_ElmType == kElmType327 && GetDataPort() && !IsCommandMissing("ATPC") &&
-        !Elm32xElm327ProtocolClose() && m_lastAnswerUnknown)
+        !Elm32xElm327ProtocolClose(timeoutMs) && m_lastAnswerUnknown)
         NoteRefusedCommand("ATPC");
     ResetAsFromClose();
     return kStatusSuccess;
 }
 
-void ObdiiInterfaceElm32x::ReturnToResetRate()
+void ObdiiInterfaceElm32x::ReturnToResetRate(uint32_t limitMs)
 {
     if (!IsSerialPort() || m_resetBaudRate == 0 || m_detectedBaudRate == 0 ||
         m_detectedBaudRate == m_resetBaudRate)
@@ -2795,26 +2807,38 @@ void ObdiiInterfaceElm32x::ReturnToResetRate()
     Elm32xCommandScript script;
     uint32_t rate = BuildBaudRateScriptTo(m_resetBaudRate, script);
     if (rate != 0)
-        AfterBaudRateScript(RunScriptBlocking(script), rate);
+        AfterBaudRateScript(RunScriptBlocking(script, limitMs), rate);
 }
 
 ObdiiStatus ObdiiInterfaceElm32x::CloseConnection()
 {
+    // The user waits for the close (Disconnect, Exit): all its answers share one budget on the
+    // interface clock, and an answer that does not come in time is not chased with a resync,
+    // since the port closes after the reset.
+    ObdiiClock *clock = GetClock();
+    const int64_t deadline = clock->NowMs() + kCloseBudgetMs;
+    auto remaining = [clock, deadline]() -> uint32_t {
+        const int64_t left = deadline - clock->NowMs();
+        return left > 0 ? static_cast<uint32_t>(left) : 0;
+    };
+    const bool wasResyncing = m_resyncing;
+    m_resyncing = true;
     // The answer to the last request ends before the close's commands begin.
     if (GetDataPort())
-        DoWaitForPrompt();
+        DoWaitForPrompt(remaining());
     // The reset returns the adapter to the rate it was found at; it is moved there first, so that
     // the reset's answer comes at the rate the port listens at and nothing waits for it in vain.
-    ReturnToResetRate();
+    ReturnToResetRate(remaining());
     const uint32_t rate = m_detectedBaudRate;
-    ObdiiStatus status = Elm32xCloseConnection();
+    ObdiiStatus status = Elm32xCloseConnection(std::min(remaining(), kCommandTimeoutMs));
     if (rate != 0 && m_resetBaudRate != 0 && rate != m_resetBaudRate && IsSerialPort()) {
         // The switch back failed: the answer to the reset comes at the other rate, unreadable.
         if (WriteString("ATZ\r", kCommandTimeoutMs) && ConfigureSerial(m_resetBaudRate))
-            DiscardInputFor(kLatePromptMs);
+            DiscardInputFor(std::min(remaining(), kLatePromptMs));
     } else {
-        Elm32xResetDevice();
+        Elm32xResetDevice(remaining());
     }
+    m_resyncing = wasResyncing;
     ObdiiTracePrint(kObdiiTraceInfo, u"OBD-II connection closed successfully!\n");
     return status;
 }

@@ -124,7 +124,8 @@ public:
     // ---- connection
     ObdiiStatus Elm32xOpenConnectionEx(uint32_t protocol);
     ObdiiStatus Elm32xOpenConnection(uint32_t protocol);
-    ObdiiStatus Elm32xCloseConnection();
+    // ATPC waited for at most timeoutMs.
+    ObdiiStatus Elm32xCloseConnection(uint32_t timeoutMs = 500);
     ObdiiStatus SearchForInterface();
     ObdiiStatus Elm32xDetectElmBaudRate();
     ObdiiStatus Elm32xEstablishElmConnection(uint32_t protocol);
@@ -167,7 +168,8 @@ public:
     static bool Elm32xIsErr94Reply(const char *reply);
 
     // ---- commands
-    bool Elm32xResetDevice();
+    // ATZ, its prompt waited for at most timeoutMs.
+    bool Elm32xResetDevice(uint32_t timeoutMs = 3000);
     bool Elm32xShowHeaders(bool on);
     bool Elm32xEnableEcho(bool on, uint32_t timeoutMs);
     bool Elm32xEnableLineFeeds(bool on, uint32_t timeoutMs);
@@ -183,7 +185,7 @@ public:
     bool Elm32xElm327SetProtocolAuto(uint32_t number);
     bool Elm327TryProtocol(uint32_t number);
     bool Elm32xElm327EnableCanAutoFormatting(bool on);
-    bool Elm32xElm327ProtocolClose();
+    bool Elm32xElm327ProtocolClose(uint32_t timeoutMs = 500);
     bool Elm327EnableMemory(bool on);
     bool Elm327SetIsoInitAddress(uint8_t address);
     bool Elm327ReadInputVoltage(double *out);
@@ -208,7 +210,8 @@ public:
     bool OBDLinkApplyDefaultFilters();
 
     // ---- message exchange
-    void DoWaitForPrompt();
+    // Waits for the prompt of an answer under way, at most the response time-out or limitMs.
+    void DoWaitForPrompt(uint32_t limitMs = UINT32_MAX);
     bool Elm32xSetMessageHeader(const ObdiiMessage &message);
     Elm32xLineKind Elm32xReceiveBytesWithTimeout(Elm32xLineRecord &record, uint32_t maximum,
                                                  uint32_t timeoutMs);
@@ -296,14 +299,17 @@ private:
     ObdiiStatus CommandFailureStatus(const char *command, ObdiiStatus fallback);
     // Before a full reset at close: the adapter is moved back to the rate it resets to, so that
     // the reset's answer comes at the rate the port listens at.
-    void ReturnToResetRate();
+    // The rate switch's answers waited for at most limitMs together.
+    void ReturnToResetRate(uint32_t limitMs = UINT32_MAX);
     bool HandleBareCanLine(const Elm32xLineRecord &record);
 
     // Asynchronous open.
     void Elm32xAsyncWorker_Reset();
 
     // ---- the command scripts both opens run (blocking here, step-wise in the async context)
-    ObdiiStatus RunScriptBlocking(Elm32xCommandScript &script);
+    // Every step waits at most its own time-out and, all steps together, limitMs on the
+    // interface clock.
+    ObdiiStatus RunScriptBlocking(Elm32xCommandScript &script, uint32_t limitMs = UINT32_MAX);
     // An optional step whose feature this connection already knows to be missing is passed over
     // without sending it: true when the current step was.
     bool SkipMissingScriptStep(Elm32xCommandScript &script);

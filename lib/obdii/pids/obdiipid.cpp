@@ -209,6 +209,9 @@ ObdiiStatus ObdiiPid::ScanOnce(bool, uint32_t)
         // Post-scan steps that do not wait themselves would otherwise spin.
         SleepMs(1);
     }
+    // Still waiting when the time ran out: nothing usable came back ("NO DATA" or silence).
+    if (status == kStatusMoreProcessingRequired)
+        return kStatusNoResponse;
     if (status != kStatusSuccess)
         return status;
     return ScaleValue();

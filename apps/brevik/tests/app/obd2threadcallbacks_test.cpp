@@ -540,12 +540,11 @@ TEST_F(ConnectionStatusTest, ReconnectionCountsItsAttemptsUntilItIsOver)
     EXPECT_EQ(ObdiiCallbackConnectionStatus(kLost, 0), 1);
     EXPECT_EQ(FakeReconnectDisplay::open, 0);
     EXPECT_EQ(FakeReconnectDisplay::texts,
-              (std::vector<std::string>{kReconnecting, kReconnecting + "\nAttempt 1",
-                                        kReconnecting + "\nAttempt 2"}));
+              (std::vector<std::string>{kReconnecting, kReconnecting + "\nAttempts made: 1"}));
 
     // The next loss starts counting again.
     EXPECT_EQ(ObdiiCallbackConnectionStatus(kLost, kLost), 1);
-    EXPECT_EQ(FakeReconnectDisplay::texts.back(), kReconnecting + "\nAttempt 1");
+    EXPECT_EQ(FakeReconnectDisplay::texts.back(), kReconnecting);
     EXPECT_EQ(FakeReconnectDisplay::opened, 2);
 }
 
@@ -557,7 +556,7 @@ TEST_F(ConnectionStatusTest, CancelEndsTheReconnection)
     EXPECT_EQ(FakeReconnectDisplay::open, 0);
     FakeReconnectDisplay::cancel = false;
     EXPECT_EQ(ObdiiCallbackConnectionStatus(kLost, kLost), 1);
-    EXPECT_EQ(FakeReconnectDisplay::texts.back(), kReconnecting + "\nAttempt 1");
+    EXPECT_EQ(FakeReconnectDisplay::texts.back(), kReconnecting);
 }
 
 TEST_F(ConnectionStatusTest, WithoutADisplayTheReconnectionGoesOn)

@@ -1,6 +1,9 @@
 // Reads that fail in the real program on the simulated adapter say so on their pages, and a read
 // that succeeded with nothing in it keeps its "none" text: the oxygen sensors, the trouble codes,
 // the freeze frame and the tire refresh.
+#include <algorithm>
+
+#include <wx/dcclient.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
@@ -61,6 +64,9 @@ TEST_F(FailedReadsRoadTest, OxygenSensorsSayTheReadFailedAndNotPresentOnlyAfterA
                 << row << "," << column;
         }
     }
+    // Its tooltip says why, whole: the vehicle answered no data.
+    const wxString why = page->GetLocationText(0, 1)->GetToolTipText();
+    EXPECT_NE(why.Find(wxS("no oxygen sensor data")), wxNOT_FOUND) << why;
 
     // Answered, with no sensor fitted: that is "Not Present".
     ASSERT_TRUE(sim.SetAnswer(0, "0113", "41 13 00"));
@@ -102,24 +108,38 @@ TEST_F(FailedReadsRoadTest, TroubleCodeListsTellAFailedReadFromNoCodes)
     EXPECT_EQ(pending->GetItemText(0, 1), wxS("No Pending Codes Detected"));
 }
 
-TEST_F(FailedReadsRoadTest, AFreezeFrameNoEcuAnswersSaysTheReadFailed)
+TEST_F(FailedReadsRoadTest, AFreezeFrameTheVehicleAnswersWithNoDataSaysWhyWhole)
 {
     StartAndConnect();
     auto *page = FixedPage<FreezeFrameDataFrame>(TorvaneFrame::kFreezeFrameDataPage);
     ASSERT_NE(page, nullptr);
     const int results = CountResults(frame, ObdiiGetFreezeFrameDataEventType);
 
-    // The simulated vehicle answers no freeze-frame request.
+    // The simulated vehicle answers every freeze-frame request "NO DATA": it keeps no frame.
     Click(page, kReadFreezeFrameId);
     ASSERT_TRUE(WaitFor([&] { return Results(results) == 1; }));
     wxGrid *grid = page->GetGrid();
     ASSERT_EQ(grid->GetNumberRows(), 1);
-    EXPECT_TRUE(StartsWith(grid->GetCellValue(0, 0), "Read Failed (Error "))
-        << grid->GetCellValue(0, 0);
+    const wxString text = grid->GetCellValue(0, 0);
+    EXPECT_TRUE(StartsWith(text, "Read Failed")) << text;
+    // The reason is the vehicle's answer, not a parameter that no frame holds nor the core's
+    // "more processing required" of a read still waiting.
+    EXPECT_NE(text.Find(wxS("no freeze frame data")), wxNOT_FOUND) << text;
+    EXPECT_EQ(text.Find(wxS("not an OBD-II parameter")), wxNOT_FOUND) << text;
+    EXPECT_EQ(text.Find(wxS("More processing")), wxNOT_FOUND) << text;
     int rows = 0, columns = 0;
     grid->GetCellSize(0, 0, &rows, &columns);
     EXPECT_EQ(columns, grid->GetNumberCols()) << "the text spans the row";
-    EXPECT_NE(page->BuildPrintBody().Find(wxS("Read Failed (Error ")), wxNOT_FOUND);
+    // The whole text shows: the row is as tall as the lines it wraps to across the row.
+    wxClientDC dc(grid->GetGridWindow());
+    dc.SetFont(grid->GetCellFont(0, 0));
+    const wxSize extent = dc.GetTextExtent(text);
+    int width = 0;
+    for (int column = 0; column < grid->GetNumberCols(); ++column)
+        width += grid->GetColSize(column);
+    const int lines = (extent.GetWidth() + width - 1) / std::max(width, 1);
+    EXPECT_GE(grid->GetRowSize(0), lines * extent.GetHeight()) << text;
+    EXPECT_NE(page->BuildPrintBody().Find(wxS("no freeze frame data")), wxNOT_FOUND);
 }
 
 TEST_F(FailedReadsRoadTest, ATireRefreshSaysWhatItFound)

@@ -35,15 +35,21 @@ constexpr int kMonitorId = 10049;
 const wxString kReconnectText = wxS("Vehicle connection has been lost. Reconnecting...");
 const wxString kOpeningText = wxS("Opening OBD-II Connection...");
 
-// The number after "Attempt " in the dialog's text; 0 when it names none.
-long AttemptShown(StatusDialog *status)
+// The number after "Attempts made: " in the dialog's text; 0 when it names none.
+long AttemptsShown(StatusDialog *status)
 {
     const wxString text = status->GetStatusText()->GetLabel();
-    const int at = text.Find(wxS("Attempt "));
+    const wxString label = wxS("Attempts made: ");
+    const int at = text.Find(label);
     long number = 0;
-    if (at == wxNOT_FOUND || !text.Mid(at + 8).BeforeFirst(wxS('\n')).ToLong(&number))
+    if (at == wxNOT_FOUND || !text.Mid(at + label.length()).BeforeFirst(wxS('\n')).ToLong(&number))
         return 0;
     return number;
+}
+
+wxString ConnectionText(TorvaneFrame *frame)
+{
+    return frame->GetTorvaneStatusBar()->GetStatusText(TorvaneStatusBar::kConnectionTextField);
 }
 
 bool Shows(StatusDialog *status, const wxString &text)
@@ -125,14 +131,17 @@ TEST_F(WaitsTest, AnUnpluggedAdapterIsPromptedAtOnceCountedHonestlyAndSoughtWher
     sim.AddFault(drop);
     ASSERT_TRUE(WaitFor([this] { return sim.LinkDropped(); }));
 
-    // The prompt comes without the idle time of the vehicle ping, and its first count is the
-    // first attempt: attempts are a second apart, so only a window held up for that long could
-    // first show the second.
+    // The prompt comes without the idle time of the vehicle ping, before the first attempt, so
+    // it counts none yet (attempts are a second apart); the status bar says the connection is
+    // being re-made, not that it is up.
     ASSERT_TRUE(WaitFor([this] { return Shows(status, kReconnectText); }));
-    const long first = AttemptShown(status);
-    EXPECT_GE(first, 1);
-    EXPECT_LE(first, 2) << status->GetStatusText()->GetLabel();
+    EXPECT_EQ(AttemptsShown(status), 0) << status->GetStatusText()->GetLabel();
     EXPECT_TRUE(OffersCancel(status));
+    EXPECT_TRUE(WaitFor([this] { return ConnectionText(frame).StartsWith(wxS("Reconnecting")); }))
+        << ConnectionText(frame);
+
+    // Once an attempt has failed, the box counts it.
+    EXPECT_TRUE(WaitFor([this] { return AttemptsShown(status) >= 1; }));
 
     // Once the driver gives up the dead port, its search looks first where the adapter was.
     ASSERT_TRUE(WaitFor([&] { return !FirstLineWith("Checking ", linesBefore).empty(); }));
@@ -144,6 +153,8 @@ TEST_F(WaitsTest, AnUnpluggedAdapterIsPromptedAtOnceCountedHonestlyAndSoughtWher
     PressCancel(status);
     ASSERT_TRUE(WaitFor([this] { return IsObdiiConnected() == 0 && !Shows(status, kReconnectText); }));
     EXPECT_EQ(IsCaptureActive(), 0);
+    EXPECT_TRUE(WaitFor([this] { return !ConnectionText(frame).StartsWith(wxS("Reconnecting")); }))
+        << ConnectionText(frame);
     SetObdiiTraceLevel(traceLevel);
     sim.Stop();
     sim.ClearFaults();
