@@ -2,7 +2,9 @@
 // validation, script parameters and the private data values with their state text.
 #include "obdii/obdiiinternalapi.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "base/core/parray.h"
 #include "base/core/pscopedlock.h"
@@ -14,6 +16,7 @@
 #include "obdii/obdiistatus.h"
 #include "obdii/obdiitrace.h"
 #include "obdii/pids/obdiifcxxpidlist.h"
+#include "obdii/pids/obdiipidlist.h"
 #include "obdii/pids/obdiipid.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidscript.h"
@@ -36,6 +39,34 @@ constexpr double kPrimaryProgressShare = 90.0;
 constexpr const char16_t *kStateRoot = u"pid_state_data";
 constexpr const char16_t *kStatePid = u"pid";
 constexpr const char16_t *kStateUniqueId = u"unique_id";
+
+// A parameter that a script calculates has a value only when every parameter it reads has one,
+// so it is shown as supported only then. What a shipped calculation reads is asked from its
+// script while no capture runs (a capture asks it again at its start); a cycle of scripts counts
+// as supported on its way round. The capture itself still runs every script it is given.
+bool IsSupportedWithInputs(ObdiiPidList &list, ObdiiPid *pid, bool mayAskScripts,
+                           std::vector<ObdiiPid *> &path)
+{
+    if (!pid->IsSupported())
+        return false;
+    const uint32_t type = pid->GetPidType();
+    if (type != kObdiiPidTypeCalcScript && type != kObdiiPidTypeUserScript)
+        return true;
+    if (std::find(path.begin(), path.end(), pid) != path.end())
+        return true;
+    if (mayAskScripts && type == kObdiiPidTypeCalcScript && pid->GetRequiredPids().GetCount() == 0
+        && pid->FindRequiredPids() != kStatusSuccess)
+        pid->ClearRequiredPids();
+    path.push_back(pid);
+    const PArrayString required(pid->GetRequiredPids());
+    bool supported = true;
+    for (uint32_t i = 0; supported && i < required.GetCount(); ++i) {
+        ObdiiPid *input = list.FindPidByUniqueId(*required.GetAt(i));
+        supported = input && IsSupportedWithInputs(list, input, mayAskScripts, path);
+    }
+    path.pop_back();
+    return supported;
+}
 
 // Copies at most size - 1 units of text and always terminates.
 template <size_t N>
@@ -182,7 +213,10 @@ ObdiiStatus ObdiiInternalAPI::GetParameterInfo(const PString &uniqueId, ObdiiPid
     if (!pid)
         return kStatusPidNotFound;
     out = ObdiiPidInfoRecord{};
-    out.Supported = pid->IsSupported() ? 1 : 0;
+    std::vector<ObdiiPid *> path;
+    const bool mayAskScripts = m_instance.GetScanMode() == nullptr;
+    out.Supported =
+        IsSupportedWithInputs(*m_instance.GetPidList(), pid, mayAskScripts, path) ? 1 : 0;
     out.UnitSystem = pid->GetUnitSystem();
     uint32_t type = pid->GetPidType();
     out.Type = type > kObdiiPidInfoAuxInputType ? kObdiiPidInfoAuxInputType : type;

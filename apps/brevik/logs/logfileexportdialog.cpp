@@ -30,6 +30,7 @@
 #include "brevik/logs/logfileexportgridtable.h"
 #include "brevik/logs/logpidinfo.h"
 #include "brevik/mainframe/contentfit.h"
+#include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/pids/obdiipidvalue.h"
 
@@ -395,12 +396,9 @@ wxString LogFileExportDialog::ChooseFile(const wxString &title, const wxString &
 {
     wxFileDialog dialog(this, title, folder, name, wildcard, style, wxDefaultPosition,
                         wxDefaultSize, wxS("filedlg"));
-    if (dialog.ShowModal() != wxID_OK)
+    wxString path;
+    if (!RunFileDialog(dialog, path))
         return wxString();
-    wxString path = dialog.GetPath();
-    // A chooser answered without being shown (a modal dialog hook) reports the path it was given.
-    if (path.empty())
-        path = dialog.wxFileDialogBase::GetPath();
     return path;
 }
 

@@ -117,6 +117,10 @@ bool AddSaveExtension(wxFileDialog &dialog, wxString &path)
 {
     if (!dialog.HasFlag(wxFD_SAVE) || !wxFileName(path).GetExt().empty())
         return true;
+    // A folder chosen for a file stays that folder, so the save fails on it instead of
+    // writing a file beside it.
+    if (wxDirExists(path))
+        return true;
     const wxArrayString patterns = FilterPatterns(dialog.GetWildcard());
     const int index = dialog.GetFilterIndex();
     if (index < 0 || static_cast<size_t>(index) >= patterns.size())

@@ -255,6 +255,8 @@ private:
     void ApplyFirstStartRect();
     void ApplyStoredRect(const MainFrameRect &stored);
     bool AskDashboardPrintOptions(wxWindow *page);
+    // The program's own preview of the page's printout, filling the work area of its screen.
+    void ShowPrintPreview(wxWindow *page);
     // Deletes the pages still alive while the notebook is whole: a page outliving the notebook's
     // own destruction would reach into it from its destructor.
     void DeleteRemainingPages();

@@ -2,18 +2,22 @@
 // the header and footer each printed page carries, and the Page Setup, Print Preview and Print
 // commands, which print the page of the selected tab.
 #include <wx/datetime.h>
+#include <wx/display.h>
 #include <wx/html/htmprint.h>
 #include <wx/print.h>
+#include <wx/msgdlg.h>
 #include <wx/printdlg.h>
 
 #include <cmath>
 
 #include "base/text/pstring.h"
 #include "base/text/pstringconv.h"
+#include "brevik/app/dialogplacement.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboards/dashprintoptionsdialog.h"
+#include "brevik/mainframe/printrunner.h"
 #include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/vehicles/vehiclemanager.h"
@@ -200,6 +204,11 @@ void TorvaneFrame::OnPrintPreview(wxCommandEvent &)
     TorvaneChildFrame *page = GetActivePage();
     if (!AskDashboardPrintOptions(page))
         return;
+    ShowPrintPreview(page);
+}
+
+void TorvaneFrame::ShowPrintPreview(wxWindow *page)
+{
     std::unique_ptr<wxPrintout> shown(GetPagePrintHtml(page));
     std::unique_ptr<wxPrintout> printed(GetPagePrintHtml(page));
     // A page that has nothing to print (the command sent while it is disabled) shows nothing.
@@ -213,9 +222,14 @@ void TorvaneFrame::OnPrintPreview(wxCommandEvent &)
                                      wxString::Format(_("%s Print Preview"), GetEditionTitle()),
                                      wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
                                      wxS("frame"));
-    frame->Centre(wxBOTH);
-    frame->Maximize(true);
     frame->Initialize();
+    // Without a window manager to maximise it, the preview still fills the work area of the
+    // main window's screen instead of opening part-way off it.
+    const int display = wxDisplay::GetFromWindow(this);
+    frame->SetSize(wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display))
+                       .GetClientArea());
+    PlaceDialogInWorkArea(*frame);
+    frame->Maximize(true);
     frame->Show(true);
 }
 
@@ -233,8 +247,19 @@ void TorvaneFrame::OnPrint(wxCommandEvent &)
     if (!printout)
         return;
     wxPrintDialogData printData(m_pageSetupData->GetPrintData());
-    wxPrinter printer(&printData);
-    printer.Print(this, printout.get(), true);
+    if (RunPrintDialog(this, printout.get(), printData) != PrintOutcome::kPreviewAsked
+        || IsPrintPreviewerInstalled())
+        return;
+    // The print dialog's Preview hands the pages to an outside previewer; without one it shows
+    // nothing at all.
+    const int answer = wxMessageBox(
+        wxString::Format(_("No print previewer (%s) is installed, so the print dialog's Preview "
+                           "cannot show the pages.\n\nDo you want to see them in the program's "
+                           "own print preview?"),
+                         PrintPreviewerProgram()),
+        _("Print Preview"), wxYES_NO | wxICON_INFORMATION | wxCENTRE, this);
+    if (answer == wxYES)
+        ShowPrintPreview(page);
 }
 
 void TorvaneFrame::OnUpdatePrint(wxUpdateUIEvent &event)

@@ -18,18 +18,11 @@
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/app/torvaneapp.h"
+#include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/tools/pidscriptpackage.h"
 #include "brevik/tools/scripteditordialog.h"
 
 namespace {
-
-// The toolkit's chooser reports no path when it was answered without being shown (a modal
-// dialog hook); the path given to the dialog then stands.
-wxString ChosenPath(wxFileDialog &dialog)
-{
-    const wxString path = dialog.GetPath();
-    return path.empty() ? dialog.wxFileDialogBase::GetPath() : path;
-}
 
 enum : int {
     kListId = 10000,
@@ -375,12 +368,13 @@ bool ScriptListDialog::ExportScriptFile(const PidScriptListItem &record)
                         _("PID Script Files (*.psf)|*.psf|All Files (*.*)|*.*||"),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
                         wxS("filedlg"));
-    if (dialog.ShowModal() != wxID_OK) {
+    wxString path;
+    if (!RunFileDialog(dialog, path)) {
         m_fileDialogCancelled = true;
         return false;
     }
     wxBusyCursor busy;
-    switch (WritePidScriptFileAt(PString(ChosenPath(dialog)), record, GetNoCalcPidsSwitch())) {
+    switch (WritePidScriptFileAt(PString(path), record, GetNoCalcPidsSwitch())) {
     case PidScriptExportStatus::Written:
         return true;
     case PidScriptExportStatus::OpenFailed:
@@ -399,7 +393,8 @@ bool ScriptListDialog::ExportScriptPackage(const wxArrayInt &selected)
                         _("PID Script ZIP Package (*.zip)|*.zip|All Files (*.*)|*.*||"),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
                         wxS("filedlg"));
-    if (dialog.ShowModal() != wxID_OK) {
+    wxString path;
+    if (!RunFileDialog(dialog, path)) {
         m_fileDialogCancelled = true;
         return false;
     }
@@ -410,7 +405,7 @@ bool ScriptListDialog::ExportScriptPackage(const wxArrayInt &selected)
     for (int index : sorted)
         if (index >= 0 && static_cast<size_t>(index) < m_scripts.GetCount())
             records.push_back(m_scripts[static_cast<size_t>(index)]);
-    switch (WritePidScriptPackage(PString(ChosenPath(dialog)), records, GetNoCalcPidsSwitch())) {
+    switch (WritePidScriptPackage(PString(path), records, GetNoCalcPidsSwitch())) {
     case PidScriptExportStatus::Written:
         return true;
     case PidScriptExportStatus::OpenFailed:
@@ -507,9 +502,9 @@ void ScriptListDialog::OnImportScripts(wxCommandEvent &)
     wxFileDialog dialog(this, _("Open PID Script File"), wxEmptyString, wxEmptyString,
                         _("PID Script Files (*.psf;*.zip)|*.psf;*.zip|All Files (*.*)|*.*||"),
                         wxFD_OPEN, wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
-    if (dialog.ShowModal() != wxID_OK)
+    wxString path;
+    if (!RunFileDialog(dialog, path))
         return;
-    const wxString path = ChosenPath(dialog);
     // Only these four lower-case characters make a package.
     const bool package = path.EndsWith(wxS(".zip"));
     const bool imported = package ? ImportScriptPackage(path) : ImportScriptFile(path);

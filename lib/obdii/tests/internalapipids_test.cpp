@@ -791,3 +791,39 @@ TEST_F(FacadePidsTest, ElmConnectionScansValidatesAndLogsFramesIntoALogFile)
 }
 
 } // namespace
+
+// A script parameter is described as supported only when every parameter it reads is: an input
+// missing from the list, or one that is itself unsupported, makes it unsupported; a cycle counts
+// as supported on its way round.
+TEST_F(FacadePidsTest, AScriptParameterIsDescribedAsSupportedOnlyWhenAllItsInputsAre)
+{
+    if (!api->GetInstance()->GetPidScriptHost()) {
+        ASSERT_EQ(0u, api->GetInstance()->InitializeScriptEngine());
+    }
+    SelectGenericVehicle();
+    const struct {
+        const char16_t *id;
+        std::vector<const char16_t *> inputs;
+        uint32_t supported;
+    } cases[] = {
+        {u"USER.A", {}, 1},
+        {u"USER.B", {u"USER.A"}, 1},
+        {u"USER.C", {u"USER.A", u"USER.Z"}, 0},
+        {u"USER.D", {u"USER.B", u"USER.C"}, 0},
+        {u"USER.E", {u"USER.E", u"USER.A"}, 1},
+    };
+    for (const auto &entry : cases) {
+        ASSERT_EQ(kStatusSuccess,
+                  api->ParameterAddPidScript(ScriptDefinition(
+                      entry.id, u"Obdii.PidValue.English = 1; Obdii.PidValue.Metric = 1;")));
+        ObdiiPid *pid = api->GetInstance()->GetPidList()->FindPidByUniqueId(entry.id);
+        ASSERT_NE(pid, nullptr);
+        for (const char16_t *input : entry.inputs)
+            pid->AddRequiredPid(input);
+    }
+    for (const auto &entry : cases) {
+        ObdiiPidInfoRecord record;
+        ASSERT_EQ(kStatusSuccess, api->GetParameterInfo(entry.id, record));
+        EXPECT_EQ(entry.supported, record.Supported) << WideToUtf8String(entry.id);
+    }
+}

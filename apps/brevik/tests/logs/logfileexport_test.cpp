@@ -612,3 +612,37 @@ TEST_F(LogFileExportTest, TheListsShowTheirRowsAndAnswerDownUpAndSpace)
     });
     EXPECT_TRUE(checked);
 }
+
+// Names typed without an extension get their chooser's, so the program's own choosers list what
+// it saved; a chooser of templates opens where templates were last saved.
+TEST_F(LogFileExportTest, TypedNamesGetTheirExtensionAndTheTemplateChooserOpensWhereTheLastOneWent)
+{
+    BuildExampleLog();
+    const std::string templates = Path("templates of mine");
+    const std::string out = Path("exports");
+    std::filesystem::create_directories(templates);
+    std::filesystem::create_directories(out);
+    std::string shownFolder;
+    WithExportDialog(
+        [&](LogFileExportDialog &dialog) {
+            Click(&dialog, LogFileExportDialog::kSaveTemplateId);
+            Click(&dialog, LogFileExportDialog::kLoadTemplateId);
+            Click(&dialog, LogFileExportDialog::kExportId);
+        },
+        {ChooseFile(templates + "/choice"), ChooseFile("", nullptr, &shownFolder),
+         ChooseFile(out + "/drive")});
+    EXPECT_TRUE(std::filesystem::exists(templates + "/choice.csvet"));
+    EXPECT_FALSE(std::filesystem::exists(templates + "/choice"));
+    EXPECT_EQ(shownFolder, templates);
+    EXPECT_TRUE(std::filesystem::exists(out + "/drive.csv"));
+    EXPECT_FALSE(std::filesystem::exists(out + "/drive"));
+
+    // Over an existing file the replace question comes first; No writes nothing.
+    WriteFileBytes(out + "/drive.csv", "old contents");
+    const auto boxes = WithExportDialog(
+        [&](LogFileExportDialog &dialog) { Click(&dialog, LogFileExportDialog::kExportId); },
+        {ChooseFile(out + "/drive"), ScriptedDialogs::Reply(wxID_NO)});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("already exists"), std::string::npos) << boxes[0];
+    EXPECT_EQ(ReadFileBytes(out + "/drive.csv"), "old contents");
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <deque>
 
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/grid.h>
 
@@ -242,4 +243,50 @@ TEST_F(PidConfigRoadTest, AParameterCheckedOnThePageIsMonitoredInItsUnitsAndCome
                page->GetCellText(at, PidConfigFrame::kPriorityColumn) == wxS("3") &&
                page->GetCellImage(at, 0) == PidConfigCheckedListCtrl::kCheckedSupported;
     }));
+}
+
+// A calculated parameter is ticked as supported only when every parameter it reads is: the
+// default vehicle answers neither mass air flow ($10) nor manifold pressure ($0B), but it does
+// answer speed ($0D) and engine speed ($0C).
+TEST_F(PidConfigRoadTest, ACalculatedParameterIsSupportedOnlyWhenEveryParameterItReadsIs)
+{
+    StartAndConnect();
+    auto *settings = FixedPage<SettingsStartFrame>(TorvaneFrame::kSettingsStartPage);
+    ASSERT_NE(settings, nullptr);
+    frame->ShowPage(settings);
+    Click(settings, kPidConfigButtonId);
+    page = FixedPage<PidConfigFrame>(TorvaneFrame::kPidConfigPage);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return RowOf(wxS("SAE.RPM")) >= 0; }));
+    // Only supported parameters are listed at first.
+    EXPECT_GE(RowOf(wxS("CALC.IDLE_TIME")), 0);
+    EXPECT_GE(RowOf(wxS("CALC.SPEED_CORRECTED")), 0);
+    EXPECT_LT(RowOf(wxS("CALC.AIR_FLOW")), 0);
+    EXPECT_LT(RowOf(wxS("CALC.BOOST")), 0);
+
+    wxCheckBox *supportedOnly = page->GetSupportedOnlyCheckBox();
+    supportedOnly->SetValue(false);
+    wxCommandEvent changed(wxEVT_CHECKBOX, supportedOnly->GetId());
+    changed.SetEventObject(supportedOnly);
+    supportedOnly->GetEventHandler()->ProcessEvent(changed);
+    const struct {
+        const wxChar *id;
+        bool supported;
+    } cases[] = {
+        {wxS("CALC.IDLE_TIME"), true},        // SAE.VSS and SAE.RPM
+        {wxS("CALC.SPEED_CORRECTED"), true},  // SAE.VSS and a constant
+        {wxS("CALC.AIR_FLOW"), false},        // SAE.MAF
+        {wxS("CALC.BOOST"), false},           // SAE.MAP
+        {wxS("CALC.AIR_DENSITY"), false},     // SAE.MAP and SAE.IAT
+        {wxS("CALC.AFR_COMMANDED"), false},   // SAE.LAMBDA
+        {wxS("CALC.VACUUM"), false},          // SAE.MAP
+    };
+    for (const auto &entry : cases) {
+        const long row = RowOf(entry.id);
+        ASSERT_GE(row, 0) << entry.id;
+        const int image = page->GetCellImage(row, 0);
+        const bool supported = image == PidConfigCheckedListCtrl::kCheckedSupported
+                               || image == PidConfigCheckedListCtrl::kUncheckedSupported;
+        EXPECT_EQ(supported, entry.supported) << entry.id;
+    }
 }

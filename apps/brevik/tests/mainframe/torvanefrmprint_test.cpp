@@ -1,11 +1,16 @@
 // Printing from a real main window: the printable area, the header and footer HTML (with fleet
 // values from a real fleet database file), the update-UI state of the print commands and a print
 // preview of a page's printout.
+#include <fstream>
+
+#include <wx/display.h>
+#include <wx/filefn.h>
 #include <wx/html/htmprint.h>
 #include <wx/print.h>
 
 #include "base/text/pstring.h"
 #include "brevik/app/privatelabel.h"
+#include "brevik/mainframe/printrunner.h"
 #include "fleetdb/fleetdatabase.h"
 #include "recordingpage.h"
 #include "support/tempdir.h"
@@ -192,6 +197,10 @@ TEST_F(TorvaneFramePrintTest, PrintPreviewShowsThePagesPrintout)
     for (wxWindow *child : shown->GetChildren())
         canvas |= dynamic_cast<wxPreviewCanvas *>(child) != nullptr;
     EXPECT_TRUE(canvas);
+    // Maximised or not, it fills the work area of the main window's screen.
+    const wxRect area = wxDisplay(frame).GetClientArea();
+    EXPECT_EQ(shown->GetScreenRect().Intersect(area), shown->GetScreenRect());
+    EXPECT_EQ(shown->GetSize(), area.GetSize());
     shown->Close(true);
     ProcessEventsAndIdle();
     EXPECT_EQ(FindPreview(), nullptr);
@@ -221,4 +230,93 @@ TEST_F(TorvaneFramePrintTest, PrintShowsThePrintDialogFirst)
     ProcessEventsAndIdle();
     EXPECT_EQ(hook.shown.size(), 1u);
     EXPECT_EQ(printable->printouts, 1);
+}
+
+// Preview in the print dialog hands the pages to the desktop's previewer program. Without one the
+// user is told so and offered the program's own preview, which opens inside the work area; with
+// one, or after a print or a Cancel, nothing more is asked.
+TEST_F(TorvaneFramePrintTest, PreviewInThePrintDialogWithoutAPreviewerOffersTheProgramsOwn)
+{
+    auto *printable = new PrintablePage(frame);
+    ASSERT_EQ(frame->GetActivePage(), printable);
+    PrintOutcome outcome = PrintOutcome::kPreviewAsked;
+    bool installed = false;
+    int dialogs = 0;
+    SetPrintRunner([&](wxWindow *, wxPrintout *, wxPrintDialogData &) {
+        ++dialogs;
+        return outcome;
+    });
+    SetPreviewerLookup([&] { return installed; });
+    const struct {
+        PrintOutcome outcome;
+        bool installed;
+        int answer;
+        bool asked;
+        bool previewed;
+    } cases[] = {
+        {PrintOutcome::kPreviewAsked, false, wxID_YES, true, true},
+        {PrintOutcome::kPreviewAsked, false, wxID_NO, true, false},
+        {PrintOutcome::kPreviewAsked, true, wxID_YES, false, false},
+        {PrintOutcome::kCancelled, false, wxID_YES, false, false},
+        {PrintOutcome::kPrinted, false, wxID_YES, false, false},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(static_cast<int>(entry.outcome) * 10 + entry.installed);
+        outcome = entry.outcome;
+        installed = entry.installed;
+        dialogs = 0;
+        AnsweringDialogHook hook(entry.answer);
+        wxCommandEvent print(wxEVT_MENU, 10359);
+        frame->GetEventHandler()->ProcessEvent(print);
+        ProcessEventsAndIdle();
+        EXPECT_EQ(dialogs, 1);
+        ASSERT_EQ(hook.shown.size(), entry.asked ? 1u : 0u);
+        if (entry.asked) {
+            EXPECT_NE(hook.shown[0].message.find("No print previewer"), std::string::npos)
+                << hook.shown[0].message;
+            EXPECT_NE(hook.shown[0].message.find("own print preview"), std::string::npos);
+        }
+        wxPreviewFrame *shown = FindPreview();
+        EXPECT_EQ(shown != nullptr, entry.previewed);
+        if (!shown)
+            continue;
+        const wxRect area = wxDisplay(frame).GetClientArea();
+        EXPECT_EQ(shown->GetScreenRect().Intersect(area), shown->GetScreenRect());
+        EXPECT_TRUE(shown->IsShown());
+        shown->Close(true);
+        ProcessEventsAndIdle();
+    }
+    SetPrintRunner(nullptr);
+    SetPreviewerLookup(nullptr);
+}
+
+// The previewer is the program the user's GTK settings name for Preview, found on the PATH or by
+// its absolute path.
+TEST_F(TorvaneFramePrintTest, ThePreviewerIsTheProgramTheGtkSettingsName)
+{
+    testsupport::TempDir config;
+    wxString saved;
+    const bool had = wxGetEnv(wxS("XDG_CONFIG_HOME"), &saved);
+    wxSetEnv(wxS("XDG_CONFIG_HOME"), wxString::FromUTF8(config.Path()));
+    wxMkdir(wxString::FromUTF8(config.Path()) + wxS("/gtk-3.0"));
+    const struct {
+        const char *line;
+        const char *program;
+        bool installed;
+    } cases[] = {
+        {"gtk-print-preview-command = /nowhere/viewer --preview %f", "/nowhere/viewer", false},
+        {"gtk-print-preview-command=\"sh -c true %f\"", "sh", true},
+        {"gtk-print-preview-command = no-such-previewer-program %f", "no-such-previewer-program", false},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.line);
+        std::ofstream(config.Path() + "/gtk-3.0/settings.ini")
+            << "[Settings]\ngtk-theme-name = Adwaita\n" << entry.line << "\n";
+        EXPECT_EQ(PrintPreviewerProgram().utf8_string(), entry.program);
+        EXPECT_EQ(IsPrintPreviewerInstalled(), entry.installed);
+    }
+    if (had)
+        wxSetEnv(wxS("XDG_CONFIG_HOME"), saved);
+    else
+        wxUnsetEnv(wxS("XDG_CONFIG_HOME"));
 }

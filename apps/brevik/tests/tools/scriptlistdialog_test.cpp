@@ -370,6 +370,41 @@ TEST_F(ScriptListDialogTest, ExportAndImportRealFilesAndPackages)
     EXPECT_EQ(Ids().size(), 2u);
 }
 
+// Names typed without an extension get their chooser's, so Import lists what Export saved, and
+// Import opens where scripts were last exported.
+TEST_F(ScriptListDialogTest, TypedNamesGetTheirExtensionAndImportOpensWhereExportSaved)
+{
+    ScriptListDialog &dialog = Open({Script("One"), Script("Two")});
+    const std::string folder = dir.File("my scripts");
+    std::filesystem::create_directories(folder);
+    {
+        ToolDialogs dialogs({ToolDialogs::ChooseFile(folder + "/one"), ToolDialogs::Reply(wxID_OK)});
+        Select({0});
+        ClickButton(&dialog, 10059);
+        EXPECT_EQ(dialogs.messages.back(), "Successfully exported PID scripts!");
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder + "/one.psf"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/one"));
+    {
+        ToolDialogs dialogs({ToolDialogs::ChooseFile(folder + "/both"), ToolDialogs::Reply(wxID_OK)});
+        Select({0, 1});
+        ClickButton(&dialog, 10059);
+        EXPECT_EQ(dialogs.messages.back(), "Successfully exported PID scripts!");
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder + "/both.zip"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/both"));
+    std::string shown;
+    {
+        ToolDialogs dialogs({[&](wxDialog *d) {
+            if (auto *files = dynamic_cast<wxFileDialog *>(d))
+                shown = files->wxFileDialogBase::GetDirectory().utf8_string();
+            return static_cast<int>(wxID_CANCEL);
+        }});
+        ClickButton(&dialog, 10095);
+    }
+    EXPECT_EQ(shown, folder);
+}
+
 TEST_F(ScriptListDialogTest, EveryWayOutStoresTheListThenAsksForReloadAndParameters)
 {
     for (const bool viaButton : {true, false}) {
