@@ -314,7 +314,8 @@ TEST(PidScan, PostScanThatKeepsAskingGivesUpAtTheResponseTimeout)
     instance.GetEnvironment()->SetNumber(kObdiiEnvResponseTimeout, 20);
     StepPid pid(&instance);
     pid.postScanStatus = kStatusMoreProcessingRequired;
-    EXPECT_EQ(kStatusMoreProcessingRequired, pid.ScanOnce(false, 0));
+    // A read still waiting when the time runs out got no usable answer.
+    EXPECT_EQ(kStatusNoResponse, pid.ScanOnce(false, 0));
     EXPECT_GE(pid.postScans, 1);
 }
 

@@ -279,7 +279,7 @@ TEST_F(PidObdiiTest, SingleReadOutsideACapture)
         bool sendOk;
         ObdiiStatus status;
     } failures[] = {
-        {"no reply keeps asking until the time-out", {}, true, 1},
+        {"no reply keeps asking until the time-out", {}, true, kStatusNoResponse},
         {"negative reply", {{0x7F, 0x01, 0x12}}, true, 203},
         {"send failure", {}, false, 200},
     };
