@@ -79,8 +79,8 @@ bool PwIsGridCellCut(wxGrid &grid, int row, int col)
     if (row < 0 || col < 0 || row >= grid.GetNumberRows() || col >= grid.GetNumberCols())
         return false;
     wxClientDC dc(grid.GetGridWindow());
-    const wxGridCellAttrPtr attr = grid.GetOrCreateCellAttrPtr(row, col);
-    dc.SetFont(attr->GetFont());
+    // The font the cell is drawn with, looked up without giving the cell an attribute of its own.
+    dc.SetFont(grid.GetCellFont(row, col));
     return PwCellTextIsCut(dc, grid.GetCellValue(row, col), grid.GetColSize(col));
 }
 
