@@ -573,7 +573,11 @@ TEST_F(EditorTest, TheCanvasDrawsAtItsClientSizeAfterTheFrameShrinks)
     view->Update();
     const wxSize large = view->GetClientSize();
     editor->SetSize(400, 300);
-    Pump();
+    // The display answers a resize when it gets to it: wait for it, a busy machine takes longer.
+    for (int i = 0; i < 500 && view->GetClientSize() == large; ++i) {
+        Pump();
+        wxMilliSleep(10);
+    }
     const wxSize client = view->GetClientSize();
     ASSERT_GT(client.x, 0);
     ASSERT_GT(client.y, 0);
