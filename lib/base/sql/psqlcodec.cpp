@@ -84,6 +84,11 @@ inline uint64_t HostOrderKeystream(uint64_t key)
 // scheduling runs 512 steps instead of 256, and the generator goes on from the final i and j of
 // the scheduling. No cipher library has that form, and stored pages depend on it, so it is ours;
 // out = in XOR keystream (in and out may be the same buffer).
+//
+// Both loops read the entry at i + 1 before they store the swap, and take the swapped value
+// when j hit it: a read behind two stores whose place is not yet known would otherwise wait
+// for them on every step. The next j is reckoned from both candidates and one is picked, so
+// the pick does not lengthen the chain from one j to the next.
 void Rc4PageXor(const PSqlCodecKeyState &state, const uint8_t *iv, int reserved, const uint8_t *in,
                 uint8_t *out, int count)
 {
@@ -99,22 +104,43 @@ void Rc4PageXor(const PSqlCodecKeyState &state, const uint8_t *iv, int reserved,
         if (++m == ivLength)
             m = 0;
     }
-    uint32_t i = 0, j = 0;
-    for (int step = 0; step < 512; ++step) {
-        const uint32_t si = s[i];
-        j = (j + si + schedule[i]) & 255;
+    // Scheduling: at the top of each step x is s[i] and j already includes it.
+    uint32_t i = 0;
+    uint32_t x = s[0];
+    uint32_t j = (x + schedule[0]) & 255;
+    for (int step = 0; step < 511; ++step) {
+        const uint32_t i1 = (i + 1) & 255;
+        const uint32_t x1 = s[i1];
+        const uint32_t t1 = schedule[i1];
         s[i] = s[j];
-        s[j] = si;
-        i = (i + 1) & 255;
+        s[j] = x;
+        const bool hit = j == i1;
+        const uint32_t jHit = (j + x + t1) & 255;
+        const uint32_t jMiss = (j + x1 + t1) & 255;
+        x = hit ? x : x1;
+        j = hit ? jHit : jMiss;
+        i = i1;
     }
-    auto next = [&s, &i, &j]() -> uint64_t {
-        i = (i + 1) & 255;
-        const uint32_t si = s[i];
-        j = (j + si) & 255;
-        const uint32_t sj = s[j];
-        s[i] = sj;
-        s[j] = si;
-        return s[(si + sj) & 255];
+    s[i] = s[j];
+    s[j] = x;
+    // 512 steps leave i at 0: the generator's first step is at 1.
+    i = 1;
+    x = s[1];
+    j = (j + x) & 255;
+    auto next = [&s, &i, &j, &x]() -> uint64_t {
+        const uint32_t i1 = (i + 1) & 255;
+        const uint32_t x1 = s[i1];
+        const uint32_t y = s[j];
+        s[i] = y;
+        s[j] = x;
+        const uint64_t key = s[(x + y) & 255];
+        const bool hit = j == i1;
+        const uint32_t jHit = (j + x) & 255;
+        const uint32_t jMiss = (j + x1) & 255;
+        x = hit ? x : x1;
+        j = hit ? jHit : jMiss;
+        i = i1;
+        return key;
     };
     // Eight keystream bytes go out in one word: a page is a run of whole words but for its tail.
     int n = 0;
@@ -138,15 +164,34 @@ void Rc4PageXor(const PSqlCodecKeyState &state, const uint8_t *iv, int reserved,
     explicit_bzero(schedule, sizeof(schedule));
 }
 
-// AES in output-feedback mode over the 16-byte block (IV, zero padding): the handle was keyed at
-// parse time, so a page costs only its IV and the cipher itself.
-bool AesPageXor(PSqlCodecKeyState &state, const uint8_t *iv, int reserved, const uint8_t *in,
-                uint8_t *out, int count)
+// AES in output-feedback mode over the 16-byte block (IV, zero padding). The feedback stream is
+// the IV enciphered again and again, which is what chained-block encipherment of zero bytes gives:
+// the library runs that chain with the key held in registers, where its feedback mode takes a
+// call per block. The handle was keyed at parse time; the keystream goes into the work area,
+// which is zero again when the page is done.
+bool AesPageXor(PSqlCodecKeyState &state, uint8_t *keystream, const uint8_t *iv, int reserved,
+                const uint8_t *in, uint8_t *out, int count)
 {
     uint8_t block[16] = {};
     std::memcpy(block, iv, std::min(4 + reserved, int(sizeof(block))));
-    return state.m_aes.SetIv(block, sizeof(block)) &&
-           state.m_aes.Encrypt(out, in, static_cast<size_t>(count));
+    const size_t blocks = (static_cast<size_t>(count) + 15) / 16 * 16;
+    std::memset(keystream, 0, blocks);
+    if (!state.m_aes.SetIv(block, sizeof(block)) || !state.m_aes.Encrypt(keystream, keystream, blocks)) {
+        explicit_bzero(keystream, blocks);
+        return false;
+    }
+    int n = 0;
+    for (; n + 8 <= count; n += 8) {
+        uint64_t word, key;
+        std::memcpy(&word, in + n, sizeof(word));
+        std::memcpy(&key, keystream + n, sizeof(key));
+        word ^= key;
+        std::memcpy(out + n, &word, sizeof(word));
+    }
+    for (; n < count; ++n)
+        out[n] = static_cast<uint8_t>(in[n] ^ keystream[n]);
+    explicit_bzero(keystream, blocks);
+    return true;
 }
 
 // Enciphers (fresh nonce into out's reserved bytes) or deciphers (nonce from in) one page;
@@ -175,7 +220,7 @@ bool CodePage(PSqlCodec *codec, PSqlCodecKeyState &state, const uint8_t *in, uin
     if (state.m_algorithm == PSQL_CODEC_RC4)
         Rc4PageXor(state, iv, reserved, in, out, usable);
     else
-        ok = AesPageXor(state, iv, reserved, in, out, usable);
+        ok = AesPageXor(state, codec->m_work.get(), iv, reserved, in, out, usable);
     if (pageNumber == 1)
         std::memcpy(out + 16, clearHeader, sizeof(clearHeader));
     return ok;
@@ -243,7 +288,7 @@ void PSqlCodecParseKey(PSqlCodecKeyState &state, const void *key, int length)
     // pages fail rather than pass in the clear.
     if (state.m_algorithm != PSQL_CODEC_RC4 &&
         state.m_aes.Open(state.m_algorithm == PSQL_CODEC_AES256 ? GCRY_CIPHER_AES256 : GCRY_CIPHER_AES128,
-                         GCRY_CIPHER_MODE_OFB))
+                         GCRY_CIPHER_MODE_CBC))
         state.m_aes.SetKey(material, static_cast<size_t>(full));
     state.m_noKey = false;
 }

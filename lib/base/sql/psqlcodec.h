@@ -49,7 +49,8 @@ struct PSqlCodecKeyState {
     int m_storedKeyLength = 0;
     // The key text's prefix followed by the key material repeated to its full length.
     uint8_t m_key[PSQL_CODEC_MAX_KEY] = {};
-    // AES: one handle keyed with the material at parse time, given each page's IV in turn.
+    // AES: one handle keyed with the material at parse time, given each page's IV in turn; it
+    // chains blocks, which over zero bytes gives the feedback stream.
     GcryptCipher m_aes;
 };
 
@@ -58,8 +59,8 @@ struct PSqlCodec {
     int m_pageSize = 0;
     int m_reservedBytes = -1; // not known until a page has passed
     int m_usableSize = 0;
-    // Twice the page size plus 8: the keystream, then from 4 bytes past the middle the
-    // enciphered output page.
+    // Twice the page size plus 8: the AES keystream (zero between pages), then from 4 bytes past
+    // the middle the enciphered output page.
     std::unique_ptr<uint8_t[]> m_work;
     int m_workPageSize = 0;
     bool m_passThrough = false;

@@ -180,14 +180,21 @@ TEST(SqlCodecPageTest, KeystreamFollowsTheStoredLayout)
     // A zero page enciphers to the bare keystream, which is rebuilt here from the ciphers
     // themselves: IV = page number little-endian, then the nonce from the page's tail.
     const uint32_t pageNumber = 0x01020304;
-    const int pageSize = 1024;
     struct Case {
         std::string key;
         int reserved;
-    } cases[] = {{"aes128:" + kHex40, 12}, {"aes256:" + kHex40, 12}, {"aes128:" + kHex40, 4},
-                 {"rc4:" + kHex40, 4}, {"rc4:" + kHex40, 12}};
+        int pageSize;
+    } cases[] = {{"aes128:" + kHex40, 12, 1024}, {"aes256:" + kHex40, 12, 1024},
+                 {"aes128:" + kHex40, 4, 1024},  {"rc4:" + kHex40, 4, 1024},
+                 {"rc4:" + kHex40, 12, 1024},
+                 // Usable sizes that are no whole number of blocks or words, and large pages.
+                 {"aes256:" + kHex40, 12, 4096}, {"aes128:" + kHex40, 255, 512},
+                 {"aes128:" + kHex40, 0, 65536}, {"rc4:" + kHex40, 4, 4096},
+                 {"rc4:" + kHex40, 255, 512},    {"rc4:" + kHex40, 0, 65536}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.key + " reserved " + std::to_string(c.reserved));
+        SCOPED_TRACE(c.key + " reserved " + std::to_string(c.reserved) + " page " +
+                     std::to_string(c.pageSize));
+        const int pageSize = c.pageSize;
         CodecPtr codec = MakeCodec(c.key, pageSize, c.reserved);
         std::vector<uint8_t> page(pageSize, 0);
         const auto *out = static_cast<const uint8_t *>(
