@@ -19,12 +19,19 @@
 // BM_ElmCaptureVsClient: a recording capture of ten Mode $01 parameters through the facade's
 // worker step at 20 ms ECU latency (each step may wait 10 ms for the vehicle, as the
 // application's worker thread lets it), beside a minimal client on the same simulated adapter
-// that writes each request the capture wrote, in the same order, and reads to the prompt:
-// capture_per_s, client_per_s and share, and overhead_ms: the time each request costs the capture
-// beyond the client's (target at most 0.2 ms). The PIDs that two ECUs support are asked of both, so
-// the adapter waits for the slower one; client_one_ecu_per_s and share_one_ecu compare with a
-// client that asks one ECU only (not on the core adapter, which knows no count digit). The argument is the adapter: 0 the full identity (ELM327 v1.5),
-// 1 the core identity (only the core ELM327 commands: no "ATSH", no count digit, no "ATBRD").
+// that writes each request the capture wrote, in the same order, and reads to the prompt. Both
+// are timed in alternating rounds, so that a change in the machine's load between them does not
+// show as overhead: in each round the capture connects, records, and is timed from one logged
+// value to the one kRoundRequests later (its first values are warm-up, as are the client's
+// first exchanges), then it closes and the client sends the same requests, timed from prompt to
+// prompt over the same requests. capture_ms and client_ms are the medians of the rounds' times
+// per request, overhead_ms the median of the rounds' differences (target at most 0.2 ms) with
+// overhead_min_ms and overhead_max_ms beside it; capture_per_s, client_per_s and share follow
+// from the medians. The PIDs that two ECUs support are asked of both, so the adapter waits for
+// the slower one; client_one_ecu_per_s and share_one_ecu compare with a client that asks one ECU
+// only (not on the core adapter, which knows no count digit). The argument is the adapter: 0 the
+// full identity (ELM327 v1.5), 1 the core identity (only the core ELM327 commands: no "ATSH", no
+// count digit, no "ATBRD").
 //
 // BM_ElmOpen: the blocking open (ELM327 v1.5 and the core identity, protocol search included, the
 // adapter describing its protocol at once): open_ms, and beside it the refusals the core adapter
@@ -34,6 +41,7 @@
 // 115200 baud, and on an adapter that stayed at 38400: close_ms, with the serial line paced.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -333,12 +341,15 @@ const char *const kCapturePids[] = {"SAE.LOAD_PCT", "SAE.ECT", "SAE.SHRTFT1", "S
                                     "SAE.IAT",      "SAE.TP"};
 const uint8_t kCapturePidNumbers[] = {0x04, 0x05, 0x06, 0x07, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x11};
 
-int64_t g_capturedValues = 0;
+using Clock = std::chrono::steady_clock;
+
+// When each value of the capture was logged.
+std::vector<Clock::time_point> g_valueTimes;
 
 void CountLoggedValue(uint32_t eventFlag, void *)
 {
     if (eventFlag == kObdiiLoggingPidValue)
-        ++g_capturedValues;
+        g_valueTimes.push_back(Clock::now());
 }
 
 void AnswerTenPids(testsupport::ElmSim &sim)
@@ -353,49 +364,72 @@ void AnswerTenPids(testsupport::ElmSim &sim)
     }
 }
 
-// Requests per second of the least a program can do on the adapter: write, read to ">". It sends
-// `requests` over and over; an empty list means each of the ten PIDs in turn with the count digit
-// 1, the quickest answer the adapter can give.
-double MinimalClientRate(const std::string &path, double seconds,
-                         const std::vector<std::string> &requests, speed_t baud)
-{
-    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return 0.0;
-    termios settings;
-    tcgetattr(fd, &settings);
-    cfmakeraw(&settings);
-    cfsetispeed(&settings, baud);
-    cfsetospeed(&settings, baud);
-    tcsetattr(fd, TCSANOW, &settings);
-    auto exchange = [fd](const std::string &command) {
-        if (write(fd, command.data(), command.size()) != static_cast<ssize_t>(command.size()))
+// The least a program can do on the adapter: write, read to ">".
+class MinimalClient {
+public:
+    MinimalClient(const std::string &path, speed_t baud)
+        : m_fd(open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC))
+    {
+        if (m_fd < 0)
+            return;
+        termios settings;
+        tcgetattr(m_fd, &settings);
+        cfmakeraw(&settings);
+        cfsetispeed(&settings, baud);
+        cfsetospeed(&settings, baud);
+        tcsetattr(m_fd, TCSANOW, &settings);
+    }
+    ~MinimalClient()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    MinimalClient(const MinimalClient &) = delete;
+    MinimalClient &operator=(const MinimalClient &) = delete;
+
+    // Writes the command and a carriage return and reads to the prompt.
+    bool Exchange(const std::string &command)
+    {
+        char line[64];
+        const int length = snprintf(line, sizeof line, "%s\r", command.c_str());
+        if (m_fd < 0 || length <= 0 || write(m_fd, line, static_cast<size_t>(length)) != length)
             return false;
         char byte = 0;
         while (byte != '>') {
-            pollfd entry = {fd, POLLIN, 0};
-            if (poll(&entry, 1, 2000) <= 0 || read(fd, &byte, 1) != 1)
+            pollfd entry = {m_fd, POLLIN, 0};
+            if (poll(&entry, 1, 2000) <= 0 || read(m_fd, &byte, 1) != 1)
                 return false;
         }
         return true;
-    };
-    exchange("ATH1\r");
-    exchange("ATSP6\r");
+    }
+
+private:
+    int m_fd;
+};
+
+// Requests per second of the minimal client over `seconds`. It sends `requests` over and over;
+// an empty list means each of the ten PIDs in turn with the count digit 1, the quickest answer
+// the adapter can give.
+double MinimalClientRate(const std::string &path, double seconds,
+                         const std::vector<std::string> &requests, speed_t baud)
+{
+    MinimalClient client(path, baud);
+    client.Exchange("ATH1");
+    client.Exchange("ATSP6");
     int64_t count = 0;
-    const auto began = std::chrono::steady_clock::now();
+    const auto began = Clock::now();
     double elapsed = 0.0;
     while (elapsed < seconds) {
         char command[64];
         if (requests.empty())
-            snprintf(command, sizeof command, "01%02X1\r", kCapturePidNumbers[count % 10]);
+            snprintf(command, sizeof command, "01%02X1", kCapturePidNumbers[count % 10]);
         else
-            snprintf(command, sizeof command, "%s\r", requests[count % requests.size()].c_str());
-        if (!exchange(command))
+            snprintf(command, sizeof command, "%s", requests[count % requests.size()].c_str());
+        if (!client.Exchange(command))
             break;
         ++count;
-        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        elapsed = std::chrono::duration<double>(Clock::now() - began).count();
     }
-    close(fd);
     return elapsed > 0 ? count / elapsed : 0.0;
 }
 
@@ -408,6 +442,79 @@ std::vector<std::string> CaptureRequests(const std::vector<std::string> &command
         if (command.size() >= 4 && command.compare(0, 2, "01") == 0)
             requests.push_back(command);
     return requests;
+}
+
+// Requests timed per round, and the warm-up before them: the capture's first values follow its
+// start and the client's first exchanges its opening of the port.
+constexpr size_t kRoundRequests = 60;
+constexpr size_t kWarmUpRequests = 3;
+constexpr int kRounds = 7;
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+double Milliseconds(Clock::duration span)
+{
+    return std::chrono::duration<double, std::milli>(span).count();
+}
+
+// One round of the capture: connects, records until the timed values are in, stops and closes.
+// Gives the milliseconds per request and the Mode $01 requests written, in order.
+bool CaptureRound(ObdiiInternalAPI &api, testsupport::ElmSim &sim, const PArrayString &ids,
+                  double &msPerRequest, std::vector<std::string> &requests)
+{
+    // The connection is not measured: its exchanges go at once.
+    sim.SetLineTimeModel(false);
+    if (api.OpenConnection(u"ELM", u"ELM", Utf8ToWideString(sim.Path().c_str()),
+                           u"OBDII_GENERIC") != 0 ||
+        api.ValidatePids(1, nullptr) != kStatusSuccess)
+        return false;
+    sim.SetLineTimeModel(true);
+    sim.ClearCommands();
+    g_valueTimes.clear();
+    const size_t needed = kWarmUpRequests + kRoundRequests + 1;
+    bool recorded = api.LoggingStart(1, ids, false) == kStatusSuccess;
+    const auto giveUp = Clock::now() + std::chrono::seconds(60);
+    while (recorded && g_valueTimes.size() < needed) {
+        api.ObdiiWorker();
+        recorded = Clock::now() < giveUp;
+    }
+    api.LoggingStop();
+    sim.SetLineTimeModel(false);
+    api.CloseConnection();
+    if (!recorded)
+        return false;
+    msPerRequest = Milliseconds(g_valueTimes[kWarmUpRequests + kRoundRequests] -
+                                g_valueTimes[kWarmUpRequests]) /
+                   kRoundRequests;
+    requests = CaptureRequests(sim.Commands());
+    return requests.size() >= needed;
+}
+
+// The minimal client's round over the capture's requests, timed from the prompt of its
+// kWarmUpRequests-th exchange to that of the kRoundRequests-th after it.
+bool ClientRound(testsupport::ElmSim &sim, const std::vector<std::string> &requests,
+                 double &msPerRequest)
+{
+    sim.SetLineTimeModel(true);
+    MinimalClient client(sim.Path(), B38400);
+    if (!client.Exchange("ATH1") || !client.Exchange("ATSP6"))
+        return false;
+    Clock::time_point began;
+    for (size_t k = 0; k <= kWarmUpRequests + kRoundRequests; ++k) {
+        if (!client.Exchange(requests[k]))
+            return false;
+        if (k == kWarmUpRequests)
+            began = Clock::now();
+    }
+    msPerRequest = Milliseconds(Clock::now() - began) / kRoundRequests;
+    return true;
 }
 
 void BM_ElmCaptureVsClient(benchmark::State &state)
@@ -444,48 +551,49 @@ void BM_ElmCaptureVsClient(benchmark::State &state)
     PString key;
     api.GetObdiiKeyForVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key);
     if (api.SelectVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key, 1) != kStatusSuccess ||
-        api.LoadParameterSet() != 0 ||
-        api.OpenConnection(u"ELM", u"ELM", Utf8ToWideString(sim.Path().c_str()),
-                           u"OBDII_GENERIC") != 0 ||
-        api.ValidatePids(1, nullptr) != kStatusSuccess) {
-        state.SkipWithError("no connection through the facade");
+        api.LoadParameterSet() != 0) {
+        state.SkipWithError("no vehicle through the facade");
         return;
     }
     PArrayString ids;
     for (const char *id : kCapturePids)
         ids.Add(Utf8ToWideString(id));
-    sim.SetLineTimeModel(true);
-    sim.ClearCommands();
-    g_capturedValues = 0;
-    if (api.LoggingStart(1, ids, false) != kStatusSuccess) {
-        state.SkipWithError("capture did not start");
-        return;
+    g_valueTimes.reserve(4 * (kWarmUpRequests + kRoundRequests));
+    std::vector<double> captureMs, clientMs, overheadMs;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            double capture = 0.0, client = 0.0;
+            std::vector<std::string> requests;
+            if (!CaptureRound(api, sim, ids, capture, requests)) {
+                state.SkipWithError("no capture through the facade");
+                return;
+            }
+            if (!ClientRound(sim, requests, client)) {
+                state.SkipWithError("the minimal client got no answer");
+                return;
+            }
+            captureMs.push_back(capture);
+            clientMs.push_back(client);
+            overheadMs.push_back(capture - client);
+        }
     }
-    const auto began = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        api.ObdiiWorker();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    api.LoggingStop();
-    api.CloseConnection();
-    const double capture = seconds > 0 ? g_capturedValues / seconds : 0.0;
-    // The client sends what the capture sent, so both wait for the same answers; the second
-    // figure is the client that asks each PID of one ECU only.
-    const std::vector<std::string> requests = CaptureRequests(sim.Commands());
-    const double client = MinimalClientRate(sim.Path(), 3.0, requests, B38400);
     // The core adapter knows no count digit: there is no quicker one-ECU client to compare with.
     const double oneEcu = core ? 0.0 : MinimalClientRate(sim.Path(), 3.0, {}, B38400);
-    state.counters["capture_per_s"] = capture;
-    state.counters["client_per_s"] = client;
+    const double capture = Median(captureMs), client = Median(clientMs);
+    state.counters["capture_ms"] = capture;
+    state.counters["client_ms"] = client;
+    // What each request costs the capture beyond the client's time for it; the target is at
+    // most 0.2 ms.
+    state.counters["overhead_ms"] = Median(overheadMs);
+    state.counters["overhead_min_ms"] = *std::min_element(overheadMs.begin(), overheadMs.end());
+    state.counters["overhead_max_ms"] = *std::max_element(overheadMs.begin(), overheadMs.end());
+    state.counters["capture_per_s"] = 1000.0 / capture;
+    state.counters["client_per_s"] = 1000.0 / client;
+    state.counters["share"] = client / capture;
     state.counters["client_one_ecu_per_s"] = oneEcu;
-    if (client > 0)
-        state.counters["share"] = capture / client;
-    // What each request costs the capture beyond the client's time for it (one value a request);
-    // the target is at most 0.2 ms.
-    if (client > 0 && capture > 0)
-        state.counters["overhead_ms"] = 1000.0 / capture - 1000.0 / client;
     if (oneEcu > 0)
-        state.counters["share_one_ecu"] = capture / oneEcu;
+        state.counters["share_one_ecu"] = 1000.0 / capture / oneEcu;
+    state.counters["rounds"] = static_cast<double>(overheadMs.size());
     state.SetLabel(core ? "core identity" : "full identity");
     api.Uninitialize();
 }
@@ -608,11 +716,12 @@ BENCHMARK(BM_ElmOneShot)
     ->UseRealTime()
     ->MinTime(3.0)
     ->Unit(benchmark::kMillisecond);
+// One run of kRounds alternating rounds.
 BENCHMARK(BM_ElmCaptureVsClient)
     ->ArgName("core")
     ->DenseRange(0, 1)
     ->UseRealTime()
-    ->MinTime(5.0)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ElmOpen)->ArgName("core")->DenseRange(0, 1)->UseRealTime()->Iterations(10)->Unit(
     benchmark::kMillisecond);
