@@ -143,53 +143,67 @@ void PScriptRuntime::InstallHooks(JSInterruptCallback interrupt, JS::WarningRepo
     m_hooksInstalled = true;
 }
 
+// Scripts run for every captured value, so arming and restoring a limit wake the watchdog
+// only when it would otherwise sleep past the new deadline; a wake-up of another thread on every
+// run costs the capture more than the run itself.
 PScriptRuntime::TimeLimitState PScriptRuntime::ArmTimeLimit(uint32_t timeLimitMs)
 {
     TimeLimitState previous;
     if (m_engineContext == nullptr)
         return previous;
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_watchdogMutex);
         previous = m_limit;
         m_limit.armed = true;
         m_limit.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs);
+        wake = m_limit.deadline < m_watchdogWakesAt;
     }
     if (!m_watchdog.joinable()) {
         m_watchdogStop = false;
         m_watchdog = std::thread(&PScriptRuntime::WatchdogLoop, this);
     }
-    m_watchdogWake.notify_one();
+    if (wake)
+        m_watchdogWake.notify_one();
     return previous;
 }
 
 void PScriptRuntime::RestoreTimeLimit(const TimeLimitState &previous)
 {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_watchdogMutex);
         m_limit = previous;
+        wake = m_limit.armed && m_limit.deadline < m_watchdogWakesAt;
     }
-    m_watchdogWake.notify_one();
+    if (wake)
+        m_watchdogWake.notify_one();
 }
 
 void PScriptRuntime::WatchdogLoop()
 {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock<std::mutex> lock(m_watchdogMutex);
     while (!m_watchdogStop) {
         if (!m_limit.armed) {
+            m_watchdogWakesAt = Clock::time_point::max();
             m_watchdogWake.wait(lock);
             continue;
         }
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = Clock::now();
         if (now < m_limit.deadline) {
-            m_watchdogWake.wait_until(lock, m_limit.deadline);
+            m_watchdogWakesAt = m_limit.deadline;
+            m_watchdogWake.wait_until(lock, m_watchdogWakesAt);
             continue;
         }
         // Asking for an interrupt is safe from any thread while the context lives; the
         // context is destroyed only after this thread has been joined. The hook itself decides
         // by the run's own clock, so a request that arrives late or early does no harm.
         JS_RequestInterruptCallback(m_engineContext);
-        m_watchdogWake.wait_for(lock, kRepeatInterval);
+        m_watchdogWakesAt = now + kRepeatInterval;
+        m_watchdogWake.wait_until(lock, m_watchdogWakesAt);
     }
+    m_watchdogWakesAt = Clock::time_point::max();
 }
 
 void PScriptRuntime::StopWatchdog()

@@ -93,4 +93,7 @@ private:
     std::condition_variable m_watchdogWake;
     bool m_watchdogStop = false;
     TimeLimitState m_limit;
+    // When the watchdog wakes by itself next (max while it waits for a limit to be armed). A
+    // limit that ends later needs no wake-up: the watchdog looks again at that time anyway.
+    std::chrono::steady_clock::time_point m_watchdogWakesAt = std::chrono::steady_clock::time_point::max();
 };
