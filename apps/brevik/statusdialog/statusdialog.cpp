@@ -64,8 +64,16 @@ public:
     ModalFocusReturn &operator=(const ModalFocusReturn &) = delete;
     ~ModalFocusReturn()
     {
+        // Focusing runs the windows' focus handlers, which may open or close windows: the list
+        // of top-level windows is not walked while that happens.
+        std::vector<wxWeakRef<wxDialog>> modal;
         for (wxWindow *window : wxTopLevelWindows) {
             auto *dialog = wxDynamicCast(window, wxDialog);
+            if (dialog && dialog->IsModal())
+                modal.emplace_back(dialog);
+        }
+        for (const wxWeakRef<wxDialog> &open : modal) {
+            wxDialog *dialog = open.get();
             if (!dialog || !dialog->IsModal() || !dialog->IsShown() || dialog->IsBeingDeleted())
                 continue;
             // The toolkit's record of the focus may still name the control the disabling took
