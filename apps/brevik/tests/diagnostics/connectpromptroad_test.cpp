@@ -64,6 +64,9 @@ protected:
             return scopesWhilePrompting > 0 && !status->IsBusy() && status->GetScopeCount() == 0 &&
                    GetObdiiWorkerRequestCount() == 0;
         })) << "no status scope ran while the prompt waited";
+        // Out of the middle and the bottom right of the screen, where the other tests' windows
+        // open.
+        prompt->Move(0, 0);
         for (int attempt = 0; attempt < 5 && prompt->IsModal(); ++attempt) {
             prompt->Raise();
             if (!WaitUpTo(std::chrono::seconds(5), [&] { return prompt->IsActive(); }))

@@ -30,7 +30,6 @@
 #include "pidinfotestsupport.h"
 
 #include <wx/slider.h>
-#include <wx/uiaction.h>
 
 #include <dlfcn.h>
 
@@ -999,8 +998,6 @@ namespace {
 // only when the pictures differ (a slider another program's window covers is not judged).
 bool DisplayShowsTheSlidersOwnThumb(wxSlider *slider)
 {
-    const wxRect track = slider->GetScreenRect();
-    wxUIActionSimulator().MouseMove(wxPoint(track.x + track.width / 2, track.y - 150));
     LetItPaint();
     const wxImage shown = ScreenPixels(slider);
     slider->Hide();

@@ -112,6 +112,9 @@ protected:
 TEST_F(LogSliderRoadTest, NewLogFilePutsTheThumbAtTheStartAfterADragAndAPlayback)
 {
     StartAndConnect();
+    // Out of the middle and the bottom right of the screen, where the other tests' windows open.
+    frame->Move(0, 0);
+    Settle();
     Record(8);
     const uint32_t last = CurrentLogFile::GetFrameCount() - 1;
     ASSERT_EQ(Slider()->GetValue(), int(last));

@@ -7,6 +7,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/scrolwin.h>
+#include <wx/textentry.h>
 #include <wx/uiaction.h>
 
 #include <functional>
@@ -46,6 +47,21 @@ void ClickAt(const wxPoint &point)
     Settle(3);
     wxUIActionSimulator().MouseClick();
     Settle();
+}
+
+// Selects the editor's whole text and types over it.
+void TypeOver(const char *text)
+{
+    wxUIActionSimulator().Char('a', wxMOD_CONTROL);
+    Settle(3);
+    wxUIActionSimulator().Text(text);
+}
+
+// The text the open editor shows (a text field or a choice).
+wxString EditorText(wxPropertyGrid *grid)
+{
+    auto *entry = dynamic_cast<wxTextEntry *>(grid->GetEditorControl());
+    return entry ? entry->GetValue() : wxString();
 }
 
 struct GridEdit {
@@ -121,7 +137,7 @@ TEST_F(GridTabClickRoadTest, OneClickOnATabAfterEditingACellShowsThatPageAndKeep
              frame->ShowPage(page);
              return page->GetSettingsGrid();
          },
-         "ObdiiResponseTimeout", [] { wxUIActionSimulator().Text("300"); }, "300"},
+         "ObdiiResponseTimeout", [] { TypeOver("300"); }, "300"},
         {"Alerts: a name typed",
          [this](TorvaneFrame *frame) {
              auto *page = dynamic_cast<AlertsFrame *>(frame->GetFixedPage(TorvaneFrame::kAlertsPage));
@@ -131,7 +147,7 @@ TEST_F(GridTabClickRoadTest, OneClickOnATabAfterEditingACellShowsThatPageAndKeep
              Settle();
              return page->GetPropertyGrid();
          },
-         "AlertName", [] { wxUIActionSimulator().Text("Overrev"); }, "Overrev"},
+         "AlertName", [] { TypeOver("Overrev"); }, "Overrev"},
         {"Unit Format Settings: the next choice",
          [](TorvaneFrame *frame) {
              auto *page = dynamic_cast<UnitFormatSettingsFrame *>(
@@ -146,6 +162,9 @@ TEST_F(GridTabClickRoadTest, OneClickOnATabAfterEditingACellShowsThatPageAndKeep
     ASSERT_TRUE(WaitFor([this] {
         return !frame->GetStatusDialog()->IsBusy() && GetObdiiWorkerRequestCount() == 0;
     }));
+    // Out of the middle and the bottom right of the screen, where the other tests' windows open.
+    frame->Move(0, 0);
+    Settle();
     wxAuiNotebook *notebook = frame->GetNotebook();
     wxWindow *console = frame->GetFixedPage(TorvaneFrame::kConsolePage);
     for (const GridEdit &edit : edits) {
@@ -157,8 +176,14 @@ TEST_F(GridTabClickRoadTest, OneClickOnATabAfterEditingACellShowsThatPageAndKeep
         wxPGProperty *row = grid->GetProperty(edit.row);
         ASSERT_NE(row, nullptr);
         ASSERT_TRUE(OpenEditor(page, grid, row)) << "the editor did not open";
-        edit.keys();
-        Settle();
+        // Keys that another program's window took are pressed again.
+        for (int attempt = 0; attempt < kAttempts && EditorText(grid) != edit.kept; ++attempt) {
+            frame->Raise();
+            Settle();
+            edit.keys();
+            Settle();
+        }
+        ASSERT_EQ(EditorText(grid), wxString::FromUTF8(edit.kept));
         ASSERT_EQ(grid->GetEditorControl(), wxWindow::FindFocus()) << "the editor is still open";
         ClickTab(console);
         EXPECT_EQ(notebook->GetSelection(), notebook->GetPageIndex(console))
