@@ -29,7 +29,8 @@ namespace {
 
 constexpr int kLabelId = 5105;
 constexpr int kToolImageSize = 16;
-// The slider's page is a fifteenth of the log.
+// The slider's page is a fifteenth of the log, and at least one frame: the toolkit takes a page
+// of none for a broken slider when the user clicks or drags it.
 constexpr uint32_t kPagesPerLog = 15;
 
 struct ToolEntry {
@@ -213,7 +214,7 @@ void LogFileControlPanel::UpdateFramePosition()
     m_lastFrameLabel->SetLabel(wxString::Format(wxS("%u"), static_cast<unsigned>(last)));
     m_frameSlider->SetValue(static_cast<int>(current));
     m_frameSlider->SetLineSize(1);
-    m_frameSlider->SetPageSize(static_cast<int>(count / kPagesPerLog));
+    m_frameSlider->SetPageSize(static_cast<int>(std::max<uint32_t>(count / kPagesPerLog, 1)));
     m_currentFrameLabel->SetLabel(wxString::Format(wxS("%u"), static_cast<unsigned>(current)));
     m_timeLabel->SetLabel(CurrentLogFile::FormatFrameTime(current));
     ReserveLabelWidths();

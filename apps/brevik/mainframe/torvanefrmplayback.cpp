@@ -1,5 +1,6 @@
 // Log playback on the GUI thread: Play, Pause and Stop, the idle-driven step against the
 // playback clock, frame navigation and the frame slider of the Full Screen Toolbar.
+#include <algorithm>
 #include <cmath>
 
 #include <wx/aui/auibar.h>
@@ -342,7 +343,8 @@ void TorvaneFrame::UpdatePlaybackSlider()
         m_lastFrameLabel->SetLabel(label);
     m_frameSlider->SetValue(static_cast<int>(CurrentLogFile::GetCurrentFrameIndex()));
     m_frameSlider->SetLineSize(1);
-    m_frameSlider->SetPageSize(static_cast<int>(count / kSliderPagesPerRange));
+    // At least one frame: a page of none breaks the toolkit's click and drag on a short log.
+    m_frameSlider->SetPageSize(std::max(static_cast<int>(count) / kSliderPagesPerRange, 1));
     if (relayout && m_fullScreenToolBar)
         m_fullScreenToolBar->Realize();
 }

@@ -10,6 +10,7 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "base/core/pscopedlock.h"
 #include "brevik/app/consolelog.h"
@@ -51,11 +52,51 @@ double ProgressFraction(const StatusScopeRecord &scope)
 
 } // namespace
 
+// Disabling a window takes the keyboard focus out of it, and enabling it again does not bring it
+// back: a dialog that was waiting for an answer when a scope began would then take no key at all
+// (Escape, Enter, Tab) until it was clicked. Once the windows are enabled again, each modal dialog
+// still open gets the focus back: on the control that had it, else on its first control.
+class ModalFocusReturn
+{
+public:
+    ModalFocusReturn() : m_focus(wxWindow::FindFocus()) {}
+    ModalFocusReturn(const ModalFocusReturn &) = delete;
+    ModalFocusReturn &operator=(const ModalFocusReturn &) = delete;
+    ~ModalFocusReturn()
+    {
+        // Focusing runs the windows' focus handlers, which may open or close windows: the list
+        // of top-level windows is not walked while that happens.
+        std::vector<wxWeakRef<wxDialog>> modal;
+        for (wxWindow *window : wxTopLevelWindows) {
+            auto *dialog = wxDynamicCast(window, wxDialog);
+            if (dialog && dialog->IsModal())
+                modal.emplace_back(dialog);
+        }
+        for (const wxWeakRef<wxDialog> &open : modal) {
+            wxDialog *dialog = open.get();
+            if (!dialog || !dialog->IsModal() || !dialog->IsShown() || dialog->IsBeingDeleted())
+                continue;
+            // The toolkit's record of the focus may still name the control the disabling took
+            // it from, so the control is focused itself rather than through its dialog.
+            wxWindow *control = m_focus.get();
+            if (control && control != dialog && wxGetTopLevelParent(control) == dialog &&
+                control->IsShownOnScreen() && control->IsEnabled())
+                control->SetFocus();
+            else
+                dialog->SetFocus();
+        }
+    }
+
+private:
+    wxWeakRef<wxWindow> m_focus;
+};
+
 // Present while any scope is open: the busy cursor, and every other top-level window disabled.
-// The windows come back before the cursor goes.
+// The windows come back (and the modal dialogs' focus with them) before the cursor goes.
 struct StatusDialog::BusyState {
     explicit BusyState(wxWindow *dialog) : disabler(dialog) {}
     wxBusyCursor cursor;
+    ModalFocusReturn focusReturn;
     wxWindowDisabler disabler;
 };
 

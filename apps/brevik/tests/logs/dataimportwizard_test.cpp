@@ -29,6 +29,13 @@
 #include "exporttestsupport.h"
 #include "pidinfotestsupport.h"
 
+#include <wx/slider.h>
+
+#include <dlfcn.h>
+
+#include "brevik/logs/logfilecontrolpanel.h"
+#include "screenpixels.h"
+
 namespace {
 
 constexpr int kImportCommandId = 10007;
@@ -983,4 +990,67 @@ TEST_F(DataImportWizardTest, AMegabyteCellShowsItsStartAndKeepsItsWholeText)
     });
     Command(kImportCommandId);
     EXPECT_TRUE(driven);
+}
+
+namespace {
+
+// The thumb the display shows is the one the slider draws when it is laid out afresh; false
+// only when the pictures differ (a slider another program's window covers is not judged).
+bool DisplayShowsTheSlidersOwnThumb(wxSlider *slider)
+{
+    LetItPaint();
+    const wxImage shown = ScreenPixels(slider);
+    slider->Hide();
+    LetItPaint();
+    slider->Show();
+    slider->GetParent()->Layout();
+    LetItPaint();
+    const wxImage laidOut = ScreenPixels(slider);
+    return !shown.IsOk() || !laidOut.IsOk() || SamePixels(shown, laidOut);
+}
+
+} // namespace
+
+// A log with its thumb moved halfway by the user, then an import: the thumb stands on the frame
+// the import leaves current (its last), in the window, the toolkit and on the display.
+TEST_F(DataImportWizardTest, AnImportMovesTheThumbToTheImportedLogsCurrentFrame)
+{
+    SetPidRows(frame->GetConfigurationDocument().GetPidSelection(),
+               {{u"SAE.RPM", u"Engine RPM", u"", u"", 100, 1, u"rpm", u"rpm"},
+                {u"SAE.VSS", u"Vehicle Speed", u"", u"", 100, 1, u"mph", u"km/h"}});
+    BuildEvenLog(12, 100);
+    frame->Raise();
+    frame->RefreshPages(0);
+    wxSlider *slider = frame->GetDataControlPanel()->GetFrameSlider();
+    slider->SetValue(6);
+    wxCommandEvent moved(wxEVT_SLIDER, slider->GetId());
+    moved.SetEventObject(slider);
+    moved.SetInt(6);
+    slider->ProcessWindowEvent(moved);
+    ASSERT_EQ(CurrentLogFile::GetCurrentFrameIndex(), 6u);
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        GoToLayout(wizard, FixturePath("bookmarks.csv"));
+        wxGrid *grid = wizard->GetCsvLayoutPage()->GetGrid();
+        // Three frames, each a time and an engine speed.
+        for (int row = 0; row < 7; ++row)
+            grid->SetCellValue(row + 2, 0, row == 2 || row == 4 || row == 5 ? "Import this row" : "Skip this row");
+        grid->SetCellValue(0, 1, "Frame time (ms)");
+        grid->SetCellValue(0, 2, "PID value (English)");
+        grid->SetCellValue(1, 2, "SAE.RPM");
+        Press(wizard, wxID_FORWARD);
+        ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
+        Press(wizard, wxID_FORWARD); // Finish
+    });
+    Command(kImportCommandId);
+    ASSERT_EQ(driver.messages.size(), 1u);
+    ASSERT_EQ(CurrentLogFile::GetFrameCount(), 3u);
+    const uint32_t current = CurrentLogFile::GetCurrentFrameIndex();
+    EXPECT_EQ(current, 2u);
+    EXPECT_EQ(slider->GetMax(), 2);
+    EXPECT_EQ(slider->GetValue(), int(current));
+    using GetValueCall = double (*)(void *);
+    static auto getValue = reinterpret_cast<GetValueCall>(dlsym(RTLD_DEFAULT, "gtk_range_get_value"));
+    ASSERT_NE(getValue, nullptr);
+    EXPECT_EQ(getValue(slider->GetHandle()), double(current)) << "where the toolkit draws the thumb";
+    EXPECT_TRUE(DisplayShowsTheSlidersOwnThumb(slider));
 }

@@ -13,11 +13,7 @@
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "commandstestsupport.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <unistd.h>
+#include "screenpixels.h"
 
 namespace {
 
@@ -153,11 +149,11 @@ TEST_F(ControlPanelTest, FramePositionFollowsTheLog)
         uint32_t frames;
         uint32_t current;
         const char *last;
-        int pageSize;
+        int pageSize; // a fifteenth of the log, at least one frame
         const char *time;
     } const cases[] = {
-        {0, 0, "0", 0, "00:00:00.000"},        {1, 0, "0", 0, "00:00:00.000"},
-        {14, 13, "13", 0, "00:00:01.300"},     {15, 7, "14", 1, "00:00:00.700"},
+        {0, 0, "0", 1, "00:00:00.000"},        {1, 0, "0", 1, "00:00:00.000"},
+        {14, 13, "13", 1, "00:00:01.300"},     {15, 7, "14", 1, "00:00:00.700"},
         {1000, 999, "999", 66, "00:01:39.900"},
     };
     for (const Case &c : cases) {
@@ -402,99 +398,6 @@ TEST_F(ControlPanelTest, SlidersFollowMoveToStartAndABookmarkClick)
     expectSlidersAt(5);
 }
 
-namespace {
-
-// The process that made an X window, from the property the toolkit sets on its top-level windows.
-long WindowProcess(Display *display, Window window, Atom property)
-{
-    if (property == 0)
-        return -1;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) == Success && data && format == 32 && count == 1)
-        pid = *reinterpret_cast<long *>(data);
-    if (data)
-        XFree(data);
-    return pid;
-}
-
-// Whether the area shows this program's windows only: the window tests share one display, and
-// another test's window may lie over ours.
-bool AreaShowsOnlyThisProgram(Display *display, const wxRect &area)
-{
-    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count))
-        return false;
-    const Atom property = XInternAtom(display, "_NET_WM_PID", True);
-    bool own = false, covered = false;
-    for (unsigned i = 0; i < count; ++i) { // bottom to top
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, children[i], &attributes) ||
-            attributes.map_state != IsViewable ||
-            !wxRect(attributes.x, attributes.y, attributes.width, attributes.height).Intersects(area))
-            continue;
-        if (WindowProcess(display, children[i], property) == long(getpid())) {
-            own = true;
-            covered = false;
-        } else if (own) {
-            covered = true;
-        }
-    }
-    if (children)
-        XFree(children);
-    return own && !covered;
-}
-
-// The display's pixels of the window's area as they are now, read from the X server itself; not
-// OK when another program's window covers any of it.
-wxImage ScreenPixels(wxWindow *window)
-{
-    const wxRect area = window->GetScreenRect();
-    wxImage image;
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
-        return image;
-    XImage *pixels = nullptr;
-    if (AreaShowsOnlyThisProgram(display, area))
-        pixels = XGetImage(display, DefaultRootWindow(display), area.x, area.y,
-                           static_cast<unsigned>(area.width), static_cast<unsigned>(area.height),
-                           AllPlanes, ZPixmap);
-    if (pixels && AreaShowsOnlyThisProgram(display, area)) {
-        image.Create(area.width, area.height);
-        for (int y = 0; y < area.height; ++y) {
-            for (int x = 0; x < area.width; ++x) {
-                const unsigned long pixel = XGetPixel(pixels, x, y);
-                image.SetRGB(x, y, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
-            }
-        }
-    }
-    if (pixels)
-        XDestroyImage(pixels);
-    XCloseDisplay(display);
-    return image;
-}
-
-// Lets the toolkit lay out and paint in its own time.
-void LetItPaint()
-{
-    for (int i = 0; i < 25; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(20);
-    }
-}
-
-bool SamePixels(const wxImage &a, const wxImage &b)
-{
-    return a.GetSize() == b.GetSize() &&
-           std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
-}
-
-} // namespace
 
 // What the display shows of the panel's slider after Move to End, Move to Start and a bookmark
 // click is what a repaint of it shows: the main window's immediate repaint must not leave the

@@ -23,16 +23,20 @@
 #include "support/tempdir.h"
 
 // The connect dialog is answered Connect; message boxes are acknowledged and their texts kept.
+// A dialog that `showOnScreen` picks is shown for real, for a test to answer as a user does.
 class ProgramDialogs : public wxModalDialogHook
 {
 public:
     ProgramDialogs() { Register(); }
     ~ProgramDialogs() override { Unregister(); }
     std::vector<std::string> messages;
+    std::function<bool(wxDialog *)> showOnScreen;
 
 protected:
     int Enter(wxDialog *dialog) override
     {
+        if (showOnScreen && showOnScreen(dialog))
+            return wxID_NONE;
         if (dynamic_cast<ConnectDialog *>(dialog))
             return ConnectDialog::kConnectId;
         if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))

@@ -1,12 +1,16 @@
 // The status dialog of a real main window, reached the way the program reaches it: status scopes
 // opened on the GUI thread (shown at once) and on a thread of their own (queued), and scope
 // copies handed to the dialog directly where a scope's time rows are needed.
+#include <dlfcn.h>
+
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -37,6 +41,16 @@ bool PumpUntil(Done done)
         wxMilliSleep(2);
     }
     return true;
+}
+
+// The control that holds the keyboard focus inside a top-level window, as the toolkit keeps it
+// (whether or not the window is active). The toolkit is loaded with the program; its call is
+// looked up in it.
+void *ToolkitFocusOf(wxWindow *topLevel)
+{
+    using GetFocusCall = void *(*)(void *);
+    static auto getFocus = reinterpret_cast<GetFocusCall>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
+    return getFocus ? getFocus(topLevel->GetHandle()) : nullptr;
 }
 
 class StatusDialogTest : public MainFrameTest
@@ -380,4 +394,36 @@ TEST_F(StatusDialogTest, WindowGoingWithAScopeOpenLeavesNoBusyCursor)
     EXPECT_FALSE(later.IsCancelRequested());
     frame = new TorvaneFrame(nullptr, 10249, wxS("TORVANE"), wxDefaultPosition, wxSize(600, 450),
                              wxDEFAULT_FRAME_STYLE);
+}
+
+// A scope that opens and closes while a modal dialog waits for its answer disables that dialog
+// too for a moment; afterwards the control that had the keyboard still has it, so the dialog's
+// keys (Escape, Enter, Tab) keep working.
+TEST_F(StatusDialogTest, AModalDialogKeepsItsFocusedControlThroughAScope)
+{
+    wxDialog asking(frame, wxID_ANY, wxS("Question"));
+    auto *column = new wxBoxSizer(wxVERTICAL);
+    auto *first = new wxCheckBox(&asking, wxID_ANY, wxS("First"));
+    auto *second = new wxCheckBox(&asking, wxID_ANY, wxS("Second"));
+    column->Add(first);
+    column->Add(second);
+    asking.SetSizerAndFit(column);
+    void *before = nullptr, *during = nullptr, *after = nullptr;
+    asking.CallAfter([&] {
+        second->SetFocus();
+        ProcessEventsAndIdle();
+        before = ToolkitFocusOf(&asking);
+        {
+            StatusDialogContext scope(u"Loading", false);
+            during = ToolkitFocusOf(&asking);
+        }
+        ProcessEventsAndIdle();
+        after = ToolkitFocusOf(&asking);
+        asking.EndModal(wxID_CANCEL);
+    });
+    EXPECT_EQ(asking.ShowModal(), wxID_CANCEL);
+    ASSERT_EQ(before, second->GetHandle());
+    EXPECT_EQ(during, nullptr) << "the scope no longer disables the dialog: this test has no case";
+    EXPECT_EQ(after, second->GetHandle());
+    EXPECT_NE(after, first->GetHandle());
 }
