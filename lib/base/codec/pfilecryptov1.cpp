@@ -473,10 +473,10 @@ PFileResult PFileCryptoV1::Write(const void *buffer, uint32_t bytes, uint32_t &d
             if (rc != PFILE_SUCCESS)
                 return rc;
         }
-        // With nothing buffered, the whole blocks that more bytes follow are encoded straight
-        // from the caller's bytes, several at once; the rest goes to the buffer as before, so
-        // the blocks are cut where one byte at a time would cut them.
-        const uint32_t whole = m_bufferLength == 0 ? (bytes - done - 1) / PFILE_CRYPTO_BLOCK_SIZE : 0;
+        // With nothing buffered, whole blocks are encoded straight from the caller's bytes,
+        // several at once; the rest goes to the buffer, so the blocks are cut where one byte at
+        // a time would cut them.
+        const uint32_t whole = m_bufferLength == 0 ? (bytes - done) / PFILE_CRYPTO_BLOCK_SIZE : 0;
         if (whole > 0) {
             uint32_t written = 0;
             PFileResult rc = WriteWholeBlocks(in + done, whole, written);

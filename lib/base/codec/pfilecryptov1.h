@@ -131,7 +131,7 @@ protected:
     // Reading: blocks read and decoded ahead of the read buffer, taken in order. An entry may
     // hold the failure that ends reading, given when reading reaches it.
     static constexpr uint32_t kReadAheadBlocks = 16;
-    static constexpr uint32_t kWriteBatchBlocks = 32;
+    static constexpr uint32_t kWriteBatchBlocks = 64;
     struct ReadAheadBlock {
         CBytes bytes; // stored bytes, then the decoded ones
         uint32_t length = 0;
