@@ -1,5 +1,7 @@
 #include "base/core/parraystring.h"
 #include "base/core/pmemorybuffer.h"
+#include "base/codec/codeckeys.h"
+#include "base/codec/codeckeysscope.h"
 #include "base/codec/pfilecrypto.h"
 #include "base/files/pfilememorybuffer.h"
 #include "base/files/pfilereadall.h"
@@ -765,6 +767,22 @@ TEST(XmlSave, EncipheredSavesPrintedInPiecesHaveTheBytesOfOneWholePrint)
         ASSERT_TRUE(xmlio::Print(*again, reprinted));
         EXPECT_TRUE(reprinted == printed);
     }
+
+    // The pieces are written on another thread, with the keys of the thread that saves.
+    CodecKeys other = GetDefaultCodecKeys();
+    other.m_ideaKey[0] ^= 1;
+    std::unique_ptr<TiXmlDocument> document(
+        XmlParseDocumentFromString(Utf8ToWideString(text.c_str()).GetData()));
+    ASSERT_NE(document, nullptr);
+    const std::u16string path = Utf8ToWideString(dir.File("keys.xml").c_str()).GetData();
+    {
+        CodecKeysScope scope(other);
+        ASSERT_TRUE(XmlSaveDocumentToPath(document.get(), path.c_str(), 2));
+        std::unique_ptr<TiXmlDocument> again(XmlLoadDocumentFromPath(path.c_str()));
+        EXPECT_TRUE(again != nullptr);
+    }
+    std::unique_ptr<TiXmlDocument> withProgramKeys(XmlLoadDocumentFromPath(path.c_str()));
+    EXPECT_TRUE(withProgramKeys == nullptr) << "written with the program's keys";
 }
 
 // ---- the free Xml functions ------------------------------------------------------------------
