@@ -1,6 +1,7 @@
 #include "base/codec/pfilecryptov1.h"
 
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "base/codec/codecblockworkers.h"
@@ -13,6 +14,32 @@ namespace {
 const uint8_t kFileMagic[4] = {'L', 'Y', 'X', 'F'};
 const uint8_t kBlockMagic[4] = {'L', 'Y', 'X', 'C'};
 const uint8_t kEndMagic[4] = {'L', 'Y', 'X', 'Z'};
+
+// Copies and text encodings cost less than starting a thread: their blocks are coded in turn.
+bool WorthSpreading(int32_t codecType)
+{
+    switch (codecType) {
+    case DATA_CODEC_COPY:
+    case DATA_CODEC_COPY_ALT:
+    case DATA_CODEC_HEX:
+    case DATA_CODEC_BASE32:
+    case DATA_CODEC_BASE64:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Runs work for every block, side by side when the blocks' coding is worth it.
+void RunBlocks(uint32_t count, bool spread, const std::function<void(uint32_t)> &work)
+{
+    if (spread) {
+        RunCodecBlocks(count, work);
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        work(i);
+}
 
 } // namespace
 
@@ -259,7 +286,12 @@ void PFileCryptoV1::ReadAhead()
         if (m_dataEnd != UINT64_MAX && m_innerPosition + PFILE_CRYPTO_RECORD_SIZE > m_dataEnd)
             break; // the last block: nothing more to read ahead
     }
-    RunCodecBlocks(m_aheadCount, [this](uint32_t i) {
+    bool spread = false;
+    for (uint32_t i = 0; i < m_aheadCount; ++i) {
+        if (m_ahead[i].result == PFILE_SUCCESS && WorthSpreading(m_ahead[i].codecType))
+            spread = true;
+    }
+    RunBlocks(m_aheadCount, spread, [this](uint32_t i) {
         if (m_ahead[i].result == PFILE_SUCCESS)
             DecodeBlock(m_ahead[i]);
     });
@@ -330,7 +362,7 @@ PFileResult PFileCryptoV1::WriteWholeBlocks(const uint8_t *in, uint32_t blocks, 
     if (blocks > kWriteBatchBlocks)
         blocks = kWriteBatchBlocks;
     const int32_t codecType = m_codecType;
-    RunCodecBlocks(blocks, [&](uint32_t i) {
+    RunBlocks(blocks, WorthSpreading(codecType), [&](uint32_t i) {
         uint8_t *out = nullptr;
         encoded[i].ok = DataCodecEncode(in + size_t(i) * PFILE_CRYPTO_BLOCK_SIZE,
                                         PFILE_CRYPTO_BLOCK_SIZE, &out, &encoded[i].length,
