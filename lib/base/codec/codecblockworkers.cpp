@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
+#include <exception>
 #include <thread>
-#include <vector>
 
 #include "base/codec/codeckeys.h"
 #include "base/codec/codeckeysscope.h"
@@ -46,19 +45,20 @@ void RunCodecBlocks(uint32_t count, const std::function<void(uint32_t)> &work)
             work(i);
     };
     KeysCopy keys;
-    std::vector<std::thread> helpers;
-    helpers.reserve(workers - 1);
+    std::thread helpers[CODEC_BLOCK_MAX_WORKERS - 1];
     for (unsigned w = 1; w < workers; ++w) {
         try {
-            helpers.emplace_back([&] {
+            helpers[w - 1] = std::thread([&] {
                 CodecKeysScope scope(keys.Get());
                 take();
             });
-        } catch (const std::system_error &) {
+        } catch (const std::exception &) {
             break; // the threads there are (the calling one at least) do all the blocks
         }
     }
     take();
-    for (std::thread &helper : helpers)
-        helper.join();
+    for (std::thread &helper : helpers) {
+        if (helper.joinable())
+            helper.join();
+    }
 }

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <new>
 #include <string>
-#include <system_error>
+#include <exception>
 #include <thread>
 
 #include <tinyxml.h>
@@ -42,7 +42,8 @@ public:
     {
         try {
             m_thread = std::thread(&PieceWriter::Run, this);
-        } catch (const std::system_error &) {
+        } catch (const std::exception &) {
+            // No thread: each piece is written as it comes.
         }
     }
     ~PieceWriter()
