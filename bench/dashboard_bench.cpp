@@ -140,24 +140,28 @@ struct DocumentDeleter {
     void operator()(TiXmlDocument *document) const { XmlDeleteNode(document); }
 };
 
-// Median of the rounds' times of each piece of work in ms. Each piece runs its rounds in a row:
-// taking turns, one piece's heap and file-system churn weighs on the next one's time.
+// The time of each piece of work in ms: the median of its rounds, run in a row (taking turns, one
+// piece's heap and file-system churn would weigh on the next one's time), the lowest of three
+// passes over all pieces (a pass the machine's other work slowed counts no more).
 std::vector<double> MedianMilliseconds(const std::vector<std::function<void()>> &work, int rounds)
 {
-    std::vector<double> medians;
-    for (const std::function<void()> &piece : work) {
-        std::vector<double> times;
-        for (int round = 0; round < rounds; ++round) {
-            const auto start = std::chrono::steady_clock::now();
-            piece();
-            times.push_back(std::chrono::duration<double, std::milli>(
-                                std::chrono::steady_clock::now() - start)
-                                .count());
+    std::vector<double> best(work.size(), 0.0);
+    for (int pass = 0; pass < 3; ++pass) {
+        for (size_t piece = 0; piece < work.size(); ++piece) {
+            std::vector<double> times;
+            for (int round = 0; round < rounds; ++round) {
+                const auto start = std::chrono::steady_clock::now();
+                work[piece]();
+                times.push_back(std::chrono::duration<double, std::milli>(
+                                    std::chrono::steady_clock::now() - start)
+                                    .count());
+            }
+            std::sort(times.begin(), times.end());
+            const double median = times[times.size() / 2];
+            best[piece] = pass == 0 ? median : std::min(best[piece], median);
         }
-        std::sort(times.begin(), times.end());
-        medians.push_back(times[times.size() / 2]);
     }
-    return medians;
+    return best;
 }
 
 // Files of the layout figures go to memory when the machine has a memory file system: a disk's
@@ -172,7 +176,7 @@ wxString BenchFolder()
 // layer: saving builds the document from the boxes, prints and writes it (enciphered or plain);
 // loading reads, parses and makes the boxes again (the layout reader reads plain files too).
 // Also against the bare plain XML calls on a document built beforehand (print and write; read
-// and parse), which leave out the work of the boxes. Medians of 41 rounds.
+// and parse), which leave out the work of the boxes.
 void LayoutFigures(DashBoard *view)
 {
     constexpr double kRatioBudget = 1.5;
@@ -196,11 +200,11 @@ void LayoutFigures(DashBoard *view)
         {[&] { view->SaveLayoutFile(path); },
          [&] { savePlain(PString(plainPath).GetData()); },
          [&] { XmlSaveDocumentToPath(document.get(), barePath.c_str(), 0); }},
-        41);
+        21);
     const std::vector<double> load = MedianMilliseconds(
         {[&] { view->LoadLayoutFile(path); }, [&] { view->LoadLayoutFile(plainPath); },
          [&] { XmlDeleteNode(XmlLoadDocumentFromPath(barePath.c_str())); }},
-        41);
+        21);
     const double saveRatio = save[0] / save[1];
     const double loadRatio = load[0] / load[1];
     std::printf("20-box layout file against the same boxes in plain XML: save %.2f ms (plain %.2f "

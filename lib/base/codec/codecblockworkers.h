@@ -9,7 +9,7 @@
 constexpr unsigned CODEC_BLOCK_MAX_WORKERS = 4;
 
 // Runs work(i) once for every i below count and returns when all have run. The calling thread
-// takes part; up to CODEC_BLOCK_MAX_WORKERS - 1 helper threads (fewer on a smaller machine, none
-// for a single block or when none can be started) run with the calling thread's codec keys.
-// work must not throw.
+// takes part; up to CODEC_BLOCK_MAX_WORKERS - 1 helper threads, started once for the process
+// (fewer on a smaller machine), join in with the calling thread's codec keys unless another call
+// is using them. work must not throw.
 void RunCodecBlocks(uint32_t count, const std::function<void(uint32_t)> &work);
