@@ -1,14 +1,16 @@
 // Classic dashboards: one page refresh (values, repaint of every box with its picture) of three
 // graphs plotting 20 lines over logs of 100,000 and 1,000,000 frames at zoom 1, 10 and 100,
 // against the 5 ms a frame may take; the same for a full page (2 graphs, 4 gauges, a table and a
-// map); a 20-box layout file saved and loaded against the plain XML calls on the same document
-// (ratio); the dashboard's printout against 100 ms. Needs a display (xvfb-run).
+// map); a 20-box layout file saved and loaded against the same boxes in plain XML and against the
+// bare plain XML calls on the same document (ratios); the dashboard's printout against 100 ms. Needs a display (xvfb-run).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -138,6 +140,87 @@ struct DocumentDeleter {
     void operator()(TiXmlDocument *document) const { XmlDeleteNode(document); }
 };
 
+// The time of each piece of work in ms: the median of its rounds, run in a row (taking turns, one
+// piece's heap and file-system churn would weigh on the next one's time), the lowest of three
+// passes over all pieces (a pass the machine's other work slowed counts no more).
+std::vector<double> MedianMilliseconds(const std::vector<std::function<void()>> &work, int rounds)
+{
+    std::vector<double> best(work.size(), 0.0);
+    for (int pass = 0; pass < 3; ++pass) {
+        for (size_t piece = 0; piece < work.size(); ++piece) {
+            std::vector<double> times;
+            for (int round = 0; round < rounds; ++round) {
+                const auto start = std::chrono::steady_clock::now();
+                work[piece]();
+                times.push_back(std::chrono::duration<double, std::milli>(
+                                    std::chrono::steady_clock::now() - start)
+                                    .count());
+            }
+            std::sort(times.begin(), times.end());
+            const double median = times[times.size() / 2];
+            best[piece] = pass == 0 ? median : std::min(best[piece], median);
+        }
+    }
+    return best;
+}
+
+// Files of the layout figures go to memory when the machine has a memory file system: a disk's
+// flush to the platter costs what the other programs' writes make it cost, not what the format
+// does (and the smaller enciphered file would gain by it).
+wxString BenchFolder()
+{
+    return wxDirExists(wxS("/dev/shm")) ? wxString(wxS("/dev/shm")) : wxString(wxS("/tmp"));
+}
+
+// A 20-box layout file saved and loaded by the dashboard against the same boxes in the plain XML
+// layer: saving builds the document from the boxes, prints and writes it (enciphered or plain);
+// loading reads, parses and makes the boxes again (the layout reader reads plain files too).
+// Also against the bare plain XML calls on a document built beforehand (print and write; read
+// and parse), which leave out the work of the boxes.
+void LayoutFigures(DashBoard *view)
+{
+    constexpr double kRatioBudget = 1.5;
+    view->BoxLayoutView::RemoveAllBoxes();
+    for (int i = 0; i < 20; ++i)
+        view->AddItem(DashboardItem::kGraph);
+    ProcessEvents();
+    const wxString path = wxString::Format(wxS("%s/dashboard_bench_%d.vdl"), BenchFolder(),
+                                           static_cast<int>(getpid()));
+    const wxString plainPath = path + wxS(".xml");
+    const std::u16string barePath = PString(path + wxS(".bare.xml")).GetData();
+    auto savePlain = [&](const char16_t *target) {
+        std::unique_ptr<TiXmlDocument, DocumentDeleter> document(XmlNewDocument());
+        view->WriteLayoutXml(
+            XmlAppendChildElement(document.get(), u"virtual_dashboard_layout_file"));
+        XmlSaveDocumentToPath(document.get(), target, 0);
+    };
+    std::unique_ptr<TiXmlDocument, DocumentDeleter> document(XmlNewDocument());
+    view->WriteLayoutXml(XmlAppendChildElement(document.get(), u"virtual_dashboard_layout_file"));
+    const std::vector<double> save = MedianMilliseconds(
+        {[&] { view->SaveLayoutFile(path); },
+         [&] { savePlain(PString(plainPath).GetData()); },
+         [&] { XmlSaveDocumentToPath(document.get(), barePath.c_str(), 0); }},
+        21);
+    const std::vector<double> load = MedianMilliseconds(
+        {[&] { view->LoadLayoutFile(path); }, [&] { view->LoadLayoutFile(plainPath); },
+         [&] { XmlDeleteNode(XmlLoadDocumentFromPath(barePath.c_str())); }},
+        21);
+    const double saveRatio = save[0] / save[1];
+    const double loadRatio = load[0] / load[1];
+    std::printf("20-box layout file against the same boxes in plain XML: save %.2f ms (plain %.2f "
+                "ms, ratio %.2f), load %.2f ms (plain %.2f ms, ratio %.2f); budget %.1f: %s\n",
+                save[0], save[1], saveRatio, load[0], load[1], loadRatio, kRatioBudget,
+                saveRatio <= kRatioBudget && loadRatio <= kRatioBudget ? "within" : "OVER");
+    std::printf("20-box layout file against the bare plain XML calls on a ready document: save "
+                "%.2f ms (print and write %.2f ms, ratio %.2f), load %.2f ms (read and parse %.2f "
+                "ms, ratio %.2f)\n",
+                save[0], save[2], save[0] / save[2], load[0], load[2], load[0] / load[2]);
+    std::fflush(stdout);
+    wxRemoveFile(path);
+    wxRemoveFile(plainPath);
+    wxRemoveFile(path + wxS(".bare.xml"));
+}
+
 } // namespace
 
 int main(int, char **argv)
@@ -151,6 +234,13 @@ int main(int, char **argv)
     auto *view = new DashBoard(frame, DashBoard::kViewId, wxPoint(0, 0), wxSize(1024, 720));
     frame->Show();
     view->SetSize(0, 0, 1024, 720);
+    if (std::getenv("DASHBOARD_BENCH_LAYOUT_ONLY")) {
+        LayoutFigures(view);
+        frame->Destroy();
+        ProcessEvents();
+        wxEntryCleanup();
+        return 0;
+    }
     for (uint32_t frames : {kFrames, kLongFrames}) {
         BuildLog(frames);
         for (double zoom : {1.0, 10.0, 100.0}) {
@@ -219,25 +309,7 @@ int main(int, char **argv)
     std::printf("printout of 3 graphs: %.1f ms; budget %.0f ms: %s\n", print, kPrintBudgetMs,
                 print <= kPrintBudgetMs ? "within" : "OVER");
 
-    view->BoxLayoutView::RemoveAllBoxes();
-    for (int i = 0; i < 20; ++i)
-        view->AddItem(DashboardItem::kGraph);
-    ProcessEvents();
-    const wxString path = wxString::Format(wxS("/tmp/dashboard_bench_%d.vdl"), static_cast<int>(getpid()));
-    const std::u16string plainPath = PString(path + wxS(".xml")).GetData();
-    const double save = Milliseconds([&] { view->SaveLayoutFile(path); }, 10);
-    const double load = Milliseconds([&] { view->LoadLayoutFile(path); }, 10);
-    std::unique_ptr<TiXmlDocument, DocumentDeleter> document(XmlNewDocument());
-    view->WriteLayoutXml(XmlAppendChildElement(document.get(), u"virtual_dashboard_layout_file"));
-    const double plainSave =
-        Milliseconds([&] { XmlSaveDocumentToPath(document.get(), plainPath.c_str(), 0); }, 10);
-    const double plainLoad = Milliseconds(
-        [&] { XmlDeleteNode(XmlLoadDocumentFromPath(plainPath.c_str())); }, 10);
-    std::printf("20-box layout: save %.1f ms (plain XML %.1f ms, ratio %.1f), load %.1f ms "
-                "(plain XML %.1f ms, ratio %.1f)\n",
-                save, plainSave, save / plainSave, load, plainLoad, load / plainLoad);
-    wxRemoveFile(path);
-    wxRemoveFile(path + wxS(".xml"));
+    LayoutFigures(view);
 
     frame->Destroy();
     ProcessEvents();

@@ -312,10 +312,9 @@ wxRect Box::FromRelativeRect(const BoxRelativeRect &rect) const
 
 void Box::RefreshBox(bool force)
 {
-    if (IsShown() || force) {
+    // The repaint is left to the event loop, which joins it with the others asked for meanwhile.
+    if (IsShown() || force)
         Refresh(true);
-        Update();
-    }
 }
 
 void Box::CloseBox()

@@ -254,12 +254,6 @@ void TorvaneFrame::RefreshPages(int flag)
         pages[index]->RefreshDisplay(flag);
     }
     CountProfileFrame();
-    Update();
-    // The immediate repaint runs before the toolkit has moved the sliders' thumbs to their new
-    // values (it does so in its next layout pass), so it paints them where they were; they paint
-    // again once they stand at their values.
-    if (m_dataControlPanel)
-        m_dataControlPanel->GetFrameSlider()->Refresh(false);
-    if (m_frameSlider)
-        m_frameSlider->Refresh(false);
+    // The repaints the pages asked for run together when the event loop comes to them, not here:
+    // a repaint on the spot for every frame keeps the window from answering its input.
 }

@@ -1,8 +1,10 @@
 #include "base/codec/pfilecryptov1.h"
 
 #include <cstring>
+#include <functional>
 #include <new>
 
+#include "base/codec/codecblockworkers.h"
 #include "base/codec/datacodec.h"
 #include "base/files/pfilestdio.h"
 #include "base/text/pstring.h"
@@ -12,6 +14,32 @@ namespace {
 const uint8_t kFileMagic[4] = {'L', 'Y', 'X', 'F'};
 const uint8_t kBlockMagic[4] = {'L', 'Y', 'X', 'C'};
 const uint8_t kEndMagic[4] = {'L', 'Y', 'X', 'Z'};
+
+// Copies and text encodings cost less than starting a thread: their blocks are coded in turn.
+bool WorthSpreading(int32_t codecType)
+{
+    switch (codecType) {
+    case DATA_CODEC_COPY:
+    case DATA_CODEC_COPY_ALT:
+    case DATA_CODEC_HEX:
+    case DATA_CODEC_BASE32:
+    case DATA_CODEC_BASE64:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Runs work for every block, side by side when the blocks' coding is worth it.
+void RunBlocks(uint32_t count, bool spread, const std::function<void(uint32_t)> &work)
+{
+    if (spread) {
+        RunCodecBlocks(count, work);
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        work(i);
+}
 
 } // namespace
 
@@ -139,6 +167,7 @@ void PFileCryptoV1::TakeInner(PFile *inner, bool owned, bool reading, int32_t co
     m_innerPosition = 0;
     m_dataEnd = UINT64_MAX;
     m_readFailure = PFILE_SUCCESS;
+    DropReadAhead();
 }
 
 PFileResult PFileCryptoV1::Attach(PFile *inner, bool owned, bool reading, int32_t codecType)
@@ -200,64 +229,107 @@ PFileResult PFileCryptoV1::BeginWriting()
     return WriteFileHeader(m_bigEndian ? 1 : 2);
 }
 
+PFileResult PFileCryptoV1::ReadStoredBlock(ReadAheadBlock &block)
+{
+    uint8_t header[PFILE_CRYPTO_RECORD_SIZE];
+    if (m_dataEnd != UINT64_MAX && m_innerPosition + PFILE_CRYPTO_RECORD_SIZE > m_dataEnd)
+        return PFILE_ERR_BAD_BLOCK_HEADER; // the blocks are used up
+    PFileResult rc = ReadInner(header, PFILE_CRYPTO_RECORD_SIZE);
+    if (rc != PFILE_SUCCESS)
+        return rc;
+    if (std::memcmp(header, kBlockMagic, 4) != 0)
+        return PFILE_ERR_BAD_BLOCK_HEADER;
+    const uint32_t plainLength = GetU32(header + 8);
+    const uint32_t storedLength = GetU32(header + 12);
+    if (plainLength == 0 || plainLength > PFILE_CRYPTO_BLOCK_SIZE ||
+        storedLength > PFILE_CRYPTO_MAX_STORED ||
+        (m_dataEnd != UINT64_MAX && m_innerPosition + storedLength > m_dataEnd))
+        return PFILE_ERR_BLOCK_DECODE;
+    block.bytes.reset(static_cast<uint8_t *>(std::malloc(storedLength ? storedLength : 1)));
+    if (!block.bytes)
+        return PFILE_ERR_OUT_OF_MEMORY;
+    if (storedLength > 0) {
+        rc = ReadInner(block.bytes.get(), storedLength);
+        if (rc != PFILE_SUCCESS)
+            return rc;
+    }
+    block.codecType = header[5];
+    block.plainLength = plainLength;
+    block.length = storedLength;
+    return PFILE_SUCCESS;
+}
+
+void PFileCryptoV1::DecodeBlock(ReadAheadBlock &block)
+{
+    uint8_t *decoded = nullptr;
+    uint32_t decodedLength = 0;
+    const int rc = DataCodecDecodeBounded(block.bytes.get(), block.length, &decoded,
+                                          &decodedLength, block.codecType, block.plainLength);
+    block.bytes.reset(decoded);
+    block.length = decodedLength;
+    if (rc != DATA_CODEC_OK || decodedLength != block.plainLength)
+        block.result = PFILE_ERR_BLOCK_DECODE;
+}
+
+void PFileCryptoV1::ReadAhead()
+{
+    // The stored blocks are read in turn up to the first that cannot be had, whose failure is
+    // kept in its place; then the good ones are decoded side by side.
+    m_aheadCount = 0;
+    m_aheadNext = 0;
+    while (m_aheadCount < kReadAheadBlocks) {
+        ReadAheadBlock &block = m_ahead[m_aheadCount++];
+        block = ReadAheadBlock();
+        block.result = ReadStoredBlock(block);
+        if (block.result != PFILE_SUCCESS)
+            break;
+        if (m_dataEnd != UINT64_MAX && m_innerPosition + PFILE_CRYPTO_RECORD_SIZE > m_dataEnd)
+            break; // the last block: nothing more to read ahead
+    }
+    bool spread = false;
+    for (uint32_t i = 0; i < m_aheadCount; ++i) {
+        if (m_ahead[i].result == PFILE_SUCCESS && WorthSpreading(m_ahead[i].codecType))
+            spread = true;
+    }
+    RunBlocks(m_aheadCount, spread, [this](uint32_t i) {
+        if (m_ahead[i].result == PFILE_SUCCESS)
+            DecodeBlock(m_ahead[i]);
+    });
+}
+
 PFileResult PFileCryptoV1::ReadNextBlock()
 {
     if (m_readFailure != PFILE_SUCCESS)
         return m_readFailure;
-    PFileResult rc = PFILE_SUCCESS;
-    uint8_t header[PFILE_CRYPTO_RECORD_SIZE];
-    uint32_t plainLength = 0, storedLength = 0;
-    CBytes stored;
-    uint8_t *decoded = nullptr;
-    uint32_t decodedLength = 0;
-
-    if (m_dataEnd != UINT64_MAX && m_innerPosition + PFILE_CRYPTO_RECORD_SIZE > m_dataEnd) {
-        rc = PFILE_ERR_BAD_BLOCK_HEADER; // the blocks are used up
-        goto failed;
+    if (m_aheadNext >= m_aheadCount)
+        ReadAhead();
+    ReadAheadBlock &block = m_ahead[m_aheadNext++];
+    if (block.result != PFILE_SUCCESS) {
+        // Past a failure the stream cannot be trusted to line up with a block again.
+        m_readFailure = block.result;
+        block = ReadAheadBlock();
+        return m_readFailure;
     }
-    rc = ReadInner(header, PFILE_CRYPTO_RECORD_SIZE);
-    if (rc != PFILE_SUCCESS)
-        goto failed;
-    if (std::memcmp(header, kBlockMagic, 4) != 0) {
-        rc = PFILE_ERR_BAD_BLOCK_HEADER;
-        goto failed;
-    }
-    plainLength = GetU32(header + 8);
-    storedLength = GetU32(header + 12);
-    if (plainLength == 0 || plainLength > PFILE_CRYPTO_BLOCK_SIZE ||
-        storedLength > PFILE_CRYPTO_MAX_STORED ||
-        (m_dataEnd != UINT64_MAX && m_innerPosition + storedLength > m_dataEnd)) {
-        rc = PFILE_ERR_BLOCK_DECODE;
-        goto failed;
-    }
-    stored.reset(static_cast<uint8_t *>(std::malloc(storedLength ? storedLength : 1)));
-    if (!stored) {
-        rc = PFILE_ERR_OUT_OF_MEMORY;
-        goto failed;
-    }
-    if (storedLength > 0) {
-        rc = ReadInner(stored.get(), storedLength);
-        if (rc != PFILE_SUCCESS)
-            goto failed;
-    }
-    if (DataCodecDecodeBounded(stored.get(), storedLength, &decoded, &decodedLength, header[5],
-                               plainLength) != DATA_CODEC_OK) {
-        rc = PFILE_ERR_BLOCK_DECODE;
-        goto failed;
-    }
-    if (decodedLength != plainLength) {
-        DataCodecFree(decoded);
-        rc = PFILE_ERR_BLOCK_DECODE;
-        goto failed;
-    }
-    m_buffer.reset(decoded);
-    m_bufferLength = decodedLength;
+    m_buffer = std::move(block.bytes);
+    m_bufferLength = block.length;
     m_bufferPosition = 0;
     return PFILE_SUCCESS;
+}
 
-failed:
-    // Past a failure the stream cannot be trusted to line up with a block again.
-    m_readFailure = rc;
+PFileResult PFileCryptoV1::WriteEncodedBlock(uint32_t plainLength, const uint8_t *encoded,
+                                             uint32_t encodedLength)
+{
+    uint8_t header[PFILE_CRYPTO_RECORD_SIZE] = {};
+    std::memcpy(header, kBlockMagic, 4);
+    header[5] = uint8_t(m_codecType);
+    PutU32(header + 8, plainLength);
+    PutU32(header + 12, encodedLength);
+    PutU32(header + 16, m_blocks);
+    ++m_blocks;
+
+    PFileResult rc = WriteInner(header, sizeof(header));
+    if (rc == PFILE_SUCCESS && encodedLength > 0)
+        rc = WriteInner(encoded, encodedLength);
     return rc;
 }
 
@@ -271,21 +343,41 @@ PFileResult PFileCryptoV1::WriteBlock()
         DATA_CODEC_OK)
         return PFILE_ERR_BLOCK_ENCODE;
     CBytes owner(encoded);
-
-    uint8_t header[PFILE_CRYPTO_RECORD_SIZE] = {};
-    std::memcpy(header, kBlockMagic, 4);
-    header[5] = uint8_t(m_codecType);
-    PutU32(header + 8, m_bufferLength);
-    PutU32(header + 12, encodedLength);
-    PutU32(header + 16, m_blocks);
-    ++m_blocks;
-
-    PFileResult rc = WriteInner(header, sizeof(header));
-    if (rc == PFILE_SUCCESS && encodedLength > 0)
-        rc = WriteInner(encoded, encodedLength);
+    PFileResult rc = WriteEncodedBlock(m_bufferLength, encoded, encodedLength);
     if (rc != PFILE_SUCCESS)
         return rc;
     m_bufferLength = 0;
+    return PFILE_SUCCESS;
+}
+
+PFileResult PFileCryptoV1::WriteWholeBlocks(const uint8_t *in, uint32_t blocks, uint32_t &written)
+{
+    written = 0;
+    struct Encoded {
+        CBytes bytes;
+        uint32_t length = 0;
+        bool ok = false;
+    };
+    Encoded encoded[kWriteBatchBlocks];
+    if (blocks > kWriteBatchBlocks)
+        blocks = kWriteBatchBlocks;
+    const int32_t codecType = m_codecType;
+    RunBlocks(blocks, WorthSpreading(codecType), [&](uint32_t i) {
+        uint8_t *out = nullptr;
+        encoded[i].ok = DataCodecEncode(in + size_t(i) * PFILE_CRYPTO_BLOCK_SIZE,
+                                        PFILE_CRYPTO_BLOCK_SIZE, &out, &encoded[i].length,
+                                        codecType) == DATA_CODEC_OK;
+        encoded[i].bytes.reset(out);
+    });
+    for (uint32_t i = 0; i < blocks; ++i) {
+        if (!encoded[i].ok)
+            return PFILE_ERR_BLOCK_ENCODE;
+        PFileResult rc = WriteEncodedBlock(PFILE_CRYPTO_BLOCK_SIZE, encoded[i].bytes.get(),
+                                           encoded[i].length);
+        if (rc != PFILE_SUCCESS)
+            return rc;
+        ++written;
+    }
     return PFILE_SUCCESS;
 }
 
@@ -347,6 +439,14 @@ void PFileCryptoV1::AbortAttach()
     LetGo();
 }
 
+void PFileCryptoV1::DropReadAhead()
+{
+    for (ReadAheadBlock &block : m_ahead)
+        block = ReadAheadBlock();
+    m_aheadCount = 0;
+    m_aheadNext = 0;
+}
+
 void PFileCryptoV1::LetGo()
 {
     if (m_owned)
@@ -363,6 +463,7 @@ void PFileCryptoV1::LetGo()
     m_innerPosition = 0;
     m_dataEnd = UINT64_MAX;
     m_readFailure = PFILE_SUCCESS;
+    DropReadAhead();
 }
 
 PFileResult PFileCryptoV1::Read(void *buffer, uint32_t bytes, uint32_t &done)
@@ -403,6 +504,19 @@ PFileResult PFileCryptoV1::Write(const void *buffer, uint32_t bytes, uint32_t &d
             PFileResult rc = WriteBlock();
             if (rc != PFILE_SUCCESS)
                 return rc;
+        }
+        // With nothing buffered, whole blocks are encoded straight from the caller's bytes,
+        // several at once; the rest goes to the buffer, so the blocks are cut where one byte at
+        // a time would cut them.
+        const uint32_t whole = m_bufferLength == 0 ? (bytes - done) / PFILE_CRYPTO_BLOCK_SIZE : 0;
+        if (whole > 0) {
+            uint32_t written = 0;
+            PFileResult rc = WriteWholeBlocks(in + done, whole, written);
+            done += written * PFILE_CRYPTO_BLOCK_SIZE;
+            m_total += uint64_t(written) * PFILE_CRYPTO_BLOCK_SIZE;
+            if (rc != PFILE_SUCCESS)
+                return rc;
+            continue;
         }
         uint32_t take = PFILE_CRYPTO_BLOCK_SIZE - m_bufferLength;
         if (take > bytes - done)

@@ -86,10 +86,16 @@ protected:
     PFileResult BeginReading();
     PFileResult BeginWriting();
     PFileResult WriteFileHeader(uint8_t format);
-    // Reads and decodes the next block into the read buffer.
+    // Makes the next block the read buffer, reading and decoding blocks ahead when none is left.
     PFileResult ReadNextBlock();
     // Encodes the buffered bytes and writes them as one block; 3 for an empty buffer.
     PFileResult WriteBlock();
+    // Encodes whole blocks of the caller's bytes side by side (at most kWriteBatchBlocks) and
+    // writes them in order; written counts the blocks written.
+    PFileResult WriteWholeBlocks(const uint8_t *in, uint32_t blocks, uint32_t &written);
+    // Writes one block's header and its encoded bytes.
+    PFileResult WriteEncodedBlock(uint32_t plainLength, const uint8_t *encoded,
+                                  uint32_t encodedLength);
     // Writes the end record (and, in the first format, rewrites the header with the total).
     virtual PFileResult WriteTrailer();
     // After the trailer: brings a file opened by path safely to disk and renames it over the
@@ -97,6 +103,8 @@ protected:
     PFileResult FinishWriting();
     // Puts the inner file back to its start and lets go of it.
     void AbortAttach();
+    // Forgets the blocks read ahead.
+    void DropReadAhead();
     // Lets go of the inner file (deleting it when owned) and resets the state to closed.
     void LetGo();
     // Takes the inner file for a new attach, closing whatever was open.
@@ -120,6 +128,26 @@ protected:
     uint64_t m_innerPosition = 0;
     uint64_t m_dataEnd = UINT64_MAX;
     PFileResult m_readFailure = PFILE_SUCCESS;
+    // Reading: blocks read and decoded ahead of the read buffer, taken in order. An entry may
+    // hold the failure that ends reading, given when reading reaches it.
+    static constexpr uint32_t kReadAheadBlocks = 16;
+    static constexpr uint32_t kWriteBatchBlocks = 64;
+    struct ReadAheadBlock {
+        CBytes bytes; // stored bytes, then the decoded ones
+        uint32_t length = 0;
+        uint32_t plainLength = 0;
+        int32_t codecType = 0;
+        PFileResult result = PFILE_SUCCESS;
+    };
+    // Reads the next stored block, checking its header against the file, into block.
+    PFileResult ReadStoredBlock(ReadAheadBlock &block);
+    // Decodes a stored block in place; a failure goes into its result.
+    static void DecodeBlock(ReadAheadBlock &block);
+    // Reads the next blocks up to the first failure and decodes them side by side.
+    void ReadAhead();
+    ReadAheadBlock m_ahead[kReadAheadBlocks];
+    uint32_t m_aheadCount = 0;
+    uint32_t m_aheadNext = 0;
     // Writing by path: the temporary file that replaces the target at Close.
     PSafeSave m_save;
 };

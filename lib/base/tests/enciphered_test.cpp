@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/codec/codeckeys.h"
+#include "base/codec/codeckeysscope.h"
 #include "base/codec/datacodec.h"
 #include "base/codec/pfilecrypto.h"
 #include "base/files/pfilememorybuffer.h"
@@ -461,6 +463,122 @@ TEST(EncipheredFile, CutShortFileStillGivesItsWholeBlocks)
         EXPECT_EQ(r.data, Bytes(plain.begin(), plain.begin() + long(c.wholeBlocks * 32768))) << c.length;
         EXPECT_TRUE(r.lastRc == PFILE_ERR_BAD_BLOCK_HEADER || r.lastRc == PFILE_ERR_BLOCK_DECODE)
             << c.length << " gave " << r.lastRc;
+    }
+}
+
+// Text that compresses as a layout does: repeated elements with changing numbers.
+Bytes LayoutLikeText(size_t n)
+{
+    std::string text;
+    for (int i = 0; text.size() < n; ++i)
+        text += "        <line_" + std::to_string(i % 8) + ">\n            <width>" +
+                std::to_string(i * 37 % 1000) + ".000000</width>\n        </line_" +
+                std::to_string(i % 8) + ">\n";
+    text.resize(n);
+    return Bytes(text.begin(), text.end());
+}
+
+// The file as the writer lays it out when it encodes one block at a time: header, each block of
+// at most 32768 bytes behind its own header, end record.
+Bytes OneBlockAtATime(const Bytes &plain, int32_t codec)
+{
+    Bytes file(64, 0);
+    std::memcpy(file.data(), "LYXF", 4);
+    file[4] = 2;
+    uint32_t index = 0;
+    for (size_t at = 0; at < plain.size(); at += 32768, ++index) {
+        const uint32_t n = uint32_t(std::min<size_t>(32768, plain.size() - at));
+        uint8_t *encoded = nullptr;
+        uint32_t length = 0;
+        EXPECT_EQ(DataCodecEncode(plain.data() + at, n, &encoded, &length, codec), DATA_CODEC_OK);
+        Bytes header(64, 0);
+        std::memcpy(header.data(), "LYXC", 4);
+        header[5] = uint8_t(codec);
+        PutLe32(header, 8, n);
+        PutLe32(header, 12, length);
+        PutLe32(header, 16, index);
+        file.insert(file.end(), header.begin(), header.end());
+        file.insert(file.end(), encoded, encoded + length);
+        DataCodecFree(encoded);
+    }
+    Bytes end(64, 0);
+    for (int i = 0; i < 8; ++i)
+        end[48 + i] = uint8_t(uint64_t(plain.size()) >> (8 * i));
+    PutLe32(end, 56, index);
+    std::memcpy(end.data() + 60, "LYXZ", 4);
+    file.insert(file.end(), end.begin(), end.end());
+    return file;
+}
+
+TEST(EncipheredFile, LargeWritesAndReadsGiveTheBytesOfOneBlockAtATime)
+{
+    // Large writes encode many blocks at once and large reads decode many ahead; neither may
+    // change a byte of the file or of what is read back, whatever the write pieces.
+    struct Case {
+        const char *what;
+        Bytes plain;
+        int32_t codec;
+    } cases[] = {
+        {"layout text, 40 blocks and a bit", LayoutLikeText(40 * 32768 + 123), 103},
+        {"layout text, exactly 33 blocks", LayoutLikeText(33 * 32768), 103},
+        {"random bytes, zlib", Pattern(9 * 32768 + 1), DATA_CODEC_ZLIB},
+        {"random bytes, hex", Pattern(5 * 32768 + 7), DATA_CODEC_HEX},
+    };
+    for (const auto &c : cases) {
+        const Bytes expected = OneBlockAtATime(c.plain, c.codec);
+        for (size_t piece : {size_t(1) << 30, size_t(1) << 20, size_t(3 * 32768 + 1), size_t(999)})
+            EXPECT_EQ(WriteToMemory(c.plain, c.codec, piece), expected) << c.what << ", " << piece;
+        for (size_t piece : {size_t(64) << 20, size_t(65536), size_t(1000)}) {
+            const ReadOutcome r = ReadFromMemory(expected, piece);
+            EXPECT_EQ(r.lastRc, PFILE_ERR_BAD_BLOCK_HEADER) << c.what;
+            EXPECT_TRUE(r.data == c.plain) << c.what << ", read in pieces of " << piece;
+        }
+    }
+}
+
+TEST(EncipheredFile, BlocksCodedSideBySideUseTheCallersKeys)
+{
+    CodecKeys other = GetDefaultCodecKeys();
+    other.m_ideaKey[3] ^= 0x5A;
+    other.m_scrambleSeed[7] ^= 0xA5;
+    const Bytes plain = LayoutLikeText(20 * 32768 + 5);
+    Bytes withOther;
+    {
+        CodecKeysScope scope(other);
+        withOther = WriteToMemory(plain, 103, size_t(1) << 30);
+        EXPECT_EQ(withOther, OneBlockAtATime(plain, 103));
+        EXPECT_TRUE(ReadFromMemory(withOther, 1 << 20).data == plain);
+    }
+    EXPECT_NE(withOther, OneBlockAtATime(plain, 103)) << "the program's keys give other bytes";
+    const ReadOutcome r = ReadFromMemory(withOther, 1 << 20);
+    EXPECT_EQ(r.lastRc, PFILE_ERR_BLOCK_DECODE);
+    EXPECT_TRUE(r.data.empty());
+}
+
+TEST(EncipheredFile, ReadingAheadStopsAtTheFirstDamagedBlock)
+{
+    const Bytes plain = LayoutLikeText(30 * 32768);
+    const Bytes good = WriteToMemory(plain, 103, size_t(1) << 30);
+    const std::vector<BlockInfo> blocks = Blocks(good);
+    ASSERT_EQ(blocks.size(), 30u);
+    for (size_t damaged : {size_t(0), size_t(5), size_t(16), size_t(17), size_t(29)}) {
+        size_t at = 64;
+        for (size_t i = 0; i < damaged; ++i)
+            at += 64 + blocks[i].stored;
+        for (const auto &change : {std::make_pair(at + 64 + 10, "stored bytes"),
+                                   std::make_pair(at, "block magic")}) {
+            Bytes bad = good;
+            bad[change.first] ^= 0x40;
+            for (size_t piece : {size_t(64) << 20, size_t(5000)}) {
+                const ReadOutcome r = ReadFromMemory(bad, piece);
+                EXPECT_EQ(r.lastRc, std::string(change.second) == "block magic"
+                                        ? PFILE_ERR_BAD_BLOCK_HEADER
+                                        : PFILE_ERR_BLOCK_DECODE)
+                    << damaged << " " << change.second;
+                EXPECT_TRUE(r.data == Bytes(plain.begin(), plain.begin() + long(damaged * 32768)))
+                    << "block " << damaged << ", " << change.second << ", pieces of " << piece;
+            }
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -788,6 +789,18 @@ TEST(NumberText, DoubleToWideText)
     EXPECT_EQ(DoubleToWideText(small, 3, 1.0), 0);
     EXPECT_EQ(small[0], u'#');
     EXPECT_EQ(DoubleToWideText(nullptr, 200, 1.0), 0);
+
+    // Integer parts of any size have the digits of "%.0f", on both sides of 1e18.
+    for (double whole : {9.0, 10.0, 4294967296.0, 999999999999999872.0, 1e18, 1e18 + 256.0,
+                         18446744073709551616.0, 1.2345678901234567e25, 1e300}) {
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%.0f", whole);
+        char16_t buffer[410];
+        ASSERT_EQ(DoubleToWideText(buffer, 400, whole), 1) << expected;
+        const std::u16string text(buffer);
+        EXPECT_EQ(text.substr(0, text.find(u'.')), Utf8ToWideString(expected).GetData())
+            << expected;
+    }
 
     // What one writes the other reads back to within the six decimals.
     for (double v : {0.1, -1234.5678, 98765.4321, 1e-7, 42.0}) {

@@ -1,5 +1,7 @@
 #include "base/core/parraystring.h"
 #include "base/core/pmemorybuffer.h"
+#include "base/codec/codeckeys.h"
+#include "base/codec/codeckeysscope.h"
 #include "base/codec/pfilecrypto.h"
 #include "base/files/pfilememorybuffer.h"
 #include "base/files/pfilereadall.h"
@@ -724,6 +726,63 @@ TEST(XmlSave, ByteOrderMarkIsWrittenBackWhenTheDocumentHadOne)
     EXPECT_EQ(Saved(xml).substr(0, 3), "\xEF\xBB\xBF");
     ASSERT_TRUE(LoadText(xml, "<r/>"));
     EXPECT_EQ(Saved(xml).substr(0, 5), "<r />");
+}
+
+TEST(XmlSave, EncipheredSavesPrintedInPiecesHaveTheBytesOfOneWholePrint)
+{
+    // Large documents are printed into the enciphered file piece by piece while earlier pieces
+    // are encoded; the file must be the one a whole print written at once gives.
+    TempDir dir;
+    std::string text = "<root>\n";
+    for (int i = 0; text.size() < 3 * 1024 * 1024; ++i)
+        text += "  <item n=\"" + std::to_string(i) + "\" q='a&amp;b'><!-- c" + std::to_string(i) +
+                " --><v>" + std::to_string(i * 7919 % 100003) + " &lt;x&gt;</v></item>\n";
+    text += "</root>\n";
+    for (const std::string &source : {text, "\xEF\xBB\xBF" + text, std::string("<r/>")}) {
+        const std::u16string path = Utf8ToWideString(dir.File("doc.xml").c_str()).GetData();
+        std::unique_ptr<TiXmlDocument> document(
+            XmlParseDocumentFromString(Utf8ToWideString(source.c_str()).GetData()));
+        ASSERT_NE(document, nullptr);
+        std::string printed;
+        ASSERT_TRUE(xmlio::Print(*document, printed));
+        for (int saveType : {1, 2}) {
+            const std::string whole = dir.File("whole.xml");
+            const std::u16string wholePath = Utf8ToWideString(whole.c_str()).GetData();
+            ASSERT_TRUE(xmlio::SaveBytesToPath(wholePath.c_str(), printed, saveType));
+            ASSERT_TRUE(XmlSaveDocumentToPath(document.get(), path.c_str(), saveType));
+            EXPECT_TRUE(ReadFileBytes(dir.File("doc.xml")) == ReadFileBytes(whole))
+                << "save type " << saveType << ", " << source.size() << " bytes";
+
+            PFileMemoryBuffer memory;
+            ASSERT_EQ(memory.Open(u"", 3, PFILE_MODE_CREATE_ALWAYS), 0);
+            ASSERT_TRUE(XmlSaveDocumentToFileEx(document.get(), &memory, saveType));
+            int64_t size = 0;
+            memory.GetDataSize(size);
+            EXPECT_TRUE(std::string(reinterpret_cast<const char *>(memory.GetData()), size_t(size)) ==
+                        ReadFileBytes(whole));
+        }
+        std::unique_ptr<TiXmlDocument> again(XmlLoadDocumentFromPath(path.c_str()));
+        ASSERT_NE(again, nullptr);
+        std::string reprinted;
+        ASSERT_TRUE(xmlio::Print(*again, reprinted));
+        EXPECT_TRUE(reprinted == printed);
+    }
+
+    // The pieces are written on another thread, with the keys of the thread that saves.
+    CodecKeys other = GetDefaultCodecKeys();
+    other.m_ideaKey[0] ^= 1;
+    std::unique_ptr<TiXmlDocument> document(
+        XmlParseDocumentFromString(Utf8ToWideString(text.c_str()).GetData()));
+    ASSERT_NE(document, nullptr);
+    const std::u16string path = Utf8ToWideString(dir.File("keys.xml").c_str()).GetData();
+    {
+        CodecKeysScope scope(other);
+        ASSERT_TRUE(XmlSaveDocumentToPath(document.get(), path.c_str(), 2));
+        std::unique_ptr<TiXmlDocument> again(XmlLoadDocumentFromPath(path.c_str()));
+        EXPECT_TRUE(again != nullptr);
+    }
+    std::unique_ptr<TiXmlDocument> withProgramKeys(XmlLoadDocumentFromPath(path.c_str()));
+    EXPECT_TRUE(withProgramKeys == nullptr) << "written with the program's keys";
 }
 
 // ---- the free Xml functions ------------------------------------------------------------------

@@ -218,6 +218,27 @@ void Latin1ToWideN(const char *text, PString &out, int32_t count)
     StoreUnits(out, units, int64_t(length) * 2);
 }
 
+void WideToUtf8(const char16_t *text, std::string &out)
+{
+    out.clear();
+    if (text == nullptr)
+        return;
+    for (const char16_t *p = text; *p != 0; ++p) {
+        if (*p < 0x80)
+            out.push_back(static_cast<char>(*p));
+        else
+            PutUtf8Unit(out, *p);
+    }
+}
+
+void Utf8ToWide(const char *text, std::u16string &out)
+{
+    out.clear();
+    if (text == nullptr)
+        return;
+    DecodeUtf8(text, -1, [&](char16_t c) { out.push_back(c); });
+}
+
 void WideToUtf8(const char16_t *text, PStringA &out)
 {
     WideToUtf8N(text, out, -1);
@@ -407,7 +428,18 @@ int DoubleToWideText(char16_t *buffer, int32_t size, double value)
     double fraction = std::modf(value, &integral);
     // The integer part exactly, digit for digit (no decimal point, so no locale enters).
     char digits[400];
-    int n = std::snprintf(digits, sizeof digits, "%.0f", integral);
+    int n = 0;
+    if (integral < 1e18) {
+        // Exact as an integer: the same digits without the formatter's cost (layouts hold
+        // thousands of numbers).
+        char reversed[20];
+        for (uint64_t whole = static_cast<uint64_t>(integral); n == 0 || whole != 0; whole /= 10)
+            reversed[n++] = static_cast<char>('0' + whole % 10);
+        for (int i = 0; i < n; ++i)
+            digits[i] = reversed[n - 1 - i];
+    } else {
+        n = std::snprintf(digits, sizeof digits, "%.0f", integral);
+    }
     if (n <= 0 || n > room) {
         buffer[0] = 0;
         return 0;

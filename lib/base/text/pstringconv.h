@@ -4,6 +4,7 @@
 #include "base/text/pstringa.h"
 
 #include <cstdint>
+#include <string>
 
 class wxString;
 
@@ -31,6 +32,11 @@ void Utf8ToWideN(const char *text, PString &out, int32_t count);
 void Utf8ToAnsiN(const char *text, PStringA &out, int32_t count);
 void Utf8ToLatin1N(const char *text, PStringA &out, int32_t count);
 void Latin1ToWideN(const char *text, PString &out, int32_t count);
+
+// The same UTF-8 conversions into standard strings, which keep their capacity: converting into
+// one reused string costs no allocation once it has grown. A null text gives the empty string.
+void WideToUtf8(const char16_t *text, std::string &out);
+void Utf8ToWide(const char *text, std::u16string &out);
 
 // Wide text as a toolkit string: surrogate pairs become one character, a lone surrogate
 // stays as it is. The other direction is PString's constructor from a wxString.

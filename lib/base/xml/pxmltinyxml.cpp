@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <tinyxml.h>
 
@@ -16,6 +17,7 @@
 #include "base/files/pfilememorybuffer.h"
 #include "base/files/pfilestdio.h"
 #include "base/text/pstringconv.h"
+#include "base/xml/xmlprintpieces.h"
 #include "base/xml/xmlvalues.h"
 
 namespace {
@@ -125,8 +127,10 @@ bool TiXmlPFileIo::Write(const void *buffer, size_t count)
     if (!m_file)
         return false;
     const auto *bytes = static_cast<const uint8_t *>(buffer);
+    // Large pieces: an enciphered file encodes the whole blocks of one write side by side.
+    constexpr size_t kPiece = size_t(1) << 30;
     while (count) {
-        const uint32_t piece = count > (1u << 20) ? (1u << 20) : static_cast<uint32_t>(count);
+        const uint32_t piece = count > kPiece ? uint32_t(kPiece) : static_cast<uint32_t>(count);
         uint32_t done = 0;
         if (m_file->Write(bytes, piece, done) != 0 || done == 0 || done > piece)
             return false;
@@ -253,21 +257,24 @@ bool Save(const TiXmlDocument &document, PFile *file, int saveType)
 {
     if (!file || !file->IsOpen())
         return false;
-    std::string bytes;
-    if (!Print(document, bytes))
-        return false;
     const int codecType = CodecTypeOfSaveType(saveType);
-    if (!codecType)
-        return WriteAll(file, bytes.data(), bytes.size());
+    if (!codecType) {
+        std::string bytes;
+        return Print(document, bytes) && WriteAll(file, bytes.data(), bytes.size());
+    }
     PFileCrypto writer;
     if (writer.Attach(file, false, false, codecType) != 0)
         return false;
-    const bool written = WriteAll(&writer, bytes.data(), bytes.size());
+    const bool written = PrintInPieces(document, HasBom(document), &writer);
     const bool closed = writer.Close() == 0;
     return written && closed;
 }
 
-bool SaveBytesToPath(const char16_t *path, const std::string &bytes, int saveType)
+namespace {
+
+// Writes through a temporary file beside the target that replaces it once all is written and on
+// the disk; write puts the content into the file it is given (enciphered for save types 1 and 2).
+bool SaveToPath(const char16_t *path, int saveType, const std::function<bool(PFile *)> &write)
 {
     if (!path || !*path)
         return false;
@@ -296,11 +303,10 @@ bool SaveBytesToPath(const char16_t *path, const std::string &bytes, int saveTyp
             const int codecType = CodecTypeOfSaveType(saveType);
             if (codecType) {
                 PFileCrypto writer;
-                ok = writer.Attach(&plain, false, false, codecType) == 0 &&
-                     WriteAll(&writer, bytes.data(), bytes.size());
+                ok = writer.Attach(&plain, false, false, codecType) == 0 && write(&writer);
                 ok = writer.Close() == 0 && ok;
             } else {
-                ok = WriteAll(&plain, bytes.data(), bytes.size());
+                ok = write(&plain);
             }
             ok = plain.Flush() == 0 && ok;
             ok = plain.Close() == 0 && ok;
@@ -316,10 +322,24 @@ bool SaveBytesToPath(const char16_t *path, const std::string &bytes, int saveTyp
     return ok;
 }
 
+} // namespace
+
+bool SaveBytesToPath(const char16_t *path, const std::string &bytes, int saveType)
+{
+    return SaveToPath(path, saveType,
+                      [&](PFile *file) { return WriteAll(file, bytes.data(), bytes.size()); });
+}
+
 bool SavePath(const TiXmlDocument &document, const char16_t *path, int saveType)
 {
-    std::string bytes;
-    return Print(document, bytes) && SaveBytesToPath(path, bytes, saveType);
+    if (!CodecTypeOfSaveType(saveType)) {
+        std::string bytes;
+        return Print(document, bytes) && SaveBytesToPath(path, bytes, saveType);
+    }
+    // The blocks are encoded while the rest of the document is printed.
+    return SaveToPath(path, saveType, [&](PFile *file) {
+        return PrintInPieces(document, HasBom(document), file);
+    });
 }
 
 TiXmlText *FirstTextChild(TiXmlNode *node)

@@ -8,7 +8,6 @@
 #include "base/files/pfile.h"
 #include "base/files/pfilememorybuffer.h"
 #include "base/text/pstringconv.h"
-#include "base/text/textconvthreaddata.h"
 #include "base/xml/pxmltinyxml.h"
 #include "base/xml/xmlvalues.h"
 
@@ -111,22 +110,25 @@ TiXmlDocument *LoadFromUtf8(const PStringA &utf8)
 
 } // namespace
 
+// The calling thread's conversion results, reused: a converted text stays valid until the same
+// conversion runs again on the same thread, and converting takes no lock and, once the buffer
+// has grown, no allocation (a layout converts every element name and value).
 const char *ToXmlText(const char16_t *text)
 {
     if (!text)
         return nullptr;
-    TextConvBuffers &buffers = TextConvThreadData::Instance().Buffers();
-    WideToUtf8N(text, buffers.toXml, -1);
-    return buffers.toXml.GetData();
+    thread_local std::string converted;
+    WideToUtf8(text, converted);
+    return converted.c_str();
 }
 
 const char16_t *FromXmlText(const char *text)
 {
     if (!text)
         return nullptr;
-    TextConvBuffers &buffers = TextConvThreadData::Instance().Buffers();
-    Utf8ToWideN(text, buffers.fromXml, -1);
-    return buffers.fromXml.GetData();
+    thread_local std::u16string converted;
+    Utf8ToWide(text, converted);
+    return converted.c_str();
 }
 
 TiXmlDocument *XmlNewDocument()

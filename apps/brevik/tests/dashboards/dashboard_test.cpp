@@ -17,7 +17,10 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
+#include "base/codec/datacodec.h"
 #include "base/text/onevalueformat.h"
+#include "base/xml/pxmltinyxml.h"
+#include "base/xml/xmlfunctions.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardmap.h"
 #include "brevik/dashboards/dashbox.h"
@@ -222,6 +225,55 @@ TEST_F(DashBoardTest, LayoutFileSavedEncipheredReadsBackEqual)
     auto *read = dynamic_cast<Graph *>(other.view->GetBox(0)->GetItem());
     ASSERT_NE(read, nullptr);
     EXPECT_TRUE(SameIgnoringAutoFontSizes(read->GetInfo(), saved));
+}
+
+// The plain text of an enciphered file, its blocks decoded one after another.
+std::string DecodeBlockByBlock(const std::string &file)
+{
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(file[at])) | uint32_t(uint8_t(file[at + 1])) << 8 |
+               uint32_t(uint8_t(file[at + 2])) << 16 | uint32_t(uint8_t(file[at + 3])) << 24;
+    };
+    std::string plain;
+    for (size_t at = 64; at + 128 <= file.size() && file.compare(at, 4, "LYXC") == 0;) {
+        const uint32_t stored = u32(at + 12);
+        uint8_t *decoded = nullptr;
+        uint32_t length = 0;
+        EXPECT_EQ(DataCodecDecode(file.data() + at + 64, stored, &decoded, &length,
+                                  uint8_t(file[at + 5])),
+                  DATA_CODEC_OK);
+        plain.append(reinterpret_cast<const char *>(decoded), length);
+        DataCodecFree(decoded);
+        at += 64 + stored;
+    }
+    return plain;
+}
+
+TEST_F(DashBoardTest, LayoutSavedByTheEarlierWriterLoadsWholeAndSavesToTheSameBytes)
+{
+    // Saved by the writer that encoded one block at a time: a table, a map, a graph of four
+    // lines and two gauges, six blocks of text. (Made again only when what the items write
+    // changes on purpose.)
+    const std::string fixture =
+        std::string(BREVIK_DASHBOARD_TEST_DATA) + "/layout_saved_before.vdl";
+    const std::string before = ReadAll(fixture);
+    const std::string text = DecodeBlockByBlock(before);
+    ASSERT_GT(text.size(), 5u * 32768);
+    ASSERT_TRUE(view->LoadLayoutFile(wxString::FromUTF8(fixture)));
+    ASSERT_EQ(view->GetBoxCount(), 5);
+
+    // Every box keeps every setting: the boxes write the file's text again.
+    std::unique_ptr<TiXmlDocument, void (*)(TiXmlDocument *)> document(
+        XmlNewDocument(), [](TiXmlDocument *d) { XmlDeleteNode(d); });
+    view->WriteLayoutXml(XmlAppendChildElement(document.get(), u"virtual_dashboard_layout_file"));
+    std::string written;
+    ASSERT_TRUE(xmlio::Print(*document, written));
+    EXPECT_TRUE(written == text) << "the boxes read differ from the file";
+
+    // Saved now, the file has the earlier writer's bytes, so earlier readers read it too.
+    const std::string path = dir.File("again.vdl");
+    ASSERT_TRUE(view->SaveLayoutFile(wxString::FromUTF8(path)));
+    EXPECT_TRUE(ReadAll(path) == before) << "saved bytes differ from the earlier writer's";
 }
 
 TEST_F(DashBoardTest, PlainLayoutWithForeignAndDamagedValues)
