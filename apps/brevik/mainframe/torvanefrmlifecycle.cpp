@@ -438,17 +438,23 @@ void TorvaneFrame::CloseAfterCaptureHandler()
 
 bool TorvaneFrame::AskCloseQuestions(CloseAnswers &answers)
 {
-    // The log file first, then the configuration.
-    answers.log = m_logFileController.AskToSaveBeforeClose();
+    // The log file first, then the configuration. A log's Save As dialogs come with its
+    // question; its write waits for the capture's last frame.
+    answers.log = m_logFileController.AskToSaveBeforeClose(answers.logTarget);
     if (answers.log == wxCANCEL)
         return false;
-    answers.configuration = GetConfigurationDocument().AskSaveQuestion();
-    return answers.configuration != wxID_CANCEL;
+    ConfigurationDocument &configuration = GetConfigurationDocument();
+    answers.configuration = configuration.AskSaveQuestion();
+    if (answers.configuration == wxID_CANCEL)
+        return false;
+    // The configuration is saved now, while nothing has stopped: a Save As cancelled here
+    // leaves the recording and the log as they were.
+    return configuration.SaveForAnswer(answers.configuration);
 }
 
 bool TorvaneFrame::CarryOutCloseAnswers(const CloseAnswers &answers)
 {
-    if (!m_logFileController.CloseWithAnswer(answers.log))
+    if (!m_logFileController.CloseWithAnswer(answers.log, answers.logTarget))
         return false;
     ConfigurationDocument &configuration = GetConfigurationDocument();
     if (!configuration.SaveForAnswer(answers.configuration))
