@@ -23,6 +23,7 @@
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/logs/logpasswordprompt.h"
 #include "brevik/logs/savelogfiledialog.h"
+#include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
@@ -569,28 +570,12 @@ int LogFileController::ChooseLogFilePath(wxString &path, wxString &name, bool sa
                         MakeSafeFileName(PString(name)).ToWxString(),
                         wxGetTranslation(kLogFileWildcard), style, wxDefaultPosition,
                         wxDefaultSize, wxS("filedlg"));
-    const int result = dialog.ShowModal() == wxID_OK ? kDialogResultOk : kDialogResultCancel;
-    if (result != kDialogResultOk)
-        return result;
-    path = dialog.GetPath();
-    // The toolkit's chooser reports no path when it was answered without being shown (a modal
-    // dialog hook); the path given to the dialog then stands.
-    if (path.empty())
-        path = dialog.wxFileDialogBase::GetPath();
-    if (path.empty())
+    // The program's rules give a name typed without an extension the chosen filter's (".lgf"),
+    // asking before that replaces a file; a chooser given no folder opens where logs were last
+    // taken, else at home.
+    if (!RunFileDialog(dialog, path))
         return kDialogResultCancel;
-    // A name typed without an extension under the log filter gets the log's; the chooser's own
-    // overwrite question was about the name as typed, so an existing file is asked about here.
-    if (save && wxFileName(path).GetExt().empty()) {
-        path += wxS(".lgf");
-        if (wxFileName::FileExists(path) &&
-            wxMessageBox(wxString::Format(_("The file %s already exists.\nDo you want to replace "
-                                            "it?"),
-                                          path),
-                         _("Save Log File"), wxYES_NO | wxICON_WARNING | wxCENTRE,
-                         parent) != wxYES)
-            return kDialogResultCancel;
-    }
+    const int result = kDialogResultOk;
     name = wxFileName(path).GetFullName();
     if (name.Lower().EndsWith(wxS(".lgf")))
         name.Truncate(name.length() - 4);

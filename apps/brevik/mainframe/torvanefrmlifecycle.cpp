@@ -27,6 +27,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboardviewer/morvexframe.h"
+#include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/mainframe/helpbookloader.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/privatelabel.h"
@@ -106,6 +107,8 @@ void TorvaneFrame::StartUp()
 {
     RegisterDashboardPageKind();
     RegisterMorvexPageKind();
+    // The choosers of the libraries (data maps, the dashboard editor) keep the program's rules.
+    SetFileChooserRules(&RunFileDialog);
     CreateStatusDialog();
     // The unit-format page is built over the settings object, so the object exists before the
     // pages; its stored values are restored below and the page is refreshed then.
