@@ -575,7 +575,6 @@ int LogFileController::ChooseLogFilePath(wxString &path, wxString &name, bool sa
     // taken, else at home.
     if (!RunFileDialog(dialog, path))
         return kDialogResultCancel;
-    const int result = kDialogResultOk;
     name = wxFileName(path).GetFullName();
     if (name.Lower().EndsWith(wxS(".lgf")))
         name.Truncate(name.length() - 4);
@@ -583,7 +582,7 @@ int LogFileController::ChooseLogFilePath(wxString &path, wxString &name, bool sa
     const size_t last = path.rfind(separator);
     if (settings && last != wxString::npos)
         settings->SetDefaultLogFileDirectory(PString(path.Left(last)).GetData());
-    return result;
+    return kDialogResultOk;
 }
 
 bool LogFileController::ProgressCallback(double percent, StatusDialogContext *scope)
