@@ -8,6 +8,12 @@ FileDialogRunner &Runner()
     return runner;
 }
 
+FileChooserRules &Rules()
+{
+    static FileChooserRules rules;
+    return rules;
+}
+
 } // namespace
 
 void SetFileDialogRunner(FileDialogRunner runner)
@@ -39,4 +45,16 @@ bool RunPlainFileDialog(wxFileDialog &dialog, wxString &path)
         return false;
     }
     return true;
+}
+
+void SetFileChooserRules(FileChooserRules rules)
+{
+    Rules() = std::move(rules);
+}
+
+bool RunFileChooser(wxFileDialog &dialog, wxString &path)
+{
+    if (Rules())
+        return Rules()(dialog, path);
+    return RunPlainFileDialog(dialog, path);
 }

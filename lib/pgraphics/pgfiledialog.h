@@ -17,3 +17,13 @@ void SetFileDialogRunner(FileDialogRunner runner);
 int ShowFileDialog(wxFileDialog &dialog, wxString &path);
 // True with the chosen path when the dialog ended with OK and a path.
 bool RunPlainFileDialog(wxFileDialog &dialog, wxString &path);
+
+// The program's own rules around a chooser (the folder it opens in, the extension a typed name
+// gets, the files it refuses), which the application installs at start-up so that the choosers
+// of the libraries below it keep them too. They run the dialog through ShowFileDialog and answer
+// as RunPlainFileDialog does.
+using FileChooserRules = std::function<bool(wxFileDialog &dialog, wxString &path)>;
+// Installs the rules (null: none).
+void SetFileChooserRules(FileChooserRules rules);
+// Runs the dialog under the installed rules, else as RunPlainFileDialog.
+bool RunFileChooser(wxFileDialog &dialog, wxString &path);

@@ -517,7 +517,8 @@ struct ElmSim::Engine : PtyDevice {
             Send(fault->text.empty() ? std::string("\x80\xFF#@\x13", 5) : fault->text);
         if (fault && fault->kind == ElmFault::Kind::HalfLine)
             outMode = OutMode::HalfLine;
-        if (fault && fault->kind == ElmFault::Kind::NoPrompt)
+        const bool latePrompt = fault && fault->kind == ElmFault::Kind::LatePrompt;
+        if ((fault && fault->kind == ElmFault::Kind::NoPrompt) || latePrompt)
             outMode = OutMode::NoPrompt;
         if (fault && fault->kind == ElmFault::Kind::Reply) {
             for (const std::string &text : SplitLines(fault->text))
@@ -531,7 +532,20 @@ struct ElmSim::Engine : PtyDevice {
         }
         if (fault && fault->kind == ElmFault::Kind::GarbageAfter)
             Send(fault->text.empty() ? std::string("\x80\xFF#@\x13", 5) : fault->text);
+        if (latePrompt)
+            GiveLatePrompt(fault->delayMs);
         Publish();
+    }
+
+    void GiveLatePrompt(unsigned delayMs)
+    {
+        SleepMs(static_cast<int>(delayMs));
+        outMode = OutMode::Normal;
+        if (Stopping())
+            return;
+        // Counted before it goes out, as every change is visible before the prompt.
+        ++st.latePrompts;
+        EmitPrompt();
     }
 
     bool IsRefused(const std::string &command)

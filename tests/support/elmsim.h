@@ -75,12 +75,15 @@ struct ElmFault {
         BadEcho,   // a garbled echo, then the normal answer
         Reply,     // the echo, then the lines of text (separated by "\r") and the prompt
         GarbageAfter,  // the normal answer and prompt, then the bytes of text unasked
+        LatePrompt,    // echo and answer lines, the prompt only delayMs later; the adapter reads
+                       // nothing meanwhile (a clone slow to come back from a reset)
     };
     Kind kind = Kind::Silent;
     std::string command;  // the command as the adapter reads it: upper case, no spaces ("010C1");
                           // empty matches every command
     unsigned times = 1;   // how often it fires; 0 means every time
     std::string text;
+    unsigned delayMs = 0;  // LatePrompt: the wait before the prompt
 };
 
 // Habits of real adapters and cheap clones. Each is off by default where a genuine ELM327 does not
@@ -127,6 +130,7 @@ struct ElmSimState {
     std::vector<std::string> flowControlPairs;    // "tx,rx" of each "STCAFCP"
     bool sensorMode = false;                      // inside "-" ... "+"
     unsigned resets = 0;                          // "ATZ" and "ATWS" seen
+    unsigned latePrompts = 0;                     // prompts a LatePrompt fault has let out
 };
 
 class ElmSim {

@@ -25,6 +25,7 @@
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/logs/logfilecontroller.h"
+#include "brevik/mainframe/chooserfileproperty.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/pids/obdiipidvalue.h"
 
@@ -380,7 +381,7 @@ void AlertsFrame::ShowItemProperties(const wxTreeItemId &item)
         m_grid->Append(new wxBoolProperty(_("Play Sound"), kPlaySound, alert.playSound));
         m_grid->Append(new wxBoolProperty(_("Loop Sound"), kLoopSound, alert.loopSound));
         wxPGProperty *file = m_grid->Append(
-            new wxFileProperty(_("Sound File Name"), kSoundFileName, ToWx(alert.soundFileName)));
+            new ChooserFileProperty(_("Sound File Name"), kSoundFileName, ToWx(alert.soundFileName)));
         file->SetAttribute(wxPG_FILE_WILDCARD, wxFileSelectorDefaultWildcardStr);
         m_grid->Append(new wxBoolProperty(_("Add Bookmark"), kAddBookmark, alert.addBookmark));
     } else if (record && IsConditionItem(item)) {

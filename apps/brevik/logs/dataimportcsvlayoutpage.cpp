@@ -24,6 +24,7 @@
 #include "brevik/logs/dataimportcsvoptionspage.h"
 #include "brevik/logs/dataimportfinishpage.h"
 #include "brevik/logs/dataimportwizard.h"
+#include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/mainframe/torvanefrm.h"
 
@@ -48,14 +49,6 @@ TorvaneFrame *MainWindow()
 wxString TemplateWildcard()
 {
     return _("CSV Import Templates (*.csvit)|*.csvit|All Files (*.*)|*.*||");
-}
-
-// The chosen path; a chooser answered without being shown (a modal dialog hook) reports the path
-// it was given.
-wxString ChosenPath(const wxFileDialog &dialog)
-{
-    const wxString path = dialog.GetPath();
-    return path.empty() ? dialog.wxFileDialogBase::GetPath() : path;
 }
 
 // At least the grid's 150 pixels, wider for the longest text and the drop-down's arrow.
@@ -450,12 +443,13 @@ void DataImportCsvLayoutPage::OnLoadTemplate(wxCommandEvent &)
     wxFileDialog dialog(this, _("Load Template"), wxEmptyString, wxEmptyString,
                         TemplateWildcard(), wxFD_OPEN, wxDefaultPosition, wxDefaultSize,
                         wxS("filedlg"));
-    if (dialog.ShowModal() != wxID_OK)
+    wxString path;
+    if (!RunFileDialog(dialog, path))
         return;
     bool loaded = false;
     {
         wxBusyCursor busy;
-        loaded = LoadCsvImportTemplate(PString(ChosenPath(dialog)), m_wizard->ColumnLayout());
+        loaded = LoadCsvImportTemplate(PString(path), m_wizard->ColumnLayout());
     }
     if (!loaded) {
         Fail(_("Error loading log file import template!"));
@@ -474,12 +468,13 @@ void DataImportCsvLayoutPage::OnSaveTemplate(wxCommandEvent &)
     wxFileDialog dialog(this, _("Save Template"), wxEmptyString, wxEmptyString,
                         TemplateWildcard(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
                         wxDefaultSize, wxS("filedlg"));
-    if (dialog.ShowModal() != wxID_OK)
+    wxString path;
+    if (!RunFileDialog(dialog, path))
         return;
     bool saved = false;
     {
         wxBusyCursor busy;
-        saved = SaveCsvImportTemplate(PString(ChosenPath(dialog)), m_wizard->ColumnLayout());
+        saved = SaveCsvImportTemplate(PString(path), m_wizard->ColumnLayout());
     }
     if (!saved)
         Fail(_("Error saving log file import template!"));

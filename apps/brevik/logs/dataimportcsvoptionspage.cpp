@@ -16,6 +16,7 @@
 #include "brevik/logs/dataimportcsvlayoutpage.h"
 #include "brevik/logs/dataimporttypepage.h"
 #include "brevik/logs/dataimportwizard.h"
+#include "brevik/mainframe/filedialogrunner.h"
 
 namespace {
 
@@ -122,9 +123,10 @@ void DataImportCsvOptionsPage::OnChooseFile(wxCommandEvent &)
     wxFileDialog dialog(this, _("Import Text File"), wxEmptyString, wxEmptyString,
                         _("Text Files (*.csv; *.txt; *.prn)|*.csv;*.txt;*.prn|All Files (*.*)|*.*||"),
                         wxFD_OPEN);
-    if (dialog.ShowModal() != wxID_OK)
+    wxString path;
+    if (!RunFileDialog(dialog, path))
         return;
-    m_fileName->SetValue(dialog.GetPath());
+    m_fileName->SetValue(path);
 }
 
 void DataImportCsvOptionsPage::OnUpdateOtherDelimiter(wxUpdateUIEvent &event)

@@ -23,6 +23,7 @@
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/logs/logpasswordprompt.h"
 #include "brevik/logs/savelogfiledialog.h"
+#include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
@@ -250,24 +251,33 @@ bool LogFileController::NewLogFile(bool announce)
     return true;
 }
 
-int LogFileController::AskToSaveBeforeClose()
+int LogFileController::AskToSaveBeforeClose(SaveTarget &target)
 {
+    target = SaveTarget();
     // A recording marks the log modified with its first frame; one running now will have one.
     if (!IsModified() && !IsRecording())
         return wxNO;
     GlobalSettings *settings = GetGlobalSettings();
     if (settings && settings->GetAutoSaveNewLogFiles() && NeedsSaveAs())
         return wxNO;
-    return wxMessageBox(_("Do you want to save the current log file?"), _("Confirm"),
-                        wxYES_NO | wxCANCEL | wxICON_WARNING | wxCENTRE, Parent());
+    const int answer = wxMessageBox(_("Do you want to save the current log file?"), _("Confirm"),
+                                    wxYES_NO | wxCANCEL | wxICON_WARNING | wxCENTRE, Parent());
+    // Where the log goes is chosen now, while the capture still runs: Cancel there leaves the
+    // recording going into the same log, and the write comes once the last frame is in.
+    if (answer == wxYES && NeedsSaveAs() && !ChooseSaveAsTarget(target))
+        return wxCANCEL;
+    return answer;
 }
 
-bool LogFileController::CloseWithAnswer(int answer)
+bool LogFileController::CloseWithAnswer(int answer, const SaveTarget &target)
 {
     StopAndWaitForCapture();
     AutosaveLogFile();
     if (IsModified() && answer == wxYES) {
-        RunMainWindowCommand(NeedsSaveAs() ? kSaveLogFileAsId : kSaveLogFileId);
+        if (target.chosen)
+            SaveToTarget(target);
+        else
+            RunMainWindowCommand(NeedsSaveAs() ? kSaveLogFileAsId : kSaveLogFileId);
         if (IsModified())
             return false;
     }
@@ -479,8 +489,9 @@ bool LogFileController::SaveLogFileToDatabase(int32_t logFileKey, const PString 
     return true;
 }
 
-bool LogFileController::SaveAs()
+bool LogFileController::ChooseSaveAsTarget(SaveTarget &target)
 {
+    target = SaveTarget();
     SaveLogFileDialog dialog;
     dialog.SetLogName(GetDisplayName().ToWxString());
     dialog.SetNotes(CurrentLogFile::GetNotes());
@@ -502,7 +513,11 @@ bool LogFileController::SaveAs()
                 manager->ChooseVehicle(Tr("Do you want to associate this log file with a vehicle?"));
             vehicle = chosen == kNoVehicleKey ? -1 : static_cast<int32_t>(chosen);
         }
-        return SaveLogFileToDatabase(-1, PString(dialog.GetLogName()), vehicle);
+        target.toDatabase = true;
+        target.name = PString(dialog.GetLogName());
+        target.vehicleKey = vehicle;
+        target.chosen = true;
+        return true;
     }
     // To a file under the name in the dialog: the one typed, else the log's own (a file log's
     // base name; its full path made safe would turn the folders into part of the file's name).
@@ -510,7 +525,24 @@ bool LogFileController::SaveAs()
     wxString path;
     if (ChooseLogFilePath(path, name, true, Parent()) != kDialogResultOk)
         return false;
-    return SaveLogFile(PString(path));
+    target.path = PString(path);
+    target.chosen = true;
+    return true;
+}
+
+bool LogFileController::SaveToTarget(const SaveTarget &target)
+{
+    if (!target.chosen)
+        return false;
+    if (target.toDatabase)
+        return SaveLogFileToDatabase(-1, target.name, target.vehicleKey);
+    return SaveLogFile(target.path);
+}
+
+bool LogFileController::SaveAs()
+{
+    SaveTarget target;
+    return ChooseSaveAsTarget(target) && SaveToTarget(target);
 }
 
 bool LogFileController::Save()
@@ -538,28 +570,11 @@ int LogFileController::ChooseLogFilePath(wxString &path, wxString &name, bool sa
                         MakeSafeFileName(PString(name)).ToWxString(),
                         wxGetTranslation(kLogFileWildcard), style, wxDefaultPosition,
                         wxDefaultSize, wxS("filedlg"));
-    const int result = dialog.ShowModal() == wxID_OK ? kDialogResultOk : kDialogResultCancel;
-    if (result != kDialogResultOk)
-        return result;
-    path = dialog.GetPath();
-    // The toolkit's chooser reports no path when it was answered without being shown (a modal
-    // dialog hook); the path given to the dialog then stands.
-    if (path.empty())
-        path = dialog.wxFileDialogBase::GetPath();
-    if (path.empty())
+    // The program's rules give a name typed without an extension the chosen filter's (".lgf"),
+    // asking before that replaces a file; a chooser given no folder opens where logs were last
+    // taken, else at home.
+    if (!RunFileDialog(dialog, path))
         return kDialogResultCancel;
-    // A name typed without an extension under the log filter gets the log's; the chooser's own
-    // overwrite question was about the name as typed, so an existing file is asked about here.
-    if (save && wxFileName(path).GetExt().empty()) {
-        path += wxS(".lgf");
-        if (wxFileName::FileExists(path) &&
-            wxMessageBox(wxString::Format(_("The file %s already exists.\nDo you want to replace "
-                                            "it?"),
-                                          path),
-                         _("Save Log File"), wxYES_NO | wxICON_WARNING | wxCENTRE,
-                         parent) != wxYES)
-            return kDialogResultCancel;
-    }
     name = wxFileName(path).GetFullName();
     if (name.Lower().EndsWith(wxS(".lgf")))
         name.Truncate(name.length() - 4);
@@ -567,7 +582,7 @@ int LogFileController::ChooseLogFilePath(wxString &path, wxString &name, bool sa
     const size_t last = path.rfind(separator);
     if (settings && last != wxString::npos)
         settings->SetDefaultLogFileDirectory(PString(path.Left(last)).GetData());
-    return result;
+    return kDialogResultOk;
 }
 
 bool LogFileController::ProgressCallback(double percent, StatusDialogContext *scope)

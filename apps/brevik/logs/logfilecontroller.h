@@ -49,13 +49,23 @@ public:
     // when the user cancelled, or when the save that was asked for did not happen), then empties
     // the log. With announce a console line says so.
     bool NewLogFile(bool announce);
+    // Where a Save As puts the log, as its dialogs chose it; nothing is written yet.
+    struct SaveTarget {
+        bool chosen = false;
+        bool toDatabase = false;
+        PString name;            // the fleet-database row's name
+        int32_t vehicleKey = -1; // the row's vehicle; -1 none
+        PString path;            // the file
+    };
     // The save question of a close, asked while a capture may still run so that Cancel changes
     // nothing: wxYES, wxNO or wxCANCEL; wxNO when there is nothing to ask (nothing recorded, or
-    // the autosave keeps a new log).
-    int AskToSaveBeforeClose();
-    // Carries that answer out once the capture has stopped: Yes saves, No drops the changes,
-    // then the log is emptied as New does. False when the save asked for did not happen.
-    bool CloseWithAnswer(int answer);
+    // the autosave keeps a new log). Yes for a log never saved runs Save As's dialogs at once into
+    // target; Cancel in them answers wxCANCEL.
+    int AskToSaveBeforeClose(SaveTarget &target);
+    // Carries that answer out once the capture has stopped: Yes saves (to the target when one
+    // was chosen), No drops the changes, then the log is emptied as New does. False when the
+    // save asked for did not happen.
+    bool CloseWithAnswer(int answer, const SaveTarget &target);
     // Saves a modified, never-saved log into the fleet database when AutoSaveNewLogFiles is on.
     void AutosaveLogFile();
     // The close that cannot be refused: with forced, any modified log is kept in the fleet
@@ -67,6 +77,11 @@ public:
     bool SaveLogFile(const PString &path);
     // Key -1 adds a new row; vehicle key -1 stores the row without a vehicle.
     bool SaveLogFileToDatabase(int32_t logFileKey, const PString &name, int32_t vehicleKey);
+    // Save As's dialogs (name and place, the vehicle, the file chooser): false when the user
+    // cancelled one.
+    bool ChooseSaveAsTarget(SaveTarget &target);
+    // Writes the log where the dialogs chose; false when nothing was chosen or the write failed.
+    bool SaveToTarget(const SaveTarget &target);
     bool SaveAs();
     bool Save();
     // The password prompt of a protected log; false when the user cancelled it.

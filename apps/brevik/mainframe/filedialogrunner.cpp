@@ -92,6 +92,12 @@ void ChooseStartFolder(wxFileDialog &dialog, const wxString &kind)
     dialog.SetDirectory(folder);
 }
 
+// The chooser's title is its message (the toolkit's window has no title until it is shown).
+wxString BoxTitle(const wxFileDialog &dialog)
+{
+    return dialog.GetMessage().empty() ? dialog.GetTitle() : dialog.GetMessage();
+}
+
 bool IsGlobalSettingsFile(const wxString &path)
 {
     const wxFileName name(path);
@@ -134,7 +140,7 @@ bool AddSaveExtension(wxFileDialog &dialog, wxString &path)
     return wxMessageBox(wxString::Format(_("The file %s already exists.\nDo you want to replace "
                                            "it?"),
                                          path),
-                        dialog.GetTitle(), wxYES_NO | wxICON_WARNING | wxCENTRE,
+                        BoxTitle(dialog), wxYES_NO | wxICON_WARNING | wxCENTRE,
                         dialog.GetParent()) == wxYES;
 }
 
@@ -154,7 +160,7 @@ bool RunFileDialog(wxFileDialog &dialog, wxString &path)
         wxMessageBox(wxString::Format(_("%s holds the program's own settings; it is not a "
                                         "configuration file. Choose another name."),
                                       GetGlobalSettingsFileName()),
-                     dialog.GetTitle(), wxOK | wxICON_ERROR | wxCENTRE, dialog.GetParent());
+                     BoxTitle(dialog), wxOK | wxICON_ERROR | wxCENTRE, dialog.GetParent());
         path.clear();
         return false;
     }

@@ -277,10 +277,12 @@ private:
     // Close steps. Waits while the worker is busy, handling its results with every window
     // disabled; false (and a line in the log) when it is still busy at the deadline.
     bool WaitOnWorker(const std::function<bool()> &busy, const char16_t *what);
-    // The save questions of the log file and the configuration, all asked before anything stops
-    // (a capture goes on meanwhile); false when the user cancelled one, and nothing changed.
+    // The save questions of the log file and the configuration with their Save As dialogs, all
+    // asked before anything stops (a capture goes on meanwhile; the configuration is saved
+    // then); false when the user cancelled one, and nothing changed.
     struct CloseAnswers {
         int log = 0;
+        LogFileController::SaveTarget logTarget;
         int configuration = 0;
     };
     bool AskCloseQuestions(CloseAnswers &answers);

@@ -27,6 +27,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboardviewer/morvexframe.h"
+#include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/mainframe/helpbookloader.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/privatelabel.h"
@@ -106,6 +107,8 @@ void TorvaneFrame::StartUp()
 {
     RegisterDashboardPageKind();
     RegisterMorvexPageKind();
+    // The choosers of the libraries (data maps, the dashboard editor) keep the program's rules.
+    SetFileChooserRules(&RunFileDialog);
     CreateStatusDialog();
     // The unit-format page is built over the settings object, so the object exists before the
     // pages; its stored values are restored below and the page is refreshed then.
@@ -438,17 +441,23 @@ void TorvaneFrame::CloseAfterCaptureHandler()
 
 bool TorvaneFrame::AskCloseQuestions(CloseAnswers &answers)
 {
-    // The log file first, then the configuration.
-    answers.log = m_logFileController.AskToSaveBeforeClose();
+    // The log file first, then the configuration. A log's Save As dialogs come with its
+    // question; its write waits for the capture's last frame.
+    answers.log = m_logFileController.AskToSaveBeforeClose(answers.logTarget);
     if (answers.log == wxCANCEL)
         return false;
-    answers.configuration = GetConfigurationDocument().AskSaveQuestion();
-    return answers.configuration != wxID_CANCEL;
+    ConfigurationDocument &configuration = GetConfigurationDocument();
+    answers.configuration = configuration.AskSaveQuestion();
+    if (answers.configuration == wxID_CANCEL)
+        return false;
+    // The configuration is saved now, while nothing has stopped: a Save As cancelled here
+    // leaves the recording and the log as they were.
+    return configuration.SaveForAnswer(answers.configuration);
 }
 
 bool TorvaneFrame::CarryOutCloseAnswers(const CloseAnswers &answers)
 {
-    if (!m_logFileController.CloseWithAnswer(answers.log))
+    if (!m_logFileController.CloseWithAnswer(answers.log, answers.logTarget))
         return false;
     ConfigurationDocument &configuration = GetConfigurationDocument();
     if (!configuration.SaveForAnswer(answers.configuration))

@@ -365,7 +365,7 @@ bool DashEditFrame::SaveAs()
                         wxGetTranslation(kWildcard), wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
                         wxDefaultSize, "filedlg");
     wxString path;
-    if (!RunPlainFileDialog(dialog, path))
+    if (!RunFileChooser(dialog, path))
         return false;
     return SaveToPath(path);
 }
@@ -407,7 +407,7 @@ void DashEditFrame::OnOpen(wxCommandEvent &)
                         wxGetTranslation(kWildcard), wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
                         wxDefaultSize, "filedlg");
     wxString path;
-    if (!RunPlainFileDialog(dialog, path))
+    if (!RunFileChooser(dialog, path))
         return;
     // The file is read aside: a failure part-way leaves the edited dashboard as it was. Both
     // passwords are asked, so a protected file is never saved again unprotected by a stranger.

@@ -6,6 +6,7 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+#include "pgraphics/pgfiledialog.h"
 #include "pgraphics/pgimage.h"
 
 wxPG_IMPLEMENT_PROPERTY_CLASS(wxImageProperty, wxPGProperty, TextCtrlAndButton)
@@ -57,10 +58,11 @@ bool wxImageProperty::OnEvent(wxPropertyGrid *grid, wxWindow *, wxEvent &event)
         return false;
     wxFileDialog dialog(grid, wxGetTranslation("Load Image File"), wxEmptyString, wxEmptyString, BuildWildcard(),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "filedlg");
-    if (dialog.ShowModal() != wxID_OK)
+    wxString path;
+    if (!RunFileChooser(dialog, path))
         return false;
     wxImage image;
-    image.LoadFile(dialog.GetPath(), wxBITMAP_TYPE_ANY);
+    image.LoadFile(path, wxBITMAP_TYPE_ANY);
     // A dashboard file holds pictures up to a size; a larger one would be lost when it is reopened.
     if (image.IsOk() && (image.GetWidth() > kPGMaxXmlImageSide || image.GetHeight() > kPGMaxXmlImageSide)) {
         wxMessageBox(wxString::Format(wxGetTranslation("The image is too large: a dashboard holds pictures of at "

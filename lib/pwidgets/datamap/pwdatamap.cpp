@@ -15,6 +15,7 @@
 
 #include "base/xml/pxmlpugixml.h"
 #include "base/xml/pxmltinyxml.h"
+#include "pgraphics/pgfiledialog.h"
 #include "pwidgets/datamap/pwdatamapheaderpanel.h"
 #include "pwidgets/images/pwidgetsimages.h"
 
@@ -56,14 +57,6 @@ const DisplayTool kDisplayTools[] = {
 wxString TemplateWildcard()
 {
     return _("Data Map Template Files (*.dmt)|*.dmt|All Files (*.*)|*.*||");
-}
-
-// The chosen path; the toolkit's chooser reports none when it was answered without being shown
-// (a modal dialog hook), and the path given to the dialog then stands.
-wxString ChosenPath(wxFileDialog &dialog)
-{
-    const wxString path = dialog.GetPath();
-    return path.empty() ? dialog.wxFileDialogBase::GetPath() : path;
 }
 
 // The table's selection in the four kinds of pieces it is made of: single cells, whole columns,
@@ -489,10 +482,11 @@ void PWDataMap::OnLoadTemplate(wxCommandEvent &)
 {
     wxFileDialog dialog(this, _("Load Data Map Template"), wxEmptyString, wxEmptyString, TemplateWildcard(),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
-    if (dialog.ShowModal() != wxID_OK)
+    wxString path;
+    if (!RunFileChooser(dialog, path))
         return;
     // Only a map that was read changes the configuration.
-    if (LoadTemplateFile(ChosenPath(dialog), m_current))
+    if (LoadTemplateFile(path, m_current))
         NotifyChanged();
 }
 
@@ -500,14 +494,13 @@ void PWDataMap::OnSaveTemplate(wxCommandEvent &)
 {
     wxFileDialog dialog(this, _("Save Data Map Template"), wxEmptyString, wxEmptyString, TemplateWildcard(),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    const wxString path = ChosenPath(dialog);
-    if (path.empty())
+    wxString path;
+    if (!RunFileChooser(dialog, path))
         return;
     wxFileName chosen(path);
-    // A name typed without an extension gets the template's own.
-    if (!chosen.HasExt())
+    // A name typed without an extension gets the template's own (the program's rules have given
+    // it already, asking before it replaced a file).
+    if (!chosen.HasExt() && !wxDirExists(path))
         chosen.SetExt(wxS("dmt"));
     if (!SaveTemplateFile(chosen.GetFullPath()))
         ShowError(_("Error saving virtual map template file!"), wxICON_ERROR);

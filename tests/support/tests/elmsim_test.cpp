@@ -394,6 +394,15 @@ TEST_P(ElmSimLinkTest, FaultsFireOnTheirCommandAndThenStop)
     sim().AddFault({ElmFault::Kind::NoPrompt, "0105", 1, ""});
     peer().Write("0105\r");
     EXPECT_EQ(peer().ReadFor(200), "0105\r41 05 7B \r");
+    // The answer at once, its prompt only later (never before its delay has passed).
+    ElmFault late{ElmFault::Kind::LatePrompt, "ATI", 1, ""};
+    late.delayMs = 400;
+    sim().AddFault(late);
+    peer().Write("ATI\r");
+    EXPECT_EQ(peer().ReadFor(100), "ATI\rELM327 v1.5\r");
+    EXPECT_EQ(sim().State().latePrompts, 0u);
+    EXPECT_EQ(peer().ReadUntil(">"), "\r>");
+    EXPECT_EQ(sim().State().latePrompts, 1u);
     // Silence, twice.
     sim().AddFault({ElmFault::Kind::Silent, "ATRV", 2, ""});
     for (int i = 0; i < 2; ++i) {

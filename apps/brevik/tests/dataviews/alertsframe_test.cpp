@@ -2,6 +2,7 @@
 // the items' labels and colours at every page refresh from a log built through the facade, the
 // sounds (through a recording output) and bookmarks that firing alerts give during captures and
 // playback, sound files of every kind, and the alerts in real configuration files.
+#include <wx/filedlg.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/treectrl.h>
 
@@ -13,6 +14,7 @@
 #include "brevik/dataviews/alertsframe.h"
 #include "brevik/dataviews/alertstreeitemdata.h"
 #include "brevik/logs/logfilecontroller.h"
+#include "brevik/mainframe/filedialogrunner.h"
 #include "commandstestsupport.h"
 #include "support/tempdir.h"
 
@@ -303,6 +305,49 @@ TEST_F(AlertsPageTest, SoundFilesLoadOnlyAsPlayableWavFilesAndKeepTheSoundBefore
         EXPECT_EQ(Record(alert).sound->GetFrameCount(), 400u) << entry.what;
         EXPECT_EQ(Record(alert).alert.soundData, Wav(16, 400)) << entry.what;
     }
+}
+
+// The sound file row's button runs the program's file chooser: at home the first time (never the
+// working folder), then beside the file chosen.
+TEST_F(AlertsPageTest, TheSoundFileButtonOpensTheProgramsChooserAtHomeThenBesideTheFile)
+{
+    const wxTreeItemId alert = AddRpmAlert();
+    Tree()->SelectItem(alert);
+    ProcessEventsAndIdle();
+    const std::string path = folder.File("bell.wav");
+    WriteFile(path, Wav(16, 400));
+    Settings().SetLastFileDialogFolder(PString(u"Folder_"), PString());
+    std::vector<std::string> shownFolders;
+    std::vector<std::string> answers = {path};
+    SetFileDialogRunner([&](wxFileDialog &dialog, wxString &chosen) {
+        shownFolders.push_back(dialog.GetDirectory().utf8_string());
+        if (answers.empty())
+            return static_cast<int>(wxID_CANCEL);
+        chosen = wxString::FromUTF8(answers.front());
+        answers.erase(answers.begin());
+        return static_cast<int>(wxID_OK);
+    });
+    // The toolkit's own chooser, were it shown, is cancelled.
+    SequenceDialogHook toolkit({wxID_CANCEL, wxID_CANCEL});
+    auto pressButton = [this] {
+        ASSERT_TRUE(Grid()->SelectProperty(wxS("SoundFileName"), true));
+        ProcessEventsAndIdle();
+        wxWindow *button = Grid()->GetEditorControlSecondary();
+        ASSERT_NE(button, nullptr) << "the row's button";
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+        ProcessEventsAndIdle();
+    };
+    pressButton();
+    pressButton();
+    SetFileDialogRunner(nullptr);
+    EXPECT_TRUE(toolkit.titles.empty());
+    ASSERT_EQ(shownFolders.size(), 2u);
+    EXPECT_EQ(shownFolders[0], wxGetHomeDir().utf8_string());
+    EXPECT_NE(shownFolders[0], wxGetCwd().utf8_string());
+    EXPECT_EQ(shownFolders[1], folder.Path());
+    EXPECT_EQ(Narrow(Record(alert).alert.soundFileName), path);
 }
 
 TEST_F(AlertsPageTest, SoundsPlayOncePerFiringWhileACaptureOrPlaybackRuns)

@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -255,4 +256,59 @@ TEST_F(DataMapRoadTest, RecordingFillsTheCellsTheFramesFellInAndTheConfiguration
     // The first frame is shown twice as playback starts and the last again as it stops.
     ExpectCountsFollowTheFrames(0, 2);
     LogFileController::SetModified(false);
+}
+
+// The map's template choosers go through the program's rules: Load opens in the shipped
+// templates' folder until a template is saved or loaded elsewhere, then there; Save adds ".dmt"
+// to a name typed without it and asks before that replaces a file.
+TEST_F(DataMapRoadTest, TheTemplateChoosersOpenWhereMapsWereLastUsedElseInTheShippedFolder)
+{
+    Settings().SetLastFileDialogFolder(PString(u"Folder_dmt"), PString());
+    StartProgram();
+    TorvaneChildFrame *dashboards = frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage);
+    frame->ShowPage(dashboards);
+    ProcessEventsAndIdle();
+    Click(dashboards, kDataMapsEntryId);
+    ProcessEventsAndIdle();
+    ASSERT_NE(Page(), nullptr);
+
+    std::vector<std::string> shownFolders;
+    std::vector<std::string> answers;
+    SetFileDialogRunner([&](wxFileDialog &dialog, wxString &chosen) {
+        shownFolders.push_back(dialog.GetDirectory().utf8_string());
+        if (answers.empty())
+            return static_cast<int>(wxID_CANCEL);
+        chosen = wxString::FromUTF8(answers.front());
+        answers.erase(answers.begin());
+        return static_cast<int>(wxID_OK);
+    });
+    auto same = [](const std::string &a, const std::string &b) {
+        return std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b));
+    };
+
+    Tool(PWDataMap::IdLoadTemplate);
+    ASSERT_EQ(shownFolders.size(), 1u);
+    EXPECT_TRUE(same(shownFolders[0], BREVIK_SHARE_DIR "/datamaps")) << shownFolders[0];
+
+    answers = {folder.File("mine")};
+    Tool(PWDataMap::IdSaveTemplate);
+    EXPECT_TRUE(std::filesystem::exists(folder.File("mine.dmt")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("mine")));
+    EXPECT_TRUE(dialogs.messages.empty());
+    // Saved again under the same typed name: the question comes (answered OK, not Yes: kept).
+    const auto written = std::filesystem::last_write_time(folder.File("mine.dmt"));
+    answers = {folder.File("mine")};
+    Tool(PWDataMap::IdSaveTemplate);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("already exists"), std::string::npos) << dialogs.messages[0];
+    EXPECT_EQ(std::filesystem::last_write_time(folder.File("mine.dmt")), written);
+
+    // Load opens where the template went, and reads it.
+    Maps()->GetMapInfo(Maps()->GetCurrentMapIndex())->map_title = u"Changed";
+    answers = {folder.File("mine.dmt")};
+    Tool(PWDataMap::IdLoadTemplate);
+    ASSERT_EQ(shownFolders.size(), 4u);
+    EXPECT_TRUE(same(shownFolders[1], BREVIK_SHARE_DIR "/datamaps")) << shownFolders[1];
+    EXPECT_EQ(shownFolders[3], folder.Path());
+    EXPECT_NE(Maps()->GetMapInfo(Maps()->GetCurrentMapIndex())->map_title, PString(u"Changed"));
 }

@@ -27,6 +27,7 @@
 #include "brevik/logs/logfilemanagerdialog.h"
 #include "brevik/logs/logpidinfo.h"
 #include "brevik/logs/savelogfiledialog.h"
+#include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/vehicles/vehiclepidselection.h"
 #include "commandworkertestsupport.h"
 #include "exporttestsupport.h"
@@ -406,4 +407,75 @@ TEST_F(DataImportRoadTest, TheProgramsOwnExportImportsWithoutMappingAColumn)
     EXPECT_EQ(CurrentLogFile::GetStartTime() / 1000, recordedStart / 1000);
     ASSERT_EQ(CurrentLogFile::GetFrameCount(), frames);
     EXPECT_EQ(Frames(pids, false), recorded);
+}
+
+// The wizard's choosers go through the program's rules: the text file's chooser opens at home
+// the first time and then where CSV files were last taken; Save Template adds ".csvit" to a name
+// typed without it, and Load Template opens where the template went.
+TEST_F(DataImportRoadTest, TheWizardsChoosersOpenWhereTheirKindWasLastTaken)
+{
+    constexpr int kChooseTextFileId = 10424;
+    // The button's own handler, as a click on it runs.
+    auto choose = [](wxWindow *page) {
+        wxWindow *button = page->FindWindow(kChooseTextFileId);
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent click(wxEVT_BUTTON, kChooseTextFileId);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    };
+    Settings().SetLastFileDialogFolder(PString(u"Folder_csv"), PString());
+    Settings().SetLastFileDialogFolder(PString(u"Folder_csvit"), PString());
+    const std::string csv = folder.File("taken.csv");
+    {
+        std::ofstream out(csv);
+        out << "Time,Speed\n0,10\n1,20\n";
+    }
+    std::vector<std::string> shownFolders;
+    std::deque<std::string> answers;
+    SetFileDialogRunner([&](wxFileDialog &dialog, wxString &chosen) {
+        shownFolders.push_back(dialog.GetDirectory().utf8_string());
+        if (answers.empty())
+            return static_cast<int>(wxID_CANCEL);
+        chosen = wxString::FromUTF8(answers.front());
+        answers.pop_front();
+        return static_cast<int>(wxID_OK);
+    });
+    wxString chosenText;
+    {
+        ImportDriver driver(
+            [&](DataImportWizard *wizard) {
+                // However the steps end, the wizard closes.
+                struct Closer {
+                    DataImportWizard *wizard;
+                    ~Closer() { Press(wizard, wxID_CANCEL); }
+                } closer{wizard};
+                Press(wizard, wxID_FORWARD);
+                DataImportCsvOptionsPage *options = wizard->GetCsvOptionsPage();
+                ASSERT_EQ(wizard->GetCurrentPage(), options);
+                answers = {csv};
+                choose(options);
+                chosenText = options->GetFileNameBox()->GetValue();
+                choose(options);
+                Press(wizard, wxID_FORWARD);
+                ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
+                answers = {folder.File("layout")};
+                Click(wizard->GetCsvLayoutPage(), kSaveTemplateId);
+                Click(wizard->GetCsvLayoutPage(), kLoadTemplateId);
+            },
+            {});
+        Command(kImportId);
+        EXPECT_TRUE(driver.driven);
+        EXPECT_EQ(driver.messages, std::vector<std::string>{});
+    }
+    SetFileDialogRunner(nullptr);
+    EXPECT_EQ(chosenText.utf8_string(), csv);
+    ASSERT_EQ(shownFolders.size(), 4u);
+    EXPECT_EQ(shownFolders[0], wxGetHomeDir().utf8_string());
+    EXPECT_NE(shownFolders[0], wxGetCwd().utf8_string());
+    EXPECT_EQ(shownFolders[1], folder.Path()) << "where the CSV file was taken";
+    // Templates have not been used yet: not the text file's folder, nor the working folder.
+    EXPECT_NE(shownFolders[2], folder.Path());
+    EXPECT_NE(shownFolders[2], wxGetCwd().utf8_string());
+    EXPECT_TRUE(std::filesystem::exists(folder.File("layout.csvit")));
+    EXPECT_EQ(shownFolders[3], folder.Path());
 }

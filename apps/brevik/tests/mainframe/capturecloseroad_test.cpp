@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
@@ -38,6 +39,7 @@
 #include "brevik/vehicles/vehiclemanagerdialog.h"
 #include "brevik/vehicles/vehiclepidselection.h"
 #include "fleetdb/fleetdatabase.h"
+#include "obdii/logfile/logfile.h"
 #include "recordingpage.h"
 #include "simulatedadapter.h"
 #include "support/elmsim.h"
@@ -252,35 +254,76 @@ TEST_F(CaptureRoadTest, ExitWhileRecordingEndsTheRecordingAsksToSaveAndCloses)
 constexpr const char *kSaveLogQuestion = "Do you want to save the current log file?";
 constexpr const char *kSaveConfigurationQuestion = "Do you want to save the current configuration file?";
 
-// Cancel at either question of File > Exit leaves the program as it was: the recording goes on
-// into the same log, and the configuration keeps its changes.
+// Cancel at either question of File > Exit, or in the Save As dialogs that a Yes opens, leaves
+// the program as it was: the recording goes on into the same log, and the configuration keeps
+// its changes.
 TEST_F(CaptureRoadTest, CancelAtAnyExitQuestionKeepsRecordingLogAndConfiguration)
 {
+    constexpr const char *kSaveLogTitle = "Save Log File";
     struct Case {
         const char *name;
         bool configurationModified;
         std::map<std::string, int> answers;
         std::vector<std::string> expectedBoxes;
+        // The answers of the other dialogs in turn, and the titles they are expected to show.
+        std::vector<int> dialogAnswers;
+        std::vector<std::string> expectedDialogs;
     } cases[] = {
-        {"cancel at the log", false, {{kSaveLogQuestion, wxID_CANCEL}}, {kSaveLogQuestion}},
+        {"cancel at the log", false, {{kSaveLogQuestion, wxID_CANCEL}}, {kSaveLogQuestion}, {}, {}},
         {"cancel at the configuration",
          true,
          {{kSaveLogQuestion, wxID_NO}, {kSaveConfigurationQuestion, wxID_CANCEL}},
-         {kSaveLogQuestion, kSaveConfigurationQuestion}},
+         {kSaveLogQuestion, kSaveConfigurationQuestion},
+         {},
+         {}},
+        {"yes at the log, cancel in its save dialog",
+         false,
+         {{kSaveLogQuestion, wxID_YES}},
+         {kSaveLogQuestion},
+         {kDialogResultCancel},
+         {kSaveLogTitle}},
+        {"yes at the log, save to a file, cancel in the file chooser",
+         false,
+         {{kSaveLogQuestion, wxID_YES}},
+         {kSaveLogQuestion},
+         {kDialogResultSaveToFile, wxID_CANCEL},
+         {kSaveLogTitle, kSaveLogTitle}},
+        {"yes at the configuration, cancel in its file chooser",
+         true,
+         {{kSaveLogQuestion, wxID_NO}, {kSaveConfigurationQuestion, wxID_YES}},
+         {kSaveLogQuestion, kSaveConfigurationQuestion},
+         {wxID_CANCEL},
+         {"Save Configuration"}},
     };
     RoadAnswers answers;
+    std::vector<int> dialogAnswers;
+    std::vector<std::string> dialogs;
+    answers.other = [&](wxDialog *dialog) {
+        // A file chooser keeps its title as its message until it is shown.
+        auto *chooser = dynamic_cast<wxFileDialog *>(dialog);
+        dialogs.push_back((chooser ? chooser->GetMessage() : dialog->GetTitle()).utf8_string());
+        if (dialogAnswers.empty())
+            return static_cast<int>(wxID_CANCEL);
+        const int answer = dialogAnswers.front();
+        dialogAnswers.erase(dialogAnswers.begin());
+        return answer;
+    };
     StartProgram();
     Connect();
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
         Capture(kRecordId, 3);
         frame->GetConfigurationDocument().SetModified(test.configurationModified);
+        frame->GetConfigurationDocument().SetUntitled(true);
         answers.boxes.clear();
         answers.answerFor = test.answers;
+        dialogs.clear();
+        dialogAnswers = test.dialogAnswers;
         const uint32_t framesBefore = CurrentLogFile::GetFrameCount();
         Command(kExitId);
         ProcessEventsAndIdle();
         EXPECT_EQ(answers.boxes, test.expectedBoxes);
+        EXPECT_EQ(dialogs, test.expectedDialogs);
         ASSERT_EQ(GetMainFrame(), frame);
         EXPECT_TRUE(IsRecording()) << "Cancel stopped the recording";
         EXPECT_TRUE(MenuItem(kRecordId)->IsChecked());
@@ -295,6 +338,40 @@ TEST_F(CaptureRoadTest, CancelAtAnyExitQuestionKeepsRecordingLogAndConfiguration
         ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
         frame->GetConfigurationDocument().SetModified(false);
     }
+}
+
+// Yes at File > Exit's log question: the recording goes on while the user chooses where the log
+// goes, and the file holds every frame up to the stop that comes once every question is answered.
+TEST_F(CaptureRoadTest, YesAtExitKeepsRecordingThroughTheSaveDialogsAndSavesEveryFrame)
+{
+    const std::string file = folder.File("exit.lgf");
+    RoadAnswers answers;
+    answers.answerFor = {{kSaveLogQuestion, wxID_YES}};
+    uint32_t framesAtChooser = 0;
+    answers.other = [&](wxDialog *dialog) {
+        auto *chooser = dynamic_cast<wxFileDialog *>(dialog);
+        if (!chooser)
+            return static_cast<int>(kDialogResultSaveToFile);
+        // The user takes a while to choose; frames keep coming meanwhile.
+        framesAtChooser = CurrentLogFile::GetFrameCount();
+        EXPECT_TRUE(WaitFor([&] { return CurrentLogFile::GetFrameCount() >= framesAtChooser + 3; }))
+            << "the recording stopped before the file was chosen";
+        chooser->SetPath(wxString::FromUTF8(file));
+        return static_cast<int>(wxID_OK);
+    };
+    StartProgram();
+    Connect();
+    Capture(kRecordId, 3);
+    Command(kExitId);
+    ASSERT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
+    frame = nullptr;
+    EXPECT_EQ(answers.boxes, std::vector<std::string>{kSaveLogQuestion});
+    ASSERT_GT(framesAtChooser, 0u) << "no file chooser";
+    ASSERT_EQ(LogFileLoadFromFile(PString(wxString::FromUTF8(file)).GetData(), nullptr, nullptr,
+                                  nullptr),
+              kLogFileOk);
+    EXPECT_GE(LogFileGetFrameCount(), framesAtChooser + 3);
+    LogFileClear();
 }
 
 // The child half of the signal test: runs only when its parent starts it.

@@ -13,6 +13,8 @@
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/torvaneapp.h"
+#include "brevik/logs/logfilemanagerdialog.h"
+#include "brevik/logs/savelogfiledialog.h"
 #include "brevik/mainframe/filedialogrunner.h"
 #include "commandstestsupport.h"
 #include "support/tempdir.h"
@@ -27,6 +29,8 @@ constexpr int kClearConsoleId = 10283;
 constexpr int kStartSequentialWritingId = 10172;
 constexpr int kSaveTechLogId = 10021;
 constexpr int kDebugTracingId = 10020;
+constexpr int kOpenLogFileId = 10279;
+constexpr int kSaveLogFileAsId = 10281;
 
 std::string Narrow(const PString &text)
 {
@@ -330,6 +334,59 @@ TEST_F(ConfigurationCommandsTest, SaveDialogsAddTheirExtensionAndRefuseTheSettin
     EXPECT_EQ(shownFolders[1], folder.Path());
     EXPECT_EQ(shownFolders[2], folder.File("reports"));
     EXPECT_TRUE(std::filesystem::exists(folder.File("reports/again.tr")));
+}
+
+// The log file's Save As and Open choosers keep the same rules: ".lgf" added to a name typed
+// without it (asking before that replaces a file), and a chooser that opens where logs were last
+// left, else at home.
+TEST_F(ConfigurationCommandsTest, TheLogFileChoosersAddTheirExtensionAskBeforeReplacingAndReturn)
+{
+    Settings().SetDefaultLogFileDirectory(u"");
+    Settings().SetLastFileDialogFolder(PString(u"Folder_lgf"), PString());
+    {
+        SequenceDialogHook hook({SaveLogFileDialog::kSaveToFileId});
+        answers = {folder.File("trip")};
+        Command(kSaveLogFileAsId);
+        EXPECT_TRUE(hook.messages.empty());
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.File("trip.lgf")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("trip")));
+    ASSERT_EQ(shownDialogs.size(), 1u);
+    EXPECT_EQ(shownDialogs[0].title, "Save Log File");
+    EXPECT_EQ(shownFolders[0], wxGetHomeDir().utf8_string());
+    EXPECT_NE(shownFolders[0], wxGetCwd().utf8_string());
+
+    // The added extension names an existing file: No keeps it as it was.
+    std::ofstream(folder.File("older.lgf")) << "kept";
+    {
+        SequenceDialogHook hook({SaveLogFileDialog::kSaveToFileId, wxID_NO});
+        answers = {folder.File("older")};
+        Command(kSaveLogFileAsId);
+        ASSERT_EQ(hook.messages.size(), 1u);
+        EXPECT_NE(hook.messages[0].find("already exists"), std::string::npos) << hook.messages[0];
+    }
+    std::ifstream older(folder.File("older.lgf"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "kept");
+
+    // The log file manager's Load From File opens where the log was saved.
+    shownFolders.clear();
+    answers = {};
+    {
+        SequenceDialogHook hook({wxID_CANCEL});
+        hook.onDialog = [](wxDialog *dialog) {
+            if (!dynamic_cast<LogFileManagerDialog *>(dialog))
+                return;
+            wxWindow *button = dialog->FindWindow(LogFileManagerDialog::kLoadFromFileId);
+            ASSERT_NE(button, nullptr);
+            wxCommandEvent click(wxEVT_BUTTON, LogFileManagerDialog::kLoadFromFileId);
+            click.SetEventObject(button);
+            button->GetEventHandler()->ProcessEvent(click);
+        };
+        Command(kOpenLogFileId);
+        ASSERT_EQ(hook.titles, std::vector<std::string>{"Log File Manager"});
+    }
+    ASSERT_EQ(shownFolders.size(), 1u);
+    EXPECT_EQ(shownFolders[0], folder.Path());
 }
 
 TEST_F(ConfigurationCommandsTest, DebugLevelAndTracingCommandsLogTheirLine)
