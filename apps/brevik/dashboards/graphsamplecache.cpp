@@ -17,6 +17,7 @@ constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
 void GraphSampleCache::Clear()
 {
     m_series.clear();
+    ++m_generation;
     m_frameCount = 0;
 }
 
@@ -25,8 +26,10 @@ void GraphSampleCache::CheckLog()
     const uint32_t frames = CurrentLogFile::GetFrameCount();
     const uint64_t start = CurrentLogFile::GetStartTime();
     const uint64_t first = CurrentLogFile::GetFrameTimestamp(0);
-    if (frames < m_frameCount || start != m_startTime || first != m_firstFrameTime)
+    if (frames < m_frameCount || start != m_startTime || first != m_firstFrameTime) {
         m_series.clear();
+        ++m_generation;
+    }
     m_frameCount = frames;
     m_startTime = start;
     m_firstFrameTime = first;
@@ -48,7 +51,7 @@ GraphSampleCache::Series &GraphSampleCache::SeriesFor(const DashboardParameter &
         if (series.unitSystem == parameter.unitSystem && series.uniqueId == parameter.uniqueId)
             return series;
     }
-    m_series.push_back(Series{parameter.uniqueId, parameter.unitSystem, 0, {}});
+    m_series.push_back(Series{parameter.uniqueId, parameter.unitSystem, 0, {}, {}});
     return m_series.back();
 }
 
@@ -101,4 +104,64 @@ void GraphSampleCache::Read(const DashboardParameter &parameter, uint32_t start,
             values[i] = frame <= UINT32_MAX ? ReadFromLog(parameter, static_cast<uint32_t>(frame))
                                             : kMissing;
     }
+}
+
+uint32_t GraphSampleCache::SummableEnd() const
+{
+    const uint32_t keptEnd = m_frameCount > 0 ? m_frameCount - 1 : 0;
+    return keptEnd / kBlockFrames * kBlockFrames;
+}
+
+void GraphSampleCache::SumBlock(Series &series, const DashboardParameter &parameter,
+                                uint32_t index)
+{
+    Block block;
+    const uint64_t begin = uint64_t(index) * kBlockFrames;
+    const uint64_t heldEnd = uint64_t(series.first) + series.values.size();
+    size_t lowAt = 0, highAt = 0;
+    for (uint32_t k = 0; k < kBlockFrames; ++k) {
+        const uint64_t frame = begin + k;
+        const double v = frame >= series.first && frame < heldEnd
+                             ? series.values[static_cast<size_t>(frame - series.first)]
+                             : ReadFromLog(parameter, static_cast<uint32_t>(frame));
+        if (std::isnan(v)) {
+            block.flags |= (block.flags & Block::kAny) ? Block::kGapAfter : Block::kGapBefore;
+            continue;
+        }
+        if (!(block.flags & Block::kAny)) {
+            block.flags |= Block::kAny;
+            block.first = block.low = block.high = v;
+            lowAt = highAt = k;
+        }
+        if (v < block.low) {
+            block.low = v;
+            lowAt = k;
+        }
+        if (v > block.high) {
+            block.high = v;
+            highAt = k;
+        }
+        block.last = v;
+    }
+    if (lowAt <= highAt)
+        block.flags |= Block::kLowFirst;
+    block.flags |= Block::kSummed;
+    series.blocks[index] = block;
+}
+
+const std::vector<GraphSampleCache::Block> &
+GraphSampleCache::Blocks(const DashboardParameter &parameter, uint32_t first, uint32_t end)
+{
+    Series &series = SeriesFor(parameter);
+    end = std::min(end, SummableEnd() / kBlockFrames);
+    if (series.blocks.size() < end)
+        series.blocks.resize(end);
+    uint64_t budget = kMaxSummedFramesPerCall;
+    for (uint32_t b = first; b < end && budget >= kBlockFrames; ++b) {
+        if (series.blocks[b].flags & Block::kSummed)
+            continue;
+        SumBlock(series, parameter, b);
+        budget -= kBlockFrames;
+    }
+    return series.blocks;
 }
