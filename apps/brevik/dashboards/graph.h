@@ -78,8 +78,8 @@ public:
     bool DrawsFromBlocks(unsigned n);
     // Forgets the kept picture of the lines, so the next frame draws them whole.
     void ForgetCurves() { m_curvesValid = false; }
-    // The kept picture of the lines (tests).
-    const GraphCurveLayer &GetCurveLayer() const { return m_curves; }
+    // How often the lines were drawn whole rather than by their changed columns (tests).
+    unsigned GetWholeCurveDraws() const { return m_wholeCurveDraws; }
 
 private:
     void DrawGridLines(wxDC &dc, const GraphGridLines &lines);
@@ -159,4 +159,5 @@ private:
     uint32_t m_curveFrameCount = 0;
     // Some block summaries were still missing when the picture was drawn.
     bool m_curvesPartial = false;
+    unsigned m_wholeCurveDraws = 0;
 };

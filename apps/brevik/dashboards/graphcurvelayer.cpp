@@ -105,18 +105,6 @@ bool GraphCurveLayer::ComposeOnto(wxDC &dc, const wxPoint &at) const
     return true;
 }
 
-uint32_t GraphCurveLayer::PixelAt(int x, int y) const
-{
-    if (!m_surface || x < 0 || y < 0 || x >= m_size.x || y >= m_size.y)
-        return 0;
-    cairo_surface_flush(m_surface);
-    const unsigned char *data = cairo_image_surface_get_data(m_surface);
-    const int stride = cairo_image_surface_get_stride(m_surface);
-    uint32_t pixel = 0;
-    std::memcpy(&pixel, data + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(x) * 4, 4);
-    return pixel;
-}
-
 GraphCurveLayer::Painter::Painter(GraphCurveLayer &layer, wxDC &model, const wxPoint &origin)
     : m_layer(layer)
 {

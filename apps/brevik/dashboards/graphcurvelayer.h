@@ -36,8 +36,6 @@ public:
     // Lays the picture over the device context at (x, y), through its own cairo context; false
     // when the device context draws without one.
     bool ComposeOnto(wxDC &dc, const wxPoint &at) const;
-    // The red, green, blue and alpha of a pixel (tests).
-    uint32_t PixelAt(int x, int y) const;
 
     // A device context drawing onto the picture, whose logical point origin is the picture's
     // pixel (0, 0); it takes its pixel offset and anti-aliasing from the model context.

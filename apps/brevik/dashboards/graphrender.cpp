@@ -485,18 +485,19 @@ bool Graph::DrawCurvesLayered(wxDC &dc)
     } else if (!m_curves.Create(plot.GetSize())) {
         m_curvesValid = false;
         return false;
+    } else {
+        ++m_wholeCurveDraws;
     }
-    {
+    // A painter per piece: the toolkit's device context over a bare graphics context knows no
+    // size, so a clipping region once removed would leave it clipped to nothing.
+    for (size_t k = 0; k < pieces.size(); ++k) {
         GraphCurveLayer::Painter painter(m_curves, dc, plot.GetTopLeft());
         wxDC &layer = painter.Dc();
-        for (size_t k = 0; k < pieces.size(); ++k) {
-            layer.SetClippingRegion(plot.x + pieces[k].left, plot.y,
-                                    pieces[k].right - pieces[k].left, plot.height);
-            for (size_t i = 0; i < lines.size(); ++i) {
-                if (lines[i].active && LineParameter(lines[i]))
-                    DrawLinePiece(layer, lines[i], samples[i * pieces.size() + k]);
-            }
-            layer.DestroyClippingRegion();
+        layer.SetClippingRegion(plot.x + pieces[k].left, plot.y, pieces[k].right - pieces[k].left,
+                                plot.height);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].active && LineParameter(lines[i]))
+                DrawLinePiece(layer, lines[i], samples[i * pieces.size() + k]);
         }
     }
     m_curves.ComposeOnto(dc, plot.GetTopLeft());
