@@ -1,6 +1,7 @@
 // Classic dashboards: one page refresh (values, repaint of every box with its picture) of three
-// graphs plotting 20 lines over logs of 100,000 and 1,000,000 frames at zoom 1, 10 and 100,
-// against the 5 ms a frame may take; the same for a full page (2 graphs, 4 gauges, a table and a
+// graphs plotting 20 lines over logs of 100,000 and 1,000,000 frames at zoom 1, 10, 100 and 1000
+// (the last from block summaries), against the 5 ms a frame may take, beside the same with the
+// lines drawn whole every frame; the same for a full page (2 graphs, 4 gauges, a table and a
 // map); a 20-box layout file saved and loaded against the plain XML calls on the same document
 // (ratio); the dashboard's printout against 100 ms. Needs a display (xvfb-run).
 #include <chrono>
@@ -106,8 +107,10 @@ void BuildFullPage(DashBoard *view)
 }
 
 // One captured frame's refresh of the page: values, the boxes' refresh and the paint of every
-// box, its item drawn into the box's double buffer.
-double FrameMilliseconds(DashBoard *view, uint32_t frames)
+// box, its item drawn into the box's double buffer. Graphs draw only the columns a frame changed
+// over the kept picture of their lines, or (whole) forget that picture and draw every line anew,
+// as every frame did before.
+double FrameMilliseconds(DashBoard *view, uint32_t frames, bool whole = false)
 {
     uint32_t current = frames / 2;
     return Milliseconds(
@@ -117,6 +120,8 @@ double FrameMilliseconds(DashBoard *view, uint32_t frames)
             view->RefreshItems(0);
             for (int i = 0; i < view->GetBoxCount(); ++i) {
                 DashboardBox *box = view->GetBox(i);
+                if (auto *graph = dynamic_cast<Graph *>(box->GetItem()); graph && whole)
+                    graph->ForgetCurves();
                 const wxRect item = box->GetItemRect();
                 wxBitmap buffer(box->GetSize());
                 wxMemoryDC dc(buffer);
@@ -153,7 +158,7 @@ int main(int, char **argv)
     view->SetSize(0, 0, 1024, 720);
     for (uint32_t frames : {kFrames, kLongFrames}) {
         BuildLog(frames);
-        for (double zoom : {1.0, 10.0, 100.0}) {
+        for (double zoom : {1.0, 10.0, 100.0, 1000.0}) {
             view->BoxLayoutView::RemoveAllBoxes();
             BuildGraphs(view, zoom);
             ProcessEvents();
@@ -161,9 +166,11 @@ int main(int, char **argv)
             // move it by one frame each.
             FrameMilliseconds(view, frames);
             const double ms = FrameMilliseconds(view, frames);
-            std::printf("3 graphs, 20 lines, %u frames, zoom %.0f: %.2f ms per frame; budget %.0f "
-                        "ms: %s\n",
-                        frames, zoom, ms, kFrameBudgetMs, ms <= kFrameBudgetMs ? "within" : "OVER");
+            const double whole = FrameMilliseconds(view, frames, true);
+            std::printf("3 graphs, 20 lines, %u frames, zoom %.0f: %.2f ms per frame (%.2f ms with "
+                        "the lines drawn whole); budget %.0f ms: %s\n",
+                        frames, zoom, ms, whole, kFrameBudgetMs,
+                        ms <= kFrameBudgetMs ? "within" : "OVER");
             std::fflush(stdout);
         }
         if (std::getenv("DASHBOARD_BENCH_SHORT"))
@@ -175,9 +182,10 @@ int main(int, char **argv)
     ProcessEvents();
     FrameMilliseconds(view, kFrames);
     const double page = FrameMilliseconds(view, kFrames);
-    std::printf("full page (2 graphs, 4 gauges, a table, a map), %u frames: %.2f ms per frame; "
-                "budget %.0f ms: %s\n",
-                kFrames, page, kFrameBudgetMs, page <= kFrameBudgetMs ? "within" : "OVER");
+    const double pageWhole = FrameMilliseconds(view, kFrames, true);
+    std::printf("full page (2 graphs, 4 gauges, a table, a map), %u frames: %.2f ms per frame "
+                "(%.2f ms with the lines drawn whole); budget %.0f ms: %s\n",
+                kFrames, page, pageWhole, kFrameBudgetMs, page <= kFrameBudgetMs ? "within" : "OVER");
     view->BoxLayoutView::RemoveAllBoxes();
     BuildGraphs(view, 1.0);
     ProcessEvents();
