@@ -154,6 +154,7 @@ void Graph::DrawForeground(wxDC &dc)
 {
     if (m_info.graph_type != 0)
         return;
+    m_samples.StartPass();
     DrawAxis(dc, m_info.x_axis_info);
     if (!DrawCurvesLayered(dc)) {
         for (GraphLine &line : m_info.line2d_parameter_info)

@@ -156,12 +156,11 @@ GraphSampleCache::Blocks(const DashboardParameter &parameter, uint32_t first, ui
     end = std::min(end, SummableEnd() / kBlockFrames);
     if (series.blocks.size() < end)
         series.blocks.resize(end);
-    uint64_t budget = kMaxSummedFramesPerCall;
-    for (uint32_t b = first; b < end && budget >= kBlockFrames; ++b) {
+    for (uint32_t b = first; b < end && m_summaryBudget >= kBlockFrames; ++b) {
         if (series.blocks[b].flags & Block::kSummed)
             continue;
         SumBlock(series, parameter, b);
-        budget -= kBlockFrames;
+        m_summaryBudget -= kBlockFrames;
     }
     return series.blocks;
 }

@@ -36,9 +36,9 @@ public:
 
     // Frames per block of a parameter's summary; blocks start at whole multiples from frame 0.
     static constexpr uint32_t kBlockFrames = 64;
-    // The most frames one call of Blocks reads from the log to sum blocks; blocks past it stay
-    // unsummed until a later call, so that a first look over a very long log stays bounded.
-    static constexpr uint32_t kMaxSummedFramesPerCall = 1u << 19;
+    // The most frames one drawing pass reads from the log to sum blocks; blocks past it stay
+    // unsummed until a later pass, so that a first look over a very long log stays bounded.
+    static constexpr uint32_t kMaxSummedFramesPerPass = 1u << 18;
 
     struct Block
     {
@@ -62,9 +62,11 @@ public:
     };
 
     void Clear();
+    // A drawing pass begins: blocks may be summed again up to the bound.
+    void StartPass() { m_summaryBudget = kMaxSummedFramesPerPass; }
     // Counts every time the kept values are forgotten, so that pictures made from them can tell.
     uint64_t GetGeneration() const { return m_generation; }
-    // The blocks first .. end - 1 of the parameter, summed where not yet (up to the per-call
+    // The blocks first .. end - 1 of the parameter, summed where not yet (up to the pass's
     // bound); only blocks that lie wholly before the log's newest frame can be asked for.
     // The reference stays valid until the next call.
     const std::vector<Block> &Blocks(const DashboardParameter &parameter, uint32_t first,
@@ -101,4 +103,5 @@ private:
     uint64_t m_firstFrameTime = 0;
     uint32_t m_frameCount = 0;
     uint64_t m_generation = 0;
+    uint64_t m_summaryBudget = kMaxSummedFramesPerPass;
 };
