@@ -74,8 +74,10 @@ public:
     // frame of a window stands at its column less that of the window's first frame, so that
     // scrolling moves every sample by the same whole columns.
     int64_t FrameColumn(double frame);
-    // Whether the window of n samples is drawn from the block summaries.
+    // Whether the window of n samples is drawn from the block summaries, and from the wide
+    // ones (when a column holds thousands of frames).
     bool DrawsFromBlocks(unsigned n);
+    bool DrawsFromWideBlocks(unsigned n);
     // Forgets the kept picture of the lines, so the next frame draws them whole.
     void ForgetCurves() { m_curvesValid = false; }
     // How often the lines were drawn whole rather than by their changed columns (tests).
@@ -107,6 +109,7 @@ private:
         double visible = 0;
         int32_t xDirection = 0;
         bool blocks = false;
+        bool wide = false;
         uint64_t generation = 0;
         std::array<GraphLine, GraphInfo::kParameterCount> lines;
         std::array<DashboardParameter, GraphInfo::kParameterCount> parameters;
@@ -134,6 +137,9 @@ private:
     // A line's samples over frames from .. to - 1 of the window start .. end - 1.
     void ReadLineSamples(const DashboardParameter &parameter, uint32_t start, uint32_t end,
                          uint32_t from, uint32_t to, bool blocks, LineSamples &samples);
+    // The summaries of blocks (or wide blocks) first .. end - 1, each at its first frame.
+    void AddSummaries(const DashboardParameter &parameter, uint32_t first, uint32_t end, bool wide,
+                      LineSamples &samples);
     // The running range takes in every sample given in one step.
     void WidenRunningRange(GraphAxis &axis, const std::vector<double> &samples);
     PlotPoints ColumnPoints(const GraphAxis &axis, int32_t lineWidth, const LineSamples &samples,

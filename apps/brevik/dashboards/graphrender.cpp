@@ -284,7 +284,7 @@ void Graph::DrawAxis(wxDC &dc, GraphAxis &a)
 bool Graph::CurveState::Same(const CurveState &o) const
 {
     if (plot != o.plot || visible != o.visible || xDirection != o.xDirection || blocks != o.blocks ||
-        generation != o.generation)
+        wide != o.wide || generation != o.generation)
         return false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const GraphAxis &a = lines[i].y_axis_info;
@@ -318,6 +318,13 @@ bool Graph::DrawsFromBlocks(unsigned n)
     return n > raw;
 }
 
+bool Graph::DrawsFromWideBlocks(unsigned n)
+{
+    const int width = GetPlotRect().width;
+    return DrawsFromBlocks(n) && width > 0 &&
+           GetVisibleSampleCount() / width >= GraphSampleCache::kWideBlockFrames;
+}
+
 Graph::CurveState Graph::CurrentCurveState()
 {
     CurveState state;
@@ -325,6 +332,7 @@ Graph::CurveState Graph::CurrentCurveState()
     state.visible = GetVisibleSampleCount();
     state.xDirection = m_info.x_axis_info.direction;
     state.blocks = DrawsFromBlocks(GetSampleCount());
+    state.wide = DrawsFromWideBlocks(GetSampleCount());
     state.generation = m_samples.GetGeneration();
     state.lines = m_info.line2d_parameter_info;
     for (size_t i = 0; i < state.lines.size(); ++i) {
@@ -392,7 +400,8 @@ bool Graph::PlanIncrementalPieces(const CurveState &state, uint32_t start, uint3
     uint64_t overlapStart = std::max(m_curveStart, start);
     uint64_t overlapEnd = std::min({m_curveEnd, end, m_curveFrameCount > 0 ? m_curveFrameCount - 1 : 0u});
     if (state.blocks) {
-        constexpr uint64_t kB = GraphSampleCache::kBlockFrames;
+        const uint64_t kB =
+            state.wide ? GraphSampleCache::kWideBlockFrames : GraphSampleCache::kBlockFrames;
         overlapStart = (overlapStart + kB - 1) / kB * kB;
         overlapEnd = overlapEnd / kB * kB;
     }
@@ -585,40 +594,62 @@ void Graph::ReadLineSamples(const DashboardParameter &parameter, uint32_t start,
     rawFrames(from, std::min(to, headEnd));
     if (blockEnd > blockFirst) {
         const uint32_t b0 = std::max(blockFirst, from / kB);
-        const uint32_t b1 = std::min<uint32_t>(blockEnd, static_cast<uint32_t>((uint64_t(to) + kB - 1) / kB));
-        constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
-        if (b0 < b1) {
-            const std::vector<GraphSampleCache::Block> &summary = m_samples.Blocks(parameter, b0, b1);
-            for (uint32_t b = b0; b < b1; ++b) {
-                const uint32_t frame = b * kB;
-                auto add = [&](double v) {
-                    out.values.push_back(v);
-                    out.frames.push_back(frame);
-                };
-                const GraphSampleCache::Block &block = summary[b];
-                if (!(block.flags & GraphSampleCache::Block::kSummed)) {
-                    // Not summed yet: its first frame stands for it until a later frame.
-                    m_curvesPartial = true;
-                    add(GraphSampleCache::ReadFromLog(parameter, frame));
-                    continue;
-                }
-                if (!(block.flags & GraphSampleCache::Block::kAny)) {
-                    add(kGap);
-                    continue;
-                }
-                if (block.flags & GraphSampleCache::Block::kGapBefore)
-                    add(kGap);
-                add(block.first);
-                const bool lowFirst = block.flags & GraphSampleCache::Block::kLowFirst;
-                add(lowFirst ? block.low : block.high);
-                add(lowFirst ? block.high : block.low);
-                add(block.last);
-                if (block.flags & GraphSampleCache::Block::kGapAfter)
-                    add(kGap);
-            }
+        const uint32_t b1 =
+            std::min<uint32_t>(blockEnd, static_cast<uint32_t>((uint64_t(to) + kB - 1) / kB));
+        // Wide blocks where a column holds thousands of frames, blocks on either side of them.
+        constexpr uint32_t kW = GraphSampleCache::kWideBlocks;
+        const uint32_t w0 = (blockFirst + kW - 1) / kW;
+        const uint32_t w1 = std::min(blockEnd / kW, m_samples.SummableEnd() /
+                                                        GraphSampleCache::kWideBlockFrames);
+        if (!DrawsFromWideBlocks(end - start) || w1 <= w0) {
+            AddSummaries(parameter, b0, b1, false, out);
+        } else {
+            AddSummaries(parameter, b0, std::min(b1, w0 * kW), false, out);
+            AddSummaries(parameter, std::max(b0 / kW, w0),
+                         std::min<uint32_t>(w1, (b1 + kW - 1) / kW), true, out);
+            AddSummaries(parameter, std::max(b0, w1 * kW), b1, false, out);
         }
     }
     rawFrames(std::max(from, tailStart), to);
+}
+
+void Graph::AddSummaries(const DashboardParameter &parameter, uint32_t first, uint32_t end,
+                         bool wide, LineSamples &out)
+{
+    if (first >= end)
+        return;
+    const std::vector<GraphSampleCache::Block> &summary =
+        wide ? m_samples.WideBlocks(parameter, first, end) : m_samples.Blocks(parameter, first, end);
+    const uint32_t frames =
+        wide ? GraphSampleCache::kWideBlockFrames : GraphSampleCache::kBlockFrames;
+    constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+    for (uint32_t b = first; b < end && b < summary.size(); ++b) {
+        const uint32_t frame = b * frames;
+        auto add = [&](double v) {
+            out.values.push_back(v);
+            out.frames.push_back(frame);
+        };
+        const GraphSampleCache::Block &block = summary[b];
+        if (!(block.flags & GraphSampleCache::Block::kSummed)) {
+            // Not summed yet: its first frame stands for it until a later pass.
+            m_curvesPartial = true;
+            add(GraphSampleCache::ReadFromLog(parameter, frame));
+            continue;
+        }
+        if (!(block.flags & GraphSampleCache::Block::kAny)) {
+            add(kGap);
+            continue;
+        }
+        if (block.flags & GraphSampleCache::Block::kGapBefore)
+            add(kGap);
+        add(block.first);
+        const bool lowFirst = block.flags & GraphSampleCache::Block::kLowFirst;
+        add(lowFirst ? block.low : block.high);
+        add(lowFirst ? block.high : block.low);
+        add(block.last);
+        if (block.flags & GraphSampleCache::Block::kGapAfter)
+            add(kGap);
+    }
 }
 
 void Graph::WidenRunningRange(GraphAxis &a, const std::vector<double> &samples)

@@ -51,7 +51,7 @@ GraphSampleCache::Series &GraphSampleCache::SeriesFor(const DashboardParameter &
         if (series.unitSystem == parameter.unitSystem && series.uniqueId == parameter.uniqueId)
             return series;
     }
-    m_series.push_back(Series{parameter.uniqueId, parameter.unitSystem, 0, {}, {}});
+    m_series.push_back(Series{parameter.uniqueId, parameter.unitSystem, 0, {}, {}, {}});
     return m_series.back();
 }
 
@@ -163,4 +163,70 @@ GraphSampleCache::Blocks(const DashboardParameter &parameter, uint32_t first, ui
         m_summaryBudget -= kBlockFrames;
     }
     return series.blocks;
+}
+
+GraphSampleCache::Block GraphSampleCache::Merge(const Block *blocks, size_t count)
+{
+    Block merged;
+    bool any = false, gapBefore = false, gapAfter = false;
+    size_t lowAt = 0, highAt = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Block &b = blocks[i];
+        if (!(b.flags & Block::kAny)) {
+            (any ? gapAfter : gapBefore) = true;
+            continue;
+        }
+        const bool gaps = (b.flags & (Block::kGapBefore | Block::kGapAfter)) != 0;
+        if (!any) {
+            any = true;
+            gapBefore = gapBefore || (b.flags & Block::kGapBefore);
+            gapAfter = gapAfter || (b.flags & Block::kGapAfter);
+            merged.first = b.first;
+            merged.low = b.low;
+            merged.high = b.high;
+            lowAt = highAt = i;
+        } else {
+            gapAfter = gapAfter || gaps;
+            if (b.low < merged.low) {
+                merged.low = b.low;
+                lowAt = i;
+            }
+            if (b.high > merged.high) {
+                merged.high = b.high;
+                highAt = i;
+            }
+        }
+        merged.last = b.last;
+    }
+    merged.flags = Block::kSummed;
+    if (!any)
+        return merged;
+    // The order of the lowest and highest: by block, and inside one block by its own order.
+    const bool lowFirst =
+        lowAt != highAt ? lowAt < highAt : (blocks[lowAt].flags & Block::kLowFirst) != 0;
+    merged.flags |= Block::kAny | (lowFirst ? Block::kLowFirst : 0) |
+                    (gapBefore ? Block::kGapBefore : 0) | (gapAfter ? Block::kGapAfter : 0);
+    return merged;
+}
+
+const std::vector<GraphSampleCache::Block> &
+GraphSampleCache::WideBlocks(const DashboardParameter &parameter, uint32_t first, uint32_t end)
+{
+    end = std::min(end, SummableEnd() / kWideBlockFrames);
+    if (first < end)
+        Blocks(parameter, first * kWideBlocks, end * kWideBlocks);
+    Series &series = SeriesFor(parameter);
+    if (series.wide.size() < end)
+        series.wide.resize(end);
+    for (uint32_t w = first; w < end; ++w) {
+        if (series.wide[w].flags & Block::kSummed)
+            continue;
+        const Block *blocks = series.blocks.data() + static_cast<size_t>(w) * kWideBlocks;
+        bool summed = true;
+        for (uint32_t k = 0; k < kWideBlocks && summed; ++k)
+            summed = (blocks[k].flags & Block::kSummed) != 0;
+        if (summed)
+            series.wide[w] = Merge(blocks, kWideBlocks);
+    }
+    return series.wide;
 }

@@ -36,6 +36,9 @@ public:
 
     // Frames per block of a parameter's summary; blocks start at whole multiples from frame 0.
     static constexpr uint32_t kBlockFrames = 64;
+    // Blocks per wide block, the summary of windows that put thousands of frames in a column.
+    static constexpr uint32_t kWideBlocks = 64;
+    static constexpr uint32_t kWideBlockFrames = kBlockFrames * kWideBlocks;
     // The most frames one drawing pass reads from the log to sum blocks; blocks past it stay
     // unsummed until a later pass, so that a first look over a very long log stays bounded.
     static constexpr uint32_t kMaxSummedFramesPerPass = 1u << 18;
@@ -71,8 +74,13 @@ public:
     // The reference stays valid until the next call.
     const std::vector<Block> &Blocks(const DashboardParameter &parameter, uint32_t first,
                                      uint32_t end);
+    // The wide blocks first .. end - 1 the same way, each from its blocks.
+    const std::vector<Block> &WideBlocks(const DashboardParameter &parameter, uint32_t first,
+                                         uint32_t end);
     // The first frame after the last block that may be summed (the newest frame may change).
     uint32_t SummableEnd() const;
+    // One summary of consecutive blocks.
+    static Block Merge(const Block *blocks, size_t count);
     // Forgets every value when the current log is not the one they were read from.
     void CheckLog();
     // The values of frames start .. start + count - 1 of the parameter (NaN where the frame holds
@@ -92,6 +100,7 @@ private:
         uint32_t first = 0;
         std::deque<double> values;
         std::vector<Block> blocks;
+        std::vector<Block> wide;
     };
     void SumBlock(Series &series, const DashboardParameter &parameter, uint32_t index);
     Series &SeriesFor(const DashboardParameter &parameter);

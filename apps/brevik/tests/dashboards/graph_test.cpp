@@ -672,6 +672,7 @@ TEST_F(GraphTest, LinesDrawnByTheirChangedColumnsEqualTheLinesDrawnWhole)
         double zoom;
         int32_t direction;
         bool recording;
+        uint32_t frames = 60000;
     } cases[] = {
         {"zoom 1", 1, 0, false},
         {"zoom 1 reversed", 1, 1, false},
@@ -682,17 +683,22 @@ TEST_F(GraphTest, LinesDrawnByTheirChangedColumnsEqualTheLinesDrawnWhole)
         {"zoom 1 recording", 1, 0, true},
         {"zoom 10 recording", 10, 0, true},
         {"zoom 250 recording", 250, 0, true},
+        // A log long enough for the window to span many columns.
+        {"zoom 20000 from wide blocks", 20000, 0, false, 400000},
+        {"zoom 20000 recording", 20000, 0, true, 400000},
     };
     const int steps[] = {1, 1, 3, 1, 17, -2, 1, 64, 1, -40, 130, 1};
-    constexpr uint32_t kFrames = 60000;
     for (const auto &c : cases) {
         CurrentLogFile::Clear();
-        uint32_t frames = c.recording ? kFrames / 2 : kFrames;
+        uint32_t frames = c.recording ? c.frames / 2 : c.frames;
         AppendMixedFrames(0, frames);
-        uint32_t current = c.recording ? frames - 1 : kFrames / 3;
+        uint32_t current = c.recording ? frames - 1 : c.frames / 3;
         CurrentLogFile::SetCurrentFrame(current);
         Graph graph = MixedGraph(c.zoom, c.direction);
-        Draw(graph);
+        // A first look sums a bounded number of frames per pass: a few passes sum the window.
+        const int passes = 1 + 3 * c.frames / GraphSampleCache::kMaxSummedFramesPerPass;
+        for (int pass = 0; pass < passes; ++pass)
+            Draw(graph);
         const unsigned whole = graph.GetWholeCurveDraws();
         for (int step : steps) {
             if (c.recording) {
@@ -705,7 +711,11 @@ TEST_F(GraphTest, LinesDrawnByTheirChangedColumnsEqualTheLinesDrawnWhole)
             }
             CurrentLogFile::SetCurrentFrame(current);
             const wxImage stepped = Draw(graph);
+            // A copy starts with nothing kept: once it has summed the window, its lines are
+            // drawn whole.
             Graph fresh = graph;
+            for (int pass = 1; pass < passes; ++pass)
+                Draw(fresh);
             fresh.ForgetCurves();
             const wxImage redrawn = Draw(fresh);
             const Difference d = Compare(stepped, redrawn);
@@ -735,33 +745,41 @@ TEST_F(GraphTest, BlockSummariesKeepEverySpikeOfAMillionFrames)
     values[kHigh] = 1000;
     RecordFrames(u"SAE.RPM", values, kCurrent);
 
-    Graph graph = SpikeGraph(1000);
-    Draw(graph);
-    const wxRect plot = graph.GetPlotRect();
-    const unsigned n = graph.GetSampleCount();
-    ASSERT_GT(n, Graph::kMaxReadSamples);
-    ASSERT_TRUE(graph.DrawsFromBlocks(n));
-    // The fixed range 0..100: the tall spike runs off the top, the others stand at 90.
-    const wxImage image = Draw(graph);
-    const uint32_t start = Graph::GetWindowStart(n);
-    const int spikeRow = RowOf(plot, 90);
-    int spikes = 0;
-    for (unsigned i = 0; i < n; ++i) {
-        if (values[start + i] != 90)
-            continue;
-        ++spikes;
-        const int64_t dx = graph.FrameColumn(start + i) - graph.FrameColumn(start);
-        const int x = plot.x + static_cast<int>(dx);
-        const bool shown = ColumnHas(image, x, spikeRow - 1, spikeRow + 1, kRed) ||
-                           ColumnHas(image, x - 1, spikeRow - 1, spikeRow + 1, kRed);
-        ASSERT_TRUE(shown) << "frame " << start + i;
-    }
-    EXPECT_GT(spikes, 50);
+    // Blocks of frames, and wide blocks where a column holds thousands of frames.
+    // A first look sums a bounded number of frames per pass: a few passes sum the whole log.
+    const int passes = 1 + kFrames / GraphSampleCache::kMaxSummedFramesPerPass;
+    for (double zoom : {1000.0, 20000.0}) {
+        Graph graph = SpikeGraph(zoom);
+        for (int pass = 0; pass < passes; ++pass)
+            Draw(graph);
+        const wxRect plot = graph.GetPlotRect();
+        const unsigned n = graph.GetSampleCount();
+        ASSERT_GT(n, Graph::kMaxReadSamples);
+        ASSERT_TRUE(graph.DrawsFromBlocks(n));
+        EXPECT_EQ(graph.DrawsFromWideBlocks(n), zoom > 1000);
+        // The fixed range 0..100: the tall spike runs off the top, the others stand at 90.
+        const wxImage image = Draw(graph);
+        const uint32_t start = Graph::GetWindowStart(n);
+        const int spikeRow = RowOf(plot, 90);
+        int spikes = 0;
+        for (unsigned i = 0; i < n; ++i) {
+            if (values[start + i] != 90)
+                continue;
+            ++spikes;
+            const int64_t dx = graph.FrameColumn(start + i) - graph.FrameColumn(start);
+            const int x = plot.x + static_cast<int>(dx);
+            const bool shown = ColumnHas(image, x, spikeRow - 1, spikeRow + 1, kRed) ||
+                               ColumnHas(image, x - 1, spikeRow - 1, spikeRow + 1, kRed);
+            ASSERT_TRUE(shown) << "zoom " << zoom << ", frame " << start + i;
+        }
+        EXPECT_GT(spikes, 50);
 
-    Graph ranged = SpikeGraph(1000);
-    GraphAxis &axis = ranged.GetInfo().line2d_parameter_info[0].y_axis_info;
-    axis.auto_adjust_range = true;
-    Draw(ranged);
-    EXPECT_GE(axis.current_maximum, 1000);
-    EXPECT_EQ(axis.current_minimum, 0);
+        Graph ranged = SpikeGraph(zoom);
+        GraphAxis &axis = ranged.GetInfo().line2d_parameter_info[0].y_axis_info;
+        axis.auto_adjust_range = true;
+        for (int pass = 0; pass < passes; ++pass)
+            Draw(ranged);
+        EXPECT_GE(axis.current_maximum, 1000) << zoom;
+        EXPECT_EQ(axis.current_minimum, 0) << zoom;
+    }
 }
