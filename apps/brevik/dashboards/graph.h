@@ -131,7 +131,8 @@ private:
     // whole.
     bool PlanIncrementalPieces(const CurveState &state, uint32_t start, uint32_t end,
                                std::vector<CurvePiece> &pieces, int &shift);
-    void DrawLinePiece(wxDC &dc, const GraphLine &line, const LineSamples &samples);
+    void DrawLinePiece(wxDC &dc, const GraphLine &line, const LineSamples &samples,
+                       uint32_t start);
     // The margin in pixels round a sample that its line, dot or marker may reach.
     int CurveMargin() const;
     // A line's samples over frames from .. to - 1 of the window start .. end - 1.

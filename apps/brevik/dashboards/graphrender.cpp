@@ -14,6 +14,7 @@
 #include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/graph.h"
 #include "brevik/dashboards/pixelmath.h"
+#include "base/text/pstring.h"
 #include "brevik/logs/currentlogfile.h"
 
 namespace {
@@ -370,14 +371,14 @@ void Graph::DrawParameterLine(wxDC &dc, GraphLine &l)
     CheckRunningRange(a);
     WidenRunningRange(a, m_lineSamples.values);
     dc.SetClippingRegion(GetPlotRect());
-    DrawLinePiece(dc, l, m_lineSamples);
+    DrawLinePiece(dc, l, m_lineSamples, start);
     dc.DestroyClippingRegion();
 }
 
-void Graph::DrawLinePiece(wxDC &dc, const GraphLine &l, const LineSamples &samples)
+void Graph::DrawLinePiece(wxDC &dc, const GraphLine &l, const LineSamples &samples,
+                          uint32_t start)
 {
-    const unsigned n = GetSampleCount();
-    const PlotPoints points = ColumnPoints(l.y_axis_info, l.line_width, samples, GetWindowStart(n));
+    const PlotPoints points = ColumnPoints(l.y_axis_info, l.line_width, samples, start);
     const wxPen pen(l.line_color, PenWidth(l.line_width), PenStyle(l.line_style));
     if (l.draw_lines_between_points && !points.spans.empty())
         FillSpans(dc, l.line_color, points.spans);
@@ -507,7 +508,7 @@ bool Graph::DrawCurvesLayered(wxDC &dc)
                                 plot.height);
         for (size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].active && LineParameter(lines[i]))
-                DrawLinePiece(layer, lines[i], samples[i * pieces.size() + k]);
+                DrawLinePiece(layer, lines[i], samples[i * pieces.size() + k], start);
         }
     }
     m_curves.ComposeOnto(dc, plot.GetTopLeft());
@@ -563,6 +564,7 @@ void Graph::ReadLineSamples(const DashboardParameter &parameter, uint32_t start,
     to = std::min(to, end);
     if (from >= to)
         return;
+    const PString id(parameter.uniqueId);
     auto rawFrames = [&](uint32_t first, uint32_t last) {
         if (first >= last)
             return;
@@ -572,7 +574,8 @@ void Graph::ReadLineSamples(const DashboardParameter &parameter, uint32_t start,
             out.frames.push_back(f);
         if (last - first <= GraphSampleCache::kBlockFrames && blocks) {
             for (uint32_t f = first; f < last; ++f)
-                out.values[at + (f - first)] = GraphSampleCache::ReadFromLog(parameter, f);
+                out.values[at + (f - first)] =
+                    GraphSampleCache::ReadFromLog(id, parameter.unitSystem, f);
             return;
         }
         std::vector<double> read;

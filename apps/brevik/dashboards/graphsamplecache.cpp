@@ -37,11 +37,15 @@ void GraphSampleCache::CheckLog()
 
 double GraphSampleCache::ReadFromLog(const DashboardParameter &parameter, uint32_t frame)
 {
+    return ReadFromLog(PString(parameter.uniqueId), parameter.unitSystem, frame);
+}
+
+double GraphSampleCache::ReadFromLog(const PString &uniqueId, int32_t unitSystem, uint32_t frame)
+{
     ObdiiPidValue value;
-    if (!CurrentLogFile::GetFramePidValue(frame, PString(parameter.uniqueId), value) ||
-        !value.IsNumber())
+    if (!CurrentLogFile::GetFramePidValue(frame, uniqueId, value) || !value.IsNumber())
         return kMissing;
-    const double sample = parameter.unitSystem == 1 ? value.m_englishValue : value.m_metricValue;
+    const double sample = unitSystem == 1 ? value.m_englishValue : value.m_metricValue;
     return std::isfinite(sample) ? sample : kMissing;
 }
 
@@ -69,13 +73,14 @@ void GraphSampleCache::Extend(Series &series, const DashboardParameter &paramete
         series.values.clear();
         series.first = start;
     }
+    const PString id(parameter.uniqueId);
     while (series.first > start) {
         --series.first;
-        series.values.push_front(ReadFromLog(parameter, series.first));
+        series.values.push_front(ReadFromLog(id, parameter.unitSystem, series.first));
     }
     for (uint32_t frame = series.first + static_cast<uint32_t>(series.values.size()); frame < end;
          ++frame)
-        series.values.push_back(ReadFromLog(parameter, frame));
+        series.values.push_back(ReadFromLog(id, parameter.unitSystem, frame));
     const size_t keep = std::max<size_t>(kMaxValuesPerSeries, end - start);
     // Frames before the window go first, then those after it.
     while (series.values.size() > keep && series.first < start) {
@@ -116,6 +121,7 @@ void GraphSampleCache::SumBlock(Series &series, const DashboardParameter &parame
                                 uint32_t index)
 {
     Block block;
+    const PString id(parameter.uniqueId);
     const uint64_t begin = uint64_t(index) * kBlockFrames;
     const uint64_t heldEnd = uint64_t(series.first) + series.values.size();
     size_t lowAt = 0, highAt = 0;
@@ -123,7 +129,7 @@ void GraphSampleCache::SumBlock(Series &series, const DashboardParameter &parame
         const uint64_t frame = begin + k;
         const double v = frame >= series.first && frame < heldEnd
                              ? series.values[static_cast<size_t>(frame - series.first)]
-                             : ReadFromLog(parameter, static_cast<uint32_t>(frame));
+                             : ReadFromLog(id, parameter.unitSystem, static_cast<uint32_t>(frame));
         if (std::isnan(v)) {
             block.flags |= (block.flags & Block::kAny) ? Block::kGapAfter : Block::kGapBefore;
             continue;

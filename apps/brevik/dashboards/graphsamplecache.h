@@ -18,6 +18,7 @@
 #include <wx/string.h>
 
 struct DashboardParameter;
+class PString;
 
 class GraphSampleCache
 {
@@ -90,6 +91,7 @@ public:
 
     // The value of one frame as the log holds it (NaN when it holds no number).
     static double ReadFromLog(const DashboardParameter &parameter, uint32_t frame);
+    static double ReadFromLog(const PString &uniqueId, int32_t unitSystem, uint32_t frame);
 
 private:
     struct Series
