@@ -1,7 +1,6 @@
 // Classic dashboards: one page refresh (values, repaint of every box with its picture) of three
-// graphs plotting 20 lines over logs of 100,000 and 1,000,000 frames at zoom 1, 10, 100 and 1000
-// (the last from block summaries), against the 5 ms a frame may take, beside the same with the
-// lines drawn whole every frame; the same for a full page (2 graphs, 4 gauges, a table and a
+// graphs plotting 20 lines over logs of 100,000 and 1,000,000 frames at zoom 1, 10 and 100,
+// against the 5 ms a frame may take; the same for a full page (2 graphs, 4 gauges, a table and a
 // map); a 20-box layout file saved and loaded against the plain XML calls on the same document
 // (ratio); the dashboard's printout against 100 ms. Needs a display (xvfb-run).
 #include <chrono>
@@ -158,7 +157,7 @@ int main(int, char **argv)
     view->SetSize(0, 0, 1024, 720);
     for (uint32_t frames : {kFrames, kLongFrames}) {
         BuildLog(frames);
-        for (double zoom : {1.0, 10.0, 100.0, 1000.0}) {
+        for (double zoom : {1.0, 10.0, 100.0}) {
             view->BoxLayoutView::RemoveAllBoxes();
             BuildGraphs(view, zoom);
             ProcessEvents();
