@@ -108,8 +108,10 @@ void BuildFullPage(DashBoard *view)
 }
 
 // One captured frame's refresh of the page: values, the boxes' refresh and the paint of every
-// box, its item drawn into the box's double buffer.
-double FrameMilliseconds(DashBoard *view, uint32_t frames)
+// box, its item drawn into the box's double buffer. Graphs draw only the columns a frame changed
+// over the kept picture of their lines, or (whole) forget that picture and draw every line anew,
+// as every frame did before.
+double FrameMilliseconds(DashBoard *view, uint32_t frames, bool whole = false)
 {
     uint32_t current = frames / 2;
     return Milliseconds(
@@ -119,6 +121,8 @@ double FrameMilliseconds(DashBoard *view, uint32_t frames)
             view->RefreshItems(0);
             for (int i = 0; i < view->GetBoxCount(); ++i) {
                 DashboardBox *box = view->GetBox(i);
+                if (auto *graph = dynamic_cast<Graph *>(box->GetItem()); graph && whole)
+                    graph->ForgetCurves();
                 const wxRect item = box->GetItemRect();
                 wxBitmap buffer(box->GetSize());
                 wxMemoryDC dc(buffer);
@@ -251,9 +255,11 @@ int main(int, char **argv)
             // move it by one frame each.
             FrameMilliseconds(view, frames);
             const double ms = FrameMilliseconds(view, frames);
-            std::printf("3 graphs, 20 lines, %u frames, zoom %.0f: %.2f ms per frame; budget %.0f "
-                        "ms: %s\n",
-                        frames, zoom, ms, kFrameBudgetMs, ms <= kFrameBudgetMs ? "within" : "OVER");
+            const double whole = FrameMilliseconds(view, frames, true);
+            std::printf("3 graphs, 20 lines, %u frames, zoom %.0f: %.2f ms per frame (%.2f ms with "
+                        "the lines drawn whole); budget %.0f ms: %s\n",
+                        frames, zoom, ms, whole, kFrameBudgetMs,
+                        ms <= kFrameBudgetMs ? "within" : "OVER");
             std::fflush(stdout);
         }
         if (std::getenv("DASHBOARD_BENCH_SHORT"))
@@ -265,9 +271,10 @@ int main(int, char **argv)
     ProcessEvents();
     FrameMilliseconds(view, kFrames);
     const double page = FrameMilliseconds(view, kFrames);
-    std::printf("full page (2 graphs, 4 gauges, a table, a map), %u frames: %.2f ms per frame; "
-                "budget %.0f ms: %s\n",
-                kFrames, page, kFrameBudgetMs, page <= kFrameBudgetMs ? "within" : "OVER");
+    const double pageWhole = FrameMilliseconds(view, kFrames, true);
+    std::printf("full page (2 graphs, 4 gauges, a table, a map), %u frames: %.2f ms per frame "
+                "(%.2f ms with the lines drawn whole); budget %.0f ms: %s\n",
+                kFrames, page, pageWhole, kFrameBudgetMs, page <= kFrameBudgetMs ? "within" : "OVER");
     view->BoxLayoutView::RemoveAllBoxes();
     BuildGraphs(view, 1.0);
     ProcessEvents();

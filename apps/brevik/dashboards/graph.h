@@ -2,11 +2,13 @@
 // The dashboard item that plots up to eight parameters of the current log file over a window of
 // frames around the current frame, with their axes, grid lines, a highlighter at the current
 // frame and 33 text areas; it reads and writes its settings as "graph_info".
+#include <array>
 #include <vector>
 
 #include <wx/gdicmn.h>
 
 #include "brevik/dashboards/dashboarditem.h"
+#include "brevik/dashboards/graphcurvelayer.h"
 #include "brevik/dashboards/graphinfo.h"
 #include "brevik/dashboards/graphsamplecache.h"
 
@@ -18,7 +20,9 @@ public:
     // Zoom steps and the smallest zoom.
     static constexpr double kZoomStep = 0.1;
     static constexpr double kSmallestZoom = 0.05;
-    // The most samples of one line a frame's drawing reads.
+    // A window of up to this many samples (or 64 per pixel column of the plot, up to the most
+    // the sample cache keeps) is drawn from every sample; a wider one from the cache's block
+    // summaries.
     static constexpr unsigned kMaxReadSamples = 1u << 14;
 
     Graph();
@@ -66,6 +70,19 @@ public:
     // The text area an index names, or none outside the 33.
     DashboardTextArea *TextAreaAt(int32_t index);
 
+    // The pixel column of a frame of the log when the plot's window would start at frame 0; a
+    // frame of a window stands at its column less that of the window's first frame, so that
+    // scrolling moves every sample by the same whole columns.
+    int64_t FrameColumn(double frame);
+    // Whether the window of n samples is drawn from the block summaries, and from the wide
+    // ones (when a column holds thousands of frames).
+    bool DrawsFromBlocks(unsigned n);
+    bool DrawsFromWideBlocks(unsigned n);
+    // Forgets the kept picture of the lines, so the next frame draws them whole.
+    void ForgetCurves() { m_curvesValid = false; }
+    // How often the lines were drawn whole rather than by their changed columns (tests).
+    unsigned GetWholeCurveDraws() const { return m_wholeCurveDraws; }
+
 private:
     void DrawGridLines(wxDC &dc, const GraphGridLines &lines);
     void DrawAxis(wxDC &dc, GraphAxis &axis);
@@ -78,15 +95,56 @@ private:
         // Where columns hold more than one sample: each column's span of pixels.
         std::vector<wxRect> spans;
     };
+    // Samples of a line over frames of the window: each sample's value and the frame whose
+    // column it stands in (a block summary's samples all stand at its first frame). NaN is a gap.
+    struct LineSamples
+    {
+        std::vector<double> values;
+        std::vector<uint32_t> frames;
+    };
+    // The window the lines were drawn for and what their picture depends on.
+    struct CurveState
+    {
+        wxRect plot;
+        double visible = 0;
+        int32_t xDirection = 0;
+        bool blocks = false;
+        bool wide = false;
+        uint64_t generation = 0;
+        std::array<GraphLine, GraphInfo::kParameterCount> lines;
+        std::array<DashboardParameter, GraphInfo::kParameterCount> parameters;
+        bool Same(const CurveState &o) const;
+    };
+    // A run of frames of the window whose lines are drawn into a strip of pixel columns.
+    struct CurvePiece
+    {
+        uint32_t from = 0;
+        uint32_t to = 0;
+        int left = 0;
+        int right = 0;
+    };
     void DrawParameterLine(wxDC &dc, GraphLine &line);
-    // The window's samples of a line, at a stride (m_lineStride) when it is wider than
-    // kMaxReadSamples.
-    void ReadLineSamples(const DashboardParameter &parameter, unsigned n,
-                         std::vector<double> &samples);
-    // The running range takes in every sample of the window in one step.
+    // Draws the lines through the kept picture; false where the device context cannot take it.
+    bool DrawCurvesLayered(wxDC &dc);
+    CurveState CurrentCurveState();
+    // The pieces a new frame redraws, after moving the picture; none when it must be redrawn
+    // whole.
+    bool PlanIncrementalPieces(const CurveState &state, uint32_t start, uint32_t end,
+                               std::vector<CurvePiece> &pieces, int &shift);
+    void DrawLinePiece(wxDC &dc, const GraphLine &line, const LineSamples &samples,
+                       uint32_t start);
+    // The margin in pixels round a sample that its line, dot or marker may reach.
+    int CurveMargin() const;
+    // A line's samples over frames from .. to - 1 of the window start .. end - 1.
+    void ReadLineSamples(const DashboardParameter &parameter, uint32_t start, uint32_t end,
+                         uint32_t from, uint32_t to, bool blocks, LineSamples &samples);
+    // The summaries of blocks (or wide blocks) first .. end - 1, each at its first frame.
+    void AddSummaries(const DashboardParameter &parameter, uint32_t first, uint32_t end, bool wide,
+                      LineSamples &samples);
+    // The running range takes in every sample given in one step.
     void WidenRunningRange(GraphAxis &axis, const std::vector<double> &samples);
-    PlotPoints ColumnPoints(const GraphAxis &axis, int32_t lineWidth,
-                            const std::vector<double> &samples, unsigned n);
+    PlotPoints ColumnPoints(const GraphAxis &axis, int32_t lineWidth, const LineSamples &samples,
+                            uint32_t start);
     void StrokeRuns(wxDC &dc, const wxPen &pen, bool lines, const PlotPoints &points);
     void FillSpans(wxDC &dc, const wxColour &colour, const std::vector<wxRect> &spans);
     void DrawMarker(wxDC &dc, const GraphLine &line, int x, int y);
@@ -98,7 +156,15 @@ private:
     GraphInfo m_info;
     GraphSampleCache m_samples;
     // The window of one line's samples, kept between lines and frames to spare its allocation.
-    std::vector<double> m_lineSamples;
-    // The frames between two of those samples (1 unless the window is read at a stride).
-    double m_lineStride = 1;
+    LineSamples m_lineSamples;
+    // The kept picture of the lines and the window it shows.
+    GraphCurveLayer m_curves;
+    CurveState m_curveState;
+    bool m_curvesValid = false;
+    uint32_t m_curveStart = 0;
+    uint32_t m_curveEnd = 0;
+    uint32_t m_curveFrameCount = 0;
+    // Some block summaries were still missing when the picture was drawn.
+    bool m_curvesPartial = false;
+    unsigned m_wholeCurveDraws = 0;
 };

@@ -14,6 +14,8 @@
 #include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/graph.h"
 #include "brevik/dashboards/pixelmath.h"
+#include "base/text/pstring.h"
+#include "brevik/logs/currentlogfile.h"
 
 namespace {
 
@@ -153,9 +155,12 @@ void Graph::DrawForeground(wxDC &dc)
 {
     if (m_info.graph_type != 0)
         return;
+    m_samples.StartPass();
     DrawAxis(dc, m_info.x_axis_info);
-    for (GraphLine &line : m_info.line2d_parameter_info)
-        DrawParameterLine(dc, line);
+    if (!DrawCurvesLayered(dc)) {
+        for (GraphLine &line : m_info.line2d_parameter_info)
+            DrawParameterLine(dc, line);
+    }
     for (int i = 0; i < GraphInfo::kParameterCount; ++i) {
         const DashboardParameter *p = LineParameter(m_info.line2d_parameter_info[static_cast<size_t>(i)]);
         if (p)
@@ -277,6 +282,81 @@ void Graph::DrawAxis(wxDC &dc, GraphAxis &a)
     }
 }
 
+bool Graph::CurveState::Same(const CurveState &o) const
+{
+    if (plot != o.plot || visible != o.visible || xDirection != o.xDirection || blocks != o.blocks ||
+        wide != o.wide || generation != o.generation)
+        return false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const GraphAxis &a = lines[i].y_axis_info;
+        const GraphAxis &b = o.lines[i].y_axis_info;
+        if (!lines[i].SameSettings(o.lines[i]) || !(parameters[i] == o.parameters[i]) ||
+            a.current_minimum != b.current_minimum || a.current_maximum != b.current_maximum)
+            return false;
+    }
+    return true;
+}
+
+int64_t Graph::FrameColumn(double frame)
+{
+    const double visible = GetVisibleSampleCount();
+    if (!(visible > 0))
+        return 0;
+    // The same arithmetic as the percentages of the axis, on the frame counted from the log's
+    // start.
+    const double x = frame / visible * 100 * 0.01 * GetPlotRect().width;
+    constexpr double kFar = 4e18;
+    if (!std::isfinite(x))
+        return 0;
+    return static_cast<int64_t>(std::clamp(x, -kFar, kFar));
+}
+
+bool Graph::DrawsFromBlocks(unsigned n)
+{
+    const uint64_t perColumn = 64ull * static_cast<uint64_t>(std::max(0, GetPlotRect().width));
+    const uint64_t raw = std::max<uint64_t>(
+        kMaxReadSamples, std::min<uint64_t>(perColumn, GraphSampleCache::kMaxValuesPerSeries));
+    return n > raw;
+}
+
+bool Graph::DrawsFromWideBlocks(unsigned n)
+{
+    const int width = GetPlotRect().width;
+    return DrawsFromBlocks(n) && width > 0 &&
+           GetVisibleSampleCount() / width >= GraphSampleCache::kWideBlockFrames;
+}
+
+Graph::CurveState Graph::CurrentCurveState()
+{
+    CurveState state;
+    state.plot = GetPlotRect();
+    state.visible = GetVisibleSampleCount();
+    state.xDirection = m_info.x_axis_info.direction;
+    state.blocks = DrawsFromBlocks(GetSampleCount());
+    state.wide = DrawsFromWideBlocks(GetSampleCount());
+    state.generation = m_samples.GetGeneration();
+    state.lines = m_info.line2d_parameter_info;
+    for (size_t i = 0; i < state.lines.size(); ++i) {
+        if (const DashboardParameter *p = LineParameter(state.lines[i]))
+            state.parameters[i] = *p;
+    }
+    return state;
+}
+
+int Graph::CurveMargin() const
+{
+    int reach = 1;
+    for (const GraphLine &l : m_info.line2d_parameter_info) {
+        if (!l.active)
+            continue;
+        reach = std::max(reach, PenWidth(l.line_width));
+        if (l.show_marker)
+            reach = std::max(reach, std::clamp<int32_t>(l.marker_size, 0, kLargestPenWidth) + 1);
+    }
+    // Half the reach, the anti-aliased pixel beyond it and one for rounding.
+    return reach / 2 + 3;
+}
+
 void Graph::DrawParameterLine(wxDC &dc, GraphLine &l)
 {
     if (!l.active)
@@ -286,14 +366,20 @@ void Graph::DrawParameterLine(wxDC &dc, GraphLine &l)
         return;
     GraphAxis &a = l.y_axis_info;
     const unsigned n = GetSampleCount();
-    ReadLineSamples(*p, n, m_lineSamples);
+    const uint32_t start = GetWindowStart(n);
+    ReadLineSamples(*p, start, start + n, start, start + n, DrawsFromBlocks(n), m_lineSamples);
     CheckRunningRange(a);
-    WidenRunningRange(a, m_lineSamples);
-    const PlotPoints points = ColumnPoints(a, l.line_width, m_lineSamples, n);
+    WidenRunningRange(a, m_lineSamples.values);
+    dc.SetClippingRegion(GetPlotRect());
+    DrawLinePiece(dc, l, m_lineSamples, start);
+    dc.DestroyClippingRegion();
+}
 
+void Graph::DrawLinePiece(wxDC &dc, const GraphLine &l, const LineSamples &samples,
+                          uint32_t start)
+{
+    const PlotPoints points = ColumnPoints(l.y_axis_info, l.line_width, samples, start);
     const wxPen pen(l.line_color, PenWidth(l.line_width), PenStyle(l.line_style));
-    const wxRect plot = GetPlotRect();
-    dc.SetClippingRegion(plot);
     if (l.draw_lines_between_points && !points.spans.empty())
         FillSpans(dc, l.line_color, points.spans);
     else
@@ -302,7 +388,136 @@ void Graph::DrawParameterLine(wxDC &dc, GraphLine &l)
         for (const wxPoint &point : points.points)
             DrawMarker(dc, l, point.x, point.y);
     }
-    dc.DestroyClippingRegion();
+}
+
+bool Graph::PlanIncrementalPieces(const CurveState &state, uint32_t start, uint32_t end,
+                                  std::vector<CurvePiece> &pieces, int &shift)
+{
+    pieces.clear();
+    const uint32_t frames = CurrentLogFile::GetFrameCount();
+    // Frames drawn the same way in the old picture and the new one: present in both windows and
+    // unchanged since (the newest frame of a monitoring capture still changes); from summaries,
+    // only whole blocks summed in both.
+    uint64_t overlapStart = std::max(m_curveStart, start);
+    uint64_t overlapEnd = std::min({m_curveEnd, end, m_curveFrameCount > 0 ? m_curveFrameCount - 1 : 0u});
+    if (state.blocks) {
+        const uint64_t kB =
+            state.wide ? GraphSampleCache::kWideBlockFrames : GraphSampleCache::kBlockFrames;
+        overlapStart = (overlapStart + kB - 1) / kB * kB;
+        overlapEnd = overlapEnd / kB * kB;
+    }
+    if (frames < m_curveFrameCount || overlapEnd <= overlapStart)
+        return false;
+    const int width = state.plot.width;
+    const int margin = CurveMargin();
+    const int64_t base = FrameColumn(start);
+    const int64_t delta = base - FrameColumn(m_curveStart);
+    if (delta >= width || -delta >= width)
+        return false;
+    // The columns (counted from the window's first) whose pixels come only from frames of the
+    // overlap, and that the old picture held.
+    int64_t safeFirst = FrameColumn(overlapStart) - base + 2 + margin;
+    int64_t safeLast = FrameColumn(static_cast<double>(overlapEnd - 1)) - base - 2 - margin;
+    safeFirst = std::max<int64_t>({safeFirst, 0, -delta});
+    safeLast = std::min<int64_t>({safeLast, width - 1, width - 1 - delta});
+    if (safeFirst > safeLast)
+        return false;
+    const double perColumn = state.visible / width;
+    auto frameOf = [&](int64_t column) { return static_cast<double>(base + column) * perColumn; };
+    const bool reversed = state.xDirection != 0;
+    auto addPiece = [&](double from, double to, int64_t first, int64_t last) {
+        CurvePiece piece;
+        piece.from = static_cast<uint32_t>(std::clamp<double>(std::floor(from), start, end));
+        piece.to = static_cast<uint32_t>(std::clamp<double>(std::ceil(to), start, end));
+        piece.left = static_cast<int>(reversed ? width - last : first);
+        piece.right = static_cast<int>(reversed ? width - first : last);
+        if (piece.left < piece.right)
+            pieces.push_back(piece);
+    };
+    // The columns before the safe ones and those after, each with the frames whose lines can
+    // reach them.
+    addPiece(start, frameOf(safeFirst + margin + 3) + 2, 0, safeFirst);
+    addPiece(frameOf(safeLast - margin - 3) - 2, end, safeLast + 1, width);
+    shift = static_cast<int>(reversed ? delta : -delta);
+    return true;
+}
+
+bool Graph::DrawCurvesLayered(wxDC &dc)
+{
+    if (IsPrinting())
+        return false;
+    wxGraphicsContext *target = dc.GetGraphicsContext();
+    if (!target || !target->GetNativeContext())
+        return false;
+    const wxRect plot = GetPlotRect();
+    if (plot.width <= 0 || plot.height <= 0)
+        return false;
+    const unsigned n = GetSampleCount();
+    const uint32_t start = GetWindowStart(n);
+    const uint32_t end = start + n;
+    auto &lines = m_info.line2d_parameter_info;
+    for (GraphLine &l : lines) {
+        if (l.active && LineParameter(l))
+            CheckRunningRange(l.y_axis_info);
+    }
+    const CurveState state = CurrentCurveState();
+    std::vector<CurvePiece> pieces;
+    int shift = 0;
+    bool incremental = m_curvesValid && !m_curvesPartial && m_curves.IsOk() &&
+                       m_curves.GetSize() == plot.GetSize() && state.Same(m_curveState) &&
+                       PlanIncrementalPieces(state, start, end, pieces, shift);
+    const bool blocks = state.blocks;
+    std::vector<LineSamples> samples;
+    m_curvesPartial = false;
+    // Every line's samples of every piece; the running ranges take them in, and a range that
+    // widens makes the whole picture new.
+    for (int round = 0; round < 2; ++round) {
+        if (!incremental)
+            pieces.assign(1, CurvePiece{start, end, 0, plot.width});
+        samples.assign(pieces.size() * lines.size(), LineSamples());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const DashboardParameter *p = lines[i].active ? LineParameter(lines[i]) : nullptr;
+            if (!p)
+                continue;
+            for (size_t k = 0; k < pieces.size(); ++k) {
+                LineSamples &piece = samples[i * pieces.size() + k];
+                ReadLineSamples(*p, start, end, pieces[k].from, pieces[k].to, blocks, piece);
+                WidenRunningRange(lines[i].y_axis_info, piece.values);
+            }
+        }
+        if (!incremental || CurrentCurveState().Same(state))
+            break;
+        incremental = false;
+    }
+    if (incremental) {
+        m_curves.Shift(shift);
+        for (const CurvePiece &piece : pieces)
+            m_curves.ClearColumns(piece.left, piece.right);
+    } else if (!m_curves.Create(plot.GetSize())) {
+        m_curvesValid = false;
+        return false;
+    } else {
+        ++m_wholeCurveDraws;
+    }
+    // A painter per piece: the toolkit's device context over a bare graphics context knows no
+    // size, so a clipping region once removed would leave it clipped to nothing.
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        GraphCurveLayer::Painter painter(m_curves, dc, plot.GetTopLeft());
+        wxDC &layer = painter.Dc();
+        layer.SetClippingRegion(plot.x + pieces[k].left, plot.y, pieces[k].right - pieces[k].left,
+                                plot.height);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].active && LineParameter(lines[i]))
+                DrawLinePiece(layer, lines[i], samples[i * pieces.size() + k], start);
+        }
+    }
+    m_curves.ComposeOnto(dc, plot.GetTopLeft());
+    m_curveState = CurrentCurveState();
+    m_curvesValid = true;
+    m_curveStart = start;
+    m_curveEnd = end;
+    m_curveFrameCount = CurrentLogFile::GetFrameCount();
+    return true;
 }
 
 void Graph::StrokeRuns(wxDC &dc, const wxPen &pen, bool lines, const PlotPoints &points)
@@ -340,22 +555,103 @@ void Graph::FillSpans(wxDC &dc, const wxColour &colour, const std::vector<wxRect
         dc.DrawRectangle(span);
 }
 
-void Graph::ReadLineSamples(const DashboardParameter &parameter, unsigned n,
-                            std::vector<double> &samples)
+void Graph::ReadLineSamples(const DashboardParameter &parameter, uint32_t start, uint32_t end,
+                            uint32_t from, uint32_t to, bool blocks, LineSamples &out)
 {
-    const uint32_t start = GetWindowStart(n);
-    m_lineStride = 1;
-    if (n <= kMaxReadSamples) {
-        m_samples.Read(parameter, start, n, samples);
+    out.values.clear();
+    out.frames.clear();
+    from = std::max(from, start);
+    to = std::min(to, end);
+    if (from >= to)
+        return;
+    const PString id(parameter.uniqueId);
+    auto rawFrames = [&](uint32_t first, uint32_t last) {
+        if (first >= last)
+            return;
+        const size_t at = out.values.size();
+        out.values.resize(at + (last - first));
+        for (uint32_t f = first; f < last; ++f)
+            out.frames.push_back(f);
+        if (last - first <= GraphSampleCache::kBlockFrames && blocks) {
+            for (uint32_t f = first; f < last; ++f)
+                out.values[at + (f - first)] =
+                    GraphSampleCache::ReadFromLog(id, parameter.unitSystem, f);
+            return;
+        }
+        std::vector<double> read;
+        m_samples.Read(parameter, first, last - first, read);
+        std::copy(read.begin(), read.end(), out.values.begin() + static_cast<ptrdiff_t>(at));
+    };
+    if (!blocks) {
+        rawFrames(from, to);
         return;
     }
-    // A window wider than any plot has columns (a zoom far out over a long log) is read at an
-    // even stride, so that a frame's drawing stays bounded whatever the log's length.
-    m_lineStride = static_cast<double>(n) / kMaxReadSamples;
-    samples.resize(kMaxReadSamples);
-    for (unsigned k = 0; k < kMaxReadSamples; ++k) {
-        const auto i = std::min<uint64_t>(static_cast<uint64_t>(k * m_lineStride), n - 1);
-        samples[k] = GraphSampleCache::ReadFromLog(parameter, start + static_cast<uint32_t>(i));
+    // Frames before the window's first whole block and after its last summable one are read
+    // one by one; the blocks between give their summaries, each standing at its first frame.
+    constexpr uint32_t kB = GraphSampleCache::kBlockFrames;
+    const uint32_t blockFirst = static_cast<uint32_t>((uint64_t(start) + kB - 1) / kB);
+    const uint32_t blockEnd =
+        std::max(blockFirst, std::min(end / kB, m_samples.SummableEnd() / kB));
+    const uint32_t headEnd = blockEnd > blockFirst ? blockFirst * kB : end;
+    const uint32_t tailStart = blockEnd > blockFirst ? blockEnd * kB : end;
+    rawFrames(from, std::min(to, headEnd));
+    if (blockEnd > blockFirst) {
+        const uint32_t b0 = std::max(blockFirst, from / kB);
+        const uint32_t b1 =
+            std::min<uint32_t>(blockEnd, static_cast<uint32_t>((uint64_t(to) + kB - 1) / kB));
+        // Wide blocks where a column holds thousands of frames, blocks on either side of them.
+        constexpr uint32_t kW = GraphSampleCache::kWideBlocks;
+        const uint32_t w0 = (blockFirst + kW - 1) / kW;
+        const uint32_t w1 = std::min(blockEnd / kW, m_samples.SummableEnd() /
+                                                        GraphSampleCache::kWideBlockFrames);
+        if (!DrawsFromWideBlocks(end - start) || w1 <= w0) {
+            AddSummaries(parameter, b0, b1, false, out);
+        } else {
+            AddSummaries(parameter, b0, std::min(b1, w0 * kW), false, out);
+            AddSummaries(parameter, std::max(b0 / kW, w0),
+                         std::min<uint32_t>(w1, (b1 + kW - 1) / kW), true, out);
+            AddSummaries(parameter, std::max(b0, w1 * kW), b1, false, out);
+        }
+    }
+    rawFrames(std::max(from, tailStart), to);
+}
+
+void Graph::AddSummaries(const DashboardParameter &parameter, uint32_t first, uint32_t end,
+                         bool wide, LineSamples &out)
+{
+    if (first >= end)
+        return;
+    const std::vector<GraphSampleCache::Block> &summary =
+        wide ? m_samples.WideBlocks(parameter, first, end) : m_samples.Blocks(parameter, first, end);
+    const uint32_t frames =
+        wide ? GraphSampleCache::kWideBlockFrames : GraphSampleCache::kBlockFrames;
+    constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+    for (uint32_t b = first; b < end && b < summary.size(); ++b) {
+        const uint32_t frame = b * frames;
+        auto add = [&](double v) {
+            out.values.push_back(v);
+            out.frames.push_back(frame);
+        };
+        const GraphSampleCache::Block &block = summary[b];
+        if (!(block.flags & GraphSampleCache::Block::kSummed)) {
+            // Not summed yet: its first frame stands for it until a later pass.
+            m_curvesPartial = true;
+            add(GraphSampleCache::ReadFromLog(parameter, frame));
+            continue;
+        }
+        if (!(block.flags & GraphSampleCache::Block::kAny)) {
+            add(kGap);
+            continue;
+        }
+        if (block.flags & GraphSampleCache::Block::kGapBefore)
+            add(kGap);
+        add(block.first);
+        const bool lowFirst = block.flags & GraphSampleCache::Block::kLowFirst;
+        add(lowFirst ? block.low : block.high);
+        add(lowFirst ? block.high : block.low);
+        add(block.last);
+        if (block.flags & GraphSampleCache::Block::kGapAfter)
+            add(kGap);
     }
 }
 
@@ -386,7 +682,7 @@ void Graph::WidenRunningRange(GraphAxis &a, const std::vector<double> &samples)
 }
 
 Graph::PlotPoints Graph::ColumnPoints(const GraphAxis &a, int32_t lineWidth,
-                                      const std::vector<double> &samples, unsigned n)
+                                      const LineSamples &samples, uint32_t start)
 {
     PlotPoints out;
     const wxRect plot = GetPlotRect();
@@ -399,6 +695,7 @@ Graph::PlotPoints Graph::ColumnPoints(const GraphAxis &a, int32_t lineWidth,
     int joinY = 0;
     const bool reversed = m_info.x_axis_info.direction != 0;
     const double height = a.current_maximum - a.current_minimum;
+    const std::vector<double> &values = samples.values;
     auto yOf = [&](double v) {
         // A range of no height plots at its start.
         const double yp = height != 0 ? (v - a.current_minimum) / height * 100 : 0.0;
@@ -423,17 +720,17 @@ Graph::PlotPoints Graph::ColumnPoints(const GraphAxis &a, int32_t lineWidth,
         open = false;
         size_t order[4] = {firstAt, std::min(lowAt, highAt), std::max(lowAt, highAt), lastAt};
         for (size_t at : order)
-            addPoint(yOf(samples[at]));
+            addPoint(yOf(values[at]));
         if (!dense)
             return;
-        int top = std::min(yOf(samples[lowAt]), yOf(samples[highAt]));
-        int bottom = std::max(yOf(samples[lowAt]), yOf(samples[highAt]));
+        int top = std::min(yOf(values[lowAt]), yOf(values[highAt]));
+        int bottom = std::max(yOf(values[lowAt]), yOf(values[highAt]));
         if (joined) {
             top = std::min(top, joinY);
             bottom = std::max(bottom, joinY);
         }
         joined = true;
-        joinY = yOf(samples[lastAt]);
+        joinY = yOf(values[lastAt]);
         const int64_t height = int64_t(bottom) - top + penWidth;
         out.spans.emplace_back(column - penWidth / 2, top - penWidth / 2, penWidth,
                                static_cast<int>(std::min<int64_t>(height, INT32_MAX)));
@@ -444,17 +741,23 @@ Graph::PlotPoints Graph::ColumnPoints(const GraphAxis &a, int32_t lineWidth,
         if (out.points.size() > (out.segmentEnds.empty() ? 0 : out.segmentEnds.back()))
             out.segmentEnds.push_back(out.points.size());
     };
-    for (unsigned i = 0; i < n && i < samples.size(); ++i) {
-        const double v = samples[i];
+    const int64_t base = FrameColumn(start);
+    int64_t lastFrame = -1;
+    int64_t lastDx = 0;
+    for (size_t i = 0; i < values.size() && i < samples.frames.size(); ++i) {
+        const double v = values[i];
         if (!std::isfinite(v)) {
             endSegment();
             continue;
         }
-        // Strided samples stand where the frames they were read from do.
-        const double frame = m_lineStride == 1 ? i : std::trunc(i * m_lineStride);
-        const double xp = visible > 0 ? frame / visible * 100 : 0.0;
-        const int dx = SaturatingTrunc(xp * 0.01 * plot.width);
-        const int x = reversed ? plot.x + plot.width - dx - 1 : plot.x + dx;
+        // Each sample stands at its frame's column counted from the window's first.
+        const int64_t frame = samples.frames[i];
+        if (frame != lastFrame) {
+            lastDx = FrameColumn(static_cast<double>(frame)) - base;
+            lastFrame = frame;
+        }
+        const int x = SaturatingInt(reversed ? plot.x + int64_t(plot.width) - lastDx - 1
+                                             : plot.x + lastDx);
         if (open && x != column)
             closeColumn();
         if (!open) {
@@ -462,9 +765,9 @@ Graph::PlotPoints Graph::ColumnPoints(const GraphAxis &a, int32_t lineWidth,
             column = x;
             firstAt = lowAt = highAt = i;
         }
-        if (v < samples[lowAt])
+        if (v < values[lowAt])
             lowAt = i;
-        if (v > samples[highAt])
+        if (v > values[highAt])
             highAt = i;
         lastAt = i;
     }
@@ -523,7 +826,9 @@ void Graph::DrawHighlighter(wxDC &dc)
     if (c < 0 || static_cast<unsigned>(c) >= n)
         return;
     const wxRect plot = GetPlotRect();
-    const int dx = SaturatingTrunc(GetSampleXPercent(static_cast<unsigned>(c), n) * 0.01 * plot.width);
+    // The column the lines draw the current frame's sample in.
+    const uint32_t start = GetWindowStart(n);
+    const int dx = SaturatingInt(FrameColumn(double(start) + c) - FrameColumn(start));
     const int x = m_info.x_axis_info.direction == 0 ? plot.x + dx : plot.x + plot.width - dx - 1;
     // The line's pixels, pen width wide, from the plot's top to its bottom, inside the plot.
     const int width = std::max(1, PenWidth(m_info.highlight_width));

@@ -568,3 +568,218 @@ TEST_F(GraphTest, ExtremeZoomsAndAFlatRangeStillDraw)
     EXPECT_TRUE(ColumnHas(image, plot.x + plot.width / 4, plot.y + plot.height - 2,
                           plot.y + plot.height - 1, kRed));
 }
+
+namespace {
+
+// Frame i of three parameters: a wave with one-frame spikes, a saw with gaps, a slow ramp.
+void AppendMixedFrames(uint32_t from, uint32_t to)
+{
+    for (uint32_t frame = from; frame < to; ++frame) {
+        CurrentLogFile::BeginFrame(1000000 + 100ull * frame);
+        const double values[] = {
+            frame % 97 == 5 ? 95 : 50 + 30 * std::sin(frame / 7.0),
+            frame % 151 < 9 ? std::nan("") : double(frame % 40) + 30,
+            20 + (frame % 5000) * 0.01,
+        };
+        for (int p = 0; p < 3; ++p) {
+            ObdiiPidValue value;
+            value.m_uniqueId = PString(wxString::Format(wxS("SAE.P%d"), p));
+            value.m_type = kObdiiPidValueNumber;
+            value.m_metricValue = value.m_englishValue = values[p];
+            CurrentLogFile::AddFramePidValue(value);
+        }
+        CurrentLogFile::EndFrame();
+    }
+}
+
+// Three lines of different widths, one with markers, one as dots, over a plot with grid lines.
+Graph MixedGraph(double zoom, int32_t xDirection)
+{
+    Graph graph = PlainGraph();
+    GraphInfo &info = graph.GetInfo();
+    info.zoom_factor = zoom;
+    info.x_axis_info.direction = xDirection;
+    // The highlighter's exclusive-or would turn a level of anti-aliasing into a large step.
+    info.show_highlighter = false;
+    const wxColour colours[] = {wxColour(255, 0, 0), wxColour(0, 160, 0), wxColour(40, 40, 255)};
+    const int32_t widths[] = {1, 3, 2};
+    for (int p = 0; p < 3; ++p) {
+        info.parameter_info[p].uniqueId = wxString::Format(wxS("SAE.P%d"), p);
+        GraphLine &line = info.line2d_parameter_info[p];
+        line.active = true;
+        line.parameter_index = p;
+        line.line_color = colours[p];
+        line.line_width = widths[p];
+    }
+    info.line2d_parameter_info[1].show_marker = true;
+    info.line2d_parameter_info[1].marker_type = 1;
+    info.line2d_parameter_info[1].marker_size = 6;
+    info.line2d_parameter_info[1].marker_color = wxColour(200, 0, 200);
+    info.line2d_parameter_info[2].draw_lines_between_points = false;
+    info.line2d_parameter_info[0].y_axis_info.auto_adjust_range = true;
+    return graph;
+}
+
+// How two pictures of the same size differ: the bytes that differ, the largest difference of
+// one byte and where it is.
+struct Difference
+{
+    size_t bytes = 0;
+    int largest = 0;
+    int x = -1;
+    int y = -1;
+};
+
+Difference Compare(const wxImage &a, const wxImage &b)
+{
+    Difference d;
+    if (a.GetSize() != b.GetSize()) {
+        d.largest = 256;
+        return d;
+    }
+    const size_t bytes = static_cast<size_t>(a.GetWidth()) * a.GetHeight() * 3;
+    for (size_t i = 0; i < bytes; ++i) {
+        const int off = std::abs(a.GetData()[i] - b.GetData()[i]);
+        if (off == 0)
+            continue;
+        ++d.bytes;
+        if (off > d.largest) {
+            d.largest = off;
+            d.x = static_cast<int>(i / 3 % a.GetWidth());
+            d.y = static_cast<int>(i / 3 / a.GetWidth());
+        }
+    }
+    return d;
+}
+
+// cairo's scan converter works out the coverage of a pixel row either exactly or from sub-rows,
+// choosing by every edge that crosses the row, so the same stroke drawn as part of another path
+// may differ by a few levels of anti-aliasing: a pixel that is missing or wrongly placed differs
+// by far more.
+constexpr int kAntialiasLevels = 16;
+constexpr size_t kAntialiasBytes = 500 * 500 * 3 / 500;
+
+} // namespace
+
+// A frame after the first draws only the columns it changed over the moved picture of the
+// lines: the picture is the same, pixel for pixel, as the lines drawn whole for the same window,
+// whether the window steps on or back in playback or follows a recording, sample by sample,
+// many samples to a column or from block summaries, left to right or reversed.
+TEST_F(GraphTest, LinesDrawnByTheirChangedColumnsEqualTheLinesDrawnWhole)
+{
+    const struct {
+        const char *name;
+        double zoom;
+        int32_t direction;
+        bool recording;
+        uint32_t frames = 60000;
+    } cases[] = {
+        {"zoom 1", 1, 0, false},
+        {"zoom 1 reversed", 1, 1, false},
+        {"zoom 0.3", 0.3, 0, false},
+        {"zoom 10", 10, 0, false},
+        {"zoom 10 reversed", 10, 1, false},
+        {"zoom 250 from blocks", 250, 0, false},
+        {"zoom 1 recording", 1, 0, true},
+        {"zoom 10 recording", 10, 0, true},
+        {"zoom 250 recording", 250, 0, true},
+        // A log long enough for the window to span many columns.
+        {"zoom 20000 from wide blocks", 20000, 0, false, 400000},
+        {"zoom 20000 recording", 20000, 0, true, 400000},
+    };
+    const int steps[] = {1, 1, 3, 1, 17, -2, 1, 64, 1, -40, 130, 1};
+    for (const auto &c : cases) {
+        CurrentLogFile::Clear();
+        uint32_t frames = c.recording ? c.frames / 2 : c.frames;
+        AppendMixedFrames(0, frames);
+        uint32_t current = c.recording ? frames - 1 : c.frames / 3;
+        CurrentLogFile::SetCurrentFrame(current);
+        Graph graph = MixedGraph(c.zoom, c.direction);
+        // A first look sums a bounded number of frames per pass: a few passes sum the window.
+        const int passes = 1 + 3 * c.frames / GraphSampleCache::kMaxSummedFramesPerPass;
+        for (int pass = 0; pass < passes; ++pass)
+            Draw(graph);
+        const unsigned whole = graph.GetWholeCurveDraws();
+        for (int step : steps) {
+            if (c.recording) {
+                const uint32_t added = static_cast<uint32_t>(std::abs(step));
+                AppendMixedFrames(frames, frames + added);
+                frames += added;
+                current = frames - 1;
+            } else {
+                current = static_cast<uint32_t>(static_cast<int64_t>(current) + step);
+            }
+            CurrentLogFile::SetCurrentFrame(current);
+            const wxImage stepped = Draw(graph);
+            // A copy starts with nothing kept: once it has summed the window, its lines are
+            // drawn whole.
+            Graph fresh = graph;
+            for (int pass = 1; pass < passes; ++pass)
+                Draw(fresh);
+            fresh.ForgetCurves();
+            const wxImage redrawn = Draw(fresh);
+            const Difference d = Compare(stepped, redrawn);
+            ASSERT_LE(d.largest, kAntialiasLevels)
+                << c.name << ", step " << step << " to frame " << current << " at " << d.x << ","
+                << d.y << ": " << Pixel(stepped, d.x, d.y).GetAsString().utf8_string() << " against "
+                << Pixel(redrawn, d.x, d.y).GetAsString().utf8_string();
+            ASSERT_LT(d.bytes, kAntialiasBytes) << c.name << ", step " << step;
+        }
+        // The steps were drawn by their changed columns (a widened range may redraw a few whole).
+        EXPECT_LT(graph.GetWholeCurveDraws() - whole, 4u) << c.name;
+    }
+}
+
+// A window far wider than the plot's samples reads the block summaries: over a log of a million
+// frames every one-frame spike still shows in its column, and the running range takes in a
+// spike the old even stride would have stepped over.
+TEST_F(GraphTest, BlockSummariesKeepEverySpikeOfAMillionFrames)
+{
+    constexpr size_t kFrames = 1000000;
+    constexpr uint32_t kCurrent = 600000;
+    std::vector<double> values(kFrames, 10);
+    for (size_t frame = 11; frame < kFrames; frame += 997)
+        values[frame] = 90;
+    // One frame far above the range, between any two samples of an even stride.
+    constexpr size_t kHigh = 600003;
+    values[kHigh] = 1000;
+    RecordFrames(u"SAE.RPM", values, kCurrent);
+
+    // Blocks of frames, and wide blocks where a column holds thousands of frames.
+    // A first look sums a bounded number of frames per pass: a few passes sum the whole log.
+    const int passes = 1 + kFrames / GraphSampleCache::kMaxSummedFramesPerPass;
+    for (double zoom : {1000.0, 20000.0}) {
+        Graph graph = SpikeGraph(zoom);
+        for (int pass = 0; pass < passes; ++pass)
+            Draw(graph);
+        const wxRect plot = graph.GetPlotRect();
+        const unsigned n = graph.GetSampleCount();
+        ASSERT_GT(n, Graph::kMaxReadSamples);
+        ASSERT_TRUE(graph.DrawsFromBlocks(n));
+        EXPECT_EQ(graph.DrawsFromWideBlocks(n), zoom > 1000);
+        // The fixed range 0..100: the tall spike runs off the top, the others stand at 90.
+        const wxImage image = Draw(graph);
+        const uint32_t start = Graph::GetWindowStart(n);
+        const int spikeRow = RowOf(plot, 90);
+        int spikes = 0;
+        for (unsigned i = 0; i < n; ++i) {
+            if (values[start + i] != 90)
+                continue;
+            ++spikes;
+            const int64_t dx = graph.FrameColumn(start + i) - graph.FrameColumn(start);
+            const int x = plot.x + static_cast<int>(dx);
+            const bool shown = ColumnHas(image, x, spikeRow - 1, spikeRow + 1, kRed) ||
+                               ColumnHas(image, x - 1, spikeRow - 1, spikeRow + 1, kRed);
+            ASSERT_TRUE(shown) << "zoom " << zoom << ", frame " << start + i;
+        }
+        EXPECT_GT(spikes, 50);
+
+        Graph ranged = SpikeGraph(zoom);
+        GraphAxis &axis = ranged.GetInfo().line2d_parameter_info[0].y_axis_info;
+        axis.auto_adjust_range = true;
+        for (int pass = 0; pass < passes; ++pass)
+            Draw(ranged);
+        EXPECT_GE(axis.current_maximum, 1000) << zoom;
+        EXPECT_EQ(axis.current_minimum, 0) << zoom;
+    }
+}
