@@ -68,7 +68,7 @@ public:
         // of top-level windows is not walked while that happens.
         std::vector<wxWeakRef<wxDialog>> modal;
         for (wxWindow *window : wxTopLevelWindows) {
-            auto *dialog = wxDynamicCast(window, wxDialog);
+            auto *dialog = dynamic_cast<wxDialog *>(window);
             if (dialog && dialog->IsModal())
                 modal.emplace_back(dialog);
         }
