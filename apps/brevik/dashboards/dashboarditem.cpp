@@ -49,6 +49,11 @@ wxFont MakeFont(int size, const DashboardFont &font)
 
 } // namespace
 
+wxFont DashboardItem::TextFont(int size, const DashboardFont &font)
+{
+    return MakeFont(size, font);
+}
+
 void DashboardItem::SetArea(const wxRect &area)
 {
     m_area.x = area.x;

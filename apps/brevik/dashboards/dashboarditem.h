@@ -8,6 +8,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/bitmap.h>
+#include <wx/font.h>
 #include <wx/gdicmn.h>
 
 #include "brevik/dashboards/dashboarditemtypes.h"
@@ -67,6 +68,8 @@ public:
     static wxRect ScaleRect(const wxRect &area, const DashboardRectDouble &percent);
     // Turns (x, y) about (cx, cy) by the angle in degrees, clockwise on screen.
     static wxPoint RotatePoint(double angle, int x, int y, int cx, int cy);
+    // The font a text area draws with at the given size.
+    static wxFont TextFont(int size, const DashboardFont &font);
     // Draws one text area holding the text the owner built from its format.
     void DrawTextArea(wxDC &dc, const wxString &text, DashboardTextArea &area,
                       const wxRect &itemArea, bool outlineAll, bool allowAutoSize);

@@ -82,10 +82,19 @@ public:
     void ForgetCurves() { m_curvesValid = false; }
     // How often the lines were drawn whole rather than by their changed columns (tests).
     unsigned GetWholeCurveDraws() const { return m_wholeCurveDraws; }
+    // Where the frame axis's title was last drawn; empty when there was no room for it.
+    wxRect GetXAxisTitleRect() const { return m_xAxisTitleRect; }
+    // The frame axis's title.
+    static wxString XAxisTitle();
 
 private:
     void DrawGridLines(wxDC &dc, const GraphGridLines &lines);
     void DrawAxis(wxDC &dc, GraphAxis &axis);
+    wxRect AxisStrip(const GraphAxis &axis) const;
+    void DrawXAxisTitle(wxDC &dc);
+    // The room right of the frame axis's last tick label, on the labels' band, up to the next
+    // text area or the item's edge; empty when the axis lies over the plot.
+    wxRect XAxisTitleRoom(const DashboardTextArea &label) const;
     // A line's points: at most four per pixel column, in runs of present values (segmentEnds
     // holds where each run ends).
     struct PlotPoints
@@ -167,4 +176,5 @@ private:
     // Some block summaries were still missing when the picture was drawn.
     bool m_curvesPartial = false;
     unsigned m_wholeCurveDraws = 0;
+    wxRect m_xAxisTitleRect;
 };

@@ -9,6 +9,7 @@
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
+#include <wx/intl.h>
 
 #include "base/text/onevalueformat.h"
 #include "brevik/dashboards/dashboardparameters.h"
@@ -157,6 +158,7 @@ void Graph::DrawForeground(wxDC &dc)
         return;
     m_samples.StartPass();
     DrawAxis(dc, m_info.x_axis_info);
+    DrawXAxisTitle(dc);
     if (!DrawCurvesLayered(dc)) {
         for (GraphLine &line : m_info.line2d_parameter_info)
             DrawParameterLine(dc, line);
@@ -186,6 +188,109 @@ void Graph::DrawGridLines(wxDC &dc, const GraphGridLines &g)
     }
 }
 
+wxRect Graph::AxisStrip(const GraphAxis &a) const
+{
+    wxRect percent = m_info.graph_area_percent_rect;
+    if (a.orientation == 0) {
+        percent.y = a.position;
+        percent.height = a.size;
+    } else {
+        percent.x = a.position;
+        percent.width = a.size;
+    }
+    return ScaleRect(m_info.area, percent);
+}
+
+wxString Graph::XAxisTitle()
+{
+    // The axis counts the log's frames, whatever their timing.
+    return _("Frame");
+}
+
+wxRect Graph::XAxisTitleRoom(const DashboardTextArea &label) const
+{
+    const GraphAxis &a = m_info.x_axis_info;
+    const wxRect strip = AxisStrip(a);
+    const wxRect plot = GetPlotRect();
+    const int64_t stripBottom = int64_t(strip.y) + strip.height;
+    // A strip over the plot: right of the plot stand the lowest labels of the value axes, and
+    // inside it the curves.
+    if (strip.width <= 0 || strip.height <= 0 ||
+        (stripBottom > plot.y && strip.y < int64_t(plot.y) + plot.height))
+        return wxRect();
+    // The labels' band across the strip, as the tick labels are placed, kept inside the item.
+    const double across = a.order != 0 ? a.tick_label_distance_from_edge
+                                       : 100 - a.tick_label_distance_from_edge;
+    const double bandTop = strip.y + strip.height * (across - label.area.height * 0.5) * 0.01;
+    const double bandBottom = bandTop + strip.height * label.area.height * 0.01;
+    const wxRect &item = m_info.area;
+    const int top = SaturatingTrunc(std::max<double>(bandTop, item.y));
+    const int bottom = SaturatingTrunc(std::min<double>(bandBottom, int64_t(item.y) + item.height));
+    // The rightmost label ends at the strip's end when kept inside, else half its width beyond.
+    double labelsEnd = strip.x + double(strip.width);
+    if (DrawnCount(a.large_tick_count) > 0 && !a.keep_labels_inside_axis_area)
+        labelsEnd += strip.width * label.area.width * 0.5 * 0.01;
+    const int left = SaturatingTrunc(std::ceil(labelsEnd)) + 1;
+    int right = SaturatingInt(int64_t(item.x) + item.width);
+    // The titles, units and values of the lines keep their places.
+    for (int i = GraphInfo::kTitleArea; i < GraphInfo::kTextAreaCount; ++i) {
+        const DashboardTextArea &other = m_info.text_areas[static_cast<size_t>(i)];
+        if (!other.active)
+            continue;
+        const double x0 = item.x + item.width * other.area.x * 0.01;
+        const double x1 = x0 + item.width * other.area.width * 0.01;
+        const double y0 = item.y + item.height * other.area.y * 0.01;
+        const double y1 = y0 + item.height * other.area.height * 0.01;
+        if (y1 <= top || y0 >= bottom || x1 <= left || x0 >= right)
+            continue;
+        right = SaturatingTrunc(std::max<double>(x0, left));
+    }
+    if (right <= left || bottom <= top)
+        return wxRect();
+    return wxRect(left, top, right - left, bottom - top);
+}
+
+void Graph::DrawXAxisTitle(wxDC &dc)
+{
+    m_xAxisTitleRect = wxRect();
+    const GraphAxis &a = m_info.x_axis_info;
+    DashboardTextArea *label = TextAreaAt(a.text_area_index);
+    if (!a.active || a.orientation != 0 || !label || !label->active)
+        return;
+    const wxRect room = XAxisTitleRoom(*label);
+    if (room.IsEmpty())
+        return;
+    // The tick labels' font and size (as last found), smaller only where the room asks for it.
+    const wxString title = XAxisTitle();
+    wxCoord w = 0;
+    wxCoord h = 0;
+    int size = std::clamp<int32_t>(label->font.fontSize, 0, 100);
+    for (; size > 0; --size) {
+        dc.SetFont(TextFont(size, label->font));
+        dc.GetTextExtent(title, &w, &h);
+        // A gap of a third of the text's height keeps it apart from the last label.
+        if (w + h / 3 <= room.width && h <= room.height)
+            break;
+    }
+    if (size <= 0)
+        return;
+    // On the labels' middle line, left-aligned after the gap.
+    const int y = room.y + (room.height - h) / 2;
+    DashboardTextArea text = *label;
+    text.area = DashboardRectDouble{0, 0, 100, 100};
+    text.horzJustification = 0;
+    text.vertJustification = 2;
+    text.minDigits = 0;
+    text.transparentBackground = true;
+    text.autoSizeFont = false;
+    text.rotationAngle = 0;
+    text.cacheValid = false;
+    text.font.fontSize = size;
+    const wxRect at(room.x + h / 3, y, w, h);
+    DrawTextArea(dc, title, text, at, false, false);
+    m_xAxisTitleRect = at;
+}
+
 void Graph::DrawAxis(wxDC &dc, GraphAxis &a)
 {
     if (!a.active)
@@ -193,15 +298,7 @@ void Graph::DrawAxis(wxDC &dc, GraphAxis &a)
     const wxPen pen(a.large_tick_color, PenWidth(a.large_tick_width), wxPENSTYLE_SOLID);
     dc.SetPen(pen);
     const bool horizontal = a.orientation == 0;
-    wxRect percent = m_info.graph_area_percent_rect;
-    if (horizontal) {
-        percent.y = a.position;
-        percent.height = a.size;
-    } else {
-        percent.x = a.position;
-        percent.width = a.size;
-    }
-    const wxRect strip = ScaleRect(m_info.area, percent);
+    const wxRect strip = AxisStrip(a);
     const int start = horizontal ? strip.x : strip.y;
     const int length = horizontal ? strip.width : strip.height;
     const int end = start + length - 1;

@@ -521,3 +521,141 @@ TEST_F(DashBoardTest, ShippedGraphsLayoutPutsTheFrameAxisBelowThePlot)
     }
     EXPECT_GT(checked, 0);
 }
+
+namespace {
+
+// The shipped graph drawn alone at the given size onto a bitmap of its size plus a margin.
+wxImage DrawShippedGraph(const GraphInfo &info, const wxSize &size, bool tickLabels,
+                         wxRect &title)
+{
+    Graph graph;
+    graph.GetInfo() = info;
+    graph.GetInfo().text_areas[static_cast<size_t>(info.x_axis_info.text_area_index)].active =
+        tickLabels;
+    wxBitmap bitmap(size.x + 20, size.y + 20);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        graph.SetArea(wxRect(wxPoint(10, 10), size));
+        graph.Draw(dc, false, false, false);
+        dc.SelectObject(wxNullBitmap);
+    }
+    title = graph.GetXAxisTitleRect();
+    return bitmap.ConvertToImage();
+}
+
+double Luminance(const wxColour &c)
+{
+    auto channel = [](unsigned char v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.Red()) + 0.7152 * channel(c.Green()) + 0.0722 * channel(c.Blue());
+}
+
+} // namespace
+
+// The frame axis's title stands in the corner right of its last tick label, under the right-hand
+// value axes: drawn in the labels' colour, apart from the last label, inside the item, over no
+// curve and no other text, at every size it has room for.
+TEST_F(DashBoardTest, ShippedGraphsTitleTheirFrameAxisBesideTheLastLabel)
+{
+    const wxString path = wxString::FromUTF8(BREVIK_SHARE_DIR) + wxS("/vdash/metric_graphs.vdl");
+    ASSERT_TRUE(view->LoadLayoutFile(path));
+    const Graph *shipped = nullptr;
+    for (int i = 0; i < view->GetBoxCount() && !shipped; ++i)
+        shipped = dynamic_cast<Graph *>(view->GetBox(i)->GetItem());
+    ASSERT_NE(shipped, nullptr);
+    const GraphInfo &info = shipped->GetInfo();
+    const DashboardTextArea &labels =
+        info.text_areas[static_cast<size_t>(info.x_axis_info.text_area_index)];
+    const double light = std::max(Luminance(labels.font.fontColor), Luminance(info.graph_background_color));
+    const double dark = std::min(Luminance(labels.font.fontColor), Luminance(info.graph_background_color));
+    EXPECT_GE((light + 0.05) / (dark + 0.05), 3.0) << "the title's contrast on the background";
+
+    // A curve along the plot's lowest row and its top, so covering one would show.
+    std::vector<double> rpm;
+    for (int f = 0; f < 400; ++f)
+        rpm.push_back(f % 40 < 20 ? 0 : 8000);
+    RecordFrames(u"SAE.RPM", rpm, 200);
+
+    struct Case
+    {
+        wxSize size;
+        bool drawn;
+    };
+    const Case cases[] = {{{1000, 420}, true}, {{800, 600}, true}, {{640, 300}, true},
+                          {{480, 260}, true},  {{300, 200}, false}, {{200, 120}, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.x << "x" << c.size.y);
+        // Small items may leave the title out; large ones must show it.
+        wxRect title, none;
+        const wxImage with = DrawShippedGraph(info, c.size, true, title);
+        const wxImage without = DrawShippedGraph(info, c.size, false, none);
+        EXPECT_TRUE(none.IsEmpty()) << "no title without the axis's labels";
+        const wxRect item(wxPoint(10, 10), c.size);
+        const wxRect plot = DashboardItem::ScaleRect(item, info.graph_area_percent_rect);
+        if (c.drawn) {
+            ASSERT_FALSE(title.IsEmpty());
+        }
+        if (!title.IsEmpty()) {
+            EXPECT_TRUE(item.Contains(title)) << "the title is not cut";
+            EXPECT_GT(title.x, plot.x + plot.width) << "right of the plot and its outline";
+            for (int i = GraphInfo::kTitleArea; i < GraphInfo::kTextAreaCount; ++i) {
+                const DashboardTextArea &other = info.text_areas[static_cast<size_t>(i)];
+                if (other.active) {
+                    EXPECT_FALSE(title.Intersects(DashboardItem::ScaleRect(item, other.area)))
+                        << "text area " << i;
+                }
+            }
+        }
+        // The pixels the labels and the title add: none over the plot, those right of the last
+        // label all the title's, with a clear column between.
+        int labelsRight = -1;
+        int titleLeft = INT32_MAX;
+        int titlePixels = 0;
+        for (int y = 0; y < with.GetHeight(); ++y) {
+            for (int x = 0; x < with.GetWidth(); ++x) {
+                if (with.GetRed(x, y) == without.GetRed(x, y) &&
+                    with.GetGreen(x, y) == without.GetGreen(x, y) &&
+                    with.GetBlue(x, y) == without.GetBlue(x, y))
+                    continue;
+                ASSERT_FALSE(y <= plot.y + plot.height && x >= plot.x && x <= plot.x + plot.width)
+                    << "text drawn over the plot at " << x << "," << y;
+                if (!title.IsEmpty() && title.Contains(x, y)) {
+                    titleLeft = std::min(titleLeft, x);
+                    ++titlePixels;
+                } else {
+                    EXPECT_FALSE(!title.IsEmpty() && x >= title.x)
+                        << "a stray pixel at " << x << "," << y;
+                    labelsRight = std::max(labelsRight, x);
+                }
+            }
+        }
+        if (title.IsEmpty())
+            continue;
+        EXPECT_GT(titlePixels, 0) << "the title's text is drawn";
+        EXPECT_GT(labelsRight, plot.x) << "the tick labels are drawn";
+        EXPECT_GT(titleLeft, labelsRight + 1) << "a clear column after the last tick label";
+    }
+    CurrentLogFile::Clear();
+}
+
+// With the frame axis over a plot of the item's whole height, the room beside its last label is
+// the value axes' labels' column: the title is left out.
+TEST_F(DashBoardTest, GraphWithItsFrameAxisOverThePlotLeavesTheTitleOut)
+{
+    const wxString path = wxString::FromUTF8(BREVIK_SHARE_DIR) + wxS("/vdash/metric_graphs.vdl");
+    ASSERT_TRUE(view->LoadLayoutFile(path));
+    auto *shipped = dynamic_cast<Graph *>(view->GetBox(0)->GetItem());
+    ASSERT_NE(shipped, nullptr);
+    GraphInfo info = shipped->GetInfo();
+    info.graph_area_percent_rect.height = 100;
+    wxRect title;
+    DrawShippedGraph(info, wxSize(800, 500), true, title);
+    EXPECT_TRUE(title.IsEmpty());
+    info.graph_area_percent_rect.height = 90;
+    DrawShippedGraph(info, wxSize(800, 500), true, title);
+    EXPECT_FALSE(title.IsEmpty()) << "the plot of 90 % leaves the strip below it free";
+}
