@@ -12,14 +12,14 @@
 
 #include "base/codec/codeckeys.h"
 #include "base/codec/codeckeysscope.h"
+#include "base/codec/pfilecryptov1.h"
 #include "base/files/pfile.h"
 
 namespace {
 
 // Text is handed on in pieces of whole enciphered-file blocks, enough of them for the blocks of
 // one piece to be encoded side by side.
-constexpr size_t kBlock = 32768;
-constexpr size_t kPiece = 16 * kBlock;
+constexpr size_t kPiece = 16 * size_t(PFILE_CRYPTO_BLOCK_SIZE);
 
 bool WriteAll(PFile *file, const char *data, size_t length)
 {
