@@ -2,10 +2,12 @@
 // element written and read back, and its pictures drawn into bitmaps and checked at their pixels.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -665,30 +667,24 @@ constexpr size_t kAntialiasBytes = 500 * 500 * 3 / 500;
 // lines: the picture is the same, pixel for pixel, as the lines drawn whole for the same window,
 // whether the window steps on or back in playback or follows a recording, sample by sample,
 // many samples to a column or from block summaries, left to right or reversed.
-TEST_F(GraphTest, LinesDrawnByTheirChangedColumnsEqualTheLinesDrawnWhole)
+struct CurveStepCase {
+    const char *name;
+    double zoom;
+    int32_t direction;
+    bool recording;
+    uint32_t frames = 60000;
+};
+
+// Each case on its own: the long logs' cases take a while under the sanitizers.
+class GraphCurveStepTest : public GraphTest, public testing::WithParamInterface<CurveStepCase>
 {
-    const struct {
-        const char *name;
-        double zoom;
-        int32_t direction;
-        bool recording;
-        uint32_t frames = 60000;
-    } cases[] = {
-        {"zoom 1", 1, 0, false},
-        {"zoom 1 reversed", 1, 1, false},
-        {"zoom 0.3", 0.3, 0, false},
-        {"zoom 10", 10, 0, false},
-        {"zoom 10 reversed", 10, 1, false},
-        {"zoom 250 from blocks", 250, 0, false},
-        {"zoom 1 recording", 1, 0, true},
-        {"zoom 10 recording", 10, 0, true},
-        {"zoom 250 recording", 250, 0, true},
-        // A log long enough for the window to span many columns.
-        {"zoom 20000 from wide blocks", 20000, 0, false, 400000},
-        {"zoom 20000 recording", 20000, 0, true, 400000},
-    };
+};
+
+TEST_P(GraphCurveStepTest, LinesDrawnByTheirChangedColumnsEqualTheLinesDrawnWhole)
+{
     const int steps[] = {1, 1, 3, 1, 17, -2, 1, 64, 1, -40, 130, 1};
-    for (const auto &c : cases) {
+    {
+        const CurveStepCase &c = GetParam();
         CurrentLogFile::Clear();
         uint32_t frames = c.recording ? c.frames / 2 : c.frames;
         AppendMixedFrames(0, frames);
@@ -729,6 +725,25 @@ TEST_F(GraphTest, LinesDrawnByTheirChangedColumnsEqualTheLinesDrawnWhole)
         EXPECT_LT(graph.GetWholeCurveDraws() - whole, 4u) << c.name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GraphCurveStepTest,
+    testing::Values(CurveStepCase{"zoom 1", 1, 0, false}, CurveStepCase{"zoom 1 reversed", 1, 1, false},
+                    CurveStepCase{"zoom 0.3", 0.3, 0, false}, CurveStepCase{"zoom 10", 10, 0, false},
+                    CurveStepCase{"zoom 10 reversed", 10, 1, false},
+                    CurveStepCase{"zoom 250 from blocks", 250, 0, false},
+                    CurveStepCase{"zoom 1 recording", 1, 0, true},
+                    CurveStepCase{"zoom 10 recording", 10, 0, true},
+                    CurveStepCase{"zoom 250 recording", 250, 0, true},
+                    // A log long enough for the window to span many columns.
+                    CurveStepCase{"zoom 20000 from wide blocks", 20000, 0, false, 400000},
+                    CurveStepCase{"zoom 20000 recording", 20000, 0, true, 400000}),
+    [](const testing::TestParamInfo<CurveStepCase> &info) {
+        std::string name;
+        for (const char *p = info.param.name; *p; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
 
 // A window far wider than the plot's samples reads the block summaries: over a log of a million
 // frames every one-frame spike still shows in its column, and the running range takes in a
