@@ -47,7 +47,7 @@ void MorvexFrame::OnExport(wxCommandEvent &)
     if (options.ShowModal() != wxID_OK)
         return;
     wxFileDialog dialog(this, _("Export Morvex Image"), wxEmptyString, wxEmptyString,
-                        _("All Files (*.*)|*.*||"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                        options.GetFileWildcard(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
                         wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
     wxString path;
     if (!RunFileDialog(dialog, path))

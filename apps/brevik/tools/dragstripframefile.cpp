@@ -106,7 +106,7 @@ void DragStripFrame::OnExport(wxCommandEvent &)
     if (options.ShowModal() != wxID_OK)
         return;
     wxFileDialog dialog(this, _("Export Time Slip"), wxEmptyString, wxEmptyString,
-                        _("All Files (*.*)|*.*||"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                        options.GetFileWildcard(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
                         wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
     wxString path;
     if (!RunFileDialog(dialog, path))

@@ -828,7 +828,7 @@ void DynoFrame::OnExportGraph(wxCommandEvent &)
                                      wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     if (options.ShowModal() != wxID_OK)
         return;
-    wxFileDialog dialog(this, _("Export Dyno Graph"), wxString(), wxString(), wxS("All Files (*.*)|*.*||"),
+    wxFileDialog dialog(this, _("Export Dyno Graph"), wxString(), wxString(), options.GetFileWildcard(),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     wxString path;
     if (!RunFileDialog(dialog, path))

@@ -84,6 +84,18 @@ void ImageExportOptionsDialog::CreateControls()
     SetEscapeId(ID_CANCEL_BUTTON);
 }
 
+wxString ImageExportOptionsDialog::GetFileWildcard() const
+{
+    switch (m_fileType) {
+    case wxBITMAP_TYPE_BMP:
+        return _("BMP Images (*.bmp)|*.bmp|All Files (*.*)|*.*");
+    case wxBITMAP_TYPE_JPEG:
+        return _("JPEG Images (*.jpg;*.jpeg)|*.jpg;*.jpeg|All Files (*.*)|*.*");
+    default:
+        return _("PNG Images (*.png)|*.png|All Files (*.*)|*.*");
+    }
+}
+
 void ImageExportOptionsDialog::OnOK(wxCommandEvent &)
 {
     const wxString type = m_fileTypeChoice->GetStringSelection();

@@ -48,6 +48,9 @@ public:
     bool IsGreyscale() const { return m_greyscale; }
     int GetImageWidth() const { return m_width; }
     int GetImageHeight() const { return m_height; }
+    // The file chooser's filters for the chosen type: that type's first, so a name typed without
+    // an extension gets the type's, then every file.
+    wxString GetFileWildcard() const;
 
 private:
     void CreateControls();

@@ -487,12 +487,16 @@ TEST_F(MorvexPageTest, ExportSavesThePictureInTheChosenTypeAndSize)
         int width, height;
         const char *file;
         wxBitmapType expected;
+        // The file written: the name typed, with the type's extension when it had none.
+        const char *saved;
     };
     const Case cases[] = {
-        {"PNG", false, 800, 600, "gauges.png", wxBITMAP_TYPE_PNG},
-        {"BMP", true, 320, 200, "gauges.bmp", wxBITMAP_TYPE_BMP},
+        {"PNG", false, 800, 600, "gauges.png", wxBITMAP_TYPE_PNG, "gauges.png"},
+        {"BMP", true, 320, 200, "gauges.bmp", wxBITMAP_TYPE_BMP, "gauges.bmp"},
         // The name's extension does not choose the type.
-        {"JPEG", false, 160, 120, "gauges.png", wxBITMAP_TYPE_JPEG},
+        {"JPEG", false, 160, 120, "gauges.png", wxBITMAP_TYPE_JPEG, "gauges.png"},
+        {"JPEG", false, 160, 120, "typed", wxBITMAP_TYPE_JPEG, "typed.jpg"},
+        {"PNG", false, 160, 120, "typed", wxBITMAP_TYPE_PNG, "typed.png"},
     };
     for (const Case &entry : cases) {
         SCOPED_TRACE(entry.type);
@@ -515,14 +519,15 @@ TEST_F(MorvexPageTest, ExportSavesThePictureInTheChosenTypeAndSize)
             options->GetEventHandler()->ProcessEvent(ok);
             return static_cast<int>(wxID_OK);
         });
-        const std::string path = dir.File(std::string(entry.type) + "-" + entry.file);
-        FileAnswers files({wxString::FromUTF8(path)});
+        const std::string typed = dir.File(std::string(entry.type) + "-" + entry.file);
+        const std::string path = dir.File(std::string(entry.type) + "-" + entry.saved);
+        FileAnswers files({wxString::FromUTF8(typed)});
         Tool(MorvexFrame::kExportId);
         ASSERT_EQ(files.titles.size(), 1u);
         EXPECT_EQ(files.titles[0], wxS("Export Morvex Image"));
         wxImage saved;
         wxLogNull quiet;
-        ASSERT_TRUE(saved.LoadFile(wxString::FromUTF8(path), entry.expected));
+        ASSERT_TRUE(saved.LoadFile(wxString::FromUTF8(path), entry.expected)) << path;
         EXPECT_EQ(saved.GetWidth(), entry.width);
         EXPECT_EQ(saved.GetHeight(), entry.height);
         const int x = entry.width / 2, y = entry.height / 4;

@@ -267,7 +267,8 @@ TEST_F(RunFileTest, TheExportRendersTheWhiteSlipAtTheScaleThatFitsIt)
     Click(DragStripFrame::kExportId);
     EXPECT_EQ(options.title, "Image Export Options");
     EXPECT_EQ(titles.back(), "Export Time Slip");
-    EXPECT_EQ(wildcards.back(), "All Files (*.*)|*.*||");
+    // The chosen type's filter first, so a name typed without an extension gets the type's.
+    EXPECT_EQ(wildcards.back(), "PNG Images (*.png)|*.png|All Files (*.*)|*.*");
     wxImage saved;
     ASSERT_TRUE(saved.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG));
     EXPECT_EQ(saved.GetSize(), wxSize(ImageExportOptionsDialog::kDefaultWidth,

@@ -86,10 +86,12 @@ TEST_F(ImageExportOptionsDialogTest, EachChoiceGivesItsBitmapTypeWithTheChosenSi
         int type;
         bool grey;
         int width, height;
+        // The file chooser's first filter, whose extension a typed name gets.
+        const char *filter;
     } cases[] = {
-        {"BMP", 1, false, 100, 50},
-        {"JPEG", 17, true, 4096, 4096},
-        {"PNG", 15, true, 1024, 768},
+        {"BMP", 1, false, 100, 50, "*.bmp"},
+        {"JPEG", 17, true, 4096, 4096, "*.jpg;*.jpeg"},
+        {"PNG", 15, true, 1024, 768, "*.png"},
     };
     for (const auto &c : cases) {
         ImageExportOptionsDialog dialog(m_parent);
@@ -106,6 +108,8 @@ TEST_F(ImageExportOptionsDialogTest, EachChoiceGivesItsBitmapTypeWithTheChosenSi
         EXPECT_EQ(dialog.IsGreyscale(), c.grey) << c.choice;
         EXPECT_EQ(dialog.GetImageWidth(), c.width) << c.choice;
         EXPECT_EQ(dialog.GetImageHeight(), c.height) << c.choice;
+        EXPECT_EQ(dialog.GetFileWildcard().AfterFirst('|').BeforeFirst('|'), wxString(c.filter)) << c.choice;
+        EXPECT_TRUE(dialog.GetFileWildcard().EndsWith(wxS("|*.*"))) << c.choice;
     }
 }
 
