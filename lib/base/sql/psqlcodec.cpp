@@ -12,6 +12,12 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+// The page form of RC4 runs mostly in x86-64 assembly where it can (see below).
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PSQL_RC4_ASM 1
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kMaterialLength[] = {256, 16, 32}; // by algorithm
@@ -82,86 +88,197 @@ inline uint64_t HostOrderKeystream(uint64_t key)
 
 // The page form of RC4: the schedule is the key material XORed with the IV repeated, key
 // scheduling runs 512 steps instead of 256, and the generator goes on from the final i and j of
-// the scheduling. No cipher library has that form, and stored pages depend on it, so it is ours;
-// out = in XOR keystream (in and out may be the same buffer).
+// the scheduling. No cipher library has that form, and stored pages depend on it, so it is ours.
 //
-// Both loops read the entry at i + 1 before they store the swap, and take the swapped value
-// when j hit it: a read behind two stores whose place is not yet known would otherwise wait
-// for them on every step. The next j is reckoned from both candidates and one is picked, so
-// the pick does not lengthen the chain from one j to the next.
+// A step is a few loads and stores into the state and little else. On the processors this runs
+// on, those and the instructions around them set the pace, not the chain from one j to the
+// next, so the loops do a step's work and nothing more: the state is in whole words (byte-sized
+// entries measured slower), i runs over constant offsets from an aligned block, and a j that
+// lands on the entry the next step reads is left to the processor's ordering of loads behind
+// stores (reading that entry early and choosing between two next j's cost more than it saved).
+//
+// On x86-64 the bulk of both loops is assembly: the compiler keeps j and x + y as words and
+// zero-extends them on every step to index the state, where a byte addition (addb) into a
+// register whose upper bits stay zero does both; the generator also gathers its keystream into
+// an SSE register 16 bytes at a time (SSE2 only) instead of shifting each byte into place.
+// That measured about a quarter off a 4 KiB page against the same loops in C++, which remain
+// for the page's first and last few bytes and for other processors. Entries are below 256, so
+// a 32-bit load leaves a register's upper bits zero; j must stay below 256.
+constexpr int kRc4StateSize = 256;
+
+#ifdef PSQL_RC4_ASM
+
+// Scheduling step K of a block at i: x = s[i + K]; j = (j + x + t[i + K]) mod 256; swap.
+// x + t is formed beside j, so j's own chain is one addition a step.
+#define PSQL_RC4_SCHEDULE_STEP(K)                                                                  \
+    "movl (" #K ")*4(%[si]), %k[x]\n\t"                                                            \
+    "movzbl (" #K ")(%[ti]), %k[y]\n\t"                                                            \
+    "addb %b[x], %b[y]\n\t"                                                                        \
+    "addb %b[y], %b[j]\n\t"                                                                        \
+    "movl (%[s],%[j],4), %k[y]\n\t"                                                                \
+    "movl %k[y], (" #K ")*4(%[si])\n\t"                                                            \
+    "movl %k[x], (%[s],%[j],4)\n\t"
+
+// Sixteen scheduling steps from i, a multiple of 16, with the schedule bytes from t + i.
+inline void Rc4Schedule16(uint32_t *s, int i, const uint8_t *t, uint64_t &j)
+{
+    uint64_t x, y;
+    asm(PSQL_RC4_SCHEDULE_STEP(0) PSQL_RC4_SCHEDULE_STEP(1) PSQL_RC4_SCHEDULE_STEP(2)
+        PSQL_RC4_SCHEDULE_STEP(3) PSQL_RC4_SCHEDULE_STEP(4) PSQL_RC4_SCHEDULE_STEP(5)
+        PSQL_RC4_SCHEDULE_STEP(6) PSQL_RC4_SCHEDULE_STEP(7) PSQL_RC4_SCHEDULE_STEP(8)
+        PSQL_RC4_SCHEDULE_STEP(9) PSQL_RC4_SCHEDULE_STEP(10) PSQL_RC4_SCHEDULE_STEP(11)
+        PSQL_RC4_SCHEDULE_STEP(12) PSQL_RC4_SCHEDULE_STEP(13) PSQL_RC4_SCHEDULE_STEP(14)
+        PSQL_RC4_SCHEDULE_STEP(15)
+        : [j] "+r"(j), [x] "=&r"(x), [y] "=&r"(y)
+        : [s] "r"(s), [si] "r"(s + i), [ti] "r"(t + i)
+        : "memory", "cc");
+}
+
+// Generator step K of a block at i: x = s[i + K]; j = (j + x) mod 256; swap; then the keystream
+// byte s[(x + y) mod 256] goes into 16-bit lane LANE of the register for even or odd steps (an
+// entry's second byte is zero, so a 16-bit insert brings the byte and a zero).
+#define PSQL_RC4_STEP(K, LANE, KEYS)                                                               \
+    "movl (" #K ")*4(%[si]), %k[x]\n\t"                                                            \
+    "addb %b[x], %b[j]\n\t"                                                                        \
+    "movl (%[s],%[j],4), %k[y]\n\t"                                                                \
+    "movl %k[y], (" #K ")*4(%[si])\n\t"                                                            \
+    "movl %k[x], (%[s],%[j],4)\n\t"                                                                \
+    "addb %b[y], %b[x]\n\t"                                                                        \
+    "pinsrw $" #LANE ", (%[s],%[x],4), %[" KEYS "]\n\t"
+#define PSQL_RC4_STEP_PAIR(K, LANE) PSQL_RC4_STEP(K, LANE, "even") PSQL_RC4_STEP(K + 1, LANE, "odd")
+// Sixteen steps from i + K, then the odd steps' bytes shifted into place and the 16 keystream
+// bytes XORed over 16 bytes of input.
+#define PSQL_RC4_STEPS16(K)                                                                        \
+    PSQL_RC4_STEP_PAIR(K, 0) PSQL_RC4_STEP_PAIR(K + 2, 1) PSQL_RC4_STEP_PAIR(K + 4, 2)             \
+    PSQL_RC4_STEP_PAIR(K + 6, 3) PSQL_RC4_STEP_PAIR(K + 8, 4) PSQL_RC4_STEP_PAIR(K + 10, 5)        \
+    PSQL_RC4_STEP_PAIR(K + 12, 6) PSQL_RC4_STEP_PAIR(K + 14, 7)                                    \
+    "psllw $8, %[odd]\n\t"                                                                         \
+    "por %[odd], %[even]\n\t"                                                                      \
+    "movdqu " #K "(%[in]), %[odd]\n\t"                                                             \
+    "pxor %[odd], %[even]\n\t"                                                                     \
+    "movdqu %[even], " #K "(%[out])\n\t"
+
+// blocks (at least one) of 32 generator steps from i, a multiple of 32, with i + 32 * blocks at
+// most 256, each XORed into the next 32 bytes from in to out.
+inline void Rc4Xor32(uint32_t *s, uint32_t i, uint64_t &j, const uint8_t *in, uint8_t *out,
+                     int blocks)
+{
+    uint64_t x, y;
+    uint32_t *si = s + i;
+    __m128i even, odd;
+    asm("1:\n\t" PSQL_RC4_STEPS16(0) PSQL_RC4_STEPS16(16)
+        "addq $128, %[si]\n\t"
+        "addq $32, %[in]\n\t"
+        "addq $32, %[out]\n\t"
+        "subl $1, %[blocks]\n\t"
+        "jnz 1b\n\t"
+        : [j] "+r"(j), [x] "=&r"(x), [y] "=&r"(y), [even] "=&x"(even), [odd] "=&x"(odd),
+          [si] "+r"(si), [in] "+r"(in), [out] "+r"(out), [blocks] "+r"(blocks)
+        : [s] "r"(s)
+        : "memory", "cc");
+}
+#endif
+
+// Sets up the state and runs the 512 scheduling steps over the key material and the IV (ivLength
+// bytes, repeated); answers j. The schedule bytes are wiped before it returns.
+uint64_t Rc4Schedule(uint32_t *__restrict s, const uint8_t *__restrict material,
+                     const uint8_t *__restrict iv, int ivLength)
+{
+    uint8_t schedule[kRc4StateSize];
+    // The IV repeated over the schedule is copies of copies; then the key material over it.
+    int filled = std::min(ivLength, kRc4StateSize);
+    std::memcpy(schedule, iv, filled);
+    while (filled < kRc4StateSize) {
+        const int take = std::min(filled, kRc4StateSize - filled);
+        std::memcpy(schedule + filled, schedule, take);
+        filled += take;
+    }
+    for (int k = 0; k < kRc4StateSize; ++k)
+        schedule[k] ^= material[k];
+    for (int k = 0; k < kRc4StateSize; ++k)
+        s[k] = static_cast<uint32_t>(k);
+    uint64_t j = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+#ifdef PSQL_RC4_ASM
+        for (int block = 0; block < kRc4StateSize; block += 16)
+            Rc4Schedule16(s, block, schedule, j);
+#else
+        for (int block = 0; block < kRc4StateSize; block += 8) {
+            uint32_t *const si = s + block;
+            const uint8_t *const ti = schedule + block;
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k) {
+                const uint32_t x = si[k];
+                j = (j + x + ti[k]) & 255;
+                si[k] = s[j];
+                s[j] = x;
+            }
+        }
+#endif
+    }
+    explicit_bzero(schedule, sizeof(schedule));
+    return j;
+}
+
+// One generator step at i: the keystream byte.
+inline uint8_t Rc4Next(uint32_t *s, uint32_t i, uint64_t &j)
+{
+    const uint32_t x = s[i];
+    j = (j + x) & 255;
+    const uint32_t y = s[j];
+    s[i] = y;
+    s[j] = x;
+    return static_cast<uint8_t>(s[(x + y) & 255]);
+}
+
+// Eight generator steps from i, a multiple of 8 (so i + 7 does not wrap), XORed into 8 bytes.
+inline void Rc4Xor8(uint32_t *s, uint32_t i, uint64_t &j, const uint8_t *in, uint8_t *out)
+{
+    uint32_t *const si = s + i;
+    uint64_t key = 0;
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+        const uint32_t x = si[k];
+        j = (j + x) & 255;
+        const uint32_t y = s[j];
+        si[k] = y;
+        s[j] = x;
+        key |= uint64_t(s[(x + y) & 255]) << (8 * k);
+    }
+    uint64_t word;
+    std::memcpy(&word, in, sizeof(word));
+    word ^= HostOrderKeystream(key);
+    std::memcpy(out, &word, sizeof(word));
+}
+
+// out = in XOR the page's keystream (in and out may be the same buffer).
 void Rc4PageXor(const PSqlCodecKeyState &state, const uint8_t *iv, int reserved, const uint8_t *in,
                 uint8_t *out, int count)
 {
-    const uint8_t *material = state.m_key + state.m_prefixLength;
-    const int ivLength = 4 + reserved;
-    // The state in whole words: byte-sized entries cost the generator a partial-register merge
-    // on every step, and every page runs it over its whole usable size.
-    uint32_t s[256];
-    uint8_t schedule[256];
-    for (int k = 0, m = 0; k < 256; ++k) {
-        s[k] = static_cast<uint32_t>(k);
-        schedule[k] = iv[m] ^ material[k];
-        if (++m == ivLength)
-            m = 0;
-    }
-    // Scheduling: at the top of each step x is s[i] and j already includes it.
-    uint32_t i = 0;
-    uint32_t x = s[0];
-    uint32_t j = (x + schedule[0]) & 255;
-    for (int step = 0; step < 511; ++step) {
-        const uint32_t i1 = (i + 1) & 255;
-        const uint32_t x1 = s[i1];
-        const uint32_t t1 = schedule[i1];
-        s[i] = s[j];
-        s[j] = x;
-        const bool hit = j == i1;
-        const uint32_t jHit = (j + x + t1) & 255;
-        const uint32_t jMiss = (j + x1 + t1) & 255;
-        x = hit ? x : x1;
-        j = hit ? jHit : jMiss;
-        i = i1;
-    }
-    s[i] = s[j];
-    s[j] = x;
-    // 512 steps leave i at 0: the generator's first step is at 1.
-    i = 1;
-    x = s[1];
-    j = (j + x) & 255;
-    auto next = [&s, &i, &j, &x]() -> uint64_t {
-        const uint32_t i1 = (i + 1) & 255;
-        const uint32_t x1 = s[i1];
-        const uint32_t y = s[j];
-        s[i] = y;
-        s[j] = x;
-        const uint64_t key = s[(x + y) & 255];
-        const bool hit = j == i1;
-        const uint32_t jHit = (j + x) & 255;
-        const uint32_t jMiss = (j + x1) & 255;
-        x = hit ? x : x1;
-        j = hit ? jHit : jMiss;
-        i = i1;
-        return key;
-    };
-    // Eight keystream bytes go out in one word: a page is a run of whole words but for its tail.
+    uint32_t s[kRc4StateSize];
+    uint64_t j = Rc4Schedule(s, state.m_key + state.m_prefixLength, iv, 4 + reserved);
+    // 512 steps leave i at 0: the generator's first step is at 1, so byte n is made at
+    // i = n + 1. Single steps up to the first i that is a multiple of 8, then blocks of 8, and
+    // runs of 32 from each i that is a multiple of 32 up to the end of the state.
     int n = 0;
-    for (; n + 8 <= count; n += 8) {
-        uint64_t key = next();
-        key |= next() << 8;
-        key |= next() << 16;
-        key |= next() << 24;
-        key |= next() << 32;
-        key |= next() << 40;
-        key |= next() << 48;
-        key |= next() << 56;
-        uint64_t word;
-        std::memcpy(&word, in + n, sizeof(word));
-        word ^= HostOrderKeystream(key);
-        std::memcpy(out + n, &word, sizeof(word));
+    for (; n < count && ((n + 1) & 7) != 0; ++n)
+        out[n] = static_cast<uint8_t>(in[n] ^ Rc4Next(s, static_cast<uint32_t>(n + 1), j));
+    while (n + 8 <= count) {
+        const uint32_t i = static_cast<uint32_t>(n + 1) & 255;
+#ifdef PSQL_RC4_ASM
+        if ((i & 31) == 0 && n + 32 <= count) {
+            const int blocks = std::min(static_cast<int>(kRc4StateSize - i) / 32, (count - n) / 32);
+            Rc4Xor32(s, i, j, in + n, out + n, blocks);
+            n += 32 * blocks;
+            continue;
+        }
+#endif
+        Rc4Xor8(s, i, j, in + n, out + n);
+        n += 8;
     }
     for (; n < count; ++n)
-        out[n] = static_cast<uint8_t>(in[n] ^ next());
+        out[n] = static_cast<uint8_t>(in[n] ^ Rc4Next(s, static_cast<uint32_t>(n + 1) & 255, j));
     explicit_bzero(s, sizeof(s));
-    explicit_bzero(schedule, sizeof(schedule));
 }
 
 // AES in output-feedback mode over the 16-byte block (IV, zero padding). The feedback stream is

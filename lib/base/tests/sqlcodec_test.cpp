@@ -1,5 +1,6 @@
 // The ciphers and the page transform that every enciphered database on disk depends on.
 #include "base/codec/gcryptcipher.h"
+#include "base/codec/sha1.h"
 #include "base/sql/psqlcodec.h"
 
 #include <gcrypt.h>
@@ -238,6 +239,48 @@ TEST(SqlCodecPageTest, KeystreamFollowsTheStoredLayout)
             }
         }
         EXPECT_EQ(ToHex(out, usable), ToHex(expected.data(), usable));
+    }
+}
+
+TEST(SqlCodecPageTest, Rc4PagesKeepTheirStoredBytes)
+{
+    // Digests of RC4 pages as stored databases hold them, taken from the page transform before
+    // its generator was rewritten: any change to the stream, to the IV the schedule is run over
+    // or to the clear header of page 1 shows here. Each page is a fixed pattern with its nonce in
+    // the reserved bytes, deciphered in place (the same XOR as enciphering with that nonce).
+    std::string allBytes = "rc4:";
+    for (int k = 0; k < 256; ++k)
+        allBytes += static_cast<char>(255 - k);
+    struct Case {
+        std::string key;
+        int pageSize, reserved;
+        uint32_t pageNumber;
+        const char *digest; // SHA-1 of the whole page after the transform
+    } cases[] = {
+        // Page 1 (header in the clear), usable size 4 past a whole word.
+        {"rc4:" + kHex40, 4096, 4, 1, "ddd6c417d6e6d392261448db1bd116e0d8ab5814"},
+        {"rc4:" + kHex40, 1024, 4, 2, "3a0df17fa26867dca86463dd49757a3eef6ebd8d"},
+        // An IV longer than the schedule; 257 usable bytes.
+        {"rc4:" + kHex40, 512, 255, 0x01020304, "8cbddab27683cd0854433e21b9a13e844c9548f4"},
+        // No nonce: the IV is the page number alone; a usable size of whole words.
+        {"rc4:" + kHex40, 65536, 0, 0xFFFFFFFF, "df8b4f71f1180d755fbcd3ff625057058a01f3c2"},
+        // Short key material, repeated; tails of 4, 7 and 1 bytes; every byte value as material.
+        {"rc4:abc", 4096, 12, 7, "5c3773cf6a3e2ed5e3352bbb6612d3fc30794b0d"},
+        {allBytes, 2048, 1, 1000, "1fda3a984bfda8e94bfae65f4cd361c55f577234"},
+        {allBytes, 8192, 7, 0x80000001, "7829ceddcd268aa1090d30564ff8e3d3711c4775"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("page size " + std::to_string(c.pageSize) + " reserved " +
+                     std::to_string(c.reserved) + " page " + std::to_string(c.pageNumber));
+        CodecPtr codec = MakeCodec(c.key, c.pageSize, c.reserved);
+        std::vector<uint8_t> page(c.pageSize);
+        for (int k = 0; k < c.pageSize; ++k)
+            page[k] = static_cast<uint8_t>(k * 131 + (k >> 8) * 7 + c.pageNumber);
+        ASSERT_EQ(PSqlCodecPage(codec.get(), page.data(), c.pageNumber, PSQL_CODEC_OP_READ),
+                  page.data());
+        uint8_t digest[SHA1_DIGEST_SIZE];
+        ASSERT_EQ(Sha1Digest(page.data(), page.size(), digest, SHA1_KIND_STANDARD), 0);
+        EXPECT_EQ(ToHex(digest, sizeof(digest)), c.digest);
     }
 }
 
