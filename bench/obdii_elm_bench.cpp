@@ -32,7 +32,9 @@
 // what the program adds lies between the adapter's prompt and the next request, which the
 // simulated adapters stamp: reaction_capture_ms and reaction_client_ms are the medians of that
 // time, reaction_overhead_ms their difference (the same cost as overhead_ms, without the
-// adapter's waits). The PIDs that two ECUs support are asked of both, so the adapter waits for
+// adapter's waits). A reaction_client_ms of more than a few tenths of a millisecond means that
+// another process shared the benchmark's CPU: the capture's work then waits for it too, and the
+// run measures the machine rather than the program. The PIDs that two ECUs support are asked of both, so the adapter waits for
 // the slower one; client_one_ecu_per_s and share_one_ecu compare with a client that asks one ECU
 // only (not on the core adapter, which knows no count digit). The argument is the adapter: 0 the
 // full identity (ELM327 v1.5), 1 the core identity (only the core ELM327 commands: no "ATSH", no
