@@ -18,16 +18,23 @@
 //
 // BM_ElmCaptureVsClient: a recording capture of ten Mode $01 parameters through the facade's
 // worker step at 20 ms ECU latency (each step may wait 10 ms for the vehicle, as the
-// application's worker thread lets it), beside a minimal client on the same simulated adapter
-// that writes each request the capture wrote, in the same order, and reads to the prompt. Both
-// are timed in alternating rounds, so that a change in the machine's load between them does not
-// show as overhead: in each round the capture connects, records, and is timed from one logged
-// value to the one kRoundRequests later (its first values are warm-up, as are the client's
-// first exchanges), then it closes and the client sends the same requests, timed from prompt to
-// prompt over the same requests. capture_ms and client_ms are the medians of the rounds' times
-// per request, overhead_ms the median of the rounds' differences (target at most 0.2 ms) with
-// overhead_min_ms and overhead_max_ms beside it; capture_per_s, client_per_s and share follow
-// from the medians. The PIDs that two ECUs support are asked of both, so the adapter waits for
+// application's worker thread lets it), beside a minimal client that writes each request the
+// capture wrote, in the same order, and reads to the prompt. Each has a simulated adapter of its
+// own, alike, and stays connected; they take turns in pairs of short blocks, so that a change in
+// the machine's load falls on both blocks of a pair: the capture runs until kBlockRequests values
+// follow the first one it logs (timed from that value to the last; its start and first frame
+// are warm-up), stops, and the client sends the same requests (timed from the prompt of a first,
+// untimed exchange to that of the last). capture_ms and client_ms are the medians of the blocks'
+// times per request, overhead_ms the median of the pairs' differences (target at most 0.2 ms)
+// with its quartiles (overhead_p25_ms, overhead_p75_ms), overhead_min_ms and overhead_max_ms
+// beside it; capture_per_s, client_per_s and share follow from the medians. The adapter's own
+// waits (ECU latency, line time) are most of each request and swing with the machine's load;
+// what the program adds lies between the adapter's prompt and the next request, which the
+// simulated adapters stamp: reaction_capture_ms and reaction_client_ms are the medians of that
+// time, reaction_overhead_ms their difference (the same cost as overhead_ms, without the
+// adapter's waits). A reaction_client_ms of more than a few tenths of a millisecond means that
+// another process shared the benchmark's CPU: the capture's work then waits for it too, and the
+// run measures the machine rather than the program. The PIDs that two ECUs support are asked of both, so the adapter waits for
 // the slower one; client_one_ecu_per_s and share_one_ecu compare with a client that asks one ECU
 // only (not on the core adapter, which knows no count digit). The argument is the adapter: 0 the
 // full identity (ELM327 v1.5), 1 the core identity (only the core ELM327 commands: no "ATSH", no
@@ -42,6 +49,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -433,30 +441,28 @@ double MinimalClientRate(const std::string &path, double seconds,
     return elapsed > 0 ? count / elapsed : 0.0;
 }
 
-// The Mode $01 requests the capture sent, as written (with the count digit the capture chose:
-// the number of ECUs that support the PID), in their order.
-std::vector<std::string> CaptureRequests(const std::vector<std::string> &commands)
-{
-    std::vector<std::string> requests;
-    for (const std::string &command : commands)
-        if (command.size() >= 4 && command.compare(0, 2, "01") == 0)
-            requests.push_back(command);
-    return requests;
-}
+// Requests in each timed block of the capture and of the client, and the pairs of blocks. Each
+// block takes about a third of a second, so a change in the machine's load falls on both blocks
+// of a pair alike; fifty pairs keep one identity's run near half a minute.
+constexpr size_t kBlockRequests = 10;
+constexpr int kBlockPairs = 50;
+// Values the capture logs before the first block: its start and first frame are not timed.
+constexpr size_t kWarmUpValues = 12;
 
-// Requests timed per round, and the warm-up before them: the capture's first values follow its
-// start and the client's first exchanges its opening of the port.
-constexpr size_t kRoundRequests = 60;
-constexpr size_t kWarmUpRequests = 3;
-constexpr int kRounds = 7;
-
-double Median(std::vector<double> values)
+double Quantile(std::vector<double> values, double q)
 {
     if (values.empty())
         return 0.0;
     std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+    const double at = q * static_cast<double>(values.size() - 1);
+    const size_t below = static_cast<size_t>(at);
+    const size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (at - static_cast<double>(below));
+}
+
+double Median(const std::vector<double> &values)
+{
+    return Quantile(values, 0.5);
 }
 
 double Milliseconds(Clock::duration span)
@@ -464,11 +470,130 @@ double Milliseconds(Clock::duration span)
     return std::chrono::duration<double, std::milli>(span).count();
 }
 
-// One round of the capture: connects, records until the timed values are in, stops and closes.
-// Gives the milliseconds per request and the Mode $01 requests written, in order.
-bool CaptureRound(ObdiiInternalAPI &api, testsupport::ElmSim &sim, const PArrayString &ids,
-                  double &msPerRequest, std::vector<std::string> &requests)
+bool IsMode01Request(const std::string &command)
 {
+    return command.size() >= 4 && command.compare(0, 2, "01") == 0;
+}
+
+// The program's reaction on each exchange after `since`: from the adapter's prompt to the arrival
+// of the next command, as the adapter saw them.
+void AddReactions(const std::vector<testsupport::ElmExchange> &exchanges, Clock::time_point since,
+                  std::vector<double> &reactionsMs)
+{
+    for (size_t i = 1; i < exchanges.size(); ++i) {
+        if (exchanges[i - 1].received > since && IsMode01Request(exchanges[i].command))
+            reactionsMs.push_back(Milliseconds(exchanges[i].received - exchanges[i - 1].prompted));
+    }
+}
+
+// One side's block: the time of each request, and the reactions of the program the adapter saw.
+struct Block {
+    std::vector<double> requestMs;
+    std::vector<double> reactionsMs;
+
+    double MeanMs() const
+    {
+        double sum = 0.0;
+        for (double ms : requestMs)
+            sum += ms;
+        return requestMs.empty() ? 0.0 : sum / static_cast<double>(requestMs.size());
+    }
+};
+
+// The Mode $01 requests the adapter received after `since`, as written (with the count digit the
+// capture chose), in order; at most `count`.
+std::vector<std::string> RequestsSince(const std::vector<testsupport::ElmExchange> &exchanges,
+                                       Clock::time_point since, size_t count)
+{
+    std::vector<std::string> requests;
+    for (const testsupport::ElmExchange &exchange : exchanges) {
+        if (exchange.received > since && IsMode01Request(exchange.command) && requests.size() < count)
+            requests.push_back(exchange.command);
+    }
+    return requests;
+}
+
+// One block of the capture: the worker runs until kBlockRequests more values follow the first one
+// logged from now on (the answer to a request left in flight by the last block, or the first of
+// this one); each request is timed from the value before it to its own. Gives the requests
+// those values answered.
+bool CaptureBlock(ObdiiInternalAPI &api, testsupport::ElmSim &sim, Block &block,
+                  std::vector<std::string> &requests)
+{
+    sim.ClearCommands();
+    const size_t first = g_valueTimes.size();
+    const auto giveUp = Clock::now() + std::chrono::seconds(30);
+    while (g_valueTimes.size() < first + kBlockRequests + 1) {
+        if (Clock::now() > giveUp)
+            return false;
+        api.ObdiiWorker();
+    }
+    for (size_t k = first; k < first + kBlockRequests; ++k)
+        block.requestMs.push_back(Milliseconds(g_valueTimes[k + 1] - g_valueTimes[k]));
+    const Clock::time_point began = g_valueTimes[first];
+    const std::vector<testsupport::ElmExchange> exchanges = sim.Exchanges();
+    requests = RequestsSince(exchanges, began, kBlockRequests);
+    AddReactions(exchanges, began, block.reactionsMs);
+    return requests.size() == kBlockRequests;
+}
+
+// The minimal client's block over the same requests, each timed from the prompt before it to its
+// own. A first exchange before them is not timed: the capture's adapter may still be answering
+// the request the capture left in flight.
+bool ClientBlock(MinimalClient &client, testsupport::ElmSim &sim,
+                 const std::vector<std::string> &requests, Block &block)
+{
+    sim.ClearCommands();
+    const Clock::time_point cleared = Clock::now();
+    if (!client.Exchange(requests.back()))
+        return false;
+    Clock::time_point last = Clock::now();
+    for (const std::string &request : requests) {
+        if (!client.Exchange(request))
+            return false;
+        const Clock::time_point now = Clock::now();
+        block.requestMs.push_back(Milliseconds(now - last));
+        last = now;
+    }
+    AddReactions(sim.Exchanges(), cleared, block.reactionsMs);
+    return true;
+}
+
+// The simulated adapter both sides talk to: the identity at 20 ms ECU latency, the protocol
+// described at once (the connection is not measured) and the ten parameters answered.
+bool StartCaptureAdapter(testsupport::ElmSim &sim, bool core)
+{
+    sim.SetIdentity(core ? testsupport::ElmIdentity::Core() : testsupport::ElmIdentity::Elm327v15());
+    sim.SetEcuLatencyMs(20);
+    testsupport::ElmQuirks quick;
+    quick.describeDelayMs = 0;
+    sim.SetQuirks(quick);
+    AnswerTenPids(sim);
+    return sim.Start();
+}
+
+// The facade with the reference databases, the vehicle and its parameters, connected to `sim`
+// and recording the ten parameters, past its first values.
+bool StartCapture(ObdiiInternalAPI &api, testsupport::ElmSim &sim, const std::string &folder)
+{
+    api.Initialize(u"en");
+    TraceWhenAsked();
+    ObdiiEnvironment *environment = api.GetInstance()->GetEnvironment();
+    environment->SetNumber(kObdiiEnvDesiredBaudRate, 38400);
+    // Each worker step may wait this long for the vehicle, as the application's worker thread
+    // allows it (BENCH_WORKER_MS overrides it).
+    const char *workerMs = std::getenv("BENCH_WORKER_MS");
+    environment->SetNumber(kObdiiEnvWorkerTimeout, workerMs ? std::atoi(workerMs) : 10);
+    api.RegisterCallback(kObdiiCallbackLogging,
+                         reinterpret_cast<ObdiiCallbackFunction>(CountLoggedValue));
+    for (const char *name : {"pobdii.001", "pobdii.002", "pobdii.003", "pobdii.005"})
+        api.OpenDatabase(Utf8ToWideString((folder + "/" + name).c_str()),
+                         ObdiiGetReferenceDatabasePassPhrase());
+    PString key;
+    api.GetObdiiKeyForVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key);
+    if (api.SelectVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key, 1) != kStatusSuccess ||
+        api.LoadParameterSet() != 0)
+        return false;
     // The connection is not measured: its exchanges go at once.
     sim.SetLineTimeModel(false);
     if (api.OpenConnection(u"ELM", u"ELM", Utf8ToWideString(sim.Path().c_str()),
@@ -476,44 +601,18 @@ bool CaptureRound(ObdiiInternalAPI &api, testsupport::ElmSim &sim, const PArrayS
         api.ValidatePids(1, nullptr) != kStatusSuccess)
         return false;
     sim.SetLineTimeModel(true);
-    sim.ClearCommands();
+    PArrayString ids;
+    for (const char *id : kCapturePids)
+        ids.Add(Utf8ToWideString(id));
     g_valueTimes.clear();
-    const size_t needed = kWarmUpRequests + kRoundRequests + 1;
-    bool recorded = api.LoggingStart(1, ids, false) == kStatusSuccess;
-    const auto giveUp = Clock::now() + std::chrono::seconds(60);
-    while (recorded && g_valueTimes.size() < needed) {
-        api.ObdiiWorker();
-        recorded = Clock::now() < giveUp;
-    }
-    api.LoggingStop();
-    sim.SetLineTimeModel(false);
-    api.CloseConnection();
-    if (!recorded)
+    if (api.LoggingStart(1, ids, false) != kStatusSuccess)
         return false;
-    msPerRequest = Milliseconds(g_valueTimes[kWarmUpRequests + kRoundRequests] -
-                                g_valueTimes[kWarmUpRequests]) /
-                   kRoundRequests;
-    requests = CaptureRequests(sim.Commands());
-    return requests.size() >= needed;
-}
-
-// The minimal client's round over the capture's requests, timed from the prompt of its
-// kWarmUpRequests-th exchange to that of the kRoundRequests-th after it.
-bool ClientRound(testsupport::ElmSim &sim, const std::vector<std::string> &requests,
-                 double &msPerRequest)
-{
-    sim.SetLineTimeModel(true);
-    MinimalClient client(sim.Path(), B38400);
-    if (!client.Exchange("ATH1") || !client.Exchange("ATSP6"))
-        return false;
-    Clock::time_point began;
-    for (size_t k = 0; k <= kWarmUpRequests + kRoundRequests; ++k) {
-        if (!client.Exchange(requests[k]))
+    const auto giveUp = Clock::now() + std::chrono::seconds(30);
+    while (g_valueTimes.size() < kWarmUpValues) {
+        if (Clock::now() > giveUp)
             return false;
-        if (k == kWarmUpRequests)
-            began = Clock::now();
+        api.ObdiiWorker();
     }
-    msPerRequest = Milliseconds(Clock::now() - began) / kRoundRequests;
     return true;
 }
 
@@ -521,81 +620,95 @@ void BM_ElmCaptureVsClient(benchmark::State &state)
 {
     OneCpu pinned;
     const char *share = std::getenv("BREVIK_SHARE_DIR");
-    std::string folder = share ? share : BREVIK_SHARE_DIR;
+    const std::string folder = share ? share : BREVIK_SHARE_DIR;
     const bool core = state.range(0) == 1;
-    testsupport::ElmSim sim;
-    sim.SetIdentity(core ? testsupport::ElmIdentity::Core() : testsupport::ElmIdentity::Elm327v15());
-    sim.SetEcuLatencyMs(20);
-    // The capture is measured, not the connection: the adapter describes its protocol at once.
-    testsupport::ElmQuirks quick;
-    quick.describeDelayMs = 0;
-    sim.SetQuirks(quick);
-    AnswerTenPids(sim);
-    if (!sim.Start()) {
+    // One adapter for the capture and one like it for the client, so that both stay connected
+    // and their blocks can follow each other closely.
+    testsupport::ElmSim captureSim;
+    testsupport::ElmSim clientSim;
+    if (!StartCaptureAdapter(captureSim, core) || !StartCaptureAdapter(clientSim, core)) {
         state.SkipWithError("simulator did not start");
         return;
     }
     ObdiiInternalAPI api;
-    api.Initialize(u"en");
-    TraceWhenAsked();
-    api.GetInstance()->GetEnvironment()->SetNumber(kObdiiEnvDesiredBaudRate, 38400);
-    // Each worker step may wait this long for the vehicle, as the application's worker thread
-    // allows it (BENCH_WORKER_MS overrides it).
-    const char *workerMs = std::getenv("BENCH_WORKER_MS");
-    api.GetInstance()->GetEnvironment()->SetNumber(kObdiiEnvWorkerTimeout,
-                                                   workerMs ? std::atoi(workerMs) : 10);
-    api.RegisterCallback(kObdiiCallbackLogging, reinterpret_cast<ObdiiCallbackFunction>(CountLoggedValue));
-    for (const char *name : {"pobdii.001", "pobdii.002", "pobdii.003", "pobdii.005"})
-        api.OpenDatabase(Utf8ToWideString((folder + "/" + name).c_str()),
-                         ObdiiGetReferenceDatabasePassPhrase());
-    PString key;
-    api.GetObdiiKeyForVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key);
-    if (api.SelectVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key, 1) != kStatusSuccess ||
-        api.LoadParameterSet() != 0) {
-        state.SkipWithError("no vehicle through the facade");
+    g_valueTimes.reserve(kWarmUpValues + 2 * kBlockPairs * (kBlockRequests + 1));
+    if (!StartCapture(api, captureSim, folder)) {
+        state.SkipWithError("the capture did not start through the facade");
+        api.Uninitialize();
         return;
     }
-    PArrayString ids;
-    for (const char *id : kCapturePids)
-        ids.Add(Utf8ToWideString(id));
-    g_valueTimes.reserve(4 * (kWarmUpRequests + kRoundRequests));
-    std::vector<double> captureMs, clientMs, overheadMs;
-    for (auto _ : state) {
-        for (int round = 0; round < kRounds; ++round) {
-            double capture = 0.0, client = 0.0;
-            std::vector<std::string> requests;
-            if (!CaptureRound(api, sim, ids, capture, requests)) {
-                state.SkipWithError("no capture through the facade");
-                return;
+    // Per request: the capture's time, the client's and their difference; per block: the mean
+    // times per request; and the reactions the adapters saw.
+    std::vector<double> overheadMs, captureBlockMs, clientBlockMs, captureReactionMs,
+        clientReactionMs;
+    const char *failure = nullptr;
+    {
+        clientSim.SetLineTimeModel(true);
+        MinimalClient client(clientSim.Path(), B38400);
+        if (!client.Exchange("ATH1") || !client.Exchange("ATSP6"))
+            failure = "the minimal client got no answer";
+        for (auto _ : state) {
+            for (int pair = 0; pair < kBlockPairs && !failure; ++pair) {
+                Block capture, minimal;
+                std::vector<std::string> requests;
+                if (!CaptureBlock(api, captureSim, capture, requests))
+                    failure = "the capture logged no values or wrote other requests";
+                else if (!ClientBlock(client, clientSim, requests, minimal))
+                    failure = "the minimal client got no answer";
+                if (failure)
+                    break;
+                for (size_t k = 0; k < kBlockRequests; ++k)
+                    overheadMs.push_back(capture.requestMs[k] - minimal.requestMs[k]);
+                captureBlockMs.push_back(capture.MeanMs());
+                clientBlockMs.push_back(minimal.MeanMs());
+                captureReactionMs.insert(captureReactionMs.end(), capture.reactionsMs.begin(),
+                                         capture.reactionsMs.end());
+                clientReactionMs.insert(clientReactionMs.end(), minimal.reactionsMs.begin(),
+                                        minimal.reactionsMs.end());
             }
-            if (!ClientRound(sim, requests, client)) {
-                state.SkipWithError("the minimal client got no answer");
-                return;
-            }
-            captureMs.push_back(capture);
-            clientMs.push_back(client);
-            overheadMs.push_back(capture - client);
         }
     }
+    api.LoggingStop();
+    api.CloseConnection();
+    api.Uninitialize();
+    if (failure) {
+        state.SkipWithError(failure);
+        return;
+    }
     // The core adapter knows no count digit: there is no quicker one-ECU client to compare with.
-    const double oneEcu = core ? 0.0 : MinimalClientRate(sim.Path(), 3.0, {}, B38400);
-    const double capture = Median(captureMs), client = Median(clientMs);
+    const double oneEcu = core ? 0.0 : MinimalClientRate(clientSim.Path(), 3.0, {}, B38400);
+    const double capture = Median(captureBlockMs), client = Median(clientBlockMs);
     state.counters["capture_ms"] = capture;
     state.counters["client_ms"] = client;
-    // What each request costs the capture beyond the client's time for it; the target is at
-    // most 0.2 ms.
+    // What each request costs the capture beyond the client's time for the same request; the
+    // target is at most 0.2 ms. Beside it the bounds within which the median lies with 95%
+    // confidence, and the spread of the single requests' differences (their quartiles).
+    std::vector<double> sorted = overheadMs;
+    std::sort(sorted.begin(), sorted.end());
+    const double n = static_cast<double>(sorted.size());
+    const double margin = 1.96 * std::sqrt(n) / 2.0;
+    const size_t low = static_cast<size_t>(std::max(0.0, std::floor(n / 2.0 - margin)));
+    const size_t high = static_cast<size_t>(std::min(n - 1.0, std::ceil(n / 2.0 + margin)));
     state.counters["overhead_ms"] = Median(overheadMs);
-    state.counters["overhead_min_ms"] = *std::min_element(overheadMs.begin(), overheadMs.end());
-    state.counters["overhead_max_ms"] = *std::max_element(overheadMs.begin(), overheadMs.end());
+    state.counters["overhead_low_ms"] = sorted[low];
+    state.counters["overhead_high_ms"] = sorted[high];
+    state.counters["overhead_p25_ms"] = Quantile(overheadMs, 0.25);
+    state.counters["overhead_p75_ms"] = Quantile(overheadMs, 0.75);
+    // The same cost seen from the adapters: the median time from a prompt to the next request,
+    // free of the adapter's own waits.
+    const double captureReaction = Median(captureReactionMs);
+    const double clientReaction = Median(clientReactionMs);
+    state.counters["reaction_capture_ms"] = captureReaction;
+    state.counters["reaction_client_ms"] = clientReaction;
+    state.counters["reaction_overhead_ms"] = captureReaction - clientReaction;
     state.counters["capture_per_s"] = 1000.0 / capture;
     state.counters["client_per_s"] = 1000.0 / client;
     state.counters["share"] = client / capture;
     state.counters["client_one_ecu_per_s"] = oneEcu;
     if (oneEcu > 0)
         state.counters["share_one_ecu"] = 1000.0 / capture / oneEcu;
-    state.counters["rounds"] = static_cast<double>(overheadMs.size());
+    state.counters["requests"] = n;
     state.SetLabel(core ? "core identity" : "full identity");
-    api.Uninitialize();
 }
 
 // A driver on a fresh port of the simulated adapter.
@@ -716,7 +829,7 @@ BENCHMARK(BM_ElmOneShot)
     ->UseRealTime()
     ->MinTime(3.0)
     ->Unit(benchmark::kMillisecond);
-// One run of kRounds alternating rounds.
+// One run of kBlockPairs pairs of blocks.
 BENCHMARK(BM_ElmCaptureVsClient)
     ->ArgName("core")
     ->DenseRange(0, 1)

@@ -269,6 +269,7 @@ struct ElmSim::Engine : PtyDevice {
     unsigned searchMs = 5;
     uint8_t padding = 0;
     std::vector<std::string> commands;
+    std::vector<ElmExchange> exchanges;
     ElmSimState published;
     std::shared_ptr<const DriveModel> drive;
     std::function<double()> driveClock;
@@ -281,6 +282,7 @@ struct ElmSim::Engine : PtyDevice {
     ElmQuirks q;     // the habits as of the current command
     std::string line;
     std::string lastCommand;
+    std::optional<ElmExchange> exchange;  // the command being answered, until its prompt
     bool probeStarted = false;
     OutMode outMode = OutMode::Normal;
     ElmProtocol storedProtocol = ElmProtocol::None;
@@ -383,7 +385,23 @@ struct ElmSim::Engine : PtyDevice {
     {
         Publish();
         if (outMode == OutMode::Normal)
-            Send(Eol() + ">");
+            SendPrompt(Eol() + ">");
+    }
+
+    // The text that ends with the prompt: the exchange of the command under way is listed, with
+    // the moment the prompt goes out, before the other side can read it.
+    void SendPrompt(const std::string &text)
+    {
+        Send(text, true, [this] {
+            if (!exchange)
+                return;
+            exchange->prompted = Clock::now();
+            std::lock_guard<std::mutex> lock(mutex);
+            if (exchanges.size() >= kCommandJournal)
+                exchanges.erase(exchanges.begin(), exchanges.begin() + kCommandJournal / 2);
+            exchanges.push_back(std::move(*exchange));
+            exchange.reset();
+        });
     }
 
     void Answer(const std::string &text)
@@ -487,6 +505,7 @@ struct ElmSim::Engine : PtyDevice {
     {
         std::string raw = line;
         line.clear();
+        exchange = ElmExchange{raw, Clock::now(), {}};
         {
             std::lock_guard<std::mutex> lock(mutex);
             // A simulator left driving for days keeps only the latest commands.
@@ -525,7 +544,7 @@ struct ElmSim::Engine : PtyDevice {
                 EmitLine(text);
             EmitPrompt();
         } else if (command.empty()) {
-            Send(">");
+            SendPrompt(">");
         } else {
             lastCommand = command;
             Execute(command);
@@ -765,7 +784,7 @@ struct ElmSim::Engine : PtyDevice {
         EmitLine("OK");
         Publish(next);
         if (outMode == OutMode::Normal)
-            Send(Eol() + ">");
+            SendPrompt(Eol() + ">");
         SetRate(next.baud);
     }
 
@@ -1428,10 +1447,17 @@ std::vector<std::string> ElmSim::Commands() const
     return m_engine->commands;
 }
 
+std::vector<ElmExchange> ElmSim::Exchanges() const
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    return m_engine->exchanges;
+}
+
 void ElmSim::ClearCommands()
 {
     std::lock_guard<std::mutex> lock(m_engine->mutex);
     m_engine->commands.clear();
+    m_engine->exchanges.clear();
 }
 
 ElmSimState ElmSim::State() const

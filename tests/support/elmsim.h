@@ -17,6 +17,7 @@
 #include "support/ptydevice.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -133,6 +134,16 @@ struct ElmSimState {
     unsigned latePrompts = 0;                     // prompts a LatePrompt fault has let out
 };
 
+// One command and its answer as the adapter saw them: when the carriage return that ended the
+// command was read and when the prompt that ended the answer went out (was written to the link).
+// What lies between the prompt of one exchange and the arrival of the next command is the other
+// side's time.
+struct ElmExchange {
+    std::string command;  // as written, as in Commands()
+    std::chrono::steady_clock::time_point received;
+    std::chrono::steady_clock::time_point prompted;
+};
+
 class ElmSim {
 public:
     using Link = PtyDevice::Link;
@@ -203,6 +214,11 @@ public:
     // Observation.
     // Every command line received, as written (the latest 100,000 to 200,000 of a long run).
     std::vector<std::string> Commands() const;
+    // The commands answered with a prompt, in the order of their prompts, each with its times (the
+    // latest 100,000 to 200,000); an exchange is listed before its prompt reaches the other side. A
+    // command left without a prompt (a Silent or NoPrompt fault) is not among them.
+    std::vector<ElmExchange> Exchanges() const;
+    // Empties both Commands() and Exchanges().
     void ClearCommands();
     ElmSimState State() const;
 

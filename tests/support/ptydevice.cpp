@@ -382,13 +382,15 @@ void PtyDevice::MarkLineIdle()
     MarkLineIdle(Clock::now());
 }
 
-void PtyDevice::Send(const std::string &bytes, bool paced)
+void PtyDevice::Send(const std::string &bytes, bool paced, const std::function<void()> &beforeWrite)
 {
     if (bytes.empty())
         return;
     if (paced && m_lineTime && m_baud > 0)
         WaitForLine(bytes.size());
     std::string data = HostMismatch() ? std::string(bytes.size(), kNoise) : bytes;
+    if (beforeWrite)
+        beforeWrite();
     size_t done = 0;
     while (done < data.size() && !m_stop) {
         int fd = LinkFd();

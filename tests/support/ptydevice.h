@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -101,8 +102,10 @@ protected:
     bool HasInput() const { return !m_input.empty(); }
     void DiscardInput() { m_input.clear(); }
     // Writes bytes to the link: paced by the line-time model when `paced`, turned into noise when
-    // the rates differ. Gives up quietly when the link is gone.
-    void Send(const std::string &bytes, bool paced = true);
+    // the rates differ. Gives up quietly when the link is gone. `beforeWrite`, when given, runs
+    // once the line would carry the bytes, just before the other side can read them.
+    void Send(const std::string &bytes, bool paced = true,
+              const std::function<void()> &beforeWrite = nullptr);
     // Sleeps `ms` (cut short by Stop()); the line is idle meanwhile.
     void SleepMs(int ms);
     // The line had nothing to carry until `until` (or now): pacing starts from there.

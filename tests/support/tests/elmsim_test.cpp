@@ -464,6 +464,52 @@ TEST_P(ElmSimLinkTest, ALoneCarriageReturnRepeatsTheLastCommand)
     EXPECT_EQ(commands[2], "");
 }
 
+// Each answered command's exchange lies between the moment the other side wrote it and the moment
+// it had read the prompt; a late prompt is stamped when it goes out, a command without one is left
+// out, and clearing the commands clears the exchanges.
+TEST_P(ElmSimLinkTest, ExchangesStampEachCommandAndItsPrompt)
+{
+    using SteadyClock = std::chrono::steady_clock;
+    ASSERT_EQ(peer().Answer("ATE0"), "OK\r\r>");
+    ASSERT_EQ(peer().Answer("ATSP6"), "OK\r\r>");
+    sim().ClearCommands();
+    EXPECT_TRUE(sim().Exchanges().empty());
+    ElmFault late{ElmFault::Kind::LatePrompt, "ATI", 1, ""};
+    late.delayMs = 150;
+    sim().AddFault(late);
+    sim().AddFault({ElmFault::Kind::Silent, "ATRV", 1, ""});
+
+    struct Step {
+        const char *command;
+        bool prompted;
+        SteadyClock::time_point written, read;
+    };
+    Step steps[] = {{"ATI", true, {}, {}}, {"ATRV", false, {}, {}}, {"ATRV", true, {}, {}},
+                    {"010D", true, {}, {}}, {"", true, {}, {}}};
+    for (Step &step : steps) {
+        step.written = SteadyClock::now();
+        ASSERT_TRUE(peer().Write(std::string(step.command) + "\r"));
+        const std::string answer = step.prompted ? peer().ReadUntil(">") : peer().ReadFor(200);
+        step.read = SteadyClock::now();
+        ASSERT_EQ(!answer.empty() && answer.back() == '>', step.prompted) << step.command;
+    }
+
+    const std::vector<testsupport::ElmExchange> exchanges = sim().Exchanges();
+    ASSERT_EQ(exchanges.size(), 4u);
+    const Step *answered[] = {&steps[0], &steps[2], &steps[3], &steps[4]};
+    for (size_t i = 0; i < exchanges.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(exchanges[i].command, answered[i]->command);
+        EXPECT_LE(answered[i]->written, exchanges[i].received);
+        EXPECT_LE(exchanges[i].received, exchanges[i].prompted);
+        EXPECT_LE(exchanges[i].prompted, answered[i]->read);
+    }
+    EXPECT_GE(exchanges[0].prompted - exchanges[0].received, std::chrono::milliseconds(150));
+    EXPECT_EQ(sim().Commands(), (std::vector<std::string>{"ATI", "ATRV", "ATRV", "010D", ""}));
+    sim().ClearCommands();
+    EXPECT_TRUE(sim().Exchanges().empty());
+}
+
 TEST_P(ElmSimLinkTest, ObdLinkAnswersStCommandsAndAppliesItsFilters)
 {
     sim().SetIdentity(ElmIdentity::ObdLink());
