@@ -128,17 +128,7 @@ protected:
     }
     void HoldSpeed(const char *answer, double rpm)
     {
-        ASSERT_TRUE(sim.SetAnswer(0, "010C", answer));
-        const uint32_t from = CurrentLogFile::GetFrameCount();
-        ASSERT_TRUE(WaitFor([&] {
-            uint32_t seen = 0;
-            for (uint32_t i = from; i < CurrentLogFile::GetFrameCount(); ++i) {
-                ObdiiPidValue value;
-                if (CurrentLogFile::GetFramePidValue(i, PString(u"SAE.RPM"), value))
-                    seen += value.m_metricValue == rpm ? 1 : 0;
-            }
-            return seen >= 4;
-        }));
+        HoldEngineSpeed(answer, rpm, 4);
     }
     wxImage Picture()
     {

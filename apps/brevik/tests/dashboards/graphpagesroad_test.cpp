@@ -54,21 +54,6 @@ protected:
     {
         return page->GetDashBoard()->RenderBoxBitmap(0, 400, 300).ConvertToImage();
     }
-    // A tab clicked: the notebook's own selection, as the mouse makes it.
-    void ClickTab(wxWindow *page)
-    {
-        wxAuiNotebook *notebook = frame->GetNotebook();
-        const int index = notebook->GetPageIndex(page);
-        ASSERT_NE(index, wxNOT_FOUND);
-        notebook->SetSelection(static_cast<size_t>(index));
-    }
-    // An event posted to the window now is handled by its own loop.
-    bool Answers()
-    {
-        bool answered = false;
-        frame->CallAfter([&answered] { answered = true; });
-        return WaitFor([&answered] { return answered; });
-    }
     // Each page in turn comes to the front and the window answers.
     void WalkTabs(const std::vector<DashboardFrame *> &pages)
     {
@@ -78,20 +63,9 @@ protected:
             EXPECT_EQ(frame->GetActivePage(), page);
         }
     }
-    // The engine answers the speed until the log holds a few frames of it.
     void HoldSpeed(const char *answer, double rpm)
     {
-        ASSERT_TRUE(sim.SetAnswer(0, "010C", answer));
-        const uint32_t from = CurrentLogFile::GetFrameCount();
-        ASSERT_TRUE(WaitFor([&] {
-            uint32_t seen = 0;
-            for (uint32_t i = from; i < CurrentLogFile::GetFrameCount(); ++i) {
-                ObdiiPidValue value;
-                if (CurrentLogFile::GetFramePidValue(i, PString(u"SAE.RPM"), value))
-                    seen += value.m_metricValue == rpm ? 1 : 0;
-            }
-            return seen >= 4;
-        }));
+        HoldEngineSpeed(answer, rpm, 4);
     }
     // Every page's graph ends on the engine speed of the newest frame.
     void ExpectNewestSpeedOnEveryPage(const std::vector<DashboardFrame *> &pages, double rpm)

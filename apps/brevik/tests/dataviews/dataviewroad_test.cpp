@@ -19,26 +19,7 @@ constexpr int kDataViewButtonId = 21525;
 
 } // namespace
 
-class DataViewRoadTest : public ProgramRoadTest
-{
-protected:
-    // A tab clicked: the notebook's own selection, as the mouse makes it.
-    void ClickTab(wxWindow *page)
-    {
-        wxAuiNotebook *notebook = frame->GetNotebook();
-        const int index = notebook->GetPageIndex(page);
-        ASSERT_NE(index, wxNOT_FOUND);
-        notebook->SetSelection(static_cast<size_t>(index));
-    }
-
-    // An event posted to the window now is handled by its own loop.
-    bool Answers()
-    {
-        bool answered = false;
-        frame->CallAfter([&answered] { answered = true; });
-        return WaitFor([&answered] { return answered; });
-    }
-};
+using DataViewRoadTest = ProgramRoadTest;
 
 TEST_F(DataViewRoadTest, AtFullRateTabsSwitchAndStopWorksWhileTheDataViewShowsValues)
 {

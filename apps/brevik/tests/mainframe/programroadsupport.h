@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/aui/auibook.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
@@ -15,6 +16,7 @@
 #include "brevik/app/obdiievents.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/diagnostics/connectdialog.h"
+#include "brevik/logs/currentlogfile.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 #include "recordingpage.h"
@@ -140,6 +142,39 @@ protected:
         wxCommandEvent click(wxEVT_BUTTON, id);
         click.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(click);
+    }
+
+    // A tab clicked: the notebook's own selection, as the mouse makes it.
+    void ClickTab(wxWindow *page)
+    {
+        wxAuiNotebook *notebook = frame->GetNotebook();
+        const int index = notebook->GetPageIndex(page);
+        ASSERT_NE(index, wxNOT_FOUND);
+        notebook->SetSelection(static_cast<size_t>(index));
+    }
+
+    // An event posted to the window now is handled by its own loop.
+    bool Answers()
+    {
+        bool answered = false;
+        frame->CallAfter([&answered] { answered = true; });
+        return WaitFor([&answered] { return answered; });
+    }
+
+    // The simulated engine answers the speed until the log holds `frames` frames of it.
+    void HoldEngineSpeed(const char *answer, double rpm, uint32_t frames)
+    {
+        ASSERT_TRUE(sim.SetAnswer(0, "010C", answer));
+        const uint32_t from = CurrentLogFile::GetFrameCount();
+        ASSERT_TRUE(WaitFor([&] {
+            uint32_t seen = 0;
+            for (uint32_t i = from; i < CurrentLogFile::GetFrameCount(); ++i) {
+                ObdiiPidValue value;
+                if (CurrentLogFile::GetFramePidValue(i, PString(u"SAE.RPM"), value))
+                    seen += value.m_metricValue == rpm ? 1 : 0;
+            }
+            return seen >= frames;
+        }));
     }
 
     template <typename Page> Page *FixedPage(TorvaneFrame::FixedPage slot)
