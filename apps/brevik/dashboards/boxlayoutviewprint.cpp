@@ -1,14 +1,20 @@
 // Printing of a layout view: one picture of the whole layout scaled to the printable area, or
 // one picture per box on its own page, rendered off screen through the boxes' print drawing and
 // handed to the toolkit's HTML printing through its in-memory file system.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include <cairo.h>
 
 #include <wx/aui/tabmdi.h>
 #include <wx/cmndata.h>
 #include <wx/datetime.h>
 #include <wx/dcmemory.h>
 #include <wx/fs_mem.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 
@@ -56,12 +62,92 @@ double Scale(const wxSize &from, const wxSize &to)
     return std::min(horizontal, vertical);
 }
 
-void StoreImage(const wxString &name, const wxBitmap &bitmap)
+void PutLittleEndian(unsigned char *at, uint32_t value, int bytes)
 {
-    if (bitmap.IsOk())
+    for (int i = 0; i < bytes; ++i)
+        at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// A file's bytes.
+struct FileBytes
+{
+    std::unique_ptr<unsigned char[]> data;
+    size_t size = 0;
+};
+
+// The picture's pixels as a 24-bit BMP file, the bytes the toolkit's own BMP writer gives for
+// them, written straight from the 24-bit image surface the memory device context draws on (the
+// toolkit's writer would convert the pixels twice and grow its stream row by row); empty when
+// the pixels are held in any other way.
+FileBytes BmpFileBytes(wxBitmap &bitmap)
+{
+    wxMemoryDC dc(bitmap);
+    wxGraphicsContext *gc = dc.GetGraphicsContext();
+    auto *cr = gc ? static_cast<cairo_t *>(gc->GetNativeContext()) : nullptr;
+    if (!cr)
+        return {};
+    cairo_surface_t *surface = cairo_get_target(cr);
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24)
+        return {};
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    if (width != bitmap.GetWidth() || height != bitmap.GetHeight() || width <= 0 || height <= 0)
+        return {};
+    cairo_surface_flush(surface);
+    const unsigned char *pixels = cairo_image_surface_get_data(surface);
+    const ptrdiff_t stride = cairo_image_surface_get_stride(surface);
+    // Rows bottom up, blue, green, red, each padded with zeros to four bytes; the header states
+    // 72 dots per inch as the toolkit's writer does for a picture without a resolution.
+    constexpr size_t kHeader = 14 + 40;
+    constexpr uint32_t kPixelsPerMetre = 2800;
+    const size_t used = static_cast<size_t>(width) * 3;
+    const size_t row = (used + 3) / 4 * 4;
+    FileBytes file;
+    file.size = kHeader + row * static_cast<size_t>(height);
+    file.data.reset(new unsigned char[file.size]);
+    unsigned char *h = file.data.get();
+    std::fill(h, h + kHeader, 0);
+    h[0] = 'B';
+    h[1] = 'M';
+    PutLittleEndian(h + 2, static_cast<uint32_t>(file.size), 4);
+    PutLittleEndian(h + 10, kHeader, 4);
+    PutLittleEndian(h + 14, 40, 4);
+    PutLittleEndian(h + 18, static_cast<uint32_t>(width), 4);
+    PutLittleEndian(h + 22, static_cast<uint32_t>(height), 4);
+    PutLittleEndian(h + 26, 1, 2);
+    PutLittleEndian(h + 28, 24, 2);
+    PutLittleEndian(h + 34, static_cast<uint32_t>(row * static_cast<size_t>(height)), 4);
+    PutLittleEndian(h + 38, kPixelsPerMetre, 4);
+    PutLittleEndian(h + 42, kPixelsPerMetre, 4);
+    for (int y = 0; y < height; ++y) {
+        // A 24-bit pixel is the word 0x00RRGGBB.
+        const auto *source = reinterpret_cast<const uint32_t *>(pixels + (height - 1 - y) * stride);
+        unsigned char *out = h + kHeader + row * static_cast<size_t>(y);
+        for (int x = 0; x < width; ++x, out += 3) {
+            const uint32_t p = source[x];
+            out[0] = static_cast<unsigned char>(p);
+            out[1] = static_cast<unsigned char>(p >> 8);
+            out[2] = static_cast<unsigned char>(p >> 16);
+        }
+        std::fill(out, out + (row - used), 0);
+    }
+    return file;
+}
+
+void StoreImage(const wxString &name, wxBitmap &bitmap)
+{
+    if (!bitmap.IsOk()) {
+        wxMemoryFSHandler::AddFile(name, wxBitmap(1, 1), wxBITMAP_TYPE_BMP);
+        return;
+    }
+    const FileBytes bytes = BmpFileBytes(bitmap);
+    wxImageHandler *bmp = wxImage::FindHandler(wxBITMAP_TYPE_BMP);
+    if (bytes.size == 0 || !bmp)
         wxMemoryFSHandler::AddFile(name, bitmap, wxBITMAP_TYPE_BMP);
     else
-        wxMemoryFSHandler::AddFile(name, wxBitmap(1, 1), wxBITMAP_TYPE_BMP);
+        wxMemoryFSHandler::AddFileWithMimeType(name, bytes.data.get(), bytes.size,
+                                               bmp->GetMimeType());
 }
 
 } // namespace
@@ -86,10 +172,16 @@ wxBitmap BoxLayoutView::RenderBoxBitmap(int index, int width, int height)
                       m_printOptions.textOption == 0);
         dc.SelectObject(wxNullBitmap);
     }
-    wxImage image = picture.ConvertToImage();
-    if (image.GetWidth() != width || image.GetHeight() != height)
+    // A picture drawn at the printed size is printed as drawn; only one of another size passes
+    // through an image to be scaled.
+    wxBitmap result = picture;
+    if (render.x != width || render.y != height) {
+        wxImage image = picture.ConvertToImage();
         image.Rescale(width, height, wxIMAGE_QUALITY_NORMAL);
-    wxBitmap result(image);
+        result = wxBitmap(image);
+    }
+    // The result alone holds its pixels, so that the border's drawing does not copy them.
+    picture = wxBitmap();
     // Drawn at the size the picture is printed at, so that no scaling thins it away.
     if (m_printOptions.border) {
         wxMemoryDC dc(result);
@@ -142,7 +234,8 @@ wxString BoxLayoutView::BuildPrintHtml(wxArrayString &imageNames)
     if (m_printOptions.printType == 0) {
         const wxString name = wxString::Format(wxS("%ld-0x%x-0x%lx.bmp"), seconds, printout,
                                                static_cast<unsigned long>(wxPtrToUInt(this)));
-        StoreImage(name, RenderLayoutBitmap());
+        wxBitmap picture = RenderLayoutBitmap();
+        StoreImage(name, picture);
         imageNames.Add(name);
         html << wxString::Format(wxS("  <img src=\"memory:%s\"><br>"), name);
     } else {
@@ -159,7 +252,8 @@ wxString BoxLayoutView::BuildPrintHtml(wxArrayString &imageNames)
                                  static_cast<unsigned long>(wxPtrToUInt(box)), box->GetKindName());
             const wxRect r = box->GetBoxRect();
             const double s = Scale(r.GetSize(), printable);
-            StoreImage(name, RenderBoxBitmap(i, PictureSide(r.width * s), PictureSide(r.height * s)));
+            wxBitmap picture = RenderBoxBitmap(i, PictureSide(r.width * s), PictureSide(r.height * s));
+            StoreImage(name, picture);
             imageNames.Add(name);
             html << wxString::Format(wxS("  <img src=\"memory:%s\"><br>"), name);
         }

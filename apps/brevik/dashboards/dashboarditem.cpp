@@ -6,9 +6,11 @@
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
 #include <wx/font.h>
+#include <wx/graphics.h>
 
 #include "brevik/dashboards/dashboardxml.h"
 #include "brevik/dashboards/pixelmath.h"
+#include "brevik/dashboards/textextentcache.h"
 
 namespace {
 
@@ -47,6 +49,20 @@ wxFont MakeFont(int size, const DashboardFont &font)
                   font.isUnderline, font.faceName);
 }
 
+// Draws the text as the device context does. A context that draws through a graphics context
+// measures the text again after drawing it, for a bounding box nothing here reads, and measuring
+// lays the text out anew: such a context's graphics context draws it alone.
+void DrawPlainText(wxDC &dc, const wxString &text, int x, int y)
+{
+    wxGraphicsContext *gc = dc.GetGraphicsContext();
+    if (!gc || text.empty() || text.find(wxS('\n')) != wxString::npos ||
+        dc.GetBackgroundMode() != wxBRUSHSTYLE_TRANSPARENT || dc.GetLogicalFunction() != wxCOPY) {
+        dc.DrawText(text, x, y);
+        return;
+    }
+    gc->DrawText(text, x, y);
+}
+
 } // namespace
 
 wxFont DashboardItem::TextFont(int size, const DashboardFont &font)
@@ -73,6 +89,10 @@ void DashboardItem::RenderBackground(wxDC &dc)
         m_background = wxBitmap();
         return;
     }
+    if (m_printing) {
+        DrawPrintBackground(dc);
+        return;
+    }
     wxBitmap picture(m_area.width, m_area.height);
     {
         wxMemoryDC memory(picture);
@@ -83,6 +103,19 @@ void DashboardItem::RenderBackground(wxDC &dc)
         memory.SelectObject(wxNullBitmap);
     }
     m_background = picture;
+}
+
+void DashboardItem::DrawPrintBackground(wxDC &dc)
+{
+    // No frame shows a printout's background (the screen draws its own after a printout), so
+    // it is drawn straight onto the page, as onto a new picture of the area: black, and clipped
+    // to it.
+    m_background = wxBitmap();
+    wxDCClipper clip(dc, m_area);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(*wxBLACK_BRUSH);
+    dc.DrawRectangle(m_area);
+    DrawBackground(dc);
 }
 
 void DashboardItem::Draw(wxDC &dc, bool printing, bool printWhiteBackground, bool printBlackText)
@@ -108,6 +141,10 @@ void DashboardItem::Draw(wxDC &dc, bool printing, bool printWhiteBackground, boo
             break;
     }
     m_printing = m_printWhiteBackground = m_printBlackText = false;
+    // A printout keeps no background and leaves its text areas at its own sizes: the screen
+    // lays its picture out anew, even at the same size.
+    if (printing)
+        SetNeedsLayout(true);
 }
 
 // --- Geometry helpers ---
@@ -144,8 +181,9 @@ int DashboardItem::ChooseFontSize(wxDC &dc, const wxString &measured, DashboardT
                                   int maxW, int maxH, bool automatic)
 {
     auto measure = [&](int size, wxCoord &w, wxCoord &h) {
-        dc.SetFont(MakeFont(size, area.font));
-        dc.GetTextExtent(measured, &w, &h);
+        const wxSize extent = TextExtentCache::Measure(dc, size, area.font, measured);
+        w = extent.x;
+        h = extent.y;
     };
     if (!automatic)
         return static_cast<int>(std::clamp<int32_t>(area.font.fontSize, 0, kLargestFixedFontSize));
@@ -205,8 +243,10 @@ void DashboardItem::DrawTextArea(wxDC &dc, const wxString &text, DashboardTextAr
     wxCoord w = 0;
     wxCoord h = 0;
     if (size > 0) {
+        const wxSize extent = TextExtentCache::Measure(dc, size, area.font, text);
+        w = extent.x;
+        h = extent.y;
         dc.SetFont(MakeFont(size, area.font));
-        dc.GetTextExtent(text, &w, &h);
     }
 
     if (outlineAll || area.highlight)
@@ -254,9 +294,8 @@ void DashboardItem::DrawTextArea(wxDC &dc, const wxString &text, DashboardTextAr
     // A found size is remembered for the next search; a fixed one stays as stored (70 as drawn).
     if (automatic || area.font.fontSize == 70)
         area.font.fontSize = size;
-    dc.SetTextForeground(m_printBlackText ? *wxBLACK : area.font.fontColor);
     if (area.rotationAngle == 0) {
-        dc.DrawText(text, x, y);
+        DrawPlainText(dc, text, x, y);
     } else {
         const wxPoint p = RotatePoint(area.rotationAngle, x, y, cx, cy);
         dc.DrawRotatedText(text, p.x, p.y, -area.rotationAngle);

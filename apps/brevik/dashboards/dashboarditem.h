@@ -98,6 +98,7 @@ public:
 
 private:
     void RenderBackground(wxDC &dc);
+    void DrawPrintBackground(wxDC &dc);
     int ChooseFontSize(wxDC &dc, const wxString &measured, DashboardTextArea &area, int maxW,
                        int maxH, bool automatic);
 

@@ -2,8 +2,11 @@
 // The picture of a graph's plotted lines, kept between frames on a transparent surface the size
 // of the plot, so that a new frame moves the old picture by the columns the plot scrolled and
 // draws only the columns that changed before it is laid over the graph's other layers. A copy
-// starts empty.
+// starts empty. The picture is a window onto a surface wider than the plot: moving it moves the
+// window, and its pixels are copied only when the window reaches the surface's edge.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <wx/gdicmn.h>
 
@@ -29,8 +32,9 @@ public:
     const wxSize &GetSize() const { return m_size; }
     // A transparent surface of the size (nothing when the size is empty or too large).
     bool Create(const wxSize &size);
-    // Moves every pixel by dx columns (left when negative); what comes in is transparent.
-    void Shift(int dx);
+    // Moves every pixel by dx columns (left when negative); what comes in is transparent, and so
+    // are the columns of the ranges (from .. to - 1) given, made so in one pass over the rows.
+    void Shift(int dx, const std::vector<std::pair<int, int>> &clear = {});
     // Makes columns from .. to - 1 transparent.
     void ClearColumns(int from, int to);
     // Lays the picture over the device context at (x, y), through its own cairo context; false
@@ -54,6 +58,15 @@ public:
     };
 
 private:
+    // Moves the picture's pixels dx columns on (left when negative), into the middle of the
+    // surface.
+    void MoveToCentre(int dx);
+    // Makes the columns of every range transparent.
+    void ClearRanges(const std::vector<std::pair<int, int>> &ranges);
+
     cairo_surface_t *m_surface = nullptr;
+    // The picture's size, and the surface's column of the picture's first.
     wxSize m_size;
+    int m_origin = 0;
+    int m_surfaceWidth = 0;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include <cairo.h>
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
@@ -13,8 +14,11 @@
 
 #include "base/text/onevalueformat.h"
 #include "brevik/dashboards/dashboardparameters.h"
+#include "brevik/dashboards/dcpixelsurface.h"
 #include "brevik/dashboards/graph.h"
+#include "brevik/dashboards/linestamp.h"
 #include "brevik/dashboards/pixelmath.h"
+#include "brevik/dashboards/textextentcache.h"
 #include "base/text/pstring.h"
 #include "brevik/logs/currentlogfile.h"
 
@@ -55,11 +59,38 @@ wxPenStyle PenStyle(int32_t code)
     }
 }
 
+// Exclusive-ors the pixels of the rectangle straight in the device context's surface; false
+// (nothing changed) where the pixels cannot be reached so.
+bool XorSurfacePixels(wxDC &dc, const wxRect &rect, unsigned char value)
+{
+    DcPixelSurface surface;
+    if (!surface.Find(dc))
+        return false;
+    const wxRect pixels = surface.Pixels(rect);
+    if (pixels.IsEmpty())
+        return true;
+    cairo_surface_t *target = surface.Surface();
+    cairo_surface_flush(target);
+    unsigned char *data = cairo_image_surface_get_data(target);
+    const ptrdiff_t stride = cairo_image_surface_get_stride(target);
+    // A 24-bit pixel is the word 0x00RRGGBB: its colour bytes change, the unused one stays.
+    const uint32_t mask = 0x010101u * value;
+    for (int y = pixels.y; y <= pixels.GetBottom(); ++y) {
+        auto *row = reinterpret_cast<uint32_t *>(data + y * stride);
+        for (int x = pixels.x; x <= pixels.GetRight(); ++x)
+            row[x] ^= mask;
+    }
+    cairo_surface_mark_dirty_rectangle(target, pixels.x, pixels.y, pixels.width, pixels.height);
+    return true;
+}
+
 // The toolkit's exclusive-or drawing clears pixels on GTK 3 device contexts, so the pixels of
 // the rectangle are read back, exclusive-ored and written again.
 void XorRectangle(wxDC &dc, const wxRect &rect, unsigned char value)
 {
     if (rect.width <= 0 || rect.height <= 0)
+        return;
+    if (XorSurfacePixels(dc, rect, value))
         return;
     wxBitmap pixels(rect.width, rect.height);
     {
@@ -73,6 +104,20 @@ void XorRectangle(wxDC &dc, const wxRect &rect, unsigned char value)
     for (size_t i = 0; i < bytes; ++i)
         data[i] ^= value;
     dc.DrawBitmap(wxBitmap(image), rect.x, rect.y, false);
+}
+
+// The pixel column of a frame of the log for a plot of the width showing the visible samples.
+int64_t ColumnOfFrame(double frame, double visible, int width)
+{
+    if (!(visible > 0))
+        return 0;
+    // The same arithmetic as the percentages of the axis, on the frame counted from the log's
+    // start.
+    const double x = frame / visible * 100 * 0.01 * width;
+    constexpr double kFar = 4e18;
+    if (!std::isfinite(x))
+        return 0;
+    return static_cast<int64_t>(std::clamp(x, -kFar, kFar));
 }
 
 // Widens one bound of a running range in a single step of whole increments (or exactly to the
@@ -173,17 +218,20 @@ void Graph::DrawForeground(wxDC &dc)
 
 void Graph::DrawGridLines(wxDC &dc, const GraphGridLines &g)
 {
-    dc.SetPen(wxPen(g.color, PenWidth(g.width), PenStyle(g.style)));
+    const wxPen pen(g.color, PenWidth(g.width), PenStyle(g.style));
+    dc.SetPen(pen);
+    // Lines of one length and pen: stroked once, laid at each place.
+    LineStamp lines(pen);
     const wxRect plot = GetPlotRect();
     const int count = DrawnCount(g.count);
     for (int k = 0; k < count; ++k) {
         const double f = (k + 1) * 100.0 / (count + 1);
         if (g.orientation == 0) {
             const int y = SaturatingTrunc(f * plot.height * 0.01 + plot.y);
-            dc.DrawLine(plot.x, y, plot.x + plot.width - 1, y);
+            lines.DrawLine(dc, plot.x, y, plot.x + plot.width - 1, y);
         } else {
             const int x = SaturatingTrunc(f * plot.width * 0.01 + plot.x);
-            dc.DrawLine(x, plot.y, x, plot.y + plot.height - 1);
+            lines.DrawLine(dc, x, plot.y, x, plot.y + plot.height - 1);
         }
     }
 }
@@ -266,8 +314,9 @@ void Graph::DrawXAxisTitle(wxDC &dc)
     wxCoord h = 0;
     int size = std::clamp<int32_t>(label->font.fontSize, 0, 100);
     for (; size > 0; --size) {
-        dc.SetFont(TextFont(size, label->font));
-        dc.GetTextExtent(title, &w, &h);
+        const wxSize extent = TextExtentCache::Measure(dc, size, label->font, title);
+        w = extent.x;
+        h = extent.y;
         // A gap of a third of the text's height keeps it apart from the last label.
         if (w + h / 3 <= room.width && h <= room.height)
             break;
@@ -396,16 +445,7 @@ bool Graph::CurveState::Same(const CurveState &o) const
 
 int64_t Graph::FrameColumn(double frame)
 {
-    const double visible = GetVisibleSampleCount();
-    if (!(visible > 0))
-        return 0;
-    // The same arithmetic as the percentages of the axis, on the frame counted from the log's
-    // start.
-    const double x = frame / visible * 100 * 0.01 * GetPlotRect().width;
-    constexpr double kFar = 4e18;
-    if (!std::isfinite(x))
-        return 0;
-    return static_cast<int64_t>(std::clamp(x, -kFar, kFar));
+    return ColumnOfFrame(frame, GetVisibleSampleCount(), GetPlotRect().width);
 }
 
 bool Graph::DrawsFromBlocks(unsigned n)
@@ -467,9 +507,8 @@ void Graph::DrawParameterLine(wxDC &dc, GraphLine &l)
     ReadLineSamples(*p, start, start + n, start, start + n, DrawsFromBlocks(n), m_lineSamples);
     CheckRunningRange(a);
     WidenRunningRange(a, m_lineSamples.values);
-    dc.SetClippingRegion(GetPlotRect());
+    wxDCClipper clip(dc, GetPlotRect());
     DrawLinePiece(dc, l, m_lineSamples, start);
-    dc.DestroyClippingRegion();
 }
 
 void Graph::DrawLinePiece(wxDC &dc, const GraphLine &l, const LineSamples &samples,
@@ -587,9 +626,10 @@ bool Graph::DrawCurvesLayered(wxDC &dc)
         incremental = false;
     }
     if (incremental) {
-        m_curves.Shift(shift);
+        std::vector<std::pair<int, int>> redrawn;
         for (const CurvePiece &piece : pieces)
-            m_curves.ClearColumns(piece.left, piece.right);
+            redrawn.emplace_back(piece.left, piece.right);
+        m_curves.Shift(shift, redrawn);
     } else if (!m_curves.Create(plot.GetSize())) {
         m_curvesValid = false;
         return false;
@@ -661,23 +701,22 @@ void Graph::ReadLineSamples(const DashboardParameter &parameter, uint32_t start,
     to = std::min(to, end);
     if (from >= to)
         return;
-    const PString id(parameter.uniqueId);
     auto rawFrames = [&](uint32_t first, uint32_t last) {
         if (first >= last)
             return;
         const size_t at = out.values.size();
         out.values.resize(at + (last - first));
+        out.frames.resize(at + (last - first));
         for (uint32_t f = first; f < last; ++f)
-            out.frames.push_back(f);
+            out.frames[at + (f - first)] = f;
         if (last - first <= GraphSampleCache::kBlockFrames && blocks) {
+            const PString id(parameter.uniqueId);
             for (uint32_t f = first; f < last; ++f)
                 out.values[at + (f - first)] =
                     GraphSampleCache::ReadFromLog(id, parameter.unitSystem, f);
             return;
         }
-        std::vector<double> read;
-        m_samples.Read(parameter, first, last - first, read);
-        std::copy(read.begin(), read.end(), out.values.begin() + static_cast<ptrdiff_t>(at));
+        m_samples.Read(parameter, first, last - first, out.values.data() + at);
     };
     if (!blocks) {
         rawFrames(from, to);
@@ -838,7 +877,8 @@ Graph::PlotPoints Graph::ColumnPoints(const GraphAxis &a, int32_t lineWidth,
         if (out.points.size() > (out.segmentEnds.empty() ? 0 : out.segmentEnds.back()))
             out.segmentEnds.push_back(out.points.size());
     };
-    const int64_t base = FrameColumn(start);
+    // Each sample's column, without the calls of FrameColumn for the plot's size.
+    const int64_t base = ColumnOfFrame(start, visible, plot.width);
     int64_t lastFrame = -1;
     int64_t lastDx = 0;
     for (size_t i = 0; i < values.size() && i < samples.frames.size(); ++i) {
@@ -850,7 +890,7 @@ Graph::PlotPoints Graph::ColumnPoints(const GraphAxis &a, int32_t lineWidth,
         // Each sample stands at its frame's column counted from the window's first.
         const int64_t frame = samples.frames[i];
         if (frame != lastFrame) {
-            lastDx = FrameColumn(static_cast<double>(frame)) - base;
+            lastDx = ColumnOfFrame(static_cast<double>(frame), visible, plot.width) - base;
             lastFrame = frame;
         }
         const int x = SaturatingInt(reversed ? plot.x + int64_t(plot.width) - lastDx - 1

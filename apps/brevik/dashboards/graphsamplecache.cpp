@@ -95,19 +95,32 @@ void GraphSampleCache::Read(const DashboardParameter &parameter, uint32_t start,
                             std::vector<double> &values)
 {
     values.resize(count);
+    Read(parameter, start, count, values.data());
+}
+
+void GraphSampleCache::Read(const DashboardParameter &parameter, uint32_t start, uint32_t count,
+                            double *values)
+{
     if (count == 0)
         return;
     Series &series = SeriesFor(parameter);
     const uint64_t end = std::min<uint64_t>(uint64_t(start) + count, UINT32_MAX);
     Extend(series, parameter, start, static_cast<uint32_t>(end));
+    // The held frames in one copy, the others from the log.
     const uint64_t heldEnd = uint64_t(series.first) + series.values.size();
+    const uint64_t heldFrom = std::clamp<uint64_t>(series.first, start, uint64_t(start) + count);
+    const uint64_t heldTo = std::clamp<uint64_t>(heldEnd, heldFrom, uint64_t(start) + count);
+    if (heldFrom < heldTo) {
+        const auto first = series.values.begin() + static_cast<ptrdiff_t>(heldFrom - series.first);
+        std::copy(first, first + static_cast<ptrdiff_t>(heldTo - heldFrom),
+                  values + (heldFrom - start));
+    }
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t frame = uint64_t(start) + i;
-        if (frame >= series.first && frame < heldEnd)
-            values[i] = series.values[static_cast<size_t>(frame - series.first)];
-        else
-            values[i] = frame <= UINT32_MAX ? ReadFromLog(parameter, static_cast<uint32_t>(frame))
-                                            : kMissing;
+        if (frame >= heldFrom && frame < heldTo)
+            continue;
+        values[i] = frame <= UINT32_MAX ? ReadFromLog(parameter, static_cast<uint32_t>(frame))
+                                        : kMissing;
     }
 }
 

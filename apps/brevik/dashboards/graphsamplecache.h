@@ -88,6 +88,9 @@ public:
     // no number), read from the log only where not held.
     void Read(const DashboardParameter &parameter, uint32_t start, uint32_t count,
               std::vector<double> &values);
+    // The same into values .. values + count - 1.
+    void Read(const DashboardParameter &parameter, uint32_t start, uint32_t count,
+              double *values);
 
     // The value of one frame as the log holds it (NaN when it holds no number).
     static double ReadFromLog(const DashboardParameter &parameter, uint32_t frame);

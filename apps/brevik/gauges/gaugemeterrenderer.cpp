@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <wx/brush.h>
+#include <wx/dc.h>
 #include <wx/pen.h>
 
 #include "brevik/gauges/gaugedrawhost.h"
@@ -14,20 +15,10 @@ namespace {
 constexpr int kBandSteps = 31;
 constexpr int kArcSteps = 64;
 
-// Sets the clipping region to the gauge area for one layer and removes it again, so that
-// nothing drawn on the same context after the layer (the box's own live drawing on the
-// target context) is cut.
-class LayerClip
-{
-public:
-    LayerClip(wxDC &dc, const wxRect &area) : m_dc(dc) { m_dc.SetClippingRegion(area); }
-    ~LayerClip() { m_dc.DestroyClippingRegion(); }
-    LayerClip(const LayerClip &) = delete;
-    LayerClip &operator=(const LayerClip &) = delete;
-
-private:
-    wxDC &m_dc;
-};
+// Clips to the gauge area for one layer and gives the context its clip from before again, so
+// that nothing drawn on the same context after the layer (the box's own live drawing on the
+// target context) is cut, nor left unclipped where the context was clipped (a printout's page).
+using LayerClip = wxDCClipper;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <wx/filesys.h>
 #include <wx/fs_mem.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <tinyxml.h>
 #include <wx/dcmemory.h>
 #include <wx/modalhook.h>
@@ -24,6 +25,7 @@
 #include "brevik/dashboards/graphsettingsdialog.h"
 #include "brevik/dashboards/layoutprintout.h"
 #include "recordingpage.h"
+#include "dashboardtestsupport.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -260,6 +262,81 @@ TEST_F(DashboardPageTest, PrintoutTitleIsEscapedAndItsImagesLeaveWithIt)
     wxLogNull quiet;
     std::unique_ptr<wxFSFile> gone(fs.OpenFile(wxS("memory:") + name));
     EXPECT_EQ(gone, nullptr);
+}
+
+namespace {
+
+// The bytes of a file of the in-memory file system, and its type.
+std::string MemoryFileBytes(const wxString &name, wxString &mimeType)
+{
+    if (!wxFileSystem::HasHandlerForPath(wxS("memory:") + name))
+        wxFileSystem::AddHandler(new wxMemoryFSHandler);
+    wxFileSystem fs;
+    std::unique_ptr<wxFSFile> file(fs.OpenFile(wxS("memory:") + name));
+    if (!file)
+        return std::string();
+    mimeType = file->GetMimeType();
+    std::string bytes;
+    wxInputStream *in = file->GetStream();
+    char buffer[65536];
+    while (in->Read(buffer, sizeof buffer).LastRead() > 0)
+        bytes.append(buffer, in->LastRead());
+    return bytes;
+}
+
+// What the toolkit's BMP writer makes of the picture.
+std::string ToolkitBmp(const wxBitmap &picture)
+{
+    wxMemoryOutputStream out;
+    EXPECT_TRUE(picture.ConvertToImage().SaveFile(out, wxBITMAP_TYPE_BMP));
+    std::string bytes(out.GetLength(), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+} // namespace
+
+// The printout's pictures are written straight from their pixels: each is, byte for byte and
+// with the same type, the BMP file the toolkit writes for the same picture, whole page or one
+// item per page, a graph drawn at the printed size or a map scaled to it.
+TEST_F(DashboardPageTest, PrintedPicturesAreTheToolkitsBmpFilesOfThemselves)
+{
+    RecordFrames(u"SAE.RPM", {800, 2400, 1200, 3100, 900, 2800}, 3);
+    DashBoard *view = page->GetDashBoard();
+    DashboardBox *box = view->AddItem(DashboardItem::kGraph);
+    auto *graph = dynamic_cast<Graph *>(box->GetItem());
+    ASSERT_NE(graph, nullptr);
+    graph->GetInfo().parameter_info[0].uniqueId = wxS("SAE.RPM");
+    graph->GetInfo().line2d_parameter_info[0].active = true;
+    view->AddItem(DashboardItem::kMap);
+    view->TileBoxes(false);
+    ProcessEventsAndIdle();
+    for (int type = 0; type < 2; ++type) {
+        DashboardPrintOptions options;
+        options.printType = type;
+        options.backgroundOption = type;
+        options.border = type == 1;
+        view->SetPrintOptions(options);
+        wxArrayString names;
+        view->BuildPrintHtml(names);
+        ASSERT_EQ(names.GetCount(), type == 0 ? 1u : 2u);
+        for (size_t i = 0; i < names.GetCount(); ++i) {
+            wxString mimeType;
+            const std::string stored = MemoryFileBytes(names[i], mimeType);
+            ASSERT_FALSE(stored.empty()) << names[i].utf8_string();
+            wxMemoryInputStream in(stored.data(), stored.size());
+            const wxImage read(in, wxBITMAP_TYPE_BMP);
+            ASSERT_TRUE(read.IsOk());
+            const wxBitmap picture =
+                type == 0 ? view->RenderLayoutBitmap()
+                          : view->RenderBoxBitmap(static_cast<int>(i), read.GetWidth(),
+                                                  read.GetHeight());
+            EXPECT_TRUE(stored == ToolkitBmp(picture)) << "print type " << type << ", picture " << i;
+            EXPECT_EQ(mimeType, wxImage::FindHandler(wxBITMAP_TYPE_BMP)->GetMimeType());
+            wxMemoryFSHandler::RemoveFile(names[i]);
+        }
+    }
+    CurrentLogFile::Clear();
 }
 
 TEST_F(DashboardPageTest, SettingsDialogWorksOnACopyAndOkHandsItBack)

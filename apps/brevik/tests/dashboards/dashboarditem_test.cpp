@@ -10,6 +10,7 @@
 #include "brevik/dashboards/dashboarditem.h"
 #include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/dashboardxml.h"
+#include "brevik/dashboards/textextentcache.h"
 #include "dashboardtestsupport.h"
 
 namespace {
@@ -147,6 +148,49 @@ TEST(DashboardItemDrawing, TextAreaFontSearchRules)
     item.DrawTextArea(dc, wxS("7"), padded, wxRect(0, 0, 200, 60), false, true);
     item.DrawTextArea(dc, wxS("70000"), plain, wxRect(0, 0, 200, 60), false, true);
     EXPECT_EQ(padded.font.fontSize, plain.font.fontSize);
+}
+
+// Measurements kept for the font searches are the context's own: a scaled context keeps its
+// own, a moved one shares them, and a full cache starts again.
+TEST(DashboardItemDrawing, KeptTextExtentsAreTheContextsOwnMeasurements)
+{
+    TextExtentCache::Clear();
+    wxBitmap bitmap(200, 100);
+    wxMemoryDC plain(bitmap);
+    wxBitmap other(300, 50);
+    wxMemoryDC moved(other);
+    moved.SetDeviceOrigin(-17, 9);
+    wxBitmap third(100, 100);
+    wxMemoryDC scaled(third);
+    scaled.SetUserScale(2, 2);
+    const DashboardFont fonts[] = {DashboardFont{wxString(), 8, *wxBLACK, 90, 90, false},
+                                   DashboardFont{wxS("Arial"), 24, *wxBLACK, 93, 92, false},
+                                   DashboardFont{wxS("Arial"), 60, *wxBLACK, 90, 91, true}};
+    const wxString texts[] = {wxS("0"), wxS("1234.5"), wxS("Wide text, two words")};
+    auto own = [](wxDC &dc, int size, const DashboardFont &font, const wxString &text) {
+        dc.SetFont(DashboardItem::TextFont(size, font));
+        return dc.GetTextExtent(text);
+    };
+    for (const DashboardFont &font : fonts) {
+        for (const wxString &text : texts) {
+            const int size = font.fontSize;
+            const wxSize expected = own(plain, size, font, text);
+            EXPECT_EQ(TextExtentCache::Measure(plain, size, font, text), expected);
+            EXPECT_EQ(TextExtentCache::Measure(plain, size, font, text), expected);
+            const size_t kept = TextExtentCache::GetSize();
+            EXPECT_EQ(TextExtentCache::Measure(moved, size, font, text), expected);
+            EXPECT_EQ(TextExtentCache::GetSize(), kept) << "a moved context shares";
+            const wxSize twice = own(scaled, size, font, text);
+            EXPECT_EQ(TextExtentCache::Measure(scaled, size, font, text), twice);
+            EXPECT_EQ(TextExtentCache::Measure(scaled, size, font, text), twice);
+        }
+    }
+    for (size_t i = 0; i <= TextExtentCache::kMaxEntries; ++i)
+        TextExtentCache::Measure(plain, 8, fonts[0], wxString::Format(wxS("%zu"), i));
+    EXPECT_LE(TextExtentCache::GetSize(), TextExtentCache::kMaxEntries);
+    EXPECT_EQ(TextExtentCache::Measure(plain, 24, fonts[1], texts[1]),
+              own(plain, 24, fonts[1], texts[1]));
+    TextExtentCache::Clear();
 }
 
 TEST(DashboardItemXml, SharedElementsRoundTrip)

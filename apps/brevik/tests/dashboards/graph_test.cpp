@@ -2,6 +2,7 @@
 // element written and read back, and its pictures drawn into bitmaps and checked at their pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -235,6 +236,46 @@ TEST_F(GraphTest, PlottedLineAndHighlighterFollowTheLog)
     EXPECT_EQ(Pixel(empty, 200, 249), wxColour(100, 100, 100));
 }
 
+// In a device context whose origin is moved and whose drawing is clipped, the highlighter's
+// exclusive-or lands where the rest of the picture does, and only inside the clip.
+TEST_F(GraphTest, HighlighterFollowsTheContextsOriginAndClip)
+{
+    RecordFrames(u"SAE.RPM", Constant(1000, 50), 500);
+    Graph graph = PlainGraph();
+    GraphInfo &info = graph.GetInfo();
+    info.graph_area_color = wxColour(100, 100, 100);
+    info.parameter_info[0].uniqueId = wxS("SAE.RPM");
+    info.line2d_parameter_info[0].active = true;
+    const wxImage plain = Draw(graph);
+    // The clip's left edge runs between the highlighter's two columns (249 and 250).
+    const wxPoint origin(-30, -20);
+    const wxRect clip(250, 60, 100, 300);
+    wxBitmap bitmap(500, 500);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetDeviceOrigin(origin.x, origin.y);
+        dc.SetClippingRegion(clip);
+        graph.SetArea(wxRect(50, 50, 400, 400));
+        graph.Draw(dc, false, false, false);
+        dc.SelectObject(wxNullBitmap);
+    }
+    const wxImage moved = bitmap.ConvertToImage();
+    EXPECT_EQ(Pixel(moved, 249 + origin.x, 100 + origin.y), *wxWHITE);
+    EXPECT_EQ(Pixel(moved, 250 + origin.x, 100 + origin.y), wxColour(224, 224, 96));
+    size_t off = 0;
+    for (int y = 0; y < 500; ++y) {
+        for (int x = 0; x < 500; ++x) {
+            const wxPoint at(x - origin.x, y - origin.y);
+            const bool inside = clip.Contains(at);
+            const wxColour expected = inside ? Pixel(plain, at.x, at.y) : *wxWHITE;
+            off += Pixel(moved, x, y) != expected;
+        }
+    }
+    EXPECT_EQ(off, 0u);
+}
+
 TEST_F(GraphTest, AutoRangeWidensInOneStepAndNeverHangs)
 {
     const struct {
@@ -307,6 +348,25 @@ TEST_F(GraphTest, GraphTypeOtherThanZeroDrawsNothingAndPrintTurnsItWhite)
     EXPECT_EQ(Pixel(white, 200, 100), *wxWHITE);
     EXPECT_EQ(Pixel(white, 200, 150), kNavy) << "grid lines keep their colours";
     EXPECT_EQ(Pixel(white, 109, 300), kRed) << "axes keep theirs";
+}
+
+// A printout drawn at the size the graph has on screen leaves the screen's picture as it was:
+// the next frame on screen has the screen's colours, not the printout's white.
+TEST_F(GraphTest, PrintingAtTheScreensSizeLeavesTheScreensPicture)
+{
+    RecordFrames(u"SAE.RPM", Constant(1000, 50), 500);
+    Graph graph = PlainGraph();
+    graph.GetInfo().parameter_info[0].uniqueId = wxS("SAE.RPM");
+    graph.GetInfo().line2d_parameter_info[0].active = true;
+    Graph fresh = graph;
+    const wxImage screen = Draw(graph);
+    const wxImage printed = Draw(graph, true, true);
+    EXPECT_EQ(Pixel(printed, 200, 100), *wxWHITE);
+    const wxImage after = Draw(graph);
+    const wxImage expected = Draw(fresh);
+    EXPECT_EQ(Pixel(after, 200, 100), Pixel(screen, 200, 100));
+    EXPECT_TRUE(after.IsOk() && expected.IsOk() &&
+                std::equal(after.GetData(), after.GetData() + 500 * 500 * 3, expected.GetData()));
 }
 
 // The whole picture against its reference (text areas off, so no font enters it): four lines,

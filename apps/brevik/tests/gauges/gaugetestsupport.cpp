@@ -10,6 +10,7 @@
 #include <wx/brush.h>
 #include <wx/pen.h>
 
+#include "brevik/dashboards/textextentcache.h"
 #include "brevik/gauges/gaugelayers.h"
 
 namespace gaugetest {
@@ -97,6 +98,8 @@ void UseVeraForArial(const std::string &cacheDir)
         dlsym(RTLD_DEFAULT, "pango_cairo_font_map_set_default"));
     ASSERT_NE(setDefault, nullptr);
     setDefault(nullptr);
+    // Extents measured in the faces of before would be kept for the same names.
+    TextExtentCache::Clear();
 }
 
 testing::AssertionResult MatchesReference(const wxImage &image, const std::string &name)
