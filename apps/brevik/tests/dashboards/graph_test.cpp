@@ -45,6 +45,17 @@ Graph PlainGraph()
     return graph;
 }
 
+// The plain graph plotting the engine speed on a grey plot area.
+Graph GreyRpmGraph()
+{
+    Graph graph = PlainGraph();
+    GraphInfo &info = graph.GetInfo();
+    info.graph_area_color = wxColour(100, 100, 100);
+    info.parameter_info[0].uniqueId = wxS("SAE.RPM");
+    info.line2d_parameter_info[0].active = true;
+    return graph;
+}
+
 wxImage Draw(Graph &graph, bool printing = false, bool white = false)
 {
     wxBitmap bitmap(500, 500);
@@ -214,11 +225,7 @@ TEST_F(GraphTest, BackgroundLayerAtItsPixels)
 TEST_F(GraphTest, PlottedLineAndHighlighterFollowTheLog)
 {
     RecordFrames(u"SAE.RPM", Constant(1000, 50), 500);
-    Graph graph = PlainGraph();
-    GraphInfo &info = graph.GetInfo();
-    info.graph_area_color = wxColour(100, 100, 100);
-    info.parameter_info[0].uniqueId = wxS("SAE.RPM");
-    info.line2d_parameter_info[0].active = true;
+    Graph graph = GreyRpmGraph();
     const wxImage image = Draw(graph);
     // 50 on 0..100 stands in the middle: y = 50 + 400 - 200 - 1.
     EXPECT_EQ(Pixel(image, 200, 249), kRed);
@@ -241,11 +248,7 @@ TEST_F(GraphTest, PlottedLineAndHighlighterFollowTheLog)
 TEST_F(GraphTest, HighlighterFollowsTheContextsOriginAndClip)
 {
     RecordFrames(u"SAE.RPM", Constant(1000, 50), 500);
-    Graph graph = PlainGraph();
-    GraphInfo &info = graph.GetInfo();
-    info.graph_area_color = wxColour(100, 100, 100);
-    info.parameter_info[0].uniqueId = wxS("SAE.RPM");
-    info.line2d_parameter_info[0].active = true;
+    Graph graph = GreyRpmGraph();
     const wxImage plain = Draw(graph);
     // The clip's left edge runs between the highlighter's two columns (249 and 250).
     const wxPoint origin(-30, -20);
