@@ -7,12 +7,18 @@
 //   imagegen --editor <archive.zip> <source.cpp>   the dashboard editor's own archive, likewise
 //   imagegen --sheet <sheet.png>                   every picture enlarged on one page, for review
 //   imagegen --widget-sheet <sheet.png>            the same for the widget library's pictures
+//   imagegen --app-icons <folder> <name>           the program's icon for the desktop's icon theme:
+//                                                  <folder>/<size>x<size>/apps/<name>.png at the
+//                                                  theme's usual sizes and scalable/apps/<name>.svg
 #include "icons.h"
 
 #include <cairo.h>
+#include <cairo-svg.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -169,8 +175,74 @@ bool WriteSheet(const char *path, const IconSpec *specs, size_t count)
 
 } // namespace
 
+namespace {
+
+// mkdir -p for the icon theme's folders.
+bool MakeFolders(const std::string &path)
+{
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+bool WritePngFile(const std::string &path, const Bytes &png)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(png.data()), static_cast<std::streamsize>(png.size()));
+    return static_cast<bool>(out);
+}
+
+// The product icon drawn at each size a desktop's icon theme looks for, and once as SVG from the
+// same drawing, so that launchers and software centres show the program's own emblem.
+bool WriteAppIcons(const std::string &folder, const std::string &name)
+{
+    size_t count = 0;
+    const IconSpec *specs = GetIconSpecs(count);
+    const IconSpec *product = nullptr;
+    for (size_t i = 0; i < count && !product; ++i) {
+        if (std::strcmp(specs[i].name, "torvane32x32.png") == 0)
+            product = &specs[i];
+    }
+    if (!product)
+        return false;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        IconSpec spec = *product;
+        spec.width = size;
+        spec.height = size;
+        const std::string dir = folder + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+        Bytes png;
+        if (!MakeFolders(dir) || !RenderPng(spec, png) || !WritePngFile(dir + "/" + name + ".png", png)) {
+            std::fprintf(stderr, "imagegen: cannot write the %d pixel icon in %s\n", size, dir.c_str());
+            return false;
+        }
+    }
+    const std::string dir = folder + "/scalable/apps";
+    if (!MakeFolders(dir))
+        return false;
+    const std::string svgPath = dir + "/" + name + ".svg";
+    cairo_surface_t *surface = cairo_svg_surface_create(svgPath.c_str(), product->designWidth, product->designHeight);
+    cairo_t *cr = cairo_create(surface);
+    product->draw(cr);
+    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const bool written = drawn && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!written)
+        std::fprintf(stderr, "imagegen: cannot write %s\n", svgPath.c_str());
+    return written;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--app-icons") == 0)
+        return WriteAppIcons(argv[2], argv[3]) ? 0 : 1;
     size_t count = 0;
     const IconSpec *specs = GetIconSpecs(count);
     size_t widgetCount = 0;

@@ -323,9 +323,9 @@ wxWindow *GaugeSettingsDialog::CreateNeedlesPage(wxWindow *book)
     fill->Add(new wxButton(box, kNeedleFillColorId, _("Fill Color")), 0);
     settings->Add(fill, 0, wxEXPAND | wxALL, kBorder);
     wxFlexGridSizer *grid = TwoColumnGrid();
-    m_needleLength = Spin(box, kNeedleLengthId, 0, 100, wxSize(80, 20));
+    m_needleLength = Spin(box, kNeedleLengthId, 0, 100, wxSize(80, -1));
     AddRow(grid, box, _("Needle Length:"), m_needleLength);
-    m_needleWidth = Spin(box, kNeedleWidthId, 0, 100, wxSize(80, 20));
+    m_needleWidth = Spin(box, kNeedleWidthId, 0, 100, wxSize(80, -1));
     AddRow(grid, box, _("Needle Width:"), m_needleWidth);
     m_needleType = new wxChoice(box, kNeedleTypeId, wxDefaultPosition, wxDefaultSize,
                                 Translated({"Triangle", "Line"}));

@@ -29,6 +29,13 @@ public:
                 const wxPoint &position = wxDefaultPosition, const wxSize &size = wxDefaultSize,
                 long style = wxDEFAULT_FRAME_STYLE);
 
+#ifdef __WXGTK__
+    // A page is a tab, not a top-level window: its widget is no GTK window, so the top-level
+    // window's handling of the realized widget (decorations, resize grip) is skipped, as the
+    // toolkit's own MDI child frames do; otherwise GTK warns at every page's creation.
+    void GTKHandleRealized() override { wxWindow::GTKHandleRealized(); }
+#endif
+
     // A vehicle connection was opened / closed.
     virtual void OnObdiiConnected() {}
     virtual void OnObdiiDisconnected() {}

@@ -1,8 +1,11 @@
 // The main window's command carriers: the menu bar, the main and full-screen tool bars, the status
 // bar and the Data Control Panel. Accelerators live in the menu labels after a tab; the toolkit
 // puts them into effect from there.
+#include <memory>
+
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -216,8 +219,14 @@ void FillMenu(wxMenu *menu, const MenuEntry (&entries)[N])
             menu->AppendSeparator();
             continue;
         }
+        // GTK takes no Ctrl+Tab accelerator (the frame handles that key itself) and the toolkit
+        // says so on the terminal at every start; the label still shows the key.
+        std::unique_ptr<wxLogNull> quiet;
+        if (entry.id == kSwitchWindowId)
+            quiet = std::make_unique<wxLogNull>();
         wxMenuItem *item =
             menu->Append(entry.id, Translated(entry.label), Translated(entry.help), entry.kind);
+        quiet.reset();
         if (entry.checked)
             item->Check(true);
     }
