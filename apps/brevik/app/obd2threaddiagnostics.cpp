@@ -116,10 +116,12 @@ PidScriptDefinition ToDefinition(const PidScriptListItem &item)
     return definition;
 }
 
-// Parameters that no freeze frame holds (calculated ones, those of other modes).
+// Parameters that no freeze frame holds (calculated ones, those of other modes, the code lists
+// and the adapter's voltage, which have no frame read at all).
 bool HasNoFreezeFrame(uint32_t status)
 {
-    return status == kStatusNotObdiiPid || status == kStatusNoFreezeFrameSupport;
+    return status == kStatusNotObdiiPid || status == kStatusNoFreezeFrameSupport ||
+           status == kStatusNotImplemented;
 }
 
 // The parameter that holds the trouble code that froze a frame (Mode $02 PID $02).
