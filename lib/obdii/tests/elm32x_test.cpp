@@ -493,6 +493,25 @@ TEST_F(Elm32xConnectedTest, ACountDigitRefusedOnOneModeIsSentAgainWithoutAndLeft
     EXPECT_FALSE(elm->IsCountDigitRefused(0x02));
 }
 
+TEST_F(Elm32xConnectedTest, ACloneSlowToPromptAfterItsQuestionMarkStillGetsTheRequestAgain)
+{
+    Open(ElmIdentity::Elm327v15());
+    testsupport::ElmQuirks quirks;
+    quirks.unknownPromptDelayMs = 200;
+    sim->SetQuirks(quirks);
+    sim->SetAnswer(0, "020C00", "42 0C 00 1A F8");
+    sim->SetCountDigitRefusedModes({0x02});
+    request = ObdiiMessageJ1979(0x02, 0x0C);
+    request.AddDataByte(0x00);
+    request.SetValidProtocols(ObdiiProtocol::ALL_OBDII);
+    elm->SetExpectedResponseCount(1);
+    ASSERT_TRUE(elm->SendObdiiMessage(request, true));
+    ObdiiMessage reply;
+    ASSERT_TRUE(elm->ReceiveResponseToRequest(request, reply, 1000));
+    EXPECT_EQ(reply.GetDataByte(3), 0x1A);
+    EXPECT_EQ(Requests(), (std::vector<std::string>{"020C001", "020C00"}));
+}
+
 TEST_F(Elm32xConnectedTest, ARefusedRequestEndsItsAnswerAndTheNextRequestIsAnswered)
 {
     for (bool latePrompt : {false, true}) {
