@@ -1,6 +1,6 @@
 // The ELM32x driver's readers of adapter bytes: answer lines and their kinds on each bus (CAN with
-// and without headers, legacy buses), the identification answers, and the ISO 15765 reassembly
-// behind them. Any adapter, including one reached over a network, can send these bytes.
+// and without headers, legacy buses), the identification answers, the voltage answer, and the
+// ISO 15765 reassembly behind them. Any adapter, including one reached over a network, can send these bytes.
 //
 // Input: byte 0 picks the bus, bytes 1 and 2 the lengths of the "ATI" and "STI" answers that
 // follow; the rest is the adapter's answer to a request, then CAN frames for the reassembly.
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/ports/pdataport.h"
+#include "obdii/interfaces/elm32xvoltage.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "obdii/messages/obdiicanframehelper.h"
 #include "obdii/messages/obdiimessagej1979.h"
@@ -138,6 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string ati = take(atiLength);
     std::string sti = take(stiLength);
     std::string answer(reinterpret_cast<const char *>(data) + at, size - at);
+    // The same bytes as an answer to "ATRV".
+    double volts = 0;
+    ParseElmVoltageAnswer(answer.c_str(), volts);
 
     auto *port = new ScriptedAdapterPort;
     ObdiiInterfaceElm32x elm(port);

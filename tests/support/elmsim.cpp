@@ -262,6 +262,8 @@ struct ElmSim::Engine : PtyDevice {
     unsigned baudSwitchWaitMs = 2000;
     std::vector<ElmFault> faults;
     std::vector<std::string> refused;
+    std::vector<uint8_t> countDigitRefused;  // modes whose requests may not carry the digit
+    bool diesel = false;
     ElmQuirks quirks;
     ElmProtocol vehicle = ElmProtocol::Can11Bit500;
     std::vector<ElmEcu> ecus;
@@ -1075,6 +1077,24 @@ struct ElmSim::Engine : PtyDevice {
         }
     }
 
+    bool RefusesCountDigit(const std::string &digits)
+    {
+        const uint8_t mode = static_cast<uint8_t>(std::stoul(digits.substr(0, 2), nullptr, 16));
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::find(countDigitRefused.begin(), countDigitRefused.end(), mode) !=
+               countDigitRefused.end();
+    }
+
+    // The engine's $41 $01 answer as a compression-ignition engine gives it.
+    static void MakeDieselMonitors(ElmBytes &answer)
+    {
+        if (answer.size() < 6 || answer[0] != 0x41 || answer[1] != 0x01)
+            return;
+        answer[3] = static_cast<uint8_t>(answer[3] | 0x08);
+        answer[4] = 0xEB;  // NMHC catalyst, NOx/SCR, boost pressure, exhaust gas sensor, PM filter, EGR/VVT
+        answer[5] = 0x40;  // the PM filter incomplete
+    }
+
     void Request(const std::string &command)
     {
         if (!IsHex(command)) {
@@ -1084,7 +1104,7 @@ struct ElmSim::Engine : PtyDevice {
         std::string digits = command;
         unsigned limit = 0;
         if (digits.size() % 2 == 1) {
-            if (!id.countDigit || digits.size() < 3) {
+            if (!id.countDigit || digits.size() < 3 || RefusesCountDigit(digits)) {
                 Unknown();
                 return;
             }
@@ -1103,8 +1123,10 @@ struct ElmSim::Engine : PtyDevice {
         uint8_t fill;
         std::optional<DriveState> now;
         DriveEcuMemory memory;
+        bool dieselEngine = false;
         {
             std::lock_guard<std::mutex> lock(mutex);
+            dieselEngine = diesel;
             vehicleProtocol = vehicle;
             bus = ecus;
             defaultLatency = latencyMs;
@@ -1151,6 +1173,8 @@ struct ElmSim::Engine : PtyDevice {
             }
             if (!answer || answer->empty())
                 continue;
+            if (dieselEngine && index == 0)
+                MakeDieselMonitors(*answer);
             unsigned latency = ecu.latencyMs >= 0 ? static_cast<unsigned>(ecu.latencyMs) : defaultLatency;
             if (latency > st.timeout * 4)
                 continue;  // the adapter gave up before this one answered
@@ -1326,6 +1350,18 @@ void ElmSim::SetRefusedCommands(const std::vector<std::string> &commands)
     m_engine->refused.clear();
     for (const std::string &command : commands)
         m_engine->refused.push_back(Normalise(command));
+}
+
+void ElmSim::SetCountDigitRefusedModes(const std::vector<uint8_t> &modes)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->countDigitRefused = modes;
+}
+
+void ElmSim::SetDiesel(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_engine->mutex);
+    m_engine->diesel = on;
 }
 
 namespace {

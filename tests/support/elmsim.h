@@ -184,6 +184,10 @@ public:
     // entry also covers the command with hex digits after it: "ATSH" refuses "ATSH7E0", "0100"
     // refuses "01001". Empty by default.
     void SetRefusedCommands(const std::vector<std::string> &commands);
+    // Requests of these modes (0x02 for freeze frames) that carry the response-count digit are
+    // answered "?" and the prompt, as by adapters that take the digit on some modes only; the
+    // same request without the digit is answered. Empty by default.
+    void SetCountDigitRefusedModes(const std::vector<uint8_t> &modes);
 
     // Vehicle.
     void SetVehicleProtocol(ElmProtocol protocol);  // default Can11Bit500
@@ -210,6 +214,10 @@ public:
     void SetEcuLatencyMs(unsigned ms);  // default 2; an ECU slower than the "ATST" time is not heard
     void SetSearchMs(unsigned ms);      // time a protocol search or bus init takes; default 5
     void SetCanPadding(uint8_t byte);   // fill byte of short CAN frames; default 0x00
+    // A compression-ignition engine: the engine's Mode $01 PID $01 answer (fixed or driven) has
+    // byte B bit 3 set and names diesel monitors in C and D (NMHC catalyst, NOx/SCR, boost
+    // pressure, exhaust gas sensor and EGR/VVT complete, the PM filter incomplete). Off by default.
+    void SetDiesel(bool on);
 
     // Observation.
     // Every command line received, as written (the latest 100,000 to 200,000 of a long run).

@@ -23,6 +23,7 @@ void Usage()
             "              [--no-baud-check] [--clone] [--no-headers] [--refuse CMD,...]\n"
             "              [--one-ecu] [--codes E[,T]] [--pending E[,T]] [--permanent E[,T]]\n"
             "              [--drive [city|highway|pull|loop]] [--use-in-brevik]\n"
+            "              [--refuse-count-digit MODES] [--diesel]\n"
             "  --drive CYCLE  a moving car instead of constant values (default cycle: loop):\n"
             "                 city (warm-up from cold, stop-and-go), highway (cruise, overtakes),\n"
             "                 pull (full throttle in third to the limiter: for the dyno and the\n"
@@ -30,6 +31,11 @@ void Usage()
             "                 freeze frames, oxygen-sensor tests, calibration id and CVN\n"
             "  --identity core  only the core ELM327 commands; every other one is answered \"?\"\n"
             "  --refuse CMD,...  these commands are answered \"?\" (\"ATSH\" also refuses ATSH7E0)\n"
+            "  --refuse-count-digit MODES  requests of these modes (hex, \"02\" or \"01,02\")\n"
+            "                 with the response-count digit are answered \"?\"\n"
+            "  --diesel       a compression-ignition engine: PID $01 byte B bit 3 set, diesel\n"
+            "                 monitors (NMHC catalyst, NOx/SCR, boost, exhaust gas sensor, PM\n"
+            "                 filter, EGR/VVT)\n"
             "  --one-ecu      only the engine answers (default: engine and transmission)\n"
             "  --codes E,T    E stored codes in the engine, T in the transmission; on J1850 and\n"
             "                 ISO 9141 / 14230 they come three to a line\n"
@@ -57,6 +63,22 @@ std::vector<std::string> SplitList(const std::string &text)
         start = comma + 1;
     }
     return parts;
+}
+
+// "--refuse-count-digit 01,02": the modes as hex bytes.
+bool ParseModes(const std::string &text, std::vector<uint8_t> &modes)
+{
+    std::vector<std::string> parts = SplitList(text);
+    if (parts.empty())
+        return false;
+    for (const std::string &part : parts) {
+        char *end = nullptr;
+        unsigned long value = strtoul(part.c_str(), &end, 16);
+        if (*end != 0 || part.size() > 2 || value > 0xFF)
+            return false;
+        modes.push_back(static_cast<uint8_t>(value));
+    }
+    return true;
 }
 
 // "--codes E,T": E codes for the engine, T for the transmission, numbered on from the first code
@@ -97,6 +119,8 @@ int main(int argc, char **argv)
     testsupport::ElmQuirks quirks;
     bool useInProgram = false;
     std::vector<std::string> refused;
+    std::vector<uint8_t> countDigitModes;
+    bool diesel = false;
     bool oneEcu = false;
     bool codesGiven = false;
     std::vector<uint16_t> engineCodes;
@@ -136,6 +160,13 @@ int main(int argc, char **argv)
             }
         } else if (option == "--refuse" && hasValue) {
             refused = SplitList(argv[++i]);
+        } else if (option == "--refuse-count-digit" && hasValue) {
+            if (!ParseModes(argv[++i], countDigitModes)) {
+                Usage();
+                return 2;
+            }
+        } else if (option == "--diesel") {
+            diesel = true;
         } else if (option == "--one-ecu") {
             oneEcu = true;
         } else if (option == "--codes" && hasValue) {
@@ -203,6 +234,8 @@ int main(int argc, char **argv)
     sim.SetCheckHostBaud(baudCheck);
     sim.SetQuirks(quirks);
     sim.SetRefusedCommands(refused);
+    sim.SetCountDigitRefusedModes(countDigitModes);
+    sim.SetDiesel(diesel);
     if (codesGiven) {
         sim.SetStoredCodes(0, engineCodes);
         sim.SetStoredCodes(1, transmissionCodes);

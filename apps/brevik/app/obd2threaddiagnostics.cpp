@@ -4,6 +4,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/intl.h>
 
@@ -115,10 +116,24 @@ PidScriptDefinition ToDefinition(const PidScriptListItem &item)
     return definition;
 }
 
-// Parameters that no freeze frame holds (calculated ones, those of other modes).
+// Parameters that no freeze frame holds (calculated ones, those of other modes, the code lists
+// and the adapter's voltage, which have no frame read at all).
 bool HasNoFreezeFrame(uint32_t status)
 {
-    return status == kStatusNotObdiiPid || status == kStatusNoFreezeFrameSupport;
+    return status == kStatusNotObdiiPid || status == kStatusNoFreezeFrameSupport ||
+           status == kStatusNotImplemented;
+}
+
+// The parameter that holds the trouble code that froze a frame (Mode $02 PID $02).
+constexpr char16_t kFreezeFrameCodePid[] = u"SAE.DTCFRZF";
+// The parameter types of the emissions parameters, the only ones a freeze frame holds.
+constexpr uint32_t kFirstObdiiPidType = 100;
+constexpr uint32_t kLastObdiiPidType = 200;
+
+// Code 0000 in PID $02 says that no freeze frame is stored.
+bool IsNoFreezeFrameCode(const ObdiiPidValue &code)
+{
+    return code.m_metricText == PString(u"None") || code.m_metricText == PString(u"P0000");
 }
 
 PString FixedText(const char16_t *field, size_t width)
@@ -137,35 +152,61 @@ void Obd2Thread::GetFreezeFrameData(const ObdiiWorkerGetFreezeFrameDataEvent &re
     if (!api)
         return;
     const PString title = Translate(u"Retrieving Freeze Frame Data...");
-    const uint32_t count = api->GetParameterCount();
-    StatusDialogContext scope(title, static_cast<int32_t>(count), 0, true);
+    const uint32_t frame = static_cast<uint32_t>(request.GetFrameNumber());
     ObdiiGetFreezeFrameDataEvent result;
+    result.SetFrameNumber(request.GetFrameNumber());
+    // The frame's trouble code first: code 0000 or no answer means no frame is stored there,
+    // which is said at once instead of asking for every value of a frame that is not there.
+    ObdiiPidValue code;
+    const uint32_t codeStatus = api->ScanPidByUniqueId(PString(kFreezeFrameCodePid), code, true, frame);
+    if (codeStatus == kStatusNoResponse ||
+        (codeStatus == kStatusSuccess && IsNoFreezeFrameCode(code))) {
+        result.SetNoFrameStored(true);
+        PostToMainFrame(result);
+        return;
+    }
+    if (codeStatus == kStatusSuccess)
+        result.SetFreezeFrameDtc(code.m_metricText);
+
+    // The parameters a frame can hold, in one pass with a step of the bar for each read.
+    std::vector<uint32_t> candidates;
+    const uint32_t count = api->GetParameterCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        ObdiiPidInfoRecord info;
+        std::memset(&info, 0, sizeof info);
+        if (api->GetParameterInfoByIndex(i, info) != kStatusSuccess || !info.Supported)
+            continue;
+        if (info.Type < kFirstObdiiPidType || info.Type > kLastObdiiPidType)
+            continue;
+        if (FixedText(info.UniqueId, sizeof info.UniqueId / sizeof(char16_t)) ==
+            PString(kFreezeFrameCodePid))
+            continue;
+        candidates.push_back(i);
+    }
+    StatusDialogContext scope(title, static_cast<int32_t>(candidates.size()), 0, true);
     // A frame of which no supported parameter could be read was not read: the page says so
     // instead of showing an empty table as if the frame held nothing.
     uint32_t lastFailure = kStatusSuccess;
     bool anyRead = false;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t index : candidates) {
         ObdiiPidInfoRecord info;
         std::memset(&info, 0, sizeof info);
-        api->GetParameterInfoByIndex(i, info);
+        api->GetParameterInfoByIndex(index, info);
         PString text = title;
         text.Append(u"\n").Append(FixedText(info.UniqueId, sizeof info.UniqueId / sizeof(char16_t)));
         scope.SetText(text);
         if (scope.IsCancelRequested())
             break;
-        if (info.Supported) {
-            ObdiiPidValue value;
-            const uint32_t status = api->ScanPidByIndex(
-                i, value, true, static_cast<uint32_t>(request.GetFrameNumber()));
-            if (status == kStatusSuccess) {
-                result.AddValue(value);
-                anyRead = true;
-            } else if (lastFailure == kStatusSuccess ||
-                       (HasNoFreezeFrame(lastFailure) && !HasNoFreezeFrame(status))) {
-                // The first failure of a parameter a frame can hold says why the frame was not
-                // read; a parameter that no frame holds says nothing about it.
-                lastFailure = status;
-            }
+        ObdiiPidValue value;
+        const uint32_t status = api->ScanPidByIndex(index, value, true, frame);
+        if (status == kStatusSuccess) {
+            result.AddValue(value);
+            anyRead = true;
+        } else if (lastFailure == kStatusSuccess ||
+                   (HasNoFreezeFrame(lastFailure) && !HasNoFreezeFrame(status))) {
+            // The first failure of a parameter a frame can hold says why the frame was not
+            // read; a parameter that no frame holds says nothing about it.
+            lastFailure = status;
         }
         scope.Step();
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include <wx/intl.h>
 
@@ -14,6 +15,7 @@
 #include "brevik/app/torvaneapp.h"
 #include "obdii/obdiiinternalapi.h"
 #include "obdii/obdiistatus.h"
+#include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 namespace {
@@ -48,6 +50,21 @@ int32_t TruncatedLow32(double number)
         return 0;
     const auto whole = static_cast<int64_t>(std::trunc(number));
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(whole)));
+}
+
+// A distance as the vehicle's settings show the parameter: its English or metric value with
+// those units ("1521 km", "945 miles").
+PString DistanceText(ObdiiInternalAPI &api, const char16_t *uniqueId, const ObdiiPidValue &value)
+{
+    ObdiiPidInfoRecord info;
+    std::memset(&info, 0, sizeof info);
+    const bool known = api.GetParameterInfo(PString(uniqueId), info) == kStatusSuccess;
+    const bool english = known && info.UnitSystem != 0;
+    PString text = FormatNumber(value, english, known ? &info : nullptr);
+    const char16_t *units = english ? info.EnglishUnits : info.MetricUnits;
+    if (known && units[0] != 0)
+        text.Append(u" ").Append(PString(units));
+    return text;
 }
 
 } // namespace
@@ -145,14 +162,21 @@ void Obd2Thread::GetMiscDtcInfo()
     };
     if (scan(u"SAE.MIL"))
         result.SetMilOn(value.m_metricText.Find(u"On") >= 0);
-    if (scan(u"SAE.DTCFRZF"))
+    // The code that froze a frame is in the first freeze frame (Mode $02 PID $02); Mode $01
+    // has no such parameter.
+    if (api->ScanPidByUniqueId(PString(u"SAE.DTCFRZF"), value, true, 0) == kStatusSuccess &&
+        value.m_metricText != PString(u"None"))
         result.SetFreezeFrameDtc(value.m_metricText);
-    if (scan(u"SAE.MIL_DIST"))
+    if (scan(u"SAE.MIL_DIST")) {
         result.SetMilDistance(TruncatedLow32(value.m_metricValue));
+        result.SetMilDistanceText(DistanceText(*api, u"SAE.MIL_DIST", value));
+    }
     if (scan(u"SAE.WARM_UPS"))
         result.SetWarmUpsSinceCleared(TruncatedLow32(value.m_metricValue));
-    if (scan(u"SAE.CLR_DIST"))
+    if (scan(u"SAE.CLR_DIST")) {
         result.SetDistanceSinceCleared(TruncatedLow32(value.m_metricValue));
+        result.SetDistanceSinceClearedText(DistanceText(*api, u"SAE.CLR_DIST", value));
+    }
     if (scan(u"SAE.MIL_TIME"))
         result.SetMilTime(TruncatedLow32(value.m_metricValue));
     if (scan(u"SAE.CLR_TIME"))

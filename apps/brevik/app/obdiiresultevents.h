@@ -252,12 +252,20 @@ public:
     }
     void SetMilTime(int32_t time) { m_milTime = time; MarkRead(kMilMinutes); }
     void SetTimeSinceCleared(int32_t time) { m_timeSinceCleared = time; MarkRead(kTimeSinceClear); }
+    // The two distances as shown, in the units the vehicle's settings give the parameters
+    // ("1521 km", "945 miles"); empty when unread.
+    const PString &GetMilDistanceText() const { return m_milDistanceText; }
+    void SetMilDistanceText(const PString &text) { m_milDistanceText = text; }
+    const PString &GetDistanceSinceClearedText() const { return m_distanceSinceClearedText; }
+    void SetDistanceSinceClearedText(const PString &text) { m_distanceSinceClearedText = text; }
 
 private:
     void MarkRead(Value value) { m_read |= 1u << value; }
 
     bool m_milOn = false;
     PString m_freezeFrameDtc;
+    PString m_milDistanceText;
+    PString m_distanceSinceClearedText;
     int32_t m_milDistance = 0;
     int32_t m_warmUpsSinceCleared = 0;
     int32_t m_distanceSinceCleared = 0;
@@ -350,10 +358,22 @@ public:
     // read succeeded (with values, or with none supported).
     void SetReadStatus(uint32_t status) { m_readStatus = status; }
     uint32_t GetReadStatus() const { return m_readStatus; }
+    // The frame that was asked for, whether the vehicle said it holds no freeze frame there
+    // (the normal answer after the codes were cleared: not a failure), and the trouble code
+    // that froze it (empty when it could not be read).
+    void SetFrameNumber(int32_t frame) { m_frameNumber = frame; }
+    int32_t GetFrameNumber() const { return m_frameNumber; }
+    void SetNoFrameStored(bool none) { m_noFrameStored = none; }
+    bool IsNoFrameStored() const { return m_noFrameStored; }
+    void SetFreezeFrameDtc(const PString &code) { m_freezeFrameDtc = code; }
+    const PString &GetFreezeFrameDtc() const { return m_freezeFrameDtc; }
 
 private:
     ObdiiPidValueArray m_values;
     uint32_t m_readStatus = 0;
+    int32_t m_frameNumber = 0;
+    bool m_noFrameStored = false;
+    PString m_freezeFrameDtc;
 };
 
 // A trouble-code description; the main window does nothing with it.

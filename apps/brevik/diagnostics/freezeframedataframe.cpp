@@ -44,6 +44,7 @@ wxBEGIN_EVENT_TABLE(FreezeFrameDataFrame, TorvaneChildFrame)
     EVT_BUTTON(kReadId, FreezeFrameDataFrame::OnReadFreezeFrameData)
     EVT_UPDATE_UI(kReadId, FreezeFrameDataFrame::OnUpdateReadFreezeFrameData)
     EVT_UPDATE_UI(kFrameNumberId, FreezeFrameDataFrame::OnUpdateFrameNumber)
+    EVT_SPINCTRL(kFrameNumberId, FreezeFrameDataFrame::OnFrameNumberChanged)
 wxEND_EVENT_TABLE()
 
 FreezeFrameDataFrame::FreezeFrameDataFrame(wxAuiMDIParentFrame *parent, wxWindowID id,
@@ -86,6 +87,9 @@ void FreezeFrameDataFrame::CreateControls()
     m_frameNumber = new wxSpinCtrl(panel, kFrameNumberId, wxS("0"), wxDefaultPosition,
                                    wxDefaultSize, wxSP_ARROW_KEYS, 0, 255, 0, wxS("wxSpinCtrl"));
     row->Add(m_frameNumber, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_codeLabel = new wxStaticText(panel, wxID_STATIC, wxEmptyString, wxDefaultPosition,
+                                   wxDefaultSize, 0, wxS("staticText"));
+    panelSizer->Add(m_codeLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     m_grid = new wxGrid(panel, kGridId, wxDefaultPosition, wxSize(200, 150),
                         wxVSCROLL | wxHSCROLL | wxSUNKEN_BORDER, wxS("grid"));
     m_grid->SetDefaultColSize(25);
@@ -120,6 +124,11 @@ void FreezeFrameDataFrame::ShowFreezeFrameData(const ObdiiGetFreezeFrameDataEven
     m_grid->BeginBatch();
     if (m_grid->GetNumberRows() > 0)
         m_grid->DeleteRows(0, m_grid->GetNumberRows());
+    const PString &code = result.GetFreezeFrameDtc();
+    m_codeLabel->SetLabel(code.IsEmpty()
+                              ? wxString()
+                              : wxString::Format(T("Trouble code that stored the freeze frame: %s"),
+                                                 code.ToWxString()));
     const ObdiiPidValueArray &values = result.GetValues();
     for (uint32_t i = 0; i < values.GetCount(); ++i) {
         m_grid->AppendRows(1);
@@ -135,22 +144,44 @@ void FreezeFrameDataFrame::ShowFreezeFrameData(const ObdiiGetFreezeFrameDataEven
                              FormatNumber(value, false, known ? &info : nullptr).ToWxString());
         m_grid->SetCellValue(row, 5, FieldText(info.MetricUnits, 32));
     }
-    if (result.GetReadStatus() != 0 && m_grid->GetNumberRows() == 0) {
+    if (result.IsNoFrameStored() && m_grid->GetNumberRows() == 0) {
+        // The vehicle's normal answer when no code has frozen a frame: no failure.
+        ShowMessageRow(wxString::Format(T("No freeze frame stored for frame number %d."),
+                                        static_cast<int>(result.GetFrameNumber())));
+    } else if (result.GetReadStatus() != 0 && m_grid->GetNumberRows() == 0) {
         // One row across the table says the frame could not be read.
-        m_grid->AppendRows(1);
-        m_grid->SetCellValue(0, 0, ReadFailedText(result.GetReadStatus(),
-                                                  T("the vehicle has no freeze frame data for "
-                                                    "this frame number (it answered no data)")));
-        m_grid->SetCellSize(0, 0, 1, m_grid->GetNumberCols());
-        m_grid->SetCellAlignment(0, 0, wxALIGN_LEFT, wxALIGN_CENTRE);
-        // Wrapped over as many lines as it needs, so the reason shows whole.
-        m_grid->SetCellRenderer(0, 0, new wxGridCellAutoWrapStringRenderer);
+        ShowMessageRow(ReadFailedText(result.GetReadStatus(),
+                                      T("the vehicle has no freeze frame data for "
+                                        "this frame number (it answered no data)")));
     }
     if (m_grid->GetNumberRows() > 0)
         m_grid->AutoSizeRows(true);
     m_grid->EndBatch();
     m_grid->Refresh(true);
     m_grid->Update();
+}
+
+void FreezeFrameDataFrame::ShowMessageRow(const wxString &text)
+{
+    m_grid->AppendRows(1);
+    m_grid->SetCellValue(0, 0, text);
+    m_grid->SetCellSize(0, 0, 1, m_grid->GetNumberCols());
+    m_grid->SetCellAlignment(0, 0, wxALIGN_LEFT, wxALIGN_CENTRE);
+    // Wrapped over as many lines as it needs, so the text shows whole.
+    m_grid->SetCellRenderer(0, 0, new wxGridCellAutoWrapStringRenderer);
+}
+
+void FreezeFrameDataFrame::OnFrameNumberChanged(wxSpinEvent &)
+{
+    // The table shows the frame the number names: another number is another read, and until
+    // it answers no other frame's values stay on show.
+    m_grid->BeginBatch();
+    if (m_grid->GetNumberRows() > 0)
+        m_grid->DeleteRows(0, m_grid->GetNumberRows());
+    m_grid->EndBatch();
+    m_codeLabel->SetLabel(wxString());
+    if (IsObdiiConnected())
+        PostObdiiWorkerRequest(ObdiiWorkerGetFreezeFrameDataEvent(m_frameNumber->GetValue()));
 }
 
 void FreezeFrameDataFrame::OnReadFreezeFrameData(wxCommandEvent &)

@@ -1,11 +1,14 @@
 #pragma once
-// The "Freeze Frame Data" page: the user picks a frame number, the worker reads every supported
-// parameter's value in that frame, and the page lists the values with their names and units in
-// a read-only grid, which it prints.
+// The "Freeze Frame Data" page: the user picks a frame number (a step of the number reads that
+// frame), the worker reads every supported parameter's value in that frame, and the page names
+// the trouble code that froze it and lists the values with their names and units in a read-only
+// grid, which it prints.
 #include "brevik/mainframe/torvanechildframe.h"
 
 class wxGrid;
 class wxSpinCtrl;
+class wxSpinEvent;
+class wxStaticText;
 class ObdiiGetFreezeFrameDataEvent;
 
 class FreezeFrameDataFrame : public TorvaneChildFrame
@@ -25,6 +28,7 @@ public:
 
     wxSpinCtrl *GetFrameNumberControl() const { return m_frameNumber; }
     wxGrid *GetGrid() const { return m_grid; }
+    wxStaticText *GetCodeLabel() const { return m_codeLabel; }
 
 private:
     void CreateControls();
@@ -32,9 +36,12 @@ private:
     void OnReadFreezeFrameData(wxCommandEvent &event);
     void OnUpdateReadFreezeFrameData(wxUpdateUIEvent &event);
     void OnUpdateFrameNumber(wxUpdateUIEvent &event);
+    void OnFrameNumberChanged(wxSpinEvent &event);
+    void ShowMessageRow(const wxString &text);
 
     wxSpinCtrl *m_frameNumber = nullptr;
     wxGrid *m_grid = nullptr;
+    wxStaticText *m_codeLabel = nullptr;
 
     wxDECLARE_ABSTRACT_CLASS(FreezeFrameDataFrame);
     wxDECLARE_EVENT_TABLE();

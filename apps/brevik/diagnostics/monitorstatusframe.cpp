@@ -29,12 +29,6 @@ enum : wxWindowID {
 constexpr int kContinuousGridHeight = 100;
 constexpr int kNonContinuousGridHeight = 160;
 
-const char *const kContinuousNames[] = {"Misfire", "Fuel System", "Comprehensive Component",
-                                        "Reserved"};
-const char *const kNonContinuousNames[] = {
-    "Catalyst",      "Heated Catalyst", "Evaporative System",   "Secondary Air System",
-    "A/C System",    "Oxygen Sensor",   "Oxygen Sensor Heater", "EGR System"};
-
 wxString T(const char *text)
 {
     return wxGetTranslation(wxString::FromUTF8(text));
@@ -103,8 +97,9 @@ bool MonitorStatusFrame::Create(wxAuiMDIParentFrame *parent, wxWindowID id,
     TorvaneChildFrame::Create(parent, id, title, position, size, style);
     CreateControls();
     Centre(wxBOTH);
-    SetUpGrid(m_continuousGrid, kContinuousNames, 4);
-    SetUpGrid(m_nonContinuousGrid, kNonContinuousNames, 8);
+    // Until a vehicle has answered, the rows are those of a spark-ignition engine.
+    SetUpGrid(m_continuousGrid, J1979MonitorRows(false, true));
+    SetUpGrid(m_nonContinuousGrid, J1979MonitorRows(false, false));
     // Every row shows, and a status column fits each text it can show.
     const wxArrayString statuses =
         Texts({T("N/A"), T("Not Supported"), T("Complete"), T("Incomplete")});
@@ -137,8 +132,9 @@ void MonitorStatusFrame::CreateControls()
     panelSizer->FitInside(panel);
 }
 
-void MonitorStatusFrame::SetUpGrid(wxGrid *grid, const char *const *names, int rows)
+void MonitorStatusFrame::SetUpGrid(wxGrid *grid, const std::vector<ObdiiMonitorRow> &monitors)
 {
+    const int rows = static_cast<int>(monitors.size());
     grid->EnableEditing(false);
     grid->DeleteCols(0, grid->GetNumberCols());
     grid->DeleteRows(0, grid->GetNumberRows());
@@ -150,7 +146,7 @@ void MonitorStatusFrame::SetUpGrid(wxGrid *grid, const char *const *names, int r
     grid->SetColSize(1, 130);
     grid->InsertRows(0, rows);
     for (int row = 0; row < rows; ++row) {
-        grid->SetCellValue(row, 0, T(names[row]));
+        grid->SetCellValue(row, 0, T(monitors[row].name));
         grid->SetCellValue(row, 1, T("N/A"));
     }
     SetUpResultGrid(grid, wxS("M"), 3, 4);
@@ -163,11 +159,23 @@ void MonitorStatusFrame::SetUpGrid(wxGrid *grid, const char *const *names, int r
 void MonitorStatusFrame::ShowMonitorStatus(const ObdiiMonitorStatusEvent &result)
 {
     const ObdiiMonitorStatus *status = result.GetMonitorStatus();
-    for (int k = 0; k < 4; ++k)
-        SetMonitorStatusCell(m_continuousGrid, k, 1, static_cast<int32_t>(status->states[k]));
-    for (int k = 0; k < 8; ++k)
-        SetMonitorStatusCell(m_nonContinuousGrid, k, 1,
-                             static_cast<int32_t>(status->states[4 + k]));
+    const bool compression = status->compressionIgnition != 0;
+    const std::vector<ObdiiMonitorRow> continuous = J1979MonitorRows(compression, true);
+    const std::vector<ObdiiMonitorRow> other = J1979MonitorRows(compression, false);
+    if (compression != m_compressionIgnition) {
+        // Another ignition type has other monitors behind the same bits: the rows change.
+        m_compressionIgnition = compression;
+        m_nonContinuousGrid->BeginBatch();
+        SetUpGrid(m_nonContinuousGrid, other);
+        m_nonContinuousGrid->EndBatch();
+        m_nonContinuousGrid->ForceRefresh();
+    }
+    for (size_t row = 0; row < continuous.size(); ++row)
+        SetMonitorStatusCell(m_continuousGrid, static_cast<int>(row), 1,
+                             static_cast<int32_t>(status->states[continuous[row].index]));
+    for (size_t row = 0; row < other.size(); ++row)
+        SetMonitorStatusCell(m_nonContinuousGrid, static_cast<int>(row), 1,
+                             static_cast<int32_t>(status->states[other[row].index]));
 }
 
 void MonitorStatusFrame::SetMonitorStatusCell(wxGrid *grid, int row, int column, int32_t code)

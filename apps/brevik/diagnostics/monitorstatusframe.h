@@ -1,14 +1,17 @@
 #pragma once
-// The "Monitor Status" page: the readiness monitors of the vehicle, four continuous and eight
-// non-continuous, each "Not Supported", "Complete" or "Incomplete" on its own colour, in two
+// The "Monitor Status" page: the readiness monitors of the vehicle, three continuous and the
+// non-continuous ones of its ignition type (eight on a spark-ignition engine, six on a
+// compression-ignition one), each "Not Supported", "Complete" or "Incomplete" on its own colour, in two
 // read-only grids that the page prints.
 #include <cstdint>
+#include <vector>
 
 #include "brevik/mainframe/torvanechildframe.h"
 
 class wxGrid;
 class wxScrolledWindow;
 class ObdiiMonitorStatusEvent;
+struct ObdiiMonitorRow;
 
 class MonitorStatusFrame : public TorvaneChildFrame
 {
@@ -31,13 +34,15 @@ public:
 
 private:
     void CreateControls();
-    static void SetUpGrid(wxGrid *grid, const char *const *names, int rows);
+    static void SetUpGrid(wxGrid *grid, const std::vector<ObdiiMonitorRow> &monitors);
     void OnReadMonitorStatus(wxCommandEvent &event);
     void OnUpdateReadMonitorStatus(wxUpdateUIEvent &event);
 
     wxGrid *m_continuousGrid = nullptr;
     wxGrid *m_nonContinuousGrid = nullptr;
     wxScrolledWindow *m_panel = nullptr;
+    // The ignition type whose monitors the rows name.
+    bool m_compressionIgnition = false;
 
     wxDECLARE_ABSTRACT_CLASS(MonitorStatusFrame);
     wxDECLARE_EVENT_TABLE();

@@ -91,11 +91,17 @@ wxString TroubleCodeExtraInfoDialog::FormatValue(const ObdiiGetMiscDtcInfoEvent 
         return record.GetFreezeFrameDtc().IsEmpty() ? NotAvailable()
                                                     : record.GetFreezeFrameDtc().ToWxString();
     case 2:
+        if (record.IsRead(ObdiiGetMiscDtcInfoEvent::kMilDistance) &&
+            !record.GetMilDistanceText().IsEmpty())
+            return record.GetMilDistanceText().ToWxString();
         return Counter(record, ObdiiGetMiscDtcInfoEvent::kMilDistance, record.GetMilDistance());
     case 3:
         return Counter(record, ObdiiGetMiscDtcInfoEvent::kWarmUpCount,
                        record.GetWarmUpsSinceCleared());
     case 4:
+        if (record.IsRead(ObdiiGetMiscDtcInfoEvent::kDistanceSinceClear) &&
+            !record.GetDistanceSinceClearedText().IsEmpty())
+            return record.GetDistanceSinceClearedText().ToWxString();
         return Counter(record, ObdiiGetMiscDtcInfoEvent::kDistanceSinceClear,
                        record.GetDistanceSinceCleared());
     case 5:

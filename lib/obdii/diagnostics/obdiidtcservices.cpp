@@ -123,18 +123,41 @@ ObdiiStatus ForEachReply(ObdiiInterface *interface, const ObdiiMessage &request,
     return visited > 0 ? kStatusSuccess : kStatusGeneralResponse;
 }
 
+// How many records of size bytes from index on the reply holds whole, at most claimed; a count
+// that claims more than the bytes hold is traced, and the missing records are not made up.
+uint32_t WholeRecords(const ObdiiMessage &reply, uint32_t index, uint32_t size, uint32_t claimed)
+{
+    const uint32_t bytes = reply.GetDataByteCount();
+    const uint32_t room = bytes > index ? (bytes - index) / size : 0;
+    if (claimed <= room)
+        return claimed;
+    ObdiiTracePrint(kObdiiTraceInfo,
+                    u"The reply of ECU $%02X claims %u trouble codes but holds only %u whole: "
+                    u"the rest is left out.\n",
+                    reply.GetEcuAddress(), claimed, room);
+    return room;
+}
+
 // Mode $03-style layouts: on CAN a count and that many pairs, elsewhere three pairs a reply.
+// Only pairs whose two bytes are both in the reply are codes.
 template <typename Take>
 void ForEachMode03Pair(const ObdiiMessage &reply, bool can, Take take)
 {
     if (can) {
-        uint32_t count = reply.GetDataByte(1);
+        const uint32_t count = WholeRecords(reply, 2, 2, reply.GetDataByte(1));
         for (uint32_t i = 0; i < count; ++i)
             take(PairAt(reply, 2 + 2 * i));
         return;
     }
-    for (uint32_t index = 1; index <= 5; index += 2)
-        take(PairAt(reply, index));
+    for (uint32_t index = 1; index <= 5; index += 2) {
+        if (reply.HasDataBytes(index, 2))
+            take(PairAt(reply, index));
+        else if (reply.HasDataBytes(index, 1))
+            ObdiiTracePrint(kObdiiTraceInfo,
+                            u"The reply of ECU $%02X ends inside a trouble code: its last byte "
+                            u"is left out.\n",
+                            reply.GetEcuAddress());
+    }
 }
 
 // How a read treats a vehicle that does not answer its mode at all.
@@ -193,7 +216,7 @@ struct EmissionsSets
 template <typename Take>
 void ForEachMode18Record(const ObdiiMessage &reply, Take take)
 {
-    uint32_t count = reply.GetDataByte(1);
+    const uint32_t count = WholeRecords(reply, 2, 3, reply.GetDataByte(1));
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t at = 2 + 3 * i;
         take(PairAt(reply, at), reply.GetDataByte(at + 2));
@@ -404,6 +427,12 @@ ObdiiStatus ObdiiDtcServices::ReadTroubleCodesGMLAN(ObdiiDiagnosticSystem *syste
             continue;
         }
         deadline = kGmlanReportWindowMs;
+        if (!message.HasDataBytes(1, 4)) {
+            ObdiiTracePrint(kObdiiTraceInfo,
+                            u"ReadTroubleCodesGMLAN() Ignoring a short report from ECU $%02X!\n",
+                            message.GetEcuAddress());
+            continue;
+        }
         if (message.GetDataByte(1) == 0 && message.GetDataByte(2) == 0 &&
             message.GetDataByte(3) == 0 && message.GetDataByte(4) == 0xFF) {
             ObdiiTracePrint(kObdiiTraceInfo,
@@ -433,6 +462,8 @@ ObdiiStatus ObdiiDtcServices::ReadTroubleCodesMode19GM(ObdiiDiagnosticSystem *sy
         return kStatusCommunicationError;
     uint32_t status = pending ? kObdiiDtcStatusPending : kObdiiDtcStatusStored;
     return ForEachReply(interface, request, true, [&](const ObdiiMessage &reply) {
+        if (!reply.HasDataBytes(1, 2))
+            return;
         uint16_t value = PairAt(reply, 1);
         if (value != 0 && list)
             list->Add(ConstructDtcObject(value, reply.GetEcuAddress(), status));

@@ -82,6 +82,8 @@ ObdiiStatus J1979ReadO2SensorTestValue(ObdiiInstance *instance, uint8_t sensorMa
     if (status != kStatusSuccess || !scaling)
         return status;
     // $45 test-id sensor value minimum maximum.
+    if (!reply.HasDataBytes(3, scaling->fixedLimits ? 1 : 3))
+        return kStatusMessageTooShort;
     out.value = reply.GetDataByte(3) * scaling->step;
     if (scaling->fixedLimits) {
         out.minimum = 0.0;

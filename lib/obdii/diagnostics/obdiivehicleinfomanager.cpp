@@ -93,6 +93,10 @@ constexpr ComplianceName kComplianceNames[] = {
     {26, u"HD EOBD-II N"},
     {28, u"OBDBr-1"},
     {29, u"OBDBr-2"},
+    {30, u"KOBD"},
+    {31, u"IOBD I"},
+    {32, u"IOBD II"},
+    {33, u"HD EOBD-IV"},
 };
 
 } // namespace
@@ -113,7 +117,8 @@ PString ObdiiVehicleInfoManager::GetObdComplianceName(uint32_t code)
         if (entry.code == code)
             return PString(entry.text);
     }
-    return PString(u"Unknown");
+    // A value no table row names (reserved, or newer than the table) keeps its number.
+    return PString::Format(u"Unknown ($%02X)", code & 0xFF);
 }
 
 void ObdiiVehicleInfoManager::RecordEcu(ObdiiDiagnosticSystem *system, uint32_t address)
@@ -415,6 +420,12 @@ ObdiiStatus ObdiiVehicleInfoManager::ReadObdCompliance(ObdiiDiagnosticSystem *sy
     if (!interface->ReceiveResponseToRequest(request, answer, -1))
         return kStatusNoResponse;
     do {
+        if (answer.GetDataByteCount() < 3) {
+            ObdiiTracePrint(kObdiiTraceInfo,
+                            u"ReadObdCompliance(): the answer of ECU $%02X holds no value.\n",
+                            answer.GetEcuAddress());
+            continue;
+        }
         PString text = PString::Format(u"%s", GetObdComplianceName(answer.GetDataByte(2)).GetData());
         RecordEcuData(system, answer.GetEcuAddress(), kObdiiModuleDataObdCompliance,
                       u"OBD Compliance", text);

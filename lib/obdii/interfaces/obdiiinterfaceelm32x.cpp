@@ -16,6 +16,7 @@
 #include "base/ports/pdataporttcp.h"
 #include "base/text/pstringconv.h"
 #include "obdii/interfaces/elm32xasynccontext.h"
+#include "obdii/interfaces/elm32xvoltage.h"
 #include "obdii/messages/obdiiprotocol.h"
 #include "obdii/obdiiclock.h"
 #include "obdii/obdiienvironment.h"
@@ -630,21 +631,13 @@ bool ObdiiInterfaceElm32x::Elm327ReadInputVoltage(double *out)
     char answer[51];
     if (!SendAndWait("ATRV\r", answer, 50, kCommandTimeoutMs))
         return false;
-    // "12.6V" or, with a flat battery, "9.8V": one or two integer digits, one decimal, "V".
-    const char *p = SkipLineStart(answer);
-    int integerDigits = 0;
+    // "12.6V" from the genuine chip; clones answer "12.875", "12" or "14.25V".
     double value = 0.0;
-    while (IsDigit(p[integerDigits]) && integerDigits < 2) {
-        value = value * 10.0 + (p[integerDigits] - '0');
-        ++integerDigits;
-    }
-    p += integerDigits;
-    if (integerDigits == 0 || p[0] != '.' || !IsDigit(p[1]) || p[2] != 'V') {
+    if (!ParseElmVoltageAnswer(answer, value)) {
         ObdiiTracePrint(kObdiiTraceDriver, u"Elm327ReadInputVoltage(): invalid answer: %hs\n",
                         answer);
         return false;
     }
-    value += (p[1] - '0') / 10.0;
     if (out)
         *out = value;
     return true;
@@ -1245,6 +1238,8 @@ void ObdiiInterfaceElm32x::BuildTimeoutScript(Elm32xCommandScript &script)
 void ObdiiInterfaceElm32x::BuildResponseCountScript(Elm32xCommandScript &script)
 {
     script.Clear();
+    // A new connection finds out again which modes the adapter takes the digit on.
+    m_countDigitRefused.reset();
     if (!IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandAny, 1, 3)) {
         m_responseCountSupported = false;
         return;
@@ -1269,6 +1264,7 @@ void ObdiiInterfaceElm32x::ResetExchangeState()
     std::memset(m_headerCache, 0, sizeof m_headerCache);
     m_priorityCache = 0;
     m_promptPending = false;
+    m_requestRefused = false;
     m_reconnectFailures = 0;
     m_reconnectProtocol = m_activeProtocol;
     m_mixedModeIds.RemoveAll();
@@ -1569,9 +1565,14 @@ bool ObdiiInterfaceElm32x::RealSendObdiiMessage(const ObdiiMessage &message)
         line[used++] = kHex[byte >> 4];
         line[used++] = kHex[byte & 0x0F];
     }
+    m_requestLine.assign(line, used);
+    m_requestRefused = false;
     int32_t expected = GetExpectedResponseCount();
-    if (m_responseCountSupported && expected >= 0 && expected <= 15 &&
-        IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandAny, 1, 3))
+    const uint8_t mode = count > first ? message.GetDataByte(first) : 0;
+    m_requestCountDigit = m_responseCountSupported && expected >= 0 && expected <= 15 &&
+                          !m_countDigitRefused.test(mode) &&
+                          IsElmVersionSpecificFeaturesSupported(kElmType327, kElmBrandAny, 1, 3);
+    if (m_requestCountDigit)
         line[used++] = kHex[expected];
     line[used++] = '\r';
     line[used] = 0;
@@ -1581,8 +1582,48 @@ bool ObdiiInterfaceElm32x::RealSendObdiiMessage(const ObdiiMessage &message)
     return true;
 }
 
+void ObdiiInterfaceElm32x::TakePromptAfterRefusal()
+{
+    // A genuine adapter's prompt follows the "?" at once; a clone's comes later and is read
+    // before the next command instead of being waited for here.
+    constexpr uint32_t kPromptAfterRefusalMs = 20;
+    constexpr int kLinesBeforePrompt = 3;
+    Elm32xLineRecord record;
+    for (int line = 0; line < kLinesBeforePrompt; ++line) {
+        Elm32xLineKind kind = Elm32xReceiveBytesWithTimeout(record, kLineBufferSize,
+                                                            kPromptAfterRefusalMs);
+        if (kind == kElmLinePrompt) {
+            m_promptPending = false;
+            return;
+        }
+        if (kind == kElmLineFailure)
+            return;
+    }
+}
+
+bool ObdiiInterfaceElm32x::ResendWithoutCountDigit()
+{
+    const uint8_t mode = m_requestLine.size() >= 2
+                             ? static_cast<uint8_t>(HexValue(m_requestLine[0]) << 4 |
+                                                    HexValue(m_requestLine[1]))
+                             : 0;
+    m_countDigitRefused.set(mode);
+    m_requestCountDigit = false;
+    ObdiiTracePrint(kObdiiTraceDriver,
+                    u"The adapter refused the response count digit on a mode $%02X request: "
+                    u"sending it again without, as every mode $%02X request from now on.\n",
+                    mode, mode);
+    const std::string line = m_requestLine + "\r";
+    if (!WriteString(line.c_str(), kCommandTimeoutMs))
+        return false;
+    m_promptPending = true;
+    return true;
+}
+
 void ObdiiInterfaceElm32x::DoWaitForPrompt(uint32_t limitMs)
 {
+    // A refused request's prompt is still to be read: the receive below reads it.
+    m_requestRefused = false;
     if (!m_promptPending)
         return;
     uint32_t limit = kObdiiDefaultResponseTimeoutMs;
@@ -1982,16 +2023,42 @@ bool ObdiiInterfaceElm32x::RealReceivePendingObdiiMessages(uint32_t timeoutMs)
     // Once the prompt has ended the answer there is nothing left to wait for.
     if (!m_promptPending)
         return false;
+    // A refused request has no answer to wait for; its prompt is read before the next command.
+    if (m_requestRefused)
+        return false;
     PStopwatch watch;
     watch.Start();
     uint32_t sum = 0;
     Elm32xLineRecord record;
     bool can = IsCanProtocolActive();
+    bool resend = false;
     for (;;) {
-        Elm32xLineKind kind =
-            Elm32xReceiveBytesWithTimeout(record, kLineBufferSize, watch.GetRemaining(timeoutMs));
+        // After a "?" the prompt is waited for as for a command: a clone sends it late.
+        const uint32_t wait = resend ? std::max(watch.GetRemaining(timeoutMs), kCommandTimeoutMs)
+                                     : watch.GetRemaining(timeoutMs);
+        Elm32xLineKind kind = Elm32xReceiveBytesWithTimeout(record, kLineBufferSize, wait);
         if (kind == kElmLinePrompt) {
             m_promptPending = false;
+            if (!resend)
+                break;
+            // The "?" was for the count digit: the same request without it, answered anew.
+            resend = false;
+            if (!ResendWithoutCountDigit())
+                break;
+            watch.Start();
+            continue;
+        }
+        if (kind == kElmLineUnknownCommand && m_requestCountDigit) {
+            // The prompt that follows the "?" must come before the adapter takes a request.
+            resend = true;
+            watch.Start();
+            continue;
+        }
+        if (kind == kElmLineUnknownCommand && !resend) {
+            ObdiiTracePrint(kObdiiTraceDriver, u"Elm32xReceiveMessage(): the adapter refused the "
+                                               u"request (\"?\").\n");
+            m_requestRefused = true;
+            TakePromptAfterRefusal();
             break;
         }
         if (kind == kElmLineFailure)

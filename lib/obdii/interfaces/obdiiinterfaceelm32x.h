@@ -8,6 +8,7 @@
 // every answer with the prompt ">". Every byte goes through the interface's PDataPort, and every
 // read carries a time-out. Besides the blocking open the driver offers a step-wise one (a state
 // machine with a state stack, see Elm32xAsyncContext) that never waits on the adapter.
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -118,8 +119,15 @@ public:
     ObdiiStatus AddFlowControlFilter(uint32_t responseId, uint32_t requestId) override;
     bool RealSendObdiiMessage(const ObdiiMessage &message) override;
     bool RealReceivePendingObdiiMessages(uint32_t timeoutMs) override;
-    // The prompt that ended the last request's answer has come: nothing more can arrive.
-    bool IsAnswerComplete() const override { return !m_promptPending; }
+    // The prompt that ended the last request's answer has come, or the adapter refused the
+    // request with "?" (its prompt follows and is read before the next command): nothing more
+    // can arrive.
+    bool IsAnswerComplete() const override { return !m_promptPending || m_requestRefused; }
+    // The last request again without its count digit, after the adapter refused it; the mode is
+    // remembered for the connection. False when it could not be written.
+    bool ResendWithoutCountDigit();
+    // Reads the prompt after a refused request when it comes within a moment.
+    void TakePromptAfterRefusal();
 
     // ---- connection
     ObdiiStatus Elm32xOpenConnectionEx(uint32_t protocol);
@@ -232,6 +240,9 @@ public:
     uint32_t GetDetectedBaudRate() const { return m_detectedBaudRate; }
     bool IsReadyOrNotDevice() const { return m_readyOrNot; }
     bool IsResponseCountSupported() const { return m_responseCountSupported; }
+    // The adapter answered "?" to a request of this mode with the response-count digit: this
+    // connection sends that mode's requests without the digit.
+    bool IsCountDigitRefused(uint8_t mode) const { return m_countDigitRefused.test(mode); }
     // False once an adapter that names an STN chip has refused the ST filter commands.
     bool AreStFiltersSupported() const { return m_stFiltersSupported; }
     bool IsPromptPending() const { return m_promptPending; }
@@ -356,6 +367,10 @@ private:
     uint32_t m_detectedBaudRate = 0;
     bool m_readyOrNot = false;
     bool m_responseCountSupported = true;
+    std::bitset<256> m_countDigitRefused;  // modes whose requests go without the count digit
+    std::string m_requestLine;             // the last request's hex digits, without count digit
+    bool m_requestCountDigit = false;      // the last request carried the count digit
+    bool m_requestRefused = false;         // the last request was answered "?"
     bool m_imfdCapable = false;
     bool m_imfdMode = false;
     uint32_t m_reconnectFailures = 0;

@@ -71,6 +71,12 @@ public:
         return index < m_dataByteCount && index < kMaxDataBytes ? m_dataBytes[index] : 0;
     }
     const uint8_t *GetDataBytes() const { return m_dataBytes; }
+    // Whether the data holds all count bytes from index on. A value of several bytes is read
+    // only when it does: GetDataByte's 0 past the end must never stand for a byte.
+    bool HasDataBytes(uint32_t index, uint32_t count) const
+    {
+        return index <= m_dataByteCount && count <= m_dataByteCount - index;
+    }
     // Copies count bytes; more than 256 are refused (false, data unchanged), never cut. Bytes
     // after the count are zeroed.
     bool SetDataBytes(uint32_t count, const uint8_t *bytes);

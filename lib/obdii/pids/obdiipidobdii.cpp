@@ -139,8 +139,14 @@ ObdiiStatus ObdiiPidObdii::SendRequest()
 ObdiiStatus ObdiiPidObdii::ReceiveResponse(uint32_t timeLeftMs)
 {
     ObdiiStatus status = ReceiveResponseMessage(m_request, m_response, timeLeftMs, false);
-    if (status == kStatusNoResponse)
+    if (status == kStatusNoResponse) {
+        // Once the device has ended the answer ("NO DATA", a "?" and the prompt), waiting out
+        // the time-out brings nothing more.
+        ObdiiInterface *interface = GetOwner() ? GetOwner()->GetInterface() : nullptr;
+        if (interface && interface->IsAnswerComplete())
+            return kStatusNoResponse;
         return kStatusMoreProcessingRequired;
+    }
     if (status != kStatusSuccess)
         return status;
     return DecodeResponse(m_response);
@@ -323,8 +329,17 @@ ObdiiStatus ObdiiPidObdii::DecodeResponse(const ObdiiMessage &response)
                         GetUniqueId().c_str(), GetBitLength());
         return kStatusError;
     }
-    SetRawValue(response.ExtractRawValue(index, GetStartBit(), GetBitLength(),
-                                         GetScanStartTime()));
+    const ObdiiRawValue raw =
+        response.ExtractRawValue(index, GetStartBit(), GetBitLength(), GetScanStartTime());
+    if (GetBitLength() > 0 && raw.GetBitLength() == 0) {
+        // The reply ends before the value does: no value, rather than one made of zeros.
+        ObdiiTracePrint(kObdiiTraceInfo,
+                        u"ObdiiPidObdii::DecodeResponse() PID %s: the reply of %u bytes ends "
+                        u"before the value.\n",
+                        GetUniqueId().c_str(), response.GetDataByteCount());
+        return kStatusMessageTooShort;
+    }
+    SetRawValue(raw);
     return kStatusSuccess;
 }
 

@@ -136,6 +136,16 @@ TEST_F(DtcServicesTest, EmissionsCodesOnEveryBusLayout)
          Emissions::Stored, {0x03},
          {{0x7E8, {0x43, 0x05, 0x41, 0x00, 0x9A, 0x30}}},
          {"C0100@7E8/1", "B1A30@7E8/1"}},
+        {"a count claiming a code whose second byte is missing gets no made-up code",
+         OBDII_ISO15765_11BIT_500, Emissions::Stored, {0x03},
+         {{0x7E8, {0x43, 0x03, 0x01, 0x04, 0x80, 0x03, 0x41}}},
+         {"P0104@7E8/1", "B0003@7E8/1"}},
+        {"a count with no pair at all", OBDII_ISO15765_11BIT_500, Emissions::Pending, {0x07},
+         {{0x7E8, {0x47, 0x02}}},
+         {}},
+        {"a short reply on J1850 ending inside a code", OBDII_J1850VPW, Emissions::Stored, {0x03},
+         {{0x10, {0x43, 0x01, 0x33, 0x41}}},
+         {"P0133@10/1"}},
         {"a repeated code of one ECU is kept once", OBDII_ISO15765_11BIT_500, Emissions::Stored,
          {0x03},
          {{0x7E8, {0x43, 0x01, 0x01, 0x33}}, {0x7E8, {0x43, 0x01, 0x01, 0x33}}},
@@ -175,6 +185,15 @@ TEST_F(DtcServicesTest, EmissionsCodesOnEveryBusLayout)
         EXPECT_EQ(c.request, link.SentData(0));
         EXPECT_EQ(kObdiiMessageTypeFunctional, link.sent[0].GetMessageType());
     }
+}
+
+TEST_F(DtcServicesTest, ACountClaimingMoreCodesThanTheReplyHoldsIsTraced)
+{
+    link.SetActiveProtocol(OBDII_ISO15765_11BIT_500);
+    link.OnRequest({0x03}, {{0x7E8, {0x43, 0x03, 0x01, 0x04, 0x80, 0x03, 0x41}}}, true);
+    EXPECT_EQ(kStatusSuccess, services.ScanCurrentEmissionsDtcs(&instance, &list));
+    EXPECT_EQ((Strings{"P0104@7E8/1", "B0003@7E8/1"}), Codes(list));
+    EXPECT_TRUE(Traced(u"The reply of ECU $7E8 claims 3 trouble codes but holds only 2 whole"));
 }
 
 TEST_F(DtcServicesTest, PermanentCodesExistOnlyOnCan)

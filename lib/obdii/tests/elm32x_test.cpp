@@ -87,6 +87,16 @@ protected:
     }
 
     std::vector<std::string> Commands() const { return sim->Commands(); }
+    // The commands that were requests to the vehicle (no "AT" or "ST" commands).
+    std::vector<std::string> Requests() const
+    {
+        std::vector<std::string> requests;
+        for (const std::string &command : Commands()) {
+            if (command.compare(0, 2, "AT") != 0 && command.compare(0, 2, "ST") != 0)
+                requests.push_back(command);
+        }
+        return requests;
+    }
 
     size_t CountCommands(const std::string &prefix) const
     {
@@ -230,6 +240,28 @@ TEST_F(Elm32xTest, BatteryVoltageIsReadAboveAndBelowTenVolts)
     double volts = -1;
     EXPECT_EQ(elm->ReadBatteryVoltage(volts), kStatusInterfaceCommFailure);
     EXPECT_EQ(volts, 0.0);
+}
+
+TEST_F(Elm32xTest, BatteryVoltageFromTheAnswerFormsOfClones)
+{
+    Start(ElmIdentity::Elm327v15());
+    Detect();
+    const struct {
+        const char *answer;
+        bool ok;
+        double volts;
+    } cases[] = {
+        {"12.875", true, 12.875}, {"12", true, 12.0},  {"14.25V", true, 14.25},
+        {"9.8V", true, 9.8},      {"V", false, 0.0},   {"NO DATA", false, 0.0},
+    };
+    for (const auto &c : cases) {
+        sim->AddFault({ElmFault::Kind::Reply, "ATRV", 1, c.answer});
+        double volts = -1;
+        EXPECT_EQ(elm->ReadBatteryVoltage(volts) == kStatusSuccess, c.ok) << c.answer;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(volts, c.volts) << c.answer;
+        }
+    }
 }
 
 TEST_F(Elm32xTest, TimeOutAndWakeComeFromTheEnvironmentClampedToOneByte)
@@ -424,6 +456,80 @@ TEST_F(Elm32xConnectedTest, RequestCarriesTheResponseCountDigitWhereSupported)
     EXPECT_EQ(commands[commands.size() - 3], "010C1");
     EXPECT_EQ(commands[commands.size() - 2], "010D");
     EXPECT_EQ(commands[commands.size() - 1], "0105");
+}
+
+TEST_F(Elm32xConnectedTest, ACountDigitRefusedOnOneModeIsSentAgainWithoutAndLeftOutAfter)
+{
+    Open(ElmIdentity::Elm327v15());
+    sim->SetAnswer(0, "020C00", "42 0C 00 1A F8");
+    sim->SetAnswer(0, "020D00", "42 0D 00 32");
+    sim->SetCountDigitRefusedModes({0x02});
+    ObdiiMessage reply;
+    const auto sendFreeze = [&](uint8_t pid) {
+        request = ObdiiMessageJ1979(0x02, pid);
+        request.AddDataByte(0x00);
+        request.SetValidProtocols(ObdiiProtocol::ALL_OBDII);
+        elm->SetExpectedResponseCount(1);
+        return elm->SendObdiiMessage(request, true);
+    };
+    ASSERT_TRUE(sendFreeze(0x0C));
+    ASSERT_TRUE(elm->ReceiveResponseToRequest(request, reply, 1000));
+    ASSERT_EQ(reply.GetDataByteCount(), 5u);
+    EXPECT_EQ(reply.GetDataByte(3), 0x1A);
+    EXPECT_TRUE(elm->IsCountDigitRefused(0x02));
+    EXPECT_FALSE(elm->IsCountDigitRefused(0x01));
+
+    ASSERT_TRUE(sendFreeze(0x0D));
+    ASSERT_TRUE(elm->ReceiveResponseToRequest(request, reply, 1000));
+    EXPECT_EQ(reply.GetDataByte(3), 0x32);
+    // Mode $01 keeps the digit the adapter takes there.
+    ASSERT_TRUE(Send(0x01, 0x0C, 1));
+    ASSERT_TRUE(elm->ReceiveResponseToRequest(request, reply, 1000));
+    EXPECT_EQ(Requests(), (std::vector<std::string>{"020C001", "020C00", "020D00", "010C1"}));
+
+    // A new connection asks again.
+    ASSERT_EQ(elm->CloseConnection(), kStatusSuccess);
+    ASSERT_EQ(elm->OpenConnection(ObdiiProtocol::OBDII_ISO15765_11BIT_500), kStatusSuccess);
+    EXPECT_FALSE(elm->IsCountDigitRefused(0x02));
+}
+
+TEST_F(Elm32xConnectedTest, ACloneSlowToPromptAfterItsQuestionMarkStillGetsTheRequestAgain)
+{
+    Open(ElmIdentity::Elm327v15());
+    testsupport::ElmQuirks quirks;
+    quirks.unknownPromptDelayMs = 200;
+    sim->SetQuirks(quirks);
+    sim->SetAnswer(0, "020C00", "42 0C 00 1A F8");
+    sim->SetCountDigitRefusedModes({0x02});
+    request = ObdiiMessageJ1979(0x02, 0x0C);
+    request.AddDataByte(0x00);
+    request.SetValidProtocols(ObdiiProtocol::ALL_OBDII);
+    elm->SetExpectedResponseCount(1);
+    ASSERT_TRUE(elm->SendObdiiMessage(request, true));
+    ObdiiMessage reply;
+    ASSERT_TRUE(elm->ReceiveResponseToRequest(request, reply, 1000));
+    EXPECT_EQ(reply.GetDataByte(3), 0x1A);
+    EXPECT_EQ(Requests(), (std::vector<std::string>{"020C001", "020C00"}));
+}
+
+TEST_F(Elm32xConnectedTest, ARefusedRequestEndsItsAnswerAndTheNextRequestIsAnswered)
+{
+    for (bool latePrompt : {false, true}) {
+        SCOPED_TRACE(latePrompt ? "prompt 200 ms after the \"?\"" : "prompt with the \"?\"");
+        Open(ElmIdentity::Elm327v15());
+        testsupport::ElmQuirks quirks;
+        quirks.unknownPromptDelayMs = latePrompt ? 200 : 0;
+        sim->SetQuirks(quirks);
+        sim->SetRefusedCommands({"0105"});
+        ASSERT_TRUE(Send(0x01, 0x05, -1));
+        ObdiiMessage reply;
+        EXPECT_FALSE(elm->ReceiveResponseToRequest(request, reply, 5000));
+        EXPECT_TRUE(elm->IsAnswerComplete());
+        ASSERT_TRUE(Send(0x01, 0x0C, 1));
+        ASSERT_TRUE(elm->ReceiveResponseToRequest(request, reply, 1000));
+        EXPECT_EQ(reply.GetDataByte(1), 0x0C);
+        EXPECT_EQ(Requests(), (std::vector<std::string>{"0105", "010C1"}));
+    }
 }
 
 TEST_F(Elm32xConnectedTest, OldAdapterGetsNoCountDigit)

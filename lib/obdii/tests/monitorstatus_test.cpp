@@ -59,13 +59,11 @@ TEST_F(MonitorTest, ReadinessMonitorsFromTheBitPairs)
         Bytes reply;
         const char *states;
     } cases[] = {
-        // Misfire, fuel and component complete, reserved unsupported; catalyst, evaporative,
-        // oxygen sensor and its heater complete.
-        {{0x41, 0x01, 0x00, 0x07, 0x65, 0x00}, "CCCN CNCNNCCN"},
-        {{0x41, 0x01, 0x83, 0x17, 0x01, 0x01}, "ICCN INNNNNNN"},
-        {{0x41, 0x01, 0x00, 0xFF, 0xFF, 0xAA}, "IIII CICICICI"},
-        // Missing bytes read as 0: nothing supported.
-        {{0x41, 0x01}, "NNNN NNNNNNNN"},
+        // Misfire, fuel and component complete; catalyst, evaporative, oxygen sensor and its
+        // heater complete. Bit 3 is the ignition type, never a monitor: its state stays 0.
+        {{0x41, 0x01, 0x00, 0x07, 0x65, 0x00}, "CCC0 CNCNNCCN"},
+        {{0x41, 0x01, 0x83, 0x17, 0x01, 0x01}, "ICC0 INNNNNNN"},
+        {{0x41, 0x01, 0x00, 0xFF, 0xFF, 0xAA}, "III0 CICICICI"},
     };
     for (const auto &c : cases) {
         link.OnRequest({0x01, 0x01}, {{0x7E8, c.reply}}, true);
@@ -83,7 +81,7 @@ TEST_F(MonitorTest, OnlyThePrimaryEcusMonitorsCount)
                                   {0x7E9, {0x41, 0x01, 0x00, 0x07, 0x65, 0x00}}});
     ObdiiMonitorStatus status;
     EXPECT_EQ(kStatusSuccess, J1979ReadMonitorStatus(&instance, status));
-    EXPECT_EQ("CCCN CNCNNCCN", States(status));
+    EXPECT_EQ("CCC0 CNCNNCCN", States(status));
 }
 
 TEST_F(MonitorTest, FailedMonitorReadsLeaveEveryStateZero)

@@ -236,8 +236,6 @@ TEST_F(PidObdiiTest, ReplyDecodingByKind)
         {"SSM", kObdiiRequestSsmRead, 0x1000, false, 0, 7, 8, {0xE8, 0x12, 0x34}, 0x12, 8},
         {"GMLAN packet", kObdiiRequestGmlanPacket, 0x10, false, 0, 7, 16, {0x10, 0xAA, 0xBB},
          0xAABB, 16},
-        {"reply too short gives an empty value", kObdiiRequestMode01, 0x0C, false, 0, 7, 16,
-         {0x41, 0x0C, 0x1A}, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -249,6 +247,13 @@ TEST_F(PidObdiiTest, ReplyDecodingByKind)
         ASSERT_EQ(kStatusSuccess, pid->DecodeResponse(vehicle.Reply(0x7E8, c.reply)));
         EXPECT_EQ(c.value, pid->GetRawValue().GetBytesAsUint32());
         EXPECT_EQ(c.bits, pid->GetRawValue().GetBitLength());
+    }
+    // A reply that ends before the value is no value: never one with zeros for the missing bytes.
+    for (const Bytes &reply : {Bytes{0x41, 0x0C, 0x1A}, Bytes{0x42, 0x0C, 0x00, 0x1A}}) {
+        auto pid = MakePid(kObdiiRequestMode01, 0x0C);
+        pid->SetFreezeFrameRequest(reply[0] == 0x42);
+        pid->SetBitLength(16);
+        EXPECT_EQ(kStatusMessageTooShort, pid->DecodeResponse(vehicle.Reply(0x7E8, reply)));
     }
     auto tooLong = MakePid(kObdiiRequestMode22, 1);
     tooLong->SetBitLength(65);

@@ -115,16 +115,16 @@ TEST_F(VehicleInfoTest, ComplianceOfEveryAnsweringEcu)
     uint32_t type = 0;
     EXPECT_TRUE(DataValue(Store(), 0x7E8, 0, &type) == u"EOBD");
     EXPECT_EQ(kObdiiModuleDataObdCompliance, type);
-    EXPECT_TRUE(DataValue(Store(), 0x7E9, 0) == u"Unknown");
+    EXPECT_TRUE(DataValue(Store(), 0x7E9, 0) == u"Unknown ($16)");
 
     struct Case
     {
         uint32_t code;
         const char16_t *text;
     };
-    const Case names[] = {{0, u"Unknown"},     {1, u"OBD-II"},      {9, u"EOBD, OBD and OBD-II"},
-                          {21, u"WWH OBD"},    {27, u"Unknown"},    {29, u"OBDBr-2"},
-                          {30, u"Unknown"}};
+    const Case names[] = {{0, u"Unknown ($00)"}, {1, u"OBD-II"},  {9, u"EOBD, OBD and OBD-II"},
+                          {21, u"WWH OBD"},       {27, u"Unknown ($1B)"}, {29, u"OBDBr-2"},
+                          {30, u"KOBD"},          {34, u"Unknown ($22)"}};
     for (const Case &c : names)
         EXPECT_TRUE(ObdiiVehicleInfoManager::GetObdComplianceName(c.code) == c.text) << c.code;
 }

@@ -806,6 +806,31 @@ TEST_P(ElmSimLinkTest, RefusedCommandsAreAnsweredWithAQuestionMark)
     EXPECT_EQ(peer().Answer("ATCAF1"), "OK\r\r>");
 }
 
+TEST_P(ElmSimLinkTest, CountDigitRefusedOnTheNamedModesOnly)
+{
+    sim().SetCountDigitRefusedModes({0x02});
+    ASSERT_TRUE(sim().SetAnswer(0, "020C00", "42 0C 00 1A F8"));
+    ASSERT_EQ(peer().Answer("ATE0"), "OK\r\r>");
+    ASSERT_EQ(peer().Answer("ATSP6"), "OK\r\r>");
+    EXPECT_EQ(peer().Answer("020C001"), "?\r\r>");
+    EXPECT_EQ(peer().Answer("020C00"), "42 0C 00 1A F8 \r\r>");
+    EXPECT_EQ(peer().Answer("010D1"), "41 0D 32 \r\r>");
+    sim().SetCountDigitRefusedModes({});
+    EXPECT_EQ(peer().Answer("020C001"), "42 0C 00 1A F8 \r\r>");
+}
+
+TEST_P(ElmSimLinkTest, ADieselSetsTheIgnitionBitAndNamesItsMonitors)
+{
+    ASSERT_EQ(peer().Answer("ATE0"), "OK\r\r>");
+    ASSERT_EQ(peer().Answer("ATSP6"), "OK\r\r>");
+    EXPECT_EQ(peer().Answer("01011"), "41 01 82 07 65 04 \r\r>");
+    sim().SetDiesel(true);
+    // Byte B bit 3 set; C and D hold the diesel monitors. The transmission's answer stays.
+    EXPECT_EQ(peer().Answer("01011"), "41 01 82 0F EB 40 \r\r>");
+    const std::string both = peer().Answer("0101");
+    EXPECT_NE(both.find("41 01 00 04 00 00"), std::string::npos) << both;
+}
+
 TEST_P(ElmSimLinkTest, StoredCodesGoThreeToAMessageOnLegacyBuses)
 {
     ASSERT_TRUE(sim().SetStoredCodes(0, {0x0133, 0x0300, 0x0171, 0x0420}));

@@ -2,6 +2,7 @@
 // the simulated adapter on a pseudo-terminal, with codes on two ECUs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -103,7 +104,8 @@ protected:
         ASSERT_TRUE(m_sim.SetAnswer(0, "0100", "41 00 C8 18 00 01")); // adds PID 02
         ASSERT_TRUE(m_sim.SetAnswer(0, "0120", "41 20 80 01 80 01")); // 21, 30, 31, 40
         ASSERT_TRUE(m_sim.SetAnswer(0, "0140", "41 40 40 0C 00 00")); // 42, 4D, 4E
-        ASSERT_TRUE(m_sim.SetAnswer(0, "0102", "41 02 03 00"));
+        // The code that froze frame 0 is Mode $02's PID $02; Mode $01 has none.
+        ASSERT_TRUE(m_sim.SetAnswer(0, "020200", "42 02 00 03 00"));
         ASSERT_TRUE(m_sim.SetAnswer(0, "0121", "41 21 00 2A"));
         ASSERT_TRUE(m_sim.SetAnswer(0, "0130", "41 30 00"));
         ASSERT_TRUE(m_sim.SetAnswer(0, "0131", "41 31 01 00"));
@@ -245,6 +247,10 @@ TEST_F(TroubleCodeWorkerTest, MiscInfoReadsEveryValueAndMarksItRead)
     // A real zero is read, not missing.
     EXPECT_EQ(0, info->GetWarmUpsSinceCleared());
     EXPECT_EQ(256, info->GetDistanceSinceCleared());
+    // The distances as shown: in the units the vehicle's parameters are set to (metric here).
+    EXPECT_TRUE(info->GetMilDistanceText() == u"42 km") << info->GetMilDistanceText().ToWxString();
+    EXPECT_TRUE(info->GetDistanceSinceClearedText() == u"256 km")
+        << info->GetDistanceSinceClearedText().ToWxString();
     EXPECT_EQ(7, info->GetMilTime());
     EXPECT_EQ(300, info->GetTimeSinceCleared());
     for (uint32_t value = 0; value < ObdiiGetMiscDtcInfoEvent::kValueCount; ++value)
@@ -261,6 +267,63 @@ TEST_F(TroubleCodeWorkerTest, MiscInfoReadsEveryValueAndMarksItRead)
     EXPECT_EQ(0, second->GetMilDistance());
     EXPECT_FALSE(second->IsRead(ObdiiGetMiscDtcInfoEvent::kMilDistance));
     EXPECT_TRUE(second->IsRead(ObdiiGetMiscDtcInfoEvent::kTimeSinceClear));
+}
+
+TEST_F(TroubleCodeWorkerTest, AFreezeFrameIsReadInOnePassAndNoFrameIsNoFailure)
+{
+    StartSimulator();
+    ASSERT_TRUE(m_sim.SetAnswer(0, "020500", "42 05 00 7B"));
+    ASSERT_TRUE(m_sim.SetAnswer(0, "020C00", "42 0C 00 1A F8"));
+    ASSERT_TRUE(m_sim.SetAnswer(0, "020D00", "42 0D 00 32"));
+    StartObdiiWorker();
+    SelectVehicle();
+    Connect();
+    PostObdiiWorkerRequest(ObdiiWorkerDetectSupportedPidsEvent(1, PString()));
+    ASSERT_TRUE(WaitForCount(ObdiiPidValidationCompletedEventType, 1));
+    m_frame.events.clear();
+    PostObdiiWorkerRequest(ObdiiWorkerGetFreezeFrameDataEvent(0));
+    ASSERT_TRUE(WaitForCount(ObdiiGetFreezeFrameDataEventType, 1));
+    Pump();
+    const ObdiiGetFreezeFrameDataEvent *read = Nth<ObdiiGetFreezeFrameDataEvent>(0);
+    EXPECT_FALSE(read->IsNoFrameStored());
+    EXPECT_EQ(0u, read->GetReadStatus());
+    EXPECT_TRUE(read->GetFreezeFrameDtc() == u"P0300");
+    std::vector<std::string> ids;
+    for (uint32_t i = 0; i < read->GetValues().GetCount(); ++i)
+        ids.push_back(read->GetValues().Item(i)->m_uniqueId.ToWxString().utf8_string());
+    for (const char *id : {"SAE.ECT", "SAE.RPM", "SAE.VSS"})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+    // The bar counts the reads of the frame, and reaches its end.
+    const StatusScopeRecord *last = nullptr;
+    for (const auto &event : m_frame.events) {
+        if (auto *status = dynamic_cast<const ShowStatusDialogEvent *>(event.get()))
+            if (status->GetActive() && status->GetScope().m_isProgress)
+                last = &status->GetScope();
+    }
+    ASSERT_NE(nullptr, last);
+    EXPECT_GE(last->m_range, 3);
+    EXPECT_EQ(last->m_range, last->m_position);
+
+    // Code 0000: no frame stored, said as such, with no other request and nothing logged.
+    ASSERT_TRUE(m_sim.SetAnswer(0, "020200", "42 02 00 00 00"));
+    m_sim.ClearCommands();
+    m_lines.clear();
+    PostObdiiWorkerRequest(ObdiiWorkerGetFreezeFrameDataEvent(0));
+    ASSERT_TRUE(WaitForCount(ObdiiGetFreezeFrameDataEventType, 2));
+    Pump();
+    const ObdiiGetFreezeFrameDataEvent *none = Nth<ObdiiGetFreezeFrameDataEvent>(1);
+    EXPECT_TRUE(none->IsNoFrameStored());
+    EXPECT_EQ(0u, none->GetReadStatus());
+    EXPECT_EQ(0u, none->GetValues().GetCount());
+    std::vector<std::string> requests;
+    for (const std::string &command : m_sim.Commands()) {
+        if (command.compare(0, 2, "02") == 0)
+            requests.push_back(command);
+    }
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ(0u, requests[0].rfind("020200", 0)) << requests[0];
+    EXPECT_EQ(0u, LinesWith("freeze frame", true));
+    EXPECT_EQ(0u, LinesWith("response timeout", true));
 }
 
 TEST_F(TroubleCodeWorkerTest, FailuresAreLoggedAndResultsStillPosted)

@@ -108,23 +108,22 @@ TEST_F(FailedReadsRoadTest, TroubleCodeListsTellAFailedReadFromNoCodes)
     EXPECT_EQ(pending->GetItemText(0, 1), wxS("No Pending Codes Detected"));
 }
 
-TEST_F(FailedReadsRoadTest, AFreezeFrameTheVehicleAnswersWithNoDataSaysWhyWhole)
+TEST_F(FailedReadsRoadTest, AFreezeFrameTheVehicleAnswersWithNoDataSaysNoneIsStoredWhole)
 {
     StartAndConnect();
     auto *page = FixedPage<FreezeFrameDataFrame>(TorvaneFrame::kFreezeFrameDataPage);
     ASSERT_NE(page, nullptr);
     const int results = CountResults(frame, ObdiiGetFreezeFrameDataEventType);
 
-    // The simulated vehicle answers every freeze-frame request "NO DATA": it keeps no frame.
+    // The simulated vehicle answers every freeze-frame request "NO DATA": it keeps no frame,
+    // which is its normal answer, not a failed read.
     Click(page, kReadFreezeFrameId);
     ASSERT_TRUE(WaitFor([&] { return Results(results) == 1; }));
     wxGrid *grid = page->GetGrid();
     ASSERT_EQ(grid->GetNumberRows(), 1);
     const wxString text = grid->GetCellValue(0, 0);
-    EXPECT_TRUE(StartsWith(text, "Read Failed")) << text;
-    // The reason is the vehicle's answer, not a parameter that no frame holds nor the core's
-    // "more processing required" of a read still waiting.
-    EXPECT_NE(text.Find(wxS("no freeze frame data")), wxNOT_FOUND) << text;
+    EXPECT_TRUE(StartsWith(text, "No freeze frame stored")) << text;
+    EXPECT_EQ(text.Find(wxS("Read Failed")), wxNOT_FOUND) << text;
     EXPECT_EQ(text.Find(wxS("not an OBD-II parameter")), wxNOT_FOUND) << text;
     EXPECT_EQ(text.Find(wxS("More processing")), wxNOT_FOUND) << text;
     int rows = 0, columns = 0;
@@ -139,7 +138,7 @@ TEST_F(FailedReadsRoadTest, AFreezeFrameTheVehicleAnswersWithNoDataSaysWhyWhole)
         width += grid->GetColSize(column);
     const int lines = (extent.GetWidth() + width - 1) / std::max(width, 1);
     EXPECT_GE(grid->GetRowSize(0), lines * extent.GetHeight()) << text;
-    EXPECT_NE(page->BuildPrintBody().Find(wxS("no freeze frame data")), wxNOT_FOUND);
+    EXPECT_NE(page->BuildPrintBody().Find(wxS("No freeze frame stored")), wxNOT_FOUND);
 }
 
 TEST_F(FailedReadsRoadTest, ATireRefreshSaysWhatItFound)

@@ -163,8 +163,9 @@ protected:
     static ObdiiMonitorStatusEvent FromBytes(uint8_t b, uint8_t c, uint8_t d)
     {
         ObdiiMonitorStatus status;
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < 3; ++k)
             status.states[k] = !(b >> k & 1) ? 1 : (b >> (k + 4) & 1) ? 3 : 2;
+        status.compressionIgnition = b >> 3 & 1;
         for (int k = 0; k < 8; ++k)
             status.states[4 + k] = !(c >> k & 1) ? 1 : (d >> k & 1) ? 3 : 2;
         return ObdiiMonitorStatusEvent(status);
@@ -190,33 +191,65 @@ TEST_F(MonitorStatusTest, StatusCellsTakeTextAndColourOfTheirCodes)
 {
     wxGrid *continuous = page->GetContinuousGrid();
     wxGrid *other = page->GetNonContinuousGrid();
-    EXPECT_EQ(std::vector<std::string>(4, "N/A"), Statuses(continuous));
+    EXPECT_EQ(std::vector<std::string>(3, "N/A"), Statuses(continuous));
     EXPECT_EQ(std::vector<std::string>(8, "N/A"), Statuses(other));
     EXPECT_EQ("Comprehensive Component", continuous->GetCellValue(2, 0).utf8_string());
     EXPECT_EQ("EGR System", other->GetCellValue(7, 0).utf8_string());
 
     page->ShowMonitorStatus(FromBytes(0x07, 0x65, 0x21));
-    EXPECT_EQ((std::vector<std::string>{"Complete", "Complete", "Complete", "Not Supported"}),
+    EXPECT_EQ((std::vector<std::string>{"Complete", "Complete", "Complete"}),
               Statuses(continuous));
     EXPECT_EQ(wxColour(96, 255, 96), Background(continuous, 0));
-    EXPECT_EQ(wxColour(255, 255, 255), Background(continuous, 3));
     EXPECT_EQ((std::vector<std::string>{"Incomplete", "Not Supported", "Complete",
                                         "Not Supported", "Not Supported", "Incomplete",
                                         "Complete", "Not Supported"}),
               Statuses(other));
     EXPECT_EQ(wxColour(255, 96, 96), Background(other, 0));
 
-    page->ShowMonitorStatus(FromBytes(0xFF, 0x00, 0xFF));
-    EXPECT_EQ(std::vector<std::string>(4, "Incomplete"), Statuses(continuous));
+    page->ShowMonitorStatus(FromBytes(0xF7, 0x00, 0xFF));
+    EXPECT_EQ(std::vector<std::string>(3, "Incomplete"), Statuses(continuous));
     EXPECT_EQ(std::vector<std::string>(8, "Not Supported"), Statuses(other));
 
     // A failed read (all zero) and an unknown code read "N/A" on white.
     page->ShowMonitorStatus(ObdiiMonitorStatusEvent(ObdiiMonitorStatus()));
-    EXPECT_EQ(std::vector<std::string>(4, "N/A"), Statuses(continuous));
+    EXPECT_EQ(std::vector<std::string>(3, "N/A"), Statuses(continuous));
     EXPECT_EQ(wxColour(255, 255, 255), Background(continuous, 0));
     MonitorStatusFrame::SetMonitorStatusCell(continuous, 1, 1, 7);
     EXPECT_EQ("N/A", continuous->GetCellValue(1, 1).utf8_string());
     EXPECT_FALSE(continuous->IsEditable());
+}
+
+TEST_F(MonitorStatusTest, TheIgnitionBitNamesTheRowsAndIsNeverOneItself)
+{
+    wxGrid *continuous = page->GetContinuousGrid();
+    wxGrid *other = page->GetNonContinuousGrid();
+    const auto names = [](wxGrid *grid) {
+        std::vector<std::string> out;
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            out.push_back(grid->GetCellValue(row, 0).utf8_string());
+        return out;
+    };
+    const std::vector<std::string> petrol = {"Catalyst",      "Heated Catalyst",
+                                             "Evaporative System", "Secondary Air System",
+                                             "A/C System",    "Oxygen Sensor",
+                                             "Oxygen Sensor Heater", "EGR System"};
+    // A diesel: B bit 3 set; C and D as its monitors use them, the reserved bits set as well.
+    page->ShowMonitorStatus(FromBytes(0x0F, 0xFF, 0x40));
+    EXPECT_EQ((std::vector<std::string>{"Misfire", "Fuel System", "Comprehensive Component"}),
+              names(continuous));
+    EXPECT_EQ((std::vector<std::string>{"NMHC Catalyst", "NOx/SCR Monitor", "Boost Pressure",
+                                        "Exhaust Gas Sensor", "PM Filter", "EGR/VVT System"}),
+              names(other));
+    EXPECT_EQ((std::vector<std::string>{"Complete", "Complete", "Complete", "Complete",
+                                        "Incomplete", "Complete"}),
+              Statuses(other));
+    EXPECT_NE(wxNOT_FOUND, page->BuildPrintBody().Find(wxS("Boost Pressure")));
+
+    // The same page then reading a petrol car names its monitors again.
+    page->ShowMonitorStatus(FromBytes(0x07, 0x01, 0x00));
+    EXPECT_EQ(petrol, names(other));
+    EXPECT_EQ("Complete", other->GetCellValue(0, 1).utf8_string());
+    EXPECT_EQ(wxNOT_FOUND, page->BuildPrintBody().Find(wxS("Reserved")));
 }
 
 TEST_F(MonitorStatusTest, EveryRowShowsAndNoStatusShiftsTheColumns)

@@ -236,6 +236,14 @@ TEST(TroubleCodeExtraInfo, ValuesWhileConnectedTellARealZeroFromAnUnreadValue)
     for (int row = 0; row < TroubleCodeExtraInfoDialog::kRowCount; ++row)
         empty.push_back(TroubleCodeExtraInfoDialog::FormatValue(nullptr, row, true).utf8_string());
     EXPECT_EQ((std::vector<std::string>{"Off", "N/A", "N/A", "N/A", "N/A", "N/A", "N/A"}), empty);
+
+    // The worker's distances in the vehicle's units are shown as they come.
+    info.SetMilDistanceText(u"945 miles");
+    info.SetDistanceSinceCleared(2414);
+    info.SetDistanceSinceClearedText(u"1500 miles");
+    EXPECT_EQ("945 miles", TroubleCodeExtraInfoDialog::FormatValue(&info, 2, true).utf8_string());
+    EXPECT_EQ("1500 miles", TroubleCodeExtraInfoDialog::FormatValue(&info, 4, true).utf8_string());
+    EXPECT_EQ("N/A", TroubleCodeExtraInfoDialog::FormatValue(&info, 2, false).utf8_string());
 }
 
 TEST(CheckEngineLight, PaintsNinetyPercentImageInABlackFrameInTheStateColour)
