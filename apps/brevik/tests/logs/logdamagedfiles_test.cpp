@@ -1,10 +1,12 @@
 // Damaged, cut, empty, unreadable and protected log files on a real main window: what can be read
 // opens with a box saying how much, everything else fails with a box that names the file and the
 // cause, a wrong password is said so and asked again, and no file is ever changed by the open.
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -312,4 +314,55 @@ TEST_F(LogDamagedFilesTest, AFailedSaveNamesTheFileAndTheReasonAndKeepsTheLog)
     const std::string elsewhere = Path("elsewhere.lgf");
     EXPECT_TRUE(Controller().SaveLogFile(P(elsewhere)));
     EXPECT_FALSE(ReadAll(elsewhere).empty());
+}
+
+// A small file system of its own, mounted where the test can (root with the right to mount).
+class SmallFileSystem
+{
+public:
+    explicit SmallFileSystem(const std::string &folder) : m_folder(folder)
+    {
+        mkdir(folder.c_str(), 0700);
+        m_mounted = mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k") == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+
+private:
+    std::string m_folder;
+    bool m_mounted = false;
+};
+
+TEST_F(LogDamagedFilesTest, AFullDiskIsNamedAndTheOldFileStays)
+{
+    SmallFileSystem disk(Path("small"));
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no file system can be mounted here; the size-limit test stands in";
+    ASSERT_GT(whole.size(), 16u * 1024u);
+    ASSERT_TRUE(Controller().OpenLogFile(P(good)));
+    const std::string target = Path("small/target.lgf");
+    WriteAll(target, "the old content");
+    std::vector<std::string> boxes;
+    bool saved = true;
+    {
+        ScriptedDialogs dialogs({ScriptedDialogs::Reply(wxID_OK)});
+        saved = Controller().SaveLogFile(P(target));
+        boxes = dialogs.messages;
+    }
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(Contains(boxes[0], target)) << boxes[0];
+    EXPECT_TRUE(Contains(boxes[0], "No space left on device")) << boxes[0];
+    EXPECT_EQ(ReadAll(target), "the old content");
+    // Nothing of the failed save is left beside it, and the log saves elsewhere.
+    size_t files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(Path("small")))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), kFrames);
+    EXPECT_TRUE(Controller().SaveLogFile(P(Path("elsewhere.lgf"))));
 }
