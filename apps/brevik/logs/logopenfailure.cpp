@@ -171,8 +171,10 @@ wxString DescribeLogOpenCause(const LogOpenFailure &failure)
 
 wxString LogOpenFailureMessage(const wxString &name, const LogOpenFailure &failure)
 {
-    return wxString::Format(_("Error opening log file!\n\n%s\n\n%s"), name,
-                            DescribeLogOpenCause(failure));
+    // A file the reader took for no log keeps its own heading.
+    const wxString heading =
+        failure.cause == LogOpenCause::kNotALog ? _("Invalid log file!") : _("Error opening log file!");
+    return wxString::Format(wxS("%s\n\n%s\n\n%s"), heading, name, DescribeLogOpenCause(failure));
 }
 
 wxString PartialLogMessage(const wxString &name, uint32_t framesRead,

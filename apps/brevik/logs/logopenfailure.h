@@ -41,7 +41,8 @@ LogOpenFailure ExplainLogDataFailure(int32_t result, PFile *data);
 
 // One sentence naming the cause.
 wxString DescribeLogOpenCause(const LogOpenFailure &failure);
-// The box of a failed open: what failed, the file, and the cause.
+// The box of a failed open: what failed ("Invalid log file!" for no log, else "Error opening log
+// file!"), the file, and the cause.
 wxString LogOpenFailureMessage(const wxString &name, const LogOpenFailure &failure);
 // The box of a log opened up to its damage: how many frames were read and that the rest is
 // damaged; the file itself was not changed.

@@ -195,7 +195,10 @@ TEST_F(LogDamagedFilesTest, AFailedOpenNamesTheFileAndTheCause)
         std::vector<std::string> boxes;
         EXPECT_FALSE(Open(item.path, {ScriptedDialogs::Reply(wxID_OK)}, boxes));
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_TRUE(Contains(boxes[0], "Error opening log file!")) << boxes[0];
+        const char *heading = std::string(item.cause) == "It is not a log file."
+                                  ? "Invalid log file!"
+                                  : "Error opening log file!";
+        EXPECT_EQ(boxes[0].rfind(heading, 0), 0u) << boxes[0];
         EXPECT_TRUE(Contains(boxes[0], item.path)) << boxes[0];
         EXPECT_TRUE(Contains(boxes[0], item.cause)) << boxes[0];
         EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);

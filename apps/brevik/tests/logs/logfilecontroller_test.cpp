@@ -366,12 +366,15 @@ TEST_F(LogFileControllerTest, BadInputIsReportedAndLeavesAnEmptyLog)
         for (size_t i = 0; i + 1 < boxes.size(); ++i)
             EXPECT_EQ(boxes[i], "The password is wrong.");
         const std::string &last = boxes.back();
-        EXPECT_EQ(last.rfind("Error opening log file!", 0), 0u) << last;
+        EXPECT_TRUE(last.rfind("Error opening log file!", 0) == 0 ||
+                    last.rfind("Invalid log file!", 0) == 0)
+            << last;
         EXPECT_NE(last.find(item.path.empty() ? std::string("garbage") : item.path),
                   std::string::npos)
             << last;
-        if (item.box)
+        if (item.box) {
             EXPECT_NE(last.find(item.box), std::string::npos) << last;
+        }
         EXPECT_EQ(titles.back(), item.path.empty() ? std::string("garbage") : item.path);
         if (item.line) {
             const bool found = HasLine(item.line);
