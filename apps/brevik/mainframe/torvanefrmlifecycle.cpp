@@ -257,6 +257,8 @@ void TorvaneFrame::OpenStartUpVehicle()
     FleetDbResult result = manager.OpenDatabase(path);
     if (result == kFleetDbSuccess)
         result = CheckOpenedFleetDatabase(manager, path, this);
+    else
+        result = OfferNewFleetDatabase(manager, path, result, this);
     if (result == kFleetDbIncompatible) {
         wxMessageBox(_("The vehicle manager database is not compatible with this version of the "
                        "software. Please update to the latest software version."),

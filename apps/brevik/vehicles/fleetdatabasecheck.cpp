@@ -55,18 +55,13 @@ PString DamagedFleetDatabasePath(const PString &path)
     return aside;
 }
 
-FleetDbResult CheckOpenedFleetDatabase(VehicleManager &manager, const PString &path,
-                                       wxWindow *parent, PString *kept)
+namespace {
+
+// Moves the file aside and opens a new database in its place.
+FleetDbResult StartNew(VehicleManager &manager, const PString &path, wxWindow *parent,
+                       PString *kept)
 {
-    FleetDatabase &database = manager.GetFleetDatabase();
-    PString problem;
-    if (database.QuickCheck(problem))
-        return kFleetDbSuccess;
-    LogError(u"ERROR: The vehicle manager database \"%s\" is damaged: %s", path.GetData(),
-             problem.GetData());
-    if (AskOpenAnyway(path, problem, parent))
-        return kFleetDbSuccess;
-    database.Close();
+    manager.GetFleetDatabase().Close();
     const PString aside = DamagedFleetDatabasePath(path);
     if (!MoveAside(path, aside)) {
         LogError(u"ERROR: The damaged database \"%s\" could not be moved aside.", path.GetData());
@@ -81,4 +76,39 @@ FleetDbResult CheckOpenedFleetDatabase(VehicleManager &manager, const PString &p
     if (kept)
         *kept = aside;
     return manager.OpenDatabase(path);
+}
+
+} // namespace
+
+FleetDbResult OfferNewFleetDatabase(VehicleManager &manager, const PString &path, FleetDbResult result,
+                                    wxWindow *parent, PString *kept)
+{
+    if ((result != kFleetDbOpenFailed && result != kFleetDbSchemaFailed) || !FileExists(path))
+        return result;
+    LogError(u"ERROR: The vehicle manager database \"%s\" cannot be opened (error %u).",
+             path.GetData(), static_cast<unsigned>(result));
+    wxMessageDialog box(parent,
+                        wxString::Format(_("The vehicle manager database cannot be opened:\n\n%s"
+                                           "\n\nIt is damaged or is no vehicle manager database. "
+                                           "Start a new database? The file is kept beside it."),
+                                         path.ToWxString()),
+                        _("Damaged Database"), wxYES_NO | wxICON_WARNING | wxCENTRE);
+    box.SetYesNoLabels(_("Start New"), _("Keep It"));
+    if (box.ShowModal() != wxID_YES)
+        return result;
+    return StartNew(manager, path, parent, kept);
+}
+
+FleetDbResult CheckOpenedFleetDatabase(VehicleManager &manager, const PString &path,
+                                       wxWindow *parent, PString *kept)
+{
+    FleetDatabase &database = manager.GetFleetDatabase();
+    PString problem;
+    if (database.QuickCheck(problem))
+        return kFleetDbSuccess;
+    LogError(u"ERROR: The vehicle manager database \"%s\" is damaged: %s", path.GetData(),
+             problem.GetData());
+    if (AskOpenAnyway(path, problem, parent))
+        return kFleetDbSuccess;
+    return StartNew(manager, path, parent, kept);
 }

@@ -14,5 +14,10 @@ class wxWindow;
 // result of the open in force afterwards; kept (optional) gets where the damaged file went.
 FleetDbResult CheckOpenedFleetDatabase(VehicleManager &manager, const PString &path,
                                        wxWindow *parent, PString *kept = nullptr);
+// For a file that exists but does not open (damaged past reading, or no fleet database): asks
+// whether to start a new database (Yes: "Start New", No: "Keep It"); for a new one the file is
+// moved aside as above. The result of the open in force afterwards (result itself when kept).
+FleetDbResult OfferNewFleetDatabase(VehicleManager &manager, const PString &path, FleetDbResult result,
+                                    wxWindow *parent, PString *kept = nullptr);
 // Where a damaged file at path is kept: path + ".damaged", numbered when that is taken.
 PString DamagedFleetDatabasePath(const PString &path);

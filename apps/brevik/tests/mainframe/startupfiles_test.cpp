@@ -278,3 +278,33 @@ TEST_F(StartUpFilesTest, ADamagedFleetDatabaseIsNamedAndOpensAnywayOrMakesWayFor
         EXPECT_EQ(ModeOf(fleetPath), 0600u);
     }
 }
+
+TEST_F(StartUpFilesTest, AFleetDatabaseDamagedPastOpeningOffersANewOneAndKeepsTheFile)
+{
+    // The first page (the header and the schema) overwritten: the file no longer opens.
+    std::string bytes = ReadAll(fleetPath);
+    for (size_t i = 0; i < 4096; ++i)
+        bytes[i] = static_cast<char>((i * 29 + 3) & 0xff);
+    WriteAll(fleetPath, bytes);
+    {
+        // Kept: the file stays where it is and the program says it could not open it.
+        StartUpDialogs dialogs(wxID_NO);
+        StartUp();
+        ASSERT_GE(dialogs.shown.size(), 2u);
+        EXPECT_EQ(dialogs.shown[0].caption, "Damaged Database");
+        EXPECT_NE(dialogs.shown[0].message.find(fleetPath), std::string::npos)
+            << dialogs.shown[0].message;
+        EXPECT_FALSE(frame->GetVehicleManager().GetFleetDatabase().IsOpen());
+        CloseFrame();
+    }
+    EXPECT_EQ(ReadAll(fleetPath), bytes);
+    PointSettingsAtFleet();
+    {
+        StartUpDialogs dialogs(wxID_YES);
+        StartUp();
+        ASSERT_FALSE(dialogs.shown.empty());
+        EXPECT_EQ(dialogs.shown[0].caption, "Damaged Database");
+        EXPECT_EQ(ReadAll(fleetPath + ".damaged"), bytes);
+        EXPECT_TRUE(frame->GetVehicleManager().GetFleetDatabase().IsOpen());
+    }
+}
