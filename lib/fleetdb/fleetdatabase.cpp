@@ -229,6 +229,39 @@ bool FleetDatabase::FileExists(const PString &path)
     return stat(WideToUtf8String(path.c_str()).c_str(), &status) == 0;
 }
 
+bool FleetDatabase::QuickCheck(PString &problem)
+{
+    PScopedLock hold(m_lock);
+    problem.Empty();
+    if (!m_db) {
+        problem = u"not open";
+        return false;
+    }
+    // The check lists at most this many findings; the first few tell the user enough.
+    constexpr int kShownLines = 3;
+    try {
+        PSqlResultSet rows = m_db->ExecuteQueryUtf8("PRAGMA quick_check(10);");
+        int lines = 0;
+        while (rows.NextRow()) {
+            const PString line = rows.GetFieldText(0);
+            if (line == u"ok")
+                continue;
+            if (lines < kShownLines) {
+                if (!problem.IsEmpty())
+                    problem += u"\n";
+                problem += line;
+            }
+            ++lines;
+        }
+    } catch (const PSqlException &e) {
+        LogException(e, __FILE__, __LINE__);
+        problem = e.GetMessage();
+        if (problem.IsEmpty())
+            problem = u"the check could not run";
+    }
+    return problem.IsEmpty();
+}
+
 bool FleetDatabase::CreateOwnerOnlyFile(const PString &path)
 {
     const int fd = ::open(WideToUtf8String(path.c_str()).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

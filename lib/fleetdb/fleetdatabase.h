@@ -80,6 +80,9 @@ public:
     bool IsOpen();
     // True for a file written by a later program (revision 7 or more).
     bool HasUnsupportedFeatures();
+    // SQLite's quick check of the open file: true when it finds nothing wrong; otherwise
+    // problem holds what it found (its first lines, or the error that stopped it).
+    bool QuickCheck(PString &problem);
     // How long a statement waits for another connection's lock (60000 ms unless set); applies
     // from the next Open.
     void SetBusyTimeout(int milliseconds);

@@ -12,6 +12,8 @@
 #include "base/core/pscopedlock.h"
 #include "base/files/pshareddata.h"
 #include "base/xml/xmlfunctions.h"
+#include "brevik/app/configurationfilecheck.h"
+#include "brevik/app/consolelog.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
@@ -322,18 +324,23 @@ int ConfigurationDocument::Open(const PString &path)
     StatusDialogContext scope(
         PString(wxString::Format(_("Opening Configuration File: %s"), path.ToWxString())), 100, 0,
         false);
-    DocumentPtr document(XmlLoadDocumentFromPath(path.GetData()));
+    // A file that fails its own checks is refused whole, before any of it is read.
+    const wxString cause = CheckConfigurationFile(path);
+    DocumentPtr document(cause.empty() ? XmlLoadDocumentFromPath(path.GetData()) : nullptr);
     scope.SetPosition(10);
     // After a refused file the workspace is a new one; the save question was already answered.
-    auto failOpen = [&] {
+    auto failOpen = [&](const wxString &why) {
         scope.SetPosition(100);
-        ShowError(_("Failed to open configuration file!"), path);
+        LogError(u"%s", PString(wxString::Format(_("Failed to open configuration file %s: %s"),
+                                                 path.ToWxString(), why))
+                            .GetData());
+        ShowError(_("Failed to open configuration file!") + wxS("\n\n") + why, path);
         SetModified(false);
         New(false);
         return 0;
     };
     if (!document)
-        return failOpen();
+        return failOpen(cause.empty() ? ConfigurationNotWellFormed() : cause);
     TiXmlElement *root = XmlFirstChildElement(document.get());
     if (!root || PString(FromXmlText(root->Value()))
                          .CompareNoCase(PString(GetConfigurationFileTag()).GetData()) != 0) {
@@ -342,7 +349,7 @@ int ConfigurationDocument::Open(const PString &path)
     }
     const char16_t *password = XmlGetAttributeText(root, kPassword);
     if (!CheckPassword(password ? PString(password) : PString()))
-        return failOpen();
+        return failOpen(_("The password is wrong or was not given."));
     ReadXml(root, scope);
     ReadPidConfig(root);
     RequestParameterList();

@@ -1,5 +1,7 @@
 #include "brevik/app/globalsettings.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include <wx/intl.h>
@@ -12,6 +14,8 @@
 #include "base/text/pstringconv.h"
 #include "base/xml/pxml.h"
 #include "brevik/app/consolelog.h"
+#include "brevik/app/owneronlyfile.h"
+#include "brevik/app/settingsfilelocation.h"
 
 namespace
 {
@@ -50,6 +54,14 @@ std::string ToUtf8(const PString &text)
     return std::string(utf8.GetData());
 }
 
+void RemoveIfEmpty(const PString &path)
+{
+    struct stat status;
+    const std::string native = ToUtf8(path);
+    if (lstat(native.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0)
+        std::remove(native.c_str());
+}
+
 } // namespace
 
 GlobalSettings::~GlobalSettings() = default;
@@ -61,6 +73,10 @@ bool GlobalSettings::Load(const char16_t *rootName)
     PScopedLock hold(GetLock());
     m_setAsidePath.Empty();
     m_keepUnusableFile = false;
+    SetFolder(ChooseGlobalSettingsFolder());
+    // A file of no bytes holds no settings (a save that never wrote it): nothing to set aside.
+    RemoveIfEmpty(GetFilePath(kGlobalSettingsFileName));
+    TightenToOwnerOnly(GetFilePath(kGlobalSettingsFileName));
     bool loaded = false;
     {
         // The file may carry replacements of the codec's keys, so it is always enciphered with
@@ -109,8 +125,19 @@ bool GlobalSettings::Save()
 {
     if (m_keepUnusableFile)
         return false;
+    PScopedLock hold(GetLock());
+    // Where Load would read it (a store that was never loaded has not chosen yet).
+    SetFolder(ChooseGlobalSettingsFolder());
     CodecKeysScope builtIn(GetDefaultCodecKeys());
-    return PXmlSettings::Save(kGlobalSettingsFileName);
+    // The file holds the codec's keys: a new one is its owner's alone (a save keeps the mode of
+    // the file it replaces).
+    const PString path = GetFilePath(kGlobalSettingsFileName);
+    const bool placeholder = CreateOwnerOnlyFile(path);
+    if (PXmlSettings::Save(kGlobalSettingsFileName))
+        return true;
+    if (placeholder)
+        RemoveFile(path);
+    return false;
 }
 
 void GlobalSettings::Reset(const char16_t *rootName)

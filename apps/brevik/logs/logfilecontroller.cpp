@@ -1,7 +1,9 @@
 #include "brevik/logs/logfilecontroller.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
@@ -21,6 +23,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/statusdialogcontext.h"
+#include "brevik/logs/logopenfailure.h"
 #include "brevik/logs/logpasswordprompt.h"
 #include "brevik/logs/savelogfiledialog.h"
 #include "brevik/mainframe/filedialogrunner.h"
@@ -67,15 +70,16 @@ void ReportFailure(const char *line, const char *box, int32_t result, const wxSt
     ShowError(wxGetTranslation(box), caption, parent);
 }
 
-void ReportReadFailure(int32_t result, const wxString &caption, wxWindow *parent)
+// The console line keeps the result; the box names the file and the cause.
+void ReportReadFailure(int32_t result, const LogOpenFailure &why, const wxString &caption,
+                       wxWindow *parent)
 {
-    if (result == kLogFileNotALog) {
+    if (result == kLogFileNotALog)
         LogError(u"%s", Tr("Invalid log file!").GetData());
-        ShowError(_("Invalid log file!"), caption, parent);
-        return;
-    }
-    ReportFailure("Error opening log file! Error %u.", "Error opening log file!", result, caption,
-                  parent);
+    else
+        LogError(Tr("Error opening log file! Error %u.").GetData(), static_cast<unsigned>(result));
+    LogError(u"%s", PString(caption + wxS(": ") + DescribeLogOpenCause(why)).GetData());
+    ShowError(LogOpenFailureMessage(caption, why), caption, parent);
 }
 
 int CoreProgress(double percent, void *userData)
@@ -338,29 +342,57 @@ PString LogFileController::SaveAutosavedCopy()
 // --- Open ---
 
 template <typename Read>
-int32_t LogFileController::ReadWithPassword(Read read)
+int32_t LogFileController::ReadWithPassword(Read read, const PString &name)
 {
     int32_t result = read(nullptr);
-    if (result != kLogFileBadPassword)
-        return result;
-    wxString password;
-    if (!AskPassword(password))
-        return kLogFileStopped;
-    result = read(PString(password).GetData());
-    // The typed text goes no further than the read.
-    password.Clear();
+    // A wrong password is said so and asked again, until the right one or Cancel.
+    for (bool retry = false; result == kLogFileBadPassword; retry = true) {
+        if (retry)
+            ShowError(_("The password is wrong."), name.ToWxString(), Parent());
+        wxString password;
+        if (!AskLogPassword(Parent(), password, name.ToWxString()))
+            return kLogFileStopped;
+        result = read(PString(password).GetData());
+        // The typed text goes no further than the read.
+        password.Clear();
+    }
     return result;
 }
 
-bool LogFileController::FinishOpen(int32_t result, const PString &caption,
-                                   const PString &fileName, bool inDatabase, int32_t logFileKey,
-                                   int32_t vehicleKey)
+bool LogFileController::KeepPartialLog(int32_t result, const LogOpenFailure &why,
+                                       const PString &caption)
 {
+    const uint32_t frames = CurrentLogFile::GetFrameCount();
+    if (!IsLogDamageResult(result) || frames == 0)
+        return false;
+    // Every whole frame before the damage stays; the log is a new one, so that no Save can
+    // write the shortened log over the damaged file.
+    CurrentLogFile::SetCurrentFrame(0);
+    CurrentLogFile::RebuildBookmarkList();
+    LogError(u"%s", PString(wxString::Format(_("Log file %s: %s %u frames were read."),
+                                             caption.ToWxString(), DescribeLogOpenCause(why),
+                                             frames))
+                        .GetData());
+    SetLocation(PString(), false, -1, -1);
+    SetNeedsSaveAs(true);
+    CurrentLogFile::FillPidInfoFromConfiguration();
+    RefreshMainWindow();
+    wxMessageBox(PartialLogMessage(caption.ToWxString(), frames, why, result),
+                 _("Damaged log file"), wxOK | wxICON_WARNING | wxCENTRE, Parent());
+    return true;
+}
+
+bool LogFileController::FinishOpen(int32_t result, const LogOpenFailure &why,
+                                   const PString &caption, const PString &fileName,
+                                   bool inDatabase, int32_t logFileKey, int32_t vehicleKey)
+{
+    if (result != kLogFileOk && KeepPartialLog(result, why, caption))
+        return true;
     if (result != kLogFileOk) {
-        // A partly read log is not kept: the window shows an empty new log, as New left it.
+        // A log read up to no whole frame is not kept: the window shows an empty new log.
         CurrentLogFile::Clear();
         SetModified(false);
-        ReportReadFailure(result, caption.ToWxString(), Parent());
+        ReportReadFailure(result, why, caption.ToWxString(), Parent());
         RefreshMainWindow();
         return false;
     }
@@ -380,10 +412,14 @@ bool LogFileController::OpenLogFile(const PString &path)
     StatusDialogContext scope(Format("Opening Log File: %s", path), 100, 0, true);
     StopAndWaitForCapture();
     StartProgress();
-    const int32_t result = ReadWithPassword([&](const char16_t *password) {
-        return LogFileLoadFromFile(path.GetData(), password, &CoreProgress, &scope);
-    });
-    return FinishOpen(result, path, path, false, -1, -1);
+    const int32_t result = ReadWithPassword(
+        [&](const char16_t *password) {
+            return LogFileLoadFromFile(path.GetData(), password, &CoreProgress, &scope);
+        },
+        path);
+    const LogOpenFailure why =
+        result == kLogFileOk ? LogOpenFailure() : ExplainLogFileFailure(result, path);
+    return FinishOpen(result, why, path, path, false, -1, -1);
 }
 
 bool LogFileController::OpenLogFileFromDatabase(int32_t logFileKey)
@@ -416,13 +452,17 @@ bool LogFileController::OpenLogFileFromDatabase(int32_t logFileKey)
         return false;
     }
     StartProgress();
-    const int32_t result = ReadWithPassword([&](const char16_t *password) {
-        data->Seek(0, PFILE_SEEK_BEGIN);
-        return LogFileReadFromFile(data.get(), password, &CoreProgress, &scope);
-    });
+    const int32_t result = ReadWithPassword(
+        [&](const char16_t *password) {
+            data->Seek(0, PFILE_SEEK_BEGIN);
+            return LogFileReadFromFile(data.get(), password, &CoreProgress, &scope);
+        },
+        name);
+    const LogOpenFailure why =
+        result == kLogFileOk ? LogOpenFailure() : ExplainLogDataFailure(result, data.get());
     data.reset();
     const int32_t vehicle = vehicleKey == kNoVehicleKey ? -1 : static_cast<int32_t>(vehicleKey);
-    return FinishOpen(result, name, name, true, logFileKey, vehicle);
+    return FinishOpen(result, why, name, name, true, logFileKey, vehicle);
 }
 
 // --- Save ---
@@ -432,10 +472,19 @@ bool LogFileController::SaveLogFile(const PString &path)
     StatusDialogContext scope(Format("Saving log File: %s", path), 100, 0, true);
     CurrentLogFile::FillPidInfoFromConfiguration();
     StartProgress();
+    // The system's reason of a failed write (a full disk, a size limit) is the errno it leaves.
+    errno = 0;
     const int32_t result = LogFileSaveToFile(path.GetData(), nullptr, &CoreProgress, &scope);
+    const int systemError = result == kLogFileStopped ? 0 : errno;
     if (result != kLogFileOk) {
-        ReportFailure("Failed to save log file! Error %u.", "Failed to save log file!", result,
-                      path.ToWxString(), Parent());
+        // The log stays in memory as it was, to be saved elsewhere.
+        LogError(Tr("Failed to save log file! Error %u.").GetData(), static_cast<unsigned>(result));
+        if (systemError != 0)
+            LogError(u"%s", PString(path.ToWxString() + wxS(": ") +
+                                    wxString::FromUTF8(std::strerror(systemError)))
+                                .GetData());
+        ShowError(LogSaveFailureMessage(path.ToWxString(), systemError), path.ToWxString(),
+                  Parent());
         return false;
     }
     LogInfo(u"%s", Tr("Log file saved.").GetData());

@@ -13,6 +13,7 @@
 
 class StatusDialogContext;
 class TorvaneFrame;
+struct LogOpenFailure;
 class wxWindow;
 
 class LogFileController
@@ -107,12 +108,16 @@ private:
     // The state after a successful open or save.
     void SetLocation(const PString &fileName, bool inDatabase, int32_t logFileKey,
                      int32_t vehicleKey);
-    // Reads through the read function, asking the password once when the log is protected.
-    // Cancel in the prompt gives kLogFileStopped without a second read.
+    // Reads through the read function, asking the password (the prompt names the log) when it
+    // is protected, again after a wrong one. Cancel in the prompt gives kLogFileStopped.
     template <typename Read>
-    int32_t ReadWithPassword(Read read);
-    bool FinishOpen(int32_t result, const PString &caption, const PString &fileName,
-                    bool inDatabase, int32_t logFileKey, int32_t vehicleKey);
+    int32_t ReadWithPassword(Read read, const PString &name);
+    bool FinishOpen(int32_t result, const LogOpenFailure &why, const PString &caption,
+                    const PString &fileName, bool inDatabase, int32_t logFileKey,
+                    int32_t vehicleKey);
+    // Keeps the frames a damaged log gave before its damage, with a box saying so; false when
+    // the result is no damage or no whole frame was read.
+    bool KeepPartialLog(int32_t result, const LogOpenFailure &why, const PString &caption);
 
     // First member: constructing it empties the process-wide log.
     CurrentLogFile m_currentLogFile;

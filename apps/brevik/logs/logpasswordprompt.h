@@ -5,5 +5,6 @@
 
 class wxWindow;
 
-// Shows the prompt over the parent; false (and password empty) when the user cancelled.
-bool AskLogPassword(wxWindow *parent, wxString &password);
+// Shows the prompt over the parent; false (and password empty) when the user cancelled. A name
+// given is shown above the field, so the user knows which file asks.
+bool AskLogPassword(wxWindow *parent, wxString &password, const wxString &name = wxString());

@@ -10,6 +10,7 @@
 #include "base/text/pstring.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/privatelabel.h"
+#include "brevik/app/settingsfilelocation.h"
 #include "brevik/app/torvaneapp.h"
 
 namespace {
@@ -104,8 +105,16 @@ bool IsGlobalSettingsFile(const wxString &path)
     // The program's own settings are never a configuration of the user's.
     if (!name.GetFullName().IsSameAs(GetGlobalSettingsFileName(), false))
         return false;
-    wxFileName home = wxFileName::DirName(wxGetHomeDir());
-    return name.GetPath() == home.GetPath() || name.GetPath().empty();
+    // Its folder is the configuration folder (the home folder for a file not moved yet).
+    for (const PString &settings : {GetGlobalSettingsPath(), GetOldGlobalSettingsPath()}) {
+        wxFileName known(settings.ToWxString());
+        known.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+        wxFileName chosen(name);
+        chosen.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+        if (chosen.GetPath() == known.GetPath())
+            return true;
+    }
+    return name.GetPath().empty();
 }
 
 bool OffersConfigurations(const wxFileDialog &dialog)

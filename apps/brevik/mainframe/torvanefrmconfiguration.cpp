@@ -11,8 +11,10 @@
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/mainframe/aboutdialog.h"
+#include "brevik/mainframe/configurationfilename.h"
 #include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/vehicles/vehiclemanager.h"
 
 namespace {
 
@@ -120,10 +122,31 @@ void TorvaneFrame::OnUpdateSaveConfiguration(wxUpdateUIEvent &event)
     event.Enable(GetConfigurationDocument().IsModified());
 }
 
+namespace {
+
+// The selected vehicle's title, empty when none is selected.
+PString SelectedVehicleTitle(VehicleManager &manager)
+{
+    const uint32_t key = manager.GetSelectedVehicleKey();
+    if (key == kNoVehicleKey || !manager.SelectedVehicleExists())
+        return PString();
+    return manager.GetVehicleTitle(key, false);
+}
+
+wxString ProposedConfigurationName(TorvaneFrame &frame)
+{
+    ConfigurationDocument &configuration = frame.GetConfigurationDocument();
+    const PString current = configuration.IsUntitled() ? PString() : configuration.GetFileName();
+    return ProposeConfigurationFileName(current, SelectedVehicleTitle(frame.GetVehicleManager()));
+}
+
+} // namespace
+
 void TorvaneFrame::OnSaveConfigurationAs(wxCommandEvent &)
 {
-    wxFileDialog dialog(this, _("Save Configuration"), DefaultConfigurationFolder(), wxEmptyString,
-                        ConfigurationWildcard(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+    wxFileDialog dialog(this, _("Save Configuration"), DefaultConfigurationFolder(),
+                        ProposedConfigurationName(*this), ConfigurationWildcard(),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
                         wxDefaultPosition, wxDefaultSize, kFileDialogName);
     wxString path;
     if (!RunFileDialog(dialog, path))

@@ -29,10 +29,12 @@
 #include "brevik/dashboardviewer/morvexframe.h"
 #include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/mainframe/helpbookloader.h"
+#include "brevik/mainframe/startupfilecare.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/telvarmodule.h"
 #include "brevik/app/threadfailure.h"
+#include "brevik/vehicles/fleetdatabasecheck.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/diagnostics/connectpromptdialog.h"
 #include "brevik/mainframe/unitformatsettingsframe.h"
@@ -126,6 +128,8 @@ void TorvaneFrame::StartUp()
     if (app)
         app->GetAnalytics().RecordEnvironment(app->GetSettings());
     LogSystemInformation();
+    if (app)
+        CareForStartUpFiles(app->GetSettings(), this);
 
     // The worker's scripts read the unit formats, so they are restored before it starts.
     if (app) {
@@ -250,7 +254,11 @@ void TorvaneFrame::OpenStartUpVehicle()
     manager.SetParentWindow(this);
     TorvaneApp *app = GetApp();
     const PString path = app ? app->GetSettings().GetDatabasePath() : PString(GetFleetDatabaseFileName());
-    const FleetDbResult result = manager.OpenDatabase(path);
+    FleetDbResult result = manager.OpenDatabase(path);
+    if (result == kFleetDbSuccess)
+        result = CheckOpenedFleetDatabase(manager, path, this);
+    else
+        result = OfferNewFleetDatabase(manager, path, result, this);
     if (result == kFleetDbIncompatible) {
         wxMessageBox(_("The vehicle manager database is not compatible with this version of the "
                        "software. Please update to the latest software version."),

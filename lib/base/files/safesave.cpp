@@ -1,6 +1,7 @@
 #include "base/files/safesave.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +116,9 @@ PFileResult PSafeSave::Begin(const PString &path, uint32_t mode, FILE *&stream)
     int fd = mkstemp(&pattern[0]);
     if (fd < 0)
         return PFILE_ERR_CREATE;
+    // Held until the stream closes: a start-up that clears what interrupted saves left behind
+    // passes over a temporary file that is still being written.
+    flock(fd, LOCK_EX | LOCK_NB);
     fchmod(fd, permissions);
     stream = fdopen(fd, "w+b");
     if (!stream) {

@@ -12,12 +12,18 @@ PXmlSettings::~PXmlSettings() = default;
 
 PString PXmlSettings::GetFilePath(const char16_t *settingsName) const
 {
-    PString path = GetHomeFolder(true);
+    PString path = m_folder.IsEmpty() ? GetHomeFolder(true) : m_folder;
     const PString name(settingsName ? settingsName : u"");
     path += name;
     if (name.Find(u'.') < 0)
         path += u".cfg";
     return path;
+}
+
+void PXmlSettings::SetFolder(const PString &folder)
+{
+    PScopedLock hold(m_lock);
+    m_folder = folder;
 }
 
 bool PXmlSettings::Load(const char16_t *settingsName, const char16_t *rootName)

@@ -1,6 +1,7 @@
 #pragma once
-// A program's settings kept as one XML document in a file in the user's home folder, with typed
-// access by section and key under a recursive lock. The store knows no setting and no default.
+// A program's settings kept as one XML document in a file in the user's home folder (or a folder
+// the program sets), with typed access by section and key under a recursive lock. The store knows
+// no setting and no default.
 #include <cstdint>
 #include <memory>
 
@@ -26,8 +27,11 @@ public:
     // Replaces the document by an empty one holding only the root element.
     virtual bool New(const char16_t *rootName);
 
-    // The home folder, then the name, then ".cfg" when the name holds no ".".
+    // The folder (the home folder unless one was set), then the name, then ".cfg" when the name
+    // holds no ".".
     PString GetFilePath(const char16_t *settingsName) const;
+    // The folder the file lives in, ending in "/"; empty stands for the home folder.
+    void SetFolder(const PString &folder);
 
     bool GetString(const char16_t *section, const char16_t *key, PString &out);
     PString GetStringValue(const char16_t *section, const char16_t *key);
@@ -63,4 +67,5 @@ private:
     PLock m_lock;
     std::unique_ptr<PXmlTinyXml> m_xml;
     PXmlElement m_root = nullptr;
+    PString m_folder;
 };

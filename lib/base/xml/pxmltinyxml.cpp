@@ -1,5 +1,6 @@
 #include "base/xml/pxmltinyxml.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -283,6 +284,8 @@ bool SaveToPath(const char16_t *path, int saveType, const std::function<bool(PFi
     const int fd = mkstemp(temporary.data());
     if (fd < 0)
         return false;
+    // Held until the file closes, so that no clean-up of interrupted saves takes it meanwhile.
+    flock(fd, LOCK_EX | LOCK_NB);
     struct stat existing;
     fchmod(fd, stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode());
     const int syncFd = dup(fd);

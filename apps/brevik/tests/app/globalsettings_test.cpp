@@ -2,8 +2,13 @@
 // setting's default and its round trip through the real file, and the unusable file kept aside.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,7 +28,8 @@ std::string Utf8(const PString &text)
     return std::string(WideToUtf8String(text.GetData()).GetData());
 }
 
-// Points HOME (where the settings file lives) at a folder of the test's own.
+// Points HOME and the configuration folder (where the settings file lives) at folders of the
+// test's own.
 class SettingsTest : public ::testing::Test
 {
 protected:
@@ -31,11 +37,20 @@ protected:
     {
         if (const char *home = std::getenv("HOME"))
             m_oldHome = home;
+        if (const char *config = std::getenv("XDG_CONFIG_HOME"))
+            m_oldConfig = config;
         setenv("HOME", m_home.Path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", m_home.File("config").c_str(), 1);
+        std::filesystem::create_directories(m_home.File("config/brevik"));
     }
-    void TearDown() override { setenv("HOME", m_oldHome.c_str(), 1); }
+    void TearDown() override
+    {
+        setenv("HOME", m_oldHome.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", m_oldConfig.c_str(), 1);
+    }
 
-    std::string SettingsFile() const { return m_home.File("brevikpro.cfg"); }
+    std::string SettingsFile() const { return m_home.File("config/brevik/brevikpro.cfg"); }
+    std::string OldSettingsFile() const { return m_home.File("brevikpro.cfg"); }
 
     // Writes a settings file holding what the caller put into a bare document, without the load's
     // version step.
@@ -50,6 +65,7 @@ protected:
 
     testsupport::TempDir m_home;
     std::string m_oldHome;
+    std::string m_oldConfig;
 };
 
 std::vector<std::string> PidScriptIds(GlobalSettings &settings)
@@ -465,3 +481,84 @@ TEST_F(SettingsTest, SettingsAreSharedSafelyBetweenThreads)
 }
 
 } // namespace
+
+std::vector<std::string> QueuedLines()
+{
+    std::vector<std::string> lines;
+    OutputLogStringInfo line;
+    while (PopLogLine(line))
+        lines.push_back(line.text.ToStdString(wxConvUTF8));
+    return lines;
+}
+
+mode_t ModeOf(const std::string &path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? (status.st_mode & 0777) : 0;
+}
+
+TEST_F(SettingsTest, AnOldSettingsFileInTheHomeFolderMovesOnceUnchanged)
+{
+    WriteSettingsFile([](GlobalSettings &settings) {
+        settings.WriteVersion(2, 0);
+        settings.SetServerPort(1234);
+    });
+    ASSERT_EQ(std::rename(SettingsFile().c_str(), OldSettingsFile().c_str()), 0);
+    const std::string bytes = testsupport::ReadFileBytes(OldSettingsFile());
+    ASSERT_FALSE(bytes.empty());
+    DropQueuedLogLines();
+
+    GlobalSettings settings;
+    EXPECT_TRUE(settings.Load(kGlobalSettingsRootName));
+    EXPECT_EQ(settings.GetServerPort(), 1234);
+    EXPECT_FALSE(std::filesystem::exists(OldSettingsFile()));
+    EXPECT_EQ(testsupport::ReadFileBytes(SettingsFile()), bytes);
+    const std::vector<std::string> lines = QueuedLines();
+    const auto said = std::find_if(lines.begin(), lines.end(), [&](const std::string &line) {
+        return line.find(OldSettingsFile()) != std::string::npos &&
+               line.find(SettingsFile()) != std::string::npos && line.find("moved") != std::string::npos;
+    });
+    EXPECT_NE(said, lines.end());
+    // Saved where it now lives; the home folder stays clear.
+    settings.SetServerPort(4321);
+    ASSERT_TRUE(settings.Save());
+    EXPECT_FALSE(std::filesystem::exists(OldSettingsFile()));
+    GlobalSettings again;
+    EXPECT_TRUE(again.Load(kGlobalSettingsRootName));
+    EXPECT_EQ(again.GetServerPort(), 4321);
+
+    // A file in both places: the one in the settings folder holds, the old one is left alone.
+    ASSERT_TRUE(testsupport::WriteFileBytes(OldSettingsFile(), bytes));
+    DropQueuedLogLines();
+    GlobalSettings both;
+    EXPECT_TRUE(both.Load(kGlobalSettingsRootName));
+    EXPECT_EQ(both.GetServerPort(), 4321);
+    EXPECT_EQ(testsupport::ReadFileBytes(OldSettingsFile()), bytes);
+}
+
+TEST_F(SettingsTest, TheSettingsFileIsItsOwnersAlone)
+{
+    // Made new: 0600 whatever the file-creation mask allows.
+    const mode_t mask = umask(022);
+    {
+        GlobalSettings settings;
+        settings.Load(kGlobalSettingsRootName);
+        ASSERT_TRUE(settings.Save());
+    }
+    EXPECT_EQ(ModeOf(SettingsFile()), 0600u);
+    // An existing file that others can read is tightened at the next load, and saves keep it so.
+    ASSERT_EQ(chmod(SettingsFile().c_str(), 0644), 0);
+    {
+        GlobalSettings settings;
+        EXPECT_TRUE(settings.Load(kGlobalSettingsRootName));
+        EXPECT_EQ(ModeOf(SettingsFile()), 0600u);
+        ASSERT_TRUE(settings.Save());
+    }
+    EXPECT_EQ(ModeOf(SettingsFile()), 0600u);
+    umask(mask);
+    // A file of no bytes (a save that never wrote it) holds nothing to set aside.
+    ASSERT_TRUE(testsupport::WriteFileBytes(SettingsFile(), ""));
+    GlobalSettings empty;
+    EXPECT_TRUE(empty.Load(kGlobalSettingsRootName));
+    EXPECT_TRUE(empty.GetSetAsidePath().IsEmpty());
+}

@@ -306,9 +306,6 @@ TEST_F(LogFileControllerTest, BadInputIsReportedAndLeavesAnEmptyLog)
     five[4] = 5;
     five[5] = 0;
     WriteBytes(Path("five.lgf"), five);
-    std::string flipped = plain;
-    flipped[plain.size() / 2] = static_cast<char>(flipped[plain.size() / 2] ^ 0x5a);
-    WriteBytes(Path("flipped.lgf"), flipped);
     const std::string whole = ReadBytes(good);
     WriteBytes(Path("truncated.lgf"), whole.substr(0, whole.size() / 2));
     WriteBytes(Path("text.lgf"), "time,rpm\n0,800\n100,810\n");
@@ -327,18 +324,19 @@ TEST_F(LogFileControllerTest, BadInputIsReportedAndLeavesAnEmptyLog)
         const char *line;
     };
     const ScriptedDialogs::Answer ok = ScriptedDialogs::Reply(wxID_OK);
+    // A log damaged after whole frames opens what it holds (the damaged-files tests); these
+    // give no whole frame.
     const Case cases[] = {
-        {"truncated", Path("truncated.lgf"), {ok}, false, nullptr, nullptr},
-        {"flipped", Path("flipped.lgf"), {ok}, false, nullptr, nullptr},
-        {"text file", Path("text.lgf"), {ok}, false, nullptr, nullptr},
-        {"version 5", Path("five.lgf"), {ok}, false, "Error opening log file!",
+        {"truncated", Path("truncated.lgf"), {ok}, false, "truncated", nullptr},
+        {"text file", Path("text.lgf"), {ok}, false, "It is not a log file.", nullptr},
+        {"version 5", Path("five.lgf"), {ok}, false, "newer version",
          "Error opening log file! Error 5."},
-        {"wrong password", locked, {Password("secret"), ok}, false, "Error opening log file!",
-         "Error opening log file! Error 4."},
-        {"password cancelled", locked, {Password(nullptr), ok}, false, "Error opening log file!",
+        {"wrong password", locked, {Password("secret"), ok, Password(nullptr), ok}, false,
+         "The open was cancelled.", "Error opening log file! Error 2."},
+        {"password cancelled", locked, {Password(nullptr), ok}, false, "The open was cancelled.",
          "Error opening log file! Error 2."},
         {"garbage row", "", {ok}, false, nullptr, nullptr},
-        {"progress cancelled", good, {ok}, true, "Error opening log file!",
+        {"progress cancelled", good, {ok}, true, "The open was cancelled.",
          "Error opening log file! Error 2."},
     };
     for (const Case &item : cases) {
@@ -363,12 +361,19 @@ TEST_F(LogFileControllerTest, BadInputIsReportedAndLeavesAnEmptyLog)
         if (item.cancelProgress)
             StatusDialogContext::SetCancelQuery(nullptr);
         EXPECT_FALSE(opened);
-        ASSERT_EQ(boxes.size(), 1u);
+        ASSERT_FALSE(boxes.empty());
+        // Every box before the last is a wrong password's; the last names the log and the cause.
+        for (size_t i = 0; i + 1 < boxes.size(); ++i)
+            EXPECT_EQ(boxes[i], "The password is wrong.");
+        const std::string &last = boxes.back();
+        EXPECT_TRUE(last.rfind("Error opening log file!", 0) == 0 ||
+                    last.rfind("Invalid log file!", 0) == 0)
+            << last;
+        EXPECT_NE(last.find(item.path.empty() ? std::string("garbage") : item.path),
+                  std::string::npos)
+            << last;
         if (item.box) {
-            EXPECT_EQ(boxes[0], item.box);
-        } else {
-            EXPECT_TRUE(boxes[0] == "Invalid log file!" || boxes[0] == "Error opening log file!")
-                << boxes[0];
+            EXPECT_NE(last.find(item.box), std::string::npos) << last;
         }
         EXPECT_EQ(titles.back(), item.path.empty() ? std::string("garbage") : item.path);
         if (item.line) {

@@ -3,6 +3,8 @@
 // save question, the password prompt and the messages answered through wxTEST_DIALOG.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <tinyxml.h>
 
 #include <atomic>
@@ -342,7 +344,8 @@ TEST_F(ConfigurationDocumentTest, BadFilesGiveTheirMessageAndOutcome)
             wxTEST_DIALOG(result = document.Open(Wide(Path(c.file))),
                           ExpectMessageBox(wxID_OK, &shown));
             ASSERT_EQ(shown.size(), 1u);
-            EXPECT_EQ(shown[0].message, c.message);
+            // What failed, then (for a refused file) its cause.
+            EXPECT_EQ(shown[0].message.rfind(c.message, 0), 0u) << shown[0].message;
             EXPECT_EQ(shown[0].caption, Path(c.file));
             EXPECT_TRUE(shown[0].style & wxICON_ERROR);
         } else {
@@ -539,3 +542,68 @@ TEST_F(ConfigurationDocumentTest, RecordsMarkTheDocumentAndEachChangeOfTheFlagNo
 }
 
 } // namespace
+
+TEST_F(ConfigurationDocumentTest, AFileThatFailsItsOwnChecksIsRefusedWithItsCause)
+{
+    // A saved configuration (compressed blocks between a header and an end record) with enough
+    // in it for several blocks.
+    std::string state;
+    for (int i = 0; i < 4000; ++i)
+        state += std::to_string(i * 7919 % 10007) + " ";
+    const std::string saved = WritePlain("plain.cfg", Tab("Big", "1", state));
+    ASSERT_EQ(document.Open(Wide(saved)), 1);
+    const std::string good = Path("good.cfg");
+    ASSERT_EQ(document.Save(Wide(good)), 1);
+    const std::string whole = ReadFileBytes(good);
+    ASSERT_GT(whole.size(), 256u);
+    auto flip = [&](size_t at) {
+        std::string bytes = whole;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+        return bytes;
+    };
+    // The end record keeps the plain length in its bytes 48 to 55.
+    const size_t lengthField = whole.size() - 64 + 48;
+    ASSERT_EQ(mkdir(Path("folder.cfg").c_str(), 0700), 0);
+    struct Case {
+        const char *what;
+        std::string bytes;
+        const char *cause;
+    } cases[] = {
+        {"cut in half", whole.substr(0, whole.size() / 2), "truncated"},
+        {"cut before the end record", whole.substr(0, whole.size() - 10), "truncated"},
+        {"a flipped byte in a block", flip(whole.size() / 2), "damaged"},
+        {"a flipped byte in the first block", flip(64 + 64 + 20), "damaged"},
+        {"a flipped byte in the end record's length", flip(lengthField), "damaged"},
+        {"zero length", std::string(), "The file is empty."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Path("damaged.cfg");
+        WriteFileBytes(path, c.bytes);
+        ASSERT_EQ(document.Open(Wide(saved)), 1);
+        std::vector<ShownBox> shown;
+        int result = -1;
+        wxTEST_DIALOG(result = document.Open(Wide(path)), ExpectMessageBox(wxID_OK, &shown));
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].message.rfind("Failed to open configuration file!", 0), 0u);
+        EXPECT_NE(shown[0].message.find(c.cause), std::string::npos) << shown[0].message;
+        EXPECT_EQ(shown[0].caption, path);
+        // Refused whole: nothing of it reached the workspace, and the file is as it was.
+        EXPECT_TRUE(document.IsUntitled());
+        EXPECT_NE(Narrow(document.GetFileName()), path);
+        EXPECT_EQ(ReadFileBytes(path), c.bytes);
+    }
+    {
+        std::vector<ShownBox> shown;
+        int result = -1;
+        wxTEST_DIALOG(result = document.Open(Wide(Path("folder.cfg"))),
+                      ExpectMessageBox(wxID_OK, &shown));
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].message.find("It is a folder, not a file."), std::string::npos)
+            << shown[0].message;
+    }
+    // The whole file still opens.
+    EXPECT_EQ(document.Open(Wide(good)), 1);
+}

@@ -16,6 +16,7 @@
 #include "morvex/core/quentenginecallbacks.h"
 #include "base/files/ppath.h"
 #include "base/text/pstringconv.h"
+#include "brevik/app/settingsfilelocation.h"
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
@@ -190,7 +191,7 @@ TEST(TorvaneApp, StartUpRunAndExit)
 
     // A settings file that cannot be replaced: one box, and the exit still ends.
     const std::string settingsPath =
-        std::string(WideToUtf8String(GetHomeFolder(true).GetData()).GetData()) + "brevikpro.cfg";
+        std::string(WideToUtf8String(GetGlobalSettingsPath().GetData()).GetData());
     std::filesystem::remove_all(settingsPath);
     std::filesystem::create_directories(settingsPath + "/blocked");
     CountingDialogHook hook;

@@ -309,7 +309,8 @@ TEST_F(BadStartUpInputTest, AnUnreadableDefaultConfigurationIsToldAndANewOneFoll
         AnsweringDialogHook hook(wxID_OK);
         StartUp(hook);
         ASSERT_EQ(hook.shown.size(), 1u);
-        EXPECT_EQ(hook.shown[0].message, c.message);
+        // The box opens with what failed; a refused file's cause follows.
+        EXPECT_EQ(hook.shown[0].message.rfind(c.message, 0), 0u) << hook.shown[0].message;
         EXPECT_EQ(hook.shown[0].caption, path);
         EXPECT_EQ(frame->GetTitle(),
                   GetApplicationTitle() + wxS(" - New Configuration - [New Log File]"));

@@ -449,11 +449,12 @@ TEST_F(CommandTest, OpenLogFileReportsWhatWentWrong)
         std::string path;
         bool opens;
         const char *box;
+        const char *cause;
     };
     const Case cases[] = {
-        {good, true, nullptr},
-        {garbage, false, "Invalid log file!"},
-        {folder.File("missing.lgf"), false, "Error opening log file!"},
+        {good, true, nullptr, nullptr},
+        {garbage, false, "Invalid log file!", "It is not a log file."},
+        {folder.File("missing.lgf"), false, "Error opening log file!", "The file does not exist."},
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.path);
@@ -468,7 +469,11 @@ TEST_F(CommandTest, OpenLogFileReportsWhatWentWrong)
             EXPECT_FALSE(controller.NeedsSaveAs());
             EXPECT_TRUE(HasLine("Log file opened."));
         } else {
-            EXPECT_EQ(hook.messages, std::vector<std::string>{item.box});
+            // What failed, the file and the cause.
+            ASSERT_EQ(hook.messages.size(), 1u);
+            EXPECT_EQ(hook.messages[0].rfind(item.box, 0), 0u) << hook.messages[0];
+            EXPECT_NE(hook.messages[0].find(item.path), std::string::npos) << hook.messages[0];
+            EXPECT_NE(hook.messages[0].find(item.cause), std::string::npos) << hook.messages[0];
             EXPECT_EQ(hook.titles, std::vector<std::string>{item.path});
         }
     }

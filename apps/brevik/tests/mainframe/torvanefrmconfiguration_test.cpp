@@ -11,6 +11,9 @@
 #include <wx/utils.h>
 
 #include "brevik/app/configurationdocument.h"
+#include "brevik/app/settingsfilelocation.h"
+#include "brevik/mainframe/configurationfilename.h"
+#include "brevik/vehicles/vehiclemanager.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/logs/logfilemanagerdialog.h"
@@ -43,6 +46,7 @@ struct ShownFileDialog
     std::string title;
     std::string wildcard;
     long style = 0;
+    std::string name; // the file name proposed
 };
 
 class ConfigurationCommandsTest : public CommandsTest
@@ -53,7 +57,8 @@ protected:
         CommandsTest::SetUp();
         SetFileDialogRunner([this](wxFileDialog &dialog, wxString &path) {
             shownDialogs.push_back({dialog.GetMessage().utf8_string(),
-                                    dialog.GetWildcard().utf8_string(), dialog.GetWindowStyle()});
+                                    dialog.GetWildcard().utf8_string(), dialog.GetWindowStyle(),
+                                    dialog.wxFileDialogBase::GetFilename().utf8_string()});
             shownFolders.push_back(dialog.GetDirectory().utf8_string());
             if (answers.empty())
                 return static_cast<int>(wxID_CANCEL);
@@ -226,7 +231,7 @@ TEST_F(ConfigurationCommandsTest, AFailedOpenShowsItsErrorAndKeepsTheDefaults)
         SequenceDialogHook hook({});
         Command(kOpenConfigurationId);
         ASSERT_FALSE(hook.messages.empty());
-        EXPECT_EQ(hook.messages.back(), c.message);
+        EXPECT_EQ(hook.messages.back().rfind(c.message, 0), 0u) << hook.messages.back();
         EXPECT_EQ(hook.titles.back(), c.path);
         EXPECT_EQ(DefaultFile(), "/kept/old.cfg");
         EXPECT_EQ(DefaultFolder(), "/kept");
@@ -298,8 +303,12 @@ TEST_F(ConfigurationCommandsTest, SaveDialogsAddTheirExtensionAndRefuseTheSettin
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "kept");
     EXPECT_EQ(Narrow(Document().GetFileName()), folder.File("mine.cfg"));
 
-    // The global settings file is never written or read as a configuration.
-    const std::string settingsFile = (wxGetHomeDir() + wxS("/brevikpro.cfg")).utf8_string();
+    // The global settings file is never written or read as a configuration, in its folder or
+    // in the home folder where earlier versions kept it.
+    for (const std::string &settingsFile :
+         {GetGlobalSettingsPath().ToWxString().utf8_string(),
+          (wxGetHomeDir() + wxS("/brevikpro.cfg")).utf8_string()}) {
+    SCOPED_TRACE(settingsFile);
     const bool existed = std::filesystem::exists(settingsFile);
     const auto before = existed ? std::filesystem::last_write_time(settingsFile)
                                 : std::filesystem::file_time_type();
@@ -316,6 +325,7 @@ TEST_F(ConfigurationCommandsTest, SaveDialogsAddTheirExtensionAndRefuseTheSettin
     EXPECT_EQ(std::filesystem::exists(settingsFile), existed);
     if (existed) {
         EXPECT_EQ(std::filesystem::last_write_time(settingsFile), before);
+    }
     }
 
     // A kind never used opens at home; the next time where it was last left.
@@ -510,4 +520,40 @@ TEST_F(ConsoleAccessTest, ConsoleCallsReachTheConsolePageOnceItExists)
     frame->ThawConsole();
     Command(kClearConsoleId);
     EXPECT_EQ(journal, (std::vector<std::string>{"freeze", "<b>line</b>:0101", "thaw", "clear"}));
+}
+
+TEST_F(ConfigurationCommandsTest, SaveAsProposesANameAndNeverTheSettingsFile)
+{
+    // No vehicle selected and never saved: a plain name.
+    frame->GetVehicleManager().SelectVehicle(kNoVehicleKey);
+    Command(kSaveConfigurationAsId);
+    ASSERT_EQ(shownDialogs.size(), 1u);
+    EXPECT_EQ(shownDialogs[0].name, "Configuration.cfg");
+    // Once saved, its own name.
+    answers = {folder.File("mine.cfg")};
+    Command(kSaveConfigurationAsId);
+    Command(kSaveConfigurationAsId);
+    ASSERT_EQ(shownDialogs.size(), 3u);
+    EXPECT_EQ(shownDialogs[2].name, "mine.cfg");
+}
+
+TEST(ProposedConfigurationName, ComesFromTheFileOrTheVehicle)
+{
+    const struct {
+        const char16_t *current;
+        const char16_t *vehicle;
+        const char *proposed;
+    } cases[] = {
+        {u"", u"2004 Ford Focus Car", "2004 Ford Focus Car.cfg"},
+        {u"", u"2004 A/B C:D", "2004 A_B C_D.cfg"},
+        {u"", u"", "Configuration.cfg"},
+        {u"", u"  ", "Configuration.cfg"},
+        {u"/some/folder/track day.cfg", u"2004 Ford Focus Car", "track day.cfg"},
+        {u"/some/folder/old", u"", "old.cfg"},
+        {u"", u"brevikpro", "brevikpro 1.cfg"},
+        {u"/home/user/BrevikPro.cfg", u"", "BrevikPro 1.cfg"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ProposeConfigurationFileName(c.current, c.vehicle).utf8_string(), c.proposed)
+            << PString(c.vehicle).ToWxString();
 }

@@ -113,11 +113,13 @@ TEST_F(MainFrameLifecycleTest, FleetDatabaseFailuresAreToldOnceEach)
         const char *name;
         std::function<void(const std::string &)> make;
         std::vector<std::string> expected;
+        bool offersNew = false; // first asks whether to start a new database (kept: no)
     };
     const std::vector<Case> cases = {
         {"not a database",
          [](const std::string &path) { std::ofstream(path) << "plain text, not a fleet file\n"; },
-         {"Failed to open vehicle manager database! Error: 101"}},
+         {"Failed to open vehicle manager database! Error: 101"},
+         true},
         {"written for a later program",
          [](const std::string &path) {
              {
@@ -140,7 +142,14 @@ TEST_F(MainFrameLifecycleTest, FleetDatabaseFailuresAreToldOnceEach)
         const std::string path = folder.File(std::string(c.name) + ".db");
         c.make(path);
         UseDatabase(path);
-        EXPECT_EQ(StartUpMessages(wxID_OK), c.expected);
+        std::vector<std::string> messages = StartUpMessages(wxID_OK);
+        if (c.offersNew) {
+            ASSERT_FALSE(messages.empty());
+            EXPECT_NE(messages[0].find("cannot be opened"), std::string::npos) << messages[0];
+            EXPECT_NE(messages[0].find(path), std::string::npos) << messages[0];
+            messages.erase(messages.begin());
+        }
+        EXPECT_EQ(messages, c.expected);
         EXPECT_TRUE(IsObdiiWorkerRunning());
         frame->Close(true);
         ProcessEventsAndIdle();
