@@ -35,6 +35,8 @@
 #include "brevik/app/threadfailure.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/diagnostics/connectpromptdialog.h"
+#include "brevik/logs/journalrecovery.h"
+#include "brevik/logs/recordingjournal.h"
 #include "brevik/mainframe/unitformatsettingsframe.h"
 #include "brevik/statusdialog/statusdialog.h"
 #include "brevik/vehicles/vehiclemanager.h"
@@ -162,6 +164,7 @@ void TorvaneFrame::StartUp()
     RefreshPages(0);
     FlushLogLines();
     AnnounceAutosavedLog();
+    JournalRecovery::RunAtStartUp(m_logFileController, this);
     OfferConnection();
 }
 
@@ -413,6 +416,7 @@ void TorvaneFrame::OnClose(wxCloseEvent &event)
     // The network data server reads the worker's state and the pages' values: it goes first.
     StopTelvarServer();
     const bool workerEnded = StopWorker();
+    RecordingJournal::Process().Stop();
     // A worker that did not end may still read the unit formats; they stay until the process is
     // gone.
     if (!workerEnded)

@@ -1,0 +1,218 @@
+// The recording journal's price. BM_JournalCostPerFrame: the journal thread's work per captured
+// frame of 20 values (the copy out of the log under its lock, the encoding, the write and the
+// sync to disk), measured on one second's worth of frames at a time. BM_CaptureRateJournal: the
+// capture of ten parameters through the core against the simulated adapter (no ECU latency, so
+// any cost of the journal shows as fewer frames), recording into the application's log as the
+// worker's logging callback does, in alternating rounds with the journal off and on; the figure
+// is the rate with the journal over the rate without (target: at least 0.99).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "base/core/parraystring.h"
+#include "base/text/pstringconv.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/logs/recordingjournal.h"
+#include "obdii/database/obdiirefdbsettings.h"
+#include "obdii/obdiicallbacks.h"
+#include "obdii/obdiienvironment.h"
+#include "obdii/obdiiinstance.h"
+#include "obdii/obdiiinternalapi.h"
+#include "obdii/pids/obdiipidvalue.h"
+#include "support/elmsim.h"
+#include "support/tempdir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kValuesPerFrame = 20;
+constexpr int kFramesPerSecond = 130;
+constexpr double kRoundSeconds = 4.0;
+constexpr int kRoundPairs = 4;
+
+void BM_JournalCostPerFrame(benchmark::State &state)
+{
+    testsupport::TempDir folder;
+    RecordingJournal journal;
+    // The thread is not started: each pass runs here and is timed alone.
+    journal.Start(folder.Path(), [] { return true; });
+    journal.Stop();
+    journal.Discard();
+    CurrentLogFile::Clear();
+    ObdiiPidValue values[kValuesPerFrame];
+    for (int i = 0; i < kValuesPerFrame; ++i)
+        values[i].m_uniqueId = PString(Utf8ToWideString(("SAE.PID" + std::to_string(i)).c_str()));
+    uint64_t frames = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int f = 0; f < kFramesPerSecond; ++f) {
+            CurrentLogFile::BeginFrame(1700000000000 + 8 * frames);
+            for (ObdiiPidValue &value : values) {
+                value.m_metricValue = double(frames % 7000);
+                value.m_timestamp = uint32_t(8 * frames);
+                CurrentLogFile::AddFramePidValue(value);
+            }
+            CurrentLogFile::EndFrame();
+            ++frames;
+        }
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        journal.Flush();
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    struct stat info {};
+    const double bytes =
+        stat(journal.GetPath().c_str(), &info) == 0 ? double(info.st_size) : 0.0;
+    state.counters["journal_us_per_frame"] = frames ? seconds * 1e6 / double(frames) : 0.0;
+    state.counters["bytes_per_frame"] = frames ? bytes / double(frames) : 0.0;
+    state.counters["frames"] = double(frames);
+    journal.Discard();
+    CurrentLogFile::Clear();
+}
+
+// --- The capture ---
+
+const char *const kCapturePids[] = {"SAE.LOAD_PCT", "SAE.ECT", "SAE.SHRTFT1", "SAE.LONGFT1",
+                                    "SAE.MAP",      "SAE.RPM", "SAE.VSS",     "SAE.SPARKADV",
+                                    "SAE.IAT",      "SAE.TP"};
+const uint8_t kCapturePidNumbers[] = {0x04, 0x05, 0x06, 0x07, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x11};
+
+bool g_framePending = false;
+uint64_t g_frames = 0;
+
+// What the worker's logging callback does with a recording: frames into the log.
+void RecordValue(uint32_t eventFlag, void *data)
+{
+    if (eventFlag & kObdiiLoggingFrameStart)
+        g_framePending = true;
+    if ((eventFlag & kObdiiLoggingFrameEnd) && !g_framePending) {
+        CurrentLogFile::EndFrame();
+        ++g_frames;
+    }
+    if ((eventFlag & kObdiiLoggingPidValue) && data) {
+        const ObdiiPidValue &value = *static_cast<const ObdiiPidValue *>(data);
+        if (g_framePending) {
+            CurrentLogFile::BeginFrame(1700000000000 + value.m_timestamp);
+            g_framePending = false;
+        }
+        CurrentLogFile::AddFramePidValue(value);
+    }
+}
+
+bool StartSim(testsupport::ElmSim &sim)
+{
+    sim.SetEcuLatencyMs(0);
+    testsupport::ElmQuirks quick;
+    quick.describeDelayMs = 0;
+    sim.SetQuirks(quick);
+    sim.SetAnswer(0, "0100", "41 00 9E 3E 80 01");
+    const char *const answers[] = {"41 04 40",    "41 05 7B", "41 06 80", "41 07 82", "41 0B 65",
+                                   "41 0C 1A F8", "41 0D 32", "41 0E 90", "41 0F 40", "41 11 30"};
+    for (size_t i = 0; i < 10; ++i) {
+        char request[8];
+        snprintf(request, sizeof request, "01%02X", kCapturePidNumbers[i]);
+        sim.SetAnswer(0, request, answers[i]);
+    }
+    return sim.Start();
+}
+
+bool StartCapture(ObdiiInternalAPI &api, testsupport::ElmSim &sim, const std::string &share)
+{
+    api.Initialize(u"en");
+    ObdiiEnvironment *environment = api.GetInstance()->GetEnvironment();
+    environment->SetNumber(kObdiiEnvDesiredBaudRate, 38400);
+    environment->SetNumber(kObdiiEnvWorkerTimeout, 10);
+    api.RegisterCallback(kObdiiCallbackLogging, reinterpret_cast<ObdiiCallbackFunction>(RecordValue));
+    for (const char *name : {"pobdii.001", "pobdii.002", "pobdii.003", "pobdii.005"})
+        api.OpenDatabase(Utf8ToWideString((share + "/" + name).c_str()),
+                         ObdiiGetReferenceDatabasePassPhrase());
+    PString key;
+    api.GetObdiiKeyForVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key);
+    if (api.SelectVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key, 1) != kStatusSuccess ||
+        api.LoadParameterSet() != 0)
+        return false;
+    sim.SetLineTimeModel(false);
+    if (api.OpenConnection(u"ELM", u"ELM", Utf8ToWideString(sim.Path().c_str()),
+                           u"OBDII_GENERIC") != 0 ||
+        api.ValidatePids(1, nullptr) != kStatusSuccess)
+        return false;
+    PArrayString ids;
+    for (const char *id : kCapturePids)
+        ids.Add(Utf8ToWideString(id));
+    return api.LoggingStart(1, ids, false) == kStatusSuccess;
+}
+
+// Frames a second over one round.
+double CaptureRound(ObdiiInternalAPI &api)
+{
+    const uint64_t before = g_frames;
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::duration<double>(kRoundSeconds);
+    while (Clock::now() < end)
+        api.ObdiiWorker();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return double(g_frames - before) / seconds;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+void BM_CaptureRateJournal(benchmark::State &state)
+{
+    const char *shareVariable = std::getenv("BREVIK_SHARE_DIR");
+    const std::string share = shareVariable ? shareVariable : BREVIK_SHARE_DIR;
+    testsupport::ElmSim sim;
+    if (!StartSim(sim)) {
+        state.SkipWithError("simulator did not start");
+        return;
+    }
+    ObdiiInternalAPI api;
+    CurrentLogFile::Clear();
+    if (!StartCapture(api, sim, share)) {
+        state.SkipWithError("the capture did not start through the facade");
+        api.Uninitialize();
+        return;
+    }
+    testsupport::TempDir folder;
+    RecordingJournal journal;
+    std::vector<double> off, on, ratios;
+    // Past the first values before anything is measured.
+    CaptureRound(api);
+    for (auto _ : state) {
+        for (int pair = 0; pair < kRoundPairs; ++pair) {
+            const double without = CaptureRound(api);
+            journal.Start(folder.Path(), [] { return true; });
+            const double with = CaptureRound(api);
+            journal.Stop();
+            journal.Discard();
+            off.push_back(without);
+            on.push_back(with);
+            ratios.push_back(without > 0 ? with / without : 0.0);
+        }
+    }
+    api.LoggingStop();
+    api.CloseConnection();
+    api.Uninitialize();
+    CurrentLogFile::Clear();
+    state.counters["frames_per_s_off"] = Median(off);
+    state.counters["frames_per_s_on"] = Median(on);
+    state.counters["rate_on_over_off"] = Median(ratios);
+    state.counters["frames"] = double(g_frames);
+}
+
+} // namespace
+
+BENCHMARK(BM_JournalCostPerFrame)->Iterations(200)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureRateJournal)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
