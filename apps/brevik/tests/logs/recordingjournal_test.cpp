@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "brevik/logs/dataimportcaptureclaim.h"
 #include "brevik/logs/journalrecord.h"
 #include "brevik/logs/journalrecovery.h"
 #include "brevik/logs/recordingjournal.h"
@@ -447,4 +448,34 @@ TEST_F(RecordingJournalTest, RecoveryKeepsUnreadableJournalsAsideAndLeavesLiveOn
     EXPECT_TRUE(std::filesystem::exists(live)) << "another program's recording";
     EXPECT_TRUE(std::filesystem::exists(other));
     close(held);
+}
+
+// Without a probe of its own the journal follows the worker: frames that a data import writes
+// are journalled while the import holds the capture, and the frames nothing records are not.
+TEST_F(RecordingJournalTest, FramesADataImportWritesAreJournalled)
+{
+    ASSERT_TRUE(journal.Start(folder.Path()));
+    RecordFrames(0, 4);
+    journal.Flush();
+    EXPECT_TRUE(JournalFile().empty()) << "no capture stores these frames";
+    CurrentLogFile::Clear();
+    {
+        DataImportCaptureClaim claim;
+        ASSERT_TRUE(claim.IsHeld());
+        for (uint32_t i = 0; i < 6; ++i) {
+            CurrentLogFile::BeginEmptyFrame(1700000000000 + 10 * i);
+            CurrentLogFile::AddFramePidValue(Value(u"SAE.VSS", 50 + i, 10 * i));
+            CurrentLogFile::EndFrame();
+        }
+        journal.Flush();
+    }
+    journal.Stop();
+    const std::string path = JournalFile();
+    ASSERT_FALSE(path.empty());
+    uint32_t frames = 0;
+    EXPECT_EQ(JournalRecovery::ReadIntoLog(path, frames), kJournalReadEnd);
+    EXPECT_EQ(frames, 6u);
+    ObdiiPidValue value;
+    ASSERT_TRUE(CurrentLogFile::GetFramePidValue(5, PString(u"SAE.VSS"), value));
+    EXPECT_EQ(value.m_metricValue, 55.0);
 }

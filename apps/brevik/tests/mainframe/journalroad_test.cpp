@@ -6,6 +6,7 @@
 // cannot be read is set aside and named; a close removes the journal.
 #include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <chrono>
 #include <filesystem>
@@ -196,6 +197,8 @@ protected:
         RecoveredBox box;
         ASSERT_TRUE(FindRecoveredBox(box)) << "no box told of the recovered recording";
         const double perSecond = 1000.0 * last.frames / double(last.elapsedMs);
+        std::printf("recorded %u frames in %llu ms (%.0f a second), recovered %u\n", last.frames,
+                    static_cast<unsigned long long>(last.elapsedMs), perSecond, box.frames);
         // The journal is at most a second behind the capture; the child may have recorded a
         // little after its last report.
         EXPECT_GE(double(box.frames), double(last.frames) - perSecond)
@@ -228,8 +231,9 @@ TEST_F(JournalRoadTest, ChildRecordsUntilKilled)
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0 && CurrentLogFile::GetFrameCount() > 0; }));
     const auto started = std::chrono::steady_clock::now();
     auto reported = started - std::chrono::seconds(1);
-    // Killed long before this; the bound keeps an orphan from running for ever.
-    WaitForWindowEvents([&] {
+    // Killed long before this; the bound keeps an orphan from running for ever. The events
+    // run as the program's own loop runs them.
+    while (std::chrono::steady_clock::now() - started < std::chrono::seconds(170)) {
         const auto now = std::chrono::steady_clock::now();
         if (now - reported >= std::chrono::milliseconds(50)) {
             reported = now;
@@ -239,8 +243,11 @@ TEST_F(JournalRoadTest, ChildRecordsUntilKilled)
                 << CurrentLogFile::GetFrameCount() << " " << elapsed << "\n";
             std::rename((base + ".status.new").c_str(), (base + ".status").c_str());
         }
-        return now - started > std::chrono::seconds(170);
-    });
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+        ProcessEventsAndIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 TEST_F(JournalRoadTest, KilledAfterFiveSecondsTheNextStartRecoversTheRecording)
