@@ -1,8 +1,9 @@
-// The recording journal's price. BM_JournalCostPerFrame: the journal thread's work per captured
-// frame of 20 values (the copy out of the log under its lock, the encoding, the write and the
-// sync to disk), measured on one second's worth of frames at a time. BM_CaptureRateJournal: the
-// capture of ten parameters through the core against the simulated adapter (no ECU latency, so
-// any cost of the journal shows as fewer frames), recording into the application's log as the
+// The recording journal's price. BM_JournalCostPerFrame: the processor time the journal adds to
+// each recorded frame of 20 values (the hand-over copy on the recording side, the encoding, the
+// write and the sync to disk on the journal's thread), recording with the journal off and on. BM_CaptureRateJournal: the
+// capture of ten parameters through the core against the simulated adapter (without ECU latency,
+// where any processor time the journal takes shows as fewer frames, and at the adapter's default
+// latency of 2 ms), recording into the application's log as the
 // worker's logging callback does, in alternating rounds with the journal off and on; the figure
 // is the rate with the journal over the rate without (target: at least 0.99).
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -34,25 +36,25 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kValuesPerFrame = 20;
 constexpr int kFramesPerSecond = 130;
-constexpr double kRoundSeconds = 4.0;
-constexpr int kRoundPairs = 4;
+constexpr double kRoundSeconds = 3.0;
+constexpr int kRoundPairs = 6;
 
-void BM_JournalCostPerFrame(benchmark::State &state)
+double ProcessCpuSeconds()
 {
-    testsupport::TempDir folder;
-    RecordingJournal journal;
-    // The thread is not started: each pass runs here and is timed alone.
-    journal.Start(folder.Path(), [] { return true; });
-    journal.Stop();
-    journal.Discard();
-    CurrentLogFile::Clear();
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Processor seconds of the whole process for `seconds` worth of recorded frames, journalled
+// when a journal runs (its thread and the hand-over on the recording side both count).
+double RecordSeconds(RecordingJournal *journal, int seconds, uint64_t &frames)
+{
     ObdiiPidValue values[kValuesPerFrame];
     for (int i = 0; i < kValuesPerFrame; ++i)
         values[i].m_uniqueId = PString(Utf8ToWideString(("SAE.PID" + std::to_string(i)).c_str()));
-    uint64_t frames = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const double start = ProcessCpuSeconds();
+    for (int second = 0; second < seconds; ++second) {
         for (int f = 0; f < kFramesPerSecond; ++f) {
             CurrentLogFile::BeginFrame(1700000000000 + 8 * frames);
             for (ObdiiPidValue &value : values) {
@@ -63,19 +65,39 @@ void BM_JournalCostPerFrame(benchmark::State &state)
             CurrentLogFile::EndFrame();
             ++frames;
         }
-        state.ResumeTiming();
-        const auto start = Clock::now();
-        journal.Flush();
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        if (journal)
+            journal->Flush();
     }
-    struct stat info {};
-    const double bytes =
-        stat(journal.GetPath().c_str(), &info) == 0 ? double(info.st_size) : 0.0;
-    state.counters["journal_us_per_frame"] = frames ? seconds * 1e6 / double(frames) : 0.0;
-    state.counters["bytes_per_frame"] = frames ? bytes / double(frames) : 0.0;
-    state.counters["frames"] = double(frames);
-    journal.Discard();
+    return ProcessCpuSeconds() - start;
+}
+
+void BM_JournalCostPerFrame(benchmark::State &state)
+{
+    testsupport::TempDir folder;
+    RecordingJournal &journal = RecordingJournal::Process();
+    uint64_t framesOff = 0, framesOn = 0;
+    double off = 0, on = 0;
+    double bytes = 0;
+    for (auto _ : state) {
+        CurrentLogFile::Clear();
+        off += RecordSeconds(nullptr, 20, framesOff);
+        CurrentLogFile::Clear();
+        journal.Start(folder.Path(), [] { return true; });
+        on += RecordSeconds(&journal, 20, framesOn);
+        journal.Stop();
+        struct stat info {};
+        if (stat(journal.GetPath().c_str(), &info) == 0)
+            bytes += double(info.st_size);
+        journal.Discard();
+    }
     CurrentLogFile::Clear();
+    const double perFrameOff = off * 1e6 / double(framesOff);
+    const double perFrameOn = on * 1e6 / double(framesOn);
+    state.counters["record_cpu_us_per_frame"] = perFrameOff;
+    state.counters["record_and_journal_cpu_us_per_frame"] = perFrameOn;
+    state.counters["journal_cpu_us_per_frame"] = perFrameOn - perFrameOff;
+    state.counters["bytes_per_frame"] = bytes / double(framesOn);
+    state.counters["values_per_frame"] = kValuesPerFrame;
 }
 
 // --- The capture ---
@@ -107,9 +129,9 @@ void RecordValue(uint32_t eventFlag, void *data)
     }
 }
 
-bool StartSim(testsupport::ElmSim &sim)
+bool StartSim(testsupport::ElmSim &sim, unsigned latencyMs)
 {
-    sim.SetEcuLatencyMs(0);
+    sim.SetEcuLatencyMs(latencyMs);
     testsupport::ElmQuirks quick;
     quick.describeDelayMs = 0;
     sim.SetQuirks(quick);
@@ -174,7 +196,8 @@ void BM_CaptureRateJournal(benchmark::State &state)
     const char *shareVariable = std::getenv("BREVIK_SHARE_DIR");
     const std::string share = shareVariable ? shareVariable : BREVIK_SHARE_DIR;
     testsupport::ElmSim sim;
-    if (!StartSim(sim)) {
+    const unsigned latency = unsigned(state.range(0));
+    if (!StartSim(sim, latency)) {
         state.SkipWithError("simulator did not start");
         return;
     }
@@ -186,7 +209,7 @@ void BM_CaptureRateJournal(benchmark::State &state)
         return;
     }
     testsupport::TempDir folder;
-    RecordingJournal journal;
+    RecordingJournal &journal = RecordingJournal::Process();
     std::vector<double> off, on, ratios;
     // Past the first values before anything is measured.
     CaptureRound(api);
@@ -210,9 +233,11 @@ void BM_CaptureRateJournal(benchmark::State &state)
     state.counters["frames_per_s_on"] = Median(on);
     state.counters["rate_on_over_off"] = Median(ratios);
     state.counters["frames"] = double(g_frames);
+    state.SetLabel(latency == 0 ? "no ECU latency (the capture is bound by the processor)"
+                                : "the simulated adapter's default ECU latency");
 }
 
 } // namespace
 
-BENCHMARK(BM_JournalCostPerFrame)->Iterations(200)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CaptureRateJournal)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_JournalCostPerFrame)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureRateJournal)->ArgName("ecu_latency_ms")->Arg(0)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

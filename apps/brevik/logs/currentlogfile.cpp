@@ -213,6 +213,7 @@ void CurrentLogFile::EndFrame()
 {
     SetModified(true);
     LogFileEndFrame();
+    RecordingJournal::Process().NoteFrameStored();
 }
 
 void CurrentLogFile::MarkPauseFrame()

@@ -1,7 +1,8 @@
 #include "brevik/logs/journalrecord.h"
 
-#include <array>
 #include <cstring>
+
+#include <zlib.h>
 
 namespace {
 
@@ -10,18 +11,6 @@ constexpr char kMagic[8] = {'B', 'R', 'V', 'K', 'J', 'R', 'N', 'L'};
 constexpr uint32_t kMaxTextUnits = 4u * 1024u * 1024u;
 // Values per frame, checked against the payload's size before anything is reserved.
 constexpr size_t kMinValueBytes = 4 + 4 + 8 + 8 + 4 + 4 + 4;
-
-std::array<uint32_t, 256> MakeCrcTable()
-{
-    std::array<uint32_t, 256> table{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
 
 uint32_t ReadU32At(const uint8_t *p)
 {
@@ -170,11 +159,15 @@ bool DecodePayload(JournalRecordType type, PayloadReader &in, JournalRecord &out
 
 uint32_t JournalChecksum(const uint8_t *data, size_t size)
 {
-    static const std::array<uint32_t, 256> table = MakeCrcTable();
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i)
-        c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    uLong sum = crc32(0L, Z_NULL, 0);
+    // zlib takes at most 4 GiB at once; a record is far smaller, but a caller may not be.
+    while (size > 0) {
+        const uInt chunk = size > 0x40000000u ? 0x40000000u : uInt(size);
+        sum = crc32(sum, data, chunk);
+        data += chunk;
+        size -= chunk;
+    }
+    return uint32_t(sum);
 }
 
 // --- Writer ---
@@ -204,8 +197,9 @@ void JournalRecordWriter::End()
 
 void JournalRecordWriter::U32(uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        m_out.push_back(uint8_t(value >> (8 * i)));
+    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                              uint8_t(value >> 24)};
+    m_out.insert(m_out.end(), bytes, bytes + 4);
 }
 
 void JournalRecordWriter::U64(uint64_t value)

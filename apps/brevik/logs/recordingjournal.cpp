@@ -1,5 +1,6 @@
 #include "brevik/logs/recordingjournal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -19,9 +20,11 @@
 
 namespace {
 
-// A pass copies at most this many frames under the log's lock, so a long log journalled anew
-// (after a save while recording) never holds the capture up for long.
-constexpr uint32_t kMaxFramesPerPass = 2000;
+// A pass copies at most this many frames under the log's lock, so the capture never waits
+// long for it, even while a long log is journalled anew (after a save while recording).
+constexpr uint32_t kMaxFramesPerPass = 32;
+// Frames handed over and not yet written, at most; past this the log is read back instead.
+constexpr size_t kMaxQueuedFrames = 100000;
 constexpr const char *kPrefix = "recording-";
 constexpr const char *kSuffix = ".journal";
 
@@ -138,6 +141,7 @@ bool RecordingJournal::Start(const std::string &folder, RecordingProbe probe)
         std::lock_guard<std::mutex> wake(m_wakeLock);
         m_stopping = false;
     }
+    m_accepting.store(true);
     m_thread = std::thread([this] { Run(); });
     return true;
 }
@@ -152,6 +156,7 @@ void RecordingJournal::Stop()
     }
     m_wake.notify_all();
     m_thread.join();
+    m_accepting.store(false);
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     // The file stays for the next start; a later start of this process begins a new one.
     CloseFile();
@@ -183,22 +188,36 @@ void RecordingJournal::Flush()
     }
     if (!probe)
         return;
+    bool written = false;
     for (;;) {
         // Asked before the log's lock is taken: the worker holds its own locks while it
         // stores a frame.
         const bool recording = probe();
+        std::vector<QueuedFrame> queued;
+        {
+            std::lock_guard<std::mutex> queue(m_queueLock);
+            queued.swap(m_queue);
+        }
         std::vector<uint8_t> bytes;
         LogLock log;
         std::lock_guard<std::recursive_mutex> guard(m_lock);
-        const uint32_t before = m_written.load();
-        Collect(bytes, recording);
+        const bool more = Collect(bytes, recording, queued);
+        // The frames the capture handed over are encoded without the log's lock.
         log.Unlock();
+        if (!m_failed && (m_fd >= 0 || !bytes.empty())) {
+            JournalRecordWriter writer(bytes);
+            EncodeQueued(writer, queued);
+        }
         if (!WriteOut(bytes))
             return;
-        const uint32_t count = LogFileGetFrameCount();
-        if (m_written.load() == before || m_written.load() >= count)
-            return;
+        written = written || !bytes.empty();
+        if (!more)
+            break;
     }
+    // On the disk, not only in the system's cache: a power cut keeps it too.
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (written && m_fd >= 0)
+        fdatasync(m_fd);
 }
 
 void RecordingJournal::Discard()
@@ -225,15 +244,23 @@ void RecordingJournal::ResetContent()
     m_infoWritten = false;
     m_lastInfo = JournalLogInfo();
     m_pidNumbers.clear();
+    m_slots.clear();
+    m_seenCount = 0;
+    {
+        std::lock_guard<std::mutex> queue(m_queueLock);
+        m_queue.clear();
+        m_handedOver = false;
+    }
     m_pidsWithoutInfo.clear();
     std::lock_guard<std::mutex> marks(m_markLock);
     m_marked.clear();
 }
 
-void RecordingJournal::Collect(std::vector<uint8_t> &bytes, bool recording)
+bool RecordingJournal::Collect(std::vector<uint8_t> &bytes, bool recording,
+                               std::vector<QueuedFrame> &queued)
 {
     if (m_failed)
-        return;
+        return false;
     const uint32_t count = LogFileGetFrameCount();
     // The log was emptied or replaced under the journal: what it held is no longer the log's.
     if (count < m_written.load())
@@ -241,15 +268,82 @@ void RecordingJournal::Collect(std::vector<uint8_t> &bytes, bool recording)
     if (m_fd < 0 && !(recording && count > m_written.load())) {
         std::lock_guard<std::mutex> marks(m_markLock);
         m_marked.clear();
-        return;
+        queued.clear();
+        return false;
     }
     JournalRecordWriter writer(bytes);
     if (m_headerPending)
         writer.FileHeader();
     CollectLogInfo(writer);
     CollectMarks(writer);
-    CollectFrames(writer, count);
+    // Frames the capture did not hand over (those of a log recorded into before, the last one
+    // of a stop) are read back from the log. While the capture hands frames over, a frame is
+    // read back only once it has had a whole pass to arrive.
+    uint32_t limit = count;
+    if (recording && m_handedOver)
+        limit = std::min(limit, m_seenCount);
+    for (const QueuedFrame &frame : queued) {
+        if (frame.index >= m_written.load()) {
+            limit = std::min(limit, frame.index);
+            break;
+        }
+    }
+    m_seenCount = count;
+    const bool more = limit > m_written.load() && CollectFrames(writer, limit) &&
+                      m_written.load() < limit;
     CollectPidInfo(writer);
+    return more;
+}
+
+void RecordingJournal::EncodeQueued(JournalRecordWriter &writer, std::vector<QueuedFrame> &queued)
+{
+    size_t next = 0;
+    for (; next < queued.size(); ++next) {
+        QueuedFrame &frame = queued[next];
+        const uint32_t index = m_written.load();
+        if (frame.index < index)
+            continue; // read back from the log already
+        if (frame.index > index)
+            break; // a gap: the frames before it come from the log first
+        EncodeFrame(writer, frame.index, frame.time, frame.flags, frame.text, frame.values);
+        m_written.store(index + 1);
+    }
+    if (next == queued.size())
+        return;
+    // What could not follow yet waits, in order, before what came since.
+    std::lock_guard<std::mutex> queue(m_queueLock);
+    m_queue.insert(m_queue.begin(), std::make_move_iterator(queued.begin() + long(next)),
+                   std::make_move_iterator(queued.end()));
+}
+
+void RecordingJournal::NoteFrameStored()
+{
+    if (!m_accepting.load(std::memory_order_relaxed))
+        return;
+    QueuedFrame frame;
+    {
+        LogLock log;
+        const uint32_t count = LogFileGetFrameCount();
+        if (count == 0)
+            return;
+        // The frame just stored is the log's current frame.
+        frame.index = count - 1;
+        frame.time = LogFileGetFrameTimestamp(frame.index);
+        frame.flags = LogFileGetFrameFlags(frame.index);
+        frame.text = LogFileGetFrameText(frame.index);
+        const uint32_t values = LogFileGetCurrentFramePidCount();
+        frame.values.resize(values);
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < values; ++i)
+            kept += LogFileGetCurrentFramePidValue(i, frame.values[kept]) ? 1 : 0;
+        frame.values.resize(kept);
+    }
+    std::lock_guard<std::mutex> queue(m_queueLock);
+    // A journal thread that fell far behind reads the rest back from the log.
+    if (m_queue.size() >= kMaxQueuedFrames)
+        return;
+    m_queue.push_back(std::move(frame));
+    m_handedOver = true;
 }
 
 void RecordingJournal::CollectLogInfo(JournalRecordWriter &writer)
@@ -293,31 +387,58 @@ bool RecordingJournal::CollectFrames(JournalRecordWriter &writer, uint32_t count
 {
     const uint32_t from = m_written.load();
     const uint32_t to = count - from > kMaxFramesPerPass ? from + kMaxFramesPerPass : count;
-    JournalFrame frame;
-    ObdiiPidValue value;
+    std::vector<ObdiiPidValue> values;
     for (uint32_t index = from; index < to; ++index) {
-        frame.index = index;
-        frame.time = LogFileGetFrameTimestamp(index);
-        frame.flags = LogFileGetFrameFlags(index);
-        frame.text = LogFileGetFrameText(index);
-        const uint32_t values = LogFileGetFrameValueCount(index);
-        frame.values.resize(values);
+        const uint32_t valueCount = LogFileGetFrameValueCount(index);
+        values.resize(valueCount);
         uint32_t kept = 0;
-        for (uint32_t i = 0; i < values; ++i) {
-            if (!LogFileGetFramePidValue(index, i, value))
-                continue;
-            JournalValue &out = frame.values[kept++];
-            out.pidNumber = PidNumber(writer, value);
-            out.value = value;
-        }
-        frame.values.resize(kept);
-        writer.Frame(frame);
+        for (uint32_t i = 0; i < valueCount; ++i)
+            kept += LogFileGetFramePidValue(index, i, values[kept]) ? 1 : 0;
+        values.resize(kept);
+        EncodeFrame(writer, index, LogFileGetFrameTimestamp(index), LogFileGetFrameFlags(index),
+                    LogFileGetFrameText(index), values);
     }
     m_written.store(to);
     return to > from;
 }
 
-uint32_t RecordingJournal::PidNumber(JournalRecordWriter &writer, const ObdiiPidValue &value)
+void RecordingJournal::EncodeFrame(JournalRecordWriter &writer, uint32_t index, uint64_t time,
+                                   uint32_t flags, const PString &text,
+                                   std::vector<ObdiiPidValue> &values)
+{
+    m_frame.index = index;
+    m_frame.time = time;
+    m_frame.flags = flags;
+    m_frame.text = text;
+    m_frame.values.resize(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        JournalValue &out = m_frame.values[i];
+        out.pidNumber = PidNumber(writer, values[i], uint32_t(i));
+        // The record carries the number, not the names.
+        std::swap(out.value, values[i]);
+    }
+    writer.Frame(m_frame);
+}
+
+uint32_t RecordingJournal::PidNumber(JournalRecordWriter &writer, const ObdiiPidValue &value,
+                                     uint32_t position)
+{
+    // Frames of a capture hold the same parameters in the same order: the number at the same
+    // position is looked at first.
+    if (position < m_slots.size()) {
+        const PidSlot &slot = m_slots[position];
+        if (slot.uniqueId.Compare(value.m_uniqueId.GetData()) == 0 &&
+            slot.dataId.Compare(value.m_dataId.GetData()) == 0)
+            return slot.number;
+    }
+    const uint32_t number = LookUpPidNumber(writer, value);
+    if (position >= m_slots.size())
+        m_slots.resize(position + 1);
+    m_slots[position] = {value.m_uniqueId, value.m_dataId, number};
+    return number;
+}
+
+uint32_t RecordingJournal::LookUpPidNumber(JournalRecordWriter &writer, const ObdiiPidValue &value)
 {
     std::u16string key = Units(value.m_uniqueId);
     key.push_back(u'\0');
@@ -392,7 +513,5 @@ bool RecordingJournal::WriteOut(const std::vector<uint8_t> &bytes)
         LogError(u"Failed to write the recording journal! Error %u.", unsigned(errno));
         return false;
     }
-    // On the disk, not only in the system's cache: a power cut keeps it too.
-    fdatasync(m_fd);
     return true;
 }

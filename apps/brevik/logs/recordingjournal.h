@@ -44,6 +44,9 @@ public:
     void Flush();
     // A frame's flags or bookmark text changed; a frame already written is written again.
     void NoteFrameChanged(uint32_t frame);
+    // Told by the log on the thread that has just stored a frame: a copy in memory goes to the
+    // journal's thread, which then need not read it back under the log's lock.
+    void NoteFrameStored();
 
     // The file of this run, whether or not it exists yet.
     const std::string &GetPath() const { return m_path; }
@@ -56,14 +59,27 @@ public:
     static constexpr int kPollIntervalMs = 250;
 
 private:
+    struct QueuedFrame {
+        uint32_t index = 0;
+        uint64_t time = 0;
+        uint32_t flags = 0;
+        PString text;
+        std::vector<ObdiiPidValue> values;
+    };
+
     void Run();
-    // Copies what is new in the log into bytes, under the log's lock.
-    void Collect(std::vector<uint8_t> &bytes, bool recording);
+    // Copies what is new in the log into bytes, under the log's lock; true when more frames
+    // are to be read back from the log.
+    bool Collect(std::vector<uint8_t> &bytes, bool recording, std::vector<QueuedFrame> &queued);
+    void EncodeQueued(JournalRecordWriter &writer, std::vector<QueuedFrame> &queued);
+    void EncodeFrame(JournalRecordWriter &writer, uint32_t index, uint64_t time, uint32_t flags,
+                     const PString &text, std::vector<ObdiiPidValue> &values);
     bool CollectFrames(JournalRecordWriter &writer, uint32_t count);
     void CollectLogInfo(JournalRecordWriter &writer);
     void CollectPidInfo(JournalRecordWriter &writer);
     void CollectMarks(JournalRecordWriter &writer);
-    uint32_t PidNumber(JournalRecordWriter &writer, const ObdiiPidValue &value);
+    uint32_t PidNumber(JournalRecordWriter &writer, const ObdiiPidValue &value, uint32_t position);
+    uint32_t LookUpPidNumber(JournalRecordWriter &writer, const ObdiiPidValue &value);
     // Appends bytes to the file, creating it first; false when the disk refused.
     bool WriteOut(const std::vector<uint8_t> &bytes);
     bool OpenFile();
@@ -88,8 +104,25 @@ private:
     JournalLogInfo m_lastInfo;
     bool m_infoWritten = false;
     std::unordered_map<std::u16string, uint32_t> m_pidNumbers;
+    struct PidSlot {
+        PString uniqueId;
+        PString dataId;
+        uint32_t number = 0;
+    };
+    // The number of the value at each position of the last frame written.
+    std::vector<PidSlot> m_slots;
     std::vector<std::u16string> m_pidsWithoutInfo;
+
+    // The frame count at the last pass.
+    uint32_t m_seenCount = 0;
+    JournalFrame m_frame;
 
     std::mutex m_markLock;
     std::vector<uint32_t> m_marked;
+
+    std::atomic<bool> m_accepting{false};
+    std::mutex m_queueLock;
+    std::vector<QueuedFrame> m_queue;
+    // Whether the capture has handed frames over since the journal began.
+    std::atomic<bool> m_handedOver{false};
 };
