@@ -298,3 +298,49 @@ TEST_F(JournalRoadTest, ARecordingIsJournalledAndACloseRemovesTheJournal)
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(FilesEndingIn(DataFolder(), ".journal").empty());
 }
+
+// A journal damaged part-way gives back every frame before the damage, and is itself kept aside
+// and named, not deleted.
+TEST_F(JournalRoadTest, AJournalDamagedPartWayGivesBackTheFramesBeforeTheDamageAndIsKept)
+{
+    std::vector<uint8_t> bytes;
+    JournalRecordWriter writer(bytes);
+    writer.FileHeader();
+    JournalLogInfo info;
+    info.startTime = 1700000000000;
+    writer.LogInfo(info);
+    writer.PidName({0, PString(u"SAE.RPM"), PString()});
+    size_t damagedAt = 0;
+    for (uint32_t index = 0; index < 20; ++index) {
+        if (index == 12)
+            damagedAt = bytes.size();
+        JournalFrame frame;
+        frame.index = index;
+        frame.time = info.startTime + 100 * index;
+        JournalValue value;
+        value.value.m_metricValue = 800 + index;
+        value.value.m_timestamp = 100 * index;
+        frame.values.push_back(value);
+        writer.Frame(frame);
+    }
+    bytes[damagedAt + 20] ^= 0x40;
+    const std::string path = DataFolder() + "/recording-20260101-120000-4343.journal";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), long(bytes.size()));
+    StartProgram();
+    RecoveredBox box;
+    ASSERT_TRUE(FindRecoveredBox(box));
+    EXPECT_EQ(box.frames, 12u);
+    bool named = false;
+    for (const std::string &text : dialogs.messages)
+        named = named || (text.find("damaged") != std::string::npos &&
+                          text.find("recording-20260101-120000-4343.journal.unreadable") !=
+                              std::string::npos);
+    EXPECT_TRUE(named) << "the box names where the damaged journal was kept";
+    EXPECT_TRUE(std::filesystem::exists(path + ".unreadable"));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ExpectRecoveredLogOpens(box);
+    ObdiiPidValue value;
+    ASSERT_TRUE(CurrentLogFile::GetFramePidValue(11, PString(u"SAE.RPM"), value));
+    EXPECT_EQ(value.m_metricValue, 811.0);
+}
