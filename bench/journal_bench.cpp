@@ -37,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kValuesPerFrame = 20;
 constexpr int kFramesPerSecond = 130;
 constexpr double kRoundSeconds = 3.0;
-constexpr int kRoundPairs = 6;
+constexpr int kRoundPairs = 10;
 
 double ProcessCpuSeconds()
 {

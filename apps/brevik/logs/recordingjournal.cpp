@@ -246,6 +246,8 @@ void RecordingJournal::ResetContent()
     m_pidNumbers.clear();
     m_slots.clear();
     m_seenCount = 0;
+    // Frames handed over for the log as it was are not this log's.
+    ++m_generation;
     {
         std::lock_guard<std::mutex> queue(m_queueLock);
         m_queue.clear();
@@ -283,7 +285,7 @@ bool RecordingJournal::Collect(std::vector<uint8_t> &bytes, bool recording,
     if (recording && m_handedOver)
         limit = std::min(limit, m_seenCount);
     for (const QueuedFrame &frame : queued) {
-        if (frame.index >= m_written.load()) {
+        if (frame.generation == m_generation.load() && frame.index >= m_written.load()) {
             limit = std::min(limit, frame.index);
             break;
         }
@@ -301,8 +303,8 @@ void RecordingJournal::EncodeQueued(JournalRecordWriter &writer, std::vector<Que
     for (; next < queued.size(); ++next) {
         QueuedFrame &frame = queued[next];
         const uint32_t index = m_written.load();
-        if (frame.index < index)
-            continue; // read back from the log already
+        if (frame.generation != m_generation.load() || frame.index < index)
+            continue; // read back from the log already, or of a log since emptied
         if (frame.index > index)
             break; // a gap: the frames before it come from the log first
         EncodeFrame(writer, frame.index, frame.time, frame.flags, frame.text, frame.values);
@@ -327,6 +329,7 @@ void RecordingJournal::NoteFrameStored()
         if (count == 0)
             return;
         // The frame just stored is the log's current frame.
+        frame.generation = m_generation.load();
         frame.index = count - 1;
         frame.time = LogFileGetFrameTimestamp(frame.index);
         frame.flags = LogFileGetFrameFlags(frame.index);

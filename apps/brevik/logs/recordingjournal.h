@@ -60,6 +60,7 @@ public:
 
 private:
     struct QueuedFrame {
+        uint64_t generation = 0;
         uint32_t index = 0;
         uint64_t time = 0;
         uint32_t flags = 0;
@@ -115,6 +116,8 @@ private:
 
     // The frame count at the last pass.
     uint32_t m_seenCount = 0;
+    // Counts the logs the journal has covered; each reset starts a new one.
+    std::atomic<uint64_t> m_generation{0};
     JournalFrame m_frame;
 
     std::mutex m_markLock;
