@@ -36,8 +36,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kValuesPerFrame = 20;
 constexpr int kFramesPerSecond = 130;
-constexpr double kRoundSeconds = 3.0;
-constexpr int kRoundPairs = 10;
+constexpr double kRoundSeconds = 2.0;
+constexpr int kRoundPairs = 15;
 
 double ProcessCpuSeconds()
 {
@@ -213,13 +213,27 @@ void BM_CaptureRateJournal(benchmark::State &state)
     std::vector<double> off, on, ratios;
     // Past the first values before anything is measured.
     CaptureRound(api);
-    for (auto _ : state) {
-        for (int pair = 0; pair < kRoundPairs; ++pair) {
-            const double without = CaptureRound(api);
+    // Each round is a recording of its own, into an emptied log, as the program journals one
+    // from its first frame; the order within a pair alternates so a change of the machine's
+    // load does not favour either side.
+    const auto round = [&](bool withJournal) {
+        CurrentLogFile::Clear();
+        if (withJournal)
             journal.Start(folder.Path(), [] { return true; });
-            const double with = CaptureRound(api);
+        const double rate = CaptureRound(api);
+        if (withJournal) {
             journal.Stop();
             journal.Discard();
+        }
+        return rate;
+    };
+    for (auto _ : state) {
+        for (int pair = 0; pair < kRoundPairs; ++pair) {
+            const bool journalFirst = pair % 2 == 1;
+            const double first = round(journalFirst);
+            const double second = round(!journalFirst);
+            const double without = journalFirst ? second : first;
+            const double with = journalFirst ? first : second;
             off.push_back(without);
             on.push_back(with);
             ratios.push_back(without > 0 ? with / without : 0.0);
@@ -231,7 +245,10 @@ void BM_CaptureRateJournal(benchmark::State &state)
     CurrentLogFile::Clear();
     state.counters["frames_per_s_off"] = Median(off);
     state.counters["frames_per_s_on"] = Median(on);
+    // Two estimates of the same figure: the median of the pairs' ratios, and the ratio of the
+    // median rates.
     state.counters["rate_on_over_off"] = Median(ratios);
+    state.counters["median_rate_on_over_off"] = Median(off) > 0 ? Median(on) / Median(off) : 0.0;
     state.counters["frames"] = double(g_frames);
     state.SetLabel(latency == 0 ? "no ECU latency (the capture is bound by the processor)"
                                 : "the simulated adapter's default ECU latency");
