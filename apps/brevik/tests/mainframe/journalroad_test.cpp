@@ -19,7 +19,10 @@
 
 #include "base/files/ppath.h"
 #include "brevik/app/mainframeaccess.h"
+#include <wx/filedlg.h>
+
 #include "brevik/logs/journalrecord.h"
+#include "brevik/logs/logfileexportdialog.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/logs/recordingjournal.h"
 #include "brevik/mainframe/torvanefrm.h"
@@ -28,6 +31,7 @@
 namespace {
 
 constexpr int kRecordId = 10026;
+constexpr int kExportLogId = 10299;
 constexpr const char *kChildVariable = "BREVIK_JOURNAL_KILL_CHILD";
 constexpr const char *kRecoveredText = " frames of the recording were recovered and kept as \"";
 
@@ -80,6 +84,40 @@ bool ParseRecoveredBox(const std::string &text, RecoveredBox &out)
     out.name = text.substr(nameStart, nameEnd - nameStart);
     return true;
 }
+
+// Log > Export answered as a user does: Export in the export dialog, the file chosen in the file
+// dialog it opens, then Close.
+class ExportAnswers : public wxModalDialogHook
+{
+public:
+    explicit ExportAnswers(std::string path) : m_path(std::move(path)) { Register(); }
+    ~ExportAnswers() override { Unregister(); }
+    int exportDialogs = 0;
+
+protected:
+    int Enter(wxDialog *dialog) override
+    {
+        if (auto *files = dynamic_cast<wxFileDialog *>(dialog)) {
+            files->SetPath(wxString::FromUTF8(m_path));
+            return wxID_OK;
+        }
+        auto *exporter = dynamic_cast<LogFileExportDialog *>(dialog);
+        if (!exporter)
+            return wxID_NONE;
+        ++exportDialogs;
+        wxWindow *button = exporter->FindWindow(LogFileExportDialog::kExportId);
+        if (button) {
+            wxCommandEvent click(wxEVT_BUTTON, LogFileExportDialog::kExportId);
+            click.SetEventObject(button);
+            button->GetEventHandler()->ProcessEvent(click);
+        }
+        return 5101;
+    }
+    void Exit(wxDialog *) override {}
+
+private:
+    std::string m_path;
+};
 
 } // namespace
 
@@ -171,6 +209,18 @@ protected:
         EXPECT_TRUE(CurrentLogFile::GetFramePidValue(box.frames - 1, PString(u"SAE.RPM"), value));
         CurrentLogFile::SetCurrentFrame(box.frames - 1);
         EXPECT_EQ(CurrentLogFile::GetCurrentFrameIndex(), box.frames - 1);
+        // And exports: a CSV row for each frame.
+        const std::string csv = folder.File("recovered.csv");
+        {
+            ExportAnswers answers(csv);
+            Command(kExportLogId);
+            EXPECT_EQ(answers.exportDialogs, 1);
+        }
+        std::ifstream in(csv, std::ios::binary);
+        uint32_t lines = 0;
+        for (std::string line; std::getline(in, line);)
+            ++lines;
+        EXPECT_GE(lines, box.frames) << "the export holds every frame";
     }
 
     // Killed after the given seconds of recording, started again: the recording comes back.
