@@ -10,6 +10,7 @@
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/logs/logfilecontroller.h"
+#include "brevik/logs/recordingjournal.h"
 #include "brevik/vehicles/vehicleinfo.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "brevik/vehicles/vehiclepidselection.h"
@@ -119,6 +120,7 @@ CurrentLogFile::~CurrentLogFile() { Clear(); }
 void CurrentLogFile::Clear()
 {
     LogFileClear();
+    RecordingJournal::Process().Discard();
     RebuildBookmarkList();
 }
 
@@ -211,12 +213,16 @@ void CurrentLogFile::EndFrame()
 {
     SetModified(true);
     LogFileEndFrame();
+    RecordingJournal::Process().NoteFrameStored();
 }
 
 void CurrentLogFile::MarkPauseFrame()
 {
     SetModified(true);
     LogFileSetCurrentFramePause();
+    // The pause goes onto the last stored frame, which the journal may have written already.
+    if (const uint32_t count = LogFileGetFrameCount())
+        RecordingJournal::Process().NoteFrameChanged(count - 1);
 }
 
 bool CurrentLogFile::IsPauseFrame(uint32_t index)
@@ -285,13 +291,16 @@ void CurrentLogFile::AddBookmark(uint32_t frame, const wxString &text)
         return;
     LogFileSetFrameFlagBits(frame, kLogFrameFlagBookmark);
     LogFileSetFrameText(frame, PString(text));
+    RecordingJournal::Process().NoteFrameChanged(frame);
     RebuildBookmarkList();
 }
 
 void CurrentLogFile::SetBookmarkText(uint32_t frame, const wxString &text)
 {
-    if (FrameExists(frame))
-        LogFileSetFrameText(frame, PString(text));
+    if (!FrameExists(frame))
+        return;
+    LogFileSetFrameText(frame, PString(text));
+    RecordingJournal::Process().NoteFrameChanged(frame);
 }
 
 wxString CurrentLogFile::GetBookmarkText(uint32_t frame)

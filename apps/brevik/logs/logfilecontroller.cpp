@@ -25,6 +25,7 @@
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/logs/logopenfailure.h"
 #include "brevik/logs/logpasswordprompt.h"
+#include "brevik/logs/recordingjournal.h"
 #include "brevik/logs/savelogfiledialog.h"
 #include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/mainframe/torvanefrm.h"
@@ -164,6 +165,8 @@ void LogFileController::SetLocation(const PString &fileName, bool inDatabase, in
         m_needsSaveAs = false;
     }
     SetModified(false);
+    // The log is kept where the user chose; its journal is no longer needed.
+    RecordingJournal::Process().Discard();
     m_inDatabase = inDatabase;
     m_logFileKey = logFileKey;
     m_vehicleKey = vehicleKey;

@@ -37,6 +37,8 @@
 #include "brevik/vehicles/fleetdatabasecheck.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/diagnostics/connectpromptdialog.h"
+#include "brevik/logs/journalrecovery.h"
+#include "brevik/logs/recordingjournal.h"
 #include "brevik/mainframe/unitformatsettingsframe.h"
 #include "brevik/statusdialog/statusdialog.h"
 #include "brevik/vehicles/vehiclemanager.h"
@@ -166,6 +168,7 @@ void TorvaneFrame::StartUp()
     RefreshPages(0);
     FlushLogLines();
     AnnounceAutosavedLog();
+    JournalRecovery::RunAtStartUp(m_logFileController, this);
     OfferConnection();
 }
 
@@ -421,6 +424,7 @@ void TorvaneFrame::OnClose(wxCloseEvent &event)
     // The network data server reads the worker's state and the pages' values: it goes first.
     StopTelvarServer();
     const bool workerEnded = StopWorker();
+    RecordingJournal::Process().Stop();
     // A worker that did not end may still read the unit formats; they stay until the process is
     // gone.
     if (!workerEnded)

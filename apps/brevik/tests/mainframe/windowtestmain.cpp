@@ -13,9 +13,11 @@
 #include <optional>
 #include <thread>
 
+#include "base/files/ppath.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/torvaneapp.h"
+#include "brevik/logs/recordingjournal.h"
 #include "support/displaywait.h"
 #include "support/tempdir.h"
 
@@ -35,10 +37,23 @@ void ReportAssertion(const wxString &file, int line, const wxString &function,
 // next test's prompts would be answered at once).
 class ResetProcessWideState : public testing::EmptyTestEventListener
 {
+    // A recording a test left unsaved would be recovered, with its box, by the next start.
+    static void RemoveRecordingJournals()
+    {
+        const std::string folder = PString(GetAppDataFolder(false)).ToWxString().utf8_string();
+        std::error_code error;
+        for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
+            if (RecordingJournal::IsJournalFileName(entry.path().filename().string()))
+                std::filesystem::remove(entry.path(), error);
+        }
+    }
+
     void OnTestEnd(const testing::TestInfo &) override
     {
-        if (!GetMainFrame())
+        if (!GetMainFrame()) {
             SetBlockingPromptsReleased(false);
+            RemoveRecordingJournals();
+        }
         TorvaneApp *app = GetApp();
         if (!app || app->GetSettings().GetUnannouncedAutosavedLog().IsEmpty())
             return;

@@ -1,0 +1,520 @@
+#include "brevik/logs/recordingjournal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/core/pmutex.h"
+#include "brevik/app/consolelog.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/logs/currentlogfile.h"
+#include "obdii/logfile/logfile.h"
+
+namespace {
+
+// A pass copies at most this many frames under the log's lock, so the capture never waits
+// long for it, even while a long log is journalled anew (after a save while recording).
+constexpr uint32_t kMaxFramesPerPass = 32;
+// Frames handed over and not yet written, at most; past this the log is read back instead.
+constexpr size_t kMaxQueuedFrames = 100000;
+constexpr const char *kPrefix = "recording-";
+constexpr const char *kSuffix = ".journal";
+
+// The header fields the log carries besides its VIN and notes.
+const char16_t *const kHeaderKeys[] = {
+    kLogHeaderRegistration,  kLogHeaderVehicleYear,      kLogHeaderVehicleMake,
+    kLogHeaderVehicleModel,  kLogHeaderEngine,           kLogHeaderTransmission,
+    kLogHeaderWeightPounds,  kLogHeaderWeightKilograms,  kLogHeaderOwnerName,
+    kLogHeaderOwnerAddress,  kLogHeaderOwnerPhone,       kLogHeaderOwnerFax,
+    kLogHeaderOwnerEmail,
+};
+
+// The log's lock for the copy of a pass, released before the disk is touched.
+class LogLock
+{
+public:
+    LogLock() : m_locked(LogFileLock && PMutexLock(LogFileLock) == PMUTEX_OK) {}
+    ~LogLock() { Unlock(); }
+    LogLock(const LogLock &) = delete;
+    LogLock &operator=(const LogLock &) = delete;
+    void Unlock()
+    {
+        if (m_locked)
+            PMutexUnlock(LogFileLock);
+        m_locked = false;
+    }
+
+private:
+    bool m_locked;
+};
+
+std::u16string Units(const PString &text)
+{
+    return std::u16string(text.GetData(), size_t(text.GetLength() > 0 ? text.GetLength() : 0));
+}
+
+bool SameText(const PString &a, const PString &b) { return Units(a) == Units(b); }
+
+bool SameInfo(const JournalLogInfo &a, const JournalLogInfo &b)
+{
+    if (a.startTime != b.startTime || !SameText(a.vin, b.vin) || !SameText(a.comment, b.comment) ||
+        a.header.size() != b.header.size())
+        return false;
+    for (size_t i = 0; i < a.header.size(); ++i) {
+        if (!SameText(a.header[i].first, b.header[i].first) ||
+            !SameText(a.header[i].second, b.header[i].second))
+            return false;
+    }
+    return true;
+}
+
+std::string JournalFileName()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return std::string(kPrefix) + stamp + "-" + std::to_string(getpid()) + kSuffix;
+}
+
+bool WriteAll(int fd, const uint8_t *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+bool CaptureStoresFrames()
+{
+    const ObdiiCaptureMode mode = GetCaptureMode();
+    return mode == kObdiiCaptureRecording || mode == kObdiiCaptureDataImport;
+}
+
+} // namespace
+
+RecordingJournal::RecordingJournal() = default;
+
+RecordingJournal::~RecordingJournal() { Stop(); }
+
+RecordingJournal &RecordingJournal::Process()
+{
+    static RecordingJournal journal;
+    return journal;
+}
+
+bool RecordingJournal::IsJournalFileName(const std::string &name)
+{
+    const size_t prefix = std::strlen(kPrefix);
+    const size_t suffix = std::strlen(kSuffix);
+    return name.size() > prefix + suffix && name.compare(0, prefix, kPrefix) == 0 &&
+           name.compare(name.size() - suffix, suffix, kSuffix) == 0;
+}
+
+bool RecordingJournal::Start(const std::string &folder, RecordingProbe probe)
+{
+    if (IsRunning())
+        return true;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_folder = folder;
+        if (m_fd < 0)
+            m_path = folder + "/" + JournalFileName();
+        m_probe = probe ? std::move(probe) : RecordingProbe(&CaptureStoresFrames);
+    }
+    {
+        std::lock_guard<std::mutex> wake(m_wakeLock);
+        m_stopping = false;
+    }
+    m_accepting.store(true);
+    m_thread = std::thread([this] { Run(); });
+    return true;
+}
+
+void RecordingJournal::Stop()
+{
+    if (!IsRunning())
+        return;
+    {
+        std::lock_guard<std::mutex> wake(m_wakeLock);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+    m_accepting.store(false);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    // The file stays for the next start; a later start of this process begins a new one.
+    CloseFile();
+    ResetContent();
+}
+
+void RecordingJournal::Run()
+{
+    std::unique_lock<std::mutex> wake(m_wakeLock);
+    while (!m_stopping) {
+        wake.unlock();
+        Flush();
+        wake.lock();
+        m_wake.wait_for(wake, std::chrono::milliseconds(kPollIntervalMs),
+                        [this] { return m_stopping; });
+    }
+    wake.unlock();
+    // The frames of a capture's last moments.
+    Flush();
+}
+
+void RecordingJournal::Flush()
+{
+    // Passes until everything stored so far is written; each copies a bounded slice.
+    RecordingProbe probe;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        probe = m_probe;
+    }
+    if (!probe)
+        return;
+    bool written = false;
+    for (;;) {
+        // Asked before the log's lock is taken: the worker holds its own locks while it
+        // stores a frame.
+        const bool recording = probe();
+        std::vector<QueuedFrame> queued;
+        {
+            std::lock_guard<std::mutex> queue(m_queueLock);
+            queued.swap(m_queue);
+        }
+        std::vector<uint8_t> bytes;
+        LogLock log;
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        const bool more = Collect(bytes, recording, queued);
+        // The frames the capture handed over are encoded without the log's lock.
+        log.Unlock();
+        if (!m_failed && (m_fd >= 0 || !bytes.empty())) {
+            JournalRecordWriter writer(bytes);
+            EncodeQueued(writer, queued);
+        }
+        if (!WriteOut(bytes))
+            return;
+        written = written || !bytes.empty();
+        if (!more)
+            break;
+    }
+    // On the disk, not only in the system's cache: a power cut keeps it too.
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (written && m_fd >= 0)
+        fdatasync(m_fd);
+}
+
+void RecordingJournal::Discard()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const bool existed = m_fd >= 0;
+    CloseFile();
+    if (existed && !m_path.empty())
+        unlink(m_path.c_str());
+    ResetContent();
+}
+
+void RecordingJournal::NoteFrameChanged(uint32_t frame)
+{
+    std::lock_guard<std::mutex> guard(m_markLock);
+    m_marked.push_back(frame);
+}
+
+void RecordingJournal::ResetContent()
+{
+    m_written.store(0);
+    m_failed = false;
+    m_headerPending = true;
+    m_infoWritten = false;
+    m_lastInfo = JournalLogInfo();
+    m_pidNumbers.clear();
+    m_slots.clear();
+    m_seenCount = 0;
+    // Frames handed over for the log as it was are not this log's.
+    ++m_generation;
+    {
+        std::lock_guard<std::mutex> queue(m_queueLock);
+        m_queue.clear();
+        m_handedOver = false;
+    }
+    m_pidsWithoutInfo.clear();
+    std::lock_guard<std::mutex> marks(m_markLock);
+    m_marked.clear();
+}
+
+bool RecordingJournal::Collect(std::vector<uint8_t> &bytes, bool recording,
+                               std::vector<QueuedFrame> &queued)
+{
+    if (m_failed)
+        return false;
+    const uint32_t count = LogFileGetFrameCount();
+    // The log was emptied or replaced under the journal: what it held is no longer the log's.
+    if (count < m_written.load())
+        Discard();
+    if (m_fd < 0 && !(recording && count > m_written.load())) {
+        std::lock_guard<std::mutex> marks(m_markLock);
+        m_marked.clear();
+        queued.clear();
+        return false;
+    }
+    JournalRecordWriter writer(bytes);
+    if (m_headerPending)
+        writer.FileHeader();
+    CollectLogInfo(writer);
+    CollectMarks(writer);
+    // Frames the capture did not hand over (those of a log recorded into before, the last one
+    // of a stop) are read back from the log. While the capture hands frames over, a frame is
+    // read back only once it has had a whole pass to arrive.
+    uint32_t limit = count;
+    if (recording && m_handedOver)
+        limit = std::min(limit, m_seenCount);
+    for (const QueuedFrame &frame : queued) {
+        if (frame.generation == m_generation.load() && frame.index >= m_written.load()) {
+            limit = std::min(limit, frame.index);
+            break;
+        }
+    }
+    m_seenCount = count;
+    const bool more = limit > m_written.load() && CollectFrames(writer, limit) &&
+                      m_written.load() < limit;
+    CollectPidInfo(writer);
+    return more;
+}
+
+void RecordingJournal::EncodeQueued(JournalRecordWriter &writer, std::vector<QueuedFrame> &queued)
+{
+    size_t next = 0;
+    for (; next < queued.size(); ++next) {
+        QueuedFrame &frame = queued[next];
+        const uint32_t index = m_written.load();
+        if (frame.generation != m_generation.load() || frame.index < index)
+            continue; // read back from the log already, or of a log since emptied
+        if (frame.index > index)
+            break; // a gap: the frames before it come from the log first
+        EncodeFrame(writer, frame.index, frame.time, frame.flags, frame.text, frame.values);
+        m_written.store(index + 1);
+    }
+    if (next == queued.size())
+        return;
+    // What could not follow yet waits, in order, before what came since.
+    std::lock_guard<std::mutex> queue(m_queueLock);
+    m_queue.insert(m_queue.begin(), std::make_move_iterator(queued.begin() + long(next)),
+                   std::make_move_iterator(queued.end()));
+}
+
+void RecordingJournal::NoteFrameStored()
+{
+    if (!m_accepting.load(std::memory_order_relaxed))
+        return;
+    QueuedFrame frame;
+    {
+        LogLock log;
+        const uint32_t count = LogFileGetFrameCount();
+        if (count == 0)
+            return;
+        // The frame just stored is the log's current frame.
+        frame.generation = m_generation.load();
+        frame.index = count - 1;
+        frame.time = LogFileGetFrameTimestamp(frame.index);
+        frame.flags = LogFileGetFrameFlags(frame.index);
+        frame.text = LogFileGetFrameText(frame.index);
+        const uint32_t values = LogFileGetCurrentFramePidCount();
+        frame.values.resize(values);
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < values; ++i)
+            kept += LogFileGetCurrentFramePidValue(i, frame.values[kept]) ? 1 : 0;
+        frame.values.resize(kept);
+    }
+    std::lock_guard<std::mutex> queue(m_queueLock);
+    // A journal thread that fell far behind reads the rest back from the log.
+    if (m_queue.size() >= kMaxQueuedFrames)
+        return;
+    m_queue.push_back(std::move(frame));
+    m_handedOver = true;
+}
+
+void RecordingJournal::CollectLogInfo(JournalRecordWriter &writer)
+{
+    JournalLogInfo info;
+    info.startTime = LogFileGetStartTime();
+    info.vin = LogFileGetVin();
+    info.comment = LogFileGetComment();
+    for (const char16_t *key : kHeaderKeys) {
+        const PString &value = LogFileGetExtraInfo(key);
+        if (value.GetLength() > 0)
+            info.header.emplace_back(PString(key), PString(value));
+    }
+    if (m_infoWritten && SameInfo(info, m_lastInfo))
+        return;
+    writer.LogInfo(info);
+    m_lastInfo = info;
+    m_infoWritten = true;
+}
+
+void RecordingJournal::CollectMarks(JournalRecordWriter &writer)
+{
+    std::vector<uint32_t> marked;
+    {
+        std::lock_guard<std::mutex> guard(m_markLock);
+        marked.swap(m_marked);
+    }
+    // A frame not written yet goes out whole, with its flags and text, below.
+    for (uint32_t index : marked) {
+        if (index >= m_written.load())
+            continue;
+        JournalFrameMark mark;
+        mark.index = index;
+        mark.flags = LogFileGetFrameFlags(index);
+        mark.text = LogFileGetFrameText(index);
+        writer.FrameMark(mark);
+    }
+}
+
+bool RecordingJournal::CollectFrames(JournalRecordWriter &writer, uint32_t count)
+{
+    const uint32_t from = m_written.load();
+    const uint32_t to = count - from > kMaxFramesPerPass ? from + kMaxFramesPerPass : count;
+    std::vector<ObdiiPidValue> values;
+    for (uint32_t index = from; index < to; ++index) {
+        const uint32_t valueCount = LogFileGetFrameValueCount(index);
+        values.resize(valueCount);
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < valueCount; ++i)
+            kept += LogFileGetFramePidValue(index, i, values[kept]) ? 1 : 0;
+        values.resize(kept);
+        EncodeFrame(writer, index, LogFileGetFrameTimestamp(index), LogFileGetFrameFlags(index),
+                    LogFileGetFrameText(index), values);
+    }
+    m_written.store(to);
+    return to > from;
+}
+
+void RecordingJournal::EncodeFrame(JournalRecordWriter &writer, uint32_t index, uint64_t time,
+                                   uint32_t flags, const PString &text,
+                                   std::vector<ObdiiPidValue> &values)
+{
+    m_frame.index = index;
+    m_frame.time = time;
+    m_frame.flags = flags;
+    m_frame.text = text;
+    m_frame.values.resize(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        JournalValue &out = m_frame.values[i];
+        out.pidNumber = PidNumber(writer, values[i], uint32_t(i));
+        // The record carries the number, not the names.
+        std::swap(out.value, values[i]);
+    }
+    writer.Frame(m_frame);
+}
+
+uint32_t RecordingJournal::PidNumber(JournalRecordWriter &writer, const ObdiiPidValue &value,
+                                     uint32_t position)
+{
+    // Frames of a capture hold the same parameters in the same order: the number at the same
+    // position is looked at first.
+    if (position < m_slots.size()) {
+        const PidSlot &slot = m_slots[position];
+        if (slot.uniqueId.Compare(value.m_uniqueId.GetData()) == 0 &&
+            slot.dataId.Compare(value.m_dataId.GetData()) == 0)
+            return slot.number;
+    }
+    const uint32_t number = LookUpPidNumber(writer, value);
+    if (position >= m_slots.size())
+        m_slots.resize(position + 1);
+    m_slots[position] = {value.m_uniqueId, value.m_dataId, number};
+    return number;
+}
+
+uint32_t RecordingJournal::LookUpPidNumber(JournalRecordWriter &writer, const ObdiiPidValue &value)
+{
+    std::u16string key = Units(value.m_uniqueId);
+    key.push_back(u'\0');
+    key += Units(value.m_dataId);
+    const auto found = m_pidNumbers.find(key);
+    if (found != m_pidNumbers.end())
+        return found->second;
+    JournalPidName name;
+    name.number = uint32_t(m_pidNumbers.size());
+    name.uniqueId = value.m_uniqueId;
+    name.dataId = value.m_dataId;
+    writer.PidName(name);
+    m_pidNumbers.emplace(std::move(key), name.number);
+    const std::u16string id = Units(value.m_uniqueId);
+    bool listed = false;
+    for (const std::u16string &waiting : m_pidsWithoutInfo)
+        listed = listed || waiting == id;
+    if (!listed)
+        m_pidsWithoutInfo.push_back(id);
+    return name.number;
+}
+
+void RecordingJournal::CollectPidInfo(JournalRecordWriter &writer)
+{
+    // A parameter's description may come after its first values; it is looked for each pass.
+    std::vector<std::u16string> still;
+    for (const std::u16string &id : m_pidsWithoutInfo) {
+        PidInfoRecord record;
+        if (LogFileGetPidInfo(id.c_str(), record))
+            writer.PidInfo(record);
+        else
+            still.push_back(id);
+    }
+    m_pidsWithoutInfo.swap(still);
+}
+
+bool RecordingJournal::OpenFile()
+{
+    std::error_code error;
+    std::filesystem::create_directories(m_folder, error);
+    // Owner only: the header may hold the owner's name and address, the VIN.
+    const int fd = open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    fchmod(fd, 0600);
+    // Held while the program runs: a second program's start leaves a live journal alone.
+    flock(fd, LOCK_EX | LOCK_NB);
+    m_fd = fd;
+    return true;
+}
+
+void RecordingJournal::CloseFile()
+{
+    if (m_fd < 0)
+        return;
+    close(m_fd);
+    m_fd = -1;
+}
+
+bool RecordingJournal::WriteOut(const std::vector<uint8_t> &bytes)
+{
+    if (bytes.empty())
+        return true;
+    if (m_fd < 0 && !OpenFile()) {
+        m_failed = true;
+        LogError(u"Failed to create the recording journal! Error %u.", unsigned(errno));
+        return false;
+    }
+    m_headerPending = false;
+    if (!WriteAll(m_fd, bytes.data(), bytes.size())) {
+        m_failed = true;
+        LogError(u"Failed to write the recording journal! Error %u.", unsigned(errno));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The journal of a recording: a thread of its own copies each frame that a recording or a data
+// import stores into the process-wide log to a file in the application-data folder, within a
+// poll interval of its capture, so that a crash, a kill or a power cut keeps the recording. The
+// capture never waits on the disk: the thread takes the log's lock only to copy frames in memory.
+//
+// The journal covers the log's unsaved recording: a save or an emptied log removes it (Discard);
+// the program's end leaves it only when the log could not be kept, for the next start to recover.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "brevik/logs/journalrecord.h"
+
+class RecordingJournal
+{
+public:
+    // Answers whether frames are being recorded into the log now.
+    using RecordingProbe = std::function<bool()>;
+
+    RecordingJournal();
+    ~RecordingJournal();
+    RecordingJournal(const RecordingJournal &) = delete;
+    RecordingJournal &operator=(const RecordingJournal &) = delete;
+
+    // The program's one journal, which the log's operations tell of their changes.
+    static RecordingJournal &Process();
+
+    // Starts the thread; the journal file is created in folder when the first frame comes.
+    // Without a probe, the worker's capture mode (a recording or a data import) is asked.
+    bool Start(const std::string &folder, RecordingProbe probe = {});
+    // Writes what is left and ends the thread; the file stays.
+    void Stop();
+    bool IsRunning() const { return m_thread.joinable(); }
+    // Closes and removes the journal file: what it held is saved or no longer wanted.
+    void Discard();
+    // One pass of the thread's work, done now on the caller's thread.
+    void Flush();
+    // A frame's flags or bookmark text changed; a frame already written is written again.
+    void NoteFrameChanged(uint32_t frame);
+    // Told by the log on the thread that has just stored a frame: a copy in memory goes to the
+    // journal's thread, which then need not read it back under the log's lock.
+    void NoteFrameStored();
+
+    // The file of this run, whether or not it exists yet.
+    const std::string &GetPath() const { return m_path; }
+    uint32_t GetWrittenFrameCount() const { return m_written.load(); }
+
+    // Journal files are named "recording-<time>-<process>.journal" in the folder.
+    static bool IsJournalFileName(const std::string &name);
+
+    // How often the thread writes: at most this long after a frame is stored, it is on disk.
+    static constexpr int kPollIntervalMs = 250;
+
+private:
+    struct QueuedFrame {
+        uint64_t generation = 0;
+        uint32_t index = 0;
+        uint64_t time = 0;
+        uint32_t flags = 0;
+        PString text;
+        std::vector<ObdiiPidValue> values;
+    };
+
+    void Run();
+    // Copies what is new in the log into bytes, under the log's lock; true when more frames
+    // are to be read back from the log.
+    bool Collect(std::vector<uint8_t> &bytes, bool recording, std::vector<QueuedFrame> &queued);
+    void EncodeQueued(JournalRecordWriter &writer, std::vector<QueuedFrame> &queued);
+    void EncodeFrame(JournalRecordWriter &writer, uint32_t index, uint64_t time, uint32_t flags,
+                     const PString &text, std::vector<ObdiiPidValue> &values);
+    bool CollectFrames(JournalRecordWriter &writer, uint32_t count);
+    void CollectLogInfo(JournalRecordWriter &writer);
+    void CollectPidInfo(JournalRecordWriter &writer);
+    void CollectMarks(JournalRecordWriter &writer);
+    uint32_t PidNumber(JournalRecordWriter &writer, const ObdiiPidValue &value, uint32_t position);
+    uint32_t LookUpPidNumber(JournalRecordWriter &writer, const ObdiiPidValue &value);
+    // Appends bytes to the file, creating it first; false when the disk refused.
+    bool WriteOut(const std::vector<uint8_t> &bytes);
+    bool OpenFile();
+    void CloseFile();
+    void ResetContent();
+
+    std::string m_folder;
+    std::string m_path;
+    RecordingProbe m_probe;
+    std::thread m_thread;
+    bool m_stopping = false;
+    std::mutex m_wakeLock;
+    std::condition_variable m_wake;
+
+    // Held by a pass and by Discard: what has been written and the file it went to. The log's
+    // lock, when both are taken, is always taken first.
+    std::recursive_mutex m_lock;
+    int m_fd = -1;
+    bool m_failed = false;
+    std::atomic<uint32_t> m_written{0};
+    bool m_headerPending = true;
+    JournalLogInfo m_lastInfo;
+    bool m_infoWritten = false;
+    std::unordered_map<std::u16string, uint32_t> m_pidNumbers;
+    struct PidSlot {
+        PString uniqueId;
+        PString dataId;
+        uint32_t number = 0;
+    };
+    // The number of the value at each position of the last frame written.
+    std::vector<PidSlot> m_slots;
+    std::vector<std::u16string> m_pidsWithoutInfo;
+
+    // The frame count at the last pass.
+    uint32_t m_seenCount = 0;
+    // Counts the logs the journal has covered; each reset starts a new one.
+    std::atomic<uint64_t> m_generation{0};
+    JournalFrame m_frame;
+
+    std::mutex m_markLock;
+    std::vector<uint32_t> m_marked;
+
+    std::atomic<bool> m_accepting{false};
+    std::mutex m_queueLock;
+    std::vector<QueuedFrame> m_queue;
+    // Whether the capture has handed frames over since the journal began.
+    std::atomic<bool> m_handedOver{false};
+};

@@ -1,0 +1,481 @@
+// The recording journal: its records read back as written and a damaged or cut file is never
+// read as data (a table of torn, flipped and short files); the journal of a real log on a real
+// disk gives back its frames, bookmarks, parameter information and header, owner-only; an
+// emptied log removes it; a journal that cannot be read is renamed aside, never deleted.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "brevik/logs/dataimportcaptureclaim.h"
+#include "brevik/logs/journalrecord.h"
+#include "brevik/logs/journalrecovery.h"
+#include "brevik/logs/recordingjournal.h"
+#include "logtestsupport.h"
+#include "obdii/logfile/logdataframe.h"
+#include "support/tempdir.h"
+
+namespace {
+
+// A journal of three frames over two parameters, and where each record starts.
+struct SampleJournal {
+    std::vector<uint8_t> bytes;
+    std::vector<size_t> recordStarts;
+
+    SampleJournal()
+    {
+        JournalRecordWriter writer(bytes);
+        writer.FileHeader();
+        Mark();
+        JournalLogInfo info;
+        info.startTime = 1700000000000;
+        info.vin = PString(u"1ABCD23EF4G567890");
+        info.header.emplace_back(PString(u"vehicle_make"), PString(u"Make"));
+        writer.LogInfo(info);
+        for (uint32_t number = 0; number < 2; ++number) {
+            Mark();
+            JournalPidName name;
+            name.number = number;
+            name.uniqueId = PString(number == 0 ? u"SAE.RPM" : u"SAE.VSS");
+            writer.PidName(name);
+        }
+        for (uint32_t index = 0; index < 3; ++index) {
+            Mark();
+            writer.Frame(Frame(index));
+        }
+    }
+    static JournalFrame Frame(uint32_t index)
+    {
+        JournalFrame frame;
+        frame.index = index;
+        frame.time = 1700000000000 + 100 * index;
+        for (uint32_t number = 0; number < 2; ++number) {
+            JournalValue value;
+            value.pidNumber = number;
+            value.value.m_englishValue = 1000.0 + index;
+            value.value.m_metricValue = 2000.5 + index;
+            value.value.m_timestamp = 100 * index;
+            frame.values.push_back(value);
+        }
+        return frame;
+    }
+    void Mark() { recordStarts.push_back(bytes.size()); }
+};
+
+struct ReadResult {
+    JournalReadStatus status = kJournalReadMore;
+    int records = 0;
+};
+
+ReadResult ReadAll(const std::vector<uint8_t> &bytes)
+{
+    JournalRecordReader reader(bytes.data(), bytes.size());
+    ReadResult result;
+    result.status = reader.ReadFileHeader();
+    JournalRecord record;
+    while (result.status == kJournalReadMore) {
+        result.status = reader.Next(record);
+        if (result.status == kJournalReadMore)
+            ++result.records;
+    }
+    return result;
+}
+
+void WriteBytes(const std::string &path, const std::vector<uint8_t> &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> ReadBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+ObdiiPidValue Value(const char16_t *id, double metric, uint32_t timestamp)
+{
+    ObdiiPidValue value;
+    value.m_uniqueId = PString(id);
+    value.m_dataId = PString(u"data");
+    value.m_metricValue = metric;
+    value.m_englishValue = metric * 2;
+    value.m_timestamp = timestamp;
+    return value;
+}
+
+// Frames as a recording stores them, through the log's own access layer.
+void RecordFrames(uint32_t from, uint32_t count)
+{
+    for (uint32_t i = from; i < from + count; ++i) {
+        CurrentLogFile::BeginFrame(1700000000000 + 50 * i);
+        CurrentLogFile::AddFramePidValue(Value(u"SAE.RPM", 800 + i, 50 * i));
+        CurrentLogFile::AddFramePidValue(Value(u"SAE.ECT", 90, 50 * i));
+        CurrentLogFile::EndFrame();
+    }
+}
+
+std::vector<std::string> FilesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(JournalRecordTest, EveryRecordKindReadsBackAsWritten)
+{
+    std::vector<uint8_t> bytes;
+    JournalRecordWriter writer(bytes);
+    writer.FileHeader();
+    JournalLogInfo info;
+    info.startTime = 1234567890123;
+    info.vin = PString(u"VIN\u00e9");
+    info.comment = PString(u"line one\nline two");
+    info.header.emplace_back(PString(u"owner_name"), PString(u"A. Driver"));
+    writer.LogInfo(info);
+    writer.PidName({7, PString(u"SAE.RPM"), PString(u"d1")});
+    JournalFrame frame = SampleJournal::Frame(0);
+    frame.flags = kLogFrameFlagBookmark;
+    frame.text = PString(u"bookmark");
+    frame.values[1].value.m_type = kObdiiPidValueText;
+    frame.values[1].value.m_metricText = PString(u"OPEN");
+    writer.Frame(frame);
+    writer.FrameMark({5, kLogFrameFlagPause, PString(u"paused")});
+    PidInfoRecord pid;
+    pid.m_uniqueId = PString(u"SAE.RPM");
+    pid.m_name = PString(u"Engine speed");
+    pid.m_metricUnits = PString(u"rpm");
+    pid.m_metricPrecision = 3;
+    writer.PidInfo(pid);
+
+    JournalRecordReader reader(bytes.data(), bytes.size());
+    ASSERT_EQ(reader.ReadFileHeader(), kJournalReadMore);
+    JournalRecord record;
+    ASSERT_EQ(reader.Next(record), kJournalReadMore);
+    EXPECT_EQ(record.type, kJournalRecordLogInfo);
+    EXPECT_EQ(record.logInfo.startTime, info.startTime);
+    EXPECT_EQ(record.logInfo.vin, info.vin);
+    EXPECT_EQ(record.logInfo.comment, info.comment);
+    ASSERT_EQ(record.logInfo.header.size(), 1u);
+    EXPECT_EQ(record.logInfo.header[0].second, PString(u"A. Driver"));
+    ASSERT_EQ(reader.Next(record), kJournalReadMore);
+    EXPECT_EQ(record.pidName.number, 7u);
+    EXPECT_EQ(record.pidName.dataId, PString(u"d1"));
+    ASSERT_EQ(reader.Next(record), kJournalReadMore);
+    ASSERT_EQ(record.type, kJournalRecordFrame);
+    EXPECT_EQ(record.frame.time, frame.time);
+    EXPECT_EQ(record.frame.flags, kLogFrameFlagBookmark);
+    EXPECT_EQ(record.frame.text, PString(u"bookmark"));
+    ASSERT_EQ(record.frame.values.size(), 2u);
+    EXPECT_EQ(record.frame.values[0].value.m_metricValue, 2000.5);
+    EXPECT_EQ(record.frame.values[1].pidNumber, 1u);
+    EXPECT_EQ(record.frame.values[1].value.m_type, kObdiiPidValueText);
+    EXPECT_EQ(record.frame.values[1].value.m_metricText, PString(u"OPEN"));
+    ASSERT_EQ(reader.Next(record), kJournalReadMore);
+    EXPECT_EQ(record.frameMark.index, 5u);
+    EXPECT_EQ(record.frameMark.text, PString(u"paused"));
+    ASSERT_EQ(reader.Next(record), kJournalReadMore);
+    EXPECT_EQ(record.pidInfo.m_name, PString(u"Engine speed"));
+    EXPECT_EQ(record.pidInfo.m_metricPrecision, 3);
+    EXPECT_EQ(reader.Next(record), kJournalReadEnd);
+}
+
+// Each damage either ends the reading at the last whole record (a torn end is dropped) or is
+// told as damage; no damaged byte is ever read as a record.
+TEST(JournalRecordTest, TornFlippedAndShortFilesAreNeverReadAsData)
+{
+    const SampleJournal sample;
+    const size_t lastStart = sample.recordStarts.back();
+    const size_t middleStart = sample.recordStarts[3]; // the first frame
+    const size_t size = sample.bytes.size();
+    const int all = int(sample.recordStarts.size());
+    struct Case {
+        const char *name;
+        std::function<void(std::vector<uint8_t> &)> damage;
+        JournalReadStatus status;
+        int records;
+    };
+    const Case cases[] = {
+        {"whole", [](std::vector<uint8_t> &) {}, kJournalReadEnd, all},
+        {"empty", [](std::vector<uint8_t> &b) { b.clear(); }, kJournalReadNotAJournal, 0},
+        {"header cut", [](std::vector<uint8_t> &b) { b.resize(7); }, kJournalReadNotAJournal, 0},
+        {"magic flipped", [](std::vector<uint8_t> &b) { b[2] ^= 0x01; }, kJournalReadNotAJournal, 0},
+        {"other version", [](std::vector<uint8_t> &b) { b[8] = 9; }, kJournalReadNotAJournal, 0},
+        {"header only", [](std::vector<uint8_t> &b) { b.resize(kJournalFileHeaderSize); },
+         kJournalReadEnd, 0},
+        {"last cut in its length", [&](std::vector<uint8_t> &b) { b.resize(lastStart + 3); },
+         kJournalReadTorn, all - 1},
+        {"last cut in its payload", [&](std::vector<uint8_t> &b) { b.resize(lastStart + 20); },
+         kJournalReadTorn, all - 1},
+        {"last cut before its checksum", [&](std::vector<uint8_t> &b) { b.resize(size - 1); },
+         kJournalReadTorn, all - 1},
+        {"last payload byte flipped", [&](std::vector<uint8_t> &b) { b[lastStart + 20] ^= 0x10; },
+         kJournalReadTorn, all - 1},
+        {"last checksum flipped", [&](std::vector<uint8_t> &b) { b[size - 2] ^= 0x80; },
+         kJournalReadTorn, all - 1},
+        {"middle payload byte flipped",
+         [&](std::vector<uint8_t> &b) { b[middleStart + 30] ^= 0x04; }, kJournalReadDamaged, 3},
+        {"middle type flipped", [&](std::vector<uint8_t> &b) { b[middleStart + 4] ^= 0x01; },
+         kJournalReadDamaged, 3},
+        {"middle length huge", [&](std::vector<uint8_t> &b) { b[middleStart + 3] = 0x7F; },
+         kJournalReadDamaged, 3},
+        {"middle length one short",
+         [&](std::vector<uint8_t> &b) { b[middleStart] = uint8_t(b[middleStart] - 1); },
+         kJournalReadDamaged, 3},
+        {"junk after the end", [](std::vector<uint8_t> &b) { b.push_back(0xAB); },
+         kJournalReadTorn, all},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        std::vector<uint8_t> bytes = sample.bytes;
+        item.damage(bytes);
+        const ReadResult result = ReadAll(bytes);
+        EXPECT_EQ(result.status, item.status);
+        EXPECT_EQ(result.records, item.records);
+    }
+}
+
+// A checksum that matches over a payload that does not parse (a count beyond the payload, an
+// unknown kind) is damage, and nothing is allocated for the count.
+TEST(JournalRecordTest, ARecordWhoseFieldsDoNotFitItsPayloadIsDamage)
+{
+    const auto record = [](uint32_t type, const std::vector<uint8_t> &payload) {
+        std::vector<uint8_t> bytes;
+        JournalRecordWriter(bytes).FileHeader();
+        const uint32_t length = uint32_t(payload.size());
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(length >> (8 * i)));
+        std::vector<uint8_t> covered;
+        for (int i = 0; i < 4; ++i)
+            covered.push_back(uint8_t(type >> (8 * i)));
+        covered.insert(covered.end(), payload.begin(), payload.end());
+        bytes.insert(bytes.end(), covered.begin(), covered.end());
+        const uint32_t sum = JournalChecksum(covered.data(), covered.size());
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(sum >> (8 * i)));
+        // Another record after it: the damage is not the end's.
+        JournalRecordWriter(bytes).FrameMark({0, 0, PString()});
+        return bytes;
+    };
+    // A frame claiming 0xFFFFFFFF values in a payload of a few bytes.
+    std::vector<uint8_t> frame(4 + 8 + 4 + 4, 0);
+    frame.insert(frame.end(), {0xFF, 0xFF, 0xFF, 0xFF});
+    // A text claiming more units than the payload holds.
+    const std::vector<uint8_t> pidName = {0, 0, 0, 0, 0x10, 0, 0, 0, 'A', 0};
+    const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> cases = {
+        {kJournalRecordFrame, frame},
+        {kJournalRecordPidName, pidName},
+        {99, {1, 2, 3}},
+        {kJournalRecordFrameMark, {0, 0, 0, 0}},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.first);
+        const ReadResult result = ReadAll(record(item.first, item.second));
+        EXPECT_EQ(result.status, kJournalReadDamaged);
+        EXPECT_EQ(result.records, 0);
+    }
+}
+
+class RecordingJournalTest : public testing::Test
+{
+protected:
+    void SetUp() override { CurrentLogFile::Clear(); }
+    void TearDown() override
+    {
+        journal.Stop();
+        CurrentLogFile::Clear();
+        LogFileController::SetModified(false);
+    }
+    std::string JournalFile()
+    {
+        for (const std::string &name : FilesIn(folder.Path()))
+            if (RecordingJournal::IsJournalFileName(name))
+                return folder.File(name);
+        return std::string();
+    }
+
+    testsupport::TempDir folder;
+    RecordingJournal journal;
+    bool recording = true;
+};
+
+// What a recording stored, bookmarked and described comes back from the journal alone, after
+// the log itself is gone.
+TEST_F(RecordingJournalTest, TheJournalGivesBackFramesBookmarksPidInfoAndHeader)
+{
+    ASSERT_TRUE(journal.Start(folder.Path(), [this] { return recording; }));
+    CurrentLogFile::SetStartTime(1700000000000);
+    CurrentLogFile::SetVin(wxS("1ABCD23EF4G567890"));
+    CurrentLogFile::SetHeaderText(kLogHeaderOwnerName, wxS("A. Driver"));
+    RecordFrames(0, 30);
+    PidInfoRecord rpm;
+    rpm.m_uniqueId = PString(u"SAE.RPM");
+    rpm.m_name = PString(u"Engine speed");
+    rpm.m_metricUnits = PString(u"rpm");
+    CurrentLogFile::SetPidInfo(PString(u"SAE.RPM"), rpm);
+    journal.Flush();
+    ASSERT_EQ(journal.GetWrittenFrameCount(), 30u);
+    // A bookmark on a frame already written, then more frames and a stop.
+    CurrentLogFile::AddBookmark(4, wxS("overtake"));
+    journal.NoteFrameChanged(4);
+    RecordFrames(30, 20);
+    recording = false;
+    CurrentLogFile::SetNotes(wxS("after the stop"));
+    journal.Stop();
+
+    const std::string path = JournalFile();
+    ASSERT_FALSE(path.empty());
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the journal holds the owner's data";
+
+    uint32_t frames = 0;
+    EXPECT_EQ(JournalRecovery::ReadIntoLog(path, frames), kJournalReadEnd);
+    EXPECT_EQ(frames, 50u);
+    ASSERT_EQ(CurrentLogFile::GetFrameCount(), 50u);
+    EXPECT_EQ(CurrentLogFile::GetStartTime(), 1700000000000u);
+    EXPECT_EQ(CurrentLogFile::GetFrameTimestamp(49), 1700000000000u + 50 * 49);
+    ObdiiPidValue value;
+    ASSERT_TRUE(CurrentLogFile::GetFramePidValue(37, PString(u"SAE.RPM"), value));
+    EXPECT_EQ(value.m_metricValue, 837.0);
+    EXPECT_EQ(value.m_englishValue, 1674.0);
+    EXPECT_EQ(value.m_timestamp, 50u * 37);
+    EXPECT_EQ(value.m_dataId, PString(u"data"));
+    EXPECT_EQ(CurrentLogFile::GetFramePidValueCount(37), 2u);
+    EXPECT_TRUE(CurrentLogFile::HasBookmark(4));
+    EXPECT_EQ(CurrentLogFile::GetBookmarkText(4), wxS("overtake"));
+    EXPECT_FALSE(CurrentLogFile::HasBookmark(5));
+    PidInfoRecord back;
+    ASSERT_TRUE(CurrentLogFile::GetPidInfo(PString(u"SAE.RPM"), back));
+    EXPECT_EQ(back.m_name, PString(u"Engine speed"));
+    EXPECT_EQ(CurrentLogFile::GetVin(), wxS("1ABCD23EF4G567890"));
+    EXPECT_EQ(CurrentLogFile::GetHeaderText(kLogHeaderOwnerName), wxS("A. Driver"));
+    EXPECT_EQ(CurrentLogFile::GetNotes(), wxS("after the stop"));
+}
+
+// The tail a kill leaves half written is dropped; every frame before it comes back.
+TEST_F(RecordingJournalTest, ATornLastRecordIsDroppedAndTheFramesBeforeItKept)
+{
+    ASSERT_TRUE(journal.Start(folder.Path(), [this] { return recording; }));
+    RecordFrames(0, 12);
+    journal.Stop();
+    const std::string path = JournalFile();
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    std::vector<uint8_t> extra;
+    JournalRecordWriter(extra).Frame(SampleJournal::Frame(12));
+    bytes.insert(bytes.end(), extra.begin(), extra.begin() + long(extra.size() / 2));
+    WriteBytes(path, bytes);
+    uint32_t frames = 0;
+    EXPECT_EQ(JournalRecovery::ReadIntoLog(path, frames), kJournalReadTorn);
+    EXPECT_EQ(frames, 12u);
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 12u);
+}
+
+// Nothing recorded, nothing written; an emptied log takes its journal with it, and the next
+// recording starts a journal of its own.
+TEST_F(RecordingJournalTest, AnEmptiedLogRemovesTheJournal)
+{
+    recording = false;
+    ASSERT_TRUE(journal.Start(folder.Path(), [this] { return recording; }));
+    RecordFrames(0, 5);
+    journal.Flush();
+    EXPECT_TRUE(JournalFile().empty()) << "frames that are not recorded are not journalled";
+    recording = true;
+    journal.Flush();
+    ASSERT_FALSE(JournalFile().empty());
+    CurrentLogFile::Clear();
+    journal.Flush();
+    EXPECT_TRUE(JournalFile().empty());
+    RecordFrames(0, 3);
+    journal.Flush();
+    const std::string path = JournalFile();
+    ASSERT_FALSE(path.empty());
+    journal.Discard();
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// The process's journal hears of the log's own operations: Clear removes it.
+TEST_F(RecordingJournalTest, ClearingTheCurrentLogRemovesTheProgramsJournal)
+{
+    RecordingJournal &process = RecordingJournal::Process();
+    ASSERT_TRUE(process.Start(folder.Path(), [this] { return recording; }));
+    RecordFrames(0, 4);
+    process.Flush();
+    const std::string path = process.GetPath();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    CurrentLogFile::Clear();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    process.Stop();
+}
+
+// A journal that does not read is renamed aside and named; a live one (held by a running
+// program) is left alone; a journal without a frame is removed.
+TEST_F(RecordingJournalTest, RecoveryKeepsUnreadableJournalsAsideAndLeavesLiveOnesAlone)
+{
+    const std::string unreadable = folder.File("recording-20260101-000000-1.journal");
+    WriteBytes(unreadable, {'n', 'o', 't', ' ', 'a', ' ', 'j', 'o', 'u', 'r', 'n', 'a', 'l'});
+    std::vector<uint8_t> headerOnly;
+    JournalRecordWriter(headerOnly).FileHeader();
+    const std::string empty = folder.File("recording-20260101-000001-2.journal");
+    WriteBytes(empty, headerOnly);
+    const std::string other = folder.File("notes.txt");
+    WriteBytes(other, {'x'});
+    // Another running program's journal: it holds the file's lock.
+    const std::string live = folder.File("recording-20260101-000002-3.journal");
+    WriteBytes(live, headerOnly);
+    const int held = open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+
+    LogFileController controller;
+    const std::vector<JournalRecoveryOutcome> outcomes = JournalRecovery::RecoverAll(folder.Path(), controller);
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].journalPath, unreadable);
+    EXPECT_EQ(outcomes[0].status, kJournalReadNotAJournal);
+    EXPECT_EQ(outcomes[0].keptAs, unreadable + ".unreadable");
+    EXPECT_EQ(ReadBytes(outcomes[0].keptAs).size(), 13u) << "kept as it was";
+    EXPECT_EQ(outcomes[1].journalPath, empty);
+    EXPECT_TRUE(outcomes[1].keptAs.empty());
+    EXPECT_FALSE(std::filesystem::exists(empty));
+    EXPECT_TRUE(std::filesystem::exists(live)) << "another program's recording";
+    EXPECT_TRUE(std::filesystem::exists(other));
+    close(held);
+}
+
+// Without a probe of its own the journal follows the worker: frames that a data import writes
+// are journalled while the import holds the capture, and the frames nothing records are not.
+TEST_F(RecordingJournalTest, FramesADataImportWritesAreJournalled)
+{
+    ASSERT_TRUE(journal.Start(folder.Path()));
+    RecordFrames(0, 4);
+    journal.Flush();
+    EXPECT_TRUE(JournalFile().empty()) << "no capture stores these frames";
+    CurrentLogFile::Clear();
+    {
+        DataImportCaptureClaim claim;
+        ASSERT_TRUE(claim.IsHeld());
+        for (uint32_t i = 0; i < 6; ++i) {
+            CurrentLogFile::BeginEmptyFrame(1700000000000 + 10 * i);
+            CurrentLogFile::AddFramePidValue(Value(u"SAE.VSS", 50 + i, 10 * i));
+            CurrentLogFile::EndFrame();
+        }
+        journal.Flush();
+    }
+    journal.Stop();
+    const std::string path = JournalFile();
+    ASSERT_FALSE(path.empty());
+    uint32_t frames = 0;
+    EXPECT_EQ(JournalRecovery::ReadIntoLog(path, frames), kJournalReadEnd);
+    EXPECT_EQ(frames, 6u);
+    ObdiiPidValue value;
+    ASSERT_TRUE(CurrentLogFile::GetFramePidValue(5, PString(u"SAE.VSS"), value));
+    EXPECT_EQ(value.m_metricValue, 55.0);
+}

@@ -1,0 +1,260 @@
+// The recording journal's price. BM_JournalCostPerFrame: the processor time the journal adds to
+// each recorded frame of 20 values (the hand-over copy on the recording side, the encoding, the
+// write and the sync to disk on the journal's thread), recording with the journal off and on. BM_CaptureRateJournal: the
+// capture of ten parameters through the core against the simulated adapter (without ECU latency,
+// where any processor time the journal takes shows as fewer frames, and at the adapter's default
+// latency of 2 ms), recording into the application's log as the
+// worker's logging callback does, in alternating rounds with the journal off and on; the figure
+// is the rate with the journal over the rate without (target: at least 0.99).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "base/core/parraystring.h"
+#include "base/text/pstringconv.h"
+#include "brevik/logs/currentlogfile.h"
+#include "brevik/logs/recordingjournal.h"
+#include "obdii/database/obdiirefdbsettings.h"
+#include "obdii/obdiicallbacks.h"
+#include "obdii/obdiienvironment.h"
+#include "obdii/obdiiinstance.h"
+#include "obdii/obdiiinternalapi.h"
+#include "obdii/pids/obdiipidvalue.h"
+#include "support/elmsim.h"
+#include "support/tempdir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kValuesPerFrame = 20;
+constexpr int kFramesPerSecond = 130;
+constexpr double kRoundSeconds = 2.0;
+constexpr int kRoundPairs = 15;
+
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Processor seconds of the whole process for `seconds` worth of recorded frames, journalled
+// when a journal runs (its thread and the hand-over on the recording side both count).
+double RecordSeconds(RecordingJournal *journal, int seconds, uint64_t &frames)
+{
+    ObdiiPidValue values[kValuesPerFrame];
+    for (int i = 0; i < kValuesPerFrame; ++i)
+        values[i].m_uniqueId = PString(Utf8ToWideString(("SAE.PID" + std::to_string(i)).c_str()));
+    const double start = ProcessCpuSeconds();
+    for (int second = 0; second < seconds; ++second) {
+        for (int f = 0; f < kFramesPerSecond; ++f) {
+            CurrentLogFile::BeginFrame(1700000000000 + 8 * frames);
+            for (ObdiiPidValue &value : values) {
+                value.m_metricValue = double(frames % 7000);
+                value.m_timestamp = uint32_t(8 * frames);
+                CurrentLogFile::AddFramePidValue(value);
+            }
+            CurrentLogFile::EndFrame();
+            ++frames;
+        }
+        if (journal)
+            journal->Flush();
+    }
+    return ProcessCpuSeconds() - start;
+}
+
+void BM_JournalCostPerFrame(benchmark::State &state)
+{
+    testsupport::TempDir folder;
+    RecordingJournal &journal = RecordingJournal::Process();
+    uint64_t framesOff = 0, framesOn = 0;
+    double off = 0, on = 0;
+    double bytes = 0;
+    for (auto _ : state) {
+        CurrentLogFile::Clear();
+        off += RecordSeconds(nullptr, 20, framesOff);
+        CurrentLogFile::Clear();
+        journal.Start(folder.Path(), [] { return true; });
+        on += RecordSeconds(&journal, 20, framesOn);
+        journal.Stop();
+        struct stat info {};
+        if (stat(journal.GetPath().c_str(), &info) == 0)
+            bytes += double(info.st_size);
+        journal.Discard();
+    }
+    CurrentLogFile::Clear();
+    const double perFrameOff = off * 1e6 / double(framesOff);
+    const double perFrameOn = on * 1e6 / double(framesOn);
+    state.counters["record_cpu_us_per_frame"] = perFrameOff;
+    state.counters["record_and_journal_cpu_us_per_frame"] = perFrameOn;
+    state.counters["journal_cpu_us_per_frame"] = perFrameOn - perFrameOff;
+    state.counters["bytes_per_frame"] = bytes / double(framesOn);
+    state.counters["values_per_frame"] = kValuesPerFrame;
+}
+
+// --- The capture ---
+
+const char *const kCapturePids[] = {"SAE.LOAD_PCT", "SAE.ECT", "SAE.SHRTFT1", "SAE.LONGFT1",
+                                    "SAE.MAP",      "SAE.RPM", "SAE.VSS",     "SAE.SPARKADV",
+                                    "SAE.IAT",      "SAE.TP"};
+const uint8_t kCapturePidNumbers[] = {0x04, 0x05, 0x06, 0x07, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x11};
+
+bool g_framePending = false;
+uint64_t g_frames = 0;
+
+// What the worker's logging callback does with a recording: frames into the log.
+void RecordValue(uint32_t eventFlag, void *data)
+{
+    if (eventFlag & kObdiiLoggingFrameStart)
+        g_framePending = true;
+    if ((eventFlag & kObdiiLoggingFrameEnd) && !g_framePending) {
+        CurrentLogFile::EndFrame();
+        ++g_frames;
+    }
+    if ((eventFlag & kObdiiLoggingPidValue) && data) {
+        const ObdiiPidValue &value = *static_cast<const ObdiiPidValue *>(data);
+        if (g_framePending) {
+            CurrentLogFile::BeginFrame(1700000000000 + value.m_timestamp);
+            g_framePending = false;
+        }
+        CurrentLogFile::AddFramePidValue(value);
+    }
+}
+
+bool StartSim(testsupport::ElmSim &sim, unsigned latencyMs)
+{
+    sim.SetEcuLatencyMs(latencyMs);
+    testsupport::ElmQuirks quick;
+    quick.describeDelayMs = 0;
+    sim.SetQuirks(quick);
+    sim.SetAnswer(0, "0100", "41 00 9E 3E 80 01");
+    const char *const answers[] = {"41 04 40",    "41 05 7B", "41 06 80", "41 07 82", "41 0B 65",
+                                   "41 0C 1A F8", "41 0D 32", "41 0E 90", "41 0F 40", "41 11 30"};
+    for (size_t i = 0; i < 10; ++i) {
+        char request[8];
+        snprintf(request, sizeof request, "01%02X", kCapturePidNumbers[i]);
+        sim.SetAnswer(0, request, answers[i]);
+    }
+    return sim.Start();
+}
+
+bool StartCapture(ObdiiInternalAPI &api, testsupport::ElmSim &sim, const std::string &share)
+{
+    api.Initialize(u"en");
+    ObdiiEnvironment *environment = api.GetInstance()->GetEnvironment();
+    environment->SetNumber(kObdiiEnvDesiredBaudRate, 38400);
+    environment->SetNumber(kObdiiEnvWorkerTimeout, 10);
+    api.RegisterCallback(kObdiiCallbackLogging, reinterpret_cast<ObdiiCallbackFunction>(RecordValue));
+    for (const char *name : {"pobdii.001", "pobdii.002", "pobdii.003", "pobdii.005"})
+        api.OpenDatabase(Utf8ToWideString((share + "/" + name).c_str()),
+                         ObdiiGetReferenceDatabasePassPhrase());
+    PString key;
+    api.GetObdiiKeyForVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key);
+    if (api.SelectVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key, 1) != kStatusSuccess ||
+        api.LoadParameterSet() != 0)
+        return false;
+    sim.SetLineTimeModel(false);
+    if (api.OpenConnection(u"ELM", u"ELM", Utf8ToWideString(sim.Path().c_str()),
+                           u"OBDII_GENERIC") != 0 ||
+        api.ValidatePids(1, nullptr) != kStatusSuccess)
+        return false;
+    PArrayString ids;
+    for (const char *id : kCapturePids)
+        ids.Add(Utf8ToWideString(id));
+    return api.LoggingStart(1, ids, false) == kStatusSuccess;
+}
+
+// Frames a second over one round.
+double CaptureRound(ObdiiInternalAPI &api)
+{
+    const uint64_t before = g_frames;
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::duration<double>(kRoundSeconds);
+    while (Clock::now() < end)
+        api.ObdiiWorker();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return double(g_frames - before) / seconds;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+void BM_CaptureRateJournal(benchmark::State &state)
+{
+    const char *shareVariable = std::getenv("BREVIK_SHARE_DIR");
+    const std::string share = shareVariable ? shareVariable : BREVIK_SHARE_DIR;
+    testsupport::ElmSim sim;
+    const unsigned latency = unsigned(state.range(0));
+    if (!StartSim(sim, latency)) {
+        state.SkipWithError("simulator did not start");
+        return;
+    }
+    ObdiiInternalAPI api;
+    CurrentLogFile::Clear();
+    if (!StartCapture(api, sim, share)) {
+        state.SkipWithError("the capture did not start through the facade");
+        api.Uninitialize();
+        return;
+    }
+    testsupport::TempDir folder;
+    RecordingJournal &journal = RecordingJournal::Process();
+    std::vector<double> off, on, ratios;
+    // Past the first values before anything is measured.
+    CaptureRound(api);
+    // Each round is a recording of its own, into an emptied log, as the program journals one
+    // from its first frame; the order within a pair alternates so a change of the machine's
+    // load does not favour either side.
+    const auto round = [&](bool withJournal) {
+        CurrentLogFile::Clear();
+        if (withJournal)
+            journal.Start(folder.Path(), [] { return true; });
+        const double rate = CaptureRound(api);
+        if (withJournal) {
+            journal.Stop();
+            journal.Discard();
+        }
+        return rate;
+    };
+    for (auto _ : state) {
+        for (int pair = 0; pair < kRoundPairs; ++pair) {
+            const bool journalFirst = pair % 2 == 1;
+            const double first = round(journalFirst);
+            const double second = round(!journalFirst);
+            const double without = journalFirst ? second : first;
+            const double with = journalFirst ? first : second;
+            off.push_back(without);
+            on.push_back(with);
+            ratios.push_back(without > 0 ? with / without : 0.0);
+        }
+    }
+    api.LoggingStop();
+    api.CloseConnection();
+    api.Uninitialize();
+    CurrentLogFile::Clear();
+    state.counters["frames_per_s_off"] = Median(off);
+    state.counters["frames_per_s_on"] = Median(on);
+    // Two estimates of the same figure: the median of the pairs' ratios, and the ratio of the
+    // median rates.
+    state.counters["rate_on_over_off"] = Median(ratios);
+    state.counters["median_rate_on_over_off"] = Median(off) > 0 ? Median(on) / Median(off) : 0.0;
+    state.counters["frames"] = double(g_frames);
+    state.SetLabel(latency == 0 ? "no ECU latency (the capture is bound by the processor)"
+                                : "the simulated adapter's default ECU latency");
+}
+
+} // namespace
+
+BENCHMARK(BM_JournalCostPerFrame)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureRateJournal)->ArgName("ecu_latency_ms")->Arg(0)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
