@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
 
+#include "pgraphics/pgcontrast.h"
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/dataviews/datamapframe.h"
@@ -250,7 +251,12 @@ TEST_F(StartPagesTest, EachPageShowsTheLogoAboveItsEntries)
             EXPECT_EQ(title->GetLabelText(), entry.title);
             EXPECT_EQ(title->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
             EXPECT_EQ(description->GetLabelText(), entry.description);
-            EXPECT_EQ(description->GetForegroundColour(), wxColour(0, 0, 255));
+            // The blue, darkened to read on the page's grey.
+            const wxColour blue = description->GetForegroundColour();
+            EXPECT_EQ(blue.Red(), 0);
+            EXPECT_EQ(blue.Green(), 0);
+            EXPECT_GT(blue.Blue(), 0);
+            EXPECT_GE(PGContrastRatio(blue, wxColour(128, 128, 128)), kPGTextContrast);
             EXPECT_NE(description->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
         }
     }
