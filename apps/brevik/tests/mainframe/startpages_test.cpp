@@ -12,6 +12,7 @@
 #include <wx/textdlg.h>
 
 #include "pgraphics/pgcontrast.h"
+#include "support/drawncontrast.h"
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/dataviews/datamapframe.h"
@@ -22,6 +23,8 @@
 #include "brevik/mainframe/toolsstartframe.h"
 #include "pwidgets/datamap/pwdatamap.h"
 #include "recordingpage.h"
+// Xlib after the test headers: it defines None.
+#include "screenpixels.h"
 
 namespace {
 
@@ -520,4 +523,35 @@ TEST_F(StartPagesTest, AnEntrysTitleAndDescriptionOpenItAsItsButtonDoes)
         EXPECT_TRUE(WaitForWindowEvents([&] { return frame->GetActivePage() == target; }))
             << controls.titles[c.entry]->GetLabelText();
     }
+}
+
+// Each entry's title and description read on the page's grey as the display shows them: the
+// ink's contrast measured in the screen's pixels (4.5:1; the titles are bold but under 18 px).
+TEST_F(StartPagesTest, TitlesAndDescriptionsReadOnTheGreyOnScreen)
+{
+    frame->SetSize(1024, 720);
+    frame->SendSizeEvent();
+    frame->Raise();
+    int judged = 0;
+    for (TorvaneFrame::FixedPage slot : {TorvaneFrame::kDiagnosticsStartPage, TorvaneFrame::kSettingsStartPage}) {
+        TorvaneChildFrame *page = frame->GetFixedPage(slot);
+        frame->ShowPage(page);
+        const StartPageControls &controls = ControlsOf(page);
+        ASSERT_TRUE(WaitForWindowEvents([&] { return controls.panel->IsShownOnScreen(); }));
+        ProcessEventsAndIdle();
+        LetItPaint();
+        for (size_t index = 0; index < controls.titles.size(); ++index) {
+            for (wxStaticText *text : {controls.titles[index], controls.descriptions[index]}) {
+                SCOPED_TRACE(text->GetLabelText().utf8_string());
+                const wxImage shown = ScreenPixels(text);
+                if (!shown.IsOk())
+                    continue;
+                ++judged;
+                EXPECT_EQ(testsupport::MostCommonColour(shown, wxRect(shown.GetSize())), wxColour(128, 128, 128));
+                EXPECT_GE(testsupport::DrawnTextContrast(shown, wxRect(shown.GetSize())), kPGTextContrast);
+            }
+        }
+    }
+    if (judged == 0)
+        GTEST_SKIP() << "another program's window covered the page";
 }
