@@ -300,10 +300,11 @@ TEST_F(EditorTest, ReadoutAndNumberFieldsShowTheirWidestTextsWhole)
     DashEditFrame *editor = Open();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->GetFloatingStatusFrame()->GetBackgroundColour(), wxColour(0, 255, 0));
-    // The given pixel widths cut these texts; the boxes are wider and hold them.
+    // The given pixel widths may cut these texts in the desktop's font; the boxes are at least
+    // as wide as they are given and wider than their widest text.
     const auto grown = [](wxWindow *field, const char *widest, int given) {
         auto *box = dynamic_cast<wxTextCtrl *>(field);
-        return box && box->GetSize().x > given && box->GetSize().x > box->GetTextExtent(widest).x;
+        return box && box->GetSize().x >= given && box->GetSize().x > box->GetTextExtent(widest).x;
     };
     EXPECT_TRUE(grown(editor->GetXYPosFrame()->FindWindow(10009), "-100.000", 50));
     EXPECT_TRUE(grown(editor->GetXYPosFrame()->FindWindow(10011), "-100.000", 50));
