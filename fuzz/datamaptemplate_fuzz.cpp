@@ -1,7 +1,9 @@
 // Reads arbitrary bytes as XML holding a data map definition ("data_map_info" under the root),
 // through the read-only back end the template loading uses, then checks what the reader must
 // guarantee whatever the file says: at most 100 break points per axis, statistics arrays of one
-// entry per cell, precisions 0 to 9 and cell sizes within the dialog's range. A few samples
+// entry per cell, precisions 0 to 9, and the stored sizes (cell width and height, font size) as
+// the file holds them: the reader keeps them as read, and the page fits its cells to their text
+// whatever they say. A few samples
 // then go through every cell's text and colour, and the definition is written and read back,
 // which must give the same whole numbers and colours. The same bytes are then read as a data-map
 // page's node of a configuration, which must give ten such definitions and a shown map below 10.
@@ -46,8 +48,17 @@ void CheckInvariants(const PWDataMapInfo &map)
     Check(map.cell_counts.GetCount() == cells && map.cell_standard_deviations.GetCount() == cells);
     for (int32_t precision : {map.column_display_precision, map.row_display_precision, map.cell_display_precision})
         Check(precision >= 0 && precision <= PWDataMapInfo::kMaxDisplayPrecision);
-    Check(map.cell_width >= 0 && map.cell_width <= static_cast<int32_t>(PWDataMapInfo::kMaxCellSize));
-    Check(map.cell_height >= 0 && map.cell_height <= static_cast<int32_t>(PWDataMapInfo::kMaxCellSize));
+}
+
+// The stored sizes are the file's own numbers, read and written back unchanged.
+void CheckStoredSizes(const PWDataMapInfo &map, PXml &xml, PXmlNode parent)
+{
+    PXmlElement e = xml.FindChildElement(parent, u"data_map_info");
+    if (e == nullptr)
+        return;
+    Check(static_cast<uint32_t>(map.cell_width) == xml.GetChildUInt32(e, u"cell_width"));
+    Check(static_cast<uint32_t>(map.cell_height) == xml.GetChildUInt32(e, u"cell_height"));
+    Check(static_cast<uint32_t>(map.map_font_point_size) == xml.GetChildUInt32(e, u"map_font_point_size"));
 }
 
 // The whole numbers and colours: texts may change their white space in the writing back end,
@@ -76,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     PWDataMapInfo map;
     map.ReadXml(document, document.GetRootElement());
     CheckInvariants(map);
+    CheckStoredSizes(map, document, document.GetRootElement());
 
     map.value_callback = SampleValue;
     if (map.column_pid.IsEmpty())
@@ -106,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     PWDataMapInfo again;
     again.ReadXml(out, root);
     CheckInvariants(again);
+    CheckStoredSizes(again, out, root);
     Check(SameDefinition(map, again));
 
     // The same bytes as a data-map page's node of a configuration: ten maps and the shown one.

@@ -320,6 +320,32 @@ void DashboardItem::DrawTextArea(wxDC &dc, const wxString &text, DashboardTextAr
     area.cacheValid = true;
 }
 
+wxRect DashboardItem::DrawnTextRect(wxDC &dc, const wxString &text, const DashboardTextArea &area,
+                                    const wxRect &itemArea)
+{
+    int size = static_cast<int>(std::clamp<int32_t>(area.font.fontSize, 0, kLargestFixedFontSize));
+    if (size == 70)
+        size = 68;
+    if (!area.active || size <= 0)
+        return wxRect();
+    const wxSize extent = TextExtentCache::Measure(dc, size, area.font, text);
+    const int left = SaturatingTrunc(itemArea.width * area.area.x * 0.01 + itemArea.x);
+    const int top = SaturatingTrunc(itemArea.height * area.area.y * 0.01 + itemArea.y);
+    const int64_t spareW = int64_t{SaturatingTrunc(itemArea.width * area.area.width * 0.01)} - extent.x;
+    const int64_t spareH = int64_t{SaturatingTrunc(itemArea.height * area.area.height * 0.01)} - extent.y;
+    int x = SaturatingInt(left + spareW / 2);
+    if (area.horzJustification == 0)
+        x = left;
+    else if (area.horzJustification == 1)
+        x = SaturatingInt(left + spareW);
+    int y = SaturatingInt(top + spareH / 2);
+    if (area.vertJustification == 2)
+        y = top;
+    else if (area.vertJustification == 3)
+        y = SaturatingInt(top + spareH);
+    return wxRect(x, y, extent.x, extent.y);
+}
+
 // --- XML elements ---
 
 wxColour DashboardItem::ReadColorRgb(TiXmlElement *holder)

@@ -73,6 +73,10 @@ public:
     // Draws one text area holding the text the owner built from its format.
     void DrawTextArea(wxDC &dc, const wxString &text, DashboardTextArea &area,
                       const wxRect &itemArea, bool outlineAll, bool allowAutoSize);
+    // Where DrawTextArea has just put the text of an unturned area (its size as last found),
+    // measured: text wider or taller than its area reaches past it.
+    static wxRect DrawnTextRect(wxDC &dc, const wxString &text, const DashboardTextArea &area,
+                                const wxRect &itemArea);
 
     // The shared elements. Each reader is given the element that holds the named one; writers
     // append theirs as the last child of the element given.

@@ -177,4 +177,6 @@ private:
     bool m_curvesPartial = false;
     unsigned m_wholeCurveDraws = 0;
     wxRect m_xAxisTitleRect;
+    // The right edge of the frame axis's tick labels as last drawn, measured (-1: none drawn).
+    int m_xAxisLabelsRight = -1;
 };

@@ -21,6 +21,7 @@
 #include "brevik/dashboards/textextentcache.h"
 #include "base/text/pstring.h"
 #include "brevik/logs/currentlogfile.h"
+#include "pgraphics/pgcontrast.h"
 
 namespace {
 
@@ -202,6 +203,7 @@ void Graph::DrawForeground(wxDC &dc)
     if (m_info.graph_type != 0)
         return;
     m_samples.StartPass();
+    m_xAxisLabelsRight = -1;
     DrawAxis(dc, m_info.x_axis_info);
     DrawXAxisTitle(dc);
     if (!DrawCurvesLayered(dc)) {
@@ -278,7 +280,8 @@ wxRect Graph::XAxisTitleRoom(const DashboardTextArea &label) const
     double labelsEnd = strip.x + double(strip.width);
     if (DrawnCount(a.large_tick_count) > 0 && !a.keep_labels_inside_axis_area)
         labelsEnd += strip.width * label.area.width * 0.5 * 0.01;
-    const int left = SaturatingTrunc(std::ceil(labelsEnd)) + 1;
+    // Labels wider than their areas (a wider font) reach further: the title starts after them.
+    const int left = std::max(SaturatingTrunc(std::ceil(labelsEnd)) + 1, m_xAxisLabelsRight + 2);
     int right = SaturatingInt(int64_t(item.x) + item.width);
     // The titles, units and values of the lines keep their places.
     for (int i = GraphInfo::kTitleArea; i < GraphInfo::kTextAreaCount; ++i) {
@@ -312,8 +315,10 @@ void Graph::DrawXAxisTitle(wxDC &dc)
     const wxString title = XAxisTitle();
     wxCoord w = 0;
     wxCoord h = 0;
+    // Below a legible size the toolkit draws text larger than it measures: no title then.
+    constexpr int kSmallestTitleSize = 6;
     int size = std::clamp<int32_t>(label->font.fontSize, 0, 100);
-    for (; size > 0; --size) {
+    for (; size >= kSmallestTitleSize; --size) {
         const wxSize extent = TextExtentCache::Measure(dc, size, label->font, title);
         w = extent.x;
         h = extent.y;
@@ -321,7 +326,7 @@ void Graph::DrawXAxisTitle(wxDC &dc)
         if (w + h / 3 <= room.width && h <= room.height)
             break;
     }
-    if (size <= 0)
+    if (size < kSmallestTitleSize)
         return;
     // On the labels' middle line, left-aligned after the gap.
     const int y = room.y + (room.height - h) / 2;
@@ -424,7 +429,18 @@ void Graph::DrawAxis(wxDC &dc, GraphAxis &a)
         }
         PString text;
         FormatOneReal(text, PString(T.format).GetData(), GetAxisValueAtPercent(t, a));
+        // Labels in their line's colour stay readable on the graph's background: the colour is
+        // darkened or lightened for the drawing only, the stored one stays.
+        const wxColour given = T.font.fontColor;
+        T.font.fontColor = PGReadableOn(given, IsPrintWhiteBackground() ? *wxWHITE : m_info.graph_background_color);
         DrawTextArea(dc, text.ToWxString(), T, strip, m_info.highlight_all_text_areas, first);
+        T.font.fontColor = given;
+        // The frame axis's title goes right of its labels as the font draws them.
+        if (&a == &m_info.x_axis_info && T.rotationAngle == 0) {
+            const wxRect drawn = DrawnTextRect(dc, text.ToWxString(), T, strip);
+            if (!drawn.IsEmpty())
+                m_xAxisLabelsRight = std::max(m_xAxisLabelsRight, drawn.GetRight());
+        }
     }
 }
 

@@ -22,6 +22,7 @@
 #include "brevik/diagnostics/moduletreeimages.h"
 #include "brevik/diagnostics/vehicleinfodetection.h"
 #include "brevik/mainframe/torvanestatusbar.h"
+#include "pgraphics/pgcontrast.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "brevik/mainframe/contentfit.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
@@ -75,6 +76,9 @@ wxPropertyGrid *SettingsGrid(wxWindow *panel, wxWindowID id, const wxSize &size)
     grid->SetMinSize(size);
     // Values that cannot be edited now stay readable (the toolkit's grey reads at 3.4:1).
     grid->SetCellDisabledTextColour(kReadOnlyTextColour);
+    // So do the category rows: the theme's caption text on its caption grey falls short.
+    grid->SetCaptionTextColour(
+        PGReadableOn(grid->GetCaptionForegroundColour(), grid->GetCaptionBackgroundColour()));
     return grid;
 }
 

@@ -1,5 +1,8 @@
 #include "brevik/diagnostics/oxygensensorgraphpanel.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include <wx/dcclient.h>
@@ -10,6 +13,7 @@
 #include "pgraphics/pgimage.h"
 #include "pgraphics/pgpen.h"
 #include "pgraphics/pgtext.h"
+#include "pgraphics/pgcontrast.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(OxygenSensorGraphPanel, wxPanel);
 
@@ -62,6 +66,79 @@ struct SurfaceDeleter {
 struct ContextDeleter {
     void operator()(cairo_t *cr) const { cairo_destroy(cr); }
 };
+
+void SetUpLabel(PGText &text, const Label &label)
+{
+    text.SetText(PString(wxGetTranslation(wxString::FromUTF8(label.text))).GetData());
+    text.SetPosition(PGPoint{label.x, label.y});
+    text.GetFont().SetHeightAndWidth(label.height, label.width);
+}
+
+// The device pixels the label's outline covers, a pixel around.
+wxRect LabelPixels(cairo_t *cr, PGText &text, int width, int height)
+{
+    cairo_new_path(cr);
+    text.AppendPath(cr, width, height);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_new_path(cr);
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    const wxRect box(wxPoint(static_cast<int>(std::floor(std::min(x0, x1))) - 1,
+                             static_cast<int>(std::floor(std::min(y0, y1))) - 1),
+                     wxPoint(static_cast<int>(std::ceil(std::max(x0, x1))) + 1,
+                             static_cast<int>(std::ceil(std::max(y0, y1))) + 1));
+    return box.Intersect(wxRect(0, 0, width, height));
+}
+
+// The share of the pixels under the box that the ink reaches text contrast against, read from
+// an image surface as drawn so far (1 when the surface is no image: nothing to read).
+double ShareReadable(cairo_t *cr, const wxRect &box, const wxColour &ink)
+{
+    cairo_surface_t *surface = cairo_get_target(cr);
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 || box.IsEmpty())
+        return 1.0;
+    cairo_surface_flush(surface);
+    const unsigned char *data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const wxRect inside = box.Intersect(wxRect(0, 0, cairo_image_surface_get_width(surface),
+                                               cairo_image_surface_get_height(surface)));
+    if (!data || inside.IsEmpty())
+        return 1.0;
+    long readable = 0;
+    for (int y = inside.y; y < inside.GetBottom() + 1; ++y) {
+        const auto *row = reinterpret_cast<const uint32_t *>(data + static_cast<size_t>(y) * stride);
+        for (int x = inside.x; x < inside.GetRight() + 1; ++x) {
+            const uint32_t p = row[x];
+            const wxColour behind((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+            if (PGContrastRatio(ink, behind) >= kPGTextContrast)
+                ++readable;
+        }
+    }
+    return static_cast<double>(readable) / (static_cast<double>(inside.width) * inside.height);
+}
+
+// Black or white, whichever reads on what the figure has drawn under the label (the label's own
+// choice first); where neither does, the label gets a backing of the figure's light grey.
+PGColor ReadableInk(cairo_t *cr, const wxRect &box, bool onDarkSpan)
+{
+    // Thin lines and curve edges under a label leave it readable: most of what is behind counts.
+    constexpr double kEnough = 0.9;
+    const wxColour first = onDarkSpan ? *wxWHITE : *wxBLACK;
+    const wxColour second = onDarkSpan ? *wxBLACK : *wxWHITE;
+    for (const wxColour &ink : {first, second}) {
+        if (ShareReadable(cr, box, ink) >= kEnough)
+            return PGColor(ink.Red(), ink.Green(), ink.Blue(), 255);
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+    cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return PGColor(0, 0, 0, 255);
+}
 
 void Line(cairo_t *cr, double x0, double y0, double x1, double y1)
 {
@@ -188,13 +265,28 @@ void OxygenSensorGraphPanel::DrawFigure(cairo_t *cr, int width, int height)
 
     for (const Label &label : kLabels) {
         PGText text;
-        text.SetText(PString(wxGetTranslation(wxString::FromUTF8(label.text))).GetData());
-        text.SetPosition(PGPoint{label.x, label.y});
-        text.GetFont().SetHeightAndWidth(label.height, label.width);
-        if (label.onDarkSpan)
-            text.GetBrush().SetColor(PGColor(255, 255, 255, 255));
+        SetUpLabel(text, label);
+        text.GetBrush().SetColor(ReadableInk(cr, LabelPixels(cr, text, width, height), label.onDarkSpan));
         text.Draw(cr, width, height);
     }
+}
+
+wxRect OxygenSensorGraphPanel::LabelBox(const wxString &label, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return wxRect();
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+    cairo_scale(cr.get(), width * 0.01, height * 0.01);
+    for (const Label &known : kLabels) {
+        if (wxString::FromUTF8(known.text) != label)
+            continue;
+        PGText text;
+        SetUpLabel(text, known);
+        return LabelPixels(cr.get(), text, width, height);
+    }
+    return wxRect();
 }
 
 void OxygenSensorGraphPanel::Draw(wxDC &dc, const wxRect &rect)

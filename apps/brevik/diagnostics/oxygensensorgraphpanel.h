@@ -23,6 +23,8 @@ public:
     static void Draw(wxDC &dc, const wxRect &rect);
     // Draws the figure onto a cairo context of width x height pixels.
     static void DrawFigure(cairo_t *cr, int width, int height);
+    // The pixels a label of the figure covers at that size (empty for no such label).
+    static wxRect LabelBox(const wxString &label, int width, int height);
 
 private:
     static void BuildSensorCurve(cairo_t *cr);

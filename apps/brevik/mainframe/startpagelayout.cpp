@@ -11,10 +11,13 @@
 #include "brevik/app/privatelabel.h"
 #include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/contentfit.h"
+#include "pgraphics/pgcontrast.h"
 
 namespace {
 
 constexpr int kBorder = 5;
+// The page's grey, behind every title and description.
+const wxColour kPageGrey(128, 128, 128);
 const wxSize kLogoSize(412, 65);
 const wxSize kSpacerSize(5, 5);
 
@@ -59,9 +62,11 @@ void AddEntry(wxScrolledWindow *panel, TorvaneChildFrame *page, const StartPageE
     wxFont bold = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     bold.SetWeight(wxFONTWEIGHT_BOLD);
     title->SetFont(bold);
+    // The theme's text colour and the descriptions' blue, darkened where the grey needs it.
+    title->SetForegroundColour(PGReadableOn(title->GetForegroundColour(), kPageGrey));
     texts->Add(title, 0, wxLEFT | wxRIGHT | wxTOP, kBorder);
     auto *description = new wxStaticText(panel, wxID_STATIC, wxGetTranslation(entry.description));
-    description->SetForegroundColour(wxColour(0, 0, 255));
+    description->SetForegroundColour(PGReadableOn(wxColour(0, 0, 255), kPageGrey));
     texts->Add(description, 0, wxLEFT | wxRIGHT | wxBOTTOM, kBorder);
     row->Add(texts, 0, wxALIGN_CENTER_VERTICAL, 0);
     ClickOpensEntry(title, page, entry.id);
@@ -100,7 +105,7 @@ void BuildStartPage(TorvaneChildFrame *page, int panelId, const StartPageEntry *
     auto *panel = new wxScrolledWindow(page, panelId, wxDefaultPosition, wxDefaultSize,
                                        wxHSCROLL | wxVSCROLL | wxCLIP_CHILDREN |
                                            wxFULL_REPAINT_ON_RESIZE);
-    panel->SetBackgroundColour(wxColour(128, 128, 128));
+    panel->SetBackgroundColour(kPageGrey);
     panel->SetScrollRate(1, 1);
     pageSizer->Add(panel, 1, wxEXPAND, 0);
     page->SetSizer(pageSizer);

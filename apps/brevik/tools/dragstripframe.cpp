@@ -1,4 +1,5 @@
 #include "brevik/tools/dragstripframe.h"
+#include "brevik/tools/dragstripslipfit.h"
 
 #include <wx/button.h>
 #include <wx/html/htmlwin.h>
@@ -141,6 +142,15 @@ void DragStripFrame::CreateControls()
     m_HtmlWindow = new wxHtmlWindow(this, kHtmlWindowId, wxDefaultPosition, wxSize(200, 150),
                                     wxHW_SCROLLBAR_AUTO | wxSUNKEN_BORDER, wxS("htmlWindow"));
     views->Add(m_HtmlWindow, 1, wxEXPAND | wxALL, 5);
+    // The slip is fitted to the room it has: a window that changes height fits it anew.
+    m_HtmlWindow->Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+        event.Skip();
+        const int height = m_HtmlWindow->GetClientSize().y;
+        if (height == m_slipFittedHeight)
+            return;
+        m_slipFittedHeight = height;
+        CallAfter(&DragStripFrame::RefreshTimeSlip);
+    });
     m_RenderPanel = new DragStripRenderPanel(this, kRenderPanelId, wxDefaultPosition, wxDefaultSize,
                                              wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
     views->Add(m_RenderPanel, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 5);
@@ -173,7 +183,7 @@ wxString DragStripFrame::BuildTimeSlipHtml(const DragStripTimeSlip &slip, bool w
 
 void DragStripFrame::RefreshTimeSlip()
 {
-    m_HtmlWindow->SetPage(BuildTimeSlipHtml(m_TimeSlip, false));
+    ShowDragStripSlipFitted(m_HtmlWindow, BuildTimeSlipHtml(m_TimeSlip, false));
 }
 
 void DragStripFrame::UpdateStatus()

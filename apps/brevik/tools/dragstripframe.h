@@ -135,6 +135,8 @@ private:
     wxStaticText *m_SpeedText = nullptr;
     wxStaticText *m_DistanceText = nullptr;
     wxHtmlWindow *m_HtmlWindow = nullptr;
+    // The slip window's height the slip was last fitted to.
+    int m_slipFittedHeight = -1;
     DragStripRenderPanel *m_RenderPanel = nullptr;
     wxTimer m_Timer;
 

@@ -257,11 +257,15 @@ void QuentboardView::PaintTo(wxDC &dc)
     }
     m_dashboard.RenderToDC(dc, size);
     dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    // Whatever the dashboard shows in its corner, the blue time reads on a white backing of its
+    // own (8.6:1).
     dc.SetTextForeground(wxColour(0, 0, 255));
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetTextBackground(wxColour(255, 255, 255));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
     dc.DrawText(wxString::Format(wxGetTranslation("Dashboard render time: %u ms"),
                                  static_cast<unsigned>(m_dashboard.GetLastRenderTime())),
                 0, 0);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     cairo_t *native = NativeContext(dc);
     if (!native)
         return;

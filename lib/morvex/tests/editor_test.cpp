@@ -16,6 +16,7 @@
 #include <wx/checkbox.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/settings.h>
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
@@ -56,6 +57,7 @@
 #include "morvex/files/quentxmlfile.h"
 #include "morvextest.h"
 #include "support/tempdir.h"
+#include "support/drawncontrast.h"
 
 namespace {
 
@@ -298,10 +300,11 @@ TEST_F(EditorTest, ReadoutAndNumberFieldsShowTheirWidestTextsWhole)
     DashEditFrame *editor = Open();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->GetFloatingStatusFrame()->GetBackgroundColour(), wxColour(0, 255, 0));
-    // The given pixel widths cut these texts; the boxes are wider and hold them.
+    // The given pixel widths may cut these texts in the desktop's font; the boxes are at least
+    // as wide as they are given and wider than their widest text.
     const auto grown = [](wxWindow *field, const char *widest, int given) {
         auto *box = dynamic_cast<wxTextCtrl *>(field);
-        return box && box->GetSize().x > given && box->GetSize().x > box->GetTextExtent(widest).x;
+        return box && box->GetSize().x >= given && box->GetSize().x > box->GetTextExtent(widest).x;
     };
     EXPECT_TRUE(grown(editor->GetXYPosFrame()->FindWindow(10009), "-100.000", 50));
     EXPECT_TRUE(grown(editor->GetXYPosFrame()->FindWindow(10011), "-100.000", 50));
@@ -602,6 +605,30 @@ TEST_F(EditorTest, TheCanvasDrawsAtItsClientSizeAfterTheFrameShrinks)
     EXPECT_EQ(differing, 0) << "the drawing in the larger buffer is not the canvas-sized one";
     EXPECT_EQ(CountDifferent(shared, wxRect(client.x, 0, buffer.x - client.x, buffer.y), unpainted), 0);
     EXPECT_EQ(CountDifferent(shared, wxRect(0, client.y, buffer.x, buffer.y - client.y), unpainted), 0);
+}
+
+// The render time in the canvas's corner reads whatever the dashboard shows there: measured in
+// the painted pixels over a light, a dark and a blue dashboard corner.
+TEST_F(EditorTest, TheRenderTimeReadsOnAnyDashboardCorner)
+{
+    DashEditFrame *editor = Open();
+    ASSERT_NE(editor, nullptr);
+    editor->SetSize(700, 500);
+    Pump();
+    QuentboardView *view = editor->GetView();
+    const wxSize client = view->GetClientSize();
+    ASSERT_GT(client.x, 0);
+    wxBitmap probe(10, 10);
+    wxMemoryDC measure(probe);
+    measure.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    const wxSize text = measure.GetTextExtent(wxS("Dashboard render time: 000 ms"));
+    for (const wxColour &corner : {wxColour(255, 255, 255), wxColour(24, 26, 30), wxColour(0, 0, 255),
+                                   wxColour(128, 128, 128)}) {
+        view->GetDashboard().SetBackgroundColor(PGColor(corner.Red(), corner.Green(), corner.Blue(), 255));
+        const wxImage painted = PaintedImage(view, client, corner);
+        EXPECT_GE(testsupport::DrawnTextContrast(painted, wxRect(wxPoint(0, 0), text)), kPGTextContrast)
+            << corner.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+    }
 }
 
 // The list rows' dialogs open where the grid puts its own editor dialogs for the row whose

@@ -30,6 +30,7 @@
 #include "brevik/dashboards/graph.h"
 #include "brevik/gauges/gauge.h"
 #include "dashboardtestsupport.h"
+#include "support/drawncontrast.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -658,4 +659,51 @@ TEST_F(DashBoardTest, GraphWithItsFrameAxisOverThePlotLeavesTheTitleOut)
     info.graph_area_percent_rect.height = 90;
     DrawShippedGraph(info, wxSize(800, 500), true, title);
     EXPECT_FALSE(title.IsEmpty()) << "the plot of 90 % leaves the strip below it free";
+}
+
+// Every value axis's tick labels, drawn in their line's colour, read on the graph's background:
+// measured in the pixels the labels add to the picture, at sizes whose labels are large enough for
+// their stems to cover whole pixels (smaller ones blend every pixel with the background).
+TEST_F(DashBoardTest, ShippedGraphsDrawEveryAxisLabelReadableOnTheBackground)
+{
+    const wxString path = wxString::FromUTF8(BREVIK_SHARE_DIR) + wxS("/vdash/metric_graphs.vdl");
+    ASSERT_TRUE(view->LoadLayoutFile(path));
+    const Graph *shipped = nullptr;
+    for (int i = 0; i < view->GetBoxCount() && !shipped; ++i)
+        shipped = dynamic_cast<Graph *>(view->GetBox(i)->GetItem());
+    ASSERT_NE(shipped, nullptr);
+    const auto draw = [](const GraphInfo &info, const wxSize &size) {
+        Graph graph;
+        graph.GetInfo() = info;
+        wxBitmap bitmap(size.x + 20, size.y + 20);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxBLACK_BRUSH);
+            dc.Clear();
+            graph.SetArea(wxRect(wxPoint(10, 10), size));
+            graph.Draw(dc, false, false, false);
+            dc.SelectObject(wxNullBitmap);
+        }
+        return bitmap.ConvertToImage();
+    };
+    int checked = 0;
+    for (const wxSize &size : {wxSize(1000, 420), wxSize(1200, 700)}) {
+        const GraphInfo &info = shipped->GetInfo();
+        const wxImage with = draw(info, size);
+        for (size_t line = 0; line < info.line2d_parameter_info.size(); ++line) {
+            const GraphAxis &axis = info.line2d_parameter_info[line].y_axis_info;
+            const int index = axis.text_area_index;
+            if (!axis.active || index < 0 || index >= GraphInfo::kTextAreaCount ||
+                !info.text_areas[static_cast<size_t>(index)].active)
+                continue;
+            GraphInfo unlabelled = info;
+            unlabelled.text_areas[static_cast<size_t>(index)].active = false;
+            const double contrast = testsupport::AddedTextContrast(with, draw(unlabelled, size));
+            EXPECT_GE(contrast, kPGTextContrast)
+                << "line " << line << " at " << size.x << "x" << size.y << ", labels in "
+                << info.text_areas[static_cast<size_t>(index)].font.fontColor.GetAsString().utf8_string();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }

@@ -456,8 +456,9 @@ TEST_F(DashboardMapTest, PrintingDrawsTheCellsIntoTheBitmap)
     }
     const wxImage image = bitmap.ConvertToImage();
     wxGrid *grid = map->GetWindow()->GetGrid();
-    const int x = 10 + grid->GetRowLabelSize() + 12;
-    const int y = 10 + grid->GetColLabelSize() + 7;
+    // Near each cell's top left corner, clear of its centred number in any font.
+    const int x = 10 + grid->GetRowLabelSize() + 3;
+    const int y = 10 + grid->GetColLabelSize() + 2;
     EXPECT_EQ(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)),
               wxColour(255, 0, 0));
     EXPECT_EQ(wxColour(image.GetRed(x + 25, y), image.GetGreen(x + 25, y), image.GetBlue(x + 25, y)),

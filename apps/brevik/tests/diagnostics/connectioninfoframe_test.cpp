@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
+#include <wx/dcclient.h>
 #include <wx/stattext.h>
 #include <wx/imaglist.h>
 #include <wx/propgrid/propgrid.h>
@@ -20,6 +21,9 @@
 #include "connectiontestsupport.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
 #include "sizingexpectations.h"
+#include "support/drawncontrast.h"
+// Xlib after the test headers: it defines None.
+#include "screenpixels.h"
 
 namespace {
 
@@ -653,3 +657,42 @@ TEST_F(ConnectionPageTest, AuxInputKindsAndPortsByTheirStoredNames)
 }
 
 } // namespace
+
+// The settings grids' category rows read on their caption grey as the display shows them: the
+// ink's contrast measured in the screen's pixels of each category's caption.
+TEST_F(ConnectionPageTest, TheCategoryRowsReadOnScreen)
+{
+    MakePage();
+    frame->SetSize(1024, 720);
+    frame->SendSizeEvent();
+    frame->ShowPage(page);
+    frame->Raise();
+    ASSERT_TRUE(WaitForWindowEvents([&] { return Grid()->IsShownOnScreen(); }));
+    ProcessEventsAndIdle();
+    LetItPaint();
+    int judged = 0;
+    for (wxPropertyGrid *grid : {Grid(), Aux()}) {
+        const wxImage shown = ScreenPixels(grid);
+        if (!shown.IsOk())
+            continue;
+        for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_CATEGORIES); !it.AtEnd(); ++it) {
+            wxPGProperty *category = *it;
+            SCOPED_TRACE(category->GetLabel().utf8_string());
+            // The caption's text, past the margin with the expander box.
+            const wxRect row = grid->GetPropertyRect(category, category);
+            wxClientDC measure(grid);
+            measure.SetFont(grid->GetCaptionFont());
+            const wxSize text = measure.GetTextExtent(category->GetLabel());
+            const wxRect caption(row.x + grid->GetMarginWidth(), row.y, text.x + 8, row.height);
+            // A row the main window's other panes cover, or below the grid's shown part, is not
+            // on screen: the caption grey is where the row shows.
+            if (!wxRect(grid->GetClientSize()).Intersect(wxRect(shown.GetSize())).Contains(caption) ||
+                testsupport::MostCommonColour(shown, caption) != grid->GetCaptionBackgroundColour())
+                continue;
+            ++judged;
+            EXPECT_GE(testsupport::DrawnTextContrast(shown, caption), kPGTextContrast);
+        }
+    }
+    if (judged == 0)
+        GTEST_SKIP() << "another program's window covered the grids";
+}

@@ -11,6 +11,8 @@
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
 
+#include "pgraphics/pgcontrast.h"
+#include "support/drawncontrast.h"
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/dataviews/datamapframe.h"
@@ -21,6 +23,8 @@
 #include "brevik/mainframe/toolsstartframe.h"
 #include "pwidgets/datamap/pwdatamap.h"
 #include "recordingpage.h"
+// Xlib after the test headers: it defines None.
+#include "screenpixels.h"
 
 namespace {
 
@@ -250,7 +254,12 @@ TEST_F(StartPagesTest, EachPageShowsTheLogoAboveItsEntries)
             EXPECT_EQ(title->GetLabelText(), entry.title);
             EXPECT_EQ(title->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
             EXPECT_EQ(description->GetLabelText(), entry.description);
-            EXPECT_EQ(description->GetForegroundColour(), wxColour(0, 0, 255));
+            // The blue, darkened to read on the page's grey.
+            const wxColour blue = description->GetForegroundColour();
+            EXPECT_EQ(blue.Red(), 0);
+            EXPECT_EQ(blue.Green(), 0);
+            EXPECT_GT(blue.Blue(), 0);
+            EXPECT_GE(PGContrastRatio(blue, wxColour(128, 128, 128)), kPGTextContrast);
             EXPECT_NE(description->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
         }
     }
@@ -514,4 +523,35 @@ TEST_F(StartPagesTest, AnEntrysTitleAndDescriptionOpenItAsItsButtonDoes)
         EXPECT_TRUE(WaitForWindowEvents([&] { return frame->GetActivePage() == target; }))
             << controls.titles[c.entry]->GetLabelText();
     }
+}
+
+// Each entry's title and description read on the page's grey as the display shows them: the
+// ink's contrast measured in the screen's pixels (4.5:1; the titles are bold but under 18 px).
+TEST_F(StartPagesTest, TitlesAndDescriptionsReadOnTheGreyOnScreen)
+{
+    frame->SetSize(1024, 720);
+    frame->SendSizeEvent();
+    frame->Raise();
+    int judged = 0;
+    for (TorvaneFrame::FixedPage slot : {TorvaneFrame::kDiagnosticsStartPage, TorvaneFrame::kSettingsStartPage}) {
+        TorvaneChildFrame *page = frame->GetFixedPage(slot);
+        frame->ShowPage(page);
+        const StartPageControls &controls = ControlsOf(page);
+        ASSERT_TRUE(WaitForWindowEvents([&] { return controls.panel->IsShownOnScreen(); }));
+        ProcessEventsAndIdle();
+        LetItPaint();
+        for (size_t index = 0; index < controls.titles.size(); ++index) {
+            for (wxStaticText *text : {controls.titles[index], controls.descriptions[index]}) {
+                SCOPED_TRACE(text->GetLabelText().utf8_string());
+                const wxImage shown = ScreenPixels(text);
+                if (!shown.IsOk())
+                    continue;
+                ++judged;
+                EXPECT_EQ(testsupport::MostCommonColour(shown, wxRect(shown.GetSize())), wxColour(128, 128, 128));
+                EXPECT_GE(testsupport::DrawnTextContrast(shown, wxRect(shown.GetSize())), kPGTextContrast);
+            }
+        }
+    }
+    if (judged == 0)
+        GTEST_SKIP() << "another program's window covered the page";
 }

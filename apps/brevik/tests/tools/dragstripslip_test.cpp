@@ -3,9 +3,11 @@
 #include <wx/datetime.h>
 #include <wx/html/htmlwin.h>
 #include <wx/radiobox.h>
+#include <wx/settings.h>
 
 #include "brevik/app/privatelabel.h"
 #include "brevik/tools/dragstripslipdocument.h"
+#include "brevik/tools/dragstripslipfit.h"
 #include "dragstrippagetestsupport.h"
 
 namespace {
@@ -159,18 +161,30 @@ TEST_F(DragStripSlipPageTest, ThePageShowsTheGreySlipInItsUnitsAndTheUnitSwitchS
 }
 
 // The slip on the page shows every row without scrolling in the room the page gives it in a main
-// window of the program's default size (about 500 by 360 pixels), in either unit system.
+// window of the program's default size (about 500 by 360 pixels), in either unit system, with
+// whatever fonts the desktop has: a slip taller than the room is shown in a smaller size, and
+// one that fits keeps the normal size.
 TEST_F(DragStripSlipPageTest, TheSlipOnScreenFitsItsWindowWithoutScrolling)
 {
     auto *window = new wxFrame(frame, wxID_ANY, wxS("Slip"));
     auto *html = new wxHtmlWindow(window, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                   wxHW_SCROLLBAR_AUTO | wxSUNKEN_BORDER);
-    window->SetClientSize(500, 360);
-    html->SetSize(window->GetClientSize());
+    const int normal = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize();
     for (bool metric : {false, true}) {
-        html->SetPage(BuildDragStripTimeSlipHtml(Sample(), false, metric));
+        window->SetClientSize(500, 360);
+        html->SetSize(window->GetClientSize());
+        const int shown = ShowDragStripSlipFitted(html, BuildDragStripTimeSlipHtml(Sample(), false, metric));
         ASSERT_NE(html->GetInternalRepresentation(), nullptr);
         EXPECT_LE(html->GetInternalRepresentation()->GetHeight(), html->GetClientSize().y) << metric;
+        EXPECT_GE(shown, kDragStripSlipSmallestPointSize) << metric;
+        EXPECT_NE(html->ToText().Find(metric ? wxS("400m Speed") : wxS("1/4 Mile Speed")), wxNOT_FOUND);
+        // Room to spare: the normal size.
+        window->SetClientSize(500, 1000);
+        html->SetSize(window->GetClientSize());
+        EXPECT_EQ(ShowDragStripSlipFitted(html, BuildDragStripTimeSlipHtml(Sample(), false, metric)), normal);
+        window->SetClientSize(500, 360);
+        html->SetSize(window->GetClientSize());
+        html->SetStandardFonts();
         // The printed slip keeps its blank lines.
         html->SetPage(BuildDragStripTimeSlipHtml(Sample(), true, metric));
         EXPECT_GT(html->GetInternalRepresentation()->GetHeight(), html->GetClientSize().y) << metric;
