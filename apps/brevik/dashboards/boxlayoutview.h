@@ -99,6 +99,9 @@ public:
     wxHtmlPrintout *CreateHtmlPrintout();
     wxBitmap RenderLayoutBitmap();
     wxBitmap RenderBoxBitmap(int index, int width, int height);
+    // The asked border's thickness on a picture of the size: a pixel per 500 of its longer side,
+    // at least 1.
+    static int PrintBorderThickness(int width, int height);
     // The HTML text of the printout with its image names; for CreateHtmlPrintout and tests.
     wxString BuildPrintHtml(wxArrayString &imageNames);
 

@@ -152,6 +152,13 @@ void StoreImage(const wxString &name, wxBitmap &bitmap)
 
 } // namespace
 
+int BoxLayoutView::PrintBorderThickness(int width, int height)
+{
+    constexpr int kPixelsPerBorderPixel = 500;
+    const int thickness = std::max(width, height) / kPixelsPerBorderPixel;
+    return std::clamp(thickness, 1, std::max(1, std::min(width, height) / 4));
+}
+
 wxBitmap BoxLayoutView::RenderBoxBitmap(int index, int width, int height)
 {
     Box *box = GetBoxAt(index);
@@ -182,12 +189,17 @@ wxBitmap BoxLayoutView::RenderBoxBitmap(int index, int width, int height)
     }
     // The result alone holds its pixels, so that the border's drawing does not copy them.
     picture = wxBitmap();
-    // Drawn at the size the picture is printed at, so that no scaling thins it away.
+    // Drawn at the size the picture is printed at, inside its edges, as thick as the picture is
+    // large: a printed page has thousands of pixels across, where one would all but vanish.
     if (m_printOptions.border) {
+        const int thickness = PrintBorderThickness(width, height);
         wxMemoryDC dc(result);
-        dc.SetPen(*wxBLACK_PEN);
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawRectangle(0, 0, width, height);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(*wxBLACK_BRUSH);
+        dc.DrawRectangle(0, 0, width, thickness);
+        dc.DrawRectangle(0, height - thickness, width, thickness);
+        dc.DrawRectangle(0, 0, thickness, height);
+        dc.DrawRectangle(width - thickness, 0, thickness, height);
         dc.SelectObject(wxNullBitmap);
     }
     return result;

@@ -81,8 +81,9 @@ wxString GetDashboardParameterTitle(const DashboardParameter &parameter)
 {
     const int dot = parameter.uniqueId.Find('.');
     const wxString title = dot == wxNOT_FOUND ? wxString() : parameter.uniqueId.Mid(dot + 1);
+    // A parameter it cannot name shows the placeholder word as it is, without quotes.
     if (title.empty())
-        return _("\"TITLE\"");
+        return _("TITLE");
     return title;
 }
 
@@ -91,7 +92,7 @@ wxString GetDashboardParameterUnits(const DashboardParameter &parameter)
     VehiclePidSelection *selection = GetPidConfiguration();
     ObdiiPidInfoRecord info{};
     if (!selection || !selection->GetPidInfoByUniqueId(PString(parameter.uniqueId), info))
-        return _("\"UNITS\"");
+        return _("UNITS");
     const char16_t *units = parameter.unitSystem != 0 ? info.EnglishUnits : info.MetricUnits;
     return PString(units).ToWxString();
 }

@@ -32,6 +32,22 @@ DashTableGrid::DashTableGrid(wxWindow *parent, wxWindowID id, const wxPoint &pos
                              const wxSize &size, long style)
     : wxGrid(parent, id, position, size, style, wxS("grid"))
 {
+    // The body below and beside the cells gives no cell event: a right click there opens the
+    // table's menu as one on a cell does.
+    GetGridWindow()->Bind(wxEVT_RIGHT_DOWN, &DashTableGrid::OnBodyRightDown, this);
+}
+
+void DashTableGrid::OnBodyRightDown(wxMouseEvent &event)
+{
+    const wxPoint logical = CalcUnscrolledPosition(event.GetPosition());
+    if (XYToCell(logical) != wxGridNoCellCoords) {
+        event.Skip();
+        return;
+    }
+    RaiseDashboardGridBox(this);
+    const wxPoint at = event.GetPosition() + GetGridWindow()->GetPosition();
+    wxGridEvent click(GetId(), wxEVT_GRID_CELL_RIGHT_CLICK, this, -1, -1, at.x, at.y);
+    ShowDashboardGridBoxMenu(this, click);
 }
 
 void DashTableGrid::OnRaisingGridEvent(wxGridEvent &event)

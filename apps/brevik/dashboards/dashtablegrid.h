@@ -15,6 +15,7 @@ private:
     void OnRaisingRangeEvent(wxGridRangeSelectEvent &event);
     void OnRaisingEditorEvent(wxGridEditorCreatedEvent &event);
     void OnRaisingMouseEvent(wxMouseEvent &event);
+    void OnBodyRightDown(wxMouseEvent &event);
     void OnSelectCell(wxGridEvent &event);
 
     wxDECLARE_DYNAMIC_CLASS(DashTableGrid);

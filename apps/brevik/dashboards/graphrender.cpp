@@ -212,8 +212,19 @@ void Graph::DrawForeground(wxDC &dc)
     }
     for (int i = 0; i < GraphInfo::kParameterCount; ++i) {
         const DashboardParameter *p = LineParameter(m_info.line2d_parameter_info[static_cast<size_t>(i)]);
-        if (p)
-            DrawFormatted(dc, GraphInfo::kValueArea + i, GetDashboardParameterValue(*p));
+        if (!p)
+            continue;
+        // A value that is not there reads as missing, as on gauges and tables, never as 0.
+        double value = 0.0;
+        if (p->uniqueId.empty() || ReadDashboardParameterValue(*p, value)) {
+            DrawFormatted(dc, GraphInfo::kValueArea + i, p->uniqueId.empty() ? GetDashboardParameterValue(*p) : value);
+            continue;
+        }
+        DashboardTextArea *area = TextAreaAt(GraphInfo::kValueArea + i);
+        if (!area || !area->active)
+            continue;
+        const wxString missing = IsDashboardParameterLogged(*p) ? wxString(wxS("--")) : _("Not scanned");
+        DrawTextArea(dc, missing, *area, m_info.area, m_info.highlight_all_text_areas, true);
     }
     DrawHighlighter(dc);
 }

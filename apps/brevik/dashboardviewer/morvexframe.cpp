@@ -56,6 +56,10 @@ constexpr int kRecentBoxWidth = 350;
 const wxSize kPageSize(400, 300);
 const char kWildcard[] = wxTRANSLATE(
     "Morvex Skin Set Files (*.mvxs)|*.mvxs|Morvex Files (*.mvx)|*.mvx|All Files (*.*)|*.*||");
+// Open lists both kinds at once: a dashboard just saved as ".mvx" is there with the skin sets.
+const char kOpenWildcard[] = wxTRANSLATE(
+    "Morvex Dashboards and Skin Sets (*.mvxs;*.mvx)|*.mvxs;*.mvx|Morvex Skin Set Files (*.mvxs)|*.mvxs|"
+    "Morvex Files (*.mvx)|*.mvx|All Files (*.*)|*.*||");
 
 const struct {
     int id;
@@ -385,7 +389,7 @@ void MorvexFrame::OnPaint(wxPaintEvent &)
 void MorvexFrame::OnOpen(wxCommandEvent &)
 {
     wxFileDialog dialog(this, _("Load Dashboard Layout"), wxEmptyString, wxEmptyString,
-                        wxGetTranslation(kWildcard), wxFD_OPEN, wxDefaultPosition, wxDefaultSize,
+                        wxGetTranslation(kOpenWildcard), wxFD_OPEN, wxDefaultPosition, wxDefaultSize,
                         wxS("filedlg"));
     wxString path;
     if (RunFileDialog(dialog, path))
@@ -418,7 +422,17 @@ void MorvexFrame::OnEdit(wxCommandEvent &)
 
 void MorvexFrame::OnUpdateEdit(wxUpdateUIEvent &event)
 {
-    event.Enable(m_dashboard && !m_isSkinSet);
+    const bool editable = m_dashboard && !m_isSkinSet;
+    event.Enable(editable);
+    // A disabled button says why.
+    if (!m_toolbar)
+        return;
+    const wxString help = editable      ? _("Edit Dashboard")
+                          : m_isSkinSet ? _("Edit Dashboard: a skin set is not edited here; open a dashboard "
+                                            "(.mvx) to edit it")
+                                        : _("Edit Dashboard: open a dashboard (.mvx) to edit it");
+    if (m_toolbar->GetToolShortHelp(kEditId) != help)
+        m_toolbar->SetToolShortHelp(kEditId, help);
 }
 
 void MorvexFrame::OnPrint(wxCommandEvent &)

@@ -1,5 +1,6 @@
 #include "brevik/diagnostics/connectpromptdialog.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -48,6 +49,14 @@ void ConnectPromptDialog::CreateControls()
     boxRow->Add(m_neverAskAgain, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     AddButtonRow(this, top, {wxID_OK, wxID_CANCEL});
     SetSizer(top);
+    // Enter answers the question, it does not tick the box: the focus starts on OK.
+    if (auto *ok = wxDynamicCast(FindWindow(wxID_OK), wxButton)) {
+        ok->SetDefault();
+        Bind(wxEVT_INIT_DIALOG, [ok](wxInitDialogEvent &event) {
+            event.Skip();
+            ok->SetFocus();
+        });
+    }
 }
 
 GlobalSettings *ConnectPromptDialog::Settings() const

@@ -87,7 +87,7 @@ void GaugeBarRenderer::DrawStatic()
 
 void GaugeBarRenderer::DrawTicks()
 {
-    const int32_t n = GaugeTickCount(m_info.largeTicks);
+    const int32_t n = GaugeLargeTickCount(m_info);
     const bool labels = m_info.textAreas[GaugeTextTickLabels].active;
     int64_t previous = m_start;
     for (int32_t i = 0; i <= n; ++i) {

@@ -93,7 +93,7 @@ double GaugeDialRenderer::ScaleAngle(int32_t index, int32_t count) const
 
 void GaugeDialRenderer::DrawTicks()
 {
-    const int32_t n = GaugeTickCount(m_info.largeTicks);
+    const int32_t n = GaugeLargeTickCount(m_info);
     const bool labels = m_info.textAreas[GaugeTextTickLabels].active;
     double previous = 0.0;
     for (int32_t i = 0; i <= n; ++i) {

@@ -51,26 +51,19 @@ int32_t GaugeTickCount(const GaugeTickInfo &ticks)
     return ticks.tickCount > kGaugeMaxTickCount ? kGaugeMaxTickCount : ticks.tickCount;
 }
 
-double GaugeLabelValue(const GaugeInfo &info, int32_t index, int32_t count)
+namespace {
+
+bool IsWhole(double value)
 {
-    const double span = info.rangeMaximum - info.rangeMinimum;
-    const double scaleValue =
-        count > 0 ? info.rangeMinimum + span * index / count : info.rangeMinimum;
-    const int32_t multiplier = info.gaugeMultiplier != 0 ? info.gaugeMultiplier : 1;
-    return scaleValue / multiplier;
+    return std::fabs(value - std::round(value)) <= 1e-9 * std::max(1.0, std::fabs(value));
 }
 
-int GaugeTickLabelDecimals(const GaugeInfo &info)
+// Decimals (0 to 3) that show the numbers start + k * step exactly, 3 when none do.
+int DecimalsFor(double start, double step)
 {
-    const int32_t count = GaugeTickCount(info.largeTicks);
-    if (count <= 0)
-        return 0;
-    const double multiplier = info.gaugeMultiplier != 0 ? info.gaugeMultiplier : 1;
-    const double step = (info.rangeMaximum - info.rangeMinimum) / count / multiplier;
-    const double start = info.rangeMinimum / multiplier;
+    constexpr int kMostDecimals = 3;
     if (!std::isfinite(step) || !std::isfinite(start))
         return 0;
-    constexpr int kMostDecimals = 3;
     for (int decimals = 0; decimals < kMostDecimals; ++decimals) {
         const double scale = std::pow(10.0, decimals);
         const auto whole = [scale](double v) {
@@ -81,6 +74,94 @@ int GaugeTickLabelDecimals(const GaugeInfo &info)
             return decimals;
     }
     return kMostDecimals;
+}
+
+// 1, 2, 2.5 or 5 times a power of ten.
+bool IsRoundStep(double step)
+{
+    if (!(step > 0.0) || !std::isfinite(step))
+        return false;
+    const double power = std::pow(10.0, std::floor(std::log10(step)));
+    const double mantissa = step / power;
+    for (double round : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (std::fabs(mantissa - round) <= 1e-9 * round)
+            return true;
+    return false;
+}
+
+int32_t RoundStepCount(double span, int32_t stored)
+{
+    if (stored <= 0 || !std::isfinite(span) || span == 0.0 || IsRoundStep(std::fabs(span) / stored))
+        return stored;
+    const double size = std::fabs(span);
+    const int top = static_cast<int>(std::floor(std::log10(size))) + 1;
+    int32_t best = 0;
+    for (int exponent = top - 4; exponent <= top; ++exponent) {
+        for (double mantissa : {1.0, 2.0, 2.5, 5.0}) {
+            const double intervals = size / (mantissa * std::pow(10.0, exponent));
+            if (intervals > stored + 1e-9 || intervals < 1.0 - 1e-9 || !IsWhole(intervals))
+                continue;
+            best = std::max(best, static_cast<int32_t>(std::lround(intervals)));
+        }
+    }
+    return best > 0 ? best : stored;
+}
+
+// The widest label's character count at the multiplier: one of the two ends, as every label
+// has the same decimals.
+size_t WidestLabel(const GaugeInfo &info, int32_t count, double multiplier)
+{
+    const double span = info.rangeMaximum - info.rangeMinimum;
+    const double step = count > 0 ? span / count / multiplier : 0.0;
+    const int decimals = DecimalsFor(info.rangeMinimum / multiplier, step);
+    size_t widest = 0;
+    for (double value : {info.rangeMinimum / multiplier, info.rangeMaximum / multiplier})
+        widest = std::max(widest, wxString::Format(wxS("%.*f"), decimals, value).length());
+    return widest;
+}
+
+} // namespace
+
+GaugeScalePlan GaugeScaleLabels(const GaugeInfo &info)
+{
+    GaugeScalePlan plan;
+    plan.count = RoundStepCount(info.rangeMaximum - info.rangeMinimum, GaugeTickCount(info.largeTicks));
+    if (!std::isfinite(info.rangeMinimum) || !std::isfinite(info.rangeMaximum) ||
+        WidestLabel(info, plan.count, 1.0) <= static_cast<size_t>(kGaugeMostLabelChars))
+        return plan;
+    // Powers of ten up to a billion, the most an int32_t multiplier holds.
+    int32_t multiplier = 1;
+    for (int power = 1; power <= 9; ++power) {
+        multiplier *= 10;
+        if (WidestLabel(info, plan.count, multiplier) <= static_cast<size_t>(kGaugeMostLabelChars)) {
+            plan.multiplier = multiplier;
+            return plan;
+        }
+    }
+    return plan;
+}
+
+int32_t GaugeLargeTickCount(const GaugeInfo &info)
+{
+    return GaugeScaleLabels(info).count;
+}
+
+double GaugeLabelValue(const GaugeInfo &info, int32_t index, int32_t count)
+{
+    const double span = info.rangeMaximum - info.rangeMinimum;
+    const double scaleValue =
+        count > 0 ? info.rangeMinimum + span * index / count : info.rangeMinimum;
+    return scaleValue / GaugeScaleLabels(info).multiplier;
+}
+
+int GaugeTickLabelDecimals(const GaugeInfo &info)
+{
+    const GaugeScalePlan plan = GaugeScaleLabels(info);
+    if (plan.count <= 0)
+        return 0;
+    const double multiplier = plan.multiplier;
+    return DecimalsFor(info.rangeMinimum / multiplier,
+                       (info.rangeMaximum - info.rangeMinimum) / plan.count / multiplier);
 }
 
 wxString GaugeFormatTickLabel(const GaugeInfo &info, const wxString &format, double value)
@@ -137,9 +218,12 @@ void DrawGaugeStaticTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host)
     DashboardTextArea &title = info.textAreas[GaugeTextTitle];
     host.DrawTextArea(dc, GaugeFormatText(title.format, host.GetTitleText()), title, info.area,
                       info.highlight, true);
+    // Labels that show the scale's own numbers need no multiplier beside them.
     DashboardTextArea &multiplier = info.textAreas[GaugeTextMultiplier];
-    host.DrawTextArea(dc, GaugeFormatInteger(multiplier.format, info.gaugeMultiplier), multiplier,
-                      info.area, info.highlight, true);
+    const int32_t shown = GaugeScaleLabels(info).multiplier;
+    if (shown != 1)
+        host.DrawTextArea(dc, GaugeFormatInteger(multiplier.format, shown), multiplier, info.area, info.highlight,
+                          true);
     DashboardTextArea &units = info.textAreas[GaugeTextUnits];
     host.DrawTextArea(dc, GaugeFormatText(units.format, host.GetUnitsText()), units, info.area,
                       info.highlight, true);

@@ -37,12 +37,26 @@ double GaugeClampValue(double value, double minimum, double maximum);
 // dialog allows draw the dialog's largest.
 int32_t GaugeTickCount(const GaugeTickInfo &ticks);
 
-// The value shown by a tick label: the scale value divided by the multiplier, where a
-// multiplier of 0 divides by 1.
+// How the large ticks and their labels divide the scale as drawn. The labels show the scale's
+// own numbers: a stored count whose step is no round number (10 to 16 V in 10 steps of 0.6) is
+// drawn as the most round steps (1, 2, 2.5 or 5 times a power of ten) that divide the range and
+// are no more than the stored count (10, 11, ... 16). The multiplier is 1 unless a label would
+// need more than kGaugeMostLabelChars characters; then it is the least power of ten that makes
+// them fit, and the labels times it give the scale's values.
+constexpr int kGaugeMostLabelChars = 4;
+struct GaugeScalePlan {
+    int32_t count = -1;       // large-tick intervals, -1 for none
+    int32_t multiplier = 1;   // what the labels are multiplied by
+};
+GaugeScalePlan GaugeScaleLabels(const GaugeInfo &info);
+// The large-tick intervals the kinds draw (GaugeScaleLabels' count).
+int32_t GaugeLargeTickCount(const GaugeInfo &info);
+
+// The value shown by a tick label: the scale value divided by the plan's multiplier.
 double GaugeLabelValue(const GaugeInfo &info, int32_t index, int32_t count);
 
 // A tick label's text: a plain "%.Nf" format shows at least the decimals the labels' step needs
-// (up to 3), so that 10 to 16 V under "x10" reads 1.0, 1.1, ... and not 1, 1, ...; any other
+// (up to 3), so that 0 to 1 in quarters reads 0.25, 0.50, ... and not 0, 1, ...; any other
 // format is used as it is.
 wxString GaugeFormatTickLabel(const GaugeInfo &info, const wxString &format, double value);
 // The decimals (0 to 3) that the large ticks' label step needs.

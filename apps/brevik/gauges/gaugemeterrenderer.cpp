@@ -111,7 +111,7 @@ double GaugeMeterRenderer::TickAngle(int32_t index, int32_t count) const
 
 void GaugeMeterRenderer::DrawTicks()
 {
-    const int32_t n = GaugeTickCount(m_info.largeTicks);
+    const int32_t n = GaugeLargeTickCount(m_info);
     const bool labels = m_info.textAreas[GaugeTextTickLabels].active;
     double previous = m_a0;
     for (int32_t i = 0; i <= n; ++i) {

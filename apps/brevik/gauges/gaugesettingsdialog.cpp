@@ -393,6 +393,7 @@ void GaugeSettingsDialog::ClearHighlights()
 
 void GaugeSettingsDialog::UpdateAllPages()
 {
+    KeepBandShares();
     UpdateGeneralPage();
     UpdateMetricsPage();
     UpdateColorBandsPage();
@@ -615,8 +616,39 @@ void GaugeSettingsDialog::OnRangeText(wxCommandEvent &event)
     double value = stored;
     if (!ReadReal(box->GetValue(), value) || value == stored)
         return;
+    if (!m_bandSharesKept)
+        KeepBandShares();
     stored = value;
+    PlaceBandsOnRange();
     UpdateGeneralPage();
+    UpdateColorBandsPage();
+}
+
+void GaugeSettingsDialog::KeepBandShares()
+{
+    const GaugeInfo &info = m_gauge.GetInfo();
+    const double span = info.rangeMaximum - info.rangeMinimum;
+    m_bandSharesKept = std::isfinite(span) && span != 0.0;
+    if (!m_bandSharesKept)
+        return;
+    for (int k = 0; k < kGaugeColorBandCount; ++k) {
+        const GaugeColorBand &band = info.colorBands[k];
+        m_bandShares[k].from = (band.rangeMinimum - info.rangeMinimum) / span;
+        m_bandShares[k].to = (band.rangeMaximum - info.rangeMinimum) / span;
+    }
+}
+
+void GaugeSettingsDialog::PlaceBandsOnRange()
+{
+    GaugeInfo &info = m_gauge.GetInfo();
+    const double span = info.rangeMaximum - info.rangeMinimum;
+    if (!m_bandSharesKept || !std::isfinite(span))
+        return;
+    for (int k = 0; k < kGaugeColorBandCount; ++k) {
+        GaugeColorBand &band = info.colorBands[k];
+        band.rangeMinimum = info.rangeMinimum + m_bandShares[k].from * span;
+        band.rangeMaximum = info.rangeMinimum + m_bandShares[k].to * span;
+    }
 }
 
 // --- Metrics ---
@@ -757,6 +789,7 @@ void GaugeSettingsDialog::OnBandText(wxCommandEvent &event)
     if (value == stored)
         return;
     stored = value;
+    KeepBandShares();
     UpdateColorBandsPage();
 }
 

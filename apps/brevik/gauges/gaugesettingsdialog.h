@@ -276,6 +276,18 @@ private:
         wxButton *pick = nullptr;
     };
     std::array<BandRow, kGaugeColorBandCount> m_bands{};
+    // Each band's ends as shares of the scale (0 at its minimum, 1 at its maximum), taken when
+    // the gauge is set or a band is typed: a new range places the bands at the same shares, so
+    // they keep their place on the dial (a 0-100 gauge's 90-100 band stays the top tenth of a
+    // 0-8000 one) and a range passing through no span on the way loses nothing.
+    struct BandShare {
+        double from = 0.0;
+        double to = 0.0;
+    };
+    std::array<BandShare, kGaugeColorBandCount> m_bandShares{};
+    bool m_bandSharesKept = false;
+    void KeepBandShares();
+    void PlaceBandsOnRange();
     // Needles.
     wxListBox *m_needleList = nullptr;
     wxCheckBox *m_showPivot = nullptr;

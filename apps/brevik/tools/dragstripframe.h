@@ -76,9 +76,19 @@ public:
     // The time slip of slip in the page's unit system.
     wxString BuildTimeSlipHtml(const DragStripTimeSlip &slip, bool whitePage) const;
     bool IsMetric() const;
-    // The white time slip rendered into width x height pixels at the scale that fits the slip as
-    // the page's HTML window lays it out.
+    // The white time slip rendered whole into width x height pixels at the largest scale that
+    // fits it (FitTimeSlip); a size too small for any text grows to the slip.
     wxImage RenderTimeSlipImage(int width, int height);
+    // The scale the slip is drawn at in a picture and the size it then takes there (pixels).
+    struct TimeSlipFit {
+        double scale = 1.0;
+        int width = 0;
+        int height = 0;
+    };
+    // The largest scale at which the whole slip, laid out at the picture's width, fits it.
+    TimeSlipFit FitTimeSlip(wxDC &dc, int width, int height) const;
+    // The fit of the last picture rendered.
+    TimeSlipFit GetLastExportFit() const { return m_lastExportFit; }
     // min(width / W, height / H) of the slip's root cell W x H in the HTML window.
     double TimeSlipExportScale(int width, int height) const;
 
@@ -137,6 +147,7 @@ private:
     wxHtmlWindow *m_HtmlWindow = nullptr;
     // The slip window's height the slip was last fitted to.
     int m_slipFittedHeight = -1;
+    TimeSlipFit m_lastExportFit;
     DragStripRenderPanel *m_RenderPanel = nullptr;
     wxTimer m_Timer;
 

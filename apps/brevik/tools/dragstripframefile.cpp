@@ -1,6 +1,7 @@
 // The drag-strip page's run files, printing and image export of the time slip.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
 
 #include <wx/dcmemory.h>
@@ -133,16 +134,60 @@ double DragStripFrame::TimeSlipExportScale(int width, int height) const
                     static_cast<double>(height) / cell->GetHeight());
 }
 
+DragStripFrame::TimeSlipFit DragStripFrame::FitTimeSlip(wxDC &dc, int width, int height) const
+{
+    // The page's slip gives the first guess; the slip laid out at the picture's own width may
+    // wrap and run longer than on screen, so the scale shrinks until the laid-out slip fits.
+    // Below 40% of its size the text could no longer be read: the picture grows instead.
+    constexpr int kMostPasses = 8;
+    constexpr double kLeastScale = 0.4;
+    const wxString html = BuildTimeSlipHtml(m_TimeSlip, true);
+    const auto layOut = [&dc, &html](double scale, int layoutWidth, int layoutHeight) {
+        wxHtmlDCRenderer renderer;
+        renderer.SetDC(&dc, scale, scale);
+        renderer.SetSize(layoutWidth, layoutHeight);
+        renderer.SetHtmlText(html, wxString(), true);
+        TimeSlipFit fit;
+        fit.scale = scale;
+        fit.width = std::max(layoutWidth, renderer.GetTotalWidth());
+        fit.height = renderer.GetTotalHeight();
+        return fit;
+    };
+    TimeSlipFit fit = layOut(std::max(kLeastScale, TimeSlipExportScale(width, height)), width, height);
+    for (int pass = 0; pass < kMostPasses && fit.scale > kLeastScale; ++pass) {
+        if (fit.width <= width && fit.height <= height)
+            return fit;
+        const double shrink = std::min(fit.width > width ? static_cast<double>(width) / fit.width : 1.0,
+                                       fit.height > height ? static_cast<double>(height) / fit.height : 1.0);
+        fit = layOut(std::max(kLeastScale, fit.scale * std::min(shrink, 0.97)), width, height);
+    }
+    if (fit.width <= width && fit.height <= height)
+        return fit;
+    // At the least scale: as wide as the page's slip at that scale, as high as it then runs.
+    int slipWidth = width;
+    if (wxHtmlContainerCell *cell = m_HtmlWindow->GetInternalRepresentation())
+        slipWidth = std::max(width, static_cast<int>(std::ceil(cell->GetWidth() * kLeastScale)));
+    return layOut(kLeastScale, slipWidth, height);
+}
+
 wxImage DragStripFrame::RenderTimeSlipImage(int width, int height)
 {
-    const double scale = TimeSlipExportScale(width, height);
+    // Measured on a picture of the asked size; where even the smallest text cannot fit (a few
+    // pixels high), the picture grows to the slip rather than cutting rows off.
+    {
+        wxBitmap probe(width, height);
+        wxMemoryDC dc(probe);
+        m_lastExportFit = FitTimeSlip(dc, width, height);
+    }
+    width = std::max(width, m_lastExportFit.width);
+    height = std::max(height, m_lastExportFit.height);
     wxBitmap bitmap(width, height);
     wxMemoryDC dc(bitmap);
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(0, 0, width, height);
     wxHtmlDCRenderer renderer;
-    renderer.SetDC(&dc, scale, scale);
+    renderer.SetDC(&dc, m_lastExportFit.scale, m_lastExportFit.scale);
     renderer.SetSize(width, height);
     renderer.SetHtmlText(BuildTimeSlipHtml(m_TimeSlip, true), wxString(), true);
     renderer.Render(0, 0, 0, INT_MAX);

@@ -13,6 +13,8 @@ struct DynoDataPoint {
     // Mean road speed of the two samples.
     double SpeedMPH = 0.0;
     double SpeedKMH = 0.0;
+    // Time between the two samples, milliseconds: the point's weight in the smoothing.
+    double DurationMs = 0.0;
 };
 
 // In computation order, which is the order of rising road speed.

@@ -56,6 +56,37 @@ size_t DynoDataSource::FindSteadyStart(const DynoDataPointArray &points)
     return start;
 }
 
+size_t DynoDataSource::FindPullStart(const DynoFramePidArray &rising)
+{
+    size_t start = rising.GetCount() > 0 ? rising.GetCount() - 1 : 0;
+    while (start > 0 && rising[start].m_timestamp - rising[start - 1].m_timestamp <= kLongestPullStepMs)
+        --start;
+    return start;
+}
+
+double DynoDataSource::GetSmoothingSpanMs(double smoothFactor)
+{
+    if (!(smoothFactor > 0.0))
+        return 0.0;
+    // A day is more than any pull: the mean of the whole pull then.
+    return std::min(smoothFactor, 86400.0) * 1000.0;
+}
+
+double DynoDataSource::GetSmoothingSpan(const DynoDataPointArray &points, double smoothFactor)
+{
+    const double span = GetSmoothingSpanMs(smoothFactor);
+    if (!(span > 0.0) || points.empty())
+        return span;
+    // A slow adapter's few, coarse steps: at least kLeastPointsPerSpan of them, else the
+    // highest of the few-point means stands above the car's curve.
+    std::vector<double> durations;
+    durations.reserve(points.size());
+    for (const DynoDataPoint &point : points)
+        durations.push_back(point.DurationMs);
+    std::nth_element(durations.begin(), durations.begin() + durations.size() / 2, durations.end());
+    return std::max(span, kLeastPointsPerSpan * durations[durations.size() / 2]);
+}
+
 PChartDataSourceIterator *DynoDataSource::CreateIterator(double minimumX, double maximumX, int parameter)
 {
     return new DynoDataSourceIterator(*this, minimumX, maximumX, parameter);
@@ -96,7 +127,6 @@ uint32_t DynoDataSource::GetSmoothingCount(uint32_t base, double smoothFactor)
 void DynoDataSource::CalcResults(const DynoFramePidArray &samples, double finalDriveRatio, double tireDiameter,
                                  double weightPounds, double smoothFactor)
 {
-    const uint32_t base = GetSmoothingBase(samples);
     const DynoFramePidArray rising = KeepRisingSpeeds(samples);
     if (rising.GetCount() < 2)
         return;
@@ -105,7 +135,12 @@ void DynoDataSource::CalcResults(const DynoFramePidArray &samples, double finalD
     // curves: no points then.
     if (!IsUsableSpec(finalDriveRatio) || !IsUsableSpec(tireDiameter) || !IsUsableSpec(weightPounds))
         return;
-    for (size_t i = 1; i < rising.GetCount(); ++i)
+    // Begun at idle, the samples hold the launch through the lower gears too: its engine speeds,
+    // derived for the pull's gear, lie below the pull and its forces above it.
+    const size_t pullStart = FindPullStart(rising);
+    if (pullStart > 0)
+        LogDebug(u"Dyno: %u samples before the pull left out.", static_cast<uint32_t>(pullStart));
+    for (size_t i = pullStart + 1; i < rising.GetCount(); ++i)
         AddPoint(rising[i - 1], rising[i], finalDriveRatio, tireDiameter, weightPounds);
     // The smoothing repeats the first point over half its window, which carried a start-up spike
     // into the maxima ("272 hp at 117 RPM" from standstill): the curve begins where the engine
@@ -115,9 +150,9 @@ void DynoDataSource::CalcResults(const DynoFramePidArray &samples, double finalD
         LogDebug(u"Dyno: %u points before the steady rise left out.", static_cast<uint32_t>(steadyStart));
         m_points.erase(m_points.begin(), m_points.begin() + static_cast<std::ptrdiff_t>(steadyStart));
     }
-    const uint32_t count = GetSmoothingCount(base, smoothFactor);
-    LogDebug(u"Smoothing results over %u samples.", count);
-    SmoothResults(count);
+    const double span = GetSmoothingSpan(m_points, smoothFactor);
+    LogDebug(u"Smoothing results over %g ms.", span);
+    SmoothOverTime(span);
     UpdateSummary();
 }
 
@@ -143,6 +178,7 @@ void DynoDataSource::AddPoint(const ObdiiPidValue &previous, const ObdiiPidValue
     point.SampleTime = static_cast<uint32_t>((t2 + t1) * 0.5);
     point.SpeedMPH = speed;
     point.SpeedKMH = speed * kMphToKmh;
+    point.DurationMs = t2 - t1;
     point.EngineRPM = CalcEngineRpmFromSpeed(speed, finalDriveRatio, tireDiameter);
     point.TorqueFtLbs = kTorqueFactor / point.EngineRPM * point.PowerHP;
     m_points.push_back(point);
@@ -193,6 +229,40 @@ void DynoDataSource::SmoothResults(uint32_t windowCount)
         }
         m_points[static_cast<size_t>(i)].PowerHP = power / width;
         m_points[static_cast<size_t>(i)].TorqueFtLbs = torque / width;
+    }
+}
+
+void DynoDataSource::SmoothOverTime(double spanMs)
+{
+    if (m_points.empty() || !(spanMs > 0.0))
+        return;
+    const DynoDataPointArray unsmoothed = m_points;
+    const double half = spanMs * 0.5;
+    // The points are in time order: the window's ends only move forward.
+    size_t first = 0;
+    size_t end = 0;
+    for (size_t i = 0; i < m_points.size(); ++i) {
+        const double mid = unsmoothed[i].SampleTime;
+        while (first < i && mid - unsmoothed[first].SampleTime > half)
+            ++first;
+        if (end <= i)
+            end = i + 1;
+        while (end < unsmoothed.size() && unsmoothed[end].SampleTime - mid <= half)
+            ++end;
+        // Torque is the accelerating force times a fixed lever: its time-weighted mean is the
+        // mean force, m times the speed gained over the time; the power follows at the point's
+        // own engine speed, so both curves stay one and a window cut short at an end of the pull
+        // does not lift them.
+        double time = 0.0;
+        double twist = 0.0;
+        for (size_t j = first; j < end; ++j) {
+            time += unsmoothed[j].DurationMs;
+            twist += unsmoothed[j].TorqueFtLbs * unsmoothed[j].DurationMs;
+        }
+        if (!(time > 0.0))
+            continue;
+        m_points[i].TorqueFtLbs = twist / time;
+        m_points[i].PowerHP = m_points[i].TorqueFtLbs * m_points[i].EngineRPM / kTorqueFactor;
     }
 }
 

@@ -31,7 +31,9 @@ public:
 
     // New points from the samples and the specs, smoothed, with a new summary. Fewer than two
     // samples of rising speed keep the previous results; specs that are not above 0 leave no
-    // points. Points before the steady rise (FindSteadyStart) are left out. The samples are not
+    // points. Only the pull itself counts: the rise before the last pause (FindPullStart) and the
+    // points before the steady rise (FindSteadyStart) are left out. The smoothing spans
+    // smoothFactor seconds (SmoothOverTime), whatever the adapter's rate. The samples are not
     // changed.
     void CalcResults(const DynoFramePidArray &samples, double finalDriveRatio, double tireDiameter,
                      double weightPounds, double smoothFactor);
@@ -45,6 +47,12 @@ public:
     // Each point's power and torque become the mean of the unsmoothed values within
     // windowCount / 2 points either side, the ends repeated.
     void SmoothResults(uint32_t windowCount);
+    // Each point's torque becomes the time-weighted mean of the unsmoothed points whose mid times
+    // lie within spanMs / 2 of its own (the mean accelerating force: the speed gained over that
+    // time), and its power that torque at its own engine speed. So a fast adapter's many short,
+    // quantised steps give the same curve as a slow one's few. A span not above 0 leaves the
+    // points as they are.
+    void SmoothOverTime(double spanMs);
     void UpdateSummary();
 
     double GetMaxPower() const { return m_maxPower; }
@@ -67,6 +75,18 @@ public:
     static constexpr double kSteadyForceFactor = 2.0;
     static constexpr size_t kLeastPointsForSteadyStart = 5;
     static size_t FindSteadyStart(const DynoDataPointArray &points);
+    // The index of the rising sample the pull starts from: after the last pause of more than
+    // kLongestPullStepMs between two rising samples (the car held its speed, say rolling in the
+    // pull gear before the driver floored it), so the launch and the gear changes before it are
+    // no part of the pull.
+    static constexpr uint32_t kLongestPullStepMs = 2000;
+    static size_t FindPullStart(const DynoFramePidArray &rising);
+    // The span of a smooth factor: one second per unit, never below 0.
+    static double GetSmoothingSpanMs(double smoothFactor);
+    // The span the points are smoothed over: that of the factor, widened for a slow adapter to
+    // hold kLeastPointsPerSpan points of the median duration (a factor of 0 stays 0).
+    static constexpr double kLeastPointsPerSpan = 20.0;
+    static double GetSmoothingSpan(const DynoDataPointArray &points, double smoothFactor);
 
     // Samples per second of the capture, at least 3: the smoothing window of a factor of 1.
     static uint32_t GetSmoothingBase(const DynoFramePidArray &samples);

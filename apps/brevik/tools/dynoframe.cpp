@@ -21,6 +21,7 @@
 #include "base/core/parraystring.h"
 #include "base/text/cformnumber.h"
 #include "brevik/app/configurationdocument.h"
+#include "brevik/app/consolelog.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
@@ -30,9 +31,12 @@
 #include "brevik/tools/dynoframegraphpanel.h"
 #include "brevik/tools/dynoprintout.h"
 #include "brevik/tools/dynopullfile.h"
+#include "brevik/tools/dynovehiclespecs.h"
 #include "brevik/tools/dynowaitloop.h"
 #include "brevik/tools/imageexportoptionsdialog.h"
+#include "brevik/vehicles/vehiclemanager.h"
 #include "brevik/vehicles/vehiclepidselection.h"
+#include "fleetdb/fleetdatabase.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "pgraphics/chart/pchartarea2d.h"
 #include "pgraphics/chart/pchartaxis2d.h"
@@ -100,6 +104,49 @@ DynoFrame::DynoFrame(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString 
         Layout();
     }
     SetUpChart();
+    LoadVehicleSpecs();
+}
+
+void DynoFrame::LoadVehicleSpecs()
+{
+    VehicleManager *manager = GetVehicleManager();
+    if (!manager || !manager->GetFleetDatabase().IsOpen())
+        return;
+    DynoVehicleSpecs specs;
+    if (!specs.Load(manager->GetFleetDatabase(), manager->GetSelectedVehicleKey()))
+        return;
+    if (!specs.tireWidth.IsEmpty()) {
+        m_tireWidthText->ChangeValue(specs.tireWidth.ToWxString());
+        m_tireRatioText->ChangeValue(specs.tireRatio.ToWxString());
+        m_rimDiameterText->ChangeValue(specs.rimDiameter.ToWxString());
+    }
+    if (!specs.finalDriveRatio.IsEmpty())
+        m_finalDriveRatioText->ChangeValue(specs.finalDriveRatio.ToWxString());
+    if (specs.weightPounds > 0) {
+        m_weightPounds = specs.weightPounds;
+        WriteWeightField();
+    }
+    UpdateTireDiameter();
+}
+
+void DynoFrame::StoreVehicleSpecs()
+{
+    VehicleManager *manager = GetVehicleManager();
+    if (!manager || !manager->GetFleetDatabase().IsOpen())
+        return;
+    DynoVehicleSpecs specs;
+    specs.tireWidth = PString(m_tireWidthText->GetValue());
+    specs.tireRatio = PString(m_tireRatioText->GetValue());
+    specs.rimDiameter = PString(m_rimDiameterText->GetValue());
+    if (!(ReadFieldNumber(m_tireWidthText->GetValue()) > 0) || !(GetTireDiameter() > 0))
+        specs.tireWidth = PString();
+    if (GetFinalDriveRatio() > 0)
+        specs.finalDriveRatio = PString(m_finalDriveRatioText->GetValue());
+    const double pounds = GetVehicleWeightPounds();
+    if (pounds > 0 && pounds < 1e9)
+        specs.weightPounds = static_cast<uint32_t>(pounds + 0.5);
+    if (!specs.Store(manager->GetFleetDatabase(), manager->GetSelectedVehicleKey()))
+        LogDebug(u"Dyno: the vehicle's dyno specs were not stored.");
 }
 
 time_t DynoFrame::Now() const
@@ -218,6 +265,9 @@ wxSizer *DynoFrame::CreateTireGroup(wxWindow *parent)
     diameter->Add(m_tireDiameterLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_tireDiameterText = new wxTextCtrl(group->GetStaticBox(), ID_TIRE_DIAMETER, wxS("0"), wxDefaultPosition,
                                         wxSize(50, -1), wxTE_READONLY);
+    // The whole diameter in either unit ("24.878" in., "631.9" mm) with room to spare.
+    m_tireDiameterText->SetMinSize(
+        wxSize(m_tireDiameterText->GetSizeFromTextSize(m_tireDiameterText->GetTextExtent(wxS("8888.888")).x).x, -1));
     diameter->Add(m_tireDiameterText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     group->Add(diameter, 0, wxEXPAND);
     return group;
@@ -450,6 +500,7 @@ void DynoFrame::ShowError(const wxString &message)
 
 void DynoFrame::OnRecalculateResults(wxCommandEvent &)
 {
+    StoreVehicleSpecs();
     RecalculateResults();
 }
 
@@ -517,6 +568,7 @@ void DynoFrame::OnBeginDynoPull(wxCommandEvent &)
                    "in.\nWhen you're ready, click OK and accelerate as fast as possible.\nThis software will "
                    "then calculate your dyno results up until you start to slow down."),
                  _("Information"), wxOK | wxICON_INFORMATION, this);
+    StoreVehicleSpecs();
     RunPull();
 }
 
@@ -668,6 +720,7 @@ void DynoFrame::RunRatioMeasurement()
         if (m_steadyFound) {
             const double ratio = CalcFinalDriveRatio(GetTireDiameter(), m_steadyRpmMean, m_steadySpeedMph);
             m_finalDriveRatioText->ChangeValue(FormatNumber(u"%.3f", ratio));
+            StoreVehicleSpecs();
         }
         m_steadyFound = false;
         m_pullState = kIdle;
@@ -735,6 +788,7 @@ bool DynoFrame::LoadPull(const wxString &path)
     m_finalDriveRatioText->ChangeValue(specs.finalDriveRatio.ToWxString());
     wxString mass = specs.vehicleMassPounds.ToWxString();
     m_weightPounds = ReadFieldNumber(mass);
+    m_weightFieldMetric = metric;
     if (metric) {
         mass = FormatNumber(u"%.0f", ReadFieldNumber(mass) * kKilogramsPerPound);
         m_weightLabel->SetLabel(_("Weight (kg.)"));
@@ -769,17 +823,26 @@ void DynoFrame::OnLoadDynoPull(wxCommandEvent &)
 
 void DynoFrame::OnUnitSystemChanged(wxCommandEvent &)
 {
-    // The field still holds the other unit: the weight is read in it and kept in pounds.
-    m_weightPounds = ReadWeightPounds(!IsMetric());
-    if (IsMetric()) {
+    // The field holds the unit it was last written in: the weight is read in it and kept in
+    // pounds; only a real change of unit rewrites it.
+    if (IsMetric() != m_weightFieldMetric) {
+        m_weightPounds = ReadWeightPounds(m_weightFieldMetric);
+        m_weightFieldMetric = IsMetric();
+        WriteWeightField();
+    }
+    UpdateTireDiameter();
+    RecalculateResults();
+}
+
+void DynoFrame::WriteWeightField()
+{
+    if (m_weightFieldMetric) {
         m_weightText->ChangeValue(FormatNumber(u"%.0f", m_weightPounds * kKilogramsPerPound));
         m_weightLabel->SetLabel(_("Weight (kg.)"));
     } else {
         m_weightText->ChangeValue(FormatNumber(u"%.0f", m_weightPounds));
         m_weightLabel->SetLabel(_("Weight (lbs.)"));
     }
-    UpdateTireDiameter();
-    RecalculateResults();
 }
 
 // --- Print and export ---

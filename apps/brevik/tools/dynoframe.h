@@ -72,6 +72,11 @@ public:
 
     void OnLogFramePidCaptured(const ObdiiPidValue &value) override;
     bool CanPrint() override { return true; }
+    // The selected vehicle's dyno specs into the fields (those it has), or the fields into its
+    // settings.
+    void OnVehicleChanged() override { LoadVehicleSpecs(); }
+    void LoadVehicleSpecs();
+    void StoreVehicleSpecs();
     wxPrintout *GetPrintHtml() override;
 
     // The number at the start of a field's text in C form; 0 when there is none.
@@ -147,6 +152,8 @@ private:
     void ShowError(const wxString &message);
     // The weight in pounds from the field read in the given unit.
     double ReadWeightPounds(bool fieldIsMetric) const;
+    // The kept weight into the field in the unit it holds, with its label.
+    void WriteWeightField();
     void RefreshSheet();
     void OnSheetFieldChanged(wxCommandEvent &event);
     void RunPull();
@@ -192,6 +199,9 @@ private:
     wxStaticText *m_tireDiameterLabel = nullptr;
     // The weight in pounds as last typed or loaded, so that a unit switch there and back keeps it.
     double m_weightPounds = 0.0;
+    // The unit the weight field holds: a unit event that changes nothing (the selected choice
+    // clicked again, an event repeated by the toolkit) must not read kilograms as pounds.
+    bool m_weightFieldMetric = false;
     // The tire diameter in inches, whichever unit the field shows.
     double m_tireDiameterInches = 0.0;
     wxTextCtrl *m_weightText = nullptr;

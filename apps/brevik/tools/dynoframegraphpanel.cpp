@@ -1,6 +1,11 @@
 #include "brevik/tools/dynoframegraphpanel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
+
+#include <cairo.h>
 
 #include <wx/datetime.h>
 #include <wx/dcbuffer.h>
@@ -64,7 +69,14 @@ void SetValueAxis(PChartAxis2D *axis, uint32_t top, uint32_t step)
     axis->GetLabels().interval = step;
 }
 
-void AddText(PChart &chart, const wxString &text, int justification, double x, double y)
+// The header's right-aligned column ends here; the logo's right edge.
+constexpr double kHeaderRight = 89.5;
+constexpr double kLogoRight = 50.0;
+constexpr double kTitleGap = 1.5;
+constexpr double kTitleWidth = 20.0;
+constexpr double kTitleHeight = 5.0;
+
+PGText *AddText(PChart &chart, const wxString &text, int justification, double x, double y)
 {
     auto *item = new PGText;
     item->SetText(PString(text).c_str());
@@ -72,6 +84,19 @@ void AddText(PChart &chart, const wxString &text, int justification, double x, d
     item->SetPosition(PGPoint{x, y});
     item->GetFont().SetHeightAndWidth(DynoFrame::kHeaderTextSize, DynoFrame::kHeaderTextSize);
     chart.AddText(item);
+    return item;
+}
+
+// The text's width in chart units (0-100 across) on a sheet of the size.
+double MeasureWidth(PGText &text, int width, int height)
+{
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t *cr = cairo_create(surface);
+    cairo_scale(cr, width * 0.01, height * 0.01);
+    const double measured = text.GetExtents(cr, width, height).width;
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return std::isfinite(measured) ? measured : 0.0;
 }
 
 } // namespace
@@ -116,33 +141,60 @@ DynoFrameGraphPanel::AxisRanges DynoFrameGraphPanel::CalcAxisRanges(double minRp
     return ranges;
 }
 
-void DynoFrameGraphPanel::AddSheetTexts(DynoFrame &page)
+DynoFrameGraphPanel::TitleBox DynoFrameGraphPanel::AddSheetTexts(DynoFrame &page, int width, int height)
 {
     PChart &chart = page.GetChart();
     chart.RemoveAllTexts();
+    std::vector<PGText *> column;
     const wxDateTime when(static_cast<time_t>(page.GetDynoTime()));
-    AddText(chart, when.Format(wxS("%m/%d/%Y %I:%M %p")), 2, 89.5, 13.5);
+    column.push_back(AddText(chart, when.Format(wxS("%m/%d/%Y %I:%M %p")), 2, kHeaderRight, 13.5));
     const wxString weight = page.GetWeightText() ? page.GetWeightText()->GetValue() : wxString();
-    AddText(chart,
-            wxString::Format(page.IsMetric() ? _("Vehicle Mass: %s kg") : _("Vehicle Mass: %s lbs"), weight), 2,
-            89.5, 11.5);
+    column.push_back(AddText(
+        chart, wxString::Format(page.IsMetric() ? _("Vehicle Mass: %s kg") : _("Vehicle Mass: %s lbs"), weight), 2,
+        kHeaderRight, 11.5));
     // Numbers on the sheet are in C form whatever the language.
     PString ratio;
     if (!FormatCNumber(ratio, PString(_("Final Drive Ratio: %g:1")).c_str(), page.GetFinalDriveRatio()))
         FormatCNumber(ratio, u"Final Drive Ratio: %g:1", page.GetFinalDriveRatio());
-    AddText(chart, ratio.ToWxString(), 2, 89.5, 9.5);
-    AddText(chart, wxString::Format(_("Tire Size: %s"), page.GetTireSizeText()), 2, 89.5, 7.5);
+    column.push_back(AddText(chart, ratio.ToWxString(), 2, kHeaderRight, 9.5));
+    column.push_back(AddText(chart, wxString::Format(_("Tire Size: %s"), page.GetTireSizeText()), 2, kHeaderRight, 7.5));
+    // The file's name comes after the title in the chart's texts; it is measured with the column.
+    std::unique_ptr<PGText> fileName;
+    if (!page.GetPullFileName().empty()) {
+        fileName = std::make_unique<PGText>();
+        fileName->SetText(PString(page.GetPullFileName()).c_str());
+        fileName->SetHorzJustification(2);
+        fileName->SetPosition(PGPoint{kHeaderRight, 5.5});
+        fileName->GetFont().SetHeightAndWidth(DynoFrame::kHeaderTextSize, DynoFrame::kHeaderTextSize);
+        column.push_back(fileName.get());
+    }
 
+    // The title fills the room between the logo and the widest line of the column as measured
+    // on this sheet, at most its own size: in a wide font or on a narrow sheet it gets smaller
+    // instead of running into the lines.
+    double widest = 0.0;
+    for (PGText *line : column)
+        widest = std::max(widest, MeasureWidth(*line, width, height));
+    TitleBox box;
+    box.right = kHeaderRight - widest - kTitleGap;
+    box.left = kLogoRight + kTitleGap;
+    const double room = std::max(box.right - box.left, 1.0);
+    const double titleWidth = std::min(room, kTitleWidth);
+    box.left = box.right - room;
+    const double centre = box.left + room / 2;
+    box.left = centre - titleWidth / 2;
+    box.right = centre + titleWidth / 2;
     auto *title = new PGText;
     title->SetText(PString(wxString::Format(_("%s Dyno"), GetProductName())).c_str());
     title->SetHorzJustification(5);
-    title->SetPosition(PGPoint{62, 8.5});
+    title->SetPosition(PGPoint{centre, 8.5});
     title->GetFont().SetLayoutMethod(1);
-    title->GetFont().SetHeightAndWidth(5, 20);
+    title->GetFont().SetHeightAndWidth(kTitleHeight, titleWidth);
     chart.AddText(title);
-
-    if (!page.GetPullFileName().empty())
-        AddText(chart, page.GetPullFileName(), 2, 89.5, 5.5);
+    if (fileName)
+        chart.AddText(fileName.release());
+    box.columnLeft = kHeaderRight - widest;
+    return box;
 }
 
 void DynoFrameGraphPanel::Draw(wxDC &dc, const wxRect &rect)
@@ -184,7 +236,7 @@ void DynoFrameGraphPanel::Draw(wxDC &dc, const wxRect &rect)
     SetValueAxis(page->GetPowerAxis(), ranges.powerTop, ranges.powerStep);
     SetValueAxis(page->GetTorqueAxis(), ranges.torqueTop, ranges.torqueStep);
 
-    AddSheetTexts(*page);
+    m_titleBox = AddSheetTexts(*page, rect.GetWidth(), rect.GetHeight());
     page->GetChart().Draw(dc, rect.GetWidth(), rect.GetHeight());
 }
 

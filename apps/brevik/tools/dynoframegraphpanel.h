@@ -22,8 +22,17 @@ public:
     // Brings the chart in line with the page (units, maxima, axis ranges, sheet texts) and draws
     // it onto the context at the rectangle's size.
     void Draw(wxDC &dc, const wxRect &rect);
-    // Replaces the chart's texts with the sheet's.
-    void AddSheetTexts(DynoFrame &page);
+    // Where the last drawing put the title (chart units, 0-100 across) and where the column of
+    // vehicle data right of it begins: the title ends before the column.
+    struct TitleBox {
+        double left = 0.0;
+        double right = 0.0;
+        double columnLeft = 0.0;
+    };
+    // Replaces the chart's texts with the sheet's, the title fitted between the logo and the
+    // column as measured on a sheet of width x height pixels.
+    TitleBox AddSheetTexts(DynoFrame &page, int width, int height);
+    TitleBox GetTitleBox() const { return m_titleBox; }
 
     // The axis ranges of the summary, in whole numbers: engine speed in steps of 500 up to at
     // least 4000; power and torque each their own top, at least 200, in a label step of 50 or
@@ -47,4 +56,6 @@ private:
     void OnPaint(wxPaintEvent &event);
     void OnSize(wxSizeEvent &event);
     void OnEraseBackground(wxEraseEvent &event);
+
+    TitleBox m_titleBox;
 };

@@ -181,8 +181,16 @@ void ScriptEditorDialog::OnTestScript(wxCommandEvent &)
 
 void ScriptEditorDialog::OnTestPidScriptStatus(ObdiiTestPidScriptStatusEvent &event)
 {
+    // Without monitoring the script had no live values to read: the result says so, rather
+    // than passing the zeros it read for the vehicle's.
+    const wxString note = IsCaptureActive() != 0
+                              ? wxString()
+                              : wxS("\n\n") + _("Not monitoring: the script ran without live values, so every "
+                                                 "parameter it reads was 0. Start monitoring to test it with the "
+                                                 "vehicle's values.");
     if (event.GetSucceeded())
-        wxMessageBox(event.GetMessage(), _("Script Test Successful!"), wxOK | wxCENTRE, this);
+        wxMessageBox(event.GetMessage() + note, _("Script Test Successful!"), wxOK | wxICON_INFORMATION | wxCENTRE,
+                     this);
     else
         wxMessageBox(event.GetMessage(), _("Script Test Failed!"), wxOK | wxICON_ERROR | wxCENTRE,
                      this);

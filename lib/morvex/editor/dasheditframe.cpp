@@ -5,6 +5,7 @@
 #include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/iconbndl.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -13,6 +14,7 @@
 #include <wx/sizer.h>
 
 #include "base/files/ppath.h"
+#include "base/files/pshareddata.h"
 #include "morvex/editor/colorstopeditordialog.h"
 #include "morvex/editor/dashobjectproperties.h"
 #include "pgraphics/pgfiledialog.h"
@@ -352,21 +354,55 @@ bool DashEditFrame::SaveToPath(const wxString &path)
     return true;
 }
 
+wxString DashEditFrame::GetUserDashboardFolder()
+{
+    const wxString folder = GetAppDataFolder(true).ToWxString() + wxS("dashboards");
+    if (!wxFileName::DirExists(folder))
+        wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+    return folder;
+}
+
+bool DashEditFrame::IsShippedPath(const wxString &path)
+{
+    const wxString shared = GetSharedDataFolder(true).ToWxString();
+    if (shared.empty() || path.empty())
+        return false;
+    wxFileName file(path);
+    file.MakeAbsolute();
+    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE);
+    wxFileName folder = wxFileName::DirName(shared);
+    folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE);
+    return file.GetFullPath().StartsWith(folder.GetPath(wxPATH_GET_SEPARATOR));
+}
+
 bool DashEditFrame::Save()
 {
-    if (m_filePath.empty())
+    // A shipped dashboard is edited as a copy: its first save asks where the copy goes.
+    if (m_filePath.empty() || IsShippedPath(m_filePath))
         return SaveAs();
     return SaveToPath(m_filePath);
 }
 
 bool DashEditFrame::SaveAs()
 {
-    wxFileDialog dialog(this, wxGetTranslation("Save Dashboard Layout"), wxEmptyString, wxEmptyString,
-                        wxGetTranslation(kWildcard), wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
-                        wxDefaultSize, "filedlg");
+    // In the folder of the user's own file, else in the user's dashboard folder; never beside
+    // the shipped dashboards, where one click would replace them.
+    const bool ownFile = !m_filePath.empty() && !IsShippedPath(m_filePath);
+    const wxString folder = ownFile ? wxFileName(m_filePath).GetPath() : GetUserDashboardFolder();
+    const wxString name = m_filePath.empty() ? wxString() : wxFileName(m_filePath).GetFullName();
+    wxFileDialog dialog(this, wxGetTranslation("Save Dashboard Layout"), folder, name, wxGetTranslation(kWildcard),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
     wxString path;
     if (!RunFileChooser(dialog, path))
         return false;
+    if (IsShippedPath(path)) {
+        wxMessageDialog(this,
+                        wxGetTranslation("The shipped dashboards are not changed. Save your copy in a folder of "
+                                         "your own."),
+                        wxGetTranslation("Error"), wxOK | wxICON_ERROR)
+            .ShowModal();
+        return false;
+    }
     return SaveToPath(path);
 }
 

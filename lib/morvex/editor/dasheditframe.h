@@ -15,6 +15,10 @@ class wxConfigBase;
 
 class DashEditFrame : public wxFrame {
 public:
+    // The user's own dashboards: "dashboards" in the application-data folder, made when missing.
+    static wxString GetUserDashboardFolder();
+    // True for a path inside the shipped data folder.
+    static bool IsShippedPath(const wxString &path);
     static constexpr int kWindowId = 10000;
     static constexpr int kExitId = 10002;
     static constexpr int kSaveAsId = 10005;

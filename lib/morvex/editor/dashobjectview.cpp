@@ -12,6 +12,7 @@
 #include "morvex/editor/dasheditframe.h"
 #include "morvex/editor/dashobjectproperties.h"
 #include "morvex/editor/floatingstatusframe.h"
+#include "morvex/editor/newobjectstarter.h"
 #include "morvex/editor/quentboardview.h"
 #include "morvex/model/quentboard.h"
 #include "morvex/model/quentcontainer.h"
@@ -416,15 +417,16 @@ void DashObjectView::AddKind(int id)
     const wxTreeItemId parent = m_tree->GetSelection();
     if (!kind || !parent.IsOk())
         return;
-    const wxTreeItemId item = AddNewObject(parent, QuentXmlFile::CreateObject(kind->type));
+    QuentObject *object = QuentXmlFile::CreateObject(kind->type);
+    if (object)
+        StartNewObject(*object);
+    const wxTreeItemId item = AddNewObject(parent, object);
     if (!item.IsOk())
         return;
-    if (kind->type == kQuentTypeTickMarks) {
-        // Tick marks stamp their first line and text child: they come with one of each.
-        AddNewObject(item, QuentXmlFile::CreateObject(kQuentTypeLine));
-        auto *label = new QuentText;
-        label->SetText(u"%.0f");
-        AddNewObject(item, label);
+    std::vector<std::unique_ptr<QuentObject>> children = CreateStartingChildren(kind->type);
+    if (!children.empty()) {
+        for (std::unique_ptr<QuentObject> &child : children)
+            AddNewObject(item, child.release());
     } else if (kind->type == kQuentTypeCondition) {
         for (const char *branch : {"True", "False"}) {
             auto *container = new QuentContainer;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
 #include <wx/app.h>
 #include <wx/listbox.h>
 #include <wx/checkbox.h>
@@ -31,7 +32,10 @@
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
+#include "base/files/ppath.h"
+#include "base/files/pshareddata.h"
 #include "morvex/editor/colorstopeditordialog.h"
+#include "morvex/live/quenttickmarks.h"
 #include "morvex/editor/dasheditframe.h"
 #include "pgraphics/pgfiledialog.h"
 #include "morvex/editor/dashobjectproperties.h"
@@ -443,6 +447,60 @@ TEST_F(EditorTest, AFailedOpenOrSaveKeepsTheDashboardPathAndFlag)
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the save error"));
     EXPECT_EQ(editor->GetFilePath(), Path(good));
     EXPECT_TRUE(editor->IsModified());
+}
+
+// Save As opens in the user's own dashboard folder, never beside the shipped dashboards; a
+// shipped dashboard is edited as a copy (Save asks where it goes, under its own name) and a save
+// into the shipped folder is refused with a message.
+TEST_F(EditorTest, SaveAsGoesToTheUsersDashboardFolderNeverTheShippedOne)
+{
+    DashEditFrame *editor = Open();
+    ASSERT_NE(editor, nullptr);
+    std::vector<std::pair<std::string, std::string>> asked;  // folder, name
+    std::vector<std::string> answers;
+    SetFileDialogRunner([&](wxFileDialog &dialog, wxString &path) {
+        asked.emplace_back(dialog.GetDirectory().utf8_string(), dialog.GetFilename().utf8_string());
+        if (answers.empty())
+            return int(wxID_CANCEL);
+        path = wxString::FromUTF8(answers.front());
+        answers.erase(answers.begin());
+        return int(wxID_OK);
+    });
+    const std::string own = DashEditFrame::GetUserDashboardFolder().utf8_string();
+    const std::string data = GetAppDataFolder(false).ToWxString().utf8_string();
+    EXPECT_EQ(own.rfind(data, 0), 0u) << own << " is not in " << data;
+    EXPECT_TRUE(wxDirExists(wxString::FromUTF8(own)));
+
+    // A new dashboard.
+    Command(editor, DashEditFrame::kSaveAsId);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, own);
+
+    // A shipped one: Save is a Save As into the user's folder under the shipped name.
+    const wxString shipped = GetSharedDataFolder(true).ToWxString() + wxS("morvex/default.mvx");
+    ASSERT_TRUE(DashEditFrame::IsShippedPath(shipped));
+    editor->EditDashboard(Quentboard(), shipped);
+    editor->SetModified(true);
+    answers.push_back(shipped.utf8_string());
+    wxTEST_DIALOG(Command(editor, DashEditFrame::kSaveId),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the shipped folder refused"));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].first, own);
+    EXPECT_EQ(asked[1].second, "default.mvx");
+    EXPECT_TRUE(editor->IsModified());
+    EXPECT_EQ(editor->GetFilePath(), shipped);
+
+    const std::string copy = own + "/default.mvx";
+    answers.push_back(copy);
+    Command(editor, DashEditFrame::kSaveId);
+    EXPECT_EQ(editor->GetFilePath(), Path(copy));
+    EXPECT_FALSE(editor->IsModified());
+    // The user's own file: its own folder next time.
+    Command(editor, DashEditFrame::kSaveAsId);
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[3].first, own);
+    EXPECT_FALSE(DashEditFrame::IsShippedPath(Path(copy)));
+    SetFileDialogRunner(nullptr);
 }
 
 TEST_F(EditorTest, PlacementIsStoredAtCloseAndRestoredUnlessOffEveryDisplay)
@@ -860,6 +918,47 @@ TEST_F(EditorTreeTest, AddingKindsBuildsTheirStartingChildrenAndMarksTheFileModi
     // The tree mirrors the objects: root, two layers, six below the foreground.
     EXPECT_EQ(tree->GetTree()->GetCount(), 9u);
     EXPECT_EQ(tree->GetTree()->GetItemText(tree->GetTree()->GetSelection()), "Condition");
+}
+
+// New objects show on any background: a new needle comes with its line (pointing at its range
+// start, with a hint) and draws on a dark dial and a light one; new tick marks reach round the
+// board with labels of readable size.
+TEST_F(EditorTreeTest, NewNeedlesAndTickMarksDrawOnDarkAndLightBoards)
+{
+    QuentObject *foreground = board->GetChildAt(1);
+    QuentboardView *view = editor->GetView();
+    const wxSize size(300, 300);
+    for (const PGColor &dial : {PGColor(16, 16, 16, 255), PGColor(240, 240, 240, 255)}) {
+        SCOPED_TRACE(int(dial.m_red));
+        board->SetBackgroundColor(dial);
+        const wxColour fill(dial.m_red, dial.m_green, dial.m_blue);
+        const int before = CountDifferent(PaintedImage(view, size, fill), wxRect(size), fill);
+        ASSERT_TRUE(tree->SelectObject(foreground));
+        tree->RunCommand(10556);  // needle
+        QuentObject *needle = tree->GetSelectedObject();
+        ASSERT_EQ(needle->GetTypeCode(), 303);
+        ASSERT_NE(needle->GetFirstChild(), nullptr);
+        EXPECT_EQ(needle->GetFirstChild()->GetTypeCode(), 100);
+        EXPECT_FALSE(needle->GetFirstChild()->GetDescription().IsEmpty()) << "the zero-angle hint";
+        const int withNeedle = CountDifferent(PaintedImage(view, size, fill), wxRect(size), fill);
+        EXPECT_GT(withNeedle - before, 200) << "the needle's own pixels";
+
+        ASSERT_TRUE(tree->SelectObject(foreground));
+        tree->RunCommand(10554);  // tick marks
+        auto *ticks = dynamic_cast<QuentTickMarks *>(tree->GetSelectedObject());
+        ASSERT_NE(ticks, nullptr);
+        EXPECT_GE(ticks->GetHorzRadius(), 30.0);
+        const auto *label = dynamic_cast<const QuentText *>(ticks->GetFirstChild()->GetNextSibling());
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->GetFont().GetHeight(), 4.0);
+        const int withTicks = CountDifferent(PaintedImage(view, size, fill), wxRect(size), fill);
+        EXPECT_GT(withTicks - withNeedle, 500) << "the ticks and their labels";
+        // Back to an empty foreground for the other background.
+        while (QuentObject *child = foreground->GetFirstChild()) {
+            ASSERT_TRUE(tree->SelectObject(child));
+            wxTEST_DIALOG(tree->RunCommand(DashObjectView::kDeleteId), wxExpectModal<wxMessageDialog>(wxID_YES));
+        }
+    }
 }
 
 TEST_F(EditorTreeTest, MoveCopyPasteCutAndDeleteKeepTreeAndObjectsInStep)

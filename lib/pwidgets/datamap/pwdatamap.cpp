@@ -237,14 +237,21 @@ void PWDataMap::UpdateTitles()
     m_title->SetLabel(map.map_title.ToWxString());
     m_columnHeader->SetText(map.column_title.ToWxString(), false);
     m_rowHeader->SetText(map.row_title.ToWxString(), true);
+    UpdateNotice();
+    // The row header, turned from the panel's default direction, takes its new thickness.
+    Layout();
+}
+
+bool PWDataMap::UpdateNotice()
+{
     const wxString missing = GetMissingParameters();
     const wxString notice =
         missing.empty() ? wxString() : wxString::Format(_("This map cannot fill: no values of %s"), missing);
     if (m_notice->GetLabel() != notice)
         m_notice->SetLabel(notice);
+    const bool changed = m_notice->IsShown() != !notice.empty();
     m_notice->Show(!notice.empty());
-    // The row header, turned from the panel's default direction, takes its new thickness.
-    Layout();
+    return changed;
 }
 
 wxString PWDataMap::GetMissingParameters() const
@@ -272,13 +279,25 @@ void PWDataMap::UpdateSelector()
     for (int i = 0; i < 7; ++i)
         m_toolBar->ToggleTool(IdFirstDisplayType + i, i == type);
     m_toolBar->ToggleTool(IdFirstMap + static_cast<int>(m_current), true);
+    // Maps without parameters are not offered one by one: the first of them stands for a new
+    // map, the others wait until it is set up (the shown map stays reachable whatever it is).
+    bool newOffered = false;
     for (uint32_t i = 0; i < kMapCount; ++i) {
+        const bool unused = IsUnusedMap(*m_maps[i]);
+        const int id = IdFirstMap + static_cast<int>(i);
+        m_toolBar->EnableTool(id, !unused || i == m_current || !newOffered);
+        newOffered = newOffered || unused;
         // The catalog holds one text per map; the title goes in by replacement, not as a format,
         // so a title with '%' in it is shown as it is.
         wxString help = wxGetTranslation(wxString::Format(wxS("Map %u - %%s"), i + 1));
-        help.Replace(wxS("%s"), m_maps[i]->map_title.ToWxString(), false);
-        m_toolBar->SetToolShortHelp(IdFirstMap + static_cast<int>(i), help);
+        help.Replace(wxS("%s"), unused ? _("New Data Map") : m_maps[i]->map_title.ToWxString(), false);
+        m_toolBar->SetToolShortHelp(id, help);
     }
+}
+
+bool PWDataMap::IsUnusedMap(const PWDataMapInfo &map)
+{
+    return map.column_pid.IsEmpty() && map.row_pid.IsEmpty() && map.cell_pid.IsEmpty();
 }
 
 void PWDataMap::RebuildGrid()
@@ -398,6 +417,10 @@ void PWDataMap::AddSample(PWDataMapValueCallback callback)
         if (i == m_current && column >= 0 && row >= 0)
             UpdateCell(row, column);
     }
+    // The notice names what gives no values: once they come (a parameter ticked while
+    // monitoring), it goes.
+    if (m_notice->IsShown() && UpdateNotice())
+        Layout();
 }
 
 void PWDataMap::NotifyChanged()

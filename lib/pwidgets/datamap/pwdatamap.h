@@ -122,6 +122,10 @@ private:
     void Init();
     void CreateControls();
     void UpdateTitles();
+    // A map without any parameter: a placeholder, offered only as the one new map.
+    static bool IsUnusedMap(const PWDataMapInfo &map);
+    // The notice line renewed from GetMissingParameters; true when it was shown or hidden.
+    bool UpdateNotice();
     void UpdateSelector();
     void RebuildGrid();
     void ShowError(const wxString &message, long icon);

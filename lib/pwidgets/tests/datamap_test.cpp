@@ -176,7 +176,9 @@ TEST_F(DataMapTest, TheToolbarHoldsItsToolsInOrderWithTheirPictures)
         const wxToolBarToolBase *tool = tools->GetToolByPos(static_cast<int>(expected.size()) + i);
         EXPECT_EQ(tool->GetId(), 32312 + i);
         EXPECT_EQ(tool->GetKind(), wxITEM_RADIO);
-        EXPECT_EQ(tool->GetShortHelp().utf8_string(), "Map " + std::to_string(i + 1) + " - Unknown Data Map");
+        // Empty maps are not offered one by one: the first stands for a new one.
+        EXPECT_EQ(tool->GetShortHelp().utf8_string(), "Map " + std::to_string(i + 1) + " - New Data Map");
+        EXPECT_EQ(tool->IsEnabled(), i == 0) << i;
     }
     EXPECT_TRUE(tools->GetToolState(32306)) << "a new map shows the last value";
     EXPECT_TRUE(tools->GetToolState(32312));
@@ -195,6 +197,7 @@ TEST_F(DataMapTest, TheTableFollowsTheShownMapsDefinition)
     EXPECT_TRUE(m_map->GetRowHeader()->IsVertical());
 
     info->map_title = u"Spark % Advance";
+    info->column_pid = u"SAE.RPM";
     info->column_labels = u"500,1000,1500";
     info->column_display_factor = 0.001;
     info->column_display_precision = 1;

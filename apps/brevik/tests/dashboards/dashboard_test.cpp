@@ -427,6 +427,19 @@ TEST_F(DashBoardTest, ARightClickOpensTheMenuOfTheItemOnTop)
     }
     EXPECT_EQ(menus.titles, (std::vector<std::string>{"Table Settings", "Table Settings"}));
     EXPECT_EQ(menus.targets, (std::vector<Box *>{table, table}));
+
+    // So does one on the table's body below its last row, where no cell is.
+    wxWindow *body = grid->GetGridWindow();
+    const wxSize bodySize = body->GetClientSize();
+    int rowsHeight = 0;
+    for (int row = 0; row < grid->GetNumberRows(); ++row)
+        rowsHeight += grid->GetRowSize(row);
+    ASSERT_LT(rowsHeight + 4, bodySize.y) << "the table leaves room below its rows";
+    menus.titles.clear();
+    menus.targets.clear();
+    SendMouse(body, wxEVT_RIGHT_DOWN, wxPoint(5, bodySize.y - 2));
+    EXPECT_EQ(menus.titles, std::vector<std::string>{"Table Settings"});
+    EXPECT_EQ(menus.targets, std::vector<Box *>{table});
 }
 
 namespace {

@@ -339,6 +339,53 @@ TEST_F(DashboardPageTest, PrintedPicturesAreTheToolkitsBmpFilesOfThemselves)
     CurrentLogFile::Clear();
 }
 
+// The asked border is drawn inside the printed picture, as thick as a page of its size needs;
+// without the option nothing dark lines the edge of a white background.
+TEST_F(DashboardPageTest, ThePrintedBorderIsDrawnInsideThePictureAndThickEnoughToPrint)
+{
+    DashBoard *view = page->GetDashBoard();
+    view->AddItem(DashboardItem::kGauge);
+    view->TileBoxes(false);
+    ProcessEventsAndIdle();
+    const struct {
+        wxSize size;
+        int thickness;
+    } cases[] = {{{300, 200}, 1}, {{2000, 1500}, 4}, {{1500, 4000}, 8}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size.x);
+        EXPECT_EQ(BoxLayoutView::PrintBorderThickness(c.size.x, c.size.y), c.thickness);
+        for (bool border : {true, false}) {
+            DashboardPrintOptions options;
+            options.printType = 1;
+            options.border = border;
+            view->SetPrintOptions(options);
+            const wxImage picture = view->RenderBoxBitmap(0, c.size.x, c.size.y).ConvertToImage();
+            ASSERT_EQ(picture.GetSize(), c.size);
+            // Every pixel of the band along each edge is black with the border.
+            int black = 0;
+            int band = 0;
+            for (int t = 0; t < c.thickness; ++t) {
+                for (int x = 0; x < c.size.x; x += 7) {
+                    for (int y : {t, c.size.y - 1 - t}) {
+                        ++band;
+                        black += picture.GetRed(x, y) == 0 && picture.GetGreen(x, y) == 0 && picture.GetBlue(x, y) == 0;
+                    }
+                }
+                for (int y = 0; y < c.size.y; y += 7) {
+                    for (int x : {t, c.size.x - 1 - t}) {
+                        ++band;
+                        black += picture.GetRed(x, y) == 0 && picture.GetGreen(x, y) == 0 && picture.GetBlue(x, y) == 0;
+                    }
+                }
+            }
+            if (border)
+                EXPECT_EQ(black, band);
+            else
+                EXPECT_LT(black, band);
+        }
+    }
+}
+
 TEST_F(DashboardPageTest, SettingsDialogWorksOnACopyAndOkHandsItBack)
 {
     DashboardBox *box = page->GetDashBoard()->AddItem(DashboardItem::kGraph);

@@ -234,7 +234,7 @@ TEST(DashboardParameters, TitlesAndValuesOfTheCurrentLog)
     const struct {
         const wchar_t *id;
         const wchar_t *title;
-    } titles[] = {{L"SAE.RPM", L"RPM"}, {L"RPM", L"\"TITLE\""}, {L"SAE.", L"\"TITLE\""}};
+    } titles[] = {{L"SAE.RPM", L"RPM"}, {L"RPM", L"TITLE"}, {L"SAE.", L"TITLE"}};
     for (const auto &t : titles)
         EXPECT_EQ(GetDashboardParameterTitle(DashboardParameter{t.id, 0}), wxString(t.title));
 

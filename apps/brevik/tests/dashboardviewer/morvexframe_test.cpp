@@ -208,7 +208,11 @@ TEST_F(MorvexPageTest, ToolbarComboAndPanelCarryTheirIdsAndTexts)
     for (const auto &tool : tools) {
         SCOPED_TRACE(tool.label);
         ASSERT_NE(toolbar->FindById(tool.id), nullptr);
-        EXPECT_EQ(toolbar->GetToolShortHelp(tool.id), wxString(tool.label));
+        // A disabled Edit says why after its name.
+        if (tool.id == 20095)
+            EXPECT_EQ(toolbar->GetToolShortHelp(tool.id), wxS("Edit Dashboard: open a dashboard (.mvx) to edit it"));
+        else
+            EXPECT_EQ(toolbar->GetToolShortHelp(tool.id), wxString(tool.label));
         EXPECT_EQ(toolbar->GetToolLongHelp(tool.id), wxString(tool.help));
         EXPECT_TRUE(toolbar->FindById(tool.id)->GetNormalBitmap().IsOk());
     }

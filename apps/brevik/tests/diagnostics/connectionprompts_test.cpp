@@ -79,6 +79,29 @@ TEST(ConnectPromptDialogTest, OnlyATickedOkSwitchesThePromptOffAndThenItAnswersC
     parent->Destroy();
 }
 
+// Enter in the prompt connects: the focus starts on OK, the default button, not on the box.
+TEST(ConnectPromptDialogTest, TheFocusStartsOnTheDefaultOkButton)
+{
+    auto *parent = new wxFrame(nullptr, wxID_ANY, wxS("parent"));
+    GlobalSettings settings;
+    settings.Reset(kGlobalSettingsRootName);
+    ConnectPromptDialog dialog(parent, 10386, wxS("Vehicle Connection"), wxDefaultPosition, wxSize(400, 300),
+                               kPromptStyle);
+    dialog.SetGlobalSettings(&settings);
+    wxWindow *ok = dialog.FindWindow(wxID_OK);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(dialog.GetDefaultItem(), ok);
+    wxWindow *focused = nullptr;
+    EXPECT_EQ(RunModal(dialog, [&] {
+                  focused = wxWindow::FindFocus();
+                  ClickIn(&dialog, wxID_CANCEL);
+              }),
+              wxID_CANCEL);
+    EXPECT_EQ(focused, ok);
+    EXPECT_NE(focused, dialog.GetNeverAskAgainBox());
+    parent->Destroy();
+}
+
 TEST(ConnectionRequiredDialogTest, AnswersItsButtonsAndStoresNothing)
 {
     auto *parent = new wxFrame(nullptr, wxID_ANY, wxS("parent"));

@@ -70,8 +70,9 @@ TEST(GaugeDial, DefaultsDrawFaceBandsScaleAndTexts)
     EXPECT_EQ(Rgb(image, 150, 112), kNeedle);     // pivot
 
     const std::vector<gaugetest::DrawnText> labels = host.In(info, GaugeTextTickLabels);
-    EXPECT_EQ(Texts(labels), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7",
-                                                       "8", "9", "10"}));
+    // The scale's own numbers, with no multiplier beside them.
+    EXPECT_EQ(Texts(labels), (std::vector<std::string>{"0", "10", "20", "30", "40", "50", "60", "70",
+                                                       "80", "90", "100"}));
     ASSERT_EQ(labels.size(), 11u);
     EXPECT_TRUE(labels[0].allowAutoSize);
     EXPECT_FALSE(labels[1].allowAutoSize);
@@ -80,7 +81,7 @@ TEST(GaugeDial, DefaultsDrawFaceBandsScaleAndTexts)
     EXPECT_GT(labels[0].y, 50.0);
     EXPECT_NEAR(labels[5].x, 50.0 - 7.5, 0.01);
     EXPECT_NEAR(labels[5].y, 50.0 - 37.5 - 5.0, 0.01);
-    EXPECT_EQ(Texts(host.In(info, GaugeTextMultiplier)), std::vector<std::string>{"x10"});
+    EXPECT_TRUE(host.In(info, GaugeTextMultiplier).empty());
     EXPECT_EQ(Texts(host.In(info, GaugeTextTitle)), std::vector<std::string>{"\"TITLE\""});
     EXPECT_EQ(Texts(host.In(info, GaugeTextUnits)), std::vector<std::string>{"\"UNITS\""});
     EXPECT_EQ(Texts(host.In(info, GaugeTextValue)), std::vector<std::string>{"0"});
@@ -177,7 +178,7 @@ TEST(GaugeScale, StoredRecordsThatBreakTheArithmeticStillDraw)
              g.rangeMaximum = 50.0;
              g.largeTicks.tickCount = 2;
          },
-         {"5", "5", "5"}},
+         {"50", "50", "50"}},
         {"a range that is no number",
          [](GaugeInfo &g) {
              g.rangeMaximum = std::numeric_limits<double>::quiet_NaN();
@@ -369,7 +370,7 @@ TEST(GaugeBar, LabelSidesFollowTheLabelPosition)
     ASSERT_EQ(labels.size(), 11u);
     EXPECT_NEAR(labels[0].x, 27.0 * 100.0 / 300.0 - 7.5, 1e-9);
     EXPECT_NEAR(labels[0].y, 192.0 * 100.0 / 225.0 - 5.0, 1e-9);
-    EXPECT_EQ(labels[10].text, "10");
+    EXPECT_EQ(labels[10].text, "100");
     EXPECT_NEAR(labels[10].y, 31.0 * 100.0 / 225.0 - 5.0, 1e-9);
 }
 
@@ -454,9 +455,11 @@ TEST(GaugeMeter, NeedleAndOuterBorderDefaults)
     EXPECT_NEAR(labels[5].x, 50.0 - 7.5, 0.01);
 }
 
-// Scaled by the automatic "x10", the labels keep the decimals their step needs: 10 to 16 V read
-// 1.0 to 1.6, not "1 1 1 1 2 2"; 0 to 120 reads 0.0, 1.2, ... 12.0 without skipping 3 and 9.
-TEST(GaugeScale, TickLabelsShowTheDecimalsTheirScaledStepNeeds)
+// The labels show the scale's own numbers: a count whose step is no round number is drawn in
+// the most round steps that divide the range (10 to 16 V in tens of 0.6 reads 10, 11, ... 16);
+// the decimals are those the step needs; a multiplier comes only where a label would need more
+// than four characters, and the labels times it give the scale's values.
+TEST(GaugeScale, TickLabelsShowTheScalesOwnNumbers)
 {
     const struct
     {
@@ -466,14 +469,21 @@ TEST(GaugeScale, TickLabelsShowTheDecimalsTheirScaledStepNeeds)
         int32_t count;
         const char *format;
         std::vector<std::string> labels;
+        const char *multiplier;  // empty: none drawn
     } cases[] = {
-        {"meter 10-16 V", GaugeTypeAnalogMeter, 10, 16, 6, "%.0f", {"1.0", "1.1", "1.2", "1.3", "1.4", "1.5", "1.6"}},
-        {"bar 0-120", GaugeTypeBar, 0, 120, 10, "%.0f",
-         {"0.0", "1.2", "2.4", "3.6", "4.8", "6.0", "7.2", "8.4", "9.6", "10.8", "12.0"}},
-        {"dial 0-100", GaugeTypeDial, 0, 100, 10, "%.0f", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
-        {"dial 0-1", GaugeTypeDial, 0, 1, 4, "%.0f", {"0.000", "0.025", "0.050", "0.075", "0.100"}},
-        {"dial with own format", GaugeTypeDial, 10, 16, 2, "%.0f V", {"1 V", "1 V", "2 V"}},
-        {"dial with more decimals", GaugeTypeDial, 0, 100, 2, "%.2f", {"0.00", "5.00", "10.00"}},
+        {"meter 10-16 V in 6", GaugeTypeAnalogMeter, 10, 16, 6, "%.0f", {"10", "11", "12", "13", "14", "15", "16"}, ""},
+        {"meter 10-16 V in 10", GaugeTypeAnalogMeter, 10, 16, 10, "%.0f",
+         {"10", "11", "12", "13", "14", "15", "16"}, ""},
+        {"bar 0-120", GaugeTypeBar, 0, 120, 10, "%.0f", {"0", "20", "40", "60", "80", "100", "120"}, ""},
+        {"dial 0-100", GaugeTypeDial, 0, 100, 10, "%.0f", {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}, ""},
+        {"dial 0-8000", GaugeTypeDial, 0, 8000, 8, "%.0f",
+         {"0", "1000", "2000", "3000", "4000", "5000", "6000", "7000", "8000"}, ""},
+        {"dial 0-1", GaugeTypeDial, 0, 1, 4, "%.0f", {"0.00", "0.25", "0.50", "0.75", "1.00"}, ""},
+        {"dial 0-10000", GaugeTypeDial, 0, 10000, 10, "%.0f",
+         {"0", "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000"}, "x10"},
+        {"dial -20000-20000", GaugeTypeDial, -20000, 20000, 4, "%.0f", {"-200", "-100", "0", "100", "200"}, "x100"},
+        {"dial with own format", GaugeTypeDial, 10, 16, 2, "%.0f V", {"10 V", "13 V", "16 V"}, ""},
+        {"dial with more decimals", GaugeTypeDial, 0, 100, 2, "%.2f", {"0.00", "50.00", "100.00"}, ""},
     };
     for (const auto &c : cases) {
         GaugeInfo info = GaugeOfType(c.type);
@@ -487,6 +497,9 @@ TEST(GaugeScale, TickLabelsShowTheDecimalsTheirScaledStepNeeds)
         // The bar may label both sides; the first side is the list.
         labels.resize(std::min(labels.size(), c.labels.size()));
         EXPECT_EQ(labels, c.labels) << c.what;
+        const std::vector<std::string> multiplier = Texts(host.In(info, GaugeTextMultiplier));
+        EXPECT_EQ(multiplier, *c.multiplier ? std::vector<std::string>{c.multiplier} : std::vector<std::string>{})
+            << c.what;
     }
 }
 

@@ -419,6 +419,52 @@ TEST_F(GaugeSettingsDialogTest, TypedBandLimitsAreKeptInsideTheScale)
     EXPECT_FALSE(Get<wxWindow>(row.pick)->IsEnabled());
 }
 
+// A new range takes the bands along: each keeps its share of the scale, typed a keystroke at a
+// time and through a range of no span on the way.
+TEST_F(GaugeSettingsDialogTest, ColourBandsFollowARangeChange)
+{
+    Gauge gauge;
+    GaugeInfo &start = gauge.GetInfo();
+    start.rangeMinimum = 0.0;
+    start.rangeMaximum = 100.0;
+    start.colorBands[0] = {true, 0.0, 30.0, wxColour(0, 0, 255)};
+    start.colorBands[1] = {true, 80.0, 90.0, wxColour(255, 255, 0)};
+    start.colorBands[2] = {true, 90.0, 100.0, wxColour(255, 0, 0)};
+    dialog->SetGauge(gauge);
+    const struct {
+        wxWindowID id;
+        std::vector<const char *> keystrokes;
+        double minimum, maximum;
+    } cases[] = {
+        {Dlg::kRangeMaximumId, {"2", "20", "200"}, 0.0, 200.0},
+        {Dlg::kRangeMaximumId, {"8", "80", "800", "8000"}, 0.0, 8000.0},
+        {Dlg::kRangeMinimumId, {"8000", "4000"}, 4000.0, 8000.0},  // 8000-8000 on the way
+        {Dlg::kRangeMinimumId, {"1", "10"}, 10.0, 8000.0},
+        {Dlg::kRangeMaximumId, {"1", "16"}, 10.0, 16.0},
+    };
+    const double shares[3][2] = {{0.0, 0.3}, {0.8, 0.9}, {0.9, 1.0}};
+    for (const auto &c : cases) {
+        for (const char *text : c.keystrokes)
+            Type(c.id, text);
+        ASSERT_EQ(Info().rangeMinimum, c.minimum);
+        ASSERT_EQ(Info().rangeMaximum, c.maximum);
+        const double span = c.maximum - c.minimum;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(Info().colorBands[k].rangeMinimum, c.minimum + shares[k][0] * span, 1e-9 * span)
+                << k << " " << c.maximum;
+            EXPECT_NEAR(Info().colorBands[k].rangeMaximum, c.minimum + shares[k][1] * span, 1e-9 * span)
+                << k << " " << c.maximum;
+            EXPECT_TRUE(Info().colorBands[k].active);
+        }
+    }
+    // The bands page shows the new limits; a band typed afterwards keeps its own share.
+    EXPECT_EQ(Get<wxTextCtrl>(Dlg::kBandIds[2].from)->GetValue(), wxS("15.4"));
+    Type(Dlg::kBandIds[2].from, "13");
+    Type(Dlg::kRangeMaximumId, "22");
+    EXPECT_NEAR(Info().colorBands[2].rangeMinimum, 16.0, 1e-9);
+    EXPECT_NEAR(Info().colorBands[2].rangeMaximum, 22.0, 1e-9);
+}
+
 TEST_F(GaugeSettingsDialogTest, ChangingTheKindSwitchesTheValueFormatToAndFromDigital)
 {
     const struct

@@ -15,8 +15,10 @@
 #include <wx/aui/auibook.h>
 #include <wx/image.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
 #include "brevik/app/configurationdocument.h"
@@ -26,6 +28,7 @@
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/graph.h"
 #include "brevik/dataviews/alertsframe.h"
+#include "brevik/dataviews/datamapframe.h"
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/statusdialog/statusdialog.h"
 #include "brevik/tools/dragstripframe.h"
@@ -33,6 +36,7 @@
 #include "brevik/tools/dynoframe.h"
 #include "brevik/vehicles/vehiclepidselection.h"
 #include "programroadsupport.h"
+#include "pwidgets/datamap/pwdatamap.h"
 #include "support/drivemodel.h"
 
 #include <wx/propgrid/propgrid.h>
@@ -46,6 +50,8 @@ using testsupport::DriveState;
 constexpr int kRecordId = 10026;
 constexpr int kStopId = 10025;
 constexpr int kGraphsButtonId = 21533;
+constexpr int kDataMapsButtonId = 21500;
+constexpr int kMonitorId = 10049;
 constexpr double kWattsPerHorsepower = 745.699872;
 constexpr double kQuarterMileMetres = 402.336;
 
@@ -106,13 +112,19 @@ protected:
 
 // ---------------------------------------------------------------- dyno
 
-TEST_F(DriveRoadTest, ADynoPullOnThePullCycleGivesTheModelsPowerPeak)
+// The README's recipe on adapters of three speeds: the engine ECU answers in 2 ms (the
+// simulator's default, hundreds of samples a second), 10 ms or 40 ms (about twenty a second, as
+// a real one on CAN). Begin Dyno Pull at idle, as the README says: the launch through the lower
+// gears and the roll in third come before the pull and are no part of it.
+class DynoDriveRoadTest : public DriveRoadTest, public testing::WithParamInterface<unsigned>
+{
+};
+
+TEST_P(DynoDriveRoadTest, APullBegunAtIdleGivesTheModelsPowerPeakAtItsEngineSpeed)
 {
     Drive(DriveCycle::Pull, 0);
-    clock.Hold(model->PullStartSeconds() - 2.0);  // rolling in third at about 1,500 rpm
-    // The engine ECU answers in the time a real one on CAN takes, so the page samples the speed
-    // about twenty times a second, as on the road (its smoothing counts samples a second).
-    sim.SetEcuLatencyMs(40);
+    clock.Hold(6.0);  // at idle, two seconds before the car moves off
+    sim.SetEcuLatencyMs(GetParam());
     StartAndConnect();
     auto *page = FixedPage<DynoFrame>(TorvaneFrame::kDynoPage);
     ASSERT_NE(page, nullptr);
@@ -134,9 +146,9 @@ TEST_F(DriveRoadTest, ADynoPullOnThePullCycleGivesTheModelsPowerPeak)
             status->GetCancelButton()->ProcessWindowEvent(cancel);
         }
     });
-    guard.StartOnce(90000);
-    // The driver floors it a second after Begin Dyno Pull; the pull ends as the car slows again.
-    clock.Run(model->PullStartSeconds() - 1.0);
+    guard.StartOnce(150000);
+    // The drive runs in real time from Begin Dyno Pull on; the pull ends as the car slows again.
+    clock.Run(6.0);
     Click(page, DynoFrame::ID_BEGIN_PULL);
     guard.Stop();
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
@@ -156,10 +168,63 @@ TEST_F(DriveRoadTest, ADynoPullOnThePullCycleGivesTheModelsPowerPeak)
     DynoDataSource &results = page->GetDataSource();
     ASSERT_GT(results.GetDataPoints().size(), 10u);
     EXPECT_NEAR(results.GetMaxPower(), modelHp, 0.05 * modelHp);
-    EXPECT_NEAR(results.GetMaxPowerRpm(), modelPeakRpm, 0.1 * modelPeakRpm);
-    // The pull covers the model's range in third: from about 1,500 rpm to the limiter.
+    EXPECT_NEAR(results.GetMaxPowerRpm(), modelPeakRpm, 200.0);
+    // The pull covers the model's range in third, from about 1,500 rpm to the limiter, and
+    // nothing of the launch below it.
+    EXPECT_GT(results.GetMinRpm(), 1200);
     EXPECT_LT(results.GetMinRpm(), 1800);
     EXPECT_GT(results.GetMaxRpm(), 0.95 * model->Car().limiterRpm);
+    EXPECT_GT(results.GetMaxTorqueRpm(), 1200);
+}
+
+INSTANTIATE_TEST_SUITE_P(EcuLatency, DynoDriveRoadTest, testing::Values(2u, 10u, 40u),
+                         [](const testing::TestParamInfo<unsigned> &info) {
+                             return std::to_string(info.param) + "ms";
+                         });
+
+// ---------------------------------------------------------------- data maps
+
+// A first start: the default parameter selection and the shipped data maps. Monitoring the car
+// in town fills the engine load map, and no map says it cannot fill.
+TEST_F(DriveRoadTest, AFirstStartFillsTheShippedDataMapsWhileMonitoring)
+{
+    Drive(DriveCycle::City, 45.0);
+    StartAndConnect();
+    TorvaneChildFrame *dashboards = frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage);
+    frame->ShowPage(dashboards);
+    ProcessEventsAndIdle();
+    Click(dashboards, kDataMapsButtonId);
+    ProcessEventsAndIdle();
+    DataMapFrame *page = nullptr;
+    wxAuiNotebook *notebook = frame->GetNotebook();
+    for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab)
+        page = page ? page : dynamic_cast<DataMapFrame *>(notebook->GetPage(tab));
+    ASSERT_NE(page, nullptr);
+    PWDataMap *maps = page->GetDataMap();
+    ASSERT_EQ(maps->GetMapInfo(1)->map_title.ToWxString(), wxS("Engine Load"));
+    // Only the shipped maps and one new one are offered.
+    for (uint32_t i = 0; i < PWDataMap::kMapCount; ++i)
+        EXPECT_EQ(maps->GetToolBar()->GetToolEnabled(PWDataMap::IdFirstMap + int(i)), i <= 4) << i;
+
+    clock.Run(45.0, 4.0);
+    Command(kMonitorId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
+    const auto filledCells = [maps] {
+        uint32_t filled = 0;
+        const PWDataMapInfo &load = *maps->GetMapInfo(1);
+        for (uint32_t k = 0; k < load.cell_counts.GetCount(); ++k)
+            filled += load.cell_counts[k] > 0.0 ? 1 : 0;
+        return filled;
+    };
+    EXPECT_TRUE(WaitFor([&] { return filledCells() >= 3; })) << filledCells();
+    for (uint32_t i = 0; i < 4; ++i) {
+        wxCommandEvent pick(wxEVT_TOOL, PWDataMap::IdFirstMap + int(i));
+        maps->OnSelectMap(pick);
+        EXPECT_EQ(maps->GetMissingParameters(), wxString()) << i;
+        EXPECT_FALSE(maps->GetNoticeLabel()->IsShown()) << i;
+    }
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 }
 
 // ---------------------------------------------------------------- drag strip

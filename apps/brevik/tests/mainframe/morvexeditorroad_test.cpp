@@ -375,7 +375,8 @@ TEST_F(MorvexEditorRoadTest, ANeedleBuiltInTheEditorFollowsTheRecordingInTheView
     tester->GetCheckBox()->SetValue(false);
     tester->GetCheckBox()->GetEventHandler()->ProcessEvent(ticked);
     const std::vector<ShownObject> shownBefore = Shown(editor);
-    ASSERT_EQ(shownBefore.size(), 5u);
+    // Root, two layers, the needle with the line it comes with and the rectangle.
+    ASSERT_EQ(shownBefore.size(), 6u);
 
     // Exit closes the editor without a prompt: everything is saved.
     EditorMenu(editor, DashEditFrame::kExitId);
@@ -398,8 +399,10 @@ TEST_F(MorvexEditorRoadTest, ANeedleBuiltInTheEditorFollowsTheRecordingInTheView
     auto *shownNeedle = dynamic_cast<QuentNeedle *>(QuentFindObject(page->GetDashboard(), u"tacho"));
     ASSERT_NE(shownNeedle, nullptr);
     EXPECT_EQ(shownNeedle->GetRangeEnd(), kRangeEnd);
-    ASSERT_EQ(shownNeedle->GetChildCount(), 1u);
-    EXPECT_EQ(shownNeedle->GetFirstChild()->GetTypeCode(), kQuentTypeRectangle);
+    // The line the needle came with, then the rectangle added to it.
+    ASSERT_EQ(shownNeedle->GetChildCount(), 2u);
+    EXPECT_EQ(shownNeedle->GetFirstChild()->GetTypeCode(), kQuentTypeLine);
+    EXPECT_EQ(shownNeedle->GetFirstChild()->GetNextSibling()->GetTypeCode(), kQuentTypeRectangle);
 
     Command(kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));

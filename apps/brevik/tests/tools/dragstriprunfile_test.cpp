@@ -283,17 +283,62 @@ TEST_F(RunFileTest, TheExportRendersTheWhiteSlipAtTheScaleThatFitsIt)
     ASSERT_EQ(image.GetSize(), wxSize(1000, 300));
     EXPECT_EQ(PixelAt(image, 999, 299), (Rgb{255, 255, 255}));
     EXPECT_EQ(PixelAt(image, 0, 0), (Rgb{255, 255, 255}));
+    // The frame of one pixel at the card's scale: dark, if smoothed at a fractional one.
     int black = 0, red = 0;
     for (int y = 0; y < 300; ++y) {
         for (int x = 0; x < 1000; ++x) {
             const Rgb c = PixelAt(image, x, y);
-            black += c == Rgb{0, 0, 0} ? 1 : 0;
+            black += c.r < 100 && c.g < 100 && c.b < 100 ? 1 : 0;
             red += (c.r > c.g + 80 && c.r > c.b + 80) ? 1 : 0;
         }
     }
     EXPECT_GT(black, 100);
     EXPECT_GT(red, 5);
     EXPECT_EQ(image.ConvertToGreyscale().GetRed(10, 10), 255);
+}
+
+// The picture holds the whole slip, down to the quarter-mile time and speed, at every size the
+// options offer: the slip is laid out at the picture's width and scaled until it fits (a picture
+// too small for any text grows to it).
+TEST_F(RunFileTest, TheExportHoldsEveryRowAtEachOfferedSize)
+{
+    frame->ShowPage(page);
+    page->SetTimeSlip(Numbered());
+    page->RefreshTimeSlip();
+    ProcessEventsAndIdle();
+    const wxString html = page->BuildTimeSlipHtml(Numbered(), true);
+    ASSERT_NE(html.find(wxS("1/4 Mile ET")), wxString::npos);
+    ASSERT_NE(html.find(wxS("1/4 Mile Speed")), wxString::npos);
+    using Options = ImageExportOptionsDialog;
+    const wxSize sizes[] = {
+        {Options::kDefaultWidth, Options::kDefaultHeight},
+        {640, 480}, {1024, 768}, {1600, 400}, {400, 1600},
+        {Options::kMinWidth, Options::kMinHeight},
+        {Options::kMinWidth, Options::kMaxSide},
+        {Options::kMaxSide, Options::kMinHeight},
+        {Options::kMaxSide, Options::kMaxSide},
+    };
+    for (const wxSize &size : sizes) {
+        const wxImage image = page->RenderTimeSlipImage(size.x, size.y);
+        const DragStripFrame::TimeSlipFit fit = page->GetLastExportFit();
+        ASSERT_TRUE(image.IsOk()) << size.x << "x" << size.y;
+        EXPECT_GE(image.GetWidth(), size.x);
+        EXPECT_GE(image.GetHeight(), size.y);
+        EXPECT_LE(fit.width, image.GetWidth()) << size.x << "x" << size.y;
+        EXPECT_LE(fit.height, image.GetHeight()) << size.x << "x" << size.y;
+        ASSERT_GT(fit.height, 0);
+        // Never smaller than 40% of the page's size: below that the picture grows.
+        EXPECT_GE(fit.scale, 0.4) << size.x << "x" << size.y;
+        // Sizes with room for text keep the size asked for.
+        if (size.x >= 400 && size.y >= 400)
+            EXPECT_EQ(image.GetSize(), size);
+        // The last rows are drawn: ink in the bottom fifth of the laid-out slip.
+        int ink = 0;
+        for (int y = fit.height * 4 / 5; y < fit.height; ++y)
+            for (int x = 0; x < std::min(fit.width, image.GetWidth()); ++x)
+                ink += image.GetRed(x, y) < 128 ? 1 : 0;
+        EXPECT_GT(ink, 0) << size.x << "x" << size.y;
+    }
 }
 
 TEST(DragStripRunDocument, TheSavedDocumentHoldsTheEighteenElementsInOrder)

@@ -1,4 +1,5 @@
 // The dyno pull computation over speed samples: which samples count, the physics of each point,
+// the smoothing over time whatever the adapter's rate, the pull apart from the launch before it,
 // the smoothing window and its base, the summary with its units, numbers that would give infinite
 // or undefined results, and the chart iterator's walk over an engine-speed range.
 #include <gtest/gtest.h>
@@ -191,15 +192,110 @@ TEST(DynoDataSourceTest, SmoothingTakesTheMeanOfUnsmoothedNeighboursWithTheEndsR
         }
     }
 
-    // 50 ms samples and a factor of 1 smooth over 21 points (count 20, h 10).
-    DynoDataSource byFactor;
-    byFactor.CalcResults(samples, kRatio, kDiameter, kWeight, 1.0);
-    DynoDataSource byWindow;
-    byWindow.CalcResults(samples, kRatio, kDiameter, kWeight, 0.0);
-    byWindow.SmoothResults(21);
-    for (int i = 0; i < n; ++i)
-        EXPECT_DOUBLE_EQ(byFactor.GetDataPoints()[static_cast<size_t>(i)].PowerHP,
-                         byWindow.GetDataPoints()[static_cast<size_t>(i)].PowerHP);
+}
+
+// The smooth factor is seconds: each point's torque becomes the mean force over that span
+// (time-weighted), its power that torque at its own engine speed, whatever the adapter's rate.
+TEST(DynoDataSourceTest, AFactorSmoothsOverThatManySecondsWeightedByEachPointsTime)
+{
+    // Uneven steps in time too: 50 ms, then 150 ms.
+    DynoFramePidArray samples;
+    for (int i = 0; i < 30; ++i)
+        samples.Add(Speed(5.0 + 1.5 * i + 0.02 * i * i, 1000 + (i < 15 ? 50 * i : 750 + 150 * (i - 15))));
+    DynoDataSource raw;
+    raw.CalcResults(samples, kRatio, kDiameter, kWeight, 0.0);
+    const DynoDataPointArray unsmoothed = raw.GetDataPoints();
+    ASSERT_EQ(unsmoothed.size(), 29u);
+
+    for (double factor : {0.25, 1.0, 3.0}) {
+        DynoDataSource smoothed;
+        smoothed.CalcResults(samples, kRatio, kDiameter, kWeight, factor);
+        ASSERT_EQ(smoothed.GetDataPoints().size(), unsmoothed.size());
+        const double half = DynoDataSource::GetSmoothingSpan(unsmoothed, factor) / 2;
+        for (size_t i = 0; i < unsmoothed.size(); ++i) {
+            double time = 0.0;
+            double twist = 0.0;
+            for (const DynoDataPoint &other : unsmoothed) {
+                if (std::fabs(static_cast<double>(other.SampleTime) - unsmoothed[i].SampleTime) > half)
+                    continue;
+                time += other.DurationMs;
+                twist += other.TorqueFtLbs * other.DurationMs;
+            }
+            const DynoDataPoint &point = smoothed.GetDataPoints()[i];
+            EXPECT_NEAR(point.TorqueFtLbs, twist / time, 1e-9) << factor << " " << i;
+            EXPECT_NEAR(point.PowerHP, twist / time * unsmoothed[i].EngineRPM / 5252.0, 1e-9) << factor << " " << i;
+            EXPECT_EQ(point.EngineRPM, unsmoothed[i].EngineRPM);
+        }
+    }
+    // A second per unit, but at least twenty of the points' median steps (50 ms here).
+    EXPECT_DOUBLE_EQ(DynoDataSource::GetSmoothingSpan(unsmoothed, 0.25), 1000.0);
+    EXPECT_DOUBLE_EQ(DynoDataSource::GetSmoothingSpan(unsmoothed, 4.0), 4000.0);
+    EXPECT_DOUBLE_EQ(DynoDataSource::GetSmoothingSpan(unsmoothed, 0.0), 0.0);
+    EXPECT_DOUBLE_EQ(DynoDataSource::GetSmoothingSpanMs(1.0), 1000.0);
+    EXPECT_DOUBLE_EQ(DynoDataSource::GetSmoothingSpanMs(-2.0), 0.0);
+    EXPECT_DOUBLE_EQ(DynoDataSource::GetSmoothingSpanMs(std::nan("")), 0.0);
+}
+
+// A pull on the road as adapters of different rates report it: whole km/h, a sample every 2,
+// 10, 40 or 100 ms. The peak is the car's at every rate, at its engine speed.
+TEST(DynoDataSourceTest, ThePeakIsTheCarsWhateverTheAdaptersRate)
+{
+    // 10 s in the pull gear from 30 km/h, the acceleration falling from 10 to 4 km/h a second.
+    const auto kmhAt = [](double t) { return 30.0 + 10.0 * t - 0.3 * t * t; };
+    const auto accelerationAt = [](double t) { return 10.0 - 0.6 * t; };
+    double truePeak = 0.0;
+    double truePeakMph = 0.0;
+    for (double t = 0.0; t <= 10.0; t += 0.001) {
+        const double mph = kmhAt(t) / 1.609344;
+        const double hp = ExpectedPower(mph, mph + accelerationAt(t) / 1.609344 * 0.001, 0.001, kWeight);
+        if (hp > truePeak) {
+            truePeak = hp;
+            truePeakMph = mph;
+        }
+    }
+    const double truePeakRpm = DynoDataSource::CalcEngineRpmFromSpeed(truePeakMph, kRatio, kDiameter);
+
+    for (uint32_t interval : {2u, 10u, 40u, 100u}) {
+        DynoFramePidArray samples;
+        for (uint32_t ms = 0; ms <= 10000; ms += interval) {
+            ObdiiPidValue value = Speed(0.0, 5000 + ms);
+            value.m_metricValue = std::floor(kmhAt(ms * 0.001));
+            value.m_englishValue = value.m_metricValue / 1.609344;
+            samples.Add(value);
+        }
+        DynoDataSource source;
+        source.CalcResults(samples, kRatio, kDiameter, kWeight, 1.0);
+        EXPECT_NEAR(source.GetMaxPower(), truePeak, 0.03 * truePeak) << interval;
+        EXPECT_NEAR(source.GetMaxPowerRpm(), truePeakRpm, 200.0) << interval;
+    }
+}
+
+// Begun at idle: the launch through the lower gears, a few seconds rolling at a steady speed in
+// the pull gear, then the pull. Only the pull makes the curve and its maxima.
+TEST(DynoDataSourceTest, TheLaunchBeforeThePauseIsNoPartOfThePull)
+{
+    DynoFramePidArray pull;
+    for (int i = 0; i < 60; ++i)
+        pull.Add(Speed(21.0 + 0.5 * i, 20000 + 100 * static_cast<uint32_t>(i)));
+    DynoDataSource reference;
+    reference.CalcResults(pull, kRatio, kDiameter, kWeight, 1.0);
+
+    DynoFramePidArray samples;
+    // Hard steps in first and second gear up to 21 mph; then 5 s at that speed.
+    for (int i = 0; i < 20; ++i)
+        samples.Add(Speed(1.0 + 1.0 * i, 5000 + 60 * static_cast<uint32_t>(i)));
+    for (uint32_t ms = 6500; ms < 20000; ms += 100)
+        samples.Add(Speed(20.0, ms));
+    for (size_t i = 0; i < pull.GetCount(); ++i)
+        samples.Add(pull[i]);
+
+    DynoDataSource source;
+    source.CalcResults(samples, kRatio, kDiameter, kWeight, 1.0);
+    ASSERT_FALSE(source.GetDataPoints().empty());
+    EXPECT_NEAR(source.GetMaxPower(), reference.GetMaxPower(), 1e-9);
+    EXPECT_NEAR(source.GetMaxTorque(), reference.GetMaxTorque(), 1e-9);
+    EXPECT_NEAR(source.GetMinRpm(), reference.GetMinRpm(), 1e-9);
+    EXPECT_GE(source.GetDataPoints().front().SampleTime, 20000u);
 }
 
 TEST(DynoDataSourceTest, TheSummaryHoldsTheFirstMaximaAndTheEngineSpeedRangeInDisplayUnits)

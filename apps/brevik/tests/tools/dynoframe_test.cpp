@@ -589,6 +589,56 @@ TEST_F(DynoFrameTest, AUnitSwitchThereAndBackKeepsTheWeightAndTheTireDiameterFol
     other->Destroy();
 }
 
+// Kilograms typed, then the units switched in every order, a choice clicked again (the toolkit
+// may report the selected button once more) and the results recalculated: the weight stays what
+// was typed, never kilograms read as pounds.
+TEST_F(DynoFrameTest, TheWeightKeepsItsValueThroughAnyUnitSwitchesAndRecalculations)
+{
+    FillSpecs("205", "55", "16", "5.24", "0");
+    SelectUnits(1);
+    page->GetWeightText()->SetValue("1250");
+    const double pounds = page->GetVehicleWeightPounds();
+    EXPECT_DOUBLE_EQ(pounds, 2756);
+    const struct {
+        std::vector<int> selections;
+        const char *shown;
+    } sequences[] = {
+        {{0, 1}, "1250"},
+        {{1}, "1250"},            // Metric again while Metric
+        {{0, 0, 1, 1}, "1250"},   // each choice reported twice
+        {{0}, "2756"},
+        {{0, 1, 0}, "2756"},
+        {{1, 1, 0, 0, 1}, "1250"},
+    };
+    for (const auto &sequence : sequences) {
+        for (int selection : sequence.selections)
+            SelectUnits(selection);
+        Click(DynoFrame::ID_RECALCULATE);
+        EXPECT_EQ(page->GetWeightText()->GetValue(), wxString(sequence.shown)) << sequence.shown;
+        EXPECT_DOUBLE_EQ(page->GetVehicleWeightPounds(), pounds) << sequence.shown;
+    }
+    EXPECT_EQ(page->GetWeightLabel()->GetLabel(), wxS("Weight (kg.)"));
+}
+
+// The title sits between the logo and the column of vehicle data as measured on the sheet, on a
+// wide sheet, a narrow one and the exported picture's size.
+TEST_F(DynoFrameTest, TheSheetTitleNeverRunsIntoTheVehicleData)
+{
+    FillSpecs("205", "55", "16", "5.2374", "2756");
+    for (const wxSize size : {wxSize(800, 600), wxSize(1200, 500), wxSize(500, 700), wxSize(640, 480)}) {
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            page->GetGraphPanel()->Draw(dc, wxRect(size));
+        }
+        const DynoFrameGraphPanel::TitleBox box = page->GetGraphPanel()->GetTitleBox();
+        EXPECT_LT(box.left, box.right) << size.x;
+        EXPECT_LE(box.right, box.columnLeft) << size.x;
+        EXPECT_GE(box.left, 50.0) << size.x << ": right of the logo";
+        EXPECT_LT(box.columnLeft, 89.5) << size.x;
+    }
+}
+
 TEST_F(DynoFrameTest, TheSheetHeaderShowsTheFieldsAsTheyAreTypedBeforeAnyPull)
 {
     DynoFrameGraphPanel *panel = page->GetGraphPanel();

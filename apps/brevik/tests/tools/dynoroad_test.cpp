@@ -93,6 +93,16 @@ protected:
         guard.StartOnce(60000);
     }
 
+    // The program closed and started again on the same settings and fleet file.
+    void Restart()
+    {
+        frame->Close(true);
+        ProcessEventsAndIdle();
+        frame = nullptr;
+        ASSERT_TRUE(WaitFor([] { return !IsObdiiWorkerRunning(); }));
+        StartProgram();
+    }
+
     // The pull waits in a loop of its own, which runs the display's events (and so the road's
     // and the guard's timers) through the active event loop, as the program always has one.
     void ClickInEventLoop(wxWindow *page, wxWindowID id)
@@ -220,6 +230,48 @@ TEST_F(DynoRoadTest, ASteadySpeedGivesTheFinalDriveRatio)
     const double ratio = DynoFrame::ReadFieldNumber(page->GetFinalDriveRatioText()->GetValue());
     EXPECT_NEAR(ratio, 25.681 * 2000 / (56 / 1.609344 * 336), 0.01);
     EXPECT_EQ(page->GetPullState(), DynoFrame::kIdle);
+}
+
+// The tyre, the ratio and the weight a pull was run with are the vehicle's: the next start
+// fills the page with them, and the fleet file holds them as the vehicle's settings.
+TEST_F(DynoRoadTest, TheTyreRatioAndWeightComeBackAtTheNextStart)
+{
+    StartProgram();
+    auto *page = FixedPage<DynoFrame>(TorvaneFrame::kDynoPage);
+    ASSERT_NE(page, nullptr);
+    frame->ShowPage(page);
+    ProcessEventsAndIdle();
+    page->GetTireWidthText()->SetValue("205");
+    page->GetTireRatioText()->SetValue("55");
+    page->GetRimDiameterText()->SetValue("16");
+    page->GetFinalDriveRatioText()->SetValue("5.24");
+    page->GetUnitSystemBox()->SetSelection(1);
+    wxCommandEvent pick(wxEVT_RADIOBOX, DynoFrame::ID_UNIT_SYSTEM);
+    pick.SetInt(1);
+    pick.SetEventObject(page->GetUnitSystemBox());
+    page->GetUnitSystemBox()->GetEventHandler()->ProcessEvent(pick);
+    page->GetWeightText()->SetValue("1250");
+    Click(page, DynoFrame::ID_RECALCULATE);
+
+    Restart();
+    page = FixedPage<DynoFrame>(TorvaneFrame::kDynoPage);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetTireSizeText(), wxS("205/55/16"));
+    EXPECT_EQ(page->GetFinalDriveRatioText()->GetValue(), wxS("5.24"));
+    EXPECT_EQ(page->GetUnitSystemBox()->GetSelection(), 0);
+    EXPECT_EQ(page->GetWeightText()->GetValue(), wxS("2756"));
+    EXPECT_NEAR(page->GetTireDiameter(), 24.878, 0.001);
+
+    FleetDatabase fleet;
+    frame->Close(true);
+    ProcessEventsAndIdle();
+    frame = nullptr;
+    ASSERT_EQ(fleet.Open(PString(wxString::FromUTF8(fleetPath)), 0), kFleetDbSuccess);
+    PString value;
+    ASSERT_EQ(fleet.GetVehicleSettingByName(static_cast<uint32_t>(Settings().GetLastSelectedVehicleKey()),
+                                            PString(u"Dyno weight"), value),
+              kFleetDbSuccess);
+    EXPECT_EQ(value.ToWxString(), wxS("2756"));
 }
 
 } // namespace

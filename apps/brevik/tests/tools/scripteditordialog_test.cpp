@@ -123,7 +123,11 @@ TEST_F(ScriptEditorDialogTest, TestPostsTheControlsAndEachAnswerShowsItsOwnBox)
     wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(dialogs.captions, (std::vector<std::string>{"Script Test Successful!",
                                                           "Script Test Failed!"}));
-    EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Value: 5", "SyntaxError"}));
+    // Not monitoring: the success names the missing live values.
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].rfind("Value: 5\n\nNot monitoring: the script ran without live values", 0), 0u)
+        << dialogs.messages[0];
+    EXPECT_EQ(dialogs.messages[1], "SyntaxError");
 }
 
 TEST_F(ScriptEditorDialogTest, AnswersAfterTheEditorIsGoneAreDropped)

@@ -70,14 +70,15 @@ protected:
     int marks = 0;
 };
 
-TEST_F(PidSelectionTest, DefaultsAreTheFourteenIdsInOrderAndCaseCounts)
+// The calculated load is among them: the shipped data maps, graphs and tables show it.
+TEST_F(PidSelectionTest, DefaultsAreTheFifteenIdsInOrderAndCaseCounts)
 {
     selection.ResetSelection(true);
     EXPECT_EQ(Ids(selection.GetSelectedPids()),
               (std::vector<std::string>{"SAE.RPM", "SAE.VSS", "SAE.MAP", "SAE.MAF", "SAE.IAT",
                                         "SAE.ECT", "SAE.SPARKADV", "SAE.LONGFT1", "SAE.LONGFT2",
                                         "SAE.SHRTFT1", "SAE.SHRTFT2", "SAE.LAMBDA",
-                                        "SAE.LOAD_ABS", "SAE.TP"}));
+                                        "SAE.LOAD_ABS", "SAE.TP", "SAE.LOAD_PCT"}));
     EXPECT_TRUE(selection.IsPidSelected(u"SAE.RPM"));
     EXPECT_FALSE(selection.IsPidSelected(u"sae.rpm"));
     EXPECT_EQ(marks, 0);
@@ -96,7 +97,7 @@ TEST_F(PidSelectionTest, SelectAndDeselectReportOnlyChanges)
     selection.DeselectPid(u"SAE.VSS");
     EXPECT_EQ(marks, 2);
     EXPECT_FALSE(selection.IsPidSelected(u"SAE.VSS"));
-    EXPECT_EQ(selection.GetSelectedPids().GetCount(), 14u);
+    EXPECT_EQ(selection.GetSelectedPids().GetCount(), 15u);
 }
 
 TEST_F(PidSelectionTest, SettingsMatchIgnoringCaseAndAlwaysReport)

@@ -1,0 +1,35 @@
+#pragma once
+// The dyno's specs of one vehicle (tire size, the drive ratio of the pull gear, the weight with the
+// driver) kept as rows of the vehicle's settings in the fleet database, so that the next start
+// fills the page with what was used last. A vehicle without its own dyno rows offers its "Tire
+// size specification" and "Curb weight" instead.
+#include <cstdint>
+
+#include "base/text/pstring.h"
+
+class FleetDatabase;
+
+struct DynoVehicleSpecs {
+    // The tire as the page's three fields hold it: width (mm), aspect ratio (%), rim (in.).
+    PString tireWidth;
+    PString tireRatio;
+    PString rimDiameter;
+    PString finalDriveRatio;
+    // A whole number of pounds; 0 when unknown.
+    uint32_t weightPounds = 0;
+
+    static constexpr const char16_t *kTireSizeName = u"Dyno tire size";
+    static constexpr const char16_t *kDriveRatioName = u"Dyno drive ratio";
+    static constexpr const char16_t *kWeightName = u"Dyno weight";
+
+    // What the vehicle's settings hold; a value without a row stays empty (0 for the weight).
+    // False when the vehicle has none of them.
+    bool Load(FleetDatabase &fleet, uint32_t vehicleKey);
+    // Writes the rows of the values that are set; false when a write failed.
+    bool Store(FleetDatabase &fleet, uint32_t vehicleKey) const;
+
+    // "205/55/16", "205/55R16", "205/55 R16" or "P205/55ZR16" into the three parts; false (and
+    // nothing changed) for anything else.
+    bool ParseTireSize(const PString &text);
+    PString GetTireSizeText() const;
+};
