@@ -333,14 +333,20 @@ PFileResult PFileCryptoV1::WriteEncodedBlock(uint32_t plainLength, const uint8_t
     return rc;
 }
 
+int PFileCryptoV1::Encode(const uint8_t *in, uint32_t length, uint8_t **out,
+                          uint32_t *outLength) const
+{
+    return m_fastCompression ? DataCodecEncodeFast(in, length, out, outLength, m_codecType)
+                             : DataCodecEncode(in, length, out, outLength, m_codecType);
+}
+
 PFileResult PFileCryptoV1::WriteBlock()
 {
     if (m_bufferLength == 0)
         return PFILE_ERR_NOT_SUPPORTED;
     uint8_t *encoded = nullptr;
     uint32_t encodedLength = 0;
-    if (DataCodecEncode(m_buffer.get(), m_bufferLength, &encoded, &encodedLength, m_codecType) !=
-        DATA_CODEC_OK)
+    if (Encode(m_buffer.get(), m_bufferLength, &encoded, &encodedLength) != DATA_CODEC_OK)
         return PFILE_ERR_BLOCK_ENCODE;
     CBytes owner(encoded);
     PFileResult rc = WriteEncodedBlock(m_bufferLength, encoded, encodedLength);
@@ -350,7 +356,8 @@ PFileResult PFileCryptoV1::WriteBlock()
     return PFILE_SUCCESS;
 }
 
-PFileResult PFileCryptoV1::WriteWholeBlocks(const uint8_t *in, uint32_t blocks, uint32_t &written)
+PFileResult PFileCryptoV1::WriteWholeBlocks(const uint8_t *first, const uint8_t *in,
+                                            uint32_t blocks, uint32_t &written)
 {
     written = 0;
     struct Encoded {
@@ -361,12 +368,16 @@ PFileResult PFileCryptoV1::WriteWholeBlocks(const uint8_t *in, uint32_t blocks, 
     Encoded encoded[kWriteBatchBlocks];
     if (blocks > kWriteBatchBlocks)
         blocks = kWriteBatchBlocks;
-    const int32_t codecType = m_codecType;
-    RunBlocks(blocks, WorthSpreading(codecType), [&](uint32_t i) {
+    // The first block is either the full buffer or the caller's first whole block.
+    auto block = [&](uint32_t i) {
+        if (first)
+            return i == 0 ? first : in + size_t(i - 1) * PFILE_CRYPTO_BLOCK_SIZE;
+        return in + size_t(i) * PFILE_CRYPTO_BLOCK_SIZE;
+    };
+    RunBlocks(blocks, WorthSpreading(m_codecType), [&](uint32_t i) {
         uint8_t *out = nullptr;
-        encoded[i].ok = DataCodecEncode(in + size_t(i) * PFILE_CRYPTO_BLOCK_SIZE,
-                                        PFILE_CRYPTO_BLOCK_SIZE, &out, &encoded[i].length,
-                                        codecType) == DATA_CODEC_OK;
+        encoded[i].ok = Encode(block(i), PFILE_CRYPTO_BLOCK_SIZE, &out, &encoded[i].length) ==
+                        DATA_CODEC_OK;
         encoded[i].bytes.reset(out);
     });
     for (uint32_t i = 0; i < blocks; ++i) {
@@ -460,6 +471,7 @@ void PFileCryptoV1::LetGo()
     m_total = 0;
     m_blocks = 0;
     m_codecType = PFILE_CRYPTO_DEFAULT_CODEC;
+    m_fastCompression = false;
     m_innerPosition = 0;
     m_dataEnd = UINT64_MAX;
     m_readFailure = PFILE_SUCCESS;
@@ -505,13 +517,28 @@ PFileResult PFileCryptoV1::Write(const void *buffer, uint32_t bytes, uint32_t &d
             if (rc != PFILE_SUCCESS)
                 return rc;
         }
-        // With nothing buffered, whole blocks are encoded straight from the caller's bytes,
-        // several at once; the rest goes to the buffer, so the blocks are cut where one byte at
-        // a time would cut them.
-        const uint32_t whole = m_bufferLength == 0 ? (bytes - done) / PFILE_CRYPTO_BLOCK_SIZE : 0;
+        // Whole blocks are encoded straight from the caller's bytes, several at once; a partly
+        // filled buffer is topped up and goes first in the same batch. The rest goes to the
+        // buffer, so the blocks are cut where one byte at a time would cut them.
+        const uint32_t topUp = m_bufferLength > 0 ? PFILE_CRYPTO_BLOCK_SIZE - m_bufferLength : 0;
+        const uint32_t left = bytes - done;
+        const uint32_t whole = left >= topUp ? (left - topUp) / PFILE_CRYPTO_BLOCK_SIZE : 0;
         if (whole > 0) {
+            const uint8_t *first = nullptr;
+            if (topUp > 0) {
+                std::memcpy(m_buffer.get() + m_bufferLength, in + done, topUp);
+                first = m_buffer.get();
+            }
             uint32_t written = 0;
-            PFileResult rc = WriteWholeBlocks(in + done, whole, written);
+            PFileResult rc = WriteWholeBlocks(first, in + done + topUp,
+                                              whole + (first ? 1 : 0), written);
+            if (first && written > 0) {
+                // The buffer's block is out: its top-up counts as written.
+                m_bufferLength = 0;
+                done += topUp;
+                m_total += topUp;
+                --written;
+            }
             done += written * PFILE_CRYPTO_BLOCK_SIZE;
             m_total += uint64_t(written) * PFILE_CRYPTO_BLOCK_SIZE;
             if (rc != PFILE_SUCCESS)

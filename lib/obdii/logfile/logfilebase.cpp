@@ -122,7 +122,6 @@ void LogFileBase::Clear()
     m_currentIndex = 0;
     ClearStatistics();
     m_pidInfo.Clear();
-    m_seenPids.Clear();
     m_inStatistics.clear();
     m_vin.Empty();
     m_comment.Empty();
@@ -275,7 +274,7 @@ void LogFileBase::EndFrame()
         return;
     if (m_store->AddFrame(m_currentFrame.get(), false)) {
         // Its values went into the statistics as they were added.
-        NoteStoredFrame(*m_currentFrame, true);
+        NoteStoredFrame(true);
         m_frameOpen = false;
         m_frameStarted = false;
     }
@@ -296,9 +295,8 @@ bool LogFileBase::HasOpenFrame()
     return m_frameOpen;
 }
 
-void LogFileBase::NoteStoredFrame(const LogDataFrame &frame, bool inStatistics)
+void LogFileBase::NoteStoredFrame(bool inStatistics)
 {
-    m_seenPids.AddMissingFromFrame(frame);
     uint32_t count = m_store->GetFrameCount();
     if (m_inStatistics.size() < count)
         m_inStatistics.resize(count, false);
@@ -311,14 +309,32 @@ bool LogFileBase::StoreReadFrame(LogDataFrame *frame)
     std::unique_ptr<LogDataFrame> owned(frame);
     if (!owned || !m_store->AddFrame(owned.get(), false))
         return false;
-    NoteStoredFrame(*owned, false);
+    NoteStoredFrame(false);
+    return true;
+}
+
+bool LogFileBase::StoreReadRecord(const uint8_t *record, uint32_t length, uint32_t valueCount,
+                                  uint64_t time, uint32_t flags, const PString &text)
+{
+    if (!m_store->AddRecord(record, length, valueCount, time, flags, text))
+        return false;
+    NoteStoredFrame(false);
     return true;
 }
 
 void LogFileBase::AddMissingPidInfoFromFrames()
 {
     PScopedLock guard(m_lock);
-    m_pidInfo.AddMissingFrom(m_seenPids);
+    // The store's key table holds every parameter met in a stored frame, in order of first use.
+    for (uint32_t key = 0; key < m_store->GetKeyCount(); ++key) {
+        const PString &uniqueId = m_store->GetKeyUniqueId(key);
+        if (m_pidInfo.HasPidInfo(uniqueId))
+            continue;
+        PidInfoRecord record;
+        record.m_uniqueId = uniqueId;
+        record.m_dataId = m_store->GetKeyDataId(key);
+        m_pidInfo.SetPidInfo(uniqueId, record);
+    }
     if (m_frameOpen && m_currentFrame)
         m_pidInfo.AddMissingFromFrame(*m_currentFrame);
 }

@@ -140,6 +140,9 @@ protected:
     void UpdatePidStatistics(const ObdiiPidValue &value);
     // Hands a frame read from a file to the store (which takes it).
     bool StoreReadFrame(LogDataFrame *frame);
+    // Hands a frame read from a file as a store record (logfilestorerecord.h) to the store.
+    bool StoreReadRecord(const uint8_t *record, uint32_t length, uint32_t valueCount,
+                         uint64_t time, uint32_t flags, const PString &text);
     // Adds a default description for every parameter met in any stored frame, or in a frame
     // still being recorded, that has none.
     void AddMissingPidInfoFromFrames();
@@ -159,7 +162,7 @@ protected:
 
 private:
     void ClearStatistics();
-    void NoteStoredFrame(const LogDataFrame &frame, bool inStatistics);
+    void NoteStoredFrame(bool inStatistics);
 
     uint32_t m_currentIndex = 0;
     uint64_t m_startTime = 0;
@@ -172,9 +175,6 @@ private:
     bool m_frameStarted = false;
     PHashTable m_statistics; // unique id to owned PidValueStatistics
     LogFilePidInfo m_pidInfo;
-    // Every parameter met in a stored frame, so a writer can describe them all without reading
-    // every frame back first.
-    LogFilePidInfo m_seenPids;
     // Per stored frame: whether its values have been taken into the statistics.
     std::vector<bool> m_inStatistics;
     PString m_vin;
