@@ -5,6 +5,8 @@
 #include <new>
 
 #include "base/codec/codecblockworkers.h"
+#include "base/codec/codeckeys.h"
+#include "base/codec/codeckeysscope.h"
 #include "base/codec/datacodec.h"
 #include "base/files/pfilestdio.h"
 #include "base/text/pstring.h"
@@ -156,6 +158,7 @@ PFileResult PFileCryptoV1::Open(const PString &path, uint32_t access, uint32_t m
 
 void PFileCryptoV1::TakeInner(PFile *inner, bool owned, bool reading, int32_t codecType)
 {
+    DropReadAhead();
     if (IsOpen())
         Close();
     if (IsOpen())
@@ -271,14 +274,13 @@ void PFileCryptoV1::DecodeBlock(ReadAheadBlock &block)
         block.result = PFILE_ERR_BLOCK_DECODE;
 }
 
-void PFileCryptoV1::ReadAhead()
+void PFileCryptoV1::ReadAhead(ReadAheadBlock *batch, uint32_t &count)
 {
     // The stored blocks are read in turn up to the first that cannot be had, whose failure is
     // kept in its place; then the good ones are decoded side by side.
-    m_aheadCount = 0;
-    m_aheadNext = 0;
-    while (m_aheadCount < kReadAheadBlocks) {
-        ReadAheadBlock &block = m_ahead[m_aheadCount++];
+    count = 0;
+    while (count < kReadAheadBlocks) {
+        ReadAheadBlock &block = batch[count++];
         block = ReadAheadBlock();
         block.result = ReadStoredBlock(block);
         if (block.result != PFILE_SUCCESS)
@@ -287,22 +289,65 @@ void PFileCryptoV1::ReadAhead()
             break; // the last block: nothing more to read ahead
     }
     bool spread = false;
-    for (uint32_t i = 0; i < m_aheadCount; ++i) {
-        if (m_ahead[i].result == PFILE_SUCCESS && WorthSpreading(m_ahead[i].codecType))
+    for (uint32_t i = 0; i < count; ++i) {
+        if (batch[i].result == PFILE_SUCCESS && WorthSpreading(batch[i].codecType))
             spread = true;
     }
-    RunBlocks(m_aheadCount, spread, [this](uint32_t i) {
-        if (m_ahead[i].result == PFILE_SUCCESS)
-            DecodeBlock(m_ahead[i]);
+    RunBlocks(count, spread, [batch](uint32_t i) {
+        if (batch[i].result == PFILE_SUCCESS)
+            DecodeBlock(batch[i]);
     });
+}
+
+bool PFileCryptoV1::EndsReading(const ReadAheadBlock *batch, uint32_t count) const
+{
+    if (count == 0 || batch[count - 1].result != PFILE_SUCCESS)
+        return true;
+    return m_dataEnd != UINT64_MAX && m_innerPosition + PFILE_CRYPTO_RECORD_SIZE > m_dataEnd;
+}
+
+void PFileCryptoV1::StartNextBatch()
+{
+    // The task codes with this thread's keys, as the block helpers do.
+    CodecKeys keys = GetCodecKeys();
+    try {
+        m_nextTask = std::async(std::launch::async, [this, keys]() mutable {
+            {
+                CodecKeysScope scope(keys);
+                ReadAhead(m_next, m_nextCount);
+            }
+            WipeCodecKeys(keys);
+        });
+    } catch (const std::exception &) {
+        // No thread to be had: the next batch is read when it is needed.
+        WipeCodecKeys(keys);
+    }
+}
+
+void PFileCryptoV1::WaitNextBatch()
+{
+    if (m_nextTask.valid())
+        m_nextTask.wait();
 }
 
 PFileResult PFileCryptoV1::ReadNextBlock()
 {
     if (m_readFailure != PFILE_SUCCESS)
         return m_readFailure;
-    if (m_aheadNext >= m_aheadCount)
-        ReadAhead();
+    if (m_aheadNext >= m_aheadCount) {
+        if (m_nextTask.valid()) {
+            m_nextTask.get();
+            for (uint32_t i = 0; i < m_nextCount; ++i)
+                m_ahead[i] = std::move(m_next[i]);
+            m_aheadCount = m_nextCount;
+            m_nextCount = 0;
+        } else {
+            ReadAhead(m_ahead, m_aheadCount);
+        }
+        m_aheadNext = 0;
+        if (!EndsReading(m_ahead, m_aheadCount))
+            StartNextBatch();
+    }
     ReadAheadBlock &block = m_ahead[m_aheadNext++];
     if (block.result != PFILE_SUCCESS) {
         // Past a failure the stream cannot be trusted to line up with a block again.
@@ -452,14 +497,21 @@ void PFileCryptoV1::AbortAttach()
 
 void PFileCryptoV1::DropReadAhead()
 {
+    WaitNextBatch();
+    m_nextTask = std::future<void>();
     for (ReadAheadBlock &block : m_ahead)
+        block = ReadAheadBlock();
+    for (ReadAheadBlock &block : m_next)
         block = ReadAheadBlock();
     m_aheadCount = 0;
     m_aheadNext = 0;
+    m_nextCount = 0;
 }
 
 void PFileCryptoV1::LetGo()
 {
+    // A batch still being read uses the inner file.
+    DropReadAhead();
     if (m_owned)
         delete m_inner;
     m_inner = nullptr;

@@ -10,6 +10,7 @@
 // allocation.
 #include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <memory>
 
 #include "base/files/pfile.h"
@@ -150,11 +151,20 @@ protected:
     PFileResult ReadStoredBlock(ReadAheadBlock &block);
     // Decodes a stored block in place; a failure goes into its result.
     static void DecodeBlock(ReadAheadBlock &block);
-    // Reads the next blocks up to the first failure and decodes them side by side.
-    void ReadAhead();
+    // Reads the next blocks into batch up to the first failure and decodes them side by side.
+    void ReadAhead(ReadAheadBlock *batch, uint32_t &count);
+    // Whether the batch holds the last block there is, or the failure that ends reading.
+    bool EndsReading(const ReadAheadBlock *batch, uint32_t count) const;
+    // The next batch is read and decoded by a task of its own while the reader takes the current
+    // one; waiting for it hands it over.
+    void StartNextBatch();
+    void WaitNextBatch();
     ReadAheadBlock m_ahead[kReadAheadBlocks];
     uint32_t m_aheadCount = 0;
     uint32_t m_aheadNext = 0;
+    ReadAheadBlock m_next[kReadAheadBlocks];
+    uint32_t m_nextCount = 0;
+    std::future<void> m_nextTask; // the only user of the inner file while it runs
     // Writing by path: the temporary file that replaces the target at Close.
     PSafeSave m_save;
 };
