@@ -22,6 +22,7 @@
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/logs/logpasswordprompt.h"
+#include "brevik/logs/progresseventpump.h"
 #include "brevik/logs/savelogfiledialog.h"
 #include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/mainframe/torvanefrm.h"
@@ -85,8 +86,12 @@ int CoreProgress(double percent, void *userData)
                : 0;
 }
 
-// A new scope starts its gauge afresh.
-void StartProgress() { g_lastProgress.store(-1); }
+// A new scope starts its gauge afresh, and the window's events wait one dispatch period at most.
+void StartProgress()
+{
+    g_lastProgress.store(-1);
+    ProgressEventPump::Restart();
+}
 
 } // namespace
 
@@ -592,5 +597,8 @@ bool LogFileController::ProgressCallback(double percent, StatusDialogContext *sc
     const int position = std::isfinite(percent) ? static_cast<int>(percent) : 0;
     if (g_lastProgress.exchange(position) != position)
         scope->SetPosition(position, 100);
+    // The read or write runs on the GUI thread: Cancel, repaints and posted events are handled
+    // meanwhile.
+    ProgressEventPump::Pass();
     return !scope->IsCancelRequested();
 }
