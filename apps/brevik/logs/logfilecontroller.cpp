@@ -414,7 +414,8 @@ bool LogFileController::OpenLogFileFromDatabase(int32_t logFileKey)
     StatusDialogContext scope(Format("Opening Log File: %s", name), 100, 0, true);
     StopAndWaitForCapture();
     std::unique_ptr<PFileMemoryBuffer> data;
-    found = fleet.GetLogFileData(key, data);
+    StartProgress();
+    found = ProgressEventPump::RunPumping([&] { return fleet.GetLogFileData(key, data); });
     if (found != kFleetDbSuccess || !data) {
         ReportFailure("Error getting log file data! Error %u.", "Error getting log file data!",
                       found, name.ToWxString(), Parent());
@@ -477,11 +478,14 @@ bool LogFileController::SaveLogFileToDatabase(int32_t logFileKey, const PString 
     FleetDbResult stored = kFleetDbNotOpen;
     if (manager) {
         FleetDatabase &fleet = manager->GetFleetDatabase();
-        stored = logFileKey < 0 ? fleet.AddLogFile(key, vehicle, name, start, notes,
-                                                   static_cast<uint64_t>(size), buffer.GetData())
-                                : fleet.UpdateLogFile(key, vehicle, name, start, notes,
-                                                      static_cast<uint64_t>(size),
-                                                      buffer.GetData());
+        // A long log's row takes a while to store: the window answers meanwhile.
+        stored = ProgressEventPump::RunPumping([&] {
+            return logFileKey < 0 ? fleet.AddLogFile(key, vehicle, name, start, notes,
+                                                     static_cast<uint64_t>(size), buffer.GetData())
+                                  : fleet.UpdateLogFile(key, vehicle, name, start, notes,
+                                                        static_cast<uint64_t>(size),
+                                                        buffer.GetData());
+        });
     }
     if (stored != kFleetDbSuccess) {
         ReportFailure("Failed to save log file to database! Error %u.",

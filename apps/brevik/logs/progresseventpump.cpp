@@ -19,9 +19,14 @@ void ProgressEventPump::Restart()
     g_lastDispatch.store(Clock::now().time_since_epoch().count());
 }
 
+bool ProgressEventPump::CanPump()
+{
+    return wxTheApp && wxThread::IsMain();
+}
+
 void ProgressEventPump::Pass()
 {
-    if (!wxTheApp || !wxThread::IsMain())
+    if (!CanPump())
         return;
     const Clock::time_point now = Clock::now();
     const Clock::time_point last{Clock::duration(g_lastDispatch.load())};

@@ -41,7 +41,7 @@ public:
 
     // Bytes of the file read at once while frames are read back in order (a save, playback),
     // so that the records that follow are decoded from memory.
-    static constexpr uint32_t kReadWindow = 64u << 10;
+    static constexpr uint32_t kReadWindow = 512u << 10;
     // Records are gathered in memory and appended to the file in pieces of about this size.
     static constexpr uint32_t kWritePiece = 1u << 20;
 

@@ -1,9 +1,12 @@
 #include "obdii/logfile/logfilebase.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
+#include <future>
 #include <new>
 #include <unistd.h>
 
@@ -105,10 +108,36 @@ int32_t LogFileBase::SaveToFile(const char16_t *path, const char16_t *password,
     int32_t result = Write(&file, password, progress, userData);
     if (result != kLogFileOk)
         return result;
-    if (file.Flush() != PFILE_SUCCESS || save.Sync() != PFILE_SUCCESS ||
-        file.Close() != PFILE_SUCCESS || save.Commit() != PFILE_SUCCESS)
+    if (file.Flush() != PFILE_SUCCESS)
+        return kLogFileWriteFailed;
+    if ((result = SyncReporting(save, progress, userData)) != kLogFileOk)
+        return result;
+    if (file.Close() != PFILE_SUCCESS || save.Commit() != PFILE_SUCCESS)
         return kLogFileWriteFailed;
     return kLogFileOk;
+}
+
+int32_t LogFileBase::SyncReporting(PSafeSave &save, LogFileProgressCallback progress,
+                                   void *userData)
+{
+    // Forcing a long file to the disk can take a while: it runs on a thread of its own while the
+    // progress keeps hearing from the save (a window that shows it keeps answering). A stop
+    // asked for meanwhile is kept once the file is out: the old file stays.
+    std::future<PFileResult> synced;
+    if (progress) {
+        try {
+            synced = std::async(std::launch::async, [&save] { return save.Sync(); });
+        } catch (const std::exception &) {
+        }
+    }
+    if (!synced.valid())
+        return save.Sync() == PFILE_SUCCESS ? kLogFileOk : kLogFileWriteFailed;
+    bool stop = false;
+    while (synced.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        stop = IsProgressStop(progress, userData, 100.0) || stop;
+    if (synced.get() != PFILE_SUCCESS)
+        return kLogFileWriteFailed;
+    return stop ? kLogFileStopped : kLogFileOk;
 }
 
 void LogFileBase::Clear()
@@ -425,6 +454,20 @@ bool LogFileBase::GetFramePidValue(uint32_t index, uint32_t valueIndex, ObdiiPid
     PScopedLock guard(m_lock);
     const LogDataFrame *frame = m_store->GetFrameCached(index);
     return frame && frame->GetValue(valueIndex, out);
+}
+
+uint32_t LogFileBase::GetFramePidValues(uint32_t index, std::vector<ObdiiPidValue> &out)
+{
+    PScopedLock guard(m_lock);
+    const LogDataFrame *frame = m_store->GetFrameCached(index);
+    if (!frame)
+        return 0;
+    const uint32_t count = frame->GetValueCount();
+    if (out.size() < count)
+        out.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+        out[i] = *frame->GetValueAt(i);
+    return count;
 }
 
 bool LogFileBase::GetFramePidValueByUniqueId(uint32_t index, const char16_t *uniqueId,

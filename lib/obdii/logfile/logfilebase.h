@@ -18,6 +18,7 @@
 #include "obdii/pids/obdiipidvalue.h"
 
 class PFile;
+class PSafeSave;
 
 // Results of reading and writing a log.
 enum LogFileResult : int32_t {
@@ -111,6 +112,9 @@ public:
     bool GetCurrentFramePidValueByUniqueId(const char16_t *uniqueId, ObdiiPidValue &out);
     uint32_t GetFrameValueCount(uint32_t index);
     bool GetFramePidValue(uint32_t index, uint32_t valueIndex, ObdiiPidValue &out);
+    // Every value of the frame into out, whose records are reused and which grows only with the
+    // values read; the count read (0 for a frame that cannot be read).
+    uint32_t GetFramePidValues(uint32_t index, std::vector<ObdiiPidValue> &out);
     bool GetFramePidValueByUniqueId(uint32_t index, const char16_t *uniqueId, ObdiiPidValue &out);
 
     bool GetPidMinimumValue(const char16_t *uniqueId, ObdiiPidValue &out);
@@ -161,6 +165,8 @@ protected:
     std::unique_ptr<LogFileBackingStore> m_store;
 
 private:
+    // Brings a saved file to the disk (PSafeSave::Sync) while the progress goes on hearing 100.
+    int32_t SyncReporting(PSafeSave &save, LogFileProgressCallback progress, void *userData);
     void ClearStatistics();
     void NoteStoredFrame(bool inStatistics);
 
