@@ -12,7 +12,7 @@ class ProgressEventPump
 {
 public:
     // Longest time between two dispatches while progress is reported.
-    static constexpr std::chrono::milliseconds kPeriod{40};
+    static constexpr std::chrono::milliseconds kPeriod{25};
 
     // The operation starts: the first dispatch comes one period later.
     static void Restart();
