@@ -164,10 +164,12 @@ class EventWait : public wxTimer {
 public:
     void Begin()
     {
-        m_last = std::chrono::steady_clock::now();
+        m_begin = m_last = std::chrono::steady_clock::now();
         m_longestMs = 0;
         Start(10);
     }
+    // When the longest wait ended, in ms since Begin.
+    double LongestEndMs() const { return m_longestEndMs; }
     // The longest wait, the wait since the last tick included.
     double End()
     {
@@ -178,14 +180,19 @@ public:
     void Notify() override
     {
         const auto now = std::chrono::steady_clock::now();
-        m_longestMs = std::max(m_longestMs,
-                               std::chrono::duration<double, std::milli>(now - m_last).count());
+        const double waited = std::chrono::duration<double, std::milli>(now - m_last).count();
+        if (waited > m_longestMs) {
+            m_longestMs = waited;
+            m_longestEndMs = std::chrono::duration<double, std::milli>(now - m_begin).count();
+        }
         m_last = now;
     }
 
 private:
+    std::chrono::steady_clock::time_point m_begin;
     std::chrono::steady_clock::time_point m_last;
     double m_longestMs = 0;
+    double m_longestEndMs = 0;
 };
 
 } // namespace
@@ -252,6 +259,8 @@ int main(int argc, char **argv)
         ok = controller.SaveLogFile(PString(wxString::FromUTF8(path)));
         controllerFile.Take(Seconds(start), std::filesystem::file_size(path), ok);
         fileGapMs = std::max(fileGapMs, wait.End());
+        std::printf("save to a file: longest event wait ended %.0f ms into the save\n",
+                    wait.LongestEndMs());
 
         CurrentLogFile::SetModified(true);
         wait.Begin();
@@ -259,6 +268,8 @@ int main(int argc, char **argv)
         ok = controller.SaveLogFileToDatabase(-1, u"bench", -1);
         const double seconds = Seconds(start);
         databaseGapMs = std::max(databaseGapMs, wait.End());
+        std::printf("save into the database: longest event wait ended %.0f ms into the save\n",
+                    wait.LongestEndMs());
         uint64_t size = 0;
         uint32_t vehicle = 0;
         PString name, notes;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <functional>
 #include <future>
 #include <new>
 #include <unistd.h>
@@ -110,34 +111,36 @@ int32_t LogFileBase::SaveToFile(const char16_t *path, const char16_t *password,
         return result;
     if (file.Flush() != PFILE_SUCCESS)
         return kLogFileWriteFailed;
-    if ((result = SyncReporting(save, progress, userData)) != kLogFileOk)
+    // Forcing a long file to the disk, and replacing a long file (whose blocks the rename
+    // frees), take a while: both run on a thread of their own while the progress keeps hearing
+    // from the save, so a window that shows it keeps answering. A stop asked for during the
+    // first keeps the old file; the rename, once begun, is the save's end.
+    if ((result = RunReporting([&save] { return save.Sync(); }, true, progress, userData)) !=
+        kLogFileOk)
         return result;
-    if (file.Close() != PFILE_SUCCESS || save.Commit() != PFILE_SUCCESS)
+    if (file.Close() != PFILE_SUCCESS)
         return kLogFileWriteFailed;
-    return kLogFileOk;
+    return RunReporting([&save] { return save.Commit(); }, false, progress, userData);
 }
 
-int32_t LogFileBase::SyncReporting(PSafeSave &save, LogFileProgressCallback progress,
-                                   void *userData)
+int32_t LogFileBase::RunReporting(const std::function<PFileResult()> &step, bool stoppable,
+                                  LogFileProgressCallback progress, void *userData)
 {
-    // Forcing a long file to the disk can take a while: it runs on a thread of its own while the
-    // progress keeps hearing from the save (a window that shows it keeps answering). A stop
-    // asked for meanwhile is kept once the file is out: the old file stays.
-    std::future<PFileResult> synced;
+    std::future<PFileResult> done;
     if (progress) {
         try {
-            synced = std::async(std::launch::async, [&save] { return save.Sync(); });
+            done = std::async(std::launch::async, step);
         } catch (const std::exception &) {
         }
     }
-    if (!synced.valid())
-        return save.Sync() == PFILE_SUCCESS ? kLogFileOk : kLogFileWriteFailed;
+    if (!done.valid())
+        return step() == PFILE_SUCCESS ? kLogFileOk : kLogFileWriteFailed;
     bool stop = false;
-    while (synced.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
         stop = IsProgressStop(progress, userData, 100.0) || stop;
-    if (synced.get() != PFILE_SUCCESS)
+    if (done.get() != PFILE_SUCCESS)
         return kLogFileWriteFailed;
-    return stop ? kLogFileStopped : kLogFileOk;
+    return stop && stoppable ? kLogFileStopped : kLogFileOk;
 }
 
 void LogFileBase::Clear()

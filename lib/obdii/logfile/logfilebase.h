@@ -5,10 +5,12 @@
 // maximum and average per parameter. Every public operation runs inside the log's recursive lock;
 // the descriptions' own lock is always taken inside it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "base/core/parraystring.h"
+#include "base/files/pfile.h"
 #include "base/core/phashtable.h"
 #include "base/core/plock.h"
 #include "base/text/pstring.h"
@@ -18,7 +20,6 @@
 #include "obdii/pids/obdiipidvalue.h"
 
 class PFile;
-class PSafeSave;
 
 // Results of reading and writing a log.
 enum LogFileResult : int32_t {
@@ -165,8 +166,10 @@ protected:
     std::unique_ptr<LogFileBackingStore> m_store;
 
 private:
-    // Brings a saved file to the disk (PSafeSave::Sync) while the progress goes on hearing 100.
-    int32_t SyncReporting(PSafeSave &save, LogFileProgressCallback progress, void *userData);
+    // Runs a last step of a save (forcing the file out, the rename) on a thread of its own while
+    // the progress goes on hearing 100; a stop asked meanwhile counts when stoppable.
+    int32_t RunReporting(const std::function<PFileResult()> &step, bool stoppable,
+                         LogFileProgressCallback progress, void *userData);
     void ClearStatistics();
     void NoteStoredFrame(bool inStatistics);
 
