@@ -41,7 +41,7 @@ namespace {
 uint32_t g_frames = 1000000;
 constexpr uint64_t kFrameSpacingMs = 50;
 constexpr int kValuesPerFrame = 20;
-constexpr int kRounds = 2;
+constexpr int kRounds = 3;
 constexpr double kTargetSeconds = 3.0;
 constexpr double kTargetRatio = 1.5;
 constexpr double kTargetGapMs = 100.0;

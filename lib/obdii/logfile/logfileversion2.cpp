@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <future>
 #include <memory>
 #include <new>
 
+#include "base/codec/codeckeys.h"
+#include "base/codec/codeckeysscope.h"
 #include "base/codec/pfilecrypto.h"
 #include "base/core/pscopedlock.h"
 #include "base/files/pfile.h"
@@ -203,15 +207,43 @@ int32_t ReadText(LogChunkStream &s, PString &out)
     return ReadTextBody(s, GetU32(head + 4), out);
 }
 
-// Hands the gathered chunks to the file.
+// Waits for the piece being handed to the file; its result.
+int32_t FinishHandOver(LogChunkStream &s)
+{
+    if (!s.m_handOver.valid())
+        return kLogFileOk;
+    return s.m_handOver.get();
+}
+
+// Hands the gathered chunks to the file on a task of their own (the piece before is waited for
+// first), so that the next frames are coded while the enciphered layer compresses these. The
+// task codes with this thread's keys.
 int32_t FlushGathered(LogChunkStream &s)
 {
-    const size_t n = s.m_gathered.size();
+    int32_t rc = FinishHandOver(s);
+    if (rc != kLogFileOk || s.m_gathered.empty())
+        return rc;
+    std::swap(s.m_gathered, s.m_handing);
     s.m_gathered.clear();
-    uint32_t done = 0;
-    if (n > 0 && (s.m_file->Write(s.m_gathered.data(), uint32_t(n), done) != PFILE_SUCCESS ||
-                  done != n))
-        return kLogFileWriteFailed;
+    PFile *file = s.m_file;
+    const std::vector<uint8_t> *piece = &s.m_handing;
+    auto write = [file, piece, keys = GetCodecKeys()]() mutable {
+        int32_t result = kLogFileWriteFailed;
+        {
+            CodecKeysScope scope(keys);
+            uint32_t done = 0;
+            if (file->Write(piece->data(), uint32_t(piece->size()), done) == PFILE_SUCCESS &&
+                done == piece->size())
+                result = kLogFileOk;
+        }
+        WipeCodecKeys(keys);
+        return result;
+    };
+    try {
+        s.m_handOver = std::async(std::launch::async, write);
+    } catch (const std::exception &) {
+        return write(); // no thread to be had: written here
+    }
     return kLogFileOk;
 }
 
@@ -230,6 +262,9 @@ int32_t WriteBytes(LogChunkStream &s, const uint8_t *p, size_t n, bool sum = tru
             return rc;
     }
     if (n >= kWritePiece) {
+        int32_t rc = FinishHandOver(s);
+        if (rc != kLogFileOk)
+            return rc;
         uint32_t done = 0;
         if (s.m_file->Write(p, uint32_t(n), done) != PFILE_SUCCESS || done != n)
             return kLogFileWriteFailed;
@@ -715,8 +750,13 @@ int32_t LogFileVersion2::WriteChunkStream(uint16_t version, LogChunkStream &s, P
     crypto.SetFastCompression(m_directCoding);
     s.m_file = &crypto;
     int32_t rc = WriteBody(version, s, password, progress, userData);
+    // A piece still being handed over is waited for before the layer closes, whatever happened.
+    const int32_t handed = FinishHandOver(s);
+    if (rc == kLogFileOk)
+        rc = handed;
     s.m_file = nullptr;
-    s.m_gathered.clear();
+    std::vector<uint8_t>().swap(s.m_gathered);
+    std::vector<uint8_t>().swap(s.m_handing);
     // Closing writes the last block and the end record; a failure there is a failed write.
     PFileResult closed = crypto.Close();
     if (rc != kLogFileOk)
@@ -809,7 +849,8 @@ int32_t LogFileVersion2::WriteBody(uint16_t version, LogChunkStream &s, const ch
     uint8_t close[32] = {};
     PutU32(close, kTagClose);
     PutU32(close + 4, s.m_sum);
-    if ((rc = WriteBytes(s, close, sizeof(close), false)) != kLogFileOk)
+    if ((rc = WriteBytes(s, close, sizeof(close), false)) != kLogFileOk ||
+        (rc = FlushGathered(s)) != kLogFileOk)
         return rc;
-    return FlushGathered(s);
+    return FinishHandOver(s);
 }

@@ -4,6 +4,7 @@
 // enciphered or plain. This class reads and writes version 2 and holds the chunk reading and
 // writing that versions 3 and 4 share; a file that is no binary log goes to the version 1 reader.
 #include <cstdint>
+#include <future>
 #include <vector>
 
 #include "base/text/pstringa.h"
@@ -27,6 +28,10 @@ struct LogChunkStream {
     // Writing: whole chunks gathered for the file, handed on in pieces of many codec blocks so
     // that the enciphered layer codes them side by side.
     std::vector<uint8_t> m_gathered;
+    // Writing: the piece handed to the file before, written by a task of its own while the next
+    // frames are coded; the task's result.
+    std::vector<uint8_t> m_handing;
+    std::future<int32_t> m_handOver;
     // Writing a stored frame: the description place of each store key, -2 not looked up yet.
     std::vector<int32_t> m_keyPlaces;
     // Reading version 4: the store key of each description place, -1 not made yet.
