@@ -1,6 +1,7 @@
 #include "obdii/logfile/logfileversion2.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <future>
@@ -212,6 +213,9 @@ int32_t FinishHandOver(LogChunkStream &s)
 {
     if (!s.m_handOver.valid())
         return kLogFileOk;
+    while (s.m_progress &&
+           s.m_handOver.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        s.m_progress(s.m_percent, s.m_userData);
     return s.m_handOver.get();
 }
 
@@ -749,12 +753,17 @@ int32_t LogFileVersion2::WriteChunkStream(uint16_t version, LogChunkStream &s, P
         return kLogFileCannotOpen;
     crypto.SetFastCompression(m_directCoding);
     s.m_file = &crypto;
+    s.m_progress = progress;
+    s.m_userData = userData;
+    s.m_percent = 0.0;
     int32_t rc = WriteBody(version, s, password, progress, userData);
     // A piece still being handed over is waited for before the layer closes, whatever happened.
     const int32_t handed = FinishHandOver(s);
     if (rc == kLogFileOk)
         rc = handed;
     s.m_file = nullptr;
+    s.m_progress = nullptr;
+    s.m_userData = nullptr;
     std::vector<uint8_t>().swap(s.m_gathered);
     std::vector<uint8_t>().swap(s.m_handing);
     // Closing writes the last block and the end record; a failure there is a failed write.
@@ -832,9 +841,11 @@ int32_t LogFileVersion2::WriteBody(uint16_t version, LogChunkStream &s, const ch
         }
         if ((rc = WriteChunk(s)) != kLogFileOk)
             return rc;
-        if (ReportsProgress(version, i) &&
-            IsProgressStop(progress, userData, double(i) / double(frameCount) * 98.0 + 1.0))
-            return kLogFileStopped;
+        if (ReportsProgress(version, i)) {
+            s.m_percent = double(i) / double(frameCount) * 98.0 + 1.0;
+            if (IsProgressStop(progress, userData, s.m_percent))
+                return kLogFileStopped;
+        }
     }
     uint32_t pairCount = GetExtraInfoCount();
     if ((rc = WriteCountChunk(s, kTagPairs, pairCount, 16)) != kLogFileOk)

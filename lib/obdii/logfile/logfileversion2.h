@@ -32,6 +32,11 @@ struct LogChunkStream {
     // frames are coded; the task's result.
     std::vector<uint8_t> m_handing;
     std::future<int32_t> m_handOver;
+    // Writing: the write's progress and its last percent, told again while a hand-over is waited
+    // for (a window that shows it keeps answering; a stop is seen by the next frame's report).
+    LogFileProgressCallback m_progress = nullptr;
+    void *m_userData = nullptr;
+    double m_percent = 0.0;
     // Writing a stored frame: the description place of each store key, -2 not looked up yet.
     std::vector<int32_t> m_keyPlaces;
     // Reading version 4: the store key of each description place, -1 not made yet.
