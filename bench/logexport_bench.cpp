@@ -1,10 +1,11 @@
-// The log windows' heavy work: the CSV export of a 100,000-frame log of 20 parameters (five
+// The log windows' heavy work: the CSV export of a 1,000,000-frame log of 20 parameters (five
 // special rows, every column: 4 frame columns and per parameter its time stamp, English and
 // metric values) through the export's own table and writer, beside a plain buffered write of
 // the same bytes, with the ratio; and the log-file manager listing 1,000 stored logs (the
 // dialog's creation and a refresh), against 100 ms, beside the dialog created without stored
-// logs (which also pays the toolkit's first-use costs). Needs a display for the manager.
-// Run by hand: xvfb-run -a build/bench/logexport_bench
+// logs (which also pays the toolkit's first-use costs). Verdict: the export of every frame
+// within 5 s. Needs a display for the manager. The frame count may be given as the argument.
+// Run by hand: xvfb-run -a build/bench/logexport_bench [frames]
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/listctrl.h>
@@ -33,7 +34,8 @@
 
 namespace {
 
-constexpr uint32_t kFrames = 100000;
+uint32_t g_frames = 1000000;
+constexpr double kTargetExportSeconds = 5.0;
 constexpr uint64_t kFrameSpacingMs = 50;
 constexpr int kValuesPerFrame = 20;
 constexpr uint32_t kStoredLogs = 1000;
@@ -57,7 +59,7 @@ void BuildLog()
         info.m_metricPrecision = 1;
         CurrentLogFile::SetPidInfo(info.m_uniqueId, info);
     }
-    for (uint32_t index = 0; index < kFrames; ++index) {
+    for (uint32_t index = 0; index < g_frames; ++index) {
         CurrentLogFile::BeginFrame(1700000000000ull + index * kFrameSpacingMs);
         for (int pid = 0; pid < kValuesPerFrame; ++pid) {
             ObdiiPidValue value;
@@ -159,7 +161,8 @@ int main(int argc, char **argv)
     setenv("HOME", folder, 1);
     setenv("XDG_DATA_HOME", folder, 1);
     setenv("XDG_CONFIG_HOME", folder, 1);
-    static_cast<void>(argc);
+    if (argc > 1 && std::atoi(argv[1]) > 0)
+        g_frames = static_cast<uint32_t>(std::atoi(argv[1]));
     if (!StartBenchApplication(argv[0]))
         return 1;
     GetApp()->GetSettings().Load(kGlobalSettingsRootName);
@@ -169,7 +172,7 @@ int main(int argc, char **argv)
 
     auto start = std::chrono::steady_clock::now();
     BuildLog();
-    std::printf("log of %u frames x %d parameters built in %.3f s\n", kFrames, kValuesPerFrame,
+    std::printf("log of %u frames x %d parameters built in %.3f s\n", g_frames, kValuesPerFrame,
                 Seconds(start));
     {
         auto *table = new LogFileExportGridTable();
@@ -181,9 +184,12 @@ int main(int argc, char **argv)
                             PString(wxString::FromUTF8(path)), table->GetNumberRows(),
                             [table](int row, std::string &out) { table->AppendCsvRow(row, out); },
                             nullptr) == CsvExportResult::kOk;
-        const double exportRate =
-            Print("CSV export (table cells, safe save)", std::filesystem::file_size(path),
-                  Seconds(start), ok);
+        const double exportSeconds = Seconds(start);
+        const double exportRate = Print("CSV export (table cells, safe save)",
+                                        std::filesystem::file_size(path), exportSeconds, ok);
+        std::printf("verdict CSV export of %u frames: %.3f s (target %.0f s: %s)\n", g_frames,
+                    exportSeconds, kTargetExportSeconds,
+                    ok && exportSeconds <= kTargetExportSeconds ? "ok" : "MISSED");
         const std::string bytes = ReadAll(path);
         start = std::chrono::steady_clock::now();
         const bool plainOk = PlainWrite(base + "/plain.csv", bytes);

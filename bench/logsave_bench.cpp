@@ -1,12 +1,16 @@
-// Saving the current log as a document in a real main window: a 100,000-frame log of 20
-// parameters saved by the log-file controller to a file and into the fleet database, beside the
-// plain facade write to a file. Prints MB/s of the bytes each produced, and each save's speed as
-// a share of the enciphered writer alone: the same plain bytes (read back from the saved file)
-// written through the log's codec into the same kind of target, a file or memory. Every figure
-// is the best of a few rounds. Needs a display.
-// Run by hand: xvfb-run -a build/bench/logsave_bench
+// Saving the current log as a document in a real main window: a 1,000,000-frame log of 20
+// parameters (about 35 minutes at a fast adapter's rate) saved by the log-file controller to a
+// file and into the fleet database, beside the plain facade write to a file. Prints MB/s of the
+// bytes each produced, and each save's time beside the enciphered writer alone: the same plain
+// bytes (read back from the saved file) written through the log's codec, at the log's own
+// compression level and in whole-block pieces, into the same kind of target, a file or memory.
+// Verdicts: each controller save within 3 s and within 1.5 times the writer alone, and the
+// longest wait of the window's events (a 10 ms timer) during each save under 100 ms. Every figure
+// is the best of the rounds. Needs a display. The frame count may be given as the argument.
+// Run by hand: xvfb-run -a build/bench/logsave_bench [frames]
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/timer.h>
 
 #include <chrono>
 #include <cstdio>
@@ -34,16 +38,19 @@
 
 namespace {
 
-constexpr uint32_t kFrames = 100000;
+uint32_t g_frames = 1000000;
 constexpr uint64_t kFrameSpacingMs = 50;
 constexpr int kValuesPerFrame = 20;
-constexpr int kRounds = 5;
+constexpr int kRounds = 3;
+constexpr double kTargetSeconds = 3.0;
+constexpr double kTargetRatio = 1.5;
+constexpr double kTargetGapMs = 100.0;
 
 void BuildLog()
 {
     CurrentLogFile::Clear();
     CurrentLogFile::SetStartTime(1700000000000ull);
-    for (uint32_t index = 0; index < kFrames; ++index) {
+    for (uint32_t index = 0; index < g_frames; ++index) {
         CurrentLogFile::BeginFrame(1700000000000ull + index * kFrameSpacingMs);
         for (int pid = 0; pid < kValuesPerFrame; ++pid) {
             ObdiiPidValue value;
@@ -87,15 +94,17 @@ std::vector<uint8_t> PlainBytes(const std::string &path)
     return bytes;
 }
 
-// The enciphered writer alone: the bytes through the log's codec into target, in the pieces a
-// buffered writer hands on. Seconds, or a negative number on failure.
+// The enciphered writer alone: the bytes through the log's codec at the log's compression level
+// into target, in pieces of 64 whole blocks (the most it codes side by side). Seconds, or a
+// negative number on failure.
 double WriteEnciphered(PFile &target, const std::vector<uint8_t> &bytes)
 {
     const auto start = std::chrono::steady_clock::now();
     PFileCrypto crypto;
     if (crypto.Attach(&target, false, false, LogFileVersion2::kCodecType) != PFILE_SUCCESS)
         return -1;
-    constexpr size_t kPiece = 64u << 10;
+    crypto.SetFastCompression(true);
+    constexpr size_t kPiece = 64u * PFILE_CRYPTO_BLOCK_SIZE;
     for (size_t offset = 0; offset < bytes.size(); offset += kPiece) {
         const uint32_t length = static_cast<uint32_t>(std::min(kPiece, bytes.size() - offset));
         uint32_t done = 0;
@@ -133,9 +142,58 @@ void PrintShare(const char *what, double saveSeconds, double aloneSeconds)
         std::printf("%-34s n/a\n", what);
         return;
     }
-    std::printf("%-34s %5.2f of the enciphered writer alone (target >= 0.80)\n", what,
-                aloneSeconds / saveSeconds);
+    std::printf("%-34s %5.2f times the enciphered writer alone\n", what, saveSeconds / aloneSeconds);
 }
+
+const char *Verdict(bool met) { return met ? "ok" : "MISSED"; }
+
+void PrintVerdict(const char *what, double saveSeconds, double aloneSeconds, double gapMs)
+{
+    const bool ran = saveSeconds > 0 && aloneSeconds > 0;
+    const double ratio = ran ? saveSeconds / aloneSeconds : 0.0;
+    std::printf("verdict %-26s %6.3f s (target %.0f s: %s), %5.2f times the writer alone "
+                "(target %.2f: %s), longest event wait %.1f ms (target %.0f ms: %s)\n",
+                what, saveSeconds, kTargetSeconds, Verdict(ran && saveSeconds <= kTargetSeconds),
+                ratio, kTargetRatio, Verdict(ran && ratio <= kTargetRatio), gapMs, kTargetGapMs,
+                Verdict(ran && gapMs < kTargetGapMs));
+}
+
+// The window's answer time during a save: a 10 ms timer whose longest wait between two ticks
+// is kept while it runs.
+class EventWait : public wxTimer {
+public:
+    void Begin()
+    {
+        m_begin = m_last = std::chrono::steady_clock::now();
+        m_longestMs = 0;
+        Start(10);
+    }
+    // When the longest wait ended, in ms since Begin.
+    double LongestEndMs() const { return m_longestEndMs; }
+    // The longest wait, the wait since the last tick included.
+    double End()
+    {
+        Notify();
+        Stop();
+        return m_longestMs;
+    }
+    void Notify() override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const double waited = std::chrono::duration<double, std::milli>(now - m_last).count();
+        if (waited > m_longestMs) {
+            m_longestMs = waited;
+            m_longestEndMs = std::chrono::duration<double, std::milli>(now - m_begin).count();
+        }
+        m_last = now;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_begin;
+    std::chrono::steady_clock::time_point m_last;
+    double m_longestMs = 0;
+    double m_longestEndMs = 0;
+};
 
 } // namespace
 
@@ -151,7 +209,8 @@ int main(int argc, char **argv)
     setenv("HOME", folder, 1);
     setenv("XDG_DATA_HOME", folder, 1);
     setenv("XDG_CONFIG_HOME", folder, 1);
-    static_cast<void>(argc);
+    if (argc > 1 && std::atoi(argv[1]) > 0)
+        g_frames = static_cast<uint32_t>(std::atoi(argv[1]));
     if (!StartBenchApplication(argv[0]))
         return 1;
     GetApp()->GetSettings().Load(kGlobalSettingsRootName);
@@ -164,7 +223,7 @@ int main(int argc, char **argv)
 
     auto start = std::chrono::steady_clock::now();
     BuildLog();
-    std::printf("log of %u frames x %d parameters built in %.3f s\n", kFrames, kValuesPerFrame,
+    std::printf("log of %u frames x %d parameters built in %.3f s\n", g_frames, kValuesPerFrame,
                 Seconds(start));
 
     // Each save and each write of the writer alone runs kRounds times, taking turns, and the best
@@ -173,6 +232,9 @@ int main(int argc, char **argv)
     const std::string path = base + "/saved.lgf";
     std::vector<uint8_t> plain;
     Best facadeFile, facadeMemory, controllerFile, controllerDatabase, aloneFile, aloneMemory;
+    EventWait wait;
+    double fileGapMs = 0;
+    double databaseGapMs = 0;
     for (int round = 0; round < kRounds; ++round) {
         start = std::chrono::steady_clock::now();
         bool ok = LogFileSaveToFile(PString(wxString::FromUTF8(plainPath)).GetData(), nullptr,
@@ -192,14 +254,22 @@ int main(int argc, char **argv)
             facadeMemory.Take(seconds, static_cast<uint64_t>(written), ok);
         }
 
+        wait.Begin();
         start = std::chrono::steady_clock::now();
         ok = controller.SaveLogFile(PString(wxString::FromUTF8(path)));
         controllerFile.Take(Seconds(start), std::filesystem::file_size(path), ok);
+        fileGapMs = std::max(fileGapMs, wait.End());
+        std::printf("save to a file: longest event wait ended %.0f ms into the save\n",
+                    wait.LongestEndMs());
 
         CurrentLogFile::SetModified(true);
+        wait.Begin();
         start = std::chrono::steady_clock::now();
         ok = controller.SaveLogFileToDatabase(-1, u"bench", -1);
         const double seconds = Seconds(start);
+        databaseGapMs = std::max(databaseGapMs, wait.End());
+        std::printf("save into the database: longest event wait ended %.0f ms into the save\n",
+                    wait.LongestEndMs());
         uint64_t size = 0;
         uint32_t vehicle = 0;
         PString name, notes;
@@ -243,6 +313,11 @@ int main(int argc, char **argv)
     PrintShare("controller SaveLogFile", controllerFile.Seconds(), aloneFile.Seconds());
     PrintShare("controller SaveLogFileToDatabase", controllerDatabase.Seconds(),
                aloneMemory.Seconds());
+    std::printf("%u frames: %.1f bytes per frame saved\n", g_frames,
+                double(std::filesystem::file_size(path)) / g_frames);
+    PrintVerdict("save to a file", controllerFile.Seconds(), aloneFile.Seconds(), fileGapMs);
+    PrintVerdict("save into the database", controllerDatabase.Seconds(), aloneMemory.Seconds(),
+                 databaseGapMs);
 
     manager.GetFleetDatabase().Close();
     frame->Destroy();

@@ -25,6 +25,7 @@
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/logs/logopenfailure.h"
 #include "brevik/logs/logpasswordprompt.h"
+#include "brevik/logs/progresseventpump.h"
 #include "brevik/logs/recordingjournal.h"
 #include "brevik/logs/savelogfiledialog.h"
 #include "brevik/mainframe/filedialogrunner.h"
@@ -90,8 +91,12 @@ int CoreProgress(double percent, void *userData)
                : 0;
 }
 
-// A new scope starts its gauge afresh.
-void StartProgress() { g_lastProgress.store(-1); }
+// A new scope starts its gauge afresh, and the window's events wait one dispatch period at most.
+void StartProgress()
+{
+    g_lastProgress.store(-1);
+    ProgressEventPump::Restart();
+}
 
 } // namespace
 
@@ -448,7 +453,8 @@ bool LogFileController::OpenLogFileFromDatabase(int32_t logFileKey)
     StatusDialogContext scope(Format("Opening Log File: %s", name), 100, 0, true);
     StopAndWaitForCapture();
     std::unique_ptr<PFileMemoryBuffer> data;
-    found = fleet.GetLogFileData(key, data);
+    StartProgress();
+    found = ProgressEventPump::RunPumping([&] { return fleet.GetLogFileData(key, data); });
     if (found != kFleetDbSuccess || !data) {
         ReportFailure("Error getting log file data! Error %u.", "Error getting log file data!",
                       found, name.ToWxString(), Parent());
@@ -524,11 +530,14 @@ bool LogFileController::SaveLogFileToDatabase(int32_t logFileKey, const PString 
     FleetDbResult stored = kFleetDbNotOpen;
     if (manager) {
         FleetDatabase &fleet = manager->GetFleetDatabase();
-        stored = logFileKey < 0 ? fleet.AddLogFile(key, vehicle, name, start, notes,
-                                                   static_cast<uint64_t>(size), buffer.GetData())
-                                : fleet.UpdateLogFile(key, vehicle, name, start, notes,
-                                                      static_cast<uint64_t>(size),
-                                                      buffer.GetData());
+        // A long log's row takes a while to store: the window answers meanwhile.
+        stored = ProgressEventPump::RunPumping([&] {
+            return logFileKey < 0 ? fleet.AddLogFile(key, vehicle, name, start, notes,
+                                                     static_cast<uint64_t>(size), buffer.GetData())
+                                  : fleet.UpdateLogFile(key, vehicle, name, start, notes,
+                                                        static_cast<uint64_t>(size),
+                                                        buffer.GetData());
+        });
     }
     if (stored != kFleetDbSuccess) {
         ReportFailure("Failed to save log file to database! Error %u.",
@@ -644,5 +653,8 @@ bool LogFileController::ProgressCallback(double percent, StatusDialogContext *sc
     const int position = std::isfinite(percent) ? static_cast<int>(percent) : 0;
     if (g_lastProgress.exchange(position) != position)
         scope->SetPosition(position, 100);
+    // The read or write runs on the GUI thread: Cancel, repaints and posted events are handled
+    // meanwhile.
+    ProgressEventPump::Pass();
     return !scope->IsCancelRequested();
 }

@@ -120,16 +120,10 @@ LogFileExportRowWriter::LogFileExportRowWriter(std::vector<const LogFileExportCo
 
 uint32_t LogFileExportRowWriter::ReadValues(uint32_t frame)
 {
-    // The records grow with the values actually read, not with a count the log claims.
-    const uint32_t count = LogFileGetFrameValueCount(frame);
-    for (uint32_t index = 0; index < count; ++index) {
-        if (index == m_values.size())
-            m_values.emplace_back();
-        // A frame that cannot be read shows no values, as a lookup by unique id finds none.
-        if (!LogFileGetFramePidValue(frame, index, m_values[index]))
-            return index;
-    }
-    return count;
+    // The records grow with the values actually read, not with a count the log claims; a frame
+    // that cannot be read shows no values, as a lookup by unique id finds none. One call reads
+    // them all.
+    return LogFileGetFramePidValues(frame, m_values);
 }
 
 bool LogFileExportRowWriter::SameParameters(uint32_t count) const

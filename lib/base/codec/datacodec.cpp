@@ -143,10 +143,10 @@ bool Idea(const uint8_t *in, size_t length, CBuffer &out, bool encode)
 class Deflater
 {
 public:
-    Deflater()
+    explicit Deflater(int level)
     {
         std::memset(&m_stream, 0, sizeof(m_stream));
-        m_ready = deflateInit(&m_stream, Z_DEFAULT_COMPRESSION) == Z_OK;
+        m_ready = deflateInit(&m_stream, level) == Z_OK;
     }
     ~Deflater()
     {
@@ -178,20 +178,23 @@ private:
     bool m_ready = false;
 };
 
-bool ZlibEncode(const uint8_t *in, size_t length, CBuffer &out)
+bool ZlibEncode(const uint8_t *in, size_t length, CBuffer &out, bool fast)
 {
+    const int level = fast ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION;
     // One deflate call takes at most 4 GiB of input; larger inputs use the one-shot form.
     if (length > UINT32_MAX / 2) {
         size_t capacity = compressBound(uLong(length));
         if (capacity > kMaxResult || !out.Allocate(capacity))
             return false;
         uLongf produced = uLongf(capacity);
-        if (compress2(out.m_data, &produced, in, uLong(length), Z_DEFAULT_COMPRESSION) != Z_OK)
+        if (compress2(out.m_data, &produced, in, uLong(length), level) != Z_OK)
             return false;
         out.m_length = produced;
         return true;
     }
-    thread_local Deflater deflater;
+    thread_local Deflater normal(Z_DEFAULT_COMPRESSION);
+    thread_local Deflater quick(Z_BEST_SPEED);
+    Deflater &deflater = fast ? quick : normal;
     size_t capacity = compressBound(uLong(length));
     for (;;) {
         if (capacity > kMaxResult || !out.Allocate(capacity))
@@ -536,7 +539,7 @@ bool Base64Decode(const uint8_t *in, size_t length, CBuffer &out)
 }
 
 bool RunStage(int32_t type, bool encode, const uint8_t *in, size_t length, CBuffer &out,
-              size_t maxOutput)
+              size_t maxOutput, bool fast)
 {
     switch (type) {
     case DATA_CODEC_COPY:
@@ -549,7 +552,7 @@ bool RunStage(int32_t type, bool encode, const uint8_t *in, size_t length, CBuff
     case DATA_CODEC_BZIP2:
         return encode ? Bzip2Encode(in, length, out) : Bzip2Decode(in, length, out, maxOutput);
     case DATA_CODEC_ZLIB:
-        return encode ? ZlibEncode(in, length, out) : ZlibDecode(in, length, out, maxOutput);
+        return encode ? ZlibEncode(in, length, out, fast) : ZlibDecode(in, length, out, maxOutput);
     case DATA_CODEC_IDEA_CFB:
         return Idea(in, length, out, encode);
     case DATA_CODEC_HEX:
@@ -600,7 +603,7 @@ int StagesOf(int32_t type, int32_t stages[3])
 }
 
 int Run(const void *source, uint32_t sourceLength, uint8_t **out, uint32_t *outLength,
-        int32_t type, bool encode, uint32_t maxOutput)
+        int32_t type, bool encode, uint32_t maxOutput, bool fast = false)
 {
     if (out)
         *out = nullptr;
@@ -619,7 +622,7 @@ int Run(const void *source, uint32_t sourceLength, uint8_t **out, uint32_t *outL
     for (int i = 0; i < count; ++i) {
         int32_t stage = encode ? stages[i] : stages[count - 1 - i];
         CBuffer next;
-        if (!RunStage(stage, encode, in, length, next, maxOutput))
+        if (!RunStage(stage, encode, in, length, next, maxOutput, fast))
             return DATA_CODEC_FAILED;
         current = std::move(next); // releases the previous stage's buffer
         in = current.m_data;
@@ -644,6 +647,12 @@ int DataCodecEncode(const void *source, uint32_t sourceLength, uint8_t **out, ui
                     int32_t type)
 {
     return Run(source, sourceLength, out, outLength, type, true, UINT32_MAX);
+}
+
+int DataCodecEncodeFast(const void *source, uint32_t sourceLength, uint8_t **out,
+                        uint32_t *outLength, int32_t type)
+{
+    return Run(source, sourceLength, out, outLength, type, true, UINT32_MAX, true);
 }
 
 int DataCodecDecode(const void *source, uint32_t sourceLength, uint8_t **out, uint32_t *outLength,

@@ -45,6 +45,11 @@ bool DataCodecIsKnownType(int32_t type);
 int DataCodecEncode(const void *source, uint32_t sourceLength, uint8_t **out, uint32_t *outLength,
                     int32_t type);
 
+// As DataCodecEncode with the zlib stage at its fastest level: a few percent more bytes, several
+// times less time, decoded by DataCodecDecode as the other.
+int DataCodecEncodeFast(const void *source, uint32_t sourceLength, uint8_t **out,
+                        uint32_t *outLength, int32_t type);
+
 // Undoes the type's encoding, giving at most DATA_CODEC_DEFAULT_MAX_OUTPUT bytes.
 int DataCodecDecode(const void *source, uint32_t sourceLength, uint8_t **out, uint32_t *outLength,
                     int32_t type);

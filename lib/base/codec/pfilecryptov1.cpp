@@ -5,6 +5,8 @@
 #include <new>
 
 #include "base/codec/codecblockworkers.h"
+#include "base/codec/codeckeys.h"
+#include "base/codec/codeckeysscope.h"
 #include "base/codec/datacodec.h"
 #include "base/files/pfilestdio.h"
 #include "base/text/pstring.h"
@@ -156,6 +158,7 @@ PFileResult PFileCryptoV1::Open(const PString &path, uint32_t access, uint32_t m
 
 void PFileCryptoV1::TakeInner(PFile *inner, bool owned, bool reading, int32_t codecType)
 {
+    DropReadAhead();
     if (IsOpen())
         Close();
     if (IsOpen())
@@ -271,14 +274,13 @@ void PFileCryptoV1::DecodeBlock(ReadAheadBlock &block)
         block.result = PFILE_ERR_BLOCK_DECODE;
 }
 
-void PFileCryptoV1::ReadAhead()
+void PFileCryptoV1::ReadAhead(ReadAheadBlock *batch, uint32_t &count)
 {
     // The stored blocks are read in turn up to the first that cannot be had, whose failure is
     // kept in its place; then the good ones are decoded side by side.
-    m_aheadCount = 0;
-    m_aheadNext = 0;
-    while (m_aheadCount < kReadAheadBlocks) {
-        ReadAheadBlock &block = m_ahead[m_aheadCount++];
+    count = 0;
+    while (count < kReadAheadBlocks) {
+        ReadAheadBlock &block = batch[count++];
         block = ReadAheadBlock();
         block.result = ReadStoredBlock(block);
         if (block.result != PFILE_SUCCESS)
@@ -287,22 +289,65 @@ void PFileCryptoV1::ReadAhead()
             break; // the last block: nothing more to read ahead
     }
     bool spread = false;
-    for (uint32_t i = 0; i < m_aheadCount; ++i) {
-        if (m_ahead[i].result == PFILE_SUCCESS && WorthSpreading(m_ahead[i].codecType))
+    for (uint32_t i = 0; i < count; ++i) {
+        if (batch[i].result == PFILE_SUCCESS && WorthSpreading(batch[i].codecType))
             spread = true;
     }
-    RunBlocks(m_aheadCount, spread, [this](uint32_t i) {
-        if (m_ahead[i].result == PFILE_SUCCESS)
-            DecodeBlock(m_ahead[i]);
+    RunBlocks(count, spread, [batch](uint32_t i) {
+        if (batch[i].result == PFILE_SUCCESS)
+            DecodeBlock(batch[i]);
     });
+}
+
+bool PFileCryptoV1::EndsReading(const ReadAheadBlock *batch, uint32_t count) const
+{
+    if (count == 0 || batch[count - 1].result != PFILE_SUCCESS)
+        return true;
+    return m_dataEnd != UINT64_MAX && m_innerPosition + PFILE_CRYPTO_RECORD_SIZE > m_dataEnd;
+}
+
+void PFileCryptoV1::StartNextBatch()
+{
+    // The task codes with this thread's keys, as the block helpers do.
+    CodecKeys keys = GetCodecKeys();
+    try {
+        m_nextTask = std::async(std::launch::async, [this, keys]() mutable {
+            {
+                CodecKeysScope scope(keys);
+                ReadAhead(m_next, m_nextCount);
+            }
+            WipeCodecKeys(keys);
+        });
+    } catch (const std::exception &) {
+        // No thread to be had: the next batch is read when it is needed.
+        WipeCodecKeys(keys);
+    }
+}
+
+void PFileCryptoV1::WaitNextBatch()
+{
+    if (m_nextTask.valid())
+        m_nextTask.wait();
 }
 
 PFileResult PFileCryptoV1::ReadNextBlock()
 {
     if (m_readFailure != PFILE_SUCCESS)
         return m_readFailure;
-    if (m_aheadNext >= m_aheadCount)
-        ReadAhead();
+    if (m_aheadNext >= m_aheadCount) {
+        if (m_nextTask.valid()) {
+            m_nextTask.get();
+            for (uint32_t i = 0; i < m_nextCount; ++i)
+                m_ahead[i] = std::move(m_next[i]);
+            m_aheadCount = m_nextCount;
+            m_nextCount = 0;
+        } else {
+            ReadAhead(m_ahead, m_aheadCount);
+        }
+        m_aheadNext = 0;
+        if (!EndsReading(m_ahead, m_aheadCount))
+            StartNextBatch();
+    }
     ReadAheadBlock &block = m_ahead[m_aheadNext++];
     if (block.result != PFILE_SUCCESS) {
         // Past a failure the stream cannot be trusted to line up with a block again.
@@ -333,14 +378,20 @@ PFileResult PFileCryptoV1::WriteEncodedBlock(uint32_t plainLength, const uint8_t
     return rc;
 }
 
+int PFileCryptoV1::Encode(const uint8_t *in, uint32_t length, uint8_t **out,
+                          uint32_t *outLength) const
+{
+    return m_fastCompression ? DataCodecEncodeFast(in, length, out, outLength, m_codecType)
+                             : DataCodecEncode(in, length, out, outLength, m_codecType);
+}
+
 PFileResult PFileCryptoV1::WriteBlock()
 {
     if (m_bufferLength == 0)
         return PFILE_ERR_NOT_SUPPORTED;
     uint8_t *encoded = nullptr;
     uint32_t encodedLength = 0;
-    if (DataCodecEncode(m_buffer.get(), m_bufferLength, &encoded, &encodedLength, m_codecType) !=
-        DATA_CODEC_OK)
+    if (Encode(m_buffer.get(), m_bufferLength, &encoded, &encodedLength) != DATA_CODEC_OK)
         return PFILE_ERR_BLOCK_ENCODE;
     CBytes owner(encoded);
     PFileResult rc = WriteEncodedBlock(m_bufferLength, encoded, encodedLength);
@@ -350,7 +401,8 @@ PFileResult PFileCryptoV1::WriteBlock()
     return PFILE_SUCCESS;
 }
 
-PFileResult PFileCryptoV1::WriteWholeBlocks(const uint8_t *in, uint32_t blocks, uint32_t &written)
+PFileResult PFileCryptoV1::WriteWholeBlocks(const uint8_t *first, const uint8_t *in,
+                                            uint32_t blocks, uint32_t &written)
 {
     written = 0;
     struct Encoded {
@@ -361,12 +413,16 @@ PFileResult PFileCryptoV1::WriteWholeBlocks(const uint8_t *in, uint32_t blocks, 
     Encoded encoded[kWriteBatchBlocks];
     if (blocks > kWriteBatchBlocks)
         blocks = kWriteBatchBlocks;
-    const int32_t codecType = m_codecType;
-    RunBlocks(blocks, WorthSpreading(codecType), [&](uint32_t i) {
+    // The first block is either the full buffer or the caller's first whole block.
+    auto block = [&](uint32_t i) {
+        if (first)
+            return i == 0 ? first : in + size_t(i - 1) * PFILE_CRYPTO_BLOCK_SIZE;
+        return in + size_t(i) * PFILE_CRYPTO_BLOCK_SIZE;
+    };
+    RunBlocks(blocks, WorthSpreading(m_codecType), [&](uint32_t i) {
         uint8_t *out = nullptr;
-        encoded[i].ok = DataCodecEncode(in + size_t(i) * PFILE_CRYPTO_BLOCK_SIZE,
-                                        PFILE_CRYPTO_BLOCK_SIZE, &out, &encoded[i].length,
-                                        codecType) == DATA_CODEC_OK;
+        encoded[i].ok = Encode(block(i), PFILE_CRYPTO_BLOCK_SIZE, &out, &encoded[i].length) ==
+                        DATA_CODEC_OK;
         encoded[i].bytes.reset(out);
     });
     for (uint32_t i = 0; i < blocks; ++i) {
@@ -441,14 +497,21 @@ void PFileCryptoV1::AbortAttach()
 
 void PFileCryptoV1::DropReadAhead()
 {
+    WaitNextBatch();
+    m_nextTask = std::future<void>();
     for (ReadAheadBlock &block : m_ahead)
+        block = ReadAheadBlock();
+    for (ReadAheadBlock &block : m_next)
         block = ReadAheadBlock();
     m_aheadCount = 0;
     m_aheadNext = 0;
+    m_nextCount = 0;
 }
 
 void PFileCryptoV1::LetGo()
 {
+    // A batch still being read uses the inner file.
+    DropReadAhead();
     if (m_owned)
         delete m_inner;
     m_inner = nullptr;
@@ -460,6 +523,7 @@ void PFileCryptoV1::LetGo()
     m_total = 0;
     m_blocks = 0;
     m_codecType = PFILE_CRYPTO_DEFAULT_CODEC;
+    m_fastCompression = false;
     m_innerPosition = 0;
     m_dataEnd = UINT64_MAX;
     m_readFailure = PFILE_SUCCESS;
@@ -505,13 +569,28 @@ PFileResult PFileCryptoV1::Write(const void *buffer, uint32_t bytes, uint32_t &d
             if (rc != PFILE_SUCCESS)
                 return rc;
         }
-        // With nothing buffered, whole blocks are encoded straight from the caller's bytes,
-        // several at once; the rest goes to the buffer, so the blocks are cut where one byte at
-        // a time would cut them.
-        const uint32_t whole = m_bufferLength == 0 ? (bytes - done) / PFILE_CRYPTO_BLOCK_SIZE : 0;
+        // Whole blocks are encoded straight from the caller's bytes, several at once; a partly
+        // filled buffer is topped up and goes first in the same batch. The rest goes to the
+        // buffer, so the blocks are cut where one byte at a time would cut them.
+        const uint32_t topUp = m_bufferLength > 0 ? PFILE_CRYPTO_BLOCK_SIZE - m_bufferLength : 0;
+        const uint32_t left = bytes - done;
+        const uint32_t whole = left >= topUp ? (left - topUp) / PFILE_CRYPTO_BLOCK_SIZE : 0;
         if (whole > 0) {
+            const uint8_t *first = nullptr;
+            if (topUp > 0) {
+                std::memcpy(m_buffer.get() + m_bufferLength, in + done, topUp);
+                first = m_buffer.get();
+            }
             uint32_t written = 0;
-            PFileResult rc = WriteWholeBlocks(in + done, whole, written);
+            PFileResult rc = WriteWholeBlocks(first, in + done + topUp,
+                                              whole + (first ? 1 : 0), written);
+            if (first && written > 0) {
+                // The buffer's block is out: its top-up counts as written.
+                m_bufferLength = 0;
+                done += topUp;
+                m_total += topUp;
+                --written;
+            }
             done += written * PFILE_CRYPTO_BLOCK_SIZE;
             m_total += uint64_t(written) * PFILE_CRYPTO_BLOCK_SIZE;
             if (rc != PFILE_SUCCESS)

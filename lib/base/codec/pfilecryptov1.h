@@ -10,6 +10,7 @@
 // allocation.
 #include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <memory>
 
 #include "base/files/pfile.h"
@@ -63,6 +64,9 @@ public:
     // record, writing writes its header. An owned inner file is deleted when the object lets go
     // of it; a borrowed one comes back to the caller (rewound to its start after a failure).
     virtual PFileResult Attach(PFile *inner, bool owned, bool reading, int32_t codecType);
+    // Writing: compression stages at their fastest level from the next block on (a few percent
+    // more bytes that read back the same); until the file is closed.
+    void SetFastCompression(bool fast) { m_fastCompression = fast; }
 
 protected:
     struct FreeDeleter {
@@ -88,11 +92,14 @@ protected:
     PFileResult WriteFileHeader(uint8_t format);
     // Makes the next block the read buffer, reading and decoding blocks ahead when none is left.
     PFileResult ReadNextBlock();
+    // One block through the codec, at the level chosen.
+    int Encode(const uint8_t *in, uint32_t length, uint8_t **out, uint32_t *outLength) const;
     // Encodes the buffered bytes and writes them as one block; 3 for an empty buffer.
     PFileResult WriteBlock();
-    // Encodes whole blocks of the caller's bytes side by side (at most kWriteBatchBlocks) and
-    // writes them in order; written counts the blocks written.
-    PFileResult WriteWholeBlocks(const uint8_t *in, uint32_t blocks, uint32_t &written);
+    // Encodes whole blocks side by side (at most kWriteBatchBlocks) and writes them in order:
+    // first (when given) and then the caller's blocks from in; written counts the blocks written.
+    PFileResult WriteWholeBlocks(const uint8_t *first, const uint8_t *in, uint32_t blocks,
+                                 uint32_t &written);
     // Writes one block's header and its encoded bytes.
     PFileResult WriteEncodedBlock(uint32_t plainLength, const uint8_t *encoded,
                                   uint32_t encodedLength);
@@ -123,6 +130,7 @@ protected:
     uint64_t m_total = 0;  // plain bytes through Read or Write
     uint32_t m_blocks = 0; // blocks written
     int32_t m_codecType = PFILE_CRYPTO_DEFAULT_CODEC;
+    bool m_fastCompression = false;
     // Reading: position in the inner file, where the blocks end (all ones when unknown), and the
     // failure that stopped reading, given again by every later Read.
     uint64_t m_innerPosition = 0;
@@ -143,11 +151,20 @@ protected:
     PFileResult ReadStoredBlock(ReadAheadBlock &block);
     // Decodes a stored block in place; a failure goes into its result.
     static void DecodeBlock(ReadAheadBlock &block);
-    // Reads the next blocks up to the first failure and decodes them side by side.
-    void ReadAhead();
+    // Reads the next blocks into batch up to the first failure and decodes them side by side.
+    void ReadAhead(ReadAheadBlock *batch, uint32_t &count);
+    // Whether the batch holds the last block there is, or the failure that ends reading.
+    bool EndsReading(const ReadAheadBlock *batch, uint32_t count) const;
+    // The next batch is read and decoded by a task of its own while the reader takes the current
+    // one; waiting for it hands it over.
+    void StartNextBatch();
+    void WaitNextBatch();
     ReadAheadBlock m_ahead[kReadAheadBlocks];
     uint32_t m_aheadCount = 0;
     uint32_t m_aheadNext = 0;
+    ReadAheadBlock m_next[kReadAheadBlocks];
+    uint32_t m_nextCount = 0;
+    std::future<void> m_nextTask; // the only user of the inner file while it runs
     // Writing by path: the temporary file that replaces the target at Close.
     PSafeSave m_save;
 };

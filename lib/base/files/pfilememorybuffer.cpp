@@ -280,12 +280,12 @@ PFileResult PFileMemoryBuffer::EnsureCapacity(uint64_t bytes)
     const uint64_t capacity = (bytes + kGrowStep - 1) / kGrowStep * kGrowStep;
     if (capacity > SIZE_MAX)
         return PFILE_ERR_OUT_OF_MEMORY;
-    auto *block = static_cast<unsigned char *>(std::malloc(static_cast<size_t>(capacity)));
+    // A large block grows in place or is remapped by the allocator: no copy of what it holds,
+    // no second fault of every page (a long log saved into memory stays answerable).
+    auto *block =
+        static_cast<unsigned char *>(std::realloc(s.data, static_cast<size_t>(capacity)));
     if (!block)
         return PFILE_ERR_OUT_OF_MEMORY;
-    if (s.dataSize > 0)
-        std::memcpy(block, s.data, s.dataSize);
-    std::free(s.data);
     s.data = block;
     s.capacity = capacity;
     return PFILE_SUCCESS;

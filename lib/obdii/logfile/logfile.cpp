@@ -152,6 +152,11 @@ bool LogFileGetPidAverageValue(const char16_t *uniqueId, ObdiiPidValue &out)
 
 uint32_t LogFileGetFrameValueCount(uint32_t frame) { return FacadeCall()->GetFrameValueCount(frame); }
 
+uint32_t LogFileGetFramePidValues(uint32_t frame, std::vector<ObdiiPidValue> &out)
+{
+    return FacadeCall()->GetFramePidValues(frame, out);
+}
+
 bool LogFileGetFramePidValueByUniqueId(uint32_t frame, const char16_t *uniqueId,
                                        ObdiiPidValue &out)
 {

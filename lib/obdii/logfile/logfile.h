@@ -4,6 +4,7 @@
 // the log's own lock, and then its descriptions' lock, are taken inside, always in that order. A
 // load or save holds the lock for its whole run. Returned texts are views into the log: copy them.
 #include <cstdint>
+#include <vector>
 
 #include "base/core/pmutex.h"
 #include "obdii/logfile/logfileversion4.h"
@@ -55,6 +56,9 @@ uint32_t LogFileGetFrameValueCount(uint32_t frame);
 bool LogFileGetFramePidValueByUniqueId(uint32_t frame, const char16_t *uniqueId,
                                        ObdiiPidValue &out);
 bool LogFileGetFramePidValue(uint32_t frame, uint32_t valueIndex, ObdiiPidValue &out);
+// Every value of a frame in one call, into out (its records reused); the count read, which is
+// below the frame's count when the frame cannot be read.
+uint32_t LogFileGetFramePidValues(uint32_t frame, std::vector<ObdiiPidValue> &out);
 bool LogFileHasPidInfo(const char16_t *uniqueId);
 bool LogFileGetPidInfo(const char16_t *uniqueId, PidInfoRecord &out);
 void LogFileSetPidInfo(const char16_t *uniqueId, const PidInfoRecord &record);

@@ -32,4 +32,18 @@ public:
     virtual void SetFrameText(uint32_t index, const PString &text) = 0;
     // The bookmark text; an empty text when out of range.
     virtual const PString &GetFrameText(uint32_t index) const = 0;
+
+    // Frames as records (logfilestorerecord.h), for the binary coders. The key of a unique id and
+    // data id pair, added when new; -1 when it cannot be added.
+    virtual int32_t FindKey(const PString &uniqueId, const PString &dataId) = 0;
+    virtual uint32_t GetKeyCount() const = 0;
+    // The unique id of a key; an empty text when out of range.
+    virtual const PString &GetKeyUniqueId(uint32_t key) const = 0;
+    virtual const PString &GetKeyDataId(uint32_t key) const = 0;
+    // Appends a frame given as a record of valueCount values; true when it was stored.
+    virtual bool AddRecord(const uint8_t *record, uint32_t length, uint32_t valueCount,
+                           uint64_t time, uint32_t flags, const PString &text) = 0;
+    // A stored frame's record, valid until the next call of any operation but the frame
+    // questions; null when out of range or unreadable.
+    virtual const uint8_t *GetRecord(uint32_t index, uint32_t &length) = 0;
 };

@@ -2,109 +2,76 @@
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "obdii/logfile/logdataframe.h"
+#include "obdii/logfile/logfilestorerecord.h"
 
 namespace {
 
-// Fixed bytes of a value record: kind, two doubles, time stamp and four text terminators.
-constexpr uint64_t kValueFixedBytes = 4 + 8 + 8 + 4 + 4 * 2;
-
 uint64_t TextBytes(const PString &text)
 {
-    return uint64_t(text.GetLength()) * 2;
+    return 4 + uint64_t(text.GetLength()) * 2;
+}
+
+bool HasTexts(const ObdiiPidValue &value)
+{
+    return !value.IsNumber() || !value.m_englishText.IsEmpty() || !value.m_metricText.IsEmpty();
 }
 
 uint64_t ValueRecordBytes(const ObdiiPidValue &value)
 {
-    return TextBytes(value.m_uniqueId) + TextBytes(value.m_dataId) + TextBytes(value.m_englishText) +
-           TextBytes(value.m_metricText) + kValueFixedBytes;
+    if (!HasTexts(value))
+        return kStoreValueHead;
+    return kStoreValueHead + TextBytes(value.m_metricText) + TextBytes(value.m_englishText);
 }
 
-class RecordWriter {
-public:
-    explicit RecordWriter(uint8_t *p) : m_p(p) {}
-    void Text(const PString &text)
-    {
-        const char16_t *data = text.GetData();
-        for (int32_t i = 0; i < text.GetLength(); ++i)
-            U16(data[i]);
-        U16(0);
+uint8_t *PutText(uint8_t *p, const PString &text)
+{
+    const uint32_t count = uint32_t(text.GetLength());
+    StorePutU32(p, count);
+    p += 4;
+    const char16_t *data = text.GetData();
+    for (uint32_t i = 0; i < count; ++i, p += 2) {
+        p[0] = uint8_t(data[i]);
+        p[1] = uint8_t(data[i] >> 8);
     }
-    void U16(uint16_t v)
-    {
-        m_p[0] = uint8_t(v);
-        m_p[1] = uint8_t(v >> 8);
-        m_p += 2;
-    }
-    void U32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            *m_p++ = uint8_t(v >> (8 * i));
-    }
-    void F64(double d)
-    {
-        uint64_t v;
-        std::memcpy(&v, &d, sizeof(v));
-        for (int i = 0; i < 8; ++i)
-            *m_p++ = uint8_t(v >> (8 * i));
-    }
+    return p;
+}
 
-private:
-    uint8_t *m_p;
-};
-
-// Decodes a record; every step checks that the bytes it needs are there.
-class RecordReader {
-public:
-    RecordReader(const uint8_t *p, uint32_t length) : m_p(p), m_end(p + length) {}
-    bool Text(PString &text)
-    {
-        const uint8_t *start = m_p;
-        for (;;) {
-            if (m_end - m_p < 2)
-                return false;
-            uint16_t unit = uint16_t(m_p[0] | (m_p[1] << 8));
-            m_p += 2;
-            if (unit == 0)
-                break;
-        }
-        int32_t count = int32_t((m_p - start) / 2 - 1);
+// Decodes a text of a record at p, which has end - p bytes; the byte after it, or null.
+const uint8_t *GetText(const uint8_t *p, const uint8_t *end, PString &text)
+{
+    if (end - p < 4)
+        return nullptr;
+    const uint32_t count = StoreGetU32(p);
+    p += 4;
+    if (uint64_t(end - p) / 2 < count)
+        return nullptr;
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        // The record holds little-endian units: on this host they copy as they are.
-        text.SetChars(reinterpret_cast<const char16_t *>(start), count);
+    // The record holds little-endian units: on this host they copy as they are.
+    text.SetChars(reinterpret_cast<const char16_t *>(p), int32_t(count));
 #else
-        text.Empty();
-        for (int32_t i = 0; i < count; ++i)
-            text.Append(char16_t(start[2 * i] | (start[2 * i + 1] << 8)));
+    text.Empty();
+    for (uint32_t i = 0; i < count; ++i)
+        text.Append(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
 #endif
-        return true;
-    }
-    bool U32(uint32_t &v)
-    {
-        if (m_end - m_p < 4)
-            return false;
-        v = uint32_t(m_p[0]) | uint32_t(m_p[1]) << 8 | uint32_t(m_p[2]) << 16 |
-            uint32_t(m_p[3]) << 24;
-        m_p += 4;
-        return true;
-    }
-    bool F64(double &d)
-    {
-        if (m_end - m_p < 8)
-            return false;
-        uint64_t v = 0;
-        for (int i = 7; i >= 0; --i)
-            v = (v << 8) | m_p[i];
-        m_p += 8;
-        std::memcpy(&d, &v, sizeof(d));
-        return true;
-    }
+    return p + size_t(count) * 2;
+}
 
-private:
-    const uint8_t *m_p;
-    const uint8_t *m_end;
-};
+bool SameText(const PString &a, const PString &b)
+{
+    return a.GetLength() == b.GetLength() &&
+           std::memcmp(a.GetData(), b.GetData(), size_t(a.GetLength()) * sizeof(char16_t)) == 0;
+}
+
+std::u16string KeyText(const PString &uniqueId, const PString &dataId)
+{
+    std::u16string text(uniqueId.GetData(), size_t(uniqueId.GetLength()));
+    text.push_back(u'\0');
+    text.append(dataId.GetData(), size_t(dataId.GetLength()));
+    return text;
+}
 
 } // namespace
 
@@ -127,68 +94,122 @@ void LogFileBackingStoreFile::Clear()
         m_file.Seek(0, PFILE_SEEK_BEGIN);
         m_file.SetSize(0);
     }
-    for (uint32_t i = 0; i < m_index.GetCount(); ++i)
-        delete static_cast<IndexEntry *>(m_index[i]);
-    m_index.RemoveAll();
-    m_index.SetGrowBy(kIndexGrowBy);
+    std::vector<IndexEntry>().swap(m_index);
+    m_texts.clear();
+    m_keys.clear();
+    m_keyIndex.clear();
+    m_slotKeys.clear();
+    std::vector<uint8_t>().swap(m_pending);
+    m_fileEnd = 0;
     m_cached.reset();
     m_cachedIndex = -1;
     m_windowLength = 0;
 }
 
-LogFileBackingStoreFile::IndexEntry *LogFileBackingStoreFile::EntryAt(uint32_t index) const
+const LogFileBackingStoreFile::IndexEntry *LogFileBackingStoreFile::EntryAt(uint32_t index) const
 {
-    if (index >= m_index.GetCount())
+    if (index >= m_index.size())
         return nullptr;
-    return static_cast<IndexEntry *>(m_index[index]);
+    return &m_index[index];
 }
 
-bool LogFileBackingStoreFile::GrowScratch(uint64_t length)
+int32_t LogFileBackingStoreFile::FindKey(const PString &uniqueId, const PString &dataId)
 {
-    if (length > UINT32_MAX)
-        return false;
-    if (m_scratch.GetSize() >= length && m_scratch.GetData())
-        return true;
-    return m_scratch.Allocate(uint32_t(length)) != nullptr;
+    std::u16string text = KeyText(uniqueId, dataId);
+    auto found = m_keyIndex.find(text);
+    if (found != m_keyIndex.end())
+        return int32_t(found->second);
+    if (m_keys.size() >= kStoreKeyMask)
+        return -1;
+    const uint32_t key = uint32_t(m_keys.size());
+    m_keys.push_back(Key{uniqueId, dataId});
+    m_keyIndex.emplace(std::move(text), key);
+    return int32_t(key);
 }
 
-bool LogFileBackingStoreFile::WriteFrameRecord(const LogDataFrame &frame)
+const PString &LogFileBackingStoreFile::GetKeyUniqueId(uint32_t key) const
 {
-    m_windowLength = 0; // the window never holds bytes that a write may change
-    if (!m_fileOpen || m_file.Seek(0, PFILE_SEEK_END) != PFILE_SUCCESS)
-        return false;
-    int64_t position = 0;
-    if (m_file.Tell(position) != PFILE_SUCCESS || position < 0)
-        return false;
+    return key < m_keys.size() ? m_keys[key].m_uniqueId : m_empty;
+}
+
+const PString &LogFileBackingStoreFile::GetKeyDataId(uint32_t key) const
+{
+    return key < m_keys.size() ? m_keys[key].m_dataId : m_empty;
+}
+
+int32_t LogFileBackingStoreFile::SlotKey(uint32_t slot, const PString &uniqueId,
+                                         const PString &dataId)
+{
+    if (slot >= m_slotKeys.size())
+        m_slotKeys.resize(size_t(slot) + 1, -1);
+    const int32_t known = m_slotKeys[slot];
+    if (known >= 0 && SameText(m_keys[size_t(known)].m_uniqueId, uniqueId) &&
+        SameText(m_keys[size_t(known)].m_dataId, dataId))
+        return known;
+    m_slotKeys[slot] = FindKey(uniqueId, dataId);
+    return m_slotKeys[slot];
+}
+
+bool LogFileBackingStoreFile::CodeFrameRecord(const LogDataFrame &frame)
+{
     uint64_t length = 0;
     for (uint32_t i = 0; i < frame.GetValueCount(); ++i)
         length += ValueRecordBytes(*frame.GetValueAt(i));
-    if (!GrowScratch(length))
+    if (length > UINT32_MAX)
         return false;
-    RecordWriter writer(m_scratch.GetData());
+    m_record.resize(size_t(length));
+    uint8_t *p = m_record.data();
     for (uint32_t i = 0; i < frame.GetValueCount(); ++i) {
         const ObdiiPidValue &value = *frame.GetValueAt(i);
-        writer.Text(value.m_uniqueId);
-        writer.Text(value.m_dataId);
-        writer.U32(value.m_type);
-        writer.F64(value.m_englishValue);
-        writer.F64(value.m_metricValue);
-        writer.Text(value.m_englishText);
-        writer.Text(value.m_metricText);
-        writer.U32(value.m_timestamp);
-    }
-    if (length > 0) {
-        uint32_t done = 0;
-        if (m_file.Write(m_scratch.GetData(), uint32_t(length), done) != PFILE_SUCCESS ||
-            done != length)
+        const int32_t key = SlotKey(i, value.m_uniqueId, value.m_dataId);
+        if (key < 0)
             return false;
+        const bool texts = HasTexts(value);
+        StorePutU32(p, uint32_t(key) | (texts ? kStoreTextsFollow : 0));
+        StorePutU32(p + 4, value.m_type);
+        StorePutU32(p + 8, value.m_timestamp);
+        StorePutF64(p + 12, value.m_metricValue);
+        StorePutF64(p + 20, value.m_englishValue);
+        p += kStoreValueHead;
+        if (texts)
+            p = PutText(PutText(p, value.m_metricText), value.m_englishText);
     }
-    IndexEntry *entry = new (std::nothrow)
-        IndexEntry{uint64_t(position), uint32_t(length), frame.GetTime(), frame.GetValueCount(),
-                   frame.GetFlags(), frame.GetText()};
-    if (!entry)
+    return true;
+}
+
+bool LogFileBackingStoreFile::FlushPending()
+{
+    if (m_pending.empty())
+        return true;
+    uint32_t done = 0;
+    if (m_file.Seek(int64_t(m_fileEnd), PFILE_SEEK_BEGIN) != PFILE_SUCCESS ||
+        m_pending.size() > UINT32_MAX ||
+        m_file.Write(m_pending.data(), uint32_t(m_pending.size()), done) != PFILE_SUCCESS ||
+        done != m_pending.size())
         return false;
-    m_index.Add(entry);
+    m_fileEnd += m_pending.size();
+    m_pending.clear();
+    return true;
+}
+
+bool LogFileBackingStoreFile::AddRecord(const uint8_t *record, uint32_t length,
+                                        uint32_t valueCount, uint64_t time, uint32_t flags,
+                                        const PString &text)
+{
+    if (!m_fileOpen || (length > 0 && !record))
+        return false;
+    if (m_pending.size() + length > kWritePiece && !FlushPending() && !m_pending.empty())
+        return false;
+    const uint64_t offset = m_fileEnd + m_pending.size();
+    try {
+        m_pending.insert(m_pending.end(), record, record + length);
+        m_index.push_back(IndexEntry{offset, time, length, valueCount, flags, 0});
+    } catch (const std::bad_alloc &) {
+        m_pending.resize(size_t(offset - m_fileEnd));
+        return false;
+    }
+    if (!text.IsEmpty())
+        m_texts[uint32_t(m_index.size() - 1)] = text;
     return true;
 }
 
@@ -196,7 +217,9 @@ bool LogFileBackingStoreFile::AddFrame(LogDataFrame *frame, bool take)
 {
     if (!frame)
         return false;
-    bool stored = WriteFrameRecord(*frame);
+    bool stored = CodeFrameRecord(*frame) &&
+                  AddRecord(m_record.data(), uint32_t(m_record.size()), frame->GetValueCount(),
+                            frame->GetTime(), frame->GetFlags(), frame->GetText());
     if (take)
         delete frame;
     return stored;
@@ -208,6 +231,9 @@ const uint8_t *LogFileBackingStoreFile::RecordBytes(const IndexEntry &entry)
     if (entry.m_length == 0)
         return &kNothing;
     const uint64_t end = entry.m_offset + entry.m_length;
+    if (entry.m_offset >= m_fileEnd)
+        return end - m_fileEnd <= m_pending.size() ? m_pending.data() + (entry.m_offset - m_fileEnd)
+                                                   : nullptr;
     if (entry.m_offset >= m_windowStart && end - m_windowStart <= m_windowLength)
         return m_window.data() + (entry.m_offset - m_windowStart);
     // A record right behind or right before the window is a step through the frames: the
@@ -221,6 +247,11 @@ const uint8_t *LogFileBackingStoreFile::RecordBytes(const IndexEntry &entry)
         if (backwards)
             start = end > kReadWindow ? end - kReadWindow : 0;
     }
+    // Only written bytes are read: a record still gathered in memory is served from there.
+    if (end > m_fileEnd)
+        return nullptr;
+    if (start + length > m_fileEnd)
+        length = uint32_t(m_fileEnd - start);
     m_windowLength = 0;
     if (m_window.size() < length)
         m_window.resize(length);
@@ -233,6 +264,16 @@ const uint8_t *LogFileBackingStoreFile::RecordBytes(const IndexEntry &entry)
     return m_window.data() + (entry.m_offset - start);
 }
 
+const uint8_t *LogFileBackingStoreFile::GetRecord(uint32_t index, uint32_t &length)
+{
+    length = 0;
+    const IndexEntry *entry = EntryAt(index);
+    if (!entry || !m_fileOpen)
+        return nullptr;
+    length = entry->m_length;
+    return RecordBytes(*entry);
+}
+
 bool LogFileBackingStoreFile::ReadFrameRecord(uint32_t index, LogDataFrame &frame)
 {
     const IndexEntry *entry = EntryAt(index);
@@ -241,18 +282,34 @@ bool LogFileBackingStoreFile::ReadFrameRecord(uint32_t index, LogDataFrame &fram
     const uint8_t *bytes = RecordBytes(*entry);
     if (!bytes || !frame.ResizeValues(entry->m_valueCount))
         return false;
-    RecordReader reader(bytes, entry->m_length);
+    const uint8_t *end = bytes + entry->m_length;
     for (uint32_t i = 0; i < entry->m_valueCount; ++i) {
+        if (end - bytes < kStoreValueHead)
+            return false;
         ObdiiPidValue &value = *frame.GetValueAt(i);
-        if (!reader.Text(value.m_uniqueId) || !reader.Text(value.m_dataId) ||
-            !reader.U32(value.m_type) || !reader.F64(value.m_englishValue) ||
-            !reader.F64(value.m_metricValue) || !reader.Text(value.m_englishText) ||
-            !reader.Text(value.m_metricText) || !reader.U32(value.m_timestamp))
+        const uint32_t key = StoreGetU32(bytes) & kStoreKeyMask;
+        if (key >= m_keys.size())
+            return false;
+        const bool texts = (StoreGetU32(bytes) & kStoreTextsFollow) != 0;
+        value.m_uniqueId = m_keys[key].m_uniqueId;
+        value.m_dataId = m_keys[key].m_dataId;
+        value.m_type = StoreGetU32(bytes + 4);
+        value.m_timestamp = StoreGetU32(bytes + 8);
+        value.m_metricValue = StoreGetF64(bytes + 12);
+        value.m_englishValue = StoreGetF64(bytes + 20);
+        bytes += kStoreValueHead;
+        if (!texts) {
+            value.m_metricText.Empty();
+            value.m_englishText.Empty();
+            continue;
+        }
+        if (!(bytes = GetText(bytes, end, value.m_metricText)) ||
+            !(bytes = GetText(bytes, end, value.m_englishText)))
             return false;
     }
     frame.SetTime(entry->m_time);
     frame.SetFlags(entry->m_flags);
-    frame.SetText(entry->m_text);
+    frame.SetText(GetFrameText(index));
     return true;
 }
 
@@ -300,8 +357,8 @@ uint32_t LogFileBackingStoreFile::GetFrameValueCount(uint32_t index) const
 
 void LogFileBackingStoreFile::SetFrameFlags(uint32_t index, uint32_t flags)
 {
-    if (IndexEntry *entry = EntryAt(index)) {
-        entry->m_flags = flags;
+    if (index < m_index.size()) {
+        m_index[index].m_flags = flags;
         if (m_cached && m_cachedIndex == int64_t(index))
             m_cached->SetFlags(flags);
     }
@@ -325,8 +382,11 @@ uint32_t LogFileBackingStoreFile::GetFrameFlags(uint32_t index) const
 
 void LogFileBackingStoreFile::SetFrameText(uint32_t index, const PString &text)
 {
-    if (IndexEntry *entry = EntryAt(index)) {
-        entry->m_text = text;
+    if (index < m_index.size()) {
+        if (text.IsEmpty())
+            m_texts.erase(index);
+        else
+            m_texts[index] = text;
         if (m_cached && m_cachedIndex == int64_t(index))
             m_cached->SetText(text);
     }
@@ -334,6 +394,6 @@ void LogFileBackingStoreFile::SetFrameText(uint32_t index, const PString &text)
 
 const PString &LogFileBackingStoreFile::GetFrameText(uint32_t index) const
 {
-    const IndexEntry *entry = EntryAt(index);
-    return entry ? entry->m_text : m_empty;
+    auto found = m_texts.find(index);
+    return found != m_texts.end() ? found->second : m_empty;
 }

@@ -1,9 +1,13 @@
 #include "obdii/logfile/logfilebase.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
+#include <functional>
+#include <future>
 #include <new>
 #include <unistd.h>
 
@@ -105,10 +109,38 @@ int32_t LogFileBase::SaveToFile(const char16_t *path, const char16_t *password,
     int32_t result = Write(&file, password, progress, userData);
     if (result != kLogFileOk)
         return result;
-    if (file.Flush() != PFILE_SUCCESS || save.Sync() != PFILE_SUCCESS ||
-        file.Close() != PFILE_SUCCESS || save.Commit() != PFILE_SUCCESS)
+    if (file.Flush() != PFILE_SUCCESS)
         return kLogFileWriteFailed;
-    return kLogFileOk;
+    // Forcing a long file to the disk, and replacing a long file (whose blocks the rename
+    // frees), take a while: both run on a thread of their own while the progress keeps hearing
+    // from the save, so a window that shows it keeps answering. A stop asked for during the
+    // first keeps the old file; the rename, once begun, is the save's end.
+    if ((result = RunReporting([&save] { return save.Sync(); }, true, progress, userData)) !=
+        kLogFileOk)
+        return result;
+    if (file.Close() != PFILE_SUCCESS)
+        return kLogFileWriteFailed;
+    return RunReporting([&save] { return save.Commit(); }, false, progress, userData);
+}
+
+int32_t LogFileBase::RunReporting(const std::function<PFileResult()> &step, bool stoppable,
+                                  LogFileProgressCallback progress, void *userData)
+{
+    std::future<PFileResult> done;
+    if (progress) {
+        try {
+            done = std::async(std::launch::async, step);
+        } catch (const std::exception &) {
+        }
+    }
+    if (!done.valid())
+        return step() == PFILE_SUCCESS ? kLogFileOk : kLogFileWriteFailed;
+    bool stop = false;
+    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        stop = IsProgressStop(progress, userData, 100.0) || stop;
+    if (done.get() != PFILE_SUCCESS)
+        return kLogFileWriteFailed;
+    return stop && stoppable ? kLogFileStopped : kLogFileOk;
 }
 
 void LogFileBase::Clear()
@@ -122,7 +154,6 @@ void LogFileBase::Clear()
     m_currentIndex = 0;
     ClearStatistics();
     m_pidInfo.Clear();
-    m_seenPids.Clear();
     m_inStatistics.clear();
     m_vin.Empty();
     m_comment.Empty();
@@ -275,7 +306,7 @@ void LogFileBase::EndFrame()
         return;
     if (m_store->AddFrame(m_currentFrame.get(), false)) {
         // Its values went into the statistics as they were added.
-        NoteStoredFrame(*m_currentFrame, true);
+        NoteStoredFrame(true);
         m_frameOpen = false;
         m_frameStarted = false;
     }
@@ -296,9 +327,8 @@ bool LogFileBase::HasOpenFrame()
     return m_frameOpen;
 }
 
-void LogFileBase::NoteStoredFrame(const LogDataFrame &frame, bool inStatistics)
+void LogFileBase::NoteStoredFrame(bool inStatistics)
 {
-    m_seenPids.AddMissingFromFrame(frame);
     uint32_t count = m_store->GetFrameCount();
     if (m_inStatistics.size() < count)
         m_inStatistics.resize(count, false);
@@ -311,14 +341,32 @@ bool LogFileBase::StoreReadFrame(LogDataFrame *frame)
     std::unique_ptr<LogDataFrame> owned(frame);
     if (!owned || !m_store->AddFrame(owned.get(), false))
         return false;
-    NoteStoredFrame(*owned, false);
+    NoteStoredFrame(false);
+    return true;
+}
+
+bool LogFileBase::StoreReadRecord(const uint8_t *record, uint32_t length, uint32_t valueCount,
+                                  uint64_t time, uint32_t flags, const PString &text)
+{
+    if (!m_store->AddRecord(record, length, valueCount, time, flags, text))
+        return false;
+    NoteStoredFrame(false);
     return true;
 }
 
 void LogFileBase::AddMissingPidInfoFromFrames()
 {
     PScopedLock guard(m_lock);
-    m_pidInfo.AddMissingFrom(m_seenPids);
+    // The store's key table holds every parameter met in a stored frame, in order of first use.
+    for (uint32_t key = 0; key < m_store->GetKeyCount(); ++key) {
+        const PString &uniqueId = m_store->GetKeyUniqueId(key);
+        if (m_pidInfo.HasPidInfo(uniqueId))
+            continue;
+        PidInfoRecord record;
+        record.m_uniqueId = uniqueId;
+        record.m_dataId = m_store->GetKeyDataId(key);
+        m_pidInfo.SetPidInfo(uniqueId, record);
+    }
     if (m_frameOpen && m_currentFrame)
         m_pidInfo.AddMissingFromFrame(*m_currentFrame);
 }
@@ -409,6 +457,20 @@ bool LogFileBase::GetFramePidValue(uint32_t index, uint32_t valueIndex, ObdiiPid
     PScopedLock guard(m_lock);
     const LogDataFrame *frame = m_store->GetFrameCached(index);
     return frame && frame->GetValue(valueIndex, out);
+}
+
+uint32_t LogFileBase::GetFramePidValues(uint32_t index, std::vector<ObdiiPidValue> &out)
+{
+    PScopedLock guard(m_lock);
+    const LogDataFrame *frame = m_store->GetFrameCached(index);
+    if (!frame)
+        return 0;
+    const uint32_t count = frame->GetValueCount();
+    if (out.size() < count)
+        out.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+        out[i] = *frame->GetValueAt(i);
+    return count;
 }
 
 bool LogFileBase::GetFramePidValueByUniqueId(uint32_t index, const char16_t *uniqueId,

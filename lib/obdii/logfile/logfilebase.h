@@ -5,10 +5,12 @@
 // maximum and average per parameter. Every public operation runs inside the log's recursive lock;
 // the descriptions' own lock is always taken inside it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "base/core/parraystring.h"
+#include "base/files/pfile.h"
 #include "base/core/phashtable.h"
 #include "base/core/plock.h"
 #include "base/text/pstring.h"
@@ -111,6 +113,9 @@ public:
     bool GetCurrentFramePidValueByUniqueId(const char16_t *uniqueId, ObdiiPidValue &out);
     uint32_t GetFrameValueCount(uint32_t index);
     bool GetFramePidValue(uint32_t index, uint32_t valueIndex, ObdiiPidValue &out);
+    // Every value of the frame into out, whose records are reused and which grows only with the
+    // values read; the count read (0 for a frame that cannot be read).
+    uint32_t GetFramePidValues(uint32_t index, std::vector<ObdiiPidValue> &out);
     bool GetFramePidValueByUniqueId(uint32_t index, const char16_t *uniqueId, ObdiiPidValue &out);
 
     bool GetPidMinimumValue(const char16_t *uniqueId, ObdiiPidValue &out);
@@ -140,6 +145,9 @@ protected:
     void UpdatePidStatistics(const ObdiiPidValue &value);
     // Hands a frame read from a file to the store (which takes it).
     bool StoreReadFrame(LogDataFrame *frame);
+    // Hands a frame read from a file as a store record (logfilestorerecord.h) to the store.
+    bool StoreReadRecord(const uint8_t *record, uint32_t length, uint32_t valueCount,
+                         uint64_t time, uint32_t flags, const PString &text);
     // Adds a default description for every parameter met in any stored frame, or in a frame
     // still being recorded, that has none.
     void AddMissingPidInfoFromFrames();
@@ -158,8 +166,12 @@ protected:
     std::unique_ptr<LogFileBackingStore> m_store;
 
 private:
+    // Runs a last step of a save (forcing the file out, the rename) on a thread of its own while
+    // the progress goes on hearing 100; a stop asked meanwhile counts when stoppable.
+    int32_t RunReporting(const std::function<PFileResult()> &step, bool stoppable,
+                         LogFileProgressCallback progress, void *userData);
     void ClearStatistics();
-    void NoteStoredFrame(const LogDataFrame &frame, bool inStatistics);
+    void NoteStoredFrame(bool inStatistics);
 
     uint32_t m_currentIndex = 0;
     uint64_t m_startTime = 0;
@@ -172,9 +184,6 @@ private:
     bool m_frameStarted = false;
     PHashTable m_statistics; // unique id to owned PidValueStatistics
     LogFilePidInfo m_pidInfo;
-    // Every parameter met in a stored frame, so a writer can describe them all without reading
-    // every frame back first.
-    LogFilePidInfo m_seenPids;
     // Per stored frame: whether its values have been taken into the statistics.
     std::vector<bool> m_inStatistics;
     PString m_vin;

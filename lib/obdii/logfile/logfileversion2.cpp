@@ -1,14 +1,20 @@
 #include "obdii/logfile/logfileversion2.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <exception>
+#include <future>
 #include <memory>
 #include <new>
 
+#include "base/codec/codeckeys.h"
+#include "base/codec/codeckeysscope.h"
 #include "base/codec/pfilecrypto.h"
 #include "base/core/pscopedlock.h"
 #include "base/files/pfile.h"
 #include "base/text/pstringconv.h"
+#include "obdii/logfile/logfilestorerecord.h"
 
 namespace {
 
@@ -90,18 +96,66 @@ void AddToSum(LogChunkStream &s, const uint8_t *p, size_t n)
     s.m_sum = sum;
 }
 
+// Bytes taken from the file at once while reading, and gathered before a write while writing: 64
+// codec blocks, the most the enciphered layer codes side by side in one write.
+constexpr size_t kReadPiece = 256u << 10;
+constexpr size_t kWritePiece = 64u * 32768u;
+
+// At least n unread bytes in the read buffer (n at most kReadPiece); false when the file ends
+// or fails first.
+bool Fill(LogChunkStream &s, size_t n)
+{
+    if (s.m_inLength - s.m_inPosition >= n)
+        return true;
+    if (s.m_in.size() < kReadPiece)
+        s.m_in.resize(kReadPiece);
+    const size_t kept = s.m_inLength - s.m_inPosition;
+    if (kept > 0 && s.m_inPosition > 0)
+        std::memmove(s.m_in.data(), s.m_in.data() + s.m_inPosition, kept);
+    s.m_inPosition = 0;
+    s.m_inLength = kept;
+    while (s.m_inLength < n) {
+        uint32_t done = 0;
+        if (s.m_file->Read(s.m_in.data() + s.m_inLength, uint32_t(s.m_in.size() - s.m_inLength),
+                           done) != PFILE_SUCCESS ||
+            done == 0)
+            return false;
+        s.m_inLength += done;
+    }
+    return true;
+}
+
+// The next n bytes in the read buffer (n at most kReadPiece), consumed and added to the sum;
+// null when they are not there. n is first checked against what remains.
+const uint8_t *Take(LogChunkStream &s, uint32_t n, bool sum = true)
+{
+    if (s.m_sizeKnown && n > s.m_remaining)
+        return nullptr;
+    if (!Fill(s, n))
+        return nullptr;
+    const uint8_t *p = s.m_in.data() + s.m_inPosition;
+    s.m_inPosition += n;
+    if (s.m_sizeKnown)
+        s.m_remaining -= n;
+    if (sum)
+        AddToSum(s, p, n);
+    return p;
+}
+
 // Exactly n bytes or 6; n is first checked against what remains.
 int32_t ReadBytes(LogChunkStream &s, uint8_t *p, uint32_t n, bool sum = true)
 {
     if (s.m_sizeKnown && n > s.m_remaining)
         return kLogFileReadFailed;
-    uint32_t done = 0;
-    if (n > 0 && (s.m_file->Read(p, n, done) != PFILE_SUCCESS || done != n))
-        return kLogFileReadFailed;
-    if (s.m_sizeKnown)
-        s.m_remaining -= n;
-    if (sum)
-        AddToSum(s, p, n);
+    while (n > 0) {
+        const uint32_t piece = uint32_t(std::min<size_t>(n, kReadPiece));
+        const uint8_t *in = Take(s, piece, sum);
+        if (!in)
+            return kLogFileReadFailed;
+        std::memcpy(p, in, piece);
+        p += piece;
+        n -= piece;
+    }
     return kLogFileOk;
 }
 
@@ -154,15 +208,73 @@ int32_t ReadText(LogChunkStream &s, PString &out)
     return ReadTextBody(s, GetU32(head + 4), out);
 }
 
-// One chunk in one write, added to the sum.
-int32_t WriteBytes(LogChunkStream &s, const uint8_t *p, size_t n)
+// Waits for the piece being handed to the file; its result.
+int32_t FinishHandOver(LogChunkStream &s)
+{
+    if (!s.m_handOver.valid())
+        return kLogFileOk;
+    while (s.m_progress &&
+           s.m_handOver.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        s.m_progress(s.m_percent, s.m_userData);
+    return s.m_handOver.get();
+}
+
+// Hands the gathered chunks to the file on a task of their own (the piece before is waited for
+// first), so that the next frames are coded while the enciphered layer compresses these. The
+// task codes with this thread's keys.
+int32_t FlushGathered(LogChunkStream &s)
+{
+    int32_t rc = FinishHandOver(s);
+    if (rc != kLogFileOk || s.m_gathered.empty())
+        return rc;
+    std::swap(s.m_gathered, s.m_handing);
+    s.m_gathered.clear();
+    PFile *file = s.m_file;
+    const std::vector<uint8_t> *piece = &s.m_handing;
+    auto write = [file, piece, keys = GetCodecKeys()]() mutable {
+        int32_t result = kLogFileWriteFailed;
+        {
+            CodecKeysScope scope(keys);
+            uint32_t done = 0;
+            if (file->Write(piece->data(), uint32_t(piece->size()), done) == PFILE_SUCCESS &&
+                done == piece->size())
+                result = kLogFileOk;
+        }
+        WipeCodecKeys(keys);
+        return result;
+    };
+    try {
+        s.m_handOver = std::async(std::launch::async, write);
+    } catch (const std::exception &) {
+        return write(); // no thread to be had: written here
+    }
+    return kLogFileOk;
+}
+
+// One chunk gathered for the file, added to the sum unless told otherwise.
+int32_t WriteBytes(LogChunkStream &s, const uint8_t *p, size_t n, bool sum = true)
 {
     if (n > UINT32_MAX)
         return kLogFileWriteFailed;
-    uint32_t done = 0;
-    if (s.m_file->Write(p, uint32_t(n), done) != PFILE_SUCCESS || done != n)
-        return kLogFileWriteFailed;
-    AddToSum(s, p, n);
+    if (sum)
+        AddToSum(s, p, n);
+    if (s.m_gathered.capacity() < kWritePiece)
+        s.m_gathered.reserve(kWritePiece);
+    if (s.m_gathered.size() + n > kWritePiece) {
+        int32_t rc = FlushGathered(s);
+        if (rc != kLogFileOk)
+            return rc;
+    }
+    if (n >= kWritePiece) {
+        int32_t rc = FinishHandOver(s);
+        if (rc != kLogFileOk)
+            return rc;
+        uint32_t done = 0;
+        if (s.m_file->Write(p, uint32_t(n), done) != PFILE_SUCCESS || done != n)
+            return kLogFileWriteFailed;
+        return kLogFileOk;
+    }
+    s.m_gathered.insert(s.m_gathered.end(), p, p + n);
     return kLogFileOk;
 }
 
@@ -230,6 +342,36 @@ void AppendValue(uint16_t version, LogChunkStream &s, const ObdiiPidValue &value
     }
     AppendText(s, value.m_metricText);
     AppendText(s, value.m_englishText);
+}
+
+// A text of a store record: its unit count and its UTF-16 units (logfilestorerecord.h).
+void AppendStoreText(std::vector<uint8_t> &record, const PString &text)
+{
+    const uint32_t count = uint32_t(text.GetLength());
+    const size_t at = record.size();
+    record.resize(at + 4 + size_t(count) * 2);
+    uint8_t *p = record.data() + at;
+    StorePutU32(p, count);
+    const char16_t *data = text.GetData();
+    for (uint32_t i = 0; i < count; ++i) {
+        p[4 + 2 * i] = uint8_t(data[i]);
+        p[5 + 2 * i] = uint8_t(data[i] >> 8);
+    }
+}
+
+const uint8_t *GetStoreText(const uint8_t *p, const uint8_t *end, PString &text)
+{
+    if (end - p < 4)
+        return nullptr;
+    const uint32_t count = StoreGetU32(p);
+    p += 4;
+    if (uint64_t(end - p) / 2 < count)
+        return nullptr;
+    text.Empty();
+    text.Reserve(int32_t(count));
+    for (uint32_t i = 0; i < count; ++i)
+        text.Append(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
+    return p + size_t(count) * 2;
 }
 
 bool SameUnits(const PString &a, const PString &b)
@@ -325,6 +467,9 @@ int32_t LogFileVersion2::ReadChunkStream(uint16_t version, LogChunkStream &s, PF
     if (!file)
         return kLogFileCannotOpen;
     s.m_sum = 0;
+    s.m_inPosition = 0;
+    s.m_inLength = 0;
+    s.m_placeKeys.clear();
     PFileResult wrapResult = PFILE_SUCCESS;
     PFile *inUse = WrapFileIfEnciphered(file, false, &wrapResult);
     if (!inUse)
@@ -353,6 +498,7 @@ int32_t LogFileVersion2::ReadChunkStream(uint16_t version, LogChunkStream &s, PF
             rc = ReadBody(version, s, password, progress, userData);
     }
     s.m_file = nullptr;
+    s.m_inPosition = s.m_inLength = 0;
     layer.reset();
     if (rc == kHandDown)
         return rc;
@@ -391,29 +537,41 @@ int32_t LogFileVersion2::ReadBody(uint16_t version, LogChunkStream &s, const cha
     uint32_t frameCount = GetU32(chunk + 4);
     if (!Fits(s, frameCount, kFrameHeadSize))
         return kLogFileReadFailed;
+    const PString noText;
     for (uint32_t i = 0; i < frameCount; ++i) {
         if ((rc = ReadChunk(s, chunk, 32, kTagFrame)) != kLogFileOk)
             return rc;
-        std::unique_ptr<LogDataFrame> frame(new LogDataFrame);
-        frame->SetFlags(GetU32(chunk + 4));
-        frame->SetTime(GetU64(chunk + 8));
+        const uint32_t flags = GetU32(chunk + 4);
+        const uint64_t time = GetU64(chunk + 8);
         uint32_t valueCount = GetU32(chunk + 16);
-        if (version >= 3 && (frame->GetFlags() & kLogFrameFlagBookmark)) {
-            if ((rc = ReadText(s, text)) != kLogFileOk)
-                return rc;
-            frame->SetText(text);
-        }
+        const bool bookmark = version >= 3 && (flags & kLogFrameFlagBookmark);
+        if (bookmark && (rc = ReadText(s, text)) != kLogFileOk)
+            return rc;
         if (!Fits(s, valueCount, MinValueSize(version)))
             return kLogFileReadFailed;
-        frame->SetGrowBy(std::min(valueCount, kMaxValueGrowBy));
-        for (uint32_t v = 0; v < valueCount; ++v) {
-            std::unique_ptr<ObdiiPidValue> value(new ObdiiPidValue);
-            if ((rc = ReadValue(version, s, *value)) != kLogFileOk)
+        if (version >= 4 && m_directCoding) {
+            // The values go straight into the store's record: no frame or value objects.
+            if ((rc = ReadValuesToRecord(s, valueCount)) != kLogFileOk)
                 return rc;
-            frame->AddValue(value.release(), true);
+            if (!StoreReadRecord(s.m_record.data(), uint32_t(s.m_record.size()), valueCount, time,
+                                 flags, bookmark ? text : noText))
+                return kLogFileReadFailed;
+        } else {
+            std::unique_ptr<LogDataFrame> frame(new LogDataFrame);
+            frame->SetFlags(flags);
+            frame->SetTime(time);
+            if (bookmark)
+                frame->SetText(text);
+            frame->SetGrowBy(std::min(valueCount, kMaxValueGrowBy));
+            for (uint32_t v = 0; v < valueCount; ++v) {
+                std::unique_ptr<ObdiiPidValue> value(new ObdiiPidValue);
+                if ((rc = ReadValue(version, s, *value)) != kLogFileOk)
+                    return rc;
+                frame->AddValue(value.release(), true);
+            }
+            if (!StoreReadFrame(frame.release()))
+                return kLogFileReadFailed;
         }
-        if (!StoreReadFrame(frame.release()))
-            return kLogFileReadFailed;
         if (ReportsProgress(version, i) &&
             IsProgressStop(progress, userData, double(i) / double(frameCount) * 98.0 + 1.0))
             return kLogFileStopped;
@@ -488,6 +646,97 @@ int32_t LogFileVersion2::ReadValue(uint16_t version, LogChunkStream &s, ObdiiPid
     return ReadText(s, value.m_englishText);
 }
 
+int32_t LogFileVersion2::PlaceKey(LogChunkStream &s, uint32_t place)
+{
+    if (place < s.m_placeKeys.size() && s.m_placeKeys[place] >= 0)
+        return s.m_placeKeys[place];
+    const PidInfoRecord *info = GetPidInfoList().GetPidInfoPtrAt(place);
+    if (!info)
+        return -1;
+    if (place >= s.m_placeKeys.size())
+        s.m_placeKeys.resize(size_t(place) + 1, -1);
+    s.m_placeKeys[place] = m_store->FindKey(info->m_uniqueId, info->m_dataId);
+    return s.m_placeKeys[place];
+}
+
+int32_t LogFileVersion2::ReadValuesToRecord(LogChunkStream &s, uint32_t valueCount)
+{
+    s.m_record.clear();
+    for (uint32_t v = 0; v < valueCount; ++v) {
+        const uint8_t *head = Take(s, 12);
+        if (!head)
+            return kLogFileReadFailed;
+        const uint32_t place = GetU32(head);
+        const uint32_t type = GetU32(head + 4);
+        const uint32_t timestamp = GetU32(head + 8);
+        const int32_t key = PlaceKey(s, place);
+        if (key < 0)
+            return GetPidInfoList().GetPidInfoPtrAt(place) ? kLogFileReadFailed
+                                                           : kLogFileNoDescription;
+        const size_t at = s.m_record.size();
+        s.m_record.resize(at + kStoreValueHead);
+        uint8_t *out = s.m_record.data() + at;
+        StorePutU32(out + 4, type);
+        StorePutU32(out + 8, timestamp);
+        if (type == kObdiiPidValueNumber) {
+            const uint8_t *body = Take(s, 16);
+            if (!body)
+                return kLogFileReadFailed;
+            StorePutU32(out, uint32_t(key));
+            std::memcpy(out + 12, body, 16); // metric, then English, as the store keeps them
+            continue;
+        }
+        StorePutU32(out, uint32_t(key) | kStoreTextsFollow);
+        StorePutF64(out + 12, 0.0);
+        StorePutF64(out + 20, 0.0);
+        int32_t rc;
+        if ((rc = ReadText(s, s.m_metricText)) != kLogFileOk ||
+            (rc = ReadText(s, s.m_englishText)) != kLogFileOk)
+            return rc;
+        AppendStoreText(s.m_record, s.m_metricText);
+        AppendStoreText(s.m_record, s.m_englishText);
+    }
+    return kLogFileOk;
+}
+
+int32_t LogFileVersion2::AppendStoredValues(LogChunkStream &s, uint32_t index)
+{
+    uint32_t length = 0;
+    const uint8_t *p = m_store->GetRecord(index, length);
+    if (!p)
+        return kLogFileReadFailed; // a log missing a frame is no copy of the log
+    const uint8_t *end = p + length;
+    const uint32_t valueCount = m_store->GetFrameValueCount(index);
+    for (uint32_t v = 0; v < valueCount; ++v) {
+        if (end - p < kStoreValueHead)
+            return kLogFileReadFailed;
+        const uint32_t field = StoreGetU32(p);
+        const uint32_t key = field & kStoreKeyMask;
+        if (key >= s.m_keyPlaces.size())
+            s.m_keyPlaces.resize(size_t(key) + 1, -2);
+        if (s.m_keyPlaces[key] == -2)
+            s.m_keyPlaces[key] = GetPidInfoList().FindIndex(m_store->GetKeyUniqueId(key).GetData());
+        const int32_t place = s.m_keyPlaces[key];
+        if (place < 0)
+            return kLogFileNoDescription;
+        const bool number = StoreGetU32(p + 4) == kObdiiPidValueNumber;
+        uint8_t *out = Grow(s, number ? kStoreValueHead : 12);
+        std::memcpy(out, p, number ? kStoreValueHead : 12);
+        PutU32(out, uint32_t(place));
+        p += kStoreValueHead;
+        if (!(field & kStoreTextsFollow))
+            continue;
+        if (!(p = GetStoreText(p, end, s.m_metricText)) ||
+            !(p = GetStoreText(p, end, s.m_englishText)))
+            return kLogFileReadFailed;
+        if (number)
+            continue;
+        AppendText(s, s.m_metricText);
+        AppendText(s, s.m_englishText);
+    }
+    return kLogFileOk;
+}
+
 int32_t LogFileVersion2::WriteChunkStream(uint16_t version, LogChunkStream &s, PFile *file,
                                           const char16_t *password,
                                           LogFileProgressCallback progress, void *userData)
@@ -497,12 +746,26 @@ int32_t LogFileVersion2::WriteChunkStream(uint16_t version, LogChunkStream &s, P
     if (!file)
         return kLogFileCannotOpen;
     s.m_sum = 0;
+    s.m_gathered.clear();
+    s.m_keyPlaces.clear();
     PFileCrypto crypto;
     if (crypto.Attach(file, false, false, kCodecType) != PFILE_SUCCESS)
         return kLogFileCannotOpen;
+    crypto.SetFastCompression(m_directCoding);
     s.m_file = &crypto;
+    s.m_progress = progress;
+    s.m_userData = userData;
+    s.m_percent = 0.0;
     int32_t rc = WriteBody(version, s, password, progress, userData);
+    // A piece still being handed over is waited for before the layer closes, whatever happened.
+    const int32_t handed = FinishHandOver(s);
+    if (rc == kLogFileOk)
+        rc = handed;
     s.m_file = nullptr;
+    s.m_progress = nullptr;
+    s.m_userData = nullptr;
+    std::vector<uint8_t>().swap(s.m_gathered);
+    std::vector<uint8_t>().swap(s.m_handing);
     // Closing writes the last block and the end record; a failure there is a failed write.
     PFileResult closed = crypto.Close();
     if (rc != kLogFileOk)
@@ -542,32 +805,47 @@ int32_t LogFileVersion2::WriteBody(uint16_t version, LogChunkStream &s, const ch
     if ((rc = WriteCountChunk(s, kTagFrames, frameCount, 32)) != kLogFileOk)
         return rc;
     DescriptionPlaces places(GetPidInfoList());
+    const uint32_t stored = m_store->GetFrameCount();
     for (uint32_t i = 0; i < frameCount; ++i) {
-        const LogDataFrame *frame = GetWriteFrame(i);
-        if (!frame)
-            return kLogFileReadFailed; // a log missing a frame is no copy of the log
         // The frame's head, bookmark and values go out as one chunk.
         s.m_outLength = 0;
         uint8_t *head = Grow(s, 32);
         std::memset(head, 0, 32);
         PutU32(head, kTagFrame);
-        PutU32(head + 4, frame->GetFlags());
-        PutU64(head + 8, frame->GetTime());
-        PutU32(head + 16, frame->GetValueCount());
-        if (version >= 3 && (frame->GetFlags() & kLogFrameFlagBookmark))
-            AppendText(s, frame->GetText());
-        for (uint32_t v = 0; v < frame->GetValueCount(); ++v) {
-            const ObdiiPidValue &value = *frame->GetValueAt(v);
-            int32_t position = 0;
-            if (version >= 4 && (position = places.Find(v, value.m_uniqueId)) < 0)
-                return kLogFileNoDescription;
-            AppendValue(version, s, value, uint32_t(position));
+        if (version >= 4 && m_directCoding && i < stored) {
+            // A stored frame is coded straight from its store record.
+            const uint32_t flags = m_store->GetFrameFlags(i);
+            PutU32(head + 4, flags);
+            PutU64(head + 8, m_store->GetFrameTimestamp(i));
+            PutU32(head + 16, m_store->GetFrameValueCount(i));
+            if (flags & kLogFrameFlagBookmark)
+                AppendText(s, m_store->GetFrameText(i));
+            if ((rc = AppendStoredValues(s, i)) != kLogFileOk)
+                return rc;
+        } else {
+            const LogDataFrame *frame = GetWriteFrame(i);
+            if (!frame)
+                return kLogFileReadFailed; // a log missing a frame is no copy of the log
+            PutU32(head + 4, frame->GetFlags());
+            PutU64(head + 8, frame->GetTime());
+            PutU32(head + 16, frame->GetValueCount());
+            if (version >= 3 && (frame->GetFlags() & kLogFrameFlagBookmark))
+                AppendText(s, frame->GetText());
+            for (uint32_t v = 0; v < frame->GetValueCount(); ++v) {
+                const ObdiiPidValue &value = *frame->GetValueAt(v);
+                int32_t position = 0;
+                if (version >= 4 && (position = places.Find(v, value.m_uniqueId)) < 0)
+                    return kLogFileNoDescription;
+                AppendValue(version, s, value, uint32_t(position));
+            }
         }
         if ((rc = WriteChunk(s)) != kLogFileOk)
             return rc;
-        if (ReportsProgress(version, i) &&
-            IsProgressStop(progress, userData, double(i) / double(frameCount) * 98.0 + 1.0))
-            return kLogFileStopped;
+        if (ReportsProgress(version, i)) {
+            s.m_percent = double(i) / double(frameCount) * 98.0 + 1.0;
+            if (IsProgressStop(progress, userData, s.m_percent))
+                return kLogFileStopped;
+        }
     }
     uint32_t pairCount = GetExtraInfoCount();
     if ((rc = WriteCountChunk(s, kTagPairs, pairCount, 16)) != kLogFileOk)
@@ -582,8 +860,8 @@ int32_t LogFileVersion2::WriteBody(uint16_t version, LogChunkStream &s, const ch
     uint8_t close[32] = {};
     PutU32(close, kTagClose);
     PutU32(close + 4, s.m_sum);
-    uint32_t done = 0;
-    if (s.m_file->Write(close, sizeof(close), done) != PFILE_SUCCESS || done != sizeof(close))
-        return kLogFileWriteFailed;
-    return kLogFileOk;
+    if ((rc = WriteBytes(s, close, sizeof(close), false)) != kLogFileOk ||
+        (rc = FlushGathered(s)) != kLogFileOk)
+        return rc;
+    return FinishHandOver(s);
 }

@@ -1,0 +1,96 @@
+// A long save of the current log on a real main window: the window handles its events while the
+// log is written (a posted event runs during the save), and the status dialog's Cancel, pressed
+// from such an event, stops the save and leaves the earlier file byte for byte, with the log
+// still in memory and still modified.
+#include <fstream>
+#include <iterator>
+
+#include <wx/app.h>
+#include <wx/button.h>
+
+#include "brevik/statusdialog/statusdialog.h"
+#include "logtestsupport.h"
+
+namespace {
+
+// Long enough that the save reports progress well past one dispatch period on any machine.
+constexpr uint32_t kLongLogFrames = 200000;
+
+std::string ReadFileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Presses the status dialog's Cancel as a click does; false when no Cancel is offered.
+bool PressStatusCancel(StatusDialog *dialog)
+{
+    if (!dialog || !dialog->GetCancelButton() || !dialog->GetCancelButton()->IsShown() ||
+        !dialog->GetCancelButton()->IsEnabled())
+        return false;
+    wxButton *button = dialog->GetCancelButton();
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+    return true;
+}
+
+} // namespace
+
+class LogFileSaveProgressTest : public LogTest
+{
+protected:
+    // Where a posted event found the save: -1 not run yet, 0 after the save, 1 during it.
+    int m_handledDuringSave = -1;
+    bool m_saving = false;
+};
+
+TEST_F(LogFileSaveProgressTest, APostedEventIsHandledWhileTheLogSaves)
+{
+    RecordLog(kLongLogFrames);
+    const std::string path = Path("long.lgf");
+    frame->CallAfter([this] { m_handledDuringSave = m_saving ? 1 : 0; });
+    m_saving = true;
+    const bool saved = Controller().SaveLogFile(P(path));
+    m_saving = false;
+    EXPECT_TRUE(saved);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(m_handledDuringSave, 1) << "the posted event waited for the save to end";
+    EXPECT_FALSE(Controller().IsModified());
+}
+
+TEST_F(LogFileSaveProgressTest, CancelDuringASaveLeavesTheEarlierFileAsItWas)
+{
+    const std::string path = Path("kept.lgf");
+    RecordLog(10);
+    ASSERT_TRUE(Controller().SaveLogFile(P(path)));
+    const std::string earlier = ReadFileBytes(path);
+    ASSERT_FALSE(earlier.empty());
+
+    RecordLog(kLongLogFrames);
+    Controller().SetModified(true);
+    const uint32_t frames = CurrentLogFile::GetFrameCount();
+    frame->CreateStatusDialog();
+    StatusDialog *status = frame->GetStatusDialog();
+    ASSERT_NE(status, nullptr);
+    bool pressed = false;
+    frame->CallAfter([&] {
+        pressed = PressStatusCancel(status);
+        m_handledDuringSave = m_saving ? 1 : 0;
+    });
+    bool saved = true;
+    {
+        // The failed save's box, whatever it says, is answered.
+        ScriptedDialogs dialogs({ScriptedDialogs::Reply(wxID_OK), ScriptedDialogs::Reply(wxID_OK)});
+        m_saving = true;
+        saved = Controller().SaveLogFile(P(path));
+        m_saving = false;
+    }
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(m_handledDuringSave, 1);
+    EXPECT_TRUE(pressed) << "no Cancel was offered during the save";
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(ReadFileBytes(path) == earlier) << "a cancelled save changed the file";
+    EXPECT_TRUE(Controller().IsModified());
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), frames);
+}
