@@ -1,11 +1,16 @@
 #include "pwidgets/search/pwsearchctrlpopup.h"
 
 #include <algorithm>
+#include <memory>
 
 #ifdef __WXGTK__
 #include <dlfcn.h>
 #endif
 
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/html/htmlcell.h>
+#include <wx/html/winpars.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
@@ -52,6 +57,11 @@ int ScreenHeight()
     return g_screenHeight ? g_screenHeight() : wxSystemSettings::GetMetric(wxSYS_SCREEN_Y);
 }
 
+int ScreenWidth()
+{
+    return wxSystemSettings::GetMetric(wxSYS_SCREEN_X);
+}
+
 bool IsBlank(wxUniChar c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -85,7 +95,94 @@ void KeepOutOfModalGrabs(wxWindow *window)
 #endif
 }
 
+// A window manager gives the keyboard only to windows that accept it: the list never does, so a
+// click on it leaves the keyboard in the dialog.
+void RefuseKeyboardFocus(wxWindow *window)
+{
+#ifdef __WXGTK__
+    using SetAcceptFocus = void (*)(void *, int);
+    static const auto setAcceptFocus =
+        reinterpret_cast<SetAcceptFocus>(dlsym(RTLD_DEFAULT, "gtk_window_set_accept_focus"));
+    void *handle = window ? static_cast<void *>(window->GetHandle()) : nullptr;
+    if (setAcceptFocus && handle)
+        setAcceptFocus(handle, 0);
+#else
+    (void)window;
+#endif
+}
+
+// The toolkit hands a grab to a top-level window that is first shown while a modal dialog runs,
+// so that such a window stays usable. The list is never the window the user works in: holding
+// the grab, it would take every key and click away from the dialog whose field it serves (and,
+// in a window group of its own, from the whole program). Any grab it was given goes at once.
+void ReleaseToolkitGrab(wxWindow *window)
+{
+#ifdef __WXGTK__
+    using HasGrab = int (*)(void *);
+    using RemoveGrab = void (*)(void *);
+    static const auto hasGrab = reinterpret_cast<HasGrab>(dlsym(RTLD_DEFAULT, "gtk_widget_has_grab"));
+    static const auto removeGrab =
+        reinterpret_cast<RemoveGrab>(dlsym(RTLD_DEFAULT, "gtk_grab_remove"));
+    void *handle = window ? static_cast<void *>(window->GetHandle()) : nullptr;
+    if (!hasGrab || !removeGrab || !handle || !hasGrab(handle))
+        return;
+    removeGrab(handle);
+#else
+    (void)window;
+#endif
+}
+
+// Without a window manager nothing keeps the list above the dialog it lies on: a dialog raised
+// later would cover it and take the clicks meant for its rows. The window itself is raised,
+// without activating it (the toolkit's own raise would also move the keyboard there).
+void RaiseWithoutActivating(wxWindow *window)
+{
+#ifdef __WXGTK__
+    using GetWindow = void *(*)(void *);
+    using RaiseWindow = void (*)(void *);
+    static const auto getWindow =
+        reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto raiseWindow =
+        reinterpret_cast<RaiseWindow>(dlsym(RTLD_DEFAULT, "gdk_window_raise"));
+    void *handle = window ? static_cast<void *>(window->GetHandle()) : nullptr;
+    void *native = getWindow && handle ? getWindow(handle) : nullptr;
+    if (raiseWindow && native)
+        raiseWindow(native);
+#else
+    (void)window;
+#endif
+}
+
+// The width a row's markup takes laid out on one line in the list's fonts.
+int MeasureRowWidth(wxWindow *list, const wxString &markup)
+{
+    wxBitmap canvas(1, 1);
+    wxMemoryDC dc(canvas);
+    wxHtmlWinParser parser;
+    parser.SetDC(&dc);
+    const wxFont font = list->GetFont();
+    parser.SetStandardFonts(font.GetPointSize(), font.GetFaceName(), wxEmptyString);
+    std::unique_ptr<wxHtmlContainerCell> cell(
+        static_cast<wxHtmlContainerCell *>(parser.Parse(markup)));
+    if (!cell)
+        return 0;
+    // Laid out in no width, the unbreakable row overflows to its own width.
+    cell->Layout(1);
+    return std::max(cell->GetWidth(), cell->GetMaxTotalWidth());
+}
+
 } // namespace
+
+void PWSearchControlListBox::OnDrawBackground(wxDC &dc, const wxRect &rect, size_t n) const
+{
+    // The theme's selection colour is not one the rows' colours were chosen against: the
+    // highlighted row gets a dark grey of its own, on which every row colour stays readable.
+    if (!IsSelected(n))
+        return;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(kSelectionColour));
+    dc.DrawRectangle(rect);
+}
 
 void PWSearchControlPopupChildEvtHandler::OnChar(wxKeyEvent &event)
 {
@@ -133,9 +230,10 @@ void PWSearchControlPopup::Init()
     m_timer.SetOwner(this);
     m_timer.Start(kTimerMs);
     m_backgroundColour = wxColour(0, 0, 0);
-    m_textColour = wxColour(141, 158, 76);
+    // Olive brightened to stay readable (over 4.5:1) on black and on the selected row's grey.
+    m_textColour = wxColour(176, 197, 95);
     m_highlightColour = wxColour(255, 255, 255);
-    m_noMatchColour = wxColour(96, 96, 96);
+    m_noMatchColour = wxColour(170, 170, 170);
     m_noMatchText = wxGetTranslation("(none)");
     m_caseSensitive = false;
 }
@@ -146,6 +244,7 @@ bool PWSearchControlPopup::Create(wxWindow *parent, wxWindowID id, const wxStrin
 {
     wxFrame::Create(parent, id, title, position, size, style, name);
     KeepOutOfModalGrabs(this);
+    RefuseKeyboardFocus(this);
     CreateControls();
     return true;
 }
@@ -159,6 +258,41 @@ void PWSearchControlPopup::CreateControls()
     m_childHandler = new PWSearchControlPopupChildEvtHandler(this);
     m_listBox->PushEventHandler(m_childHandler);
     m_listBox->SetBackgroundColour(m_backgroundColour);
+    m_listBox->Bind(wxEVT_LEFT_DOWN, &PWSearchControlPopup::OnListLeftDown, this);
+}
+
+bool PWSearchControlPopup::Show(bool show)
+{
+    const bool changed = wxFrame::Show(show);
+    if (!show)
+        return changed;
+    ReleaseToolkitGrab(this);
+    RaiseWithoutActivating(this);
+    return changed;
+}
+
+bool PWSearchControlPopup::HoldsToolkitGrab() const
+{
+#ifdef __WXGTK__
+    using HasGrab = int (*)(void *);
+    static const auto hasGrab = reinterpret_cast<HasGrab>(dlsym(RTLD_DEFAULT, "gtk_widget_has_grab"));
+    void *handle = static_cast<void *>(GetHandle());
+    return hasGrab && handle && hasGrab(handle);
+#else
+    return false;
+#endif
+}
+
+void PWSearchControlPopup::OnListLeftDown(wxMouseEvent &event)
+{
+    // The row under the pointer is taken, also when it is the highlighted (selected) one, which
+    // the list's own selection handling would not report again. Not skipped: the list takes no
+    // focus, so the keyboard stays in the field.
+    const int row = m_listBox->VirtualHitTest(event.GetPosition().y);
+    if (row == wxNOT_FOUND || static_cast<size_t>(row) >= m_resultData.size())
+        return;
+    m_listBox->SetSelection(row);
+    ChooseSelectedRow();
 }
 
 void PWSearchControlPopup::SetScreenHeightFunction(ScreenHeightFunction function)
@@ -313,14 +447,26 @@ void PWSearchControlPopup::AddItemMarkup(const wxString &itemText, PWSearchMatch
     m_rowMarkup.push_back(row);
 }
 
+int PWSearchControlPopup::MeasureListWidth() const
+{
+    int width = 0;
+    const size_t rows = std::min(m_listBox->GetItemCount(), kMaxMeasuredWidthRows);
+    for (size_t row = 0; row < rows; ++row)
+        width = std::max(width, MeasureRowWidth(m_listBox, m_listBox->GetString(row)));
+    if (width <= 0)
+        return 0;
+    width += 2 * m_listBox->GetMargins().x + kRowSlack;
+    if (m_listBox->GetItemCount() > kMaxMeasuredRows)
+        width += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_listBox);
+    return width;
+}
+
 void PWSearchControlPopup::UpdatePosition()
 {
     if (!m_searchControl)
         return;
-    wxPoint corner = m_searchControl->GetPosition();
+    const wxPoint corner = m_searchControl->GetScreenPosition();
     const wxSize controlSize = m_searchControl->GetSize();
-    if (wxWindow *parent = m_searchControl->GetParent())
-        corner = parent->ClientToScreen(corner);
 
     int listHeight = 0;
     const size_t rows = std::min(m_listBox->GetItemCount(), kMaxMeasuredRows);
@@ -329,15 +475,17 @@ void PWSearchControlPopup::UpdatePosition()
     if (listHeight <= 0)
         listHeight = 10;
 
+    // Below the field, as a drop-down list lies: above it the list would cover the field's own
+    // label or caption. Above only when the room below is too small.
     const int spaceAbove = corner.y;
     const int spaceBelow = ScreenHeight() - (corner.y + controlSize.y - 1);
     int top = 0;
     int height = 0;
-    if (listHeight < spaceAbove) {
-        top = corner.y - listHeight;
-        height = listHeight;
-    } else if (listHeight < spaceBelow) {
+    if (listHeight < spaceBelow) {
         top = corner.y + controlSize.y;
+        height = listHeight;
+    } else if (listHeight < spaceAbove) {
+        top = corner.y - listHeight;
         height = listHeight;
     } else if (spaceBelow > spaceAbove) {
         top = corner.y + controlSize.y;
@@ -346,7 +494,12 @@ void PWSearchControlPopup::UpdatePosition()
         top = 0;
         height = spaceAbove;
     }
-    SetSize(corner.x, top, controlSize.x, height);
+    // As wide as the longest row, so that no row is cut, and never narrower than the field;
+    // kept on the screen.
+    const int screenWidth = ScreenWidth();
+    const int width = std::min(std::max(controlSize.x, MeasureListWidth()), screenWidth);
+    const int left = std::max(0, std::min(corner.x, screenWidth - width));
+    SetSize(left, top, width, height);
 }
 
 void PWSearchControlPopup::SelectSingleItem()
@@ -399,14 +552,16 @@ void PWSearchControlPopup::OnChar(wxKeyEvent &event)
         event.Skip();
         return;
     }
-    m_searchControl->SetFocus();
+    m_searchControl->OnKeyFromPopup(event);
 }
 
 void PWSearchControlPopup::OnTimer(wxTimerEvent &)
 {
     if (!IsShown())
         return;
+    ReleaseToolkitGrab(this);
     UpdatePosition();
+    RaiseWithoutActivating(this);
     const wxCursor hand(wxCURSOR_HAND);
     m_listBox->SetCursor(hand);
     SetCursor(hand);
