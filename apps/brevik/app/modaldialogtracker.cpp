@@ -40,8 +40,11 @@ ModalDialogTracker::~ModalDialogTracker() { Unregister(); }
 void ModalDialogTracker::CancelAll()
 {
     m_cancelling = true;
-    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it)
-        EndModalDialog(*it);
+    // Only the innermost loop can end now: ending an outer dialog while an inner loop runs
+    // quits the inner loop in its place, and the outer one, hidden, would hold the GUI thread
+    // for good. Each dialog's exit ends the next one out (Exit below).
+    if (!m_open.empty())
+        EndModalDialog(m_open.back());
 }
 
 int ModalDialogTracker::Enter(wxDialog *dialog)
@@ -59,6 +62,15 @@ void ModalDialogTracker::Exit(wxDialog *dialog)
     auto found = std::find(m_open.begin(), m_open.end(), dialog);
     if (found != m_open.end())
         m_open.erase(found);
+    if (!m_cancelling || m_open.empty())
+        return;
+    // Still inside the ended dialog's ShowModal: the next dialog out ends once its own loop
+    // runs again.
+    wxDialog *next = m_open.back();
+    next->CallAfter([this, next] {
+        if (!m_open.empty() && m_open.back() == next)
+            EndModalDialog(next);
+    });
 }
 
 ModalDialogTracker *GetModalDialogTracker() { return g_tracker; }

@@ -15,8 +15,8 @@ public:
     ModalDialogTracker &operator=(const ModalDialogTracker &) = delete;
 
     bool HasOpenDialogs() const { return !m_open.empty(); }
-    // Ends every open modal dialog with Cancel (the innermost first) and answers Cancel to every
-    // dialog shown from now on.
+    // Ends every open modal dialog with Cancel, the innermost first and each next one once the
+    // one inside it has returned, and answers Cancel to every dialog shown from now on.
     void CancelAll();
 
 protected:
