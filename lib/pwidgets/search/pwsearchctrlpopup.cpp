@@ -68,32 +68,40 @@ bool IsBlank(wxUniChar c)
 }
 
 // A modal dialog grabs the pointer for its window group: a click on the list, a window of its
-// own, would go to the dialog and be lost. The list gets a group of its own, which no dialog's
-// grab covers. The toolkit's functions are looked up in the running program (the toolkit library
-// is loaded by the windowing layer), so no toolkit headers are needed here.
-void KeepOutOfModalGrabs(wxWindow *window)
-{
-#ifdef __WXGTK__
+// own, would go to the dialog and be lost. The list keeps a group of its own, which no dialog's
+// grab covers. The toolkit moves the list into its dialog's group when that dialog becomes
+// modal, so the group is put back each time the list shows (and while it is shown). The
+// toolkit's functions are looked up in the running program (the toolkit library is loaded by the
+// windowing layer), so no toolkit headers are needed here.
+struct ToolkitGroupFunctions {
     using NewGroup = void *(*)();
     using AddWindow = void (*)(void *, void *);
+    using GetGroup = void *(*)(void *);
     using Unref = void (*)(void *);
-    static const auto newGroup = reinterpret_cast<NewGroup>(dlsym(RTLD_DEFAULT, "gtk_window_group_new"));
-    static const auto addWindow =
+    NewGroup newGroup = reinterpret_cast<NewGroup>(dlsym(RTLD_DEFAULT, "gtk_window_group_new"));
+    AddWindow addWindow =
         reinterpret_cast<AddWindow>(dlsym(RTLD_DEFAULT, "gtk_window_group_add_window"));
-    static const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
-    void *handle = window ? static_cast<void *>(window->GetHandle()) : nullptr;
-    if (!newGroup || !addWindow || !unref || !handle)
-        return;
-    void *group = newGroup();
-    if (!group)
-        return;
-    addWindow(group, handle);
-    // The window holds the group from here on.
-    unref(group);
-#else
-    (void)window;
-#endif
+    GetGroup getGroup = reinterpret_cast<GetGroup>(dlsym(RTLD_DEFAULT, "gtk_window_get_group"));
+    Unref unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+
+    bool IsComplete() const { return newGroup && addWindow && getGroup && unref; }
+};
+
+const ToolkitGroupFunctions &GroupFunctions()
+{
+    static const ToolkitGroupFunctions functions;
+    return functions;
 }
+
+#ifdef __WXGTK__
+// Without a window manager the keyboard follows the pointer: keys pressed while it rests on the
+// list reach the list's window, where nothing takes them. They are handed to the search field as
+// typed there.
+int ForwardKeyToField(void *, void *event, void *popup)
+{
+    return static_cast<PWSearchControlPopup *>(popup)->ForwardKeyToField(event) ? 1 : 0;
+}
+#endif
 
 // A window manager gives the keyboard only to windows that accept it: the list never does, so a
 // click on it leaves the keyboard in the dialog.
@@ -217,6 +225,12 @@ PWSearchControlPopup::PWSearchControlPopup(wxWindow *parent, wxWindowID id, cons
 PWSearchControlPopup::~PWSearchControlPopup()
 {
     m_timer.Stop();
+    DisconnectKeyForwarding();
+#ifdef __WXGTK__
+    // The window holds its group while it lives; this reference is the popup's own.
+    if (m_windowGroup && GroupFunctions().unref)
+        GroupFunctions().unref(m_windowGroup);
+#endif
     if (m_listBox && m_childHandler)
         m_listBox->PopEventHandler(false);
     delete m_childHandler;
@@ -243,8 +257,9 @@ bool PWSearchControlPopup::Create(wxWindow *parent, wxWindowID id, const wxStrin
                                   const wxString &name)
 {
     wxFrame::Create(parent, id, title, position, size, style, name);
-    KeepOutOfModalGrabs(this);
+    KeepOwnWindowGroup();
     RefuseKeyboardFocus(this);
+    ConnectKeyForwarding();
     CreateControls();
     return true;
 }
@@ -266,9 +281,119 @@ bool PWSearchControlPopup::Show(bool show)
     const bool changed = wxFrame::Show(show);
     if (!show)
         return changed;
+    KeepOwnWindowGroup();
     ReleaseToolkitGrab(this);
     RaiseWithoutActivating(this);
     return changed;
+}
+
+void PWSearchControlPopup::ConnectKeyForwarding()
+{
+#ifdef __WXGTK__
+    using Connect = unsigned long (*)(void *, const char *, void *, void *, void *, int);
+    static const auto connect =
+        reinterpret_cast<Connect>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+    void *handle = static_cast<void *>(GetHandle());
+    if (!connect || !handle)
+        return;
+    // The generic event signal comes before the toolkit layer's own key handlers, which would
+    // take the presses for a window that has no focused child.
+    auto *callback = reinterpret_cast<void *>(&::ForwardKeyToField);
+    m_keyHandler = connect(handle, "event", callback, this, nullptr, 0);
+#endif
+}
+
+void PWSearchControlPopup::DisconnectKeyForwarding()
+{
+#ifdef __WXGTK__
+    using Disconnect = void (*)(void *, unsigned long);
+    static const auto disconnect =
+        reinterpret_cast<Disconnect>(dlsym(RTLD_DEFAULT, "g_signal_handler_disconnect"));
+    void *handle = static_cast<void *>(GetHandle());
+    if (disconnect && handle && m_keyHandler)
+        disconnect(handle, m_keyHandler);
+    m_keyHandler = 0;
+#endif
+}
+
+bool PWSearchControlPopup::ForwardKeyToField(void *event)
+{
+#ifdef __WXGTK__
+    using GetType = int (*)(const void *);
+    using GetKeyval = int (*)(const void *, unsigned *);
+    using ToUnicode = uint32_t (*)(unsigned);
+    static const auto getType =
+        reinterpret_cast<GetType>(dlsym(RTLD_DEFAULT, "gdk_event_get_event_type"));
+    static const auto getKeyval =
+        reinterpret_cast<GetKeyval>(dlsym(RTLD_DEFAULT, "gdk_event_get_keyval"));
+    static const auto toUnicode =
+        reinterpret_cast<ToUnicode>(dlsym(RTLD_DEFAULT, "gdk_keyval_to_unicode"));
+    constexpr int kKeyPress = 8;
+    constexpr int kKeyRelease = 9;
+    if (!m_searchControl || !getType || !getKeyval || !toUnicode || !event)
+        return false;
+    const int type = getType(event);
+    unsigned keyval = 0;
+    if ((type != kKeyPress && type != kKeyRelease) || !getKeyval(event, &keyval))
+        return false;
+    // Releases are taken too, so that the list's window does nothing with the key.
+    if (type != kKeyPress)
+        return true;
+    struct Named {
+        unsigned keyval;
+        int code;
+    };
+    static const Named kNamed[] = {
+        {0xff1b, WXK_ESCAPE}, {0xff0d, WXK_RETURN}, {0xff8d, WXK_NUMPAD_ENTER},
+        {0xff52, WXK_UP},     {0xff54, WXK_DOWN},   {0xff08, WXK_BACK},
+    };
+    wxKeyEvent key(wxEVT_CHAR);
+    key.SetEventObject(this);
+    key.m_keyCode = WXK_NONE;
+    for (const Named &named : kNamed) {
+        if (named.keyval == keyval)
+            key.m_keyCode = named.code;
+    }
+    if (key.m_keyCode == WXK_NONE) {
+        const uint32_t unicode = toUnicode(keyval);
+        if (unicode < 0x20 || unicode == 0x7f)
+            return true;
+        key.m_keyCode = unicode < 0x80 ? static_cast<int>(unicode) : WXK_NONE;
+        key.m_uniChar = static_cast<wxChar>(unicode);
+    }
+    m_searchControl->OnKeyFromPopup(key);
+    return true;
+#else
+    (void)event;
+    return false;
+#endif
+}
+
+void PWSearchControlPopup::KeepOwnWindowGroup()
+{
+#ifdef __WXGTK__
+    const ToolkitGroupFunctions &gtk = GroupFunctions();
+    void *handle = static_cast<void *>(GetHandle());
+    if (!gtk.IsComplete() || !handle)
+        return;
+    if (m_windowGroup && gtk.getGroup(handle) == m_windowGroup)
+        return;
+    if (!m_windowGroup)
+        m_windowGroup = gtk.newGroup(); // released in the destructor
+    if (m_windowGroup)
+        gtk.addWindow(m_windowGroup, handle);
+#endif
+}
+
+void *PWSearchControlPopup::GetWindowGroup() const
+{
+#ifdef __WXGTK__
+    const ToolkitGroupFunctions &gtk = GroupFunctions();
+    void *handle = static_cast<void *>(GetHandle());
+    return gtk.getGroup && handle ? gtk.getGroup(handle) : nullptr;
+#else
+    return nullptr;
+#endif
 }
 
 bool PWSearchControlPopup::HoldsToolkitGrab() const
@@ -560,6 +685,7 @@ void PWSearchControlPopup::OnTimer(wxTimerEvent &)
     if (!IsShown())
         return;
     ReleaseToolkitGrab(this);
+    KeepOwnWindowGroup();
     UpdatePosition();
     RaiseWithoutActivating(this);
     const wxCursor hand(wxCURSOR_HAND);

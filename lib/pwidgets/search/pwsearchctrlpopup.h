@@ -77,6 +77,11 @@ public:
     bool Show(bool show = true) override;
     // Whether the toolkit's grab is on the list (it never should be once shown).
     bool HoldsToolkitGrab() const;
+    // An event of the toolkit that reached the list's window: a key is handed to the search
+    // field (OnKeyFromPopup); false for any other event, or when there is no field.
+    bool ForwardKeyToField(void *event);
+    // The toolkit's window group the list is in (a group of its own once shown).
+    void *GetWindowGroup() const;
 
     bool Create(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &position,
                 const wxSize &size, long style, const wxString &name);
@@ -124,6 +129,10 @@ private:
     static PWSearchMatchClass MatchPrepared(const wxString &itemText, const wxString &search,
                                             const wxArrayString &words, bool caseSensitive);
     int MeasureListWidth() const;
+    void ConnectKeyForwarding();
+    void DisconnectKeyForwarding();
+    // Puts the list back into its own window group, out of any dialog's grab.
+    void KeepOwnWindowGroup();
     void AddItemMarkup(const wxString &itemText, PWSearchMatchClass matchClass);
     // Reports the selected row to the search control and clears the selection.
     void ChooseSelectedRow();
@@ -151,6 +160,10 @@ private:
     wxArrayString m_resultTexts;
     wxArrayString m_resultData;
     int m_highlighted = -1;
+    // The toolkit's window group kept for the list (a reference the popup holds).
+    void *m_windowGroup = nullptr;
+    // The toolkit's handler that forwards key presses and releases.
+    unsigned long m_keyHandler = 0;
 
     wxDECLARE_CLASS(PWSearchControlPopup);
     wxDECLARE_EVENT_TABLE();
