@@ -274,6 +274,10 @@ TEST_F(ParameterSearchRoadTest, StopChildWaitsInsideTwoNestedDialogs)
     if (!GetModalDialogTracker()) {
         tracker = std::make_unique<ModalDialogTracker>();
         SetModalDialogTracker(tracker.get());
+        // The last hook registered is asked first: the test's answers come before the tracker,
+        // which then, as in the program, hears only of the dialogs that really show.
+        dialogs.Unregister();
+        dialogs.Register();
     }
     StartProgram();
     DashboardBox *box = AddGauge();
