@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/dialog.h>
+#include <wx/toplevel.h>
 #include <wx/msgdlg.h>
 
 #include <dlfcn.h>
@@ -37,11 +38,39 @@ ModalDialogTracker::ModalDialogTracker() { Register(); }
 
 ModalDialogTracker::~ModalDialogTracker() { Unregister(); }
 
+bool ModalDialogTracker::HasOpenDialogs()
+{
+    Prune();
+    return !m_open.empty();
+}
+
+void ModalDialogTracker::Prune()
+{
+    // Another hook may answer a dialog before it shows: its Exit never comes, and the dialog
+    // may be gone already. A toolkit dialog is kept while it still exists (it is listed among
+    // the top-level windows until it goes) and is modal, or shown on its way to being so. A
+    // message box is the desktop's own window, never listed there, whose loop the toolkit knows
+    // nothing of: it is kept until its Exit.
+    m_open.erase(std::remove_if(m_open.begin(), m_open.end(),
+                                [](const OpenDialog &open) {
+                                    if (open.messageBox)
+                                        return false;
+                                    if (!wxTopLevelWindows.Find(open.dialog))
+                                        return true;
+                                    return !open.dialog->IsModal() && !open.dialog->IsShown();
+                                }),
+                 m_open.end());
+}
+
 void ModalDialogTracker::CancelAll()
 {
     m_cancelling = true;
-    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it)
-        EndModalDialog(*it);
+    Prune();
+    // Only the innermost loop can end now: ending an outer dialog while an inner loop runs
+    // quits the inner loop in its place, and the outer one, hidden, would hold the GUI thread
+    // for good. Each dialog's exit ends the next one out (Exit below).
+    if (!m_open.empty())
+        EndModalDialog(m_open.back().dialog);
 }
 
 int ModalDialogTracker::Enter(wxDialog *dialog)
@@ -50,15 +79,29 @@ int ModalDialogTracker::Enter(wxDialog *dialog)
         return wxID_CANCEL;
     if (dialog && IsPlacedByProgram(*dialog))
         PlaceDialogInWorkArea(*dialog);
-    m_open.push_back(dialog);
+    if (dialog)
+        m_open.push_back({dialog, dynamic_cast<wxMessageDialog *>(dialog) != nullptr});
     return wxID_NONE;
 }
 
 void ModalDialogTracker::Exit(wxDialog *dialog)
 {
-    auto found = std::find(m_open.begin(), m_open.end(), dialog);
+    auto found = std::find_if(m_open.begin(), m_open.end(),
+                              [dialog](const OpenDialog &open) { return open.dialog == dialog; });
     if (found != m_open.end())
         m_open.erase(found);
+    if (!m_cancelling)
+        return;
+    Prune();
+    if (m_open.empty())
+        return;
+    // Still inside the ended dialog's ShowModal: the next dialog out ends once its own loop
+    // runs again.
+    wxDialog *next = m_open.back().dialog;
+    next->CallAfter([this, next] {
+        if (!m_open.empty() && m_open.back().dialog == next)
+            EndModalDialog(next);
+    });
 }
 
 ModalDialogTracker *GetModalDialogTracker() { return g_tracker; }

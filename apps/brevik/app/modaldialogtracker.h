@@ -14,9 +14,10 @@ public:
     ModalDialogTracker(const ModalDialogTracker &) = delete;
     ModalDialogTracker &operator=(const ModalDialogTracker &) = delete;
 
-    bool HasOpenDialogs() const { return !m_open.empty(); }
-    // Ends every open modal dialog with Cancel (the innermost first) and answers Cancel to every
-    // dialog shown from now on.
+    // Whether a modal dialog runs its loop now.
+    bool HasOpenDialogs();
+    // Ends every open modal dialog with Cancel, the innermost first and each next one once the
+    // one inside it has returned, and answers Cancel to every dialog shown from now on.
     void CancelAll();
 
 protected:
@@ -24,7 +25,15 @@ protected:
     void Exit(wxDialog *dialog) override;
 
 private:
-    std::vector<wxDialog *> m_open;
+    // Drops the dialogs that are gone or no longer modal.
+    void Prune();
+
+    struct OpenDialog {
+        wxDialog *dialog;
+        // Noted while the dialog surely exists (at its Enter).
+        bool messageBox;
+    };
+    std::vector<OpenDialog> m_open;
     bool m_cancelling = false;
 };
 

@@ -18,6 +18,7 @@
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/telvarrpcserverobject.h"
 #include "brevik/app/telvarserverobject.h"
+#include "brevik/app/telvarsettings.h"
 #include "brevik/app/telvarthread.h"
 #include "brevik/app/threadfailure.h"
 #include "obdii/obdiistatus.h"
@@ -78,6 +79,9 @@ void StartTelvarServer()
     state.server = std::make_unique<TelvarServerObject>();
     LogInfo(u"%s", Translate(wxS("Starting Telvar server...")).c_str());
     ListenOrReport(*state.server);
+    GlobalSettings *settings = Obd2Thread::GetSettings();
+    state.server->SetAccessList(TelvarAccessList(GetTelvarAllowedClients(settings)));
+    state.server->GetService().SetMaxClients(GetTelvarMaxClients(settings));
     state.thread = std::make_unique<TelvarThread>(*state.server);
     if (state.thread->Create() != wxTHREAD_NO_ERROR || state.thread->Run() != wxTHREAD_NO_ERROR) {
         state.thread.reset();

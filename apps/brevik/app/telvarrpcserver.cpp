@@ -84,6 +84,24 @@ void TelvarRpcServer::OnDisconnected(const PSocketAddress &)
         m_server->OnClientDisconnected(this);
 }
 
+bool TelvarRpcServer::IsPeerAllowed(const PSocketAddress &peer)
+{
+    // Without its server nothing says who may connect: no one.
+    return m_server && m_server->IsClientAllowed(peer);
+}
+
+void TelvarRpcServer::OnConnectionRefused(const PSocketAddress &peer, RefusalReason reason)
+{
+    if (m_server)
+        m_server->OnConnectionRefused(peer, reason);
+}
+
+void TelvarRpcServer::OnSendQueueFull(const PSocketAddress &peer)
+{
+    if (m_server)
+        m_server->OnClientQueueFull(peer);
+}
+
 uint32_t TelvarRpcServer::GetPidCount(const PVariantList &, PVariantList &)
 {
     return kTelvarAnswerUnknownMethod;
@@ -166,6 +184,7 @@ uint32_t TelvarRpcServer::SendPidValueNotification(const ObdiiPidValue &value)
     arguments.Add(PVariant(value.m_metricText));
     arguments.Add(PVariant(uint64_t(value.m_timestamp)));
     const uint32_t status = SendCall(kTelvarPidValueNotification, arguments);
+    // A full queue has already closed the connection; any other failure closes it here.
     if (status == RpcFrameFailed)
         SetClosed(true);
     return status;

@@ -67,6 +67,9 @@ public:
     PString GetServiceName() override;
     void OnConnected(const PSocketAddress &peer) override;
     void OnDisconnected(const PSocketAddress &peer) override;
+    bool IsPeerAllowed(const PSocketAddress &peer) override;
+    void OnConnectionRefused(const PSocketAddress &peer, RefusalReason reason) override;
+    void OnSendQueueFull(const PSocketAddress &peer) override;
 
     virtual uint32_t GetPidCount(const PVariantList &arguments, PVariantList &results);
     virtual uint32_t GetPidByIndex(const PVariantList &arguments, PVariantList &results);

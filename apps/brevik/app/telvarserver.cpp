@@ -1,5 +1,6 @@
 #include "brevik/app/telvarserver.h"
 
+#include "base/net/psocketaddress.h"
 #include "obdii/obdiistatus.h"
 
 TelvarServer::TelvarServer()
@@ -35,6 +36,15 @@ uint32_t TelvarServer::Poll()
 void TelvarServer::OnClientConnected(TelvarRpcServer *) {}
 
 void TelvarServer::OnClientDisconnected(TelvarRpcServer *) {}
+
+void TelvarServer::OnConnectionRefused(const PSocketAddress &, PRpcService::RefusalReason) {}
+
+void TelvarServer::OnClientQueueFull(const PSocketAddress &) {}
+
+bool TelvarServer::IsClientAllowed(const PSocketAddress &peer) const
+{
+    return m_accessList.Allows(peer.GetAddressText());
+}
 
 TelvarRpcServer *TelvarServer::CreateRpcObject()
 {

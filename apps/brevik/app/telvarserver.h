@@ -3,6 +3,7 @@
 // as they come and go. The base accepts no session objects; the program's server does.
 #include <cstdint>
 
+#include "brevik/app/telvaraccesslist.h"
 #include "brevik/app/telvarrpcserver.h"
 
 class PSocketAddress;
@@ -26,9 +27,19 @@ public:
     // A new session object for a client that opened the service (owned by the endpoint), or
     // null to refuse it.
     virtual TelvarRpcServer *CreateRpcObject();
+    // A connection refused for its address or for the client limit.
+    virtual void OnConnectionRefused(const PSocketAddress &peer,
+                                     PRpcService::RefusalReason reason);
+    // A client that read none of its answers until its queue filled; it is disconnected.
+    virtual void OnClientQueueFull(const PSocketAddress &peer);
+
+    // The addresses served (default the loopback addresses).
+    void SetAccessList(const TelvarAccessList &list) { m_accessList = list; }
+    bool IsClientAllowed(const PSocketAddress &peer) const;
 
     TelvarRpcServer &GetService() { return m_service; }
 
 private:
     TelvarRpcServer m_service;
+    TelvarAccessList m_accessList;
 };

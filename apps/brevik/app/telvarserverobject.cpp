@@ -45,3 +45,24 @@ void TelvarServerObject::OnClientDisconnected(TelvarRpcServer *session)
                   wxS("Telvar client disconnected from %s:%u (%u clients are now connected).")),
               session, GetService().GetClientCount());
 }
+
+void TelvarServerObject::OnConnectionRefused(const PSocketAddress &peer,
+                                             PRpcService::RefusalReason reason)
+{
+    const wxString format =
+        reason == PRpcService::RefusedAddress
+            ? wxGetTranslation(wxS("Telvar connection from %s:%u refused: the address is not "
+                                   "allowed."))
+            : wxGetTranslation(wxS("Telvar connection from %s:%u refused: %u clients are "
+                                   "already connected."));
+    LogInfo(PString(format).c_str(), peer.GetAddressText().c_str(), unsigned(peer.GetPort()),
+               unsigned(GetService().GetClientCount()));
+}
+
+void TelvarServerObject::OnClientQueueFull(const PSocketAddress &peer)
+{
+    LogInfo(PString(wxGetTranslation(wxS("Telvar client %s:%u disconnected: it did not read "
+                                            "its answers.")))
+                   .c_str(),
+               peer.GetAddressText().c_str(), unsigned(peer.GetPort()));
+}

@@ -14,4 +14,7 @@ public:
     TelvarRpcServer *CreateRpcObject() override;
     void OnClientConnected(TelvarRpcServer *session) override;
     void OnClientDisconnected(TelvarRpcServer *session) override;
+    void OnConnectionRefused(const PSocketAddress &peer,
+                             PRpcService::RefusalReason reason) override;
+    void OnClientQueueFull(const PSocketAddress &peer) override;
 };

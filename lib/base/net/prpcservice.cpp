@@ -1,5 +1,7 @@
 #include "base/net/prpcservice.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -98,6 +100,15 @@ void PRpcService::OnConnected(const PSocketAddress &) {}
 
 void PRpcService::OnDisconnected(const PSocketAddress &) {}
 
+bool PRpcService::IsPeerAllowed(const PSocketAddress &)
+{
+    return true;
+}
+
+void PRpcService::OnConnectionRefused(const PSocketAddress &, RefusalReason) {}
+
+void PRpcService::OnSendQueueFull(const PSocketAddress &) {}
+
 void PRpcService::ResetBuffers()
 {
     m_receiveBuffer.Close();
@@ -156,13 +167,19 @@ void PRpcService::SetClosed(bool closed)
 
 void PRpcService::RemoveClosedSessions(bool all)
 {
+    bool removed = false;
     for (uint32_t i = m_sessions.GetCount(); i-- > 0;) {
         PRpcService *session = m_sessions[i];
         if (!all && !session->m_closed)
             continue;
         m_sessions.RemoveAt(i);
         delete session;
+        removed = true;
     }
+    // A departed peer's queues were large blocks of the heap: the allocator keeps freed blocks
+    // for reuse unless asked to give them back, and the program's size would stay at its peak.
+    if (removed)
+        malloc_trim(0);
 }
 
 uint32_t PRpcService::Listen(const PSocketAddress &address)
@@ -243,9 +260,18 @@ uint64_t PRpcService::Buffered(PFileMemoryBuffer &buffer)
 
 uint32_t PRpcService::QueueMessage(uint32_t type, const uint8_t *payload, uint32_t size)
 {
-    if (size > kMaxFrameLength - 8 || Buffered(m_sendBuffer) + kHeaderSize + size >
-                                          kMaxSendQueueBytes)
+    if (size > kMaxFrameLength - 8)
         return RpcFrameFailed;
+    const uint64_t queued = Buffered(m_sendBuffer);
+    if (queued > 0 && queued + kHeaderSize + size > kMaxSendQueueBytes) {
+        if (!m_isServerSide || m_isListener)
+            return RpcFrameFailed;
+        // A served peer that reads none of its answers would pin memory for as long as it stays
+        // connected: it goes.
+        OnSendQueueFull(m_peerAddress);
+        SetClosed(true);
+        return RpcSendQueueFull;
+    }
     uint8_t header[kHeaderSize];
     WriteUInt32BE(header, size + 8);
     WriteUInt32BE(header + 4, type);
@@ -392,6 +418,17 @@ uint32_t PRpcService::Accept()
     PSocketAddress peer;
     if (m_socket.Accept(accepted, &peer) != PSOCKET_OK)
         return RpcAcceptFailed;
+    // Refused connections are accepted only to be closed, so they leave the backlog.
+    if (!IsPeerAllowed(peer)) {
+        accepted.Close();
+        OnConnectionRefused(peer, RefusedAddress);
+        return RpcAcceptFailed;
+    }
+    if (GetClientCount() >= m_maxClients) {
+        accepted.Close();
+        OnConnectionRefused(peer, RefusedTooManyClients);
+        return RpcAcceptFailed;
+    }
     accepted.SetTimeout(0);
     accepted.SetNoDelay(false);
     PRpcService *session = CreateSessionService();
@@ -623,10 +660,13 @@ uint32_t PRpcService::HandleCallRequest(const uint8_t *payload, uint32_t size)
     const uint32_t methodId = ReadUInt32BE(payload);
     const uint32_t sequence = ReadUInt32BE(payload + 4);
     PVariantList arguments;
-    if (!PVariantList::Deserialize(payload + 8, size - 8, arguments))
-        return RpcMalformed;
     PVariantList results;
-    uint32_t status = DispatchCall(methodId, arguments, results);
+    // A call whose arguments do not parse is answered with the malformed status, so that the
+    // caller is not left waiting.
+    uint32_t status = RpcMalformed;
+    const bool parsed = PVariantList::Deserialize(payload + 8, size - 8, arguments);
+    if (parsed)
+        status = DispatchCall(methodId, arguments, results);
     if (status != RpcOk) {
         results.RemoveAll();
         results.Add(PVariant());
@@ -637,7 +677,9 @@ uint32_t PRpcService::HandleCallRequest(const uint8_t *payload, uint32_t size)
     // The dispatch may have closed this endpoint; the reply then has nowhere to go.
     if (m_closed)
         return RpcClosed;
-    return QueueMessage(MessageReply, reply.data(), static_cast<uint32_t>(reply.size()));
+    const uint32_t queued =
+        QueueMessage(MessageReply, reply.data(), static_cast<uint32_t>(reply.size()));
+    return parsed || queued != RpcOk ? queued : RpcMalformed;
 }
 
 uint32_t PRpcService::HandleCallReply(const uint8_t *payload, uint32_t size)

@@ -47,6 +47,14 @@ public:
         RpcSendStalled = 23,
         // A client endpoint could not reach its server.
         RpcConnectFailed = 24,
+        // A served peer let its send queue fill: it was disconnected.
+        RpcSendQueueFull = 25,
+    };
+
+    // Why a listener refused a connection.
+    enum RefusalReason : uint32_t {
+        RefusedAddress = 1,
+        RefusedTooManyClients = 2,
     };
 
     static constexpr uint32_t kMarker = 0x55AA55AA;
@@ -56,8 +64,10 @@ public:
     // expects only a short open request.
     static constexpr uint32_t kMaxFrameLength = 4u << 20;
     static constexpr uint32_t kMaxOpenFrameLength = 4096;
-    // Bytes of frames waiting to be sent; a peer that stops reading makes queuing fail.
-    static constexpr uint32_t kMaxSendQueueBytes = 16u << 20;
+    // Bytes of frames waiting to be sent to one peer. A peer that stops reading fills it; a
+    // served peer is then disconnected (a lone frame is always taken into an empty queue).
+    static constexpr uint32_t kMaxSendQueueBytes = 1u << 20;
+    static constexpr uint32_t kDefaultMaxClients = 32;
     static constexpr uint32_t kSendWaitLimitMs = 10000;
     static constexpr uint32_t kConnectWaitMs = 10000;
     static constexpr uint32_t kDefaultOpenTimeoutMs = 60000;
@@ -78,6 +88,12 @@ public:
     virtual PString GetServiceName();
     virtual void OnConnected(const PSocketAddress &peer);
     virtual void OnDisconnected(const PSocketAddress &peer);
+    // Listener: whether a connection from the peer is served (default: every peer).
+    virtual bool IsPeerAllowed(const PSocketAddress &peer);
+    // Listener: a connection was refused (closed at once after its accept).
+    virtual void OnConnectionRefused(const PSocketAddress &peer, RefusalReason reason);
+    // A served peer's send queue filled; the connection closes right after.
+    virtual void OnSendQueueFull(const PSocketAddress &peer);
 
     uint32_t Listen(const PSocketAddress &address);
     // Connects a client endpoint and queues its open-service request for name.
@@ -104,6 +120,10 @@ public:
     uint32_t GetLocalAddress(PSocketAddress &out) const { return m_socket.GetLocalAddress(out); }
     PRpcService *GetOwner() const { return m_owner; }
     void SetOpenTimeout(uint32_t ms) { m_openTimeoutMs = ms; }
+    // Listener: connections served at once (handshakes included); more are refused. 0 means
+    // the default.
+    void SetMaxClients(uint32_t count) { m_maxClients = count ? count : kDefaultMaxClients; }
+    uint32_t GetMaxClients() const { return m_maxClients; }
 
 protected:
     void SetClosed(bool closed);
@@ -156,4 +176,5 @@ private:
     PSocketAddress m_peerAddress;
     bool m_openReplyReceived = false;
     uint32_t m_openReplyStatus = 1;
+    uint32_t m_maxClients = kDefaultMaxClients;
 };

@@ -400,6 +400,8 @@ TEST(RpcServiceTest, MalformedFramesAreDroppedAndTheStreamGoesOn)
     struct Case {
         const char *name;
         std::string junk;
+        // The answer the junk itself gets, when it gets one.
+        std::string answer = {};
     } cases[] = {
         {"length 4", BE(4) + "JUNK"},
         {"length 0", BE(0)},
@@ -407,7 +409,8 @@ TEST(RpcServiceTest, MalformedFramesAreDroppedAndTheStreamGoesOn)
         {"unknown type", Frame(99, "payload")},
         {"wrong marker", Frame(16, BE(1) + BE(1) + BE(0), "XXXX")},
         {"short call", Frame(16, "1234567")},
-        {"arguments that do not parse", unparsable},
+        // Answered with the malformed status, so that the caller is not left waiting.
+        {"arguments that do not parse", unparsable, Reply(1, 3, 15, Args({PVariant()}))},
         {"short reply", Frame(17, "12345678901")},
         {"oversize frame", BE(PRpcService::kMaxFrameLength + 1) +
                                std::string(PRpcService::kMaxFrameLength + 1, 'z')},
@@ -416,6 +419,11 @@ TEST(RpcServiceTest, MalformedFramesAreDroppedAndTheStreamGoesOn)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         peer.Send(listener, c.junk);
+        if (!c.answer.empty()) {
+            std::string frame;
+            ASSERT_TRUE(peer.ReadFrame(listener, frame));
+            EXPECT_EQ(frame, c.answer);
+        }
         ExpectEchoAnswers(listener, peer, ++sequence);
     }
     // A frame split into single bytes still arrives whole.

@@ -1,5 +1,7 @@
 #include "pwidgets/search/pwsearchcontrol.h"
 
+#include <wx/utils.h>
+
 #include "pwidgets/search/pwsearchctrlpopup.h"
 
 wxIMPLEMENT_CLASS(PWSearchControl, wxTextCtrl);
@@ -9,6 +11,7 @@ wxBEGIN_EVENT_TABLE(PWSearchControl, wxTextCtrl)
     EVT_KILL_FOCUS(PWSearchControl::OnKillFocus)
     EVT_TEXT(wxID_ANY, PWSearchControl::OnText)
     EVT_TEXT_ENTER(wxID_ANY, PWSearchControl::OnTextEnter)
+    EVT_CHAR_HOOK(PWSearchControl::OnCharHook)
     EVT_CHAR(PWSearchControl::OnChar)
     EVT_SIZE(PWSearchControl::OnSize)
     EVT_MOVE(PWSearchControl::OnMove)
@@ -63,7 +66,7 @@ void PWSearchControl::UpdatePopup()
     // Size events reach the field while it is made, before its popup exists.
     if (!m_popup)
         return;
-    if (!GetValue().empty() && !m_chosen)
+    if (!GetValue().empty() && !m_chosen && !m_dismissed)
         ShowPopup();
     else
         HidePopup();
@@ -78,10 +81,16 @@ void PWSearchControl::ShowPopup()
         return;
     // The list must not take the keyboard from the field it belongs to.
     m_popup->ShowWithoutActivating();
+    // Showing a frame may take the keyboard focus all the same.
+    TakeFocusKeepingCaret();
+}
+
+void PWSearchControl::TakeFocusKeepingCaret()
+{
     if (wxWindow::FindFocus() == this)
         return;
-    // Showing a frame may take the keyboard focus all the same; taking it back selects the
-    // whole text in some toolkits, so the caret goes back where it was.
+    // Taking the focus selects the whole text in some toolkits, so the caret goes back where
+    // it was.
     long from = 0;
     long to = 0;
     GetSelection(&from, &to);
@@ -104,6 +113,7 @@ void PWSearchControl::RunSearch()
     if (m_popup)
         m_popup->SetSearchText(GetValue(), m_caseSensitive);
     m_chosen = false;
+    m_dismissed = false;
 }
 
 bool PWSearchControl::IsInsidePopup(wxWindow *window) const
@@ -134,6 +144,12 @@ void PWSearchControl::OnSetFocus(wxFocusEvent &event)
     event.Skip();
 }
 
+bool PWSearchControl::IsPointerOverPopup() const
+{
+    return m_popup && m_popup->IsShown() &&
+           m_popup->GetScreenRect().Contains(wxGetMousePosition());
+}
+
 void PWSearchControl::OnKillFocus(wxFocusEvent &event)
 {
     event.Skip();
@@ -143,12 +159,61 @@ void PWSearchControl::OnKillFocus(wxFocusEvent &event)
         return;
     }
     // The toolkit cannot name a window of another top-level window (the popup is one) while the
-    // focus moves there: decide once it has arrived.
+    // focus moves there: decide once it has arrived. Without a window manager the keyboard
+    // follows the pointer, so a pointer over the list takes the keyboard there too; the list
+    // hands every key back to the field, so it stays.
     CallAfter([this] {
         wxWindow *focus = wxWindow::FindFocus();
-        if (focus != this && !IsInsidePopup(focus))
+        if (focus != this && !IsInsidePopup(focus) && !IsPointerOverPopup())
             HidePopup();
     });
+}
+
+bool PWSearchControl::HandleListKey(int keyCode)
+{
+    switch (keyCode) {
+    case WXK_ESCAPE:
+        // Closed until the text changes: without a window manager the keyboard follows the
+        // pointer, and its return to the field must not bring the list back.
+        m_dismissed = true;
+        HidePopup();
+        return true;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        if (m_popup)
+            m_popup->ChooseHighlightedItem();
+        return true;
+    case WXK_DOWN:
+    case WXK_UP:
+        // Moves the highlight through the shown matches; only Enter or a click takes one.
+        if (!m_popup || !m_popup->IsShown())
+            return false;
+        m_popup->MoveHighlight(keyCode == WXK_DOWN ? 1 : -1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PWSearchControl::OnKeyFromPopup(const wxKeyEvent &key)
+{
+    TakeFocusKeepingCaret();
+    if (HandleListKey(key.GetKeyCode()))
+        return;
+    if (key.GetKeyCode() == WXK_BACK) {
+        long from = 0;
+        long to = 0;
+        GetSelection(&from, &to);
+        if (from != to)
+            Remove(from, to);
+        else if (GetInsertionPoint() > 0)
+            Remove(GetInsertionPoint() - 1, GetInsertionPoint());
+        return;
+    }
+    const wxChar typed = key.GetUnicodeKey();
+    if (typed == WXK_NONE || typed < WXK_SPACE || typed == WXK_DELETE)
+        return;
+    WriteText(wxString(typed));
 }
 
 void PWSearchControl::OnText(wxCommandEvent &)
@@ -163,30 +228,21 @@ void PWSearchControl::OnTextEnter(wxCommandEvent &)
         m_popup->ChooseHighlightedItem();
 }
 
-void PWSearchControl::OnChar(wxKeyEvent &event)
+void PWSearchControl::OnCharHook(wxKeyEvent &event)
 {
-    switch (event.GetKeyCode()) {
-    case WXK_ESCAPE:
-        HidePopup();
-        return;
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-        if (m_popup)
-            m_popup->ChooseHighlightedItem();
-        return;
-    case WXK_DOWN:
-    case WXK_UP:
-        // Moves the highlight through the shown matches; only Enter or a click takes one.
-        if (m_popup && m_popup->IsShown()) {
-            m_popup->MoveHighlight(event.GetKeyCode() == WXK_DOWN ? 1 : -1);
-            return;
-        }
-        event.Skip();
-        return;
-    default:
-        event.Skip();
+    // A dialog takes Escape as its Cancel before the field sees the key: while the list is
+    // open, the first Escape closes only the list.
+    if (event.GetKeyCode() == WXK_ESCAPE && m_popup && m_popup->IsShown()) {
+        HandleListKey(WXK_ESCAPE);
         return;
     }
+    event.Skip();
+}
+
+void PWSearchControl::OnChar(wxKeyEvent &event)
+{
+    if (!HandleListKey(event.GetKeyCode()))
+        event.Skip();
 }
 
 void PWSearchControl::OnSize(wxSizeEvent &event)

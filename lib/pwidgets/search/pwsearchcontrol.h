@@ -27,6 +27,11 @@ public:
     // hidden until the text changes again, and the event goes to this control's handler at once.
     virtual void OnSearchItemSelected(const wxString &key, const wxString &text);
 
+    // A key that reached the popup (the keyboard follows the pointer without a window manager):
+    // Escape, Enter, Up and Down act as in the field, Backspace and printable characters edit
+    // the field's text.
+    void OnKeyFromPopup(const wxKeyEvent &key);
+
     // The floating list: a child of the control's parent, not owned by the control.
     PWSearchControlPopup *GetPopup() const { return m_popup; }
     bool IsItemChosen() const { return m_chosen; }
@@ -37,11 +42,16 @@ private:
     void HidePopup();
     void RunSearch();
     bool IsInsidePopup(wxWindow *window) const;
+    bool IsPointerOverPopup() const;
+    void TakeFocusKeepingCaret();
+    // Escape, Enter, Up and Down; false for any other key.
+    bool HandleListKey(int keyCode);
 
     void OnSetFocus(wxFocusEvent &event);
     void OnKillFocus(wxFocusEvent &event);
     void OnText(wxCommandEvent &event);
     void OnTextEnter(wxCommandEvent &event);
+    void OnCharHook(wxKeyEvent &event);
     void OnChar(wxKeyEvent &event);
     void OnSize(wxSizeEvent &event);
     void OnMove(wxMoveEvent &event);
@@ -49,6 +59,8 @@ private:
 
     PWSearchControlPopup *m_popup = nullptr;
     bool m_chosen = false;
+    // Escape closed the list; it stays closed until the text changes.
+    bool m_dismissed = false;
     bool m_caseSensitive = false;
 
     wxDECLARE_CLASS(PWSearchControl);

@@ -1,11 +1,16 @@
 #include "pwidgets/search/pwsearchctrlpopup.h"
 
 #include <algorithm>
+#include <memory>
 
 #ifdef __WXGTK__
 #include <dlfcn.h>
 #endif
 
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/html/htmlcell.h>
+#include <wx/html/winpars.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
@@ -52,40 +57,140 @@ int ScreenHeight()
     return g_screenHeight ? g_screenHeight() : wxSystemSettings::GetMetric(wxSYS_SCREEN_Y);
 }
 
+int ScreenWidth()
+{
+    return wxSystemSettings::GetMetric(wxSYS_SCREEN_X);
+}
+
 bool IsBlank(wxUniChar c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 // A modal dialog grabs the pointer for its window group: a click on the list, a window of its
-// own, would go to the dialog and be lost. The list gets a group of its own, which no dialog's
-// grab covers. The toolkit's functions are looked up in the running program (the toolkit library
-// is loaded by the windowing layer), so no toolkit headers are needed here.
-void KeepOutOfModalGrabs(wxWindow *window)
-{
-#ifdef __WXGTK__
+// own, would go to the dialog and be lost. The list keeps a group of its own, which no dialog's
+// grab covers. The toolkit moves the list into its dialog's group when that dialog becomes
+// modal, so the group is put back each time the list shows (and while it is shown). The
+// toolkit's functions are looked up in the running program (the toolkit library is loaded by the
+// windowing layer), so no toolkit headers are needed here.
+struct ToolkitGroupFunctions {
     using NewGroup = void *(*)();
     using AddWindow = void (*)(void *, void *);
+    using GetGroup = void *(*)(void *);
     using Unref = void (*)(void *);
-    static const auto newGroup = reinterpret_cast<NewGroup>(dlsym(RTLD_DEFAULT, "gtk_window_group_new"));
-    static const auto addWindow =
+    NewGroup newGroup = reinterpret_cast<NewGroup>(dlsym(RTLD_DEFAULT, "gtk_window_group_new"));
+    AddWindow addWindow =
         reinterpret_cast<AddWindow>(dlsym(RTLD_DEFAULT, "gtk_window_group_add_window"));
-    static const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    GetGroup getGroup = reinterpret_cast<GetGroup>(dlsym(RTLD_DEFAULT, "gtk_window_get_group"));
+    Unref unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+
+    bool IsComplete() const { return newGroup && addWindow && getGroup && unref; }
+};
+
+const ToolkitGroupFunctions &GroupFunctions()
+{
+    static const ToolkitGroupFunctions functions;
+    return functions;
+}
+
+#ifdef __WXGTK__
+// Without a window manager the keyboard follows the pointer: keys pressed while it rests on the
+// list reach the list's window, where nothing takes them. They are handed to the search field as
+// typed there.
+int ForwardKeyToField(void *, void *event, void *popup)
+{
+    return static_cast<PWSearchControlPopup *>(popup)->ForwardKeyToField(event) ? 1 : 0;
+}
+#endif
+
+// A window manager gives the keyboard only to windows that accept it: the list never does, so a
+// click on it leaves the keyboard in the dialog.
+void RefuseKeyboardFocus(wxWindow *window)
+{
+#ifdef __WXGTK__
+    using SetAcceptFocus = void (*)(void *, int);
+    static const auto setAcceptFocus =
+        reinterpret_cast<SetAcceptFocus>(dlsym(RTLD_DEFAULT, "gtk_window_set_accept_focus"));
     void *handle = window ? static_cast<void *>(window->GetHandle()) : nullptr;
-    if (!newGroup || !addWindow || !unref || !handle)
-        return;
-    void *group = newGroup();
-    if (!group)
-        return;
-    addWindow(group, handle);
-    // The window holds the group from here on.
-    unref(group);
+    if (setAcceptFocus && handle)
+        setAcceptFocus(handle, 0);
 #else
     (void)window;
 #endif
 }
 
+// The toolkit hands a grab to a top-level window that is first shown while a modal dialog runs,
+// so that such a window stays usable. The list is never the window the user works in: holding
+// the grab, it would take every key and click away from the dialog whose field it serves (and,
+// in a window group of its own, from the whole program). Any grab it was given goes at once.
+void ReleaseToolkitGrab(wxWindow *window)
+{
+#ifdef __WXGTK__
+    using HasGrab = int (*)(void *);
+    using RemoveGrab = void (*)(void *);
+    static const auto hasGrab = reinterpret_cast<HasGrab>(dlsym(RTLD_DEFAULT, "gtk_widget_has_grab"));
+    static const auto removeGrab =
+        reinterpret_cast<RemoveGrab>(dlsym(RTLD_DEFAULT, "gtk_grab_remove"));
+    void *handle = window ? static_cast<void *>(window->GetHandle()) : nullptr;
+    if (!hasGrab || !removeGrab || !handle || !hasGrab(handle))
+        return;
+    removeGrab(handle);
+#else
+    (void)window;
+#endif
+}
+
+// Without a window manager nothing keeps the list above the dialog it lies on: a dialog raised
+// later would cover it and take the clicks meant for its rows. The window itself is raised,
+// without activating it (the toolkit's own raise would also move the keyboard there).
+void RaiseWithoutActivating(wxWindow *window)
+{
+#ifdef __WXGTK__
+    using GetWindow = void *(*)(void *);
+    using RaiseWindow = void (*)(void *);
+    static const auto getWindow =
+        reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto raiseWindow =
+        reinterpret_cast<RaiseWindow>(dlsym(RTLD_DEFAULT, "gdk_window_raise"));
+    void *handle = window ? static_cast<void *>(window->GetHandle()) : nullptr;
+    void *native = getWindow && handle ? getWindow(handle) : nullptr;
+    if (raiseWindow && native)
+        raiseWindow(native);
+#else
+    (void)window;
+#endif
+}
+
+// The width a row's markup takes laid out on one line in the list's fonts.
+int MeasureRowWidth(wxWindow *list, const wxString &markup)
+{
+    wxBitmap canvas(1, 1);
+    wxMemoryDC dc(canvas);
+    wxHtmlWinParser parser;
+    parser.SetDC(&dc);
+    const wxFont font = list->GetFont();
+    parser.SetStandardFonts(font.GetPointSize(), font.GetFaceName(), wxEmptyString);
+    std::unique_ptr<wxHtmlContainerCell> cell(
+        static_cast<wxHtmlContainerCell *>(parser.Parse(markup)));
+    if (!cell)
+        return 0;
+    // Laid out in no width, the unbreakable row overflows to its own width.
+    cell->Layout(1);
+    return std::max(cell->GetWidth(), cell->GetMaxTotalWidth());
+}
+
 } // namespace
+
+void PWSearchControlListBox::OnDrawBackground(wxDC &dc, const wxRect &rect, size_t n) const
+{
+    // The theme's selection colour is not one the rows' colours were chosen against: the
+    // highlighted row gets a dark grey of its own, on which every row colour stays readable.
+    if (!IsSelected(n))
+        return;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(kSelectionColour));
+    dc.DrawRectangle(rect);
+}
 
 void PWSearchControlPopupChildEvtHandler::OnChar(wxKeyEvent &event)
 {
@@ -120,6 +225,12 @@ PWSearchControlPopup::PWSearchControlPopup(wxWindow *parent, wxWindowID id, cons
 PWSearchControlPopup::~PWSearchControlPopup()
 {
     m_timer.Stop();
+    DisconnectKeyForwarding();
+#ifdef __WXGTK__
+    // The window holds its group while it lives; this reference is the popup's own.
+    if (m_windowGroup && GroupFunctions().unref)
+        GroupFunctions().unref(m_windowGroup);
+#endif
     if (m_listBox && m_childHandler)
         m_listBox->PopEventHandler(false);
     delete m_childHandler;
@@ -133,9 +244,10 @@ void PWSearchControlPopup::Init()
     m_timer.SetOwner(this);
     m_timer.Start(kTimerMs);
     m_backgroundColour = wxColour(0, 0, 0);
-    m_textColour = wxColour(141, 158, 76);
+    // Olive brightened to stay readable (over 4.5:1) on black and on the selected row's grey.
+    m_textColour = wxColour(176, 197, 95);
     m_highlightColour = wxColour(255, 255, 255);
-    m_noMatchColour = wxColour(96, 96, 96);
+    m_noMatchColour = wxColour(170, 170, 170);
     m_noMatchText = wxGetTranslation("(none)");
     m_caseSensitive = false;
 }
@@ -145,7 +257,9 @@ bool PWSearchControlPopup::Create(wxWindow *parent, wxWindowID id, const wxStrin
                                   const wxString &name)
 {
     wxFrame::Create(parent, id, title, position, size, style, name);
-    KeepOutOfModalGrabs(this);
+    KeepOwnWindowGroup();
+    RefuseKeyboardFocus(this);
+    ConnectKeyForwarding();
     CreateControls();
     return true;
 }
@@ -159,6 +273,151 @@ void PWSearchControlPopup::CreateControls()
     m_childHandler = new PWSearchControlPopupChildEvtHandler(this);
     m_listBox->PushEventHandler(m_childHandler);
     m_listBox->SetBackgroundColour(m_backgroundColour);
+    m_listBox->Bind(wxEVT_LEFT_DOWN, &PWSearchControlPopup::OnListLeftDown, this);
+}
+
+bool PWSearchControlPopup::Show(bool show)
+{
+    const bool changed = wxFrame::Show(show);
+    if (!show)
+        return changed;
+    KeepOwnWindowGroup();
+    ReleaseToolkitGrab(this);
+    RaiseWithoutActivating(this);
+    return changed;
+}
+
+void PWSearchControlPopup::ConnectKeyForwarding()
+{
+#ifdef __WXGTK__
+    using Connect = unsigned long (*)(void *, const char *, void *, void *, void *, int);
+    static const auto connect =
+        reinterpret_cast<Connect>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+    void *handle = static_cast<void *>(GetHandle());
+    if (!connect || !handle)
+        return;
+    // The generic event signal comes before the toolkit layer's own key handlers, which would
+    // take the presses for a window that has no focused child.
+    auto *callback = reinterpret_cast<void *>(&::ForwardKeyToField);
+    m_keyHandler = connect(handle, "event", callback, this, nullptr, 0);
+#endif
+}
+
+void PWSearchControlPopup::DisconnectKeyForwarding()
+{
+#ifdef __WXGTK__
+    using Disconnect = void (*)(void *, unsigned long);
+    static const auto disconnect =
+        reinterpret_cast<Disconnect>(dlsym(RTLD_DEFAULT, "g_signal_handler_disconnect"));
+    void *handle = static_cast<void *>(GetHandle());
+    if (disconnect && handle && m_keyHandler)
+        disconnect(handle, m_keyHandler);
+    m_keyHandler = 0;
+#endif
+}
+
+bool PWSearchControlPopup::ForwardKeyToField(void *event)
+{
+#ifdef __WXGTK__
+    using GetType = int (*)(const void *);
+    using GetKeyval = int (*)(const void *, unsigned *);
+    using ToUnicode = uint32_t (*)(unsigned);
+    static const auto getType =
+        reinterpret_cast<GetType>(dlsym(RTLD_DEFAULT, "gdk_event_get_event_type"));
+    static const auto getKeyval =
+        reinterpret_cast<GetKeyval>(dlsym(RTLD_DEFAULT, "gdk_event_get_keyval"));
+    static const auto toUnicode =
+        reinterpret_cast<ToUnicode>(dlsym(RTLD_DEFAULT, "gdk_keyval_to_unicode"));
+    constexpr int kKeyPress = 8;
+    constexpr int kKeyRelease = 9;
+    if (!m_searchControl || !getType || !getKeyval || !toUnicode || !event)
+        return false;
+    const int type = getType(event);
+    unsigned keyval = 0;
+    if ((type != kKeyPress && type != kKeyRelease) || !getKeyval(event, &keyval))
+        return false;
+    // Releases are taken too, so that the list's window does nothing with the key.
+    if (type != kKeyPress)
+        return true;
+    struct Named {
+        unsigned keyval;
+        int code;
+    };
+    static const Named kNamed[] = {
+        {0xff1b, WXK_ESCAPE}, {0xff0d, WXK_RETURN}, {0xff8d, WXK_NUMPAD_ENTER},
+        {0xff52, WXK_UP},     {0xff54, WXK_DOWN},   {0xff08, WXK_BACK},
+    };
+    wxKeyEvent key(wxEVT_CHAR);
+    key.SetEventObject(this);
+    key.m_keyCode = WXK_NONE;
+    for (const Named &named : kNamed) {
+        if (named.keyval == keyval)
+            key.m_keyCode = named.code;
+    }
+    if (key.m_keyCode == WXK_NONE) {
+        const uint32_t unicode = toUnicode(keyval);
+        if (unicode < 0x20 || unicode == 0x7f)
+            return true;
+        key.m_keyCode = unicode < 0x80 ? static_cast<int>(unicode) : WXK_NONE;
+        key.m_uniChar = static_cast<wxChar>(unicode);
+    }
+    m_searchControl->OnKeyFromPopup(key);
+    return true;
+#else
+    (void)event;
+    return false;
+#endif
+}
+
+void PWSearchControlPopup::KeepOwnWindowGroup()
+{
+#ifdef __WXGTK__
+    const ToolkitGroupFunctions &gtk = GroupFunctions();
+    void *handle = static_cast<void *>(GetHandle());
+    if (!gtk.IsComplete() || !handle)
+        return;
+    if (m_windowGroup && gtk.getGroup(handle) == m_windowGroup)
+        return;
+    if (!m_windowGroup)
+        m_windowGroup = gtk.newGroup(); // released in the destructor
+    if (m_windowGroup)
+        gtk.addWindow(m_windowGroup, handle);
+#endif
+}
+
+void *PWSearchControlPopup::GetWindowGroup() const
+{
+#ifdef __WXGTK__
+    const ToolkitGroupFunctions &gtk = GroupFunctions();
+    void *handle = static_cast<void *>(GetHandle());
+    return gtk.getGroup && handle ? gtk.getGroup(handle) : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+bool PWSearchControlPopup::HoldsToolkitGrab() const
+{
+#ifdef __WXGTK__
+    using HasGrab = int (*)(void *);
+    static const auto hasGrab = reinterpret_cast<HasGrab>(dlsym(RTLD_DEFAULT, "gtk_widget_has_grab"));
+    void *handle = static_cast<void *>(GetHandle());
+    return hasGrab && handle && hasGrab(handle);
+#else
+    return false;
+#endif
+}
+
+void PWSearchControlPopup::OnListLeftDown(wxMouseEvent &event)
+{
+    // The row under the pointer is taken, also when it is the highlighted (selected) one, which
+    // the list's own selection handling would not report again. Not skipped: the list takes no
+    // focus, so the keyboard stays in the field.
+    const int row = m_listBox->VirtualHitTest(event.GetPosition().y);
+    if (row == wxNOT_FOUND || static_cast<size_t>(row) >= m_resultData.size())
+        return;
+    m_listBox->SetSelection(row);
+    ChooseSelectedRow();
 }
 
 void PWSearchControlPopup::SetScreenHeightFunction(ScreenHeightFunction function)
@@ -313,14 +572,26 @@ void PWSearchControlPopup::AddItemMarkup(const wxString &itemText, PWSearchMatch
     m_rowMarkup.push_back(row);
 }
 
+int PWSearchControlPopup::MeasureListWidth() const
+{
+    int width = 0;
+    const size_t rows = std::min(m_listBox->GetItemCount(), kMaxMeasuredWidthRows);
+    for (size_t row = 0; row < rows; ++row)
+        width = std::max(width, MeasureRowWidth(m_listBox, m_listBox->GetString(row)));
+    if (width <= 0)
+        return 0;
+    width += 2 * m_listBox->GetMargins().x + kRowSlack;
+    if (m_listBox->GetItemCount() > kMaxMeasuredRows)
+        width += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_listBox);
+    return width;
+}
+
 void PWSearchControlPopup::UpdatePosition()
 {
     if (!m_searchControl)
         return;
-    wxPoint corner = m_searchControl->GetPosition();
+    const wxPoint corner = m_searchControl->GetScreenPosition();
     const wxSize controlSize = m_searchControl->GetSize();
-    if (wxWindow *parent = m_searchControl->GetParent())
-        corner = parent->ClientToScreen(corner);
 
     int listHeight = 0;
     const size_t rows = std::min(m_listBox->GetItemCount(), kMaxMeasuredRows);
@@ -329,15 +600,17 @@ void PWSearchControlPopup::UpdatePosition()
     if (listHeight <= 0)
         listHeight = 10;
 
+    // Below the field, as a drop-down list lies: above it the list would cover the field's own
+    // label or caption. Above only when the room below is too small.
     const int spaceAbove = corner.y;
     const int spaceBelow = ScreenHeight() - (corner.y + controlSize.y - 1);
     int top = 0;
     int height = 0;
-    if (listHeight < spaceAbove) {
-        top = corner.y - listHeight;
-        height = listHeight;
-    } else if (listHeight < spaceBelow) {
+    if (listHeight < spaceBelow) {
         top = corner.y + controlSize.y;
+        height = listHeight;
+    } else if (listHeight < spaceAbove) {
+        top = corner.y - listHeight;
         height = listHeight;
     } else if (spaceBelow > spaceAbove) {
         top = corner.y + controlSize.y;
@@ -346,7 +619,12 @@ void PWSearchControlPopup::UpdatePosition()
         top = 0;
         height = spaceAbove;
     }
-    SetSize(corner.x, top, controlSize.x, height);
+    // As wide as the longest row, so that no row is cut, and never narrower than the field;
+    // kept on the screen.
+    const int screenWidth = ScreenWidth();
+    const int width = std::min(std::max(controlSize.x, MeasureListWidth()), screenWidth);
+    const int left = std::max(0, std::min(corner.x, screenWidth - width));
+    SetSize(left, top, width, height);
 }
 
 void PWSearchControlPopup::SelectSingleItem()
@@ -399,14 +677,17 @@ void PWSearchControlPopup::OnChar(wxKeyEvent &event)
         event.Skip();
         return;
     }
-    m_searchControl->SetFocus();
+    m_searchControl->OnKeyFromPopup(event);
 }
 
 void PWSearchControlPopup::OnTimer(wxTimerEvent &)
 {
     if (!IsShown())
         return;
+    ReleaseToolkitGrab(this);
+    KeepOwnWindowGroup();
     UpdatePosition();
+    RaiseWithoutActivating(this);
     const wxCursor hand(wxCURSOR_HAND);
     m_listBox->SetCursor(hand);
     SetCursor(hand);

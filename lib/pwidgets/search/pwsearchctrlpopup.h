@@ -28,8 +28,17 @@ class PWSearchControlListBox : public wxSimpleHtmlListBox
 public:
     using wxSimpleHtmlListBox::wxSimpleHtmlListBox;
 
+    // The highlighted row's background.
+    static inline const wxColour kSelectionColour{56, 56, 56};
+
     // The height of a row as the list measures it, for the popup's own height.
     int MeasureRow(size_t row) const { return OnGetRowHeight(row); }
+    // The keyboard stays in the search field: a click on a row picks it without moving there.
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+
+protected:
+    void OnDrawBackground(wxDC &dc, const wxRect &rect, size_t n) const override;
 };
 
 // Pushed on the list box: characters typed while the list has the focus go to the popup.
@@ -52,6 +61,9 @@ public:
     // The most rows whose height the popup takes; longer lists scroll.
     static constexpr size_t kMaxMeasuredRows = 20;
     static constexpr int kTimerMs = 50;
+    // Rows measured for the popup's width, and the room left beside the widest.
+    static constexpr size_t kMaxMeasuredWidthRows = 200;
+    static constexpr int kRowSlack = 8;
 
     PWSearchControlPopup(wxWindow *parent, wxWindowID id, const wxString &title,
                          const wxPoint &position = wxDefaultPosition,
@@ -60,6 +72,16 @@ public:
                                       wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR,
                          const wxString &name = "frame");
     ~PWSearchControlPopup() override;
+
+    // Shows or hides the list; a shown list never keeps a grab the toolkit gave it.
+    bool Show(bool show = true) override;
+    // Whether the toolkit's grab is on the list (it never should be once shown).
+    bool HoldsToolkitGrab() const;
+    // An event of the toolkit that reached the list's window: a key is handed to the search
+    // field (OnKeyFromPopup); false for any other event, or when there is no field.
+    bool ForwardKeyToField(void *event);
+    // The toolkit's window group the list is in (a group of its own once shown).
+    void *GetWindowGroup() const;
 
     bool Create(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &position,
                 const wxSize &size, long style, const wxString &name);
@@ -73,7 +95,8 @@ public:
     // Stores the text and the flag and rebuilds the list, also when the text has not changed.
     void SetSearchText(const wxString &text, bool caseSensitive);
     void UpdateList();
-    // Places and sizes the popup next to the search control.
+    // Places the popup against the search control (below it when there is room) and makes it
+    // as wide as its longest row.
     void UpdatePosition();
     // Chooses the only row, when exactly one is listed.
     void SelectSingleItem();
@@ -105,6 +128,11 @@ private:
     // MatchItem with the search text already in capitals (unless case-sensitive) and split.
     static PWSearchMatchClass MatchPrepared(const wxString &itemText, const wxString &search,
                                             const wxArrayString &words, bool caseSensitive);
+    int MeasureListWidth() const;
+    void ConnectKeyForwarding();
+    void DisconnectKeyForwarding();
+    // Puts the list back into its own window group, out of any dialog's grab.
+    void KeepOwnWindowGroup();
     void AddItemMarkup(const wxString &itemText, PWSearchMatchClass matchClass);
     // Reports the selected row to the search control and clears the selection.
     void ChooseSelectedRow();
@@ -113,6 +141,7 @@ private:
     void OnTimer(wxTimerEvent &event);
     void OnEraseBackground(wxEraseEvent &event);
     void OnListBoxSelected(wxCommandEvent &event);
+    void OnListLeftDown(wxMouseEvent &event);
 
     PWSearchControlListBox *m_listBox = nullptr;
     PWSearchControlPopupChildEvtHandler *m_childHandler = nullptr;
@@ -131,6 +160,10 @@ private:
     wxArrayString m_resultTexts;
     wxArrayString m_resultData;
     int m_highlighted = -1;
+    // The toolkit's window group kept for the list (a reference the popup holds).
+    void *m_windowGroup = nullptr;
+    // The toolkit's handler that forwards key presses and releases.
+    unsigned long m_keyHandler = 0;
 
     wxDECLARE_CLASS(PWSearchControlPopup);
     wxDECLARE_EVENT_TABLE();

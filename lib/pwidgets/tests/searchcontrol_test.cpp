@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,7 +80,7 @@ private:
 const std::string kRowStart = "<table border=0 cellspacing=0 cellpadding=0><td nowrap><b>";
 const std::string kRowEnd = "</b></td></table>";
 const std::string kLit = "<font color=#ffffff>";
-const std::string kPlain = "<font size=+1 color=#8d9e4c>";
+const std::string kPlain = "<font size=+1 color=#b0c55f>";
 
 TEST(SearchMatching, ItemsFallIntoTheirMatchClasses)
 {
@@ -296,7 +297,7 @@ TEST_F(SearchControlTest, NothingMatchingShowsTheNoMatchRowWhichReportsNothing)
 {
     SetItems({"Engine RPM"}, {"SAE.RPM"});
     Type("zzz");
-    const std::string noMatch = "<b><i><center><font color=#606060>(none)</font></center></i></b>";
+    const std::string noMatch = "<b><i><center><font color=#aaaaaa>(none)</font></center></i></b>";
     EXPECT_EQ(Rows(), (Strings{noMatch}));
     EXPECT_TRUE(m_popup->GetResultTexts().empty());
     EXPECT_TRUE(m_popup->IsShown());
@@ -308,7 +309,7 @@ TEST_F(SearchControlTest, NothingMatchingShowsTheNoMatchRowWhichReportsNothing)
     EXPECT_EQ(Rows(), (Strings{noMatch}));
     Type("zzzz");
     EXPECT_EQ(Rows(),
-              (Strings{"<b><i><center><font color=#606060>(no PID found) &lt;&amp;&gt;</font></center></i></b>"}));
+              (Strings{"<b><i><center><font color=#aaaaaa>(no PID found) &lt;&amp;&gt;</font></center></i></b>"}));
 
     // An empty text lists nothing at all.
     Type("");
@@ -381,6 +382,10 @@ TEST_F(SearchControlTest, EnterPicksOnlyASingleRowAndEscHides)
     EXPECT_TRUE(SendChar(WXK_ESCAPE));
     EXPECT_FALSE(m_popup->IsShown());
     EXPECT_EQ(m_control->GetValue(), "e");
+    // The keyboard coming back to the field (without a window manager it follows the pointer,
+    // which may rest where the list was) leaves the list closed; typing opens it again.
+    SendFocus(wxEVT_SET_FOCUS, m_other);
+    EXPECT_FALSE(m_popup->IsShown());
 
     Type("spe");
     ASSERT_EQ(m_popup->GetResultTexts().size(), 1u);
@@ -477,15 +482,99 @@ TEST_F(SearchControlTest, AFocusLossToAnUnnamedWindowIsDecidedWhereTheFocusArriv
 
 TEST_F(SearchControlTest, CharactersTypedIntoTheListGoBackToTheControl)
 {
-    SetItems({"Engine RPM"}, {"SAE.RPM"});
+    SetItems({"Engine RPM", "Engine Load"}, {"SAE.RPM", "SAE.LOAD_PCT"});
     Type("e");
-    wxKeyEvent key(wxEVT_CHAR);
-    key.m_keyCode = 'n';
-    key.SetEventObject(m_popup->GetListBox());
-    // The list's handler takes it and hands it to the popup, which does not type it.
-    EXPECT_TRUE(m_popup->GetListBox()->GetEventHandler()->ProcessEvent(key));
-    DispatchPendingGuiEvents();
-    EXPECT_EQ(m_control->GetValue(), "e");
+    m_control->SetInsertionPointEnd();
+    // Without a window manager the keyboard follows the pointer: keys that reach the list are
+    // typed into the field, and the list's keys act as they do there.
+    const auto sendToList = [this](int code, wxChar unicode) {
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_keyCode = code;
+        key.m_uniChar = unicode;
+        key.SetEventObject(m_popup->GetListBox());
+        EXPECT_TRUE(m_popup->GetListBox()->GetEventHandler()->ProcessEvent(key));
+        DispatchPendingGuiEvents();
+    };
+    for (char c : std::string("ngine"))
+        sendToList(c, c);
+    EXPECT_EQ(m_control->GetValue(), "engine");
+    sendToList('x', 'x');
+    sendToList(WXK_BACK, WXK_NONE);
+    EXPECT_EQ(m_control->GetValue(), "engine");
+    ASSERT_TRUE(m_popup->IsShown());
+    sendToList(WXK_DOWN, WXK_NONE);
+    sendToList(WXK_DOWN, WXK_NONE);
+    sendToList(WXK_RETURN, WXK_NONE);
+    EXPECT_EQ(m_picked, (std::vector<std::pair<std::string, std::string>>{
+                            {"SAE.LOAD_PCT", "Engine Load"}}));
+    Type("engine r");
+    sendToList(WXK_ESCAPE, WXK_NONE);
+    EXPECT_FALSE(m_popup->IsShown());
+}
+
+TEST_F(SearchControlTest, AClickOnTheHighlightedRowPicksItToo)
+{
+    SetItems({"Engine RPM", "Engine Load"}, {"SAE.RPM", "SAE.LOAD_PCT"});
+    Type("engine");
+    m_popup->UpdatePosition();
+    m_popup->MoveHighlight(1);
+    ASSERT_EQ(m_popup->GetHighlightedRow(), 0);
+    PWSearchControlListBox *list = m_popup->GetListBox();
+    // The list's own selection handling reports no click on the row already selected: the
+    // popup takes the row under the pointer itself.
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(wxPoint(4, list->MeasureRow(0) / 2));
+    down.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(down);
+    EXPECT_EQ(m_picked, (std::vector<std::pair<std::string, std::string>>{
+                            {"SAE.RPM", "Engine RPM"}}));
+    EXPECT_FALSE(m_popup->IsShown());
+    EXPECT_FALSE(list->AcceptsFocus());
+}
+
+TEST_F(SearchControlTest, RowsAreReadableOnTheListAndOnTheHighlightedRow)
+{
+    // Contrast ratios of the rows' colours on black and on the highlighted row's grey.
+    const auto luminance = [](const wxColour &colour) {
+        const auto channel = [](unsigned char value) {
+            const double c = value / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.Red()) + 0.7152 * channel(colour.Green()) +
+               0.0722 * channel(colour.Blue());
+    };
+    const auto ratio = [&](const wxColour &a, const wxColour &b) {
+        const double la = luminance(a);
+        const double lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    SetItems({"Engine RPM"}, {"SAE.RPM"});
+    Type("rpm");
+    Type("zzz");
+    const std::vector<wxColour> texts = {wxColour(0xb0, 0xc5, 0x5f), *wxWHITE,
+                                         wxColour(0xaa, 0xaa, 0xaa)};
+    for (const wxColour &text : texts) {
+        SCOPED_TRACE(text.GetAsString(wxC2S_HTML_SYNTAX).utf8_string());
+        EXPECT_GE(ratio(text, *wxBLACK), 4.5);
+        EXPECT_GE(ratio(text, PWSearchControlListBox::kSelectionColour), 4.5);
+    }
+    EXPECT_NE(Rows().front().find("#aaaaaa"), std::string::npos);
+}
+
+TEST_F(SearchControlTest, ThePopupIsAsWideAsItsLongestRowSoNoneIsCut)
+{
+    const std::string longName =
+        "Commanded Evaporative Purge Control And Secondary Air Injection Status Of Bank 2";
+    SetItems({longName, "Engine RPM"}, {"SAE.LONG", "SAE.RPM"});
+    Type("e");
+    m_popup->UpdatePosition();
+    const wxRect rect = m_popup->GetRect();
+    wxFont bold = m_popup->GetListBox()->GetFont();
+    bold.MakeBold();
+    const int textWidth = m_popup->GetListBox()->GetTextExtent(wxString(longName)).x;
+    EXPECT_GT(rect.width, m_control->GetSize().x);
+    EXPECT_GT(rect.width, textWidth);
+    EXPECT_LE(rect.GetRight(), wxSystemSettings::GetMetric(wxSYS_SCREEN_X));
 }
 
 TEST_F(SearchControlTest, ThePopupLiesAgainstTheControlAsHighAsItsFirstTwentyRows)
@@ -514,26 +603,29 @@ TEST_F(SearchControlTest, ThePopupLiesAgainstTheControlAsHighAsItsFirstTwentyRow
         return height;
     };
 
-    // In the middle of the screen: above the control, as wide as it.
-    wxRect rect = placed(wxPoint(100, screenHeight / 2), "sensor 29");
+    // In the middle of the screen: below the control, so that the label above stays in view,
+    // as wide as it.
+    wxRect rect = placed(wxPoint(100, screenHeight / 2 - 200), "sensor 29");
     wxRect control = m_control->GetScreenRect();
     ASSERT_EQ(list->GetItemCount(), 1u);
     EXPECT_GT(rowsHeight(1), 0);
-    EXPECT_EQ(rect, wxRect(control.x, control.y - rowsHeight(1), control.width, rowsHeight(1)));
+    EXPECT_EQ(rect, wxRect(control.x, control.y + control.height, control.width, rowsHeight(1)));
 
     // Thirty rows: the first twenty set the height, the rest scroll.
-    rect = placed(wxPoint(100, screenHeight / 2 + 100), "sensor");
+    rect = placed(wxPoint(100, 0), "sensor");
     control = m_control->GetScreenRect();
     ASSERT_EQ(list->GetItemCount(), 30u);
     const int twenty = rowsHeight(20);
     EXPECT_LT(twenty, rowsHeight(30));
-    EXPECT_EQ(rect, wxRect(control.x, control.y - twenty, control.width, twenty));
+    EXPECT_EQ(rect.GetTop(), control.y + control.height);
+    EXPECT_EQ(rect.GetHeight(), twenty);
 
-    // Near the top there is no room above: below the control.
-    rect = placed(wxPoint(100, 0), "sensor");
+    // Near the bottom there is no room below: above the control.
+    rect = placed(wxPoint(100, screenHeight - 100), "sensor");
     control = m_control->GetScreenRect();
-    ASSERT_LT(control.y, twenty);
-    EXPECT_EQ(rect, wxRect(control.x, control.y + control.height, control.width, twenty));
+    ASSERT_LT(screenHeight - control.GetBottom(), twenty);
+    EXPECT_EQ(rect.GetTop(), control.y - twenty);
+    EXPECT_EQ(rect.GetHeight(), twenty);
 }
 
 // A screen of 600 pixels: twenty rows fit neither above nor below a control in its middle.
@@ -574,12 +666,14 @@ TEST_F(SearchControlTest, WhenNeitherSideHoldsTheListItTakesTheLargerSpace)
     const int below = 600 - (250 + controlHeight - 1);
     ASSERT_LT(below, tall);
     ASSERT_GT(below, 250);
-    EXPECT_EQ(rect, wxRect(control.x, 250 + controlHeight, control.width, below));
+    EXPECT_EQ(rect.GetTop(), 250 + controlHeight);
+    EXPECT_EQ(rect.GetHeight(), below);
     // More room above: from the top of the screen down to the control.
     rect = placed(340);
     control = m_control->GetScreenRect();
     ASSERT_EQ(control.y, 340);
-    EXPECT_EQ(rect, wxRect(control.x, 0, control.width, 340));
+    EXPECT_EQ(rect.GetTop(), 0);
+    EXPECT_EQ(rect.GetHeight(), 340);
     PWSearchControlPopup::SetScreenHeightFunction(nullptr);
 }
 

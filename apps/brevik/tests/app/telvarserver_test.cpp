@@ -2,6 +2,9 @@
 // handshake, every method's answer and results, value streaming from the current log and from
 // the core's logging callback, and what the server does with bad input and bad settings.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include <atomic>
 #include <condition_variable>
@@ -20,9 +23,11 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
+#include "brevik/app/telvaraccesslist.h"
 #include "brevik/app/telvarmodule.h"
 #include "brevik/app/threadfailure.h"
 #include "brevik/app/telvarrpcserver.h"
+#include "brevik/app/telvarsettings.h"
 #include "brevik/vehicles/vehiclepidselection.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/obdiicallbacks.h"
@@ -892,6 +897,158 @@ TEST_F(TelvarServerTest, AnExceptionInTheThreadIsReportedAndLeftToTheWindow)
     EXPECT_TRUE(shown);
     StopTelvarServer(); // joins the ended thread
     EXPECT_TRUE(raw.WaitForClose());
+}
+
+
+// The program's resident memory in bytes.
+uint64_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    uint64_t resident = 0;
+    statm >> pages >> resident;
+    return resident * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+TEST(TelvarAccessListTest, EntriesAllowTheirAddressesAndABadEntryAllowsNothing)
+{
+    struct Case {
+        const char16_t *list;
+        const char16_t *address;
+        bool allowed;
+    } cases[] = {
+        {TelvarAccessList::kDefaultText, u"127.0.0.1", true},
+        {TelvarAccessList::kDefaultText, u"127.255.0.9", true},
+        {TelvarAccessList::kDefaultText, u"128.0.0.1", false},
+        {TelvarAccessList::kDefaultText, u"192.168.1.2", false},
+        {u"127.0.0.2", u"127.0.0.1", false},
+        {u"127.0.0.2", u"127.0.0.2", true},
+        {u"10.0.0.0/24, 192.168.1.7", u"10.0.0.200", true},
+        {u"10.0.0.0/24, 192.168.1.7", u"10.0.1.1", false},
+        {u"10.0.0.0/24; 192.168.1.7", u"192.168.1.7", true},
+        {u"0.0.0.0/0", u"8.8.8.8", true},
+        {u"127.0.0.1/33", u"127.0.0.1", false},
+        {u"127.0.0.1/", u"127.0.0.1", false},
+        {u"localhost", u"127.0.0.1", false},
+        {u"", u"127.0.0.1", false},
+        {u"127.0.0.0/8", u"not an address", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(PString(c.list).ToWxString().ToStdString() + " / " +
+                     PString(c.address).ToWxString().ToStdString());
+        EXPECT_EQ(TelvarAccessList(PString(c.list)).Allows(PString(c.address)), c.allowed);
+    }
+}
+
+TEST_F(TelvarServerTest, ClientLimitsDefaultToTheLoopbackAddressesAndThirtyTwoClients)
+{
+    EXPECT_EQ(GetTelvarAllowedClients(&m_settings), PString(u"127.0.0.0/8"));
+    EXPECT_EQ(GetTelvarMaxClients(&m_settings), 32u);
+    EXPECT_EQ(GetTelvarMaxClients(nullptr), 32u);
+    SetTelvarAllowedClients(m_settings, u" ");
+    EXPECT_EQ(GetTelvarAllowedClients(&m_settings), PString(u"127.0.0.0/8"));
+    SetTelvarAllowedClients(m_settings, u"127.0.0.2");
+    SetTelvarMaxClients(m_settings, 5);
+    EXPECT_EQ(GetTelvarAllowedClients(&m_settings), PString(u"127.0.0.2"));
+    EXPECT_EQ(GetTelvarMaxClients(&m_settings), 5u);
+}
+
+TEST_F(TelvarServerTest, AConnectionFromAnAddressNotAllowedIsRefusedAndLogged)
+{
+    SetTelvarAllowedClients(m_settings, u"127.0.0.2");
+    const PSocketAddress address = Start();
+    RawTelvarClient refused;
+    ASSERT_TRUE(refused.Connect(address.GetPort()));
+    EXPECT_TRUE(refused.WaitForClose());
+    EXPECT_TRUE(WaitForLine("Telvar connection from 127.0.0.1:"));
+    EXPECT_TRUE(HasLine("refused: the address is not allowed"));
+    EXPECT_FALSE(HasLine("Telvar client connected"));
+}
+
+TEST_F(TelvarServerTest, ACallWhoseArgumentsDoNotParseGetsTheMalformedAnswer)
+{
+    const PSocketAddress address = Start();
+    RawTelvarClient raw;
+    ASSERT_TRUE(raw.Connect(address.GetPort()));
+    ASSERT_TRUE(raw.Handshake());
+    std::vector<uint8_t> cut = RawTelvarClient::Call(kTelvarSetCaptureState, 7,
+                                                     Args(Text(u"SAE.RPM")));
+    cut.resize(cut.size() - 3);
+    cut[3] = uint8_t(cut.size() - 4);
+    ASSERT_TRUE(raw.Send(cut));
+    EXPECT_EQ(raw.ReadReplyStatus(7), uint32_t(PRpcService::RpcMalformed));
+    // The session goes on.
+    ASSERT_TRUE(raw.Send(RawTelvarClient::Call(kTelvarGetPidCount, 8, Args())));
+    EXPECT_EQ(raw.ReadReplyStatus(8), 0u);
+}
+
+TEST_F(TelvarServerTest, TwoHundredConnectionsAtOnceAreServedUpToTheLimitTheRestRefused)
+{
+    const PSocketAddress address = Start();
+    std::vector<std::unique_ptr<RawTelvarClient>> crowd;
+    for (int i = 0; i < 200; ++i) {
+        crowd.push_back(std::make_unique<RawTelvarClient>());
+        ASSERT_TRUE(crowd.back()->Connect(address.GetPort())) << i;
+    }
+    // Thirty-two are served; every other connection is closed by the server at once.
+    size_t served = 0;
+    size_t refused = 0;
+    for (auto &member : crowd)
+        ++(member->Handshake() ? served : refused);
+    EXPECT_EQ(served, 32u);
+    EXPECT_EQ(refused, 168u);
+    EXPECT_TRUE(PumpUntil([] {}, [&] { return CountLines("clients are already connected") == 168; }));
+    // Once they leave, a client is served again.
+    crowd.clear();
+    std::unique_ptr<TelvarTestClient> client;
+    ASSERT_TRUE(PumpUntil([] {}, [&] {
+        client = std::make_unique<TelvarTestClient>();
+        return client->Open(address);
+    }));
+    EXPECT_EQ(StatusOf(client->Call(kTelvarGetPidCount)), 0u);
+}
+
+TEST_F(TelvarServerTest, FiftyClientsThatNeverReadAreDisconnectedAndTheirMemoryReturns)
+{
+    ObdiiPidValue big = MakeValue(u"BIG", 1, 1);
+    big.m_type = kObdiiPidValueText;
+    big.m_englishText = PString(std::u16string(20000, u'x').c_str());
+    big.m_metricText = big.m_englishText;
+    AddFrame({big});
+    SetTelvarMaxClients(m_settings, 64);
+    const PSocketAddress address = Start();
+    auto healthy = OpenClient(address);
+    ASSERT_EQ(StatusOf(healthy->Call(kTelvarGetPidCount)), 0u);
+    const uint64_t before = ResidentBytes();
+
+    std::vector<std::unique_ptr<RawTelvarClient>> stalled;
+    for (int i = 0; i < 50; ++i) {
+        stalled.push_back(std::make_unique<RawTelvarClient>());
+        ASSERT_TRUE(stalled.back()->Connect(address.GetPort()));
+        stalled.back()->SetReceiveBuffer(4096);
+        ASSERT_TRUE(stalled.back()->Handshake());
+        ASSERT_TRUE(stalled.back()->Send(
+            RawTelvarClient::Call(kTelvarStartStreamingPid, 1, Args(Text(u"BIG")))));
+    }
+    ASSERT_TRUE(PumpUntil([] {}, [] { return GetStreamingClientCount() == 50; }));
+    uint64_t peak = before;
+    // None of them reads: each is disconnected once its queue fills.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            ForwardPidValueToTelvarClients(big);
+            peak = std::max(peak, ResidentBytes());
+        },
+        [] { return GetStreamingClientCount() == 0; }));
+    EXPECT_TRUE(PumpUntil([] {}, [&] { return CountLines("did not read its answers") == 50; }));
+    // Each held at most its queue's bound (and a frame) meanwhile.
+    EXPECT_LT(peak - before, uint64_t(50) * 2 * PRpcService::kMaxSendQueueBytes);
+    // The program still answers.
+    EXPECT_EQ(StatusOf(healthy->Call(kTelvarGetPidCount)), 0u);
+    stalled.clear();
+    healthy.reset();
+    EXPECT_TRUE(PumpUntil([] {}, [&] {
+        return ResidentBytes() <= before + before / 10;
+    })) << "before " << before << ", now " << ResidentBytes() << ", peak " << peak;
 }
 
 } // namespace

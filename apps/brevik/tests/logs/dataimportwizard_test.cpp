@@ -26,10 +26,14 @@
 #include "brevik/logs/csvlayoutgridtable.h"
 #include "brevik/logs/csvlogimport.h"
 #include "brevik/vehicles/selectparameterdialog.h"
+#include "pwidgets/search/pwsearchcontrol.h"
+#include "pwidgets/search/pwsearchctrlpopup.h"
 #include "exporttestsupport.h"
 #include "pidinfotestsupport.h"
 
 #include <wx/slider.h>
+#include <wx/stopwatch.h>
+#include <wx/uiaction.h>
 
 #include <dlfcn.h>
 
@@ -1053,4 +1057,92 @@ TEST_F(DataImportWizardTest, AnImportMovesTheThumbToTheImportedLogsCurrentFrame)
     ASSERT_NE(getValue, nullptr);
     EXPECT_EQ(getValue(slider->GetHandle()), double(current)) << "where the toolkit draws the thumb";
     EXPECT_TRUE(DisplayShowsTheSlidersOwnThumb(slider));
+}
+
+namespace {
+
+// The display's events (keys and clicks come through the X server) and the program's own, for
+// a while or until a condition holds (a generous liveness bound).
+void SettleDisplay(long ms = 250)
+{
+    wxStopWatch watch;
+    while (watch.Time() < ms) {
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(5);
+    }
+}
+
+bool SettleDisplayUntil(const std::function<bool()> &condition)
+{
+    wxStopWatch watch;
+    while (watch.Time() < 20000) {
+        SettleDisplay(10);
+        if (condition())
+            return true;
+    }
+    return false;
+}
+
+void ClickOnScreen(wxUIActionSimulator &input, wxWindow *window)
+{
+    ASSERT_NE(window, nullptr);
+    const wxRect rect = window->GetScreenRect();
+    input.MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    SettleDisplay(100);
+    input.MouseClick();
+    SettleDisplay();
+}
+
+} // namespace
+
+// The picker of a parameter cell, opened from the modal wizard: a whole parameter id typed into
+// its search with the keyboard reaches the field, Enter picks the match and OK sets the column.
+TEST_F(DataImportWizardTest, AWholeIdTypedIntoThePickersSearchInsideTheWizardSetsTheParameter)
+{
+    InstalledPidSelection installed;
+    SetPidRows(installed.selection, {{u"CALC.ACCELERATION", u"Acceleration"}, {u"SAE.RPM", u"Engine RPM"}});
+    const std::string path = Write("two.csv", "1,2\n3,4\n");
+    wxString typed;
+    bool listHeldGrab = true;
+    wxString layoutPid;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        GoToLayout(wizard, path);
+        wxGrid *grid = wizard->GetCsvLayoutPage()->GetGrid();
+        grid->SetCellValue(0, 2, "PID value (both English/Metric)");
+        driver.answers.push_back([&](wxDialog *dialog) {
+            auto *picker = dynamic_cast<SelectParameterDialog *>(dialog);
+            if (!picker)
+                return int(wxID_CANCEL);
+            picker->CallAfter([&, picker] {
+                SettleDisplay();
+                wxUIActionSimulator input;
+                auto *search = dynamic_cast<PWSearchControl *>(
+                    picker->FindWindow(SelectParameterDialog::kSearchId));
+                ASSERT_NE(search, nullptr);
+                ClickOnScreen(input, search);
+                input.Text("SAE.RPM");
+                SettleDisplayUntil([&] { return search->GetValue() == "SAE.RPM"; });
+                typed = search->GetValue();
+                listHeldGrab = search->GetPopup()->HoldsToolkitGrab();
+                input.Char(WXK_RETURN);
+                SettleDisplayUntil([&] { return search->IsItemChosen(); });
+                ClickOnScreen(input, picker->FindWindow(wxID_OK));
+                // A failed step leaves the picker open: it ends here, never hanging the test.
+                if (picker->IsModal())
+                    picker->EndModal(wxID_CANCEL);
+            });
+            return int(wxID_NONE);
+        });
+        // The cell's "Select PID..." choice opens the picker.
+        grid->SetCellValue(1, 2, "Select PID...");
+        layoutPid = wizard->ColumnLayout()[1].pid.ToWxString();
+        Press(wizard, wxID_CANCEL);
+    });
+    Command(kImportCommandId);
+    EXPECT_EQ(typed, "SAE.RPM");
+    EXPECT_FALSE(listHeldGrab);
+    EXPECT_EQ(layoutPid, "SAE.RPM");
 }

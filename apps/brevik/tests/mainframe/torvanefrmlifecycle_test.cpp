@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 
@@ -373,6 +376,52 @@ TEST(ModalDialogTracker, EndsOpenDialogsAndRefusesNewOnes)
     EXPECT_FALSE(tracker.HasOpenDialogs());
     wxDialog later(nullptr, wxID_ANY, wxS("Later"));
     EXPECT_EQ(later.ShowModal(), wxID_CANCEL);
+}
+
+// Two nested modal loops: one stop ends both, the inner one first. Ending the outer dialog while
+// the inner loop still ran would quit the inner loop in its place and leave the outer one, hidden,
+// holding the GUI thread.
+TEST(ModalDialogTracker, OneCancelEndsNestedDialogsInnermostFirst)
+{
+    ModalDialogTracker tracker;
+    std::vector<std::string> ended;
+    int outerAnswer = 0;
+    int innerAnswer = 0;
+    bool cancelled = false;
+    wxTimer cancel;
+    wxDialog outer(nullptr, wxID_ANY, wxS("Outer"));
+    wxDialog inner(&outer, wxID_ANY, wxS("Inner"));
+    cancel.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        if (cancelled || !inner.IsModal())
+            return;
+        cancelled = true;
+        tracker.CancelAll();
+    });
+    // A generous deadline, so that a loop that never ends fails the test instead of hanging it:
+    // whatever loop still runs then is quit from outside.
+    bool deadlinePassed = false;
+    wxTimer deadline;
+    deadline.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        deadlinePassed = true;
+        if (wxEventLoopBase *loop = wxEventLoopBase::GetActive())
+            loop->Exit(wxID_ABORT);
+    });
+    cancel.Start(50);
+    deadline.Start(20000);
+    outer.CallAfter([&] {
+        innerAnswer = inner.ShowModal();
+        ended.push_back("inner");
+    });
+    outerAnswer = outer.ShowModal();
+    ended.push_back("outer");
+    cancel.Stop();
+    deadline.Stop();
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(deadlinePassed);
+    EXPECT_EQ(innerAnswer, wxID_CANCEL);
+    EXPECT_EQ(outerAnswer, wxID_CANCEL);
+    EXPECT_EQ(ended, (std::vector<std::string>{"inner", "outer"}));
+    EXPECT_FALSE(tracker.HasOpenDialogs());
 }
 
 } // namespace
