@@ -102,7 +102,7 @@ void ConnectDialog::CreateControls()
 
     // The label keeps its spelling: the catalog key is this very text.
     m_auxOnlyBox = new wxCheckBox(this, kAuxInputsOnlyId,
-                                  _("Connect only to auxilliary input devices"));
+                                  _("Connect only to auxiliary input devices"));
     m_auxOnlyBox->SetValue(false);
     top->Add(m_auxOnlyBox, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
 

@@ -41,7 +41,7 @@ TEST_F(ConnectDialogTest, ListsTheSystemsWithTheStoredDefaultAndNamesTheVehicle)
     EXPECT_EQ(dialog.GetVehicleLine(), wxS("2004 Make Model Type"));
     EXPECT_EQ(dialog.GetAuxInputsOnlyBox()->GetId(), 10400);
     EXPECT_EQ(dialog.GetAuxInputsOnlyBox()->GetLabel(),
-              wxS("Connect only to auxilliary input devices"));
+              wxS("Connect only to auxiliary input devices"));
     wxWindow *connect = dialog.FindWindow(ConnectDialog::kConnectId);
     ASSERT_NE(connect, nullptr);
     EXPECT_EQ(dialog.GetDefaultItem(), connect);
