@@ -161,12 +161,13 @@ struct ObdiiPidInfoRecord;
 class wxArrayString;
 class wxString;
 
-// Port choices of vehicle interfaces and aux inputs. The stored names ("None", "AUTO", "COM1" to
-// "COM32", then the serial devices this system has, "WIFI") go to the settings and the core; the
-// translations of the fixed names are shown, device names as they are. The four flags say which
-// names a list or conversion knows, always in this order; the devices come with the COM ports.
-// Devices are the data port's enumeration without the ttyS ports (those are the COM ports):
-// "ttyUSB0", "ttyACM0" and "/dev/rfcomm0"-style paths.
+// Port choices of vehicle interfaces and aux inputs. The stored names ("None", "AUTO", the
+// serial devices this system has, "WIFI") go to the settings and the core; the translations of
+// the fixed names are shown, device names as they are. The four flags say which names a list or
+// conversion knows, always in this order; includeComPorts brings the serial devices, as Linux
+// names them: "/dev/ttyUSB0", "/dev/ttyACM0", the "/dev/ttyS0" ports that answer, "/dev/rfcomm0".
+// "COM1" to "COM32" are no choices; a setting holding one keeps it, as it keeps a device not
+// plugged in now, a pseudo-terminal and the short device names of older settings.
 wxArrayString GetCommPortNames(bool includeNone, bool includeAuto, bool includeComPorts,
                                bool includeWifi);
 // Where the lists take the serial devices from; null (the default) is the data port's own

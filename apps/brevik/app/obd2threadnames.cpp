@@ -27,12 +27,12 @@ constexpr int32_t kMaxDecimals = 17;
 
 std::atomic<SerialDeviceEnumerator> g_serialDeviceEnumerator{nullptr};
 
-// The serial devices of this system, from the data port's enumeration (or a test's). The ttyS
-// ports are the COM ports of the list, so they are not probed here.
+// The serial devices of this system, from the data port's enumeration (or a test's), the ttyS
+// ports among them only where they answer.
 PArrayString EnumerateSerialDevices()
 {
     SerialDeviceEnumerator enumerate = g_serialDeviceEnumerator.load();
-    return enumerate ? enumerate() : PDataPortRs232Posix::EnumValidPorts(false);
+    return enumerate ? enumerate() : PDataPortRs232Posix::EnumValidPorts(true);
 }
 
 bool HasNumberedPrefix(const wxString &name, const wxString &prefix)
@@ -46,9 +46,9 @@ bool HasNumberedPrefix(const wxString &name, const wxString &prefix)
     return true;
 }
 
-// The Linux names of serial devices that the lists show after the COM ports and that a setting
-// keeps as stored: "ttyUSB0", "ttyACM0", "rfcomm0" and absolute paths inside /dev. The ttyS
-// devices are the COM ports themselves.
+// The serial device names a setting keeps as stored: absolute paths inside /dev (what the lists
+// offer, pseudo-terminals too) and the short "ttyUSB0", "ttyACM0" and "rfcomm0" of older
+// settings.
 bool IsSerialDeviceName(const wxString &name)
 {
     if (name.StartsWith(wxS("/dev/")))
@@ -57,10 +57,41 @@ bool IsSerialDeviceName(const wxString &name)
            || HasNumberedPrefix(name, wxS("rfcomm"));
 }
 
-// Devices in a steady order: by name without its number, then by number ("ttyUSB2" before
-// "ttyUSB10").
+// "COM1" to "COM32": no list offers them any more, but a setting that holds one keeps it.
+bool IsComPortName(const wxString &name)
+{
+    if (!HasNumberedPrefix(name, wxS("COM")) || name.length() > 5 || name[3] == '0')
+        return false;
+    unsigned long number = 0;
+    return name.Mid(3).ToULong(&number) && number >= 1 && number <= static_cast<unsigned long>(kComPortCount);
+}
+
+bool IsKeptStoredName(const wxString &name)
+{
+    return IsSerialDeviceName(name) || IsComPortName(name);
+}
+
+// USB adapters first, then USB modems, the board's own ports and Bluetooth links.
+int DeviceKindRank(const wxString &path)
+{
+    static const wxChar *const kStems[] = {wxS("/dev/ttyUSB"), wxS("/dev/ttyACM"), wxS("/dev/ttyS"),
+                                           wxS("/dev/rfcomm")};
+    int rank = 0;
+    for (const wxChar *stem : kStems) {
+        if (HasNumberedPrefix(path, stem))
+            return rank;
+        ++rank;
+    }
+    return rank;
+}
+
+// Devices in a steady order: by kind, then by number ("/dev/ttyUSB2" before "/dev/ttyUSB10").
 bool ComesBefore(const wxString &a, const wxString &b)
 {
+    const int rankA = DeviceKindRank(a);
+    const int rankB = DeviceKindRank(b);
+    if (rankA != rankB)
+        return rankA < rankB;
     auto split = [](const wxString &name, wxString &stem, unsigned long &number) {
         size_t digits = name.length();
         while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
@@ -82,12 +113,15 @@ bool ComesBefore(const wxString &a, const wxString &b)
     return a < b;
 }
 
+// The devices as Linux names them, each as its path inside /dev.
 wxArrayString SerialDeviceNames()
 {
     std::vector<wxString> devices;
     const PArrayString found = EnumerateSerialDevices();
     for (uint32_t i = 0; i < found.GetCount(); ++i) {
-        const wxString name = found.GetAt(i)->ToWxString();
+        wxString name = found.GetAt(i)->ToWxString();
+        if (!name.StartsWith(wxS("/")))
+            name = wxS("/dev/") + name;
         if (!IsSerialDeviceName(name))
             continue;
         if (std::find(devices.begin(), devices.end(), name) == devices.end())
@@ -100,7 +134,7 @@ wxArrayString SerialDeviceNames()
     return names;
 }
 
-// The names a set of flags includes, in list order; the serial devices follow the COM ports.
+// The names a set of flags includes, in list order; the serial ports are the devices found.
 wxArrayString IncludedPortNames(bool includeNone, bool includeAuto, bool includeComPorts,
                                 bool includeWifi)
 {
@@ -110,8 +144,6 @@ wxArrayString IncludedPortNames(bool includeNone, bool includeAuto, bool include
     if (includeAuto)
         names.Add(wxS("AUTO"));
     if (includeComPorts) {
-        for (int i = 1; i <= kComPortCount; ++i)
-            names.Add(wxString::Format(wxS("COM%d"), i));
         for (const wxString &device : SerialDeviceNames())
             names.Add(device);
     }
@@ -157,8 +189,8 @@ wxString PortNameToDisplayText(const wxString &portName, bool includeNone, bool 
         if (name == portName)
             return PortDisplayText(name);
     }
-    // A device that is not plugged in now keeps its stored name.
-    if (includeComPorts && IsSerialDeviceName(portName))
+    // A device that is not plugged in now, a pseudo-terminal or a COM name keeps its stored name.
+    if (includeComPorts && IsKeptStoredName(portName))
         return portName;
     return wxGetTranslation(FallbackPortName(includeAuto));
 }
@@ -172,7 +204,7 @@ wxString DisplayTextToPortName(const wxString &displayText, bool includeNone, bo
         if (PortDisplayText(name) == displayText)
             return name;
     }
-    if (includeComPorts && IsSerialDeviceName(displayText))
+    if (includeComPorts && IsKeptStoredName(displayText))
         return displayText;
     return FallbackPortName(includeAuto);
 }

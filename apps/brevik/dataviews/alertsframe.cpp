@@ -320,6 +320,7 @@ bool AlertsFrame::LoadSoundFile(AlertsTreeItemData &record)
 
 void AlertsFrame::ClearAlerts()
 {
+    ForgetShownItem();
     m_tree->DeleteChildren(m_tree->GetRootItem());
     ShowItemProperties(GetSelectedItem());
 }
@@ -349,6 +350,7 @@ void AlertsFrame::ReadAlertsXml(TiXmlElement *alertsData)
 
 std::unique_ptr<TiXmlElement> AlertsFrame::WriteAlertsXml()
 {
+    CommitConditionDraft();
     std::vector<StoredAlert> alerts;
     wxTreeItemIdValue cookie;
     const wxTreeItemId root = m_tree->GetRootItem();
@@ -372,6 +374,10 @@ std::unique_ptr<TiXmlElement> AlertsFrame::WriteAlertsXml()
 
 void AlertsFrame::ShowItemProperties(const wxTreeItemId &item)
 {
+    if (item != m_shownItem)
+        CommitConditionDraft();
+    m_shownItem = item;
+    m_conditionDraft = false;
     m_grid->Clear();
     const AlertsTreeItemData *record = GetRecord(item);
     if (record && IsAlertItem(item)) {
@@ -431,7 +437,23 @@ void AlertsFrame::ApplyItemProperties(const wxTreeItemId &item)
             condition.op = kAlertEqual;
         condition.value = PString(m_grid->GetPropertyValueAsString(kConditionValue));
     }
+    if (item == m_shownItem)
+        m_conditionDraft = false;
     EvaluateAlerts();
+}
+
+void AlertsFrame::CommitConditionDraft()
+{
+    if (!m_conditionDraft || !m_shownItem.IsOk() || !IsConditionItem(m_shownItem))
+        return;
+    ApplyItemProperties(m_shownItem);
+}
+
+// An item about to go takes its unapplied edits with it.
+void AlertsFrame::ForgetShownItem()
+{
+    m_shownItem = wxTreeItemId();
+    m_conditionDraft = false;
 }
 
 // --- Item display ---
@@ -560,6 +582,7 @@ void AlertsFrame::OnDeleteItem(wxCommandEvent &)
     wxMessageDialog box(this, question, _("Confirm Delete"), wxYES_NO | wxICON_QUESTION | wxCENTRE);
     if (box.ShowModal() != wxID_YES)
         return;
+    ForgetShownItem();
     m_tree->Delete(item);
     EvaluateAlerts();
     ShowItemProperties(GetSelectedItem());
@@ -587,12 +610,19 @@ void AlertsFrame::OnUpdatePropertyGrid(wxUpdateUIEvent &)
 void AlertsFrame::OnTreeSelectionChanged(wxTreeEvent &event)
 {
     const wxTreeItemId item = event.GetItem();
+    if (item != m_shownItem)
+        CommitConditionDraft();
     if (item.IsOk() && item == GetSelectedItem())
         ShowItemProperties(item);
 }
 
-void AlertsFrame::OnPropertyChanged(wxPropertyGridEvent &)
+void AlertsFrame::OnPropertyChanged(wxPropertyGridEvent &event)
 {
-    ApplyItemProperties(GetSelectedItem());
     MarkConfigurationModified();
+    // The operator or parameter of a condition is one step of its rule; the value ends it.
+    if (IsConditionItem(m_shownItem) && event.GetPropertyName() != kConditionValue) {
+        m_conditionDraft = true;
+        return;
+    }
+    ApplyItemProperties(m_shownItem);
 }

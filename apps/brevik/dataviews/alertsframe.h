@@ -75,6 +75,11 @@ public:
 
     void ShowItemProperties(const wxTreeItemId &item);
     void ApplyItemProperties(const wxTreeItemId &item);
+    // A condition's fields edited on the grid make its rule only once the edit is complete: its
+    // value committed, its row left or the alerts written. Until then the rule before stands,
+    // so a half-made rule never fires nor writes a bookmark.
+    bool HasConditionDraft() const { return m_conditionDraft; }
+    void CommitConditionDraft();
     void UpdateItemDisplay(const wxTreeItemId &item, AlertStatus status);
     static wxColour GetStatusColour(int status);
     wxImageList *MakeStatusMarks();
@@ -90,6 +95,7 @@ private:
                                  AlertsTreeItemData *record);
     wxString BuildConditionLabel(const ConditionSettings &condition) const;
     void AddAlertBookmark(const AlertsTreeItemData &record);
+    void ForgetShownItem();
 
     void OnTreeSelectionChanged(wxTreeEvent &event);
     void OnAddAlert(wxCommandEvent &event);
@@ -107,6 +113,9 @@ private:
     // recorded values rather than the working frame.
     uint32_t m_judgedFrame = 0;
     bool m_judgeRecordedFrame = false;
+    // The item the grid shows, and whether its condition fields hold edits not yet applied.
+    wxTreeItemId m_shownItem;
+    bool m_conditionDraft = false;
 
     wxDECLARE_CLASS(AlertsFrame);
     wxDECLARE_EVENT_TABLE();

@@ -258,6 +258,11 @@ void ConnectionInfoFrame::OnObdiiDisconnected()
     m_timer.Stop();
     m_moduleHint->SetLabel(ModuleHintText(false));
     RefreshPage(false);
+    // The modules listed were the connection's answers: "Not Connected" lists none.
+    m_moduleTree->DeleteAllItems();
+    m_moduleTree->AddRoot(wxEmptyString);
+    m_moduleHint->Show(true);
+    m_moduleTree->Refresh();
 }
 
 void ConnectionInfoFrame::OnVehicleInfoDetected()

@@ -69,7 +69,12 @@ void ConnectionInfoFrame::CreateAuxInputGrid()
 
 void ConnectionInfoFrame::SetAuxInputPortValue(const wxString &row, const wxString &port)
 {
-    SetChoiceText(m_auxInputGrid, row, PortToText(port));
+    const wxString text = PortToText(port);
+    // A stored port no choice lists (a COM name, a device not plugged in now) shows as it is.
+    wxPGProperty *property = m_auxInputGrid->GetPropertyByName(row);
+    if (property && !text.empty() && property->GetChoices().Index(text) == wxNOT_FOUND)
+        property->AddChoice(text);
+    SetChoiceText(m_auxInputGrid, row, text);
 }
 
 wxString ConnectionInfoFrame::GetAuxInputPortValue(const wxString &row) const

@@ -25,9 +25,24 @@ void AddButtonRow(wxDialog *dialog, wxBoxSizer *top, std::initializer_list<int> 
 {
     top->Add(new wxStaticLine(dialog, wxID_STATIC), 0, wxEXPAND | wxALL, kBorder);
     auto *buttons = new wxStdDialogButtonSizer;
-    for (int id : buttonIds)
-        buttons->AddButton(new wxButton(dialog, id, id == wxID_OK ? _("&OK") : _("&Cancel")));
+    wxButton *first = nullptr;
+    bool hasCancel = false;
+    for (int id : buttonIds) {
+        auto *button = new wxButton(dialog, id, id == wxID_OK ? _("&OK") : _("&Cancel"));
+        buttons->AddButton(button);
+        if (!first)
+            first = button;
+        hasCancel = hasCancel || id == wxID_CANCEL;
+    }
     buttons->Realize();
+    // Return presses the first button wherever the focus is (a check box would take it as a
+    // toggle), and Escape the Cancel button, or the only one.
+    if (first) {
+        first->SetDefault();
+        first->SetFocus();
+        dialog->SetAffirmativeId(first->GetId());
+        dialog->SetEscapeId(hasCancel ? wxID_CANCEL : first->GetId());
+    }
     top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
 }
 

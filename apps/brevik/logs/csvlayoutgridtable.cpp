@@ -189,9 +189,11 @@ void CsvLayoutGridTable::SetPid(int column, const wxString &value)
     }
     SelectParameterDialog dialog(m_wizard, wxID_ANY, _("Select Parameter"), wxDefaultPosition,
                                  wxDefaultSize, wxCAPTION | wxSYSTEM_MENU);
-    // Nothing is chosen until the user picks a row or a match: a key that reaches the picker
-    // (the Enter that opened it, say) cannot answer its first row.
-    dialog.GetParameterList()->SetSelection(wxNOT_FOUND);
+    // The picker starts on the column's parameter; with none, nothing is chosen until the user
+    // picks a row or a match, so a key that reaches it (the Enter that opened it, say) cannot
+    // answer its first row.
+    dialog.SelectUniqueId(info.pid.ToWxString());
+    dialog.CentreOnParent();
     if (dialog.ShowModal() == wxID_OK && !dialog.GetSelectedUniqueId().empty())
         info.pid = PString(dialog.GetSelectedUniqueId());
 }

@@ -19,6 +19,7 @@
 #include "brevik/logs/csvlayoutgridtable.h"
 #include "brevik/logs/csvlayoutproposal.h"
 #include "brevik/logs/csvlogimport.h"
+#include "brevik/logs/csvstartproposal.h"
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/logs/dataimportcaptureclaim.h"
 #include "brevik/logs/dataimportcsvoptionspage.h"
@@ -100,6 +101,8 @@ void DataImportCsvLayoutPage::CreateControls()
     amPm.Add(_("PM"));
     m_amPm = new wxChoice(startParent, kAmPmId, wxDefaultPosition, wxDefaultSize, amPm);
     m_amPm->SetSelection(0);
+    m_proposedTime = m_time->GetValue();
+    m_proposedDate = m_date->GetValue();
     startBox->Add(m_amPm, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     header->Add(startBox, 0, wxEXPAND | wxALL, 5);
 
@@ -146,6 +149,7 @@ void DataImportCsvLayoutPage::PrepareGrid()
     std::vector<int32_t> &roles = m_wizard->RowRoles();
     roles.assign(m_wizard->TextRows().size(), CsvRowImport);
     ProposeLayout();
+    ProposeStartTime();
     // Row labels grow to their numbers ("Type", "PID", then up to the last row's).
     const wxString widest = wxString::Format(wxS("%d"), m_grid->GetNumberRows());
     const int labelWidth = std::max({50, m_grid->GetTextExtent(widest).GetWidth() + 16,
@@ -180,6 +184,33 @@ void DataImportCsvLayoutPage::ProposeLayout()
                      layout, m_wizard->RowRoles());
 }
 
+void DataImportCsvLayoutPage::ProposeStartTime()
+{
+    const bool untouched = m_time->GetValue() == m_proposedTime &&
+                           m_date->GetValue().IsSameDate(m_proposedDate) &&
+                           m_amPm->GetSelection() == m_proposedAmPm;
+    if (!untouched)
+        return;
+    CsvStartProposal proposal;
+    if (!ProposeCsvStartTime(m_wizard->TextRows(), m_wizard->ColumnLayout(), m_wizard->RowRoles(),
+                             m_wizard->ImportOptions(), proposal))
+        return;
+    if (proposal.hasDate) {
+        const wxDateTime day(proposal.day, wxDateTime::Month(proposal.month - 1), proposal.year);
+        if (day.IsValid())
+            m_date->SetValue(day);
+    }
+    // The box takes whole seconds on a 12-hour clock; the frames keep their milliseconds.
+    const unsigned seconds = unsigned(proposal.msOfDay / 1000 % 86400);
+    const unsigned hour24 = seconds / 3600;
+    const unsigned hour12 = hour24 % 12 == 0 ? 12 : hour24 % 12;
+    m_time->ChangeValue(wxString::Format(wxS("%02u:%02u:%02u"), hour12, seconds / 60 % 60, seconds % 60));
+    m_amPm->SetSelection(hour24 >= 12 ? kPmSelection : 0);
+    m_proposedTime = m_time->GetValue();
+    m_proposedDate = m_date->GetValue();
+    m_proposedAmPm = m_amPm->GetSelection();
+}
+
 int DataImportCsvLayoutPage::MeasureColumn(int col)
 {
     // Files with thousands of columns: the first ones are measured, the rest keep the default.
@@ -211,6 +242,8 @@ void DataImportCsvLayoutPage::OnCellChanged(wxGridEvent &event)
         m_columnMinimum[col] = MeasureColumn(int(col));
         FitColumns();
     }
+    // A time column chosen, or the first row's role changed, can give the start.
+    ProposeStartTime();
 }
 
 void DataImportCsvLayoutPage::FitColumns()
@@ -376,8 +409,8 @@ bool DataImportCsvLayoutPage::ValidateLayout()
 bool DataImportCsvLayoutPage::ImportIntoLog()
 {
     TorvaneFrame *frame = MainWindow();
-    if (frame)
-        frame->NewLogFile();
+    if (frame && !frame->ReplaceLogForImport())
+        return false;
     // No capture may record into the log while its rows go in.
     DataImportCaptureClaim claim;
     if (!claim.IsHeld()) {

@@ -64,6 +64,8 @@ private:
     // Proposes each column's kind and parameter and skips the header rows, from the rows the
     // file starts with.
     void ProposeLayout();
+    // The start time the file's first frame gives, unless the user has set one.
+    void ProposeStartTime();
     // Widens the columns to share the grid's width, and no narrower than their texts.
     void FitColumns();
     void OnGridSize(wxSizeEvent &event);
@@ -80,6 +82,10 @@ private:
     wxDatePickerCtrl *m_date = nullptr;
     wxTextCtrl *m_time = nullptr;
     wxChoice *m_amPm = nullptr;
+    // The start last proposed (or the first one shown); a start the user typed is kept.
+    wxString m_proposedTime;
+    wxDateTime m_proposedDate;
+    int m_proposedAmPm = 0;
     wxGrid *m_grid = nullptr;
     std::vector<uint32_t> m_gaps;
     int m_minimumColumnWidth = 150;

@@ -23,6 +23,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/statusdialogcontext.h"
+#include "brevik/logs/logfilenameproposal.h"
 #include "brevik/logs/logopenfailure.h"
 #include "brevik/logs/logpasswordprompt.h"
 #include "brevik/logs/progresseventpump.h"
@@ -554,7 +555,9 @@ bool LogFileController::ChooseSaveAsTarget(SaveTarget &target)
 {
     target = SaveTarget();
     SaveLogFileDialog dialog;
-    dialog.SetLogName(GetDisplayName().ToWxString());
+    // A log never saved is offered a name from its vehicle and its start.
+    const wxString shownName = GetDisplayName().ToWxString();
+    dialog.SetLogName(shownName.empty() && NeedsSaveAs() ? ProposeLogFileName() : shownName);
     dialog.SetNotes(CurrentLogFile::GetNotes());
     dialog.Create(Parent(), kSaveLogFileDialogId, _("Save Log File"), wxDefaultPosition,
                   wxSize(400, 300), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxTAB_TRAVERSAL);

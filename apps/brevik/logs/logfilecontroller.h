@@ -85,6 +85,8 @@ public:
     bool SaveToTarget(const SaveTarget &target);
     bool SaveAs();
     bool Save();
+    // Stops the capture and waits a bounded time for its last frames.
+    void StopAndWaitForCapture();
     // The password prompt of a protected log; false when the user cancelled it.
     bool AskPassword(wxString &password);
 
@@ -101,7 +103,6 @@ private:
     PString SaveAutosavedCopy();
     // Runs Stop and waits, bounded and handling the worker's results, until the capture is idle:
     // Stop only posts the request, and no late frame may land in the next log.
-    void StopAndWaitForCapture();
     void RefreshMainWindow();
     void UpdateMainWindowTitle();
     wxWindow *Parent() const;

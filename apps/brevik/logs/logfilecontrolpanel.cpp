@@ -240,6 +240,13 @@ void LogFileControlPanel::OnUpdatePanel(wxUpdateUIEvent &event)
     if (GetBackgroundColour() == target)
         return;
     SetBackgroundColour(target);
+    // The theme's grey text falls under 4.5:1 on the recording's red; black stands out on both
+    // the red and the monitoring green. The theme's own colour comes back with its background.
+    const wxColour text = target == m_normalBackground ? wxNullColour : *wxBLACK;
+    for (wxWindow *child : GetChildren()) {
+        if (wxDynamicCast(child, wxStaticText))
+            child->SetForegroundColour(text);
+    }
     Refresh(true);
     UpdateFramePosition();
 }

@@ -158,6 +158,8 @@ public:
     void OpenConnection(bool auxInputsOnly);
     // Starts a capture of the mode (1 recording, 2 monitoring, ...) or resumes a paused one.
     void StartLogCapture(int captureMode);
+    // Connected while a capture runs: asks whether to stop it; true once it has stopped.
+    bool OfferToStopCapture();
     // The guard before a page's operation that needs the vehicle; proceedAfterConnecting is the
     // answer when the user chose to connect (the connection is then only requested).
     bool CheckConnectionForOperation(bool proceedAfterConnecting);
@@ -171,6 +173,8 @@ public:
     // Brings the frame slider and its last-frame label in line with the current log file.
     void UpdatePlaybackSlider();
     bool NewLogFile();
+    // Empties the log for the rows an import brings, asking nothing more.
+    bool ReplaceLogForImport();
     bool OpenLogFileFromFile(wxWindow *parent);
     bool OpenLogFile(int32_t logFileKey);
     LogFileController &GetLogFileController() { return m_logFileController; }

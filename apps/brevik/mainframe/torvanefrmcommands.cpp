@@ -109,14 +109,25 @@ void TorvaneFrame::StartLogCapture(int captureMode)
     PostObdiiWorkerRequest(ObdiiWorkerStartLogCaptureEvent(captureMode, kParameterLoggingScan, pids));
 }
 
+// The operation waits for the capture to end: the box offers to stop it and go on.
+bool TorvaneFrame::OfferToStopCapture()
+{
+    wxMessageDialog box(this, _("You cannot perform this operation while data logging is active!"),
+                        _("Data Logging Active"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
+    box.SetExtendedMessage(_("Stop data logging and carry on with the operation?"));
+    box.SetYesNoLabels(_("Stop Data Logging"), _("Cancel"));
+    if (box.ShowModal() != wxID_YES)
+        return false;
+    m_logFileController.StopAndWaitForCapture();
+    return !IsCaptureActive();
+}
+
 bool TorvaneFrame::CheckConnectionForOperation(bool proceedAfterConnecting)
 {
     if (IsObdiiConnected()) {
         if (!IsCaptureActive())
             return true;
-        wxMessageBox(_("You cannot perform this operation while data logging is active!"),
-                     _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
-        return false;
+        return OfferToStopCapture();
     }
     ConnectionRequiredDialog dialog(this, kConnectionRequiredDialogId, _("Connection Required"),
                                     wxDefaultPosition, kDialogSize,
@@ -345,11 +356,32 @@ void TorvaneFrame::OnImport(wxCommandEvent &)
                      _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
         return;
     }
-    // The imported data goes into a new, empty log.
-    if (!NewLogFile())
+    // The open log stays until the wizard finishes, so Cancel there leaves it as it was. An
+    // unsaved log is asked about first; the answer holds when Finish replaces it.
+    LogFileController::SaveTarget target;
+    const int answer = m_logFileController.AskToSaveBeforeClose(target);
+    if (answer == wxCANCEL)
         return;
+    if (answer == wxYES) {
+        if (target.chosen)
+            m_logFileController.SaveToTarget(target);
+        else
+            m_logFileController.Save();
+        if (LogFileController::IsModified())
+            return;
+    }
     DataImportWizard wizard(this, kDataImportWizardId);
     wizard.Run();
+}
+
+bool TorvaneFrame::ReplaceLogForImport()
+{
+    // The save question was asked when the import began; a new log autosaves as it always does.
+    if (!m_logFileController.CloseWithAnswer(wxNO, LogFileController::SaveTarget()))
+        return false;
+    NotifyPagesCaptureStarting();
+    RefreshPages(0);
+    return true;
 }
 
 void TorvaneFrame::OnLogFileProperties(wxCommandEvent &)

@@ -4,6 +4,8 @@
 #include <wx/display.h>
 #include <wx/html/helpctrl.h>
 #include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+#include <wx/textdlg.h>
 
 #include <algorithm>
 #include <iterator>
@@ -213,10 +215,17 @@ void TorvaneFrame::OnScriptApiReference(wxCommandEvent &)
 void TorvaneFrame::OnOnlineSupport(wxCommandEvent &)
 {
     const wxString address = GetCompanyWebAddress();
-    if (!OpenInWebBrowser(address)) {
-        wxMessageBox(wxString::Format(_("Failed to open the web browser for: %s"), address),
-                     _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
+    if (OpenInWebBrowser(address))
+        return;
+    // One box, with the address in a field the user can select and copy.
+    wxTextEntryDialog box(this,
+                          _("No web browser could be opened. Copy the address into a browser:"),
+                          _("Online Support"), address, wxOK | wxCENTRE);
+    for (wxWindow *child : box.GetChildren()) {
+        if (auto *field = wxDynamicCast(child, wxTextCtrl))
+            field->SetEditable(false);
     }
+    box.ShowModal();
 }
 
 void TorvaneFrame::OnLanguage(wxCommandEvent &event)

@@ -1,5 +1,6 @@
 #include "brevik/mainframe/webbrowser.h"
 
+#include <wx/filefn.h>
 #include <wx/utils.h>
 
 namespace {
@@ -8,6 +9,27 @@ WebBrowserLauncher &Launcher()
 {
     static WebBrowserLauncher launcher;
     return launcher;
+}
+
+// The desktop's opener, found on the PATH; empty when this system has none.
+wxString FindDesktopOpener()
+{
+    wxPathList folders;
+    folders.AddEnvList(wxS("PATH"));
+    return folders.FindAbsoluteValidPath(wxS("xdg-open"));
+}
+
+// The address goes to the opener as one argument, never through a shell. Without an opener
+// nothing is tried, so the toolkit puts up no error box of its own.
+bool OpenWithDesktopOpener(const wxString &url)
+{
+    const wxString opener = FindDesktopOpener();
+    if (opener.empty())
+        return false;
+    const wxCharBuffer program = opener.utf8_str();
+    const wxCharBuffer address = url.utf8_str();
+    const char *argv[] = {program.data(), address.data(), nullptr};
+    return wxExecute(const_cast<char **>(argv), wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE) > 0;
 }
 
 } // namespace
@@ -21,5 +43,5 @@ bool OpenInWebBrowser(const wxString &url)
 {
     if (Launcher())
         return Launcher()(url);
-    return wxLaunchDefaultBrowser(url, wxBROWSER_NEW_WINDOW);
+    return OpenWithDesktopOpener(url);
 }

@@ -271,6 +271,17 @@ wxString SelectParameterDialog::GetRowUniqueId(int row) const
     return data ? data->GetData() : wxString();
 }
 
+void SelectParameterDialog::SelectUniqueId(const wxString &uniqueId)
+{
+    int found = wxNOT_FOUND;
+    const int rows = static_cast<int>(m_parameterList->GetCount());
+    for (int row = 0; row < rows && !uniqueId.empty() && found == wxNOT_FOUND; ++row) {
+        if (GetRowUniqueId(row).IsSameAs(uniqueId, false))
+            found = row;
+    }
+    m_parameterList->SetSelection(found);
+}
+
 void SelectParameterDialog::OnFilterChanged(wxCommandEvent &)
 {
     FillParameterList();

@@ -47,6 +47,8 @@ public:
     wxCheckBox *GetSupportedOnlyCheckBox() const { return m_supportedOnly; }
     // The unique id kept with a row of the parameter list; empty for "[no parameters]".
     wxString GetRowUniqueId(int row) const;
+    // Puts the list on the row of the unique id (compared without case); none when no row has it.
+    void SelectUniqueId(const wxString &uniqueId);
 
 private:
     void CreateControls();

@@ -21,8 +21,8 @@ PArrayString NoDevices()
     return PArrayString();
 }
 
-// What the data port's enumeration may give: the COM ports' own ttyS devices, devices by name
-// and by path, out of order and twice.
+// What the data port's enumeration may give: the ttyS ports that answer, devices by name and by
+// path, out of order and twice.
 PArrayString SomeDevices()
 {
     PArrayString devices;
@@ -43,17 +43,13 @@ public:
 TEST(CommPortNames, FlagsSelectTheEntriesInFixedOrder)
 {
     SerialDevices none(&NoDevices);
-    const wxArrayString com = GetCommPortNames(false, false, true, false);
-    ASSERT_EQ(com.GetCount(), 32u);
-    EXPECT_EQ(com[0], "COM1");
-    EXPECT_EQ(com[31], "COM32");
+    EXPECT_TRUE(GetCommPortNames(false, false, true, false).IsEmpty()) << "no COM names";
 
     const wxArrayString all = GetCommPortNames(true, true, true, true);
-    ASSERT_EQ(all.GetCount(), 35u);
+    ASSERT_EQ(all.GetCount(), 3u);
     EXPECT_EQ(all[0], "None");
     EXPECT_EQ(all[1], "AUTO");
-    EXPECT_EQ(all[2], "COM1");
-    EXPECT_EQ(all[34], "WIFI");
+    EXPECT_EQ(all[2], "WIFI");
 
     const wxArrayString edges = GetCommPortNames(true, false, false, true);
     ASSERT_EQ(edges.GetCount(), 2u);
@@ -62,22 +58,22 @@ TEST(CommPortNames, FlagsSelectTheEntriesInFixedOrder)
     EXPECT_TRUE(GetCommPortNames(false, false, false, false).IsEmpty());
 }
 
-TEST(CommPortNames, DevicesOfTheSystemFollowTheComPorts)
+TEST(CommPortNames, TheSerialPortsAreTheDevicesAsLinuxNamesThem)
 {
     SerialDevices some(&SomeDevices);
     const wxArrayString all = GetCommPortNames(true, true, true, true);
-    ASSERT_EQ(all.GetCount(), 39u);
-    EXPECT_EQ(all[33], "COM32");
-    EXPECT_EQ(all[34], "/dev/rfcomm0");
-    EXPECT_EQ(all[35], "ttyACM0");
-    EXPECT_EQ(all[36], "ttyUSB2");
-    EXPECT_EQ(all[37], "ttyUSB10");
-    EXPECT_EQ(all[38], "WIFI");
+    const std::vector<std::string> expected = {
+        "None",        "AUTO",         "/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyACM0",
+        "/dev/ttyS0",  "/dev/ttyS3",   "/dev/rfcomm0", "WIFI"};
+    std::vector<std::string> shown;
+    for (const wxString &name : all)
+        shown.push_back(name.utf8_string());
+    EXPECT_EQ(shown, expected);
     // Aux-input lists without serial ports show no devices.
     EXPECT_EQ(GetCommPortNames(true, false, false, true).GetCount(), 2u);
 }
 
-TEST(CommPortNames, AStoredDeviceIsKeptWhenNoListShowsIt)
+TEST(CommPortNames, AStoredPortIsKeptWhenNoListShowsIt)
 {
     SerialDevices some(&SomeDevices);
     const struct {
@@ -86,13 +82,16 @@ TEST(CommPortNames, AStoredDeviceIsKeptWhenNoListShowsIt)
         const char *display;
         const char *name;
     } cases[] = {
-        {"ttyUSB2", true, "ttyUSB2", "ttyUSB2"},          // listed
-        {"ttyUSB7", true, "ttyUSB7", "ttyUSB7"},          // unplugged: kept
-        {"/dev/pts/4", true, "/dev/pts/4", "/dev/pts/4"}, // a path: kept
-        {"ttyUSB7", false, "AUTO", "AUTO"},               // no serial ports in this list
-        {"/dev/../etc/passwd", true, "AUTO", "AUTO"},     // not a device path
+        {"/dev/ttyUSB2", true, "/dev/ttyUSB2", "/dev/ttyUSB2"}, // listed
+        {"/dev/ttyUSB7", true, "/dev/ttyUSB7", "/dev/ttyUSB7"}, // unplugged: kept
+        {"ttyUSB2", true, "ttyUSB2", "ttyUSB2"},                // an older setting's short name
+        {"/dev/pts/4", true, "/dev/pts/4", "/dev/pts/4"},       // a pseudo-terminal: kept
+        {"COM7", true, "COM7", "COM7"},                         // a stored COM name: kept
+        {"COM7", false, "AUTO", "AUTO"},                        // no serial ports in this list
+        {"ttyUSB7", false, "AUTO", "AUTO"},
+        {"/dev/../etc/passwd", true, "AUTO", "AUTO"}, // not a device path
         {"ttyUSBx", true, "AUTO", "AUTO"},
-        {"ttyS0", true, "AUTO", "AUTO"}, // the COM ports' own devices go by their COM names
+        {"ttyS0", true, "AUTO", "AUTO"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(PortNameToDisplayText(c.text, true, true, c.com, true), c.display) << c.text;
@@ -115,6 +114,8 @@ TEST(CommPortNames, ConversionsFallBackToAutoOrNone)
         {"WIFI", true, false, true, false, "None", "None"},
         {"WIFI", false, false, false, true, "WIFI", "WIFI"},
         {"COM33", true, false, true, true, "None", "None"},
+        {"COM0", true, false, true, true, "None", "None"},
+        {"COM03", true, false, true, true, "None", "None"},
         {"", false, true, false, false, "AUTO", "AUTO"},
         {"None", true, true, true, true, "None", "None"},
     };

@@ -6,6 +6,8 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/treectrl.h>
 
+#include <tinyxml.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -470,6 +472,62 @@ TEST_F(AlertsPageTest, PlaybackPlaysSoundsAndRecordingAddsOneBookmarkPerFiring)
     EXPECT_EQ(Bookmarks().size(), 2u);
     EXPECT_EQ(sound.journal,
               (std::vector<std::string>{"play 400 loop", "stop", "play 400 loop", "stop"}));
+}
+
+// A condition's rule changes only when its edit is complete: the value committed, the row left
+// or the alerts written. The steps between (an operator chosen before its value) never fire.
+TEST_F(AlertsPageTest, AConditionTakesEffectOnlyWhenItsEditIsComplete)
+{
+    Click(AlertsFrame::kAddAlertId);
+    const wxTreeItemId alert = Tree()->GetSelection();
+    Change(wxS("AlertName"), wxString("Over-rev"));
+    Change(wxS("AddBookmark"), true);
+    Click(AlertsFrame::kAddConditionId);
+    const wxTreeItemId condition = Tree()->GetSelection();
+    SetCaptureMode(kObdiiCaptureRecording);
+    Frame(2000);
+
+    // "Greater Than" before its value is typed would be "> 0": it is not the rule yet.
+    Change(wxS("ConditionOperator"), 2L);
+    EXPECT_TRUE(alerts->HasConditionDraft());
+    Frame(2000);
+    Frame(2100);
+    EXPECT_EQ(Label(condition), "Condition: SAE.RPM (Metric) == 0");
+    EXPECT_TRUE(Bookmarks().empty());
+    EXPECT_TRUE(Document().IsModified());
+    Change(wxS("ConditionValue"), wxString("3000"));
+    EXPECT_FALSE(alerts->HasConditionDraft());
+    EXPECT_EQ(Label(condition), "Condition: SAE.RPM (Metric) > 3000");
+    Frame(2000);
+    Frame(3500);
+    EXPECT_EQ(Bookmarks(), (std::vector<std::string>{"4: ALERT: Over-rev"}));
+
+    // An operator changed on a complete rule waits for the row to be left.
+    Frame(1000);
+    Change(wxS("ConditionOperator"), 3L);
+    Frame(1000);
+    EXPECT_EQ(Record(condition).condition.op, 2);
+    EXPECT_EQ(Bookmarks().size(), 1u);
+    Tree()->SelectItem(alert);
+    ProcessEventsAndIdle();
+    EXPECT_EQ(Record(condition).condition.op, 3);
+    EXPECT_EQ(Label(condition), "Condition: SAE.RPM (Metric) < 3000");
+    Frame(1000);
+    EXPECT_EQ(Bookmarks().size(), 2u) << "the committed rule fires";
+
+    // Writing the alerts completes the edit in progress; adding or deleting items loses none.
+    Tree()->SelectItem(condition);
+    ProcessEventsAndIdle();
+    Change(wxS("ConditionOperator"), 4L);
+    Click(AlertsFrame::kAddConditionId);
+    EXPECT_EQ(Record(condition).condition.op, 4);
+    Tree()->SelectItem(condition);
+    ProcessEventsAndIdle();
+    Change(wxS("ConditionOperator"), 1L);
+    alerts->WriteAlertsXml();
+    EXPECT_EQ(Record(condition).condition.op, 1);
+    SetCaptureMode(kObdiiCaptureIdle);
+    LogFileController::SetModified(false);
 }
 
 TEST_F(AlertsPageTest, AlertsSurviveARealConfigurationFileAndNewEmptiesThem)

@@ -193,3 +193,34 @@ TEST_F(AlertsRoadTest, AnAlertBookmarksEachFiringWhileRecordingAndSurvivesTheCon
     // The recording is not kept: closing asks nothing.
     LogFileController::SetModified(false);
 }
+
+// The rule being made while the real worker records: "Greater Than" chosen before its value is
+// no rule of "more than nothing", so at 4000 rpm "RPM > 5000" never marks a frame.
+TEST_F(AlertsRoadTest, AConditionEditedWhileRecordingMarksNoFrameBeforeItsValueIsIn)
+{
+    StartAndConnect();
+    frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
+    ASSERT_TRUE(sim.SetAnswer(0, "010C", kFast));
+    frame->ShowPage(Page());
+    ProcessEventsAndIdle();
+    Click(Page(), AlertsFrame::kAddAlertId);
+    Change(wxS("AlertName"), wxString("Over-rev"));
+    Change(wxS("AddBookmark"), true);
+    Click(Page(), AlertsFrame::kAddConditionId);
+
+    Command(kRecordId);
+    ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
+    HoldSpeed(kFast, true);
+    Change(wxS("ConditionOperator"), 2L);
+    HoldSpeed(kFast, true);
+    EXPECT_EQ(AlertBookmarks(), 0u) << "the half-made rule fired";
+    Change(wxS("ConditionValue"), wxString("5000"));
+    HoldSpeed(kFast, true);
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    ProcessEventsAndIdle();
+    EXPECT_EQ(AlertBookmarks(), 0u);
+    const wxTreeItemId condition = Children(Alerts()[0])[0];
+    EXPECT_EQ(Page()->GetTree()->GetItemText(condition), wxS("Condition: SAE.RPM (Metric) > 5000"));
+    LogFileController::SetModified(false);
+}

@@ -369,13 +369,10 @@ TEST_F(ConnectionPageTest, InterfaceRowsShowTheStoredSettingsAndStoreTheirNames)
     settings.SetDesiredObdiiInterfaceBaudRate(38400);
     MakePage()->OnVehicleChanged();
 
-    // "AUTO", "COM1" to "COM32", then this machine's serial devices.
+    // "AUTO", then this machine's serial devices as Linux names them; the stored COM name is
+    // kept as the one choice beside them.
     const std::vector<std::string> ports = Choices(Grid(), "ObdiiInterfacePort");
-    ASSERT_EQ(ports.size(), 35u);
-    EXPECT_EQ(ports.front(), "AUTO");
-    EXPECT_EQ(ports[32], "COM32");
-    EXPECT_EQ(ports[33], "ttyACM1");
-    EXPECT_EQ(ports[34], "ttyUSB0");
+    EXPECT_EQ(ports, (std::vector<std::string>{"AUTO", "/dev/ttyUSB0", "/dev/ttyACM1", "COM7"}));
     EXPECT_EQ(Choices(Grid(), "InterfaceType"),
               (std::vector<std::string>{"ELM", "J2534", "Innovate"}));
     EXPECT_EQ(Choices(Grid(), "DesiredObdiiInterfaceBaudRate"),
@@ -384,13 +381,16 @@ TEST_F(ConnectionPageTest, InterfaceRowsShowTheStoredSettingsAndStoreTheirNames)
     EXPECT_EQ(Text(Grid(), "InterfaceType"), "J2534");
     EXPECT_EQ(Text(Grid(), "DesiredObdiiInterfaceBaudRate"), "38400");
 
-    Choose(Grid(), "ObdiiInterfacePort", wxS("ttyUSB0"));
-    EXPECT_EQ(settings.GetObdiiInterfacePort().ToWxString(), wxS("ttyUSB0"));
+    Choose(Grid(), "ObdiiInterfacePort", wxS("/dev/ttyUSB0"));
+    EXPECT_EQ(settings.GetObdiiInterfacePort().ToWxString(), wxS("/dev/ttyUSB0"));
     Choose(Grid(), "InterfaceType", wxS("Innovate"));
     EXPECT_EQ(settings.GetObdiiInterfaceType().ToWxString(), wxS("Innovate"));
     Choose(Grid(), "DesiredObdiiInterfaceBaudRate", wxS("Default"));
     EXPECT_EQ(settings.GetDesiredObdiiInterfaceBaudRate(), 0u);
     page->RefreshPage(false);
+    EXPECT_EQ(Choices(Grid(), "ObdiiInterfacePort"),
+              (std::vector<std::string>{"AUTO", "/dev/ttyUSB0", "/dev/ttyACM1"}))
+        << "no COM name once no setting holds one";
     EXPECT_EQ(Text(Grid(), "DesiredObdiiInterfaceBaudRate"), "Default");
     Choose(Grid(), "DesiredObdiiInterfaceBaudRate", wxS("9600"));
     EXPECT_EQ(settings.GetDesiredObdiiInterfaceBaudRate(), 9600u);
@@ -560,8 +560,8 @@ TEST_F(ConnectionPageTest, WithoutAVehicleTheProtocolRowsAreLocked)
     EXPECT_FALSE(Grid()->GetPropertyValueAsBool(wxS("DisableObdiiMode09Support")));
     EXPECT_TRUE(Enabled(Grid(), "ObdiiInterfacePort"));
     // The interface rows still store.
-    Choose(Grid(), "ObdiiInterfacePort", wxS("COM2"));
-    EXPECT_EQ(Settings().GetObdiiInterfacePort().ToWxString(), wxS("COM2"));
+    Choose(Grid(), "ObdiiInterfacePort", wxS("/dev/ttyACM1"));
+    EXPECT_EQ(Settings().GetObdiiInterfacePort().ToWxString(), wxS("/dev/ttyACM1"));
 }
 
 InterfaceFamilyArray FamiliesWithT16()
@@ -616,10 +616,7 @@ TEST_F(ConnectionPageTest, AuxInputKindsAndPortsByTheirStoredNames)
     EXPECT_EQ(Choices(Aux(), "Type1"), (std::vector<std::string>{"None", "Innovate MTS", "AEM",
                                                                  "TechEdge", "Zeitronix", "PLX"}));
     const std::vector<std::string> ports = Choices(Aux(), "Port1");
-    ASSERT_EQ(ports.size(), 36u);
-    EXPECT_EQ(ports.front(), "None");
-    EXPECT_EQ(ports[33], "ttyACM1");
-    EXPECT_EQ(ports.back(), "WIFI");
+    EXPECT_EQ(ports, (std::vector<std::string>{"None", "/dev/ttyUSB0", "/dev/ttyACM1", "WIFI"}));
 
     struct Case {
         const char16_t *storedPort;
@@ -632,14 +629,14 @@ TEST_F(ConnectionPageTest, AuxInputKindsAndPortsByTheirStoredNames)
         const char *typeStored;
     };
     const Case cases[] = {
-        {u"COM3", u"plx", "COM3", "PLX", "Port1", "COM4", "COM4", "PLX"},
+        {u"COM3", u"plx", "COM3", "PLX", "Port1", "/dev/ttyACM1", "/dev/ttyACM1", "PLX"},
         {u"AUTO", u"AEM", "None", "AEM", "Type1", "TechEdge", "None", "TechEdge"},
         {u"COM1", u"none", "COM1", "None", "Type1", "None", "COM1", "NONE"},
         {u"COM1", u"AUTO", "COM1", "None", "Port1", "WIFI", "WIFI", "NONE"},
         {u"ttyUSB0", u"Zeitronix", "ttyUSB0", "Zeitronix", "Type1", "Innovate MTS", "ttyUSB0",
          "Innovate MTS"},
-        // A device not plugged in now shows no choice and stays stored.
-        {u"ttyUSB5", u"PLX", "", "PLX", "Type1", "AEM", "ttyUSB5", "AEM"},
+        // A device not plugged in now shows as stored and stays stored.
+        {u"ttyUSB5", u"PLX", "ttyUSB5", "PLX", "Type1", "AEM", "ttyUSB5", "AEM"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.portShown << " " << c.typeShown);

@@ -4,6 +4,7 @@
 // modules fill the tree with their pictures, and Disconnect returns the page to its idle state.
 #include <gtest/gtest.h>
 
+#include <wx/stattext.h>
 #include <wx/choice.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/treectrl.h>
@@ -134,6 +135,9 @@ TEST_F(ConnectionPageWorkerTest, ConnectShowsModulesAndLinkStateAndDisconnectCle
     EXPECT_EQ(Row("Port"), "N/A");
     EXPECT_FALSE(page->GetTimer().IsRunning());
     EXPECT_TRUE(page->GetSettingsGrid()->IsPropertyEnabled(wxS("ObdiiInterfacePort")));
+    // No module stays listed once the connection is gone; the hint says why the list is empty.
+    EXPECT_TRUE(TreeTexts().empty()) << testing::PrintToString(TreeTexts());
+    EXPECT_TRUE(page->GetModuleHint()->IsShown());
 }
 
 } // namespace

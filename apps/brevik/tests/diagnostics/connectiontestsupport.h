@@ -19,7 +19,7 @@
 #include "recordingpage.h"
 #include "support/tempdir.h"
 
-// Two devices beside the COM ports, whatever this machine has.
+// Two serial devices, whatever this machine has.
 inline PArrayString TwoSerialDevices()
 {
     PArrayString devices;

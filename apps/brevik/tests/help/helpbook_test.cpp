@@ -9,6 +9,9 @@
 #include <wx/zipstrm.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
@@ -231,4 +234,44 @@ TEST(HelpBooks, ControllerOpensEachBookFromAnInstalledPrefix)
         EXPECT_EQ(ReadBook(ZipOf(installed)), ReadBook(ZipOf(TorvaneFrame::ResolveHelpBook(book.relative))));
         ExpectControllerOpens(installed, book.firstPageTitle);
     }
+}
+
+// The help's "Trying the program without a car" tells what the README's "Trying it without a car"
+// tells: every elmsim option the README names is on the page.
+TEST(HelpBooks, TheSimulatorPageNamesEveryOptionTheReadmeNames)
+{
+    std::filesystem::path source(__FILE__);
+    if (source.is_relative())
+        source = std::filesystem::path(BREVIK_BUILD_DIR) / source;
+    const std::filesystem::path readmePath =
+        (source.parent_path() / "../../../../README.md").lexically_normal();
+    std::ifstream readmeFile(readmePath);
+    ASSERT_TRUE(readmeFile) << readmePath;
+    const std::string readme((std::istreambuf_iterator<char>(readmeFile)), {});
+    const size_t from = readme.find("## Trying it without a car");
+    ASSERT_NE(from, std::string::npos);
+    const std::string section = readme.substr(from, readme.find("\n## ", from + 3) - from);
+    std::set<std::string> options;
+    for (const std::string &option : Matches(section, "`[^`]*?(--[a-z-]+)"))
+        options.insert(option);
+    for (const std::string &option : Matches(section, "\\s(--[a-z-]+)"))
+        options.insert(option);
+    // The build commands beside them are cmake's.
+    options.erase("--build");
+    options.erase("--target");
+    ASSERT_GE(options.size(), 8u);
+
+    bool seen = false;
+    for (const BookCase &book : Books()) {
+        const BookFiles files = ReadBook(ZipOf(TorvaneFrame::ResolveHelpBook(book.relative)));
+        const auto page = files.find("simulator.html");
+        if (page == files.end())
+            continue;
+        seen = true;
+        EXPECT_NE(page->second.find("Trying the program without a car"), std::string::npos);
+        for (const std::string &option : options)
+            EXPECT_NE(page->second.find(option), std::string::npos) << book.name << ": " << option;
+        EXPECT_NE(page->second.find("--identity core"), std::string::npos);
+    }
+    EXPECT_TRUE(seen) << "no book has the simulator page";
 }

@@ -256,7 +256,8 @@ TEST_F(DataImportRoadTest, RecordExportAndImportGiveTheSameFramesAlsoAfterSaveAn
         EXPECT_TRUE(driver.driven);
         EXPECT_TRUE(driver.messages.empty());
     }
-    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u) << "Cancel leaves the new, empty log";
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), frames) << "Cancel leaves the open log as it was";
+    EXPECT_EQ(CurrentLogFile::GetStartTime(), recordedStart);
 
     // Second run: the template loaded, the two header rows skipped, the recording's start as
     // the start time, Finish.

@@ -317,6 +317,16 @@ TEST_F(DataImportWizardTest, LayoutGridShowsTheTextAndColoursAndEditsTheImportDa
         PickInEditor(grid, 1, 2, "Select PID...");
         EXPECT_EQ(wizard->ColumnLayout()[1].pid, PString(u"SAE.VSS"));
         EXPECT_TRUE(driver.answers.empty());
+        // Opened again, the picker starts on the column's parameter.
+        std::string startedOn = "none";
+        driver.answers.push_back([&startedOn](wxDialog *dialog) {
+            if (auto *picker = dynamic_cast<SelectParameterDialog *>(dialog))
+                startedOn = picker->GetRowUniqueId(picker->GetParameterList()->GetSelection()).utf8_string();
+            return static_cast<int>(wxID_CANCEL);
+        });
+        PickInEditor(grid, 1, 2, "Select PID...");
+        EXPECT_EQ(startedOn, "SAE.VSS");
+        EXPECT_EQ(wizard->ColumnLayout()[1].pid, PString(u"SAE.VSS"));
 
         // Typing past a short row's end appends empty cells up to the typed one.
         grid->SetCellValue(3, 4, "typed");
@@ -1145,4 +1155,94 @@ TEST_F(DataImportWizardTest, AWholeIdTypedIntoThePickersSearchInsideTheWizardSet
     EXPECT_EQ(typed, "SAE.RPM");
     EXPECT_FALSE(listHeldGrab);
     EXPECT_EQ(layoutPid, "SAE.RPM");
+}
+
+// The open log stays while the wizard runs: Cancel leaves its frames, the current frame and the
+// slider as they were; only Finish replaces it, asking nothing more.
+TEST_F(DataImportWizardTest, TheOpenLogStaysUntilFinishAndCancelLeavesItAsItWas)
+{
+    SetPidRows(frame->GetConfigurationDocument().GetPidSelection(),
+               {{u"SAE.RPM", u"Engine RPM", u"", u"", 100, 1, u"rpm", u"rpm"}});
+    BuildEvenLog(12, 100);
+    frame->RefreshPages(0);
+    CurrentLogFile::SetCurrentFrame(6);
+    frame->RefreshPages(0);
+    wxSlider *slider = frame->GetDataControlPanel()->GetFrameSlider();
+    ASSERT_EQ(slider->GetMax(), 11);
+    uint32_t framesWhileOpen = 0;
+    {
+        WizardDriver driver([&](DataImportWizard *wizard) {
+            GoToLayout(wizard, FixturePath("own-export.csv"));
+            framesWhileOpen = CurrentLogFile::GetFrameCount();
+            Press(wizard, wxID_CANCEL);
+        });
+        Command(kImportCommandId);
+        EXPECT_TRUE(driver.messages.empty());
+    }
+    EXPECT_EQ(framesWhileOpen, 12u) << "the log is kept while the wizard runs";
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 12u);
+    EXPECT_EQ(CurrentLogFile::GetCurrentFrameIndex(), 6u);
+    EXPECT_EQ(slider->GetMax(), 11);
+    EXPECT_EQ(slider->GetValue(), 6);
+
+    // An unsaved log is asked about before the wizard, once; "No" then Finish replaces it.
+    LogFileController::SetModified(true);
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        GoToLayout(wizard, FixturePath("own-export.csv"));
+        framesWhileOpen = CurrentLogFile::GetFrameCount();
+        Press(wizard, wxID_FORWARD);
+        ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
+        Press(wizard, wxID_FORWARD); // Finish
+    });
+    Command(kImportCommandId);
+    EXPECT_EQ(framesWhileOpen, 12u);
+    ASSERT_EQ(driver.messages.size(), 2u);
+    EXPECT_EQ(driver.messages[0], "Do you want to save the current log file?");
+    EXPECT_NE(CurrentLogFile::GetFrameCount(), 12u);
+    EXPECT_GT(CurrentLogFile::GetFrameCount(), 0u);
+}
+
+// The start the layout page proposes: the first imported frame's own time where its time column
+// has one, the typed start otherwise; a start the user typed stays when the layout changes.
+TEST_F(DataImportWizardTest, TheStartTimeIsProposedFromTheFilesFirstFrameTime)
+{
+    const struct {
+        const char *name;
+        std::string text;
+        wxString time;
+        int amPm;
+        int year; // 0: today
+    } cases[] = {
+        {"clock.csv", "time,SAE.RPM\n10:36:30.704,800\n10:36:31.704,810\n", "10:36:30", 0, 0},
+        {"afternoon.csv", "time,SAE.RPM\n13:05:09.250,800\n", "01:05:09", 1, 0},
+        {"datetime.csv", "time,SAE.RPM\n2026-12-18 22:15:30,800\n", "10:15:30", 1, 2026},
+        {"counted.csv", "time (ms),SAE.RPM\n0,800\n100,810\n", "00:00:00", 0, 0},
+    };
+    for (const auto &entry : cases) {
+        const std::string path = Write(entry.name, entry.text);
+        WizardDriver driver([&](DataImportWizard *wizard) {
+            GoToLayout(wizard, path);
+            DataImportCsvLayoutPage *page = wizard->GetCsvLayoutPage();
+            wxGrid *grid = page->GetGrid();
+            if (entry.year == 0 && entry.time != "00:00:00")
+                PickInEditor(grid, 0, 1, "Frame timestamp (h:m:s.ms)");
+            else if (entry.year != 0)
+                PickInEditor(grid, 0, 1, "Frame date and time");
+            else
+                PickInEditor(grid, 0, 1, "Frame time (ms)");
+            EXPECT_EQ(page->GetTimeBox()->GetValue(), entry.time) << entry.name;
+            EXPECT_EQ(page->GetAmPmChoice()->GetSelection(), entry.amPm) << entry.name;
+            const wxDateTime day = page->GetDatePicker()->GetValue();
+            if (entry.year)
+                EXPECT_TRUE(day.IsSameDate(wxDateTime(18, wxDateTime::Dec, 2026))) << entry.name;
+            else
+                EXPECT_TRUE(day.IsSameDate(wxDateTime::Today())) << entry.name;
+            // A start typed by the user is kept.
+            page->GetTimeBox()->ChangeValue("09:00:00");
+            PickInEditor(grid, 0, 1, "Frame timestamp (h:m:s.ms)");
+            EXPECT_EQ(page->GetTimeBox()->GetValue(), "09:00:00") << entry.name;
+            Press(wizard, wxID_CANCEL);
+        });
+        Command(kImportCommandId);
+    }
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include <wx/datetime.h>
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
 #include <wx/textdlg.h>
@@ -106,7 +107,8 @@ TEST_F(LogFileControllerTest, SaveAsToAFileAndToTheDatabaseAndReopenBoth)
     ASSERT_TRUE(Controller().NeedsSaveAs());
     EXPECT_TRUE(Update(kSaveLogFileId).enabled);
 
-    // Save on a new log is Save As: its name is empty; Save To File, then the path.
+    // Save on a new log is Save As: it proposes the vehicle and the recording's local start;
+    // Save To File, then the path.
     const std::string run = Path("run.lgf");
     std::string proposed = "unset";
     {
@@ -115,7 +117,9 @@ TEST_F(LogFileControllerTest, SaveAsToAFileAndToTheDatabaseAndReopenBoth)
         Command(kSaveLogFileId);
         EXPECT_EQ(dialogs.Left(), 0u);
     }
-    EXPECT_EQ(proposed, "");
+    const wxString start =
+        wxDateTime(wxLongLong(1700000000000LL)).Format(wxS("%Y-%m-%d %H-%M-%S"));
+    EXPECT_EQ(proposed, "2004 Make Model " + start.utf8_string());
     EXPECT_EQ(Controller().GetFileName(), P(run));
     EXPECT_FALSE(Controller().IsModified());
     EXPECT_FALSE(Controller().NeedsSaveAs());

@@ -2,6 +2,7 @@
 // the current frame (on the display too), seeking with the slider (its own events), its colour by
 // capture state and its tools' help in the status bar.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <wx/image.h>
@@ -267,6 +268,50 @@ TEST_F(ControlPanelTest, BackgroundColourFollowsTheCaptureMode)
             EXPECT_EQ(Panel()->GetCurrentFrameLabel()->GetLabel(), wxS("2"));
         }
     }
+}
+
+// WCAG's contrast ratio of two colours.
+double PanelContrast(const wxColour &a, const wxColour &b)
+{
+    auto luminance = [](const wxColour &c) {
+        auto channel = [](unsigned char v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.Red()) + 0.7152 * channel(c.Green()) + 0.0722 * channel(c.Blue());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every label of the panel reads at 4.5:1 on the recording's red and the monitoring green, and
+// takes the theme's colour again once the capture ends.
+TEST_F(ControlPanelTest, LabelsStayReadableOnTheCaptureColours)
+{
+    BuildEvenLog(3, 100);
+    SetObdiiConnected(1);
+    std::vector<wxStaticText *> labels;
+    for (wxWindow *child : Panel()->GetChildren()) {
+        if (auto *label = wxDynamicCast(child, wxStaticText))
+            labels.push_back(label);
+    }
+    ASSERT_GE(labels.size(), 5u);
+    const wxColour themeText = labels[0]->GetForegroundColour();
+    for (ObdiiCaptureMode mode : {kObdiiCaptureRecording, kObdiiCaptureMonitoring}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        SetCaptureMode(mode);
+        IdleUpdate();
+        for (wxStaticText *label : labels) {
+            EXPECT_GE(PanelContrast(label->GetForegroundColour(), Panel()->GetBackgroundColour()), 4.5)
+                << label->GetLabel();
+        }
+    }
+    SetCaptureMode(kObdiiCaptureIdle);
+    IdleUpdate();
+    for (wxStaticText *label : labels)
+        EXPECT_EQ(label->GetForegroundColour(), themeText) << label->GetLabel();
+    SetObdiiConnected(0);
 }
 
 TEST_F(ControlPanelTest, ToolHelpGoesToTheStatusBarAndLeavesWithTheMouse)

@@ -247,7 +247,9 @@ TEST_F(CommandTest, CheckConnectionForOperation)
     };
     const Case cases[] = {
         {"connected and idle", true, kObdiiCaptureIdle, 0, false, true, {}, false},
-        {"capture running", true, kObdiiCaptureMonitoring, wxID_OK, true, false, {"Error"}, false},
+        // The box offers to stop the capture; any answer but its Stop button keeps it running.
+        {"capture running", true, kObdiiCaptureMonitoring, wxID_OK, true, false,
+         {"Data Logging Active"}, false},
         {"not connected, declined", false, kObdiiCaptureIdle, 5101, true, false,
          {"Connection Required"}, false},
         {"not connected, connect, proceed", false, kObdiiCaptureIdle, 5100, true, true,
@@ -303,7 +305,7 @@ TEST_F(CommandTest, ImportIsRefusedDuringACaptureAndAsksToSaveFirst)
         SequenceDialogHook hook({wxID_NO, wxID_CANCEL});
         Command(kImportId);
         EXPECT_EQ(hook.titles, (std::vector<std::string>{"Confirm", "Data Import"}));
-        EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
+        EXPECT_EQ(CurrentLogFile::GetFrameCount(), 2u) << "the wizard's Cancel keeps the log";
     }
 }
 

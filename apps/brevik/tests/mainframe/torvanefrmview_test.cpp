@@ -8,6 +8,11 @@
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
 #include <wx/log.h>
+#include <wx/textctrl.h>
+#include <wx/textdlg.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/torvaneapp.h"
@@ -17,6 +22,7 @@
 #include "brevik/tools/pcalc.h"
 #include "commandstestsupport.h"
 #include "sizingexpectations.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -272,12 +278,62 @@ TEST_F(ViewCommandsTest, OnlineSupportOpensTheMakersAddress)
     Command(kOnlineSupportId);
     EXPECT_EQ(opened, std::vector<std::string>{GetCompanyWebAddress().utf8_string()});
     EXPECT_TRUE(recorder.shown.empty());
-    // A browser that cannot start is told.
+    // A browser that cannot start: one box, with the address to copy.
     answer = false;
+    std::string shownAddress;
+    bool readOnly = false;
+    recorder.onDialog = [&](wxDialog *dialog) {
+        if (auto *box = dynamic_cast<wxTextEntryDialog *>(dialog)) {
+            shownAddress = box->GetValue().utf8_string();
+            for (wxWindow *child : box->GetChildren()) {
+                if (auto *field = wxDynamicCast(child, wxTextCtrl))
+                    readOnly = !field->IsEditable();
+            }
+        }
+    };
     Command(kOnlineSupportId);
     ASSERT_EQ(recorder.shown.size(), 1u);
-    EXPECT_EQ(recorder.shown[0].title, "Error");
+    EXPECT_EQ(recorder.shown[0].title, "Online Support");
+    EXPECT_EQ(shownAddress, GetCompanyWebAddress().utf8_string());
+    EXPECT_TRUE(readOnly);
     SetWebBrowserLauncher(nullptr);
+}
+
+// The desktop's own opener: xdg-open from the PATH gets the address as its one argument; with
+// none on the PATH nothing starts and the toolkit shows no box of its own.
+TEST_F(ViewCommandsTest, OnlineSupportHandsTheAddressToXdgOpenOrShowsItToCopy)
+{
+    testsupport::TempDir folder;
+    const std::string marker = folder.File("opened.txt");
+    const std::string script = folder.File("xdg-open");
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << marker << ".part' && mv '" << marker
+            << ".part' '" << marker << "'\n";
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    wxString oldPath;
+    wxGetEnv(wxS("PATH"), &oldPath);
+    wxSetEnv(wxS("PATH"), wxString::FromUTF8(folder.Path()) + wxS(":/usr/bin:/bin"));
+    {
+        DialogRecorder recorder;
+        Command(kOnlineSupportId);
+        EXPECT_TRUE(recorder.shown.empty());
+        ASSERT_TRUE(WaitForWindowEvents([&] { return std::filesystem::exists(marker); }));
+        std::ifstream in(marker);
+        std::string seen;
+        std::getline(in, seen);
+        EXPECT_EQ(seen, "1|" + GetCompanyWebAddress().utf8_string());
+    }
+    wxSetEnv(wxS("PATH"), wxString::FromUTF8(folder.File("none")));
+    {
+        wxLogNull quiet;
+        DialogRecorder recorder;
+        Command(kOnlineSupportId);
+        ASSERT_EQ(recorder.shown.size(), 1u);
+        EXPECT_EQ(recorder.shown[0].title, "Online Support");
+    }
+    wxSetEnv(wxS("PATH"), oldPath);
 }
 
 TEST_F(ViewCommandsTest, LanguageCommandsStoreTheCodeAndShowTheNotice)
