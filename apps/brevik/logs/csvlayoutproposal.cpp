@@ -4,6 +4,7 @@
 
 #include <wx/intl.h>
 
+#include "brevik/app/torvaneapp.h"
 #include "brevik/logs/csvcellparser.h"
 #include "brevik/logs/logfileexportcolumn.h"
 #include "brevik/logs/logpidinfo.h"
@@ -239,6 +240,71 @@ bool Contains(const PString &text, const char16_t *word)
     return lower.Find(word) >= 0;
 }
 
+// Lower case with runs of blanks as one space and none at the ends: "Engine  Load" and
+// "engine load" are one name.
+PString FoldedName(const PString &text)
+{
+    PString folded;
+    bool blank = false;
+    for (int32_t i = 0; i < text.GetLength(); ++i) {
+        const char16_t ch = *text[i];
+        const bool isBlank = ch == u' ' || ch == u'\t' || ch == u'_';
+        if (isBlank) {
+            blank = !folded.IsEmpty();
+            continue;
+        }
+        if (blank)
+            folded += u' ';
+        blank = false;
+        folded += ch;
+    }
+    folded.MakeLower();
+    return folded;
+}
+
+bool SameName(const PString &a, const PString &b)
+{
+    return FoldedName(a) == FoldedName(b);
+}
+
+// Whether a heading may mean an auxiliary channel: it names the channel's device, or that device
+// is the configured auxiliary input.
+bool AuxiliaryAllowed(const CsvKnownParameter &parameter, const PString &heading)
+{
+    if (parameter.rank != kCsvRankAuxiliary)
+        return true;
+    if (parameter.deviceConfigured)
+        return true;
+    if (parameter.auxDevice.IsEmpty())
+        return false;
+    PString device = parameter.auxDevice;
+    device.MakeLower();
+    PString lower = heading;
+    lower.MakeLower();
+    return lower.Find(device.GetData()) >= 0;
+}
+
+// The nearest parameter whose name (or id) and units fit a "Name (units)" heading: the vehicle's
+// supported standard parameters before other standard ones, those before calculated ones, and an
+// auxiliary channel only where the heading allows it; the configuration's order decides a tie.
+const CsvKnownParameter *MatchByName(const std::vector<CsvKnownParameter> &known,
+                                     const PString &heading, const PString &name,
+                                     const PString &units)
+{
+    const CsvKnownParameter *best = nullptr;
+    for (const CsvKnownParameter &parameter : known) {
+        if (!SameName(parameter.name, name) && !Same(parameter.id, name))
+            continue;
+        if (!SameName(parameter.englishUnits, units) && !SameName(parameter.metricUnits, units))
+            continue;
+        if (!AuxiliaryAllowed(parameter, heading))
+            continue;
+        if (!best || parameter.rank < best->rank)
+            best = &parameter;
+    }
+    return best;
+}
+
 // A time column from its heading and its first cell below.
 uint32_t TimeKind(const PString &heading, const PString &sample, const CsvImportOptions &options)
 {
@@ -308,16 +374,10 @@ void ProposeHeadings(const CsvTextRows &rows, const std::vector<CsvKnownParamete
         PString name;
         PString units;
         if (SplitUnits(heading, name, units)) {
-            const CsvKnownParameter *match = nullptr;
-            for (const CsvKnownParameter &parameter : known) {
-                if ((Same(parameter.name, name) || Same(parameter.id, name)) &&
-                    (Same(parameter.englishUnits, units) || Same(parameter.metricUnits, units))) {
-                    match = &parameter;
-                    break;
-                }
-            }
-            if (match) {
-                layout[c] = {ValueKindForUnits(match, units, 0, 1), match->id};
+            if (const CsvKnownParameter *match = MatchByName(known, heading, name, units)) {
+                // An id in front of the units is as good as a bare id; a name is a guess.
+                layout[c] = {ValueKindForUnits(match, units, 0, 1), match->id,
+                             !Same(match->id, name)};
                 ++proposal.proposedColumns;
                 continue;
             }
@@ -342,19 +402,49 @@ void ProposeHeadings(const CsvTextRows &rows, const std::vector<CsvKnownParamete
 
 } // namespace
 
+void RankCsvKnownParameter(CsvKnownParameter &parameter, uint32_t type, bool supported,
+                           const PString &configuredAuxType)
+{
+    const PString &id = parameter.id;
+    parameter.auxDevice = PString();
+    parameter.deviceConfigured = false;
+    if (type >= kObdiiPidInfoAuxInputType || id.StartsWith(u"AUX.")) {
+        parameter.rank = kCsvRankAuxiliary;
+        const PString rest = id.StartsWith(u"AUX.") ? id.Mid(4, id.GetLength() - 4) : PString();
+        const int32_t dot = rest.Find(u'.');
+        if (dot > 0)
+            parameter.auxDevice = rest.Left(dot);
+        parameter.deviceConfigured = !parameter.auxDevice.IsEmpty() &&
+                                     Same(parameter.auxDevice, Trimmed(configuredAuxType));
+        return;
+    }
+    if (id.StartsWith(u"CALC.")) {
+        parameter.rank = kCsvRankCalculated;
+        return;
+    }
+    parameter.rank = supported ? kCsvRankSupportedStandard : kCsvRankStandard;
+}
+
 std::vector<CsvKnownParameter> GetCsvKnownParameters()
 {
     std::vector<CsvKnownParameter> known;
     VehiclePidSelection *selection = GetPidConfiguration();
     if (!selection)
         return known;
+    GlobalSettings *settings = GetGlobalSettings();
+    const PString auxType = settings ? PString(settings->GetAuxInput1Type()) : PString();
     const uint32_t count = selection->GetPidInfoCount();
     ObdiiPidInfoRecord record;
     for (uint32_t index = 0; index < count; ++index) {
         if (!selection->GetPidInfoByIndex(index, record))
             continue;
-        known.push_back({LogPidInfoField(record.UniqueId), LogPidInfoField(record.Name),
-                         LogPidInfoField(record.EnglishUnits), LogPidInfoField(record.MetricUnits)});
+        CsvKnownParameter parameter;
+        parameter.id = LogPidInfoField(record.UniqueId);
+        parameter.name = LogPidInfoField(record.Name);
+        parameter.englishUnits = LogPidInfoField(record.EnglishUnits);
+        parameter.metricUnits = LogPidInfoField(record.MetricUnits);
+        RankCsvKnownParameter(parameter, record.Type, record.Supported != 0, auxType);
+        known.push_back(parameter);
     }
     return known;
 }

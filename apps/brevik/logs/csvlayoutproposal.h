@@ -11,13 +11,31 @@
 #include "brevik/logs/csvlogimport.h"
 #include "brevik/logs/csvtextreader.h"
 
+// How near a parameter is to what a heading most likely means: a heading's name is matched to the
+// nearest kind first.
+enum CsvParameterRank : uint32_t {
+    kCsvRankSupportedStandard = 0, // a parameter the vehicle reports supported
+    kCsvRankStandard = 1,          // another standard or vehicle parameter
+    kCsvRankCalculated = 2,        // a calculated parameter
+    kCsvRankAuxiliary = 3          // an auxiliary input device's channel
+};
+
 // What the import knows of one parameter.
 struct CsvKnownParameter {
     PString id;
     PString name;
     PString englishUnits;
     PString metricUnits;
+    uint32_t rank = kCsvRankStandard;
+    // An auxiliary channel's device ("PLX" of "AUX.PLX.LOAD"); a heading's name reaches the
+    // channel only when the heading names the device or the device is configured.
+    PString auxDevice;
+    bool deviceConfigured = false;
 };
+
+// The rank and device of a parameter from its id, type and supported flag.
+void RankCsvKnownParameter(CsvKnownParameter &parameter, uint32_t type, bool supported,
+                           const PString &configuredAuxType);
 
 struct CsvLayoutProposal {
     bool exportFile = false;   // the file is the program's own export

@@ -332,18 +332,15 @@ void CurrentLogFile::SetPidInfo(const PString &uniqueId, const PidInfoRecord &re
 
 void CurrentLogFile::FillPidInfoFromConfiguration()
 {
-    const uint32_t count = LogFileGetFrameCount();
     ConfigurationDocument *configuration = GetConfigurationDocument();
-    if (count == 0 || !configuration)
+    if (LogFileGetFrameCount() == 0 || !configuration)
         return;
-    // Values carry forward, so the last frame holds every parameter the log recorded.
-    const uint32_t last = count - 1;
-    const uint32_t values = LogFileGetFrameValueCount(last);
+    // A frame holds only the values of its own row or scan, so every frame counts: a parameter
+    // missing from the last frame still has its name, units and precisions kept.
+    std::vector<ObdiiPidValue> values;
+    LogFileGetFirstValueOfEachPid(values);
     bool stored = false;
-    for (uint32_t i = 0; i < values; ++i) {
-        ObdiiPidValue value;
-        if (!LogFileGetFramePidValue(last, i, value) || value.m_uniqueId.IsEmpty())
-            continue;
+    for (const ObdiiPidValue &value : values) {
         if (LogFileHasPidInfo(value.m_uniqueId.c_str()))
             continue;
         ObdiiPidInfoRecord info{};

@@ -107,7 +107,7 @@ void DataImportCsvLayoutPage::CreateControls()
     wxWindow *templateParent = templateBox->GetStaticBox();
     templateBox->Add(new wxButton(templateParent, kLoadTemplateId, _("Load Template")), 0,
                      wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    templateBox->Add(new wxButton(templateParent, kSaveTemplateId, _("Save Template")), 0,
+    templateBox->Add(new wxButton(templateParent, kSaveTemplateId, _("Save &Template")), 0,
                      wxALIGN_CENTER_VERTICAL | wxALL, 5);
     header->Add(templateBox, 0, wxEXPAND | wxALL, 5);
     top->Add(header, 0, wxEXPAND);
@@ -360,17 +360,23 @@ bool DataImportCsvLayoutPage::ValidateLayout()
                               ? m_wizard->ColumnLayout()[times.column].kind
                               : 0;
     const wxString kindName = kind < kinds.size() ? kinds[kind] : wxString();
-    // The grid shows the cell: two header rows and the role column come before the text.
-    m_grid->GoToCell(int(times.row) + 2, int(times.column) + 1);
+    // The grid shows the cell: two header rows and the role column come before the text. The
+    // message counts lines as the grid's row labels do, so the line it names is the one shown.
+    const int gridRow = int(times.row) + 2;
+    m_grid->GoToCell(gridRow, int(times.column) + 1);
+    const unsigned long long line = m_grid->GetRowLabelValue(gridRow).IsNumber()
+                                        ? static_cast<unsigned long long>(
+                                              wxAtol(m_grid->GetRowLabelValue(gridRow)))
+                                        : static_cast<unsigned long long>(times.row + 1);
     if (times.problem == CsvTimeBackwards)
         return Fail(wxString::Format(
             _("Line %llu, column %u: the time \"%s\" is earlier than the frame before it. "
               "Nothing was imported."),
-            static_cast<unsigned long long>(times.row + 1), times.column + 1, times.text.ToWxString()));
+            line, times.column + 1, times.text.ToWxString()));
     return Fail(wxString::Format(
         _("Line %llu, column %u: \"%s\" cannot be read as \"%s\". Choose the column's kind "
           "that fits its times, or skip the row. Nothing was imported."),
-        static_cast<unsigned long long>(times.row + 1), times.column + 1, times.text.ToWxString(), kindName));
+        line, times.column + 1, times.text.ToWxString(), kindName));
 }
 
 bool DataImportCsvLayoutPage::ImportIntoLog()

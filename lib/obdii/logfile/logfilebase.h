@@ -111,6 +111,9 @@ public:
     bool GetCurrentFramePidValueByUniqueId(const char16_t *uniqueId, ObdiiPidValue &out);
     uint32_t GetFrameValueCount(uint32_t index);
     bool GetFramePidValue(uint32_t index, uint32_t valueIndex, ObdiiPidValue &out);
+    // The first value of every parameter some frame holds a value of, each once, in the order
+    // first met from the first frame on.
+    void GetFirstValueOfEachPid(std::vector<ObdiiPidValue> &values);
     bool GetFramePidValueByUniqueId(uint32_t index, const char16_t *uniqueId, ObdiiPidValue &out);
 
     bool GetPidMinimumValue(const char16_t *uniqueId, ObdiiPidValue &out);

@@ -799,10 +799,10 @@ TEST_F(DataImportWizardTest, FilesThatAreNoTextAndTimesThatCannotBeReadAreRefuse
     EXPECT_NE(driver.messages[1].find("not a text file"), std::string::npos) << driver.messages[1];
     EXPECT_NE(driver.messages[2].find("not a text file"), std::string::npos) << driver.messages[2];
     EXPECT_EQ(driver.messages[3],
-              "Line 3, column 1: \"18-Dec-2026 10:15:30.123\" cannot be read as \"Frame timestamp "
+              "Line 4, column 1: \"18-Dec-2026 10:15:30.123\" cannot be read as \"Frame timestamp "
               "(h:m:s.ms)\". Choose the column's kind that fits its times, or skip the row. Nothing "
               "was imported.");
-    EXPECT_EQ(driver.messages[4], "Line 3, column 1: the time \"1797562537.2\" is earlier than "
+    EXPECT_EQ(driver.messages[4], "Line 4, column 1: the time \"1797562537.2\" is earlier than "
                                   "the frame before it. Nothing was imported.");
     EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
 }
@@ -1053,4 +1053,62 @@ TEST_F(DataImportWizardTest, AnImportMovesTheThumbToTheImportedLogsCurrentFrame)
     ASSERT_NE(getValue, nullptr);
     EXPECT_EQ(getValue(slider->GetHandle()), double(current)) << "where the toolkit draws the thumb";
     EXPECT_TRUE(DisplayShowsTheSlidersOwnThumb(slider));
+}
+
+TEST_F(DataImportWizardTest, APhoneStyleFileWhoseLastRowsHaveGapsKeepsEveryParametersNameAndUnits)
+{
+    SetPidRows(frame->GetConfigurationDocument().GetPidSelection(),
+               {{u"SAE.RPM", u"Engine RPM", u"", u"", 100, 1, u"rpm", u"rpm"},
+                {u"SAE.VSS", u"Vehicle Speed", u"", u"", 100, 1, u"mph", u"km/h"},
+                {u"SAE.ECT", u"Coolant Temperature", u"", u"", 100, 1, u"\u00b0F", u"\u00b0C"}});
+    // The speed and the coolant stop reporting before the end, as a phone's logger leaves them.
+    const std::string path = Write("phone.csv",
+                                   "Time (s),Engine RPM (rpm),Vehicle Speed (km/h),SAE.ECT\n"
+                                   "0,800,0,80\n"
+                                   "0.5,900,12,81\n"
+                                   "1.0,1000,,\n"
+                                   "1.5,1100,,\n");
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        GoToLayout(wizard, path);
+        const CsvColumnLayout &layout = wizard->ColumnLayout();
+        ASSERT_EQ(layout.size(), 4u);
+        EXPECT_EQ(layout[1].pid, PString(u"SAE.RPM"));
+        EXPECT_TRUE(layout[1].proposed) << "a name match is a proposal";
+        EXPECT_EQ(layout[2].pid, PString(u"SAE.VSS"));
+        EXPECT_FALSE(layout[3].proposed) << "an id is the file's own word";
+        wxGrid *grid = wizard->GetCsvLayoutPage()->GetGrid();
+        EXPECT_EQ(Colour(grid, 1, 2), Css(CsvLayoutGridTable::kProposedColour));
+        EXPECT_EQ(Colour(grid, 1, 4), Css(CsvLayoutGridTable::kChosenColour));
+        // The user's own choice in a proposed cell is a choice (the grid ignores writing the text
+        // a cell already holds, so the user picks another parameter first).
+        grid->SetCellValue(1, 2, "SAE.ECT");
+        grid->SetCellValue(1, 2, "SAE.RPM");
+        EXPECT_FALSE(wizard->ColumnLayout()[1].proposed);
+        EXPECT_EQ(Colour(grid, 1, 2), Css(CsvLayoutGridTable::kChosenColour));
+        Press(wizard, wxID_FORWARD);
+        ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
+        Press(wizard, wxID_FORWARD); // Finish
+    });
+    Command(kImportCommandId);
+    ASSERT_TRUE(driven);
+    ASSERT_EQ(CurrentLogFile::GetFrameCount(), 4u);
+    ObdiiPidValue value;
+    EXPECT_FALSE(CurrentLogFile::GetFramePidValue(3, u"SAE.VSS", value)) << "a gap, not a carried value";
+    const struct
+    {
+        const char16_t *id;
+        const char *name;
+        const char *metric;
+    } expected[] = {{u"SAE.RPM", "Engine RPM", "rpm"},
+                    {u"SAE.VSS", "Vehicle Speed", "km/h"},
+                    {u"SAE.ECT", "Coolant Temperature", "\u00b0C"}};
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.name);
+        PidInfoRecord info;
+        ASSERT_TRUE(CurrentLogFile::GetPidInfo(PString(e.id), info));
+        EXPECT_EQ(info.m_name.ToWxString().utf8_string(), e.name);
+        EXPECT_EQ(info.m_metricUnits.ToWxString().utf8_string(), e.metric);
+    }
 }
