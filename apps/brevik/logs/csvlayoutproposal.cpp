@@ -4,6 +4,7 @@
 
 #include <wx/intl.h>
 
+
 #include "brevik/app/torvaneapp.h"
 #include "brevik/logs/csvcellparser.h"
 #include "brevik/logs/logfileexportcolumn.h"
@@ -106,6 +107,37 @@ uint32_t ValueKindForUnits(const CsvKnownParameter *parameter, const PString &un
     return position == 0 ? CsvColumnPidValueEnglish : CsvColumnPidValueMetric;
 }
 
+// The log's start from an export's first frame: its time of day less its time since the start
+// (when that column is there too), so a frame's time since the start is the recorded one.
+void ProposeExportStart(const CsvTextRows &rows, size_t headingRow, size_t firstFrame,
+                        uint32_t timeOfDayColumn, const CsvImportOptions &options,
+                        CsvLayoutProposal &proposal)
+{
+    if (firstFrame >= rows.size())
+        return;
+    const PArrayString &frame = *rows[firstFrame];
+    uint64_t msOfDay = 0;
+    if (!ParseCsvClockTime(Cell(frame, timeOfDayColumn), msOfDay))
+        return;
+    int64_t start = int64_t(msOfDay);
+    const PArrayString &headings = *rows[headingRow];
+    for (uint32_t c = 0; c < headings.GetCount(); ++c) {
+        if (ExportFrameColumn(Cell(headings, c)) != kExportFrameTimeSinceStart)
+            continue;
+        double sinceStart = 0;
+        if (ParseCsvNumber(Cell(frame, c), options.decimal, sinceStart) && sinceStart >= 0 &&
+            sinceStart < double(kMsPerDay))
+            start -= int64_t(sinceStart + 0.5);
+        break;
+    }
+    // A recording begun before midnight started the day before the first frame's.
+    proposal.startDayOffset = start < 0 ? -1 : 0;
+    if (start < 0)
+        start += int64_t(kMsPerDay);
+    proposal.startMsOfDay = uint64_t(start);
+    proposal.hasStart = true;
+}
+
 // The program's own export: frame columns name themselves in every special row.
 bool ProposeExport(const CsvTextRows &rows, const std::vector<CsvKnownParameter> &known,
                    const CsvImportOptions &options, CsvColumnLayout &layout,
@@ -154,11 +186,11 @@ bool ProposeExport(const CsvTextRows &rows, const std::vector<CsvKnownParameter>
     proposal.headerRows = uint32_t(special.size());
     const size_t firstFrame = special.size();
 
-    // Frame columns: the time since the start is the most exact; else the time of day; else
-    // the delta.
+    // Frame columns: the time of day keeps the recording's clock; else the time since the
+    // start; else the delta.
     int32_t best = -1;
     uint32_t bestColumn = 0;
-    const int32_t rank[kExportFrameColumnKindCount] = {-1, 1, 2, 0};
+    const int32_t rank[kExportFrameColumnKindCount] = {-1, 2, 1, 0};
     const uint32_t kinds[kExportFrameColumnKindCount] = {CsvColumnSkip, CsvColumnTimeOfDay,
                                                          CsvColumnFrameTime, CsvColumnFrameDelta};
     for (uint32_t c = 0; c < columns; ++c) {
@@ -173,6 +205,8 @@ bool ProposeExport(const CsvTextRows &rows, const std::vector<CsvKnownParameter>
         const int32_t frameKind = ExportFrameColumn(Cell(*rows[special[0]], bestColumn));
         layout[bestColumn].kind = kinds[frameKind];
         ++proposal.proposedColumns;
+        if (layout[bestColumn].kind == CsvColumnTimeOfDay)
+            ProposeExportStart(rows, special[0], firstFrame, bestColumn, options, proposal);
     }
 
     // Parameter columns: the "PID" row's id in each; runs of the same id are one parameter's

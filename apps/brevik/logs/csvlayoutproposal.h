@@ -41,6 +41,11 @@ struct CsvLayoutProposal {
     bool exportFile = false;   // the file is the program's own export
     uint32_t headerRows = 0;   // rows at the top that are headings, not frames
     uint32_t proposedColumns = 0;
+    // The log's local start time of day, where the file tells it (an export's time of day and
+    // time since the start); startDayOffset is -1 when that is the day before the first frame.
+    bool hasStart = false;
+    uint64_t startMsOfDay = 0;
+    int32_t startDayOffset = 0;
 };
 
 // The parameters of the open configuration.

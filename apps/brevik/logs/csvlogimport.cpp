@@ -110,6 +110,19 @@ bool ParseCsvStartTime(const PString &text, bool pm, uint64_t &msOfDay)
         return false;
     const bool hasSeconds = afterHours.Find(u':') >= 0;
     const PString minuteText = SplitAt(afterHours, u':', afterMinutes);
+    // Milliseconds after the seconds: "ss.mmm", one to three digits.
+    PString fraction;
+    const bool hasFraction = afterMinutes.Find(u'.') >= 0;
+    if (hasFraction) {
+        PString secondText = SplitAt(afterMinutes, u'.', fraction);
+        afterMinutes = secondText;
+        if (fraction.IsEmpty() || fraction.GetLength() > 3)
+            return false;
+        for (int32_t i = 0; i < fraction.GetLength(); ++i) {
+            if (*fraction[i] < u'0' || *fraction[i] > u'9')
+                return false;
+        }
+    }
     uint32_t hours = 0;
     uint32_t minutes = 0;
     uint32_t seconds = 0;
@@ -122,7 +135,8 @@ bool ParseCsvStartTime(const PString &text, bool pm, uint64_t &msOfDay)
         return false;
     // 12 AM is midnight and 12 PM noon.
     const uint32_t hour24 = hours % 12 + (pm ? 12 : 0);
-    msOfDay = hour24 * 3600000ull + minutes * 60000ull + seconds * 1000ull;
+    msOfDay = hour24 * 3600000ull + minutes * 60000ull + seconds * 1000ull +
+              (hasFraction ? FractionToMs(fraction) : 0);
     return true;
 }
 

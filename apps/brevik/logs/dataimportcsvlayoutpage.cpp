@@ -5,6 +5,7 @@
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -91,8 +92,9 @@ void DataImportCsvLayoutPage::CreateControls()
     startBox->Add(new wxStaticText(startParent, kLabelId, _("Time:")), 0,
                   wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_time = new wxTextCtrl(startParent, kTimeId, wxS("00:00:00"));
-    // At least 60 pixels, wider when the font needs it for "00:00:00".
-    const int timeWidth = std::max(60, m_time->GetTextExtent(wxS("00:00:00 ")).GetWidth() + 16);
+    // At least 60 pixels, wider when the font needs it for "00:00:00.000".
+    const int timeWidth =
+        std::max(60, m_time->GetTextExtent(wxS("00:00:00.000 ")).GetWidth() + 16);
     m_time->SetMinSize(wxSize(timeWidth, -1));
     startBox->Add(m_time, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     wxArrayString amPm;
@@ -176,8 +178,32 @@ void DataImportCsvLayoutPage::ProposeLayout()
         if (column.kind != CsvColumnSkip || !column.pid.IsEmpty())
             return;
     }
-    ProposeCsvLayout(m_wizard->TextRows(), GetCsvKnownParameters(), m_wizard->ImportOptions(),
-                     layout, m_wizard->RowRoles());
+    const CsvLayoutProposal proposal =
+        ProposeCsvLayout(m_wizard->TextRows(), GetCsvKnownParameters(),
+                         m_wizard->ImportOptions(), layout, m_wizard->RowRoles());
+    if (proposal.hasStart)
+        ProposeStartTime(proposal);
+}
+
+void DataImportCsvLayoutPage::ProposeStartTime(const CsvLayoutProposal &proposal)
+{
+    // The file tells the time of day; the day is the file's own (an export is written on the
+    // day it was recorded, or after), the day before where the recording began before midnight.
+    wxDateTime day = wxDateTime::Today();
+    const wxFileName file(m_wizard->TextFileName().ToWxString());
+    wxDateTime modified;
+    if (file.GetTimes(nullptr, &modified, nullptr) && modified.IsValid())
+        day = modified.GetDateOnly();
+    if (proposal.startDayOffset != 0)
+        day -= wxDateSpan::Days(-proposal.startDayOffset);
+    m_date->SetValue(day);
+    const uint64_t ms = proposal.startMsOfDay;
+    const unsigned hour24 = unsigned(ms / 3600000u % 24u);
+    const unsigned hour12 = hour24 % 12 == 0 ? 12 : hour24 % 12;
+    m_time->SetValue(wxString::Format(wxS("%02u:%02u:%02u.%03u"), hour12,
+                                      unsigned(ms / 60000u % 60u), unsigned(ms / 1000u % 60u),
+                                      unsigned(ms % 1000u)));
+    m_amPm->SetSelection(hour24 >= 12 ? kPmSelection : 0);
 }
 
 int DataImportCsvLayoutPage::MeasureColumn(int col)

@@ -8,6 +8,7 @@
 #include <wx/wizard.h>
 
 class DataImportWizard;
+struct CsvLayoutProposal;
 class wxButton;
 class wxChoice;
 class wxDatePickerCtrl;
@@ -47,7 +48,7 @@ public:
     bool ImportIntoLog();
     ImportCounts GetImportCounts() const;
     // The start time of the log from the date, time and AM/PM controls; false when the typed
-    // time is no "h:mm[:ss]" with hours 0 to 12.
+    // time is no "h:mm[:ss[.mmm]]" with hours 0 to 12.
     bool GetStartTime(uint64_t &utcMs) const;
 
     void OnLoadTemplate(wxCommandEvent &event);
@@ -64,6 +65,8 @@ private:
     // Proposes each column's kind and parameter and skips the header rows, from the rows the
     // file starts with.
     void ProposeLayout();
+    // Sets the start date and time where the file tells the recording's start.
+    void ProposeStartTime(const CsvLayoutProposal &proposal);
     // Widens the columns to share the grid's width, and no narrower than their texts.
     void FitColumns();
     void OnGridSize(wxSizeEvent &event);

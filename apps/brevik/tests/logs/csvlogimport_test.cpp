@@ -106,6 +106,14 @@ TEST(CsvLogImport, StartTimeTakesHoursToTwelveWithAmOrPm)
         {u"", false, false, 0},
         {u"ab:cd", false, false, 0},
         {u"1:05:07:09", false, false, 0},
+        {u"02:02:11.347", true, true, 14 * 3600000ull + 2 * 60000 + 11347},
+        {u"12:00:00.5", false, true, 500},
+        {u"12:00:00.05", false, true, 50},
+        {u"11:59:59.999", true, true, 23 * 3600000ull + 59 * 60000 + 59999},
+        {u"1:05:07.", false, false, 0},
+        {u"1:05:07.1234", false, false, 0},
+        {u"1:05:07.x", false, false, 0},
+        {u"1:05.5", false, false, 0},
     };
     for (const Case &c : cases) {
         uint64_t ms = 77;

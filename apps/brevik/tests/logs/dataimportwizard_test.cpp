@@ -1,6 +1,7 @@
 // The data import wizard run from the main window's Import command (10007): the type page, the
 // text-file page's checks and loads of hand-written files, Back and a reload, and the summary,
 // each page reached through the wizard's own buttons while it runs modally.
+#include <wx/filename.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/html/htmlwin.h>
@@ -675,10 +676,17 @@ TEST_F(DataImportWizardTest, EachFileStyleImportsItsValuesTimesAndGapsAndReadsBa
                        {200, {Same(820), Gap()}},
                        {300, {Gap(), Value(4.5 * kMph, 4.5)}}},
                       {"Column 2 (SAE.RPM): 1", "Column 3 (SAE.VSS): 1"}});
+    // The export's time of day keeps the recording's clock: the start is its first frame's time
+    // of day less its time since the start, on the file's own day.
+    const wxDateTime exported =
+        wxFileName(wxString::FromUTF8(FixturePath("own-export.csv"))).GetModificationTime();
+    ASSERT_TRUE(exported.IsValid());
+    const uint64_t exportStart = LocalDayTimeToUtc(
+        exported.GetYear(), int(exported.GetMonth()) + 1, exported.GetDay(), at101530);
     styles.push_back({"the program's own export", "own-export.csv", false, 0, 3,
-                      {{0, u""}, {0, u""}, {2, u""}, {0, u""}, {4, u"SAE.RPM"}, {5, u"SAE.RPM"},
+                      {{0, u""}, {1, u""}, {0, u""}, {0, u""}, {4, u"SAE.RPM"}, {5, u"SAE.RPM"},
                        {4, u"SAE.VSS"}, {6, u"SAE.VSS"}, {7, u"SAE.VSS"}},
-                      {}, 0, {u"SAE.RPM", u"SAE.VSS"},
+                      {}, exportStart, {u"SAE.RPM", u"SAE.VSS"},
                       {{0, {Same(800), Value(0, 0)}},
                        {100, {Same(812.5), Value(6.2, 10)}},
                        {200, {Gap(), Value(12.4, 20)}}},
