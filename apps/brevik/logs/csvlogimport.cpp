@@ -457,6 +457,7 @@ CsvImportResult ImportCsvRows(const CsvTextRows &rows, const CsvColumnLayout &la
     ObdiiPidValue value;
     // A bookmark row marks the frame imported before it; one before any frame is dropped.
     bool frameImported = false;
+    std::vector<bool> seen(plans.size(), false);
     PollGate gate(poll, interval);
     const size_t count = std::min({rows.size(), roles.size(), times.times.size()});
     CsvImportResult result = CsvImportDone;
@@ -467,10 +468,14 @@ CsvImportResult ImportCsvRows(const CsvTextRows &rows, const CsvColumnLayout &la
             const uint32_t defaultTimestamp =
                 t > times.start ? uint32_t(std::min<uint64_t>(t - times.start, UINT32_MAX)) : 0;
             CurrentLogFile::BeginEmptyFrame(t);
-            for (PidPlan &plan : plans) {
-                if (!FillFromPlan(row, layout, plan, defaultTimestamp, value, options,
+            for (size_t p = 0; p < plans.size(); ++p) {
+                if (!FillFromPlan(row, layout, plans[p], defaultTimestamp, value, options,
                                   &summary.gaps))
                     continue;
+                if (!seen[p]) {
+                    seen[p] = true;
+                    summary.firstValues.push_back(value);
+                }
                 CurrentLogFile::AddFramePidValue(value);
                 ++summary.values;
             }
@@ -480,8 +485,8 @@ CsvImportResult ImportCsvRows(const CsvTextRows &rows, const CsvColumnLayout &la
         } else if (roles[i] == CsvRowBookmark && frameImported) {
             const PString text = JoinCells(row);
             if (!text.IsEmpty()) {
-                CurrentLogFile::AddBookmark(CurrentLogFile::GetCurrentFrameIndex(),
-                                            text.ToWxString());
+                CurrentLogFile::AppendBookmark(CurrentLogFile::GetCurrentFrameIndex(),
+                                               text.ToWxString());
                 ++summary.bookmarks;
             }
         }

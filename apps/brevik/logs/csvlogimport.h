@@ -11,8 +11,7 @@
 #include "base/core/parraystring.h"
 #include "brevik/logs/csvcolumninfo.h"
 #include "brevik/logs/csvtextreader.h"
-
-struct ObdiiPidValue;
+#include "obdii/pids/obdiipidvalue.h"
 
 // Row roles.
 enum CsvRowRole : int32_t {
@@ -90,6 +89,9 @@ struct CsvImportSummary {
     // Parameters given in one unit system whose other system's units have no known conversion:
     // they show the same number in both.
     std::vector<PString> unconverted;
+    // Each parameter's first value in the import, in the order they first come: what the log's
+    // parameter information is filled from without reading the frames again.
+    std::vector<ObdiiPidValue> firstValues;
 };
 
 constexpr uint64_t kMsPerDay = 86400000ull;

@@ -439,15 +439,30 @@ bool DataImportCsvLayoutPage::ImportIntoLog()
     if (result == CsvImportCancelled)
         return false;
     LogFileController::SetModified(true);
-    CurrentLogFile::RebuildBookmarkList();
-    CurrentLogFile::FillPidInfoFromConfiguration();
-    if (frame) {
-        frame->RefreshPages(0);
-        frame->UpdateTitle();
-    }
+    FinishImport(scope, frame);
     wxMessageBox(_("Logged data imported!") + wxS("\n\n") + ImportedText(), _("Finished"),
                  wxOK | wxCENTRE, frame);
     return true;
+}
+
+void DataImportCsvLayoutPage::FinishImport(StatusDialogContext &scope, TorvaneFrame *frame)
+{
+    // Behind the progress window, the events dispatched between the steps: the bookmark list
+    // grew with the import, and the parameters' information comes from the import's first
+    // values, so no step reads every frame again.
+    auto dispatch = [] {
+        if (wxTheApp)
+            wxTheApp->Yield(true);
+    };
+    scope.SetPosition(kProgressRange);
+    dispatch();
+    CurrentLogFile::FillPidInfoFromConfiguration(m_wizard->ImportSummary().firstValues);
+    dispatch();
+    if (!frame)
+        return;
+    frame->RefreshPages(0);
+    dispatch();
+    frame->UpdateTitle();
 }
 
 wxString DataImportCsvLayoutPage::ImportedText() const

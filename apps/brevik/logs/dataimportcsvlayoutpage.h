@@ -9,6 +9,8 @@
 
 class DataImportWizard;
 struct CsvLayoutProposal;
+class StatusDialogContext;
+class TorvaneFrame;
 class wxButton;
 class wxChoice;
 class wxDatePickerCtrl;
@@ -77,6 +79,8 @@ private:
     // Alt+N, Alt+B and Alt+C reach the wizard's buttons also from inside the date picker, which
     // would keep them for itself.
     void OnCharHook(wxKeyEvent &event);
+    // The steps after the rows are in: parameter information, pages and title.
+    void FinishImport(StatusDialogContext &scope, TorvaneFrame *frame);
     wxString ImportedText() const;
 
     DataImportWizard *m_wizard = nullptr;
