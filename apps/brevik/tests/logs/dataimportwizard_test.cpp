@@ -262,6 +262,55 @@ TEST_F(DataImportWizardTest, OptionsPageChecksLoadsAndReloads)
                                         "You must enter an 'other' delimiter!"}));
 }
 
+// The decimal separator the wizard will use is on view as soon as the file is named; the user's
+// choice, also of the choice already shown, is kept whatever file follows.
+TEST_F(DataImportWizardTest, TheProposedDecimalSeparatorShowsOnTheOptionsPageAndTheUsersChoiceStays)
+{
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        struct Closer {
+            DataImportWizard *wizard;
+            ~Closer() { Press(wizard, wxID_CANCEL); }
+        } closer{wizard};
+        Press(wizard, wxID_FORWARD);
+        DataImportCsvOptionsPage *options = wizard->GetCsvOptionsPage();
+        ASSERT_EQ(wizard->GetCurrentPage(), options);
+        wxRadioBox *decimal = options->GetDecimalBox();
+        auto click = [decimal](int choice) {
+            decimal->SetSelection(choice);
+            wxCommandEvent event(wxEVT_RADIOBOX, decimal->GetId());
+            event.SetEventObject(decimal);
+            event.SetInt(choice);
+            decimal->GetEventHandler()->ProcessEvent(event);
+        };
+        options->GetCommaBox()->SetValue(false);
+        options->GetSemicolonBox()->SetValue(true);
+        options->GetFileNameBox()->SetValue(
+            wxString::FromUTF8(FixturePath("semicolon-decimal-comma.csv")));
+        EXPECT_EQ(wizard->GetCurrentPage(), options);
+        EXPECT_EQ(decimal->GetSelection(), 1) << "Comma shown before Next";
+        options->GetSemicolonBox()->SetValue(false);
+        options->GetCommaBox()->SetValue(true);
+        options->GetFileNameBox()->SetValue(wxString::FromUTF8(FixturePath("phone-app.csv")));
+        EXPECT_EQ(decimal->GetSelection(), 0) << "a point file shows Point";
+        options->GetCommaBox()->SetValue(false);
+        options->GetSemicolonBox()->SetValue(true);
+
+        // The user clicks the choice already shown: it is the user's from then on.
+        click(0);
+        options->GetFileNameBox()->SetValue(
+            wxString::FromUTF8(FixturePath("semicolon-decimal-comma.csv")));
+        EXPECT_EQ(decimal->GetSelection(), 0);
+        Press(wizard, wxID_FORWARD);
+        ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
+        EXPECT_EQ(decimal->GetSelection(), 0) << "Next keeps the user's choice";
+        EXPECT_EQ(wizard->ImportOptions().decimal, u'.');
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
+}
+
 TEST_F(DataImportWizardTest, LayoutGridShowsTheTextAndColoursAndEditsTheImportData)
 {
     InstalledPidSelection installed;
