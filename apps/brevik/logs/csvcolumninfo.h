@@ -9,6 +9,9 @@
 struct CsvColumnInfo {
     uint32_t kind = 0;
     PString pid;
+    // The parameter was matched from the heading's name, not chosen by the user or named by its
+    // id: the layout shows it as a proposal to check.
+    bool proposed = false;
 };
 
 using CsvColumnLayout = std::vector<CsvColumnInfo>;

@@ -12,6 +12,7 @@ const wxColour CsvLayoutGridTable::kBookmarkColour(255, 255, 0);
 const wxColour CsvLayoutGridTable::kSkippedColour(255, 128, 128);
 const wxColour CsvLayoutGridTable::kMissingColour(255, 0, 0);
 const wxColour CsvLayoutGridTable::kUnusedColour(255, 255, 255);
+const wxColour CsvLayoutGridTable::kProposedColour(160, 210, 255);
 
 namespace
 {
@@ -78,8 +79,11 @@ wxArrayString CsvLayoutGridTable::KindNames()
 CsvLayoutGridTable::CsvLayoutGridTable(DataImportWizard *wizard, wxGrid *grid)
     : m_wizard(wizard), m_roleNames(RoleNames()), m_kindNames(KindNames()),
       m_roleAttr(new wxGridCellAttr), m_kindAttr(new wxGridCellAttr),
-      m_pidAttr(new wxGridCellAttr)
+      m_pidAttr(new wxGridCellAttr), m_grid(grid)
 {
+    // The grid owns the table and deletes it before its own child windows go.
+    if (m_grid && m_grid->GetGridWindow())
+        m_grid->GetGridWindow()->Bind(wxEVT_MOTION, &CsvLayoutGridTable::OnGridMotion, this);
     m_roleAttr->SetEditor(new wxGridCellChoiceEditor(m_roleNames, false));
     m_kindAttr->SetEditor(new CsvLayoutGridCellChoiceEditor(m_kindNames, false, grid));
     wxArrayString select;
@@ -89,6 +93,8 @@ CsvLayoutGridTable::CsvLayoutGridTable(DataImportWizard *wizard, wxGrid *grid)
 
 CsvLayoutGridTable::~CsvLayoutGridTable()
 {
+    if (m_grid && m_grid->GetGridWindow())
+        m_grid->GetGridWindow()->Unbind(wxEVT_MOTION, &CsvLayoutGridTable::OnGridMotion, this);
     m_roleAttr->DecRef();
     m_kindAttr->DecRef();
     m_pidAttr->DecRef();
@@ -183,6 +189,8 @@ void CsvLayoutGridTable::SetValue(int row, int col, const wxString &value)
 void CsvLayoutGridTable::SetPid(int column, const wxString &value)
 {
     CsvColumnInfo &info = m_wizard->ColumnLayout()[size_t(column)];
+    // Whatever the user writes or picks is the user's choice, no longer the heading's proposal.
+    info.proposed = false;
     if (!value.IsSameAs(_("Select PID..."), false)) {
         info.pid = PString(value);
         return;
@@ -196,6 +204,34 @@ void CsvLayoutGridTable::SetPid(int column, const wxString &value)
     dialog.CentreOnParent();
     if (dialog.ShowModal() == wxID_OK && !dialog.GetSelectedUniqueId().empty())
         info.pid = PString(dialog.GetSelectedUniqueId());
+}
+
+wxString CsvLayoutGridTable::ProposedTip()
+{
+    return _("proposed from the heading");
+}
+
+wxString CsvLayoutGridTable::TipAt(int row, int col) const
+{
+    if (row != kPidRow || col < kRoleColumns)
+        return wxString();
+    const size_t column = size_t(col - kRoleColumns);
+    const CsvColumnLayout &layout = m_wizard->ColumnLayout();
+    if (column >= layout.size() || !layout[column].proposed || layout[column].pid.IsEmpty())
+        return wxString();
+    return ProposedTip();
+}
+
+void CsvLayoutGridTable::OnGridMotion(wxMouseEvent &event)
+{
+    event.Skip();
+    int x = 0;
+    int y = 0;
+    m_grid->CalcUnscrolledPosition(event.GetX(), event.GetY(), &x, &y);
+    const wxString tip = TipAt(m_grid->YToRow(y), m_grid->XToCol(x));
+    wxWindow *window = m_grid->GetGridWindow();
+    if (window->GetToolTipText() != tip)
+        window->SetToolTip(tip);
 }
 
 void CsvLayoutGridTable::Recolour(int row, int col)
@@ -245,6 +281,7 @@ wxGridCellAttr *CsvLayoutGridTable::GetAttr(int row, int col, wxGridCellAttr::wx
             attr = m_pidAttr;
             colour = !IsCsvPidColumn(info.kind) ? kUnusedColour
                      : info.pid.IsEmpty()       ? kMissingColour
+                     : info.proposed            ? kProposedColour
                                                 : kChosenColour;
         }
     } else {

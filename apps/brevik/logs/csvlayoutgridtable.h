@@ -16,6 +16,9 @@ public:
     static const wxColour kSkippedColour;  // a skipped row or column
     static const wxColour kMissingColour;  // a parameter column without its parameter
     static const wxColour kUnusedColour;   // the parameter cell of a column that needs none
+    static const wxColour kProposedColour; // a parameter matched from the heading's name, to check
+    // The tooltip of a proposed parameter cell.
+    static wxString ProposedTip();
 
     CsvLayoutGridTable(DataImportWizard *wizard, wxGrid *grid);
     ~CsvLayoutGridTable() override;
@@ -41,8 +44,12 @@ public:
     static wxArrayString RoleNames();
     static wxArrayString KindNames();
 
+    // The tooltip for the cell under the grid window's point, empty where none is due.
+    wxString TipAt(int row, int col) const;
+
 private:
     void SetPid(int column, const wxString &value);
+    void OnGridMotion(wxMouseEvent &event);
     void Recolour(int row, int col);
 
     DataImportWizard *m_wizard;
@@ -51,4 +58,5 @@ private:
     wxGridCellAttr *m_roleAttr;
     wxGridCellAttr *m_kindAttr;
     wxGridCellAttr *m_pidAttr;
+    wxGrid *m_grid;
 };

@@ -4,6 +4,8 @@
 
 #include <wx/intl.h>
 
+
+#include "brevik/app/torvaneapp.h"
 #include "brevik/logs/csvcellparser.h"
 #include "brevik/logs/logfileexportcolumn.h"
 #include "brevik/logs/logpidinfo.h"
@@ -105,6 +107,37 @@ uint32_t ValueKindForUnits(const CsvKnownParameter *parameter, const PString &un
     return position == 0 ? CsvColumnPidValueEnglish : CsvColumnPidValueMetric;
 }
 
+// The log's start from an export's first frame: its time of day less its time since the start
+// (when that column is there too), so a frame's time since the start is the recorded one.
+void ProposeExportStart(const CsvTextRows &rows, size_t headingRow, size_t firstFrame,
+                        uint32_t timeOfDayColumn, const CsvImportOptions &options,
+                        CsvLayoutProposal &proposal)
+{
+    if (firstFrame >= rows.size())
+        return;
+    const PArrayString &frame = *rows[firstFrame];
+    uint64_t msOfDay = 0;
+    if (!ParseCsvClockTime(Cell(frame, timeOfDayColumn), msOfDay))
+        return;
+    int64_t start = int64_t(msOfDay);
+    const PArrayString &headings = *rows[headingRow];
+    for (uint32_t c = 0; c < headings.GetCount(); ++c) {
+        if (ExportFrameColumn(Cell(headings, c)) != kExportFrameTimeSinceStart)
+            continue;
+        double sinceStart = 0;
+        if (ParseCsvNumber(Cell(frame, c), options.decimal, sinceStart) && sinceStart >= 0 &&
+            sinceStart < double(kMsPerDay))
+            start -= int64_t(sinceStart + 0.5);
+        break;
+    }
+    // A recording begun before midnight started the day before the first frame's.
+    proposal.startDayOffset = start < 0 ? -1 : 0;
+    if (start < 0)
+        start += int64_t(kMsPerDay);
+    proposal.startMsOfDay = uint64_t(start);
+    proposal.hasStart = true;
+}
+
 // The program's own export: frame columns name themselves in every special row.
 bool ProposeExport(const CsvTextRows &rows, const std::vector<CsvKnownParameter> &known,
                    const CsvImportOptions &options, CsvColumnLayout &layout,
@@ -153,11 +186,11 @@ bool ProposeExport(const CsvTextRows &rows, const std::vector<CsvKnownParameter>
     proposal.headerRows = uint32_t(special.size());
     const size_t firstFrame = special.size();
 
-    // Frame columns: the time since the start is the most exact; else the time of day; else
-    // the delta.
+    // Frame columns: the time of day keeps the recording's clock; else the time since the
+    // start; else the delta.
     int32_t best = -1;
     uint32_t bestColumn = 0;
-    const int32_t rank[kExportFrameColumnKindCount] = {-1, 1, 2, 0};
+    const int32_t rank[kExportFrameColumnKindCount] = {-1, 2, 1, 0};
     const uint32_t kinds[kExportFrameColumnKindCount] = {CsvColumnSkip, CsvColumnTimeOfDay,
                                                          CsvColumnFrameTime, CsvColumnFrameDelta};
     for (uint32_t c = 0; c < columns; ++c) {
@@ -172,6 +205,8 @@ bool ProposeExport(const CsvTextRows &rows, const std::vector<CsvKnownParameter>
         const int32_t frameKind = ExportFrameColumn(Cell(*rows[special[0]], bestColumn));
         layout[bestColumn].kind = kinds[frameKind];
         ++proposal.proposedColumns;
+        if (layout[bestColumn].kind == CsvColumnTimeOfDay)
+            ProposeExportStart(rows, special[0], firstFrame, bestColumn, options, proposal);
     }
 
     // Parameter columns: the "PID" row's id in each; runs of the same id are one parameter's
@@ -237,6 +272,71 @@ bool Contains(const PString &text, const char16_t *word)
     PString lower = text;
     lower.MakeLower();
     return lower.Find(word) >= 0;
+}
+
+// Lower case with runs of blanks as one space and none at the ends: "Engine  Load" and
+// "engine load" are one name.
+PString FoldedName(const PString &text)
+{
+    PString folded;
+    bool blank = false;
+    for (int32_t i = 0; i < text.GetLength(); ++i) {
+        const char16_t ch = *text[i];
+        const bool isBlank = ch == u' ' || ch == u'\t' || ch == u'_';
+        if (isBlank) {
+            blank = !folded.IsEmpty();
+            continue;
+        }
+        if (blank)
+            folded += u' ';
+        blank = false;
+        folded += ch;
+    }
+    folded.MakeLower();
+    return folded;
+}
+
+bool SameName(const PString &a, const PString &b)
+{
+    return FoldedName(a) == FoldedName(b);
+}
+
+// Whether a heading may mean an auxiliary channel: it names the channel's device, or that device
+// is the configured auxiliary input.
+bool AuxiliaryAllowed(const CsvKnownParameter &parameter, const PString &heading)
+{
+    if (parameter.rank != kCsvRankAuxiliary)
+        return true;
+    if (parameter.deviceConfigured)
+        return true;
+    if (parameter.auxDevice.IsEmpty())
+        return false;
+    PString device = parameter.auxDevice;
+    device.MakeLower();
+    PString lower = heading;
+    lower.MakeLower();
+    return lower.Find(device.GetData()) >= 0;
+}
+
+// The nearest parameter whose name (or id) and units fit a "Name (units)" heading: the vehicle's
+// supported standard parameters before other standard ones, those before calculated ones, and an
+// auxiliary channel only where the heading allows it; the configuration's order decides a tie.
+const CsvKnownParameter *MatchByName(const std::vector<CsvKnownParameter> &known,
+                                     const PString &heading, const PString &name,
+                                     const PString &units)
+{
+    const CsvKnownParameter *best = nullptr;
+    for (const CsvKnownParameter &parameter : known) {
+        if (!SameName(parameter.name, name) && !Same(parameter.id, name))
+            continue;
+        if (!SameName(parameter.englishUnits, units) && !SameName(parameter.metricUnits, units))
+            continue;
+        if (!AuxiliaryAllowed(parameter, heading))
+            continue;
+        if (!best || parameter.rank < best->rank)
+            best = &parameter;
+    }
+    return best;
 }
 
 // A time column from its heading and its first cell below.
@@ -308,16 +408,10 @@ void ProposeHeadings(const CsvTextRows &rows, const std::vector<CsvKnownParamete
         PString name;
         PString units;
         if (SplitUnits(heading, name, units)) {
-            const CsvKnownParameter *match = nullptr;
-            for (const CsvKnownParameter &parameter : known) {
-                if ((Same(parameter.name, name) || Same(parameter.id, name)) &&
-                    (Same(parameter.englishUnits, units) || Same(parameter.metricUnits, units))) {
-                    match = &parameter;
-                    break;
-                }
-            }
-            if (match) {
-                layout[c] = {ValueKindForUnits(match, units, 0, 1), match->id};
+            if (const CsvKnownParameter *match = MatchByName(known, heading, name, units)) {
+                // An id in front of the units is as good as a bare id; a name is a guess.
+                layout[c] = {ValueKindForUnits(match, units, 0, 1), match->id,
+                             !Same(match->id, name)};
                 ++proposal.proposedColumns;
                 continue;
             }
@@ -342,19 +436,49 @@ void ProposeHeadings(const CsvTextRows &rows, const std::vector<CsvKnownParamete
 
 } // namespace
 
+void RankCsvKnownParameter(CsvKnownParameter &parameter, uint32_t type, bool supported,
+                           const PString &configuredAuxType)
+{
+    const PString &id = parameter.id;
+    parameter.auxDevice = PString();
+    parameter.deviceConfigured = false;
+    if (type >= kObdiiPidInfoAuxInputType || id.StartsWith(u"AUX.")) {
+        parameter.rank = kCsvRankAuxiliary;
+        const PString rest = id.StartsWith(u"AUX.") ? id.Mid(4, id.GetLength() - 4) : PString();
+        const int32_t dot = rest.Find(u'.');
+        if (dot > 0)
+            parameter.auxDevice = rest.Left(dot);
+        parameter.deviceConfigured = !parameter.auxDevice.IsEmpty() &&
+                                     Same(parameter.auxDevice, Trimmed(configuredAuxType));
+        return;
+    }
+    if (id.StartsWith(u"CALC.")) {
+        parameter.rank = kCsvRankCalculated;
+        return;
+    }
+    parameter.rank = supported ? kCsvRankSupportedStandard : kCsvRankStandard;
+}
+
 std::vector<CsvKnownParameter> GetCsvKnownParameters()
 {
     std::vector<CsvKnownParameter> known;
     VehiclePidSelection *selection = GetPidConfiguration();
     if (!selection)
         return known;
+    GlobalSettings *settings = GetGlobalSettings();
+    const PString auxType = settings ? PString(settings->GetAuxInput1Type()) : PString();
     const uint32_t count = selection->GetPidInfoCount();
     ObdiiPidInfoRecord record;
     for (uint32_t index = 0; index < count; ++index) {
         if (!selection->GetPidInfoByIndex(index, record))
             continue;
-        known.push_back({LogPidInfoField(record.UniqueId), LogPidInfoField(record.Name),
-                         LogPidInfoField(record.EnglishUnits), LogPidInfoField(record.MetricUnits)});
+        CsvKnownParameter parameter;
+        parameter.id = LogPidInfoField(record.UniqueId);
+        parameter.name = LogPidInfoField(record.Name);
+        parameter.englishUnits = LogPidInfoField(record.EnglishUnits);
+        parameter.metricUnits = LogPidInfoField(record.MetricUnits);
+        RankCsvKnownParameter(parameter, record.Type, record.Supported != 0, auxType);
+        known.push_back(parameter);
     }
     return known;
 }

@@ -110,6 +110,19 @@ bool ParseCsvStartTime(const PString &text, bool pm, uint64_t &msOfDay)
         return false;
     const bool hasSeconds = afterHours.Find(u':') >= 0;
     const PString minuteText = SplitAt(afterHours, u':', afterMinutes);
+    // Milliseconds after the seconds: "ss.mmm", one to three digits.
+    PString fraction;
+    const bool hasFraction = afterMinutes.Find(u'.') >= 0;
+    if (hasFraction) {
+        PString secondText = SplitAt(afterMinutes, u'.', fraction);
+        afterMinutes = secondText;
+        if (fraction.IsEmpty() || fraction.GetLength() > 3)
+            return false;
+        for (int32_t i = 0; i < fraction.GetLength(); ++i) {
+            if (*fraction[i] < u'0' || *fraction[i] > u'9')
+                return false;
+        }
+    }
     uint32_t hours = 0;
     uint32_t minutes = 0;
     uint32_t seconds = 0;
@@ -122,7 +135,8 @@ bool ParseCsvStartTime(const PString &text, bool pm, uint64_t &msOfDay)
         return false;
     // 12 AM is midnight and 12 PM noon.
     const uint32_t hour24 = hours % 12 + (pm ? 12 : 0);
-    msOfDay = hour24 * 3600000ull + minutes * 60000ull + seconds * 1000ull;
+    msOfDay = hour24 * 3600000ull + minutes * 60000ull + seconds * 1000ull +
+              (hasFraction ? FractionToMs(fraction) : 0);
     return true;
 }
 
@@ -443,6 +457,7 @@ CsvImportResult ImportCsvRows(const CsvTextRows &rows, const CsvColumnLayout &la
     ObdiiPidValue value;
     // A bookmark row marks the frame imported before it; one before any frame is dropped.
     bool frameImported = false;
+    std::vector<bool> seen(plans.size(), false);
     PollGate gate(poll, interval);
     const size_t count = std::min({rows.size(), roles.size(), times.times.size()});
     CsvImportResult result = CsvImportDone;
@@ -453,10 +468,14 @@ CsvImportResult ImportCsvRows(const CsvTextRows &rows, const CsvColumnLayout &la
             const uint32_t defaultTimestamp =
                 t > times.start ? uint32_t(std::min<uint64_t>(t - times.start, UINT32_MAX)) : 0;
             CurrentLogFile::BeginEmptyFrame(t);
-            for (PidPlan &plan : plans) {
-                if (!FillFromPlan(row, layout, plan, defaultTimestamp, value, options,
+            for (size_t p = 0; p < plans.size(); ++p) {
+                if (!FillFromPlan(row, layout, plans[p], defaultTimestamp, value, options,
                                   &summary.gaps))
                     continue;
+                if (!seen[p]) {
+                    seen[p] = true;
+                    summary.firstValues.push_back(value);
+                }
                 CurrentLogFile::AddFramePidValue(value);
                 ++summary.values;
             }
@@ -466,8 +485,8 @@ CsvImportResult ImportCsvRows(const CsvTextRows &rows, const CsvColumnLayout &la
         } else if (roles[i] == CsvRowBookmark && frameImported) {
             const PString text = JoinCells(row);
             if (!text.IsEmpty()) {
-                CurrentLogFile::AddBookmark(CurrentLogFile::GetCurrentFrameIndex(),
-                                            text.ToWxString());
+                CurrentLogFile::AppendBookmark(CurrentLogFile::GetCurrentFrameIndex(),
+                                               text.ToWxString());
                 ++summary.bookmarks;
             }
         }

@@ -11,8 +11,7 @@
 #include "base/core/parraystring.h"
 #include "brevik/logs/csvcolumninfo.h"
 #include "brevik/logs/csvtextreader.h"
-
-struct ObdiiPidValue;
+#include "obdii/pids/obdiipidvalue.h"
 
 // Row roles.
 enum CsvRowRole : int32_t {
@@ -90,6 +89,9 @@ struct CsvImportSummary {
     // Parameters given in one unit system whose other system's units have no known conversion:
     // they show the same number in both.
     std::vector<PString> unconverted;
+    // Each parameter's first value in the import, in the order they first come: what the log's
+    // parameter information is filled from without reading the frames again.
+    std::vector<ObdiiPidValue> firstValues;
 };
 
 constexpr uint64_t kMsPerDay = 86400000ull;
@@ -104,8 +106,9 @@ constexpr std::chrono::milliseconds kCsvImportPollInterval{50};
 // missing part reads 0. Summed in 64 bits. The import itself reads times strictly
 // (csvcellparser.h).
 uint64_t ParseCsvTimeOfDay(const PString &text);
-// The typed start time "h:mm" or "h:mm:ss" with hours 0 to 12 and an AM/PM choice, as
-// milliseconds since midnight; false for any other text.
+// The typed start time "h:mm", "h:mm:ss" or "h:mm:ss.mmm" (one to three digits of the second)
+// with hours 0 to 12 and an AM/PM choice, as milliseconds since midnight; false for any other
+// text.
 bool ParseCsvStartTime(const PString &text, bool pm, uint64_t &msOfDay);
 // The UTC time of a local calendar day and time of day, by the program's local-time conversion.
 uint64_t LocalDayTimeToUtc(int year, int month, int day, uint64_t msOfDay);

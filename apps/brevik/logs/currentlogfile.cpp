@@ -295,6 +295,24 @@ void CurrentLogFile::AddBookmark(uint32_t frame, const wxString &text)
     RebuildBookmarkList();
 }
 
+void CurrentLogFile::AppendBookmark(uint32_t frame, const wxString &text)
+{
+    if (!FrameExists(frame))
+        return;
+    LogFileSetFrameFlagBits(frame, kLogFrameFlagBookmark);
+    LogFileSetFrameText(frame, PString(text));
+    // Frames marked in frame order join the list's end; reading every frame's flags again for
+    // each one made a file of many bookmark rows import in quadratic time.
+    PArrayUint32 &list = BookmarkList();
+    const uint32_t count = list.GetCount();
+    if (count > 0 && list[count - 1] == frame)
+        return;
+    if (count == 0 || list[count - 1] < frame)
+        list.Add(frame);
+    else
+        RebuildBookmarkList();
+}
+
 void CurrentLogFile::SetBookmarkText(uint32_t frame, const wxString &text)
 {
     if (!FrameExists(frame))
@@ -341,18 +359,23 @@ void CurrentLogFile::SetPidInfo(const PString &uniqueId, const PidInfoRecord &re
 
 void CurrentLogFile::FillPidInfoFromConfiguration()
 {
-    const uint32_t count = LogFileGetFrameCount();
     ConfigurationDocument *configuration = GetConfigurationDocument();
-    if (count == 0 || !configuration)
+    if (LogFileGetFrameCount() == 0 || !configuration)
         return;
-    // Values carry forward, so the last frame holds every parameter the log recorded.
-    const uint32_t last = count - 1;
-    const uint32_t values = LogFileGetFrameValueCount(last);
+    // A frame holds only the values of its own row or scan, so every frame counts: a parameter
+    // missing from the last frame still has its name, units and precisions kept.
+    std::vector<ObdiiPidValue> values;
+    LogFileGetFirstValueOfEachPid(values);
+    FillPidInfoFromConfiguration(values);
+}
+
+void CurrentLogFile::FillPidInfoFromConfiguration(const std::vector<ObdiiPidValue> &values)
+{
+    ConfigurationDocument *configuration = GetConfigurationDocument();
+    if (LogFileGetFrameCount() == 0 || !configuration)
+        return;
     bool stored = false;
-    for (uint32_t i = 0; i < values; ++i) {
-        ObdiiPidValue value;
-        if (!LogFileGetFramePidValue(last, i, value) || value.m_uniqueId.IsEmpty())
-            continue;
+    for (const ObdiiPidValue &value : values) {
         if (LogFileHasPidInfo(value.m_uniqueId.c_str()))
             continue;
         ObdiiPidInfoRecord info{};

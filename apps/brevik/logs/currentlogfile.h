@@ -8,6 +8,7 @@
 // SetModified); the list of bookmarked frames is the only data kept here, and only the GUI
 // thread touches it.
 #include <cstdint>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -106,6 +107,9 @@ public:
     static bool HasBookmark(uint32_t frame);
     // Sets the frame's bookmark flag and text; nothing for a frame that does not exist.
     static void AddBookmark(uint32_t frame, const wxString &text);
+    // AddBookmark for a frame at or after every bookmarked one (as an import marks them): the
+    // list grows at its end without reading the frames again.
+    static void AppendBookmark(uint32_t frame, const wxString &text);
     static void SetBookmarkText(uint32_t frame, const wxString &text);
     static wxString GetBookmarkText(uint32_t frame);
     // The ascending list of bookmarked frames, rebuilt from the frames' flags.
@@ -116,9 +120,13 @@ public:
     static bool HasPidInfo(const PString &uniqueId);
     static bool GetPidInfo(const PString &uniqueId, PidInfoRecord &out);
     static void SetPidInfo(const PString &uniqueId, const PidInfoRecord &record);
-    // Adds, for each value of the last frame without information, the record the open
-    // configuration's parameter selection has; marks the log modified when it added any.
+    // Adds, for each parameter of the log (its first value in any frame) without information,
+    // the record the open configuration's parameter selection has; marks the log modified when
+    // it added any.
     static void FillPidInfoFromConfiguration();
+    // The same from values already known to be each parameter's first (an import's), without
+    // reading the frames.
+    static void FillPidInfoFromConfiguration(const std::vector<ObdiiPidValue> &firstValues);
     // The former name of FillPidInfoFromConfiguration.
     static void StoreMissingPidInfo() { FillPidInfoFromConfiguration(); }
 

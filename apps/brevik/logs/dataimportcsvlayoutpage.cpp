@@ -5,6 +5,7 @@
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -92,8 +93,9 @@ void DataImportCsvLayoutPage::CreateControls()
     startBox->Add(new wxStaticText(startParent, kLabelId, _("Time:")), 0,
                   wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_time = new wxTextCtrl(startParent, kTimeId, wxS("00:00:00"));
-    // At least 60 pixels, wider when the font needs it for "00:00:00".
-    const int timeWidth = std::max(60, m_time->GetTextExtent(wxS("00:00:00 ")).GetWidth() + 16);
+    // At least 60 pixels, wider when the font needs it for "00:00:00.000".
+    const int timeWidth =
+        std::max(60, m_time->GetTextExtent(wxS("00:00:00.000 ")).GetWidth() + 16);
     m_time->SetMinSize(wxSize(timeWidth, -1));
     startBox->Add(m_time, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     wxArrayString amPm;
@@ -110,7 +112,7 @@ void DataImportCsvLayoutPage::CreateControls()
     wxWindow *templateParent = templateBox->GetStaticBox();
     templateBox->Add(new wxButton(templateParent, kLoadTemplateId, _("Load Template")), 0,
                      wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    templateBox->Add(new wxButton(templateParent, kSaveTemplateId, _("Save Template")), 0,
+    templateBox->Add(new wxButton(templateParent, kSaveTemplateId, _("Save &Template")), 0,
                      wxALIGN_CENTER_VERTICAL | wxALL, 5);
     header->Add(templateBox, 0, wxEXPAND | wxALL, 5);
     top->Add(header, 0, wxEXPAND);
@@ -180,8 +182,32 @@ void DataImportCsvLayoutPage::ProposeLayout()
         if (column.kind != CsvColumnSkip || !column.pid.IsEmpty())
             return;
     }
-    ProposeCsvLayout(m_wizard->TextRows(), GetCsvKnownParameters(), m_wizard->ImportOptions(),
-                     layout, m_wizard->RowRoles());
+    const CsvLayoutProposal proposal =
+        ProposeCsvLayout(m_wizard->TextRows(), GetCsvKnownParameters(),
+                         m_wizard->ImportOptions(), layout, m_wizard->RowRoles());
+    if (proposal.hasStart)
+        ProposeStartTime(proposal);
+}
+
+void DataImportCsvLayoutPage::ProposeStartTime(const CsvLayoutProposal &proposal)
+{
+    // The file tells the time of day; the day is the file's own (an export is written on the
+    // day it was recorded, or after), the day before where the recording began before midnight.
+    wxDateTime day = wxDateTime::Today();
+    const wxFileName file(m_wizard->TextFileName().ToWxString());
+    wxDateTime modified;
+    if (file.GetTimes(nullptr, &modified, nullptr) && modified.IsValid())
+        day = modified.GetDateOnly();
+    if (proposal.startDayOffset != 0)
+        day -= wxDateSpan::Days(-proposal.startDayOffset);
+    m_date->SetValue(day);
+    const uint64_t ms = proposal.startMsOfDay;
+    const unsigned hour24 = unsigned(ms / 3600000u % 24u);
+    const unsigned hour12 = hour24 % 12 == 0 ? 12 : hour24 % 12;
+    m_time->SetValue(wxString::Format(wxS("%02u:%02u:%02u.%03u"), hour12,
+                                      unsigned(ms / 60000u % 60u), unsigned(ms / 1000u % 60u),
+                                      unsigned(ms % 1000u)));
+    m_amPm->SetSelection(hour24 >= 12 ? kPmSelection : 0);
 }
 
 void DataImportCsvLayoutPage::ProposeStartTime()
@@ -393,17 +419,23 @@ bool DataImportCsvLayoutPage::ValidateLayout()
                               ? m_wizard->ColumnLayout()[times.column].kind
                               : 0;
     const wxString kindName = kind < kinds.size() ? kinds[kind] : wxString();
-    // The grid shows the cell: two header rows and the role column come before the text.
-    m_grid->GoToCell(int(times.row) + 2, int(times.column) + 1);
+    // The grid shows the cell: two header rows and the role column come before the text. The
+    // message counts lines as the grid's row labels do, so the line it names is the one shown.
+    const int gridRow = int(times.row) + 2;
+    m_grid->GoToCell(gridRow, int(times.column) + 1);
+    const unsigned long long line = m_grid->GetRowLabelValue(gridRow).IsNumber()
+                                        ? static_cast<unsigned long long>(
+                                              wxAtol(m_grid->GetRowLabelValue(gridRow)))
+                                        : static_cast<unsigned long long>(times.row + 1);
     if (times.problem == CsvTimeBackwards)
         return Fail(wxString::Format(
             _("Line %llu, column %u: the time \"%s\" is earlier than the frame before it. "
               "Nothing was imported."),
-            static_cast<unsigned long long>(times.row + 1), times.column + 1, times.text.ToWxString()));
+            line, times.column + 1, times.text.ToWxString()));
     return Fail(wxString::Format(
         _("Line %llu, column %u: \"%s\" cannot be read as \"%s\". Choose the column's kind "
           "that fits its times, or skip the row. Nothing was imported."),
-        static_cast<unsigned long long>(times.row + 1), times.column + 1, times.text.ToWxString(), kindName));
+        line, times.column + 1, times.text.ToWxString(), kindName));
 }
 
 bool DataImportCsvLayoutPage::ImportIntoLog()
@@ -440,15 +472,30 @@ bool DataImportCsvLayoutPage::ImportIntoLog()
     if (result == CsvImportCancelled)
         return false;
     LogFileController::SetModified(true);
-    CurrentLogFile::RebuildBookmarkList();
-    CurrentLogFile::FillPidInfoFromConfiguration();
-    if (frame) {
-        frame->RefreshPages(0);
-        frame->UpdateTitle();
-    }
+    FinishImport(scope, frame);
     wxMessageBox(_("Logged data imported!") + wxS("\n\n") + ImportedText(), _("Finished"),
                  wxOK | wxCENTRE, frame);
     return true;
+}
+
+void DataImportCsvLayoutPage::FinishImport(StatusDialogContext &scope, TorvaneFrame *frame)
+{
+    // Behind the progress window, the events dispatched between the steps: the bookmark list
+    // grew with the import, and the parameters' information comes from the import's first
+    // values, so no step reads every frame again.
+    auto dispatch = [] {
+        if (wxTheApp)
+            wxTheApp->Yield(true);
+    };
+    scope.SetPosition(kProgressRange);
+    dispatch();
+    CurrentLogFile::FillPidInfoFromConfiguration(m_wizard->ImportSummary().firstValues);
+    dispatch();
+    if (!frame)
+        return;
+    frame->RefreshPages(0);
+    dispatch();
+    frame->UpdateTitle();
 }
 
 wxString DataImportCsvLayoutPage::ImportedText() const

@@ -8,6 +8,9 @@
 #include <wx/wizard.h>
 
 class DataImportWizard;
+struct CsvLayoutProposal;
+class StatusDialogContext;
+class TorvaneFrame;
 class wxButton;
 class wxChoice;
 class wxDatePickerCtrl;
@@ -47,7 +50,7 @@ public:
     bool ImportIntoLog();
     ImportCounts GetImportCounts() const;
     // The start time of the log from the date, time and AM/PM controls; false when the typed
-    // time is no "h:mm[:ss]" with hours 0 to 12.
+    // time is no "h:mm[:ss[.mmm]]" with hours 0 to 12.
     bool GetStartTime(uint64_t &utcMs) const;
 
     void OnLoadTemplate(wxCommandEvent &event);
@@ -66,6 +69,8 @@ private:
     void ProposeLayout();
     // The start time the file's first frame gives, unless the user has set one.
     void ProposeStartTime();
+    // Sets the start date and time where the file tells the recording's start.
+    void ProposeStartTime(const CsvLayoutProposal &proposal);
     // Widens the columns to share the grid's width, and no narrower than their texts.
     void FitColumns();
     void OnGridSize(wxSizeEvent &event);
@@ -76,6 +81,8 @@ private:
     // Alt+N, Alt+B and Alt+C reach the wizard's buttons also from inside the date picker, which
     // would keep them for itself.
     void OnCharHook(wxKeyEvent &event);
+    // The steps after the rows are in: parameter information, pages and title.
+    void FinishImport(StatusDialogContext &scope, TorvaneFrame *frame);
     wxString ImportedText() const;
 
     DataImportWizard *m_wizard = nullptr;

@@ -102,6 +102,17 @@ void DataImportCsvOptionsPage::CreateControls()
 
     choose->Bind(wxEVT_BUTTON, &DataImportCsvOptionsPage::OnChooseFile, this);
     m_decimal->Bind(wxEVT_RADIOBOX, [this](wxCommandEvent &) { m_decimalChosen = true; });
+    // The separator the wizard will use is shown as soon as the file is named, not chosen at
+    // Next out of sight; the user's own choice stays.
+    m_fileName->Bind(wxEVT_TEXT, [this](wxCommandEvent &event) {
+        event.Skip();
+        ShowProposedDecimal();
+    });
+    for (wxCheckBox *check : {m_comma, m_tab, m_semicolon, m_space, m_other})
+        check->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent &event) {
+            event.Skip();
+            ShowProposedDecimal();
+        });
     m_otherDelimiter->Bind(wxEVT_UPDATE_UI, &DataImportCsvOptionsPage::OnUpdateOtherDelimiter,
                            this);
 }
@@ -176,6 +187,28 @@ bool DataImportCsvOptionsPage::ValidateAndLoad()
         return false;
     m_wizard->ImportOptions().decimal = m_decimal->GetSelection() == kDecimalComma ? u',' : u'.';
     return LoadTextFile();
+}
+
+void DataImportCsvOptionsPage::ShowProposedDecimal()
+{
+    if (m_decimalChosen)
+        return;
+    std::string head;
+    if (!ReadCsvTextHead(PString(m_fileName->GetValue()), head))
+        return;
+    PString delimiters;
+    if (m_comma->GetValue())
+        delimiters.Append(u',');
+    if (m_tab->GetValue())
+        delimiters.Append(u'\t');
+    if (m_semicolon->GetValue())
+        delimiters.Append(u';');
+    if (m_space->GetValue())
+        delimiters.Append(u' ');
+    if (m_other->GetValue())
+        delimiters.Append(PString(m_otherDelimiter->GetValue()));
+    m_decimal->SetSelection(
+        ProposeCsvDecimalSeparator(head, delimiters) == u',' ? kDecimalComma : 0);
 }
 
 bool DataImportCsvOptionsPage::CheckFileHead()

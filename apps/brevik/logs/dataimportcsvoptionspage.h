@@ -45,6 +45,9 @@ private:
     bool Fail(const wxString &message);
     // Refuses a file that is no text; proposes the decimal separator unless the user chose one.
     bool CheckFileHead();
+    // Selects the decimal separator proposed from the named file's first lines, unless the user
+    // chose one.
+    void ShowProposedDecimal();
 
     DataImportWizard *m_wizard;
     wxTextCtrl *m_fileName = nullptr;

@@ -78,7 +78,7 @@ void DataImportFinishPage::UpdateSummary()
                  << wxS("<br>");
         }
         html << wxS("<br>")
-             << _("To start the data import, click the finish button. Make sure the save the log "
+             << _("To start the data import, click the finish button. Make sure to save the log "
                   "file once the import is complete.")
              << wxS("</body></html>");
     } else {

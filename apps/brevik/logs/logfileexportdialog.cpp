@@ -176,12 +176,12 @@ void LogFileExportDialog::CreateControls()
     top->Add(bottom, 0, wxEXPAND | wxALL, kBorder);
     bottom->Add(new wxButton(this, kLoadTemplateId, _("Load Template")), 0,
                 wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-    bottom->Add(new wxButton(this, kSaveTemplateId, _("Save Template")), 0,
+    bottom->Add(new wxButton(this, kSaveTemplateId, _("Save &Template")), 0,
                 wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     bottom->AddStretchSpacer();
     // Close and Export in the desktop's own order.
     auto *answers = new wxStdDialogButtonSizer;
-    answers->SetAffirmativeButton(new wxButton(this, kExportId, _("Export")));
+    answers->SetAffirmativeButton(new wxButton(this, kExportId, _("&Export")));
     answers->AddButton(new wxButton(this, wxID_CANCEL, _("&Close")));
     answers->Realize();
     bottom->Add(answers, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);

@@ -163,6 +163,11 @@ bool LogFileGetFramePidValueByUniqueId(uint32_t frame, const char16_t *uniqueId,
     return FacadeCall()->GetFramePidValueByUniqueId(frame, uniqueId, out);
 }
 
+void LogFileGetFirstValueOfEachPid(std::vector<ObdiiPidValue> &values)
+{
+    FacadeCall()->GetFirstValueOfEachPid(values);
+}
+
 bool LogFileGetFramePidValue(uint32_t frame, uint32_t valueIndex, ObdiiPidValue &out)
 {
     return FacadeCall()->GetFramePidValue(frame, valueIndex, out);

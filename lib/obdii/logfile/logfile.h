@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The application's one current log, shared by the GUI thread and the OBD-II worker thread. Each
 // function takes the process-wide log lock, makes the log object on first use and forwards to it;
 // the log's own lock, and then its descriptions' lock, are taken inside, always in that order. A
@@ -59,6 +60,8 @@ bool LogFileGetFramePidValue(uint32_t frame, uint32_t valueIndex, ObdiiPidValue 
 // Every value of a frame in one call, into out (its records reused); the count read, which is
 // below the frame's count when the frame cannot be read.
 uint32_t LogFileGetFramePidValues(uint32_t frame, std::vector<ObdiiPidValue> &out);
+// The first value of every parameter some frame of the log holds, each parameter once.
+void LogFileGetFirstValueOfEachPid(std::vector<ObdiiPidValue> &values);
 bool LogFileHasPidInfo(const char16_t *uniqueId);
 bool LogFileGetPidInfo(const char16_t *uniqueId, PidInfoRecord &out);
 void LogFileSetPidInfo(const char16_t *uniqueId, const PidInfoRecord &record);

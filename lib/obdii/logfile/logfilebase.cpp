@@ -481,6 +481,28 @@ bool LogFileBase::GetFramePidValueByUniqueId(uint32_t index, const char16_t *uni
     return frame && frame->GetValueByUniqueId(uniqueId, out);
 }
 
+void LogFileBase::GetFirstValueOfEachPid(std::vector<ObdiiPidValue> &firsts)
+{
+    firsts.clear();
+    PScopedLock guard(m_lock);
+    PHashTable seen;
+    const uint32_t count = m_store->GetFrameCount();
+    for (uint32_t index = 0; index < count; ++index) {
+        const LogDataFrame *frame = m_store->GetFrameCached(index);
+        const uint32_t values = frame ? frame->GetValueCount() : 0;
+        for (uint32_t v = 0; v < values; ++v) {
+            const ObdiiPidValue *value = frame->GetValueAt(v);
+            if (!value || value->m_uniqueId.IsEmpty())
+                continue;
+            void *found = nullptr;
+            if (seen.Lookup2(value->m_uniqueId, &found))
+                continue;
+            seen.Insert(value->m_uniqueId, nullptr);
+            firsts.push_back(*value);
+        }
+    }
+}
+
 void LogFileBase::UpdatePidStatistics(const ObdiiPidValue &value)
 {
     if (!IsUsableNumber(value))

@@ -116,6 +116,9 @@ public:
     // Every value of the frame into out, whose records are reused and which grows only with the
     // values read; the count read (0 for a frame that cannot be read).
     uint32_t GetFramePidValues(uint32_t index, std::vector<ObdiiPidValue> &out);
+    // The first value of every parameter some frame holds a value of, each once, in the order
+    // first met from the first frame on.
+    void GetFirstValueOfEachPid(std::vector<ObdiiPidValue> &values);
     bool GetFramePidValueByUniqueId(uint32_t index, const char16_t *uniqueId, ObdiiPidValue &out);
 
     bool GetPidMinimumValue(const char16_t *uniqueId, ObdiiPidValue &out);

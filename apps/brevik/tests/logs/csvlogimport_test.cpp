@@ -106,6 +106,14 @@ TEST(CsvLogImport, StartTimeTakesHoursToTwelveWithAmOrPm)
         {u"", false, false, 0},
         {u"ab:cd", false, false, 0},
         {u"1:05:07:09", false, false, 0},
+        {u"02:02:11.347", true, true, 14 * 3600000ull + 2 * 60000 + 11347},
+        {u"12:00:00.5", false, true, 500},
+        {u"12:00:00.05", false, true, 50},
+        {u"11:59:59.999", true, true, 23 * 3600000ull + 59 * 60000 + 59999},
+        {u"1:05:07.", false, false, 0},
+        {u"1:05:07.1234", false, false, 0},
+        {u"1:05:07.x", false, false, 0},
+        {u"1:05.5", false, false, 0},
     };
     for (const Case &c : cases) {
         uint64_t ms = 77;
@@ -275,6 +283,57 @@ TEST_F(CsvLogImportTest, BookmarkRowsMarkTheFrameBeforeThemAndFramesHoldTheValue
     ASSERT_TRUE(CurrentLogFile::GetFramePidValueByIndex(2, 0, value));
     EXPECT_EQ(value.m_englishValue, 950);
     EXPECT_EQ(value.m_metricValue, 1100);
+}
+
+// What the steps after an import take from the import itself, so that none reads every frame
+// again: the bookmark list as the frames' flags give it, and each parameter's first value.
+TEST_F(CsvLogImportTest, TheImportKeepsTheBookmarkListAndEachParametersFirstValue)
+{
+    const CsvColumnLayout layout = {{2, u""}, {5, u"SAE.RPM"}, {5, u"SAE.VSS"}, {8, u"NOTE"}};
+    const CsvTextRows rows = Rows({
+        {u"0", u"800", u"", u""},
+        {u"one"},
+        {u"100", u"810", u"", u"warm"},
+        {u"200", u"", u"12", u"later"},
+        {u"two"},
+        {u"again"},
+        {u"300", u"830", u"14", u""},
+        {u"three"},
+    });
+    const std::vector<int32_t> roles = {1, 2, 1, 1, 2, 2, 1, 2};
+    CurrentLogFile::SetStartTime(kStart);
+    const CsvImportOptions options;
+    const CsvFrameTimes times = ComputeCsvFrameTimes(rows, layout, roles, kStart, options);
+    CsvImportSummary summary;
+    ASSERT_EQ(ImportCsvRows(rows, layout, roles, times, options, summary), CsvImportDone);
+    ASSERT_EQ(CurrentLogFile::GetFrameCount(), 4u);
+
+    auto list = [] {
+        const PArrayUint32 &marks = CurrentLogFile::GetBookmarkFrames();
+        std::vector<uint32_t> frames;
+        for (uint32_t i = 0; i < marks.GetCount(); ++i)
+            frames.push_back(marks[i]);
+        return frames;
+    };
+    const std::vector<uint32_t> kept = list();
+    EXPECT_EQ(kept, (std::vector<uint32_t>{0, 2, 3})) << "one entry per marked frame, in order";
+    CurrentLogFile::RebuildBookmarkList();
+    EXPECT_EQ(list(), kept) << "the list is what the frames' flags give";
+
+    // In the order the parameters first have a value.
+    ASSERT_EQ(summary.firstValues.size(), 3u);
+    const char16_t *ids[] = {u"SAE.RPM", u"NOTE", u"SAE.VSS"};
+    const uint32_t frames[] = {0, 1, 2};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(summary.firstValues[i].m_uniqueId.ToWxString(), PString(ids[i]).ToWxString());
+        ObdiiPidValue stored;
+        ASSERT_TRUE(CurrentLogFile::GetFramePidValue(frames[i], ids[i], stored));
+        EXPECT_EQ(summary.firstValues[i].m_timestamp, stored.m_timestamp);
+        EXPECT_EQ(summary.firstValues[i].m_englishValue, stored.m_englishValue);
+    }
+    EXPECT_EQ(summary.firstValues[0].m_englishValue, 800);
+    EXPECT_EQ(summary.firstValues[2].m_englishValue, 12);
 }
 
 TEST_F(CsvLogImportTest, CancelKeepsTheRowsImportedSoFarAndTheProgressRises)

@@ -341,6 +341,9 @@ TEST_F(DataImportRoadTest, TheProgramsOwnExportImportsWithoutMappingAColumn)
         pids.push_back({value.m_uniqueId, !Units(info, true).IsSameAs(Units(info, false), false)});
     }
     const std::vector<std::string> recorded = Frames(pids, true);
+    std::vector<uint64_t> recordedClock;
+    for (uint32_t f = 0; f < frames; ++f)
+        recordedClock.push_back(CurrentLogFile::GetFrameTimestamp(f));
 
     // The export as it opens: every special row and every column.
     const std::string csv = folder.File("everything.csv");
@@ -356,14 +359,15 @@ TEST_F(DataImportRoadTest, TheProgramsOwnExportImportsWithoutMappingAColumn)
     }
     ASSERT_TRUE(std::filesystem::exists(csv));
 
-    // Import: the file, Next, the recording's start typed as a user would, Next, Finish. No
-    // column's kind or parameter and no row's role is touched.
+    // Import: the file, Next, Next, Finish. No column's kind or parameter, no row's role and
+    // not the start is touched: the export's time of day gives the recording's start to the
+    // millisecond, on the file's day (the day of this recording).
     const int64_t localStart = UtcTimeMsToLocal(int64_t(recordedStart));
-    const int64_t secondOfDay = (localStart % int64_t(kMsPerDay)) / 1000;
-    const int hour24 = int(secondOfDay / 3600);
-    const wxString typed = wxString::Format("%d:%02d:%02d", hour24 % 12 == 0 ? 12 : hour24 % 12,
-                                            int(secondOfDay / 60 % 60), int(secondOfDay % 60));
-    const wxDateTime day = wxDateTime(time_t(localStart / 1000));
+    const int64_t msOfDay = localStart % int64_t(kMsPerDay);
+    const int hour24 = int(msOfDay / 3600000);
+    const wxString proposed = wxString::Format(
+        "%02d:%02d:%02d.%03d", hour24 % 12 == 0 ? 12 : hour24 % 12, int(msOfDay / 60000 % 60),
+        int(msOfDay / 1000 % 60), int(msOfDay % 1000));
     std::string summary;
     {
         bool finished = false;
@@ -380,11 +384,15 @@ TEST_F(DataImportRoadTest, TheProgramsOwnExportImportsWithoutMappingAColumn)
                     ASSERT_EQ(wizard->RowRoles().size(), size_t(frames) + 5);
                     for (size_t r = 0; r < wizard->RowRoles().size(); ++r)
                         EXPECT_EQ(wizard->RowRoles()[r], r < 5 ? CsvRowSkip : CsvRowImport) << r;
-                    page->GetDatePicker()->SetValue(wxDateTime(day.GetDay(wxDateTime::UTC),
-                                                               day.GetMonth(wxDateTime::UTC),
-                                                               day.GetYear(wxDateTime::UTC)));
-                    page->GetTimeBox()->SetValue(typed);
-                    page->GetAmPmChoice()->SetSelection(hour24 >= 12 ? 1 : 0);
+                    // The time of day is the frame column; the time since the start is not
+                    // read.
+                    EXPECT_EQ(wizard->ColumnLayout()[1].kind, uint32_t(CsvColumnTimeOfDay));
+                    EXPECT_EQ(wizard->ColumnLayout()[2].kind, uint32_t(CsvColumnSkip));
+                    EXPECT_EQ(page->GetTimeBox()->GetValue(), proposed);
+                    EXPECT_EQ(page->GetAmPmChoice()->GetSelection(), hour24 >= 12 ? 1 : 0);
+                    uint64_t start = 0;
+                    EXPECT_TRUE(page->GetStartTime(start));
+                    EXPECT_EQ(start, recordedStart);
                     Press(wizard, wxID_FORWARD);
                     ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
                     summary = wizard->GetFinishPage()->GetSummary()->ToText().utf8_string();
@@ -405,9 +413,14 @@ TEST_F(DataImportRoadTest, TheProgramsOwnExportImportsWithoutMappingAColumn)
     EXPECT_NE(summary.find(std::to_string(frames) + " rows to import as frames."), std::string::npos)
         << summary;
     EXPECT_EQ(summary.find("Cells without a value"), std::string::npos) << summary;
-    EXPECT_EQ(CurrentLogFile::GetStartTime() / 1000, recordedStart / 1000);
+    EXPECT_EQ(CurrentLogFile::GetStartTime(), recordedStart);
     ASSERT_EQ(CurrentLogFile::GetFrameCount(), frames);
     EXPECT_EQ(Frames(pids, false), recorded);
+    // Each frame's time of day to the millisecond.
+    std::vector<uint64_t> importedClock;
+    for (uint32_t f = 0; f < frames; ++f)
+        importedClock.push_back(CurrentLogFile::GetFrameTimestamp(f));
+    EXPECT_EQ(importedClock, recordedClock);
 }
 
 // The wizard's choosers go through the program's rules: the text file's chooser opens at home

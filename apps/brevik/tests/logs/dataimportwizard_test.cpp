@@ -1,6 +1,7 @@
 // The data import wizard run from the main window's Import command (10007): the type page, the
 // text-file page's checks and loads of hand-written files, Back and a reload, and the summary,
 // each page reached through the wizard's own buttons while it runs modally.
+#include <wx/filename.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/html/htmlwin.h>
@@ -263,6 +264,55 @@ TEST_F(DataImportWizardTest, OptionsPageChecksLoadsAndReloads)
                                         "Failed to open text file!",
                                         "You must select one or more delimiters!",
                                         "You must enter an 'other' delimiter!"}));
+}
+
+// The decimal separator the wizard will use is on view as soon as the file is named; the user's
+// choice, also of the choice already shown, is kept whatever file follows.
+TEST_F(DataImportWizardTest, TheProposedDecimalSeparatorShowsOnTheOptionsPageAndTheUsersChoiceStays)
+{
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        struct Closer {
+            DataImportWizard *wizard;
+            ~Closer() { Press(wizard, wxID_CANCEL); }
+        } closer{wizard};
+        Press(wizard, wxID_FORWARD);
+        DataImportCsvOptionsPage *options = wizard->GetCsvOptionsPage();
+        ASSERT_EQ(wizard->GetCurrentPage(), options);
+        wxRadioBox *decimal = options->GetDecimalBox();
+        auto click = [decimal](int choice) {
+            decimal->SetSelection(choice);
+            wxCommandEvent event(wxEVT_RADIOBOX, decimal->GetId());
+            event.SetEventObject(decimal);
+            event.SetInt(choice);
+            decimal->GetEventHandler()->ProcessEvent(event);
+        };
+        options->GetCommaBox()->SetValue(false);
+        options->GetSemicolonBox()->SetValue(true);
+        options->GetFileNameBox()->SetValue(
+            wxString::FromUTF8(FixturePath("semicolon-decimal-comma.csv")));
+        EXPECT_EQ(wizard->GetCurrentPage(), options);
+        EXPECT_EQ(decimal->GetSelection(), 1) << "Comma shown before Next";
+        options->GetSemicolonBox()->SetValue(false);
+        options->GetCommaBox()->SetValue(true);
+        options->GetFileNameBox()->SetValue(wxString::FromUTF8(FixturePath("phone-app.csv")));
+        EXPECT_EQ(decimal->GetSelection(), 0) << "a point file shows Point";
+        options->GetCommaBox()->SetValue(false);
+        options->GetSemicolonBox()->SetValue(true);
+
+        // The user clicks the choice already shown: it is the user's from then on.
+        click(0);
+        options->GetFileNameBox()->SetValue(
+            wxString::FromUTF8(FixturePath("semicolon-decimal-comma.csv")));
+        EXPECT_EQ(decimal->GetSelection(), 0);
+        Press(wizard, wxID_FORWARD);
+        ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
+        EXPECT_EQ(decimal->GetSelection(), 0) << "Next keeps the user's choice";
+        EXPECT_EQ(wizard->ImportOptions().decimal, u'.');
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
 }
 
 TEST_F(DataImportWizardTest, LayoutGridShowsTheTextAndColoursAndEditsTheImportData)
@@ -689,10 +739,17 @@ TEST_F(DataImportWizardTest, EachFileStyleImportsItsValuesTimesAndGapsAndReadsBa
                        {200, {Same(820), Gap()}},
                        {300, {Gap(), Value(4.5 * kMph, 4.5)}}},
                       {"Column 2 (SAE.RPM): 1", "Column 3 (SAE.VSS): 1"}});
+    // The export's time of day keeps the recording's clock: the start is its first frame's time
+    // of day less its time since the start, on the file's own day.
+    const wxDateTime exported =
+        wxFileName(wxString::FromUTF8(FixturePath("own-export.csv"))).GetModificationTime();
+    ASSERT_TRUE(exported.IsValid());
+    const uint64_t exportStart = LocalDayTimeToUtc(
+        exported.GetYear(), int(exported.GetMonth()) + 1, exported.GetDay(), at101530);
     styles.push_back({"the program's own export", "own-export.csv", false, 0, 3,
-                      {{0, u""}, {0, u""}, {2, u""}, {0, u""}, {4, u"SAE.RPM"}, {5, u"SAE.RPM"},
+                      {{0, u""}, {1, u""}, {0, u""}, {0, u""}, {4, u"SAE.RPM"}, {5, u"SAE.RPM"},
                        {4, u"SAE.VSS"}, {6, u"SAE.VSS"}, {7, u"SAE.VSS"}},
-                      {}, 0, {u"SAE.RPM", u"SAE.VSS"},
+                      {}, exportStart, {u"SAE.RPM", u"SAE.VSS"},
                       {{0, {Same(800), Value(0, 0)}},
                        {100, {Same(812.5), Value(6.2, 10)}},
                        {200, {Gap(), Value(12.4, 20)}}},
@@ -813,10 +870,10 @@ TEST_F(DataImportWizardTest, FilesThatAreNoTextAndTimesThatCannotBeReadAreRefuse
     EXPECT_NE(driver.messages[1].find("not a text file"), std::string::npos) << driver.messages[1];
     EXPECT_NE(driver.messages[2].find("not a text file"), std::string::npos) << driver.messages[2];
     EXPECT_EQ(driver.messages[3],
-              "Line 3, column 1: \"18-Dec-2026 10:15:30.123\" cannot be read as \"Frame timestamp "
+              "Line 4, column 1: \"18-Dec-2026 10:15:30.123\" cannot be read as \"Frame timestamp "
               "(h:m:s.ms)\". Choose the column's kind that fits its times, or skip the row. Nothing "
               "was imported.");
-    EXPECT_EQ(driver.messages[4], "Line 3, column 1: the time \"1797562537.2\" is earlier than "
+    EXPECT_EQ(driver.messages[4], "Line 4, column 1: the time \"1797562537.2\" is earlier than "
                                   "the frame before it. Nothing was imported.");
     EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
 }
@@ -1244,5 +1301,63 @@ TEST_F(DataImportWizardTest, TheStartTimeIsProposedFromTheFilesFirstFrameTime)
             Press(wizard, wxID_CANCEL);
         });
         Command(kImportCommandId);
+    }
+}
+
+TEST_F(DataImportWizardTest, APhoneStyleFileWhoseLastRowsHaveGapsKeepsEveryParametersNameAndUnits)
+{
+    SetPidRows(frame->GetConfigurationDocument().GetPidSelection(),
+               {{u"SAE.RPM", u"Engine RPM", u"", u"", 100, 1, u"rpm", u"rpm"},
+                {u"SAE.VSS", u"Vehicle Speed", u"", u"", 100, 1, u"mph", u"km/h"},
+                {u"SAE.ECT", u"Coolant Temperature", u"", u"", 100, 1, u"\u00b0F", u"\u00b0C"}});
+    // The speed and the coolant stop reporting before the end, as a phone's logger leaves them.
+    const std::string path = Write("phone.csv",
+                                   "Time (s),Engine RPM (rpm),Vehicle Speed (km/h),SAE.ECT\n"
+                                   "0,800,0,80\n"
+                                   "0.5,900,12,81\n"
+                                   "1.0,1000,,\n"
+                                   "1.5,1100,,\n");
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        GoToLayout(wizard, path);
+        const CsvColumnLayout &layout = wizard->ColumnLayout();
+        ASSERT_EQ(layout.size(), 4u);
+        EXPECT_EQ(layout[1].pid, PString(u"SAE.RPM"));
+        EXPECT_TRUE(layout[1].proposed) << "a name match is a proposal";
+        EXPECT_EQ(layout[2].pid, PString(u"SAE.VSS"));
+        EXPECT_FALSE(layout[3].proposed) << "an id is the file's own word";
+        wxGrid *grid = wizard->GetCsvLayoutPage()->GetGrid();
+        EXPECT_EQ(Colour(grid, 1, 2), Css(CsvLayoutGridTable::kProposedColour));
+        EXPECT_EQ(Colour(grid, 1, 4), Css(CsvLayoutGridTable::kChosenColour));
+        // The user's own choice in a proposed cell is a choice (the grid ignores writing the text
+        // a cell already holds, so the user picks another parameter first).
+        grid->SetCellValue(1, 2, "SAE.ECT");
+        grid->SetCellValue(1, 2, "SAE.RPM");
+        EXPECT_FALSE(wizard->ColumnLayout()[1].proposed);
+        EXPECT_EQ(Colour(grid, 1, 2), Css(CsvLayoutGridTable::kChosenColour));
+        Press(wizard, wxID_FORWARD);
+        ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
+        Press(wizard, wxID_FORWARD); // Finish
+    });
+    Command(kImportCommandId);
+    ASSERT_TRUE(driven);
+    ASSERT_EQ(CurrentLogFile::GetFrameCount(), 4u);
+    ObdiiPidValue value;
+    EXPECT_FALSE(CurrentLogFile::GetFramePidValue(3, u"SAE.VSS", value)) << "a gap, not a carried value";
+    const struct
+    {
+        const char16_t *id;
+        const char *name;
+        const char *metric;
+    } expected[] = {{u"SAE.RPM", "Engine RPM", "rpm"},
+                    {u"SAE.VSS", "Vehicle Speed", "km/h"},
+                    {u"SAE.ECT", "Coolant Temperature", "\u00b0C"}};
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.name);
+        PidInfoRecord info;
+        ASSERT_TRUE(CurrentLogFile::GetPidInfo(PString(e.id), info));
+        EXPECT_EQ(info.m_name.ToWxString().utf8_string(), e.name);
+        EXPECT_EQ(info.m_metricUnits.ToWxString().utf8_string(), e.metric);
     }
 }
