@@ -170,9 +170,15 @@ ObdiiStatus ObdiiScanModeSinglePid::DefaultObdiiPidPostScan(ObdiiPidObdii *pid, 
     ObdiiStatus status = GetBufferedResponseMessage(pid, response, timeLeftMs);
     if (status == kStatusSuccess)
         return pid->DecodeResponse(response);
-    if (status == kStatusNoResponse)
-        return kStatusMoreProcessingRequired;
-    return status;
+    if (status != kStatusNoResponse)
+        return status;
+    // The adapter has ended its answer (an ELM327's prompt after "NO DATA") and nothing is
+    // queued: nothing more can come for this request, and waiting on would only spin the worker
+    // until the time-out.
+    ObdiiInterface *interface = GetInterface();
+    if (interface && interface->IsAnswerComplete() && interface->GetReceivedMessages().IsEmpty())
+        return kStatusNoResponse;
+    return kStatusMoreProcessingRequired;
 }
 
 void ObdiiScanModeSinglePid::CleanUpTrackingInfo()
