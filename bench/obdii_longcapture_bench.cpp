@@ -11,6 +11,7 @@
 // capture that stalled did so after about 1,100 frames, some 10 s in, and a run whose buffered
 // list stays at one frame's replies keeps its rate for as long as it runs. The default run
 // passes that point more than ten times over; most_buffered shows whether the list stayed small.
+// The simulated adapter's record of the commands it read is emptied every five seconds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -114,7 +115,14 @@ void BM_ElmLongCapture(benchmark::State &state)
         const Clock::time_point end =
             start + std::chrono::milliseconds(static_cast<int64_t>(minutes * 60000.0));
         bool firstTaken = false, lastTaken = false;
+        Clock::time_point nextClear = start;
         for (Clock::time_point now = start; now < end; now = Clock::now()) {
+            // The simulated adapter keeps every command it reads: left to grow over millions of
+            // requests, its record would slow the run down, not the program.
+            if (now >= nextClear) {
+                sim.ClearCommands();
+                nextClear = now + std::chrono::seconds(5);
+            }
             api.ObdiiWorker();
             if (ObdiiInterface *interface = api.GetInstance()->GetInterface())
                 mostBuffered = std::max(mostBuffered, interface->GetBufferedMessages().GetCount());
