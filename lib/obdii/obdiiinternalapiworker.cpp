@@ -52,11 +52,26 @@ ObdiiStatus ObdiiInternalAPI::ObdiiWorker()
     ObdiiInterface *interface = m_instance.GetInterface();
     bool interfaceAnswers = false;
     bool pingFailed = false;
+    // An adapter that has sent nothing since its answer was due is frozen or out of reach: it is
+    // lost at once, as an unplugged one is, since asking it again would only wait out more
+    // time-outs. Looked at before the vehicle ping and again after a failed one.
+    auto adapterSilent = [&]() {
+        if (!interface->IsAdapterSilent())
+            return false;
+        ObdiiTracePrint(kObdiiTraceInfo,
+                        u"ObdiiInternalAPI::ObdiiWorker() The interface has stopped answering!");
+        failed = true;
+        pingFailed = true;
+        m_pingFailureCount = kPingFailuresBeforeReconnect;
+        return true;
+    };
     if (!interface) {
         m_pingFailureCount = 0;
+    } else if (adapterSilent()) {
+        // Lost: handled below.
     } else if (interface->PingVehicle() == kStatusSuccess) {
         m_pingFailureCount = 0;
-    } else {
+    } else if (!adapterSilent()) {
         failed = true;
         pingFailed = true;
         interfaceAnswers = interface->PingInterface() == kStatusSuccess;

@@ -22,6 +22,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
+#include "brevik/app/pidfreshness.h"
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/app/telvarmodule.h"
 #include "brevik/app/unitformatsettingsaccess.h"
@@ -177,6 +178,26 @@ int ObdiiCallbackAskUserForChoice(const PString &title, const PString &message,
 
 // --- Captured values ---
 
+namespace
+{
+
+// Names each parameter that has stopped getting values while the others go on.
+void ReportStalePids()
+{
+    const int64_t now = GetMonotonicTimeMs();
+    PidFreshness &freshness = CapturePidFreshness();
+    for (const PString &id : freshness.TakeNewlyStale(now)) {
+        int64_t ageMs = 0;
+        freshness.IsStale(id, now, &ageMs);
+        // The translated words are text, never the format.
+        LogInfo(u"%s: %s (%.1f s).", id.c_str(),
+                Translate(u"no new value while the other parameters still get theirs").c_str(),
+                static_cast<double>(ageMs) / 1000.0);
+    }
+}
+
+} // namespace
+
 void ObdiiCallbackLogging(uint32_t eventFlag, void *data)
 {
     if (eventFlag & kObdiiLoggingFrameStart) {
@@ -191,6 +212,8 @@ void ObdiiCallbackLogging(uint32_t eventFlag, void *data)
         if ((mode == kObdiiCaptureRecording || mode == kObdiiCaptureDataImport) &&
             !IsNewLogFramePending())
             CurrentLogFile::EndFrame();
+        if (mode == kObdiiCaptureRecording || mode == kObdiiCaptureMonitoring)
+            ReportStalePids();
         if (mode != kObdiiCaptureDataImport)
             PostToMainFrame(LogFrameCapturedEvent(int32_t(LogFileGetCurrentFrameIndex())));
     }
@@ -208,6 +231,8 @@ void ObdiiCallbackLogging(uint32_t eventFlag, void *data)
                 SetNewLogFramePending(0);
             }
             CurrentLogFile::AddFramePidValue(value, recorded);
+            if (mode != kObdiiCaptureDataImport)
+                CapturePidFreshness().OnValue(value.m_uniqueId, GetMonotonicTimeMs());
             if (GetStreamingClientCount() != 0)
                 ForwardPidValueToTelvarClients(value);
         }

@@ -11,6 +11,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
+#include "brevik/app/pidfreshness.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/obdiiinternalapi.h"
 #include "obdii/obdiistatus.h"
@@ -122,6 +123,7 @@ void Obd2Thread::StartLogCapture(ObdiiInternalAPI *api,
         PostLoggingStatus(kObdiiLoggingStatusStartFailed);
         return;
     }
+    CapturePidFreshness().Reset();
     LogInfo(u"%s", Translate(StartLine(mode)).c_str());
     // Only a capture that stores frames starts the log's clock: monitoring after a recording
     // must not move the start of the frames already recorded.
@@ -141,6 +143,7 @@ void Obd2Thread::StopLogCapture(ObdiiInternalAPI *api)
     SetCaptureMode(kObdiiCaptureIdle);
     SetScanModeKind(0);
     ObdiiStatus status = api ? api->LoggingStop() : ObdiiStatus{kStatusNotInitialized};
+    CapturePidFreshness().Reset();
     // A connection that was given up (a reconnection cancelled) took the capture with it: the
     // core's logging is over, there was just no interface left to tell.
     if (status == kStatusInterfaceNotConnected)

@@ -9,7 +9,9 @@
 #include <wx/sizer.h>
 
 
+#include "base/core/pclock.h"
 #include "brevik/app/obd2thread.h"
+#include "brevik/app/pidfreshness.h"
 #include "brevik/dataviews/dataviewoverlay.h"
 #include "brevik/diagnostics/diagnosticspageservices.h"
 #include "brevik/logs/currentlogfile.h"
@@ -76,6 +78,23 @@ void ShowStatistics(wxGrid &grid, int row, const PString &uniqueId)
         if (grid.GetCellValue(row, column) != text)
             grid.SetCellValue(row, column, text);
     }
+}
+
+// The value of a parameter that has stopped getting values while the others go on is greyed;
+// grey on the grid's white keeps 4.9:1.
+const wxColour kStaleValueColour(0x70, 0x70, 0x70);
+
+void ShowFreshness(wxGrid &grid, int row, const PString &uniqueId)
+{
+    const bool stale = CapturePidFreshness().IsStale(uniqueId, GetMonotonicTimeMs());
+    const wxColour colour = stale ? kStaleValueColour : grid.GetDefaultCellTextColour();
+    // The grid keeps the attribute it last looked up: a colour read or drawn from that copy
+    // would be the old one.
+    grid.RefreshAttr(row, DataViewFrame::kValueColumn);
+    if (grid.GetCellTextColour(row, DataViewFrame::kValueColumn) == colour)
+        return;
+    grid.SetCellTextColour(row, DataViewFrame::kValueColumn, colour);
+    grid.RefreshAttr(row, DataViewFrame::kValueColumn);
 }
 
 } // namespace
@@ -192,6 +211,7 @@ void DataViewFrame::RebuildRows()
         m_grid->SetCellValue(row, kNameColumn, FieldText(info.Name, WXSIZEOF(info.Name)));
         m_grid->SetCellValue(row, kValueColumn,
                              FormatNumber(value, english, record).ToWxString());
+        ShowFreshness(*m_grid, row, value.m_uniqueId);
         const bool englishUnits = info.UnitSystem == 1;
         m_grid->SetCellValue(row, kUnitsColumn,
                              englishUnits ? FieldText(info.EnglishUnits, WXSIZEOF(info.EnglishUnits))
@@ -223,7 +243,9 @@ void DataViewFrame::UpdatePidValue(const ObdiiPidValue &value)
     m_grid->SetCellValue(row, kValueColumn, FormatPidValue(value, info.UnitSystem != 0).ToWxString());
     // The statistics move with every value the capture takes in, not only when rows are rebuilt.
     // The row's own id: the captured one may differ in case.
-    ShowStatistics(*m_grid, row, PString(m_grid->GetCellValue(row, kPidColumn)));
+    const PString rowId(m_grid->GetCellValue(row, kPidColumn));
+    ShowStatistics(*m_grid, row, rowId);
+    ShowFreshness(*m_grid, row, rowId);
     // A value wider than any before it widens its column rather than show cut.
     if (PwIsGridCellCut(*m_grid, row, kValueColumn))
         m_grid->AutoSizeColumn(kValueColumn, false);

@@ -446,13 +446,30 @@ bool ObdiiInterface::SendObdiiMessage(ObdiiMessage &message, bool generateHeader
 
     message.SetProtocol(active);
     copy.SetProtocol(active);
+    // An adapter that has let its answer go overdue is not asked again: each request would
+    // only wait out its time-outs before the loss is noticed.
+    if (IsAdapterSilent()) {
+        ObdiiTracePrint(kObdiiTraceTiming,
+                        u"ERROR: Failed to send OBD-II message (the interface does not answer)!\n");
+        m_sendRefused = true;
+        m_expectedResponseCount = -1;
+        return false;
+    }
     // Answers to earlier requests must never be taken for answers to this one.
     m_receivedMessages.Clear();
+    const int64_t attempt = m_clock->NowMs();
+    const uint64_t heard = m_adapterAnswers;
     bool sent = RealSendObdiiMessage(copy);
     m_sendRefused = !sent;
     if (sent)
         m_lastSendTime = m_clock->NowMs();
-    else
+    // A request that went out waits for its answer; one the driver could not get out without
+    // hearing a byte from its adapter (a header command unanswered) waited for one already.
+    if (!m_answerOutstanding && (sent || heard == m_adapterAnswers)) {
+        m_unansweredSince = sent ? m_lastSendTime : attempt;
+        m_answerOutstanding = true;
+    }
+    if (!sent)
         PingVehicle();
     if (sent)
         ObdiiTracePrint(kObdiiTraceT16Dump, u"OBD-II message sent successfully!\n");
@@ -560,13 +577,46 @@ bool ObdiiInterface::ReceivePrimaryEcuResponse(const ObdiiMessage &request, Obdi
     }
 }
 
-bool ObdiiInterface::CollectReceivedMessages(int32_t timeoutMs)
+void ObdiiInterface::OnAdapterAnswered()
 {
-    int32_t timeout = static_cast<int32_t>(GetResponseTimeout(timeoutMs));
+    m_adapterAnswersReported = true;
+    m_answerOutstanding = false;
+    ++m_adapterAnswers;
+}
+
+bool ObdiiInterface::IsAdapterSilent() const
+{
+    if (!m_adapterAnswersReported || !m_answerOutstanding)
+        return false;
+    const int64_t limit = static_cast<int64_t>(GetResponseTimeout(-1)) + kObdiiAdapterSilenceMs;
+    return Since(m_unansweredSince) >= limit;
+}
+
+bool ObdiiInterface::CollectReceivedMessages(int32_t timeoutMs,
+                                             const std::function<bool(const ObdiiMessage &)> &wanted)
+{
+    const int64_t timeout = GetResponseTimeout(timeoutMs);
+    const int64_t start = m_clock->NowMs();
     bool collected = false;
-    ObdiiMessage message;
-    while (m_bufferedMessages.GetCount() < kObdiiMaxQueuedMessages &&
-           ReceiveObdiiMessage(message, timeout)) {
+    // The port is waited on only within the time-out; past it only what has already arrived is
+    // taken, and never more than a list's worth, so a stream of traffic cannot hold the
+    // collection open.
+    for (uint32_t late = 0; late <= kObdiiMaxQueuedMessages;) {
+        const int64_t elapsed = m_clock->NowMs() - start;
+        const int32_t left = elapsed >= timeout ? 0 : static_cast<int32_t>(timeout - elapsed);
+        if (left == 0)
+            ++late;
+        ObdiiMessage message;
+        if (!ReceiveObdiiMessage(message, left))
+            break;
+        if (wanted && !wanted(message)) {
+            TraceMessage(u"Dropping a message no request waits for:", message);
+            continue;
+        }
+        // A full list must not stop the collection: the newest replies are the ones still
+        // awaited, and refusing them would leave every later wait to run out its time.
+        if (m_bufferedMessages.GetCount() >= kObdiiMaxQueuedMessages)
+            m_bufferedMessages.RemoveAt(0);
         m_bufferedMessages.Add(message);
         collected = true;
     }
@@ -582,6 +632,7 @@ void ObdiiInterface::OnObdiiMessageReceived(const ObdiiMessage &message)
     }
     m_receivedMessages.Add(message);
     m_lastReceiveTime = m_clock->NowMs();
+    m_answerOutstanding = false;
     m_sendRefused = false;
     if (m_keepAliveFailCount != 0) {
         m_keepAliveFailCount = 0;

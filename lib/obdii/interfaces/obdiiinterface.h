@@ -38,6 +38,9 @@ enum : uint32_t {
 
 // A connection without traffic for this long is pinged.
 constexpr int64_t kObdiiVehiclePingIdleMs = 5000;
+// After the response time-out of its oldest unanswered request, an adapter that has sent no byte
+// for this much longer counts as silent (frozen, out of range): the connection is lost.
+constexpr int64_t kObdiiAdapterSilenceMs = 1000;
 // The most messages the received queue and the buffered list hold: traffic that answers nothing
 // (a busy bus, a babbling module) must not grow them without end.
 constexpr uint32_t kObdiiMaxQueuedMessages = 1024;
@@ -155,9 +158,12 @@ public:
     // of any other ECU. Without a primary ECU, ReceiveResponseToRequest.
     bool ReceivePrimaryEcuResponse(const ObdiiMessage &request, ObdiiMessage &out,
                                    int32_t timeoutMs);
-    // Moves every message received within the time-out into the buffered list, until the list
-    // holds kObdiiMaxQueuedMessages; true when any.
-    bool CollectReceivedMessages(int32_t timeoutMs);
+    // Moves every message received within the time-out into the buffered list; true when any
+    // was kept. With `wanted`, a message it refuses is dropped as it comes, so that replies no
+    // request waits for never take the list's room. A full list (kObdiiMaxQueuedMessages) drops
+    // its oldest message for each new one.
+    bool CollectReceivedMessages(int32_t timeoutMs,
+                                 const std::function<bool(const ObdiiMessage &)> &wanted = {});
     ObdiiMessageList &GetBufferedMessages() { return m_bufferedMessages; }
     void ClearBufferedMessages() { m_bufferedMessages.Clear(); }
     // The given value, or for -1 the environment's response time-out.
@@ -176,6 +182,14 @@ public:
     int64_t GetLastSendTime() const { return m_lastSendTime; }
     int64_t GetLastKeepAliveTime() const { return m_lastKeepAliveTime; }
     uint32_t GetKeepAliveFailCount() const { return m_keepAliveFailCount; }
+
+    // Drivers that hear their adapter's every answer (a prompt, any byte) say so here; only for
+    // them can an adapter that stops answering be told from a vehicle that does.
+    void OnAdapterAnswered();
+    // True when the driver reports its adapter's answers, a request has gone out since the last
+    // one, and the oldest such request is older than the response time-out and
+    // kObdiiAdapterSilenceMs together.
+    bool IsAdapterSilent() const;
 
 protected:
     // The serial ports a port search tries, in order (the data-port enumeration, sorted). Tests
@@ -228,6 +242,12 @@ private:
     int64_t m_lastKeepAliveTime = 0;
     int64_t m_lastSendTime = 0;
     int64_t m_lastReceiveTime = 0;
+    // Whether the driver reports its adapter's answers, whether a request has been sent since
+    // the last one, and when the oldest such request went out.
+    bool m_adapterAnswersReported = false;
+    bool m_answerOutstanding = false;
+    int64_t m_unansweredSince = 0;
+    uint64_t m_adapterAnswers = 0;
     uint32_t m_keepAliveFailCount = 0;
     int32_t m_expectedResponseCount = -1;
     ObdiiMessageList m_receivedMessages;

@@ -252,6 +252,7 @@ bool ObdiiInterfaceElm32x::WaitForPrompt(char *buffer, uint32_t length, uint32_t
         uint8_t byte;
         if (!port->ReadByte(byte, watch.GetRemaining(timeout)))
             continue;
+        OnAdapterAnswered();
         if (byte == terminator)
             return true;
         if (byte == 0) {
@@ -279,12 +280,15 @@ void ObdiiInterfaceElm32x::Resync()
         return;
     m_resyncing = true;
     ObdiiTracePrint(kObdiiTraceDriver, u"Resync(): waiting for the adapter's prompt...\n");
-    auto drainToPrompt = [port](uint32_t ms) {
+    auto drainToPrompt = [this, port](uint32_t ms) {
         PStopwatch watch;
         watch.Start();
         uint8_t byte;
         while (watch.GetElapsed() < ms) {
-            if (port->ReadByte(byte, watch.GetRemaining(ms)) && byte == '>')
+            if (!port->ReadByte(byte, watch.GetRemaining(ms)))
+                continue;
+            OnAdapterAnswered();
+            if (byte == '>')
                 return true;
         }
         return false;
@@ -1729,6 +1733,7 @@ Elm32xLineKind ObdiiInterfaceElm32x::Elm32xReceiveBytesWithTimeout(Elm32xLineRec
             return kElmLineFailure;
         }
         if (got) {
+            OnAdapterAnswered();
             if (byte == '\n')
                 continue;  // line feeds carry nothing (an adapter before "ATL0")
             line[stored++] = static_cast<char>(byte);

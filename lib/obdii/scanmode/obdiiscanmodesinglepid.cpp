@@ -33,6 +33,8 @@ ObdiiStatus ObdiiScanModeSinglePid::StateStarting()
 {
     ObdiiVerbosePrint(u"ObdiiScanModeSinglePid::StateStarting()");
     m_trackedPids.RemoveAll();
+    m_scanRequests.clear();
+    m_scanRequestsBuilt = false;
     if (ObdiiInterface *interface = GetInterface())
         interface->ClearBufferedMessages();
     return ObdiiScanMode::StateStarting();
@@ -41,6 +43,30 @@ ObdiiStatus ObdiiScanModeSinglePid::StateStarting()
 void ObdiiScanModeSinglePid::OnFrameStart(uint32_t priority)
 {
     ObdiiScanMode::OnFrameStart(priority);
+    BuildScanRequests();
+}
+
+void ObdiiScanModeSinglePid::BuildScanRequests()
+{
+    m_scanRequests.clear();
+    m_scanRequestsBuilt = true;
+    for (uint32_t i = 0; i < GetScanPidCount(); ++i) {
+        auto *pid = dynamic_cast<ObdiiPidObdii *>(GetScanPid(i));
+        ObdiiMessage request;
+        if (pid && pid->BuildRequest(request) == kStatusSuccess)
+            m_scanRequests.push_back(request);
+    }
+}
+
+bool ObdiiScanModeSinglePid::IsAwaitedReply(const ObdiiMessage &message)
+{
+    if (!m_scanRequestsBuilt)
+        BuildScanRequests();
+    for (const ObdiiMessage &request : m_scanRequests) {
+        if (message.IsResponseToRequest(request))
+            return true;
+    }
+    return false;
 }
 
 void ObdiiScanModeSinglePid::OnFrameEnd(uint32_t priority)
@@ -73,7 +99,8 @@ bool ObdiiScanModeSinglePid::FindBufferedResponse(ObdiiPidObdii *pid, uint32_t &
     ObdiiMessage request;
     if (pid->BuildRequest(request) != 0)
         return false;
-    interface->CollectReceivedMessages(ToWait(timeMs));
+    interface->CollectReceivedMessages(
+        ToWait(timeMs), [this](const ObdiiMessage &message) { return IsAwaitedReply(message); });
 
     const ObdiiMessageList &buffer = interface->GetBufferedMessages();
     const bool primaryOnly = primary != 0 && pid->IsValidEcu(static_cast<uint32_t>(primary));
@@ -143,9 +170,15 @@ ObdiiStatus ObdiiScanModeSinglePid::DefaultObdiiPidPostScan(ObdiiPidObdii *pid, 
     ObdiiStatus status = GetBufferedResponseMessage(pid, response, timeLeftMs);
     if (status == kStatusSuccess)
         return pid->DecodeResponse(response);
-    if (status == kStatusNoResponse)
-        return kStatusMoreProcessingRequired;
-    return status;
+    if (status != kStatusNoResponse)
+        return status;
+    // The adapter has ended its answer (an ELM327's prompt after "NO DATA") and nothing is
+    // queued: nothing more can come for this request, and waiting on would only spin the worker
+    // until the time-out.
+    ObdiiInterface *interface = GetInterface();
+    if (interface && interface->IsAnswerComplete() && interface->GetReceivedMessages().IsEmpty())
+        return kStatusNoResponse;
+    return kStatusMoreProcessingRequired;
 }
 
 void ObdiiScanModeSinglePid::CleanUpTrackingInfo()

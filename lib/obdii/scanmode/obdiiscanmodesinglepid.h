@@ -3,21 +3,22 @@
 // response buffer for the rest of the frame, and a parameter's request is sent only when no
 // buffered reply answers it yet: parameters that share one request (the same mode and PID, other
 // bits of the reply) are served by a single reply, and late or extra replies are not lost. At the
-// end of each frame the replies of the frame's parameters leave the buffer.
+// end of each frame the replies of the frame's parameters leave the buffer. Replies that answer
+// none of the capture's requests (another ECU's answer to a trouble-code read, a late line of a
+// multi-frame reply) are dropped as they come, so the buffer holds one frame's replies at most.
 #include <cstdint>
+#include <vector>
 
 #include "base/core/parray.h"
 #include "base/text/pstring.h"
+#include "obdii/messages/obdiimessage.h"
 #include "obdii/scanmode/obdiiscanmode.h"
-
-class ObdiiMessage;
 
 class ObdiiScanModeSinglePid : public ObdiiScanMode
 {
 public:
-    // At each frame end the buffer is cut to this many replies, oldest first, so traffic that
-    // answers none of the frame's parameters cannot grow it without bound during a long capture.
-    // Within a frame nothing is dropped: a reply still wanted may be among the oldest.
+    // At each frame end the buffer is cut to this many replies, oldest first: a last guard, as
+    // replies that answer none of the capture's requests never enter it.
     static constexpr uint32_t kMaxBufferedMessages = 1024;
 
     explicit ObdiiScanModeSinglePid(ObdiiInstance *instance);
@@ -33,6 +34,8 @@ public:
     bool FindBufferedResponse(ObdiiPidObdii *pid, uint32_t &index, uint32_t timeMs);
     // A copy of that reply (it stays buffered): 0, or 201 when there is none.
     ObdiiStatus GetBufferedResponseMessage(ObdiiPidObdii *pid, ObdiiMessage &out, uint32_t timeMs);
+    // True when the message answers the request of one of the capture's parameters.
+    bool IsAwaitedReply(const ObdiiMessage &message);
     // Drops every buffered reply to a tracked parameter, and the tracking.
     void CleanUpTrackingInfo();
     void CleanUpTrackingInfoForPid(ObdiiPidObdii *pid);
@@ -48,7 +51,12 @@ protected:
 
 private:
     void TrimBuffer();
+    // The requests of the capture's own parameters, built anew at each frame start (a
+    // reconnection may change the protocol they carry).
+    void BuildScanRequests();
 
     // Parameters whose replies may be buffered during the current frame; not owned.
     PArray<ObdiiPidObdii *> m_trackedPids;
+    std::vector<ObdiiMessage> m_scanRequests;
+    bool m_scanRequestsBuilt = false;
 };

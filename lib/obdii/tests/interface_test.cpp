@@ -485,3 +485,51 @@ TEST(DemonstrationInterfaceTest, StandsInWithoutAnyTraffic)
 }
 
 } // namespace
+
+namespace {
+
+// The response time-out of the bench (100 ms) and the silence allowed beyond it.
+constexpr int64_t kSilentAfterMs = 100 + kObdiiAdapterSilenceMs;
+
+class AdapterSilenceTest : public InterfaceBench
+{
+protected:
+    void Send()
+    {
+        ObdiiMessageJ1979 request = Request(0x01, 0x0C);
+        ASSERT_TRUE(link.SendObdiiMessage(request, true));
+    }
+};
+
+TEST_F(AdapterSilenceTest, SilentOnceTheOldestUnansweredRequestIsOverdue)
+{
+    // A driver that never reports its adapter's answers is never taken for a silent one.
+    Send();
+    link.clock.Advance(60000);
+    EXPECT_FALSE(link.IsAdapterSilent());
+
+    link.OnAdapterAnswered();
+    EXPECT_FALSE(link.IsAdapterSilent());
+    Send();
+    link.clock.Advance(kSilentAfterMs - 1);
+    EXPECT_FALSE(link.IsAdapterSilent());
+    // More requests to a silent adapter do not move the time its answer was due.
+    Send();
+    link.clock.Advance(1);
+    EXPECT_TRUE(link.IsAdapterSilent());
+
+    // Any answer ends the silence, and the next request's time starts anew.
+    link.OnAdapterAnswered();
+    EXPECT_FALSE(link.IsAdapterSilent());
+    Send();
+    link.clock.Advance(kSilentAfterMs - 1);
+    EXPECT_FALSE(link.IsAdapterSilent());
+    // A received message is an answer too.
+    link.Deliver({0x7E8, {0x41, 0x0C, 0x1A, 0xF8}});
+    ObdiiMessage reply;
+    ASSERT_TRUE(link.ReceiveObdiiMessage(reply, 0));
+    link.clock.Advance(60000);
+    EXPECT_FALSE(link.IsAdapterSilent());
+}
+
+} // namespace

@@ -597,7 +597,27 @@ TEST_F(ScanModeTest, TrafficThatAnswersNoParameterCannotGrowTheBufferWithoutBoun
     RunFrames(1);
     EXPECT_EQ(32.0, ValueOf(u"RPM"));
     EXPECT_LE(link.GetBufferedMessages().GetCount(), ObdiiScanModeSinglePid::kMaxBufferedMessages);
-    EXPECT_FALSE(link.GetBufferedMessages().IsEmpty());
+    // No request of the capture waits for PID $55: its replies were dropped as they came.
+    EXPECT_TRUE(link.GetBufferedMessages().IsEmpty());
+}
+
+TEST_F(ScanModeTest, RepliesNoRequestWaitsForNeverShutOutTheAwaitedOnes)
+{
+    // Another ECU's trouble codes arrive after every request: thousands of frames later each
+    // parameter still gets its own reply, and the buffer holds none of the unwanted ones.
+    AddPid(u"RPM", 0x0C);
+    AddPid(u"SPEED", 0x0D);
+    link.OnRequest({0x01, 0x0C}, {{0x7E8, {0x41, 0x0C, 0x20}}, {0x7E9, {0x43, 0x01, 0x07, 0x01}}});
+    link.OnRequest({0x01, 0x0D}, {{0x7E8, {0x41, 0x0D, 0x32}}, {0x7EA, {0x47, 0x00}}});
+    ASSERT_EQ(0u, Start({u"RPM", u"SPEED"}));
+    for (uint32_t frame = 0; frame < 3 * kObdiiMaxQueuedMessages; ++frame) {
+        RunFrames(frame + 1);
+        ASSERT_LE(link.GetBufferedMessages().GetCount(), 2u) << "frame " << frame;
+    }
+    EXPECT_EQ(32.0, ValueOf(u"RPM"));
+    EXPECT_EQ(50.0, ValueOf(u"SPEED"));
+    EXPECT_EQ(0u, Scan()->GetFailCount(0));
+    EXPECT_EQ(0u, Scan()->GetFailCount(1));
 }
 
 TEST_F(ScanModeTest, ThePrimaryEcuIsPreferredWhenItIsAValidEcu)

@@ -10,7 +10,9 @@
 #include <limits>
 #include <memory>
 
+#include "base/core/pclock.h"
 #include "brevik/app/configurationdocument.h"
+#include "brevik/app/pidfreshness.h"
 #include "brevik/dataviews/dataviewframe.h"
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/dataviews/dataviewoverlay.h"
@@ -256,6 +258,53 @@ TEST_F(DataViewTest, CapturedValueRewritesOnlyItsValueCellWhileRecordingOrMonito
     // A parameter without a row waits for the next refill.
     view->OnLogFramePidCaptured(Number(u"SAE.MAF", 5, 5));
     EXPECT_EQ(Grid()->GetNumberRows(), 2);
+    SetCaptureMode(kObdiiCaptureIdle);
+}
+
+TEST_F(DataViewTest, AParameterThatStoppedGettingValuesIsGreyedUntilItsNextValue)
+{
+    AddFrame(0, {Number(u"SAE.RPM", 800, 800), Number(u"SAE.VSS", 50, 31)});
+    // The engine speed's last value came ten seconds ago; the speed's values go on.
+    const int64_t now = GetMonotonicTimeMs();
+    PidFreshness &freshness = CapturePidFreshness();
+    freshness.Reset();
+    for (int64_t t = now - 20000; t <= now; t += 100) {
+        freshness.OnValue(u"SAE.VSS", t);
+        if (t <= now - 10000)
+            freshness.OnValue(u"SAE.RPM", t);
+    }
+    SetCaptureMode(kObdiiCaptureRecording);
+    frame->RefreshPages(0);
+    auto valueColour = [this](const char *id) {
+        for (int row = 0; row < Grid()->GetNumberRows(); ++row)
+            if (Grid()->GetCellValue(row, DataViewFrame::kPidColumn) == wxString::FromUTF8(id))
+                return Grid()->GetCellTextColour(row, DataViewFrame::kValueColumn);
+        return wxColour();
+    };
+    const wxColour normal = Grid()->GetDefaultCellTextColour();
+    const wxColour stale = valueColour("SAE.RPM");
+    EXPECT_NE(stale, normal);
+    EXPECT_EQ(valueColour("SAE.VSS"), normal);
+    // Grey, and still readable on the grid's background.
+    const wxColour back = Grid()->GetDefaultCellBackgroundColour();
+    auto luminance = [](const wxColour &c) {
+        auto channel = [](unsigned char v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.Red()) + 0.7152 * channel(c.Green()) + 0.0722 * channel(c.Blue());
+    };
+    const double lighter = std::max(luminance(stale), luminance(back));
+    const double darker = std::min(luminance(stale), luminance(back));
+    EXPECT_GE((lighter + 0.05) / (darker + 0.05), 4.5);
+
+    // Its next value brings the colour back at once.
+    freshness.OnValue(u"SAE.RPM", GetMonotonicTimeMs());
+    view->OnLogFramePidCaptured(Number(u"SAE.RPM", 900, 900));
+    EXPECT_EQ(valueColour("SAE.RPM"), normal);
+    frame->RefreshPages(0);
+    EXPECT_EQ(valueColour("SAE.RPM"), normal);
+    freshness.Reset();
     SetCaptureMode(kObdiiCaptureIdle);
 }
 

@@ -5,7 +5,9 @@
 // such a connection (the program closes without leaving a status box alone on the screen).
 // Liveness only: every wait has a generous deadline, no test measures speed (bench/waits_bench
 // prints the figures).
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/stopsignal.h"
 #include "brevik/diagnostics/connectdialog.h"
+#include "brevik/logs/currentlogfile.h"
+#include "obdii/logfile/logfile.h"
 #include "brevik/mainframe/torvanestatusbar.h"
 #include "brevik/statusdialog/statusdialog.h"
 #include "brevik/vehicles/vehiclepidselection.h"
@@ -32,6 +36,7 @@ namespace {
 
 constexpr int kConnectId = 10022;
 constexpr int kMonitorId = 10049;
+constexpr int kRecordId = 10026;
 const wxString kReconnectText = wxS("Vehicle connection has been lost. Reconnecting...");
 const wxString kOpeningText = wxS("Opening OBD-II Connection...");
 
@@ -166,6 +171,54 @@ TEST_F(WaitsTest, AnUnpluggedAdapterIsPromptedAtOnceCountedHonestlyAndSoughtWher
     }
     EXPECT_EQ(results.back(), kStatusSuccess);
     EXPECT_TRUE(WaitFor([] { return IsObdiiConnected() != 0; }));
+}
+
+TEST_F(WaitsTest, AFrozenAdapterIsPromptedAsAnUnpluggedOneAndTheRecordingIsKept)
+{
+    const uint32_t traceLevel = GetObdiiTraceLevel();
+    SetObdiiTraceLevel(kObdiiTraceError);
+    {
+        SequenceDialogHook hook({ConnectDialog::kConnectId});
+        Connect(hook);
+    }
+    ASSERT_EQ(results.back(), kStatusSuccess);
+    PostObdiiWorkerRequest(ObdiiWorkerDetectSupportedPidsEvent(1, PString()));
+    frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
+    Command(kRecordId);
+    ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
+    ASSERT_TRUE(WaitFor([] { return CurrentLogFile::GetFrameCount() >= 5; }));
+
+    // The adapter stays plugged in and reads what it is sent, but answers nothing: no echo, no
+    // prompt, no byte.
+    SequenceDialogHook answers({});
+    testsupport::ElmFault frozen;
+    frozen.kind = testsupport::ElmFault::Kind::Silent;
+    frozen.times = 0;
+    sim.AddFault(frozen);
+    const auto frozeAt = std::chrono::steady_clock::now();
+    const uint32_t framesBefore = CurrentLogFile::GetFrameCount();
+
+    // The same prompt as for an adapter pulled out, with both lamps red. Generous: the answer
+    // is given up a second after its response time-out (300 ms), well before the five seconds
+    // the idle vehicle ping would take.
+    ASSERT_TRUE(WaitFor([this] { return Shows(status, kReconnectText); }));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - frozeAt).count();
+    std::printf("frozen adapter prompted after %.2f s\n", seconds);
+    EXPECT_LT(seconds, 4.5);
+    EXPECT_TRUE(OffersCancel(status));
+    TorvaneStatusBar *bar = frame->GetTorvaneStatusBar();
+    EXPECT_TRUE(WaitFor([bar] { return !bar->IsViruRaraConnected() && !bar->IsVehicleConnected(); }));
+
+    // Cancel ends the connection; every frame recorded before the adapter froze stays in the log.
+    PressCancel(status);
+    ASSERT_TRUE(WaitFor([this] { return IsObdiiConnected() == 0 && !Shows(status, kReconnectText); }));
+    EXPECT_EQ(IsCaptureActive(), 0);
+    EXPECT_GE(CurrentLogFile::GetFrameCount(), framesBefore);
+    // The log is not this test's to save.
+    LogFileClear();
+    sim.ClearFaults();
+    SetObdiiTraceLevel(traceLevel);
 }
 
 TEST_F(WaitsTest, AConnectionWithNoVehicleOffersCancelAndCancelEndsItWithoutAnErrorBox)
