@@ -63,6 +63,25 @@ void DrawPlainText(wxDC &dc, const wxString &text, int x, int y)
     gc->DrawText(text, x, y);
 }
 
+// Where a text of the given spare room stands in its area by the area's justification: left (0),
+// right (1), top (2), bottom (3), else centred. The sums are made in 64 bits, since areas from
+// files can lie anywhere in the 32-bit range.
+wxPoint JustifiedOrigin(const DashboardTextArea &area, int left, int top, int64_t spareW,
+                        int64_t spareH)
+{
+    int x = SaturatingInt(left + spareW / 2);
+    if (area.horzJustification == 0)
+        x = left;
+    else if (area.horzJustification == 1)
+        x = SaturatingInt(left + spareW);
+    int y = SaturatingInt(top + spareH / 2);
+    if (area.vertJustification == 2)
+        y = top;
+    else if (area.vertJustification == 3)
+        y = SaturatingInt(top + spareH);
+    return wxPoint(x, y);
+}
+
 } // namespace
 
 wxFont DashboardItem::TextFont(int size, const DashboardFont &font)
@@ -263,18 +282,10 @@ void DashboardItem::DrawTextArea(wxDC &dc, const wxString &text, DashboardTextAr
     const int bottom =
         SaturatingTrunc((area.area.y + area.area.height) * itemArea.height * 0.01 + itemArea.y);
     // Areas from files can lie anywhere in the 32-bit range: the sums are made in 64 bits.
-    const int64_t spareW = int64_t{maxW} - w;
-    const int64_t spareH = int64_t{maxH} - h;
-    int x = SaturatingInt(left + spareW / 2);
-    if (area.horzJustification == 0)
-        x = left;
-    else if (area.horzJustification == 1)
-        x = SaturatingInt(left + spareW);
-    int y = SaturatingInt(top + spareH / 2);
-    if (area.vertJustification == 2)
-        y = top;
-    else if (area.vertJustification == 3)
-        y = SaturatingInt(top + spareH);
+    const wxPoint origin =
+        JustifiedOrigin(area, left, top, int64_t{maxW} - w, int64_t{maxH} - h);
+    const int x = origin.x;
+    const int y = origin.y;
 
     const int64_t areaW = int64_t{right} - left;
     const int64_t areaH = int64_t{bottom} - top;
@@ -333,17 +344,7 @@ wxRect DashboardItem::DrawnTextRect(wxDC &dc, const wxString &text, const Dashbo
     const int top = SaturatingTrunc(itemArea.height * area.area.y * 0.01 + itemArea.y);
     const int64_t spareW = int64_t{SaturatingTrunc(itemArea.width * area.area.width * 0.01)} - extent.x;
     const int64_t spareH = int64_t{SaturatingTrunc(itemArea.height * area.area.height * 0.01)} - extent.y;
-    int x = SaturatingInt(left + spareW / 2);
-    if (area.horzJustification == 0)
-        x = left;
-    else if (area.horzJustification == 1)
-        x = SaturatingInt(left + spareW);
-    int y = SaturatingInt(top + spareH / 2);
-    if (area.vertJustification == 2)
-        y = top;
-    else if (area.vertJustification == 3)
-        y = SaturatingInt(top + spareH);
-    return wxRect(x, y, extent.x, extent.y);
+    return wxRect(JustifiedOrigin(area, left, top, spareW, spareH), extent);
 }
 
 // --- XML elements ---
