@@ -19,6 +19,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "testchild.h"
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/modaldialogtracker.h"
@@ -312,18 +313,9 @@ TEST_F(ParameterSearchRoadTest, SigtermWithTwoNestedModalDialogsOpenEndsTheProgr
     if (std::getenv(kStopChildVariable))
         GTEST_SKIP() << "the parent's half";
     const std::string marker = folder.File("child");
-    const std::string variable = std::string(kStopChildVariable) + "=" + marker;
-    std::vector<char *> environment;
-    for (char **entry = environ; *entry; ++entry)
-        environment.push_back(*entry);
-    environment.push_back(const_cast<char *>(variable.c_str()));
-    environment.push_back(nullptr);
-    std::string program = "/proc/self/exe";
-    std::string filter = "--gtest_filter=ParameterSearchRoadTest.StopChildWaitsInsideTwoNestedDialogs";
-    char *arguments[] = {program.data(), filter.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()),
-              0);
+    const pid_t child =
+        StartTestChild(kStopChildVariable, marker, "ParameterSearchRoadTest.StopChildWaitsInsideTwoNestedDialogs");
+    ASSERT_NE(child, 0);
     // A whole second program starts: the deadlines are liveness bounds, not measures.
     int status = 0;
     bool exited = false;

@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include "testchild.h"
 #include "base/sql/psqldatabase.h"
 #include "base/sql/psqlexception.h"
 #include "base/sql/psqlresultset.h"
@@ -268,18 +269,9 @@ TEST_F(LogRoadTest, AKillMidCaptureLeavesTheAutosavedLogIntact)
         GTEST_SKIP() << "the parent's half";
     testsupport::TempDir folder;
     // The child is this test program again, with the variable that names its folder.
-    const std::string variable = std::string(kChildFolderVariable) + "=" + folder.Path();
-    std::vector<char *> environment;
-    for (char **entry = environ; *entry; ++entry)
-        environment.push_back(*entry);
-    environment.push_back(const_cast<char *>(variable.c_str()));
-    environment.push_back(nullptr);
-    std::string program = "/proc/self/exe";
-    std::string filter = "--gtest_filter=LogRoadTest.AutosaveChildRecordsTwoLogsUntilKilled";
-    char *arguments[] = {program.data(), filter.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()),
-              0);
+    const pid_t child =
+        StartTestChild(kChildFolderVariable, folder.Path(), "LogRoadTest.AutosaveChildRecordsTwoLogsUntilKilled");
+    ASSERT_NE(child, 0);
     const std::string ready = folder.File("ready");
     // A whole second program starts, connects and records: on a loaded machine that takes a
     // while, so the wait is longer than the usual one (and shorter than the test's limit).

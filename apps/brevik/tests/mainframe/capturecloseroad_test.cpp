@@ -22,6 +22,7 @@
 #include <wx/msgdlg.h>
 #include <wx/propgrid/propgrid.h>
 
+#include "testchild.h"
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/globalsettings.h"
@@ -407,18 +408,9 @@ TEST_F(CaptureRoadTest, SigtermMidRecordingEndsTheProgramAndKeepsTheRecording)
     if (std::getenv(kSignalChildVariable))
         GTEST_SKIP() << "the parent's half";
     const std::string marker = folder.File("child");
-    const std::string variable = std::string(kSignalChildVariable) + "=" + marker;
-    std::vector<char *> environment;
-    for (char **entry = environ; *entry; ++entry)
-        environment.push_back(*entry);
-    environment.push_back(const_cast<char *>(variable.c_str()));
-    environment.push_back(nullptr);
-    std::string program = "/proc/self/exe";
-    std::string filter = "--gtest_filter=CaptureRoadTest.SignalChildRecordsUntilTerminated";
-    char *arguments[] = {program.data(), filter.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()),
-              0);
+    const pid_t child =
+        StartTestChild(kSignalChildVariable, marker, "CaptureRoadTest.SignalChildRecordsUntilTerminated");
+    ASSERT_NE(child, 0);
     // A whole second program starts, connects and records: on a loaded machine that takes a
     // while (the deadlines are liveness bounds, not measures).
     int status = 0;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "testchild.h"
 #include "base/files/ppath.h"
 #include "brevik/app/mainframeaccess.h"
 #include <wx/filedlg.h>
@@ -129,19 +130,9 @@ protected:
     void RecordAndKill(int seconds, ChildStatus &last)
     {
         marker = folder.File("child");
-        const std::string variable = std::string(kChildVariable) + "=" + marker;
-        std::vector<char *> environment;
-        for (char **entry = environ; *entry; ++entry)
-            environment.push_back(*entry);
-        environment.push_back(const_cast<char *>(variable.c_str()));
-        environment.push_back(nullptr);
-        std::string program = "/proc/self/exe";
-        std::string filter = "--gtest_filter=JournalRoadTest.ChildRecordsUntilKilled";
-        char *arguments[] = {program.data(), filter.data(), nullptr};
-        pid_t child = 0;
-        ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments,
-                              environment.data()),
-                  0);
+        const pid_t child =
+            StartTestChild(kChildVariable, marker, "JournalRoadTest.ChildRecordsUntilKilled");
+        ASSERT_NE(child, 0);
         // Liveness bounds only: a whole second program starts, connects and records.
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::seconds(90 + seconds);
