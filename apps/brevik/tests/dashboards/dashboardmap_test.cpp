@@ -14,6 +14,7 @@
 
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardmap.h"
+#include "brevik/dashboards/dashgridprintsizes.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashmapgrid.h"
 #include "brevik/dashboards/dashmapwindow.h"
@@ -456,14 +457,17 @@ TEST_F(DashboardMapTest, PrintingDrawsTheCellsIntoTheBitmap)
     }
     const wxImage image = bitmap.ConvertToImage();
     wxGrid *grid = map->GetWindow()->GetGrid();
+    // The sizes the grid was printed at, measured from its texts.
+    const DashGridPrintSizes printed(*grid);
     // Near each cell's top left corner, clear of its centred number in any font.
     const int x = 10 + grid->GetRowLabelSize() + 3;
     const int y = 10 + grid->GetColLabelSize() + 2;
     EXPECT_EQ(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)),
               wxColour(255, 0, 0));
-    EXPECT_EQ(wxColour(image.GetRed(x + 25, y), image.GetGreen(x + 25, y), image.GetBlue(x + 25, y)),
+    const int nx = x + grid->GetColSize(0);
+    EXPECT_EQ(wxColour(image.GetRed(nx, y), image.GetGreen(nx, y), image.GetBlue(nx, y)),
               wxColour(0, 255, 0));
-    const int ex = x + 25 * 5;
+    const int ex = x + grid->CellToRect(0, 5).x;
     EXPECT_EQ(wxColour(image.GetRed(ex, y), image.GetGreen(ex, y), image.GetBlue(ex, y)),
               wxColour(255, 255, 255)) << "an empty cell";
 }
@@ -488,6 +492,7 @@ TEST_F(DashboardMapTest, PrintingDrawsTheCornersFrameAndTheCurrentCellsFrame)
         box->DrawItem(dc, 10, 10, 500, 350, true, false, false);
     }
     const wxImage image = bitmap.ConvertToImage();
+    const DashGridPrintSizes printed(*grid);   // the sizes the grid was printed at
     auto at = [&image](int x, int y) {
         return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
     };
