@@ -466,8 +466,6 @@ TEST_F(DashboardPageTest, TheWholeDashboardFillsThePageBelowItsTitle)
     for (int dpi : {300, 600}) {
         SCOPED_TRACE(dpi);
         const wxImage sheet = PrintPage(*printout, 1, dpi);
-        if (dpi == 300)
-            sheet.SaveFile(wxS("/tmp/print-four-gauges.png"), wxBITMAP_TYPE_PNG);
         // No dark bar anywhere: the rules of the header and the footer are hairlines, the
         // title's letters and the gauges' marks are short runs; a bar is a band of long runs.
         int band = 0;
