@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include <wx/app.h>
 #include <wx/intl.h>
 
 #include "morvex/editor/dasheditframe.h"
@@ -137,8 +138,15 @@ void QuentOpenEditor()
         g_editor->SetFocus();
         return;
     }
-    // The frame shows itself as it is built; it is owned by the toolkit's top-level windows.
-    g_editor = new DashEditFrame(nullptr, DashEditFrame::kWindowId, wxGetTranslation("Morvex Editor"));
+    // The frame shows itself as it is built. It is owned by the program's main window and floats
+    // above it, so that a click on the main window does not hide the editor behind it.
+    wxWindow *owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    if (owner && owner->IsBeingDeleted())
+        owner = nullptr;
+    const long own = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER;
+    const long style = owner ? own | wxFRAME_FLOAT_ON_PARENT : own;
+    g_editor = new DashEditFrame(owner, DashEditFrame::kWindowId, wxGetTranslation("Morvex Editor"),
+                                 wxDefaultPosition, wxDefaultSize, style);
 }
 
 void QuentCloseEditor()

@@ -6,6 +6,7 @@
 // It also keeps the print options and builds printouts of the layout.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <wx/scrolwin.h>
 
@@ -97,7 +98,15 @@ public:
     DashboardPrintOptions GetPrintOptions() const { return m_printOptions; }
     void SetPrintOptions(const DashboardPrintOptions &options) { m_printOptions = options; }
     wxHtmlPrintout *CreateHtmlPrintout();
+    // The whole layout on one page of the printable area: every box keeps its aspect and the
+    // boxes, in the screen's reading order, fill the page in the columns that print them largest.
     wxBitmap RenderLayoutBitmap();
+    struct PagePlace
+    {
+        int index;
+        wxRect rect;
+    };
+    std::vector<PagePlace> PlaceBoxesOnPage(const wxSize &page);
     wxBitmap RenderBoxBitmap(int index, int width, int height);
     // The asked border's thickness on a picture of the size: a pixel per 500 of its longer side,
     // at least 1.

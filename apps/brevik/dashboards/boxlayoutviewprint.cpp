@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <cairo.h>
 
@@ -166,8 +167,13 @@ wxBitmap BoxLayoutView::RenderBoxBitmap(int index, int width, int height)
         return wxBitmap();
     wxSize render(width, height);
     const wxSize preferred = box->GetPreferredItemSize();
-    if (preferred.x != -1 && preferred.y != -1)
-        render = preferred;
+    if (preferred.x > 0 && preferred.y > 0) {
+        // Drawn at the size its measured texts take, never larger than a picture may be.
+        const double shrink =
+            std::min({1.0, static_cast<double>(kLargestPicture) / preferred.x,
+                      static_cast<double>(kLargestPicture) / preferred.y});
+        render = wxSize(SaturatingTrunc(preferred.x * shrink), SaturatingTrunc(preferred.y * shrink));
+    }
     render.x = std::clamp(render.x, 1, kLargestPicture);
     render.y = std::clamp(render.y, 1, kLargestPicture);
     wxBitmap picture(render.x, render.y);
@@ -179,13 +185,21 @@ wxBitmap BoxLayoutView::RenderBoxBitmap(int index, int width, int height)
                       m_printOptions.textOption == 0);
         dc.SelectObject(wxNullBitmap);
     }
-    // A picture drawn at the printed size is printed as drawn; only one of another size passes
-    // through an image to be scaled.
+    // A picture drawn at the printed size is printed as drawn; one of another size is scaled by
+    // one factor across and down, so that its glyphs keep their shape, and centred on white.
     wxBitmap result = picture;
     if (render.x != width || render.y != height) {
+        const double s = Scale(render, wxSize(width, height));
+        const int w = std::clamp(SaturatingTrunc(render.x * s), 1, width);
+        const int h = std::clamp(SaturatingTrunc(render.y * s), 1, height);
         wxImage image = picture.ConvertToImage();
-        image.Rescale(width, height, wxIMAGE_QUALITY_NORMAL);
-        result = wxBitmap(image);
+        image.Rescale(w, h, wxIMAGE_QUALITY_HIGH);
+        result = wxBitmap(width, height);
+        wxMemoryDC dc(result);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.DrawBitmap(wxBitmap(image), (width - w) / 2, (height - h) / 2, false);
+        dc.SelectObject(wxNullBitmap);
     }
     // The result alone holds its pixels, so that the border's drawing does not copy them.
     picture = wxBitmap();
@@ -207,28 +221,80 @@ wxBitmap BoxLayoutView::RenderBoxBitmap(int index, int width, int height)
 
 wxBitmap BoxLayoutView::RenderLayoutBitmap()
 {
-    const wxSize client = GetClientSize();
-    const double s = Scale(client, PrintableArea());
-    const int w = std::max(1, PictureSide(client.x * s));
-    const int h = std::max(1, PictureSide(client.y * s));
+    const wxSize page = PrintableArea();
+    const int w = std::max(1, PictureSide(page.x));
+    const int h = std::max(1, PictureSide(page.y));
     wxBitmap picture(w, h);
     wxMemoryDC dc(picture);
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRectangle(0, 0, w, h);
-    for (int i = 0; i < GetBoxCount(); ++i) {
-        Box *box = GetBoxAt(i);
-        if (!box)
-            continue;
-        const BoxRelativeRect &r = box->GetRelativeRect();
-        const wxBitmap item = RenderBoxBitmap(i, PictureSide(w * (r.width * 0.01)),
-                                              PictureSide(h * (r.height * 0.01)));
+    for (const PagePlace &place : PlaceBoxesOnPage(wxSize(w, h))) {
+        const wxBitmap item = RenderBoxBitmap(place.index, place.rect.width, place.rect.height);
         if (item.IsOk())
-            dc.DrawBitmap(item, SaturatingTrunc(w * (r.x * 0.01)), SaturatingTrunc(h * (r.y * 0.01)),
-                          false);
+            dc.DrawBitmap(item, place.rect.x, place.rect.y, false);
     }
     dc.SelectObject(wxNullBitmap);
     return picture;
+}
+
+std::vector<BoxLayoutView::PagePlace> BoxLayoutView::PlaceBoxesOnPage(const wxSize &page)
+{
+    // The boxes in reading order of the screen: by their centre's row, then across.
+    std::vector<int> order;
+    for (int i = 0; i < GetBoxCount(); ++i) {
+        if (GetBoxAt(i))
+            order.push_back(i);
+    }
+    auto centre = [this](int i) {
+        const wxRect r = GetBoxAt(i)->GetBoxRect();
+        return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const wxPoint ca = centre(a);
+        const wxPoint cb = centre(b);
+        const int rowHeight = std::max(1, GetBoxAt(a)->GetBoxRect().height / 2);
+        if (std::abs(ca.y - cb.y) >= rowHeight)
+            return ca.y < cb.y;
+        return ca.x < cb.x;
+    });
+    const int n = static_cast<int>(order.size());
+    if (n == 0 || page.x <= 0 || page.y <= 0)
+        return {};
+    // The number of columns whose cells hold the boxes, each at its own aspect, the largest.
+    auto scaleIn = [&](int i, const wxSize &cell) {
+        return Scale(GetBoxAt(i)->GetBoxRect().GetSize(), cell);
+    };
+    int bestColumns = 1;
+    double bestArea = -1;
+    for (int columns = 1; columns <= n; ++columns) {
+        const int rows = (n + columns - 1) / columns;
+        const wxSize cell(page.x / columns, page.y / rows);
+        double area = 0;
+        for (int i : order) {
+            const double s = scaleIn(i, cell);
+            const wxSize r = GetBoxAt(i)->GetBoxRect().GetSize();
+            area += r.x * s * r.y * s;
+        }
+        if (area > bestArea) {
+            bestArea = area;
+            bestColumns = columns;
+        }
+    }
+    const int rows = (n + bestColumns - 1) / bestColumns;
+    const wxSize cell(page.x / bestColumns, page.y / rows);
+    std::vector<PagePlace> places;
+    for (int k = 0; k < n; ++k) {
+        const int i = order[static_cast<size_t>(k)];
+        const wxSize r = GetBoxAt(i)->GetBoxRect().GetSize();
+        const double s = scaleIn(i, cell);
+        const int width = std::max(1, PictureSide(r.x * s));
+        const int height = std::max(1, PictureSide(r.y * s));
+        const int x = (k % bestColumns) * cell.x + (cell.x - width) / 2;
+        const int y = (k / bestColumns) * cell.y + (cell.y - height) / 2;
+        places.push_back({i, wxRect(x, y, width, height)});
+    }
+    return places;
 }
 
 wxString BoxLayoutView::BuildPrintHtml(wxArrayString &imageNames)
@@ -241,7 +307,7 @@ wxString BoxLayoutView::BuildPrintHtml(wxArrayString &imageNames)
 
     wxString html;
     html << wxS("<html>") << wxS(" <head>") << wxS(" <title></title>") << wxS(" </head>")
-         << wxS(" <body>") << wxS("  <h3><u>") << escapedTitle << wxS("</u></h3><br>")
+         << wxS(" <body>") << wxS("  <h3>") << escapedTitle << wxS("</h3><br>")
          << wxS("  <br>") << wxS("  <font face=Verdana>");
     if (m_printOptions.printType == 0) {
         const wxString name = wxString::Format(wxS("%ld-0x%x-0x%lx.bmp"), seconds, printout,

@@ -10,6 +10,7 @@
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/dashbox.h"
+#include "brevik/dashboards/dashgridprintsizes.h"
 #include "brevik/dashboards/dashgridsupport.h"
 #include "brevik/dashboards/dashmapgrid.h"
 #include "brevik/dashboards/dashmapwindow.h"
@@ -277,6 +278,8 @@ wxString DashboardMap::GetRowLabel(int row) const
 
 wxSize DashboardMap::GetPreferredSize()
 {
+    if (DashMapWindow *window = m_window.get())
+        return DashGridPrintSizes::Measure(*window->GetGrid());
     return wxSize((m_info.column_count + 1) * m_info.column_size + 1,
                   (m_info.row_count + 1) * m_info.row_size + 1);
 }

@@ -1,5 +1,7 @@
 #include "brevik/dashboards/dashgridsupport.h"
 
+#include "brevik/dashboards/dashgridprintsizes.h"
+
 #include <algorithm>
 
 #include <wx/dcmemory.h>
@@ -153,6 +155,7 @@ void PrintDashboardGrid(wxDC &dc, wxWindow &window, wxGrid &grid, const wxRect &
         return;
     window.SetSize(area.x, area.y, area.width + 200, area.height + 200);
     window.Layout();
+    const DashGridPrintSizes measured(grid);
     const int rowLabelWidth = std::clamp(grid.GetRowLabelSize(), 0, area.width);
     const int colLabelHeight = std::clamp(grid.GetColLabelSize(), 0, area.height);
     const wxColour labelBackground = grid.GetLabelBackgroundColour();

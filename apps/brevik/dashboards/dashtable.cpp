@@ -9,6 +9,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/dashboards/dashboardxml.h"
 #include "brevik/dashboards/dashbox.h"
+#include "brevik/dashboards/dashgridprintsizes.h"
 #include "brevik/dashboards/dashgridsupport.h"
 #include "brevik/dashboards/dashtablegrid.h"
 #include "brevik/dashboards/dashtablewindow.h"
@@ -152,9 +153,7 @@ wxSize DashboardTable::GetPreferredSize()
     DashTableWindow *window = m_window.get();
     if (!window || !window->GetGrid())
         return wxSize(-1, -1);
-    wxGrid *grid = window->GetGrid();
-    return wxSize(grid->GetSize().GetWidth() / 2,
-                  (grid->GetNumberRows() + 1) * grid->GetColLabelSize() + 1);
+    return DashGridPrintSizes::Measure(*window->GetGrid());
 }
 
 void DashboardTable::SetArea(const wxRect &area)

@@ -5,7 +5,6 @@
 #include <wx/display.h>
 #include <wx/html/htmprint.h>
 #include <wx/print.h>
-#include <wx/msgdlg.h>
 #include <wx/printdlg.h>
 
 #include <cmath>
@@ -250,16 +249,9 @@ void TorvaneFrame::OnPrint(wxCommandEvent &)
     if (RunPrintDialog(this, printout.get(), printData) != PrintOutcome::kPreviewAsked
         || IsPrintPreviewerInstalled())
         return;
-    // The print dialog's Preview hands the pages to an outside previewer; without one it shows
-    // nothing at all.
-    const int answer = wxMessageBox(
-        wxString::Format(_("No print previewer (%s) is installed, so the print dialog's Preview "
-                           "cannot show the pages.\n\nDo you want to see them in the program's "
-                           "own print preview?"),
-                         PrintPreviewerProgram()),
-        _("Print Preview"), wxYES_NO | wxICON_INFORMATION | wxCENTRE, this);
-    if (answer == wxYES)
-        ShowPrintPreview(page);
+    // The print dialog's Preview hands the pages to an outside previewer; without one it would
+    // show nothing at all, so the program's own preview shows them.
+    ShowPrintPreview(page);
 }
 
 void TorvaneFrame::OnUpdatePrint(wxUpdateUIEvent &event)

@@ -1,7 +1,9 @@
 #include "morvex/editor/dasheditframe.h"
 
+#include <algorithm>
 #include <memory>
 
+#include <wx/aui/auibook.h>
 #include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
@@ -12,6 +14,7 @@
 #include <wx/msgdlg.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
+#include <wx/toolbar.h>
 
 #include "base/files/ppath.h"
 #include "base/files/pshareddata.h"
@@ -114,6 +117,53 @@ QuentListEditorHooks MakeListEditorHooks()
                                                [](const PathEditorDialog &d) { return d.GetPathItems(); });
     };
     return hooks;
+}
+
+// The first tabbed notebook among the window's descendants, or null.
+wxAuiNotebook *FindNotebook(wxWindow *window)
+{
+    for (wxWindow *child : window->GetChildren()) {
+        if (auto *notebook = dynamic_cast<wxAuiNotebook *>(child))
+            return notebook;
+        if (child->IsTopLevel())
+            continue;
+        if (wxAuiNotebook *found = FindNotebook(child))
+            return found;
+    }
+    return nullptr;
+}
+
+// The part of the owner's window below its menu, tool bar and tab strip: where the editor's
+// windows go, so that they never cover the owner's controls.
+wxRect FreeAreaOf(wxWindow *owner)
+{
+    wxRect area(owner->ClientToScreen(wxPoint(0, 0)), owner->GetClientSize());
+    if (auto *frame = dynamic_cast<wxFrame *>(owner)) {
+        if (wxToolBar *bar = frame->GetToolBar(); bar && bar->IsShown()) {
+            const int below = bar->GetScreenRect().GetBottom() + 1;
+            area.height -= std::max(0, below - area.y);
+            area.y = std::max(area.y, below);
+        }
+    }
+    if (wxAuiNotebook *notebook = FindNotebook(owner)) {
+        const int pageTop = notebook->GetScreenPosition().y + notebook->GetTabCtrlHeight();
+        if (pageTop > area.y) {
+            area.height -= pageTop - area.y;
+            area.y = pageTop;
+        }
+    }
+    area.height = std::max(area.height, 1);
+    return area;
+}
+
+// The rectangle moved and cut so that it lies inside the area.
+wxRect KeptInside(wxRect rect, const wxRect &area)
+{
+    rect.width = std::min(rect.width, area.width);
+    rect.height = std::min(rect.height, area.height);
+    rect.x = std::clamp(rect.x, area.x, area.GetRight() + 1 - rect.width);
+    rect.y = std::clamp(rect.y, area.y, area.GetBottom() + 1 - rect.height);
+    return rect;
 }
 
 } // namespace
@@ -233,6 +283,12 @@ void DashEditFrame::CreateControls()
 
 void DashEditFrame::RestoreFramePlacement(wxConfigBase &config)
 {
+    // Owned by the main window, the editor takes the main window's page area, below its
+    // controls, and stays above it.
+    if (wxWindow *owner = GetParent()) {
+        SetSize(FreeAreaOf(owner));
+        return;
+    }
     if (config.ReadLong("Morvex_Maximized", 1) != 0) {
         Maximize(true);
         return;
@@ -256,11 +312,11 @@ void DashEditFrame::CreateToolWindows(wxConfigBase &config)
 
     m_objectView = new DashObjectView(this);
     const wxSize treeSize = ReadSize(config, "DashObjectView", wxSize(400, 300));
-    m_objectView->SetSize(wxRect(ReadPosition(config, "DashObjectView", wxPoint(w * 5 / 100, h * 50 / 100)), treeSize));
+    m_objectView->SetSize(wxRect(ReadPosition(config, "DashObjectView", wxPoint(x + w * 5 / 100, y + h * 50 / 100)), treeSize));
     m_objectView->Show(ReadVisible(config, "DashObjectView"));
 
     m_xyPos = new XYPosFrame(this);
-    m_xyPos->Move(ReadPosition(config, "XYPosFrame", wxPoint(10, 60)));
+    m_xyPos->Move(ReadPosition(config, "XYPosFrame", wxPoint(x + 10, y + 60)));
     m_xyPos->Show(ReadVisible(config, "XYPosFrame"));
 
     m_floatingStatus = new FloatingStatusFrame(this);
@@ -269,8 +325,13 @@ void DashEditFrame::CreateToolWindows(wxConfigBase &config)
     m_needleTester = new NeedleTesterFrame(this);
     const wxSize testerSize = m_needleTester->GetSize();
     m_needleTester->Move(
-        ReadPosition(config, "NeedleTesterFrame", wxPoint(x + w - w * 5 / 100 - testerSize.x - 1, h * 10 / 100)));
+        ReadPosition(config, "NeedleTesterFrame", wxPoint(x + w - w * 5 / 100 - testerSize.x - 1, y + h * 10 / 100)));
     m_needleTester->Show(ReadVisible(config, "NeedleTesterFrame"));
+    // The tool windows lie on the editor, never over the owner's controls.
+    const wxRect editor = GetScreenRect();
+    for (wxFrame *window : {static_cast<wxFrame *>(m_objectView), static_cast<wxFrame *>(m_xyPos),
+                            static_cast<wxFrame *>(m_properties), static_cast<wxFrame *>(m_needleTester)})
+        window->SetSize(KeptInside(window->GetRect(), editor));
     m_view->UpdateSelectionDisplay();
 }
 

@@ -534,8 +534,8 @@ TEST_F(EditorTest, PlacementIsStoredAtCloseAndRestoredUnlessOffEveryDisplay)
     EXPECT_FALSE(editor->IsMaximized());
     EXPECT_EQ(editor->GetSize(), wxSize(700, 500));
     EXPECT_FALSE(editor->GetXYPosFrame()->IsShown());
-    // A window stored far off every display comes back at its default place.
-    EXPECT_EQ(editor->GetXYPosFrame()->GetPosition(), wxPoint(10, 60));
+    // A window stored far off every display comes back at its default place, on the editor.
+    EXPECT_EQ(editor->GetXYPosFrame()->GetPosition(), editor->GetPosition() + wxPoint(10, 60));
 }
 
 TEST_F(EditorTest, NeedleTesterSendsItsPercentToEveryObjectBelowTheBoard)

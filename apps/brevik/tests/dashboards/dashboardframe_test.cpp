@@ -386,6 +386,98 @@ TEST_F(DashboardPageTest, ThePrintedBorderIsDrawnInsideThePictureAndThickEnoughT
     }
 }
 
+namespace {
+
+// Prints the page of the printout into a picture of an A4 sheet at the printer's resolution, as
+// the print preview and the printer do.
+wxImage PrintPage(wxPrintout &printout, int page, int dpi)
+{
+    const wxSize sheet(dpi * 210 * 10 / 254, dpi * 297 * 10 / 254);
+    wxBitmap bitmap(sheet.x, sheet.y);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    printout.SetDC(&dc);
+    printout.SetPPIScreen(96, 96);
+    printout.SetPPIPrinter(dpi, dpi);
+    printout.SetPageSizePixels(sheet.x, sheet.y);
+    printout.SetPaperRectPixels(wxRect(wxPoint(0, 0), sheet));
+    printout.SetPageSizeMM(210, 297);
+    printout.OnPreparePrinting();
+    printout.OnBeginPrinting();
+    printout.OnBeginDocument(page, page);
+    printout.OnPrintPage(page);
+    printout.OnEndDocument();
+    printout.OnEndPrinting();
+    printout.SetDC(nullptr);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap.ConvertToImage();
+}
+
+bool DarkAt(const wxImage &image, int x, int y)
+{
+    return image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 100;
+}
+
+// The longest run of dark pixels along the row.
+int LongestDarkRun(const wxImage &image, int y)
+{
+    int longest = 0;
+    int run = 0;
+    for (int x = 0; x < image.GetWidth(); ++x) {
+        run = DarkAt(image, x, y) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+} // namespace
+
+// "Whole Dashboard on One Page" of four gauges in a row: each keeps its aspect and together they
+// fill the page; printed at a printer's resolution, nothing dark runs across the page between
+// the title and the pictures, and the title ends above the first picture.
+TEST_F(DashboardPageTest, TheWholeDashboardFillsThePageBelowItsTitle)
+{
+    page->SetTitle(wxS("Four Gauges"));
+    DashBoard *view = page->GetDashBoard();
+    for (int i = 0; i < 4; ++i)
+        view->AddItem(DashboardItem::kGauge);
+    const wxSize client = view->GetClientSize();
+    for (int i = 0; i < 4; ++i)
+        view->GetBox(i)->SetBoxRect(i * client.x / 4, 0, client.x / 4, client.x / 4, true, false);
+    ProcessEventsAndIdle();
+    const wxSize area = frame->GetPrintableArea();
+    const auto places = view->PlaceBoxesOnPage(area);
+    ASSERT_EQ(places.size(), 4u);
+    long covered = 0;
+    for (const auto &place : places) {
+        const wxRect screen = view->GetBox(place.index)->GetBoxRect();
+        EXPECT_NEAR(static_cast<double>(place.rect.width) / place.rect.height,
+                    static_cast<double>(screen.width) / screen.height, 0.05);
+        EXPECT_TRUE(wxRect(wxPoint(0, 0), area).Contains(place.rect));
+        covered += static_cast<long>(place.rect.width) * place.rect.height;
+    }
+    EXPECT_GT(covered, static_cast<long>(area.x) * area.y / 2) << "the gauges fill the page";
+    EXPECT_EQ(places[0].index, 0) << "in the screen's order";
+    EXPECT_LT(places[0].rect.y, places[3].rect.y) << "in rows, not a strip";
+
+    std::unique_ptr<wxHtmlPrintout> printout(page->GetPrintHtml());
+    ASSERT_NE(printout, nullptr);
+    for (int dpi : {300, 600}) {
+        SCOPED_TRACE(dpi);
+        const wxImage sheet = PrintPage(*printout, 1, dpi);
+        // No dark bar anywhere: the rules of the header and the footer are hairlines, the
+        // title's letters and the gauges' marks are short runs; a bar is a band of long runs.
+        int band = 0;
+        int thickest = 0;
+        for (int y = 0; y < sheet.GetHeight(); ++y) {
+            band = LongestDarkRun(sheet, y) > sheet.GetWidth() / 8 ? band + 1 : 0;
+            thickest = std::max(thickest, band);
+        }
+        EXPECT_LE(thickest, dpi / 150) << "a bar " << thickest << " pixels thick";
+    }
+}
+
 TEST_F(DashboardPageTest, SettingsDialogWorksOnACopyAndOkHandsItBack)
 {
     DashboardBox *box = page->GetDashBoard()->AddItem(DashboardItem::kGraph);

@@ -14,6 +14,7 @@
 
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardmap.h"
+#include "brevik/dashboards/dashgridprintsizes.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashmapgrid.h"
 #include "brevik/dashboards/dashmapwindow.h"
@@ -456,14 +457,17 @@ TEST_F(DashboardMapTest, PrintingDrawsTheCellsIntoTheBitmap)
     }
     const wxImage image = bitmap.ConvertToImage();
     wxGrid *grid = map->GetWindow()->GetGrid();
+    // The sizes the grid was printed at, measured from its texts.
+    const DashGridPrintSizes printed(*grid);
     // Near each cell's top left corner, clear of its centred number in any font.
     const int x = 10 + grid->GetRowLabelSize() + 3;
     const int y = 10 + grid->GetColLabelSize() + 2;
     EXPECT_EQ(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)),
               wxColour(255, 0, 0));
-    EXPECT_EQ(wxColour(image.GetRed(x + 25, y), image.GetGreen(x + 25, y), image.GetBlue(x + 25, y)),
+    const int nx = x + grid->GetColSize(0);
+    EXPECT_EQ(wxColour(image.GetRed(nx, y), image.GetGreen(nx, y), image.GetBlue(nx, y)),
               wxColour(0, 255, 0));
-    const int ex = x + 25 * 5;
+    const int ex = x + grid->CellToRect(0, 5).x;
     EXPECT_EQ(wxColour(image.GetRed(ex, y), image.GetGreen(ex, y), image.GetBlue(ex, y)),
               wxColour(255, 255, 255)) << "an empty cell";
 }
@@ -488,6 +492,7 @@ TEST_F(DashboardMapTest, PrintingDrawsTheCornersFrameAndTheCurrentCellsFrame)
         box->DrawItem(dc, 10, 10, 500, 350, true, false, false);
     }
     const wxImage image = bitmap.ConvertToImage();
+    const DashGridPrintSizes printed(*grid);   // the sizes the grid was printed at
     auto at = [&image](int x, int y) {
         return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
     };
@@ -509,4 +514,89 @@ TEST_F(DashboardMapTest, PrintingDrawsTheCornersFrameAndTheCurrentCellsFrame)
     EXPECT_EQ(at(cx, 10 + ch + cell.y + 1), wxColour(0, 0, 255)) << "top of the frame";
     EXPECT_EQ(at(10 + rw + cell.x + 1, cy), wxColour(0, 0, 255)) << "left of the frame";
     EXPECT_NE(at(cx, cy), wxColour(0, 0, 255)) << "inside the frame";
+}
+
+namespace {
+
+bool DarkPixel(const wxImage &image, int x, int y)
+{
+    return image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 110;
+}
+
+// The first and last columns of the rectangle holding dark pixels, or -1s.
+std::pair<int, int> DarkColumns(const wxImage &image, wxRect rect)
+{
+    rect.Intersect(wxRect(image.GetSize()));
+    int first = -1;
+    int last = -1;
+    for (int x = rect.x; x < rect.GetRight(); ++x) {
+        for (int y = rect.y; y < rect.GetBottom(); ++y) {
+            if (!DarkPixel(image, x, y))
+                continue;
+            if (first < 0)
+                first = x;
+            last = x;
+            break;
+        }
+    }
+    return {first, last};
+}
+
+} // namespace
+
+// The printed map is laid out from its measured labels, whatever its row and column sizes on
+// screen: every row is as high as its label's text, every column label lies over its own
+// column, and the row labels fit their column.
+TEST_F(DashboardMapTest, ThePrintedMapLaysOutItsLabelsFromTheirMeasuredText)
+{
+    const struct {
+        int rowSize;
+        int columnSize;
+    } cases[] = {{8, 25}, {15, 25}, {30, 60}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rowSize);
+        ViewHost<DashBoard> host;
+        DashboardBox *box = host.view->AddItem(DashboardItem::kMap);
+        auto *map = dynamic_cast<DashboardMap *>(box->GetItem());
+        DashboardMapInfo info = SpannedInfo();
+        info.row_size = c.rowSize;
+        info.column_size = c.columnSize;
+        info.grid_text_color = *wxBLACK;
+        map->GetInfo() = info;
+        map->ResetStatistics();
+        map->GetWindow()->Rebuild();
+        const wxSize measured = map->GetPreferredSize();
+        const wxImage picture =
+            host.view->RenderBoxBitmap(0, measured.x, measured.y).ConvertToImage();
+        ASSERT_EQ(picture.GetSize(), measured);
+        wxGrid *grid = map->GetWindow()->GetGrid();
+        const DashGridPrintSizes printed(*grid);
+        wxMemoryDC dc;
+        dc.SetFont(grid->GetLabelFont());
+        const int textHeight = dc.GetTextExtent(grid->GetRowLabelValue(0)).y;
+        const int rowLabel = grid->GetRowLabelSize();
+        const int colLabel = grid->GetColLabelSize();
+        EXPECT_GE(measured.x, rowLabel + grid->CellToRect(0, info.column_count - 1).GetRight());
+        EXPECT_GE(measured.y, colLabel + grid->CellToRect(info.row_count - 1, 0).GetBottom());
+        for (int row = 0; row < info.row_count; ++row) {
+            EXPECT_GE(grid->GetRowSize(row), textHeight) << row;
+            const wxRect label(0, colLabel + grid->CellToRect(row, 0).y, rowLabel,
+                               grid->GetRowSize(row));
+            const auto ink = DarkColumns(picture, label);
+            ASSERT_GE(ink.first, 0) << "row label " << row;
+            EXPECT_GT(ink.first, 0) << "row label " << row << " inside its column";
+            EXPECT_LT(ink.second, rowLabel - 1) << "row label " << row << " inside its column";
+        }
+        for (int col = 0; col < info.column_count; ++col) {
+            const wxRect cell = grid->CellToRect(0, col);
+            const wxRect label(rowLabel + cell.x, 0, cell.width, colLabel);
+            const auto ink = DarkColumns(picture, label);
+            ASSERT_GE(ink.first, 0) << "column label " << col;
+            // Centred over its column: as much room on either side, give or take a pixel or two.
+            const int leftRoom = ink.first - label.x;
+            const int rightRoom = label.GetRight() - ink.second;
+            EXPECT_NEAR(leftRoom, rightRoom, 3) << "column label " << col;
+            EXPECT_GT(leftRoom, 0) << "column label " << col;
+        }
+    }
 }

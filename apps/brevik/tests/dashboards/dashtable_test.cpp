@@ -14,6 +14,7 @@
 
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashbox.h"
+#include "brevik/dashboards/dashgridprintsizes.h"
 #include "brevik/dashboards/dashtable.h"
 #include "brevik/dashboards/dashtablegrid.h"
 #include "brevik/dashboards/dashtablewindow.h"
@@ -367,6 +368,7 @@ TEST_F(DashTableTest, PrintingDrawsTheCornersFrameAndTheCurrentCellsFrame)
     ASSERT_EQ(grid->GetGridCursorRow(), 1);
     ASSERT_EQ(grid->GetGridCursorCol(), 2);
     const wxImage image = bitmap.ConvertToImage();
+    const DashGridPrintSizes printed(*grid);   // the sizes the grid was printed at
     auto at = [&image](int x, int y) {
         return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
     };
@@ -385,4 +387,76 @@ TEST_F(DashTableTest, PrintingDrawsTheCornersFrameAndTheCurrentCellsFrame)
     EXPECT_EQ(at(cx, area.y + ch + cell.y + 1), wxColour(0, 0, 255)) << "top of the frame";
     EXPECT_EQ(at(cx, area.y + ch + cell.y + cell.height - 2), wxColour(0, 0, 255))
         << "bottom of the frame";
+}
+
+namespace {
+
+bool Dark(const wxImage &image, int x, int y)
+{
+    return image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 128;
+}
+
+// The box around every dark pixel of the picture.
+wxRect Ink(const wxImage &image)
+{
+    int left = image.GetWidth(), top = image.GetHeight(), right = -1, bottom = -1;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            if (!Dark(image, x, y))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? wxRect() : wxRect(left, top, right - left + 1, bottom - top + 1);
+}
+
+} // namespace
+
+// A printed table is laid out from its measured texts, whatever the size of its box on screen:
+// every name prints whole, and a picture of another shape is scaled alike across and down, so
+// that the glyphs keep their shape.
+TEST_F(DashTableTest, ThePrintedTableLaysOutFromItsMeasuredTexts)
+{
+    // Only the name column, so that a row's ink is its name.
+    for (auto &column : table->GetColumns())
+        column.show_column = column.column_type == 1;
+    table->GetPids().Add(Parameter("SAE.ECT", 1));
+    wxSize first;
+    for (int screenWidth : {60, 400, 900}) {
+        SCOPED_TRACE(screenWidth);
+        wxGrid *grid = Grid(screenWidth);
+        ASSERT_EQ(grid->GetNumberCols(), 1);
+        const wxSize measured = table->GetPreferredSize();
+        if (first == wxSize())
+            first = measured;
+        EXPECT_EQ(measured, first) << "the screen's column widths do not matter";
+        const wxImage whole =
+            host.view->RenderBoxBitmap(0, measured.x, measured.y).ConvertToImage();
+        wxMemoryDC dc;
+        dc.SetFont(grid->GetDefaultCellFont());
+        const int textWidth = dc.GetTextExtent(wxS("Coolant Temperature")).x;
+        const int header = grid->GetColLabelSize();
+        const wxRect body = Ink(whole.GetSubImage(
+            wxRect(0, whole.GetHeight() / 2, whole.GetWidth(), whole.GetHeight() / 2)));
+        EXPECT_GE(body.width, textWidth * 95 / 100) << "the whole name, no ellipsis";
+        EXPECT_GE(measured.x, textWidth);
+        EXPECT_GT(measured.y, header);
+        // Scaled into a picture of another shape, the table keeps its own.
+        for (const wxSize target :
+             {wxSize(measured.x * 3, measured.y), wxSize(measured.x, measured.y * 4)}) {
+            const wxImage printed =
+                host.view->RenderBoxBitmap(0, target.x, target.y).ConvertToImage();
+            ASSERT_EQ(printed.GetSize(), target);
+            const wxRect drawn = Ink(printed);
+            ASSERT_GT(drawn.height, 0);
+            const wxRect own = Ink(whole);
+            const double widthPerHeight = static_cast<double>(own.width) / own.height;
+            EXPECT_NEAR(static_cast<double>(drawn.width) / drawn.height, widthPerHeight,
+                        widthPerHeight * 0.1)
+                << target.x << "x" << target.y;
+        }
+    }
 }

@@ -18,6 +18,7 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/slider.h>
 #include <wx/toplevel.h>
+#include <wx/aui/auibook.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
@@ -540,4 +541,39 @@ TEST_F(MorvexEditorRoadTest, AGaugeBuiltFromTheToolsMenuFollowsTheRecordingAndTh
     wxTreeCtrl *shownTree = editor->GetObjectView()->GetTree();
     EXPECT_TRUE(FindLabel(*shownTree, shownTree->GetRootItem(), wxS("Needle [tacho]")).IsOk());
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+}
+
+// The editor belongs to the main window: its frame is owned by it and floats above it, its tool
+// windows by the editor, and none of them covers the main window's tool bar or tab strip.
+TEST_F(MorvexEditorRoadTest, TheEditorsWindowsAreOwnedByTheMainWindowAndClearOfItsControls)
+{
+    StartProgram();
+    DashEditFrame *editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetParent(), frame);
+    EXPECT_TRUE(editor->HasFlag(wxFRAME_FLOAT_ON_PARENT));
+    std::vector<wxRect> controls;
+    if (wxToolBar *bar = frame->GetToolBar(); bar && bar->IsShown())
+        controls.push_back(bar->GetScreenRect());
+    wxAuiNotebook *notebook = frame->GetNotebook();
+    ASSERT_NE(notebook, nullptr);
+    controls.push_back(wxRect(notebook->GetScreenPosition(),
+                              wxSize(notebook->GetSize().x, notebook->GetTabCtrlHeight())));
+    std::vector<wxTopLevelWindow *> windows{editor};
+    for (wxWindow *child : editor->GetChildren()) {
+        if (auto *tool = dynamic_cast<wxTopLevelWindow *>(child); tool && tool->IsShown())
+            windows.push_back(tool);
+    }
+    EXPECT_GE(windows.size(), 2u) << "the editor shows tool windows of its own";
+    for (wxTopLevelWindow *window : windows) {
+        SCOPED_TRACE(window->GetTitle().utf8_string());
+        EXPECT_TRUE(window == editor || window->GetParent() == editor);
+        const wxRect rect = window->GetScreenRect();
+        for (const wxRect &control : controls)
+            EXPECT_FALSE(rect.Intersects(control))
+                << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height << " over "
+                << control.x << "," << control.y << " " << control.width << "x" << control.height;
+    }
+    QuentCloseEditor();
+    ProcessEventsAndIdle();
 }

@@ -233,9 +233,9 @@ TEST_F(TorvaneFramePrintTest, PrintShowsThePrintDialogFirst)
 }
 
 // Preview in the print dialog hands the pages to the desktop's previewer program. Without one the
-// user is told so and offered the program's own preview, which opens inside the work area; with
-// one, or after a print or a Cancel, nothing more is asked.
-TEST_F(TorvaneFramePrintTest, PreviewInThePrintDialogWithoutAPreviewerOffersTheProgramsOwn)
+// program's own preview opens at once, inside the work area; with one, or after a print or a
+// Cancel, nothing more opens and nothing is asked.
+TEST_F(TorvaneFramePrintTest, PreviewInThePrintDialogWithoutAPreviewerOpensTheProgramsOwn)
 {
     auto *printable = new PrintablePage(frame);
     ASSERT_EQ(frame->GetActivePage(), printable);
@@ -254,8 +254,8 @@ TEST_F(TorvaneFramePrintTest, PreviewInThePrintDialogWithoutAPreviewerOffersTheP
         bool asked;
         bool previewed;
     } cases[] = {
-        {PrintOutcome::kPreviewAsked, false, wxID_YES, true, true},
-        {PrintOutcome::kPreviewAsked, false, wxID_NO, true, false},
+        {PrintOutcome::kPreviewAsked, false, wxID_YES, false, true},
+        {PrintOutcome::kPreviewAsked, false, wxID_NO, false, true},
         {PrintOutcome::kPreviewAsked, true, wxID_YES, false, false},
         {PrintOutcome::kCancelled, false, wxID_YES, false, false},
         {PrintOutcome::kPrinted, false, wxID_YES, false, false},
