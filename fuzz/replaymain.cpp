@@ -32,8 +32,11 @@ void Replay(const std::vector<uint8_t> &bytes, const std::string &name)
     std::fprintf(stderr, "replay: %s (%zu bytes)\n", name.c_str(), bytes.size());
     // The entry may not keep a pointer past the call; a copy of its own catches a read past the end
     // under the sanitizers as the fuzzer's own buffer would.
+    // An empty input comes as a valid pointer with no bytes, as the fuzzer gives it, so targets
+    // may hand it to calls that take no null pointer.
     std::vector<uint8_t> copy(bytes);
-    LLVMFuzzerTestOneInput(copy.empty() ? nullptr : copy.data(), copy.size());
+    static const uint8_t kNoBytes[1] = {0};
+    LLVMFuzzerTestOneInput(copy.empty() ? kNoBytes : copy.data(), copy.size());
 }
 
 // The regular files an argument names: itself, or a folder's files in name order.

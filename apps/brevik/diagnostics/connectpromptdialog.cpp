@@ -50,7 +50,7 @@ void ConnectPromptDialog::CreateControls()
     AddButtonRow(this, top, {wxID_OK, wxID_CANCEL});
     SetSizer(top);
     // Enter answers the question, it does not tick the box: the focus starts on OK.
-    if (auto *ok = wxDynamicCast(FindWindow(wxID_OK), wxButton)) {
+    if (auto *ok = dynamic_cast<wxButton *>(FindWindow(wxID_OK))) {
         ok->SetDefault();
         Bind(wxEVT_INIT_DIALOG, [ok](wxInitDialogEvent &event) {
             event.Skip();

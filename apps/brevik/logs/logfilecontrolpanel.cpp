@@ -244,7 +244,7 @@ void LogFileControlPanel::OnUpdatePanel(wxUpdateUIEvent &event)
     // the red and the monitoring green. The theme's own colour comes back with its background.
     const wxColour text = target == m_normalBackground ? wxNullColour : *wxBLACK;
     for (wxWindow *child : GetChildren()) {
-        if (wxDynamicCast(child, wxStaticText))
+        if (dynamic_cast<wxStaticText *>(child))
             child->SetForegroundColour(text);
     }
     Refresh(true);

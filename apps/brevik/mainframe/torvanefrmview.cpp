@@ -222,7 +222,7 @@ void TorvaneFrame::OnOnlineSupport(wxCommandEvent &)
                           _("No web browser could be opened. Copy the address into a browser:"),
                           _("Online Support"), address, wxOK | wxCENTRE);
     for (wxWindow *child : box.GetChildren()) {
-        if (auto *field = wxDynamicCast(child, wxTextCtrl))
+        if (auto *field = dynamic_cast<wxTextCtrl *>(child))
             field->SetEditable(false);
     }
     box.ShowModal();

@@ -293,7 +293,7 @@ TEST_F(ControlPanelTest, LabelsStayReadableOnTheCaptureColours)
     SetObdiiConnected(1);
     std::vector<wxStaticText *> labels;
     for (wxWindow *child : Panel()->GetChildren()) {
-        if (auto *label = wxDynamicCast(child, wxStaticText))
+        if (auto *label = dynamic_cast<wxStaticText *>(child))
             labels.push_back(label);
     }
     ASSERT_GE(labels.size(), 5u);

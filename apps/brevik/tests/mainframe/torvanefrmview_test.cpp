@@ -286,7 +286,7 @@ TEST_F(ViewCommandsTest, OnlineSupportOpensTheMakersAddress)
         if (auto *box = dynamic_cast<wxTextEntryDialog *>(dialog)) {
             shownAddress = box->GetValue().utf8_string();
             for (wxWindow *child : box->GetChildren()) {
-                if (auto *field = wxDynamicCast(child, wxTextCtrl))
+                if (auto *field = dynamic_cast<wxTextCtrl *>(child))
                     readOnly = !field->IsEditable();
             }
         }
