@@ -1046,9 +1046,13 @@ TEST_F(TelvarServerTest, FiftyClientsThatNeverReadAreDisconnectedAndTheirMemoryR
     EXPECT_EQ(StatusOf(healthy->Call(kTelvarGetPidCount)), 0u);
     stalled.clear();
     healthy.reset();
+#ifndef __SANITIZE_ADDRESS__
+    // The address sanitizer keeps freed blocks in quarantine, so only a normal build can show the
+    // memory going back.
     EXPECT_TRUE(PumpUntil([] {}, [&] {
         return ResidentBytes() <= before + before / 10;
     })) << "before " << before << ", now " << ResidentBytes() << ", peak " << peak;
+#endif
 }
 
 } // namespace
