@@ -1041,7 +1041,10 @@ TEST_F(TelvarServerTest, FiftyClientsThatNeverReadAreDisconnectedAndTheirMemoryR
         [] { return GetStreamingClientCount() == 0; }));
     EXPECT_TRUE(PumpUntil([] {}, [&] { return CountLines("did not read its answers") == 50; }));
     // Each held at most its queue's bound (and a frame) meanwhile.
+#ifndef __SANITIZE_ADDRESS__
+    // Under the address sanitizer the resident size also holds its quarantine and red zones.
     EXPECT_LT(peak - before, uint64_t(50) * 2 * PRpcService::kMaxSendQueueBytes);
+#endif
     // The program still answers.
     EXPECT_EQ(StatusOf(healthy->Call(kTelvarGetPidCount)), 0u);
     stalled.clear();
