@@ -383,6 +383,13 @@ int ObdiiCallbackConnectionStatus(uint32_t mask, uint32_t state)
 
     ReconnectState &reconnect = Reconnect();
     if (!(state & kObdiiConnectionReconnecting)) {
+        // One console line when the vehicle answers again (not when the user gave up).
+        if (reconnect.shown && (state & kObdiiConnectionVehicle)) {
+            const PString line = PString::Format(
+                Translate(u"Vehicle connection is back after %u reconnection attempts.").c_str(),
+                reconnect.attempts);
+            LogInfo(u"%s", line.c_str());
+        }
         reconnect.Close();
         return 1;
     }
@@ -393,15 +400,15 @@ int ObdiiCallbackConnectionStatus(uint32_t mask, uint32_t state)
         reconnect.Close();
         return 0;
     }
-    // The core asks before each attempt, so the count shown is of the attempts already made,
-    // none before the first.
-    if (reconnect.attempts > 0 && reconnect.display) {
-        text += u"\n";
-        text += PString::Format(Translate(u"Attempts made: %u").c_str(), reconnect.attempts);
-        reconnect.display->SetText(text);
-    }
+    // The core asks once before each attempt: the count shown is the attempt now under way, so
+    // it moves exactly when an attempt starts, however long the one before it took.
     ++reconnect.attempts;
     reconnect.lastAttempt = std::chrono::steady_clock::now();
+    if (reconnect.display) {
+        text += u"\n";
+        text += PString::Format(Translate(u"Attempt %u").c_str(), reconnect.attempts);
+        reconnect.display->SetText(text);
+    }
     return 1;
 }
 

@@ -962,6 +962,10 @@ void GraphSettingsDialog::OnSelectPid(wxCommandEvent &)
         wxBusyCursor busy;
         picker = std::make_unique<SelectParameterDialog>(this, wxID_ANY, _("Select Parameter"));
     }
+    // The picker starts on the line's parameter.
+    picker->SelectUniqueId(
+        m_graph.GetInfo().parameter_info[static_cast<size_t>(SelectedSlot())].uniqueId);
+    picker->CentreOnParent();
     if (picker->ShowModal() != wxID_OK)
         return;
     m_graph.GetInfo().parameter_info[static_cast<size_t>(SelectedSlot())].uniqueId =

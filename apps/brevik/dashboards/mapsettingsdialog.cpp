@@ -514,6 +514,9 @@ void MapSettingsDialog::OnSelectPid(wxCommandEvent &)
                                                          wxDefaultPosition, wxDefaultSize,
                                                          wxCAPTION | wxSYSTEM_MENU);
     }
+    // The picker starts on the selected reference's parameter.
+    dialog->SelectUniqueId(SelectedParameter().uniqueId);
+    dialog->CentreOnParent();
     if (dialog->ShowModal() == wxID_OK)
         SelectedParameter().uniqueId = dialog->GetSelectedUniqueId();
     UpdateParameterPage();

@@ -348,6 +348,9 @@ void TableSettingsDialog::OnAddParameter(wxCommandEvent &)
                                                          wxDefaultPosition, wxDefaultSize,
                                                          wxCAPTION | wxSYSTEM_MENU);
     }
+    // A new entry has no parameter yet: nothing is chosen until the user picks one.
+    dialog->SelectUniqueId(wxString());
+    dialog->CentreOnParent();
     if (dialog->ShowModal() != wxID_OK)
         return;
     DashboardParameter entry;
@@ -405,6 +408,9 @@ void TableSettingsDialog::OnSelectPid(wxCommandEvent &)
                                                          wxDefaultPosition, wxDefaultSize,
                                                          wxCAPTION | wxSYSTEM_MENU);
     }
+    // The picker starts on the selected entry's parameter.
+    dialog->SelectUniqueId(m_table.GetPids()[selection].uniqueId);
+    dialog->CentreOnParent();
     if (dialog->ShowModal() == wxID_OK)
         m_table.GetPids()[selection].uniqueId = dialog->GetSelectedUniqueId();
     UpdateParameterPage();

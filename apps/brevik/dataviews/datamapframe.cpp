@@ -201,9 +201,17 @@ bool DataMapFrame::SelectParameter(PString &uniqueId, PString &name)
 {
     // Filling the list takes a moment; the user then chooses with the normal cursor.
     auto busy = std::make_unique<wxBusyCursor>();
-    SelectParameterDialog dialog(GetTorvaneMainFrame(), wxID_ANY, _("Select Parameter"), wxDefaultPosition,
+    // Over the settings box that asked (the window with the focus), else the main window.
+    wxWindow *focus = wxWindow::FindFocus();
+    wxWindow *parent = focus ? wxGetTopLevelParent(focus) : nullptr;
+    if (!parent)
+        parent = GetTorvaneMainFrame();
+    SelectParameterDialog dialog(parent, wxID_ANY, _("Select Parameter"), wxDefaultPosition,
                                  wxDefaultSize, wxCAPTION | wxSYSTEM_MENU);
     busy.reset();
+    // The picker starts on the parameter the field holds.
+    dialog.SelectUniqueId(uniqueId.ToWxString());
+    dialog.CentreOnParent();
     if (dialog.ShowModal() != wxID_OK)
         return false;
     uniqueId = PString(dialog.GetSelectedUniqueId());

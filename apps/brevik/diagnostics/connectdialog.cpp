@@ -12,6 +12,7 @@
 #include "base/text/pstring.h"
 #include "brevik/diagnostics/diagnosticsystemchoice.h"
 #include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/mainframe/dialogkeys.h"
 #include "images/imagearchive.h"
 
 namespace {
@@ -126,6 +127,7 @@ void ConnectDialog::CreateControls()
     buttons->Add(answers, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
 
     SetSizer(top);
+    SetDialogKeys(*this, kConnectId, kCancelId);
 }
 
 wxString ConnectDialog::GetVehicleLine() const

@@ -25,6 +25,7 @@
 #include "pgraphics/pgcontrast.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "brevik/mainframe/contentfit.h"
+#include "brevik/mainframe/steadyscrolledwindow.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(ConnectionInfoFrame, TorvaneChildFrame);
@@ -167,8 +168,8 @@ void ConnectionInfoFrame::SetInterfaceFamilySource(InterfaceFamilySource source)
 void ConnectionInfoFrame::CreateControls()
 {
     auto *pageSizer = new wxBoxSizer(wxVERTICAL);
-    m_panel = new wxScrolledWindow(this, kPanelId, wxDefaultPosition, wxDefaultSize,
-                                   wxHSCROLL | wxVSCROLL | wxSUNKEN_BORDER);
+    m_panel = new SteadyScrolledWindow(this, kPanelId, wxDefaultPosition, wxDefaultSize,
+                                       wxHSCROLL | wxVSCROLL | wxSUNKEN_BORDER);
     m_panel->SetScrollRate(1, 1);
     pageSizer->Add(m_panel, 1, wxEXPAND, 0);
     SetSizer(pageSizer);

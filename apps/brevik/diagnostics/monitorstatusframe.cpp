@@ -12,6 +12,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
 #include "brevik/diagnostics/diagnosticspageservices.h"
+#include "brevik/mainframe/steadyscrolledwindow.h"
 #include "obdii/diagnostics/obdiimonitorstatus.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(MonitorStatusFrame, TorvaneChildFrame);
@@ -115,8 +116,9 @@ void MonitorStatusFrame::CreateControls()
 {
     auto *pageSizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(pageSizer);
-    auto *panel = m_panel = new wxScrolledWindow(this, kPanelId, wxDefaultPosition, wxDefaultSize,
-                                       wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL, wxS("panel"));
+    auto *panel = m_panel =
+        new SteadyScrolledWindow(this, kPanelId, wxDefaultPosition, wxDefaultSize,
+                                 wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL, wxS("panel"));
     panel->SetScrollRate(1, 1);
     pageSizer->Add(panel, 1, wxEXPAND, 0);
     auto *panelSizer = new wxBoxSizer(wxVERTICAL);

@@ -18,6 +18,7 @@
 #include "brevik/diagnostics/diagnosticspageservices.h"
 #include "brevik/diagnostics/oxygensensorgraphpanel.h"
 #include "brevik/mainframe/contentfit.h"
+#include "brevik/mainframe/steadyscrolledwindow.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(OxygenSensorsFrame, TorvaneChildFrame);
 
@@ -179,8 +180,8 @@ void OxygenSensorsFrame::CreateControls()
     // The page scrolls what a small window cannot show.
     auto *frameSizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(frameSizer);
-    m_panel = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                   wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL);
+    m_panel = new SteadyScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                       wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL);
     m_panel->SetScrollRate(5, 5);
     frameSizer->Add(m_panel, 1, wxEXPAND, 0);
     auto *pageSizer = new wxBoxSizer(wxVERTICAL);

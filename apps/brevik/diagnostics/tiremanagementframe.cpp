@@ -16,6 +16,7 @@
 #include "brevik/app/obdiievents.h"
 #include "brevik/diagnostics/diagnosticspageservices.h"
 #include "brevik/diagnostics/tirepressuredisplaypanel.h"
+#include "brevik/mainframe/steadyscrolledwindow.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(TireManagementFrame, TorvaneChildFrame);
 
@@ -86,8 +87,8 @@ void TireManagementFrame::CreateControls()
 {
     auto *pageSizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(pageSizer);
-    auto *panel = new wxScrolledWindow(this, kPanelId, wxDefaultPosition, wxDefaultSize,
-                                       wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL);
+    auto *panel = new SteadyScrolledWindow(this, kPanelId, wxDefaultPosition, wxDefaultSize,
+                                           wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL);
     panel->SetScrollRate(1, 1);
     pageSizer->Add(panel, 1, wxEXPAND, 0);
     auto *stack = new wxBoxSizer(wxVERTICAL);

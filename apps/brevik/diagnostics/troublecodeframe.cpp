@@ -16,6 +16,7 @@
 #include "brevik/diagnostics/checkenginelightpanel.h"
 #include "brevik/diagnostics/diagnosticspageservices.h"
 #include "brevik/diagnostics/troublecodeextrainfodialog.h"
+#include "brevik/mainframe/steadyscrolledwindow.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(TroubleCodeFrame, TorvaneChildFrame);
 
@@ -113,8 +114,8 @@ void TroubleCodeFrame::CreateControls()
 {
     auto *pageSizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(pageSizer);
-    auto *panel = new wxScrolledWindow(this, kPanelId, wxDefaultPosition, wxDefaultSize,
-                                       wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL, wxS("panel"));
+    auto *panel = new SteadyScrolledWindow(this, kPanelId, wxDefaultPosition, wxDefaultSize,
+                                           wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL, wxS("panel"));
     panel->SetScrollRate(1, 1);
     pageSizer->Add(panel, 1, wxEXPAND, 0);
     m_panelSizer = new wxBoxSizer(wxVERTICAL);

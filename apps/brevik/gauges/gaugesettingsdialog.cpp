@@ -573,6 +573,9 @@ void GaugeSettingsDialog::OnSelectParameter(wxCommandEvent &)
                                                          wxDefaultPosition, wxDefaultSize,
                                                          wxCAPTION | wxSYSTEM_MENU);
     }
+    // The picker starts on the gauge's parameter.
+    dialog->SelectUniqueId(m_gauge.GetInfo().parameterInfo.uniqueId);
+    dialog->CentreOnParent();
     if (dialog->ShowModal() != wxID_OK)
         return;
     m_gauge.GetInfo().parameterInfo.uniqueId = dialog->GetSelectedUniqueId();

@@ -216,6 +216,8 @@ void CurrentLogFile::EndFrame()
     RecordingJournal::Process().NoteFrameStored();
 }
 
+void CurrentLogFile::ShowStoredFrame() { LogFileShowCurrentStoredFrame(); }
+
 void CurrentLogFile::MarkPauseFrame()
 {
     SetModified(true);

@@ -86,6 +86,9 @@ public:
     static void BeginEmptyFrame(uint64_t timestampUtcMs);
     static void AddFramePidValue(const ObdiiPidValue &value, bool recorded = true);
     static void EndFrame();
+    // At a capture's end: the current frame's values are the stored frame's the log stands on
+    // (a monitoring capture's live values are dropped, never stored).
+    static void ShowStoredFrame();
     static void MarkPauseFrame();
     static bool IsPauseFrame(uint32_t index);
 

@@ -19,6 +19,7 @@
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/logs/recordingjournal.h"
+#include "brevik/mainframe/startupnotice.h"
 #include "obdii/logfile/logfile.h"
 
 namespace {
@@ -280,7 +281,9 @@ void JournalRecovery::Announce(const std::vector<JournalRecoveryOutcome> &outcom
                                       "database. Their journal \"%s\" stays for the next start."),
                                     unsigned(outcome.frames), wxString::FromUTF8(outcome.journalPath));
         }
-        wxMessageBox(text, _("Autosaved Log File"), wxOK | wxICON_INFORMATION | wxCENTRE, parent);
+        StartUpNotice::Show(parent ? dynamic_cast<wxTopLevelWindow *>(wxGetTopLevelParent(parent))
+                                   : nullptr,
+                            text, _("Autosaved Log File"));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "brevik/logs/currentlogfile.h"
+#include "brevik/mainframe/dialogkeys.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ void SaveLogFileDialog::CreateControls()
     buttons->AddButton(new wxButton(this, kCancelId, _("&Cancel")));
     buttons->Realize();
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, kBorder);
+    SetDialogKeys(*this, kSaveId, kCancelId);
 }
 
 void SaveLogFileDialog::StoreEditedNotes()

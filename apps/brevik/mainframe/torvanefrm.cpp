@@ -140,6 +140,7 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
     EVT_MENU(10281, TorvaneFrame::OnSaveLogFileAs)
     EVT_MENU(10299, TorvaneFrame::OnExport)
     EVT_MENU(10007, TorvaneFrame::OnImport)
+    EVT_UPDATE_UI(10007, TorvaneFrame::OnUpdateImport)
     EVT_MENU(10027, TorvaneFrame::OnLogFileProperties)
     // Window switcher, profile window and preferences.
     EVT_MENU(10399, TorvaneFrame::OnSwitchWindow)

@@ -413,6 +413,7 @@ private:
     void OnSaveLogFileAs(wxCommandEvent &event);
     void OnExport(wxCommandEvent &event);
     void OnImport(wxCommandEvent &event);
+    void OnUpdateImport(wxUpdateUIEvent &event);
     void OnLogFileProperties(wxCommandEvent &event);
     void OnVehicleManager(wxCommandEvent &event);
 

@@ -18,6 +18,7 @@
 #include "brevik/logs/logfileexportdialog.h"
 #include "brevik/logs/logfilemanagerdialog.h"
 #include "brevik/logs/logfilepropertiesdialog.h"
+#include "brevik/mainframe/capturebusycommand.h"
 #include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/vehicles/vehiclemanager.h"
@@ -351,11 +352,10 @@ void TorvaneFrame::OnExport(wxCommandEvent &)
 
 void TorvaneFrame::OnImport(wxCommandEvent &)
 {
-    if (IsCaptureActive()) {
-        wxMessageBox(_("You must stop data logging before you can perform this action."),
-                     _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
+    // The menu item is disabled while a capture runs; reached anyway (a key, a script), the box
+    // offers to stop the capture and go on.
+    if (IsCaptureActive() && !OfferToStopCapture())
         return;
-    }
     // The open log stays until the wizard finishes, so Cancel there leaves it as it was. An
     // unsaved log is asked about first; the answer holds when Finish replaces it.
     LogFileController::SaveTarget target;
@@ -372,6 +372,13 @@ void TorvaneFrame::OnImport(wxCommandEvent &)
     }
     DataImportWizard wizard(this, kDataImportWizardId);
     wizard.Run();
+}
+
+void TorvaneFrame::OnUpdateImport(wxUpdateUIEvent &event)
+{
+    UpdateCaptureBusyCommand(event, *this, _("Imports logged data from an external source"),
+                             _("Not available while data logging is active: stop data logging "
+                               "to import logged data"));
 }
 
 bool TorvaneFrame::ReplaceLogForImport()

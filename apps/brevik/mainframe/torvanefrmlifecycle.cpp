@@ -30,6 +30,7 @@
 #include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/mainframe/helpbookloader.h"
 #include "brevik/mainframe/startupfilecare.h"
+#include "brevik/mainframe/startupnotice.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/telvarmodule.h"
@@ -184,11 +185,12 @@ void TorvaneFrame::AnnounceAutosavedLog()
     // Told once, whatever the user does next.
     settings.SetUnannouncedAutosavedLog(u"");
     settings.Save();
-    wxMessageBox(wxString::Format(_("The program was closed while a log was being recorded. The "
-                                    "recording was kept as \"%s\".\n\nOpen it from Tools > "
-                                    "Log File Manager."),
-                                  name.ToWxString()),
-                 _("Autosaved Log File"), wxOK | wxICON_INFORMATION | wxCENTRE, this);
+    StartUpNotice::Show(this,
+                        wxString::Format(_("The program was closed while a log was being "
+                                           "recorded. The recording was kept as \"%s\".\n\n"
+                                           "Open it from Tools > Log File Manager."),
+                                         name.ToWxString()),
+                        _("Autosaved Log File"));
 }
 
 void TorvaneFrame::LogSystemInformation()

@@ -488,6 +488,10 @@ void TorvaneFrame::OnLoggingStatus(wxEvent &event)
         CurrentLogFile::EndFrame();
     } else if (status == kObdiiLoggingStatusStopped) {
         CurrentLogFile::StoreMissingPidInfo();
+        // Every page shows the frame the Data Control Panel stands on, not the last live
+        // values of the capture that ended.
+        CurrentLogFile::ShowStoredFrame();
+        RefreshPages(0);
     }
     UpdateCaptureCommandStates();
 }

@@ -36,6 +36,7 @@
 #include "brevik/tools/imageexportoptionsdialog.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/mainframe/steadyscrolledwindow.h"
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "pgraphics/chart/pchartarea2d.h"
@@ -170,7 +171,8 @@ void DynoFrame::CreateControls()
 
     // The controls scroll when the page is shorter than they are (a small window with the Data
     // Control Panel docked), so that every group stays within reach.
-    auto *controls = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
+    auto *controls =
+        new SteadyScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
     controls->SetScrollRate(0, 10);
     auto *column = new wxBoxSizer(wxVERTICAL);
     column->Add(CreateOperationsGroup(controls), 0, wxEXPAND | wxALL, 5);

@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 
 #include "brevik/diagnostics/diagnosticspageservices.h"
+#include "brevik/mainframe/steadyscrolledwindow.h"
 #include "brevik/vehicles/vehiclemanager.h"
 
 namespace {
@@ -90,8 +91,8 @@ wxScrolledWindow *AddScrolledPanel(wxWindow *page, wxWindowID id, wxSizer *&cont
 {
     auto *pageSizer = new wxBoxSizer(wxVERTICAL);
     page->SetSizer(pageSizer);
-    auto *panel = new wxScrolledWindow(page, id, wxDefaultPosition, wxDefaultSize,
-                                       wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL, wxS("panel"));
+    auto *panel = new SteadyScrolledWindow(page, id, wxDefaultPosition, wxDefaultSize,
+                                           wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL);
     panel->SetScrollRate(1, 1);
     pageSizer->Add(panel, 1, wxEXPAND, 0);
     auto *panelSizer = new wxBoxSizer(wxVERTICAL);

@@ -7,6 +7,8 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
+#include "brevik/mainframe/dialogkeys.h"
+
 namespace {
 
 constexpr int kBorder = 5;
@@ -91,6 +93,7 @@ void ValidatePidsDialog::CreateControls()
     buttons->Realize();
     top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
     SetSizer(top);
+    SetDialogKeys(*this, kValidateId, kCancelId);
 }
 
 void ValidatePidsDialog::OnValidate(wxCommandEvent &event)

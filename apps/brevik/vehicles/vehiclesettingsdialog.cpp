@@ -1,5 +1,7 @@
 #include "brevik/vehicles/vehiclesettingsdialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/hyperlink.h>
@@ -134,8 +136,13 @@ void VehicleSettingsDialog::CreateControls()
     auto *statusRow = new wxFlexGridSizer(2, 0, 0);
     statusRow->Add(new wxStaticText(this, wxID_STATIC, _("Enhanced Diagnostics:")), 0,
                    wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-    m_status = new wxStaticText(this, wxID_STATIC, _("Not Available"));
+    // Nothing is said about a vehicle until one is chosen; the room for either answer is kept so
+    // that the dialog does not move when one comes.
+    m_status = new wxStaticText(this, wxID_STATIC, wxString());
     m_status->SetForegroundColour(kNotAvailableColour);
+    m_status->SetMinSize(wxSize(std::max(m_status->GetTextExtent(_("Not Available")).x,
+                                         m_status->GetTextExtent(_("Available")).x),
+                                -1));
     statusRow->Add(m_status, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     details->Add(statusRow, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
     details->Add(new wxStaticLine(this, wxID_STATIC), 0, wxEXPAND | wxALL, kBorder);
@@ -284,12 +291,23 @@ void VehicleSettingsDialog::OnVehicleObdiiKey(wxEvent &event)
         return;
     m_obdiiKey = answer->GetObdiiKey();
     const bool available = answer->GetEnhancedSupport();
-    const wxString wanted = available ? _("Available") : _("Not Available");
+    wxString wanted = available ? _("Available") : _("Not Available");
+    if (!DescribesAVehicle())
+        wanted.clear();
     if (m_status->GetLabel() == wanted)
         return;
     m_status->SetLabel(wanted);
     m_status->SetForegroundColour(available ? kAvailableColour : kNotAvailableColour);
     Layout();
+}
+
+bool VehicleSettingsDialog::DescribesAVehicle() const
+{
+    for (const wxString &text : m_texts) {
+        if (text.empty())
+            return false;
+    }
+    return true;
 }
 
 void VehicleSettingsDialog::OnOkClick(wxCommandEvent &event)

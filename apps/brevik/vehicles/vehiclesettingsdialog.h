@@ -3,7 +3,7 @@
 // lists the worker's reference databases give for the choice so far or typed in freely, the
 // owner's name and the optional VIN. Every change of one of the four texts asks the worker once
 // for the matching lists and once for the matching reference vehicle's key, which also tells
-// whether enhanced diagnostics are available. The dialog stores nothing; its caller presets the
+// whether enhanced diagnostics are available (said only once all four are filled in). The dialog stores nothing; its caller presets the
 // values, shows it modally and reads them back after OK. GUI thread only.
 #include <cstdint>
 
@@ -72,6 +72,9 @@ private:
     void OnBoxText(Field field);
     void OnYearMakeModelList(wxEvent &event);
     void OnVehicleObdiiKey(wxEvent &event);
+    // Whether all four texts last asked about are filled in: only then does the status say
+    // whether enhanced diagnostics are available.
+    bool DescribesAVehicle() const;
     void OnOkClick(wxCommandEvent &event);
     void OnCancelClick(wxCommandEvent &event);
     void OnCantFindVehicleClick(wxHyperlinkEvent &event);

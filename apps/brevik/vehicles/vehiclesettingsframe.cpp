@@ -1,5 +1,6 @@
 #include "brevik/vehicles/vehiclesettingsframe.h"
 
+#include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
@@ -33,6 +34,9 @@ VehicleSettingsFrame::VehicleSettingsFrame(wxAuiMDIParentFrame *parent, wxWindow
     m_panel->SetEditVehicleCallback(&VehicleSettingsFrame::OnEditVehicle);
     m_panel->SetSettingsChangedCallback(&VehicleSettingsFrame::OnSettingsChanged);
     m_panel->SetErrorLogFunction(&LogPanelError);
+    m_panel->SetHoldEdits(true);
+    Bind(wxEVT_BUTTON, &VehicleSettingsFrame::OnOk, this, wxID_OK);
+    Bind(wxEVT_BUTTON, &VehicleSettingsFrame::OnCancel, this, wxID_CANCEL);
 }
 
 void VehicleSettingsFrame::CreateControls()
@@ -42,6 +46,23 @@ void VehicleSettingsFrame::CreateControls()
     m_panel = new PWVehicleSettingsPanel(this, kPanelId, wxDefaultPosition, wxDefaultSize,
                                          wxTAB_TRAVERSAL | wxBORDER_NONE);
     sizer->Add(m_panel, 1, wxEXPAND, 0);
+    auto *buttons = new wxStdDialogButtonSizer;
+    buttons->AddButton(new wxButton(this, wxID_OK, _("&OK")));
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, _("&Cancel")));
+    buttons->Realize();
+    sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
+}
+
+void VehicleSettingsFrame::OnOk(wxCommandEvent &)
+{
+    // A refused row is reported by the panel and keeps waiting for the next OK.
+    if (m_panel)
+        m_panel->StoreHeldEdits();
+}
+
+void VehicleSettingsFrame::OnCancel(wxCommandEvent &)
+{
+    RefreshVehicleSettings();
 }
 
 void VehicleSettingsFrame::RefreshVehicleSettings()

@@ -1,9 +1,10 @@
 #pragma once
 // The "Vehicle Settings" page: the selected vehicle's named settings (curb weight and the other
 // values the built-in calculations use) in the widget library's settings panel, under the
-// vehicle's description, owner and VIN. The page only connects the panel to the selected
-// vehicle; the panel stores every edit at once, after which the vehicle's settings are reloaded
-// for the whole program.
+// vehicle's description, owner and VIN. The page connects the panel to the selected vehicle and,
+// as the other settings pages and boxes do, saves with OK: the panel holds the edits until OK
+// stores them (after which the vehicle's settings are reloaded for the whole program), and
+// Cancel shows the stored values again.
 #include "brevik/mainframe/torvanechildframe.h"
 
 class PWVehicleSettingsPanel;
@@ -33,6 +34,10 @@ public:
     static void OnEditVehicle();
     // A setting the panel stored: the vehicle's settings are reloaded and every page refreshes.
     static void OnSettingsChanged();
+
+    // OK stores the edits made since the grid was built; Cancel drops them.
+    void OnOk(wxCommandEvent &event);
+    void OnCancel(wxCommandEvent &event);
 
 private:
     void CreateControls();

@@ -111,6 +111,7 @@ void LogFileStartEmptyFrame(uint64_t time) { FacadeCall()->StartEmptyFrame(time)
 void LogFileAddPidValueToFrame(const ObdiiPidValue &value) { FacadeCall()->AddPidValueToFrame(value); }
 void LogFileEndFrame() { FacadeCall()->EndFrame(); }
 void LogFileFinishOpenFrame() { FacadeCall()->FinishOpenFrame(); }
+void LogFileShowCurrentStoredFrame() { FacadeCall()->ShowCurrentStoredFrame(); }
 void LogFileSetCurrentFramePause() { FacadeCall()->SetCurrentFramePause(); }
 bool LogFileIsPauseFrame(uint32_t frame) { return FacadeCall()->IsPauseFrame(frame); }
 

@@ -39,6 +39,8 @@ void LogFileAddPidValueToFrame(const ObdiiPidValue &value);
 void LogFileEndFrame();
 // For the end of a capture: stores the frame being recorded when it holds values not yet stored.
 void LogFileFinishOpenFrame();
+// For the end of a capture: the current frame shows the stored frame the log stands on.
+void LogFileShowCurrentStoredFrame();
 void LogFileSetCurrentFramePause();
 bool LogFileIsPauseFrame(uint32_t frame);
 // 1 when the frame's bookmark bit is set; takes no lock of its own.

@@ -321,6 +321,20 @@ void LogFileBase::FinishOpenFrame()
         EndFrame();
 }
 
+void LogFileBase::ShowCurrentStoredFrame()
+{
+    PScopedLock guard(m_lock);
+    const uint32_t count = m_store->GetFrameCount();
+    if (count == 0)
+        return;
+    m_frameOpen = false;
+    m_frameStarted = false;
+    if (m_currentIndex >= count)
+        m_currentIndex = count - 1;
+    if (LogDataFrame *copy = m_store->GetFrame(m_currentIndex))
+        SetCurrentFrame(copy, m_currentIndex);
+}
+
 bool LogFileBase::HasOpenFrame()
 {
     PScopedLock guard(m_lock);

@@ -100,6 +100,10 @@ public:
     // Stores the frame being recorded when values were added to it since the last stored frame,
     // so that stopping a capture between a frame's start and its end loses nothing.
     void FinishOpenFrame();
+    // For the end of a capture: the working frame shows the stored frame the log stands on
+    // again. Values a monitoring capture left there are dropped, never stored; with no stored
+    // frame the working frame is kept.
+    void ShowCurrentStoredFrame();
     bool HasOpenFrame();
     void SetCurrentFramePause();
     bool IsPauseFrame(uint32_t index);

@@ -527,6 +527,57 @@ TEST_F(VehicleSettingsPanelTest, AStoreRefusedByALockedFileIsReportedAndUndone)
     EXPECT_EQ(g_changedCalls, 1);
 }
 
+// With edits held (the page's OK and Cancel): nothing is stored until asked, a cell still being
+// edited is taken in, a refused row keeps waiting, and rebuilding the grid drops what waits.
+TEST_F(VehicleSettingsPanelTest, HeldEditsWaitForTheStoreAndARebuildDropsThem)
+{
+    Store(m_vehicle, "Curb weight", "lb", "2900");
+    m_panel->SetHoldEdits(true);
+    Show(static_cast<int32_t>(m_vehicle));
+    const int curb = RowOf("Curb weight");
+    const int drag = RowOf("Drag coefficient");
+    TypeInto(curb, 1, "3300");
+    EXPECT_EQ(StoredValue(m_vehicle, "Curb weight", "lb"), "2900");
+    EXPECT_TRUE(m_panel->HasHeldEdits());
+    IdlePass();
+    EXPECT_EQ(g_changedCalls, 0);
+
+    // An open editor's text goes in with the store.
+    Grid()->SetGridCursor(drag, 1);
+    Grid()->EnableCellEditControl();
+    ASSERT_TRUE(Grid()->IsCellEditControlShown());
+    wxGridCellEditor *editor = Grid()->GetCellEditor(drag, 1);
+    auto *field = dynamic_cast<wxTextCtrl *>(editor->GetControl());
+    editor->DecRef();
+    ASSERT_NE(field, nullptr);
+    field->SetValue(wxS("0.31"));
+
+    PSqlDatabase other;
+    other.Open(Wide(m_path), SQLITE_OPEN_READWRITE, PSQL_ENCRYPTION_ANY,
+               ObdiiGetDefaultFleetDatabasePassPhrase());
+    other.ExecuteUpdateUtf8("BEGIN IMMEDIATE;");
+    {
+        MessageBoxAnswerer answers;
+        EXPECT_FALSE(m_panel->StoreHeldEdits());
+        other.ExecuteUpdateUtf8("COMMIT;");
+        DispatchPendingGuiEvents();
+        EXPECT_EQ(g_errorLines.size(), 1u);
+    }
+    EXPECT_TRUE(m_panel->HasHeldEdits()) << "the refused rows keep waiting";
+    EXPECT_TRUE(m_panel->StoreHeldEdits());
+    EXPECT_FALSE(m_panel->HasHeldEdits());
+    EXPECT_EQ(StoredValue(m_vehicle, "Curb weight", "lb"), "3300");
+    EXPECT_EQ(StoredValue(m_vehicle, "Drag coefficient", ""), "0.31");
+    IdlePass();
+    EXPECT_EQ(g_changedCalls, 1);
+
+    TypeInto(curb, 1, "3500");
+    Show(static_cast<int32_t>(m_vehicle));
+    EXPECT_FALSE(m_panel->HasHeldEdits());
+    EXPECT_EQ(Cell(curb, 1), "3300") << "the stored value again";
+    EXPECT_EQ(StoredValue(m_vehicle, "Curb weight", "lb"), "3300");
+}
+
 // The vehicle settings page's road: a vehicle's stored curb weight, its unit switched, a burst of
 // edits announced once, then another vehicle.
 TEST_F(VehicleSettingsPanelTest, RoadOfTheVehicleSettingsPage)

@@ -225,6 +225,7 @@ void PWVehicleSettingsPanel::BuildGrid()
     if (!m_fleetDatabase || m_vehicleKey < 0 ||
         m_fleetDatabase->VehicleExists(static_cast<uint32_t>(m_vehicleKey)) != kFleetDbSuccess)
         return;
+    m_heldRows.clear();
     wxGridUpdateLocker batch(m_grid);
     {
         SuspendedTable quiet(m_table);
@@ -349,6 +350,31 @@ void PWVehicleSettingsPanel::SetColumnWidths()
 bool PWVehicleSettingsPanel::OnCellChanged(int row, int column)
 {
     if (row < 1 || column < 0 || !m_fleetDatabase || m_vehicleKey < 0)
+        return true;
+    if (m_holdEdits) {
+        m_heldRows.insert(row);
+        return true;
+    }
+    return StoreRow(row);
+}
+
+bool PWVehicleSettingsPanel::StoreHeldEdits()
+{
+    // An open editor's text reaches the table (and so the held rows) first.
+    if (m_grid->IsCellEditControlEnabled())
+        m_grid->DisableCellEditControl();
+    while (!m_heldRows.empty()) {
+        const int row = *m_heldRows.begin();
+        if (row < m_grid->GetNumberRows() && !StoreRow(row))
+            return false;
+        m_heldRows.erase(m_heldRows.begin());
+    }
+    return true;
+}
+
+bool PWVehicleSettingsPanel::StoreRow(int row)
+{
+    if (!m_fleetDatabase || m_vehicleKey < 0)
         return true;
     const wxString name = m_grid->GetCellValue(row, 0);
     const wxString value = m_grid->GetCellValue(row, 1);

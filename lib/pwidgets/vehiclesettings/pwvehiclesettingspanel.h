@@ -4,8 +4,10 @@
 // fixed settings followed by any further settings stored for the vehicle. Every edit goes to the
 // fleet database at once (not owned; it must outlive the panel) and is announced to the owner
 // through a callback on the next idle pass. A store the database refuses is reported and the row
-// shows the stored text again. GUI thread only.
+// shows the stored text again. An owner with OK and Cancel holds the edits instead: they are
+// stored when it asks, and rebuilding the grid throws them away. GUI thread only.
 #include <cstdint>
+#include <set>
 
 #include <wx/panel.h>
 
@@ -58,8 +60,16 @@ public:
     // Where a refused store is written besides its box (null: standard error).
     void SetErrorLogFunction(PWVehicleSettingsErrorLogFunction function) { m_errorLog = function; }
 
-    // Stores the row of a changed cell; false when the database refused it (reported).
+    // Stores the row of a changed cell (or, with edits held, marks it); false when the database
+    // refused it (reported).
     bool OnCellChanged(int row, int column);
+
+    // With edits held, a changed row waits for StoreHeldEdits; BuildGrid drops what waits.
+    void SetHoldEdits(bool hold) { m_holdEdits = hold; }
+    bool HasHeldEdits() const { return !m_heldRows.empty(); }
+    // Takes in the text of a cell still being edited, then stores every waiting row in order;
+    // false when the database refused one (reported; it and the rows after it keep waiting).
+    bool StoreHeldEdits();
 
     wxGrid *GetGrid() const { return m_grid; }
     wxStaticText *GetTitleText() const { return m_titleText; }
@@ -80,6 +90,7 @@ private:
     void AddStoredSettings();
     void SetColumnWidths();
     void ReportStoreFailure(const wxString &name, uint32_t code);
+    bool StoreRow(int row);
 
     void OnIdle(wxIdleEvent &event);
     void OnEditVehicle(wxCommandEvent &event);
@@ -92,6 +103,8 @@ private:
     FleetDatabase *m_fleetDatabase = nullptr;
     int32_t m_vehicleKey = -1;
     bool m_modified = false;
+    bool m_holdEdits = false;
+    std::set<int> m_heldRows;
     PWVehicleSettingsCallback m_editVehicleCallback = nullptr;
     PWVehicleSettingsCallback m_settingsChangedCallback = nullptr;
     PWVehicleSettingsErrorLogFunction m_errorLog = nullptr;

@@ -539,13 +539,44 @@ TEST_F(ConnectionStatusTest, ReconnectionCountsItsAttemptsUntilItIsOver)
     EXPECT_EQ(FakeReconnectDisplay::open, 1);
     EXPECT_EQ(ObdiiCallbackConnectionStatus(kLost, 0), 1);
     EXPECT_EQ(FakeReconnectDisplay::open, 0);
+    // One count per attempt, shown as the attempt starts.
     EXPECT_EQ(FakeReconnectDisplay::texts,
-              (std::vector<std::string>{kReconnecting, kReconnecting + "\nAttempts made: 1"}));
+              (std::vector<std::string>{kReconnecting, kReconnecting + "\nAttempt 1",
+                                        kReconnecting + "\nAttempt 2"}));
 
     // The next loss starts counting again.
     EXPECT_EQ(ObdiiCallbackConnectionStatus(kLost, kLost), 1);
-    EXPECT_EQ(FakeReconnectDisplay::texts.back(), kReconnecting);
+    EXPECT_EQ(FakeReconnectDisplay::texts.back(), kReconnecting + "\nAttempt 1");
     EXPECT_EQ(FakeReconnectDisplay::opened, 2);
+}
+
+TEST_F(ConnectionStatusTest, TheConsoleSaysOnceWhenTheVehicleIsBackAndNothingWhenGivenUp)
+{
+    constexpr uint32_t kAll = kObdiiConnectionInterface | kObdiiConnectionVehicle | kLost;
+    auto backLines = [] {
+        int count = 0;
+        for (const std::string &line : DrainLogLines())
+            count += line.find("Vehicle connection is back after 2 reconnection attempts.") !=
+                             std::string::npos
+                         ? 1
+                         : 0;
+        return count;
+    };
+    DrainLogLines();
+    EXPECT_EQ(ObdiiCallbackConnectionStatus(kAll, kLost), 1);
+    EXPECT_EQ(ObdiiCallbackConnectionStatus(kAll, kLost), 1);
+    EXPECT_EQ(ObdiiCallbackConnectionStatus(kAll, kObdiiConnectionInterface | kObdiiConnectionVehicle), 1);
+    EXPECT_EQ(backLines(), 1);
+    // A report of a connection that never was lost says nothing.
+    EXPECT_EQ(ObdiiCallbackConnectionStatus(kAll, kObdiiConnectionInterface | kObdiiConnectionVehicle), 1);
+    EXPECT_EQ(backLines(), 0);
+
+    // Given up: the reconnection ends without the vehicle.
+    EXPECT_EQ(ObdiiCallbackConnectionStatus(kAll, kLost), 1);
+    EXPECT_EQ(ObdiiCallbackConnectionStatus(kAll, kLost), 1);
+    EXPECT_EQ(ObdiiCallbackConnectionStatus(kLost, 0), 1);
+    for (const std::string &line : DrainLogLines())
+        EXPECT_EQ(line.find("is back"), std::string::npos) << line;
 }
 
 TEST_F(ConnectionStatusTest, CancelEndsTheReconnection)
@@ -556,7 +587,7 @@ TEST_F(ConnectionStatusTest, CancelEndsTheReconnection)
     EXPECT_EQ(FakeReconnectDisplay::open, 0);
     FakeReconnectDisplay::cancel = false;
     EXPECT_EQ(ObdiiCallbackConnectionStatus(kLost, kLost), 1);
-    EXPECT_EQ(FakeReconnectDisplay::texts.back(), kReconnecting);
+    EXPECT_EQ(FakeReconnectDisplay::texts.back(), kReconnecting + "\nAttempt 1");
 }
 
 TEST_F(ConnectionStatusTest, WithoutADisplayTheReconnectionGoesOn)

@@ -652,9 +652,15 @@ TEST_F(GraphSettingsDialogTest, SelectPidStoresTheChosenParameterOnlyAfterOk)
                                       u"mph", u"km/h"}});
     wxString pick;
     std::vector<wxString> titles;
+    // The parameter each picker started on (empty: no row chosen).
+    std::vector<wxString> startedOn;
     Answer answer([&](wxDialog *shown) {
         titles.push_back(shown->GetTitle());
         auto *select = dynamic_cast<SelectParameterDialog *>(shown);
+        if (select) {
+            const int row = select->GetParameterList()->GetSelection();
+            startedOn.push_back(row >= 0 ? select->GetRowUniqueId(row) : wxString());
+        }
         if (!select || pick.empty())
             return static_cast<int>(wxID_CANCEL);
         wxOwnerDrawnComboBox *list = select->GetParameterList();
@@ -682,6 +688,12 @@ TEST_F(GraphSettingsDialogTest, SelectPidStoresTheChosenParameterOnlyAfterOk)
     EXPECT_EQ(Find<wxListBox>(Dialog::kParameterListId)->GetString(5), wxS("SAE.NOT_KNOWN"));
     ASSERT_EQ(titles.size(), 2u);
     EXPECT_EQ(titles[0], wxS("Select Parameter"));
+
+    // Opened again, the picker starts on the line's parameter.
+    Find<wxTextCtrl>(Dialog::kPidTextId)->SetValue(wxS("SAE.VSS"));
+    pick.clear();
+    Click(Dialog::kSelectPidId);
+    EXPECT_EQ(startedOn, (std::vector<wxString>{wxString(), wxString(), wxS("SAE.VSS")}));
 }
 
 class GraphTemplateTest : public GraphSettingsDialogTest

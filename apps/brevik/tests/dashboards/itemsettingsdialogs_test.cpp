@@ -5,6 +5,7 @@
 // on OK.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -61,6 +62,10 @@ public:
     std::function<void(wxDialog *)> edit;
     int editAnswer = wxID_OK;
     std::vector<std::string> messages;
+    // The parameter each picker started on (empty: no row chosen), and whether it stood centred
+    // on the dialog that opened it.
+    std::vector<wxString> startedOn;
+    std::vector<bool> centred;
 
 protected:
     int Enter(wxDialog *dialog) override
@@ -69,8 +74,12 @@ protected:
             messages.push_back(box->GetMessage().utf8_string());
             return messageAnswer;
         }
-        if (auto *select = dynamic_cast<SelectParameterDialog *>(dialog))
+        if (auto *select = dynamic_cast<SelectParameterDialog *>(dialog)) {
+            const int row = select->GetParameterList()->GetSelection();
+            startedOn.push_back(row >= 0 ? select->GetRowUniqueId(row) : wxString());
+            centred.push_back(IsCentredOnParent(select));
             return Pick(select);
+        }
         if (edit) {
             edit(dialog);
             return editAnswer;
@@ -80,6 +89,14 @@ protected:
     void Exit(wxDialog *) override {}
 
 private:
+    static bool IsCentredOnParent(wxDialog *dialog)
+    {
+        const wxRect parent = dialog->GetParent()->GetScreenRect();
+        const wxRect own = dialog->GetScreenRect();
+        const wxPoint offset = (parent.GetPosition() + parent.GetSize() / 2) -
+                               (own.GetPosition() + own.GetSize() / 2);
+        return std::abs(offset.x) <= 1 && std::abs(offset.y) <= 1;
+    }
     int Pick(SelectParameterDialog *select)
     {
         if (pick.empty())
@@ -334,6 +351,23 @@ TEST_F(MapDialogTest, TheParameterListEditsEachReferenceOnItsOwn)
     EXPECT_EQ(dialog.GetMap().GetInfo().cell_value_pid.uniqueId, wxS("SAE.LOAD_PCT"));
 }
 
+TEST_F(MapDialogTest, ThePickerStartsOnTheReferencesParameterCentredOnTheDialog)
+{
+    InstalledPidSelection pids;
+    SetPidRows(pids.selection, {{u"SAE.LOAD_PCT", u"Calculated Load"}, {u"SAE.RPM", u"Engine Speed"}});
+    dialog.SetPosition(wxPoint(40, 30));
+    Answers answers;
+    SelectLine(&dialog, D::IdParameterList, 2);
+    answers.pick = wxS("SAE.LOAD_PCT");
+    Click(&dialog, D::IdSelectPid);
+    answers.pick.clear();
+    Click(&dialog, D::IdSelectPid);
+    Text(&dialog, D::IdPid)->SetValue(wxS("SAE.RPM"));
+    Click(&dialog, D::IdSelectPid);
+    EXPECT_EQ(answers.startedOn, (std::vector<wxString>{wxString(), wxS("SAE.LOAD_PCT"), wxS("SAE.RPM")}));
+    EXPECT_EQ(answers.centred, (std::vector<bool>{true, true, true}));
+}
+
 TEST_F(MapDialogTest, TemplatesAreSavedEncipheredAndReadBackEqual)
 {
     DashboardMap map;
@@ -540,6 +574,21 @@ TEST_F(TableDialogTest, TheParameterListAddsRemovesAndMovesEntries)
     Click(&dialog, T::IdRemoveParameter);
     EXPECT_TRUE(dialog.GetTable().GetPids().IsEmpty());
     EXPECT_FALSE(dialog.FindWindow(T::IdRemoveParameter)->IsEnabled());
+}
+
+TEST_F(TableDialogTest, ThePickerStartsOnTheEntrysParameterCentredOnTheDialog)
+{
+    dialog.SetPosition(wxPoint(40, 30));
+    Answers answers;
+    answers.pick = wxS("SAE.RPM");
+    Click(&dialog, T::IdAddParameter);
+    ASSERT_EQ(dialog.GetTable().GetPids().GetCount(), 1u);
+    SelectLine(&dialog, T::IdParameterList, 0);
+    answers.pick.clear();
+    Click(&dialog, T::IdSelectPid);
+    // Adding starts on nothing: the new entry has no parameter yet.
+    EXPECT_EQ(answers.startedOn, (std::vector<wxString>{wxString(), wxS("SAE.RPM")}));
+    EXPECT_EQ(answers.centred, (std::vector<bool>{true, true}));
 }
 
 TEST_F(TableDialogTest, TheColumnListShowsTheSlotsInDisplayOrder)

@@ -4,9 +4,12 @@
 #include <chrono>
 
 #include <wx/checkbox.h>
+#include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
+#include "brevik/app/consolelog.h"
 #include "brevik/diagnostics/obdiiterminalframe.h"
+#include "brevik/mainframe/consoleframe.h"
 #include "programroadsupport.h"
 
 namespace {
@@ -93,4 +96,12 @@ TEST_F(TerminalRoadTest, OnlyTheUsersOwnExchangesReachTheLog)
     ASSERT_TRUE(WaitFor([&] { return Log().Contains(wxS("starts with its header")); })) << Log();
     EXPECT_TRUE(Log().Contains(wxS("for example 00 00 07 DF 01 00"))) << Log();
     EXPECT_FALSE(Log().Contains(wxS("Sent OBD-II custom message"))) << Log();
+    // The hint is given once, in the terminal and in the console alike.
+    RunEventsFor(std::chrono::milliseconds(500));
+    EXPECT_EQ(Count(Log(), wxS("starts with its header")), 1u) << Log();
+    FlushLogLines();
+    auto *console = FixedPage<ConsoleFrame>(TorvaneFrame::kConsolePage);
+    ASSERT_NE(console, nullptr);
+    const wxString shown = console->GetTextControl()->GetText();
+    EXPECT_EQ(Count(shown, wxS("starts with its header")), 1u) << shown;
 }

@@ -840,12 +840,15 @@ TEST_F(GaugeSettingsBoxTest, SelectPidTakesTheChosenIdAndKeepsTheUnitSystem)
                {{u"SAE.LOAD_PCT", u"Calculated Load"}, {u"SAE.RPM", u"Engine Speed"}});
     gauge->GetInfo().parameterInfo = {wxS("SAE.LOAD_PCT"), 1};
     std::vector<wxString> titles;
+    wxString startedOn;
     {
         Answer answer([&](wxDialog *shown) {
             titles.push_back(shown->GetTitle());
             if (auto *select = dynamic_cast<SelectParameterDialog *>(shown)) {
                 EXPECT_FALSE(select->GetWindowStyle() & wxCLOSE_BOX);
                 wxOwnerDrawnComboBox *list = select->GetParameterList();
+                if (list->GetSelection() >= 0)
+                    startedOn = select->GetRowUniqueId(list->GetSelection());
                 for (unsigned row = 0; row < list->GetCount(); ++row)
                     if (list->GetString(row).StartsWith(wxS("SAE.RPM:")))
                         list->SetSelection(static_cast<int>(row));
@@ -869,6 +872,7 @@ TEST_F(GaugeSettingsBoxTest, SelectPidTakesTheChosenIdAndKeepsTheUnitSystem)
     frame->GetConfigurationDocument().GetPidSelection().SetPidInfoArray(0, nullptr);
     ASSERT_EQ(titles.size(), 2u);
     EXPECT_EQ(titles[1], wxS("Select Parameter"));
+    EXPECT_EQ(startedOn, wxS("SAE.LOAD_PCT")) << "the picker starts on the gauge's parameter";
     EXPECT_EQ(gauge->GetInfo().parameterInfo.uniqueId, wxS("SAE.RPM"));
     EXPECT_EQ(gauge->GetInfo().parameterInfo.unitSystem, 1);
 }

@@ -39,6 +39,7 @@
 #include "brevik/vehicles/vehiclemanager.h"
 #include "brevik/vehicles/vehiclemanagerdialog.h"
 #include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/mainframe/startupnotice.h"
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/logfile/logfile.h"
 #include "recordingpage.h"
@@ -103,6 +104,10 @@ protected:
             boxes.push_back(box->GetMessage().utf8_string());
             auto found = answerFor.find(boxes.back());
             return found != answerFor.end() ? found->second : boxAnswer;
+        }
+        if (auto *notice = dynamic_cast<StartUpNotice *>(dialog)) {
+            boxes.push_back(notice->GetMessage().utf8_string());
+            return wxID_OK;
         }
         return other ? other(dialog) : wxID_OK;
     }

@@ -17,6 +17,7 @@
 #include "brevik/app/torvaneapp.h"
 #include "brevik/diagnostics/connectdialog.h"
 #include "brevik/logs/currentlogfile.h"
+#include "brevik/mainframe/startupnotice.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 #include "recordingpage.h"
@@ -43,6 +44,8 @@ protected:
             return ConnectDialog::kConnectId;
         if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
             messages.push_back(box->GetMessage().utf8_string());
+        if (auto *notice = dynamic_cast<StartUpNotice *>(dialog))
+            messages.push_back(notice->GetMessage().utf8_string());
         return wxID_OK;
     }
     void Exit(wxDialog *) override {}

@@ -4,6 +4,7 @@
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 
 #include <fstream>
@@ -285,12 +286,13 @@ TEST_F(CommandTest, ImportIsRefusedDuringACaptureAndAsksToSaveFirst)
 {
     Connect(kObdiiCaptureRecording);
     {
-        SequenceDialogHook hook({wxID_OK});
+        // Reached although disabled, the command offers to stop; Cancel there imports nothing.
+        SequenceDialogHook hook({wxID_NO});
         Command(kImportId);
-        EXPECT_EQ(hook.titles, std::vector<std::string>{"Error"});
+        EXPECT_EQ(hook.titles, std::vector<std::string>{"Data Logging Active"});
         EXPECT_EQ(hook.messages, std::vector<std::string>{
-                                     "You must stop data logging before you can perform this "
-                                     "action."});
+                                     "You cannot perform this operation while data logging is "
+                                     "active!"});
     }
     SetCaptureMode(kObdiiCaptureIdle);
     BuildEvenLog(2, 100);
@@ -307,6 +309,40 @@ TEST_F(CommandTest, ImportIsRefusedDuringACaptureAndAsksToSaveFirst)
         EXPECT_EQ(hook.titles, (std::vector<std::string>{"Confirm", "Data Import"}));
         EXPECT_EQ(CurrentLogFile::GetFrameCount(), 2u) << "the wizard's Cancel keeps the log";
     }
+}
+
+TEST_F(CommandTest, ImportIsDisabledWhileDataLoggingRunsAndItsHelpSaysWhy)
+{
+    wxMenuBar *menus = frame->GetMenuBar();
+    ASSERT_NE(menus, nullptr);
+    const wxString help = wxS("Imports logged data from an external source");
+    const struct {
+        const char *name;
+        bool connected;
+        ObdiiCaptureMode mode;
+        bool enabled;
+    } rows[] = {
+        {"offline", false, kObdiiCaptureIdle, true},
+        {"connected, idle", true, kObdiiCaptureIdle, true},
+        {"recording", true, kObdiiCaptureRecording, false},
+        {"monitoring", true, kObdiiCaptureMonitoring, false},
+        {"stopped again", true, kObdiiCaptureIdle, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        SetObdiiConnected(row.connected ? 1 : 0);
+        SetCaptureMode(row.mode);
+        const UiState state = Update(kImportId);
+        EXPECT_TRUE(state.setEnabled);
+        EXPECT_EQ(state.enabled, row.enabled);
+        const wxString shown = menus->GetHelpString(kImportId);
+        if (row.enabled)
+            EXPECT_EQ(shown, help);
+        else
+            EXPECT_TRUE(shown.Contains(wxS("data logging is active"))) << shown;
+    }
+    SetCaptureMode(kObdiiCaptureIdle);
+    SetObdiiConnected(0);
 }
 
 TEST_F(CommandTest, EnableRules)

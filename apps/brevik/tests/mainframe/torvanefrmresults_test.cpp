@@ -887,8 +887,36 @@ TEST_F(ResultHandlersTest, AStopCopiesTheLastFramesParameterInformationIntoTheLo
     Process(ObdiiLoggingStatusEvent(kObdiiLoggingStatusStopped));
     EXPECT_TRUE(LogFileHasPidInfo(u"SAE.RPM"));
     EXPECT_EQ(CurrentLogFile::GetFrameCount(), 1u);
+    // The pages are told, then refreshed from the frame the log stands on.
     EXPECT_EQ(journal, (std::vector<std::string>{"A:status1", "B:status1", "A:status4",
-                                                 "B:status4", "A:status2", "B:status2"}));
+                                                 "B:status4", "A:status2", "B:status2",
+                                                 "A:update", "A:refresh0", "B:update",
+                                                 "B:refresh0"}));
+}
+
+TEST_F(ResultHandlersTest, AStopOfMonitoringShowsTheStoredFrameAgainAndStoresNothing)
+{
+    LogFileClear();
+    LogFileStartFrame(1000);
+    LogFileAddPidValueToFrame(Value(u"SAE.RPM", 900));
+    LogFileEndFrame();
+    // Monitoring afterwards: live values in the working frame, nothing stored.
+    SetCaptureMode(kObdiiCaptureMonitoring);
+    LogFileStartFrame(2000);
+    LogFileAddPidValueToFrame(Value(u"SAE.RPM", 3000));
+    ObdiiPidValue shown;
+    ASSERT_TRUE(CurrentLogFile::GetCurrentFramePidValue(PString(u"SAE.RPM"), shown));
+    ASSERT_EQ(shown.m_metricValue, 3000);
+    SetCaptureMode(kObdiiCaptureIdle);
+    Process(ObdiiLoggingStatusEvent(kObdiiLoggingStatusStopped));
+    ASSERT_TRUE(CurrentLogFile::GetCurrentFramePidValue(PString(u"SAE.RPM"), shown));
+    EXPECT_EQ(shown.m_metricValue, 900) << "the stored frame the panel shows";
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 1u);
+    // Moving the slider afterwards stores no frame of the monitoring either.
+    CurrentLogFile::SetCurrentFrame(0);
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 1u);
+    ASSERT_TRUE(CurrentLogFile::GetCurrentFramePidValue(PString(u"SAE.RPM"), shown));
+    EXPECT_EQ(shown.m_metricValue, 900);
 }
 
 TEST_F(ResultHandlersTest, APausedMonitoringLeavesTheLogAlone)

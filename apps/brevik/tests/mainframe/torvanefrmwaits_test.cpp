@@ -40,11 +40,11 @@ constexpr int kRecordId = 10026;
 const wxString kReconnectText = wxS("Vehicle connection has been lost. Reconnecting...");
 const wxString kOpeningText = wxS("Opening OBD-II Connection...");
 
-// The number after "Attempts made: " in the dialog's text; 0 when it names none.
+// The number after "Attempt " in the dialog's text (the attempt under way); 0 when it names none.
 long AttemptsShown(StatusDialog *status)
 {
     const wxString text = status->GetStatusText()->GetLabel();
-    const wxString label = wxS("Attempts made: ");
+    const wxString label = wxS("Attempt ");
     const int at = text.Find(label);
     long number = 0;
     if (at == wxNOT_FOUND || !text.Mid(at + label.length()).BeforeFirst(wxS('\n')).ToLong(&number))
@@ -136,17 +136,18 @@ TEST_F(WaitsTest, AnUnpluggedAdapterIsPromptedAtOnceCountedHonestlyAndSoughtWher
     sim.AddFault(drop);
     ASSERT_TRUE(WaitFor([this] { return sim.LinkDropped(); }));
 
-    // The prompt comes without the idle time of the vehicle ping, before the first attempt, so
-    // it counts none yet (attempts are a second apart); the status bar says the connection is
-    // being re-made, not that it is up.
+    // The prompt comes without the idle time of the vehicle ping and counts the first attempt as
+    // it starts (attempts are a second apart); the status bar says the connection is being
+    // re-made, not that it is up.
     ASSERT_TRUE(WaitFor([this] { return Shows(status, kReconnectText); }));
-    EXPECT_EQ(AttemptsShown(status), 0) << status->GetStatusText()->GetLabel();
+    EXPECT_TRUE(WaitFor([this] { return AttemptsShown(status) >= 1; }))
+        << status->GetStatusText()->GetLabel();
     EXPECT_TRUE(OffersCancel(status));
     EXPECT_TRUE(WaitFor([this] { return ConnectionText(frame).StartsWith(wxS("Reconnecting")); }))
         << ConnectionText(frame);
 
-    // Once an attempt has failed, the box counts it.
-    EXPECT_TRUE(WaitFor([this] { return AttemptsShown(status) >= 1; }));
+    // Once an attempt has failed, the box counts the next one.
+    EXPECT_TRUE(WaitFor([this] { return AttemptsShown(status) >= 2; }));
 
     // Once the driver gives up the dead port, its search looks first where the adapter was.
     ASSERT_TRUE(WaitFor([&] { return !FirstLineWith("Checking ", linesBefore).empty(); }));

@@ -1,8 +1,9 @@
 // The vehicle pages on the real program and the simulated ELM adapter: after a connection the
 // Vehicle Info page shows the VIN read from the vehicle; the user enters the curb weight in
 // kilograms and two lines of notes and saves, names the owner and saves, finds the weight on the
-// Vehicle Settings page and changes it there to kilograms; the Vehicle Info page and the worker
-// follow; both reports preview; and a restart on the same home shows every value again.
+// Vehicle Settings page and changes it there to kilograms, saved with OK; the Vehicle Info page
+// and the worker follow; both reports preview; and a restart on the same home shows every value
+// again.
 #include <wx/grid.h>
 #include <wx/print.h>
 #include <wx/spinctrl.h>
@@ -119,7 +120,9 @@ TEST_F(VehiclePagesRoadTest, WeightNotesAndOwnerGoRoundThePagesTheWorkerAndARest
     ASSERT_GT(row, 0);
     panel->GetGrid()->SetCellValue(row, 2, wxS("kg"));
     panel->GetGrid()->SetCellValue(row, 1, wxS("1000"));
-    // After the next idle time the program works with the new weight.
+    // OK saves, as on the other settings pages; after the next idle time the program works with
+    // the new weight.
+    Click(settings, wxID_OK);
     ASSERT_TRUE(WaitFor([&] {
         PString held;
         return GetVehicleSettingValue(u"Curb weight", u"kg", held) && held == PString(u"1000");

@@ -117,8 +117,8 @@ TEST_F(VehicleSettingsDialogTest, OpensWithTheLastOwnerAndAsksOncePerChangeOfTex
         EXPECT_EQ(Box(static_cast<Field>(field))->GetCount(), 0u);
         EXPECT_EQ(Box(static_cast<Field>(field))->GetId(), 10000 + field);
     }
-    EXPECT_EQ(d.GetStatusLabel()->GetLabel(), "Not Available");
-    EXPECT_EQ(d.GetStatusLabel()->GetForegroundColour(), wxColour(255, 0, 0));
+    // No vehicle chosen yet: nothing is said about its diagnostics.
+    EXPECT_TRUE(d.GetStatusLabel()->GetLabel().empty());
     std::vector<Asked> asked = Asks();
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].kind, "list");
@@ -238,7 +238,7 @@ TEST_F(VehicleSettingsDialogTest, OtherPromptsForEachBoxAndTakesTheAnswer)
 
 TEST_F(VehicleSettingsDialogTest, KeyAnswersSetTheStatusOnlyWhenItsTextChanges)
 {
-    VehicleSettingsDialog &d = Open();
+    VehicleSettingsDialog &d = Open({"2004", "Buick", "Century", "Gasoline"});
     wxStaticText *status = d.GetStatusLabel();
     Deliver(ObdiiVehicleObdiiKeyEvent(wxS("KEY.1"), true, true));
     EXPECT_EQ(d.GetObdiiKey(), "KEY.1");
@@ -256,6 +256,41 @@ TEST_F(VehicleSettingsDialogTest, KeyAnswersSetTheStatusOnlyWhenItsTextChanges)
     Deliver(ObdiiVehicleObdiiKeyEvent(wxString(), true, false));
     EXPECT_TRUE(d.GetObdiiKey().empty());
     EXPECT_EQ(status->GetForegroundColour(), wxColour(1, 2, 3));
+}
+
+TEST_F(VehicleSettingsDialogTest, EnhancedDiagnosticsAreToldOnlyOnceAVehicleIsChosen)
+{
+    struct Case {
+        std::initializer_list<const char *> texts;
+        bool told;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"2004"}, false},
+        {{"2004", "Buick", "Century"}, false},
+        {{"2004", "Buick", "", "Gasoline"}, false},
+        {{"2004", "Buick", "Century", "Gasoline"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.texts.size()) + " texts");
+        VehicleSettingsDialog &d = Open(c.texts);
+        for (bool available : {true, false}) {
+            Deliver(ObdiiVehicleObdiiKeyEvent(wxS("KEY"), true, available));
+            const wxString shown = d.GetStatusLabel()->GetLabel();
+            if (!c.told)
+                EXPECT_TRUE(shown.empty()) << shown;
+            else
+                EXPECT_EQ(shown, available ? "Available" : "Not Available");
+        }
+        TakeRequests();
+    }
+    // A box emptied again takes the statement back with the answer for the new texts.
+    VehicleSettingsDialog &d = Open({"2004", "Buick", "Century", "Gasoline"});
+    Deliver(ObdiiVehicleObdiiKeyEvent(wxS("KEY"), true, true));
+    ASSERT_EQ(d.GetStatusLabel()->GetLabel(), "Available");
+    Type(VehicleSettingsDialog::kModel, "");
+    Deliver(ObdiiVehicleObdiiKeyEvent(wxS("KEY"), true, true));
+    EXPECT_TRUE(d.GetStatusLabel()->GetLabel().empty());
 }
 
 TEST_F(VehicleSettingsDialogTest, OkRefusesMissingDetailsThenAMissingOwner)
@@ -337,7 +372,7 @@ TEST_F(VehicleSettingsDialogTest, WithASilentWorkerTheBoxesStayEmptyAndOkStillWo
     EXPECT_TRUE(hook.boxes.empty());
     EXPECT_FALSE(d.IsShown());
     EXPECT_EQ(Box(VehicleSettingsDialog::kYear)->GetCount(), 0u);
-    EXPECT_EQ(d.GetStatusLabel()->GetLabel(), "Not Available");
+    EXPECT_TRUE(d.GetStatusLabel()->GetLabel().empty()) << "no answer came";
     EXPECT_EQ(d.GetObdiiKey(), "PRESET");
     EXPECT_EQ(d.GetVin(), "1ABC");
 }

@@ -1,6 +1,7 @@
 // The "Vehicle Settings" page in a real main window on a fleet file of its own: the settings
-// panel's header and grid for the selected vehicle, a grid edit stored at once and reloaded for
-// the whole program at the next idle time, and Edit Vehicle through the vehicle settings dialog.
+// panel's header and grid for the selected vehicle, grid edits stored with OK (Cancel shows the
+// stored values again) and reloaded for the whole program at the next idle time, and Edit
+// Vehicle through the vehicle settings dialog.
 #include <gtest/gtest.h>
 
 #include <wx/grid.h>
@@ -48,6 +49,16 @@ protected:
         return row < 0 ? std::string("(no row)") : Grid()->GetCellValue(row, column).utf8_string();
     }
 
+    // A click on one of the page's buttons, as the button sends it.
+    void Press(wxWindowID id)
+    {
+        wxWindow *button = page->FindWindow(id);
+        ASSERT_NE(button, nullptr) << id;
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    }
+
     Page *page = nullptr;
 };
 
@@ -72,7 +83,7 @@ TEST_F(VehicleSettingsPageTest, WithoutAVehicleTheHeaderSaysSoAndTheGridIsNotBui
     EXPECT_EQ(Grid()->GetNumberRows(), rows);
 }
 
-TEST_F(VehicleSettingsPageTest, AGridEditIsStoredAndReloadedForTheWholeProgramAtIdleTime)
+TEST_F(VehicleSettingsPageTest, AGridEditIsStoredWithOkAndReloadedForTheWholeProgramAtIdleTime)
 {
     const uint32_t key = AddVehicle();
     Fleet().SetOwnerName(key, u"Ann");
@@ -89,9 +100,15 @@ TEST_F(VehicleSettingsPageTest, AGridEditIsStoredAndReloadedForTheWholeProgramAt
     ASSERT_NE(info, nullptr);
     // As the user leaves the two cells: the unit first, then the value.
     const int row = RowOf("Curb weight");
+    static_cast<void>(Reloaded()); // the selection's own
     Grid()->SetCellValue(row, 2, wxS("kg"));
     Grid()->SetCellValue(row, 1, wxS("1000"));
     PString stored;
+    ASSERT_NE(Fleet().GetVehicleSetting(key, u"Curb weight", u"kg", stored), kFleetDbSuccess)
+        << "nothing is stored before OK";
+    ProcessEventsAndIdle();
+    EXPECT_FALSE(Reloaded());
+    Press(wxID_OK);
     ASSERT_EQ(Fleet().GetVehicleSetting(key, u"Curb weight", u"kg", stored), kFleetDbSuccess);
     EXPECT_EQ(stored.ToWxString(), wxS("1000"));
     ProcessEventsAndIdle();
@@ -103,6 +120,34 @@ TEST_F(VehicleSettingsPageTest, AGridEditIsStoredAndReloadedForTheWholeProgramAt
     EXPECT_EQ(info->GetKilogramsControl()->GetValue(), 999);
     EXPECT_EQ(Cell("Curb weight", 1), "1000");
     EXPECT_EQ(Cell("Curb weight", 2), "kg");
+}
+
+TEST_F(VehicleSettingsPageTest, CancelShowsTheStoredValuesAgainAndStoresNothing)
+{
+    const uint32_t key = AddVehicle();
+    Fleet().SetWeightPounds(key, 2998);
+    Select(key);
+    const int row = RowOf("Curb weight");
+    ASSERT_GT(row, 0);
+    Grid()->SetCellValue(row, 1, wxS("3100"));
+    const int notes = RowOf("Drag coefficient");
+    ASSERT_GT(notes, 0);
+    Grid()->SetCellValue(notes, 1, wxS("0.31"));
+    ASSERT_TRUE(Panel()->HasHeldEdits());
+    Press(wxID_CANCEL);
+    EXPECT_FALSE(Panel()->HasHeldEdits());
+    EXPECT_EQ(Cell("Curb weight", 1), "2998") << "the stored value again";
+    EXPECT_EQ(Cell("Drag coefficient", 1), "");
+    PString stored;
+    EXPECT_NE(Fleet().GetVehicleSetting(key, u"Drag coefficient", u"", stored), kFleetDbSuccess);
+    // OK afterwards has nothing to store; an edit then OK stores only that edit.
+    Press(wxID_OK);
+    ProcessEventsAndIdle();
+    Grid()->SetCellValue(notes, 1, wxS("0.29"));
+    Press(wxID_OK);
+    ASSERT_EQ(Fleet().GetVehicleSetting(key, u"Drag coefficient", u"", stored), kFleetDbSuccess);
+    EXPECT_EQ(stored.ToWxString(), wxS("0.29"));
+    EXPECT_EQ(Cell("Curb weight", 1), "2998");
 }
 
 TEST_F(VehicleSettingsPageTest, EditVehicleReloadsWhateverTheDialogAnswers)

@@ -1,0 +1,115 @@
+#include "brevik/mainframe/startupnotice.h"
+
+#include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/stopwatch.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include <vector>
+
+#include "brevik/app/dialogplacement.h"
+
+namespace {
+
+constexpr int kBorder = 10;
+constexpr int kWrapWidth = 420;
+// How long a start-up waits for its window to be drawn before it gives the notice anyway.
+constexpr long kOnScreenWaitMs = 3000;
+constexpr unsigned long kOnScreenPollMs = 10;
+
+// Whether the window or one of its children has been painted since the watch began.
+class PaintWatch
+{
+public:
+    explicit PaintWatch(wxWindow *window) { Watch(window); }
+    ~PaintWatch()
+    {
+        for (wxWindow *watched : m_watched)
+            watched->Unbind(wxEVT_PAINT, &PaintWatch::OnPaint, this);
+    }
+    PaintWatch(const PaintWatch &) = delete;
+    PaintWatch &operator=(const PaintWatch &) = delete;
+
+    bool Painted() const { return m_painted; }
+
+private:
+    void Watch(wxWindow *window)
+    {
+        window->Bind(wxEVT_PAINT, &PaintWatch::OnPaint, this);
+        m_watched.push_back(window);
+        for (wxWindow *child : window->GetChildren()) {
+            if (!child->IsTopLevel())
+                Watch(child);
+        }
+    }
+    void OnPaint(wxPaintEvent &event)
+    {
+        m_painted = true;
+        event.Skip();
+    }
+
+    std::vector<wxWindow *> m_watched;
+    bool m_painted = false;
+};
+
+} // namespace
+
+StartUpNotice::StartUpNotice(wxWindow *parent, const wxString &message, const wxString &caption)
+    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
+      m_message(message)
+{
+    auto *top = new wxBoxSizer(wxVERTICAL);
+    auto *row = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(row, 1, wxEXPAND | wxALL, kBorder);
+    row->Add(new wxStaticBitmap(this, wxID_STATIC,
+                                wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX)),
+             0, wxALIGN_TOP | wxALL, kBorder);
+    m_text = new wxStaticText(this, wxID_STATIC, message);
+    m_text->Wrap(FromDIP(kWrapWidth));
+    row->Add(m_text, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+
+    auto *buttons = new wxStdDialogButtonSizer;
+    auto *ok = new wxButton(this, wxID_OK, _("&OK"));
+    buttons->AddButton(ok);
+    buttons->Realize();
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, kBorder);
+    ok->SetDefault();
+    ok->SetFocus();
+    SetAffirmativeId(wxID_OK);
+    SetEscapeId(wxID_OK);
+    SetSizerAndFit(top);
+}
+
+int StartUpNotice::ShowModal()
+{
+    PlaceDialogInWorkArea(*this);
+    return wxDialog::ShowModal();
+}
+
+void StartUpNotice::Show(wxTopLevelWindow *mainWindow, const wxString &message,
+                         const wxString &caption)
+{
+    if (mainWindow && mainWindow->IsShown() && wxTheApp) {
+        PaintWatch watch(mainWindow);
+        // A window already on the screen draws again at once; one still on its way draws when
+        // it gets there.
+        mainWindow->Refresh();
+        wxStopWatch waited;
+        // Only the display's own events (drawing, sizes, moves) run meanwhile: no input and no
+        // worker result is handled before the start-up has finished.
+        while (!watch.Painted() && waited.Time() < kOnScreenWaitMs) {
+            wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+            if (!watch.Painted())
+                wxMilliSleep(kOnScreenPollMs);
+        }
+    }
+    StartUpNotice notice(mainWindow, message, caption);
+    notice.ShowModal();
+}
