@@ -127,10 +127,10 @@ void DashboardItem::RenderBackground(wxDC &dc)
 void DashboardItem::DrawPrintBackground(wxDC &dc)
 {
     // No frame shows a printout's background (the screen draws its own after a printout), so
-    // it is drawn straight onto the page, as onto a new picture of the area: black, and clipped
-    // to it.
+    // it is drawn straight onto the page, as onto a new picture of the area: black. Unlike the
+    // screen's picture it is not cut at the area: the printout lays the item out so that texts
+    // standing outside it (a bar's labels beside it) are printed whole.
     m_background = wxBitmap();
-    wxDCClipper clip(dc, m_area);
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(*wxBLACK_BRUSH);
     dc.DrawRectangle(m_area);

@@ -460,6 +460,19 @@ TEST_F(DashboardPageTest, PrintedItemsKeepEveryTextInsideTheirPicture)
             }
         }
     }
+    // The dial's labels outside its area are printed, not cut at the area: black text on white
+    // darkens the strip along the left of the texts' bounds, where only its leftmost label is.
+    DashboardPrintOptions blackOnWhite;
+    blackOnWhite.printType = 1;
+    view->SetPrintOptions(blackOnWhite);
+    const wxImage picture = view->RenderBoxBitmap(1, 800, 800).ConvertToImage();
+    const wxRect texts = view->GetBox(1)->GetPrintedTextBounds();
+    int dark = 0;
+    for (int y = texts.y; y <= texts.GetBottom(); ++y) {
+        for (int x = texts.x; x < texts.x + texts.width / 10; ++x)
+            dark += DarkAt(picture, x, y);
+    }
+    EXPECT_GT(dark, 0) << "the outermost label is printed";
 }
 
 // "Whole Dashboard on One Page" of four gauges in a row: each keeps its aspect and together they
