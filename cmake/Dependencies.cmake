@@ -27,6 +27,8 @@ brevik_require_pkg(usb       libusb-1.0     libusb-1.0-0-dev)
 brevik_require_pkg(gcrypt    libgcrypt      libgcrypt20-dev)
 brevik_require_pkg(fontconfig fontconfig    libfontconfig-dev)
 brevik_require_pkg(alsa      alsa           libasound2-dev)
+# The toolkit's own settings, which wxWidgets does not reach (the print dialog's preview command).
+brevik_require_pkg(gtk       gtk+-3.0       libgtk-3-dev)
 
 # The built-in fonts are embedded at build time from the font packages' own files.
 function(brevik_require_font var dir file package)

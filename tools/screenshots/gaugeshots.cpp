@@ -4,6 +4,7 @@
 #include <wx/intl.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
+#include <wx/statbmp.h>
 
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashbox.h"
@@ -59,6 +60,33 @@ bool ShootSettingsDialog(TorvaneFrame *frame,
     return saved;
 }
 
+// "Whole Dashboard on One Page" of the four gauges, in colour with the border, as printed on
+// the page (a large printable area shown at most 900 pixels wide).
+bool ShootGaugesPrintout(wxWindow *parent, DashBoard &view,
+                         const std::function<bool(wxWindow *, const std::string &)> &save)
+{
+    DashboardPrintOptions options;
+    options.printType = 0;
+    options.textOption = 1;
+    options.backgroundOption = 1;
+    options.border = true;
+    view.SetPrintOptions(options);
+    wxImage page = view.RenderLayoutBitmap().ConvertToImage();
+    if (!page.IsOk())
+        return false;
+    constexpr int kShownWidth = 900;
+    if (page.GetWidth() > kShownWidth)
+        page.Rescale(kShownWidth, page.GetHeight() * kShownWidth / page.GetWidth(),
+                     wxIMAGE_QUALITY_HIGH);
+    auto *sheet = new wxFrame(parent, wxID_ANY, wxS("Gauges printout"));
+    new wxStaticBitmap(sheet, wxID_ANY, wxBitmap(page));
+    sheet->SetClientSize(page.GetWidth(), page.GetHeight());
+    sheet->Show();
+    const bool saved = save(sheet, "gauges_printout_page");
+    sheet->Destroy();
+    return saved;
+}
+
 } // namespace
 
 bool ShootGauges(TorvaneFrame *frame,
@@ -85,6 +113,7 @@ bool ShootGauges(TorvaneFrame *frame,
     window->Show();
     window->Update();
     bool saved = save(window, "gauges_four_kinds");
+    saved &= ShootGaugesPrintout(window, *view, save);
     window->Destroy();
     saved &= ShootSettingsDialog(frame, save);
     return saved;

@@ -65,6 +65,8 @@ public:
     virtual wxString GetKindName();
     virtual bool CanZoom() { return false; }
     virtual wxSize GetPreferredItemSize() { return wxSize(-1, -1); }
+    // Where the last printing of the item drew its texts; empty for none.
+    virtual wxRect GetPrintedTextBounds() { return wxRect(); }
 
     // The grid step constraining uses (1 without a view).
     int GetGridSize() const;

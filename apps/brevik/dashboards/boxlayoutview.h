@@ -118,6 +118,9 @@ public:
 
 private:
     void DestroyBoxNow(Box *box);
+    // The item drawn for printing into a picture of the size, every text it draws inside the
+    // picture with a margin.
+    wxBitmap RenderFittedItem(Box &box, const wxSize &size);
     void OnEraseBackground(wxEraseEvent &event);
     void OnSize(wxSizeEvent &event);
     void OnRightDown(wxMouseEvent &event);

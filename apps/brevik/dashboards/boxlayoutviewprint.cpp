@@ -23,6 +23,7 @@
 #include "brevik/dashboards/boxlayoutview.h"
 #include "brevik/dashboards/layoutprintout.h"
 #include "brevik/dashboards/pixelmath.h"
+#include "brevik/dashboards/printfit.h"
 #include "brevik/diagnostics/diagnosticspageservices.h"
 #include "brevik/mainframe/startpagelayout.h"
 #include "brevik/mainframe/torvanefrm.h"
@@ -165,7 +166,12 @@ wxBitmap BoxLayoutView::RenderBoxBitmap(int index, int width, int height)
     Box *box = GetBoxAt(index);
     if (!box || width <= 0 || height <= 0)
         return wxBitmap();
-    wxSize render(width, height);
+    // The asked border goes along the picture's edges with a gap as wide inside it, so that it
+    // shows on a dark item too.
+    const int thickness = m_printOptions.border ? PrintBorderThickness(width, height) : 0;
+    const int inset = std::min({2 * thickness, (width - 1) / 2, (height - 1) / 2});
+    const wxSize content(width - 2 * inset, height - 2 * inset);
+    wxSize render = content;
     const wxSize preferred = box->GetPreferredItemSize();
     if (preferred.x > 0 && preferred.y > 0) {
         // Drawn at the size its measured texts take, never larger than a picture may be.
@@ -176,47 +182,76 @@ wxBitmap BoxLayoutView::RenderBoxBitmap(int index, int width, int height)
     }
     render.x = std::clamp(render.x, 1, kLargestPicture);
     render.y = std::clamp(render.y, 1, kLargestPicture);
-    wxBitmap picture(render.x, render.y);
+    wxBitmap picture = RenderFittedItem(*box, render);
+    wxBitmap result(width, height);
     {
-        wxMemoryDC dc(picture);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        box->DrawItem(dc, 0, 0, render.x, render.y, true, m_printOptions.backgroundOption == 0,
-                      m_printOptions.textOption == 0);
-        dc.SelectObject(wxNullBitmap);
-    }
-    // A picture drawn at the printed size is printed as drawn; one of another size is scaled by
-    // one factor across and down, so that its glyphs keep their shape, and centred on white.
-    wxBitmap result = picture;
-    if (render.x != width || render.y != height) {
-        const double s = Scale(render, wxSize(width, height));
-        const int w = std::clamp(SaturatingTrunc(render.x * s), 1, width);
-        const int h = std::clamp(SaturatingTrunc(render.y * s), 1, height);
-        wxImage image = picture.ConvertToImage();
-        image.Rescale(w, h, wxIMAGE_QUALITY_HIGH);
-        result = wxBitmap(width, height);
         wxMemoryDC dc(result);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
-        dc.DrawBitmap(wxBitmap(image), (width - w) / 2, (height - h) / 2, false);
-        dc.SelectObject(wxNullBitmap);
-    }
-    // The result alone holds its pixels, so that the border's drawing does not copy them.
-    picture = wxBitmap();
-    // Drawn at the size the picture is printed at, inside its edges, as thick as the picture is
-    // large: a printed page has thousands of pixels across, where one would all but vanish.
-    if (m_printOptions.border) {
-        const int thickness = PrintBorderThickness(width, height);
-        wxMemoryDC dc(result);
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(*wxBLACK_BRUSH);
-        dc.DrawRectangle(0, 0, width, thickness);
-        dc.DrawRectangle(0, height - thickness, width, thickness);
-        dc.DrawRectangle(0, 0, thickness, height);
-        dc.DrawRectangle(width - thickness, 0, thickness, height);
+        if (render == content) {
+            // A picture drawn at the printed size is printed as drawn.
+            dc.DrawBitmap(picture, inset, inset, false);
+        } else {
+            // One of another size is scaled by one factor across and down, so that its glyphs
+            // keep their shape, and centred on white.
+            const double s = Scale(render, content);
+            const int w = std::clamp(SaturatingTrunc(render.x * s), 1, content.x);
+            const int h = std::clamp(SaturatingTrunc(render.y * s), 1, content.y);
+            wxImage image = picture.ConvertToImage();
+            image.Rescale(w, h, wxIMAGE_QUALITY_HIGH);
+            dc.DrawBitmap(wxBitmap(image), inset + (content.x - w) / 2, inset + (content.y - h) / 2,
+                          false);
+        }
+        picture = wxBitmap();
+        // As thick as the picture is large: a printed page has thousands of pixels across,
+        // where one would all but vanish.
+        if (thickness > 0) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(*wxBLACK_BRUSH);
+            dc.DrawRectangle(0, 0, width, thickness);
+            dc.DrawRectangle(0, height - thickness, width, thickness);
+            dc.DrawRectangle(0, 0, thickness, height);
+            dc.DrawRectangle(width - thickness, 0, thickness, height);
+        }
         dc.SelectObject(wxNullBitmap);
     }
     return result;
+}
+
+wxBitmap BoxLayoutView::RenderFittedItem(Box &box, const wxSize &size)
+{
+    const bool whiteBackground = m_printOptions.backgroundOption == 0;
+    const bool blackText = m_printOptions.textOption == 0;
+    const wxRect room(wxPoint(0, 0), size);
+    const int margin = PrintTextMargin(size);
+    wxBitmap picture(size.x, size.y);
+    auto draw = [&](const wxRect &area, const wxRect &fill) {
+        wxMemoryDC dc(picture);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        if (!whiteBackground && fill != area) {
+            // Texts outside the area stand on the item's printed background, not on the page.
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(*wxBLACK_BRUSH);
+            dc.DrawRectangle(fill.Intersect(room));
+        }
+        box.DrawItem(dc, area.x, area.y, area.width, area.height, true, whiteBackground,
+                     blackText);
+        dc.SelectObject(wxNullBitmap);
+        return PrintedItemExtent(area, box.GetPrintedTextBounds(), margin);
+    };
+    // Texts that stand outside the item's area or touch its edge make the item smaller inside
+    // the picture; texts of a fixed size do not shrink with it, so the fit is measured again.
+    constexpr int kFitPasses = 4;
+    wxRect area = room;
+    wxRect extent = draw(area, area);
+    for (int pass = 1; pass < kFitPasses && !room.Contains(extent); ++pass) {
+        area = FitPrintedItem(room, area, extent);
+        extent = draw(area, area);
+    }
+    if (!whiteBackground && extent != area)
+        draw(area, extent);
+    return picture;
 }
 
 wxBitmap BoxLayoutView::RenderLayoutBitmap()

@@ -127,10 +127,10 @@ void DashboardItem::RenderBackground(wxDC &dc)
 void DashboardItem::DrawPrintBackground(wxDC &dc)
 {
     // No frame shows a printout's background (the screen draws its own after a printout), so
-    // it is drawn straight onto the page, as onto a new picture of the area: black, and clipped
-    // to it.
+    // it is drawn straight onto the page, as onto a new picture of the area: black. Unlike the
+    // screen's picture it is not cut at the area: the printout lays the item out so that texts
+    // standing outside it (a bar's labels beside it) are printed whole.
     m_background = wxBitmap();
-    wxDCClipper clip(dc, m_area);
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(*wxBLACK_BRUSH);
     dc.DrawRectangle(m_area);
@@ -142,8 +142,10 @@ void DashboardItem::Draw(wxDC &dc, bool printing, bool printWhiteBackground, boo
     m_printing = printing;
     m_printWhiteBackground = printWhiteBackground;
     m_printBlackText = printBlackText;
-    if (printing)
+    if (printing) {
         SetNeedsLayout(true);
+        m_printedTextBounds = wxRect();
+    }
     // A live layer that keeps asking for a new layout (a range that cannot settle) is drawn a
     // bounded number of times.
     for (int pass = 0; pass < kMaxDrawPasses; ++pass) {
@@ -305,6 +307,8 @@ void DashboardItem::DrawTextArea(wxDC &dc, const wxString &text, DashboardTextAr
     // A found size is remembered for the next search; a fixed one stays as stored (70 as drawn).
     if (automatic || area.font.fontSize == 70)
         area.font.fontSize = size;
+    if (m_printing && !text.empty())
+        AddPrintedTextRect(wxRect(x, y, w, h), area.rotationAngle, cx, cy);
     if (area.rotationAngle == 0) {
         DrawPlainText(dc, text, x, y);
     } else {
@@ -329,6 +333,29 @@ void DashboardItem::DrawTextArea(wxDC &dc, const wxString &text, DashboardTextAr
     area.cacheRect = wxRect(left, top, cw, ch);
     area.cacheText = text;
     area.cacheValid = true;
+}
+
+void DashboardItem::AddPrintedTextRect(const wxRect &rect, double angle, int cx, int cy)
+{
+    if (rect.width <= 0 || rect.height <= 0)
+        return;
+    wxRect turned = rect;
+    if (angle != 0) {
+        // The turned rectangle's corners, as the text and its area are drawn turned.
+        const wxPoint corners[4] = {RotatePoint(angle, rect.x, rect.y, cx, cy),
+                                    RotatePoint(angle, rect.GetRight() + 1, rect.y, cx, cy),
+                                    RotatePoint(angle, rect.GetRight() + 1, rect.GetBottom() + 1, cx, cy),
+                                    RotatePoint(angle, rect.x, rect.GetBottom() + 1, cx, cy)};
+        int x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
+        for (const wxPoint &c : corners) {
+            x0 = std::min(x0, c.x);
+            x1 = std::max(x1, c.x);
+            y0 = std::min(y0, c.y);
+            y1 = std::max(y1, c.y);
+        }
+        turned = wxRect(x0, y0, x1 - x0, y1 - y0);
+    }
+    m_printedTextBounds = m_printedTextBounds.IsEmpty() ? turned : m_printedTextBounds.Union(turned);
 }
 
 wxRect DashboardItem::DrawnTextRect(wxDC &dc, const wxString &text, const DashboardTextArea &area,

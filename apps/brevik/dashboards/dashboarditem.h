@@ -59,6 +59,10 @@ public:
     void SetPrintWhiteBackground(bool on) { m_printWhiteBackground = on; }
     void SetPrintBlackText(bool on) { m_printBlackText = on; }
     const wxBitmap &GetBackgroundBitmap() const { return m_background; }
+    // Where the last printing drew its texts, in the device context's coordinates; empty when
+    // it drew none. Texts may stand outside the item's
+    // area (a dial's labels outside its face), so a printout lays the item out from these.
+    const wxRect &GetPrintedTextBounds() const { return m_printedTextBounds; }
 
     // The one way a box draws its item.
     void Draw(wxDC &dc, bool printing, bool printWhiteBackground, bool printBlackText);
@@ -105,6 +109,8 @@ private:
     void DrawPrintBackground(wxDC &dc);
     int ChooseFontSize(wxDC &dc, const wxString &measured, DashboardTextArea &area, int maxW,
                        int maxH, bool automatic);
+    // Adds a text's rectangle turned by the angle about (cx, cy) to the printed texts' bounds.
+    void AddPrintedTextRect(const wxRect &rect, double angle, int cx, int cy);
 
     int32_t m_kind = kNoKind;
     wxRect m_area = wxRect(0, 0, 0, 0);
@@ -113,4 +119,5 @@ private:
     bool m_printing = false;
     bool m_printWhiteBackground = false;
     bool m_printBlackText = false;
+    wxRect m_printedTextBounds;
 };

@@ -290,3 +290,8 @@ wxSize DashboardBox::GetPreferredItemSize()
 {
     return m_item ? m_item->GetPreferredSize() : wxSize(-1, -1);
 }
+
+wxRect DashboardBox::GetPrintedTextBounds()
+{
+    return m_item ? m_item->GetPrintedTextBounds() : wxRect();
+}

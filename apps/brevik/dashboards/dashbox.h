@@ -47,6 +47,7 @@ public:
     wxString GetKindName() override;
     bool CanZoom() override;
     wxSize GetPreferredItemSize() override;
+    wxRect GetPrintedTextBounds() override;
 
 private:
     DashBoard *GetDashBoard() const;

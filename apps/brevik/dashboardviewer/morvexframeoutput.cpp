@@ -16,6 +16,7 @@
 #include "brevik/dashboardviewer/morvexframe.h"
 #include "brevik/dashboardviewer/morvexrenderpanel.h"
 #include "brevik/diagnostics/diagnosticspageservices.h"
+#include "brevik/diagnostics/printtitlehtml.h"
 #include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/mainframe/startpagelayout.h"
 #include "brevik/mainframe/torvanefrm.h"
@@ -96,7 +97,7 @@ wxPrintout *MorvexFrame::GetPrintHtml()
                                         wxArrayString(1, &name));
     printout->SetHeader(header, wxPAGE_ALL);
     printout->SetFooter(footer, wxPAGE_ALL);
-    printout->SetHtmlText(BuildPrintHtml(name), wxString());
+    printout->SetHtmlText(WithPlainPrintTitles(BuildPrintHtml(name)), wxString());
     if (frame && frame->GetPageSetupData()) {
         const wxPageSetupDialogData *data = frame->GetPageSetupData();
         printout->SetMargins(data->GetMarginTopLeft().y, data->GetMarginBottomRight().y,

@@ -12,6 +12,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/privatelabel.h"
+#include "brevik/diagnostics/printtitlehtml.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/obdiistatus.h"
 #include "obdii/pids/obdiipidinforecord.h"
@@ -137,7 +138,7 @@ wxHtmlPrintout *CreateDiagnosticsPrintout(const wxString &titleFormat, const wxS
                                                          GetProductName()));
     printout->SetHeader(header, wxPAGE_ALL);
     printout->SetFooter(footer, wxPAGE_ALL);
-    printout->SetHtmlText(body, wxString(), false);
+    printout->SetHtmlText(WithPlainPrintTitles(body), wxString(), false);
     if (auto *frame = dynamic_cast<TorvaneFrame *>(GetMainFrame())) {
         if (wxPageSetupDialogData *setup = frame->GetPageSetupData()) {
             const wxPoint topLeft = setup->GetMarginTopLeft();

@@ -246,11 +246,10 @@ void TorvaneFrame::OnPrint(wxCommandEvent &)
     if (!printout)
         return;
     wxPrintDialogData printData(m_pageSetupData->GetPrintData());
-    if (RunPrintDialog(this, printout.get(), printData) != PrintOutcome::kPreviewAsked
-        || IsPrintPreviewerInstalled())
+    if (RunPrintDialog(this, printout.get(), printData) != PrintOutcome::kPreviewAsked)
         return;
-    // The print dialog's Preview hands the pages to an outside previewer; without one it would
-    // show nothing at all, so the program's own preview shows them.
+    // The print dialog's Preview shows the pages in the program's own preview, whatever
+    // previewer the desktop has.
     ShowPrintPreview(page);
 }
 

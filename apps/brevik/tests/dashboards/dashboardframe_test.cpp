@@ -24,6 +24,9 @@
 #include "brevik/dashboards/graph.h"
 #include "brevik/dashboards/graphsettingsdialog.h"
 #include "brevik/dashboards/layoutprintout.h"
+#include "brevik/dashboards/printfit.h"
+#include "brevik/gauges/gauge.h"
+#include "printedpage.h"
 #include "recordingpage.h"
 #include "dashboardtestsupport.h"
 #include "support/tempdir.h"
@@ -388,50 +391,89 @@ TEST_F(DashboardPageTest, ThePrintedBorderIsDrawnInsideThePictureAndThickEnoughT
 
 namespace {
 
-// Prints the page of the printout into a picture of an A4 sheet at the printer's resolution, as
-// the print preview and the printer do.
-wxImage PrintPage(wxPrintout &printout, int page, int dpi)
+// True when every pixel of the band along the picture's top and right edges is white or black:
+// the page or the item's printed background, never a label.
+bool EdgeBandsHoldNoDrawing(const wxImage &picture, int band)
 {
-    const wxSize sheet(dpi * 210 * 10 / 254, dpi * 297 * 10 / 254);
-    wxBitmap bitmap(sheet.x, sheet.y);
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    printout.SetDC(&dc);
-    printout.SetPPIScreen(96, 96);
-    printout.SetPPIPrinter(dpi, dpi);
-    printout.SetPageSizePixels(sheet.x, sheet.y);
-    printout.SetPaperRectPixels(wxRect(wxPoint(0, 0), sheet));
-    printout.SetPageSizeMM(210, 297);
-    printout.OnPreparePrinting();
-    printout.OnBeginPrinting();
-    printout.OnBeginDocument(page, page);
-    printout.OnPrintPage(page);
-    printout.OnEndDocument();
-    printout.OnEndPrinting();
-    printout.SetDC(nullptr);
-    dc.SelectObject(wxNullBitmap);
-    return bitmap.ConvertToImage();
-}
-
-bool DarkAt(const wxImage &image, int x, int y)
-{
-    return image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 100;
-}
-
-// The longest run of dark pixels along the row.
-int LongestDarkRun(const wxImage &image, int y)
-{
-    int longest = 0;
-    int run = 0;
-    for (int x = 0; x < image.GetWidth(); ++x) {
-        run = DarkAt(image, x, y) ? run + 1 : 0;
-        longest = std::max(longest, run);
+    auto plain = [&](int x, int y) {
+        const int r = picture.GetRed(x, y);
+        const int g = picture.GetGreen(x, y);
+        const int b = picture.GetBlue(x, y);
+        return (r == 255 && g == 255 && b == 255) || (r == 0 && g == 0 && b == 0);
+    };
+    for (int y = 0; y < band; ++y) {
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            if (!plain(x, y))
+                return false;
+        }
     }
-    return longest;
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        for (int x = picture.GetWidth() - band; x < picture.GetWidth(); ++x) {
+            if (!plain(x, y))
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
+
+// Every text a printed item draws stays inside its picture with a margin: the shipped graphs'
+// top tick labels (at the top of their axes) and the parameter name at the right edge, and a
+// dial whose labels stand outside its face. Nothing of the graph is drawn in the picture's top
+// rows or right columns (half the margin; the axes' lines are as wide as their pens), on white
+// or on the item's own background.
+TEST_F(DashboardPageTest, PrintedItemsKeepEveryTextInsideTheirPicture)
+{
+    DashBoard *view = page->GetDashBoard();
+    ASSERT_TRUE(view->LoadLayoutFile(wxString::FromUTF8(BREVIK_SHARE_DIR) +
+                                     wxS("/vdash/metric_graphs.vdl")));
+    ASSERT_EQ(view->GetBoxCount(), 1);
+    DashboardBox *dial = view->AddItem(DashboardItem::kGauge);
+    auto *gauge = dynamic_cast<Gauge *>(dial->GetItem());
+    ASSERT_NE(gauge, nullptr);
+    gauge->GetInfo().tickNumberWidth = 130;
+    ProcessEventsAndIdle();
+    const wxSize sizes[] = {{800, 600}, {2400, 1800}, {300, 300}};
+    for (int index = 0; index < view->GetBoxCount(); ++index) {
+        for (const wxSize &size : sizes) {
+            for (int background : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << "box " << index << ", " << size.x << "x"
+                                                << size.y << ", background " << background);
+                DashboardPrintOptions options;
+                options.printType = 1;
+                options.textOption = 1;
+                options.backgroundOption = background;
+                view->SetPrintOptions(options);
+                const wxImage picture = view->RenderBoxBitmap(index, size.x, size.y).ConvertToImage();
+                ASSERT_EQ(picture.GetSize(), size);
+                const wxRect texts = view->GetBox(index)->GetPrintedTextBounds();
+                ASSERT_FALSE(texts.IsEmpty());
+                const int margin = PrintTextMargin(size);
+                const wxRect inside = wxRect(wxPoint(0, 0), size).Deflate(margin);
+                EXPECT_TRUE(inside.Contains(texts))
+                    << "texts at " << texts.x << "," << texts.y << " " << texts.width << "x"
+                    << texts.height;
+                if (index == 0) {
+                    EXPECT_TRUE(EdgeBandsHoldNoDrawing(picture, std::max(1, margin / 2)));
+                }
+            }
+        }
+    }
+    // The dial's labels outside its area are printed, not cut at the area: black text on white
+    // darkens the strip along the left of the texts' bounds, where only its leftmost label is.
+    DashboardPrintOptions blackOnWhite;
+    blackOnWhite.printType = 1;
+    view->SetPrintOptions(blackOnWhite);
+    const wxImage picture = view->RenderBoxBitmap(1, 800, 800).ConvertToImage();
+    const wxRect texts = view->GetBox(1)->GetPrintedTextBounds();
+    int dark = 0;
+    for (int y = texts.y; y <= texts.GetBottom(); ++y) {
+        for (int x = texts.x; x < texts.x + texts.width / 10; ++x)
+            dark += DarkAt(picture, x, y);
+    }
+    EXPECT_GT(dark, 0) << "the outermost label is printed";
+}
 
 // "Whole Dashboard on One Page" of four gauges in a row: each keeps its aspect and together they
 // fill the page; printed at a printer's resolution, nothing dark runs across the page between
@@ -465,15 +507,8 @@ TEST_F(DashboardPageTest, TheWholeDashboardFillsThePageBelowItsTitle)
     ASSERT_NE(printout, nullptr);
     for (int dpi : {300, 600}) {
         SCOPED_TRACE(dpi);
-        const wxImage sheet = PrintPage(*printout, 1, dpi);
-        // No dark bar anywhere: the rules of the header and the footer are hairlines, the
-        // title's letters and the gauges' marks are short runs; a bar is a band of long runs.
-        int band = 0;
-        int thickest = 0;
-        for (int y = 0; y < sheet.GetHeight(); ++y) {
-            band = LongestDarkRun(sheet, y) > sheet.GetWidth() / 8 ? band + 1 : 0;
-            thickest = std::max(thickest, band);
-        }
+        // No dark bar anywhere: the title's letters and the gauges' marks are short runs.
+        const int thickest = ThickestDarkBar(PrintPage(*printout, 1, dpi));
         EXPECT_LE(thickest, dpi / 150) << "a bar " << thickest << " pixels thick";
     }
 }

@@ -19,6 +19,7 @@
 #include <wx/slider.h>
 #include <wx/toplevel.h>
 #include <wx/aui/auibook.h>
+#include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
@@ -544,7 +545,8 @@ TEST_F(MorvexEditorRoadTest, AGaugeBuiltFromTheToolsMenuFollowsTheRecordingAndTh
 }
 
 // The editor belongs to the main window: its frame is owned by it and floats above it, its tool
-// windows by the editor, and none of them covers the main window's tool bar or tab strip.
+// windows by the editor, and none of them covers the main window's menu bar, tool bar, tab strip
+// or status bar (CTest runs it again on a 1024x768 screen).
 TEST_F(MorvexEditorRoadTest, TheEditorsWindowsAreOwnedByTheMainWindowAndClearOfItsControls)
 {
     StartProgram();
@@ -553,8 +555,12 @@ TEST_F(MorvexEditorRoadTest, TheEditorsWindowsAreOwnedByTheMainWindowAndClearOfI
     EXPECT_EQ(editor->GetParent(), frame);
     EXPECT_TRUE(editor->HasFlag(wxFRAME_FLOAT_ON_PARENT));
     std::vector<wxRect> controls;
+    if (wxMenuBar *menus = frame->GetMenuBar(); menus && menus->IsShown())
+        controls.push_back(menus->GetScreenRect());
     if (wxToolBar *bar = frame->GetToolBar(); bar && bar->IsShown())
         controls.push_back(bar->GetScreenRect());
+    if (wxStatusBar *status = frame->GetStatusBar(); status && status->IsShown())
+        controls.push_back(status->GetScreenRect());
     wxAuiNotebook *notebook = frame->GetNotebook();
     ASSERT_NE(notebook, nullptr);
     controls.push_back(wxRect(notebook->GetScreenPosition(),

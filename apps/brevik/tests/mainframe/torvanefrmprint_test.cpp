@@ -3,6 +3,8 @@
 // preview of a page's printout.
 #include <fstream>
 
+#include <gtk/gtk.h>
+
 #include <wx/display.h>
 #include <wx/filefn.h>
 #include <wx/html/htmprint.h>
@@ -10,6 +12,7 @@
 
 #include "base/text/pstring.h"
 #include "brevik/app/privatelabel.h"
+#include "brevik/mainframe/printpreviewcommand.h"
 #include "brevik/mainframe/printrunner.h"
 #include "fleetdb/fleetdatabase.h"
 #include "recordingpage.h"
@@ -232,50 +235,37 @@ TEST_F(TorvaneFramePrintTest, PrintShowsThePrintDialogFirst)
     EXPECT_EQ(printable->printouts, 1);
 }
 
-// Preview in the print dialog hands the pages to the desktop's previewer program. Without one the
-// program's own preview opens at once, inside the work area; with one, or after a print or a
-// Cancel, nothing more opens and nothing is asked.
-TEST_F(TorvaneFramePrintTest, PreviewInThePrintDialogWithoutAPreviewerOpensTheProgramsOwn)
+// Preview in the print dialog opens the program's own preview at once, inside the work area;
+// after a print or a Cancel nothing more opens and nothing is asked.
+TEST_F(TorvaneFramePrintTest, PreviewInThePrintDialogOpensTheProgramsOwn)
 {
     auto *printable = new PrintablePage(frame);
     ASSERT_EQ(frame->GetActivePage(), printable);
     PrintOutcome outcome = PrintOutcome::kPreviewAsked;
-    bool installed = false;
     int dialogs = 0;
     SetPrintRunner([&](wxWindow *, wxPrintout *, wxPrintDialogData &) {
         ++dialogs;
         return outcome;
     });
-    SetPreviewerLookup([&] { return installed; });
     const struct {
         PrintOutcome outcome;
-        bool installed;
-        int answer;
-        bool asked;
         bool previewed;
     } cases[] = {
-        {PrintOutcome::kPreviewAsked, false, wxID_YES, false, true},
-        {PrintOutcome::kPreviewAsked, false, wxID_NO, false, true},
-        {PrintOutcome::kPreviewAsked, true, wxID_YES, false, false},
-        {PrintOutcome::kCancelled, false, wxID_YES, false, false},
-        {PrintOutcome::kPrinted, false, wxID_YES, false, false},
+        {PrintOutcome::kPreviewAsked, true},
+        {PrintOutcome::kCancelled, false},
+        {PrintOutcome::kPrinted, false},
+        {PrintOutcome::kFailed, false},
     };
     for (const auto &entry : cases) {
-        SCOPED_TRACE(static_cast<int>(entry.outcome) * 10 + entry.installed);
+        SCOPED_TRACE(static_cast<int>(entry.outcome));
         outcome = entry.outcome;
-        installed = entry.installed;
         dialogs = 0;
-        AnsweringDialogHook hook(entry.answer);
+        AnsweringDialogHook hook(wxID_YES);
         wxCommandEvent print(wxEVT_MENU, 10359);
         frame->GetEventHandler()->ProcessEvent(print);
         ProcessEventsAndIdle();
         EXPECT_EQ(dialogs, 1);
-        ASSERT_EQ(hook.shown.size(), entry.asked ? 1u : 0u);
-        if (entry.asked) {
-            EXPECT_NE(hook.shown[0].message.find("No print previewer"), std::string::npos)
-                << hook.shown[0].message;
-            EXPECT_NE(hook.shown[0].message.find("own print preview"), std::string::npos);
-        }
+        EXPECT_EQ(hook.shown.size(), 0u);
         wxPreviewFrame *shown = FindPreview();
         EXPECT_EQ(shown != nullptr, entry.previewed);
         if (!shown)
@@ -287,36 +277,72 @@ TEST_F(TorvaneFramePrintTest, PreviewInThePrintDialogWithoutAPreviewerOpensThePr
         ProcessEventsAndIdle();
     }
     SetPrintRunner(nullptr);
-    SetPreviewerLookup(nullptr);
 }
 
-// The previewer is the program the user's GTK settings name for Preview, found on the PATH or by
-// its absolute path.
-TEST_F(TorvaneFramePrintTest, ThePreviewerIsTheProgramTheGtkSettingsName)
+namespace {
+
+// Presses Preview in the desktop's print dialog once it shows, noting the preview command the
+// toolkit would start at that moment.
+struct PreviewPress
 {
-    testsupport::TempDir config;
-    wxString saved;
-    const bool had = wxGetEnv(wxS("XDG_CONFIG_HOME"), &saved);
-    wxSetEnv(wxS("XDG_CONFIG_HOME"), wxString::FromUTF8(config.Path()));
-    wxMkdir(wxString::FromUTF8(config.Path()) + wxS("/gtk-3.0"));
-    const struct {
-        const char *line;
-        const char *program;
-        bool installed;
-    } cases[] = {
-        {"gtk-print-preview-command = /nowhere/viewer --preview %f", "/nowhere/viewer", false},
-        {"gtk-print-preview-command=\"sh -c true %f\"", "sh", true},
-        {"gtk-print-preview-command = no-such-previewer-program %f", "no-such-previewer-program", false},
-    };
-    for (const auto &entry : cases) {
-        SCOPED_TRACE(entry.line);
-        std::ofstream(config.Path() + "/gtk-3.0/settings.ini")
-            << "[Settings]\ngtk-theme-name = Adwaita\n" << entry.line << "\n";
-        EXPECT_EQ(PrintPreviewerProgram().utf8_string(), entry.program);
-        EXPECT_EQ(IsPrintPreviewerInstalled(), entry.installed);
+    std::string commandSeen;
+    bool pressed = false;
+};
+
+gboolean PressPreviewWhenShown(gpointer data)
+{
+    auto *press = static_cast<PreviewPress *>(data);
+    GtkWidget *dialog = nullptr;
+    GList *windows = gtk_window_list_toplevels();
+    for (GList *w = windows; w; w = w->next) {
+        auto *widget = static_cast<GtkWidget *>(w->data);
+        if (g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkPrintUnixDialog") == 0 &&
+            gtk_widget_get_visible(widget))
+            dialog = widget;
     }
-    if (had)
-        wxSetEnv(wxS("XDG_CONFIG_HOME"), saved);
-    else
-        wxUnsetEnv(wxS("XDG_CONFIG_HOME"));
+    g_list_free(windows);
+    if (!dialog)
+        return G_SOURCE_CONTINUE;
+    press->commandSeen = ScopedPrintPreviewCommand::Current();
+    press->pressed = true;
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_APPLY);
+    return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+// The desktop's real print dialog: its Preview opens the program's own preview, and the previewer
+// the user's settings name (here one that leaves a file when started) is not started; the
+// setting is the user's again afterwards.
+TEST_F(TorvaneFramePrintTest, ThePrintDialogsPreviewOpensTheProgramsOwnAndNoOutsidePreviewer)
+{
+    auto *printable = new PrintablePage(frame);
+    ASSERT_EQ(frame->GetActivePage(), printable);
+    testsupport::TempDir dir;
+    const std::string marker = dir.Path() + "/previewer-started";
+    const std::string previewer = "touch " + marker;
+    const ScopedPrintPreviewCommand installed(previewer);
+    ASSERT_EQ(ScopedPrintPreviewCommand::Current(), previewer);
+
+    PreviewPress press;
+    const guint source = g_timeout_add(50, PressPreviewWhenShown, &press);
+    wxCommandEvent print(wxEVT_MENU, 10359);
+    frame->GetEventHandler()->ProcessEvent(print);
+    if (!press.pressed)
+        g_source_remove(source);
+    ProcessEventsAndIdle();
+    ASSERT_TRUE(press.pressed) << "the print dialog showed";
+    EXPECT_EQ(press.commandSeen, ScopedPrintPreviewCommand::kShowsNothing);
+    EXPECT_EQ(ScopedPrintPreviewCommand::Current(), previewer);
+    wxPreviewFrame *shown = FindPreview();
+    ASSERT_NE(shown, nullptr) << "the program's own preview";
+    EXPECT_TRUE(shown->IsShown());
+    shown->Close(true);
+    ProcessEventsAndIdle();
+    // A previewer started by the dialog would have left its file by now.
+    for (int i = 0; i < 20 && !wxFileExists(wxString::FromUTF8(marker)); ++i) {
+        wxMilliSleep(50);
+        ProcessEventsAndIdle();
+    }
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(marker)));
 }
