@@ -29,6 +29,7 @@
 #include "brevik/logs/dataimportcsvoptionspage.h"
 #include "brevik/logs/dataimportfinishpage.h"
 #include "brevik/logs/dataimportwizard.h"
+#include "brevik/logs/gridcelleditorrelease.h"
 #include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/mainframe/torvanefrm.h"
@@ -132,6 +133,7 @@ void DataImportCsvLayoutPage::CreateControls()
     m_grid->Bind(wxEVT_SIZE, &DataImportCsvLayoutPage::OnGridSize, this);
     Bind(wxEVT_CHAR_HOOK, &DataImportCsvLayoutPage::OnCharHook, this);
     m_grid->Bind(wxEVT_GRID_CELL_CHANGED, &DataImportCsvLayoutPage::OnCellChanged, this);
+    ReleaseCellEditorsWhenHidden(*m_grid);
 }
 
 wxWizardPage *DataImportCsvLayoutPage::GetPrev() const

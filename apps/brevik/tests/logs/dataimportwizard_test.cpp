@@ -41,6 +41,7 @@
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "screenpixels.h"
 #include "sizingexpectations.h"
+#include "toolkitwarninglog.h"
 
 #include <wx/display.h>
 
@@ -988,6 +989,58 @@ TEST_F(DataImportWizardTest, AWideFileGrowsTheWizardToTheWorkAreaAndEachColumnTo
     });
     Command(kImportCommandId);
     EXPECT_TRUE(driven);
+}
+
+// Cells edited in a wide file, then the grid scrolled through all its columns (the cursor moved
+// far right and back, rows and columns scrolled): the toolkit prints no warning, and an editor
+// used again after its edit ended still sets the column's kind.
+TEST_F(DataImportWizardTest, EditingCellsAndScrollingTheGridPrintNoToolkitWarning)
+{
+    std::string line;
+    for (int c = 0; c < 40; ++c)
+        line += "h" + std::to_string(c) + (c < 39 ? "," : "\n");
+    std::string text = line;
+    for (int row = 0; row < 40; ++row)
+        text += line;
+    const std::string path = Write("wide.csv", text);
+    bool driven = false;
+    std::vector<std::string> warnings;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        struct Closer {
+            DataImportWizard *wizard;
+            ~Closer() { Press(wizard, wxID_CANCEL); }
+        } closer{wizard};
+        GoToLayout(wizard, path);
+        wxGrid *grid = wizard->GetCsvLayoutPage()->GetGrid();
+        // A narrow wizard: most columns lie outside the grid's window.
+        wizard->SetSize(wxSize(500, 400));
+        wxYield();
+        ToolkitWarningLog log;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const auto &cell : {std::pair<int, int>{0, 1}, {1, 2}, {2, 0}, {5, 3}, {0, 20},
+                                     {1, 39}, {30, 39}, {3, 10}, {0, 1}}) {
+                grid->SetGridCursor(cell.first, cell.second);
+                grid->MakeCellVisible(cell.first, cell.second);
+                grid->EnableCellEditControl();
+                wxTheApp->ProcessPendingEvents();
+                grid->DisableCellEditControl();
+                wxTheApp->ProcessPendingEvents();
+            }
+            PickInEditor(grid, 0, 2, "Frame time (ms)");
+            EXPECT_EQ(wizard->ColumnLayout()[1].kind, CsvColumnFrameTime) << "pass " << pass;
+            PickInEditor(grid, 0, 2, "Skip this column");
+            EXPECT_EQ(wizard->ColumnLayout()[1].kind, CsvColumnSkip) << "pass " << pass;
+            wxTheApp->ProcessPendingEvents();
+            grid->Scroll(grid->GetNumberCols(), grid->GetNumberRows());
+            grid->Scroll(0, 0);
+            wxYield();
+        }
+        warnings = log.Lines();
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(warnings.empty()) << warnings.size() << " toolkit warnings:\n" << JoinedWarnings(warnings);
 }
 
 TEST_F(DataImportWizardTest, NoKeyInAParameterCellSetsAParameterAndWizardKeysWorkFromTheDatePicker)
