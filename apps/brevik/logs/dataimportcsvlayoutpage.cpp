@@ -1,5 +1,7 @@
 #include "brevik/logs/dataimportcsvlayoutpage.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -8,6 +10,7 @@
 #include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -26,6 +29,7 @@
 #include "brevik/logs/dataimportcsvoptionspage.h"
 #include "brevik/logs/dataimportfinishpage.h"
 #include "brevik/logs/dataimportwizard.h"
+#include "brevik/logs/gridcelleditorrelease.h"
 #include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/mainframe/torvanefrm.h"
@@ -129,6 +133,7 @@ void DataImportCsvLayoutPage::CreateControls()
     m_grid->Bind(wxEVT_SIZE, &DataImportCsvLayoutPage::OnGridSize, this);
     Bind(wxEVT_CHAR_HOOK, &DataImportCsvLayoutPage::OnCharHook, this);
     m_grid->Bind(wxEVT_GRID_CELL_CHANGED, &DataImportCsvLayoutPage::OnCellChanged, this);
+    ReleaseCellEditorsWhenHidden(*m_grid);
 }
 
 wxWizardPage *DataImportCsvLayoutPage::GetPrev() const
@@ -270,6 +275,23 @@ void DataImportCsvLayoutPage::OnCellChanged(wxGridEvent &event)
     }
     // A time column chosen, or the first row's role changed, can give the start.
     ProposeStartTime();
+}
+
+wxSize DataImportCsvLayoutPage::GetGridShortfall() const
+{
+    int64_t width = m_grid->GetRowLabelSize();
+    for (int minimum : m_columnMinimum)
+        width += minimum;
+    const int64_t height = m_grid->GetColLabelSize() +
+                           int64_t(m_grid->GetNumberRows()) * m_grid->GetDefaultRowSize();
+    // Room for a scroll bar either way and the grid's frame.
+    const int bar = std::max({0, wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, m_grid),
+                              wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_grid)});
+    const wxSize client = m_grid->GetClientSize();
+    auto lacking = [bar](int64_t need, int have) {
+        return int(std::clamp<int64_t>(need + bar + 4 - have, 0, 1 << 20));
+    };
+    return wxSize(lacking(width, client.x), lacking(height, client.y));
 }
 
 void DataImportCsvLayoutPage::FitColumns()

@@ -45,6 +45,9 @@ public:
     bool ValidateLayout();
     // The cells without a value per column, as the last check counted them.
     const std::vector<uint32_t> &GetGapCounts() const { return m_gaps; }
+    // The width and height the grid lacks to show every column at the width its texts need and
+    // every row (zero where it has room).
+    wxSize GetGridShortfall() const;
     // Imports the rows into a new current log; false when there was nothing to hold the capture
     // mode with or the user cancelled (the imported part stays).
     bool ImportIntoLog();

@@ -1,6 +1,11 @@
 #include "brevik/logs/dataimportwizard.h"
 
+#include <algorithm>
+
+#include <wx/display.h>
 #include <wx/sizer.h>
+
+#include "brevik/app/dialogplacement.h"
 
 #include "brevik/logs/dataimportcsvlayoutpage.h"
 #include "brevik/logs/dataimportcsvoptionspage.h"
@@ -54,8 +59,31 @@ void DataImportWizard::OnPageChanged(wxWizardEvent &event)
 {
     if (event.GetPage() == m_finishPage)
         m_finishPage->UpdateSummary();
-    else if (event.GetPage() == m_csvLayoutPage)
+    else if (event.GetPage() == m_csvLayoutPage) {
         m_csvLayoutPage->PrepareGrid();
+        // A file of many columns is shown as wide as the screen allows, not four columns at a
+        // time.
+        GrowBy(m_csvLayoutPage->GetGridShortfall());
+    }
+}
+
+void DataImportWizard::GrowBy(const wxSize &lacking)
+{
+    if (lacking.x <= 0 && lacking.y <= 0)
+        return;
+    int index = wxDisplay::GetFromWindow(this);
+    if (index == wxNOT_FOUND)
+        index = 0;
+    const wxRect area = wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+    wxSize size = GetSize() + wxSize(std::max(0, lacking.x), std::max(0, lacking.y));
+    if (!area.IsEmpty())
+        size.DecTo(area.GetSize());
+    size.IncTo(GetSize());
+    if (size == GetSize())
+        return;
+    SetSize(size);
+    Layout();
+    PlaceDialogInWorkArea(*this);
 }
 
 void DataImportWizard::OnFinished(wxWizardEvent &)

@@ -50,6 +50,10 @@ public:
     CsvImportSummary &ImportSummary() { return m_importSummary; }
     bool &Imported() { return m_imported; }
 
+    // Grows the wizard (it never shrinks) by the room a page's content lacks, at most to the work
+    // area of its screen, and keeps it inside that area.
+    void GrowBy(const wxSize &lacking);
+
 private:
     void CreatePages();
     void OnPageChanging(wxWizardEvent &event);

@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/checklst.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -25,6 +26,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/app/torvaneapp.h"
+#include "brevik/logs/csvexportfieldstyle.h"
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/logs/logfileexportgridtable.h"
@@ -49,9 +51,9 @@ constexpr const char *kTemplateWildcard =
     "CSV Export Templates (*.csvet)|*.csvet|All Files (*.*)|*.*||";
 
 // The special rows in list order; the index is the kind the table switches on.
-const char *const kSpecialRowKeys[kExportRowKindCount] = {
+const char *const kSpecialRowKeys[kExportRowAllKindCount] = {
     wxTRANSLATE("PID"),   wxTRANSLATE("Name"),           wxTRANSLATE("Title"),
-    wxTRANSLATE("Units"), wxTRANSLATE("Title and Units"),
+    wxTRANSLATE("Units"), wxTRANSLATE("Title and Units"), wxTRANSLATE("Name (Units)"),
 };
 
 PString Tr(const char *text)
@@ -131,7 +133,9 @@ bool LogFileExportDialog::Create(wxWindow *parent, wxWindowID id, const wxString
     CreatePreviewTable();
     FillSpecialRowList();
     FillParameterList();
-    CheckAll(m_specialRows, true);
+    // The stored format: its special rows, every column, every field quoted with its comma.
+    for (unsigned item = 0; item < kExportRowKindCount && item < m_specialRows->GetCount(); ++item)
+        m_specialRows->Check(item, true);
     CheckAll(m_parameters, true);
     UpdatePreview();
     return true;
@@ -150,7 +154,7 @@ void LogFileExportDialog::CreateControls()
     m_specialRows = new wxCheckListBox(this, kSpecialRowListId, wxDefaultPosition,
                                        wxSize(-1, kSpecialRowListHeight), 0, nullptr, wxLB_SINGLE);
     // Every special row shows, and six parameters at least.
-    FitListBoxToRows(m_specialRows, kExportRowKindCount);
+    FitListBoxToRows(m_specialRows, kExportRowAllKindCount);
     left->Add(m_specialRows, 0, wxEXPAND | wxALL, kBorder);
     left->Add(new wxStaticText(this, kStaticId, _("Parameter List:")), 0, wxALL, kBorder);
     m_parameters = new wxCheckListBox(this, kParameterListId, wxDefaultPosition,
@@ -164,6 +168,12 @@ void LogFileExportDialog::CreateControls()
     left->Add(selection, 0, wxALL, 0);
     selection->Add(new wxButton(this, kSelectAllId, _("Select All")), 0, wxALL, kBorder);
     selection->Add(new wxButton(this, kClearAllId, _("Clear All")), 0, wxALL, kBorder);
+    m_quoteNumbers = new wxCheckBox(this, wxID_ANY, _("&Quote numbers"));
+    m_quoteNumbers->SetValue(true);
+    left->Add(m_quoteNumbers, 0, wxALL, kBorder);
+    m_commaAfterLastField = new wxCheckBox(this, wxID_ANY, _("Comma after the &last field"));
+    m_commaAfterLastField->SetValue(true);
+    left->Add(m_commaAfterLastField, 0, wxALL, kBorder);
 
     auto *right = new wxBoxSizer(wxVERTICAL);
     upper->Add(right, 3, wxEXPAND | wxALL, kBorder);
@@ -359,9 +369,18 @@ void LogFileExportDialog::OnClearAll(wxCommandEvent &)
 
 // --- Templates ---
 
+CsvExportFieldStyle LogFileExportDialog::GetFieldStyle() const
+{
+    CsvExportFieldStyle style;
+    style.quoteNumbers = m_quoteNumbers->GetValue();
+    style.commaAfterLastField = m_commaAfterLastField->GetValue();
+    return style;
+}
+
 CsvExportTemplate LogFileExportDialog::GetCheckedItems() const
 {
     CsvExportTemplate checked;
+    checked.style = GetFieldStyle();
     for (unsigned item = 0; item < m_specialRows->GetCount(); ++item) {
         if (m_specialRows->IsChecked(item))
             checked.specialRows.emplace_back(KeyOf(m_specialRows, item));
@@ -386,9 +405,18 @@ void LogFileExportDialog::CheckItems(const CsvExportTemplate &checked)
     for (unsigned item = 0; item < m_specialRows->GetCount(); ++item)
         m_specialRows->Check(item, rows.count(PString(KeyOf(m_specialRows, item)).c_str()) > 0);
     const LogFileExportColumnArray &keys = m_table->GetColumns();
-    for (unsigned item = 0; item < m_parameters->GetCount(); ++item)
-        m_parameters->Check(item, item < keys.size() &&
-                                      columns.count(PString(keys[item].m_key).c_str()) > 0);
+    for (unsigned item = 0; item < m_parameters->GetCount(); ++item) {
+        if (item >= keys.size()) {
+            m_parameters->Check(item, false);
+            continue;
+        }
+        const LogFileExportColumn &column = keys[item];
+        const bool valueColumn = !column.m_frameColumn && !column.m_timestamp;
+        m_parameters->Check(item, (checked.everyValueColumn && valueColumn) ||
+                                      columns.count(PString(column.m_key).c_str()) > 0);
+    }
+    m_quoteNumbers->SetValue(checked.style.quoteNumbers);
+    m_commaAfterLastField->SetValue(checked.style.commaAfterLastField);
 }
 
 wxString LogFileExportDialog::ChooseFile(const wxString &title, const wxString &folder,
@@ -482,9 +510,16 @@ CsvExportResult LogFileExportDialog::ExportToPath(const wxString &path)
             }
             return !scope.IsCancelRequested();
         };
-        // The table writes the cells the grid shows, a frame row at a time.
+        // The table writes the cells the grid shows, a frame row at a time, in the stored format;
+        // another style rewrites each row's fields after it.
+        const CsvExportFieldStyle style = GetFieldStyle();
         result = WriteCsvExportRows(
-            PString(path), rows, [this](int row, std::string &out) { m_table->AppendCsvRow(row, out); },
+            PString(path), rows,
+            [this, style](int row, std::string &out) {
+                const size_t start = out.size();
+                m_table->AppendCsvRow(row, out);
+                RestyleCsvExportRow(out, start, style);
+            },
             progress);
     }
     m_exporting = false;
@@ -521,5 +556,16 @@ void LogFileExportDialog::OnExport(wxCommandEvent &)
     const size_t last = path.rfind(separator);
     if (settings && last != wxString::npos)
         settings->SetDefaultExportDirectory(PString(path.Left(last)).GetData());
-    ExportToPath(path);
+    if (ExportToPath(path) == CsvExportResult::kOk)
+        ShowExportDone(path, m_grid->GetNumberRows());
+}
+
+void LogFileExportDialog::ShowExportDone(const wxString &path, int rows)
+{
+    const int headerRows = rows - static_cast<int>(m_table->GetFrameCount());
+    const wxString text =
+        wxString::Format(wxPLURAL("Exported %d row to:", "Exported %d rows to:", rows), rows) +
+        wxS("\n") + path + wxS("\n\n") +
+        wxString::Format(_("Header rows: %d, frames: %u."), headerRows, m_table->GetFrameCount());
+    wxMessageBox(text, _("Export Logged Data"), wxOK | wxICON_INFORMATION | wxCENTRE, this);
 }

@@ -1,15 +1,18 @@
 #pragma once
 // The export of the current log into comma-separated text. The user checks which special rows
-// (PID, Name, Title, Units, Title and Units) and which columns (four frame columns, then per
-// parameter of the log's last frame its time stamp, English and metric values) go out; the
-// preview grid shows exactly the cells the file gets, because the export writes the preview
-// table's cells and nothing else. The choices are saved to and loaded from templates.
+// (PID, Name, Title, Units, Title and Units, and the single heading row Name (Units)) and which
+// columns (four frame columns, then per parameter of the log's last frame its time stamp,
+// English and metric values) go out, and whether numbers are quoted and rows end with a comma as
+// the stored format has them; the preview grid shows exactly the cells the file gets, because
+// the export writes the preview table's cells and nothing else. The choices are saved to and
+// loaded from templates; a fresh dialog offers the stored format.
 #include <wx/dialog.h>
 
 #include "brevik/logs/csvexportfile.h"
 #include "brevik/logs/csvexporttemplate.h"
 
 class LogFileExportGridTable;
+class wxCheckBox;
 class wxCheckListBox;
 class wxGrid;
 class wxKeyEvent;
@@ -51,7 +54,12 @@ public:
     CsvExportTemplate GetCheckedItems() const;
     void CheckItems(const CsvExportTemplate &checked);
 
+    // The fields' style the two check boxes give.
+    CsvExportFieldStyle GetFieldStyle() const;
+
     wxCheckListBox *GetSpecialRowList() const { return m_specialRows; }
+    wxCheckBox *GetQuoteNumbersBox() const { return m_quoteNumbers; }
+    wxCheckBox *GetCommaAfterLastFieldBox() const { return m_commaAfterLastField; }
     wxCheckListBox *GetParameterList() const { return m_parameters; }
     wxGrid *GetPreviewGrid() const { return m_grid; }
     LogFileExportGridTable *GetPreviewTable() const { return m_table; }
@@ -62,6 +70,8 @@ private:
     void FillSpecialRowList();
     void FillParameterList();
     void CheckAll(wxCheckListBox *list, bool checked);
+    // Where the file went and how many rows it holds.
+    void ShowExportDone(const wxString &path, int rows);
     // The path a file dialog chose; empty when it was not accepted.
     wxString ChooseFile(const wxString &title, const wxString &folder, const wxString &name,
                         const wxString &wildcard, long style);
@@ -77,6 +87,8 @@ private:
 
     wxCheckListBox *m_specialRows = nullptr;
     wxCheckListBox *m_parameters = nullptr;
+    wxCheckBox *m_quoteNumbers = nullptr;
+    wxCheckBox *m_commaAfterLastField = nullptr;
     wxGrid *m_grid = nullptr;
     // Owned by the grid.
     LogFileExportGridTable *m_table = nullptr;

@@ -38,6 +38,21 @@ wxString UnitsOf(const LogFileExportColumn &column)
                             : Field(column.m_pidInfo.MetricUnits);
 }
 
+// "Engine RPM (rpm)": the parameter's name (its unique id when it has none) and its units in
+// parentheses; "Engine RPM (timestamp)" for a time-stamp column, the name alone without units.
+wxString NameWithUnits(const LogFileExportColumn &column)
+{
+    wxString name = Field(column.m_pidInfo.Name);
+    if (name.empty())
+        name = Field(column.m_pidInfo.UniqueId);
+    if (column.m_timestamp)
+        return name + wxS(" ") + wxGetTranslation(kExportTimestampText);
+    const wxString units = UnitsOf(column);
+    if (units.empty())
+        return name;
+    return name + wxS(" (") + units + wxS(")");
+}
+
 } // namespace
 
 const char *const kExportTimestampText = wxTRANSLATE("(timestamp)");
@@ -100,7 +115,7 @@ wxString LogFileExportGridTable::GetValue(int row, int column)
 
 wxString LogFileExportGridTable::GetSpecialRowText(uint32_t kind, const LogFileExportColumn &column)
 {
-    if (kind >= kExportRowKindCount)
+    if (kind >= kExportRowAllKindCount)
         return wxString();
     // A frame column heads every special row with its own name.
     if (column.m_frameColumn) {
@@ -120,6 +135,8 @@ wxString LogFileExportGridTable::GetSpecialRowText(uint32_t kind, const LogFileE
         return UnitsOf(column);
     case kExportRowTitleAndUnits:
         return TitleOf(uniqueId) + wxS(" ") + UnitsOf(column);
+    case kExportRowNameWithUnits:
+        return NameWithUnits(column);
     default:
         return wxString();
     }

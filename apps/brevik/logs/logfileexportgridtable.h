@@ -2,7 +2,7 @@
 // The virtual table behind the CSV export's preview grid and the source of every exported cell:
 // each text is computed from the current log when it is asked for, so the preview and the file
 // cannot differ. The top rows are the chosen special rows (PID, Name, Title, Units, Title and
-// Units); the rest are the log's frames. Each grid column shows one of the export columns.
+// Units, Name (Units)); the rest are the log's frames. Each grid column shows one of the export columns.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,7 +20,12 @@ enum LogFileExportSpecialRowKind : uint32_t
     kExportRowTitle = 2,
     kExportRowUnits = 3,
     kExportRowTitleAndUnits = 4,
+    // The kinds of the stored format, which a fresh dialog checks.
     kExportRowKindCount = 5,
+    // One heading per column, "Name (units)", for spreadsheets and data tools that read a single
+    // header row; listed after the stored format's kinds and checked only by choice.
+    kExportRowNameWithUnits = 5,
+    kExportRowAllKindCount = 6,
 };
 
 class LogFileExportRowWriter;

@@ -40,6 +40,10 @@
 
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "screenpixels.h"
+#include "sizingexpectations.h"
+#include "toolkitwarninglog.h"
+
+#include <wx/display.h>
 
 namespace {
 
@@ -933,6 +937,112 @@ TEST_F(DataImportWizardTest, TheGridFillsThePageAndGrowsWithTheWindow)
     EXPECT_TRUE(driven);
 }
 
+// A file of many columns: the wizard grows to the work area of its screen (and stays inside it)
+// instead of showing four columns at a time, every column is as wide as its texts need, and no
+// text of the page is cut. A narrow file leaves the wizard as it was.
+TEST_F(DataImportWizardTest, AWideFileGrowsTheWizardToTheWorkAreaAndEachColumnToItsTexts)
+{
+    std::string headings;
+    std::string values;
+    for (int c = 0; c < 30; ++c) {
+        headings += "Heading of column " + std::to_string(c) + " (units)" + (c < 29 ? "," : "\n");
+        values += std::to_string(c * 1000 + 0.5) + (c < 29 ? "," : "\n");
+    }
+    std::string rows = headings;
+    for (int row = 0; row < 30; ++row)
+        rows += values;
+    const std::string wide = Write("wide.csv", rows);
+    const std::string narrow = Write("narrow.csv", "a,b\n1,2\n");
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        struct Closer {
+            DataImportWizard *wizard;
+            ~Closer() { Press(wizard, wxID_CANCEL); }
+        } closer{wizard};
+        const wxSize first = wizard->GetSize();
+        GoToLayout(wizard, narrow);
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_EQ(wizard->GetSize(), first) << "two columns fit as it is";
+
+        Press(wizard, wxID_BACKWARD);
+        wizard->ColumnLayout().clear();
+        wizard->GetCsvOptionsPage()->GetFileNameBox()->SetValue(wxString::FromUTF8(wide));
+        Press(wizard, wxID_FORWARD);
+        ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
+        wxYield();
+        wxTheApp->ProcessPendingEvents();
+        const wxRect area = wxDisplay(unsigned(std::max(0, wxDisplay::GetFromWindow(wizard)))).GetClientArea();
+        const wxRect rect = wizard->GetScreenRect();
+        EXPECT_TRUE(area.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x"
+                                         << rect.height << " in " << area.width << "x" << area.height;
+        EXPECT_GE(rect.width, area.width - 2) << "thirty wide columns take the whole width";
+        EXPECT_GT(rect.height, first.y) << "and thirty rows more height";
+        wxGrid *grid = wizard->GetCsvLayoutPage()->GetGrid();
+        ASSERT_EQ(grid->GetNumberCols(), 31);
+        for (int c = 1; c < grid->GetNumberCols(); ++c) {
+            for (int row = 0; row < grid->GetNumberRows(); ++row)
+                EXPECT_GT(grid->GetColSize(c), grid->GetTextExtent(grid->GetCellValue(row, c)).GetWidth())
+                    << "column " << c << ", row " << row;
+        }
+        EXPECT_EQ(sizing::CutTexts(wizard), std::vector<std::string>{});
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
+}
+
+// Cells edited in a wide file, then the grid scrolled through all its columns (the cursor moved
+// far right and back, rows and columns scrolled): the toolkit prints no warning, and an editor
+// used again after its edit ended still sets the column's kind.
+TEST_F(DataImportWizardTest, EditingCellsAndScrollingTheGridPrintNoToolkitWarning)
+{
+    std::string line;
+    for (int c = 0; c < 40; ++c)
+        line += "h" + std::to_string(c) + (c < 39 ? "," : "\n");
+    std::string text = line;
+    for (int row = 0; row < 40; ++row)
+        text += line;
+    const std::string path = Write("wide.csv", text);
+    bool driven = false;
+    std::vector<std::string> warnings;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        struct Closer {
+            DataImportWizard *wizard;
+            ~Closer() { Press(wizard, wxID_CANCEL); }
+        } closer{wizard};
+        GoToLayout(wizard, path);
+        wxGrid *grid = wizard->GetCsvLayoutPage()->GetGrid();
+        // A narrow wizard: most columns lie outside the grid's window.
+        wizard->SetSize(wxSize(500, 400));
+        wxYield();
+        ToolkitWarningLog log;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const auto &cell : {std::pair<int, int>{0, 1}, {1, 2}, {2, 0}, {5, 3}, {0, 20},
+                                     {1, 39}, {30, 39}, {3, 10}, {0, 1}}) {
+                grid->SetGridCursor(cell.first, cell.second);
+                grid->MakeCellVisible(cell.first, cell.second);
+                grid->EnableCellEditControl();
+                wxTheApp->ProcessPendingEvents();
+                grid->DisableCellEditControl();
+                wxTheApp->ProcessPendingEvents();
+            }
+            PickInEditor(grid, 0, 2, "Frame time (ms)");
+            EXPECT_EQ(wizard->ColumnLayout()[1].kind, CsvColumnFrameTime) << "pass " << pass;
+            PickInEditor(grid, 0, 2, "Skip this column");
+            EXPECT_EQ(wizard->ColumnLayout()[1].kind, CsvColumnSkip) << "pass " << pass;
+            wxTheApp->ProcessPendingEvents();
+            grid->Scroll(grid->GetNumberCols(), grid->GetNumberRows());
+            grid->Scroll(0, 0);
+            wxYield();
+        }
+        warnings = log.Lines();
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(warnings.empty()) << warnings.size() << " toolkit warnings:\n" << JoinedWarnings(warnings);
+}
+
 TEST_F(DataImportWizardTest, NoKeyInAParameterCellSetsAParameterAndWizardKeysWorkFromTheDatePicker)
 {
     InstalledPidSelection installed;
@@ -1212,6 +1322,74 @@ TEST_F(DataImportWizardTest, AWholeIdTypedIntoThePickersSearchInsideTheWizardSet
     EXPECT_EQ(typed, "SAE.RPM");
     EXPECT_FALSE(listHeldGrab);
     EXPECT_EQ(layoutPid, "SAE.RPM");
+}
+
+namespace {
+
+// The centre of the radio box's choice on the screen, found through the box's own hit test.
+bool ChoiceCentre(wxRadioBox *box, int choice, wxPoint &centre)
+{
+    const wxRect rect = box->GetScreenRect();
+    int found = 0;
+    wxPoint sum;
+    for (int y = rect.y; y < rect.GetBottom(); y += 2) {
+        for (int x = rect.x; x < rect.GetRight(); x += 2) {
+            if (box->GetItemFromPoint(wxPoint(x, y)) == choice) {
+                sum += wxPoint(x, y);
+                ++found;
+            }
+        }
+    }
+    if (found == 0)
+        return false;
+    centre = wxPoint(sum.x / found, sum.y / found);
+    return true;
+}
+
+} // namespace
+
+// A real click on the decimal separator already shown makes it the user's: the toolkit reports
+// no change for such a click, yet a file named afterwards and Next keep the user's choice.
+TEST_F(DataImportWizardTest, ARealClickOnTheDecimalSeparatorAlreadyShownKeepsItAsTheUsersChoice)
+{
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        struct Closer {
+            DataImportWizard *wizard;
+            ~Closer() { Press(wizard, wxID_CANCEL); }
+        } closer{wizard};
+        Press(wizard, wxID_FORWARD);
+        DataImportCsvOptionsPage *options = wizard->GetCsvOptionsPage();
+        ASSERT_EQ(wizard->GetCurrentPage(), options);
+        wxRadioBox *decimal = options->GetDecimalBox();
+        options->GetCommaBox()->SetValue(false);
+        options->GetSemicolonBox()->SetValue(true);
+        options->GetFileNameBox()->SetValue(
+            wxString::FromUTF8(FixturePath("semicolon-decimal-comma.csv")));
+        ASSERT_EQ(decimal->GetSelection(), 1) << "Comma proposed";
+        wizard->Raise();
+        SettleDisplayUntil([&] { return decimal->IsShownOnScreen(); });
+        SettleDisplay();
+        wxPoint centre;
+        ASSERT_TRUE(ChoiceCentre(decimal, 1, centre));
+        wxUIActionSimulator input;
+        input.MouseMove(centre);
+        SettleDisplay(100);
+        input.MouseClick();
+        SettleDisplay();
+        EXPECT_EQ(decimal->GetSelection(), 1);
+        // A file with decimal points: the Comma the user clicked stays.
+        options->GetSemicolonBox()->SetValue(false);
+        options->GetCommaBox()->SetValue(true);
+        options->GetFileNameBox()->SetValue(wxString::FromUTF8(FixturePath("phone-app.csv")));
+        EXPECT_EQ(decimal->GetSelection(), 1) << "the user's click stays";
+        Press(wizard, wxID_FORWARD);
+        ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
+        EXPECT_EQ(wizard->ImportOptions().decimal, u',');
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
 }
 
 // The open log stays while the wizard runs: Cancel leaves its frames, the current frame and the

@@ -271,9 +271,16 @@ TEST_F(LogExportRoadTest, ManageStoredLogsSeeTheirPropertiesAndExportThemToCsv)
                            (std::vector<std::string>{"PID", "Name", "Units"}));
                  return 5101;
              },
-             ChooseFile(csv), ChooseFile(saved), ChooseFile(saved)});
+             ChooseFile(csv), ScriptedDialogs::Reply(wxID_OK), ChooseFile(saved),
+             ChooseFile(saved)});
         Command(kExportId);
         EXPECT_EQ(dialogs.Left(), 0u);
+        // The export says where it wrote how many rows: three special rows and the frames.
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0],
+                  "Exported " + std::to_string(3 + CurrentLogFile::GetFrameCount()) + " rows to:\n" +
+                      csv + "\n\nHeader rows: 3, frames: " +
+                      std::to_string(CurrentLogFile::GetFrameCount()) + ".");
     }
     EXPECT_EQ(ReadFileBytes(csv), ExpectedCsv());
 }

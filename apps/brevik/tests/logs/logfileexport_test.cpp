@@ -5,12 +5,20 @@
 #include <wx/button.h>
 #include <wx/datetime.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "base/files/pfilememorybuffer.h"
 #include "brevik/app/statusdialogcontext.h"
+#include "base/xml/pxmlpugixml.h"
+#include "brevik/logs/csvexportfieldstyle.h"
 #include "brevik/logs/csvexportfile.h"
 #include "brevik/logs/logfileexportrowwriter.h"
 #include "brevik/statusdialog/statusdialog.h"
@@ -44,6 +52,16 @@ std::string HandwrittenTemplatePath()
     if (source.is_relative())
         source = std::filesystem::path(BREVIK_SHARE_DIR).parent_path().parent_path() / source;
     return (source.parent_path() / "fixtures" / "handwritten.csvet").lexically_normal().string();
+}
+
+std::string FixturePath(const char *name)
+{
+    return (std::filesystem::path(HandwrittenTemplatePath()).parent_path() / name).string();
+}
+
+PString PathText(const std::string &path)
+{
+    return PString(wxString::FromUTF8(path));
 }
 
 } // namespace
@@ -97,7 +115,8 @@ TEST_F(LogFileExportTest, TheWorkedExampleIsWrittenByteForByte)
             EXPECT_EQ(dialog.GetId(), 10296);
             EXPECT_EQ(dialog.GetTitle(), "Log File Export");
             EXPECT_EQ(ItemTexts(dialog.GetSpecialRowList()),
-                      (std::vector<std::string>{"PID", "Name", "Title", "Units", "Title and Units"}));
+                      (std::vector<std::string>{"PID", "Name", "Title", "Units", "Title and Units",
+                                                "Name (Units)"}));
             EXPECT_EQ(ItemTexts(dialog.GetParameterList()),
                       (std::vector<std::string>{"Frame Number", "Frame Time (h:m:s.ms)",
                                                 "Frame Time (ms)", "Frame Time (delta)",
@@ -112,8 +131,9 @@ TEST_F(LogFileExportTest, TheWorkedExampleIsWrittenByteForByte)
             preview = GridRows(dialog.GetPreviewGrid());
             Click(&dialog, LogFileExportDialog::kExportId);
         },
-        {ChooseFile(path)});
-    EXPECT_TRUE(boxes.empty());
+        {ChooseFile(path), ScriptedDialogs::Reply(wxID_OK)});
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Exported 5 rows to:\n" + path +
+                                               "\n\nHeader rows: 3, frames: 2."}));
     const std::string expected =
         "\"Frame Number\",\"Frame Time (h:m:s.ms)\",\"Frame Time (ms)\",\"SAE.RPM\",\"SAE.VSS\","
         "\"SAE.VSS\",\r\n"
@@ -314,7 +334,8 @@ TEST_F(LogFileExportTest, EmptyLogsAndEmptyChoicesGiveThePartsLines)
             EXPECT_EQ(dialog.GetPreviewGrid()->GetNumberCols(), 0);
             Click(&dialog, LogFileExportDialog::kExportId);
         },
-        {ChooseFile(empty), ChooseFile(nothing)});
+        {ChooseFile(empty), ScriptedDialogs::Reply(wxID_OK), ChooseFile(nothing),
+         ScriptedDialogs::Reply(wxID_OK)});
     EXPECT_EQ(ReadFileBytes(empty),
               "\"Frame Number\",\"Frame Time (h:m:s.ms)\",\"Frame Time (ms)\",\"Frame Time (delta)\",\r\n"
               "\"Frame Number\",\"Frame Time (h:m:s.ms)\",\"Frame Time (ms)\",\"Frame Time (delta)\",\r\n");
@@ -645,4 +666,284 @@ TEST_F(LogFileExportTest, TypedNamesGetTheirExtensionAndTheTemplateChooserOpensW
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("already exists"), std::string::npos) << boxes[0];
     EXPECT_EQ(ReadFileBytes(out + "/drive.csv"), "old contents");
+}
+
+// The plain style rewrites the stored format's fields: numbers and empty cells lose their quotes,
+// texts keep theirs (quotes doubled, line ends inside), and the row's last comma goes.
+TEST(CsvExportFieldStyleTest, ThePlainStyleUnquotesNumbersAndDropsTheLastComma)
+{
+    CsvExportFieldStyle plain;
+    plain.quoteNumbers = false;
+    plain.commaAfterLastField = false;
+    CsvExportFieldStyle numbersOnly;
+    numbersOnly.quoteNumbers = false;
+    CsvExportFieldStyle commaOnly;
+    commaOnly.commaAfterLastField = false;
+    const struct {
+        const char *row;
+        CsvExportFieldStyle style;
+        const char *written;
+    } cases[] = {
+        {"\"0\",\"14:02:11.037\",\"37\",\"-1.50\",\"\",\"1.23457e+06\",", plain,
+         "0,\"14:02:11.037\",37,-1.50,,1.23457e+06"},
+        {"\"Engine RPM (rpm)\",\"a\"\"b\r\nc\",\"12\",", plain, "\"Engine RPM (rpm)\",\"a\"\"b\r\nc\",12"},
+        {"\"12\",\"x\",", numbersOnly, "12,\"x\","},
+        {"\"12\",\"x\",", commaOnly, "\"12\",\"x\""},
+        {"\"12\",\"x\",", CsvExportFieldStyle(), "\"12\",\"x\","},
+        // Not numbers: a leading zero, a lone sign or point, a sign in the middle, inf, the
+        // export's text for a value that is no finite number.
+        {"\"007\",\"-\",\".5\",\"5.\",\"1-2\",\"inf\",\"### NAN or INF ###\",\"1e\",", plain,
+         "\"007\",\"-\",\".5\",\"5.\",\"1-2\",\"inf\",\"### NAN or INF ###\",\"1e\""},
+        {"\"0\",\"-0.0\",\"0.001\",\"1E-05\",\"100000000000000000000.00\",", plain,
+         "0,-0.0,0.001,1E-05,100000000000000000000.00"},
+        // A row of one empty field stays a field, not a blank line.
+        {"\"\",", plain, "\"\""},
+        {"", plain, ""},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.row);
+        // The row is rewritten from where it starts; what came before stays.
+        std::string out = "before\r\n";
+        const size_t start = out.size();
+        out += item.row;
+        RestyleCsvExportRow(out, start, item.style);
+        EXPECT_EQ(out, std::string("before\r\n") + item.written);
+    }
+}
+
+namespace {
+
+// What a program run with a fixed argument list printed, and how it ended.
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+    std::string errors;
+};
+
+std::string ReadAll(int descriptor)
+{
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(descriptor, buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        text.append(buffer, size_t(got));
+    }
+    return text;
+}
+
+// Runs the program (looked up in PATH) with exactly these arguments, no shell between.
+ProgramRun RunProgram(const std::vector<std::string> &arguments)
+{
+    ProgramRun run;
+    int out[2];
+    int err[2];
+    if (pipe(out) != 0)
+        return run;
+    if (pipe(err) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    if (spawned == 0) {
+        // The error pipe is small; read it in full after the output, which the script prints
+        // only at its end.
+        run.output = ReadAll(out[0]);
+        run.errors = ReadAll(err[0]);
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    } else {
+        run.errors = std::string("cannot start ") + arguments[0] + ": " + std::strerror(spawned);
+    }
+    close(out[0]);
+    close(err[0]);
+    return run;
+}
+
+std::string ShippedSpreadsheetTemplate()
+{
+    return (std::filesystem::path(BREVIK_SHARE_DIR) / "templates" /
+            "Spreadsheet (one header row).csvet")
+        .string();
+}
+
+} // namespace
+
+// The shipped template "Spreadsheet (one header row)", offered first by Load Template: one row
+// of "Name (units)" headings, every parameter's values, unquoted numbers and no comma after the
+// last field, so that Python's csv module (as a spreadsheet or a data tool) reads one header row
+// and then numbers. The stored format stays the dialog's default.
+TEST_F(LogFileExportTest, TheShippedSpreadsheetTemplateGivesOneHeaderRowThatPythonReadsAsNumbers)
+{
+    CurrentLogFile::Clear();
+    wxDateTime started = wxDateTime::Today();
+    started.SetHour(14);
+    started.SetMinute(2);
+    started.SetSecond(11);
+    const auto start = static_cast<uint64_t>(started.GetValue().GetValue());
+    CurrentLogFile::SetStartTime(start);
+    SetLogPidInfo(u"SAE.RPM", u"Engine RPM", u"rpm", u"rpm", 0);
+    SetLogPidInfo(u"SAE.VSS", u"Vehicle Speed", u"mph", u"km/h", 1);
+    SetLogPidInfo(u"SAE.SPARKADV", u"Timing Advance", u"deg", u"deg", 1);
+    SetLogPidInfo(u"SAE.FUELSYS", u"Fuel System", u"", u"", 0);
+    const struct {
+        uint64_t at;
+        double rpm, mph, kmh, advance;
+        bool speed;
+        const char16_t *fuel;
+    } frames[] = {{37, 812, 0, 0, -2.5, false, u"Open, \"cold\""},
+                  {287, 950, 12.3, 19.8, 4, true, u"CL"},
+                  {537, 1200.4, 30, 48.28, 12.5, true, u"CL"}};
+    for (const auto &f : frames) {
+        CurrentLogFile::BeginFrame(start + f.at);
+        CurrentLogFile::AddFramePidValue(Number(u"SAE.RPM", f.rpm, f.rpm, uint32_t(f.at)));
+        CurrentLogFile::AddFramePidValue(Number(u"SAE.SPARKADV", f.advance, f.advance, uint32_t(f.at)));
+        CurrentLogFile::AddFramePidValue(Text(u"SAE.FUELSYS", f.fuel, f.fuel));
+        // The first frame has no speed yet: a gap, not a text.
+        if (f.speed)
+            CurrentLogFile::AddFramePidValue(Number(u"SAE.VSS", f.mph, f.kmh, uint32_t(f.at)));
+        CurrentLogFile::EndFrame();
+    }
+    Settings().SetLastFileDialogFolder(u"Folder_csvet", u"");
+    const std::string path = Path("spreadsheet.csv");
+    const std::string saved = Path("mine.csvet");
+    std::string shownFolder;
+    const auto boxes = WithExportDialog(
+        [&](LogFileExportDialog &dialog) {
+            // A fresh dialog: the stored format's five special rows, quoted numbers, commas.
+            EXPECT_EQ(ItemTexts(dialog.GetSpecialRowList()),
+                      (std::vector<std::string>{"PID", "Name", "Title", "Units", "Title and Units",
+                                                "Name (Units)"}));
+            EXPECT_EQ(ItemTexts(dialog.GetSpecialRowList(), true),
+                      (std::vector<std::string>{"PID", "Name", "Title", "Units", "Title and Units"}));
+            EXPECT_TRUE(dialog.GetQuoteNumbersBox()->GetValue());
+            EXPECT_TRUE(dialog.GetCommaAfterLastFieldBox()->GetValue());
+
+            Click(&dialog, LogFileExportDialog::kLoadTemplateId);
+            EXPECT_EQ(ItemTexts(dialog.GetSpecialRowList(), true),
+                      (std::vector<std::string>{"Name (Units)"}));
+            EXPECT_EQ(ItemTexts(dialog.GetParameterList(), true),
+                      (std::vector<std::string>{"Frame Number", "Frame Time (h:m:s.ms)",
+                                                "Frame Time (ms)", "Frame Time (delta)",
+                                                "SAE.RPM.rpm", "SAE.SPARKADV.deg", "SAE.FUELSYS.",
+                                                "SAE.VSS.mph", "SAE.VSS.km/h"}))
+                << "every value column, no time stamps";
+            EXPECT_FALSE(dialog.GetQuoteNumbersBox()->GetValue());
+            EXPECT_FALSE(dialog.GetCommaAfterLastFieldBox()->GetValue());
+            EXPECT_EQ(GridRows(dialog.GetPreviewGrid())[0],
+                      "Frame Number|Frame Time (h:m:s.ms)|Frame Time (ms)|Frame Time (delta)|"
+                      "Engine RPM (rpm)|Timing Advance (deg)|Fuel System|Vehicle Speed (mph)|"
+                      "Vehicle Speed (km/h)");
+            Click(&dialog, LogFileExportDialog::kExportId);
+            // Saved again, the template names its columns and keeps the fields' style.
+            Click(&dialog, LogFileExportDialog::kSaveTemplateId);
+        },
+        {ChooseFile(ShippedSpreadsheetTemplate(), nullptr, &shownFolder), ChooseFile(path),
+         ScriptedDialogs::Reply(wxID_OK), ChooseFile(saved)});
+    EXPECT_EQ(std::filesystem::path(shownFolder).lexically_normal(),
+              std::filesystem::path(ShippedSpreadsheetTemplate()).parent_path().lexically_normal())
+        << "Load Template opens in the shipped templates' folder";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Exported 4 rows to:\n" + path + "\n\nHeader rows: 1, frames: 3.");
+
+    const std::string csv = ReadFileBytes(path);
+    EXPECT_EQ(csv,
+              "\"Frame Number\",\"Frame Time (h:m:s.ms)\",\"Frame Time (ms)\",\"Frame Time (delta)\","
+              "\"Engine RPM (rpm)\",\"Timing Advance (deg)\",\"Fuel System\",\"Vehicle Speed (mph)\","
+              "\"Vehicle Speed (km/h)\"\r\n"
+              "0,\"14:02:11.037\",37,37,812,-2.5,\"Open, \"\"cold\"\"\",,\r\n"
+              "1,\"14:02:11.287\",287,250,950,4.0,\"CL\",12.3,19.8\r\n"
+              "2,\"14:02:11.537\",537,250,1200,12.5,\"CL\",30.0,48.3\r\n");
+    const ProgramRun read = RunProgram(
+        {"python3", FixturePath("readexportasnumbers.py"), path, "Frame Time (h:m:s.ms)", "Fuel System"});
+    EXPECT_EQ(read.status, 0) << read.errors;
+    EXPECT_EQ(read.output,
+              "header: Frame Number|Frame Time (h:m:s.ms)|Frame Time (ms)|Frame Time (delta)|"
+              "Engine RPM (rpm)|Timing Advance (deg)|Fuel System|Vehicle Speed (mph)|"
+              "Vehicle Speed (km/h)\nrows: 3\n");
+
+    // The stored format is no such file: its five header rows and quoted numbers are refused.
+    const std::string stored = Path("stored.csv");
+    WithExportDialog([&](LogFileExportDialog &dialog) { Click(&dialog, LogFileExportDialog::kExportId); },
+                     {ChooseFile(stored), ScriptedDialogs::Reply(wxID_OK)});
+    const ProgramRun refused = RunProgram({"python3", FixturePath("readexportasnumbers.py"), stored});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.errors.find("no header row"), std::string::npos) << refused.errors;
+
+    CsvExportTemplate mine;
+    ASSERT_TRUE(LoadCsvExportTemplate(P(saved), mine));
+    EXPECT_FALSE(mine.everyValueColumn) << "the columns are named";
+    EXPECT_EQ(mine.columns.size(), 9u);
+    EXPECT_FALSE(mine.style.quoteNumbers);
+    EXPECT_FALSE(mine.style.commaAfterLastField);
+}
+
+// Options are read where a template has them; a template of the stored format is written without
+// them, as before, and one that names no option keeps the stored format's choice.
+TEST(CsvExportTemplateTest, OptionsAreReadAndOnlyWrittenWhereTheyDifferFromTheStoredFormat)
+{
+    testsupport::TempDir folder;
+    const struct {
+        const char *what;
+        const char *options;
+        bool every, quote, comma;
+    } cases[] = {
+        {"none", "", false, true, true},
+        {"all set", "<options><every_value_column>1</every_value_column><quote_numbers>0"
+                    "</quote_numbers><comma_after_last_field>0</comma_after_last_field></options>",
+         true, false, false},
+        {"one", "<options><comma_after_last_field>0</comma_after_last_field></options>", false,
+         true, false},
+        {"not a flag", "<options><quote_numbers>no</quote_numbers></options>", false, true, true},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.what);
+        const std::string text = std::string("<log_file_csv_export_template revision=\"1\">"
+                                             "<special_rows/><parameter_list/>") +
+                                 item.options + "</log_file_csv_export_template>";
+        CsvExportTemplate read;
+        ASSERT_TRUE(LoadCsvExportTemplateFromBuffer(PStringA(text.c_str()), read));
+        EXPECT_EQ(read.everyValueColumn, item.every);
+        EXPECT_EQ(read.style.quoteNumbers, item.quote);
+        EXPECT_EQ(read.style.commaAfterLastField, item.comma);
+    }
+    auto hasOptions = [](const std::string &path) {
+        PXmlPugiXml document(PXml::TextModeWide);
+        EXPECT_TRUE(document.LoadFromPath(PathText(path).GetData()));
+        return document.FindChildElement(document.GetRootElement(), u"options") != nullptr;
+    };
+    CsvExportTemplate stored;
+    stored.specialRows.emplace_back(u"PID");
+    const std::string plain = folder.File("stored.csvet");
+    ASSERT_TRUE(SaveCsvExportTemplate(PathText(plain), stored));
+    EXPECT_FALSE(hasOptions(plain));
+    CsvExportTemplate styled = stored;
+    styled.style.quoteNumbers = false;
+    const std::string other = folder.File("styled.csvet");
+    ASSERT_TRUE(SaveCsvExportTemplate(PathText(other), styled));
+    EXPECT_TRUE(hasOptions(other));
+    CsvExportTemplate back;
+    ASSERT_TRUE(LoadCsvExportTemplate(PathText(other), back));
+    EXPECT_FALSE(back.style.quoteNumbers);
+    EXPECT_TRUE(back.style.commaAfterLastField);
+    EXPECT_EQ(back.specialRows.size(), 1u);
 }

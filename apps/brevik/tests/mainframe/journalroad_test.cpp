@@ -21,6 +21,7 @@
 #include "base/files/ppath.h"
 #include "brevik/app/mainframeaccess.h"
 #include <wx/filedlg.h>
+#include <wx/msgdlg.h>
 
 #include "brevik/logs/journalrecord.h"
 #include "brevik/logs/logfileexportdialog.h"
@@ -94,12 +95,18 @@ public:
     explicit ExportAnswers(std::string path) : m_path(std::move(path)) { Register(); }
     ~ExportAnswers() override { Unregister(); }
     int exportDialogs = 0;
+    std::vector<std::string> messages;
 
 protected:
     int Enter(wxDialog *dialog) override
     {
         if (auto *files = dynamic_cast<wxFileDialog *>(dialog)) {
             files->SetPath(wxString::FromUTF8(m_path));
+            return wxID_OK;
+        }
+        // The box that tells where the export went.
+        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog)) {
+            messages.push_back(box->GetMessage().utf8_string());
             return wxID_OK;
         }
         auto *exporter = dynamic_cast<LogFileExportDialog *>(dialog);
@@ -206,6 +213,8 @@ protected:
             ExportAnswers answers(csv);
             Command(kExportLogId);
             EXPECT_EQ(answers.exportDialogs, 1);
+            ASSERT_EQ(answers.messages.size(), 1u) << "the box saying where the rows went";
+            EXPECT_NE(answers.messages[0].find(csv), std::string::npos) << answers.messages[0];
         }
         std::ifstream in(csv, std::ios::binary);
         uint32_t lines = 0;
