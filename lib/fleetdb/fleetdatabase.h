@@ -13,6 +13,7 @@
 #include "base/text/pstring.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class PFileMemoryBuffer;
@@ -38,6 +39,7 @@ enum FleetDbResultCode : FleetDbResult
     kFleetDbInvalidFlags = 110,       // Open: read-only together with create or upgrade
     kFleetDbNotWritable = 111,        // Open: for writing, but the master table cannot be written
     kFleetDbBusy = 112,               // Open: another connection holds the file locked
+    kFleetDbCancelled = 113,          // a log file's row write was cancelled: nothing changed
 };
 
 // Flags of FleetDatabase::Open.
@@ -182,12 +184,15 @@ public:
     // A new memory file holding a copy of the bytes, positioned at 0; null on failure.
     FleetDbResult GetLogFileData(uint32_t logFileKey, std::unique_ptr<PFileMemoryBuffer> &file);
     FleetDbResult RenameLogFile(uint32_t logFileKey, const PString &name);
+    // `cancelled` is asked on the writing thread once the row is written, before it is committed:
+    // true rolls the write back and answers kFleetDbCancelled.
+    using CancelCheck = std::function<bool()>;
     FleetDbResult AddLogFile(uint32_t &newLogFileKey, uint32_t vehicleKey, const PString &name,
                              uint64_t time, const PString &comment, uint64_t dataSize,
-                             const void *data);
+                             const void *data, const CancelCheck &cancelled = {});
     FleetDbResult UpdateLogFile(uint32_t logFileKey, uint32_t vehicleKey, const PString &name,
                                 uint64_t time, const PString &comment, uint64_t dataSize,
-                                const void *data);
+                                const void *data, const CancelCheck &cancelled = {});
     FleetDbResult DeleteLogFile(uint32_t logFileKey);
     FleetDbResult DeleteVehicleLogFiles(uint32_t vehicleKey, bool ownTransaction);
     // The vehicle's row with its settings and, with deleteLogFiles, its stored logs, all at once.

@@ -153,7 +153,8 @@ FleetDbResult FleetDatabase::RenameLogFile(uint32_t logFileKey, const PString &n
 }
 
 FleetDbResult FleetDatabase::AddLogFile(uint32_t &newLogFileKey, uint32_t vehicleKey, const PString &name,
-                                        uint64_t time, const PString &comment, uint64_t dataSize, const void *data)
+                                        uint64_t time, const PString &comment, uint64_t dataSize, const void *data,
+                                        const CancelCheck &cancelled)
 {
     PScopedLock hold(m_lock);
     const FleetDbResult check = CheckOpen(kLogsRevision);
@@ -169,6 +170,9 @@ FleetDbResult FleetDatabase::AddLogFile(uint32_t &newLogFileKey, uint32_t vehicl
                key, vehicleKey, name, time, comment, dataSize);
         RunWithBytes(*m_db, kInsertData, key, data, dataSize);
         Update(*m_db, "UPDATE _FLEET_MASTER_LIST_ SET NEXT_LOGFILE_KEY = ?1;", uint64_t(key) + 1);
+        // Leaving the scope uncommitted rolls the transaction back.
+        if (cancelled && cancelled())
+            return kFleetDbCancelled;
         transaction.Commit();
         return kFleetDbSuccess;
     } catch (const PSqlException &e) {
@@ -180,7 +184,8 @@ FleetDbResult FleetDatabase::AddLogFile(uint32_t &newLogFileKey, uint32_t vehicl
 // A key without rows gives 106: the log being saved belonged to an entry that was deleted
 // meanwhile, and saving it must not look as if it had worked.
 FleetDbResult FleetDatabase::UpdateLogFile(uint32_t logFileKey, uint32_t vehicleKey, const PString &name,
-                                           uint64_t time, const PString &comment, uint64_t dataSize, const void *data)
+                                           uint64_t time, const PString &comment, uint64_t dataSize, const void *data,
+                                           const CancelCheck &cancelled)
 {
     PScopedLock hold(m_lock);
     const FleetDbResult check = CheckOpen(kLogsRevision);
@@ -194,6 +199,8 @@ FleetDbResult FleetDatabase::UpdateLogFile(uint32_t logFileKey, uint32_t vehicle
                                      vehicleKey, name, time, comment, dataSize, logFileKey);
         if (described == 0 || RunWithBytes(*m_db, kUpdateData, logFileKey, data, dataSize) == 0)
             Raise(kNoRowChanged);
+        if (cancelled && cancelled())
+            return kFleetDbCancelled;
         transaction.Commit();
         return kFleetDbSuccess;
     } catch (const PSqlException &e) {

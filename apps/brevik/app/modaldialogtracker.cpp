@@ -73,9 +73,30 @@ void ModalDialogTracker::CancelAll()
         EndModalDialog(m_open.back().dialog);
 }
 
+void ModalDialogTracker::CancelOpenDialogs(std::function<void()> afterwards)
+{
+    Prune();
+    m_afterCancellingOpen = std::move(afterwards);
+    m_cancellingOpen = true;
+    if (m_open.empty()) {
+        FinishCancellingOpen();
+        return;
+    }
+    EndModalDialog(m_open.back().dialog);
+}
+
+void ModalDialogTracker::FinishCancellingOpen()
+{
+    m_cancellingOpen = false;
+    std::function<void()> afterwards = std::move(m_afterCancellingOpen);
+    m_afterCancellingOpen = nullptr;
+    if (afterwards)
+        afterwards();
+}
+
 int ModalDialogTracker::Enter(wxDialog *dialog)
 {
-    if (m_cancelling)
+    if (Cancelling())
         return wxID_CANCEL;
     if (dialog && IsPlacedByProgram(*dialog))
         PlaceDialogInWorkArea(*dialog);
@@ -90,11 +111,14 @@ void ModalDialogTracker::Exit(wxDialog *dialog)
                               [dialog](const OpenDialog &open) { return open.dialog == dialog; });
     if (found != m_open.end())
         m_open.erase(found);
-    if (!m_cancelling)
+    if (!Cancelling())
         return;
     Prune();
-    if (m_open.empty())
+    if (m_open.empty()) {
+        if (m_cancellingOpen)
+            FinishCancellingOpen();
         return;
+    }
     // Still inside the ended dialog's ShowModal: the next dialog out ends once its own loop
     // runs again.
     wxDialog *next = m_open.back().dialog;

@@ -531,14 +531,22 @@ bool LogFileController::SaveLogFileToDatabase(int32_t logFileKey, const PString 
     FleetDbResult stored = kFleetDbNotOpen;
     if (manager) {
         FleetDatabase &fleet = manager->GetFleetDatabase();
-        // A long log's row takes a while to store: the window answers meanwhile.
+        // A long log's row takes a while to store: the window answers meanwhile, and a Cancel
+        // pressed until the row is committed rolls it back.
+        const FleetDatabase::CancelCheck cancelled = [&scope] { return scope.IsCancelRequested(); };
         stored = ProgressEventPump::RunPumping([&] {
             return logFileKey < 0 ? fleet.AddLogFile(key, vehicle, name, start, notes,
-                                                     static_cast<uint64_t>(size), buffer.GetData())
+                                                     static_cast<uint64_t>(size), buffer.GetData(),
+                                                     cancelled)
                                   : fleet.UpdateLogFile(key, vehicle, name, start, notes,
                                                         static_cast<uint64_t>(size),
-                                                        buffer.GetData());
+                                                        buffer.GetData(), cancelled);
         });
+    }
+    if (stored == kFleetDbCancelled) {
+        // The user's choice, not a failure: the database and the log stay as they were.
+        LogInfo(u"%s", Tr("The save was cancelled.").GetData());
+        return false;
     }
     if (stored != kFleetDbSuccess) {
         ReportFailure("Failed to save log file to database! Error %u.",

@@ -30,6 +30,7 @@
 #include "fleetdb/fleetdatabase.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/mainframe/mainframedocumenthost.h"
+#include "brevik/mainframe/modalclosewatch.h"
 #include "brevik/mainframe/torvanestatusbar.h"
 #include "morvex/quentengine.h"
 
@@ -245,6 +246,13 @@ TorvaneFrame::TorvaneFrame(wxWindow *parent, wxWindowID id, const wxString &titl
     GetVehicleManager().SetPagesNotifier([this] { NotifyPagesVehicleChanged(); });
     // Tools > Morvex Editor: the vector dashboard editor, one window at most.
     Bind(wxEVT_MENU, [](wxCommandEvent &) { QuentOpenEditor(); }, kMorvexEditorId);
+    m_modalCloseWatch = std::make_unique<ModalCloseWatch>(
+        *this,
+        [] {
+            ModalDialogTracker *tracker = GetModalDialogTracker();
+            return tracker && tracker->HasOpenDialogs();
+        },
+        [this] { CloseAfterModalDialogs(); });
     m_consoleTimer.Start(kConsoleTimerMs);
 }
 
@@ -265,6 +273,7 @@ void TorvaneFrame::InstallDiagnosticsPageServices()
 TorvaneFrame::~TorvaneFrame()
 {
     m_consoleTimer.Stop();
+    m_modalCloseWatch.reset();
     GetVehicleManager().SetPagesNotifier(nullptr);
     GetConfigurationDocument().SetHost(nullptr);
     DestroyStatusDialog();
@@ -366,6 +375,8 @@ void TorvaneFrame::OnIdle(wxIdleEvent &event)
 void TorvaneFrame::OnConsoleTimer(wxTimerEvent &)
 {
     FlushLogLines();
+    if (m_modalCloseWatch)
+        m_modalCloseWatch->Renew();
     if (!StopSignalReceived() || m_closingOnSignal)
         return;
     // A modal dialog holds the GUI thread in its own loop: it is ended first, and the close

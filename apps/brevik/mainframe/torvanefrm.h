@@ -39,6 +39,7 @@ struct MainFrameRect;
 class StatusDialog;
 class ConsoleLogView;
 class MainFrameDocumentHost;
+class ModalCloseWatch;
 struct StatusScopeRecord;
 
 class TorvaneFrame : public wxAuiMDIParentFrame
@@ -303,6 +304,9 @@ private:
     void OnIdle(wxIdleEvent &event);
     void OnConsoleTimer(wxTimerEvent &event);
     void OnExit(wxCommandEvent &event);
+    // A window manager's close request that came while modal dialogs were open: they are ended
+    // with Cancel, innermost first, and the window then closes as File > Exit does.
+    void CloseAfterModalDialogs();
     void OnDisplayErrorMessage(wxEvent &event);
     void OnLookupDtcDescription(wxEvent &event);
     void OnGetParameterList(wxEvent &event);
@@ -483,6 +487,8 @@ private:
     // and destroyed only after it has been joined.
     std::unique_ptr<AppUnitFormatSettings> m_unitFormats;
     bool m_closingOnSignal = false;
+    // Takes the close requests the toolkit would drop while a modal dialog runs.
+    std::unique_ptr<ModalCloseWatch> m_modalCloseWatch;
     // A close asked for inside a capture handler's event processing, made once the handler
     // returned (forced when any of the asked closes could not be refused).
     bool m_closeAfterCaptureHandler = false;

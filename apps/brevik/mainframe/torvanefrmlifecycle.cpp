@@ -14,6 +14,7 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -24,6 +25,7 @@
 #include "base/core/psysteminfo.h"
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/consolelog.h"
+#include "brevik/app/modaldialogtracker.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboardviewer/morvexframe.h"
@@ -352,6 +354,25 @@ bool TorvaneFrame::StopWorker()
     }
     JoinObdiiWorker();
     return true;
+}
+
+void TorvaneFrame::CloseAfterModalDialogs()
+{
+    // A close that is asking its questions (modal boxes too) goes on as it is.
+    if (m_closing || m_closeAsking)
+        return;
+    ModalDialogTracker *tracker = GetModalDialogTracker();
+    if (tracker && tracker->HasOpenDialogs()) {
+        // Once the outermost dialog's loop has returned, and whatever dialog its caller shows
+        // next is ended the same way.
+        wxWeakRef<TorvaneFrame> self(this);
+        tracker->CancelOpenDialogs([self] {
+            if (self)
+                self->CallAfter(&TorvaneFrame::CloseAfterModalDialogs);
+        });
+        return;
+    }
+    Close(false);
 }
 
 void TorvaneFrame::OnClose(wxCloseEvent &event)

@@ -210,3 +210,55 @@ TEST_F(FleetLogTest, AFailedVehicleDeletionLeavesEverythingInPlace)
     ASSERT_EQ(m_db.GetOwnerName(m_vehicle, name), kFleetDbSuccess);
     EXPECT_EQ(U(name), "Jane");
 }
+
+// A Cancel that comes while a log's row is written (the check is asked once the bytes are in,
+// before the commit) rolls the whole write back: a new row is not added, an existing row keeps
+// its description and its bytes, the next key stays free, and the file is as it was.
+TEST_F(FleetLogTest, ACancelledRowWriteLeavesTheDatabaseAsItWas)
+{
+    const std::string kept = Pattern(5000);
+    const uint32_t existing = Store(kept, u"kept");
+    m_db.Close();
+    const std::string before = testsupport::ReadFileBytes(Path());
+    ASSERT_EQ(m_db.Open(W(Path()), 1 | 2), kFleetDbSuccess);
+
+    const std::string bytes = Pattern(200000);
+    int asked = 0;
+    const FleetDatabase::CancelCheck cancel = [&asked] {
+        ++asked;
+        return true;
+    };
+    uint32_t key = 99;
+    EXPECT_EQ(m_db.AddLogFile(key, m_vehicle, u"new", 99, u"c", bytes.size(), bytes.data(), cancel),
+              kFleetDbCancelled);
+    EXPECT_EQ(m_db.UpdateLogFile(existing, m_vehicle, u"replaced", 99, u"c", bytes.size(),
+                                 bytes.data(), cancel),
+              kFleetDbCancelled);
+    EXPECT_EQ(asked, 2);
+
+    PArrayUint32 keys;
+    ASSERT_EQ(m_db.GetLogFileKeys(keys), kFleetDbSuccess);
+    ASSERT_EQ(keys.GetCount(), 1u);
+    EXPECT_EQ(keys[0], existing);
+    uint32_t vehicle = 9;
+    PString name, comment;
+    uint64_t time = 0, size = 0;
+    ASSERT_EQ(m_db.GetLogFileInfo(existing, vehicle, name, time, comment, size), kFleetDbSuccess);
+    EXPECT_EQ(U(name), "kept");
+    EXPECT_EQ(size, kept.size());
+    EXPECT_EQ(Read(existing), kept);
+    m_db.Close();
+    EXPECT_TRUE(testsupport::ReadFileBytes(Path()) == before) << "a cancelled write changed the file";
+
+    // A check that does not cancel lets both writes through, the new row under the next key.
+    ASSERT_EQ(m_db.Open(W(Path()), 1 | 2), kFleetDbSuccess);
+    const FleetDatabase::CancelCheck goOn = [] { return false; };
+    EXPECT_EQ(m_db.AddLogFile(key, m_vehicle, u"new", 99, u"c", bytes.size(), bytes.data(), goOn),
+              kFleetDbSuccess);
+    EXPECT_EQ(key, existing + 1);
+    EXPECT_EQ(Read(key), bytes);
+    EXPECT_EQ(m_db.UpdateLogFile(existing, m_vehicle, u"replaced", 99, u"c", bytes.size(),
+                                 bytes.data(), goOn),
+              kFleetDbSuccess);
+    EXPECT_EQ(Read(existing), bytes);
+}

@@ -7,7 +7,10 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/thread.h>
 
+#include "base/files/pfilememorybuffer.h"
+#include "brevik/app/statusdialogcontext.h"
 #include "brevik/statusdialog/statusdialog.h"
 #include "logtestsupport.h"
 
@@ -34,6 +37,11 @@ bool PressStatusCancel(StatusDialog *dialog)
     button->ProcessWindowEvent(click);
     return true;
 }
+
+// The status dialog's Cancel, pressed once the log's bytes are written and while its row is
+// stored: the log is written on the GUI thread, which also asks its progress, and only the row
+// store asks from a thread of its own.
+bool CancelWhileTheRowIsStored(int64_t) { return !wxThread::IsMain(); }
 
 } // namespace
 
@@ -93,4 +101,67 @@ TEST_F(LogFileSaveProgressTest, CancelDuringASaveLeavesTheEarlierFileAsItWas)
     EXPECT_TRUE(ReadFileBytes(path) == earlier) << "a cancelled save changed the file";
     EXPECT_TRUE(Controller().IsModified());
     EXPECT_EQ(CurrentLogFile::GetFrameCount(), frames);
+}
+
+TEST_F(LogFileSaveProgressTest, CancelWhileTheRowIsStoredLeavesTheDatabaseAsItWas)
+{
+    const uint32_t vehicle = OpenFleetWithVehicle();
+    RecordLog(10);
+    ASSERT_TRUE(Controller().SaveLogFileToDatabase(-1, P("kept"), static_cast<int32_t>(vehicle)));
+    PArrayUint32 keys;
+    ASSERT_EQ(Fleet().GetLogFileKeys(keys), kFleetDbSuccess);
+    ASSERT_EQ(keys.GetCount(), 1u);
+    const uint32_t kept = keys[0];
+    const auto rowBytes = [this](uint32_t key) {
+        std::unique_ptr<PFileMemoryBuffer> data;
+        int64_t size = 0;
+        if (Fleet().GetLogFileData(key, data) != kFleetDbSuccess || !data ||
+            data->GetSize(size) != PFILE_SUCCESS)
+            return std::string("<none>");
+        return std::string(reinterpret_cast<const char *>(data->GetData()),
+                           static_cast<size_t>(size));
+    };
+    const std::string keptBytes = rowBytes(kept);
+    ASSERT_FALSE(keptBytes.empty());
+
+    RecordLog(kLongLogFrames);
+    const uint32_t frames = CurrentLogFile::GetFrameCount();
+    // Into a new row, and over the row there is.
+    const struct {
+        const char *what;
+        int32_t key;
+    } cases[] = {{"new row", -1}, {"existing row", static_cast<int32_t>(kept)}};
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.what);
+        Controller().SetModified(true);
+        console.lines.clear();
+        bool saved = true;
+        std::vector<std::string> boxes;
+        StatusDialogContext::SetCancelQuery(&CancelWhileTheRowIsStored);
+        {
+            ScriptedDialogs dialogs({});
+            saved = Controller().SaveLogFileToDatabase(item.key, P("cancelled"),
+                                                       static_cast<int32_t>(vehicle));
+            boxes = dialogs.messages;
+        }
+        StatusDialogContext::SetCancelQuery(nullptr);
+        EXPECT_FALSE(saved);
+        // The user's own choice: no failure box, a console line.
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_TRUE(HasLine("The save was cancelled."));
+        PArrayUint32 after;
+        ASSERT_EQ(Fleet().GetLogFileKeys(after), kFleetDbSuccess);
+        ASSERT_EQ(after.GetCount(), 1u) << "a cancelled save added a row";
+        EXPECT_EQ(after[0], kept);
+        uint32_t rowVehicle = 0;
+        PString name, comment;
+        uint64_t time = 0, size = 0;
+        ASSERT_EQ(Fleet().GetLogFileInfo(kept, rowVehicle, name, time, comment, size),
+                  kFleetDbSuccess);
+        EXPECT_EQ(name.ToWxString(), wxS("kept"));
+        EXPECT_EQ(size, keptBytes.size());
+        EXPECT_TRUE(rowBytes(kept) == keptBytes) << "a cancelled save changed the stored log";
+        EXPECT_TRUE(Controller().IsModified());
+        EXPECT_EQ(CurrentLogFile::GetFrameCount(), frames);
+    }
 }

@@ -424,4 +424,61 @@ TEST(ModalDialogTracker, OneCancelEndsNestedDialogsInnermostFirst)
     EXPECT_FALSE(tracker.HasOpenDialogs());
 }
 
+// A close of the main window while dialogs are open ends them the same way, but only those:
+// a dialog shown while they unwind answers Cancel, what follows runs once the outermost has
+// returned, and dialogs shown after that open as usual.
+TEST(ModalDialogTracker, CancellingTheOpenDialogsEndsThemThenLetsLaterOnesShow)
+{
+    ModalDialogTracker tracker;
+    std::vector<std::string> steps;
+    int outerAnswer = 0;
+    int innerAnswer = 0;
+    int unwindingAnswer = 0;
+    bool cancelled = false;
+    wxTimer cancel;
+    wxDialog outer(nullptr, wxID_ANY, wxS("Outer"));
+    wxDialog inner(&outer, wxID_ANY, wxS("Inner"));
+    cancel.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        if (cancelled || !inner.IsModal())
+            return;
+        cancelled = true;
+        tracker.CancelOpenDialogs([&] { steps.push_back("afterwards"); });
+    });
+    bool deadlinePassed = false;
+    wxTimer deadline;
+    deadline.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+        deadlinePassed = true;
+        if (wxEventLoopBase *loop = wxEventLoopBase::GetActive())
+            loop->Exit(wxID_ABORT);
+    });
+    cancel.Start(50);
+    deadline.Start(20000);
+    outer.CallAfter([&] {
+        innerAnswer = inner.ShowModal();
+        steps.push_back("inner");
+        wxDialog unwinding(&outer, wxID_ANY, wxS("Shown while unwinding"));
+        unwindingAnswer = unwinding.ShowModal();
+    });
+    outerAnswer = outer.ShowModal();
+    steps.push_back("outer");
+    cancel.Stop();
+    deadline.Stop();
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(deadlinePassed);
+    EXPECT_EQ(innerAnswer, wxID_CANCEL);
+    EXPECT_EQ(unwindingAnswer, wxID_CANCEL);
+    EXPECT_EQ(outerAnswer, wxID_CANCEL);
+    EXPECT_EQ(steps, (std::vector<std::string>{"inner", "afterwards", "outer"}));
+    EXPECT_FALSE(tracker.HasOpenDialogs());
+
+    wxDialog later(nullptr, wxID_ANY, wxS("Later"));
+    later.CallAfter([&later] { later.EndModal(wxID_OK); });
+    EXPECT_EQ(later.ShowModal(), wxID_OK);
+
+    // With nothing open, what follows runs at once.
+    bool ranAtOnce = false;
+    tracker.CancelOpenDialogs([&] { ranAtOnce = true; });
+    EXPECT_TRUE(ranAtOnce);
+}
+
 } // namespace
