@@ -5,6 +5,7 @@
 // frame's parameters differ from the previous frame's. Numbers are printed in C form by the
 // standard library's locale-free conversions, so no cell allocates or takes a lock of its own.
 // The preview grid prints its numbers with the same function, so the file and the preview agree.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,18 @@ void AppendExportNumber(std::string &out, double number, int32_t decimals);
 // holds no information on it.
 int32_t GetExportDecimals(const PString &uniqueId, bool english);
 
+// One field of a frame row as read from the log, before its text is made: the reading needs the
+// log (and its lock), the text only the cell, so texts can be made on any thread.
+struct LogFileExportCell {
+    enum Kind : uint8_t { kEmpty, kUnsigned, kTimeOfDay, kNumber, kField };
+    Kind kind = kEmpty;
+    int32_t decimals = -1;
+    double number = 0;
+    uint64_t integer = 0;
+    // kField: the whole field as the file holds it.
+    std::string field;
+};
+
 class LogFileExportRowWriter
 {
 public:
@@ -29,6 +42,12 @@ public:
     // Appends one field per column for the frame (not the row's end): the same texts as
     // LogFileExportGridTable::GetFrameText, quoted as the file holds them.
     void AppendFrame(uint32_t frame, std::string &out);
+    size_t GetColumnCount() const { return m_columns.size(); }
+    // The same row in two steps: the frame's cells read from the log into cells, one per
+    // column ...
+    void ReadFrame(uint32_t frame, LogFileExportCell *cells);
+    // ... and the fields of cells appended, without the log.
+    static void AppendCells(const LogFileExportCell *cells, size_t count, std::string &out);
 
 private:
     struct Column {
@@ -39,19 +58,32 @@ private:
         int32_t decimals = -1;
     };
 
+    // The frame's times the frame columns show, read under the log's lock with its values.
+    struct FrameTimes {
+        bool exists = false;
+        uint64_t stamp = 0;
+        uint64_t sinceStart = 0;
+        uint64_t sincePrevious = 0;
+    };
+
     // Reads the frame's values into m_values; their count.
     uint32_t ReadValues(uint32_t frame);
     bool SameParameters(uint32_t count) const;
     void MapColumns(uint32_t frame, uint32_t count);
-    void AppendFrameColumn(uint32_t frame, bool exists, int32_t kind, std::string &out) const;
-    void AppendValue(const Column &column, std::string &out) const;
+    void ReadTimes(uint32_t frame, FrameTimes &times) const;
+    void ReadFrameColumn(uint32_t frame, const FrameTimes &times, int32_t kind,
+                         LogFileExportCell &cell) const;
+    void ReadValue(const Column &entry, LogFileExportCell &cell) const;
 
     std::vector<Column> m_columns;
+    // Which frame columns are shown, by kind: only their times are read.
+    std::array<bool, kExportFrameColumnKindCount> m_frameKinds{};
     std::vector<ObdiiPidValue> m_values;
     // The unique ids of the values the columns were mapped for, in the frame's order.
     std::vector<PString> m_mappedIds;
     bool m_mapped = false;
     ObdiiPidValue m_found;
+    std::vector<LogFileExportCell> m_cells;
     // The local time's offset from UTC when the writer was made: read once, not once a row.
     int64_t m_localOffsetMs = 0;
 };
