@@ -151,8 +151,10 @@ void LogFileExportRowPipeline::Read(LogFileExportRowWriter &writer, uint64_t blo
     const uint32_t end = BlockEnd(block);
     try {
         slot.cells.resize(size_t(end - first) * columns);
+        slot.texts.clear();
         for (uint32_t frame = first; frame < end; ++frame)
-            writer.ReadFrame(frame, slot.cells.data() + size_t(frame - first) * columns);
+            writer.ReadFrame(frame, slot.cells.data() + size_t(frame - first) * columns,
+                             slot.texts);
     } catch (const std::exception &) {
         slot.failed = true;
     }
@@ -168,7 +170,7 @@ void LogFileExportRowPipeline::Format(Slot &slot, size_t columns)
         const size_t rows = columns == 0 ? 0 : slot.cells.size() / columns;
         for (size_t row = 0; row < rows; ++row) {
             LogFileExportRowWriter::AppendCells(slot.cells.data() + row * columns, columns,
-                                                slot.text);
+                                                slot.texts, slot.text);
             slot.ends.push_back(slot.text.size());
         }
     } catch (const std::exception &) {

@@ -47,6 +47,8 @@ private:
         uint64_t block = 0;
         // The block's cells, row after row.
         std::vector<LogFileExportCell> cells;
+        // The texts of the cells' text values.
+        std::string texts;
         std::string text;
         // Where each row's text ends in text.
         std::vector<size_t> ends;

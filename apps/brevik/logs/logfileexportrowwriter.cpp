@@ -112,6 +112,12 @@ LogFileExportRowWriter::LogFileExportRowWriter(std::vector<const LogFileExportCo
     for (const LogFileExportColumn *column : columns) {
         Column entry;
         entry.column = column;
+        if (column) {
+            entry.frameColumn = column->m_frameColumn;
+            entry.frameColumnKind = column->m_frameColumnKind;
+            entry.timestamp = column->m_timestamp;
+            entry.english = column->m_english;
+        }
         if (column && !column->m_frameColumn)
             entry.uniqueId = LogPidInfoField(column->m_pidInfo.UniqueId);
         if (column && column->m_frameColumn && column->m_frameColumnKind >= 0 &&
@@ -169,11 +175,13 @@ void LogFileExportRowWriter::MapColumns(uint32_t frame, uint32_t count)
 void LogFileExportRowWriter::AppendFrame(uint32_t frame, std::string &out)
 {
     m_cells.resize(m_columns.size());
-    ReadFrame(frame, m_cells.data());
-    AppendCells(m_cells.data(), m_cells.size(), out);
+    m_texts.clear();
+    ReadFrame(frame, m_cells.data(), m_texts);
+    AppendCells(m_cells.data(), m_cells.size(), m_texts, out);
 }
 
-void LogFileExportRowWriter::ReadFrame(uint32_t frame, LogFileExportCell *cells)
+void LogFileExportRowWriter::ReadFrame(uint32_t frame, LogFileExportCell *cells,
+                                       std::string &texts)
 {
     // One hold of the lock for the row: what it shows is consistent.
     RowLock hold;
@@ -189,10 +197,10 @@ void LogFileExportRowWriter::ReadFrame(uint32_t frame, LogFileExportCell *cells)
         cell.kind = LogFileExportCell::kEmpty;
         if (!entry.column)
             continue;
-        if (entry.column->m_frameColumn)
-            ReadFrameColumn(frame, times, entry.column->m_frameColumnKind, cell);
+        if (entry.frameColumn)
+            ReadFrameColumn(frame, times, entry.frameColumnKind, cell);
         else
-            ReadValue(entry, cell);
+            ReadValue(entry, cell, texts);
     }
 }
 
@@ -237,31 +245,33 @@ void LogFileExportRowWriter::ReadFrameColumn(uint32_t frame, const FrameTimes &t
     }
 }
 
-void LogFileExportRowWriter::ReadValue(const Column &entry, LogFileExportCell &cell) const
+void LogFileExportRowWriter::ReadValue(const Column &entry, LogFileExportCell &cell,
+                                       std::string &texts) const
 {
     if (entry.slot < 0)
         return;
     const ObdiiPidValue &value = m_values[static_cast<size_t>(entry.slot)];
-    if (entry.column->m_timestamp) {
+    if (entry.timestamp) {
         cell.kind = LogFileExportCell::kUnsigned;
         cell.integer = value.m_timestamp;
         return;
     }
     if (!value.IsNumber()) {
         // A text value may hold quotes and line ends: the general field writer takes it.
-        const PString &text = entry.column->m_english ? value.m_englishText : value.m_metricText;
+        const PString &text = entry.english ? value.m_englishText : value.m_metricText;
         cell.kind = LogFileExportCell::kField;
-        cell.field.clear();
-        AppendCsvField(cell.field, text.ToWxString());
+        cell.integer = texts.size();
+        AppendCsvField(texts, text.ToWxString());
+        cell.decimals = static_cast<int32_t>(texts.size() - cell.integer);
         return;
     }
     cell.kind = LogFileExportCell::kNumber;
-    cell.number = entry.column->m_english ? value.m_englishValue : value.m_metricValue;
+    cell.number = entry.english ? value.m_englishValue : value.m_metricValue;
     cell.decimals = entry.decimals;
 }
 
 void LogFileExportRowWriter::AppendCells(const LogFileExportCell *cells, size_t count,
-                                         std::string &out)
+                                         const std::string &texts, std::string &out)
 {
     for (size_t index = 0; index < count; ++index) {
         const LogFileExportCell &cell = cells[index];
@@ -278,7 +288,7 @@ void LogFileExportRowWriter::AppendCells(const LogFileExportCell *cells, size_t 
             out += "\",";
             break;
         case LogFileExportCell::kField:
-            out += cell.field;
+            out.append(texts, static_cast<size_t>(cell.integer), static_cast<size_t>(cell.decimals));
             break;
         case LogFileExportCell::kEmpty:
         default:

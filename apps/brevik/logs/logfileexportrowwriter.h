@@ -26,11 +26,14 @@ int32_t GetExportDecimals(const PString &uniqueId, bool english);
 struct LogFileExportCell {
     enum Kind : uint8_t { kEmpty, kUnsigned, kTimeOfDay, kNumber, kField };
     Kind kind = kEmpty;
+    // kNumber: its decimals; kField: the length of its text.
     int32_t decimals = -1;
-    double number = 0;
-    uint64_t integer = 0;
-    // kField: the whole field as the file holds it.
-    std::string field;
+    // kNumber: number; kUnsigned, kTimeOfDay: integer; kField: integer is where its text (the
+    // whole field as the file holds it) starts in the texts beside the cells.
+    union {
+        double number;
+        uint64_t integer = 0;
+    };
 };
 
 class LogFileExportRowWriter
@@ -45,9 +48,11 @@ public:
     size_t GetColumnCount() const { return m_columns.size(); }
     // The same row in two steps: the frame's cells read from the log into cells, one per
     // column ...
-    void ReadFrame(uint32_t frame, LogFileExportCell *cells);
+    // (the fields of text values appended to texts) ...
+    void ReadFrame(uint32_t frame, LogFileExportCell *cells, std::string &texts);
     // ... and the fields of cells appended, without the log.
-    static void AppendCells(const LogFileExportCell *cells, size_t count, std::string &out);
+    static void AppendCells(const LogFileExportCell *cells, size_t count, const std::string &texts,
+                            std::string &out);
 
 private:
     struct Column {
@@ -56,6 +61,11 @@ private:
         // The index of the frame's value the column shows, -1 for none.
         int32_t slot = -1;
         int32_t decimals = -1;
+        // The column's kind, kept beside the slot: every row reads them.
+        bool frameColumn = false;
+        int32_t frameColumnKind = 0;
+        bool timestamp = false;
+        bool english = false;
     };
 
     // The frame's times the frame columns show, read under the log's lock with its values.
@@ -73,7 +83,7 @@ private:
     void ReadTimes(uint32_t frame, FrameTimes &times) const;
     void ReadFrameColumn(uint32_t frame, const FrameTimes &times, int32_t kind,
                          LogFileExportCell &cell) const;
-    void ReadValue(const Column &entry, LogFileExportCell &cell) const;
+    void ReadValue(const Column &entry, LogFileExportCell &cell, std::string &texts) const;
 
     std::vector<Column> m_columns;
     // Which frame columns are shown, by kind: only their times are read.
@@ -84,6 +94,7 @@ private:
     bool m_mapped = false;
     ObdiiPidValue m_found;
     std::vector<LogFileExportCell> m_cells;
+    std::string m_texts;
     // The local time's offset from UTC when the writer was made: read once, not once a row.
     int64_t m_localOffsetMs = 0;
 };
