@@ -228,7 +228,8 @@ void BM_LogFileDrive(benchmark::State &state)
         double plain = PlainWriteSeconds(folder.File("plain.bin"), uint64_t(size));
 
         // The fleet database: the file's bytes as a row, opened as the log-file controller does
-        // (the row's bytes fetched, then read), beside the fetch and inflation alone.
+        // (the row's bytes read while they are fetched), beside the same fetch with inflation
+        // alone.
         std::vector<uint8_t> bytes(size_t(size > 0 ? size : 0));
         if (file.Open(widePath, PFILE_ACCESS_READ, PFILE_MODE_OPEN_EXISTING) == PFILE_SUCCESS) {
             uint32_t done = 0;
@@ -246,15 +247,15 @@ void BM_LogFileDrive(benchmark::State &state)
                              bytes.data()) == kFleetDbSuccess) {
             bytes.clear();
             start = std::chrono::steady_clock::now();
-            std::unique_ptr<PFileMemoryBuffer> data;
-            if (fleet.GetLogFileData(key, data) == kFleetDbSuccess &&
+            std::unique_ptr<PFile> data;
+            if (fleet.OpenLogFileData(key, data) == kFleetDbSuccess &&
                 loaded.Read(data.get(), nullptr, nullptr, nullptr) == kLogFileOk &&
                 loaded.GetFrameCount() == kFrames)
                 loadDb = Seconds(start);
             data.reset();
             loaded.Clear();
             start = std::chrono::steady_clock::now();
-            if (fleet.GetLogFileData(key, data) == kFleetDbSuccess) {
+            if (fleet.OpenLogFileData(key, data) == kFleetDbSuccess) {
                 const double inflate = InflateSeconds(*data);
                 if (inflate > 0)
                     inflateDb = Seconds(start);

@@ -1,5 +1,7 @@
 #include "fleetdb/fleetdatabase.h"
 
+#include "fleetdb/fleetdblogdatareader.h"
+
 #include "base/core/pscopedlock.h"
 #include "base/files/pfilememorybuffer.h"
 #include "base/sql/psqldatabase.h"
@@ -200,6 +202,11 @@ FleetDbResult FleetDatabase::Close()
 
 void FleetDatabase::CloseConnection()
 {
+    // A reader still fetching closes its blob first; each leaves the list as it does.
+    const std::set<FleetDbLogDataReader *> readers = m_logReaders;
+    for (FleetDbLogDataReader *reader : readers)
+        reader->Detach();
+    m_logReaders.clear();
     m_db.reset();
     m_compatibilityLevel = 0;
     m_revision = 0;

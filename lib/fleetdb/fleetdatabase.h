@@ -15,7 +15,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 
+class FleetDbLogDataReader;
+class PFile;
 class PFileMemoryBuffer;
 class PSqlDatabase;
 class PSqlException;
@@ -183,6 +186,10 @@ public:
                                  uint64_t &time, PString &comment, uint64_t &dataSize);
     // A new memory file holding a copy of the bytes, positioned at 0; null on failure.
     FleetDbResult GetLogFileData(uint32_t logFileKey, std::unique_ptr<PFileMemoryBuffer> &file);
+    // The same bytes as a file read while a helper thread still fetches them (see
+    // FleetDbLogDataReader), positioned at 0; null on failure. It must go before the database
+    // does; a Close meanwhile ends its fetch.
+    FleetDbResult OpenLogFileData(uint32_t logFileKey, std::unique_ptr<PFile> &file);
     FleetDbResult RenameLogFile(uint32_t logFileKey, const PString &name);
     // `cancelled` is asked on the writing thread once the row is written, before it is committed:
     // true rolls the write back and answers kFleetDbCancelled.
@@ -262,6 +269,8 @@ private:
 
     PLock m_lock;
     std::unique_ptr<PSqlDatabase> m_db;
+    // The log readers still fetching from the connection: closed before it is.
+    std::set<FleetDbLogDataReader *> m_logReaders;
     uint32_t m_compatibilityLevel = 0;
     uint32_t m_revision = 0;
     int m_busyTimeoutMs = 60000;

@@ -3,8 +3,10 @@
 
 #include "base/core/pscopedlock.h"
 #include "base/files/pfilememorybuffer.h"
+#include "base/sql/psqlblob.h"
 #include "base/sql/psqldatabase.h"
 #include "base/sql/psqlexception.h"
+#include "fleetdb/fleetdblogdatareader.h"
 #include "fleetdb/fleetdbstatements.h"
 #include "fleetdb/fleetdbtransaction.h"
 
@@ -134,6 +136,41 @@ FleetDbResult FleetDatabase::GetLogFileData(uint32_t logFileKey, std::unique_ptr
         LogException(e, __FILE__, __LINE__);
         return kFleetDbReadFailed;
     }
+}
+
+FleetDbResult FleetDatabase::OpenLogFileData(uint32_t logFileKey, std::unique_ptr<PFile> &file)
+{
+    PScopedLock hold(m_lock);
+    file.reset();
+    const FleetDbResult check = CheckOpen(kLogsRevision);
+    if (check != kFleetDbSuccess)
+        return check;
+    std::unique_ptr<FleetDbLogDataReader> reader;
+    try {
+        BoundQuery info = Query(*m_db, "SELECT LOGFILE_DATA_SIZE FROM LOG_FILE_INFO WHERE LOGFILE_KEY = ?1;", logFileKey);
+        if (!info.rows.NextRow())
+            Raise(kNoValues);
+        const int64_t expected = info.rows.GetInt64(0, 0);
+        // The first row of the key, as a query of the whole row finds it.
+        BoundQuery row = Query(*m_db, "SELECT rowid FROM LOG_FILE_DATA WHERE LOGFILE_KEY = ?1;", logFileKey);
+        if (!row.rows.NextRow())
+            Raise(kNoValues);
+        auto blob = std::make_unique<PSqlBlob>();
+        blob->OpenRead(*m_db, "LOG_FILE_DATA", "LOGFILE_DATA", row.rows.GetInt64(0, 0));
+        if (int64_t(blob->GetSize()) != expected)
+            Raise("Blob data size does not match the stored size.");
+        reader = std::make_unique<FleetDbLogDataReader>(m_lock, std::move(blob), nullptr);
+    } catch (const PSqlException &e) {
+        LogException(e, __FILE__, __LINE__);
+        return kFleetDbReadFailed;
+    }
+    FleetDbLogDataReader *listed = reader.get();
+    m_logReaders.insert(listed);
+    reader->SetClosed([this, listed] { m_logReaders.erase(listed); });
+    if (!reader->Start())
+        return kFleetDbReadFailed;
+    file = std::move(reader);
+    return kFleetDbSuccess;
 }
 
 FleetDbResult FleetDatabase::RenameLogFile(uint32_t logFileKey, const PString &name)

@@ -1,7 +1,9 @@
 #include "brevik/logs/csvexportfile.h"
 
-#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cstdio>
 
 #include "base/files/pfilestdio.h"
 #include "base/files/safesave.h"
@@ -12,6 +14,33 @@ namespace {
 
 // Bytes gathered before each write.
 constexpr size_t kWriteChunk = 64 * 1024;
+// Bytes written between two hand-overs of the file's new pages to the disk.
+constexpr uint64_t kWriteBehind = 16u << 20;
+
+// Starts the disk writing the pages written so far while the export goes on, so the final
+// flush to the disk has only the last pages left to wait for. Only a hint: a failure here is
+// found by that flush.
+class WriteBehind
+{
+public:
+    explicit WriteBehind(FILE *stream) : m_descriptor(fileno(stream)) {}
+    void Wrote(PFileStdio &file, size_t bytes)
+    {
+        m_written += bytes;
+        if (m_descriptor < 0 || m_written - m_started < kWriteBehind)
+            return;
+        if (file.Flush() != PFILE_SUCCESS)
+            return;
+        sync_file_range(m_descriptor, static_cast<off64_t>(m_started),
+                        static_cast<off64_t>(m_written - m_started), SYNC_FILE_RANGE_WRITE);
+        m_started = m_written;
+    }
+
+private:
+    int m_descriptor;
+    uint64_t m_written = 0;
+    uint64_t m_started = 0;
+};
 
 bool IsFolder(const PString &path)
 {
@@ -83,6 +112,7 @@ CsvExportResult WriteCsvExportRows(const PString &path, int rows, const CsvRowSo
         std::fclose(stream);
         return CsvExportResult::kOpenFailed;
     }
+    WriteBehind behind(stream);
     std::string buffer;
     buffer.reserve(kWriteChunk * 2);
     for (int index = 0; index < rows; ++index) {
@@ -93,6 +123,7 @@ CsvExportResult WriteCsvExportRows(const PString &path, int rows, const CsvRowSo
         if (buffer.size() >= kWriteChunk) {
             if (!WriteAll(file, buffer))
                 return CsvExportResult::kWriteFailed;
+            behind.Wrote(file, buffer.size());
             buffer.clear();
         }
     }

@@ -453,9 +453,10 @@ bool LogFileController::OpenLogFileFromDatabase(int32_t logFileKey)
     }
     StatusDialogContext scope(Format("Opening Log File: %s", name), 100, 0, true);
     StopAndWaitForCapture();
-    std::unique_ptr<PFileMemoryBuffer> data;
+    // The row's bytes are fetched on a helper thread while the log reader takes the first ones.
+    std::unique_ptr<PFile> data;
     StartProgress();
-    found = ProgressEventPump::RunPumping([&] { return fleet.GetLogFileData(key, data); });
+    found = fleet.OpenLogFileData(key, data);
     if (found != kFleetDbSuccess || !data) {
         ReportFailure("Error getting log file data! Error %u.", "Error getting log file data!",
                       found, name.ToWxString(), Parent());

@@ -4,6 +4,7 @@
 
 #include "brevik/logs/csvexportfile.h"
 #include "brevik/logs/currentlogfile.h"
+#include "brevik/logs/logfileexportrowpipeline.h"
 #include "brevik/logs/logfileexportrowwriter.h"
 #include "brevik/logs/logpidinfo.h"
 #include "obdii/pids/obdiipidvalue.h"
@@ -64,11 +65,23 @@ const char *GetExportFrameColumnName(int32_t kind)
     return kFrameColumnNames[kind];
 }
 
-LogFileExportGridTable::LogFileExportGridTable() : m_frameCount(CurrentLogFile::GetFrameCount())
+LogFileExportGridTable::LogFileExportGridTable()
+    : m_frameCount(CurrentLogFile::GetFrameCount()),
+      m_formatThreads(LogFileExportRowPipeline::DefaultThreads())
 {
 }
 
-LogFileExportGridTable::~LogFileExportGridTable() = default;
+// The helpers stop before the columns they read go.
+LogFileExportGridTable::~LogFileExportGridTable()
+{
+    m_rowWriter.reset();
+}
+
+void LogFileExportGridTable::SetFormatThreads(unsigned threads)
+{
+    m_rowWriter.reset();
+    m_formatThreads = threads;
+}
 
 void LogFileExportGridTable::SetColumns(const LogFileExportColumnArray &columns)
 {
@@ -188,7 +201,8 @@ void LogFileExportGridTable::AppendCsvRow(int row, std::string &out)
         shown.reserve(static_cast<size_t>(columns));
         for (int column = 0; column < columns; ++column)
             shown.push_back(ColumnAt(column));
-        m_rowWriter = std::make_unique<LogFileExportRowWriter>(std::move(shown));
+        m_rowWriter = std::make_unique<LogFileExportRowPipeline>(std::move(shown), m_frameCount,
+                                                                 m_formatThreads);
     }
     m_rowWriter->AppendFrame(static_cast<uint32_t>(row - m_specialRowCount), out);
 }

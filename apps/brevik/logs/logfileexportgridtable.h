@@ -28,7 +28,7 @@ enum LogFileExportSpecialRowKind : uint32_t
     kExportRowAllKindCount = 6,
 };
 
-class LogFileExportRowWriter;
+class LogFileExportRowPipeline;
 
 class LogFileExportGridTable : public wxGridTableBase
 {
@@ -62,6 +62,9 @@ public:
     // Appends the row's fields as the CSV file holds them (without the row's end): the texts
     // GetValue gives, frame rows written without a text object per cell.
     void AppendCsvRow(int row, std::string &out);
+    // Helper threads that format frame rows ahead of AppendCsvRow (0: every row on the caller's
+    // thread); the bytes are the same either way.
+    void SetFormatThreads(unsigned threads);
 
     // The text of a special row of the kind for the export column.
     static wxString GetSpecialRowText(uint32_t kind, const LogFileExportColumn &column);
@@ -82,5 +85,6 @@ private:
     LogFileExportColumnArray m_columns;
     uint32_t m_frameCount = 0;
     // Made for the frame rows on first use; a change of the columns drops it.
-    std::unique_ptr<LogFileExportRowWriter> m_rowWriter;
+    std::unique_ptr<LogFileExportRowPipeline> m_rowWriter;
+    unsigned m_formatThreads;
 };

@@ -112,8 +112,17 @@ LogFileExportRowWriter::LogFileExportRowWriter(std::vector<const LogFileExportCo
     for (const LogFileExportColumn *column : columns) {
         Column entry;
         entry.column = column;
+        if (column) {
+            entry.frameColumn = column->m_frameColumn;
+            entry.frameColumnKind = column->m_frameColumnKind;
+            entry.timestamp = column->m_timestamp;
+            entry.english = column->m_english;
+        }
         if (column && !column->m_frameColumn)
             entry.uniqueId = LogPidInfoField(column->m_pidInfo.UniqueId);
+        if (column && column->m_frameColumn && column->m_frameColumnKind >= 0 &&
+            column->m_frameColumnKind < kExportFrameColumnKindCount)
+            m_frameKinds[static_cast<size_t>(column->m_frameColumnKind)] = true;
         m_columns.push_back(std::move(entry));
     }
 }
@@ -165,66 +174,126 @@ void LogFileExportRowWriter::MapColumns(uint32_t frame, uint32_t count)
 
 void LogFileExportRowWriter::AppendFrame(uint32_t frame, std::string &out)
 {
+    m_cells.resize(m_columns.size());
+    m_texts.clear();
+    ReadFrame(frame, m_cells.data(), m_texts);
+    AppendCells(m_cells.data(), m_cells.size(), m_texts, out);
+}
+
+void LogFileExportRowWriter::ReadFrame(uint32_t frame, LogFileExportCell *cells,
+                                       std::string &texts)
+{
+    // One hold of the lock for the row: what it shows is consistent.
     RowLock hold;
-    const bool exists = frame < LogFileGetFrameCount();
-    const uint32_t count = exists ? ReadValues(frame) : 0;
+    FrameTimes times;
+    times.exists = frame < LogFileGetFrameCount();
+    const uint32_t count = times.exists ? ReadValues(frame) : 0;
     if (!SameParameters(count))
         MapColumns(frame, count);
-    for (const Column &entry : m_columns) {
+    ReadTimes(frame, times);
+    for (size_t index = 0; index < m_columns.size(); ++index) {
+        const Column &entry = m_columns[index];
+        LogFileExportCell &cell = cells[index];
+        cell.kind = LogFileExportCell::kEmpty;
         if (!entry.column)
-            AppendEmpty(out);
-        else if (entry.column->m_frameColumn)
-            AppendFrameColumn(frame, exists, entry.column->m_frameColumnKind, out);
+            continue;
+        if (entry.frameColumn)
+            ReadFrameColumn(frame, times, entry.frameColumnKind, cell);
         else
-            AppendValue(entry, out);
+            ReadValue(entry, cell, texts);
     }
 }
 
-void LogFileExportRowWriter::AppendFrameColumn(uint32_t frame, bool exists, int32_t kind,
-                                               std::string &out) const
+void LogFileExportRowWriter::ReadTimes(uint32_t frame, FrameTimes &times) const
+{
+    if (!times.exists)
+        return;
+    if (m_frameKinds[kExportFrameTimeOfDay])
+        times.stamp = LogFileGetFrameTimestamp(frame);
+    if (m_frameKinds[kExportFrameTimeSinceStart])
+        times.sinceStart = LogFileGetFrameTimeSinceStart(frame);
+    if (m_frameKinds[kExportFrameTimeSincePrevious])
+        times.sincePrevious = LogFileGetFrameTimeSincePreviousFrame(frame);
+}
+
+void LogFileExportRowWriter::ReadFrameColumn(uint32_t frame, const FrameTimes &times, int32_t kind,
+                                             LogFileExportCell &cell) const
 {
     switch (kind) {
     case kExportFrameNumber:
-        AppendUnsigned(out, frame);
+        cell.kind = LogFileExportCell::kUnsigned;
+        cell.integer = frame;
         return;
     case kExportFrameTimeOfDay: {
-        uint64_t stamp = exists ? LogFileGetFrameTimestamp(frame) : 0;
+        uint64_t stamp = times.stamp;
         if (stamp != 0)
             stamp = static_cast<uint64_t>(static_cast<int64_t>(stamp) + m_localOffsetMs);
-        AppendTimeOfDay(out, stamp);
+        cell.kind = LogFileExportCell::kTimeOfDay;
+        cell.integer = stamp;
         return;
     }
     case kExportFrameTimeSinceStart:
-        AppendUnsigned(out, exists ? LogFileGetFrameTimeSinceStart(frame) : 0);
+        cell.kind = LogFileExportCell::kUnsigned;
+        cell.integer = times.sinceStart;
         return;
     case kExportFrameTimeSincePrevious:
-        AppendUnsigned(out, exists ? LogFileGetFrameTimeSincePreviousFrame(frame) : 0);
+        cell.kind = LogFileExportCell::kUnsigned;
+        cell.integer = times.sincePrevious;
         return;
     default:
-        AppendEmpty(out);
         return;
     }
 }
 
-void LogFileExportRowWriter::AppendValue(const Column &entry, std::string &out) const
+void LogFileExportRowWriter::ReadValue(const Column &entry, LogFileExportCell &cell,
+                                       std::string &texts) const
 {
-    if (entry.slot < 0) {
-        AppendEmpty(out);
+    if (entry.slot < 0)
         return;
-    }
     const ObdiiPidValue &value = m_values[static_cast<size_t>(entry.slot)];
-    if (entry.column->m_timestamp) {
-        AppendUnsigned(out, value.m_timestamp);
+    if (entry.timestamp) {
+        cell.kind = LogFileExportCell::kUnsigned;
+        cell.integer = value.m_timestamp;
         return;
     }
     if (!value.IsNumber()) {
         // A text value may hold quotes and line ends: the general field writer takes it.
-        const PString &text = entry.column->m_english ? value.m_englishText : value.m_metricText;
-        AppendCsvField(out, text.ToWxString());
+        const PString &text = entry.english ? value.m_englishText : value.m_metricText;
+        cell.kind = LogFileExportCell::kField;
+        cell.integer = texts.size();
+        AppendCsvField(texts, text.ToWxString());
+        cell.decimals = static_cast<int32_t>(texts.size() - cell.integer);
         return;
     }
-    out += '"';
-    AppendExportNumber(out, entry.column->m_english ? value.m_englishValue : value.m_metricValue,
-                       entry.decimals);
-    out += "\",";
+    cell.kind = LogFileExportCell::kNumber;
+    cell.number = entry.english ? value.m_englishValue : value.m_metricValue;
+    cell.decimals = entry.decimals;
+}
+
+void LogFileExportRowWriter::AppendCells(const LogFileExportCell *cells, size_t count,
+                                         const std::string &texts, std::string &out)
+{
+    for (size_t index = 0; index < count; ++index) {
+        const LogFileExportCell &cell = cells[index];
+        switch (cell.kind) {
+        case LogFileExportCell::kUnsigned:
+            AppendUnsigned(out, cell.integer);
+            break;
+        case LogFileExportCell::kTimeOfDay:
+            AppendTimeOfDay(out, cell.integer);
+            break;
+        case LogFileExportCell::kNumber:
+            out += '"';
+            AppendExportNumber(out, cell.number, cell.decimals);
+            out += "\",";
+            break;
+        case LogFileExportCell::kField:
+            out.append(texts, static_cast<size_t>(cell.integer), static_cast<size_t>(cell.decimals));
+            break;
+        case LogFileExportCell::kEmpty:
+        default:
+            AppendEmpty(out);
+            break;
+        }
+    }
 }

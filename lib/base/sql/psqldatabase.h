@@ -68,6 +68,9 @@ public:
     void CheckDatabase() const;
 
 private:
+    // Reads a row's value in pieces through the connection.
+    friend class PSqlBlob;
+
     sqlite3 *m_db = nullptr;
     int m_busyTimeoutMs = 60000;
 };
