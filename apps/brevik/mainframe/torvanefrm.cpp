@@ -31,6 +31,7 @@
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/mainframe/mainframedocumenthost.h"
 #include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/mainframe/wholetabart.h"
 #include "morvex/quentengine.h"
 
 namespace {
@@ -216,6 +217,7 @@ TorvaneFrame::TorvaneFrame(wxWindow *parent, wxWindowID id, const wxString &titl
     GetConfigurationDocument().SetHost(m_documentHost.get());
     CreatePageSetupData();
     Create(parent, id, title, position, size, style, wxS("frame"));
+    SetArtProvider(new WholeTabArt);
     BuildMenusAndToolbars();
 
     SetIcon(LoadPngIcon(u"torvane16x16.png"));
