@@ -321,7 +321,7 @@ TEST_F(TroubleCodeFrameTest, LongDescriptionsShowWholeInColumnsAlignedAcrossTheL
             EXPECT_EQ(list->GetColumnWidth(column), lists[0]->GetColumnWidth(column));
         }
     }
-    // Wider than the Parts' width: the description had room to take.
+    // Wider than its given width: the description had room to take.
     EXPECT_GT(lists[0]->GetColumnWidth(1), 450);
     EXPECT_EQ(sizing::CutTexts(page), std::vector<std::string>{});
 }
