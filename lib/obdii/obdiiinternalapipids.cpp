@@ -350,6 +350,18 @@ ObdiiStatus ObdiiInternalAPI::ScanPidByDataId(const PString &dataId, ObdiiPidVal
 
 // ---------------------------------------------------------------- validation
 
+namespace
+{
+
+// What the progress shows of a parameter being validated: its name, which the user knows, else
+// its unique id.
+const PString &ProgressNameOf(ObdiiPid &pid)
+{
+    return pid.GetName().IsEmpty() ? pid.GetUniqueId() : pid.GetName();
+}
+
+} // namespace
+
 ObdiiStatus ObdiiInternalAPI::ValidatePids(uint32_t validationMode, void *context)
 {
     PScopedLock lock(m_lock);
@@ -381,7 +393,7 @@ ObdiiStatus ObdiiInternalAPI::ValidatePids(uint32_t validationMode, void *contex
     for (uint32_t i = 0; i < pending.GetCount();) {
         ObdiiPid *pid = pending[i];
         double percent = static_cast<double>(i) / pending.GetCount() * kPrimaryProgressShare;
-        if (callbacks->ProgressText(pid->GetUniqueId(), percent, context) == 0)
+        if (callbacks->ProgressText(ProgressNameOf(*pid), percent, context) == 0)
             break;
         pid->CompileScripts();
         pid->SetValidationMode(validationMode);
@@ -401,7 +413,7 @@ ObdiiStatus ObdiiInternalAPI::ValidatePids(uint32_t validationMode, void *contex
         double percent = static_cast<double>(d) / pending.GetCount() *
                              (100.0 - kPrimaryProgressShare) +
                          kPrimaryProgressShare;
-        if (callbacks->ProgressText(pid->GetUniqueId(), percent, context) == 0)
+        if (callbacks->ProgressText(ProgressNameOf(*pid), percent, context) == 0)
             break;
         if (!pid->IsSupported())
             continue;

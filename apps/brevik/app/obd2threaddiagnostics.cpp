@@ -192,8 +192,12 @@ void Obd2Thread::GetFreezeFrameData(const ObdiiWorkerGetFreezeFrameDataEvent &re
         ObdiiPidInfoRecord info;
         std::memset(&info, 0, sizeof info);
         api->GetParameterInfoByIndex(index, info);
+        // The user reads the parameter's name; the unique id only stands in for a nameless one.
+        PString shown = FixedText(info.Name, sizeof info.Name / sizeof(char16_t));
+        if (shown.IsEmpty())
+            shown = FixedText(info.UniqueId, sizeof info.UniqueId / sizeof(char16_t));
         PString text = title;
-        text.Append(u"\n").Append(FixedText(info.UniqueId, sizeof info.UniqueId / sizeof(char16_t)));
+        text.Append(u"\n").Append(shown);
         scope.SetText(text);
         if (scope.IsCancelRequested())
             break;

@@ -144,6 +144,7 @@ void FreezeFrameDataFrame::ShowFreezeFrameData(const ObdiiGetFreezeFrameDataEven
                              FormatNumber(value, false, known ? &info : nullptr).ToWxString());
         m_grid->SetCellValue(row, 5, FieldText(info.MetricUnits, 32));
     }
+    GrowColumnsToValues();
     if (result.IsNoFrameStored() && m_grid->GetNumberRows() == 0) {
         // The vehicle's normal answer when no code has frozen a frame: no failure.
         ShowMessageRow(wxString::Format(T("No freeze frame stored for frame number %d."),
@@ -159,6 +160,18 @@ void FreezeFrameDataFrame::ShowFreezeFrameData(const ObdiiGetFreezeFrameDataEven
     m_grid->EndBatch();
     m_grid->Refresh(true);
     m_grid->Update();
+}
+
+void FreezeFrameDataFrame::GrowColumnsToValues()
+{
+    // A column widens to its widest text (a status such as the fuel system's is a sentence),
+    // never narrowing below its given width, so no value is cut while the page has room.
+    for (int column = 0; column < m_grid->GetNumberCols(); ++column) {
+        const int given = m_grid->GetColSize(column);
+        m_grid->AutoSizeColumn(column, false);
+        if (m_grid->GetColSize(column) < given)
+            m_grid->SetColSize(column, given);
+    }
 }
 
 void FreezeFrameDataFrame::ShowMessageRow(const wxString &text)

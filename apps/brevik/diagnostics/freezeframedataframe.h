@@ -37,6 +37,7 @@ private:
     void OnUpdateReadFreezeFrameData(wxUpdateUIEvent &event);
     void OnUpdateFrameNumber(wxUpdateUIEvent &event);
     void OnFrameNumberChanged(wxSpinEvent &event);
+    void GrowColumnsToValues();
     void ShowMessageRow(const wxString &text);
 
     wxSpinCtrl *m_frameNumber = nullptr;

@@ -1,5 +1,8 @@
 #include "brevik/diagnostics/troublecodeframe.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <wx/button.h>
 #include <wx/html/htmprint.h>
 #include <wx/intl.h>
@@ -16,6 +19,7 @@
 #include "brevik/diagnostics/checkenginelightpanel.h"
 #include "brevik/diagnostics/diagnosticspageservices.h"
 #include "brevik/diagnostics/troublecodeextrainfodialog.h"
+#include "brevik/mainframe/contentfit.h"
 #include "brevik/mainframe/steadyscrolledwindow.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(TroubleCodeFrame, TorvaneChildFrame);
@@ -174,7 +178,26 @@ void TroubleCodeFrame::ShowTroubleCodes(const ObdiiScanTroubleCodesEvent &result
              result.GetReadStatus(Obd2Thread::kPermanentCodeList));
     FillList(m_pendingList, result.GetPendingCodes(), T("No Pending Codes Detected"),
              result.GetReadStatus(Obd2Thread::kPendingCodeList));
+    AlignColumnsToTexts();
     UpdateCheckEngineLight();
+}
+
+void TroubleCodeFrame::AlignColumnsToTexts()
+{
+    // Each list's columns widen to its codes, descriptions and addresses; the three lists then
+    // share the widest, so their columns stand under one another.
+    const std::vector<wxListCtrl *> lists = {m_storedList, m_permanentList, m_pendingList};
+    for (wxListCtrl *list : lists)
+        GrowListColumnsToContent(list);
+    for (int column = 0; column < m_storedList->GetColumnCount(); ++column) {
+        int widest = 0;
+        for (wxListCtrl *list : lists)
+            widest = std::max(widest, list->GetColumnWidth(column));
+        for (wxListCtrl *list : lists) {
+            if (list->GetColumnWidth(column) != widest)
+                list->SetColumnWidth(column, widest);
+        }
+    }
 }
 
 void TroubleCodeFrame::SetMiscDtcInfo(const ObdiiGetMiscDtcInfoEvent &info)

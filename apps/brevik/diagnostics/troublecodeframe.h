@@ -58,6 +58,8 @@ private:
     void CreateControls();
     wxListCtrl *AddList(wxWindow *panel, wxBoxSizer *column, const wxString &caption,
                         wxWindowID id);
+    // The three lists' columns as wide as their widest texts, the same in each list.
+    void AlignColumnsToTexts();
     // The codes, or one row with the none text; with a read status other than 0 that row says
     // the read failed instead.
     static void FillList(wxListCtrl *list, const DtcListEntryArray &codes, const wxString &none,

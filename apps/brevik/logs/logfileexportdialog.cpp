@@ -9,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
@@ -127,9 +128,6 @@ bool LogFileExportDialog::Create(wxWindow *parent, wxWindowID id, const wxString
     if (!wxDialog::Create(parent, id, caption, position, size, style, wxS("dialog")))
         return false;
     CreateControls();
-    if (GetSizer())
-        GetSizer()->Fit(this);
-    Centre(wxBOTH);
     CreatePreviewTable();
     FillSpecialRowList();
     FillParameterList();
@@ -138,6 +136,8 @@ bool LogFileExportDialog::Create(wxWindow *parent, wxWindowID id, const wxString
         m_specialRows->Check(item, true);
     CheckAll(m_parameters, true);
     UpdatePreview();
+    FitToContent();
+    Centre(wxBOTH);
     return true;
 }
 
@@ -148,8 +148,10 @@ void LogFileExportDialog::CreateControls()
     auto *upper = new wxBoxSizer(wxHORIZONTAL);
     top->Add(upper, 1, wxEXPAND | wxALL, kBorder);
 
+    // The lists take the width of their rows, the preview the rest: shared out by proportion,
+    // long parameter names would ask three times their width for the preview as well.
     auto *left = new wxBoxSizer(wxVERTICAL);
-    upper->Add(left, 1, wxEXPAND | wxALL, kBorder);
+    upper->Add(left, 0, wxEXPAND | wxALL, kBorder);
     left->Add(new wxStaticText(this, kStaticId, _("Special Rows:")), 0, wxALL, kBorder);
     m_specialRows = new wxCheckListBox(this, kSpecialRowListId, wxDefaultPosition,
                                        wxSize(-1, kSpecialRowListHeight), 0, nullptr, wxLB_SINGLE);
@@ -176,7 +178,7 @@ void LogFileExportDialog::CreateControls()
     left->Add(m_commaAfterLastField, 0, wxALL, kBorder);
 
     auto *right = new wxBoxSizer(wxVERTICAL);
-    upper->Add(right, 3, wxEXPAND | wxALL, kBorder);
+    upper->Add(right, 1, wxEXPAND | wxALL, kBorder);
     right->Add(new wxStaticText(this, kStaticId, _("Preview:")), 0, wxALL, kBorder);
     m_grid = new wxGrid(this, kPreviewGridId, wxDefaultPosition, wxSize(400, 200),
                         wxSUNKEN_BORDER | wxHSCROLL | wxVSCROLL);
@@ -195,6 +197,27 @@ void LogFileExportDialog::CreateControls()
     answers->AddButton(new wxButton(this, wxID_CANCEL, _("&Close")));
     answers->Realize();
     bottom->Add(answers, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+}
+
+void LogFileExportDialog::FitToContent()
+{
+    if (!GetSizer())
+        return;
+    // The lists and buttons whole, and as much of the preview as fits in three quarters of the
+    // screen's work area; never more than the work area, so Export and Close stay in reach.
+    GetSizer()->SetSizeHints(this);
+    wxSize size = GetSize();
+    const wxSize preview = m_grid->GetBestSize() - m_grid->GetMinSize();
+    size.IncBy(wxSize(std::max(0, preview.x), std::max(0, preview.y)));
+    int display = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    if (!area.IsEmpty()) {
+        size.DecTo(wxSize(area.width * 3 / 4, area.height * 3 / 4));
+        size.IncTo(GetMinSize());
+        size.DecTo(area.GetSize());
+    }
+    SetSize(size);
+    Layout();
 }
 
 void LogFileExportDialog::OnListKey(wxCheckListBox &list, wxKeyEvent &event)

@@ -67,6 +67,8 @@ public:
 private:
     void CreateControls();
     void CreatePreviewTable();
+    // Sized to its content, inside the screen's work area.
+    void FitToContent();
     void FillSpecialRowList();
     void FillParameterList();
     void CheckAll(wxCheckListBox *list, bool checked);

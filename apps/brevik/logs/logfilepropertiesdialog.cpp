@@ -21,6 +21,7 @@
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/logs/logpidinfo.h"
+#include "brevik/mainframe/contentfit.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/pids/obdiipidvalue.h"
 
@@ -137,12 +138,13 @@ bool LogFilePropertiesDialog::Create(wxWindow *parent, wxWindowID id, const wxSt
     if (!wxDialog::Create(parent, id, caption, position, size, style, wxS("dialog")))
         return false;
     CreateControls();
+    // Filled first, so the dialog is sized to the texts it shows.
+    FillDialog();
     if (GetSizer()) {
         GetSizer()->Fit(this);
         GetSizer()->SetSizeHints(this);
     }
     Centre(wxBOTH);
-    FillDialog();
     return true;
 }
 
@@ -269,8 +271,26 @@ void LogFilePropertiesDialog::FillFrameViewer()
         m_frameViewer->SetItem(row, 1, ValueText(value));
         ++row;
     }
+    FitViewerToTexts();
     m_frameViewer->Thaw();
     m_frameViewer->Refresh();
+}
+
+void LogFilePropertiesDialog::FitViewerToTexts()
+{
+    // The columns widen to the names and values (never narrow, so stepping through the frames
+    // does not make them jump), and the dialog grows when the list no longer fits in it.
+    GrowListColumnsToContent(m_frameViewer);
+    const wxSize before = m_frameViewer->GetMinSize();
+    FitListToColumns(m_frameViewer, wxSize(kViewerMinWidth, kViewerMinHeight));
+    if (m_frameViewer->GetMinSize() == before || !GetSizer() || !IsShown())
+        return;
+    // The notebook and its page keep the best sizes they measured before.
+    for (wxWindow *window = m_frameViewer; window && window != this; window = window->GetParent())
+        window->InvalidateBestSize();
+    GetSizer()->SetSizeHints(this);
+    SetSize(AtLeast(GetSize(), GetBestSize()));
+    Layout();
 }
 
 void LogFilePropertiesDialog::FillVehicleInfo()

@@ -40,6 +40,7 @@ public:
                 long style = kDefaultStyle);
 
     void FillFrameViewer();
+    void FitViewerToTexts();
     void FillVehicleInfo();
     void FillOwnerInfo();
 

@@ -1,9 +1,69 @@
 #include "brevik/mainframe/helpbookloader.h"
 
+#include <algorithm>
+
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
+#include <wx/display.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
 #include <wx/log.h>
+
+#include "brevik/mainframe/helpcontentsfit.h"
+
+namespace {
+
+// The help frame as the program opens it: before its first showing, the contents tree is made
+// as wide as its titles (at most half the width the window is given when it opens).
+class HelpBookFrame : public wxHtmlHelpFrame
+{
+public:
+    using wxHtmlHelpFrame::wxHtmlHelpFrame;
+
+    bool Show(bool show = true) override
+    {
+        if (show && !m_shownOnce) {
+            m_shownOnce = true;
+            const int index = wxDisplay::GetFromWindow(this);
+            const wxRect area =
+                wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+            FitHelpContentsToTitles(GetHelpWindow(), HelpWindowSizeIn(area).x / 2);
+        }
+        return wxHtmlHelpFrame::Show(show);
+    }
+
+private:
+    bool m_shownOnce = false;
+};
+
+class HelpBookController : public wxHtmlHelpController
+{
+public:
+    using wxHtmlHelpController::wxHtmlHelpController;
+
+protected:
+    // The toolkit's own making of the frame, with the program's frame class.
+    wxHtmlHelpFrame *CreateHelpFrame(wxHtmlHelpData *data) override
+    {
+        auto *frame = new HelpBookFrame(data);
+        frame->SetController(this);
+        frame->SetTitleFormat(m_titleFormat);
+        frame->Create(GetParentWindow(), wxID_HTML_HELPFRAME, wxEmptyString, m_FrameStyle,
+                      m_Config, m_ConfigRoot);
+        frame->SetShouldPreventAppExit(m_shouldPreventAppExit);
+        m_helpFrame = frame;
+        return frame;
+    }
+};
+
+} // namespace
+
+wxSize HelpWindowSizeIn(const wxRect &area)
+{
+    return wxSize(std::min(area.width, std::max(900, area.width * 2 / 3)),
+                  std::min(area.height, std::max(640, area.height * 3 / 4)));
+}
 
 std::unique_ptr<wxHtmlHelpController> LoadHelpBook(const wxString &bookPath)
 {
@@ -16,7 +76,7 @@ std::unique_ptr<wxHtmlHelpController> LoadHelpBook(const wxString &bookPath)
     (void)archiveHandlerAdded;
     // A help book that is not installed is reported when the user asks for help, not here.
     wxLogNull quiet;
-    auto controller = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, nullptr);
+    auto controller = std::make_unique<HelpBookController>(wxHF_DEFAULT_STYLE, nullptr);
     controller->Initialize(bookPath);
     return controller;
 }

@@ -32,6 +32,7 @@
 #include "brevik/mainframe/mainframedocumenthost.h"
 #include "brevik/mainframe/modalclosewatch.h"
 #include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/mainframe/wholetabart.h"
 #include "morvex/quentengine.h"
 
 namespace {
@@ -218,6 +219,7 @@ TorvaneFrame::TorvaneFrame(wxWindow *parent, wxWindowID id, const wxString &titl
     GetConfigurationDocument().SetHost(m_documentHost.get());
     CreatePageSetupData();
     Create(parent, id, title, position, size, style, wxS("frame"));
+    SetArtProvider(new WholeTabArt);
     BuildMenusAndToolbars();
 
     SetIcon(LoadPngIcon(u"torvane16x16.png"));

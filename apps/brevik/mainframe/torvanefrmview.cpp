@@ -168,8 +168,7 @@ void PlaceHelpWindowOn(wxWindow *help, const wxWindow *owner)
     const int index = wxDisplay::GetFromWindow(owner);
     const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index))
                             .GetClientArea();
-    const wxSize size(std::min(area.width, std::max(900, area.width * 2 / 3)),
-                      std::min(area.height, std::max(640, area.height * 3 / 4)));
+    const wxSize size = HelpWindowSizeIn(area);
     help->SetSize(wxRect(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2,
                          size.x, size.y));
 }

@@ -19,6 +19,7 @@
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
+#include "brevik/mainframe/listcolumnfit.h"
 #include "brevik/mainframe/startpagelayout.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/vehicles/pidconfigcheckedlistctrl.h"
@@ -238,6 +239,7 @@ void PidConfigFrame::AddColumns()
         m_list->InsertColumn(column, wxGetTranslation(kColumns[column].heading));
         m_list->SetColumnWidth(column, kColumns[column].width);
     }
+    GrowColumnsToRows();
 }
 
 void PidConfigFrame::NotifyPidInfoChanged(bool sendPidInfo, bool applyPidConfigs)
@@ -461,7 +463,24 @@ void PidConfigFrame::SortByColumn(int column)
     RebuildRowIndex();
     m_list->DeleteAllItems();
     m_list->SetItemCount(static_cast<long>(m_rows.size()));
+    GrowColumnsToRows();
     m_list->Refresh();
+}
+
+void PidConfigFrame::GrowColumnsToRows()
+{
+    // The first column draws the row's picture, and the list's gap after it, before the id.
+    constexpr int kPictureGap = 6;
+    const long rows = static_cast<long>(m_rows.size());
+    for (int column = 0; column < kColumnCount; ++column) {
+        std::vector<wxString> texts;
+        texts.reserve(m_rows.size());
+        for (long row = 0; row < rows; ++row)
+            texts.push_back(GetCellText(row, column));
+        GrowListColumnToTexts(m_list, column, texts,
+                              column == kPidColumn ? PidConfigCheckedListCtrl::kPictureWidth + kPictureGap
+                                                   : 0);
+    }
 }
 
 void PidConfigFrame::RebuildRowIndex()

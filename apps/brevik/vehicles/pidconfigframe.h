@@ -124,6 +124,8 @@ private:
     bool FindRecord(const PString &uniqueId, ObdiiPidInfoRecord &out) const;
     bool FindRowRecord(long row, ObdiiPidInfoRecord &out) const;
     void RebuildRowIndex();
+    // Each column widens to the widest text its rows show, so no id or name is cut.
+    void GrowColumnsToRows();
     // Offers a record's values to the filter lists; true when a list received a new item.
     bool OfferFilterValues(const ObdiiPidInfoRecord &record);
     static bool OfferValue(std::unordered_set<std::u16string> &offered, const wxString &key,

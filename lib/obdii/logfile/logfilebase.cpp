@@ -19,6 +19,7 @@
 #include "base/text/pstringa.h"
 #include "base/text/pstringconv.h"
 #include "obdii/logfile/logfilebackingstorefile.h"
+#include "obdii/logfile/logfilestorerecord.h"
 
 namespace {
 
@@ -169,6 +170,7 @@ void LogFileBase::ClearStatistics()
          value = m_statistics.GetNextValue(bucket, item))
         delete static_cast<PidValueStatistics *>(value);
     m_statistics.RemoveAll();
+    m_keyStatistics.clear();
 }
 
 uint32_t LogFileBase::GetFrameCount()
@@ -355,7 +357,12 @@ bool LogFileBase::StoreReadFrame(LogDataFrame *frame)
     std::unique_ptr<LogDataFrame> owned(frame);
     if (!owned || !m_store->AddFrame(owned.get(), false))
         return false;
-    NoteStoredFrame(false);
+    const bool takenIn = !owned->IsPauseFrame();
+    if (takenIn) {
+        for (uint32_t i = 0; i < owned->GetValueCount(); ++i)
+            UpdatePidStatistics(*owned->GetValueAt(i));
+    }
+    NoteStoredFrame(takenIn);
     return true;
 }
 
@@ -364,7 +371,75 @@ bool LogFileBase::StoreReadRecord(const uint8_t *record, uint32_t length, uint32
 {
     if (!m_store->AddRecord(record, length, valueCount, time, flags, text))
         return false;
-    NoteStoredFrame(false);
+    const bool pause = (flags & kLogFrameFlagPause) != 0;
+    NoteStoredFrame(!pause && TakeRecordIntoStatistics(record, length, valueCount));
+    return true;
+}
+
+PidValueStatistics *LogFileBase::StatisticsOfKey(uint32_t key, const ObdiiPidValue &first)
+{
+    if (key < m_keyStatistics.size() && m_keyStatistics[key])
+        return m_keyStatistics[key];
+    UpdatePidStatistics(first);
+    void *found = nullptr;
+    if (!m_statistics.Lookup2(first.m_uniqueId, &found) || !found)
+        return nullptr;
+    if (m_keyStatistics.size() <= key)
+        m_keyStatistics.resize(size_t(key) + 1, nullptr);
+    m_keyStatistics[key] = static_cast<PidValueStatistics *>(found);
+    return nullptr; // the first value is in already
+}
+
+bool LogFileBase::TakeRecordIntoStatistics(const uint8_t *record, uint32_t length,
+                                           uint32_t valueCount)
+{
+    if (length > 0 && !record)
+        return false;
+    // The record is checked whole before any value counts, so a short one changes nothing.
+    const uint8_t *end = record + length;
+    const uint8_t *p = record;
+    for (uint32_t i = 0; i < valueCount; ++i) {
+        if (end - p < kStoreValueHead)
+            return false;
+        const bool texts = (StoreGetU32(p) & kStoreTextsFollow) != 0;
+        p += kStoreValueHead;
+        for (int t = 0; texts && t < 2; ++t) {
+            if (end - p < 4 || uint64_t(end - p - 4) / 2 < StoreGetU32(p))
+                return false;
+            p += 4 + size_t(StoreGetU32(p)) * 2;
+        }
+    }
+    ObdiiPidValue first;
+    for (p = record; valueCount > 0; --valueCount) {
+        const uint32_t key = StoreGetU32(p) & kStoreKeyMask;
+        const bool texts = (StoreGetU32(p) & kStoreTextsFollow) != 0;
+        const uint32_t type = StoreGetU32(p + 4);
+        const double metric = StoreGetF64(p + 12);
+        const double english = StoreGetF64(p + 20);
+        const uint8_t *next = p + kStoreValueHead;
+        for (int t = 0; texts && t < 2; ++t)
+            next += 4 + size_t(StoreGetU32(next)) * 2;
+        const bool usable = type == kObdiiPidValueNumber && std::isfinite(metric) &&
+                            std::isfinite(english) && key < m_store->GetKeyCount();
+        if (usable && key < m_keyStatistics.size() && m_keyStatistics[key]) {
+            PidValueStatistics &s = *m_keyStatistics[key];
+            s.m_count += 1.0;
+            TakeIn(english, s.m_minimum.m_englishValue, s.m_maximum.m_englishValue,
+                   s.m_average.m_englishValue, s.m_count);
+            TakeIn(metric, s.m_minimum.m_metricValue, s.m_maximum.m_metricValue,
+                   s.m_average.m_metricValue, s.m_count);
+        } else if (usable) {
+            // The parameter's first number in this log's statistics: a whole value record.
+            first.m_uniqueId = m_store->GetKeyUniqueId(key);
+            first.m_dataId = m_store->GetKeyDataId(key);
+            first.m_type = type;
+            first.m_timestamp = StoreGetU32(p + 8);
+            first.m_metricValue = metric;
+            first.m_englishValue = english;
+            StatisticsOfKey(key, first);
+        }
+        p = next;
+    }
     return true;
 }
 

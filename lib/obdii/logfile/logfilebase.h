@@ -150,9 +150,11 @@ protected:
     // Replaces the current frame by a copy of a stored frame (see SetCurrentFrameIndex).
     void SetCurrentFrame(LogDataFrame *frame, uint32_t index);
     void UpdatePidStatistics(const ObdiiPidValue &value);
-    // Hands a frame read from a file to the store (which takes it).
+    // Hands a frame read from a file to the store (which takes it); its values go into the
+    // statistics, so that those of a log just read cover the whole log.
     bool StoreReadFrame(LogDataFrame *frame);
-    // Hands a frame read from a file as a store record (logfilestorerecord.h) to the store.
+    // Hands a frame read from a file as a store record (logfilestorerecord.h) to the store, its
+    // values into the statistics.
     bool StoreReadRecord(const uint8_t *record, uint32_t length, uint32_t valueCount,
                          uint64_t time, uint32_t flags, const PString &text);
     // Adds a default description for every parameter met in any stored frame, or in a frame
@@ -179,6 +181,11 @@ private:
                          LogFileProgressCallback progress, void *userData);
     void ClearStatistics();
     void NoteStoredFrame(bool inStatistics);
+    // Takes the number values of a stored record into the statistics; false (nothing taken
+    // in) when the record does not hold the values its count gives.
+    bool TakeRecordIntoStatistics(const uint8_t *record, uint32_t length, uint32_t valueCount);
+    // The statistics of a store key (made on its first number), or null.
+    PidValueStatistics *StatisticsOfKey(uint32_t key, const ObdiiPidValue &first);
 
     uint32_t m_currentIndex = 0;
     uint64_t m_startTime = 0;
@@ -190,6 +197,8 @@ private:
     // copy, and storing it again would make one captured frame two records.
     bool m_frameStarted = false;
     PHashTable m_statistics; // unique id to owned PidValueStatistics
+    // Per store key, its unique id's entry of m_statistics once one exists (a read's shortcut).
+    std::vector<PidValueStatistics *> m_keyStatistics;
     LogFilePidInfo m_pidInfo;
     // Per stored frame: whether its values have been taken into the statistics.
     std::vector<bool> m_inStatistics;

@@ -441,6 +441,28 @@ TEST_F(FacadePidsTest, ValidationReportsProgressPerParameterAndTheEndEvenWhenCan
     EXPECT_EQ(1, first->primaryCalls);
 }
 
+// The progress names each parameter as the user knows it; only a nameless one shows its id.
+TEST_F(FacadePidsTest, ValidationProgressShowsTheParametersNamesNotTheirIds)
+{
+    SelectGenericVehicle();
+    ObdiiInstance *instance = api->GetInstance();
+    auto *named = new FakePid(instance, u"SAE.IGN_TYPE", 100);
+    named->SetName(u"Ignition type");
+    auto *nameless = new FakePid(instance, u"SAE.ECT_2", 100);
+    nameless->SetName(u"");
+    List()->Add(named);
+    List()->Add(nameless);
+    ASSERT_EQ(kStatusSuccess, api->OpenConnection(u"DUMMY", u"", u"", u""));
+
+    ASSERT_EQ(kStatusSuccess, api->ValidatePids(1, nullptr));
+    std::vector<std::pair<std::u16string, double>> expected = {{u"Ignition type", 0.0},
+                                                               {u"SAE.ECT_2", 45.0},
+                                                               {u"Ignition type", 90.0},
+                                                               {u"SAE.ECT_2", 95.0},
+                                                               {u"", 100.0}};
+    EXPECT_EQ(expected, g_progress);
+}
+
 // ---------------------------------------------------------------- private data and state text
 
 TEST_F(FacadePidsTest, StateTextKeepsOneLevelOfPrivateDataBetweenConnections)

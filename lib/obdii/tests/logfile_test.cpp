@@ -170,30 +170,77 @@ TEST_P(LogFileRoundTrip, EachVersionKeepsWhatItsFormatHolds)
 
 INSTANTIATE_TEST_SUITE_P(LogFile, LogFileRoundTrip, testing::Values(1, 2, 3, 4));
 
-TEST(LogFile, StatisticsAfterLoadGrowAsFramesAreVisited)
+// The statistics of a log just read cover every frame, whichever ones are visited afterwards:
+// the extremes stand in frames never made current, and visiting them counts nothing twice. Text
+// values, a pause and a parameter whose numbers carry texts, in every version.
+class LogFileStatisticsAfterRead : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(LogFileStatisticsAfterRead, CoverTheWholeLogOnceWhateverIsVisited)
 {
     testsupport::TempDir dir;
     std::string path = dir.File("s.lgf");
-    LogFileVersion4 writer;
-    for (double v : {1.0, 5.0, 9.0}) {
-        writer.StartFrame(uint64_t(v));
-        writer.AddPidValueToFrame(Number(u"A", v, v));
-        writer.EndFrame();
+    std::unique_ptr<LogFileBase> writer = MakeVersion(GetParam());
+    const double values[] = {5.0, 1.0, 6.0, 12.0, 0.5};
+    uint64_t time = 1000;
+    for (double v : values) {
+        writer->StartFrame(time += 100);
+        writer->AddPidValueToFrame(Number(u"A", v, v * 2));
+        ObdiiPidValue withTexts = Number(u"B", 10 * v, 10 * v);
+        withTexts.m_englishText = u"x";
+        withTexts.m_metricText = u"yz";
+        writer->AddPidValueToFrame(withTexts);
+        writer->AddPidValueToFrame(logtest::Text(u"GEAR", u"third", u"dritte"));
+        writer->EndFrame();
     }
-    ASSERT_EQ(writer.SaveToFile(Path(path), nullptr, nullptr, nullptr), kLogFileOk);
+    writer->StartFrame(time += 100);
+    writer->SetCurrentFramePause();
+    writer->EndFrame();
+    ASSERT_EQ(writer->SaveToFile(Path(path), nullptr, nullptr, nullptr), kLogFileOk);
+
     LogFileVersion4 log;
     ASSERT_EQ(log.LoadFromFile(Path(path), nullptr, nullptr, nullptr), kLogFileOk);
-    ObdiiPidValue avg, max;
-    ASSERT_TRUE(log.GetPidAverageValue(u"A", avg));
-    EXPECT_EQ(avg.m_englishValue, 1);
+    ASSERT_EQ(log.GetCurrentFrameIndex(), 0u);
+    const int version = GetParam();
+    auto expectWhole = [&log, version] {
+        ObdiiPidValue min, avg, max;
+        ASSERT_TRUE(log.GetPidMinimumValue(u"A", min));
+        ASSERT_TRUE(log.GetPidAverageValue(u"A", avg));
+        ASSERT_TRUE(log.GetPidMaximumValue(u"A", max));
+        EXPECT_EQ(min.m_englishValue, 0.5);
+        EXPECT_EQ(min.m_metricValue, 1.0);
+        EXPECT_EQ(max.m_englishValue, 12.0);
+        EXPECT_EQ(max.m_metricValue, 24.0);
+        EXPECT_DOUBLE_EQ(avg.m_englishValue, 24.5 / 5);
+        EXPECT_DOUBLE_EQ(avg.m_metricValue, 49.0 / 5);
+        EXPECT_EQ(Str(min.m_uniqueId), u"A");
+        ASSERT_TRUE(log.GetPidMaximumValue(u"B", max));
+        ASSERT_TRUE(log.GetPidAverageValue(u"B", avg));
+        EXPECT_EQ(max.m_englishValue, 120.0);
+        EXPECT_DOUBLE_EQ(avg.m_englishValue, 245.0 / 5);
+        if (version >= 3) // older formats keep no value kinds
+            EXPECT_FALSE(log.GetPidMinimumValue(u"GEAR", min));
+    };
+    expectWhole();
     for (uint32_t pass = 0; pass < 2; ++pass)
-        for (uint32_t i = 0; i < 3; ++i)
+        for (uint32_t i = 0; i < log.GetFrameCount(); ++i)
             log.SetCurrentFrameIndex(i);
-    ASSERT_TRUE(log.GetPidAverageValue(u"A", avg));
-    ASSERT_TRUE(log.GetPidMaximumValue(u"A", max));
-    EXPECT_DOUBLE_EQ(avg.m_englishValue, 5);
-    EXPECT_EQ(max.m_englishValue, 9);
+    expectWhole();
+    // A new read starts them again from that log alone.
+    LogFileVersion4 other;
+    other.StartFrame(1);
+    other.AddPidValueToFrame(Number(u"A", 100, 100));
+    other.EndFrame();
+    ASSERT_EQ(other.SaveToFile(Path(path), nullptr, nullptr, nullptr), kLogFileOk);
+    ASSERT_EQ(log.LoadFromFile(Path(path), nullptr, nullptr, nullptr), kLogFileOk);
+    ObdiiPidValue min;
+    ASSERT_TRUE(log.GetPidMinimumValue(u"A", min));
+    EXPECT_EQ(min.m_englishValue, 100.0);
+    EXPECT_FALSE(log.GetPidMinimumValue(u"B", min));
 }
+
+INSTANTIATE_TEST_SUITE_P(LogFile, LogFileStatisticsAfterRead, testing::Values(1, 2, 3, 4));
 
 // A saved log holds exactly the bytes its format lays out: stored version 2 and 3 streams save
 // back byte for byte, and version 4 gives every value its own description's place even when the

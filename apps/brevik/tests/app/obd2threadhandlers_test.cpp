@@ -653,3 +653,57 @@ TEST(WorkerImportFrames, ImportFrameEventsCarryTheCurrentFrameOfTheLog)
     Obd2Thread::SetCurrentFrameIndexSource(nullptr);
     LogFileClear();
 }
+
+// What the progress of the supported-parameter detection (and of a freeze-frame read, where the
+// vehicle holds a frame) shows below its title: the parameter's name, as the user knows it,
+// never the unique id of a named one.
+TEST_F(WorkerHandlersTest, ProgressTextsNameTheParametersNotTheirIds)
+{
+    ConnectSimulatedAdapter();
+    size_t first = m_frame.events.size();
+    Post(ObdiiWorkerDetectSupportedPidsEvent(1, PString()));
+    ASSERT_TRUE(
+        WaitFor([&] { return Count(m_frame, ObdiiPidValidationCompletedEventType) == 1; }));
+    Post(ObdiiWorkerGetFreezeFrameDataEvent(0));
+    Post(ObdiiWorkerGetParameterListEvent());
+    Drain();
+    const ObdiiGetParameterListEvent *list = nullptr;
+    for (const auto &event : m_frame.events) {
+        if (event->GetEventType() == ObdiiGetParameterListEventType)
+            list = static_cast<const ObdiiGetParameterListEvent *>(event.get());
+    }
+    ASSERT_NE(nullptr, list);
+    std::vector<std::u16string> names;
+    std::vector<std::u16string> namedIds;
+    for (int32_t i = 0; i < list->GetCount(); ++i) {
+        const ObdiiPidInfoRecord &record = list->GetRecords()[i];
+        const std::u16string name = record.Name;
+        names.push_back(name.empty() ? std::u16string(record.UniqueId) : name);
+        if (!name.empty() && name != record.UniqueId)
+            namedIds.push_back(record.UniqueId);
+    }
+    ASSERT_FALSE(namedIds.empty());
+
+    const std::u16string titles[] = {u"Detecting Supported PIDs...\n",
+                                     u"Retrieving Freeze Frame Data...\n"};
+    size_t shownPerTitle[2] = {0, 0};
+    for (size_t i = first; i < m_frame.events.size(); ++i) {
+        auto *shown = dynamic_cast<const ShowStatusDialogEvent *>(m_frame.events[i].get());
+        if (!shown || !shown->GetActive())
+            continue;
+        const std::u16string text = shown->GetScope().m_text.c_str();
+        for (size_t t = 0; t < 2; ++t) {
+            if (text.rfind(titles[t], 0) != 0)
+                continue;
+            const std::u16string line = text.substr(titles[t].size());
+            if (line.empty())
+                continue; // the detection's closing report names nothing
+            ++shownPerTitle[t];
+            EXPECT_NE(std::find(names.begin(), names.end(), line), names.end())
+                << PString(line.c_str()).ToWxString();
+            EXPECT_EQ(std::find(namedIds.begin(), namedIds.end(), line), namedIds.end())
+                << PString(line.c_str()).ToWxString();
+        }
+    }
+    EXPECT_GT(shownPerTitle[0], 20u);
+}

@@ -20,6 +20,7 @@
 #include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "pwidgets/grid/pwfitcellrenderer.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -223,6 +224,43 @@ TEST_F(DataViewTest, StatisticsCountEachFrameOnceHoweverOftenItIsVisited)
     }
     EXPECT_EQ(Row("SAE.RPM"),
               (std::vector<std::string>{"SAE.RPM", "", "0.0", "", "0.0", "1.0", "2.0"}));
+}
+
+// A log opened from its file shows the Min, Avg and Max of the whole log at once: the extremes
+// stand in frames never visited, and visiting them afterwards changes nothing.
+TEST_F(DataViewTest, AnOpenedLogsStatisticsCoverTheWholeLogBeforeAnyFrameIsVisited)
+{
+    LogFileClear();
+    LogFileSetStartTime(1000000);
+    const double values[] = {40, 45, 50, 10, 95, 60};
+    uint64_t time = 0;
+    for (double v : values)
+        AddFrame(time += 100, {Number(u"SAE.RPM", v, v)});
+    SetLogInfo(u"SAE.RPM", u"Engine RPM", u"rpm", 1);
+    testsupport::TempDir dir;
+    const std::string path = dir.File("drive.lgf");
+    ASSERT_EQ(LogFileSaveToFile(PString(wxString::FromUTF8(path)).GetData(), nullptr, nullptr,
+                                nullptr),
+              kLogFileOk);
+    LogFileClear();
+    ASSERT_TRUE(frame->GetLogFileController().OpenLogFile(PString(wxString::FromUTF8(path))));
+    frame->RefreshPages(0);
+    ProcessEventsAndIdle();
+    ASSERT_EQ(CurrentLogFile::GetCurrentFrameIndex(), 0u);
+    const std::vector<std::string> whole = {"10.0", "50.0", "95.0"};
+    std::vector<std::string> row = Row("SAE.RPM");
+    ASSERT_EQ(row.size(), static_cast<size_t>(DataViewFrame::kColumnCount));
+    EXPECT_EQ((std::vector<std::string>{row[DataViewFrame::kMinColumn], row[DataViewFrame::kAvgColumn],
+                                        row[DataViewFrame::kMaxColumn]}),
+              whole);
+    for (uint32_t index = 0; index < 6; ++index) {
+        CurrentLogFile::SetCurrentFrame(index);
+        frame->RefreshPages(0);
+    }
+    row = Row("SAE.RPM");
+    EXPECT_EQ((std::vector<std::string>{row[DataViewFrame::kMinColumn], row[DataViewFrame::kAvgColumn],
+                                        row[DataViewFrame::kMaxColumn]}),
+              whole);
 }
 
 TEST_F(DataViewTest, CapturedValueRewritesOnlyItsValueCellWhileRecordingOrMonitoring)

@@ -10,6 +10,7 @@
 #include "brevik/diagnostics/freezeframedataframe.h"
 #include "brevik/diagnostics/monitorstatusframe.h"
 #include "diagnosticstestsupport.h"
+#include "sizingexpectations.h"
 #include "obdii/diagnostics/obdiimonitorstatus.h"
 #include "obdii/pids/obdiipidinforecord.h"
 
@@ -123,6 +124,29 @@ TEST_F(FreezeFrameTest, RowsShowBothUnitsAndReplaceThePreviousResult)
 
     page->ShowFreezeFrameData(ObdiiGetFreezeFrameDataEvent());
     EXPECT_EQ(0, page->GetGrid()->GetNumberRows());
+}
+
+// A value that is a sentence (the fuel system's status) shows whole, not cut on both sides:
+// its column grows to it, in the desktop's fonts and the second set; the given widths stay the
+// least a column has.
+TEST_F(FreezeFrameTest, TextValuesShowWholeInColumnsThatGrowToThem)
+{
+    const int given = page->GetGrid()->GetColSize(2);
+    ObdiiGetFreezeFrameDataEvent result;
+    result.AddValue(Number(u"SAE.ECT", 53.64, 24.33));
+    ObdiiPidValue text;
+    text.m_uniqueId = u"SAE.FUELSYS";
+    text.m_type = kObdiiPidValueText;
+    text.m_englishText = u"Closed loop, using oxygen sensor feedback to determine fuel mix";
+    text.m_metricText = u"Closed loop, using oxygen sensor feedback to determine fuel mix";
+    result.AddValue(text);
+    page->ShowFreezeFrameData(result);
+    ProcessEventsAndIdle();
+    EXPECT_EQ(sizing::CutGridCells(page->GetGrid()), std::vector<std::string>{});
+    EXPECT_GT(page->GetGrid()->GetColSize(2), given);
+    for (int column : {1, 3, 5})
+        EXPECT_GE(page->GetGrid()->GetColSize(column), 80);
+    EXPECT_EQ(sizing::CutTexts(page), std::vector<std::string>{});
 }
 
 TEST_F(FreezeFrameTest, PrintBodyIsTheGridEscaped)

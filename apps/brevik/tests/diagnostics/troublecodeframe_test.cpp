@@ -7,6 +7,7 @@
 #include "brevik/diagnostics/troublecodeextrainfodialog.h"
 #include "brevik/diagnostics/troublecodeframe.h"
 #include "diagnosticstestsupport.h"
+#include "sizingexpectations.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -295,3 +296,32 @@ TEST_F(TroubleCodeFrameTest, OnlyAFailedClearIsToldToTheUser)
 }
 
 } // namespace
+
+// A long description shows whole while the page has room, in the desktop's fonts and the
+// second set: the column grows to it, and the three lists keep their columns under one another.
+TEST_F(TroubleCodeFrameTest, LongDescriptionsShowWholeInColumnsAlignedAcrossTheLists)
+{
+    frame->SetSize(wxSize(1280, 800));
+    ProcessEventsAndIdle();
+    ObdiiScanTroubleCodesEvent result;
+    result.AddStoredCode(Entry(u"P0711",
+                               u"Transmission fluid temperature sensor \"A\" circuit range or "
+                               u"performance, signal outside the expected band",
+                               0x7E9));
+    result.AddStoredCode(Entry(u"P0300", u"Random misfire", 0x7E8));
+    result.AddPendingCode(Entry(u"U0100", u"Lost communication", 0));
+    page->ShowTroubleCodes(result);
+    ProcessEventsAndIdle();
+    const std::vector<wxListCtrl *> lists = {page->GetStoredList(), page->GetPermanentList(),
+                                             page->GetPendingList()};
+    for (wxListCtrl *list : lists) {
+        for (int column = 0; column < 3; ++column) {
+            SCOPED_TRACE(column);
+            EXPECT_EQ(sizing::CutListCells(list, column), std::vector<std::string>{});
+            EXPECT_EQ(list->GetColumnWidth(column), lists[0]->GetColumnWidth(column));
+        }
+    }
+    // Wider than its given width: the description had room to take.
+    EXPECT_GT(lists[0]->GetColumnWidth(1), 450);
+    EXPECT_EQ(sizing::CutTexts(page), std::vector<std::string>{});
+}

@@ -26,6 +26,9 @@
 #include "exporttestsupport.h"
 #include "obdii/logfile/logfile.h"
 #include "sizingexpectations.h"
+#include "brevik/app/modaldialogtracker.h"
+
+#include <wx/display.h>
 
 namespace {
 
@@ -946,4 +949,65 @@ TEST(CsvExportTemplateTest, OptionsAreReadAndOnlyWrittenWhereTheyDifferFromTheSt
     EXPECT_FALSE(back.style.quoteNumbers);
     EXPECT_TRUE(back.style.commaAfterLastField);
     EXPECT_EQ(back.specialRows.size(), 1u);
+}
+
+// The export dialog of a log with many parameters opens whole inside the screen's work area,
+// centred on the main window, Export and Close within reach, its texts whole; as the program
+// opens it (its dialogs are placed as they open).
+TEST_F(LogFileExportTest, TheDialogOpensWholeInsideTheWorkAreaWithItsButtonsInReach)
+{
+    CurrentLogFile::Clear();
+    const uint64_t start = 1700000000000ull;
+    CurrentLogFile::SetStartTime(start);
+    std::vector<PString> ids;
+    for (int i = 0; i < 40; ++i) {
+        ids.push_back(PString(wxString::Format(wxS("SAE.FUEL_TRIM_LONG_TERM_BANK_%02d"), i)));
+        SetLogPidInfo(ids.back().GetData(), u"Long term fuel trim", u"%", u"percent", 1);
+    }
+    for (uint64_t f = 0; f < 30; ++f) {
+        CurrentLogFile::BeginFrame(start + f * 100);
+        for (const PString &id : ids)
+            CurrentLogFile::AddFramePidValue(Number(id.GetData(), 1.5, 1.5, uint32_t(f * 100)));
+        CurrentLogFile::EndFrame();
+    }
+    ModalDialogTracker tracker;
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    bool checked = false;
+    struct Inspect : wxModalDialogHook {
+        std::function<void(wxDialog *)> onShown;
+        Inspect() { Register(); }
+        ~Inspect() override { Unregister(); }
+        int Enter(wxDialog *dialog) override
+        {
+            if (auto *exporter = dynamic_cast<LogFileExportDialog *>(dialog))
+                exporter->CallAfter([this, exporter] { onShown(exporter); });
+            return wxID_NONE;
+        }
+        void Exit(wxDialog *) override {}
+    } inspect;
+    inspect.onShown = [&](wxDialog *dialog) {
+        for (int i = 0; i < 5; ++i)
+            wxYield();
+        const wxRect placed = dialog->GetScreenRect();
+        EXPECT_TRUE(area.Contains(placed)) << placed.x << "," << placed.y << " " << placed.width
+                                           << "x" << placed.height << " in " << area.width << "x"
+                                           << area.height;
+        for (int id : {LogFileExportDialog::kExportId, int(wxID_CANCEL)}) {
+            const wxRect button = dialog->FindWindow(id)->GetScreenRect();
+            EXPECT_TRUE(area.Contains(button)) << id;
+            EXPECT_TRUE(placed.Contains(button)) << id;
+        }
+        EXPECT_EQ(sizing::CutTexts(dialog), std::vector<std::string>{});
+        // Centred on the main window, as far as the work area lets it.
+        const wxRect owner = frame->GetScreenRect();
+        if (placed.width < area.width && placed.height < area.height &&
+            area.Contains(wxRect(owner.GetPosition(), owner.GetSize()))) {
+            EXPECT_NEAR(placed.x + placed.width / 2, owner.x + owner.width / 2, 30);
+            EXPECT_NEAR(placed.y + placed.height / 2, owner.y + owner.height / 2, 30);
+        }
+        checked = true;
+        dialog->EndModal(wxID_CANCEL);
+    };
+    Command(kExportCommandId);
+    EXPECT_TRUE(checked);
 }

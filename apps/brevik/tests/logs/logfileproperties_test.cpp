@@ -8,6 +8,7 @@
 
 #include "brevik/logs/logfilepropertiesdialog.h"
 #include "exporttestsupport.h"
+#include "sizingexpectations.h"
 
 namespace {
 
@@ -195,4 +196,36 @@ TEST_F(LogFilePropertiesTest, AnEmptyNeverStartedLogShowsFrameZerosRows)
     });
     RecordLog(1);
     WithProperties([&](Properties &dialog) { EXPECT_EQ(Text(dialog, Properties::kLastFrameId), "0"); });
+}
+
+// The frame viewer's names and values are whole, the property names as the log's long parameter
+// ids, in the desktop's fonts and the second set; its columns do not narrow while the frames
+// are stepped through, and the dialog's labels, fields and buttons stay whole.
+TEST_F(LogFilePropertiesTest, TheFrameViewerShowsItsNamesAndValuesWholeInWideColumns)
+{
+    OpenFleetWithVehicle();
+    RecordLog(20);
+    CurrentLogFile::SetCurrentFrame(2);
+    WithProperties([&](Properties &dialog) {
+        dialog.Show();
+        ProcessEventsAndIdle();
+        auto *list = wxDynamicCast(dialog.FindWindow(Properties::kFrameViewerId), wxListCtrl);
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(list->GetItemCount(), 6);
+        for (int column = 0; column < 2; ++column)
+            EXPECT_EQ(sizing::CutListCells(list, column), std::vector<std::string>{}) << column;
+        // Both columns lie inside the list.
+        EXPECT_LE(list->GetColumnWidth(0) + list->GetColumnWidth(1), list->GetClientSize().x);
+        const int widths[] = {list->GetColumnWidth(0), list->GetColumnWidth(1)};
+        Spin(dialog)->SetValue(0);
+        wxSpinEvent spun(wxEVT_SPINCTRL, Properties::kFrameSpinId);
+        spun.SetEventObject(Spin(dialog));
+        Spin(dialog)->GetEventHandler()->ProcessEvent(spun);
+        EXPECT_GE(list->GetColumnWidth(0), widths[0]);
+        EXPECT_GE(list->GetColumnWidth(1), widths[1]);
+        EXPECT_EQ(sizing::CutListCells(list, 0), std::vector<std::string>{});
+        // The frame page's labels and fields (the notebook's own page frame is the desktop's).
+        EXPECT_EQ(sizing::CutTexts(list->GetParent()), std::vector<std::string>{});
+        dialog.Hide();
+    });
 }

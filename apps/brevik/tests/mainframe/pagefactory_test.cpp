@@ -2,6 +2,7 @@
 // sizes, the tabs left after it, the profile window, the shared ids, and the console page taking
 // over the console log.
 #include <wx/aui/auibook.h>
+#include <wx/dcmemory.h>
 #include <wx/menu.h>
 #include <wx/stc/stc.h>
 
@@ -183,4 +184,61 @@ TEST_F(PageFactoryTest, TheConsolePageShowsTheConsoleLogUntilThePagesGo)
     ProcessEventsAndIdle();
     LogInfo(u"after the console went");
     FlushLogLines();
+}
+
+namespace {
+
+// The strip's own drawing, which the toolkit keeps for its paint handler.
+struct StripRender : wxAuiTabCtrl {
+    using wxAuiTabContainer::Render;
+    static auto Function() { return &StripRender::Render; }
+};
+
+} // namespace
+
+// With more tabs than the strip shows, every tab on show is whole: none stands cut at the
+// strip's buttons or edge ("Tire Managen"), whichever tab is chosen, in the desktop's fonts and
+// the second set; the others are reached through the strip's arrows and list.
+TEST_F(PageFactoryTest, EveryTabOnShowIsWholeWhenTheStripOverflows)
+{
+    frame->SetSize(wxSize(1024, 720));
+    for (TorvaneFrame::FixedPage slot :
+         {TorvaneFrame::kTroubleCodePage, TorvaneFrame::kFreezeFrameDataPage,
+          TorvaneFrame::kMonitorStatusPage, TorvaneFrame::kObdiiTerminalPage,
+          TorvaneFrame::kTireManagementPage, TorvaneFrame::kDataViewPage,
+          TorvaneFrame::kVehicleInfoPage, TorvaneFrame::kOwnerInfoPage})
+        frame->ShowPage(frame->GetFixedPage(slot));
+    ProcessEventsAndIdle();
+    wxAuiNotebook *notebook = frame->GetNotebook();
+    wxAuiTabCtrl *strip = nullptr;
+    for (wxWindow *child : notebook->GetChildren())
+        if (auto *found = dynamic_cast<wxAuiTabCtrl *>(child))
+            strip = found;
+    ASSERT_NE(strip, nullptr);
+    for (size_t chosen : {size_t(0), size_t(4), notebook->GetPageCount() - 1}) {
+        notebook->SetSelection(chosen);
+        ProcessEventsAndIdle();
+        // The strip lays its tabs out as it draws; drawn here into a picture of its size, as a
+        // paint of a display that shows nothing would not come.
+        wxBitmap picture(strip->GetClientSize());
+        wxMemoryDC dc(picture);
+        (strip->*StripRender::Function())(&dc, strip);
+        size_t shown = 0;
+        // The strip draws from its first tab on show until one does not fit; tabs past that
+        // keep the places of an earlier drawing.
+        for (size_t index = strip->GetTabOffset(); index < strip->GetPageCount(); ++index) {
+            const wxAuiNotebookPage &page = strip->GetPage(index);
+            if (page.rect.width <= 0)
+                break;
+            ++shown;
+            SCOPED_TRACE(page.caption.utf8_string());
+            EXPECT_LE(page.rect.GetRight(), strip->GetClientSize().x);
+            wxAuiTabContainerButton *button = nullptr;
+            for (int x : {page.rect.x + 2, page.rect.GetRight() - 2})
+                EXPECT_FALSE(strip->ButtonHitTest(x, page.rect.y + page.rect.height / 2, &button))
+                    << "under the strip's buttons at x " << x;
+        }
+        EXPECT_GE(shown, 3u);
+        EXPECT_LT(shown, notebook->GetPageCount()) << "the strip overflows";
+    }
 }

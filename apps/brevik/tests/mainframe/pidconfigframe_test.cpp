@@ -26,6 +26,7 @@
 #include "pwidgets/search/pwsearchcontrol.h"
 #include "pwidgets/search/pwsearchctrlpopup.h"
 #include "recordingpage.h"
+#include "sizingexpectations.h"
 
 namespace {
 
@@ -202,7 +203,9 @@ TEST_F(PidConfigFrameTest, StartsWithItsControlsColumnsAndEmptyCounts)
         item.SetMask(wxLIST_MASK_TEXT);
         list->GetColumn(column, item);
         EXPECT_EQ(item.GetText(), wxString::FromUTF8(headings[column]));
-        EXPECT_EQ(list->GetColumnWidth(column), widths[column]);
+        // At least the given widths; wider where the heading needs it in the desktop's font.
+        EXPECT_GE(list->GetColumnWidth(column), widths[column]);
+        EXPECT_GE(list->GetColumnWidth(column), list->GetTextExtent(item.GetText()).x + 8);
     }
     for (wxComboBox *combo : {page->GetCategoryCombo(), page->GetTypeCombo(),
                               page->GetManufacturerCombo()}) {
@@ -766,4 +769,30 @@ TEST_F(PidConfigFrameTest, OddListsGiveOneRowPerIdWholeFieldsAndAResponsivePage)
     EXPECT_EQ(Selection().GetSelectedPids().GetCount(), 500u);
     EXPECT_EQ(Counts()[3], "Total Selected PIDs: 500");
     ProcessEventsAndIdle();
+}
+
+// Every column is as wide as its widest text, however long the ids and names of the vehicle's
+// parameters are: nothing is cut while the list has room, in the desktop's fonts and the second
+// set, and the page's own labels and buttons stay whole.
+TEST_F(PidConfigFrameTest, ColumnsGrowToTheirWidestTextsAndNothingIsCut)
+{
+    std::vector<PidRow> rows = kRows;
+    rows.push_back({u"CALC.ACCELERATION_LONGITUDINAL", u"Longitudinal acceleration from speed",
+                    u"Calculated", u"Corvalen", 110, 1, u"ft/s\u00b2", u"m/s\u00b2", 0, 12});
+    rows.push_back({u"SAE.FUEL_SYS_STATUS_BANK_2", u"Fuel system status (bank 2) of the engine",
+                    u"Engine", u"Manufacturer With A Long Name", 110, 1});
+    Load(rows);
+    PidConfigCheckedListCtrl *list = page->GetList();
+    ASSERT_GE(list->GetItemCount(), 6);
+    ASSERT_GE(RowOf(u"CALC.ACCELERATION_LONGITUDINAL"), 0);
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+        SCOPED_TRACE(column);
+        const int picture = column == 0 ? PidConfigCheckedListCtrl::kPictureWidth + 5 : 0;
+        EXPECT_EQ(sizing::CutListCells(list, column, picture), std::vector<std::string>{});
+    }
+    // Columns widen only: a filter that leaves short rows keeps the widths.
+    const int idWidth = list->GetColumnWidth(0);
+    ChooseFilter(page->GetCategoryCombo(), wxS("Body"));
+    EXPECT_EQ(list->GetColumnWidth(0), idWidth);
+    EXPECT_EQ(sizing::CutTexts(page), std::vector<std::string>{});
 }

@@ -9,6 +9,9 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/grid.h>
+#include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -127,6 +130,47 @@ inline ::testing::AssertionResult InButtonRowAtTheRight(wxWindow *dialog, int id
                << NameOf(button) << " ends at x " << rect.GetRight() << ", the window at "
                << area.GetRight();
     return ::testing::AssertionSuccess();
+}
+
+// The cells of a report list whose text is wider than its column leaves for it: the list draws a
+// text inside 4 pixels a side, after the column's picture (before, with its gap) when it has one.
+inline std::vector<std::string> CutListCells(wxListCtrl *list, int column, int before = 0)
+{
+    std::vector<std::string> cut;
+    wxMemoryDC dc;
+    dc.SetFont(list->GetFont());
+    const int room = list->GetColumnWidth(column) - before - 8;
+    for (long row = 0; row < list->GetItemCount(); ++row) {
+        const wxString text = list->GetItemText(row, column);
+        const int width = dc.GetTextExtent(text).GetWidth();
+        if (width > room)
+            cut.push_back("\"" + text.utf8_string() + "\" " + std::to_string(width) + " in " +
+                          std::to_string(room));
+    }
+    return cut;
+}
+
+// The cells of a grid whose single-line text is wider than its column (less 2 pixels a side).
+inline std::vector<std::string> CutGridCells(wxGrid *grid)
+{
+    std::vector<std::string> cut;
+    wxMemoryDC dc;
+    for (int row = 0; row < grid->GetNumberRows(); ++row) {
+        for (int column = 0; column < grid->GetNumberCols(); ++column) {
+            int rows = 1;
+            int columns = 1;
+            if (grid->GetCellSize(row, column, &rows, &columns) != wxGrid::CellSpan_None)
+                continue; // spanning cells wrap or are covered
+            const wxString text = grid->GetCellValue(row, column);
+            dc.SetFont(grid->GetCellFont(row, column));
+            const int width = dc.GetTextExtent(text).GetWidth();
+            const int room = grid->GetColSize(column) - 4;
+            if (!text.empty() && width > room)
+                cut.push_back("\"" + text.utf8_string() + "\" " + std::to_string(width) +
+                              " in " + std::to_string(room));
+        }
+    }
+    return cut;
 }
 
 } // namespace sizing

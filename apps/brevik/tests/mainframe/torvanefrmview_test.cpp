@@ -8,6 +8,9 @@
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
 #include <wx/log.h>
+#include <wx/splitter.h>
+#include <wx/treectrl.h>
+#include <wx/html/helpwnd.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
 
@@ -264,6 +267,56 @@ TEST_F(ViewCommandsTest, HelpCommandsOpenTheirBooksAtTheContents)
         help->Close(true);
         ProcessEventsAndIdle();
     }
+}
+
+// The help's contents tree opens as wide as its titles: every title, its branch opened, shows
+// whole beside the page, which keeps at least half the window.
+TEST_F(ViewCommandsTest, HelpContentsShowEveryTitleWholeBesideThePage)
+{
+    DialogRecorder recorder;
+    Command(kHelpId);
+    ProcessEventsAndIdle();
+    wxHtmlHelpFrame *help = nullptr;
+    for (wxWindow *window : wxTopLevelWindows)
+        if (auto *found = dynamic_cast<wxHtmlHelpFrame *>(window); found && found->IsShown())
+            help = found;
+    ASSERT_NE(help, nullptr);
+    wxTreeCtrl *tree = help->GetHelpWindow()->GetTreeCtrl();
+    ASSERT_NE(tree, nullptr);
+    tree->ExpandAll();
+    // The desktop lays the panes out again after the sash moved: a generous wait for it.
+    const wxSplitterWindow *sash = help->GetHelpWindow()->GetSplitterWindow();
+    for (int wait = 0; wait < 500; ++wait) {
+        ProcessEventsAndIdle();
+        if (tree->GetClientSize().x + 40 >= sash->GetSashPosition())
+            break;
+        wxMilliSleep(10);
+    }
+    std::vector<std::string> cut;
+    size_t titles = 0;
+    std::vector<wxTreeItemId> pending{tree->GetRootItem()};
+    while (!pending.empty()) {
+        const wxTreeItemId parent = pending.back();
+        pending.pop_back();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId item = tree->GetFirstChild(parent, cookie); item.IsOk();
+             item = tree->GetNextChild(parent, cookie)) {
+            pending.push_back(item);
+            wxRect rect;
+            ASSERT_TRUE(tree->GetBoundingRect(item, rect, true));
+            ++titles;
+            if (rect.GetRight() >= tree->GetClientSize().x)
+                cut.push_back(tree->GetItemText(item).utf8_string() + " ends at " +
+                              std::to_string(rect.GetRight()) + " in " +
+                              std::to_string(tree->GetClientSize().x));
+        }
+    }
+    EXPECT_GE(titles, 10u);
+    EXPECT_EQ(cut, std::vector<std::string>{});
+    const wxSplitterWindow *splitter = help->GetHelpWindow()->GetSplitterWindow();
+    EXPECT_LE(splitter->GetSashPosition(), help->GetClientSize().x / 2 + 1);
+    help->Close(true);
+    ProcessEventsAndIdle();
 }
 
 TEST_F(ViewCommandsTest, OnlineSupportOpensTheMakersAddress)
