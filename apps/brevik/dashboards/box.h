@@ -65,6 +65,8 @@ public:
     virtual wxString GetKindName();
     virtual bool CanZoom() { return false; }
     virtual wxSize GetPreferredItemSize() { return wxSize(-1, -1); }
+    // The tooltip of the item's area (none by default).
+    virtual wxString GetItemToolTip() { return wxString(); }
 
     // The grid step constraining uses (1 without a view).
     int GetGridSize() const;

@@ -4,6 +4,7 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "brevik/app/stalevaluestyle.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardmap.h"
 #include "brevik/dashboards/dashboardxml.h"
@@ -289,4 +290,20 @@ bool DashboardBox::CanZoom()
 wxSize DashboardBox::GetPreferredItemSize()
 {
     return m_item ? m_item->GetPreferredSize() : wxSize(-1, -1);
+}
+
+wxString DashboardBox::GetItemToolTip()
+{
+    if (!m_item)
+        return wxString();
+    wxString tip;
+    for (const wxString &id : m_item->GetRequiredPids()) {
+        int64_t ageMs = 0;
+        if (id.empty() || !IsCapturedValueStale(PString(id), &ageMs))
+            continue;
+        if (!tip.empty())
+            tip += wxS("\n");
+        tip += id + wxS(": ") + StaleAgeText(ageMs);
+    }
+    return tip;
 }

@@ -47,6 +47,8 @@ public:
     wxString GetKindName() override;
     bool CanZoom() override;
     wxSize GetPreferredItemSize() override;
+    // Names each of the item's parameters whose value is stale, with its age.
+    wxString GetItemToolTip() override;
 
 private:
     DashBoard *GetDashBoard() const;
