@@ -146,15 +146,6 @@ void DataViewFrame::OnLogFramePidCaptured(const ObdiiPidValue &value)
 
 void DataViewFrame::OnParameterListChanged() { RefreshDisplay(0); }
 
-void DataViewFrame::OnLogFrameCaptured(uint32_t)
-{
-    const ObdiiCaptureMode mode = GetCaptureMode();
-    if (mode != kObdiiCaptureMonitoring && mode != kObdiiCaptureRecording)
-        return;
-    for (int row = 0; row < m_grid->GetNumberRows(); ++row)
-        ShowFreshness(row, PString(m_grid->GetCellValue(row, kPidColumn)));
-}
-
 void DataViewFrame::ShowFreshness(int row, const PString &uniqueId)
 {
     int64_t ageMs = 0;

@@ -44,8 +44,6 @@ public:
     // A captured value rewrites its row's Value cell while recording or monitoring only.
     void OnLogFramePidCaptured(const ObdiiPidValue &value) override;
     void OnParameterListChanged() override;
-    // Each captured frame brings every row's freshness (its colour and age) up to date.
-    void OnLogFrameCaptured(uint32_t frameNumber) override;
     // Refills the table from the current frame (the flag is not used).
     void RefreshDisplay(int flag) override;
     bool CanPrint() override { return true; }

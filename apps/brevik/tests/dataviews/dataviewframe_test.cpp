@@ -12,7 +12,6 @@
 
 #include "base/core/pclock.h"
 #include "brevik/app/configurationdocument.h"
-#include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/pidfreshness.h"
 #include "brevik/dataviews/dataviewframe.h"
 #include "brevik/logs/currentlogfile.h"
@@ -316,8 +315,8 @@ int64_t FreshnessNow() { return g_freshnessNowMs; }
 
 } // namespace
 
-// A stale value's Units cell says how old it is, counting on with each captured frame while the
-// others go on, and its next value brings the plain units and colour back. The freshness record
+// A stale value's Units cell says how old it is, counting on with each refresh while the others
+// go on, and its next value brings the plain units and colour back. The freshness record
 // runs on a clock of the test's own.
 TEST_F(DataViewTest, AStaleValueSaysHowOldItIsUntilItsNextValue)
 {
@@ -344,14 +343,14 @@ TEST_F(DataViewTest, AStaleValueSaysHowOldItIsUntilItsNextValue)
     EXPECT_EQ(Row("SAE.RPM")[DataViewFrame::kUnitsColumn], "rpm (12 s old)");
     EXPECT_EQ(Row("SAE.VSS")[DataViewFrame::kUnitsColumn], "km/h");
 
-    // Each captured frame brings the ages up to date; minutes past two.
+    // The capture's paced refresh brings the ages up to date; minutes past two.
     const struct {
         int64_t nowMs;
         const char *units;
     } steps[] = {{64000, "rpm (59 s old)"}, {124999, "rpm (119 s old)"}, {245000, "rpm (4 min old)"}};
     for (const auto &step : steps) {
         runTo(step.nowMs);
-        frame->ProcessWindowEvent(*std::make_unique<LogFrameCapturedEvent>(1));
+        frame->RefreshPages(0);
         EXPECT_EQ(Row("SAE.RPM")[DataViewFrame::kUnitsColumn], step.units) << step.nowMs;
         EXPECT_EQ(Row("SAE.VSS")[DataViewFrame::kUnitsColumn], "km/h") << step.nowMs;
     }
