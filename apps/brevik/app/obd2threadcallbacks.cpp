@@ -184,8 +184,8 @@ namespace
 // Names each parameter that has stopped getting values while the others go on.
 void ReportStalePids()
 {
-    const int64_t now = GetMonotonicTimeMs();
     PidFreshness &freshness = CapturePidFreshness();
+    const int64_t now = freshness.NowMs();
     for (const PString &id : freshness.TakeNewlyStale(now)) {
         int64_t ageMs = 0;
         freshness.IsStale(id, now, &ageMs);
@@ -232,7 +232,7 @@ void ObdiiCallbackLogging(uint32_t eventFlag, void *data)
             }
             CurrentLogFile::AddFramePidValue(value, recorded);
             if (mode != kObdiiCaptureDataImport)
-                CapturePidFreshness().OnValue(value.m_uniqueId, GetMonotonicTimeMs());
+                CapturePidFreshness().OnValue(value.m_uniqueId, CapturePidFreshness().NowMs());
             if (GetStreamingClientCount() != 0)
                 ForwardPidValueToTelvarClients(value);
         }

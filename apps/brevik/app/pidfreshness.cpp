@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/core/pclock.h"
+
 void PidFreshness::Reset()
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -58,6 +60,27 @@ bool PidFreshness::IsStale(const PString &uniqueId, int64_t nowMs, int64_t *ageM
     if (ageMs)
         *ageMs = nowMs - found->second.lastMs;
     return true;
+}
+
+bool PidFreshness::IsStaleNow(const PString &uniqueId, int64_t *ageMs) const
+{
+    return IsStale(uniqueId, NowMs(), ageMs);
+}
+
+void PidFreshness::SetClock(Clock clock)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_clock = clock;
+}
+
+int64_t PidFreshness::NowMs() const
+{
+    Clock clock = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        clock = m_clock;
+    }
+    return clock ? clock() : GetMonotonicTimeMs();
 }
 
 PidFreshness &CapturePidFreshness()

@@ -28,6 +28,14 @@ public:
     std::vector<PString> TakeNewlyStale(int64_t nowMs);
     // True when the parameter is stale at the time; ageMs then holds the time since its value.
     bool IsStale(const PString &uniqueId, int64_t nowMs, int64_t *ageMs = nullptr) const;
+    // The same at the record's own clock's present time (what the pages ask as they draw).
+    bool IsStaleNow(const PString &uniqueId, int64_t *ageMs = nullptr) const;
+
+    // The monotonic clock in milliseconds that the pages' questions and the worker's values are
+    // timed by; tests hand in a clock of their own, nullptr brings the system's back.
+    using Clock = int64_t (*)();
+    void SetClock(Clock clock);
+    int64_t NowMs() const;
 
 private:
     struct Entry {
@@ -40,6 +48,7 @@ private:
     int64_t StaleAfterMs(const Entry &entry) const;
 
     mutable std::mutex m_lock;
+    Clock m_clock = nullptr;
     std::map<std::u16string, Entry> m_entries;
     int64_t m_newestMs = 0;
 };

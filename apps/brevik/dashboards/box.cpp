@@ -563,7 +563,13 @@ void Box::UpdatePointerFeedback(const wxPoint &p)
             return;
         }
     }
-    UnsetToolTip();
+    const wxString itemTip = GetItemToolTip();
+    if (itemTip.empty()) {
+        UnsetToolTip();
+        return;
+    }
+    if (GetToolTipText() != itemTip)
+        SetToolTip(itemTip);
 }
 
 void Box::OnMotion(wxMouseEvent &event)

@@ -67,6 +67,8 @@ public:
     virtual wxSize GetPreferredItemSize() { return wxSize(-1, -1); }
     // Where the last printing of the item drew its texts; empty for none.
     virtual wxRect GetPrintedTextBounds() { return wxRect(); }
+    // The tooltip of the item's area (none by default).
+    virtual wxString GetItemToolTip() { return wxString(); }
 
     // The grid step constraining uses (1 without a view).
     int GetGridSize() const;

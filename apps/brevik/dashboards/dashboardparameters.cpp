@@ -3,6 +3,7 @@
 #include <wx/intl.h>
 
 #include "brevik/app/obd2thread.h"
+#include "brevik/app/stalevaluestyle.h"
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/vehicles/vehiclepidselection.h"
 #include "obdii/pids/obdiipidinforecord.h"
@@ -75,6 +76,11 @@ bool IsDashboardParameterLogged(const DashboardParameter &parameter)
     ObdiiPidValue value;
     return CurrentLogFile::GetPidMaximum(PString(parameter.uniqueId), value) ||
            CurrentLogFile::GetCurrentFramePidValue(PString(parameter.uniqueId), value);
+}
+
+bool IsDashboardParameterStale(const DashboardParameter &parameter, int64_t *ageMs)
+{
+    return !parameter.uniqueId.empty() && IsCapturedValueStale(PString(parameter.uniqueId), ageMs);
 }
 
 wxString GetDashboardParameterTitle(const DashboardParameter &parameter)

@@ -1,6 +1,8 @@
 #pragma once
 // What a dashboard item reads of one parameter: always the current log file, so live captures
 // and playback reach the items by the same road.
+#include <cstdint>
+
 #include <wx/string.h>
 
 #include "brevik/dashboards/dashboarditemtypes.h"
@@ -21,6 +23,9 @@ double GetDashboardParameterAverage(const DashboardParameter &parameter);
 // (false for a parameter that is not being scanned).
 bool HasDashboardParameterValue(const DashboardParameter &parameter);
 bool IsDashboardParameterLogged(const DashboardParameter &parameter);
+// Whether the running capture holds the parameter's value as stale (it stopped getting values
+// while the others go on); ageMs then holds how long ago its last value came.
+bool IsDashboardParameterStale(const DashboardParameter &parameter, int64_t *ageMs = nullptr);
 // The unique id after its first "."; the translated "\"TITLE\"" when that is empty.
 wxString GetDashboardParameterTitle(const DashboardParameter &parameter);
 // The units from the open configuration's parameter information; the translated "\"UNITS\""

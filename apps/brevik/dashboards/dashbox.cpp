@@ -4,6 +4,7 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "brevik/app/stalevaluestyle.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardmap.h"
 #include "brevik/dashboards/dashboardxml.h"
@@ -294,4 +295,20 @@ wxSize DashboardBox::GetPreferredItemSize()
 wxRect DashboardBox::GetPrintedTextBounds()
 {
     return m_item ? m_item->GetPrintedTextBounds() : wxRect();
+}
+
+wxString DashboardBox::GetItemToolTip()
+{
+    if (!m_item)
+        return wxString();
+    wxString tip;
+    for (const wxString &id : m_item->GetRequiredPids()) {
+        int64_t ageMs = 0;
+        if (id.empty() || !IsCapturedValueStale(PString(id), &ageMs))
+            continue;
+        if (!tip.empty())
+            tip += wxS("\n");
+        tip += id + wxS(": ") + StaleAgeText(ageMs);
+    }
+    return tip;
 }

@@ -48,6 +48,8 @@ public:
     bool CanZoom() override;
     wxSize GetPreferredItemSize() override;
     wxRect GetPrintedTextBounds() override;
+    // Names each of the item's parameters whose value is stale, with its age.
+    wxString GetItemToolTip() override;
 
 private:
     DashBoard *GetDashBoard() const;

@@ -6,6 +6,8 @@
 #include <wx/sizer.h>
 
 #include "brevik/app/obd2thread.h"
+#include "brevik/app/stalevaluestyle.h"
+#include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/dashgridsupport.h"
 #include "brevik/dashboards/dashtable.h"
 #include "brevik/dashboards/dashtablegrid.h"
@@ -82,6 +84,24 @@ RowTexts ReadRow(const DashboardParameter &parameter)
     ReadFormatted(&CurrentLogFile::GetPidAverage, id, english, info, texts.average);
     ReadFormatted(&CurrentLogFile::GetPidMaximum, id, english, info, texts.maximum);
     return texts;
+}
+
+// A stale value is greyed, still readable on the cell's background.
+void ShowFreshness(wxGrid &grid, int row, int column, const DashboardParameter &parameter)
+{
+    if (column < 0)
+        return;
+    const wxColour normal = grid.GetDefaultCellTextColour();
+    const wxColour colour = IsDashboardParameterStale(parameter)
+                                ? StaleTextColour(normal, grid.GetDefaultCellBackgroundColour())
+                                : normal;
+    // The grid keeps the attribute it last looked up: a colour read from that copy would be the
+    // old one.
+    grid.RefreshAttr(row, column);
+    if (grid.GetCellTextColour(row, column) == colour)
+        return;
+    grid.SetCellTextColour(row, column, colour);
+    grid.RefreshAttr(row, column);
 }
 
 } // namespace
@@ -193,6 +213,7 @@ void DashTableWindow::FillRow(int row, bool everyColumn)
         }
     }
     set(kValue, texts.value);
+    ShowFreshness(*m_grid, row, m_table->FindGridColumn(kValue), parameter);
     set(kMin, texts.minimum);
     set(kAvg, texts.average);
     set(kMax, texts.maximum);

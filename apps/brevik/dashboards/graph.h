@@ -159,7 +159,8 @@ private:
     void DrawMarker(wxDC &dc, const GraphLine &line, int x, int y);
     void DrawHighlighter(wxDC &dc);
     void CheckRunningRange(GraphAxis &axis);
-    void DrawFormatted(wxDC &dc, int areaIndex, double value);
+    // A stale value is dimmed toward the graph's background, still readable on it.
+    void DrawFormatted(wxDC &dc, int areaIndex, double value, bool stale = false);
     void DrawFormatted(wxDC &dc, int areaIndex, const wxString &text);
 
     GraphInfo m_info;

@@ -13,6 +13,8 @@
 #include <wx/intl.h>
 
 #include "base/text/onevalueformat.h"
+#include "brevik/app/stalevaluestyle.h"
+#include "brevik/dashboards/dimmedtextarea.h"
 #include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/dcpixelsurface.h"
 #include "brevik/dashboards/graph.h"
@@ -142,13 +144,19 @@ wxRect Graph::GetPlotRect() const
     return ScaleRect(m_info.area, m_info.graph_area_percent_rect);
 }
 
-void Graph::DrawFormatted(wxDC &dc, int areaIndex, double value)
+void Graph::DrawFormatted(wxDC &dc, int areaIndex, double value, bool stale)
 {
     DashboardTextArea *area = TextAreaAt(areaIndex);
     if (!area || !area->active)
         return;
     PString text;
     FormatOneReal(text, PString(area->format).GetData(), value);
+    if (!stale) {
+        DrawTextArea(dc, text.ToWxString(), *area, m_info.area, m_info.highlight_all_text_areas, true);
+        return;
+    }
+    const wxColour behind = area->transparentBackground ? m_info.graph_background_color : area->backgroundColor;
+    const DimmedTextArea dimmed(*area, StaleTextColour(area->font.fontColor, behind));
     DrawTextArea(dc, text.ToWxString(), *area, m_info.area, m_info.highlight_all_text_areas, true);
 }
 
@@ -217,7 +225,8 @@ void Graph::DrawForeground(wxDC &dc)
         // A value that is not there reads as missing, as on gauges and tables, never as 0.
         double value = 0.0;
         if (p->uniqueId.empty() || ReadDashboardParameterValue(*p, value)) {
-            DrawFormatted(dc, GraphInfo::kValueArea + i, p->uniqueId.empty() ? GetDashboardParameterValue(*p) : value);
+            DrawFormatted(dc, GraphInfo::kValueArea + i, p->uniqueId.empty() ? GetDashboardParameterValue(*p) : value,
+                          IsDashboardParameterStale(*p));
             continue;
         }
         DashboardTextArea *area = TextAreaAt(GraphInfo::kValueArea + i);

@@ -9,9 +9,8 @@
 #include <wx/sizer.h>
 
 
-#include "base/core/pclock.h"
 #include "brevik/app/obd2thread.h"
-#include "brevik/app/pidfreshness.h"
+#include "brevik/app/stalevaluestyle.h"
 #include "brevik/dataviews/dataviewoverlay.h"
 #include "brevik/diagnostics/diagnosticspageservices.h"
 #include "brevik/logs/currentlogfile.h"
@@ -78,23 +77,6 @@ void ShowStatistics(wxGrid &grid, int row, const PString &uniqueId)
         if (grid.GetCellValue(row, column) != text)
             grid.SetCellValue(row, column, text);
     }
-}
-
-// The value of a parameter that has stopped getting values while the others go on is greyed;
-// grey on the grid's white keeps 4.9:1.
-const wxColour kStaleValueColour(0x70, 0x70, 0x70);
-
-void ShowFreshness(wxGrid &grid, int row, const PString &uniqueId)
-{
-    const bool stale = CapturePidFreshness().IsStale(uniqueId, GetMonotonicTimeMs());
-    const wxColour colour = stale ? kStaleValueColour : grid.GetDefaultCellTextColour();
-    // The grid keeps the attribute it last looked up: a colour read or drawn from that copy
-    // would be the old one.
-    grid.RefreshAttr(row, DataViewFrame::kValueColumn);
-    if (grid.GetCellTextColour(row, DataViewFrame::kValueColumn) == colour)
-        return;
-    grid.SetCellTextColour(row, DataViewFrame::kValueColumn, colour);
-    grid.RefreshAttr(row, DataViewFrame::kValueColumn);
 }
 
 } // namespace
@@ -164,6 +146,45 @@ void DataViewFrame::OnLogFramePidCaptured(const ObdiiPidValue &value)
 
 void DataViewFrame::OnParameterListChanged() { RefreshDisplay(0); }
 
+void DataViewFrame::ShowFreshness(int row, const PString &uniqueId)
+{
+    int64_t ageMs = 0;
+    const bool stale = IsCapturedValueStale(uniqueId, &ageMs);
+    const wxColour normal = m_grid->GetDefaultCellTextColour();
+    const wxColour colour =
+        stale ? StaleTextColour(normal, m_grid->GetDefaultCellBackgroundColour()) : normal;
+    ShowAge(row, m_grid->GetCellValue(row, kPidColumn), stale, ageMs);
+    // The grid keeps the attribute it last looked up: a colour read or drawn from that copy
+    // would be the old one.
+    m_grid->RefreshAttr(row, kValueColumn);
+    if (m_grid->GetCellTextColour(row, kValueColumn) == colour)
+        return;
+    m_grid->SetCellTextColour(row, kValueColumn, colour);
+    m_grid->RefreshAttr(row, kValueColumn);
+}
+
+void DataViewFrame::ShowAge(int row, const wxString &id, bool stale, int64_t ageMs)
+{
+    const auto aged = m_agedUnits.find(id);
+    if (!stale) {
+        if (aged == m_agedUnits.end())
+            return;
+        m_grid->SetCellValue(row, kUnitsColumn, aged->second);
+        m_agedUnits.erase(aged);
+        return;
+    }
+    const wxString units =
+        aged != m_agedUnits.end() ? aged->second : m_grid->GetCellValue(row, kUnitsColumn);
+    m_agedUnits[id] = units;
+    const wxString age = StaleAgeText(ageMs);
+    const wxString text = units.empty() ? age : units + wxS(" (") + age + wxS(")");
+    if (m_grid->GetCellValue(row, kUnitsColumn) == text)
+        return;
+    m_grid->SetCellValue(row, kUnitsColumn, text);
+    if (PwIsGridCellCut(*m_grid, row, kUnitsColumn))
+        m_grid->AutoSizeColumn(kUnitsColumn, false);
+}
+
 void DataViewFrame::RefreshDisplay(int)
 {
     RebuildRows();
@@ -187,6 +208,7 @@ int DataViewFrame::FindRowForPid(const PString &uniqueId) const
 void DataViewFrame::RebuildRows()
 {
     m_grid->BeginBatch();
+    m_agedUnits.clear();
     if (m_grid->GetNumberRows() > 0)
         m_grid->DeleteRows(0, m_grid->GetNumberRows());
     m_grid->SetCellHighlightPenWidth(0);
@@ -211,11 +233,11 @@ void DataViewFrame::RebuildRows()
         m_grid->SetCellValue(row, kNameColumn, FieldText(info.Name, WXSIZEOF(info.Name)));
         m_grid->SetCellValue(row, kValueColumn,
                              FormatNumber(value, english, record).ToWxString());
-        ShowFreshness(*m_grid, row, value.m_uniqueId);
         const bool englishUnits = info.UnitSystem == 1;
         m_grid->SetCellValue(row, kUnitsColumn,
                              englishUnits ? FieldText(info.EnglishUnits, WXSIZEOF(info.EnglishUnits))
                                           : FieldText(info.MetricUnits, WXSIZEOF(info.MetricUnits)));
+        ShowFreshness(row, value.m_uniqueId);
         m_grid->SetCellValue(row, kMinColumn, FormatStatistic(&CurrentLogFile::GetPidMinimum,
                                                               value.m_uniqueId, english, record));
         m_grid->SetCellValue(row, kAvgColumn, FormatStatistic(&CurrentLogFile::GetPidAverage,
@@ -245,7 +267,7 @@ void DataViewFrame::UpdatePidValue(const ObdiiPidValue &value)
     // The row's own id: the captured one may differ in case.
     const PString rowId(m_grid->GetCellValue(row, kPidColumn));
     ShowStatistics(*m_grid, row, rowId);
-    ShowFreshness(*m_grid, row, rowId);
+    ShowFreshness(row, rowId);
     // A value wider than any before it widens its column rather than show cut.
     if (PwIsGridCellCut(*m_grid, row, kValueColumn))
         m_grid->AutoSizeColumn(kValueColumn, false);

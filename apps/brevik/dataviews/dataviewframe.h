@@ -3,6 +3,10 @@
 // parameter in case-insensitive order of its unique id, with its name, value, units and the
 // minimum, average and maximum of the log. While the table has no rows the empty-state panel
 // takes its place. Every value is read from the current log; the page keeps none of its own.
+// A value whose parameter has stopped getting values while the others go on is greyed, and its
+// Units cell says how old it is.
+#include <map>
+
 #include "brevik/mainframe/torvanechildframe.h"
 
 class wxGrid;
@@ -63,8 +67,12 @@ private:
     void CreateControls();
     void FitColumns();
     void OnSize(wxSizeEvent &event);
+    void ShowFreshness(int row, const PString &uniqueId);
+    void ShowAge(int row, const wxString &id, bool stale, int64_t ageMs);
 
     wxGrid *m_grid = nullptr;
+    // The units text of each row whose Units cell shows an age, by the row's id.
+    std::map<wxString, wxString> m_agedUnits;
     DataViewOverlay *m_overlay = nullptr;
 
     wxDECLARE_CLASS(DataViewFrame);

@@ -23,6 +23,6 @@ void GaugeDigitalRenderer::DrawLive()
     const wxString text = m_host.HasValue()
                               ? GaugeFormatValue(value.format, m_host.GetValue(), m_host.GetValueText())
                               : GaugeMissingText();
-    m_host.DrawTextArea(m_dc, text, value, m_info.area, m_info.highlight, true);
+    DrawGaugeLiveValueText(m_dc, text, m_info, m_host);
     DrawGaugeExtremeTexts(m_dc, m_info, m_host);
 }

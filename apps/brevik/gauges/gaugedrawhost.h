@@ -29,4 +29,7 @@ public:
     // (a parameter that is not being scanned has neither value nor extremes to show).
     virtual bool HasValue() const { return true; }
     virtual bool IsScanned() const { return true; }
+    // Whether the value is stale: a live capture's parameter that stopped getting values while
+    // the others go on. Its value is drawn dimmed.
+    virtual bool IsStale() const { return false; }
 };

@@ -12,6 +12,8 @@
 #include "base/text/onevalueformat.h"
 #include "base/text/pstring.h"
 #include "base/text/pstringconv.h"
+#include "brevik/app/stalevaluestyle.h"
+#include "brevik/dashboards/dimmedtextarea.h"
 #include "brevik/gauges/gaugedrawhost.h"
 #include "brevik/gauges/gaugeinfo.h"
 
@@ -232,11 +234,25 @@ void DrawGaugeStaticTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host)
 void DrawGaugeValueTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host)
 {
     DashboardTextArea &value = info.textAreas[GaugeTextValue];
-    host.DrawTextArea(dc, host.HasValue() ? GaugeFormatReal(value.format, host.GetValue()) : GaugeMissingText(),
-                      value, info.area, info.highlight, true);
+    DrawGaugeLiveValueText(dc, host.HasValue() ? GaugeFormatReal(value.format, host.GetValue()) : GaugeMissingText(),
+                           info, host);
     DrawGaugeExtremeTexts(dc, info, host);
 }
 
+void DrawGaugeLiveValueText(wxDC &dc, const wxString &text, GaugeInfo &info, GaugeDrawHost &host)
+{
+    DashboardTextArea &value = info.textAreas[GaugeTextValue];
+    if (!host.IsStale()) {
+        host.DrawTextArea(dc, text, value, info.area, info.highlight, true);
+        return;
+    }
+    // A dial's value stands on its face; the other kinds' beside their face, on the background.
+    const wxColour behind = !value.transparentBackground ? value.backgroundColor
+                            : info.gaugeType == GaugeTypeDial ? GaugeFaceColour(info, host)
+                                                              : GaugeBackgroundColour(info, host);
+    const DimmedTextArea dimmed(value, StaleTextColour(value.font.fontColor, behind));
+    host.DrawTextArea(dc, text, value, info.area, info.highlight, true);
+}
 wxString GaugeMissingText()
 {
     return wxS("--");

@@ -75,6 +75,8 @@ void DrawGaugeStaticTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host);
 // The value, maximum, minimum and average areas of the live layer, each with a real value; a
 // missing value reads "--", and the extremes of a parameter that is not being scanned say so.
 void DrawGaugeValueTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host);
+// The value area's text; a stale value is dimmed toward what lies behind it, still readable.
+void DrawGaugeLiveValueText(wxDC &dc, const wxString &text, GaugeInfo &info, GaugeDrawHost &host);
 // The maximum, minimum and average areas alone.
 void DrawGaugeExtremeTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host);
 // What a value area shows without a value.

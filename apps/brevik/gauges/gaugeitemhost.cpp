@@ -63,3 +63,8 @@ bool GaugeItemHost::IsScanned() const
 {
     return IsDashboardParameterLogged(m_gauge.GetInfo().parameterInfo);
 }
+
+bool GaugeItemHost::IsStale() const
+{
+    return IsDashboardParameterStale(m_gauge.GetInfo().parameterInfo);
+}

@@ -23,6 +23,7 @@ public:
     double GetAverage() const override;
     bool HasValue() const override;
     bool IsScanned() const override;
+    bool IsStale() const override;
 
 private:
     Gauge &m_gauge;

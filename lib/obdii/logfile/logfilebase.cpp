@@ -149,6 +149,7 @@ void LogFileBase::Clear()
     PScopedLock guard(m_lock);
     m_store->Clear();
     m_currentFrame.reset();
+    m_currentSlots.Invalidate();
     m_frameOpen = false;
     m_frameStarted = false;
     m_startTime = 0;
@@ -209,6 +210,7 @@ void LogFileBase::SetCurrentFrame(LogDataFrame *frame, uint32_t index)
     if (owned->IsPauseFrame())
         return; // playback across a pause keeps showing the last values
     m_currentFrame = std::move(owned);
+    m_currentSlots.Invalidate();
     m_frameOpen = false;
     if (m_inStatistics.size() < m_store->GetFrameCount())
         m_inStatistics.resize(m_store->GetFrameCount(), false);
@@ -284,6 +286,7 @@ void LogFileBase::StartEmptyFrame(uint64_t time)
     PScopedLock guard(m_lock);
     StartFrame(time);
     m_currentFrame->ResizeValues(0);
+    m_currentSlots.Invalidate();
 }
 
 void LogFileBase::AddPidValueToFrame(const ObdiiPidValue &value)
@@ -292,10 +295,12 @@ void LogFileBase::AddPidValueToFrame(const ObdiiPidValue &value)
     if (!m_currentFrame)
         m_currentFrame.reset(new LogDataFrame);
     uint32_t index = 0;
-    if (m_currentFrame->FindValueIndex(value.m_uniqueId, &index))
+    if (m_currentSlots.Find(*m_currentFrame, value.m_uniqueId, index)) {
         *m_currentFrame->GetValueAt(index) = value;
-    else
+    } else {
         m_currentFrame->AddValue(value);
+        m_currentSlots.NoteAdded(*m_currentFrame, value.m_uniqueId);
+    }
     m_frameOpen = true;
     m_frameStarted = true;
     UpdatePidStatistics(value);

@@ -17,6 +17,7 @@
 #include "obdii/logfile/logdataframe.h"
 #include "obdii/logfile/logfilebackingstore.h"
 #include "obdii/logfile/logfilepidinfo.h"
+#include "obdii/logfile/logframeslotindex.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 class PFile;
@@ -190,6 +191,8 @@ private:
     uint32_t m_currentIndex = 0;
     uint64_t m_startTime = 0;
     std::unique_ptr<LogDataFrame> m_currentFrame;
+    // Where the current frame's values sit, for the capture's value-by-value filling.
+    LogFrameSlotIndex m_currentSlots;
     // Whether values were added to the current frame since it was last stored.
     bool m_frameOpen = false;
     // Whether a frame was started (or given values) since the current frame was last stored:

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/text/pstringconv.h"
 #include "logfile_support.h"
@@ -142,4 +143,57 @@ TEST(LogFileFacade, APauseNeverDoublesAFrame)
         EXPECT_EQ(LogFileGetFrameTimeSinceStart(frames), 500u);
     }
     EXPECT_EQ(LogFileClear(), 0);
+}
+
+// A capture hands each frame's values in one by one: a value replaces its parameter's value
+// (ids compared ignoring case), a new parameter joins the frame, and frames carry the values
+// of the parameters a frame did not read. The same holds after a seek and after an empty frame.
+TEST(LogFileFacade, EachValueReplacesItsParametersOrJoinsTheFrame)
+{
+    LogFileClear();
+    LogFileSetStartTime(0);
+    auto valuesOf = [](uint32_t frame) {
+        std::vector<ObdiiPidValue> values;
+        LogFileGetFramePidValues(frame, values);
+        std::vector<std::string> texts;
+        for (const ObdiiPidValue &v : values)
+            texts.push_back(WideToUtf8String(v.m_uniqueId.c_str()).c_str() + std::string("=") +
+                            std::to_string(static_cast<int>(v.m_metricValue)));
+        return texts;
+    };
+    using Texts = std::vector<std::string>;
+    LogFileStartFrame(10);
+    for (const char16_t *id : {u"SAE.RPM", u"SAE.VSS", u"SAE.ECT"})
+        LogFileAddPidValueToFrame(Number(id, 1, 1));
+    LogFileAddPidValueToFrame(Number(u"sae.vss", 2, 2));
+    LogFileEndFrame();
+    EXPECT_EQ(valuesOf(0), (Texts{"SAE.RPM=1", "sae.vss=2", "SAE.ECT=1"}));
+
+    LogFileStartFrame(20);
+    LogFileAddPidValueToFrame(Number(u"Sae.Rpm", 3, 3));
+    LogFileAddPidValueToFrame(Number(u"SAE.MAF", 4, 4));
+    LogFileEndFrame();
+    EXPECT_EQ(valuesOf(1), (Texts{"Sae.Rpm=3", "sae.vss=2", "SAE.ECT=1", "SAE.MAF=4"}));
+
+    // Back at the first frame, a new frame starts from its values.
+    LogFileSetCurrentFrameIndex(0);
+    LogFileStartFrame(30);
+    LogFileAddPidValueToFrame(Number(u"SAE.ECT", 5, 5));
+    LogFileAddPidValueToFrame(Number(u"SAE.IAT", 6, 6));
+    LogFileEndFrame();
+    EXPECT_EQ(valuesOf(2), (Texts{"SAE.RPM=1", "sae.vss=2", "SAE.ECT=5", "SAE.IAT=6"}));
+
+    LogFileStartEmptyFrame(40);
+    LogFileAddPidValueToFrame(Number(u"SAE.IAT", 7, 7));
+    LogFileAddPidValueToFrame(Number(u"sae.iat", 8, 8));
+    LogFileEndFrame();
+    EXPECT_EQ(valuesOf(3), (Texts{"sae.iat=8"}));
+
+    // A cleared log starts its frames empty.
+    LogFileClear();
+    LogFileStartFrame(50);
+    LogFileAddPidValueToFrame(Number(u"SAE.RPM", 9, 9));
+    LogFileEndFrame();
+    EXPECT_EQ(valuesOf(0), (Texts{"SAE.RPM=9"}));
+    LogFileClear();
 }

@@ -3,6 +3,7 @@
 // written into a real layout file and read back, hand-written elements with missing levels,
 // foreign children and widths out of range, and the parameter list's bad index.
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <wx/debug.h>
 #include <wx/settings.h>
 
+#include "brevik/app/pidfreshness.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashgridprintsizes.h"
@@ -152,6 +154,60 @@ TEST_F(DashTableTest, CellsShowTheLogAndUpdatesRewriteOnlyTheValues)
     const wxArrayString required = table->GetRequiredPids();
     ASSERT_EQ(required.size(), 3u);
     EXPECT_EQ(required[2], wxS("SAE.NONE"));
+}
+
+namespace {
+
+int64_t g_freshnessNowMs = 0;
+int64_t FreshnessNow() { return g_freshnessNowMs; }
+
+double Luminance(const wxColour &c)
+{
+    const auto channel = [](unsigned char v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.Red()) + 0.7152 * channel(c.Green()) + 0.0722 * channel(c.Blue());
+}
+
+} // namespace
+
+// The value of a parameter that stopped getting values while the others go on is greyed, still
+// readable on the cell's background, and its next value brings the colour back; the box's tooltip
+// says how old it is. The freshness record runs on a clock of the test's own.
+TEST_F(DashTableTest, AStaleValueIsGreyedAndItsTooltipSaysHowOld)
+{
+    table->GetPids().Add(Parameter("SAE.RPM"));
+    table->GetPids().Add(Parameter("SAE.ECT", 1));
+    wxGrid *grid = Grid();
+    RecordDashFrames({{{u"SAE.RPM", 1000}, {u"SAE.ECT", 80}}});
+    PidFreshness &freshness = CapturePidFreshness();
+    freshness.Reset();
+    freshness.SetClock(&FreshnessNow);
+    for (int64_t t = 100; t <= 30000; t += 100) {
+        freshness.OnValue(u"SAE.ECT", t);
+        if (t <= 5000)
+            freshness.OnValue(u"SAE.RPM", t);
+    }
+    g_freshnessNowMs = 30000;
+    table->UpdateValues();
+    const int value = table->FindGridColumn(2);
+    const wxColour normal = grid->GetDefaultCellTextColour();
+    const wxColour back = grid->GetDefaultCellBackgroundColour();
+    const wxColour stale = grid->GetCellTextColour(0, value);
+    EXPECT_NE(stale, normal);
+    EXPECT_EQ(grid->GetCellTextColour(1, value), normal);
+    const double lighter = std::max(Luminance(stale), Luminance(back));
+    const double darker = std::min(Luminance(stale), Luminance(back));
+    EXPECT_GE((lighter + 0.05) / (darker + 0.05), 4.5);
+    EXPECT_EQ(box->GetItemToolTip(), wxS("SAE.RPM: 25 s old"));
+
+    freshness.OnValue(u"SAE.RPM", 30000);
+    table->UpdateValues();
+    EXPECT_EQ(grid->GetCellTextColour(0, value), normal);
+    EXPECT_EQ(box->GetItemToolTip(), wxString());
+    freshness.SetClock(nullptr);
+    freshness.Reset();
 }
 
 TEST_F(DashTableTest, EachEntryShowsItsOwnUnitSystem)

@@ -14,6 +14,8 @@
 #include <wx/image.h>
 #include <wx/utils.h>
 
+#include "brevik/app/pidfreshness.h"
+#include "brevik/app/stalevaluestyle.h"
 #include "brevik/dashboards/dashboardxml.h"
 #include "brevik/dashboards/graph.h"
 #include "dashboardtestsupport.h"
@@ -860,4 +862,69 @@ TEST_F(GraphTest, BlockSummariesKeepEverySpikeOfAMillionFrames)
         EXPECT_GE(axis.current_maximum, 1000) << zoom;
         EXPECT_EQ(axis.current_minimum, 0) << zoom;
     }
+}
+
+namespace {
+
+int64_t g_freshnessNowMs = 0;
+int64_t FreshnessNow() { return g_freshnessNowMs; }
+
+// How many pixels of the rectangle have exactly the colour.
+int CountColour(const wxImage &image, const wxRect &rect, const wxColour &colour)
+{
+    int count = 0;
+    for (int y = rect.y; y < rect.GetBottom(); ++y)
+        for (int x = rect.x; x < rect.GetRight(); ++x)
+            count += Pixel(image, x, y) == colour ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// The value text of a line whose parameter stopped getting values while the others go on is drawn
+// dimmed toward the graph's background; the rest of the picture stays, and its next value draws
+// it as before. The freshness record runs on a clock of the test's own.
+TEST_F(GraphTest, AStaleValueIsDimmedAndTheRestOfThePictureStays)
+{
+    RecordFrames(u"SAE.RPM", Constant(100, 4321), 50);
+    Graph graph = GreyRpmGraph();
+    DashboardTextArea &area = graph.GetInfo().text_areas[GraphInfo::kValueArea];
+    area.active = true;
+    area.area = {5, 2, 40, 10};
+    area.format = wxS("%.0f");
+    area.font.fontColor = *wxBLACK;
+    area.transparentBackground = true;
+    graph.GetInfo().graph_background_color = *wxWHITE;
+    const wxRect value(50 + 20, 50 + 8, 160, 40);
+    PidFreshness &freshness = CapturePidFreshness();
+    freshness.Reset();
+    freshness.SetClock(&FreshnessNow);
+    for (int64_t t = 100; t <= 20000; t += 100) {
+        freshness.OnValue(u"SAE.VSS", t);
+        if (t <= 4000)
+            freshness.OnValue(u"SAE.RPM", t);
+    }
+    g_freshnessNowMs = 4000;
+    const wxImage fresh = Draw(graph);
+    ASSERT_GT(CountColour(fresh, value, *wxBLACK), 0);
+
+    g_freshnessNowMs = 20000;
+    const wxImage stale = Draw(graph);
+    const wxColour dimmed = StaleTextColour(*wxBLACK, *wxWHITE);
+    EXPECT_EQ(CountColour(stale, value, *wxBLACK), 0);
+    EXPECT_GT(CountColour(stale, value, dimmed), 0);
+    // Outside the value's area nothing changed.
+    int changed = 0;
+    for (int y = 0; y < fresh.GetHeight(); ++y)
+        for (int x = 0; x < fresh.GetWidth(); ++x)
+            changed += !value.Contains(x, y) && Pixel(fresh, x, y) != Pixel(stale, x, y) ? 1 : 0;
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(area.font.fontColor, *wxBLACK);
+
+    freshness.OnValue(u"SAE.RPM", 20000);
+    const wxImage again = Draw(graph);
+    EXPECT_EQ(CountColour(again, value, dimmed), 0);
+    EXPECT_EQ(CountColour(again, value, *wxBLACK), CountColour(fresh, value, *wxBLACK));
+    freshness.SetClock(nullptr);
+    freshness.Reset();
 }

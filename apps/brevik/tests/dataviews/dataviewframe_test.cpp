@@ -346,6 +346,67 @@ TEST_F(DataViewTest, AParameterThatStoppedGettingValuesIsGreyedUntilItsNextValue
     SetCaptureMode(kObdiiCaptureIdle);
 }
 
+namespace {
+
+int64_t g_freshnessNowMs = 0;
+int64_t FreshnessNow() { return g_freshnessNowMs; }
+
+} // namespace
+
+// A stale value's Units cell says how old it is, counting on with each refresh while the others
+// go on, and its next value brings the plain units and colour back. The freshness record
+// runs on a clock of the test's own.
+TEST_F(DataViewTest, AStaleValueSaysHowOldItIsUntilItsNextValue)
+{
+    SetLogInfo(u"SAE.RPM", u"Engine Speed", u"rpm", 0);
+    SetLogInfo(u"SAE.VSS", u"Vehicle Speed", u"km/h", 0);
+    AddFrame(0, {Number(u"SAE.RPM", 800, 800), Number(u"SAE.VSS", 50, 31)});
+    PidFreshness &freshness = CapturePidFreshness();
+    freshness.Reset();
+    freshness.SetClock(&FreshnessNow);
+    // Both parameters get a value every 100 ms; the engine speed's last came at 5 s.
+    int64_t fedUntil = 0;
+    auto runTo = [&](int64_t untilMs) {
+        for (int64_t t = fedUntil + 100; t <= untilMs; t += 100) {
+            freshness.OnValue(u"SAE.VSS", t);
+            if (t <= 5000)
+                freshness.OnValue(u"SAE.RPM", t);
+        }
+        fedUntil = untilMs;
+        g_freshnessNowMs = untilMs;
+    };
+    runTo(17400);
+    SetCaptureMode(kObdiiCaptureRecording);
+    frame->RefreshPages(0);
+    EXPECT_EQ(Row("SAE.RPM")[DataViewFrame::kUnitsColumn], "rpm (12 s old)");
+    EXPECT_EQ(Row("SAE.VSS")[DataViewFrame::kUnitsColumn], "km/h");
+
+    // The capture's paced refresh brings the ages up to date; minutes past two.
+    const struct {
+        int64_t nowMs;
+        const char *units;
+    } steps[] = {{64000, "rpm (59 s old)"}, {124999, "rpm (119 s old)"}, {245000, "rpm (4 min old)"}};
+    for (const auto &step : steps) {
+        runTo(step.nowMs);
+        frame->RefreshPages(0);
+        EXPECT_EQ(Row("SAE.RPM")[DataViewFrame::kUnitsColumn], step.units) << step.nowMs;
+        EXPECT_EQ(Row("SAE.VSS")[DataViewFrame::kUnitsColumn], "km/h") << step.nowMs;
+    }
+    // The units cell is never left cut by the age.
+    for (int row = 0; row < Grid()->GetNumberRows(); ++row)
+        EXPECT_FALSE(PwIsGridCellCut(*Grid(), row, DataViewFrame::kUnitsColumn)) << row;
+
+    const wxColour normal = Grid()->GetDefaultCellTextColour();
+    freshness.OnValue(u"SAE.RPM", g_freshnessNowMs);
+    view->OnLogFramePidCaptured(Number(u"SAE.RPM", 900, 900));
+    EXPECT_EQ(Row("SAE.RPM")[DataViewFrame::kUnitsColumn], "rpm");
+    for (int row = 0; row < Grid()->GetNumberRows(); ++row)
+        EXPECT_EQ(Grid()->GetCellTextColour(row, DataViewFrame::kValueColumn), normal) << row;
+    freshness.SetClock(nullptr);
+    freshness.Reset();
+    SetCaptureMode(kObdiiCaptureIdle);
+}
+
 TEST_F(DataViewTest, MinAvgAndMaxMoveWithEveryValueWhileMonitoring)
 {
     SetLogInfo(u"SAE.RPM", u"Engine Speed", u"rpm", 0);

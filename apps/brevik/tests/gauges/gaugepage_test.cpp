@@ -4,10 +4,14 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+
 #include <wx/aui/auibook.h>
 #include <wx/dcmemory.h>
 
 #include "brevik/app/configurationdocument.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/pidfreshness.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboards/dashbox.h"
@@ -139,4 +143,69 @@ TEST_F(GaugePageTest, ConfigurationKeepsTheGauge)
     EXPECT_EQ(std::string(a.CStr()), std::string(b.CStr()));
     EXPECT_EQ(read->GetInfo().margin, -1);
     EXPECT_EQ(read->GetInfo().gaugeType, GaugeTypeBar);
+}
+
+namespace {
+
+int64_t g_freshnessNowMs = 0;
+int64_t FreshnessNow() { return g_freshnessNowMs; }
+
+wxImage PaintBox(DashboardBox *box)
+{
+    wxBitmap bitmap(300, 225, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        box->DrawItem(dc, 0, 0, 300, 225, false, false, false);
+    }
+    return bitmap.ConvertToImage();
+}
+
+bool SamePixels(const wxImage &a, const wxImage &b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+}
+
+} // namespace
+
+// While recording, a gauge whose parameter stopped getting values (the others still get theirs)
+// draws its value dimmed, and its box's tooltip says how old the value is; its next value draws
+// it as before. The freshness record runs on a clock of the test's own.
+TEST_F(GaugePageTest, AStaleValueIsDimmedAndItsTooltipSaysHowOld)
+{
+    RecordRpmFrames();
+    CurrentLogFile::SetCurrentFrame(2);
+    gauge->GetInfo().gaugeType = GaugeTypeDigital;
+    gauge->GetInfo().ApplyKindDefaults();
+    gauge->SetNeedsLayout(true);
+    PidFreshness &freshness = CapturePidFreshness();
+    freshness.Reset();
+    freshness.SetClock(&FreshnessNow);
+    for (int64_t t = 100; t <= 20000; t += 100) {
+        freshness.OnValue(u"SAE.VSS", t);
+        if (t <= 7000)
+            freshness.OnValue(u"SAE.RPM", t);
+    }
+    g_freshnessNowMs = 7000;
+    SetCaptureMode(kObdiiCaptureRecording);
+    const wxImage fresh = PaintBox(box);
+    EXPECT_EQ(box->GetItemToolTip(), wxString());
+
+    g_freshnessNowMs = 20000;
+    const wxImage stale = PaintBox(box);
+    EXPECT_FALSE(SamePixels(fresh, stale));
+    EXPECT_EQ(box->GetItemToolTip(), wxS("SAE.RPM: 13 s old"));
+    // The pointer over the gauge shows it.
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(wxPoint(box->GetClientSize().x / 2, box->GetClientSize().y / 2));
+    motion.SetEventObject(box);
+    box->ProcessWindowEvent(motion);
+    EXPECT_EQ(box->GetToolTipText(), wxS("SAE.RPM: 13 s old"));
+
+    freshness.OnValue(u"SAE.RPM", 20000);
+    EXPECT_TRUE(SamePixels(fresh, PaintBox(box)));
+    EXPECT_EQ(box->GetItemToolTip(), wxString());
+    freshness.SetClock(nullptr);
+    freshness.Reset();
+    SetCaptureMode(kObdiiCaptureIdle);
 }

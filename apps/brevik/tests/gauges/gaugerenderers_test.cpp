@@ -556,6 +556,42 @@ bool Overlap(const DashboardRectDouble &a, const DashboardRectDouble &b)
 
 } // namespace
 
+// A stale value is dimmed toward what it stands on (a dial's face, the others' background) on every kind, still readable on it, while the other
+// texts keep their colours; the area's own colour is back once it is drawn.
+TEST(GaugeKinds, AStaleValueIsDimmedAndStaysReadable)
+{
+    for (int32_t type : {GaugeTypeDial, GaugeTypeDigital, GaugeTypeBar, GaugeTypeAnalogMeter}) {
+        GaugeInfo info = GaugeOfType(type);
+        info.ApplyKindDefaults();
+        info.textAreas[GaugeTextValueMax].active = true;
+        const DashboardTextArea &value = info.textAreas[GaugeTextValue];
+        const wxColour own = value.font.fontColor;
+        const wxColour behind = !value.transparentBackground ? value.backgroundColor
+                                : type == GaugeTypeDial      ? info.gaugeFaceColor
+                                                             : info.gaugeBackgroundColor;
+        for (bool stale : {false, true}) {
+            RecordingHost host;
+            host.value = 42.0;
+            host.stale = stale;
+            DrawGauge(info, host, kSize);
+            const std::vector<gaugetest::DrawnText> values = host.In(info, GaugeTextValue);
+            ASSERT_EQ(values.size(), 1u) << type;
+            const wxColour drawn = values[0].colour;
+            if (!stale) {
+                EXPECT_EQ(drawn, own) << type;
+                continue;
+            }
+            EXPECT_NE(drawn, own) << type;
+            EXPECT_LT(std::abs(Luminance(drawn) - Luminance(behind)), std::abs(Luminance(own) - Luminance(behind)))
+                << type;
+            EXPECT_GE(Contrast(drawn, behind), 4.5) << type;
+            for (const gaugetest::DrawnText &max : host.In(info, GaugeTextValueMax))
+                EXPECT_EQ(max.colour, info.textAreas[GaugeTextValueMax].font.fontColor) << type;
+            EXPECT_EQ(value.font.fontColor, own) << type;
+        }
+    }
+}
+
 // Each kind places its texts where they do not cover each other or the kind's own drawing; the
 // texts on a fill of their own stay readable.
 TEST(GaugeKinds, EachKindsDefaultsGiveItsTextsRoomOfTheirOwn)

@@ -26,6 +26,7 @@ void RecordingHost::DrawTextArea(wxDC &, const wxString &text, DashboardTextArea
     d.y = area.area.y;
     d.allowAutoSize = allowAutoSize;
     d.area = &area;
+    d.colour = area.font.fontColor;
     drawn.push_back(d);
 }
 

@@ -24,6 +24,7 @@ struct DrawnText
     double y = 0.0;
     bool allowAutoSize = false;
     const DashboardTextArea *area = nullptr;
+    wxColour colour; // the area's text colour when it was drawn
 };
 
 class RecordingHost : public GaugeDrawHost
@@ -38,6 +39,7 @@ public:
     double average = 0.0;
     bool hasValue = true;
     bool scanned = true;
+    bool stale = false;
     std::vector<DrawnText> drawn;
 
     bool IsPrintWhiteBackground() const override { return printWhite; }
@@ -53,6 +55,7 @@ public:
     double GetAverage() const override { return average; }
     bool HasValue() const override { return hasValue; }
     bool IsScanned() const override { return scanned; }
+    bool IsStale() const override { return stale; }
 
     // The texts drawn into one of the gauge's areas, in order.
     std::vector<DrawnText> In(const GaugeInfo &info, int areaIndex) const;
