@@ -47,9 +47,6 @@ constexpr const char *kLogFileWildcard = "Log Files (*.lgf)|*.lgf|All Files (*.*
 constexpr long kCaptureStopWaitMs = 15000;
 constexpr unsigned long kCaptureStopPollMs = 5;
 
-// The log is process-wide, and so is the flag that it has unsaved changes.
-std::mutex g_modifiedLock;
-bool g_modified = false;
 // The last whole percent shown by any read or write.
 std::atomic<int> g_lastProgress{-1};
 
@@ -129,26 +126,9 @@ void LogFileController::SetFileName(const PString &name)
     m_fileName = name;
 }
 
-bool LogFileController::IsModified()
-{
-    std::lock_guard<std::mutex> guard(g_modifiedLock);
-    return g_modified;
-}
+bool LogFileController::IsModified() { return CurrentLogFile::IsModified(); }
 
-void LogFileController::SetModified(bool modified)
-{
-    bool changed = false;
-    {
-        std::lock_guard<std::mutex> guard(g_modifiedLock);
-        changed = g_modified != modified;
-        g_modified = modified;
-    }
-    // The title is rebuilt on the GUI thread, whichever thread marked the log.
-    if (!changed)
-        return;
-    if (wxEvtHandler *frame = GetMainFrame())
-        frame->QueueEvent(new ObdiiUpdateFrameTitleEvent());
-}
+void LogFileController::SetModified(bool modified) { CurrentLogFile::SetModified(modified); }
 
 bool LogFileController::NeedsSaveAs() const
 {
