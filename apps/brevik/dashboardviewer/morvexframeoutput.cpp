@@ -17,8 +17,7 @@
 #include "brevik/dashboardviewer/morvexrenderpanel.h"
 #include "brevik/diagnostics/diagnosticspageservices.h"
 #include "brevik/mainframe/filedialogrunner.h"
-#include "brevik/mainframe/startpagelayout.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 #include "brevik/tools/imageexportoptionsdialog.h"
 
 namespace {
@@ -78,9 +77,9 @@ wxString MorvexFrame::BuildPrintHtml(const wxString &imageName) const
 wxPrintout *MorvexFrame::GetPrintHtml()
 {
     wxBusyCursor busy;
-    TorvaneFrame *frame = GetTorvaneMainFrame();
+    PageHost *frame = GetPageHost();
     const wxString header = frame ? frame->BuildPrintHeaderHtml() : wxString();
-    const wxString footer = TorvaneFrame::BuildPrintFooterHtml();
+    const wxString footer = PageHost::BuildPrintFooterHtml();
 
     const wxSize area = frame ? frame->GetPrintableArea() : kFallbackPrintableArea;
     const int width = std::clamp(area.x, 1, kLargestPicture);

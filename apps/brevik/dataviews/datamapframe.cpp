@@ -15,7 +15,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/diagnostics/diagnosticspageservices.h"
 #include "brevik/logs/currentlogfile.h"
-#include "brevik/mainframe/startpagelayout.h"
+#include "brevik/mainframe/pagehost.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 #include "brevik/vehicles/vehiclepidselection.h"
 #include "obdii/pids/obdiipidinforecord.h"
@@ -201,7 +201,7 @@ bool DataMapFrame::SelectParameter(PString &uniqueId, PString &name)
 {
     // Filling the list takes a moment; the user then chooses with the normal cursor.
     auto busy = std::make_unique<wxBusyCursor>();
-    SelectParameterDialog dialog(GetTorvaneMainFrame(), wxID_ANY, _("Select Parameter"), wxDefaultPosition,
+    SelectParameterDialog dialog(GetHostFrame(GetPageHost()), wxID_ANY, _("Select Parameter"), wxDefaultPosition,
                                  wxDefaultSize, wxCAPTION | wxSYSTEM_MENU);
     busy.reset();
     if (dialog.ShowModal() != wxID_OK)

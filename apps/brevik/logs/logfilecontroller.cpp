@@ -30,7 +30,7 @@
 #include "brevik/logs/recordingjournal.h"
 #include "brevik/logs/savelogfiledialog.h"
 #include "brevik/mainframe/filedialogrunner.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/logfile/logfile.h"
@@ -160,7 +160,7 @@ void LogFileController::SetLocation(const PString &fileName, bool inDatabase, in
 
 // --- Main window steps ---
 
-wxWindow *LogFileController::Parent() const { return m_frame; }
+wxWindow *LogFileController::Parent() const { return GetHostFrame(m_frame); }
 
 void LogFileController::RunMainWindowCommand(int id)
 {
@@ -168,9 +168,10 @@ void LogFileController::RunMainWindowCommand(int id)
     // are brought up to date first; the idle update may not have run since the log changed.
     if (!m_frame)
         return;
-    if (wxMenuBar *menus = m_frame->GetMenuBar())
+    wxFrame *frame = m_frame->GetHostFrame();
+    if (wxMenuBar *menus = frame->GetMenuBar())
         menus->UpdateMenus();
-    m_frame->ProcessCommand(id);
+    frame->ProcessCommand(id);
 }
 
 void LogFileController::StopAndWaitForCapture()

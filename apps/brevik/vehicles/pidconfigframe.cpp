@@ -19,8 +19,7 @@
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
-#include "brevik/mainframe/startpagelayout.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 #include "brevik/vehicles/pidconfigcheckedlistctrl.h"
 #include "brevik/vehicles/pidinfotext.h"
 #include "brevik/vehicles/validatepidsdialog.h"
@@ -91,9 +90,9 @@ wxString SortText(const ObdiiPidInfoRecord &record, int column)
     }
 }
 
-TorvaneFrame *MainWindow()
+PageHost *MainWindow()
 {
-    return GetTorvaneMainFrame();
+    return GetPageHost();
 }
 
 } // namespace
@@ -667,7 +666,7 @@ void PidConfigFrame::SetUnitSystem(int32_t unitSystem)
     PostChangedRecords([unitSystem](ObdiiPidInfoRecord &record) { record.UnitSystem = unitSystem; });
     m_list->SetFocus();
     MarkConfigurationModified();
-    if (TorvaneFrame *frame = MainWindow())
+    if (PageHost *frame = MainWindow())
         frame->RefreshPages(0);
     PostObdiiWorkerRequest(ObdiiWorkerGetParameterListEvent());
 }
@@ -676,7 +675,7 @@ void PidConfigFrame::SetPriority(int32_t priority)
 {
     PostChangedRecords([priority](ObdiiPidInfoRecord &record) { record.Priority = priority; });
     MarkConfigurationModified();
-    if (TorvaneFrame *frame = MainWindow())
+    if (PageHost *frame = MainWindow())
         frame->RefreshPages(0);
     PostObdiiWorkerRequest(ObdiiWorkerGetParameterListEvent());
     PostObdiiWorkerRequest(ObdiiWorkerRefreshLogCapturePidsEvent());
@@ -706,10 +705,10 @@ void PidConfigFrame::OnSelectAll(wxCommandEvent &)
 
 void PidConfigFrame::OnValidatePids(wxCommandEvent &)
 {
-    TorvaneFrame *frame = MainWindow();
+    PageHost *frame = MainWindow();
     if (!frame || !frame->CheckConnectionForOperation(false))
         return;
-    ValidatePidsDialog dialog(frame, ValidatePidsDialog::kDialogId, _("Validate Parameters"),
+    ValidatePidsDialog dialog(frame->GetHostFrame(), ValidatePidsDialog::kDialogId, _("Validate Parameters"),
                               wxDefaultPosition, wxSize(400, 300),
                               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     if (dialog.ShowModal() != wxID_OK)
