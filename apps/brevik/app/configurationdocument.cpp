@@ -20,7 +20,6 @@
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/statusdialogcontext.h"
-#include "brevik/mainframe/enterpassworddialog.h"
 #include "obdii/logfile/logfilebase.h"
 
 namespace {
@@ -86,6 +85,13 @@ const ConfigurationTabKind *KindOfPage(wxWindow *page)
             return &kind;
     }
     return nullptr;
+}
+
+// A function-local static, so that an installation made while statics are built holds.
+ConfigurationDocument::WindowPasswordPrompt &InstalledWindowPrompt()
+{
+    static ConfigurationDocument::WindowPasswordPrompt prompt = nullptr;
+    return prompt;
 }
 
 } // namespace
@@ -365,6 +371,11 @@ int ConfigurationDocument::Open(const PString &path)
     return 1;
 }
 
+void ConfigurationDocument::SetWindowPasswordPrompt(WindowPasswordPrompt prompt)
+{
+    InstalledWindowPrompt() = prompt;
+}
+
 int ConfigurationDocument::CheckPassword(const PString &storedPassword)
 {
     if (storedPassword.IsEmpty())
@@ -373,11 +384,8 @@ int ConfigurationDocument::CheckPassword(const PString &storedPassword)
     bool answered = false;
     if (m_passwordPrompt) {
         answered = m_passwordPrompt(entered);
-    } else {
-        EnterPasswordDialog dialog(Parent());
-        answered = dialog.ShowModal() == wxID_OK;
-        if (answered)
-            entered = PString(dialog.GetPassword());
+    } else if (WindowPasswordPrompt prompt = InstalledWindowPrompt()) {
+        answered = prompt(Parent(), entered);
     }
     if (!answered)
         return 0;

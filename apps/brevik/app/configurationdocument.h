@@ -110,6 +110,10 @@ public:
     // the password dialog over the main window; tests replace it.
     using PasswordPrompt = std::function<bool(PString &entered)>;
     void SetPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
+    // The password dialog behind the default prompt, which the windows install (the document
+    // itself makes no windows); without one an unset prompt answers as a cancel.
+    using WindowPasswordPrompt = bool (*)(wxWindow *parent, PString &entered);
+    static void SetWindowPasswordPrompt(WindowPasswordPrompt prompt);
 
     void Reset(bool defaultPids);
     void ReadXml(TiXmlElement *root, StatusDialogContext &scope);

@@ -27,7 +27,7 @@
 #include "brevik/app/telvarmodule.h"
 #include "brevik/app/unitformatsettingsaccess.h"
 #include "brevik/logs/currentlogfile.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/app/mainwindowstate.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/obdiicallbacks.h"
@@ -612,7 +612,7 @@ double PseudoValue(const char16_t *uniqueId)
         return IsObdiiConnected() ? 1.0 : 0.0;
     if (id.CompareNoCase(u"INTERNAL.IS_PLAYING") == 0) {
         // The dashboards ask on the GUI thread, where the main window's playback state lives.
-        auto *frame = dynamic_cast<TorvaneFrame *>(GetMainFrame());
+        const MainWindowState *frame = GetMainWindowState();
         return frame && frame->IsLogPlaybackActive() ? 1.0 : 0.0;
     }
     return 0.0;

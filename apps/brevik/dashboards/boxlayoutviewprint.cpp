@@ -25,8 +25,7 @@
 #include "brevik/dashboards/pixelmath.h"
 #include "brevik/dashboards/printfit.h"
 #include "brevik/diagnostics/diagnosticspageservices.h"
-#include "brevik/mainframe/startpagelayout.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ const wxSize kFallbackPrintableArea(2000, 2500);
 
 wxSize PrintableArea()
 {
-    TorvaneFrame *frame = GetTorvaneMainFrame();
+    PageHost *frame = GetPageHost();
     return frame ? frame->GetPrintableArea() : kFallbackPrintableArea;
 }
 
@@ -378,9 +377,9 @@ wxString BoxLayoutView::BuildPrintHtml(wxArrayString &imageNames)
 wxHtmlPrintout *BoxLayoutView::CreateHtmlPrintout()
 {
     wxBusyCursor busy;
-    TorvaneFrame *frame = GetTorvaneMainFrame();
+    PageHost *frame = GetPageHost();
     const wxString header = frame ? frame->BuildPrintHeaderHtml() : wxString();
-    const wxString footer = TorvaneFrame::BuildPrintFooterHtml();
+    const wxString footer = PageHost::BuildPrintFooterHtml();
     const wxString pageTitle = ParentTitle(GetParent());
     const wxString title = wxString::Format(_("%s - %s"), GetEditionTitle(), pageTitle);
     wxArrayString names;

@@ -13,8 +13,7 @@
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashboardxml.h"
 #include "brevik/mainframe/filedialogrunner.h"
-#include "brevik/mainframe/startpagelayout.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 
 namespace {
 
@@ -143,7 +142,7 @@ void DashBoard::MarkModified()
 {
     if (m_previewMode)
         return;
-    if (TorvaneFrame *frame = GetTorvaneMainFrame())
+    if (PageHost *frame = GetPageHost())
         frame->GetConfigurationDocument().SetModified(true);
 }
 

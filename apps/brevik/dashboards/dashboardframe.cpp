@@ -7,7 +7,7 @@
 #include "brevik/app/configurationdocument.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboarditem.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(DashboardFrame, TorvaneChildFrame);
 
@@ -76,7 +76,7 @@ void DashboardFrame::BuildToolbarAndView()
             continue;
         }
         const wxString label = wxGetTranslation(tool.label);
-        toolbar->AddTool(tool.id, label, TorvaneFrame::LoadPngBitmap(tool.image), wxNullBitmap,
+        toolbar->AddTool(tool.id, label, PageHost::LoadPngBitmap(tool.image), wxNullBitmap,
                          wxITEM_NORMAL, label, wxGetTranslation(tool.help));
     }
     toolbar->Realize();

@@ -24,8 +24,7 @@
 #include "brevik/dashboardviewer/morvextabdata.h"
 #include "brevik/diagnostics/troublecodeframe.h"
 #include "brevik/mainframe/filedialogrunner.h"
-#include "brevik/mainframe/startpagelayout.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 #include "morvex/model/quentboard.h"
 #include "morvex/editor/dasheditframe.h"
 #include "morvex/quentengine.h"
@@ -87,7 +86,7 @@ bool IsDashboardPath(const wxString &path)
 
 void MarkConfigurationModified()
 {
-    if (TorvaneFrame *frame = GetTorvaneMainFrame())
+    if (PageHost *frame = GetPageHost())
         frame->GetConfigurationDocument().SetModified(true);
 }
 
@@ -143,7 +142,7 @@ void MorvexFrame::BuildControls()
     m_toolbar->SetToolBitmapSize(wxSize(16, 16));
     for (const auto &tool : kTools) {
         const wxString label = wxGetTranslation(tool.label);
-        m_toolbar->AddTool(tool.id, label, TorvaneFrame::LoadPngBitmap(tool.image), wxNullBitmap,
+        m_toolbar->AddTool(tool.id, label, PageHost::LoadPngBitmap(tool.image), wxNullBitmap,
                            wxITEM_NORMAL, label, wxGetTranslation(tool.help));
     }
     m_recentBox = new wxComboBox(m_toolbar, kRecentBoxId, wxEmptyString, wxDefaultPosition,

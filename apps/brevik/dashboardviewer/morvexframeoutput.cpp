@@ -18,8 +18,7 @@
 #include "brevik/diagnostics/diagnosticspageservices.h"
 #include "brevik/diagnostics/printtitlehtml.h"
 #include "brevik/mainframe/filedialogrunner.h"
-#include "brevik/mainframe/startpagelayout.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 #include "brevik/tools/imageexportoptionsdialog.h"
 
 namespace {
@@ -79,9 +78,9 @@ wxString MorvexFrame::BuildPrintHtml(const wxString &imageName) const
 wxPrintout *MorvexFrame::GetPrintHtml()
 {
     wxBusyCursor busy;
-    TorvaneFrame *frame = GetTorvaneMainFrame();
+    PageHost *frame = GetPageHost();
     const wxString header = frame ? frame->BuildPrintHeaderHtml() : wxString();
-    const wxString footer = TorvaneFrame::BuildPrintFooterHtml();
+    const wxString footer = PageHost::BuildPrintFooterHtml();
 
     const wxSize area = frame ? frame->GetPrintableArea() : kFallbackPrintableArea;
     const int width = std::clamp(area.x, 1, kLargestPicture);

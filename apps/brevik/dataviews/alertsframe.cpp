@@ -26,7 +26,7 @@
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/mainframe/chooserfileproperty.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 wxIMPLEMENT_CLASS(AlertsFrame, TorvaneChildFrame);
@@ -171,14 +171,14 @@ void AlertsFrame::CreateControls()
     Layout();
 }
 
-TorvaneFrame *AlertsFrame::GetMainWindow() const
+PageHost *AlertsFrame::GetMainWindow() const
 {
-    return dynamic_cast<TorvaneFrame *>(GetMDIParentFrame());
+    return dynamic_cast<PageHost *>(GetMDIParentFrame());
 }
 
 void AlertsFrame::MarkConfigurationModified()
 {
-    if (TorvaneFrame *frame = GetMainWindow())
+    if (PageHost *frame = GetMainWindow())
         frame->GetConfigurationDocument().SetModified(true);
 }
 
@@ -269,7 +269,7 @@ void AlertsFrame::TriggerAlert(const wxTreeItemId &alert, AlertStatus status)
     AlertsTreeItemData *record = GetRecord(alert);
     if (!record || !IsAlertItem(alert))
         return;
-    const TorvaneFrame *frame = GetMainWindow();
+    const PageHost *frame = GetMainWindow();
     const bool running = (frame && frame->IsLogPlaybackActive()) || IsCaptureActive() != 0;
     if (record->soundPlaying && (status != kAlertTrue || !running)) {
         GetSoundOutput().Stop();
@@ -292,7 +292,7 @@ void AlertsFrame::AddAlertBookmark(const AlertsTreeItemData &record)
     const wxString text = wxString::Format(_("ALERT: %s"), ToWx(record.alert.name));
     CurrentLogFile::AddBookmark(m_judgedFrame, text);
     LogFileController::SetModified(true);
-    TorvaneFrame *frame = GetMainWindow();
+    PageHost *frame = GetMainWindow();
     if (frame && frame->GetDataControlPanel())
         frame->GetDataControlPanel()->GetBookmarkWindow()->Refresh(true);
 }

@@ -20,7 +20,7 @@ class wxTreeCtrl;
 class wxTreeEvent;
 class wxUpdateUIEvent;
 class TiXmlElement;
-class TorvaneFrame;
+class PageHost;
 class AlertsTreeItemData;
 
 class AlertsFrame : public TorvaneChildFrame
@@ -89,7 +89,7 @@ public:
 
 private:
     void CreateControls();
-    TorvaneFrame *GetMainWindow() const;
+    PageHost *GetMainWindow() const;
     void MarkConfigurationModified();
     wxTreeItemId AppendAndSelect(const wxTreeItemId &parent, const wxString &label,
                                  AlertsTreeItemData *record);

@@ -15,7 +15,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/diagnostics/diagnosticspageservices.h"
 #include "brevik/logs/currentlogfile.h"
-#include "brevik/mainframe/startpagelayout.h"
+#include "brevik/mainframe/pagehost.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 #include "brevik/vehicles/vehiclepidselection.h"
 #include "obdii/pids/obdiipidinforecord.h"
@@ -205,7 +205,7 @@ bool DataMapFrame::SelectParameter(PString &uniqueId, PString &name)
     wxWindow *focus = wxWindow::FindFocus();
     wxWindow *parent = focus ? wxGetTopLevelParent(focus) : nullptr;
     if (!parent)
-        parent = GetTorvaneMainFrame();
+        parent = GetHostFrame(GetPageHost());
     SelectParameterDialog dialog(parent, wxID_ANY, _("Select Parameter"), wxDefaultPosition,
                                  wxDefaultSize, wxCAPTION | wxSYSTEM_MENU);
     busy.reset();

@@ -13,7 +13,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/diagnostics/printtitlehtml.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 #include "obdii/obdiistatus.h"
 #include "obdii/pids/obdiipidinforecord.h"
 
@@ -139,7 +139,7 @@ wxHtmlPrintout *CreateDiagnosticsPrintout(const wxString &titleFormat, const wxS
     printout->SetHeader(header, wxPAGE_ALL);
     printout->SetFooter(footer, wxPAGE_ALL);
     printout->SetHtmlText(WithPlainPrintTitles(body), wxString(), false);
-    if (auto *frame = dynamic_cast<TorvaneFrame *>(GetMainFrame())) {
+    if (PageHost *frame = GetPageHost()) {
         if (wxPageSetupDialogData *setup = frame->GetPageSetupData()) {
             const wxPoint topLeft = setup->GetMarginTopLeft();
             const wxPoint bottomRight = setup->GetMarginBottomRight();

@@ -1,6 +1,7 @@
 #include "brevik/logs/currentlogfile.h"
 
 #include <cmath>
+#include <mutex>
 
 #include <wx/datetime.h>
 #include <wx/intl.h>
@@ -8,8 +9,9 @@
 #include "base/core/pclock.h"
 #include "brevik/app/configurationdocument.h"
 #include "brevik/app/globalsettings.h"
+#include "brevik/app/mainframeaccess.h"
+#include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/torvaneapp.h"
-#include "brevik/logs/logfilecontroller.h"
 #include "brevik/logs/recordingjournal.h"
 #include "brevik/vehicles/vehicleinfo.h"
 #include "brevik/vehicles/vehiclemanager.h"
@@ -80,6 +82,10 @@ PidInfoRecord ToLogRecord(const ObdiiPidValue &value, const ObdiiPidInfoRecord &
 }
 
 bool FrameExists(uint32_t index) { return index < LogFileGetFrameCount(); }
+
+// The log is process-wide, and so is the flag that it has unsaved changes.
+std::mutex g_modifiedLock;
+bool g_modified = false;
 
 } // namespace
 
@@ -513,6 +519,23 @@ void CurrentLogFile::CopyVehicleInfoToHeader()
     }
 }
 
-bool CurrentLogFile::IsModified() { return LogFileController::IsModified(); }
+bool CurrentLogFile::IsModified()
+{
+    std::lock_guard<std::mutex> guard(g_modifiedLock);
+    return g_modified;
+}
 
-void CurrentLogFile::SetModified(bool modified) { LogFileController::SetModified(modified); }
+void CurrentLogFile::SetModified(bool modified)
+{
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> guard(g_modifiedLock);
+        changed = g_modified != modified;
+        g_modified = modified;
+    }
+    // The title is rebuilt on the GUI thread, whichever thread marked the log.
+    if (!changed)
+        return;
+    if (wxEvtHandler *frame = GetMainFrame())
+        frame->QueueEvent(new ObdiiUpdateFrameTitleEvent());
+}

@@ -148,7 +148,7 @@ public:
     // as the logging settings choose.
     static void CopyVehicleInfoToHeader();
 
-    // Whether the log holds changes not yet saved (the controller's flag).
+    // Whether the log holds changes not yet saved (the controller reads and sets it here).
     static bool IsModified();
     static void SetModified(bool modified);
 };

@@ -32,7 +32,7 @@
 #include "brevik/logs/gridcelleditorrelease.h"
 #include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/logs/logfilecontroller.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 
 namespace
 {
@@ -47,9 +47,9 @@ constexpr int kSaveTemplateId = 10442;
 constexpr int kProgressRange = 1000;
 constexpr int kPmSelection = 1;
 
-TorvaneFrame *MainWindow()
+PageHost *MainWindow()
 {
-    return dynamic_cast<TorvaneFrame *>(GetMainFrame());
+    return GetPageHost();
 }
 
 wxString TemplateWildcard()
@@ -462,14 +462,14 @@ bool DataImportCsvLayoutPage::ValidateLayout()
 
 bool DataImportCsvLayoutPage::ImportIntoLog()
 {
-    TorvaneFrame *frame = MainWindow();
+    PageHost *frame = MainWindow();
     if (frame && !frame->ReplaceLogForImport())
         return false;
     // No capture may record into the log while its rows go in.
     DataImportCaptureClaim claim;
     if (!claim.IsHeld()) {
         wxMessageBox(_("You must stop data logging before you can perform this action."),
-                     _("Error"), wxOK | wxICON_ERROR | wxCENTRE, frame);
+                     _("Error"), wxOK | wxICON_ERROR | wxCENTRE, GetHostFrame(frame));
         return false;
     }
     StatusDialogContext scope(PString(_("Importing Text File Data...")), kProgressRange, 0, true);
@@ -496,11 +496,11 @@ bool DataImportCsvLayoutPage::ImportIntoLog()
     LogFileController::SetModified(true);
     FinishImport(scope, frame);
     wxMessageBox(_("Logged data imported!") + wxS("\n\n") + ImportedText(), _("Finished"),
-                 wxOK | wxCENTRE, frame);
+                 wxOK | wxCENTRE, GetHostFrame(frame));
     return true;
 }
 
-void DataImportCsvLayoutPage::FinishImport(StatusDialogContext &scope, TorvaneFrame *frame)
+void DataImportCsvLayoutPage::FinishImport(StatusDialogContext &scope, PageHost *frame)
 {
     // Behind the progress window, the events dispatched between the steps: the bookmark list
     // grew with the import, and the parameters' information comes from the import's first

@@ -10,7 +10,7 @@
 class DataImportWizard;
 struct CsvLayoutProposal;
 class StatusDialogContext;
-class TorvaneFrame;
+class PageHost;
 class wxButton;
 class wxChoice;
 class wxDatePickerCtrl;
@@ -85,7 +85,7 @@ private:
     // would keep them for itself.
     void OnCharHook(wxKeyEvent &event);
     // The steps after the rows are in: parameter information, pages and title.
-    void FinishImport(StatusDialogContext &scope, TorvaneFrame *frame);
+    void FinishImport(StatusDialogContext &scope, PageHost *frame);
     wxString ImportedText() const;
 
     DataImportWizard *m_wizard = nullptr;

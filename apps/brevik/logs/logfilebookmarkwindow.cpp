@@ -10,7 +10,8 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/logs/addbookmarkdialog.h"
 #include "brevik/logs/currentlogfile.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/logs/logfilecontroller.h"
+#include "brevik/mainframe/pagehost.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(LogFileBookmarkWindow, wxWindow);
 
@@ -29,7 +30,7 @@ namespace {
 constexpr int kMinimumMarkerWidth = 3;
 constexpr int kMinimumHitWidth = 7;
 
-TorvaneFrame *MainWindow() { return dynamic_cast<TorvaneFrame *>(GetMainFrame()); }
+PageHost *MainWindow() { return GetPageHost(); }
 
 } // namespace
 
@@ -124,7 +125,7 @@ void LogFileBookmarkWindow::OnLeftDown(wxMouseEvent &event)
     if (index < 0 || IsCaptureActive())
         return;
     CurrentLogFile::SetCurrentFrame(CurrentLogFile::GetBookmarkFrames()[static_cast<uint32_t>(index)]);
-    if (TorvaneFrame *frame = MainWindow())
+    if (PageHost *frame = MainWindow())
         frame->RefreshPages(0);
 }
 
@@ -136,8 +137,8 @@ void LogFileBookmarkWindow::OnRightDown(wxMouseEvent &event)
     const uint32_t bookmark = CurrentLogFile::GetBookmarkFrames()[static_cast<uint32_t>(index)];
     // A tip left showing would stay above the editor.
     UnsetToolTip();
-    TorvaneFrame *frame = MainWindow();
-    AddBookmarkDialog dialog(frame, AddBookmarkDialog::kDialogId, _("Add Bookmark"),
+    PageHost *frame = MainWindow();
+    AddBookmarkDialog dialog(GetHostFrame(frame), AddBookmarkDialog::kDialogId, _("Add Bookmark"),
                              wxDefaultPosition, wxSize(400, 300),
                              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
     dialog.SetEditMode(true);

@@ -30,7 +30,7 @@
 #include "brevik/logs/recordingjournal.h"
 #include "brevik/logs/savelogfiledialog.h"
 #include "brevik/mainframe/filedialogrunner.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/logfile/logfile.h"
@@ -47,9 +47,6 @@ constexpr const char *kLogFileWildcard = "Log Files (*.lgf)|*.lgf|All Files (*.*
 constexpr long kCaptureStopWaitMs = 15000;
 constexpr unsigned long kCaptureStopPollMs = 5;
 
-// The log is process-wide, and so is the flag that it has unsaved changes.
-std::mutex g_modifiedLock;
-bool g_modified = false;
 // The last whole percent shown by any read or write.
 std::atomic<int> g_lastProgress{-1};
 
@@ -129,26 +126,9 @@ void LogFileController::SetFileName(const PString &name)
     m_fileName = name;
 }
 
-bool LogFileController::IsModified()
-{
-    std::lock_guard<std::mutex> guard(g_modifiedLock);
-    return g_modified;
-}
+bool LogFileController::IsModified() { return CurrentLogFile::IsModified(); }
 
-void LogFileController::SetModified(bool modified)
-{
-    bool changed = false;
-    {
-        std::lock_guard<std::mutex> guard(g_modifiedLock);
-        changed = g_modified != modified;
-        g_modified = modified;
-    }
-    // The title is rebuilt on the GUI thread, whichever thread marked the log.
-    if (!changed)
-        return;
-    if (wxEvtHandler *frame = GetMainFrame())
-        frame->QueueEvent(new ObdiiUpdateFrameTitleEvent());
-}
+void LogFileController::SetModified(bool modified) { CurrentLogFile::SetModified(modified); }
 
 bool LogFileController::NeedsSaveAs() const
 {
@@ -180,7 +160,7 @@ void LogFileController::SetLocation(const PString &fileName, bool inDatabase, in
 
 // --- Main window steps ---
 
-wxWindow *LogFileController::Parent() const { return m_frame; }
+wxWindow *LogFileController::Parent() const { return GetHostFrame(m_frame); }
 
 void LogFileController::RunMainWindowCommand(int id)
 {
@@ -188,9 +168,10 @@ void LogFileController::RunMainWindowCommand(int id)
     // are brought up to date first; the idle update may not have run since the log changed.
     if (!m_frame)
         return;
-    if (wxMenuBar *menus = m_frame->GetMenuBar())
+    wxFrame *frame = m_frame->GetHostFrame();
+    if (wxMenuBar *menus = frame->GetMenuBar())
         menus->UpdateMenus();
-    m_frame->ProcessCommand(id);
+    frame->ProcessCommand(id);
 }
 
 void LogFileController::StopAndWaitForCapture()

@@ -12,7 +12,7 @@
 #include "brevik/logs/currentlogfile.h"
 
 class StatusDialogContext;
-class TorvaneFrame;
+class PageHost;
 struct LogOpenFailure;
 class wxWindow;
 
@@ -26,7 +26,7 @@ public:
 
     // The window whose Stop, Save and Save As commands the operations run, whose pages they
     // refresh and over which they ask; null leaves those steps out.
-    void SetMainWindow(TorvaneFrame *frame) { m_frame = frame; }
+    void SetMainWindow(PageHost *frame) { m_frame = frame; }
 
     CurrentLogFile &GetCurrentLogFile() { return m_currentLogFile; }
 
@@ -128,7 +128,7 @@ private:
     bool m_inDatabase = false;
     int32_t m_logFileKey = -1;
     int32_t m_vehicleKey = -1;
-    TorvaneFrame *m_frame = nullptr;
+    PageHost *m_frame = nullptr;
 };
 
 // Dialog results of the controller's and the main window's dialogs.

@@ -14,7 +14,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/logs/currentlogfile.h"
 #include "brevik/logs/logfilebookmarkwindow.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 #include "images/imagearchive.h"
 
 wxBEGIN_EVENT_TABLE(LogFileControlPanel, wxPanel)
@@ -118,12 +118,12 @@ wxBitmap ToolImage(const char16_t *name)
     return wxBitmap(empty);
 }
 
-TorvaneFrame *MainWindow() { return dynamic_cast<TorvaneFrame *>(GetMainFrame()); }
+PageHost *MainWindow() { return GetPageHost(); }
 
 // A paused playback may be moved by hand, as with the navigation tools.
 bool IsPlaybackRunning()
 {
-    TorvaneFrame *frame = MainWindow();
+    PageHost *frame = MainWindow();
     return frame && frame->IsLogPlaybackRunning();
 }
 
@@ -262,7 +262,7 @@ void LogFileControlPanel::OnFrameSliderUpdated(wxCommandEvent &)
         return;
     m_lastSliderPosition = position;
     CurrentLogFile::SetCurrentFrame(static_cast<uint32_t>(position));
-    if (TorvaneFrame *frame = MainWindow())
+    if (PageHost *frame = MainWindow())
         frame->RefreshPages(0);
     else
         UpdateFramePosition();

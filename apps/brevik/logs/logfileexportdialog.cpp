@@ -34,7 +34,7 @@
 #include "brevik/logs/logpidinfo.h"
 #include "brevik/mainframe/contentfit.h"
 #include "brevik/mainframe/filedialogrunner.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 namespace {
@@ -98,7 +98,7 @@ ObdiiPidInfoRecord ParameterInfo(const PString &uniqueId)
 
 LogFileController *Controller()
 {
-    auto *frame = dynamic_cast<TorvaneFrame *>(GetMainFrame());
+    PageHost *frame = GetPageHost();
     return frame ? &frame->GetLogFileController() : nullptr;
 }
 

@@ -30,7 +30,7 @@
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/logs/logfilemanagerlist.h"
 #include "brevik/mainframe/contentfit.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 #include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/logfile/logfilebase.h"
@@ -50,9 +50,9 @@ PString Tr(const char *text)
     return PString(wxGetTranslation(text));
 }
 
-TorvaneFrame *MainWindow()
+PageHost *MainWindow()
 {
-    return dynamic_cast<TorvaneFrame *>(GetMainFrame());
+    return GetPageHost();
 }
 
 // A failed step is reported twice: the console line with its result, the box without it.
@@ -413,7 +413,7 @@ void LogFileManagerDialog::OnFilterChanged(wxCommandEvent &)
 
 void LogFileManagerDialog::LoadLogFile(int32_t key)
 {
-    TorvaneFrame *frame = MainWindow();
+    PageHost *frame = MainWindow();
     if (key < 0 || !frame)
         return;
     // A log that does not open keeps the dialog open; the controller has said why.
@@ -439,7 +439,7 @@ void LogFileManagerDialog::OnLoad(wxCommandEvent &)
 
 void LogFileManagerDialog::OnLoadFromFile(wxCommandEvent &)
 {
-    TorvaneFrame *frame = MainWindow();
+    PageHost *frame = MainWindow();
     if (frame && frame->OpenLogFileFromFile(this))
         Finish();
 }
@@ -532,7 +532,7 @@ void LogFileManagerDialog::OnImport(wxCommandEvent &)
         return;
     const uint32_t vehicleKey =
         manager->ChooseVehicle(Tr("Do you want to associate this log file with a vehicle?"));
-    wxWindow *boxParent = MainWindow();
+    wxWindow *boxParent = GetHostFrame(MainWindow());
     StatusDialogContext scope(
         PString(wxString::Format(_("Importing Log File: %s"), path)), 100, 0, true);
     m_importScope = &scope;

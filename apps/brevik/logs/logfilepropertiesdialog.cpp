@@ -22,7 +22,7 @@
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/logs/logpidinfo.h"
 #include "brevik/mainframe/contentfit.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 namespace {
@@ -109,7 +109,7 @@ wxString ValueText(const ObdiiPidValue &value)
 
 LogFileController *Controller()
 {
-    auto *frame = dynamic_cast<TorvaneFrame *>(GetMainFrame());
+    PageHost *frame = GetPageHost();
     return frame ? &frame->GetLogFileController() : nullptr;
 }
 

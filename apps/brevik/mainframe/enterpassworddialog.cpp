@@ -6,6 +6,26 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "base/text/pstring.h"
+#include "brevik/app/configurationdocument.h"
+
+namespace {
+
+bool AskConfigurationPassword(wxWindow *parent, PString &entered)
+{
+    EnterPasswordDialog dialog(parent);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    entered = PString(dialog.GetPassword());
+    return true;
+}
+
+// The configuration document asks through this dialog wherever the dialog is linked in.
+[[maybe_unused]] const bool kConfigurationPromptInstalled =
+    (ConfigurationDocument::SetWindowPasswordPrompt(AskConfigurationPassword), true);
+
+} // namespace
+
 wxIMPLEMENT_DYNAMIC_CLASS(EnterPasswordDialog, wxDialog);
 
 // clang-format off

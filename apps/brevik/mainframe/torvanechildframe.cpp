@@ -2,7 +2,7 @@
 
 #include <wx/app.h>
 
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(TorvaneChildFrame, wxAuiMDIChildFrame);
 
@@ -32,7 +32,7 @@ void TorvaneChildFrame::OnClose(wxCloseEvent &event)
         return;
     }
     event.Veto();
-    if (auto *frame = dynamic_cast<TorvaneFrame *>(GetMDIParentFrame()))
+    if (auto *frame = dynamic_cast<PageHost *>(GetMDIParentFrame()))
         frame->ClosePage(this, true);
 }
 

@@ -15,6 +15,7 @@
 #include "brevik/app/unitformatsettingsaccess.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/mainframe/mainframerecords.h"
+#include "brevik/mainframe/pagehost.h"
 #include "brevik/mainframe/pagerefreshpacer.h"
 #include "obdii/pids/obdiipidvalue.h"
 
@@ -42,7 +43,7 @@ class MainFrameDocumentHost;
 class ModalCloseWatch;
 struct StatusScopeRecord;
 
-class TorvaneFrame : public wxAuiMDIParentFrame
+class TorvaneFrame : public wxAuiMDIParentFrame, public PageHost
 {
 public:
     TorvaneFrame(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &position,
@@ -97,7 +98,7 @@ public:
     void GetDynamicPages(PArray<TorvaneChildFrame *> &pages) const;
     void AddPage(TorvaneChildFrame *page);
     void ShowPage(wxWindow *page);
-    void ClosePage(TorvaneChildFrame *page, bool confirm);
+    void ClosePage(TorvaneChildFrame *page, bool confirm) override;
     void CloseDynamicPages();
     void DestroyPages();
     TorvaneChildFrame *GetActivePage() const;
@@ -118,7 +119,7 @@ public:
     void NotifyPagesCaptureStarting();
     // After a change of the current frame: the playback controls, the data view, then every
     // page's UpdateValues and RefreshDisplay(flag), then an immediate repaint.
-    void RefreshPages(int flag);
+    void RefreshPages(int flag) override;
 
     // The placement of the main window in the settings file. The first restore pass (from the
     // constructor) applies position, size or the maximised state; the second (after the window
@@ -132,27 +133,23 @@ public:
     static wxPrintout *GetPagePrintHtml(wxWindow *window);
     static bool IsDashboardPage(wxWindow *window);
     // The printable area of the page-setup data in the units of the dashboard layouts.
-    wxSize GetPrintableArea() const;
+    wxSize GetPrintableArea() const override;
     // The header of every printed page, for the vehicle selected in the vehicle manager; the
     // second form for a given fleet database (null: every value empty) and vehicle.
-    wxString BuildPrintHeaderHtml();
+    wxString BuildPrintHeaderHtml() override;
     static wxString BuildPrintHeaderHtml(FleetDatabase *fleet, uint32_t vehicleKey);
-    static wxString BuildPrintFooterHtml();
-    static wxString FormatCurrentDate();
-    static wxString FormatCurrentTime();
 
     // Bitmaps and icons of the built-in image archive; a missing entry gives a null one.
-    static wxBitmap LoadPngBitmap(const PString &name);
     static wxIcon LoadPngIcon(const PString &name);
 
     TorvaneStatusBar *GetTorvaneStatusBar() const { return m_statusBar; }
     wxAuiToolBar *GetMainToolBar() const { return m_toolBar; }
     wxAuiToolBar *GetFullScreenToolBar() const { return m_fullScreenToolBar; }
-    LogFileControlPanel *GetDataControlPanel() const { return m_dataControlPanel; }
+    LogFileControlPanel *GetDataControlPanel() const override { return m_dataControlPanel; }
     wxSlider *GetFrameSlider() const { return m_frameSlider; }
     wxStaticText *GetLastFrameLabel() const { return m_lastFrameLabel; }
-    wxPageSetupDialogData *GetPageSetupData() const { return m_pageSetupData.get(); }
-    ConfigurationDocument &GetConfigurationDocument() { return m_records.GetConfigurationDocument(); }
+    wxPageSetupDialogData *GetPageSetupData() const override { return m_pageSetupData.get(); }
+    ConfigurationDocument &GetConfigurationDocument() override { return m_records.GetConfigurationDocument(); }
     VehicleManager &GetVehicleManager() { return m_records.GetVehicleManager(); }
 
     // --- Connection, capture, playback and log-file commands ---
@@ -163,11 +160,11 @@ public:
     bool OfferToStopCapture();
     // The guard before a page's operation that needs the vehicle; proceedAfterConnecting is the
     // answer when the user chose to connect (the connection is then only requested).
-    bool CheckConnectionForOperation(bool proceedAfterConnecting);
-    bool IsLogPlaybackActive() const { return m_playbackActive; }
+    bool CheckConnectionForOperation(bool proceedAfterConnecting) override;
+    bool IsLogPlaybackActive() const override { return m_playbackActive; }
     bool IsLogPlaybackPaused() const { return m_playbackPaused; }
     // Playing and not paused: the frames move by themselves, so nothing moves them by hand.
-    bool IsLogPlaybackRunning() const { return m_playbackActive && !m_playbackPaused; }
+    bool IsLogPlaybackRunning() const override { return m_playbackActive && !m_playbackPaused; }
     // One step of log playback against the playback clock; true while playback runs.
     bool StepPlayback();
     void ShowDataViewPrompt();
@@ -175,10 +172,10 @@ public:
     void UpdatePlaybackSlider();
     bool NewLogFile();
     // Empties the log for the rows an import brings, asking nothing more.
-    bool ReplaceLogForImport();
-    bool OpenLogFileFromFile(wxWindow *parent);
-    bool OpenLogFile(int32_t logFileKey);
-    LogFileController &GetLogFileController() { return m_logFileController; }
+    bool ReplaceLogForImport() override;
+    bool OpenLogFileFromFile(wxWindow *parent) override;
+    bool OpenLogFile(int32_t logFileKey) override;
+    LogFileController &GetLogFileController() override { return m_logFileController; }
     // The playback clock: monotonic milliseconds. Tests replace it; null restores the default.
     using PlaybackClock = std::function<int64_t()>;
     void SetPlaybackClock(PlaybackClock clock);
@@ -326,7 +323,7 @@ private:
     // (torvanefrmresults.cpp) ---
 public:
     // The window title from the configuration's and the log's names and modified flags.
-    void UpdateTitle();
+    void UpdateTitle() override;
     // At most this many parameter values wait while a capture handler runs (a page's own event
     // processing inside it meets them).
     static constexpr size_t kMaxQueuedPidValues = 4096;

@@ -381,11 +381,6 @@ constexpr long kToolBarStyle = wxAUI_TB_HORIZONTAL | wxBORDER_NONE;
 
 } // namespace
 
-wxBitmap TorvaneFrame::LoadPngBitmap(const PString &name)
-{
-    return LoadBitmapFromImageArchive(name, wxBITMAP_TYPE_PNG);
-}
-
 wxIcon TorvaneFrame::LoadPngIcon(const PString &name)
 {
     return LoadIconFromImageArchive(name, wxBITMAP_TYPE_PNG);

@@ -17,7 +17,7 @@
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/mainframe/filedialogrunner.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 #include "brevik/tools/dragstripframe.h"
 #include "brevik/tools/dragstriprunfile.h"
 #include "brevik/tools/imageexportoptionsdialog.h"
@@ -81,7 +81,7 @@ wxHtmlPrintout *DragStripFrame::GetPrintHtml()
     wxBusyCursor busy;
     auto *printout = new wxHtmlPrintout(wxString::Format(_("%s Time Slip"), GetEditionTitle()));
     printout->SetHtmlText(BuildTimeSlipHtml(m_TimeSlip, true), wxString(), true);
-    if (auto *frame = dynamic_cast<TorvaneFrame *>(GetMainFrame())) {
+    if (PageHost *frame = GetPageHost()) {
         if (wxPageSetupDialogData *setup = frame->GetPageSetupData()) {
             const wxPoint topLeft = setup->GetMarginTopLeft();
             const wxPoint bottomRight = setup->GetMarginBottomRight();

@@ -20,8 +20,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/mainframe/listcolumnfit.h"
-#include "brevik/mainframe/startpagelayout.h"
-#include "brevik/mainframe/torvanefrm.h"
+#include "brevik/mainframe/pagehost.h"
 #include "brevik/vehicles/pidconfigcheckedlistctrl.h"
 #include "brevik/vehicles/pidinfotext.h"
 #include "brevik/vehicles/validatepidsdialog.h"
@@ -92,9 +91,9 @@ wxString SortText(const ObdiiPidInfoRecord &record, int column)
     }
 }
 
-TorvaneFrame *MainWindow()
+PageHost *MainWindow()
 {
-    return GetTorvaneMainFrame();
+    return GetPageHost();
 }
 
 } // namespace
@@ -686,7 +685,7 @@ void PidConfigFrame::SetUnitSystem(int32_t unitSystem)
     PostChangedRecords([unitSystem](ObdiiPidInfoRecord &record) { record.UnitSystem = unitSystem; });
     m_list->SetFocus();
     MarkConfigurationModified();
-    if (TorvaneFrame *frame = MainWindow())
+    if (PageHost *frame = MainWindow())
         frame->RefreshPages(0);
     PostObdiiWorkerRequest(ObdiiWorkerGetParameterListEvent());
 }
@@ -695,7 +694,7 @@ void PidConfigFrame::SetPriority(int32_t priority)
 {
     PostChangedRecords([priority](ObdiiPidInfoRecord &record) { record.Priority = priority; });
     MarkConfigurationModified();
-    if (TorvaneFrame *frame = MainWindow())
+    if (PageHost *frame = MainWindow())
         frame->RefreshPages(0);
     PostObdiiWorkerRequest(ObdiiWorkerGetParameterListEvent());
     PostObdiiWorkerRequest(ObdiiWorkerRefreshLogCapturePidsEvent());
@@ -725,10 +724,10 @@ void PidConfigFrame::OnSelectAll(wxCommandEvent &)
 
 void PidConfigFrame::OnValidatePids(wxCommandEvent &)
 {
-    TorvaneFrame *frame = MainWindow();
+    PageHost *frame = MainWindow();
     if (!frame || !frame->CheckConnectionForOperation(false))
         return;
-    ValidatePidsDialog dialog(frame, ValidatePidsDialog::kDialogId, _("Validate Parameters"),
+    ValidatePidsDialog dialog(frame->GetHostFrame(), ValidatePidsDialog::kDialogId, _("Validate Parameters"),
                               wxDefaultPosition, wxSize(400, 300),
                               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     if (dialog.ShowModal() != wxID_OK)

@@ -16,7 +16,6 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/torvaneapp.h"
-#include "brevik/mainframe/contentfit.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
 #include "obdii/pids/vehiclepidinfo.h"
 #include "obdii/pids/vehiclesettingslist.h"
@@ -293,7 +292,9 @@ uint32_t VehicleManager::ChooseVehicle(const PString &message)
     // At least its given size, and as large as its question and vehicles need.
     const wxSize given(200, 150);
     dialog.SetMinSize(given);
-    dialog.SetSize(AtLeast(dialog.GetBestSize(), given));
+    wxSize size = dialog.GetBestSize();
+    size.IncTo(given);
+    dialog.SetSize(size);
     dialog.Centre();
     if (!entries.IsEmpty())
         dialog.SetSelection(0);
