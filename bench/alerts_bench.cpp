@@ -14,7 +14,7 @@
 
 #include "brevik/dataviews/alertsframe.h"
 #include "brevik/dataviews/alertsxml.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/pids/obdiipidvalue.h"

@@ -18,9 +18,9 @@
 #include "base/files/pfile.h"
 #include "base/text/pstringa.h"
 #include "base/text/pstringconv.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/logs/csvlogimport.h"
 #include "brevik/logs/csvtextreader.h"
-#include "brevik/logs/currentlogfile.h"
 
 namespace {
 

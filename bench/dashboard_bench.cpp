@@ -27,7 +27,7 @@
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/graph.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "benchwindow.h"
 

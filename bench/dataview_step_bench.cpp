@@ -13,7 +13,7 @@
 
 #include "brevik/app/torvaneapp.h"
 #include "brevik/dataviews/dataviewframe.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/pids/obdiipidvalue.h"

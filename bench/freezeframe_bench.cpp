@@ -28,7 +28,7 @@
 #include "brevik/diagnostics/connectdialog.h"
 #include "brevik/diagnostics/freezeframedataframe.h"
 #include "brevik/mainframe/torvanefrm.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "support/drivemodel.h"

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "benchwindow.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/gauges/gauge.h"
 #include "brevik/gauges/gaugesettingsdialog.h"
-#include "brevik/logs/currentlogfile.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/pids/obdiipidvalue.h"
 

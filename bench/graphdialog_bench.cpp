@@ -25,7 +25,7 @@
 #include "brevik/dashboards/graph.h"
 #include "brevik/dashboards/graphsettingsdialog.h"
 #include "brevik/dashboards/graphtemplatefile.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "benchwindow.h"
 

@@ -19,8 +19,8 @@
 
 #include "base/core/parraystring.h"
 #include "base/text/pstringconv.h"
-#include "brevik/logs/currentlogfile.h"
-#include "brevik/logs/recordingjournal.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/documents/recordingjournal.h"
 #include "obdii/database/obdiirefdbsettings.h"
 #include "obdii/obdiicallbacks.h"
 #include "obdii/obdiienvironment.h"

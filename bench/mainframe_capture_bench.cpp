@@ -14,7 +14,7 @@
 
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/torvaneapp.h"
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "benchwindow.h"
 

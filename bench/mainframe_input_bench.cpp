@@ -18,7 +18,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/dataviews/dataviewframe.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/pids/obdiipidvalue.h"
 

@@ -13,8 +13,8 @@
 
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/torvaneapp.h"
-#include "brevik/logs/currentlogfile.h"
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/pages/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/pids/obdiipidvalue.h"

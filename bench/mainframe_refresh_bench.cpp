@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "brevik/app/torvaneapp.h"
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "benchwindow.h"
 

@@ -25,7 +25,7 @@
 #include "brevik/app/dashboardcallbacks.h"
 #include "brevik/dashboardviewer/morvexframe.h"
 #include "brevik/dashboardviewer/morvexrenderpanel.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/pids/obdiipidvalue.h"
 

@@ -17,9 +17,9 @@
 #include <wx/init.h>
 #include <wx/odcombo.h>
 
+#include "brevik/documents/vehiclepidselection.h"
 #include "brevik/vehicles/pidconfigframe.h"
 #include "brevik/vehicles/selectparameterdialog.h"
-#include "brevik/vehicles/vehiclepidselection.h"
 #include "obdii/pids/obdiipidinforecord.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/vehiclepidselection.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "brevik/dashboards/dashtable.h"
 #include "brevik/dashboards/dashtemplatefile.h"
 #include "brevik/dashboards/mapsettingsdialog.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "benchwindow.h"
 

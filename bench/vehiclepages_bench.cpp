@@ -18,7 +18,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/vehicles/vehicleinfoframe.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "benchwindow.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "base/text/pstringconv.h"
 #include "base/xml/xmlfunctions.h"
-#include "brevik/vehicles/vehicleinfo.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/vehicleinfo.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
 #include "obdii/pids/vehiclepidinfo.h"
 

@@ -3,8 +3,8 @@
 #include <wx/textctrl.h>
 
 #include "brevik/mainframe/aboutdialog.h"
-#include "brevik/mainframe/enterpassworddialog.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/pages/enterpassworddialog.h"
 
 bool ShootCommonDialogs(TorvaneFrame *frame,
                         const std::function<bool(wxWindow *, const std::string &)> &save)

@@ -10,7 +10,7 @@
 #include "brevik/diagnostics/connectionrequireddialog.h"
 #include "brevik/diagnostics/connectpromptdialog.h"
 #include "brevik/mainframe/torvanefrm.h"
-#include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/pages/torvanestatusbar.h"
 #include "brevik/vehicles/wrongvindialog.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "brevik/dashboards/dashtable.h"
 #include "brevik/dashboards/mapsettingsdialog.h"
 #include "brevik/dashboards/tablesettingsdialog.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "drivesamples.h"

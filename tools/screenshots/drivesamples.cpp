@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "obdii/logfile/logfile.h"
 
 namespace {

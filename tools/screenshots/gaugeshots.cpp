@@ -10,7 +10,7 @@
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/gauges/gauge.h"
 #include "brevik/gauges/gaugesettingsdialog.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/pids/obdiipidvalue.h"

@@ -6,7 +6,7 @@
 
 #include "brevik/dashboards/graph.h"
 #include "brevik/dashboards/graphsettingsdialog.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "drivesamples.h"

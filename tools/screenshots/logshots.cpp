@@ -7,7 +7,7 @@
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/logs/dataimportcsvlayoutpage.h"
 #include "brevik/logs/dataimportcsvoptionspage.h"
 #include "brevik/logs/dataimportfinishpage.h"
@@ -18,7 +18,7 @@
 #include "brevik/logs/logfilepropertiesdialog.h"
 #include "brevik/logs/savelogfiledialog.h"
 #include "brevik/mainframe/torvanefrm.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/logfile/logfilepidinfo.h"
 #include "drivesamples.h"

@@ -8,12 +8,12 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "brevik/documents/vehiclepidselection.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/vehicles/pidconfigcheckedlistctrl.h"
 #include "brevik/vehicles/pidconfigframe.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 #include "brevik/vehicles/validatepidsdialog.h"
-#include "brevik/vehicles/vehiclepidselection.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "brevik/app/torvaneapp.h"
 #include "brevik/mainframe/torvanefrm.h"
-#include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/pages/torvanestatusbar.h"
 #include "alertsshots.h"
 #include "dashboardshots.h"
 #include "graphdialogshots.h"

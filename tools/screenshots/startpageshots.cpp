@@ -1,8 +1,8 @@
 #include "startpageshots.h"
 
 #include "brevik/app/consolelog.h"
-#include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/pages/torvanechildframe.h"
 
 bool ShootStartPages(TorvaneFrame *frame,
                      const std::function<bool(wxWindow *, const std::string &)> &save)

@@ -6,10 +6,10 @@
 #include <wx/textctrl.h>
 
 #include "base/core/parray.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/vehicles/ownerinfoframe.h"
 #include "brevik/vehicles/vehicleinfoframe.h"
-#include "brevik/vehicles/vehiclemanager.h"
 #include "brevik/vehicles/vehiclesettingsframe.h"
 #include "pwidgets/vehiclesettings/pwvehiclesettingspanel.h"
 

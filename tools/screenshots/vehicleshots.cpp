@@ -7,8 +7,8 @@
 #include <wx/combobox.h>
 
 #include "base/core/parray.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "brevik/mainframe/torvanefrm.h"
-#include "brevik/vehicles/vehiclemanager.h"
 #include "brevik/vehicles/vehiclemanagerdialog.h"
 #include "brevik/vehicles/vehiclesettingsdialog.h"
 

@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "base/core/parray.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "brevik/mainframe/torvanefrm.h"
-#include "brevik/vehicles/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 #include "pwidgets/search/pwsearchcontrol.h"
 #include "pwidgets/search/pwsearchctrlpopup.h"

@@ -26,7 +26,7 @@
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/app/telvarmodule.h"
 #include "brevik/app/unitformatsettingsaccess.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/app/mainwindowstate.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"

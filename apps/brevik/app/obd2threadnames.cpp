@@ -11,7 +11,7 @@
 
 #include "base/core/parraystring.h"
 #include "base/ports/pdataportrs232posix.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/pids/obdiipidinforecord.h"

@@ -6,7 +6,7 @@
 #include "brevik/app/telvarmodule.h"
 #include "brevik/app/telvarrpcserverobject.h"
 #include "brevik/app/telvarserver.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 namespace

@@ -24,8 +24,8 @@
 #include "brevik/dashboards/layoutprintout.h"
 #include "brevik/dashboards/pixelmath.h"
 #include "brevik/dashboards/printfit.h"
-#include "brevik/diagnostics/diagnosticspageservices.h"
-#include "brevik/mainframe/pagehost.h"
+#include "brevik/pages/diagnosticspageservices.h"
+#include "brevik/pages/pagehost.h"
 
 namespace {
 

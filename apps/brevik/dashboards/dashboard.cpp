@@ -8,12 +8,12 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/dashboards/dashboarditem.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashboardxml.h"
-#include "brevik/mainframe/filedialogrunner.h"
-#include "brevik/mainframe/pagehost.h"
+#include "brevik/pages/filedialogrunner.h"
+#include "brevik/pages/pagehost.h"
 
 namespace {
 

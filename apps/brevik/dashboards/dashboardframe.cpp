@@ -4,10 +4,10 @@
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboarditem.h"
-#include "brevik/mainframe/pagehost.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/pages/pagehost.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(DashboardFrame, TorvaneChildFrame);
 

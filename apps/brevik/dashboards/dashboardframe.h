@@ -2,7 +2,7 @@
 // The page of the main window that shows one classic dashboard: a toolbar over a dashboard view.
 // The main window drives it like every page (capture start, values, refreshes), keeps its layout
 // in the configuration and prints it.
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class DashBoard;
 class TiXmlElement;

@@ -14,7 +14,7 @@
 #include "brevik/dashboards/dashgridsupport.h"
 #include "brevik/dashboards/dashmapgrid.h"
 #include "brevik/dashboards/dashmapwindow.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "pwidgets/datamap/pwdatamapinfo.h"
 

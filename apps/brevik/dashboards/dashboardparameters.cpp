@@ -4,8 +4,8 @@
 
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/stalevaluestyle.h"
-#include "brevik/logs/currentlogfile.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
 

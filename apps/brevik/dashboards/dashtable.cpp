@@ -13,7 +13,7 @@
 #include "brevik/dashboards/dashgridsupport.h"
 #include "brevik/dashboards/dashtablegrid.h"
 #include "brevik/dashboards/dashtablewindow.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "obdii/pids/obdiipidinforecord.h"
 
 namespace {

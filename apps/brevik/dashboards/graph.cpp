@@ -6,8 +6,8 @@
 
 #include "brevik/dashboards/dashboardxml.h"
 #include "brevik/dashboards/pixelmath.h"
-#include "brevik/logs/currentlogfile.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
 

@@ -22,7 +22,7 @@
 #include "brevik/dashboards/pixelmath.h"
 #include "brevik/dashboards/textextentcache.h"
 #include "base/text/pstring.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "pgraphics/pgcontrast.h"
 
 namespace {

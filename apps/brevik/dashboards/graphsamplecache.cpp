@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "brevik/dashboards/dashboarditemtypes.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 namespace {

@@ -29,8 +29,8 @@
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/graphtemplatefile.h"
-#include "brevik/mainframe/contentfit.h"
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/pages/contentfit.h"
+#include "brevik/pages/filedialogrunner.h"
 #include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 

@@ -23,7 +23,7 @@
 #include "brevik/dashboards/dashpreviewfit.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashtemplatefile.h"
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/pages/filedialogrunner.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(MapSettingsDialog, wxDialog);

@@ -25,7 +25,7 @@
 #include "brevik/dashboards/dashpreviewfit.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashtemplatefile.h"
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/pages/filedialogrunner.h"
 #include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 

@@ -7,7 +7,7 @@
 
 #include <wx/string.h>
 
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 #include "morvex/skinset/skinset.h"
 
 class MorvexRenderPanel;

@@ -15,10 +15,10 @@
 #include "brevik/dashboards/layoutprintout.h"
 #include "brevik/dashboardviewer/morvexframe.h"
 #include "brevik/dashboardviewer/morvexrenderpanel.h"
-#include "brevik/diagnostics/diagnosticspageservices.h"
-#include "brevik/diagnostics/printtitlehtml.h"
-#include "brevik/mainframe/filedialogrunner.h"
-#include "brevik/mainframe/pagehost.h"
+#include "brevik/pages/diagnosticspageservices.h"
+#include "brevik/pages/filedialogrunner.h"
+#include "brevik/pages/pagehost.h"
+#include "brevik/pages/printtitlehtml.h"
 #include "brevik/tools/imageexportoptionsdialog.h"
 
 namespace {

@@ -16,17 +16,17 @@
 
 #include "base/files/pfilereadall.h"
 #include "base/files/pfilestdio.h"
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/dataviews/alertsound.h"
 #include "brevik/dataviews/alertstreeitemdata.h"
 #include "brevik/dataviews/soundoutput.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/logs/logfilecontroller.h"
-#include "brevik/mainframe/chooserfileproperty.h"
-#include "brevik/mainframe/pagehost.h"
+#include "brevik/pages/chooserfileproperty.h"
+#include "brevik/pages/pagehost.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 wxIMPLEMENT_CLASS(AlertsFrame, TorvaneChildFrame);

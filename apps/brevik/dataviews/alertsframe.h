@@ -10,7 +10,7 @@
 #include <wx/treebase.h>
 
 #include "brevik/dataviews/alertevaluation.h"
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class wxCommandEvent;
 class wxImageList;

@@ -11,13 +11,13 @@
 #include <wx/utils.h>
 
 #include "base/xml/pxmltinyxml.h"
-#include "brevik/app/configurationdocument.h"
 #include "brevik/app/obd2thread.h"
-#include "brevik/diagnostics/diagnosticspageservices.h"
-#include "brevik/logs/currentlogfile.h"
-#include "brevik/mainframe/pagehost.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/documents/vehiclepidselection.h"
+#include "brevik/pages/diagnosticspageservices.h"
+#include "brevik/pages/pagehost.h"
 #include "brevik/vehicles/selectparameterdialog.h"
-#include "brevik/vehicles/vehiclepidselection.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "pwidgets/datamap/pwdatamap.h"

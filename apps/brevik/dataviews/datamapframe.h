@@ -5,7 +5,7 @@
 // the settings dialog pick parameters through the parameter selection dialog, marks the open
 // configuration changed when the user changes a map, and keeps the ten map definitions in the
 // configuration file as a dynamic tab of kind 3.
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class PString;
 class PWDataMap;

@@ -7,7 +7,7 @@
 // Units cell says how old it is.
 #include <map>
 
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class wxGrid;
 class wxSizeEvent;

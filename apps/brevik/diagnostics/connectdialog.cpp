@@ -11,8 +11,8 @@
 
 #include "base/text/pstring.h"
 #include "brevik/diagnostics/diagnosticsystemchoice.h"
-#include "brevik/vehicles/vehiclemanager.h"
-#include "brevik/mainframe/dialogkeys.h"
+#include "brevik/documents/vehiclemanager.h"
+#include "brevik/pages/dialogkeys.h"
 #include "images/imagearchive.h"
 
 namespace {

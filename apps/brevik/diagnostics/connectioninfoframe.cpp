@@ -21,11 +21,11 @@
 #include "brevik/diagnostics/diagnosticsystemchoice.h"
 #include "brevik/diagnostics/moduletreeimages.h"
 #include "brevik/diagnostics/vehicleinfodetection.h"
-#include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/pages/torvanestatusbar.h"
 #include "pgraphics/pgcontrast.h"
-#include "brevik/vehicles/vehiclemanager.h"
-#include "brevik/mainframe/contentfit.h"
-#include "brevik/mainframe/steadyscrolledwindow.h"
+#include "brevik/documents/vehiclemanager.h"
+#include "brevik/pages/contentfit.h"
+#include "brevik/pages/steadyscrolledwindow.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(ConnectionInfoFrame, TorvaneChildFrame);

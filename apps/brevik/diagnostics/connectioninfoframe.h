@@ -12,7 +12,7 @@
 #include <wx/timer.h>
 
 #include "brevik/app/privatelabel.h"
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class wxChoice;
 class wxImageList;

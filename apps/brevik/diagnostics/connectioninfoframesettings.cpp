@@ -11,7 +11,7 @@
 #include "brevik/app/torvaneapp.h"
 #include "brevik/diagnostics/connectioninfoframe.h"
 #include "brevik/diagnostics/connectioninfoframegrid.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 
 using namespace connectiongrid;
 

@@ -6,7 +6,7 @@
 
 #include "base/core/parraystring.h"
 #include "brevik/app/obd2thread.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 
 namespace {
 

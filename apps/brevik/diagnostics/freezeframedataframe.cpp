@@ -10,7 +10,7 @@
 
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
-#include "brevik/diagnostics/diagnosticspageservices.h"
+#include "brevik/pages/diagnosticspageservices.h"
 #include "obdii/pids/obdiipidinforecord.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(FreezeFrameDataFrame, TorvaneChildFrame);

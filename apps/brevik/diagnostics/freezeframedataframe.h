@@ -3,7 +3,7 @@
 // frame), the worker reads every supported parameter's value in that frame, and the page names
 // the trouble code that froze it and lists the values with their names and units in a read-only
 // grid, which it prints.
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class wxGrid;
 class wxSpinCtrl;

@@ -11,8 +11,8 @@
 
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
-#include "brevik/diagnostics/diagnosticspageservices.h"
-#include "brevik/mainframe/steadyscrolledwindow.h"
+#include "brevik/pages/diagnosticspageservices.h"
+#include "brevik/pages/steadyscrolledwindow.h"
 #include "obdii/diagnostics/obdiimonitorstatus.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(MonitorStatusFrame, TorvaneChildFrame);

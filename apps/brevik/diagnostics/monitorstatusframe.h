@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class wxGrid;
 class wxScrolledWindow;

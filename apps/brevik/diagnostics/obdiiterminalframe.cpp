@@ -17,7 +17,7 @@
 #include "base/core/parraystring.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
-#include "brevik/diagnostics/diagnosticspageservices.h"
+#include "brevik/pages/diagnosticspageservices.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(ObdiiTerminalFrame, TorvaneChildFrame);
 

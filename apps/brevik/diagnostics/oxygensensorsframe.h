@@ -4,7 +4,7 @@
 // of one sensor at a time, with the explanatory graph below. The page prints its results.
 #include <wx/string.h>
 
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 #include "obdii/diagnostics/obdiio2sensorlocations.h"
 #include "obdii/diagnostics/obdiio2sensortestresults.h"
 

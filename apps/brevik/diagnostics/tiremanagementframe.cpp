@@ -14,9 +14,9 @@
 
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
-#include "brevik/diagnostics/diagnosticspageservices.h"
 #include "brevik/diagnostics/tirepressuredisplaypanel.h"
-#include "brevik/mainframe/steadyscrolledwindow.h"
+#include "brevik/pages/diagnosticspageservices.h"
+#include "brevik/pages/steadyscrolledwindow.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(TireManagementFrame, TorvaneChildFrame);
 

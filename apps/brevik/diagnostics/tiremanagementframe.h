@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "brevik/app/replytoregistry.h"
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "pgraphics/pgcolor.h"
 

@@ -8,7 +8,7 @@
 
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiiresultevents.h"
-#include "brevik/mainframe/contentfit.h"
+#include "brevik/pages/contentfit.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(TroubleCodeExtraInfoDialog, wxDialog);
 

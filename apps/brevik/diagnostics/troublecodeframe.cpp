@@ -17,10 +17,10 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
 #include "brevik/diagnostics/checkenginelightpanel.h"
-#include "brevik/diagnostics/diagnosticspageservices.h"
 #include "brevik/diagnostics/troublecodeextrainfodialog.h"
-#include "brevik/mainframe/contentfit.h"
-#include "brevik/mainframe/steadyscrolledwindow.h"
+#include "brevik/pages/contentfit.h"
+#include "brevik/pages/diagnosticspageservices.h"
+#include "brevik/pages/steadyscrolledwindow.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(TroubleCodeFrame, TorvaneChildFrame);
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class wxBoxSizer;
 class wxButton;

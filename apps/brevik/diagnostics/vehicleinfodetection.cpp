@@ -2,7 +2,7 @@
 
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 
 void RequestVehicleInfoDetection()
 {

@@ -3,10 +3,10 @@
 #include <wx/intl.h>
 
 #include "base/text/pstring.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "brevik/gauges/gaugeinfoxml.h"
 #include "brevik/gauges/gaugeitemhost.h"
 #include "brevik/gauges/gaugelayers.h"
-#include "brevik/vehicles/vehiclepidselection.h"
 #include "obdii/pids/obdiipidinforecord.h"
 
 Gauge::Gauge()

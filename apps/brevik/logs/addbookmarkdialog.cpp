@@ -9,7 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 
 #include "brevik/app/torvaneapp.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "brevik/logs/csvcellparser.h"
 #include "brevik/logs/logfileexportcolumn.h"
 #include "brevik/logs/logpidinfo.h"
-#include "brevik/vehicles/vehiclepidselection.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "brevik/logs/csvcellparser.h"
 #include "brevik/logs/csvunitconversion.h"
 #include "brevik/logs/logpidinfo.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 namespace

@@ -24,15 +24,15 @@
 #include "brevik/logs/csvlayoutproposal.h"
 #include "brevik/logs/csvlogimport.h"
 #include "brevik/logs/csvstartproposal.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/logs/dataimportcaptureclaim.h"
 #include "brevik/logs/dataimportcsvoptionspage.h"
 #include "brevik/logs/dataimportfinishpage.h"
 #include "brevik/logs/dataimportwizard.h"
 #include "brevik/logs/gridcelleditorrelease.h"
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/pages/filedialogrunner.h"
 #include "brevik/logs/logfilecontroller.h"
-#include "brevik/mainframe/pagehost.h"
+#include "brevik/pages/pagehost.h"
 
 namespace
 {

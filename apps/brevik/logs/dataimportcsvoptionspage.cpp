@@ -16,7 +16,7 @@
 #include "brevik/logs/dataimportcsvlayoutpage.h"
 #include "brevik/logs/dataimporttypepage.h"
 #include "brevik/logs/dataimportwizard.h"
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/pages/filedialogrunner.h"
 
 namespace {
 

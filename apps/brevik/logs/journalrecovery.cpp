@@ -16,10 +16,10 @@
 #include "brevik/app/consolelog.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/torvaneapp.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/documents/recordingjournal.h"
 #include "brevik/logs/logfilecontroller.h"
-#include "brevik/logs/recordingjournal.h"
-#include "brevik/mainframe/startupnotice.h"
+#include "brevik/pages/startupnotice.h"
 #include "obdii/logfile/logfile.h"
 
 namespace {

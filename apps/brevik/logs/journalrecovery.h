@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/text/pstring.h"
-#include "brevik/logs/journalrecord.h"
+#include "brevik/documents/journalrecord.h"
 
 class LogFileController;
 class wxWindow;

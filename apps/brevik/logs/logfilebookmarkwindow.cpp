@@ -8,10 +8,10 @@
 
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/logs/addbookmarkdialog.h"
-#include "brevik/logs/currentlogfile.h"
 #include "brevik/logs/logfilecontroller.h"
-#include "brevik/mainframe/pagehost.h"
+#include "brevik/pages/pagehost.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(LogFileBookmarkWindow, wxWindow);
 

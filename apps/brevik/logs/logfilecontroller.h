@@ -9,7 +9,7 @@
 #include <wx/string.h>
 
 #include "base/text/pstring.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 
 class StatusDialogContext;
 class PageHost;

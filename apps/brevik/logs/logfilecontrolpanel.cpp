@@ -12,9 +12,9 @@
 #include "base/text/pstring.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/logs/logfilebookmarkwindow.h"
-#include "brevik/mainframe/pagehost.h"
+#include "brevik/pages/pagehost.h"
 #include "images/imagearchive.h"
 
 wxBEGIN_EVENT_TABLE(LogFileControlPanel, wxPanel)

@@ -27,14 +27,14 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/app/torvaneapp.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/logs/csvexportfieldstyle.h"
-#include "brevik/logs/currentlogfile.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/logs/logfileexportgridtable.h"
 #include "brevik/logs/logpidinfo.h"
-#include "brevik/mainframe/contentfit.h"
-#include "brevik/mainframe/filedialogrunner.h"
-#include "brevik/mainframe/pagehost.h"
+#include "brevik/pages/contentfit.h"
+#include "brevik/pages/filedialogrunner.h"
+#include "brevik/pages/pagehost.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 namespace {

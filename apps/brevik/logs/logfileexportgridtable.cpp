@@ -2,8 +2,8 @@
 
 #include <wx/intl.h>
 
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/logs/csvexportfile.h"
-#include "brevik/logs/currentlogfile.h"
 #include "brevik/logs/logfileexportrowpipeline.h"
 #include "brevik/logs/logfileexportrowwriter.h"
 #include "brevik/logs/logpidinfo.h"

@@ -2,8 +2,8 @@
 
 #include <wx/datetime.h>
 
-#include "brevik/logs/currentlogfile.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 
 namespace {

@@ -17,12 +17,12 @@
 
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
-#include "brevik/diagnostics/diagnosticspageservices.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/logs/logpidinfo.h"
-#include "brevik/mainframe/contentfit.h"
-#include "brevik/mainframe/pagehost.h"
+#include "brevik/pages/contentfit.h"
+#include "brevik/pages/diagnosticspageservices.h"
+#include "brevik/pages/pagehost.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 namespace {

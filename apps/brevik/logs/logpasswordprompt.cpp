@@ -4,7 +4,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "brevik/mainframe/enterpassworddialog.h"
+#include "brevik/pages/enterpassworddialog.h"
 
 bool AskLogPassword(wxWindow *parent, wxString &password, const wxString &name)
 {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "brevik/logs/currentlogfile.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "obdii/logfile/logfilepidinfo.h"
 
 void SetLogPidInfoField(char16_t *field, size_t width, const PString &text)

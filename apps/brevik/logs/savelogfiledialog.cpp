@@ -7,8 +7,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "brevik/logs/currentlogfile.h"
-#include "brevik/mainframe/dialogkeys.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/pages/dialogkeys.h"
 
 namespace {
 

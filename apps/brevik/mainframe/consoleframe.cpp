@@ -7,7 +7,7 @@
 #include <wx/settings.h>
 #include <wx/stc/stc.h>
 
-#include "brevik/diagnostics/diagnosticspageservices.h"
+#include "brevik/pages/diagnosticspageservices.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(ConsoleFrame, TorvaneChildFrame);
 

@@ -3,7 +3,7 @@
 // page exists it is the console log's view: every drained line is appended here, in the style of
 // its kind, without disturbing what the user has selected.
 #include "brevik/app/consolelog.h"
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class wxStyledTextCtrl;
 

@@ -3,7 +3,7 @@
 // graphs, data maps, classic tables and maps) or empty under a name the user gives (a vector or a
 // classic dashboard). Every new tab is one of the main window's added pages.
 #include "brevik/mainframe/startpagelayout.h"
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class DashboardsStartFrame : public TorvaneChildFrame
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The "Diagnostics" start page: each entry brings one of the diagnostic pages to the front.
 #include "brevik/mainframe/startpagelayout.h"
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class DiagnosticsStartFrame : public TorvaneChildFrame
 {

@@ -5,8 +5,8 @@
 #include "base/core/parray.h"
 #include "base/xml/xmlfunctions.h"
 #include "brevik/dataviews/alertsframe.h"
-#include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/pages/torvanechildframe.h"
 #include "brevik/vehicles/pidconfigframe.h"
 
 wxWindow *MainFrameDocumentHost::GetWindow()

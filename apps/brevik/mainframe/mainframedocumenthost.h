@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 
 class TorvaneFrame;
 

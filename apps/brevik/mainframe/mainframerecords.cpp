@@ -1,7 +1,7 @@
 #include "brevik/mainframe/mainframerecords.h"
 
-#include "brevik/app/configurationdocument.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
 #include "obdii/pids/vehiclepidinfo.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The "Performance" start page: its entries bring the dyno and drag-strip pages to the front.
 #include "brevik/mainframe/startpagelayout.h"
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class PerformanceStartFrame : public TorvaneChildFrame
 {

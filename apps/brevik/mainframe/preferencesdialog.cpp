@@ -1,5 +1,5 @@
 #include "brevik/mainframe/preferencesdialog.h"
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/pages/filedialogrunner.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "brevik/mainframe/contentfit.h"
+#include "brevik/pages/contentfit.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The "Settings" start page: its entries bring the connection, unit and format, vehicle,
 // owner and parameter-selection pages to the front.
 #include "brevik/mainframe/startpagelayout.h"
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class SettingsStartFrame : public TorvaneChildFrame
 {

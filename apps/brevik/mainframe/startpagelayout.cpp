@@ -9,8 +9,8 @@
 
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/privatelabel.h"
-#include "brevik/mainframe/torvanechildframe.h"
-#include "brevik/mainframe/contentfit.h"
+#include "brevik/pages/torvanechildframe.h"
+#include "brevik/pages/contentfit.h"
 #include "pgraphics/pgcontrast.h"
 
 namespace {

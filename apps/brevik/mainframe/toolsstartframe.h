@@ -2,7 +2,7 @@
 // The "Tools" start page: two entries bring the console and the terminal page to the front,
 // three run the Tools-menu commands of the calculator, the script editor and the plug-in manager.
 #include "brevik/mainframe/startpagelayout.h"
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class ToolsStartFrame : public TorvaneChildFrame
 {

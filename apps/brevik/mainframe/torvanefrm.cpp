@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/modaldialogtracker.h"
@@ -25,13 +25,13 @@
 #include "brevik/app/telvarmodule.h"
 #include "brevik/app/threadfailure.h"
 #include "brevik/app/torvaneapp.h"
-#include "brevik/diagnostics/diagnosticspageservices.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/pages/diagnosticspageservices.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/mainframe/mainframedocumenthost.h"
 #include "brevik/mainframe/modalclosewatch.h"
-#include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/pages/torvanestatusbar.h"
 #include "brevik/mainframe/wholetabart.h"
 #include "morvex/quentengine.h"
 

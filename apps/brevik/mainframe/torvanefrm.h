@@ -15,8 +15,8 @@
 #include "brevik/app/unitformatsettingsaccess.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/mainframe/mainframerecords.h"
-#include "brevik/mainframe/pagehost.h"
 #include "brevik/mainframe/pagerefreshpacer.h"
+#include "brevik/pages/pagehost.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 class wxMenu;

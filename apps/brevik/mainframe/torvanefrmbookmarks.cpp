@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/logs/addbookmarkdialog.h"
-#include "brevik/logs/currentlogfile.h"
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/mainframe/torvanefrm.h"

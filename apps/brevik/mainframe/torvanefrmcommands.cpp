@@ -13,15 +13,15 @@
 #include "brevik/dataviews/dataviewpromptdialog.h"
 #include "brevik/diagnostics/connectdialog.h"
 #include "brevik/diagnostics/connectionrequireddialog.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "brevik/logs/dataimportwizard.h"
 #include "brevik/logs/logfileexportdialog.h"
 #include "brevik/logs/logfilemanagerdialog.h"
 #include "brevik/logs/logfilepropertiesdialog.h"
 #include "brevik/mainframe/capturebusycommand.h"
-#include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/pages/torvanechildframe.h"
 #include "fleetdb/fleetdatabase.h"
 
 namespace {

@@ -6,15 +6,15 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/torvaneapp.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "brevik/mainframe/aboutdialog.h"
 #include "brevik/mainframe/configurationfilename.h"
-#include "brevik/mainframe/filedialogrunner.h"
 #include "brevik/mainframe/torvanefrm.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/pages/filedialogrunner.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "brevik/app/torvaneapp.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/mainframe/torvanefrm.h"
-#include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/pages/torvanestatusbar.h"
 #include "images/imagearchive.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <wx/msgdlg.h>
 #include <wx/slider.h>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/app/consolelog.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/logs/logfilecontrolpanel.h"
-#include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/pages/torvanechildframe.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/torvaneapp.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/mainframe/torvanefrm.h"
 
 namespace {

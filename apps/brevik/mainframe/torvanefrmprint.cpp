@@ -16,10 +16,10 @@
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboards/dashprintoptionsdialog.h"
-#include "brevik/mainframe/printrunner.h"
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "brevik/mainframe/torvanefrm.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/pages/printrunner.h"
+#include "brevik/pages/torvanechildframe.h"
 #include "fleetdb/fleetdatabase.h"
 
 namespace {

@@ -3,7 +3,6 @@
 // the pages. Every handler runs on the GUI thread and copes with a page that does not exist.
 #include <wx/msgdlg.h>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
@@ -14,12 +13,13 @@
 #include "brevik/diagnostics/obdiiterminalframe.h"
 #include "brevik/diagnostics/troublecodeframe.h"
 #include "brevik/diagnostics/vehicleinfodetection.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "brevik/logs/logfilecontrolpanel.h"
-#include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
-#include "brevik/mainframe/torvanestatusbar.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/pages/torvanechildframe.h"
+#include "brevik/pages/torvanestatusbar.h"
 #include "brevik/vehicles/wrongvindialog.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
 #include "obdii/messages/obdiiprotocol.h"

@@ -3,9 +3,9 @@
 // page.
 #include <wx/filename.h>
 
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/app/consolelog.h"
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/mainframe/torvanefrm.h"
 

@@ -1,6 +1,6 @@
 // The main window's vehicle commands.
+#include "brevik/documents/vehiclemanager.h"
 #include "brevik/mainframe/torvanefrm.h"
-#include "brevik/vehicles/vehiclemanager.h"
 
 void TorvaneFrame::OnVehicleManager(wxCommandEvent &)
 {

@@ -15,16 +15,16 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/torvaneapp.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/logs/logfilemanagerdialog.h"
 #include "brevik/mainframe/helpbookloader.h"
 #include "brevik/mainframe/torvanefrm.h"
-#include "brevik/mainframe/torvanestatusbar.h"
 #include "brevik/mainframe/webbrowser.h"
+#include "brevik/pages/torvanestatusbar.h"
 #include "brevik/tools/pcalc.h"
 #include "brevik/tools/pluginmanagerdialog.h"
 #include "brevik/tools/scriptlistdialog.h"
-#include "brevik/vehicles/vehiclemanager.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // parameters report their values. It hosts the settings panel over the program's one unit-format
 // settings object; every accepted change asks the worker to drop what the parameters kept from
 // the old units.
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class PWUnitFormatSettingsPanel;
 

@@ -14,10 +14,10 @@
 #include "base/core/pclock.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
-#include "brevik/mainframe/contentfit.h"
+#include "brevik/documents/vehiclepidselection.h"
+#include "brevik/pages/contentfit.h"
 #include "brevik/tools/dragstriprenderpanel.h"
 #include "brevik/tools/dragstripslipdocument.h"
-#include "brevik/vehicles/vehiclepidselection.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 #include "brevik/tools/dragstriptimeslip.h"
 #include "obdii/pids/obdiipidvalue.h"
 

@@ -10,7 +10,7 @@
 #include <wx/bitmap.h>
 #include <wx/string.h>
 
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 #include "brevik/tools/dynodatasource.h"
 #include "brevik/tools/dynoframepidarray.h"
 #include "pgraphics/chart/pchart.h"

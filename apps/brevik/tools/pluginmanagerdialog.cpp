@@ -12,7 +12,7 @@
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/torvaneapp.h"
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/pages/filedialogrunner.h"
 #include "brevik/vehicles/pidconfigframe.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/app/torvaneapp.h"
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/pages/filedialogrunner.h"
 #include "brevik/tools/pidscriptpackage.h"
 #include "brevik/tools/scripteditordialog.h"
 

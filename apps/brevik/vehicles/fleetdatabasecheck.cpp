@@ -9,7 +9,7 @@
 #include "base/files/ppath.h"
 #include "base/text/pstringconv.h"
 #include "brevik/app/consolelog.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 
 namespace {
 

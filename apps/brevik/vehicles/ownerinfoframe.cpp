@@ -9,9 +9,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "brevik/diagnostics/diagnosticspageservices.h"
+#include "brevik/documents/vehiclemanager.h"
+#include "brevik/pages/diagnosticspageservices.h"
 #include "brevik/vehicles/recordpagesupport.h"
-#include "brevik/vehicles/vehiclemanager.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(OwnerInfoFrame, TorvaneChildFrame);
 

@@ -5,7 +5,7 @@
 // stored owner.
 #include <cstdint>
 
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class wxFlexGridSizer;
 class wxTextCtrl;

@@ -16,16 +16,16 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
-#include "brevik/mainframe/listcolumnfit.h"
-#include "brevik/mainframe/pagehost.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/vehiclemanager.h"
+#include "brevik/documents/vehiclepidselection.h"
+#include "brevik/pages/listcolumnfit.h"
+#include "brevik/pages/pagehost.h"
 #include "brevik/vehicles/pidconfigcheckedlistctrl.h"
 #include "brevik/vehicles/pidinfotext.h"
 #include "brevik/vehicles/validatepidsdialog.h"
-#include "brevik/vehicles/vehiclemanager.h"
-#include "brevik/vehicles/vehiclepidselection.h"
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/vehiclepidinfo.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/text/pstring.h"
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class wxButton;
 class wxCheckBox;

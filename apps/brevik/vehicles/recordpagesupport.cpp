@@ -11,9 +11,9 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "brevik/diagnostics/diagnosticspageservices.h"
-#include "brevik/mainframe/steadyscrolledwindow.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
+#include "brevik/pages/diagnosticspageservices.h"
+#include "brevik/pages/steadyscrolledwindow.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include "brevik/documents/vehiclepidselection.h"
 #include "brevik/vehicles/pidinfotext.h"
-#include "brevik/vehicles/vehiclepidselection.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "pwidgets/search/pwsearchcontrol.h"
 

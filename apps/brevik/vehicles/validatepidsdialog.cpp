@@ -7,7 +7,7 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
-#include "brevik/mainframe/dialogkeys.h"
+#include "brevik/pages/dialogkeys.h"
 
 namespace {
 

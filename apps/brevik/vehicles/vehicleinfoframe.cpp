@@ -14,9 +14,9 @@
 #include <wx/textctrl.h>
 
 #include "brevik/app/mainframeaccess.h"
-#include "brevik/diagnostics/diagnosticspageservices.h"
+#include "brevik/documents/vehiclemanager.h"
+#include "brevik/pages/diagnosticspageservices.h"
 #include "brevik/vehicles/recordpagesupport.h"
-#include "brevik/vehicles/vehiclemanager.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(VehicleInfoFrame, TorvaneChildFrame);
 

@@ -6,7 +6,7 @@
 // owner into the main window's status bar, and prints the stored description.
 #include <cstdint>
 
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class wxFlexGridSizer;
 class wxSpinCtrl;

@@ -12,8 +12,8 @@
 #include "base/core/parray.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
-#include "brevik/mainframe/contentfit.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
+#include "brevik/pages/contentfit.h"
 
 namespace {
 

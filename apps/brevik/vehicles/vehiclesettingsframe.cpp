@@ -6,7 +6,7 @@
 
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/consolelog.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "pwidgets/vehiclesettings/pwvehiclesettingspanel.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(VehicleSettingsFrame, TorvaneChildFrame);

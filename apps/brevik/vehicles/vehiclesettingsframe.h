@@ -5,7 +5,7 @@
 // as the other settings pages and boxes do, saves with OK: the panel holds the edits until OK
 // stores them (after which the vehicle's settings are reloaded for the whole program), and
 // Cancel shows the stored values again.
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 class PWVehicleSettingsPanel;
 

@@ -5,7 +5,7 @@
 
 #include "base/core/parraystring.h"
 #include "brevik/app/obd2thread.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include <cmath>
 
 #include "obdii/logfile/logfile.h"

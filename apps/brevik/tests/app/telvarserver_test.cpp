@@ -28,7 +28,7 @@
 #include "brevik/app/threadfailure.h"
 #include "brevik/app/telvarrpcserver.h"
 #include "brevik/app/telvarsettings.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/obdiicallbacks.h"
 #include "obdii/obdiistatus.h"

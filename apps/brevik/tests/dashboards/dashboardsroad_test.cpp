@@ -11,15 +11,15 @@
 #include <wx/odcombo.h>
 #include <wx/print.h>
 
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/graph.h"
 #include "brevik/dashboards/graphsettingsdialog.h"
-#include "brevik/logs/currentlogfile.h"
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/pages/filedialogrunner.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 #include "dashboardtestsupport.h"
 #include "programroadsupport.h"

@@ -8,7 +8,7 @@
 #include <wx/frame.h>
 
 #include "brevik/dashboards/boxlayoutview.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 inline void ProcessDashboardEvents()

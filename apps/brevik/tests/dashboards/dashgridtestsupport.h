@@ -11,7 +11,7 @@
 
 #include "brevik/dashboards/dashboardmapinfo.h"
 
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 using DashFrame = std::map<std::u16string, double>;

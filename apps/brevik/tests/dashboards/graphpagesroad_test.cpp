@@ -8,13 +8,13 @@
 #include <wx/aui/auibook.h>
 #include <wx/image.h>
 
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/graph.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "programroadsupport.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "brevik/dashboards/graph.h"
 #include "brevik/dashboards/graphsettingsdialog.h"
 #include "brevik/dashboards/graphtemplatefile.h"
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/pages/filedialogrunner.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 #include "dashboardtestsupport.h"
 #include "pidinfotestsupport.h"

@@ -25,7 +25,7 @@
 #include "brevik/dashboards/dashtablewindow.h"
 #include "brevik/dashboards/mapsettingsdialog.h"
 #include "brevik/dashboards/tablesettingsdialog.h"
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/pages/filedialogrunner.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 #include "dashboardtestsupport.h"
 #include "dashgridtestsupport.h"

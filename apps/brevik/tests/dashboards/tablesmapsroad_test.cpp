@@ -6,7 +6,6 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboards/dashboardmap.h"
@@ -17,8 +16,9 @@
 #include "brevik/dashboards/dashtablegrid.h"
 #include "brevik/dashboards/dashtablewindow.h"
 #include "brevik/dashboards/mapsettingsdialog.h"
-#include "brevik/logs/currentlogfile.h"
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/pages/filedialogrunner.h"
 #include "dashgridtestsupport.h"
 #include "programroadsupport.h"
 

@@ -7,11 +7,11 @@
 #include <wx/combobox.h>
 #include <wx/image.h>
 
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/app/dashboardcallbacks.h"
 #include "brevik/dashboardviewer/morvexframe.h"
-#include "brevik/mainframe/filedialogrunner.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/pages/filedialogrunner.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "morvex/model/quentboard.h"
 #include "morvex/quentengine.h"
 #include "morvex/live/quentneedle.h"

@@ -12,11 +12,11 @@
 #include <fstream>
 
 #include "alertstestsupport.h"
-#include "brevik/app/configurationdocument.h"
 #include "brevik/dataviews/alertsframe.h"
 #include "brevik/dataviews/alertstreeitemdata.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/logs/logfilecontroller.h"
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/pages/filedialogrunner.h"
 #include "commandstestsupport.h"
 #include "support/tempdir.h"
 

@@ -6,13 +6,13 @@
 #include <wx/treectrl.h>
 
 #include "alertstestsupport.h"
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/dataviews/alertsframe.h"
 #include "brevik/dataviews/alertstreeitemdata.h"
-#include "brevik/logs/currentlogfile.h"
-#include "brevik/mainframe/filedialogrunner.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/pages/filedialogrunner.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "programroadsupport.h"
 
 using alertstest::RecordedSound;

@@ -13,9 +13,9 @@
 
 #include <memory>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/dataviews/datamapframe.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 #include "commandstestsupport.h"
 #include "obdii/pids/obdiipidinforecord.h"

@@ -11,12 +11,12 @@
 #include <map>
 #include <set>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/dataviews/datamapframe.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "brevik/logs/logfilecontroller.h"
-#include "brevik/mainframe/filedialogrunner.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/pages/filedialogrunner.h"
 #include "programroadsupport.h"
 #include "pwidgets/datamap/pwdatamap.h"
 #include "support/clipboardturn.h"

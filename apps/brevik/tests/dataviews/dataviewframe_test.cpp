@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "base/core/pclock.h"
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/app/pidfreshness.h"
 #include "brevik/dataviews/dataviewframe.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/dataviews/dataviewoverlay.h"
 #include "commandstestsupport.h"
 #include "obdii/logfile/logfilepidinfo.h"

@@ -8,11 +8,11 @@
 
 #include <cmath>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/dataviews/dataviewframe.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "brevik/logs/logfilecontrolpanel.h"
-#include "brevik/vehicles/vehiclepidselection.h"
 #include "programroadsupport.h"
 
 namespace {

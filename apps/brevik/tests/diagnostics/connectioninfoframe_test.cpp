@@ -17,7 +17,7 @@
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/diagnostics/connectdialog.h"
 #include "brevik/diagnostics/connectioninfoframe.h"
-#include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/pages/torvanestatusbar.h"
 #include "connectiontestsupport.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
 #include "sizingexpectations.h"

@@ -15,7 +15,7 @@
 #include "base/core/parraystring.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/obd2thread.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "recordingpage.h"
 #include "support/tempdir.h"
 

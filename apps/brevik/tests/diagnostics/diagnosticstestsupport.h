@@ -10,7 +10,7 @@
 #include <wx/imagpng.h>
 
 #include "brevik/app/obd2thread.h"
-#include "brevik/diagnostics/diagnosticspageservices.h"
+#include "brevik/pages/diagnosticspageservices.h"
 #include "recordingpage.h"
 
 class DiagnosticsPageTest : public MainFrameTest

@@ -22,7 +22,7 @@
 #include "brevik/diagnostics/connectdialog.h"
 #include "brevik/diagnostics/connectioninfoframe.h"
 #include "brevik/diagnostics/connectionmessagedialog.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "brevik/vehicles/vehiclemanagerdialog.h"
 #include "brevik/vehicles/vehiclesettingsdialog.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"

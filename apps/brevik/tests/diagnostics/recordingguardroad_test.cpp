@@ -5,7 +5,7 @@
 #include <wx/msgdlg.h>
 
 #include "brevik/diagnostics/troublecodeframe.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "programroadsupport.h"
 

@@ -13,7 +13,7 @@
 #include <wx/dcmemory.h>
 
 #include "brevik/gauges/gauge.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "gaugetestsupport.h"

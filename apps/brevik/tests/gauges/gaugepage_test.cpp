@@ -9,14 +9,14 @@
 #include <wx/aui/auibook.h>
 #include <wx/dcmemory.h>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/pidfreshness.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboards/dashbox.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/gauges/gauge.h"
-#include "brevik/logs/currentlogfile.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "recordingpage.h"

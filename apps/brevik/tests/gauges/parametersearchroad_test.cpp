@@ -20,7 +20,7 @@
 #include <wx/uiaction.h>
 
 #include "testchild.h"
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/modaldialogtracker.h"
 #include "brevik/app/stopsignal.h"

@@ -14,7 +14,7 @@
 #include "brevik/logs/csvlogimport.h"
 #include "brevik/logs/csvunitconversion.h"
 #include "obdii/logfile/logfilepidinfo.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 namespace {

@@ -15,9 +15,10 @@
 
 #include "base/core/pclock.h"
 #include "base/text/cformnumber.h"
-#include "brevik/app/configurationdocument.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/diagnostics/connectdialog.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "brevik/logs/csvlayoutgridtable.h"
 #include "brevik/logs/csvlogimport.h"
 #include "brevik/logs/dataimportcsvlayoutpage.h"
@@ -27,8 +28,7 @@
 #include "brevik/logs/logfilemanagerdialog.h"
 #include "brevik/logs/logpidinfo.h"
 #include "brevik/logs/savelogfiledialog.h"
-#include "brevik/mainframe/filedialogrunner.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/pages/filedialogrunner.h"
 #include "commandworkertestsupport.h"
 #include "exporttestsupport.h"
 

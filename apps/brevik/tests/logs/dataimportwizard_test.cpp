@@ -21,7 +21,7 @@
 #include "brevik/logs/dataimportcsvoptionspage.h"
 #include "brevik/logs/dataimportfinishpage.h"
 #include "brevik/logs/dataimporttypepage.h"
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/logs/dataimportwizard.h"
 #include "brevik/logs/csvlayoutgridtable.h"

@@ -14,7 +14,7 @@
 
 #include "base/codec/pfilecrypto.h"
 #include "base/files/pfilememorybuffer.h"
-#include "brevik/mainframe/enterpassworddialog.h"
+#include "brevik/pages/enterpassworddialog.h"
 #include "logtestsupport.h"
 #include "obdii/logfile/logfile.h"
 

@@ -6,15 +6,15 @@
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/diagnostics/connectdialog.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "brevik/logs/csvexportfile.h"
 #include "brevik/logs/logfilemanagerdialog.h"
 #include "brevik/logs/logfilepropertiesdialog.h"
 #include "brevik/logs/logpidinfo.h"
 #include "brevik/logs/savelogfiledialog.h"
-#include "brevik/vehicles/vehiclepidselection.h"
 #include "commandworkertestsupport.h"
 #include "exporttestsupport.h"
 #include "support/elmvehicle.h"

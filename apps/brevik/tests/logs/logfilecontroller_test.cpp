@@ -12,7 +12,7 @@
 #include "base/codec/pfilecrypto.h"
 #include "brevik/app/statusdialogcontext.h"
 #include "brevik/logs/savelogfiledialog.h"
-#include "brevik/mainframe/enterpassworddialog.h"
+#include "brevik/pages/enterpassworddialog.h"
 #include "logtestsupport.h"
 #include "obdii/logfile/logfile.h"
 #include "sizingexpectations.h"

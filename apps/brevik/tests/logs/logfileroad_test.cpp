@@ -22,11 +22,11 @@
 
 #include <wx/filedlg.h>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/diagnostics/connectdialog.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "brevik/logs/savelogfiledialog.h"
-#include "brevik/vehicles/vehiclepidselection.h"
 #include "commandworkertestsupport.h"
 #include "logtestsupport.h"
 #include "support/elmvehicle.h"

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "programroadsupport.h"
 #include "screenpixels.h"

@@ -3,10 +3,10 @@
 // and a recorded-looking log built through the access layer.
 #include <string>
 
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/mainframe/torvanefrm.h"
-#include "brevik/vehicles/vehiclemanager.h"
 #include "commandstestsupport.h"
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/pids/obdiipidvalue.h"

@@ -11,10 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "brevik/documents/journalrecord.h"
+#include "brevik/documents/recordingjournal.h"
 #include "brevik/logs/dataimportcaptureclaim.h"
-#include "brevik/logs/journalrecord.h"
 #include "brevik/logs/journalrecovery.h"
-#include "brevik/logs/recordingjournal.h"
 #include "logtestsupport.h"
 #include "obdii/logfile/logdataframe.h"
 #include "support/tempdir.h"

@@ -17,12 +17,12 @@
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/modaldialogtracker.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboards/dashbox.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/gauges/gauge.h"
 #include "brevik/gauges/gaugesettingsdialog.h"
 #include "brevik/vehicles/selectparameterdialog.h"

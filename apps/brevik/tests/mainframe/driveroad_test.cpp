@@ -21,7 +21,6 @@
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboards/dashboardparameters.h"
@@ -29,12 +28,13 @@
 #include "brevik/dashboards/graph.h"
 #include "brevik/dataviews/alertsframe.h"
 #include "brevik/dataviews/datamapframe.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "brevik/statusdialog/statusdialog.h"
 #include "brevik/tools/dragstripframe.h"
 #include "brevik/tools/dragstriprenderpanel.h"
 #include "brevik/tools/dynoframe.h"
-#include "brevik/vehicles/vehiclepidselection.h"
 #include "programroadsupport.h"
 #include "pwidgets/datamap/pwdatamap.h"
 #include "support/drivemodel.h"

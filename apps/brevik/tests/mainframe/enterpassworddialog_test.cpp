@@ -13,10 +13,10 @@
 #include <fstream>
 #include <functional>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/torvaneapp.h"
-#include "brevik/mainframe/enterpassworddialog.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/pages/enterpassworddialog.h"
 #include "recordingpage.h"
 #include "sizingexpectations.h"
 #include "support/tempdir.h"

@@ -9,11 +9,11 @@
 #include <wx/button.h>
 #include <wx/stattext.h>
 
-#include "brevik/logs/currentlogfile.h"
-#include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/pages/torvanestatusbar.h"
 #include "brevik/statusdialog/statusdialog.h"
-#include "brevik/vehicles/vehiclepidselection.h"
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/vehiclepidselection.h"
+#include "brevik/documents/configurationdocument.h"
 #include "obdii/logfile/logfile.h"
 #include "programroadsupport.h"
 

@@ -23,10 +23,10 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
-#include "brevik/logs/journalrecord.h"
+#include "brevik/documents/journalrecord.h"
 #include "brevik/logs/logfileexportdialog.h"
 #include "brevik/logs/logfilecontroller.h"
-#include "brevik/logs/recordingjournal.h"
+#include "brevik/documents/recordingjournal.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "programroadsupport.h"
 

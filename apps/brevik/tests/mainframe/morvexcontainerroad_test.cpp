@@ -5,9 +5,9 @@
 #include <cairo.h>
 #include <cstring>
 
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/app/dashboardcallbacks.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "morvex/model/quentboard.h"
 #include "morvex/model/quentcontainer.h"
 #include "morvex/quentengine.h"

@@ -23,11 +23,11 @@
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/app/dashboardcallbacks.h"
 #include "brevik/dashboardviewer/morvexframe.h"
-#include "brevik/mainframe/filedialogrunner.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/pages/filedialogrunner.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "morvex/editor/dasheditframe.h"
 #include "morvex/editor/dashobjectproperties.h"
 #include "morvex/editor/dashobjectview.h"

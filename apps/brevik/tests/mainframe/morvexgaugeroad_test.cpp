@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/app/dashboardcallbacks.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "morvex/shapes/quentarc.h"
 #include "morvex/model/quentboard.h"
 #include "morvex/model/quentcondition.h"

@@ -7,9 +7,9 @@
 #include <wx/app.h>
 #include <wx/toplevel.h>
 
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/app/dashboardcallbacks.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "morvex/editor/dasheditframe.h"
 #include "morvex/model/quentboard.h"
 #include "morvex/quentengine.h"

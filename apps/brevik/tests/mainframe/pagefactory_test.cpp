@@ -8,8 +8,8 @@
 
 #include <wx/settings.h>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/app/consolelog.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/mainframe/consoleframe.h"
 #include "recordingpage.h"
 

@@ -12,11 +12,11 @@
 #include <wx/statusbr.h>
 #include <wx/testing.h>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiieventtypes.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/diagnostics/connectionrequireddialog.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/vehicles/pidconfigcheckedlistctrl.h"
 #include "brevik/vehicles/pidconfigframe.h"
 #include "brevik/vehicles/pidinfotext.h"

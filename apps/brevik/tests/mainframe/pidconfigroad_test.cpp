@@ -10,10 +10,10 @@
 #include <wx/combobox.h>
 #include <wx/grid.h>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/dataviews/dataviewframe.h"
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/mainframe/settingsstartframe.h"
+#include "brevik/pages/filedialogrunner.h"
 #include "brevik/vehicles/pidconfigcheckedlistctrl.h"
 #include "brevik/vehicles/pidconfigframe.h"
 #include "brevik/vehicles/validatepidsdialog.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "obdii/pids/obdiipidinforecord.h"
 
 struct PidRow {

@@ -7,8 +7,8 @@
 
 #include <wx/print.h>
 
-#include "brevik/diagnostics/printtitlehtml.h"
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/printtitlehtml.h"
+#include "brevik/pages/torvanechildframe.h"
 #include "printedpage.h"
 #include "recordingpage.h"
 

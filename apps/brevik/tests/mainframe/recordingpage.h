@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "brevik/mainframe/torvanechildframe.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/pages/torvanechildframe.h"
 #include "windowtestsupport.h"
 
 class RecordingPage : public TorvaneChildFrame

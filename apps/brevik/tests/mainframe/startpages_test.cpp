@@ -13,7 +13,7 @@
 
 #include "pgraphics/pgcontrast.h"
 #include "support/drawncontrast.h"
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/dataviews/datamapframe.h"
 #include "brevik/mainframe/dashboardsstartframe.h"

@@ -9,7 +9,7 @@
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
-#include "brevik/mainframe/startupnotice.h"
+#include "brevik/pages/startupnotice.h"
 #include "programroadsupport.h"
 
 namespace {

@@ -12,16 +12,16 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/diagnostics/connectdialog.h"
-#include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/vehiclemanager.h"
+#include "brevik/documents/vehiclepidselection.h"
+#include "brevik/pages/torvanestatusbar.h"
 #include "brevik/statusdialog/statusdialog.h"
-#include "brevik/vehicles/vehiclemanager.h"
-#include "brevik/vehicles/vehiclepidselection.h"
 #include "commandworkertestsupport.h"
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"

@@ -10,10 +10,10 @@
 #include <fstream>
 
 #include "brevik/diagnostics/connectdialog.h"
-#include "brevik/diagnostics/diagnosticspageservices.h"
+#include "brevik/pages/diagnosticspageservices.h"
 #include "brevik/logs/savelogfiledialog.h"
 #include "commandstestsupport.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 #include "support/tempdir.h"
 

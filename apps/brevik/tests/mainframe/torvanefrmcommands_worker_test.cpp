@@ -4,9 +4,9 @@
 #include <chrono>
 #include <thread>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/diagnostics/connectdialog.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "commandworkertestsupport.h"
 
 namespace {

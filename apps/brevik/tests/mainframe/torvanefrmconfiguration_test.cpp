@@ -10,15 +10,15 @@
 
 #include <wx/utils.h>
 
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/app/settingsfilelocation.h"
 #include "brevik/mainframe/configurationfilename.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/logs/logfilemanagerdialog.h"
 #include "brevik/logs/savelogfiledialog.h"
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/pages/filedialogrunner.h"
 #include "commandstestsupport.h"
 #include "support/tempdir.h"
 

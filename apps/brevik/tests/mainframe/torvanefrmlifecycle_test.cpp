@@ -14,7 +14,7 @@
 #include <sqlite3.h>
 
 #include "base/sql/psqldatabase.h"
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/mainframeaccess.h"
@@ -27,7 +27,7 @@
 #include "pwidgets/unitformat/pwunitformatsettingspanel.h"
 #include "pwidgets/unitformat/unitformatsettings.h"
 #include <wx/propgrid/propgrid.h>
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "brevik/vehicles/vehiclemanagerdialog.h"
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/database/obdiirefdbsettings.h"

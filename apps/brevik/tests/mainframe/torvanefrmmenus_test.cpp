@@ -12,7 +12,7 @@
 
 #include "base/text/pstring.h"
 #include "brevik/logs/logfilecontrolpanel.h"
-#include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/pages/torvanestatusbar.h"
 #include "recordingpage.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "base/text/pstring.h"
 #include "brevik/app/privatelabel.h"
-#include "brevik/mainframe/printpreviewcommand.h"
-#include "brevik/mainframe/printrunner.h"
+#include "brevik/pages/printpreviewcommand.h"
+#include "brevik/pages/printrunner.h"
 #include "fleetdb/fleetdatabase.h"
 #include "recordingpage.h"
 #include "support/tempdir.h"

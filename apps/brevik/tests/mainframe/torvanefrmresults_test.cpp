@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/diagnostics/troublecodeframe.h"
-#include "brevik/logs/currentlogfile.h"
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/currentlogfile.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "brevik/mainframe/torvanefrm.h"
-#include "brevik/mainframe/torvanestatusbar.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/pages/torvanechildframe.h"
+#include "brevik/pages/torvanestatusbar.h"
 #include "brevik/vehicles/vehiclemanagerdialog.h"
 #include "brevik/vehicles/wrongvindialog.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"

@@ -8,16 +8,16 @@
 
 #include <wx/menu.h>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/telvarmodule.h"
 #include "brevik/diagnostics/connectdialog.h"
-#include "brevik/mainframe/torvanestatusbar.h"
-#include "brevik/vehicles/vehiclemanager.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/vehiclemanager.h"
+#include "brevik/documents/vehiclepidselection.h"
+#include "brevik/pages/torvanestatusbar.h"
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "obdii/pids/obdiipidvalue.h"

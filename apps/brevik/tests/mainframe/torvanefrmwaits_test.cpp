@@ -18,16 +18,16 @@
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/app/obdiieventtypes.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/stopsignal.h"
 #include "brevik/diagnostics/connectdialog.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "obdii/logfile/logfile.h"
-#include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/pages/torvanestatusbar.h"
 #include "brevik/statusdialog/statusdialog.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "commandworkertestsupport.h"
 #include "obdii/obdiistatus.h"
 #include "obdii/obdiitrace.h"

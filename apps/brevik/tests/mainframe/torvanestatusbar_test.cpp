@@ -2,7 +2,7 @@
 #include <wx/dcmemory.h>
 #include <wx/statbmp.h>
 
-#include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/pages/torvanestatusbar.h"
 #include "recordingpage.h"
 
 namespace {

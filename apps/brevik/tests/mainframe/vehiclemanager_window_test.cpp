@@ -6,7 +6,7 @@
 
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/obd2thread.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "dialogexpectations.h"
 #include "sizingexpectations.h"
 #include "support/tempdir.h"

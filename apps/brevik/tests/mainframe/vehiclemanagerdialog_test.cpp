@@ -7,7 +7,7 @@
 
 #include <wx/listctrl.h>
 
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "brevik/vehicles/vehiclemanagerdialog.h"
 #include "commandstestsupport.h"
 #include "support/tempdir.h"

@@ -9,7 +9,7 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 #include "brevik/vehicles/ownerinfoframe.h"
 #include "brevik/vehicles/vehicleinfoframe.h"
 #include "brevik/vehicles/vehiclesettingsframe.h"

@@ -15,7 +15,7 @@
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "obdii/database/obdiirefdbsettings.h"
 #include "obdii/pids/vehiclesettingslist.h"
 #include "recordingpage.h"

@@ -17,7 +17,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/torvaneapp.h"
-#include "brevik/logs/recordingjournal.h"
+#include "brevik/documents/recordingjournal.h"
 #include "support/displaywait.h"
 #include "support/tempdir.h"
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "brevik/app/configurationdocument.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/torvaneapp.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "brevik/tools/dragstripframe.h"
 #include "brevik/tools/dragstriprenderpanel.h"
-#include "brevik/vehicles/vehiclepidselection.h"
 #include "commandstestsupport.h"
 #include "obdii/pids/obdiipidinforecord.h"
 

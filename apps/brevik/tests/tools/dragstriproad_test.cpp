@@ -13,7 +13,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/pages/filedialogrunner.h"
 #include "brevik/tools/dragstripframe.h"
 #include "brevik/tools/dragstriprenderpanel.h"
 #include "dragstrippagetestsupport.h"

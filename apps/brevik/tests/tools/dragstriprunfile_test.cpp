@@ -13,7 +13,7 @@
 
 #include "base/xml/xmlfunctions.h"
 #include "brevik/app/privatelabel.h"
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/pages/filedialogrunner.h"
 #include "brevik/tools/dragstriprunfile.h"
 #include "brevik/tools/imageexportoptionsdialog.h"
 #include "dragstrippagetestsupport.h"

@@ -23,7 +23,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/statusdialog/statusdialog.h"
 #include "brevik/app/obdiiresultevents.h"
@@ -31,7 +31,7 @@
 #include "brevik/tools/dynoframe.h"
 #include "brevik/tools/dynoframegraphpanel.h"
 #include "brevik/tools/dynoprintout.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "pgraphics/chart/pchartaxis2d.h"
 #include "pgraphics/chart/pchartlegend.h"

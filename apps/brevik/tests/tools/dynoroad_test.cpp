@@ -12,7 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/pages/filedialogrunner.h"
 #include "brevik/statusdialog/statusdialog.h"
 #include "brevik/tools/dynoframe.h"
 #include "brevik/tools/dynoframegraphpanel.h"

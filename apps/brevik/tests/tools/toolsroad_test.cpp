@@ -10,9 +10,9 @@
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 #include "brevik/app/obdiieventtypes.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/replytoregistry.h"

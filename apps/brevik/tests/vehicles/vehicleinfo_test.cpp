@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/xml/xmlfunctions.h"
-#include "brevik/vehicles/vehicleinfo.h"
+#include "brevik/documents/vehicleinfo.h"
 
 namespace {
 

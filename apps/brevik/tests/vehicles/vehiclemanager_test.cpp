@@ -12,7 +12,7 @@
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
 #include "obdii/pids/vehiclepidinfo.h"
 #include "obdii/pids/vehiclesettingslist.h"

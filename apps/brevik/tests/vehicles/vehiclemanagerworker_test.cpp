@@ -13,7 +13,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
 #include "obdii/obdiicallbacks.h"
 #include "obdii/pids/vehiclepidinfo.h"

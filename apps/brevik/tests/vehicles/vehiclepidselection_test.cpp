@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/xml/xmlfunctions.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"
 

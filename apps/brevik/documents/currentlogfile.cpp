@@ -1,4 +1,4 @@
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 
 #include <cmath>
 #include <mutex>
@@ -7,15 +7,15 @@
 #include <wx/intl.h>
 
 #include "base/core/pclock.h"
-#include "brevik/app/configurationdocument.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/torvaneapp.h"
-#include "brevik/logs/recordingjournal.h"
-#include "brevik/vehicles/vehicleinfo.h"
-#include "brevik/vehicles/vehiclemanager.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/recordingjournal.h"
+#include "brevik/documents/vehicleinfo.h"
+#include "brevik/documents/vehiclemanager.h"
+#include "brevik/documents/vehiclepidselection.h"
 #include "obdii/logfile/logdataframe.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"

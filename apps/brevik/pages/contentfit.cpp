@@ -1,4 +1,4 @@
-#include "brevik/mainframe/contentfit.h"
+#include "brevik/pages/contentfit.h"
 
 #include <algorithm>
 #include <vector>

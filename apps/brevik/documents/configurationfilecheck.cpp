@@ -1,4 +1,4 @@
-#include "brevik/app/configurationfilecheck.h"
+#include "brevik/documents/configurationfilecheck.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "brevik/vehicles/vehicleinfo.h"
+#include "brevik/documents/vehicleinfo.h"
 
 #include <tinyxml.h>
 

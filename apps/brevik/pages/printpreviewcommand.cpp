@@ -1,4 +1,4 @@
-#include "brevik/mainframe/printpreviewcommand.h"
+#include "brevik/pages/printpreviewcommand.h"
 
 #include <gtk/gtk.h>
 

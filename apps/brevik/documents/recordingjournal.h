@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "brevik/logs/journalrecord.h"
+#include "brevik/documents/journalrecord.h"
 
 class RecordingJournal
 {

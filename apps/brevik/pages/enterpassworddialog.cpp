@@ -1,4 +1,4 @@
-#include "brevik/mainframe/enterpassworddialog.h"
+#include "brevik/pages/enterpassworddialog.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -7,7 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "base/text/pstring.h"
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "brevik/logs/recordingjournal.h"
+#include "brevik/documents/recordingjournal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +15,7 @@
 #include "base/core/pmutex.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/obd2thread.h"
-#include "brevik/logs/currentlogfile.h"
+#include "brevik/documents/currentlogfile.h"
 #include "obdii/logfile/logfile.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "brevik/mainframe/steadyscrolledwindow.h"
+#include "brevik/pages/steadyscrolledwindow.h"
 
 SteadyScrolledWindow::SteadyScrolledWindow(wxWindow *parent, wxWindowID id,
                                            const wxPoint &position, const wxSize &size,

@@ -1,4 +1,4 @@
-#include "brevik/vehicles/vehiclemanager.h"
+#include "brevik/documents/vehiclemanager.h"
 
 #include <ctime>
 

@@ -1,11 +1,11 @@
-#include "brevik/mainframe/chooserfileproperty.h"
+#include "brevik/pages/chooserfileproperty.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/propgrid/propgrid.h>
 
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/pages/filedialogrunner.h"
 
 ChooserFileProperty::ChooserFileProperty(const wxString &label, const wxString &name,
                                          const wxString &value)

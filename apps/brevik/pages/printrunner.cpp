@@ -1,8 +1,8 @@
-#include "brevik/mainframe/printrunner.h"
+#include "brevik/pages/printrunner.h"
 
 #include <wx/print.h>
 
-#include "brevik/mainframe/printdialogpreview.h"
+#include "brevik/pages/printdialogpreview.h"
 
 namespace {
 

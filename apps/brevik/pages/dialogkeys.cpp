@@ -1,4 +1,4 @@
-#include "brevik/mainframe/dialogkeys.h"
+#include "brevik/pages/dialogkeys.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>

@@ -1,4 +1,4 @@
-#include "brevik/diagnostics/diagnosticspageservices.h"
+#include "brevik/pages/diagnosticspageservices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,8 +12,8 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/privatelabel.h"
-#include "brevik/diagnostics/printtitlehtml.h"
-#include "brevik/mainframe/pagehost.h"
+#include "brevik/pages/pagehost.h"
+#include "brevik/pages/printtitlehtml.h"
 #include "obdii/obdiistatus.h"
 #include "obdii/pids/obdiipidinforecord.h"
 

@@ -1,4 +1,4 @@
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/vehiclepidselection.h"
 
 #include <tinyxml.h>
 

@@ -1,4 +1,4 @@
-#include "brevik/app/configurationdocument.h"
+#include "brevik/documents/configurationdocument.h"
 
 #include <tinyxml.h>
 
@@ -12,7 +12,6 @@
 #include "base/core/pscopedlock.h"
 #include "base/files/pshareddata.h"
 #include "base/xml/xmlfunctions.h"
-#include "brevik/app/configurationfilecheck.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
@@ -20,6 +19,7 @@
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/configurationfilecheck.h"
 #include "obdii/logfile/logfilebase.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "brevik/mainframe/startupnotice.h"
+#include "brevik/pages/startupnotice.h"
 
 #include <wx/app.h>
 #include <wx/artprov.h>

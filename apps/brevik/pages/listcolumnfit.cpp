@@ -1,11 +1,11 @@
-#include "brevik/mainframe/listcolumnfit.h"
+#include "brevik/pages/listcolumnfit.h"
 
 #include <algorithm>
 
 #include <wx/dcmemory.h>
 #include <wx/listctrl.h>
 
-#include "brevik/mainframe/contentfit.h"
+#include "brevik/pages/contentfit.h"
 
 void GrowListColumnToTexts(wxListCtrl *list, int column, const std::vector<wxString> &texts,
                            int before)

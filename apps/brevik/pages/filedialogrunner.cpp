@@ -1,4 +1,4 @@
-#include "brevik/mainframe/filedialogrunner.h"
+#include "brevik/pages/filedialogrunner.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>

@@ -14,8 +14,8 @@
 #include "base/core/plock.h"
 #include "base/text/pstring.h"
 #include "brevik/app/connectionsettings.h"
-#include "brevik/vehicles/vehicleinfo.h"
-#include "brevik/vehicles/vehiclepidselection.h"
+#include "brevik/documents/vehicleinfo.h"
+#include "brevik/documents/vehiclepidselection.h"
 
 class StatusDialogContext;
 class TiXmlElement;

@@ -1,4 +1,4 @@
-#include "brevik/mainframe/pagehost.h"
+#include "brevik/pages/pagehost.h"
 
 #include <wx/datetime.h>
 #include <wx/frame.h>

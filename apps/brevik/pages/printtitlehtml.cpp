@@ -1,4 +1,4 @@
-#include "brevik/diagnostics/printtitlehtml.h"
+#include "brevik/pages/printtitlehtml.h"
 
 wxString WithPlainPrintTitles(const wxString &html)
 {

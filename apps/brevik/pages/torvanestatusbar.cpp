@@ -1,4 +1,4 @@
-#include "brevik/mainframe/torvanestatusbar.h"
+#include "brevik/pages/torvanestatusbar.h"
 
 #include <algorithm>
 

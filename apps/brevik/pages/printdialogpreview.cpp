@@ -1,4 +1,4 @@
-#include "brevik/mainframe/printdialogpreview.h"
+#include "brevik/pages/printdialogpreview.h"
 
 #include <gtk/gtk.h>
 

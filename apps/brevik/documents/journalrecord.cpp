@@ -1,4 +1,4 @@
-#include "brevik/logs/journalrecord.h"
+#include "brevik/documents/journalrecord.h"
 
 #include <cstring>
 

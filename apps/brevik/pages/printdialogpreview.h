@@ -3,7 +3,7 @@
 // not report: the dialog draws the pages into a file and hands it to the outside previewer its
 // settings name. While an object of this class lives, a Preview in the dialog starts no outside
 // previewer and is noted, so that the program's own preview can show the pages instead.
-#include "brevik/mainframe/printpreviewcommand.h"
+#include "brevik/pages/printpreviewcommand.h"
 
 class PrintDialogPreview
 {

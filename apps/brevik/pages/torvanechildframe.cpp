@@ -1,8 +1,8 @@
-#include "brevik/mainframe/torvanechildframe.h"
+#include "brevik/pages/torvanechildframe.h"
 
 #include <wx/app.h>
 
-#include "brevik/mainframe/pagehost.h"
+#include "brevik/pages/pagehost.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(TorvaneChildFrame, wxAuiMDIChildFrame);
 
