@@ -161,6 +161,8 @@ private:
     void CheckRunningRange(GraphAxis &axis);
     void DrawFormatted(wxDC &dc, int areaIndex, double value);
     void DrawFormatted(wxDC &dc, int areaIndex, const wxString &text);
+    // A line whose parameter is not scanned says so across its value's row.
+    void DrawNotScanned(wxDC &dc, int line);
 
     GraphInfo m_info;
     GraphSampleCache m_samples;
