@@ -60,15 +60,17 @@ bool ShootSettingsDialog(TorvaneFrame *frame,
     return saved;
 }
 
-// "Whole Dashboard on One Page" of the four gauges, in colour with the border, as printed on
-// the page (a large printable area shown at most 900 pixels wide).
+// "Whole Dashboard on One Page" of the four gauges, with colour text and the border, as printed
+// on the page (a large printable area shown at most 900 pixels wide), on the gauges' own
+// backgrounds or on white paper.
 bool ShootGaugesPrintout(wxWindow *parent, DashBoard &view,
-                         const std::function<bool(wxWindow *, const std::string &)> &save)
+                         const std::function<bool(wxWindow *, const std::string &)> &save,
+                         int backgroundOption, const std::string &name)
 {
     DashboardPrintOptions options;
     options.printType = 0;
     options.textOption = 1;
-    options.backgroundOption = 1;
+    options.backgroundOption = backgroundOption;
     options.border = true;
     view.SetPrintOptions(options);
     wxImage page = view.RenderLayoutBitmap().ConvertToImage();
@@ -82,7 +84,7 @@ bool ShootGaugesPrintout(wxWindow *parent, DashBoard &view,
     new wxStaticBitmap(sheet, wxID_ANY, wxBitmap(page));
     sheet->SetClientSize(page.GetWidth(), page.GetHeight());
     sheet->Show();
-    const bool saved = save(sheet, "gauges_printout_page");
+    const bool saved = save(sheet, name);
     sheet->Destroy();
     return saved;
 }
@@ -113,7 +115,8 @@ bool ShootGauges(TorvaneFrame *frame,
     window->Show();
     window->Update();
     bool saved = save(window, "gauges_four_kinds");
-    saved &= ShootGaugesPrintout(window, *view, save);
+    saved &= ShootGaugesPrintout(window, *view, save, 1, "gauges_printout_page");
+    saved &= ShootGaugesPrintout(window, *view, save, 0, "gauges_printout_white_page");
     window->Destroy();
     saved &= ShootSettingsDialog(frame, save);
     return saved;

@@ -11,6 +11,7 @@
 #include "brevik/dashboards/dashboardxml.h"
 #include "brevik/dashboards/pixelmath.h"
 #include "brevik/dashboards/textextentcache.h"
+#include "pgraphics/pgcontrast.h"
 
 namespace {
 
@@ -256,7 +257,7 @@ void DashboardItem::DrawTextArea(wxDC &dc, const wxString &text, DashboardTextAr
     while (static_cast<int>(measured.length()) < pad)
         measured += wxS("0");
 
-    dc.SetTextForeground(m_printBlackText ? *wxBLACK : area.font.fontColor);
+    dc.SetTextForeground(PrintedTextColour(area.font.fontColor));
     const bool automatic = area.autoSizeFont && allowAutoSize;
     int size = ChooseFontSize(dc, measured, area, maxW, maxH, automatic);
     if (size == 70)
@@ -333,6 +334,17 @@ void DashboardItem::DrawTextArea(wxDC &dc, const wxString &text, DashboardTextAr
     area.cacheRect = wxRect(left, top, cw, ch);
     area.cacheText = text;
     area.cacheValid = true;
+}
+
+wxColour DashboardItem::PrintedTextColour(const wxColour &given) const
+{
+    if (m_printBlackText)
+        return *wxBLACK;
+    // Colour text on white paper: a light colour (a gauge's white labels) would vanish, so it is
+    // darkened just enough to read, keeping its hue; the stored colour stays.
+    if (m_printing && m_printWhiteBackground)
+        return PGReadableOn(given, *wxWHITE);
+    return given;
 }
 
 void DashboardItem::AddPrintedTextRect(const wxRect &rect, double angle, int cx, int cy)

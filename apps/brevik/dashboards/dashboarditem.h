@@ -109,6 +109,8 @@ private:
     void DrawPrintBackground(wxDC &dc);
     int ChooseFontSize(wxDC &dc, const wxString &measured, DashboardTextArea &area, int maxW,
                        int maxH, bool automatic);
+    // The colour a text is drawn in: as given on screen, black or readable on the paper in print.
+    wxColour PrintedTextColour(const wxColour &given) const;
     // Adds a text's rectangle turned by the angle about (cx, cy) to the printed texts' bounds.
     void AddPrintedTextRect(const wxRect &rect, double angle, int cx, int cy);
 

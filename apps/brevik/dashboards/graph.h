@@ -162,6 +162,8 @@ private:
     // A stale value is dimmed toward the graph's background, still readable on it.
     void DrawFormatted(wxDC &dc, int areaIndex, double value, bool stale = false);
     void DrawFormatted(wxDC &dc, int areaIndex, const wxString &text);
+    // A line whose parameter is not scanned says so across its value's row.
+    void DrawNotScanned(wxDC &dc, int line);
 
     GraphInfo m_info;
     GraphSampleCache m_samples;

@@ -232,10 +232,50 @@ void Graph::DrawForeground(wxDC &dc)
         DashboardTextArea *area = TextAreaAt(GraphInfo::kValueArea + i);
         if (!area || !area->active)
             continue;
-        const wxString missing = IsDashboardParameterLogged(*p) ? wxString(wxS("--")) : _("Not scanned");
-        DrawTextArea(dc, missing, *area, m_info.area, m_info.highlight_all_text_areas, true);
+        if (!IsDashboardParameterLogged(*p)) {
+            DrawNotScanned(dc, i);
+            continue;
+        }
+        DrawTextArea(dc, wxS("--"), *area, m_info.area, m_info.highlight_all_text_areas, true);
     }
     DrawHighlighter(dc);
+}
+
+namespace {
+
+// A value area and a units area side by side at the same height, as "12 %" reads.
+bool SideBySide(const DashboardRectDouble &a, const DashboardRectDouble &b)
+{
+    constexpr double kTouch = 0.5;
+    return a.y == b.y && a.height == b.height &&
+           (std::abs(a.x + a.width - b.x) < kTouch || std::abs(b.x + b.width - a.x) < kTouch);
+}
+
+} // namespace
+
+void Graph::DrawNotScanned(wxDC &dc, int line)
+{
+    DashboardTextArea *value = TextAreaAt(GraphInfo::kValueArea + line);
+    const DashboardTextArea *units = TextAreaAt(GraphInfo::kUnitsArea + line);
+    if (!value || !value->active)
+        return;
+    // "Not scanned" is three times as long as a reading: fitted into the reading's own small
+    // area it would shrink to a few pixels. It takes the reading's whole row (the value and the
+    // units beside it), centred, as wide as the line's title above it; the units go under it.
+    DashboardTextArea row = *value;
+    row.cacheValid = false;
+    row.cacheBitmap = wxBitmap();
+    if (units && units->active && SideBySide(value->area, units->area)) {
+        const double left = std::min(value->area.x, units->area.x);
+        const double right = std::max(value->area.x + value->area.width, units->area.x + units->area.width);
+        row.area.x = left;
+        row.area.width = right - left;
+        row.horzJustification = 4;
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(IsPrintWhiteBackground() ? *wxWHITE : m_info.graph_background_color));
+        dc.DrawRectangle(ScaleRect(m_info.area, row.area));
+    }
+    DrawTextArea(dc, _("Not scanned"), row, m_info.area, m_info.highlight_all_text_areas, true);
 }
 
 void Graph::DrawGridLines(wxDC &dc, const GraphGridLines &g)

@@ -116,8 +116,8 @@ GaugeInfo::GaugeInfo()
     mediumTicks = MakeTicks(1, 10, 1);
     smallTicks = MakeTicks(0, 5, 1);
     const TextAreaDefault defaults[GaugeTextAreaCount] = {
-        {true, {0, 0, 15, 10}, 4, 4, 3, "%.0f", true, black, kWhite},
-        {true, {25, 20, 50, 15}, 4, 3, 0, "%s", true, black, kWhite},
+        {true, {0, 0, 11, 7}, 4, 4, 3, "%.0f", true, black, kWhite},
+        {true, {27, 21, 46, 14}, 4, 3, 0, "%s", true, black, kWhite},
         {true, {25, 35, 50, 10}, 4, 2, 0, "x%d", true, black, kWhite},
         {true, {50, 80, 50, 20}, 0, 4, 0, "%s", true, black, wxColour(176, 176, 176)},
         {true, {0, 80, 50, 20}, 1, 4, 3, "%.0f", true, black, kWhite},
@@ -136,8 +136,11 @@ void GaugeInfo::ApplyKindDefaults()
     // Justification codes: 0 left, 1 right, 4 centred across; 2 top, 3 bottom, 4 centred down.
     switch (gaugeType) {
     case GaugeTypeDial:
-        PlaceTexts(*this, {{GaugeTextTickLabels, true, {0, 0, 15, 10}, 4, 4},
-                           {GaugeTextTitle, true, {25, 20, 50, 15}, 4, 3},
+        // The labels ring the face inside the bands (at the default label offset their corners
+        // stay short of the bands' inner edge); the title sits in the ring's top opening, below
+        // the upper labels and between the labels at either side.
+        PlaceTexts(*this, {{GaugeTextTickLabels, true, {0, 0, 11, 7}, 4, 4},
+                           {GaugeTextTitle, true, {27, 21, 46, 14}, 4, 3},
                            {GaugeTextMultiplier, true, {25, 35, 50, 10}, 4, 2},
                            {GaugeTextUnits, true, {50, 80, 50, 20}, 0, 4},
                            {GaugeTextValue, true, {0, 80, 50, 20}, 1, 4},

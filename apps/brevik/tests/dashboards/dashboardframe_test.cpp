@@ -26,6 +26,7 @@
 #include "brevik/dashboards/layoutprintout.h"
 #include "brevik/dashboards/printfit.h"
 #include "brevik/gauges/gauge.h"
+#include "pgraphics/pgcontrast.h"
 #include "printedpage.h"
 #include "recordingpage.h"
 #include "dashboardtestsupport.h"
@@ -473,6 +474,69 @@ TEST_F(DashboardPageTest, PrintedItemsKeepEveryTextInsideTheirPicture)
             dark += DarkAt(picture, x, y);
     }
     EXPECT_GT(dark, 0) << "the outermost label is printed";
+}
+
+// Printed in colour on white paper, a text whose colour would not read on the paper (a gauge's
+// white labels, its grey units, pale yellow) is darkened to 4.5:1 keeping its hue; one that reads
+// already keeps its colour, and the gauge keeps the colours it was given.
+TEST_F(DashboardPageTest, ColourTextPrintedOnWhiteIsDarkenedUntilItReads)
+{
+    DashBoard *view = page->GetDashBoard();
+    DashboardBox *box = view->AddItem(DashboardItem::kGauge);
+    auto *gauge = dynamic_cast<Gauge *>(box->GetItem());
+    ASSERT_NE(gauge, nullptr);
+    GaugeInfo &info = gauge->GetInfo();
+    // Only the texts print in colour on the paper: no bands, needles or pivot, a white outline.
+    for (GaugeColorBand &band : info.colorBands)
+        band.active = false;
+    for (GaugeNeedle &needle : info.needles)
+        needle.active = false;
+    info.showPivot = false;
+    info.gaugeOutlineColor = *wxWHITE;
+    ProcessEventsAndIdle();
+    DashboardPrintOptions colourOnWhite;
+    colourOnWhite.printType = 1;
+    colourOnWhite.textOption = 1;
+    view->SetPrintOptions(colourOnWhite);
+    struct Case
+    {
+        wxColour given;
+        bool keeps;
+    };
+    const Case cases[] = {{wxColour(255, 255, 255), false}, {wxColour(176, 176, 176), false},
+                          {wxColour(255, 255, 160), false}, {wxColour(255, 160, 160), false},
+                          {wxColour(0, 0, 255), true},      {wxColour(128, 0, 0), true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "text " << c.given.GetAsString(wxC2S_CSS_SYNTAX));
+        for (DashboardTextArea &area : info.textAreas) {
+            area.font.fontColor = c.given;
+            area.cacheValid = false;
+        }
+        const wxImage picture = view->RenderBoxBitmap(0, 600, 600).ConvertToImage();
+        wxColour darkest = *wxWHITE;
+        for (int y = 0; y < picture.GetHeight(); ++y) {
+            for (int x = 0; x < picture.GetWidth(); ++x) {
+                const wxColour at(picture.GetRed(x, y), picture.GetGreen(x, y), picture.GetBlue(x, y));
+                if (PGRelativeLuminance(at) < PGRelativeLuminance(darkest))
+                    darkest = at;
+            }
+        }
+        EXPECT_GE(PGContrastRatio(darkest, *wxWHITE), kPGTextContrast)
+            << "darkest printed " << darkest.GetAsString(wxC2S_CSS_SYNTAX);
+        if (c.keeps) {
+            EXPECT_EQ(darkest, c.given);
+        } else {
+            const wxImage::HSVValue want =
+                wxImage::RGBtoHSV(wxImage::RGBValue(c.given.Red(), c.given.Green(), c.given.Blue()));
+            const wxImage::HSVValue got =
+                wxImage::RGBtoHSV(wxImage::RGBValue(darkest.Red(), darkest.Green(), darkest.Blue()));
+            if (want.saturation > 0)
+                EXPECT_NEAR(got.hue, want.hue, 0.02) << darkest.GetAsString(wxC2S_CSS_SYNTAX);
+            else
+                EXPECT_LT(got.saturation, 0.02) << darkest.GetAsString(wxC2S_CSS_SYNTAX);
+        }
+        EXPECT_EQ(info.textAreas[GaugeTextTitle].font.fontColor, c.given);
+    }
 }
 
 // "Whole Dashboard on One Page" of four gauges in a row: each keeps its aspect and together they

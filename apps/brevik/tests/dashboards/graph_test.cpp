@@ -430,6 +430,81 @@ TEST_F(GraphTest, PictureMatchesItsReference)
 
 namespace {
 
+// The box of the black and grey pixels inside the part of the picture (a coloured pixel is
+// none); empty when there are none.
+wxRect InkIn(const wxImage &image, const wxRect &part)
+{
+    wxRect ink;
+    for (int y = part.y; y <= part.GetBottom(); ++y) {
+        for (int x = part.x; x <= part.GetRight(); ++x) {
+            if (std::max({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) < 128)
+                ink = ink.IsEmpty() ? wxRect(x, y, 1, 1) : ink.Union(wxRect(x, y, 1, 1));
+        }
+    }
+    return ink;
+}
+
+int RedPixelsIn(const wxImage &image, const wxRect &part)
+{
+    int count = 0;
+    for (int y = part.y; y <= part.GetBottom(); ++y) {
+        for (int x = part.x; x <= part.GetRight(); ++x)
+            count += image.GetRed(x, y) > 150 && image.GetGreen(x, y) < 100 && image.GetBlue(x, y) < 100;
+    }
+    return count;
+}
+
+} // namespace
+
+// A line whose parameter is not scanned says "Not scanned" across its reading's row (the value
+// and the units beside it) at about its title's size, not squeezed into the reading's narrow
+// area, and covers the units: printed in colour on white at a screen's and at a printer's
+// scale, the title and value in black, the units in red.
+TEST_F(GraphTest, NotScannedReadsAcrossTheValuesRowAtAboutTheTitlesSize)
+{
+    RecordFrames(u"SAE.RPM", Constant(100, 50), 50);
+    Graph graph;
+    GraphInfo &info = graph.GetInfo();
+    for (DashboardTextArea &area : info.text_areas)
+        area.active = false;
+    for (int index : {GraphInfo::kTitleArea, GraphInfo::kUnitsArea, GraphInfo::kValueArea}) {
+        info.text_areas[index].active = true;
+        info.text_areas[index].font.fontColor = *wxBLACK;
+    }
+    info.text_areas[GraphInfo::kUnitsArea].font.fontColor = kRed;
+    info.parameter_info[0].uniqueId = wxS("SAE.LOAD_PCT");
+    info.line2d_parameter_info[0].active = true;
+    // No axes beside the row: only texts are drawn left of the plot.
+    for (GraphLine &line : info.line2d_parameter_info)
+        line.y_axis_info.active = false;
+    for (int side : {400, 1600}) {
+        SCOPED_TRACE(testing::Message() << side << " px");
+        wxBitmap bitmap(side, side);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            graph.SetArea(wxRect(0, 0, side, side));
+            graph.Draw(dc, true, true, false);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        // The title stands in the top quarter of the left tenth, the row below it; the plot's
+        // edge starts at a fifth.
+        const wxRect rowPart(0, side / 4, side / 5, side / 4);
+        const wxRect title = InkIn(image, wxRect(0, 0, side / 10, side / 4));
+        const wxRect row = InkIn(image, rowPart);
+        ASSERT_FALSE(title.IsEmpty());
+        ASSERT_FALSE(row.IsEmpty());
+        EXPECT_GE(row.height * 10, title.height * 6) << "title " << title.height << " px high, row "
+                                                      << row.height;
+        EXPECT_GE(row.width * 10, side / 10 * 6) << "row " << row.width << " of " << side / 10 << " px";
+        EXPECT_LE(row.GetRight(), side / 10) << "inside the row";
+        EXPECT_EQ(RedPixelsIn(image, rowPart), 0) << "the units show through";
+    }
+}
+
+namespace {
+
 // A log of one parameter whose frames start at the given time; frame i holds first + i.
 void RecordRamp(uint64_t start, size_t frames, double first)
 {

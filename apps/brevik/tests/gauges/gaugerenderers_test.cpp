@@ -79,8 +79,9 @@ TEST(GaugeDial, DefaultsDrawFaceBandsScaleAndTexts)
     // The first label sits at the lower left, the middle one at the top centre.
     EXPECT_LT(labels[0].x, 30.0);
     EXPECT_GT(labels[0].y, 50.0);
-    EXPECT_NEAR(labels[5].x, 50.0 - 7.5, 0.01);
-    EXPECT_NEAR(labels[5].y, 50.0 - 37.5 - 5.0, 0.01);
+    const DashboardRectDouble &label = info.textAreas[GaugeTextTickLabels].area;
+    EXPECT_NEAR(labels[5].x, 50.0 - label.width * 0.5, 0.01);
+    EXPECT_NEAR(labels[5].y, 50.0 - 37.5 - label.height * 0.5, 0.01);
     EXPECT_TRUE(host.In(info, GaugeTextMultiplier).empty());
     EXPECT_EQ(Texts(host.In(info, GaugeTextTitle)), std::vector<std::string>{"\"TITLE\""});
     EXPECT_EQ(Texts(host.In(info, GaugeTextUnits)), std::vector<std::string>{"\"UNITS\""});
@@ -368,10 +369,12 @@ TEST(GaugeBar, LabelSidesFollowTheLabelPosition)
     DrawGauge(info, host, kSize);
     const auto labels = host.In(info, GaugeTextTickLabels);
     ASSERT_EQ(labels.size(), 11u);
-    EXPECT_NEAR(labels[0].x, 27.0 * 100.0 / 300.0 - 7.5, 1e-9);
-    EXPECT_NEAR(labels[0].y, 192.0 * 100.0 / 225.0 - 5.0, 1e-9);
+    const double halfWidth = info.textAreas[GaugeTextTickLabels].area.width * 0.5;
+    const double halfHeight = info.textAreas[GaugeTextTickLabels].area.height * 0.5;
+    EXPECT_NEAR(labels[0].x, 27.0 * 100.0 / 300.0 - halfWidth, 1e-9);
+    EXPECT_NEAR(labels[0].y, 192.0 * 100.0 / 225.0 - halfHeight, 1e-9);
     EXPECT_EQ(labels[10].text, "100");
-    EXPECT_NEAR(labels[10].y, 31.0 * 100.0 / 225.0 - 5.0, 1e-9);
+    EXPECT_NEAR(labels[10].y, 31.0 * 100.0 / 225.0 - halfHeight, 1e-9);
 }
 
 TEST(GaugeMeter, CentreFollowsAngleAndOffsets)
@@ -452,7 +455,7 @@ TEST(GaugeMeter, NeedleAndOuterBorderDefaults)
     // Labels at 125 % of the radius: the middle one above the pivot.
     const auto labels = host.In(info, GaugeTextTickLabels);
     ASSERT_EQ(labels.size(), 22u); // two paints
-    EXPECT_NEAR(labels[5].x, 50.0 - 7.5, 0.01);
+    EXPECT_NEAR(labels[5].x, 50.0 - info.textAreas[GaugeTextTickLabels].area.width * 0.5, 0.01);
 }
 
 // The labels show the scale's own numbers: a count whose step is no round number is drawn in
@@ -629,6 +632,73 @@ TEST(GaugeKinds, EachKindsDefaultsGiveItsTextsRoomOfTheirOwn)
         EXPECT_EQ(dial.textAreas[i].area.x, fresh.textAreas[i].area.x) << i;
         EXPECT_EQ(dial.textAreas[i].area.y, fresh.textAreas[i].area.y) << i;
         EXPECT_EQ(dial.textAreas[i].active, fresh.textAreas[i].active) << i;
+    }
+}
+
+namespace {
+
+// Whether any point of the box (hundredths of the area) lies on the band's ring. In hundredths
+// the dial's face is a circle of radius 50 about (50, 50) whatever the area's aspect; angles run
+// clockwise on screen from the right, as the renderer turns them.
+bool BoxTouchesBand(const DashboardRectDouble &box, const GaugeInfo &info, const GaugeColorBand &band)
+{
+    const double span = info.arcSweep - 2.0 * info.margin;
+    const double d = info.rangeMaximum - info.rangeMinimum;
+    const double from = info.arcStart + info.margin + 90.0 + (band.rangeMinimum - info.rangeMinimum) / d * span;
+    const double sweep = (band.rangeMaximum - band.rangeMinimum) / d * span;
+    constexpr int kSteps = 40;
+    for (int i = 0; i <= kSteps; ++i) {
+        for (int j = 0; j <= kSteps; ++j) {
+            const double dx = box.x + box.width * i / kSteps - 50.0;
+            const double dy = box.y + box.height * j / kSteps - 50.0;
+            const double radius = std::hypot(dx, dy) * 2.0;
+            const double angle = std::atan2(dy, dx) * 180.0 / M_PI;
+            const double along = std::fmod(angle - from + 720.0, 360.0);
+            if (radius >= band.innerWidth && radius <= band.outerWidth && along <= sweep)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// A new dial as it is added: every tick label and the title, multiplier and readings are laid out
+// where none covers another and no label or text reaches onto a colour band, on a square dial
+// and on wide and tall ones. The boxes are the text areas the texts are fitted into.
+TEST(GaugeDial, DefaultLabelsStandClearOfTheBandsAndTheTitleClearOfTheLabels)
+{
+    const GaugeTextAreaIndex others[] = {GaugeTextTitle, GaugeTextMultiplier, GaugeTextUnits,
+                                         GaugeTextValue, GaugeTextValueMax};
+    for (const wxSize &size : {wxSize(300, 300), wxSize(300, 225), wxSize(220, 300)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        GaugeInfo info;
+        info.area = wxRect(wxPoint(0, 0), size);
+        RecordingHost host;
+        DrawGauge(info, host, size);
+        std::vector<DashboardRectDouble> labels;
+        for (const gaugetest::DrawnText &d : host.In(info, GaugeTextTickLabels))
+            labels.push_back({d.x, d.y, d.area->area.width, d.area->area.height});
+        ASSERT_EQ(labels.size(), 11u);
+        std::vector<std::pair<std::string, DashboardRectDouble>> boxes;
+        for (size_t i = 0; i < labels.size(); ++i)
+            boxes.push_back({"label " + std::to_string(i), labels[i]});
+        for (GaugeTextAreaIndex a : others) {
+            if (info.textAreas[a].active)
+                boxes.push_back({"text " + std::to_string(a), info.textAreas[a].area});
+        }
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                EXPECT_FALSE(Overlap(boxes[i].second, boxes[j].second))
+                    << boxes[i].first << " and " << boxes[j].first;
+            }
+            for (const GaugeColorBand &band : info.colorBands) {
+                if (band.active) {
+                    EXPECT_FALSE(BoxTouchesBand(boxes[i].second, info, band))
+                        << boxes[i].first << " on the band " << band.rangeMinimum << "-" << band.rangeMaximum;
+                }
+            }
+        }
     }
 }
 
