@@ -3,13 +3,13 @@
 #include <vector>
 
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 
 #include "base/files/ppath.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/owneronlyfile.h"
 #include "brevik/app/settingsfilelocation.h"
 #include "brevik/app/staletemporaryfiles.h"
+#include "brevik/pages/startupnotice.h"
 
 namespace {
 
@@ -37,10 +37,11 @@ void ShowSetAsideSettingsBox(GlobalSettings &settings, wxWindow *parent)
     const PString aside = settings.GetSetAsidePath();
     if (aside.IsEmpty())
         return;
-    wxMessageBox(wxString::Format(_("The program's settings file could not be read. It was kept "
-                                    "as\n\n%s\n\nand the settings start anew."),
-                                  aside.ToWxString()),
-                 _("Settings File"), wxOK | wxICON_WARNING | wxCENTRE, parent);
+    StartUpNotice::Show(parent,
+                        wxString::Format(_("The program's settings file could not be read. It "
+                                           "was kept as\n\n%s\n\nand the settings start anew."),
+                                         aside.ToWxString()),
+                        _("Settings File"), wxOK | wxICON_WARNING);
 }
 
 void CareForStartUpFiles(GlobalSettings &settings, wxWindow *parent)

@@ -267,21 +267,25 @@ void TorvaneFrame::OpenStartUpVehicle()
     else
         result = OfferNewFleetDatabase(manager, path, result, this);
     if (result == kFleetDbIncompatible) {
-        wxMessageBox(_("The vehicle manager database is not compatible with this version of the "
-                       "software. Please update to the latest software version."),
-                     _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
+        StartUpNotice::Show(this,
+                            _("The vehicle manager database is not compatible with this version "
+                              "of the software. Please update to the latest software version."),
+                            _("Error"), wxOK | wxICON_ERROR);
     }
     if (result == kFleetDbBusy) {
         // Not a wrong key or a damaged file: another program has it open and locked.
-        wxMessageBox(wxString::Format(_("The vehicle manager database is busy: another program "
-                                        "is using it. Close that program and start this one "
-                                        "again.\n\n%s"),
-                                      path.ToWxString()),
-                     _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
+        StartUpNotice::Show(this,
+                            wxString::Format(_("The vehicle manager database is busy: another "
+                                               "program is using it. Close that program and "
+                                               "start this one again.\n\n%s"),
+                                             path.ToWxString()),
+                            _("Error"), wxOK | wxICON_ERROR);
     } else if (result != kFleetDbSuccess) {
-        wxMessageBox(wxString::Format(_("Failed to open vehicle manager database! Error: %u"),
-                                      static_cast<unsigned>(result)),
-                     _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
+        StartUpNotice::Show(this,
+                            wxString::Format(_("Failed to open vehicle manager database! "
+                                               "Error: %u"),
+                                             static_cast<unsigned>(result)),
+                            _("Error"), wxOK | wxICON_ERROR);
     }
     if (result == kFleetDbSuccess && manager.GetFleetDatabase().HasUnsupportedFeatures()) {
         const wxString message =
@@ -290,7 +294,7 @@ void TorvaneFrame::OpenStartUpVehicle()
             wxS("\n") +
             _("For best compatibility, please make sure you update to the latest version of this "
               "software.");
-        wxMessageBox(message, _("Warning"), wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
+        StartUpNotice::Show(this, message, _("Warning"), wxOK | wxICON_EXCLAMATION);
     }
     const int32_t lastKey = app ? app->GetSettings().GetLastSelectedVehicleKey() : -1;
     manager.SelectVehicle(static_cast<uint32_t>(lastKey));
@@ -300,7 +304,7 @@ void TorvaneFrame::OpenStartUpVehicle()
         _("You have not yet selected a vehicle. Please select one now.\n") + wxS("\n") +
         _("If this is your first time running the software, please create a new vehicle then "
           "select it.\n");
-    wxMessageBox(message, _("Select Vehicle"), wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
+    StartUpNotice::Show(this, message, _("Select Vehicle"), wxOK | wxICON_EXCLAMATION);
     manager.ShowVehicleManager(true);
 }
 

@@ -58,33 +58,61 @@ private:
     bool m_painted = false;
 };
 
+wxArtID IconFor(long style)
+{
+    if (style & wxICON_ERROR)
+        return wxART_ERROR;
+    if (style & wxICON_WARNING)
+        return wxART_WARNING;
+    return wxART_INFORMATION;
+}
+
 } // namespace
 
-StartUpNotice::StartUpNotice(wxWindow *parent, const wxString &message, const wxString &caption)
+StartUpNotice::StartUpNotice(wxWindow *parent, const wxString &message, const wxString &caption,
+                             long style, const Answers &answers)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
-      m_message(message)
+      m_message(message), m_style(style)
 {
     auto *top = new wxBoxSizer(wxVERTICAL);
     auto *row = new wxBoxSizer(wxHORIZONTAL);
     top->Add(row, 1, wxEXPAND | wxALL, kBorder);
     row->Add(new wxStaticBitmap(this, wxID_STATIC,
-                                wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX)),
+                                wxArtProvider::GetBitmap(IconFor(style), wxART_MESSAGE_BOX)),
              0, wxALIGN_TOP | wxALL, kBorder);
     m_text = new wxStaticText(this, wxID_STATIC, message);
     m_text->Wrap(FromDIP(kWrapWidth));
     row->Add(m_text, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-
-    auto *buttons = new wxStdDialogButtonSizer;
-    auto *ok = new wxButton(this, wxID_OK, _("&OK"));
-    buttons->AddButton(ok);
-    buttons->Realize();
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, kBorder);
-    ok->SetDefault();
-    ok->SetFocus();
-    SetAffirmativeId(wxID_OK);
-    SetEscapeId(wxID_OK);
+    AddButtons(*top, answers);
     SetSizerAndFit(top);
+}
+
+void StartUpNotice::AddButtons(wxSizer &sizer, const Answers &answers)
+{
+    auto *buttons = new wxStdDialogButtonSizer;
+    wxButton *main = nullptr;
+    if (m_style & wxYES_NO) {
+        main = new wxButton(this, wxID_YES, answers.yesLabel.empty() ? _("&Yes") : answers.yesLabel);
+        buttons->AddButton(main);
+        buttons->AddButton(
+            new wxButton(this, wxID_NO, answers.noLabel.empty() ? _("&No") : answers.noLabel));
+        // Each button answers its own id; the dialog's own handling would end the escape
+        // button's answer as Cancel and leave the other button without an answer.
+        for (int id : {wxID_YES, wxID_NO})
+            FindWindow(id)->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent &) { EndModal(id); });
+        SetAffirmativeId(wxID_YES);
+        SetEscapeId(answers.escapeId == wxID_YES ? wxID_YES : wxID_NO);
+    } else {
+        main = new wxButton(this, wxID_OK, _("&OK"));
+        buttons->AddButton(main);
+        SetAffirmativeId(wxID_OK);
+        SetEscapeId(wxID_OK);
+    }
+    buttons->Realize();
+    sizer.Add(buttons, 0, wxALIGN_RIGHT | wxALL, kBorder);
+    main->SetDefault();
+    main->SetFocus();
 }
 
 int StartUpNotice::ShowModal()
@@ -93,23 +121,30 @@ int StartUpNotice::ShowModal()
     return wxDialog::ShowModal();
 }
 
-void StartUpNotice::Show(wxTopLevelWindow *mainWindow, const wxString &message,
-                         const wxString &caption)
+void StartUpNotice::WaitUntilDrawn(wxTopLevelWindow *mainWindow)
 {
-    if (mainWindow && mainWindow->IsShown() && wxTheApp) {
-        PaintWatch watch(mainWindow);
-        // A window already on the screen draws again at once; one still on its way draws when
-        // it gets there.
-        mainWindow->Refresh();
-        wxStopWatch waited;
-        // Only the display's own events (drawing, sizes, moves) run meanwhile: no input and no
-        // worker result is handled before the start-up has finished.
-        while (!watch.Painted() && waited.Time() < kOnScreenWaitMs) {
-            wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
-            if (!watch.Painted())
-                wxMilliSleep(kOnScreenPollMs);
-        }
+    if (!mainWindow || !mainWindow->IsShown() || !wxTheApp)
+        return;
+    PaintWatch watch(mainWindow);
+    // A window already on the screen draws again at once; one still on its way draws when it
+    // gets there.
+    mainWindow->Refresh();
+    wxStopWatch waited;
+    // Only the display's own events (drawing, sizes, moves) run meanwhile: no input and no
+    // worker result is handled before the start-up has finished.
+    while (!watch.Painted() && waited.Time() < kOnScreenWaitMs) {
+        wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+        if (!watch.Painted())
+            wxMilliSleep(kOnScreenPollMs);
     }
-    StartUpNotice notice(mainWindow, message, caption);
-    notice.ShowModal();
+}
+
+int StartUpNotice::Show(wxWindow *parent, const wxString &message, const wxString &caption,
+                        long style, const Answers &answers)
+{
+    auto *mainWindow =
+        parent ? dynamic_cast<wxTopLevelWindow *>(wxGetTopLevelParent(parent)) : nullptr;
+    WaitUntilDrawn(mainWindow);
+    StartUpNotice notice(mainWindow, message, caption, style, answers);
+    return notice.ShowModal();
 }

@@ -4,12 +4,12 @@
 #include <string>
 
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 
 #include "base/files/ppath.h"
 #include "base/text/pstringconv.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/documents/vehiclemanager.h"
+#include "brevik/pages/startupnotice.h"
 
 namespace {
 
@@ -35,14 +35,14 @@ bool MoveAside(const PString &path, const PString &aside)
 
 bool AskOpenAnyway(const PString &path, const PString &problem, wxWindow *parent)
 {
-    wxMessageDialog box(parent,
-                        wxString::Format(_("The vehicle manager database is damaged:\n\n%s\n\n%s"
-                                           "\n\nOpen it anyway, or start a new database? A new "
-                                           "database keeps the damaged file beside it."),
-                                         path.ToWxString(), problem.ToWxString()),
-                        _("Damaged Database"), wxYES_NO | wxICON_WARNING | wxCENTRE);
-    box.SetYesNoLabels(_("Open Anyway"), _("Start New"));
-    return box.ShowModal() != wxID_NO;
+    // Escape keeps the file as it is, as closing the box always did.
+    const StartUpNotice::Answers answers{_("Open Anyway"), _("Start New"), wxID_YES};
+    return StartUpNotice::Show(parent,
+                               wxString::Format(_("The vehicle manager database is damaged:\n\n%s\n\n%s"
+                                                  "\n\nOpen it anyway, or start a new database? A new "
+                                                  "database keeps the damaged file beside it."),
+                                                path.ToWxString(), problem.ToWxString()),
+                               _("Damaged Database"), wxYES_NO | wxICON_WARNING, answers) != wxID_NO;
 }
 
 } // namespace
@@ -65,10 +65,11 @@ FleetDbResult StartNew(VehicleManager &manager, const PString &path, wxWindow *p
     const PString aside = DamagedFleetDatabasePath(path);
     if (!MoveAside(path, aside)) {
         LogError(u"ERROR: The damaged database \"%s\" could not be moved aside.", path.GetData());
-        wxMessageBox(wxString::Format(_("The damaged database could not be moved aside; it is "
-                                        "opened as it is.\n\n%s"),
-                                      path.ToWxString()),
-                     _("Error"), wxOK | wxICON_ERROR | wxCENTRE, parent);
+        StartUpNotice::Show(parent,
+                            wxString::Format(_("The damaged database could not be moved aside; "
+                                               "it is opened as it is.\n\n%s"),
+                                             path.ToWxString()),
+                            _("Error"), wxOK | wxICON_ERROR);
         return manager.OpenDatabase(path);
     }
     LogInfo(u"The damaged vehicle manager database was kept as \"%s\"; a new one is started.",
@@ -87,14 +88,16 @@ FleetDbResult OfferNewFleetDatabase(VehicleManager &manager, const PString &path
         return result;
     LogError(u"ERROR: The vehicle manager database \"%s\" cannot be opened (error %u).",
              path.GetData(), static_cast<unsigned>(result));
-    wxMessageDialog box(parent,
-                        wxString::Format(_("The vehicle manager database cannot be opened:\n\n%s"
-                                           "\n\nIt is damaged or is no vehicle manager database. "
-                                           "Start a new database? The file is kept beside it."),
-                                         path.ToWxString()),
-                        _("Damaged Database"), wxYES_NO | wxICON_WARNING | wxCENTRE);
-    box.SetYesNoLabels(_("Start New"), _("Keep It"));
-    if (box.ShowModal() != wxID_YES)
+    // Escape keeps the file, as closing the box always did.
+    const StartUpNotice::Answers answers{_("Start New"), _("Keep It"), wxID_NO};
+    const int answer = StartUpNotice::Show(
+        parent,
+        wxString::Format(_("The vehicle manager database cannot be opened:\n\n%s"
+                           "\n\nIt is damaged or is no vehicle manager database. "
+                           "Start a new database? The file is kept beside it."),
+                         path.ToWxString()),
+        _("Damaged Database"), wxYES_NO | wxICON_WARNING, answers);
+    if (answer != wxID_YES)
         return result;
     return StartNew(manager, path, parent, kept);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/pages/startupnotice.h"
 #include "brevik/pages/torvanechildframe.h"
 #include "windowtestsupport.h"
 
@@ -71,6 +72,10 @@ protected:
         if (auto *box = dynamic_cast<wxMessageDialog *>(dialog)) {
             entry.message = box->GetMessage().utf8_string();
             entry.style = box->GetMessageDialogStyle();
+        }
+        if (auto *notice = dynamic_cast<StartUpNotice *>(dialog)) {
+            entry.message = notice->GetMessage().utf8_string();
+            entry.style = notice->GetMessageDialogStyle();
         }
         shown.push_back(entry);
         return m_answer;

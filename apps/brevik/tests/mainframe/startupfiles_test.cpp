@@ -22,6 +22,7 @@
 #include "brevik/app/torvaneapp.h"
 #include "brevik/documents/vehiclemanager.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/pages/startupnotice.h"
 #include "fleetdb/fleetdatabase.h"
 #include "recordingpage.h"
 #include "support/tempdir.h"
@@ -70,6 +71,8 @@ protected:
         AnsweringDialogHook::Shown entry{std::string(), dialog->GetTitle().utf8_string(), 0};
         if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
             entry.message = box->GetMessage().utf8_string();
+        if (auto *notice = dynamic_cast<StartUpNotice *>(dialog))
+            entry.message = notice->GetMessage().utf8_string();
         shown.push_back(entry);
         return entry.caption == "Damaged Database" ? m_damagedAnswer : wxID_OK;
     }
