@@ -18,7 +18,7 @@ constexpr int kItemMargins = 4 + 4 + 8;
 constexpr int kLeastChrome = 16;
 
 struct TreeMeasure {
-    wxTreeCtrl *tree;
+    wxTreeCtrl *tree = nullptr;
     wxMemoryDC dc;
     int pictureWidth = 0;
     int widest = 0;
@@ -47,7 +47,8 @@ void FitHelpContentsToTitles(wxHtmlHelpWindow *help, int widest)
     wxSplitterWindow *splitter = help->GetSplitterWindow();
     if (!splitter->IsSplit() || !tree->GetRootItem().IsOk())
         return;
-    TreeMeasure measure{tree};
+    TreeMeasure measure;
+    measure.tree = tree;
     measure.dc.SetFont(tree->GetFont());
     if (wxImageList *images = tree->GetImageList()) {
         int height = 0;

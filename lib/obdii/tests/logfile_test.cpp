@@ -219,8 +219,9 @@ TEST_P(LogFileStatisticsAfterRead, CoverTheWholeLogOnceWhateverIsVisited)
         ASSERT_TRUE(log.GetPidAverageValue(u"B", avg));
         EXPECT_EQ(max.m_englishValue, 120.0);
         EXPECT_DOUBLE_EQ(avg.m_englishValue, 245.0 / 5);
-        if (version >= 3) // older formats keep no value kinds
+        if (version >= 3) { // older formats keep no value kinds
             EXPECT_FALSE(log.GetPidMinimumValue(u"GEAR", min));
+        }
     };
     expectWhole();
     for (uint32_t pass = 0; pass < 2; ++pass)

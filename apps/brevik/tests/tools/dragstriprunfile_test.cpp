@@ -330,8 +330,9 @@ TEST_F(RunFileTest, TheExportHoldsEveryRowAtEachOfferedSize)
         // Never smaller than 40% of the page's size: below that the picture grows.
         EXPECT_GE(fit.scale, 0.4) << size.x << "x" << size.y;
         // Sizes with room for text keep the size asked for.
-        if (size.x >= 400 && size.y >= 400)
+        if (size.x >= 400 && size.y >= 400) {
             EXPECT_EQ(image.GetSize(), size);
+        }
         // The last rows are drawn: ink in the bottom fifth of the laid-out slip.
         int ink = 0;
         for (int y = fit.height * 4 / 5; y < fit.height; ++y)
