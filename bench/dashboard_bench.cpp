@@ -28,6 +28,7 @@
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/graph.h"
 #include "brevik/documents/currentlogfile.h"
+#include "brevik/gauges/gaugeitemkind.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "benchwindow.h"
 
@@ -233,6 +234,8 @@ int main(int, char **argv)
         return 0;
     if (!StartBenchApplication(argv[0]))
         return 1;
+    // The full page's gauges are made by the kind the program's start registers.
+    RegisterGaugeItemKind();
     auto *frame = new wxFrame(nullptr, wxID_ANY, wxS("Dashboard"), wxDefaultPosition,
                               wxSize(1100, 800));
     auto *view = new DashBoard(frame, DashBoard::kViewId, wxPoint(0, 0), wxSize(1024, 720));

@@ -15,6 +15,7 @@
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/graph.h"
 #include "brevik/dashboards/pixelmath.h"
+#include "brevik/gauges/gaugeitemkind.h"
 
 namespace {
 
@@ -67,6 +68,13 @@ void ReadBox(TiXmlElement *box)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // A gauge box is made by the kind the program's start registers.
+    RegisterGaugeItemKind();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

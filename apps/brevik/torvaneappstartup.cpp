@@ -14,6 +14,7 @@
 #include "brevik/app/stopsignal.h"
 #include "brevik/app/techreportcrash.h"
 #include "brevik/app/torvaneapp.h"
+#include "brevik/gauges/gaugeitemkind.h"
 #include "brevik/mainframe/splashscreenframe.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "images/imagearchive.h"
@@ -92,6 +93,7 @@ bool TorvaneApp::OnInit()
     ApplySecretSettings(m_settings);
     ApplyDeviceSettings(m_settings);
     RegisterDashboardCallbacks();
+    RegisterGaugeItemKind();
     SetupLocale(m_settings.GetLocale());
     AddImageHandlers();
     wxFileSystem::AddHandler(new wxMemoryFSHandler);

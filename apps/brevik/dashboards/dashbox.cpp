@@ -6,6 +6,7 @@
 
 #include "brevik/app/stalevaluestyle.h"
 #include "brevik/dashboards/dashboard.h"
+#include "brevik/dashboards/dashboarditemfactory.h"
 #include "brevik/dashboards/dashboardmap.h"
 #include "brevik/dashboards/dashboardxml.h"
 #include "brevik/dashboards/dashtable.h"
@@ -13,8 +14,6 @@
 #include "brevik/dashboards/graphsettingsdialog.h"
 #include "brevik/dashboards/mapsettingsdialog.h"
 #include "brevik/dashboards/tablesettingsdialog.h"
-#include "brevik/gauges/gauge.h"
-#include "brevik/gauges/gaugesettingsdialog.h"
 
 namespace {
 
@@ -43,6 +42,13 @@ bool AssignAs(DashboardItem &target, const DashboardItem &source)
     return true;
 }
 
+// The same for a kind that registered with the factory (the gauge).
+bool AssignAsRegistered(DashboardItem &target, const DashboardItem &source)
+{
+    const DashboardItemKind *registered = DashboardItemFactory::Find(target.GetKind());
+    return registered && registered->assign && registered->assign(target, source);
+}
+
 } // namespace
 
 DashboardBox::DashboardBox(int kind, wxWindow *parent, wxWindowID id, const wxPoint &position,
@@ -56,8 +62,6 @@ DashboardBox::~DashboardBox() = default;
 std::unique_ptr<DashboardItem> DashboardBox::CreateItem(int kind, DashboardBox *box)
 {
     switch (kind) {
-    case DashboardItem::kGauge:
-        return std::make_unique<Gauge>();
     case DashboardItem::kGraph:
         return std::make_unique<Graph>();
     case DashboardItem::kTable:
@@ -65,8 +69,11 @@ std::unique_ptr<DashboardItem> DashboardBox::CreateItem(int kind, DashboardBox *
     case DashboardItem::kMap:
         return std::make_unique<DashboardMap>(box);
     default:
-        return nullptr;
+        break;
     }
+    // The gauge and any other kind that registered with the factory.
+    const DashboardItemKind *registered = DashboardItemFactory::Find(kind);
+    return registered && registered->create ? registered->create(box) : nullptr;
 }
 
 int DashboardBox::KindOfElementName(const wxString &name)
@@ -96,7 +103,7 @@ void DashboardBox::SetItemSettings(const DashboardItem &item)
 {
     if (!m_item)
         return;
-    if (!AssignAs<Graph>(*m_item, item) && !AssignAs<Gauge>(*m_item, item) &&
+    if (!AssignAs<Graph>(*m_item, item) && !AssignAsRegistered(*m_item, item) &&
         !AssignAs<DashboardTable>(*m_item, item) && !AssignAs<DashboardMap>(*m_item, item))
         static_cast<DashboardItem &>(*m_item) = item;
     Refresh(true);
@@ -209,16 +216,30 @@ void DashboardBox::RunSettings(int id, const wxString &title, const wxSize &size
     Refresh(true);
 }
 
+void DashboardBox::RunRegisteredSettings()
+{
+    const DashboardItemKind *registered = DashboardItemFactory::Find(m_item->GetKind());
+    if (!registered || !registered->editSettings || !registered->assign)
+        return;
+    std::unique_ptr<DashboardItem> working =
+        registered->editSettings(*this, kSettingsStyle, *m_item);
+    if (!working)
+        return;
+    working->SetKind(m_item->GetKind());
+    working->SetArea(m_item->GetArea());
+    working->SetNeedsLayout(true);
+    if (!registered->assign(*m_item, *working))
+        return;
+    if (DashBoard *view = GetDashBoard())
+        view->MarkModified();
+    Refresh(true);
+}
+
 void DashboardBox::ShowSettings()
 {
     if (!m_item)
         return;
     switch (m_item->GetKind()) {
-    case DashboardItem::kGauge:
-        RunSettings<Gauge, GaugeSettingsDialog>(GaugeSettingsDialog::kId, _("Gauge Settings"),
-                                                wxDefaultSize, &GaugeSettingsDialog::SetGauge,
-                                                &GaugeSettingsDialog::GetGauge);
-        return;
     case DashboardItem::kGraph:
         RunSettings<Graph, GraphSettingsDialog>(GraphSettingsDialog::kId, _("Graph Settings"),
                                                 kSettingsSize, &GraphSettingsDialog::SetGraph,
@@ -235,6 +256,8 @@ void DashboardBox::ShowSettings()
                                                      &MapSettingsDialog::GetMap);
         return;
     default:
+        // The gauge and any other kind that registered with the factory.
+        RunRegisteredSettings();
         return;
     }
 }

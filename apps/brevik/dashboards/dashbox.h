@@ -18,7 +18,8 @@ public:
     ~DashboardBox() override;
 
     // The item of a kind (1 gauge, 2 graph, 3 table, 4 map), or none for any other kind. Tables
-    // and maps made for a box put their grid windows into it; without one they have none.
+    // and maps made for a box put their grid windows into it; without one they have none. The
+    // gauge is made by the kind the gauges register with DashboardItemFactory (none before).
     static std::unique_ptr<DashboardItem> CreateItem(int kind, DashboardBox *box = nullptr);
     // The kind of an element name ("gauge", "graph", "table", "map"), 0 for any other.
     static int KindOfElementName(const wxString &name);
@@ -56,6 +57,8 @@ private:
     template <typename Item, typename Dialog>
     void RunSettings(int id, const wxString &title, const wxSize &size,
                      void (Dialog::*set)(const Item &), Item (Dialog::*get)() const);
+    // The settings dialog of a kind that registered with the dashboard's item factory.
+    void RunRegisteredSettings();
 
     std::unique_ptr<DashboardItem> m_item;
 };

@@ -18,6 +18,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/documents/recordingjournal.h"
+#include "brevik/gauges/gaugeitemkind.h"
 #include "support/displaywait.h"
 #include "support/tempdir.h"
 
@@ -108,6 +109,9 @@ int main(int argc, char **argv)
     }
     wxSetAssertHandler(&ReportAssertion);
     Obd2Thread::SetDatabaseFolder(PString(wxString::FromUTF8(BREVIK_SHARE_DIR)));
+    // The dashboards make gauges once the gauge kind is registered, as the program's start does;
+    // most tests never run that start, so it is done here once for every test.
+    RegisterGaugeItemKind();
     testing::UnitTest::GetInstance()->listeners().Append(new ResetProcessWideState);
     const int result = RUN_ALL_TESTS();
     JoinObdiiWorker();
