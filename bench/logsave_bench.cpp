@@ -4,8 +4,10 @@
 // bytes each produced, and each save's time beside the enciphered writer alone: the same plain
 // bytes (read back from the saved file) written through the log's codec, at the log's own
 // compression level and in whole-block pieces, into the same kind of target, a file or memory.
-// Verdicts: each controller save within 3 s and within 1.5 times the writer alone, and the
-// longest wait of the window's events (a 10 ms timer) during each save under 100 ms. Every figure
+// For the database the baseline is that write into memory plus the insert of its bytes as the
+// same kind of row, since storing the row is part of writing those bytes there. Verdicts: each
+// controller save within 3 s and within 1.5 times its baseline, and the longest wait of the
+// window's events (a 10 ms timer) during each save under 100 ms. Every figure
 // is the best of the rounds. Needs a display. The frame count may be given as the argument.
 // Run by hand: xvfb-run -a build/bench/logsave_bench [frames]
 #include <wx/app.h>
@@ -116,6 +118,24 @@ double WriteEnciphered(PFile &target, const std::vector<uint8_t> &bytes)
     return Seconds(start);
 }
 
+// Stores the written bytes as a new log row the way the database save does, then deletes the
+// row; the seconds of the insert, or -1.
+double InsertRow(FleetDatabase &fleet, PFileMemoryBuffer &written)
+{
+    int64_t size = 0;
+    if (written.GetDataSize(size) != PFILE_SUCCESS || size <= 0)
+        return -1;
+    uint32_t key = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const FleetDbResult stored = fleet.AddLogFile(key, kNoVehicleKey, u"bench row", 0, PString(),
+                                                  static_cast<uint64_t>(size), written.GetData());
+    const double seconds = Seconds(start);
+    if (stored != kFleetDbSuccess)
+        return -1;
+    fleet.DeleteLogFile(key);
+    return seconds;
+}
+
 // The best time of the runs of one save, with the bytes it produced; a failed run spoils it.
 class Best {
 public:
@@ -147,14 +167,15 @@ void PrintShare(const char *what, double saveSeconds, double aloneSeconds)
 
 const char *Verdict(bool met) { return met ? "ok" : "MISSED"; }
 
-void PrintVerdict(const char *what, double saveSeconds, double aloneSeconds, double gapMs)
+void PrintVerdict(const char *what, double saveSeconds, double aloneSeconds, double gapMs,
+                  const char *baseline)
 {
     const bool ran = saveSeconds > 0 && aloneSeconds > 0;
     const double ratio = ran ? saveSeconds / aloneSeconds : 0.0;
-    std::printf("verdict %-26s %6.3f s (target %.0f s: %s), %5.2f times the writer alone "
+    std::printf("verdict %-26s %6.3f s (target %.0f s: %s), %5.2f times %s "
                 "(target %.2f: %s), longest event wait %.1f ms (target %.0f ms: %s)\n",
                 what, saveSeconds, kTargetSeconds, Verdict(ran && saveSeconds <= kTargetSeconds),
-                ratio, kTargetRatio, Verdict(ran && ratio <= kTargetRatio), gapMs, kTargetGapMs,
+                ratio, baseline, kTargetRatio, Verdict(ran && ratio <= kTargetRatio), gapMs, kTargetGapMs,
                 Verdict(ran && gapMs < kTargetGapMs));
 }
 
@@ -232,6 +253,7 @@ int main(int argc, char **argv)
     const std::string path = base + "/saved.lgf";
     std::vector<uint8_t> plain;
     Best facadeFile, facadeMemory, controllerFile, controllerDatabase, aloneFile, aloneMemory;
+    Best aloneRow, aloneDatabase;
     EventWait wait;
     double fileGapMs = 0;
     double databaseGapMs = 0;
@@ -299,6 +321,12 @@ int main(int argc, char **argv)
                             PFILE_MODE_CREATE_NEW) == PFILE_SUCCESS)
                 alone = WriteEnciphered(target, plain);
             aloneMemory.Take(alone, plain.size(), alone > 0);
+            // Storing those bytes as the database's row is part of writing them there: the
+            // same insert the save makes, of the bytes just written, then the row goes again.
+            const double inserted = alone > 0 ? InsertRow(manager.GetFleetDatabase(), target) : -1;
+            aloneRow.Take(inserted, plain.size(), inserted > 0);
+            aloneDatabase.Take(alone > 0 && inserted > 0 ? alone + inserted : -1, plain.size(),
+                               alone > 0 && inserted > 0);
         }
     }
     std::printf("best of %d rounds:\n", kRounds);
@@ -311,13 +339,23 @@ int main(int argc, char **argv)
     PrintShare("facade LogFileSaveToFile", facadeFile.Seconds(), aloneFile.Seconds());
     PrintShare("facade LogFileWriteToFile (memory)", facadeMemory.Seconds(), aloneMemory.Seconds());
     PrintShare("controller SaveLogFile", controllerFile.Seconds(), aloneFile.Seconds());
+    std::printf("row insert of the writer's bytes alone: %.3f s; the database's bare writer "
+                "(writer to memory + row insert, the same round): %.3f s\n",
+                aloneRow.Seconds(), aloneDatabase.Seconds());
     PrintShare("controller SaveLogFileToDatabase", controllerDatabase.Seconds(),
                aloneMemory.Seconds());
+    if (controllerDatabase.Seconds() > 0 && aloneDatabase.Seconds() > 0)
+        std::printf("%-34s %5.2f times the writer alone + row insert\n",
+                    "controller SaveLogFileToDatabase", controllerDatabase.Seconds() /
+                    aloneDatabase.Seconds());
     std::printf("%u frames: %.1f bytes per frame saved\n", g_frames,
                 double(std::filesystem::file_size(path)) / g_frames);
-    PrintVerdict("save to a file", controllerFile.Seconds(), aloneFile.Seconds(), fileGapMs);
-    PrintVerdict("save into the database", controllerDatabase.Seconds(), aloneMemory.Seconds(),
-                 databaseGapMs);
+    PrintVerdict("save to a file", controllerFile.Seconds(), aloneFile.Seconds(), fileGapMs,
+                 "the writer alone");
+    std::printf("the database save's baseline: the writer alone into memory and the row insert "
+                "of the same bytes\n");
+    PrintVerdict("save into the database", controllerDatabase.Seconds(), aloneDatabase.Seconds(),
+                 databaseGapMs, "the writer alone + row insert");
 
     manager.GetFleetDatabase().Close();
     frame->Destroy();

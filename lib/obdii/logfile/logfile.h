@@ -62,7 +62,8 @@ bool LogFileGetFramePidValue(uint32_t frame, uint32_t valueIndex, ObdiiPidValue 
 // Every value of a frame in one call, into out (its records reused); the count read, which is
 // below the frame's count when the frame cannot be read.
 uint32_t LogFileGetFramePidValues(uint32_t frame, std::vector<ObdiiPidValue> &out);
-// The first value of every parameter some frame of the log holds, each parameter once.
+// Every parameter some frame of the log holds, each once, with its first unique and data id;
+// no frame is read.
 void LogFileGetFirstValueOfEachPid(std::vector<ObdiiPidValue> &values);
 bool LogFileHasPidInfo(const char16_t *uniqueId);
 bool LogFileGetPidInfo(const char16_t *uniqueId, PidInfoRecord &out);

@@ -1,5 +1,6 @@
 #include "obdii/logfile/logfilebase.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -171,7 +172,8 @@ void LogFileBase::ClearStatistics()
          value = m_statistics.GetNextValue(bucket, item))
         delete static_cast<PidValueStatistics *>(value);
     m_statistics.RemoveAll();
-    m_keyStatistics.clear();
+    std::vector<KeySums>().swap(m_keySums);
+    m_keySumsPending = false;
 }
 
 uint32_t LogFileBase::GetFrameCount()
@@ -381,20 +383,6 @@ bool LogFileBase::StoreReadRecord(const uint8_t *record, uint32_t length, uint32
     return true;
 }
 
-PidValueStatistics *LogFileBase::StatisticsOfKey(uint32_t key, const ObdiiPidValue &first)
-{
-    if (key < m_keyStatistics.size() && m_keyStatistics[key])
-        return m_keyStatistics[key];
-    UpdatePidStatistics(first);
-    void *found = nullptr;
-    if (!m_statistics.Lookup2(first.m_uniqueId, &found) || !found)
-        return nullptr;
-    if (m_keyStatistics.size() <= key)
-        m_keyStatistics.resize(size_t(key) + 1, nullptr);
-    m_keyStatistics[key] = static_cast<PidValueStatistics *>(found);
-    return nullptr; // the first value is in already
-}
-
 bool LogFileBase::TakeRecordIntoStatistics(const uint8_t *record, uint32_t length,
                                            uint32_t valueCount)
 {
@@ -414,38 +402,83 @@ bool LogFileBase::TakeRecordIntoStatistics(const uint8_t *record, uint32_t lengt
             p += 4 + size_t(StoreGetU32(p)) * 2;
         }
     }
-    ObdiiPidValue first;
+    const uint32_t keys = m_store->GetKeyCount();
+    if (m_keySums.size() < keys)
+        m_keySums.resize(keys, KeySums{0, 0, 0, 0, 0, 0, 0, 0});
+    KeySums *sums = m_keySums.data();
     for (p = record; valueCount > 0; --valueCount) {
-        const uint32_t key = StoreGetU32(p) & kStoreKeyMask;
-        const bool texts = (StoreGetU32(p) & kStoreTextsFollow) != 0;
-        const uint32_t type = StoreGetU32(p + 4);
-        const double metric = StoreGetF64(p + 12);
-        const double english = StoreGetF64(p + 20);
-        const uint8_t *next = p + kStoreValueHead;
-        for (int t = 0; texts && t < 2; ++t)
-            next += 4 + size_t(StoreGetU32(next)) * 2;
-        const bool usable = type == kObdiiPidValueNumber && std::isfinite(metric) &&
-                            std::isfinite(english) && key < m_store->GetKeyCount();
-        if (usable && key < m_keyStatistics.size() && m_keyStatistics[key]) {
-            PidValueStatistics &s = *m_keyStatistics[key];
-            s.m_count += 1.0;
-            TakeIn(english, s.m_minimum.m_englishValue, s.m_maximum.m_englishValue,
-                   s.m_average.m_englishValue, s.m_count);
-            TakeIn(metric, s.m_minimum.m_metricValue, s.m_maximum.m_metricValue,
-                   s.m_average.m_metricValue, s.m_count);
-        } else if (usable) {
-            // The parameter's first number in this log's statistics: a whole value record.
-            first.m_uniqueId = m_store->GetKeyUniqueId(key);
-            first.m_dataId = m_store->GetKeyDataId(key);
-            first.m_type = type;
-            first.m_timestamp = StoreGetU32(p + 8);
-            first.m_metricValue = metric;
-            first.m_englishValue = english;
-            StatisticsOfKey(key, first);
+        const uint32_t head = StoreGetU32(p);
+        const uint32_t key = head & kStoreKeyMask;
+        const uint8_t *value = p;
+        p += kStoreValueHead;
+        if (head & kStoreTextsFollow) {
+            for (int t = 0; t < 2; ++t)
+                p += 4 + size_t(StoreGetU32(p)) * 2;
         }
-        p = next;
+        if (StoreGetU32(value + 4) != kObdiiPidValueNumber || key >= keys)
+            continue;
+        const double metric = StoreGetF64(value + 12);
+        const double english = StoreGetF64(value + 20);
+        if (!std::isfinite(metric) || !std::isfinite(english))
+            continue;
+        KeySums &k = sums[key];
+        if (k.m_count++ == 0) {
+            k = KeySums{english, english, english, metric, metric, metric, 1,
+                        StoreGetU32(value + 8)};
+            continue;
+        }
+        k.m_minEnglish = english < k.m_minEnglish ? english : k.m_minEnglish;
+        k.m_maxEnglish = english > k.m_maxEnglish ? english : k.m_maxEnglish;
+        k.m_sumEnglish += english;
+        k.m_minMetric = metric < k.m_minMetric ? metric : k.m_minMetric;
+        k.m_maxMetric = metric > k.m_maxMetric ? metric : k.m_maxMetric;
+        k.m_sumMetric += metric;
     }
+    m_keySumsPending = true;
     return true;
+}
+
+void LogFileBase::MergeKeySums()
+{
+    if (!m_keySumsPending)
+        return;
+    m_keySumsPending = false;
+    for (uint32_t key = 0; key < m_keySums.size(); ++key) {
+        const KeySums &k = m_keySums[key];
+        if (k.m_count == 0)
+            continue;
+        const PString &uniqueId = m_store->GetKeyUniqueId(key);
+        void *found = nullptr;
+        if (!m_statistics.Lookup2(uniqueId, &found) || !found) {
+            // The parameter's first number: its whole value record, as a recorded value gives.
+            ObdiiPidValue first;
+            first.m_uniqueId = uniqueId;
+            first.m_dataId = m_store->GetKeyDataId(key);
+            first.m_type = kObdiiPidValueNumber;
+            first.m_timestamp = k.m_firstStamp;
+            PidValueStatistics *made = new PidValueStatistics{first, first, first, 0.0};
+            made->m_minimum.m_englishValue = k.m_minEnglish;
+            made->m_minimum.m_metricValue = k.m_minMetric;
+            made->m_maximum.m_englishValue = k.m_maxEnglish;
+            made->m_maximum.m_metricValue = k.m_maxMetric;
+            made->m_average.m_englishValue = k.m_sumEnglish / double(k.m_count);
+            made->m_average.m_metricValue = k.m_sumMetric / double(k.m_count);
+            made->m_count = double(k.m_count);
+            m_statistics.Insert(uniqueId, made);
+            continue;
+        }
+        PidValueStatistics &s = *static_cast<PidValueStatistics *>(found);
+        const double count = s.m_count + double(k.m_count);
+        s.m_minimum.m_englishValue = std::min(s.m_minimum.m_englishValue, k.m_minEnglish);
+        s.m_minimum.m_metricValue = std::min(s.m_minimum.m_metricValue, k.m_minMetric);
+        s.m_maximum.m_englishValue = std::max(s.m_maximum.m_englishValue, k.m_maxEnglish);
+        s.m_maximum.m_metricValue = std::max(s.m_maximum.m_metricValue, k.m_maxMetric);
+        s.m_average.m_englishValue =
+            (s.m_average.m_englishValue * s.m_count + k.m_sumEnglish) / count;
+        s.m_average.m_metricValue = (s.m_average.m_metricValue * s.m_count + k.m_sumMetric) / count;
+        s.m_count = count;
+    }
+    std::vector<KeySums>().swap(m_keySums);
 }
 
 void LogFileBase::AddMissingPidInfoFromFrames()
@@ -579,21 +612,20 @@ void LogFileBase::GetFirstValueOfEachPid(std::vector<ObdiiPidValue> &firsts)
 {
     firsts.clear();
     PScopedLock guard(m_lock);
+    // The store's key table holds every pair met in a stored frame, in order of first use, so
+    // no frame is read: a long log answers at once, even under the window's thread.
     PHashTable seen;
-    const uint32_t count = m_store->GetFrameCount();
-    for (uint32_t index = 0; index < count; ++index) {
-        const LogDataFrame *frame = m_store->GetFrameCached(index);
-        const uint32_t values = frame ? frame->GetValueCount() : 0;
-        for (uint32_t v = 0; v < values; ++v) {
-            const ObdiiPidValue *value = frame->GetValueAt(v);
-            if (!value || value->m_uniqueId.IsEmpty())
-                continue;
-            void *found = nullptr;
-            if (seen.Lookup2(value->m_uniqueId, &found))
-                continue;
-            seen.Insert(value->m_uniqueId, nullptr);
-            firsts.push_back(*value);
-        }
+    const uint32_t keys = m_store->GetKeyCount();
+    for (uint32_t key = 0; key < keys; ++key) {
+        const PString &uniqueId = m_store->GetKeyUniqueId(key);
+        void *found = nullptr;
+        if (uniqueId.IsEmpty() || seen.Lookup2(uniqueId, &found))
+            continue;
+        seen.Insert(uniqueId, nullptr);
+        ObdiiPidValue value;
+        value.m_uniqueId = uniqueId;
+        value.m_dataId = m_store->GetKeyDataId(key);
+        firsts.push_back(value);
     }
 }
 
@@ -601,6 +633,7 @@ void LogFileBase::UpdatePidStatistics(const ObdiiPidValue &value)
 {
     if (!IsUsableNumber(value))
         return;
+    MergeKeySums();
     void *found = nullptr;
     if (!m_statistics.Lookup2(value.m_uniqueId, &found) || !found) {
         PidValueStatistics *statistics = new PidValueStatistics{value, value, value, 1.0};
@@ -628,18 +661,21 @@ static bool CopyStatistic(PHashTable &table, const char16_t *uniqueId, ObdiiPidV
 bool LogFileBase::GetPidMinimumValue(const char16_t *uniqueId, ObdiiPidValue &out)
 {
     PScopedLock guard(m_lock);
+    MergeKeySums();
     return CopyStatistic(m_statistics, uniqueId, out, &PidValueStatistics::m_minimum);
 }
 
 bool LogFileBase::GetPidMaximumValue(const char16_t *uniqueId, ObdiiPidValue &out)
 {
     PScopedLock guard(m_lock);
+    MergeKeySums();
     return CopyStatistic(m_statistics, uniqueId, out, &PidValueStatistics::m_maximum);
 }
 
 bool LogFileBase::GetPidAverageValue(const char16_t *uniqueId, ObdiiPidValue &out)
 {
     PScopedLock guard(m_lock);
+    MergeKeySums();
     return CopyStatistic(m_statistics, uniqueId, out, &PidValueStatistics::m_average);
 }
 

@@ -121,8 +121,9 @@ public:
     // Every value of the frame into out, whose records are reused and which grows only with the
     // values read; the count read (0 for a frame that cannot be read).
     uint32_t GetFramePidValues(uint32_t index, std::vector<ObdiiPidValue> &out);
-    // The first value of every parameter some frame holds a value of, each once, in the order
-    // first met from the first frame on.
+    // Every parameter some stored frame holds a value of, each once, in the order first met
+    // from the first frame on: each value carries the unique and data id of its first value
+    // only. Taken from the store's key table, without reading a frame.
     void GetFirstValueOfEachPid(std::vector<ObdiiPidValue> &values);
     bool GetFramePidValueByUniqueId(uint32_t index, const char16_t *uniqueId, ObdiiPidValue &out);
 
@@ -185,8 +186,21 @@ private:
     // Takes the number values of a stored record into the statistics; false (nothing taken
     // in) when the record does not hold the values its count gives.
     bool TakeRecordIntoStatistics(const uint8_t *record, uint32_t length, uint32_t valueCount);
-    // The statistics of a store key (made on its first number), or null.
-    PidValueStatistics *StatisticsOfKey(uint32_t key, const ObdiiPidValue &first);
+    // Folds the numbers a read gathered per store key into m_statistics; every use of
+    // m_statistics comes after it.
+    void MergeKeySums();
+
+    // A read's numbers of one store key: plain sums, so a value costs no lookup and no division.
+    struct KeySums {
+        double m_minEnglish;
+        double m_maxEnglish;
+        double m_sumEnglish;
+        double m_minMetric;
+        double m_maxMetric;
+        double m_sumMetric;
+        uint64_t m_count;
+        uint32_t m_firstStamp; // the timestamp of the key's first number
+    };
 
     uint32_t m_currentIndex = 0;
     uint64_t m_startTime = 0;
@@ -200,8 +214,9 @@ private:
     // copy, and storing it again would make one captured frame two records.
     bool m_frameStarted = false;
     PHashTable m_statistics; // unique id to owned PidValueStatistics
-    // Per store key, its unique id's entry of m_statistics once one exists (a read's shortcut).
-    std::vector<PidValueStatistics *> m_keyStatistics;
+    // Per store key, the numbers taken in by a read and not yet merged into m_statistics.
+    std::vector<KeySums> m_keySums;
+    bool m_keySumsPending = false;
     LogFilePidInfo m_pidInfo;
     // Per stored frame: whether its values have been taken into the statistics.
     std::vector<bool> m_inStatistics;
