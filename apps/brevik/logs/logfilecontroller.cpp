@@ -459,6 +459,14 @@ bool LogFileController::OpenLogFileFromDatabase(int32_t logFileKey)
 
 // --- Save ---
 
+// A Cancel is the user's choice, not a failure: no error box; the file or the database and the
+// log in memory stay as they were.
+bool LogFileController::ReportSaveCancelled()
+{
+    LogInfo(u"%s", Tr("The save was cancelled.").GetData());
+    return false;
+}
+
 bool LogFileController::SaveLogFile(const PString &path)
 {
     StatusDialogContext scope(Format("Saving log File: %s", path), 100, 0, true);
@@ -468,6 +476,8 @@ bool LogFileController::SaveLogFile(const PString &path)
     errno = 0;
     const int32_t result = LogFileSaveToFile(path.GetData(), nullptr, &CoreProgress, &scope);
     const int systemError = result == kLogFileStopped ? 0 : errno;
+    if (result == kLogFileStopped)
+        return ReportSaveCancelled();
     if (result != kLogFileOk) {
         // The log stays in memory as it was, to be saved elsewhere.
         LogError(Tr("Failed to save log file! Error %u.").GetData(), static_cast<unsigned>(result));
@@ -500,6 +510,8 @@ bool LogFileController::SaveLogFileToDatabase(int32_t logFileKey, const PString 
     int64_t size = 0;
     if (result == kLogFileOk && buffer.GetDataSize(size) != PFILE_SUCCESS)
         result = kLogFileWriteFailed;
+    if (result == kLogFileStopped)
+        return ReportSaveCancelled();
     if (result != kLogFileOk) {
         ReportFailure("Failed to save log file! Error %u.", "Failed to save log file!", result,
                       name.ToWxString(), Parent());
@@ -525,11 +537,8 @@ bool LogFileController::SaveLogFileToDatabase(int32_t logFileKey, const PString 
                                                         buffer.GetData(), cancelled);
         });
     }
-    if (stored == kFleetDbCancelled) {
-        // The user's choice, not a failure: the database and the log stay as they were.
-        LogInfo(u"%s", Tr("The save was cancelled.").GetData());
-        return false;
-    }
+    if (stored == kFleetDbCancelled)
+        return ReportSaveCancelled();
     if (stored != kFleetDbSuccess) {
         ReportFailure("Failed to save log file to database! Error %u.",
                       "Failed to save log file to database!", stored, name.ToWxString(), Parent());

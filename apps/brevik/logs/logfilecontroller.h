@@ -98,6 +98,8 @@ public:
     static bool ProgressCallback(double percent, StatusDialogContext *scope);
 
 private:
+    // Notes a save the user cancelled; false, as the save did not happen.
+    static bool ReportSaveCancelled();
     void RunMainWindowCommand(int id);
     // Saves the log as a new fleet-database row named "Autosaved log file #n from ..."; the name.
     PString SaveAutosavedCopy();

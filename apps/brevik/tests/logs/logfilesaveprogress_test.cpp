@@ -88,11 +88,12 @@ TEST_F(LogFileSaveProgressTest, CancelDuringASaveLeavesTheEarlierFileAsItWas)
     });
     bool saved = true;
     {
-        // The failed save's box, whatever it says, is answered.
+        // A Cancel is the user's choice: no error box comes (one that did would be answered).
         ScriptedDialogs dialogs({ScriptedDialogs::Reply(wxID_OK), ScriptedDialogs::Reply(wxID_OK)});
         m_saving = true;
         saved = Controller().SaveLogFile(P(path));
         m_saving = false;
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
     }
     wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(m_handledDuringSave, 1);
