@@ -20,9 +20,15 @@ namespace {
 
 using logtest::Str;
 
-// The million-frame drive of the benchmark costs minutes under the sanitizers; the tests take a
-// long drive of a tenth (bench/logsave_bench and bench/logfile_bench run the million).
+// A long drive for the tests of coding and stopping; the round trip takes a million frames, a
+// drive of 35 minutes at a fast adapter's rate, except under the sanitizers, where a million
+// costs minutes (bench/logsave_bench and bench/logfile_bench time the million everywhere).
 constexpr uint32_t kLongFrames = 100000;
+#ifdef __SANITIZE_ADDRESS__
+constexpr uint32_t kRoundTripFrames = kLongFrames;
+#else
+constexpr uint32_t kRoundTripFrames = 1000000;
+#endif
 constexpr uint32_t kParameters = 20;
 
 PString Id(uint32_t p) { return PString::Format(u"SAE.PID_%02u", p); }
@@ -173,7 +179,7 @@ TEST(LogFileLong, ALongDriveSavesAndReopensValueForValue)
     testsupport::TempDir folder;
     const PString path = Utf8ToWideString(folder.File("drive.lgf").c_str());
     LogFileVersion4 recorded;
-    RecordDrive(recorded, kLongFrames);
+    RecordDrive(recorded, kRoundTripFrames);
     ASSERT_EQ(recorded.SaveToFile(path.GetData(), nullptr, nullptr, nullptr), kLogFileOk);
     LogFileVersion4 reopened;
     ASSERT_EQ(reopened.LoadFromFile(path.GetData(), nullptr, nullptr, nullptr), kLogFileOk);
