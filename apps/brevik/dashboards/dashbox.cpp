@@ -7,6 +7,7 @@
 #include "brevik/app/stalevaluestyle.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboarditemfactory.h"
+#include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/dashboardmap.h"
 #include "brevik/dashboards/dashboardxml.h"
 #include "brevik/dashboards/dashtable.h"
@@ -331,7 +332,8 @@ wxString DashboardBox::GetItemToolTip()
             continue;
         if (!tip.empty())
             tip += wxS("\n");
-        tip += id + wxS(": ") + StaleAgeText(ageMs);
+        // The parameter's name as the lists show it (its id where it has none).
+        tip += GetDashboardParameterListLabel(id, 0) + wxS(": ") + StaleAgeText(ageMs);
     }
     return tip;
 }

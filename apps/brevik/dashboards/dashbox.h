@@ -49,7 +49,7 @@ public:
     bool CanZoom() override;
     wxSize GetPreferredItemSize() override;
     wxRect GetPrintedTextBounds() override;
-    // Names each of the item's parameters whose value is stale, with its age.
+    // Names each of the item's parameters whose value is stale (by its name), with its age.
     wxString GetItemToolTip() override;
 
 private:

@@ -200,7 +200,8 @@ TEST_F(DashTableTest, AStaleValueIsGreyedAndItsTooltipSaysHowOld)
     const double lighter = std::max(Luminance(stale), Luminance(back));
     const double darker = std::min(Luminance(stale), Luminance(back));
     EXPECT_GE((lighter + 0.05) / (darker + 0.05), 4.5);
-    EXPECT_EQ(box->GetItemToolTip(), wxS("SAE.RPM: 25 s old"));
+    // Named as the lists name it.
+    EXPECT_EQ(box->GetItemToolTip(), wxS("Engine RPM: 25 s old"));
 
     freshness.OnValue(u"SAE.RPM", 30000);
     table->UpdateValues();
