@@ -398,6 +398,9 @@ TEST_F(RecordingJournalTest, AnEmptiedLogRemovesTheJournal)
     journal.Flush();
     const std::string path = JournalFile();
     ASSERT_FALSE(path.empty());
+    // Stopped first, as a save or a close does: while a recording goes on, the journal's own
+    // thread rightly begins a journal again for the frames the log still holds.
+    recording = false;
     journal.Discard();
     EXPECT_FALSE(std::filesystem::exists(path));
 }
