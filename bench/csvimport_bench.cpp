@@ -18,6 +18,7 @@
 #include "base/files/pfile.h"
 #include "base/text/pstringa.h"
 #include "base/text/pstringconv.h"
+#include "brevik/app/documentservicesinstall.h"
 #include "brevik/documents/currentlogfile.h"
 #include "brevik/logs/csvlogimport.h"
 #include "brevik/logs/csvtextreader.h"
@@ -52,6 +53,8 @@ std::string WriteFile()
 
 int main()
 {
+    // The documents reach the console log, the worker and the settings as in the program.
+    InstallDocumentServices();
     const std::string path = WriteFile();
     const PString widePath = Utf8ToWideString(path.c_str());
     int64_t size = 0;

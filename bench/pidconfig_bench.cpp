@@ -17,6 +17,7 @@
 #include <wx/init.h>
 #include <wx/odcombo.h>
 
+#include "brevik/app/documentservicesinstall.h"
 #include "brevik/documents/vehiclepidselection.h"
 #include "brevik/vehicles/pidconfigframe.h"
 #include "brevik/vehicles/selectparameterdialog.h"
@@ -141,6 +142,8 @@ void BenchDialog(wxWindow *parent, VehiclePidSelection &selection, int count)
 
 int main(int argc, char **argv)
 {
+    // The documents reach the console log, the worker and the settings as in the program.
+    InstallDocumentServices();
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "no display\n");

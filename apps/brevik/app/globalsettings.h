@@ -10,6 +10,7 @@
 #include "base/text/pstring.h"
 #include "base/xml/pxmlsettings.h"
 #include "brevik/app/pidscriptlistitem.h"
+#include "brevik/documents/documentservices.h"
 
 // The settings file in the home folder and its root element.
 inline constexpr char16_t kGlobalSettingsFileName[] = u"brevikpro.cfg";
@@ -24,7 +25,7 @@ struct MainFrameRect
     int32_t height = 0;
 };
 
-class GlobalSettings : public PXmlSettings
+class GlobalSettings : public PXmlSettings, public DocumentSettings
 {
 public:
     GlobalSettings() = default;
@@ -106,11 +107,11 @@ public:
 
     // "Logging"
     void SetPrivatizeVin(bool privatize);
-    bool GetPrivatizeVin();
+    bool GetPrivatizeVin() override;
     void SetSaveVehicleInfo(bool save);
-    bool GetSaveVehicleInfo();
+    bool GetSaveVehicleInfo() override;
     void SetSaveOwnerInfo(bool save);
-    bool GetSaveOwnerInfo();
+    bool GetSaveOwnerInfo() override;
     void SetAutoSaveNewLogFiles(bool autoSave);
     bool GetAutoSaveNewLogFiles();
     void SetNextAutoSaveLogFileNumber(uint32_t number);
@@ -138,7 +139,7 @@ public:
     // empty; the vehicle key -1 means no vehicle.
     void SetDatabasePath(const char16_t *path);
     PString GetDatabasePath();
-    void SetLastSelectedVehicleKey(int32_t key);
+    void SetLastSelectedVehicleKey(int32_t key) override;
     int32_t GetLastSelectedVehicleKey();
     void SetLastUsedOwnerName(const char16_t *name);
     PString GetLastUsedOwnerName();

@@ -19,6 +19,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/threadfailure.h"
+#include "brevik/documents/documentservices.h"
 #include "obdii/obdiicallbacks.h"
 #include "obdii/obdiiinternalapi.h"
 #include "obdii/pids/vehiclesettingslist.h"
@@ -690,8 +691,11 @@ void SetConnectedDiagnosticSystem(const PString &id, const PString &name)
 
 void SelectDefaultVehicle()
 {
-    PostObdiiWorkerRequest(ObdiiWorkerLoadPidSetEvent(u"NO_YEAR", u"NO_MAKE", u"NO_MODEL",
-                                                      u"NO_TYPE", u"NO_OBDII_KEY", 1));
+    const VehiclePidSetRequest placeholder = PlaceholderVehiclePidSetRequest();
+    PostObdiiWorkerRequest(ObdiiWorkerLoadPidSetEvent(placeholder.year, placeholder.make,
+                                                      placeholder.model, placeholder.type,
+                                                      placeholder.obdiiKey,
+                                                      placeholder.diagnosticType));
 }
 
 int64_t GetCaptureStartTime()

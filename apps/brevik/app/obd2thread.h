@@ -10,6 +10,8 @@
 #include <wx/thread.h>
 
 #include "base/text/pstring.h"
+#include "brevik/documents/connectiontimings.h"
+#include "brevik/documents/pidconfigstore.h"
 
 class ObdiiInternalAPI;
 
@@ -30,7 +32,6 @@ enum ObdiiCaptureMode : int32_t {
     kObdiiCaptureDataImport = 6,
 };
 
-// Defaults and bounds of the two timing words; a value outside its bounds is stored as the default.
 // A raw message the worker could not send: a toolkit thread event of this id goes to the main
 // window with the failure line as its text, for the OBD-II terminal's log.
 constexpr int kObdiiSendFailureEventId = 10900;
@@ -38,12 +39,6 @@ constexpr int kObdiiSendFailureEventId = 10900;
 // logged once the message went out. Only after the core took it does the log say "Sent".
 constexpr int kObdiiMessageSentEventId = 10901;
 
-constexpr uint32_t kDefaultKeepAliveIntervalMs = 3000;
-constexpr uint32_t kMinKeepAliveIntervalMs = 1000;
-constexpr uint32_t kMaxKeepAliveIntervalMs = 5000;
-constexpr uint32_t kDefaultObdiiResponseTimeoutMs = 200;
-constexpr uint32_t kMinObdiiResponseTimeoutMs = 5;
-constexpr uint32_t kMaxObdiiResponseTimeoutMs = 1000;
 
 // Start and queue. StartObdiiWorker runs on the GUI thread: it creates and initialises the core
 // facade, registers the core callbacks and runs the worker thread; the caller then asks
@@ -268,10 +263,6 @@ public:
 using ObdiiReconnectDisplayMaker = ObdiiReconnectDisplay *(*)(const PString &text);
 void SetReconnectDisplayMaker(ObdiiReconnectDisplayMaker maker);
 
-// The unique ids selected in the open configuration's parameter selection: the list a running
-// capture is re-scoped to. The configuration installs its source (null: none, an empty list).
-PArrayString GetSelectedCapturePids();
-void SetSelectedCapturePidsSource(PArrayString (*source)());
 
 // The statuses ObdiiLoggingStatusEvent carries.
 enum : int32_t {
@@ -386,24 +377,10 @@ public:
     void SetPidPrivateDataValues(const class ObdiiWorkerSetPidPrivateDataValuesEvent &request);
     void ClearPidPrivateData(const class ObdiiWorkerClearPidPrivateDataEvent &request);
 
-    // One per-parameter setting of the open configuration.
-    struct PidConfigEntry
-    {
-        PString UniqueId;
-        int32_t UnitSystem = 0;
-        int32_t Priority = 0; // 0: none set
-    };
-    // The open configuration's per-parameter settings as these handlers use them (its own lock
-    // guards them; they are called from the worker thread).
-    class PidConfigStore
-    {
-    public:
-        virtual ~PidConfigStore() = default;
-        // Replaces the entry with the same unique id (ignoring case) or appends one.
-        virtual void SetPidConfig(const PidConfigEntry &entry) = 0;
-        virtual uint32_t GetPidConfigCount() = 0;
-        virtual PidConfigEntry GetPidConfig(uint32_t index) = 0;
-    };
+    // The open configuration's per-parameter settings (documents/pidconfigstore.h), under the
+    // names these handlers have always used.
+    using PidConfigEntry = ::PidConfigEntry;
+    using PidConfigStore = ::PidConfigStore;
     // The configuration installs its store (not owned); without one nothing is stored or
     // re-applied.
     static void SetPidConfigStore(PidConfigStore *store);

@@ -56,19 +56,7 @@ void PostLoggingStatus(int32_t status)
     Obd2Thread::NotifyLoggingStatus(GetMainFrame(), ObdiiLoggingStatusEvent(status));
 }
 
-PArrayString (*g_selectedCapturePidsSource)() = nullptr;
-
 } // namespace
-
-void SetSelectedCapturePidsSource(PArrayString (*source)())
-{
-    g_selectedCapturePidsSource = source;
-}
-
-PArrayString GetSelectedCapturePids()
-{
-    return g_selectedCapturePidsSource ? g_selectedCapturePidsSource() : PArrayString();
-}
 
 void Obd2Thread::NotifyLoggingStatus(wxEvtHandler *mainFrame, const ObdiiLoggingStatusEvent &event)
 {

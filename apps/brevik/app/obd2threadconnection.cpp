@@ -14,7 +14,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obdiievents.h"
 #include "brevik/app/privatelabel.h"
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "brevik/app/torvaneapp.h"
 #include "obdii/database/obdiirefdbsettings.h"
 #include "obdii/obdiiinternalapi.h"

@@ -16,7 +16,7 @@
 #include "brevik/app/obdiievents.h"
 #include "brevik/app/pidscriptlistitem.h"
 #include "brevik/app/replytoregistry.h"
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "obdii/obdiiinternalapi.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"

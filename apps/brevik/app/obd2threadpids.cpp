@@ -15,7 +15,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obdiievents.h"
 #include "brevik/app/replytoregistry.h"
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/obdiiinternalapi.h"
 #include "obdii/obdiistatus.h"
@@ -28,7 +28,6 @@ namespace {
 // How often an import tells the GUI about its new frames.
 constexpr uint32_t kImportProgressIntervalMs = 1000;
 
-std::atomic<Obd2Thread::PidConfigStore *> g_pidConfigStore{nullptr};
 std::atomic<uint32_t (*)()> g_frameIndexSource{nullptr};
 
 PString Translate(const char16_t *text)
@@ -69,7 +68,7 @@ void ApplyPidSettings(ObdiiInternalAPI &api, VehiclePidInfo &document)
 
 void Obd2Thread::SetPidConfigStore(PidConfigStore *store)
 {
-    g_pidConfigStore.store(store);
+    ::SetPidConfigStore(store);
 }
 
 void Obd2Thread::SetCurrentFrameIndexSource(uint32_t (*source)())
@@ -106,7 +105,7 @@ void Obd2Thread::SetParameterInfo(const ObdiiWorkerSetParameterInfoEvent &reques
         return;
     const ObdiiPidInfoRecord &record = request.GetInfo();
     api->SetParameterInfo(record);
-    PidConfigStore *store = g_pidConfigStore.load();
+    PidConfigStore *store = GetPidConfigStore();
     if (!store)
         return;
     PidConfigEntry entry;
@@ -131,7 +130,7 @@ void Obd2Thread::PidInfoChanged(const ObdiiWorkerPidInfoChangedEvent &request)
     }
     if (!request.GetApplySelection())
         return;
-    PidConfigStore *store = g_pidConfigStore.load();
+    PidConfigStore *store = GetPidConfigStore();
     if (!store)
         return;
     const uint32_t count = store->GetPidConfigCount();

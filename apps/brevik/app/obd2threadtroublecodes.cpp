@@ -11,7 +11,7 @@
 #include "brevik/app/consolelog.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obdiievents.h"
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "brevik/app/torvaneapp.h"
 #include "obdii/obdiiinternalapi.h"
 #include "obdii/obdiistatus.h"

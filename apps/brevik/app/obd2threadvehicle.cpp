@@ -9,7 +9,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obdiievents.h"
 #include "brevik/app/privatelabel.h"
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
 #include "obdii/obdiiinternalapi.h"
 

@@ -11,6 +11,7 @@
 #include "base/files/pshareddata.h"
 #include "base/text/pstringconv.h"
 #include "brevik/app/consolelog.h"
+#include "brevik/app/documentservicesinstall.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/modaldialogtracker.h"
@@ -77,6 +78,7 @@ TorvaneApp::TorvaneApp()
 {
     m_techLog.SetExtra(static_cast<int32_t>(kTechLogGrowth));
     SetTechLogAppender(&AppendLineToAppTechLog);
+    InstallDocumentServices();
 }
 
 TorvaneApp::~TorvaneApp()

@@ -12,14 +12,10 @@
 #include "base/core/pscopedlock.h"
 #include "base/files/pshareddata.h"
 #include "base/xml/xmlfunctions.h"
-#include "brevik/app/consolelog.h"
-#include "brevik/app/mainframeaccess.h"
-#include "brevik/app/obd2thread.h"
-#include "brevik/app/obdiirequestevents.h"
-#include "brevik/app/obdiiresultevents.h"
-#include "brevik/app/privatelabel.h"
-#include "brevik/app/statusdialogcontext.h"
 #include "brevik/documents/configurationfilecheck.h"
+#include "brevik/documents/documentservices.h"
+#include "brevik/documents/pidconfigstore.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "obdii/logfile/logfilebase.h"
 
 namespace {
@@ -138,7 +134,7 @@ ConfigurationDocument::ConfigurationDocument()
         return;
     g_document = this;
     SetCurrentVehiclePidSelection(&m_pidSelection);
-    Obd2Thread::SetPidConfigStore(&m_pidSelection);
+    SetPidConfigStore(&m_pidSelection);
     SetSelectedCapturePidsSource(&GetCurrentSelectedPids);
 }
 
@@ -147,7 +143,7 @@ ConfigurationDocument::~ConfigurationDocument()
     if (g_document != this)
         return;
     SetSelectedCapturePidsSource(nullptr);
-    Obd2Thread::SetPidConfigStore(nullptr);
+    SetPidConfigStore(nullptr);
     SetCurrentVehiclePidSelection(nullptr);
     g_document = nullptr;
 }
@@ -162,8 +158,7 @@ void ConfigurationDocument::SetModified(bool modified)
     }
     if (!changed)
         return;
-    if (wxEvtHandler *frame = GetMainFrame())
-        frame->AddPendingEvent(ObdiiUpdateFrameTitleEvent());
+    NotifyDocumentTitleChanged();
 }
 
 bool ConfigurationDocument::IsModified()
@@ -259,7 +254,7 @@ void ConfigurationDocument::RequestParameterList()
 {
     if (m_host)
         m_host->NotifyPidInfoChanged();
-    PostObdiiWorkerRequest(ObdiiWorkerGetParameterListEvent());
+    RequestWorkerParameterList();
 }
 
 void ConfigurationDocument::Reset(bool defaultPids)
@@ -337,9 +332,9 @@ int ConfigurationDocument::Open(const PString &path)
     // After a refused file the workspace is a new one; the save question was already answered.
     auto failOpen = [&](const wxString &why) {
         scope.SetPosition(100);
-        LogError(u"%s", PString(wxString::Format(_("Failed to open configuration file %s: %s"),
-                                                 path.ToWxString(), why))
-                            .GetData());
+        LogDocumentLine(kDocumentLogError,
+                        PString(wxString::Format(_("Failed to open configuration file %s: %s"),
+                                                 path.ToWxString(), why)));
         ShowError(_("Failed to open configuration file!") + wxS("\n\n") + why, path);
         SetModified(false);
         New(false);
@@ -349,7 +344,7 @@ int ConfigurationDocument::Open(const PString &path)
         return failOpen(cause.empty() ? ConfigurationNotWellFormed() : cause);
     TiXmlElement *root = XmlFirstChildElement(document.get());
     if (!root || PString(FromXmlText(root->Value()))
-                         .CompareNoCase(PString(GetConfigurationFileTag()).GetData()) != 0) {
+                         .CompareNoCase(GetConfigurationFileRootTag().GetData()) != 0) {
         ShowError(_("Invalid configuration file!"), path);
         return 0;
     }
@@ -496,7 +491,7 @@ int ConfigurationDocument::Save(const PString &path)
         false);
     DocumentPtr document(XmlNewDocument());
     TiXmlElement *root =
-        XmlAppendChildElement(document.get(), PString(GetConfigurationFileTag()).GetData());
+        XmlAppendChildElement(document.get(), GetConfigurationFileRootTag().GetData());
     // Files are written without a password; old files' passwords are still honoured on reading.
     XmlSetAttributeText(root, kPassword, u"");
     scope.SetPosition(10);

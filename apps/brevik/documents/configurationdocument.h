@@ -13,7 +13,7 @@
 
 #include "base/core/plock.h"
 #include "base/text/pstring.h"
-#include "brevik/app/connectionsettings.h"
+#include "brevik/documents/connectionsettings.h"
 #include "brevik/documents/vehicleinfo.h"
 #include "brevik/documents/vehiclepidselection.h"
 

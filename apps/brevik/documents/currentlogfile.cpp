@@ -7,11 +7,8 @@
 #include <wx/intl.h>
 
 #include "base/core/pclock.h"
-#include "brevik/app/globalsettings.h"
-#include "brevik/app/mainframeaccess.h"
-#include "brevik/app/obdiiresultevents.h"
-#include "brevik/app/torvaneapp.h"
 #include "brevik/documents/configurationdocument.h"
+#include "brevik/documents/documentservices.h"
 #include "brevik/documents/recordingjournal.h"
 #include "brevik/documents/vehicleinfo.h"
 #include "brevik/documents/vehiclemanager.h"
@@ -478,7 +475,7 @@ void CurrentLogFile::SetWeightKilograms(int32_t kilograms)
 void CurrentLogFile::CopyVehicleInfoToHeader()
 {
     SetModified(true);
-    GlobalSettings *settings = GetGlobalSettings();
+    DocumentSettings *settings = GetDocumentSettings();
     VehicleManager *manager = GetVehicleManager();
     const bool privatize = settings ? settings->GetPrivatizeVin() : true;
     const bool saveVehicle = settings ? settings->GetSaveVehicleInfo() : true;
@@ -536,6 +533,5 @@ void CurrentLogFile::SetModified(bool modified)
     // The title is rebuilt on the GUI thread, whichever thread marked the log.
     if (!changed)
         return;
-    if (wxEvtHandler *frame = GetMainFrame())
-        frame->QueueEvent(new ObdiiUpdateFrameTitleEvent());
+    NotifyDocumentTitleChanged();
 }

@@ -13,9 +13,8 @@
 #include <unistd.h>
 
 #include "base/core/pmutex.h"
-#include "brevik/app/consolelog.h"
-#include "brevik/app/obd2thread.h"
 #include "brevik/documents/currentlogfile.h"
+#include "brevik/documents/documentservices.h"
 #include "obdii/logfile/logfile.h"
 
 namespace {
@@ -98,12 +97,6 @@ bool WriteAll(int fd, const uint8_t *data, size_t size)
         size -= size_t(written);
     }
     return true;
-}
-
-bool CaptureStoresFrames()
-{
-    const ObdiiCaptureMode mode = GetCaptureMode();
-    return mode == kObdiiCaptureRecording || mode == kObdiiCaptureDataImport;
 }
 
 } // namespace
@@ -507,13 +500,15 @@ bool RecordingJournal::WriteOut(const std::vector<uint8_t> &bytes)
         return true;
     if (m_fd < 0 && !OpenFile()) {
         m_failed = true;
-        LogError(u"Failed to create the recording journal! Error %u.", unsigned(errno));
+        LogDocumentLine(kDocumentLogError,
+                        PString::Format(u"Failed to create the recording journal! Error %u.", unsigned(errno)));
         return false;
     }
     m_headerPending = false;
     if (!WriteAll(m_fd, bytes.data(), bytes.size())) {
         m_failed = true;
-        LogError(u"Failed to write the recording journal! Error %u.", unsigned(errno));
+        LogDocumentLine(kDocumentLogError,
+                        PString::Format(u"Failed to write the recording journal! Error %u.", unsigned(errno)));
         return false;
     }
     return true;

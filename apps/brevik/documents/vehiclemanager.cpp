@@ -11,11 +11,8 @@
 #include "base/core/parray.h"
 #include "base/core/parraystring.h"
 #include "base/core/pclock.h"
-#include "brevik/app/consolelog.h"
-#include "brevik/app/globalsettings.h"
-#include "brevik/app/obd2thread.h"
-#include "brevik/app/obdiirequestevents.h"
-#include "brevik/app/torvaneapp.h"
+#include "brevik/documents/connectiontimings.h"
+#include "brevik/documents/documentservices.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
 #include "obdii/pids/vehiclepidinfo.h"
 #include "obdii/pids/vehiclesettingslist.h"
@@ -60,7 +57,7 @@ void VehicleManager::SetPagesNotifier(std::function<void()> notifier)
     m_pagesNotifier = std::move(notifier);
 }
 
-void VehicleManager::SetGlobalSettings(GlobalSettings *settings)
+void VehicleManager::SetSettings(DocumentSettings *settings)
 {
     m_settings = settings;
     m_settingsGiven = true;
@@ -71,9 +68,9 @@ void VehicleManager::SetParentWindow(wxWindow *parent)
     m_parent = parent;
 }
 
-GlobalSettings *VehicleManager::Settings()
+DocumentSettings *VehicleManager::Settings()
 {
-    return m_settingsGiven ? m_settings : GetGlobalSettings();
+    return m_settingsGiven ? m_settings : GetDocumentSettings();
 }
 
 wxWindow *VehicleManager::Parent()
@@ -122,11 +119,12 @@ void VehicleManager::SelectVehicle(uint32_t vehicleKey)
                                        type.GetData());
         if (!vin.IsEmpty())
             line.Append(PString::Format(u" [%s]", vin.GetData()));
-        LogInfo(u"%s", line.GetData());
-        LogDebug(u"Selected vehicle key is %u.", m_selectedKey);
+        LogDocumentLine(kDocumentLogInfo, line);
+        LogDocumentLine(kDocumentLogDebug,
+                        PString::Format(u"Selected vehicle key is %u.", m_selectedKey));
     }
 
-    if (GlobalSettings *settings = Settings())
+    if (DocumentSettings *settings = Settings())
         settings->SetLastSelectedVehicleKey(static_cast<int32_t>(m_selectedKey));
     ApplyConnectionSettings();
     PostLoadPidSet();
@@ -146,67 +144,57 @@ void VehicleManager::SelectVehicle(uint32_t vehicleKey)
     PString changedText;
     if (m_selectedKey == kNoVehicleKey || m_database.GetPidInfo(m_selectedKey, changedText) != kFleetDbSuccess)
         changedText.Empty();
-    PostObdiiWorkerRequest(ObdiiWorkerPidInfoChangedEvent(changedText, true, false));
-    PostObdiiWorkerRequest(ObdiiWorkerGetParameterListEvent());
+    NotifyWorkerPidInfoChanged(changedText);
+    RequestWorkerParameterList();
     ReloadVehicleSettings();
 }
 
 void VehicleManager::PostLoadPidSet()
 {
     if (!SelectedVehicleExists()) {
-        SelectDefaultVehicle();
+        RequestWorkerPidSet(PlaceholderVehiclePidSetRequest());
         return;
     }
-    PString year, make, model, type, obdiiKey;
-    uint32_t diagnosticType = 0;
-    if (m_database.GetYear(m_selectedKey, year) != kFleetDbSuccess)
-        year.Empty();
-    if (m_database.GetMake(m_selectedKey, make) != kFleetDbSuccess)
-        make.Empty();
-    if (m_database.GetModel(m_selectedKey, model) != kFleetDbSuccess)
-        model.Empty();
-    if (m_database.GetType(m_selectedKey, type) != kFleetDbSuccess)
-        type.Empty();
-    if (m_database.GetObdiiKey(m_selectedKey, obdiiKey) != kFleetDbSuccess)
-        obdiiKey.Empty();
-    if (m_database.GetDiagnosticType(m_selectedKey, diagnosticType) != kFleetDbSuccess)
-        diagnosticType = 0;
-    PostObdiiWorkerRequest(
-        ObdiiWorkerLoadPidSetEvent(year, make, model, type, obdiiKey, diagnosticType));
+    VehiclePidSetRequest request;
+    if (m_database.GetYear(m_selectedKey, request.year) != kFleetDbSuccess)
+        request.year.Empty();
+    if (m_database.GetMake(m_selectedKey, request.make) != kFleetDbSuccess)
+        request.make.Empty();
+    if (m_database.GetModel(m_selectedKey, request.model) != kFleetDbSuccess)
+        request.model.Empty();
+    if (m_database.GetType(m_selectedKey, request.type) != kFleetDbSuccess)
+        request.type.Empty();
+    if (m_database.GetObdiiKey(m_selectedKey, request.obdiiKey) != kFleetDbSuccess)
+        request.obdiiKey.Empty();
+    if (m_database.GetDiagnosticType(m_selectedKey, request.diagnosticType) != kFleetDbSuccess)
+        request.diagnosticType = 0;
+    RequestWorkerPidSet(request);
 }
 
 void VehicleManager::ApplyConnectionSettings()
 {
-    uint32_t keepAlive = kDefaultKeepAliveIntervalMs;
-    uint32_t responseTimeout = kDefaultObdiiResponseTimeoutMs;
-    uint32_t primaryEcu = 0;
-    bool disableMode09 = false;
-    uint32_t busIdle = 0;
-    PString pidState;
+    VehicleConnectionValues values;
+    values.keepAliveIntervalMs = kDefaultKeepAliveIntervalMs;
+    values.responseTimeoutMs = kDefaultObdiiResponseTimeoutMs;
     if (SelectedVehicleExists()) {
         // Each failed read keeps its default.
         uint32_t value = 0;
         bool flag = false;
         PString text;
         if (m_database.GetIsoKwpKeepAliveInterval(m_selectedKey, value) == kFleetDbSuccess)
-            keepAlive = value;
+            values.keepAliveIntervalMs = value;
         if (m_database.GetObdiiResponseTimeout(m_selectedKey, value) == kFleetDbSuccess)
-            responseTimeout = value;
+            values.responseTimeoutMs = value;
         if (m_database.GetPrimaryEcuAddress(m_selectedKey, value) == kFleetDbSuccess)
-            primaryEcu = value;
+            values.primaryEcuAddress = value;
         if (m_database.GetDisableMode09Support(m_selectedKey, flag) == kFleetDbSuccess)
-            disableMode09 = flag;
+            values.disableMode09Support = flag;
         if (m_database.GetMinimumBusIdleTime(m_selectedKey, value) == kFleetDbSuccess)
-            busIdle = value;
+            values.minimumBusIdleTime = value;
         if (m_database.GetPidStateData(m_selectedKey, text) == kFleetDbSuccess)
-            pidState = text;
+            values.pidStateData = text;
     }
-    SetKeepAliveInterval(keepAlive);
-    SetObdiiResponseTimeout(responseTimeout);
-    SetPrimaryEcuAddress(primaryEcu);
-    SetDisableMode09Support(disableMode09);
-    SetMinimumBusIdleTime(busIdle);
-    SetPidStateData(pidState);
+    ApplyWorkerVehicleConnection(values);
 }
 
 void VehicleManager::ReloadVehicleSettings()
@@ -214,8 +202,8 @@ void VehicleManager::ReloadVehicleSettings()
     VehicleSettingsList settings;
     if (m_selectedKey != kNoVehicleKey)
         settings.Load(m_database, m_selectedKey);
-    SetVehicleSettings(settings);
-    PostObdiiWorkerRequest(ObdiiWorkerClearPidPrivateDataEvent(0));
+    ApplyWorkerVehicleSettings(settings);
+    RequestWorkerClearPidPrivateData();
     if (m_pagesNotifier)
         m_pagesNotifier();
 }
@@ -224,7 +212,7 @@ void VehicleManager::SavePidStateData()
 {
     if (!SelectedVehicleExists())
         return;
-    m_database.SetPidStateData(m_selectedKey, GetPidStateData());
+    m_database.SetPidStateData(m_selectedKey, GetWorkerPidStateData());
 }
 
 bool VehicleManager::DeleteVehicle(wxWindow *parent, uint32_t vehicleKey, bool deleteLogFiles)

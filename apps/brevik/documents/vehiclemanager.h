@@ -10,7 +10,7 @@
 #include "base/text/pstring.h"
 #include "fleetdb/fleetdatabase.h"
 
-class GlobalSettings;
+class DocumentSettings;
 class VehicleModuleInfo;
 class VehiclePidInfo;
 class wxWindow;
@@ -32,7 +32,7 @@ public:
     // main window installs it.
     void SetPagesNotifier(std::function<void()> notifier);
     // The settings the selected key is remembered in; the application's by default.
-    void SetGlobalSettings(GlobalSettings *settings);
+    void SetSettings(DocumentSettings *settings);
     // The window message boxes and the choice dialog are shown over; the main window by default.
     void SetParentWindow(wxWindow *parent);
 
@@ -70,7 +70,7 @@ public:
     bool SelectedVehicleExists();
 
 private:
-    GlobalSettings *Settings();
+    DocumentSettings *Settings();
     wxWindow *Parent();
 
     FleetDatabase m_database;
@@ -78,7 +78,7 @@ private:
     VehicleModuleInfo *m_moduleInfo = nullptr;
     VehiclePidInfo *m_pidInfo = nullptr;
     std::function<void()> m_pagesNotifier;
-    GlobalSettings *m_settings = nullptr;
+    DocumentSettings *m_settings = nullptr;
     bool m_settingsGiven = false;
     wxWindow *m_parent = nullptr;
 };

@@ -15,15 +15,15 @@
 
 #include "base/core/parraystring.h"
 #include "base/core/plock.h"
-#include "brevik/app/obd2thread.h"
+#include "brevik/documents/pidconfigstore.h"
 #include "obdii/pids/obdiipidinforecord.h"
 
 class TiXmlElement;
 
-class VehiclePidSelection : public Obd2Thread::PidConfigStore
+class VehiclePidSelection : public PidConfigStore
 {
 public:
-    using PidConfig = Obd2Thread::PidConfigEntry;
+    using PidConfig = PidConfigEntry;
 
     VehiclePidSelection();
     ~VehiclePidSelection() override;

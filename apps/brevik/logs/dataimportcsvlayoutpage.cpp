@@ -18,7 +18,7 @@
 #include <wx/utils.h>
 
 #include "brevik/app/mainframeaccess.h"
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "brevik/logs/csvimporttemplate.h"
 #include "brevik/logs/csvlayoutgridtable.h"
 #include "brevik/logs/csvlayoutproposal.h"

@@ -11,7 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "brevik/logs/dataimportcaptureclaim.h"
 #include "brevik/logs/dataimportcsvlayoutpage.h"
 #include "brevik/logs/dataimporttypepage.h"

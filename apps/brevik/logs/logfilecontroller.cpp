@@ -22,7 +22,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiiresultevents.h"
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "brevik/logs/logfilenameproposal.h"
 #include "brevik/logs/logopenfailure.h"
 #include "brevik/logs/logpasswordprompt.h"

@@ -25,7 +25,7 @@
 #include "brevik/app/consolelog.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/mainframeaccess.h"
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/documents/currentlogfile.h"
 #include "brevik/logs/csvexportfieldstyle.h"

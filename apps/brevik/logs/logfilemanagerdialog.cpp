@@ -26,7 +26,7 @@
 #include "base/files/safesave.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/mainframeaccess.h"
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "brevik/documents/vehiclemanager.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/logs/logfilemanagerlist.h"

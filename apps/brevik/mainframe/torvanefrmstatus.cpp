@@ -4,7 +4,7 @@
 
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiiresultevents.h"
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/statusdialog/statusdialog.h"
 

@@ -15,7 +15,7 @@
 
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/privatelabel.h"
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "brevik/pages/filedialogrunner.h"
 #include "brevik/pages/pagehost.h"
 #include "brevik/tools/dragstripframe.h"

@@ -26,7 +26,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/privatelabel.h"
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "brevik/pages/filedialogrunner.h"
 #include "brevik/tools/dynoframegraphpanel.h"
 #include "brevik/tools/dynoprintout.h"

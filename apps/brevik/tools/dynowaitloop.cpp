@@ -5,7 +5,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 
 DynoWaitLoop::DynoWaitLoop(wxWindow *page)
     : m_mainWindow(page ? dynamic_cast<wxTopLevelWindow *>(wxGetTopLevelParent(page)) : nullptr)

@@ -2,7 +2,7 @@
 #include <tinyxml.h>
 
 #include "base/xml/xmlfunctions.h"
-#include "brevik/app/connectionsettings.h"
+#include "brevik/documents/connectionsettings.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
 #include "brevik/app/replytoregistry.h"
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/pids/obdiipidinforecord.h"

@@ -1,10 +1,12 @@
 // The toolkit's base (strings, threads, events, translations) is initialised once per test
 // process. Tests that wait for posted events call ProcessPendingEvents on their own handler, so
-// no event loop is needed.
+// no event loop is needed. The documents reach the console log, the main window, the worker and
+// the settings as in the program.
 #include <gtest/gtest.h>
 #include <wx/debug.h>
 #include <wx/init.h>
 
+#include "brevik/app/documentservicesinstall.h"
 #include "brevik/app/obd2thread.h"
 
 namespace
@@ -28,6 +30,7 @@ public:
     {
         ASSERT_TRUE(wxInitialize());
         wxSetAssertHandler(&ReportAssertion);
+        InstallDocumentServices();
     }
     void TearDown() override
     {

@@ -22,7 +22,7 @@
 #include "brevik/logs/dataimportfinishpage.h"
 #include "brevik/logs/dataimporttypepage.h"
 #include "brevik/documents/configurationdocument.h"
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "brevik/logs/dataimportwizard.h"
 #include "brevik/logs/csvlayoutgridtable.h"
 #include "brevik/logs/csvlogimport.h"

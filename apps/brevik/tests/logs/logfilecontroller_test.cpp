@@ -10,7 +10,7 @@
 #include <wx/textdlg.h>
 
 #include "base/codec/pfilecrypto.h"
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "brevik/logs/savelogfiledialog.h"
 #include "brevik/pages/enterpassworddialog.h"
 #include "logtestsupport.h"

@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "base/files/pfilememorybuffer.h"
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "base/xml/pxmlpugixml.h"
 #include "brevik/logs/csvexportfieldstyle.h"
 #include "brevik/logs/csvexportfile.h"

@@ -10,7 +10,7 @@
 #include <wx/thread.h>
 
 #include "base/files/pfilememorybuffer.h"
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "brevik/statusdialog/statusdialog.h"
 #include "logtestsupport.h"
 

@@ -15,7 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 #include "brevik/statusdialog/statusdialog.h"
 #include "recordingpage.h"
 #include "sizingexpectations.h"

@@ -26,7 +26,7 @@ protected:
         m_frame = new wxFrame(nullptr, wxID_ANY, "main");
         m_manager.SetParentWindow(m_frame);
         m_settings.Reset(kGlobalSettingsRootName);
-        m_manager.SetGlobalSettings(&m_settings);
+        m_manager.SetSettings(&m_settings);
         ASSERT_EQ(m_manager.GetFleetDatabase().Open(Wide(m_dir.File("fleet.vdb")),
                                                     kFleetDbOpenCreate | kFleetDbOpenUpgrade),
                   kFleetDbSuccess);

@@ -43,7 +43,7 @@ protected:
     {
         CommandsTest::SetUp();
         manager.SetParentWindow(frame);
-        manager.SetGlobalSettings(&Settings());
+        manager.SetSettings(&Settings());
         ASSERT_EQ(Fleet().Open(PString(wxString::FromUTF8(folder.File("fleet.vdb"))),
                                kFleetDbOpenCreate | kFleetDbOpenUpgrade),
                   kFleetDbSuccess);

@@ -38,7 +38,7 @@ protected:
         DrainQueue();
         DrainLog();
         m_settings.Reset(kGlobalSettingsRootName);
-        m_manager.SetGlobalSettings(&m_settings);
+        m_manager.SetSettings(&m_settings);
         m_manager.SetVehicleRecords(&m_modules, &m_pidInfo);
         m_manager.SetPagesNotifier([this] { ++m_pageNotices; });
         ASSERT_EQ(m_manager.GetFleetDatabase().Open(Wide(m_dir.File("fleet.vdb")),

@@ -31,7 +31,7 @@ protected:
         m_settings.Reset(kGlobalSettingsRootName);
         Obd2Thread::SetSettings(&m_settings);
         Obd2Thread::SetDatabaseFolder(PString(wxString::FromUTF8(BREVIK_SHARE_DIR)));
-        m_manager.SetGlobalSettings(&m_settings);
+        m_manager.SetSettings(&m_settings);
         m_manager.SetVehicleRecords(&m_modules, &m_pidInfo);
         ASSERT_EQ(m_manager.GetFleetDatabase().Open(
                       PString(wxString::FromUTF8(m_dir.File("fleet.vdb"))),

@@ -1,4 +1,4 @@
-#include "brevik/app/connectionsettings.h"
+#include "brevik/documents/connectionsettings.h"
 
 #include <tinyxml.h>
 

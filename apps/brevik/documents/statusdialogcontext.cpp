@@ -1,12 +1,9 @@
-#include "brevik/app/statusdialogcontext.h"
+#include "brevik/documents/statusdialogcontext.h"
 
 #include <atomic>
 #include <chrono>
 
-#include <wx/thread.h>
-
-#include "brevik/app/consolelog.h"
-#include "brevik/app/mainframeaccess.h"
+#include "brevik/documents/documentservices.h"
 
 namespace {
 
@@ -44,7 +41,7 @@ StatusDialogContext::StatusDialogContext(const PString &text, int32_t range, int
 void StatusDialogContext::Open(const PString &text, bool isProgress, int32_t range,
                                int32_t position, bool canCancel)
 {
-    LogInfo(u"%s", text.GetData());
+    LogDocumentLine(kDocumentLogInfo, text);
     m_record.m_isProgress = isProgress;
     m_record.m_canCancel = canCancel;
     m_record.m_text = text;
@@ -62,7 +59,7 @@ StatusDialogContext::~StatusDialogContext()
 void StatusDialogContext::SetText(const PString &text)
 {
     if (text != m_record.m_text)
-        LogDebug(u"STATUS: %s", text.GetData());
+        LogDocumentLine(kDocumentLogDebug, PString(u"STATUS: ") + text);
     m_record.m_text = text;
     Update();
 }
@@ -112,12 +109,5 @@ void StatusDialogContext::Update()
 
 void StatusDialogContext::Post(bool active)
 {
-    wxEvtHandler *frame = GetMainFrame();
-    if (!frame)
-        return;
-    ShowStatusDialogEvent event(m_record, active);
-    if (wxThread::IsMain())
-        frame->ProcessEvent(event);
-    else
-        frame->AddPendingEvent(event);
+    PostDocumentStatusScope(m_record, active);
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/text/pstring.h"
-#include "brevik/app/obdiiresultevents.h"
+#include "brevik/documents/statusscoperecord.h"
 
 class StatusDialogContext
 {
