@@ -22,6 +22,9 @@ constexpr int kStopId = 10025;
 constexpr int kPlayId = 10024;
 constexpr int kMoveToStartId = 10365;
 constexpr int kNewLogFileId = 10278;
+// The slowest playback the Preferences offer: a short log then plays for seconds, so that the
+// playback is stopped on its way even when a loaded machine is slow to send the Stop.
+constexpr int8_t kSlowestPlaybackStep = -10;
 
 // Lets the display's events in (a pointer's press and release come through them).
 void Settle(int rounds = 10)
@@ -44,6 +47,12 @@ double ToolkitPosition(wxSlider *slider)
 class LogSliderRoadTest : public ProgramRoadTest
 {
 protected:
+    void TearDown() override
+    {
+        Settings().SetPlaybackSpeed(0);
+        ProgramRoadTest::TearDown();
+    }
+
     wxSlider *Slider() const { return frame->GetDataControlPanel()->GetFrameSlider(); }
 
     void Record(uint32_t frames)
@@ -131,6 +140,7 @@ TEST_F(LogSliderRoadTest, NewLogFilePutsTheThumbAtTheStartAfterADragAndAPlayback
     }
 
     Record(20);
+    Settings().SetPlaybackSpeed(kSlowestPlaybackStep);
     Command(kMoveToStartId);
     Command(kPlayId);
     ASSERT_TRUE(WaitFor([] { return CurrentLogFile::GetCurrentFrameIndex() >= 5; }));
