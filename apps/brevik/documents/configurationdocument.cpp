@@ -6,7 +6,6 @@
 
 #include <wx/app.h>
 #include <wx/aui/tabmdi.h>
-#include <wx/msgdlg.h>
 #include <wx/translation.h>
 
 #include "base/core/pscopedlock.h"
@@ -88,6 +87,18 @@ ConfigurationDocument::WindowPasswordPrompt &InstalledWindowPrompt()
 {
     static ConfigurationDocument::WindowPasswordPrompt prompt = nullptr;
     return prompt;
+}
+
+ConfigurationDocument::WindowMessagePrompt &InstalledMessagePrompt()
+{
+    static ConfigurationDocument::WindowMessagePrompt prompt = nullptr;
+    return prompt;
+}
+
+ConfigurationDocument::WindowSaveQuestion &InstalledSaveQuestion()
+{
+    static ConfigurationDocument::WindowSaveQuestion question = nullptr;
+    return question;
 }
 
 } // namespace
@@ -216,10 +227,25 @@ void ConfigurationDocument::NotifyPagesConfigurationChanged()
         m_host->NotifyPagesConfigurationChanged();
 }
 
-void ConfigurationDocument::ShowError(const wxString &message, const PString &caption)
+void ConfigurationDocument::SetWindowMessagePrompt(WindowMessagePrompt prompt)
 {
-    wxMessageDialog box(Parent(), message, caption.ToWxString(), wxOK | wxICON_ERROR | wxCENTRE);
-    box.ShowModal();
+    InstalledMessagePrompt() = prompt;
+}
+
+void ConfigurationDocument::SetWindowSaveQuestion(WindowSaveQuestion question)
+{
+    InstalledSaveQuestion() = question;
+}
+
+void ConfigurationDocument::ShowMessage(const wxString &message, const wxString &caption,
+                                        MessageKind kind, bool logged)
+{
+    if (WindowMessagePrompt prompt = InstalledMessagePrompt()) {
+        prompt(Parent(), message, caption, kind);
+        return;
+    }
+    if (!logged)
+        LogDocumentLine(kDocumentLogError, PString(caption + wxS(": ") + message));
 }
 
 bool ConfigurationDocument::AskToSave()
@@ -234,9 +260,11 @@ int ConfigurationDocument::AskSaveQuestion()
 {
     if (!IsModified())
         return wxID_NO;
-    wxMessageDialog question(Parent(), _("Do you want to save the current configuration file?"),
-                             _("Confirm"), wxYES_NO | wxCANCEL | wxICON_WARNING | wxCENTRE);
-    const int answer = question.ShowModal();
+    WindowSaveQuestion question = InstalledSaveQuestion();
+    if (!question)
+        return wxID_CANCEL;
+    const int answer =
+        question(Parent(), _("Do you want to save the current configuration file?"), _("Confirm"));
     return answer == wxID_YES || answer == wxID_NO ? answer : wxID_CANCEL;
 }
 
@@ -335,7 +363,8 @@ int ConfigurationDocument::Open(const PString &path)
         LogDocumentLine(kDocumentLogError,
                         PString(wxString::Format(_("Failed to open configuration file %s: %s"),
                                                  path.ToWxString(), why)));
-        ShowError(_("Failed to open configuration file!") + wxS("\n\n") + why, path);
+        ShowMessage(_("Failed to open configuration file!") + wxS("\n\n") + why,
+                    path.ToWxString(), MessageKind::Error, true);
         SetModified(false);
         New(false);
         return 0;
@@ -345,7 +374,7 @@ int ConfigurationDocument::Open(const PString &path)
     TiXmlElement *root = XmlFirstChildElement(document.get());
     if (!root || PString(FromXmlText(root->Value()))
                          .CompareNoCase(GetConfigurationFileRootTag().GetData()) != 0) {
-        ShowError(_("Invalid configuration file!"), path);
+        ShowMessage(_("Invalid configuration file!"), path.ToWxString(), MessageKind::Error);
         return 0;
     }
     const char16_t *password = XmlGetAttributeText(root, kPassword);
@@ -465,10 +494,8 @@ void ConfigurationDocument::ReadDynamicTabs(TiXmlElement *data, StatusDialogCont
                 m_host->AddPage(page);
                 page->Layout();
             } else if (!kind) {
-                wxMessageDialog box(Parent(),
-                                    wxString::Format(_("Error: unsupported tab type %u!"), type),
-                                    _("Config File Load Error"), wxOK | wxICON_WARNING | wxCENTRE);
-                box.ShowModal();
+                ShowMessage(wxString::Format(_("Error: unsupported tab type %u!"), type),
+                            _("Config File Load Error"), MessageKind::Warning);
             }
         }
         scope.SetPosition(from + (index * (to - from)) / std::max(count, 1));
@@ -500,7 +527,8 @@ int ConfigurationDocument::Save(const PString &path)
     scope.SetPosition(100);
     if (!written) {
         // The old name and flags stay: the changes are not on disk, so the exit still asks.
-        ShowError(_("Failed to save configuration file!"), path);
+        ShowMessage(_("Failed to save configuration file!"), path.ToWxString(),
+                    MessageKind::Error);
         return 0;
     }
     SetFileName(path);

@@ -115,6 +115,19 @@ public:
     using WindowPasswordPrompt = bool (*)(wxWindow *parent, PString &entered);
     static void SetWindowPasswordPrompt(WindowPasswordPrompt prompt);
 
+    // The boxes the document gives, which the windows install as they do the password dialog:
+    // its errors and warnings (OK alone), and the save question, which answers wxID_YES,
+    // wxID_NO or wxID_CANCEL. Without a message prompt the message goes to the console log;
+    // without a save question a modified document is kept (wxID_CANCEL), since nobody can say
+    // whether its changes may go.
+    enum class MessageKind { Error, Warning };
+    using WindowMessagePrompt = void (*)(wxWindow *parent, const wxString &message,
+                                         const wxString &caption, MessageKind kind);
+    static void SetWindowMessagePrompt(WindowMessagePrompt prompt);
+    using WindowSaveQuestion = int (*)(wxWindow *parent, const wxString &message,
+                                       const wxString &caption);
+    static void SetWindowSaveQuestion(WindowSaveQuestion question);
+
     void Reset(bool defaultPids);
     void ReadXml(TiXmlElement *root, StatusDialogContext &scope);
     void ReadDynamicTabs(TiXmlElement *data, StatusDialogContext &scope, int from, int to);
@@ -131,7 +144,9 @@ private:
     bool AskToSave();
     wxWindow *Parent();
     void ReadVersion(TiXmlElement *data);
-    void ShowError(const wxString &message, const PString &caption);
+    // `logged`: the console log already has a line of its own for it.
+    void ShowMessage(const wxString &message, const wxString &caption, MessageKind kind,
+                     bool logged = false);
     void CreateDefaultPages(StatusDialogContext &scope);
     wxWindow *CreateLegacyDashboard(const wxString &title, TiXmlElement *layout);
     void RequestParameterList();

@@ -29,6 +29,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboardviewer/morvexframe.h"
+#include "brevik/pages/configurationboxes.h"
 #include "brevik/pages/filedialogrunner.h"
 #include "brevik/mainframe/helpbookloader.h"
 #include "brevik/mainframe/startupfilecare.h"
@@ -313,6 +314,8 @@ void TorvaneFrame::OpenStartUpConfiguration()
     ConfigurationDocument &configuration = GetConfigurationDocument();
     TorvaneApp *app = GetApp();
     const PString path = app ? app->GetSettings().GetDefaultConfigFile() : PString();
+    // A damaged file is told as the other start-up troubles are, over the drawn main window.
+    const ConfigurationBoxes::StartUp startUpBoxes;
     if (!path.IsEmpty() && configuration.Open(path) != 0)
         return;
     configuration.New(false);

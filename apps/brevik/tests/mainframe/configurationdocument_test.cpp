@@ -14,16 +14,19 @@
 #include <vector>
 
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
 #include "base/files/pshareddata.h"
 #include "base/xml/xmlfunctions.h"
+#include "brevik/app/consolelog.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/dataviews/datamapframe.h"
 #include "brevik/documents/configurationdocument.h"
+#include "brevik/pages/configurationboxes.h"
 #include "brevik/pages/enterpassworddialog.h"
 #include "dialogexpectations.h"
 #include "obdii/logfile/logfilebase.h"
@@ -495,6 +498,117 @@ TEST_F(ConfigurationDocumentTest, AFailedSaveKeepsTheNameAndTheFlags)
     EXPECT_FALSE(document.IsUntitled());
     EXPECT_EQ(Narrow(document.GetFileName()), path);
     EXPECT_EQ(ReadFileBytes(path), before);
+}
+
+// The console page's lines, as the console log gives them.
+class LineConsole : public ConsoleLogView
+{
+public:
+    LineConsole() { SetConsoleLogView(this); }
+    ~LineConsole() override { UnsetConsoleLogView(this); }
+    void FreezeConsole() override {}
+    void ThawConsole() override {}
+    void AppendConsoleLine(const wxString &line, bool, bool, bool, bool) override
+    {
+        lines.push_back(line.utf8_string());
+    }
+    bool Has(const std::string &text)
+    {
+        FlushLogLines();
+        for (const std::string &line : lines) {
+            if (line.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+    std::vector<std::string> lines;
+};
+
+// A process without windows: the document's boxes are not installed while one lives.
+class NoWindowBoxes
+{
+public:
+    NoWindowBoxes()
+    {
+        ConfigurationDocument::SetWindowMessagePrompt(nullptr);
+        ConfigurationDocument::SetWindowSaveQuestion(nullptr);
+    }
+    ~NoWindowBoxes()
+    {
+        ConfigurationDocument::SetWindowMessagePrompt(&ConfigurationBoxes::ShowMessage);
+        ConfigurationDocument::SetWindowSaveQuestion(&ConfigurationBoxes::AskSaveQuestion);
+    }
+    NoWindowBoxes(const NoWindowBoxes &) = delete;
+    NoWindowBoxes &operator=(const NoWindowBoxes &) = delete;
+};
+
+// Counts every modal dialog and answers it with Cancel.
+class DialogCounter : public wxModalDialogHook
+{
+public:
+    DialogCounter() { Register(); }
+    ~DialogCounter() override { Unregister(); }
+    int count = 0;
+
+protected:
+    int Enter(wxDialog *) override
+    {
+        ++count;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog *) override {}
+};
+
+TEST_F(ConfigurationDocumentTest, WithoutWindowsErrorsAreLoggedAndAModifiedDocumentIsKept)
+{
+    const std::string good = WritePlain("good.cfg", "<vehicle_info_data><vin>NEW</vin>"
+                                                    "</vehicle_info_data>");
+    const std::string otherRoot = WritePlain("otherroot.cfg", "", "some_other_file");
+    const std::string tabs = WritePlain("tabs.cfg", "<version major=\"2\" minor=\"0\"/>"
+                                                    "<vehicle_info_data><vin>TABS</vin>"
+                                                    "</vehicle_info_data><dynamic_tab_list>" +
+                                                        Tab("Four", "4", "f") +
+                                                        "</dynamic_tab_list>");
+    LineConsole console;
+    NoWindowBoxes noBoxes;
+    DialogCounter dialogs;
+    struct Case {
+        std::string path;
+        bool modified;
+        int result;
+        std::string vin;    // afterwards
+        const char *logged; // a console line holding this, or null
+    } cases[] = {
+        // Nobody can say whether the changes may go: the document stays as it is.
+        {good, true, 0, "OLD", nullptr},
+        {good, false, 1, "NEW", nullptr},
+        {otherRoot, false, 0, "OLD", "Invalid configuration file!"},
+        {Path("missing.cfg"), false, 0, "", "Failed to open configuration file"},
+        {tabs, false, 1, "TABS", "Error: unsupported tab type 4!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path + (c.modified ? " modified" : ""));
+        document.SetModified(false);
+        ASSERT_EQ(document.New(false), 1);
+        document.GetVehicleInfo().SetVin(u"OLD");
+        document.SetModified(c.modified);
+        console.lines.clear();
+        const int result = document.Open(Wide(c.path));
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(Narrow(document.GetVehicleInfo().GetVin()), c.vin);
+        EXPECT_EQ(document.IsModified(), c.modified);
+        if (c.logged) {
+            EXPECT_TRUE(console.Has(c.logged)) << c.logged;
+        }
+    }
+    // The question alone answers the same: No only when nothing would be lost.
+    document.SetModified(false);
+    EXPECT_EQ(document.AskSaveQuestion(), wxID_NO);
+    document.SetModified(true);
+    EXPECT_EQ(document.AskSaveQuestion(), wxID_CANCEL);
+    EXPECT_EQ(document.New(false), 0);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(dialogs.count, 0);
 }
 
 TEST_F(ConfigurationDocumentTest, NewMakesTheDefaultPagesFromShippedLayouts)

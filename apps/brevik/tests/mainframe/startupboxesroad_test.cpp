@@ -1,6 +1,6 @@
 // The real program started into each of its start-up troubles (a settings file that could not be
 // read, a fleet database that is busy, written for a later program, no database at all or
-// damaged, no vehicle chosen yet): every box it gives stands centred on the main window and
+// damaged, no vehicle chosen yet, a damaged configuration used last): every box it gives stands centred on the main window and
 // inside the screen's work area, not at the screen's corner, and the key pressed on the first
 // box (Return or Escape, as a user's) gives that box's own answer. It has the display to itself.
 #include <gtest/gtest.h>
@@ -193,6 +193,15 @@ protected:
         Settings().SetLastSelectedVehicleKey(vehicle);
     }
 
+    // The configuration the program opened last, cut off in the middle of its writing.
+    void SpoilTheLastConfiguration()
+    {
+        const std::string path = folder.File("damaged.cfg");
+        WriteAll(path, "<?xml version=\"1.0\"?>\n<brevikpro_configuration_file password=\"\">"
+                       "<torvane_configuration_data><version major=\"2\" mi");
+        Settings().SetDefaultConfigFile(PString(wxString::FromUTF8(path)).c_str());
+    }
+
     // Another connection holding the fleet file locked, as another program does.
     void HoldTheFleetFile()
     {
@@ -237,6 +246,10 @@ TEST_F(StartUpBoxesRoadTest, EveryStartUpBoxStandsCentredOnTheMainWindowAndItsKe
          {"Damaged Database"}, wxID_YES},
         {"damaged page: Escape", [this] { DamageAPage(); }, WXK_ESCAPE,
          {"Damaged Database"}, wxID_YES},
+        // The configuration used last is damaged: the failure to open it is told (the file's
+        // path is the caption) and a new configuration follows.
+        {"damaged configuration", [this] { SpoilTheLastConfiguration(); }, WXK_RETURN,
+         {folder.File("damaged.cfg")}, wxID_OK},
         // Last: the settings set aside stay named until the next good load.
         {"settings file set aside", [this] { SpoilTheSettingsFile(); },
          WXK_ESCAPE, {"Settings File"}, wxID_OK},
@@ -247,6 +260,7 @@ TEST_F(StartUpBoxesRoadTest, EveryStartUpBoxStandsCentredOnTheMainWindowAndItsKe
         SCOPED_TRACE(c.name);
         WriteAll(fleetPath, original);
         Settings().SetLastSelectedVehicleKey(vehicle);
+        Settings().SetDefaultConfigFile(u"");
         for (const char *suffix : {".damaged", "-journal", "-wal", "-shm"})
             std::remove((fleetPath + suffix).c_str());
         c.prepare();

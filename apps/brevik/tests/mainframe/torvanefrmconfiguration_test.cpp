@@ -19,6 +19,7 @@
 #include "brevik/logs/logfilemanagerdialog.h"
 #include "brevik/logs/savelogfiledialog.h"
 #include "brevik/pages/filedialogrunner.h"
+#include "brevik/pages/startupnotice.h"
 #include "commandstestsupport.h"
 #include "support/tempdir.h"
 
@@ -236,6 +237,67 @@ TEST_F(ConfigurationCommandsTest, AFailedOpenShowsItsErrorAndKeepsTheDefaults)
         EXPECT_EQ(DefaultFile(), "/kept/old.cfg");
         EXPECT_EQ(DefaultFolder(), "/kept");
         EXPECT_TRUE(Document().IsUntitled());
+    }
+}
+
+TEST_F(ConfigurationCommandsTest, ABadFileOpenedFromTheMenuIsToldInAModalBoxOverTheMainWindow)
+{
+    const std::string otherRoot = folder.File("otherroot.cfg");
+    std::ofstream(otherRoot) << "<?xml version=\"1.0\"?><some_other_file/>";
+    const std::string cut = folder.File("cut.cfg");
+    std::ofstream(cut) << "<?xml version=\"1.0\"?><brevikpro_configuration_file password=\"\">"
+                          "<torvane_configuration_data><vers";
+    const std::string unknownTab = folder.File("unknowntab.cfg");
+    std::ofstream(unknownTab)
+        << "<?xml version=\"1.0\"?><brevikpro_configuration_file password=\"\">"
+           "<torvane_configuration_data><version major=\"2\" minor=\"0\"/><dynamic_tab_list>"
+           "<dynamic_tab_item><tab_title>T</tab_title><tab_type>9</tab_type>"
+           "<dynamic_tab_item_data/></dynamic_tab_item></dynamic_tab_list>"
+           "</torvane_configuration_data></brevikpro_configuration_file>";
+    struct Case
+    {
+        std::string path;
+        std::string caption;
+        const char *message;
+        long icon;
+    } cases[] = {
+        {otherRoot, otherRoot, "Invalid configuration file!", wxICON_ERROR},
+        {cut, cut, "Failed to open configuration file!", wxICON_ERROR},
+        {unknownTab, "Config File Load Error", "Error: unsupported tab type 9!", wxICON_WARNING},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        struct Seen
+        {
+            bool messageBox = false;
+            bool startUpNotice = false;
+            wxWindow *parent = nullptr;
+            long style = 0;
+            std::string caption;
+            std::string message;
+        };
+        std::vector<Seen> seen;
+        answers = {c.path};
+        SequenceDialogHook hook({});
+        hook.onDialog = [&seen](wxDialog *dialog) {
+            auto *box = dynamic_cast<wxMessageDialog *>(dialog);
+            seen.push_back({box != nullptr, dynamic_cast<StartUpNotice *>(dialog) != nullptr,
+                            dialog->GetParent(), box ? box->GetMessageDialogStyle() : 0,
+                            dialog->GetTitle().utf8_string(),
+                            box ? box->GetMessage().utf8_string() : std::string()});
+        };
+        Command(kOpenConfigurationId);
+        ASSERT_EQ(seen.size(), 1u);
+        // The toolkit's own modal box, on the main window and centred on it: the main window
+        // is up, so nothing waits for it to be drawn.
+        EXPECT_TRUE(seen[0].messageBox);
+        EXPECT_FALSE(seen[0].startUpNotice);
+        EXPECT_EQ(seen[0].parent, frame);
+        EXPECT_TRUE(seen[0].style & wxCENTRE);
+        EXPECT_TRUE(seen[0].style & c.icon);
+        EXPECT_TRUE(seen[0].style & wxOK);
+        EXPECT_EQ(seen[0].caption, c.caption);
+        EXPECT_EQ(seen[0].message.rfind(c.message, 0), 0u) << seen[0].message;
     }
 }
 
