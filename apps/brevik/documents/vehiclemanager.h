@@ -47,11 +47,14 @@ public:
     void ApplyConnectionSettings();
     void ReloadVehicleSettings();
     void SavePidStateData();
+    // Deletes the vehicle; a failure is told in a message box over the parent
+    // (vehiclemanagerboxes.cpp).
     bool DeleteVehicle(wxWindow *parent, uint32_t vehicleKey, bool deleteLogFiles);
     FleetDbResult TouchLastDiagnosticTime(uint32_t vehicleKey);
     PString GetLastDiagnosticTimeText(uint32_t vehicleKey);
     PString GetVehicleTitle(uint32_t vehicleKey, bool withOwnerName);
-    // The key the user picks from every vehicle, or kNoVehicleKey on cancel (or without any).
+    // The key the user picks from every vehicle in a choice dialog over the parent window
+    // (vehiclemanagerboxes.cpp), or kNoVehicleKey on cancel (or without any).
     uint32_t ChooseVehicle(const PString &message);
     // The vehicle manager dialog over the parent window (vehiclemanagerdialog.cpp): OK selects
     // the dialog's vehicle and, with readVinAgain while connected, asks the worker for the VIN.
