@@ -100,14 +100,12 @@ protected:
         // The pointer leaves the slider, so that no hover shading differs between the pictures.
         const wxRect track = Slider()->GetScreenRect();
         wxUIActionSimulator().MouseMove(wxPoint(track.x + track.width / 2, track.y - 150));
-        LetItPaint();
-        const wxImage shown = ScreenPixels(Slider());
+        const wxImage shown = SettledScreenPixels(Slider());
         Slider()->Hide();
         LetItPaint();
         Slider()->Show();
         frame->GetDataControlPanel()->Layout();
-        LetItPaint();
-        const wxImage laidOut = ScreenPixels(Slider());
+        const wxImage laidOut = SettledScreenPixels(Slider());
         // A slider that another program's window covered is not judged.
         if (shown.IsOk() && laidOut.IsOk()) {
             EXPECT_TRUE(SamePixels(shown, laidOut)) << "the display shows the thumb elsewhere";

@@ -112,6 +112,24 @@ protected:
 
 // ---------------------------------------------------------------- dyno
 
+// The widest engine-speed step from the point nearest `rpm` to either neighbour.
+double RpmStepAround(const DynoDataPointArray &points, double rpm)
+{
+    if (points.size() < 2)
+        return 0.0;
+    size_t nearest = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+        if (std::fabs(points[i].EngineRPM - rpm) < std::fabs(points[nearest].EngineRPM - rpm))
+            nearest = i;
+    }
+    double step = 0.0;
+    if (nearest > 0)
+        step = std::fabs(points[nearest].EngineRPM - points[nearest - 1].EngineRPM);
+    if (nearest + 1 < points.size())
+        step = std::max(step, std::fabs(points[nearest + 1].EngineRPM - points[nearest].EngineRPM));
+    return step;
+}
+
 // The README's recipe on adapters of three speeds: the engine ECU answers in 2 ms (the
 // simulator's default, hundreds of samples a second), 10 ms or 40 ms (about twenty a second, as
 // a real one on CAN). Begin Dyno Pull at idle, as the README says: the launch through the lower
@@ -168,7 +186,10 @@ TEST_P(DynoDriveRoadTest, APullBegunAtIdleGivesTheModelsPowerPeakAtItsEngineSpee
     DynoDataSource &results = page->GetDataSource();
     ASSERT_GT(results.GetDataPoints().size(), 10u);
     EXPECT_NEAR(results.GetMaxPower(), modelHp, 0.05 * modelHp);
-    EXPECT_NEAR(results.GetMaxPowerRpm(), modelPeakRpm, 200.0);
+    // The peak stands at one of the pull's points: within 200 rpm of the model's, give or take
+    // the step between the points there, which a busy machine's slower sampling widens.
+    EXPECT_NEAR(results.GetMaxPowerRpm(), modelPeakRpm,
+                200.0 + RpmStepAround(results.GetDataPoints(), results.GetMaxPowerRpm()));
     // The pull covers the model's range in third, from about 1,500 rpm to the limiter, and
     // nothing of the launch below it.
     EXPECT_GT(results.GetMinRpm(), 1200);

@@ -105,3 +105,19 @@ inline bool SamePixels(const wxImage &a, const wxImage &b)
            std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
 }
 
+// What the display shows of the window once it stops changing (a hover fading out, a repaint
+// that a busy machine delays): two readings a paint apart that agree, or the last of several.
+inline wxImage SettledScreenPixels(wxWindow *window)
+{
+    LetItPaint();
+    wxImage last = ScreenPixels(window);
+    for (int i = 0; i < 10; ++i) {
+        LetItPaint();
+        wxImage next = ScreenPixels(window);
+        if (SamePixels(last, next))
+            return next;
+        last = next;
+    }
+    return last;
+}
+
