@@ -4,6 +4,7 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <cstdio>
@@ -38,13 +39,14 @@ wxArrayString Texts(std::initializer_list<const char *> texts)
 }
 
 // The frame with the popup over it: the popup is a window of its own, which a window shot of the
-// frame (raising it) would cover, so the popup is raised and the joint area read back.
+// frame (raising it) would cover, so the joint area is read back as the screen shows it. The
+// popup is not raised: without a window manager that moves the keyboard away from the field,
+// which closes its list.
 bool SaveWithPopup(wxFrame *host, PWSearchControl *control, const std::string &name,
                    const std::function<bool(const wxRect &, const std::string &)> &saveArea)
 {
     PWSearchControlPopup *popup = control->GetPopup();
     Paint(host);
-    popup->Raise();
     Paint(popup);
     if (!popup->IsShown()) {
         std::printf("FAILED %s: the popup is not shown\n", name.c_str());
@@ -56,15 +58,15 @@ bool SaveWithPopup(wxFrame *host, PWSearchControl *control, const std::string &n
 bool ShootSearchControl(TorvaneFrame *frame,
                         const std::function<bool(const wxRect &, const std::string &)> &saveArea)
 {
-    // The control sits at the foot of a tall frame, so the popup it opens above itself lies
-    // inside the frame's shot.
+    // The control sits at the top of a tall frame, so the list it opens below itself lies inside
+    // the frame's shot.
     auto *host = new wxFrame(frame, wxID_ANY, _("Select Parameter"), wxPoint(120, 80),
                              wxSize(440, 300));
     auto *panel = new wxPanel(host);
     auto *sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->AddStretchSpacer();
     auto *control = new PWSearchControl(panel, 10502);
     sizer->Add(control, 0, wxEXPAND | wxALL, 10);
+    sizer->AddStretchSpacer();
     panel->SetSizer(sizer);
     host->Show();
     host->Layout();
@@ -75,6 +77,12 @@ bool ShootSearchControl(TorvaneFrame *frame,
                             Texts({"SAE.RPM", "X.RPM_LIM", "X.IDLE_RPM", "SAE.VSS", "SAE.ECT",
                                    "X.FA", "X.RPM_LOAD"}));
     control->SetNotFoundText(_("(no PID found)"));
+    // Clicked into first, as a user does before typing: without a window manager the keyboard
+    // follows the pointer, and a field the keyboard left closes its list.
+    wxUIActionSimulator user;
+    user.MouseMove(control->GetScreenRect().GetPosition() + wxPoint(20, control->GetSize().y / 2));
+    user.MouseClick();
+    Paint(host);
     control->SetValue("engine rpm");
     Paint(host);
     Paint(control->GetPopup());
