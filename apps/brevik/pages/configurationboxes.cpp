@@ -58,6 +58,5 @@ int ConfigurationBoxes::AskSaveQuestion(wxWindow *parent, const wxString &messag
 {
     wxMessageDialog question(parent, message, caption,
                              wxYES_NO | wxCANCEL | wxICON_WARNING | wxCENTRE);
-    const int answer = question.ShowModal();
-    return answer == wxID_YES || answer == wxID_NO ? answer : wxID_CANCEL;
+    return question.ShowModal();
 }

@@ -28,6 +28,6 @@ public:
     // The prompts the document calls.
     static void ShowMessage(wxWindow *parent, const wxString &message, const wxString &caption,
                             ConfigurationDocument::MessageKind kind);
-    // wxID_YES, wxID_NO or wxID_CANCEL.
+    // The box's answer; the document takes anything but wxID_YES and wxID_NO as wxID_CANCEL.
     static int AskSaveQuestion(wxWindow *parent, const wxString &message, const wxString &caption);
 };
