@@ -133,8 +133,9 @@ wxAuiNotebook *FindNotebook(wxWindow *window)
     return nullptr;
 }
 
-// The part of the owner's window below its menu, tool bar and tab strip: where the editor's
-// windows go, so that they never cover the owner's controls.
+// The owner's page area: below its menu, tool bars and tab strip, above its bottom panels (the
+// Data Control Panel) and beside its side panes. The editor's windows go there, so that they
+// never cover the owner's controls.
 wxRect FreeAreaOf(wxWindow *owner)
 {
     wxRect area(owner->ClientToScreen(wxPoint(0, 0)), owner->GetClientSize());
@@ -145,14 +146,17 @@ wxRect FreeAreaOf(wxWindow *owner)
             area.y = std::max(area.y, below);
         }
     }
-    if (wxAuiNotebook *notebook = FindNotebook(owner)) {
-        const int pageTop = notebook->GetScreenPosition().y + notebook->GetTabCtrlHeight();
-        if (pageTop > area.y) {
-            area.height -= pageTop - area.y;
-            area.y = pageTop;
-        }
+    if (wxAuiNotebook *notebook = FindNotebook(owner); notebook && notebook->IsShown()) {
+        wxRect pages = notebook->GetScreenRect();
+        const int tabs = notebook->GetTabCtrlHeight();
+        pages.y += tabs;
+        pages.height -= tabs;
+        pages = pages.Intersect(area);
+        if (!pages.IsEmpty())
+            area = pages;
     }
     area.height = std::max(area.height, 1);
+    area.width = std::max(area.width, 1);
     return area;
 }
 
@@ -166,11 +170,44 @@ wxRect KeptInside(wxRect rect, const wxRect &area)
     return rect;
 }
 
+
+bool Overlaps(const wxRect &rect, const std::vector<wxRect> &others)
+{
+    return std::any_of(others.begin(), others.end(), [&](const wxRect &other) { return rect.Intersects(other); });
+}
+
+// The rectangle where it is when it overlaps none of the others; else the first place inside the
+// area, tried along the area's corners and beside each of the others, where it overlaps none;
+// else where it was.
+wxRect ClearOf(const wxRect &rect, const wxRect &area, const std::vector<wxRect> &others)
+{
+    if (!Overlaps(rect, others))
+        return rect;
+    std::vector<wxPoint> tries{area.GetTopLeft(), wxPoint(area.GetRight() + 1 - rect.width, area.y),
+                               wxPoint(area.x, area.GetBottom() + 1 - rect.height),
+                               wxPoint(area.GetRight() + 1 - rect.width, area.GetBottom() + 1 - rect.height)};
+    for (const wxRect &other : others) {
+        tries.emplace_back(other.GetRight() + 1, other.y);
+        tries.emplace_back(other.x, other.GetBottom() + 1);
+        tries.emplace_back(other.x - rect.width, other.y);
+        tries.emplace_back(other.x, other.y - rect.height);
+    }
+    for (const wxPoint &at : tries) {
+        const wxRect candidate(at, rect.GetSize());
+        if (area.Contains(candidate) && !Overlaps(candidate, others))
+            return candidate;
+    }
+    return rect;
+}
+
 } // namespace
 
 DashEditFrame::DashEditFrame(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &position,
                              const wxSize &size, long style)
 {
+    // The editor's commands are its own: its ids are the owner's connection and playback ids too,
+    // so neither its menu commands nor their update handlers may travel on to the owner.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
     Create(parent, id, title, position, size, style, "frame");
     CreateControls();
     wxIconBundle icons;
@@ -327,12 +364,31 @@ void DashEditFrame::CreateToolWindows(wxConfigBase &config)
     m_needleTester->Move(
         ReadPosition(config, "NeedleTesterFrame", wxPoint(x + w - w * 5 / 100 - testerSize.x - 1, y + h * 10 / 100)));
     m_needleTester->Show(ReadVisible(config, "NeedleTesterFrame"));
-    // The tool windows lie on the editor, never over the owner's controls.
-    const wxRect editor = GetScreenRect();
-    for (wxFrame *window : {static_cast<wxFrame *>(m_objectView), static_cast<wxFrame *>(m_xyPos),
-                            static_cast<wxFrame *>(m_properties), static_cast<wxFrame *>(m_needleTester)})
-        window->SetSize(KeptInside(window->GetRect(), editor));
+    PlaceToolWindows();
     m_view->UpdateSelectionDisplay();
+}
+
+std::vector<wxFrame *> DashEditFrame::ToolWindows() const
+{
+    return {m_objectView, m_xyPos, m_properties, m_needleTester};
+}
+
+void DashEditFrame::PlaceToolWindows()
+{
+    // The tool windows lie on the editor's canvas, below its menu bar (so never over the owner's
+    // controls either), each clear of the others where the canvas has room, and above the editor.
+    const wxRect canvas(ClientToScreen(wxPoint(0, 0)), GetClientSize());
+    std::vector<wxRect> placed;
+    for (wxFrame *window : ToolWindows()) {
+        const wxRect rect = ClearOf(KeptInside(window->GetScreenRect(), canvas), canvas, placed);
+        window->SetSize(rect);
+        if (window->IsShown())
+            placed.push_back(rect);
+    }
+    for (wxFrame *window : ToolWindows()) {
+        if (window->IsShown())
+            window->Raise();
+    }
 }
 
 void DashEditFrame::StorePlacement()

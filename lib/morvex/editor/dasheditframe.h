@@ -2,6 +2,8 @@
 // The dashboard editor: a top-level frame of its own that edits one dashboard at a time in its
 // canvas, owns the editor's tool windows, opens and saves ".mvx" files, guards unsaved changes
 // with a save prompt and keeps its own placement and that of its tool windows in "morvex.ini".
+#include <vector>
+
 #include <wx/frame.h>
 
 class DashObjectProperties;
@@ -67,6 +69,8 @@ private:
     void CreateControls();
     void RestoreFramePlacement(wxConfigBase &config);
     void CreateToolWindows(wxConfigBase &config);
+    std::vector<wxFrame *> ToolWindows() const;
+    void PlaceToolWindows();
     void StorePlacement();
     // The save prompt; a close that cannot be refused offers Yes and No only.
     bool AskSaveChanges(bool canCancel);

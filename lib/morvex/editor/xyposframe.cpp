@@ -39,6 +39,16 @@ XYPosFrame::XYPosFrame(DashEditFrame *editor)
     auto *sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(grid, 1, wxEXPAND | wxALL, 5);
     SetSizerAndFit(sizer);
+    // Fitted to its two small boxes the window is narrower than its title bar needs, and the
+    // window manager then shows its title as "...": room for the title, in the bold face title
+    // bars use, and for the close button.
+    wxFont bold = GetFont();
+    bold.MakeBold();
+    int titleWidth = 0;
+    GetTextExtent(GetTitle(), &titleWidth, nullptr, nullptr, nullptr, &bold);
+    const int closeButton = 2 * GetCharHeight() + 16;
+    if (GetSize().x < titleWidth + closeButton + 24)
+        SetSize(wxSize(titleWidth + closeButton + 24, GetSize().y));
     Centre();
 }
 

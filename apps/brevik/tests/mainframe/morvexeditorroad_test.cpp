@@ -7,6 +7,9 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +29,7 @@
 #include "brevik/documents/configurationdocument.h"
 #include "brevik/app/dashboardcallbacks.h"
 #include "brevik/dashboardviewer/morvexframe.h"
+#include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/pages/filedialogrunner.h"
 #include "brevik/documents/vehiclepidselection.h"
 #include "morvex/editor/dasheditframe.h"
@@ -582,4 +586,121 @@ TEST_F(MorvexEditorRoadTest, TheEditorsWindowsAreOwnedByTheMainWindowAndClearOfI
     }
     QuentCloseEditor();
     ProcessEventsAndIdle();
+}
+
+namespace {
+
+// The editor's File items as its menu shows them once the toolkit has asked every update handler.
+std::map<int, bool> FileItemsEnabled(DashEditFrame *editor)
+{
+    editor->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    std::map<int, bool> enabled;
+    for (int id : {DashEditFrame::kNewId, DashEditFrame::kOpenId, DashEditFrame::kSaveId, DashEditFrame::kSaveAsId,
+                   DashEditFrame::kExitId})
+        enabled[id] = editor->GetMenuBar()->IsEnabled(id);
+    return enabled;
+}
+
+std::string ReadWhole(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// The editor's ids are the main window's playback and connection ids too: its File commands are
+// its own and work offline, connected and while recording. Open puts a file in, Save writes it
+// back in place, New empties the editor and Exit closes it.
+TEST_F(MorvexEditorRoadTest, TheEditorsFileCommandsWorkOfflineConnectedAndRecording)
+{
+    StartProgram();
+    frame->Bind(ObdiiPidValidationCompletedEventType, [this](wxEvent &event) {
+        ++validations;
+        event.Skip();
+    });
+    const std::string path = folder.File("own.mvx");
+    {
+        DashEditFrame *editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        EditorFileAnswers answers({path});
+        EditorMenu(editor, DashEditFrame::kSaveAsId);
+        EditorMenu(editor, DashEditFrame::kExitId);
+        ASSERT_EQ(QuentGetEditor(), nullptr);
+    }
+    const std::string saved = ReadWhole(path);
+    ASSERT_FALSE(saved.empty());
+
+    const auto tryCommands = [&](const char *state) {
+        SCOPED_TRACE(state);
+        DashEditFrame *editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        for (const auto &[id, enabled] : FileItemsEnabled(editor))
+            EXPECT_TRUE(enabled) << "File item " << id << " greyed";
+        {
+            EditorFileAnswers answers({path});
+            EditorMenu(editor, DashEditFrame::kOpenId);
+        }
+        EXPECT_EQ(editor->GetFilePath(), wxString::FromUTF8(path));
+        EXPECT_NE(editor->GetTitle().Find(wxString::FromUTF8(path)), wxNOT_FOUND) << editor->GetTitle();
+        std::remove(path.c_str());
+        editor->SetModified(true);
+        EditorMenu(editor, DashEditFrame::kSaveId);
+        EXPECT_FALSE(editor->IsModified());
+        EXPECT_EQ(ReadWhole(path), saved) << "Save writes the opened file in place";
+        EditorMenu(editor, DashEditFrame::kNewId);
+        EXPECT_TRUE(editor->GetFilePath().empty());
+        EditorMenu(editor, DashEditFrame::kExitId);
+        EXPECT_EQ(QuentGetEditor(), nullptr);
+    };
+    tryCommands("offline");
+    Command(kConnectId);
+    ASSERT_TRUE(WaitFor([] { return IsObdiiConnected() != 0; }));
+    ASSERT_TRUE(WaitFor([this] { return validations > 0; }));
+    tryCommands("connected");
+    Command(kRecordId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
+    tryCommands("recording");
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    EXPECT_TRUE(frame->IsShown()) << "the editor's Exit is not the main window's";
+}
+
+// The tool windows lie on the editor's canvas, below its menu bar, clear of one another, and the
+// editor itself stays inside the main window's page area (its tab row and Data Control Panel in
+// sight).
+TEST_F(MorvexEditorRoadTest, TheToolWindowsLieOnTheCanvasClearOfMenusAndOfEachOther)
+{
+    StartProgram();
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening == 0 ? "first opening" : "second opening (stored places)");
+        DashEditFrame *editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        const wxRect canvas(editor->ClientToScreen(wxPoint(0, 0)), editor->GetClientSize());
+        std::vector<wxRect> menuBars{editor->GetMenuBar()->GetScreenRect()};
+        if (wxMenuBar *menus = frame->GetMenuBar())
+            menuBars.push_back(menus->GetScreenRect());
+        std::vector<std::pair<wxString, wxRect>> tools;
+        for (wxWindow *child : editor->GetChildren()) {
+            auto *tool = dynamic_cast<wxTopLevelWindow *>(child);
+            if (!tool || !tool->IsShown())
+                continue;
+            tools.emplace_back(tool->GetTitle(), tool->GetScreenRect());
+            EXPECT_FALSE(tool->GetTitle().empty());
+        }
+        ASSERT_EQ(tools.size(), 4u);
+        for (size_t i = 0; i < tools.size(); ++i) {
+            SCOPED_TRACE(tools[i].first.utf8_string());
+            const wxRect &rect = tools[i].second;
+            EXPECT_TRUE(canvas.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+            for (const wxRect &bar : menuBars)
+                EXPECT_FALSE(rect.Intersects(bar));
+            for (size_t j = i + 1; j < tools.size(); ++j)
+                EXPECT_FALSE(rect.Intersects(tools[j].second)) << "over " << tools[j].first.utf8_string();
+        }
+        if (wxWindow *panel = static_cast<wxWindow *>(frame->GetDataControlPanel()); panel && panel->IsShownOnScreen())
+            EXPECT_FALSE(editor->GetScreenRect().Intersects(panel->GetScreenRect()));
+        EditorMenu(editor, DashEditFrame::kExitId);
+        ASSERT_EQ(QuentGetEditor(), nullptr);
+    }
 }
