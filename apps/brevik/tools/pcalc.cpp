@@ -101,6 +101,48 @@ bool FindKey(int id, CalcKey &key)
     return false;
 }
 
+// The key a typed character stands for: digits, the point (either separator), the four operators,
+// "^" for x^y, "%" for Mod and "=" for the result.
+bool KeyOfChar(int c, CalcKey &key)
+{
+    if (c >= '0' && c <= '9') {
+        key = static_cast<CalcKey>(static_cast<int>(CalcKey::Digit0) + (c - '0'));
+        return true;
+    }
+    switch (c) {
+    case '.': case ',': key = CalcKey::Point; return true;
+    case '+': key = CalcKey::Add; return true;
+    case '-': key = CalcKey::Subtract; return true;
+    case '*': key = CalcKey::Multiply; return true;
+    case '/': key = CalcKey::Divide; return true;
+    case '^': key = CalcKey::Power; return true;
+    case '%': key = CalcKey::Mod; return true;
+    case '=': key = CalcKey::Equals; return true;
+    default: return false;
+    }
+}
+
+// The character a key press types, with the keyboard's layout and Shift applied: the display is
+// read-only, so no character event follows the press. The toolkit's raw code is the keyboard
+// symbol, which is the character itself for the printable ASCII range; the keypad's keys come as
+// their own codes.
+int TypedChar(const wxKeyEvent &event)
+{
+    const int keyCode = event.GetKeyCode();
+    if (keyCode >= WXK_NUMPAD0 && keyCode <= WXK_NUMPAD9)
+        return '0' + (keyCode - WXK_NUMPAD0);
+    switch (keyCode) {
+    case WXK_NUMPAD_ADD: return '+';
+    case WXK_NUMPAD_SUBTRACT: return '-';
+    case WXK_NUMPAD_MULTIPLY: return '*';
+    case WXK_NUMPAD_DIVIDE: return '/';
+    case WXK_NUMPAD_DECIMAL: return '.';
+    default: break;
+    }
+    const unsigned raw = event.GetRawKeyCode();
+    return raw >= 0x20 && raw <= 0x7e ? int(raw) : 0;
+}
+
 wxButton *AddKey(wxWindow *parent, wxSizer *grid, const KeyInfo &info, const wxSize &size)
 {
     auto *button = new wxButton(parent, info.id, wxGetTranslation(info.label), wxDefaultPosition,
@@ -157,6 +199,8 @@ bool PCalc::Create(wxWindow *parent, wxWindowID id, const wxString &caption,
     }
     Centre(wxBOTH);
     SetTitle(wxString::Format(_("%s Calculator"), GetEditionTitle()));
+    // The keyboard works the keys as the mouse does.
+    Bind(wxEVT_CHAR_HOOK, &PCalc::OnCharHook, this);
     return true;
 }
 
@@ -231,6 +275,38 @@ void PCalc::OnKey(wxCommandEvent &event)
     CalcKey key;
     if (FindKey(event.GetId(), key))
         m_engine.Press(key);
+}
+
+void PCalc::OnCharHook(wxKeyEvent &event)
+{
+    if (event.HasAnyModifiers() && event.GetModifiers() != wxMOD_SHIFT) {
+        event.Skip();
+        return;
+    }
+    switch (event.GetKeyCode()) {
+    case WXK_ESCAPE:
+        Close();
+        return;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        // Return is "=" whichever key has the focus, never a press of the focused key.
+        m_engine.Press(CalcKey::Equals);
+        return;
+    case WXK_BACK:
+        m_engine.Press(CalcKey::Backspace);
+        return;
+    case WXK_DELETE:
+        m_engine.Press(CalcKey::Clear);
+        return;
+    default:
+        break;
+    }
+    CalcKey key;
+    if (KeyOfChar(TypedChar(event), key)) {
+        m_engine.Press(key);
+        return;
+    }
+    event.Skip();
 }
 
 PString PCalc::GetDisplayText() const

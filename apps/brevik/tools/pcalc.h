@@ -27,6 +27,7 @@ public:
 
 private:
     void OnKey(wxCommandEvent &event);
+    void OnCharHook(wxKeyEvent &event);
 
     PString GetDisplayText() const override;
     void SetDisplayText(const PString &text) override;

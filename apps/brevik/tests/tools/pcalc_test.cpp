@@ -9,6 +9,7 @@
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include "brevik/app/privatelabel.h"
 #include "brevik/tools/pcalc.h"
@@ -111,6 +112,71 @@ TEST_F(PCalcTest, TwoCalculatorsKeepTheirOwnValues)
     EXPECT_EQ(two->GetDisplay()->GetValue(), "0");
     one->Destroy();
     two->Destroy();
+}
+
+// A key press as the toolkit hands it to the window with the focus: the key's code, and as raw
+// code the keyboard symbol (the typed character itself for printable ASCII, Shift applied).
+void Type(wxWindow *focused, int keyCode, unsigned symbol, bool shift = false)
+{
+    wxKeyEvent press(wxEVT_CHAR_HOOK);
+    press.m_keyCode = keyCode;
+    press.m_rawCode = symbol;
+    press.m_uniChar = keyCode < WXK_START ? wxChar(keyCode) : WXK_NONE;
+    press.m_shiftDown = shift;
+    press.SetEventObject(focused);
+    press.ResumePropagation(wxEVENT_PROPAGATE_MAX);
+    focused->GetEventHandler()->ProcessEvent(press);
+}
+
+void TypeText(wxWindow *focused, const char *text)
+{
+    // The US layout's unshifted key codes of the shifted characters used here.
+    for (const char *c = text; *c; ++c) {
+        switch (*c) {
+        case '+': Type(focused, '=', '+', true); break;
+        case '*': Type(focused, '8', '*', true); break;
+        case '^': Type(focused, '6', '^', true); break;
+        default: Type(focused, *c, unsigned(*c)); break;
+        }
+    }
+}
+
+// The keyboard works the calculator as its keys do, with the display or a key focused: "2+2"
+// Return gives 4 (Return is "=", not a press of the focused key), Backspace takes the last digit,
+// the keypad's keys count, and Escape closes it.
+TEST_F(PCalcTest, TheKeyboardComputesAndEscapeClosesIt)
+{
+    wxWeakRef<PCalc> calc(Open());
+    for (int focused : {28002, 28036}) {
+        SCOPED_TRACE(focused == 28002 ? "display focused" : "the 0 key focused");
+        wxWindow *target = calc->FindWindow(focused);
+        ASSERT_NE(target, nullptr);
+        Press(*calc, {28006});
+        TypeText(target, "2+2");
+        Type(target, WXK_RETURN, 0xff0d);
+        EXPECT_EQ(calc->GetDisplay()->GetValue(), "4");
+        TypeText(target, "*72");
+        Type(target, WXK_BACK, 0xff08);
+        TypeText(target, "=");
+        EXPECT_EQ(calc->GetDisplay()->GetValue(), "28");
+        Type(target, WXK_NUMPAD_SUBTRACT, 0xffad);
+        Type(target, WXK_NUMPAD8, 0xffb8);
+        Type(target, WXK_NUMPAD_ENTER, 0xff8d);
+        EXPECT_EQ(calc->GetDisplay()->GetValue(), "20");
+        // A shortcut with Ctrl is not typing.
+        wxKeyEvent control(wxEVT_CHAR_HOOK);
+        control.m_keyCode = '5';
+        control.m_rawCode = '5';
+        control.m_controlDown = true;
+        target->GetEventHandler()->ProcessEvent(control);
+        EXPECT_EQ(calc->GetDisplay()->GetValue(), "20");
+    }
+    Type(calc->GetDisplay(), WXK_ESCAPE, 0xff1b);
+    for (int turn = 0; turn < 10 && calc; ++turn)
+        wxTheApp->ProcessIdle();
+    EXPECT_FALSE(calc) << "Escape closes the calculator";
+    if (calc)
+        calc->Destroy();
 }
 
 } // namespace
