@@ -18,12 +18,15 @@ bool IsUsableSpec(double value)
 }
 
 // The run of strictly rising metric speeds: a sample not above the last one kept is dropped.
-DynoFramePidArray KeepRisingSpeeds(const DynoFramePidArray &samples)
+DynoFramePidArray KeepRisingSpeeds(const DynoFramePidArray &samples, std::vector<size_t> *indexes = nullptr)
 {
     DynoFramePidArray rising;
     for (size_t i = 0; i < samples.GetCount(); ++i) {
-        if (rising.IsEmpty() || samples[i].m_metricValue > rising.Last().m_metricValue)
+        if (rising.IsEmpty() || samples[i].m_metricValue > rising.Last().m_metricValue) {
             rising.Add(samples[i]);
+            if (indexes)
+                indexes->push_back(i);
+        }
     }
     return rising;
 }
@@ -56,11 +59,21 @@ size_t DynoDataSource::FindSteadyStart(const DynoDataPointArray &points)
     return start;
 }
 
-size_t DynoDataSource::FindPullStart(const DynoFramePidArray &rising)
+size_t DynoDataSource::FindPullStart(const DynoFramePidArray &samples, const std::vector<size_t> &rising)
 {
-    size_t start = rising.GetCount() > 0 ? rising.GetCount() - 1 : 0;
-    while (start > 0 && rising[start].m_timestamp - rising[start - 1].m_timestamp <= kLongestPullStepMs)
+    // Between two rising samples the car held or lost speed when samples came in between; a
+    // stretch of that longer than kLongestPullStepMs ends what came before. A time without any
+    // sample (an adapter that paused) says nothing of the car and keeps the pull whole.
+    size_t start = rising.empty() ? 0 : rising.size() - 1;
+    while (start > 0) {
+        const size_t before = rising[start - 1];
+        const size_t after = rising[start];
+        const bool heldBetween =
+            after > before + 1 && samples[after - 1].m_timestamp - samples[before].m_timestamp > kLongestPullStepMs;
+        if (heldBetween)
+            break;
         --start;
+    }
     return start;
 }
 
@@ -127,7 +140,8 @@ uint32_t DynoDataSource::GetSmoothingCount(uint32_t base, double smoothFactor)
 void DynoDataSource::CalcResults(const DynoFramePidArray &samples, double finalDriveRatio, double tireDiameter,
                                  double weightPounds, double smoothFactor)
 {
-    const DynoFramePidArray rising = KeepRisingSpeeds(samples);
+    std::vector<size_t> risingIndexes;
+    const DynoFramePidArray rising = KeepRisingSpeeds(samples, &risingIndexes);
     if (rising.GetCount() < 2)
         return;
     ClearResults();
@@ -137,7 +151,7 @@ void DynoDataSource::CalcResults(const DynoFramePidArray &samples, double finalD
         return;
     // Begun at idle, the samples hold the launch through the lower gears too: its engine speeds,
     // derived for the pull's gear, lie below the pull and its forces above it.
-    const size_t pullStart = FindPullStart(rising);
+    const size_t pullStart = FindPullStart(samples, risingIndexes);
     if (pullStart > 0)
         LogDebug(u"Dyno: %u samples before the pull left out.", static_cast<uint32_t>(pullStart));
     for (size_t i = pullStart + 1; i < rising.GetCount(); ++i)

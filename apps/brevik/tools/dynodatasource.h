@@ -75,12 +75,13 @@ public:
     static constexpr double kSteadyForceFactor = 2.0;
     static constexpr size_t kLeastPointsForSteadyStart = 5;
     static size_t FindSteadyStart(const DynoDataPointArray &points);
-    // The index of the rising sample the pull starts from: after the last pause of more than
-    // kLongestPullStepMs between two rising samples (the car held its speed, say rolling in the
-    // pull gear before the driver floored it), so the launch and the gear changes before it are
-    // no part of the pull.
+    // The index (into `rising`, the indexes of the samples whose speed rose) of the rising sample
+    // the pull starts from: after the last time of more than kLongestPullStepMs in which the
+    // samples showed the car holding or losing speed (rolling in the pull gear before the driver
+    // floored it), so the launch and the gear changes before it are no part of the pull. A
+    // pause of the samples themselves keeps the pull.
     static constexpr uint32_t kLongestPullStepMs = 2000;
-    static size_t FindPullStart(const DynoFramePidArray &rising);
+    static size_t FindPullStart(const DynoFramePidArray &samples, const std::vector<size_t> &rising);
     // The span of a smooth factor: one second per unit, never below 0.
     static double GetSmoothingSpanMs(double smoothFactor);
     // The span the points are smoothed over: that of the factor, widened for a slow adapter to

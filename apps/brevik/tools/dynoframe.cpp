@@ -123,6 +123,14 @@ void DynoFrame::LoadVehicleSpecs()
     }
     if (!specs.finalDriveRatio.IsEmpty())
         m_finalDriveRatioText->ChangeValue(specs.finalDriveRatio.ToWxString());
+    if (specs.unitSystem != DynoVehicleSpecs::kUnknownUnits) {
+        // The weight field follows the unit: kept in pounds, shown in the chosen unit.
+        if (specs.weightPounds == 0)
+            m_weightPounds = ReadWeightPounds(m_weightFieldMetric);
+        m_unitSystemBox->SetSelection(specs.unitSystem == DynoVehicleSpecs::kMetric ? 1 : 0);
+        m_weightFieldMetric = IsMetric();
+        WriteWeightField();
+    }
     if (specs.weightPounds > 0) {
         m_weightPounds = specs.weightPounds;
         WriteWeightField();
@@ -146,6 +154,7 @@ void DynoFrame::StoreVehicleSpecs()
     const double pounds = GetVehicleWeightPounds();
     if (pounds > 0 && pounds < 1e9)
         specs.weightPounds = static_cast<uint32_t>(pounds + 0.5);
+    specs.unitSystem = IsMetric() ? DynoVehicleSpecs::kMetric : DynoVehicleSpecs::kEnglish;
     if (!specs.Store(manager->GetFleetDatabase(), manager->GetSelectedVehicleKey()))
         LogDebug(u"Dyno: the vehicle's dyno specs were not stored.");
 }
@@ -834,6 +843,8 @@ void DynoFrame::OnUnitSystemChanged(wxCommandEvent &)
     }
     UpdateTireDiameter();
     RecalculateResults();
+    // The choice is the vehicle's, kept as it is made (a crash does not lose it).
+    StoreVehicleSpecs();
 }
 
 void DynoFrame::WriteWeightField()

@@ -84,6 +84,13 @@ bool DynoVehicleSpecs::Load(FleetDatabase &fleet, uint32_t vehicleKey)
     } else if (fleet.GetWeightPounds(vehicleKey, weightPounds) == kFleetDbSuccess) {
         found = true;
     }
+    if (fleet.GetVehicleSettingByName(vehicleKey, PString(kUnitSystemName), value) == kFleetDbSuccess) {
+        if (value == PString(u"Metric"))
+            unitSystem = kMetric;
+        else if (value == PString(u"English"))
+            unitSystem = kEnglish;
+        found = found || unitSystem != kUnknownUnits;
+    }
     return found;
 }
 
@@ -100,6 +107,10 @@ bool DynoVehicleSpecs::Store(FleetDatabase &fleet, uint32_t vehicleKey) const
     if (weightPounds > 0)
         stored = fleet.AddVehicleSetting(vehicleKey, PString(kWeightName), PString(u"lb"),
                                          PString(wxString::Format(wxS("%u"), weightPounds)), kSettingType,
+                                         true) == kFleetDbSuccess && stored;
+    if (unitSystem == kMetric || unitSystem == kEnglish)
+        stored = fleet.AddVehicleSetting(vehicleKey, PString(kUnitSystemName), PString(),
+                                         PString(unitSystem == kMetric ? u"Metric" : u"English"), kSettingType,
                                          true) == kFleetDbSuccess && stored;
     return stored;
 }

@@ -17,10 +17,16 @@ struct DynoVehicleSpecs {
     PString finalDriveRatio;
     // A whole number of pounds; 0 when unknown.
     uint32_t weightPounds = 0;
+    // The page's unit system: kEnglish, kMetric, or kUnknownUnits when never chosen.
+    static constexpr int kUnknownUnits = -1;
+    static constexpr int kEnglish = 0;
+    static constexpr int kMetric = 1;
+    int unitSystem = kUnknownUnits;
 
     static constexpr const char16_t *kTireSizeName = u"Dyno tire size";
     static constexpr const char16_t *kDriveRatioName = u"Dyno drive ratio";
     static constexpr const char16_t *kWeightName = u"Dyno weight";
+    static constexpr const char16_t *kUnitSystemName = u"Dyno unit system";
 
     // What the vehicle's settings hold; a value without a row stays empty (0 for the weight).
     // False when the vehicle has none of them.

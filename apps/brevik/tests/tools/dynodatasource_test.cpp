@@ -298,6 +298,36 @@ TEST(DynoDataSourceTest, TheLaunchBeforeThePauseIsNoPartOfThePull)
     EXPECT_GE(source.GetDataPoints().front().SampleTime, 20000u);
 }
 
+// An adapter that stops answering for a few seconds in the middle of a pull leaves a gap in the
+// samples, not a car holding its speed: the pull before the gap stays part of it.
+TEST(DynoDataSourceTest, APauseOfTheSamplesInThePullKeepsThePullBeforeIt)
+{
+    DynoFramePidArray samples;
+    for (int i = 0; i < 30; ++i)
+        samples.Add(Speed(21.0 + 0.5 * i, 20000 + 100 * static_cast<uint32_t>(i)));
+    // 3 s without a sample while the car went on accelerating, then the rest of the pull.
+    for (int i = 30; i < 60; ++i)
+        samples.Add(Speed(21.0 + 0.5 * (i + 30), 20000 + 100 * static_cast<uint32_t>(i + 30)));
+    DynoDataSource source;
+    source.CalcResults(samples, kRatio, kDiameter, kWeight, 1.0);
+    ASSERT_FALSE(source.GetDataPoints().empty());
+    EXPECT_LT(source.GetDataPoints().front().SampleTime, 21000u) << "the pull's start is kept";
+
+    // The same gap filled with samples of a held speed is the car rolling: the rise before it
+    // is then no part of the pull.
+    DynoFramePidArray held;
+    for (int i = 0; i < 30; ++i)
+        held.Add(Speed(21.0 + 0.5 * i, 20000 + 100 * static_cast<uint32_t>(i)));
+    for (int i = 30; i < 60; ++i)
+        held.Add(Speed(35.5, 20000 + 100 * static_cast<uint32_t>(i)));
+    for (int i = 60; i < 90; ++i)
+        held.Add(Speed(36.0 + 0.5 * (i - 60), 20000 + 100 * static_cast<uint32_t>(i)));
+    DynoDataSource rolled;
+    rolled.CalcResults(held, kRatio, kDiameter, kWeight, 1.0);
+    ASSERT_FALSE(rolled.GetDataPoints().empty());
+    EXPECT_GE(rolled.GetDataPoints().front().SampleTime, 25900u);
+}
+
 TEST(DynoDataSourceTest, TheSummaryHoldsTheFirstMaximaAndTheEngineSpeedRangeInDisplayUnits)
 {
     // Equal accelerations at rising speeds give rising power; the last two pairs give equal

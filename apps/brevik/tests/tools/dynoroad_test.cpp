@@ -3,6 +3,7 @@
 // sheet, the export, the print preview and the drive ratio at a steady speed.
 #include <gtest/gtest.h>
 
+#include <wx/stattext.h>
 #include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
@@ -234,7 +235,9 @@ TEST_F(DynoRoadTest, ASteadySpeedGivesTheFinalDriveRatio)
 
 // The tyre, the ratio and the weight a pull was run with are the vehicle's: the next start
 // fills the page with them, and the fleet file holds them as the vehicle's settings.
-TEST_F(DynoRoadTest, TheTyreRatioAndWeightComeBackAtTheNextStart)
+// The unit system chosen comes back with the rest, the weight shown in it as typed; it is kept as
+// it is chosen, so a later choice of English comes back too.
+TEST_F(DynoRoadTest, TheTyreRatioWeightAndUnitSystemComeBackAtTheNextStart)
 {
     StartProgram();
     auto *page = FixedPage<DynoFrame>(TorvaneFrame::kDynoPage);
@@ -258,9 +261,22 @@ TEST_F(DynoRoadTest, TheTyreRatioAndWeightComeBackAtTheNextStart)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetTireSizeText(), wxS("205/55/16"));
     EXPECT_EQ(page->GetFinalDriveRatioText()->GetValue(), wxS("5.24"));
+    EXPECT_EQ(page->GetUnitSystemBox()->GetSelection(), 1) << "Metric, as chosen";
+    EXPECT_EQ(page->GetWeightText()->GetValue(), wxS("1250"));
+    EXPECT_EQ(page->GetWeightLabel()->GetLabel(), wxS("Weight (kg.)"));
+    EXPECT_NEAR(page->GetTireDiameter(), 24.878, 0.001);
+
+    // English chosen and nothing else done: it comes back as English.
+    page->GetUnitSystemBox()->SetSelection(0);
+    wxCommandEvent english(wxEVT_RADIOBOX, DynoFrame::ID_UNIT_SYSTEM);
+    english.SetEventObject(page->GetUnitSystemBox());
+    page->GetUnitSystemBox()->GetEventHandler()->ProcessEvent(english);
+    Restart();
+    page = FixedPage<DynoFrame>(TorvaneFrame::kDynoPage);
+    ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetUnitSystemBox()->GetSelection(), 0);
     EXPECT_EQ(page->GetWeightText()->GetValue(), wxS("2756"));
-    EXPECT_NEAR(page->GetTireDiameter(), 24.878, 0.001);
+    EXPECT_EQ(page->GetWeightLabel()->GetLabel(), wxS("Weight (lbs.)"));
 
     FleetDatabase fleet;
     frame->Close(true);
