@@ -279,14 +279,12 @@ void PWDataMap::UpdateSelector()
     for (int i = 0; i < 7; ++i)
         m_toolBar->ToggleTool(IdFirstDisplayType + i, i == type);
     m_toolBar->ToggleTool(IdFirstMap + static_cast<int>(m_current), true);
-    // Maps without parameters are not offered one by one: the first of them stands for a new
-    // map, the others wait until it is set up (the shown map stays reachable whatever it is).
-    bool newOffered = false;
+    // Only the maps that exist are offered (and the shown one, whatever it is); a map is made
+    // from a template or the settings of the shown one.
     for (uint32_t i = 0; i < kMapCount; ++i) {
         const bool unused = IsUnusedMap(*m_maps[i]);
         const int id = IdFirstMap + static_cast<int>(i);
-        m_toolBar->EnableTool(id, !unused || i == m_current || !newOffered);
-        newOffered = newOffered || unused;
+        m_toolBar->EnableTool(id, !unused || i == m_current);
         // The catalog holds one text per map; the title goes in by replacement, not as a format,
         // so a title with '%' in it is shown as it is.
         wxString help = wxGetTranslation(wxString::Format(wxS("Map %u - %%s"), i + 1));

@@ -248,6 +248,9 @@ PString PWDataMapInfo::GetCellText(int32_t row, int32_t column) const
     const int64_t k = FilledCellIndex(row, column);
     if (k < 0)
         return PString();
+    // A count is a whole number of samples: no decimals of the cell parameter's precision.
+    if (cell_display_value_type == DisplayCellCount)
+        return FormatScaledValue(cell_counts[static_cast<uint32_t>(k)], cell_display_factor, 0);
     return FormatScaledValue(CellStatistic(static_cast<uint32_t>(k)), cell_display_factor, cell_display_precision);
 }
 
@@ -256,6 +259,9 @@ wxColour PWDataMapInfo::GetCellColour(int32_t row, int32_t column) const
     const int64_t k = FilledCellIndex(row, column);
     if (k < 0)
         return wxColour(255, 255, 255, wxALPHA_OPAQUE);
+    // The colour scale is the cell parameter's: a count on it would read as a value.
+    if (cell_display_value_type == DisplayCellCount)
+        return kCountColour;
     double d = CellStatistic(static_cast<uint32_t>(k));
     if (d < minimum_value)
         d = minimum_value;

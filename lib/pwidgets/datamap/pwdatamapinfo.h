@@ -32,6 +32,10 @@ public:
         DisplayStandardDeviation = 6,
     };
 
+    // The fill of a filled cell that shows its count: neutral, as the colour scale is the cell
+    // parameter's (black text reads on it at over 15:1).
+    static inline const wxColour kCountColour{224, 224, 224};
+
     // A file could otherwise ask for millions of cells; break points past these are ignored.
     static constexpr uint32_t kMaxBreakPoints = 100;
     // Decimals of the single-digit precision of the number format.

@@ -176,7 +176,7 @@ TEST_F(DataMapTest, TheToolbarHoldsItsToolsInOrderWithTheirPictures)
         const wxToolBarToolBase *tool = tools->GetToolByPos(static_cast<int>(expected.size()) + i);
         EXPECT_EQ(tool->GetId(), 32312 + i);
         EXPECT_EQ(tool->GetKind(), wxITEM_RADIO);
-        // Empty maps are not offered one by one: the first stands for a new one.
+        // Only the maps that exist are offered, and the shown one.
         EXPECT_EQ(tool->GetShortHelp().utf8_string(), "Map " + std::to_string(i + 1) + " - New Data Map");
         EXPECT_EQ(tool->IsEnabled(), i == 0) << i;
     }
@@ -259,8 +259,8 @@ TEST_F(DataMapTest, ASampleReachesEveryMapAndRedrawsOneCellOfTheShownOne)
 
     Command(32313);
     EXPECT_EQ(m_map->GetCurrentMapIndex(), 1u);
-    EXPECT_EQ(Cell(2, 6), "2.0");
-    EXPECT_EQ(Cell(19, 0), "1.0");
+    EXPECT_EQ(Cell(2, 6), "2");
+    EXPECT_EQ(Cell(19, 0), "1");
     EXPECT_EQ(Cell(0, 0), "");
     Command(32314);
     for (int r = 0; r < 20; ++r)
@@ -276,7 +276,7 @@ TEST_F(DataMapTest, TheDisplayToolsChooseTheStatisticAndNotifyAChange)
     for (double v : {10.0, 20.0, 60.0})
         Sample(4, 4, v);
     const std::vector<std::pair<int, std::string>> cases = {
-        {32305, "3.0"}, {32306, "60.0"}, {32307, "30.0"}, {32308, "10.0"},
+        {32305, "3"}, {32306, "60.0"}, {32307, "30.0"}, {32308, "10.0"},
         {32309, "60.0"}, {32310, "50.0"}, {32311, "21.6"},
     };
     int changes = 0;
@@ -477,6 +477,49 @@ TEST_F(DataMapTemplateTest, ASavedTemplateIsEncipheredAndLoadsIntoAnotherMap)
     for (uint32_t i = 0; i < m_map->GetMapInfo(4)->cell_counts.GetCount(); ++i)
         ASSERT_EQ(m_map->GetMapInfo(4)->cell_counts[i], 0.0);
     EXPECT_EQ(g_changes, 0) << "loading by the caller notifies nothing; the command does";
+}
+
+// The shipped templates each name their statistic: the display buttons show the one of the map
+// shown, as soon as it is shown; a count is shown as a whole number on a neutral fill, not on the
+// cell parameter's colour scale; and only the maps that exist are offered.
+TEST_F(DataMapTemplateTest, TheButtonsShowTheShownMapsStatisticFromItsTemplate)
+{
+    const std::vector<std::pair<const char *, int>> templates = {
+        {"spark_map.dmt", 32306}, {"engine_load_map.dmt", 32305}, {"stft_bank1_map.dmt", 32307},
+        {"ltft_bank1_map.dmt", 32307}};
+    for (uint32_t i = 0; i < templates.size(); ++i)
+        ASSERT_TRUE(m_map->LoadTemplateFile(wxString::FromUTF8(std::string(DATAMAP_TEMPLATE_DIR "/") + templates[i].first), i));
+    wxToolBar *tools = m_map->GetToolBar();
+    for (uint32_t i = 0; i < templates.size(); ++i) {
+        SCOPED_TRACE(templates[i].first);
+        Command(32312 + static_cast<int>(i));
+        for (int tool = 32305; tool <= 32311; ++tool)
+            EXPECT_EQ(tools->GetToolState(tool), tool == templates[i].second) << tool;
+    }
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(tools->GetToolEnabled(32312 + i), i < 4) << "map " << i + 1;
+
+    // The load map counts: three samples in one cell.
+    Command(32313);
+    PWDataMapInfo *load = m_map->GetMapInfo(1);
+    for (int n = 0; n < 3; ++n) {
+        for (int32_t units : {0, 1}) {
+            g_values[{Utf8(load->column_pid), units}] = 2000;
+            g_values[{Utf8(load->row_pid), units}] = 50;
+            g_values[{Utf8(load->cell_pid), units}] = 40;
+        }
+        m_map->AddSample(CurrentValue);
+    }
+    bool found = false;
+    for (int row = 0; row < m_map->GetGrid()->GetNumberRows() && !found; ++row)
+        for (int column = 0; column < m_map->GetGrid()->GetNumberCols() && !found; ++column) {
+            if (Cell(row, column).empty())
+                continue;
+            found = true;
+            EXPECT_EQ(Cell(row, column), "3");
+            EXPECT_EQ(m_map->GetGrid()->GetCellBackgroundColour(row, column), PWDataMapInfo::kCountColour);
+        }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(DataMapTemplateTest, BadTemplatesLeaveTheMapAsItWas)

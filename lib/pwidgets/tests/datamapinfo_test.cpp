@@ -187,7 +187,7 @@ TEST_F(DataMapInfoTest, GathersTheStatisticsOfEachCell)
     EXPECT_EQ(g_lookups, 3);
     struct Shown { int32_t type; const char *one; const char *two; };
     const Shown shown[] = {
-        {PWDataMapInfo::DisplayCellCount, "1.0", "2.0"},     {PWDataMapInfo::DisplayLastValue, "12.0", "20.0"},
+        {PWDataMapInfo::DisplayCellCount, "1", "2"},         {PWDataMapInfo::DisplayLastValue, "12.0", "20.0"},
         {PWDataMapInfo::DisplayAverageValue, "12.0", "16.0"}, {PWDataMapInfo::DisplayMinimumValue, "12.0", "12.0"},
         {PWDataMapInfo::DisplayMaximumValue, "12.0", "20.0"}, {PWDataMapInfo::DisplayRange, "0.0", "8.0"},
         {PWDataMapInfo::DisplayStandardDeviation, "0.0", "4.0"}, {42, "12.0", "16.0"},
@@ -204,7 +204,7 @@ TEST_F(DataMapInfoTest, GathersTheStatisticsOfEachCell)
     // The display factor scales every statistic, the count included.
     map.cell_display_value_type = PWDataMapInfo::DisplayCellCount;
     map.cell_display_factor = 2.0;
-    EXPECT_EQ(Utf8(map.GetCellText(1, 1)), "4.0");
+    EXPECT_EQ(Utf8(map.GetCellText(1, 1)), "4") << "a count is a whole number";
     // Only that cell holds samples; an index outside the grid is empty, and the row comes first.
     EXPECT_EQ(Utf8(map.GetCellText(1, 0)), "");
     EXPECT_EQ(Utf8(map.GetCellText(0, 1)), "");
