@@ -223,9 +223,20 @@ TEST_F(DriveRoadTest, AFirstStartFillsTheShippedDataMapsWhileMonitoring)
     ASSERT_NE(page, nullptr);
     PWDataMap *maps = page->GetDataMap();
     ASSERT_EQ(maps->GetMapInfo(1)->map_title.ToWxString(), wxS("Engine Load"));
-    // Only the shipped maps and one new one are offered.
+    // Only the shipped maps are offered; each shown map's buttons show its template's statistic.
     for (uint32_t i = 0; i < PWDataMap::kMapCount; ++i)
-        EXPECT_EQ(maps->GetToolBar()->GetToolEnabled(PWDataMap::IdFirstMap + int(i)), i <= 4) << i;
+        EXPECT_EQ(maps->GetToolBar()->GetToolEnabled(PWDataMap::IdFirstMap + int(i)), i < 4) << i;
+    const int statistics[] = {PWDataMapInfo::DisplayLastValue, PWDataMapInfo::DisplayCellCount,
+                              PWDataMapInfo::DisplayAverageValue, PWDataMapInfo::DisplayAverageValue};
+    for (int shown : {1, 2, 3, 0, 1}) {
+        wxCommandEvent pick(wxEVT_TOOL, PWDataMap::IdFirstMap + shown);
+        pick.SetEventObject(maps->GetToolBar());
+        maps->GetToolBar()->ProcessWindowEvent(pick);
+        for (int type = 0; type < 7; ++type)
+            EXPECT_EQ(maps->GetToolBar()->GetToolState(PWDataMap::IdFirstDisplayType + type),
+                      type == statistics[shown])
+                << "map " << shown + 1 << " button " << type;
+    }
 
     clock.Run(45.0, 4.0);
     Command(kMonitorId);
