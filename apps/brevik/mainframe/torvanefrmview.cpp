@@ -133,6 +133,14 @@ void TorvaneFrame::OnCalculator(wxCommandEvent &)
 
 void TorvaneFrame::OnScriptEditor(wxCommandEvent &)
 {
+    // The capture runs the scripts the editor changes: it waits for the capture to end, and says
+    // so rather than doing nothing.
+    if (IsCaptureActive()) {
+        wxMessageBox(_("The script editor cannot be opened while data logging is active.\n\nStop "
+                       "logging (Logging > Stop), then open the script editor."),
+                     _("Script Editor"), wxOK | wxICON_INFORMATION | wxCENTRE, this);
+        return;
+    }
     ScriptListDialog dialog(this, kScriptListDialogId, _("Script List"), wxDefaultPosition,
                             kToolWindowSize);
     dialog.ShowModal();
@@ -140,7 +148,8 @@ void TorvaneFrame::OnScriptEditor(wxCommandEvent &)
 
 void TorvaneFrame::OnUpdateScriptEditor(wxUpdateUIEvent &event)
 {
-    event.Enable(!IsCaptureActive());
+    // Offered while logging too, so that the command can say what to stop first.
+    event.Enable(true);
 }
 
 void TorvaneFrame::OnPluginManager(wxCommandEvent &)

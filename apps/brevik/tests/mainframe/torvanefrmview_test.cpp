@@ -176,13 +176,19 @@ TEST_F(ViewCommandsTest, ToolDialogsOpenUnderTheirIdsAndTitles)
         EXPECT_NE(recorder.shown[0].message.find("vehicle manager database has not been opened"),
                   std::string::npos);
     }
-    // The script editor waits for every capture to end; the other tools do not.
+    // The script editor waits for every capture to end, and says what to stop first; the other
+    // tools do not wait.
     for (ObdiiCaptureMode mode : {kObdiiCaptureMonitoring, kObdiiCaptureRecording}) {
         SetObdiiConnected(1);
         SetCaptureMode(mode);
         UiState state = Update(kScriptEditorId);
-        EXPECT_TRUE(state.setEnabled);
-        EXPECT_FALSE(state.enabled);
+        EXPECT_TRUE(state.enabled);
+        DialogRecorder recorder;
+        Command(kScriptEditorId);
+        ASSERT_EQ(recorder.shown.size(), 1u);
+        EXPECT_EQ(recorder.shown[0].title, "Script Editor");
+        EXPECT_NE(recorder.shown[0].message.find("Stop logging (Logging > Stop)"), std::string::npos)
+            << recorder.shown[0].message;
     }
     SetCaptureMode(kObdiiCaptureIdle);
     EXPECT_TRUE(Update(kScriptEditorId).enabled);
