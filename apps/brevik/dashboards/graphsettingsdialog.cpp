@@ -1120,6 +1120,8 @@ void GraphSettingsDialog::RefreshGeneralPage()
         if (m_parameterList->GetString(static_cast<unsigned>(i)) != label)
             m_parameterList->SetString(static_cast<unsigned>(i), label);
     }
+    // Parameter names are long ("Engine coolant temperature"): the list is as wide as they are.
+    FitListBoxToStrings(m_parameterList);
     ShowText(m_pid, slot.uniqueId);
     m_english->SetValue(slot.unitSystem == 1);
     m_metric->SetValue(slot.unitSystem != 1);

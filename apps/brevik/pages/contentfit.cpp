@@ -90,6 +90,42 @@ void FitListBoxToRows(wxListBox *list, int rows)
     list->SetMinSize(minimum);
 }
 
+namespace {
+
+// The top-level window lays out again around a control whose minimum grew, growing itself when
+// its content no longer fits its client area.
+void GrowTopLevelToContent(wxWindow *control)
+{
+    wxWindow *top = wxGetTopLevelParent(control);
+    if (!top || !top->GetSizer())
+        return;
+    const wxSize wanted = top->GetSizer()->GetMinSize();
+    const wxSize client = top->GetClientSize();
+    if (wanted.x > client.x || wanted.y > client.y)
+        top->SetClientSize(AtLeast(client, wanted));
+    top->Layout();
+}
+
+} // namespace
+
+void FitListBoxToStrings(wxListBox *list)
+{
+    if (!list)
+        return;
+    int widest = 0;
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        widest = std::max(widest, list->GetTextExtent(list->GetString(i)).x);
+    // The row's padding and the list's frame, about 12 pixels a side in the desktop's theme, and
+    // room for the scroll bar the theme overlays while the pointer is over the list.
+    const int width = widest + 24 + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list);
+    wxSize minimum = list->GetMinSize();
+    if (minimum.x >= width)
+        return;
+    minimum.x = width;
+    list->SetMinSize(minimum);
+    GrowTopLevelToContent(list);
+}
+
 void FitTextFieldToFont(wxTextCtrl *field)
 {
     if (!field)
@@ -104,12 +140,5 @@ void FitTextFieldToFont(wxTextCtrl *field)
     // A huge font is shown in part rather than pushing the window off the screen.
     const wxSize need(std::min(width + 20, 600), std::min(height + 12, 200));
     field->SetMinSize(need);
-    wxWindow *top = wxGetTopLevelParent(field);
-    if (!top || !top->GetSizer())
-        return;
-    const wxSize wanted = top->GetSizer()->GetMinSize();
-    const wxSize client = top->GetClientSize();
-    if (wanted.x > client.x || wanted.y > client.y)
-        top->SetClientSize(AtLeast(client, wanted));
-    top->Layout();
+    GrowTopLevelToContent(field);
 }

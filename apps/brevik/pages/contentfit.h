@@ -42,6 +42,10 @@ void FitListToColumns(wxListCtrl *list, const wxSize &minimum, int rows = 0);
 // the theme draws only while the pointer is over it.
 void FitListBoxToRows(wxListBox *list, int rows);
 
+// The list box's minimum width holds its widest entry whole (never narrowed), and the window it
+// is in lays out again, growing when its content no longer fits.
+void FitListBoxToStrings(wxListBox *list);
+
 // After a font change: the field's minimum becomes its whole text in the new font (up to 600 by
 // 200 pixels), and the window it is in lays out again, growing when its content no longer fits.
 void FitTextFieldToFont(wxTextCtrl *field);

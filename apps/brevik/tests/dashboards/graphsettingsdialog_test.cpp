@@ -295,6 +295,23 @@ TEST_F(GraphSettingsDialogTest, EveryPageShowsItsTextsWholeAndEveryParameterSlot
     dialog->Hide();
 }
 
+// A parameter's name in the slot list shows whole, however long, beside the list's own padding.
+TEST_F(GraphSettingsDialogTest, TheParameterListIsAsWideAsItsNames)
+{
+    Graph graph = Customised();
+    const wxString longName = wxS("SAE.ENGINE_COOLANT_TEMPERATURE_SENSOR_2");
+    graph.GetInfo().parameter_info[2].uniqueId = longName;
+    dialog->SetGraph(graph);
+    dialog->Show();
+    ShowPage(0);
+    ProcessDashboardEvents();
+    auto *list = Find<wxListBox>(Dialog::kParameterListId);
+    ASSERT_EQ(list->GetString(2), longName);
+    EXPECT_GE(list->GetClientSize().x, list->GetTextExtent(longName).x + 16) << "the name is not cut";
+    EXPECT_EQ(sizing::CutTexts(dialog->GetNotebook()->GetPage(0)), std::vector<std::string>{});
+    dialog->Hide();
+}
+
 TEST_F(GraphSettingsDialogTest, ShowingEveryPageAndEntryNeverChangesTheCopy)
 {
     // Values no control can show, as files may hold them.
