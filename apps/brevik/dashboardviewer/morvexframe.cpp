@@ -11,6 +11,7 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
+#include <wx/toplevel.h>
 
 #include "base/archive/parchivezip.h"
 #include "base/files/pfilestdio.h"
@@ -42,6 +43,7 @@ wxBEGIN_EVENT_TABLE(MorvexFrame, TorvaneChildFrame)
     EVT_UPDATE_UI(MorvexFrame::kEditId, MorvexFrame::OnUpdateEdit)
     EVT_TOOL(MorvexFrame::kPrintId, MorvexFrame::OnPrint)
     EVT_TOOL(MorvexFrame::kExportId, MorvexFrame::OnExport)
+    EVT_MENU(MorvexFrame::kFullScreenMenuId, MorvexFrame::OnFullScreenCommand)
     EVT_COMBOBOX(MorvexFrame::kRecentBoxId, MorvexFrame::OnRecentChosen)
     EVT_TEXT(MorvexFrame::kRecentBoxId, MorvexFrame::OnRecentText)
     EVT_UPDATE_UI(MorvexFrame::kRecentBoxId, MorvexFrame::OnUpdateRecent)
@@ -51,6 +53,7 @@ wxEND_EVENT_TABLE()
 namespace {
 
 constexpr int kMainPrintCommand = 10359;
+constexpr int kMainFullScreenCommand = 10087;
 constexpr int kRecentBoxWidth = 350;
 const wxSize kPageSize(400, 300);
 const char kWildcard[] = wxTRANSLATE(
@@ -153,6 +156,38 @@ void MorvexFrame::BuildControls()
     sizer->Add(m_toolbar, 0, wxEXPAND, 5);
     m_renderPanel = new MorvexRenderPanel(this, kPanelId);
     sizer->Add(m_renderPanel, 1, wxEXPAND, 5);
+    m_renderPanel->Bind(wxEVT_CONTEXT_MENU, &MorvexFrame::OnContextMenu, this);
+}
+
+std::unique_ptr<wxMenu> MorvexFrame::BuildContextMenu()
+{
+    // The page's own tool commands, enabled as the tool bar has them, and the main window's full
+    // screen view.
+    auto menu = std::make_unique<wxMenu>();
+    for (const auto &tool : kTools) {
+        menu->Append(tool.id, wxGetTranslation(tool.label), wxGetTranslation(tool.help));
+        if (m_toolbar)
+            menu->Enable(tool.id, m_toolbar->GetToolEnabled(tool.id));
+    }
+    menu->AppendSeparator();
+    menu->AppendCheckItem(kFullScreenMenuId, _("Full Screen"), _("Shows the page on the whole screen"));
+    if (auto *main = dynamic_cast<wxTopLevelWindow *>(GetMainFrame()))
+        menu->Check(kFullScreenMenuId, main->IsFullScreen());
+    return menu;
+}
+
+void MorvexFrame::OnContextMenu(wxContextMenuEvent &event)
+{
+    UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    std::unique_ptr<wxMenu> menu = BuildContextMenu();
+    wxPoint at = event.GetPosition();
+    at = at == wxDefaultPosition ? wxPoint(0, 0) : m_renderPanel->ScreenToClient(at);
+    m_renderPanel->PopupMenu(menu.get(), at);
+}
+
+void MorvexFrame::OnFullScreenCommand(wxCommandEvent &)
+{
+    RunMainWindowCommand(kMainFullScreenCommand);
 }
 
 bool MorvexFrame::HasContent() const

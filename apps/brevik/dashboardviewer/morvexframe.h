@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // The page of the main window that shows one vector dashboard (".mvx") or plays one skin set
 // (".mvxs"): a toolbar over the render panel. Its content follows live and played-back values,
 // is saved into the configuration through the page's tab data and comes back with it.
@@ -14,6 +15,8 @@ class MorvexRenderPanel;
 class Quentboard;
 class TiXmlElement;
 class wxComboBox;
+class wxContextMenuEvent;
+class wxMenu;
 class wxKeyEvent;
 class wxToolBar;
 class wxUpdateUIEvent;
@@ -31,6 +34,8 @@ public:
     static constexpr int kPrintId = 20000;
     static constexpr int kExportId = 20001;
     static constexpr int kExportOptionsId = 10033;
+    // The right-click menu's own entry beside the tool commands.
+    static constexpr int kFullScreenMenuId = 20096;
     // The configuration's tab type of the page.
     static constexpr uint32_t kTabType = 2;
 
@@ -56,6 +61,9 @@ public:
     MorvexRenderPanel *GetRenderPanel() const { return m_renderPanel; }
     wxComboBox *GetRecentDashboardsBox() const { return m_recentBox; }
     wxToolBar *GetToolBar() const { return m_toolbar; }
+    // The right-click menu of the shown dashboard: open, save, edit, print, export image and full
+    // screen, each enabled as its command is.
+    std::unique_ptr<wxMenu> BuildContextMenu();
 
     void UpdateValues() override;
     void RefreshDisplay(int flag) override;
@@ -103,6 +111,8 @@ private:
     void OnPrint(wxCommandEvent &event);
     void OnExport(wxCommandEvent &event);
     void OnRecentChosen(wxCommandEvent &event);
+    void OnContextMenu(wxContextMenuEvent &event);
+    void OnFullScreenCommand(wxCommandEvent &event);
     void OnRecentText(wxCommandEvent &event);
     void OnUpdateRecent(wxUpdateUIEvent &event);
 

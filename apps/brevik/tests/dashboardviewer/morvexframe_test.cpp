@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <tinyxml.h>
+#include <wx/menu.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -287,6 +288,48 @@ TEST_F(MorvexPageTest, OpenLoadsTheDashboardAndTheRecentBoxFollows)
     EXPECT_EQ(GetGlobalSettings()->GetRecentDashboards()[0], wxString::FromUTF8(kFixture));
     EXPECT_EQ(box->GetCount(), 2u);
     EXPECT_EQ(box->GetValue(), wxS("Recent Dashboards..."));
+}
+
+// The page's right-click menu holds its own commands, enabled as the tool bar has them, and the
+// full screen view; a command chosen there does what its tool does.
+TEST_F(MorvexPageTest, TheRightClickMenuOffersThePagesCommandsAndFullScreen)
+{
+    const auto entries = [&] {
+        page->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        std::unique_ptr<wxMenu> menu = page->BuildContextMenu();
+        std::vector<std::pair<std::string, bool>> shown;
+        for (wxMenuItem *item : menu->GetMenuItems())
+            if (!item->IsSeparator())
+                shown.emplace_back(item->GetItemLabelText().utf8_string(), item->IsEnabled());
+        return shown;
+    };
+    const std::vector<std::pair<std::string, bool>> empty = {
+        {"Open Dashboard", true}, {"Save Dashboard", false}, {"Edit Dashboard", false},
+        {"Print Dashboard", true}, {"Export Dashboard Image", true}, {"Full Screen", true}};
+    EXPECT_EQ(entries(), empty);
+
+    // Open from the menu, as the menu sends it to the panel it popped up over.
+    {
+        FileAnswers files({wxString::FromUTF8(kFixture)});
+        wxCommandEvent open(wxEVT_MENU, MorvexFrame::kOpenId);
+        open.SetEventObject(page->GetRenderPanel());
+        page->GetRenderPanel()->GetEventHandler()->ProcessEvent(open);
+        EXPECT_EQ(files.titles.size(), 1u);
+    }
+    ASSERT_NE(page->GetDashboard(), nullptr);
+    const auto loaded = entries();
+    ASSERT_EQ(loaded.size(), 6u);
+    EXPECT_TRUE(loaded[1].second) << "Save";
+    EXPECT_TRUE(loaded[2].second) << "Edit";
+
+    wxCommandEvent full(wxEVT_MENU, MorvexFrame::kFullScreenMenuId);
+    full.SetEventObject(page->GetRenderPanel());
+    page->GetRenderPanel()->GetEventHandler()->ProcessEvent(full);
+    ProcessEventsAndIdle();
+    EXPECT_TRUE(frame->IsFullScreen());
+    page->GetRenderPanel()->GetEventHandler()->ProcessEvent(full);
+    ProcessEventsAndIdle();
+    EXPECT_FALSE(frame->IsFullScreen());
 }
 
 TEST_F(MorvexPageTest, BadFilesAreReportedAndLeaveTheRightMode)
