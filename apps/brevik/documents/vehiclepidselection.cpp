@@ -26,12 +26,13 @@ constexpr char16_t kUniqueId[] = u"unique_id";
 constexpr char16_t kUnitSystem[] = u"unit_system";
 constexpr char16_t kPriority[] = u"priority";
 
-// What the shipped data maps, graphs and tables show is among them (the calculated load), so that
-// they fill on a first start.
+// What the shipped data maps, graphs, tables and gauges show is among them (the calculated load,
+// the module voltage of the driver's dashboard's battery meter), so that they fill on a first
+// start and none shows a value that was never read.
 constexpr const char16_t *kDefaultPids[] = {
     u"SAE.RPM",     u"SAE.VSS",     u"SAE.MAP",     u"SAE.MAF",    u"SAE.IAT",
     u"SAE.ECT",     u"SAE.SPARKADV", u"SAE.LONGFT1", u"SAE.LONGFT2", u"SAE.SHRTFT1",
-    u"SAE.SHRTFT2", u"SAE.LAMBDA",  u"SAE.LOAD_ABS", u"SAE.TP",      u"SAE.LOAD_PCT"};
+    u"SAE.SHRTFT2", u"SAE.LAMBDA",  u"SAE.LOAD_ABS", u"SAE.TP",      u"SAE.LOAD_PCT", u"SAE.VPWR"};
 
 // A fixed-width field's text, which may fill its field without a terminator.
 template <size_t N> std::u16string_view FieldText(const char16_t (&field)[N])

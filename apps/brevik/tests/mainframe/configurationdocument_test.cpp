@@ -358,7 +358,7 @@ TEST_F(ConfigurationDocumentTest, BadFilesGiveTheirMessageAndOutcome)
         EXPECT_EQ(Narrow(document.GetVehicleInfo().GetVin()), c.newDocument ? "" : "KEPT");
         if (c.newDocument) {
             EXPECT_TRUE(document.IsUntitled());
-            EXPECT_EQ(document.GetPidSelection().GetSelectedPids().GetCount(), 15u);
+            EXPECT_EQ(document.GetPidSelection().GetSelectedPids().GetCount(), 16u);
         }
     }
 }
@@ -630,7 +630,7 @@ TEST_F(ConfigurationDocumentTest, NewMakesTheDefaultPagesFromShippedLayouts)
     EXPECT_FALSE(document.IsModified());
     EXPECT_TRUE(document.IsUntitled());
     EXPECT_TRUE(document.GetFileName().IsEmpty());
-    EXPECT_EQ(document.GetPidSelection().GetSelectedPids().GetCount(), 15u);
+    EXPECT_EQ(document.GetPidSelection().GetSelectedPids().GetCount(), 16u);
     EXPECT_EQ(host.pidInfoNotices, 1);
 }
 

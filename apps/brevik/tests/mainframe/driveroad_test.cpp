@@ -21,6 +21,8 @@
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
+#include "brevik/app/dashboardcallbacks.h"
+#include "brevik/dashboardviewer/morvexframe.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboards/dashboardparameters.h"
@@ -35,6 +37,8 @@
 #include "brevik/tools/dragstripframe.h"
 #include "brevik/tools/dragstriprenderpanel.h"
 #include "brevik/tools/dynoframe.h"
+#include "morvex/model/quentboard.h"
+#include "morvex/model/quentobdiivalue.h"
 #include "programroadsupport.h"
 #include "pwidgets/datamap/pwdatamap.h"
 #include "support/drivemodel.h"
@@ -51,6 +55,7 @@ constexpr int kRecordId = 10026;
 constexpr int kStopId = 10025;
 constexpr int kGraphsButtonId = 21533;
 constexpr int kDataMapsButtonId = 21500;
+constexpr int kMorvexStartEntryId = 21535;
 constexpr int kMonitorId = 10049;
 constexpr double kWattsPerHorsepower = 745.699872;
 constexpr double kQuarterMileMetres = 402.336;
@@ -391,6 +396,41 @@ TEST_F(DriveRoadTest, TheGraphsTabShowsSpeedAndEngineSpeedMovingTogetherInTown)
     // The engine speed and the road speed are read one after the other, so a frame taken while
     // the gear changes may fall between two gears.
     EXPECT_GE(onAGear, moving * 9 / 10);
+}
+
+// ---------------------------------------------------------------- shipped gauges
+
+// A first start with the default selection: every value the shipped driver's dashboard (the one
+// a new Morvex tab opens on) binds is read from the car, so its battery meter shows the car's
+// voltage (about 14.1 V), not 0.
+TEST_F(DriveRoadTest, TheShippedDashboardShowsTheCarsOwnValuesOnAFirstStart)
+{
+    // What the application object's start does for the vector dashboards' values.
+    RegisterDashboardCallbacks();
+    Drive(DriveCycle::City, 45.0);
+    StartAndConnect();
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kMorvexStartEntryId);
+    ProcessEventsAndIdle();
+    MorvexFrame *page = nullptr;
+    wxAuiNotebook *notebook = frame->GetNotebook();
+    for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab)
+        page = page ? page : dynamic_cast<MorvexFrame *>(notebook->GetPage(tab));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->GetDashboard(), nullptr);
+    clock.Run(45.0, 4.0);
+    Command(kRecordId);
+    ASSERT_TRUE(WaitFor([] { return IsRecording() != 0 && CurrentLogFile::GetFrameCount() >= 3; }));
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    ProcessEventsAndIdle();
+    const uint32_t last = CurrentLogFile::GetFrameCount() - 1;
+    for (const char16_t *id : {u"SAE.RPM", u"SAE.VSS", u"SAE.ECT", u"SAE.VPWR"}) {
+        SCOPED_TRACE(PString(id).ToWxString().utf8_string());
+        const double logged = FrameValue(last, id);
+        EXPECT_FALSE(std::isnan(logged)) << "scanned on a first start";
+        EXPECT_NEAR(page->GetDashboard()->GetValueNumber(id, QuentObdiiValue::kValueNumber, QuentObdiiValue::kMetric), logged, 0.05 + 0.01 * std::fabs(logged));
+    }
+    EXPECT_NEAR(FrameValue(last, u"SAE.VPWR"), 14.1, 0.5);
 }
 
 // ---------------------------------------------------------------- alerts

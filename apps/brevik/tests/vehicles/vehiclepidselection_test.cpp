@@ -6,7 +6,12 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,20 +75,44 @@ protected:
     int marks = 0;
 };
 
-// The calculated load is among them: the shipped data maps, graphs and tables show it.
-TEST_F(PidSelectionTest, DefaultsAreTheFifteenIdsInOrderAndCaseCounts)
+// The calculated load and the module voltage are among them: the shipped data maps, graphs,
+// tables and gauges show them.
+TEST_F(PidSelectionTest, DefaultsAreTheSixteenIdsInOrderAndCaseCounts)
 {
     selection.ResetSelection(true);
     EXPECT_EQ(Ids(selection.GetSelectedPids()),
               (std::vector<std::string>{"SAE.RPM", "SAE.VSS", "SAE.MAP", "SAE.MAF", "SAE.IAT",
                                         "SAE.ECT", "SAE.SPARKADV", "SAE.LONGFT1", "SAE.LONGFT2",
                                         "SAE.SHRTFT1", "SAE.SHRTFT2", "SAE.LAMBDA",
-                                        "SAE.LOAD_ABS", "SAE.TP", "SAE.LOAD_PCT"}));
+                                        "SAE.LOAD_ABS", "SAE.TP", "SAE.LOAD_PCT", "SAE.VPWR"}));
     EXPECT_TRUE(selection.IsPidSelected(u"SAE.RPM"));
     EXPECT_FALSE(selection.IsPidSelected(u"sae.rpm"));
     EXPECT_EQ(marks, 0);
     selection.ResetSelection(false);
     EXPECT_EQ(selection.GetSelectedPids().GetCount(), 0u);
+}
+
+// Every parameter a shipped page binds (the vector gauges and skin set, the classic dashboards,
+// the data maps) is scanned by the default selection: none shows a value that was never read.
+TEST_F(PidSelectionTest, EveryParameterOfTheShippedPagesIsInTheDefaults)
+{
+    selection.ResetSelection(true);
+    std::set<std::string> bound;
+    const std::regex id("SAE\\.[A-Z0-9_]+");
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(BREVIK_SHIPPED_DATA_DIR)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".mvx" && extension != ".xml" && extension != ".dmt" && extension != ".vdl"))
+            continue;
+        if (entry.path().filename() == "errorscreen.mvx")
+            continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator match(text.begin(), text.end(), id), end; match != end; ++match)
+            bound.insert(match->str());
+    }
+    ASSERT_FALSE(bound.empty());
+    for (const std::string &pid : bound)
+        EXPECT_TRUE(selection.IsPidSelected(PString(wxString::FromUTF8(pid)))) << pid;
 }
 
 TEST_F(PidSelectionTest, SelectAndDeselectReportOnlyChanges)
@@ -97,7 +126,7 @@ TEST_F(PidSelectionTest, SelectAndDeselectReportOnlyChanges)
     selection.DeselectPid(u"SAE.VSS");
     EXPECT_EQ(marks, 2);
     EXPECT_FALSE(selection.IsPidSelected(u"SAE.VSS"));
-    EXPECT_EQ(selection.GetSelectedPids().GetCount(), 15u);
+    EXPECT_EQ(selection.GetSelectedPids().GetCount(), 16u);
 }
 
 TEST_F(PidSelectionTest, SettingsMatchIgnoringCaseAndAlwaysReport)
