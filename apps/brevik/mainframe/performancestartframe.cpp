@@ -10,7 +10,7 @@ const StartPageEntry kEntries[] = {
     {21512, "images/wheel.png", wxTRANSLATE("Dyno"),
      wxTRANSLATE("Measures your vehicle's horsepower and torque")},
     {21513, "images/trafficlight_green.png", wxTRANSLATE("Drag Strip"),
-     wxTRANSLATE("Measures your vehicles quarter mile time and speed")},
+     wxTRANSLATE("Measures your vehicle's quarter mile time and speed")},
 };
 
 } // namespace

@@ -25,7 +25,9 @@ const char16_t kSpeedPid[] = u"SAE.VSS";
 constexpr int kDefaultStagingCount = 10;
 constexpr int kMaxStagingCount = 60;
 constexpr int kScanModePidLogging = 1;
-const wxColour kStatusColour(255, 0, 0);
+// Dark blue reads on the panel's grey at over 4.5:1 (pure red read at 3.5:1); red is for the
+// red light alone.
+const wxColour kStatusColour(0, 0, 160);
 
 // The widest texts the status labels show, so that the layout does not move while they change.
 const char *const kStatusSamples[] = {"000000.000 sec", "0000.000 mph", "000000.0 meters",

@@ -39,8 +39,21 @@ const SlipRow kEnglishRows[] = {
     {wxTRANSLATE("1/4 Mile Speed .................."), wxTRANSLATE("%.3f mph"), &DragStripTimeSlip::quarter_mile_speed},
 };
 
-// A reaction time below this is a start before the green light, shown in red.
+// A reaction time below this is a start before the green light, shown in red: a red that reads
+// on the slip's white at 5.9:1.
 constexpr double kRedReactionBelow = 0.5;
+const char kRedLightColour[] = "#C00000";
+// What a value the run has not given shows: the mark was not passed, or there was no run.
+const char kNoValue[] = "--";
+
+// A slip no run has filled: no reaction and no mark passed.
+bool IsEmptySlip(const DragStripTimeSlip &slip)
+{
+    for (const DragStripValueField &field : kDragStripValueFields)
+        if (slip.*field.member != 0.0)
+            return false;
+    return true;
+}
 
 wxString Tr(const char *text)
 {
@@ -53,18 +66,30 @@ wxString ValueRow(const wxString &label, const wxString &value)
            wxS("</td></tr>");
 }
 
-wxString ReactionValue(double reaction)
+wxString ReactionValue(const DragStripTimeSlip &slip)
 {
-    if (reaction < kRedReactionBelow)
-        return wxString::Format(Tr("<font color=#FF0000>%.3f sec</font>"), reaction);
-    return wxString::Format(Tr("%.3f sec"), reaction);
+    if (IsEmptySlip(slip))
+        return kNoValue;
+    const wxString value = wxString::Format(Tr("%.3f sec"), slip.reaction_time);
+    if (slip.reaction_time < kRedReactionBelow)
+        return wxS("<font color=") + wxString(kRedLightColour) + wxS(">") + value + wxS("</font>");
+    return value;
+}
+
+wxString MarkValue(const char *format, double value)
+{
+    return value == 0.0 ? wxString(kNoValue) : wxString::Format(Tr(format), value);
 }
 
 } // namespace
 
 wxString BuildDragStripTimeSlipHtml(const DragStripTimeSlip &slip, bool whitePage, bool metric)
 {
+    // The time of the run: a slip without a run has none (the page's reset time is no run's).
+    const bool empty = IsEmptySlip(slip);
     const wxDateTime when(static_cast<time_t>(slip.time_slip_time));
+    const wxString day = empty ? wxString(wxS("&nbsp;")) : when.Format(wxS("%A, %B %d, %Y"));
+    const wxString clock = empty ? wxString(wxS("&nbsp;")) : when.Format(wxS("%I:%M:%S %p"));
     wxString html;
     html << wxS("<html>") << (whitePage ? wxS("<body bgcolor=#FFFFFF>") : wxS("<body bgcolor=#808080>"))
          << wxS("<pre>");
@@ -84,14 +109,13 @@ wxString BuildDragStripTimeSlipHtml(const DragStripTimeSlip &slip, bool whitePag
          << wxS("</b></font></center></td></tr>");
     html << wxS("<tr><td colspan=2><center><font size=+1 color=#000000><b>") << Tr("Time Slip")
          << wxS("</b></font></center></td></tr>");
-    html << wxS("<tr><td colspan=2><center>") << when.Format(wxS("%A, %B %d, %Y"))
+    html << wxS("<tr><td colspan=2><center>") << day << wxS("</center></td></tr>");
+    html << wxS("<tr><td colspan=2><center>") << clock << (whitePage ? lines2 : wxS("<br>"))
          << wxS("</center></td></tr>");
-    html << wxS("<tr><td colspan=2><center>") << when.Format(wxS("%I:%M:%S %p")) << (whitePage ? lines2 : wxS("<br>"))
-         << wxS("</center></td></tr>");
-    html << ValueRow(Tr("Reaction Time ..................."), ReactionValue(slip.reaction_time));
+    html << ValueRow(Tr("Reaction Time ..................."), ReactionValue(slip));
     const SlipRow *rows = metric ? kMetricRows : kEnglishRows;
     for (size_t i = 0; i < std::size(kEnglishRows); ++i)
-        html << ValueRow(Tr(rows[i].label), wxString::Format(Tr(rows[i].format), slip.*rows[i].member));
+        html << ValueRow(Tr(rows[i].label), MarkValue(rows[i].format, slip.*rows[i].member));
     html << wxS("<tr><td colspan=2><center>") << (whitePage ? wxS("<br><br><br>") : wxString())
          << wxS("</center></td></tr></table></td><td></td>"
                 "</tr></table></td></tr></table></td></tr></table></td></tr></table></pre></body>"

@@ -186,7 +186,7 @@ TEST_F(StartPagesTest, EachPageShowsTheLogoAboveItsEntries)
           {21500, "Tire Management", "Displays tire pressure, size, and other information"}}},
         {TorvaneFrame::kPerformanceStartPage, 21501,
          {{21512, "Dyno", "Measures your vehicle's horsepower and torque"},
-          {21513, "Drag Strip", "Measures your vehicles quarter mile time and speed"}}},
+          {21513, "Drag Strip", "Measures your vehicle's quarter mile time and speed"}}},
         {TorvaneFrame::kDashboardsStartPage, 21531,
          {{21532, "Gauges", "Opens a new Morvex gauges tab"},
           {21533, "Graphs", "Opens a new graphs tab"},

@@ -43,32 +43,48 @@ DragStripTimeSlip Sample()
     return slip;
 }
 
+// A slip no run filled: no reaction, no mark passed.
+bool Empty(const DragStripTimeSlip &slip)
+{
+    for (const DragStripValueField &field : kDragStripValueFields)
+        if (slip.*field.member != 0.0)
+            return false;
+    return true;
+}
+
+// A mark's value, or "--" for a mark the run did not pass.
+std::string Mark(const char *format, double value)
+{
+    return value == 0.0 ? "--" : Fixed(format, value);
+}
+
 // The slip as its piece list describes it.
 std::string Expected(const DragStripTimeSlip &slip, bool white, bool metric)
 {
     const wxDateTime when(static_cast<time_t>(slip.time_slip_time));
-    const std::string reaction = slip.reaction_time < 0.5
-                                     ? Fixed("<font color=#FF0000>%.3f sec</font>", slip.reaction_time)
-                                     : Fixed("%.3f sec", slip.reaction_time);
+    const bool empty = Empty(slip);
+    const std::string reaction = empty                     ? "--"
+                                 : slip.reaction_time < 0.5 ? Fixed("<font color=#C00000>%.3f sec</font>", slip.reaction_time)
+                                                            : Fixed("%.3f sec", slip.reaction_time);
     std::vector<std::string> rows = {Row("Reaction Time ...................", reaction)};
     if (metric) {
-        rows.push_back(Row("20m Time ........................", Fixed("%.3f sec", slip.twenty_meter_time)));
-        rows.push_back(Row("100m Time .......................", Fixed("%.3f sec", slip.one_hundred_meter_time)));
-        rows.push_back(Row("0 to 100 km/h ...................", Fixed("%.3f sec", slip.zero_to_one_hundred_time)));
-        rows.push_back(Row("200m ET .........................", Fixed("%.3f sec", slip.two_hundred_meter_time)));
-        rows.push_back(Row("200m Speed ......................", Fixed("%.3f km/h", slip.two_hundred_meter_speed)));
-        rows.push_back(Row("300m Time .......................", Fixed("%.3f sec", slip.three_hundred_meter_time)));
-        rows.push_back(Row("400m ET .........................", Fixed("%.3f sec", slip.four_hundred_meter_time)));
-        rows.push_back(Row("400m Speed ......................", Fixed("%.3f km/h", slip.four_hundred_meter_speed)));
+        rows.push_back(Row("20m Time ........................", Mark("%.3f sec", slip.twenty_meter_time)));
+        rows.push_back(Row("100m Time .......................", Mark("%.3f sec", slip.one_hundred_meter_time)));
+        rows.push_back(Row("0 to 100 km/h ...................", Mark("%.3f sec", slip.zero_to_one_hundred_time)));
+        rows.push_back(Row("200m ET .........................", Mark("%.3f sec", slip.two_hundred_meter_time)));
+        rows.push_back(Row("200m Speed ......................", Mark("%.3f km/h", slip.two_hundred_meter_speed)));
+        rows.push_back(Row("300m Time .......................", Mark("%.3f sec", slip.three_hundred_meter_time)));
+        rows.push_back(Row("400m ET .........................", Mark("%.3f sec", slip.four_hundred_meter_time)));
+        rows.push_back(Row("400m Speed ......................", Mark("%.3f km/h", slip.four_hundred_meter_speed)));
     } else {
-        rows.push_back(Row("60' Time ........................", Fixed("%.3f sec", slip.sixty_foot_time)));
-        rows.push_back(Row("330' Time .......................", Fixed("%.3f sec", slip.three_thirty_foot_time)));
-        rows.push_back(Row("0 to 60 MPH .....................", Fixed("%.3f sec", slip.zero_to_sixty_time)));
-        rows.push_back(Row("1/8 Mile ET .....................", Fixed("%.3f sec", slip.eighth_mile_time)));
-        rows.push_back(Row("1/8 Mile Speed ..................", Fixed("%.3f mph", slip.eighth_mile_speed)));
-        rows.push_back(Row("1000' Time ......................", Fixed("%.3f sec", slip.thousand_foot_time)));
-        rows.push_back(Row("1/4 Mile ET .....................", Fixed("%.3f sec", slip.quarter_mile_time)));
-        rows.push_back(Row("1/4 Mile Speed ..................", Fixed("%.3f mph", slip.quarter_mile_speed)));
+        rows.push_back(Row("60' Time ........................", Mark("%.3f sec", slip.sixty_foot_time)));
+        rows.push_back(Row("330' Time .......................", Mark("%.3f sec", slip.three_thirty_foot_time)));
+        rows.push_back(Row("0 to 60 MPH .....................", Mark("%.3f sec", slip.zero_to_sixty_time)));
+        rows.push_back(Row("1/8 Mile ET .....................", Mark("%.3f sec", slip.eighth_mile_time)));
+        rows.push_back(Row("1/8 Mile Speed ..................", Mark("%.3f mph", slip.eighth_mile_speed)));
+        rows.push_back(Row("1000' Time ......................", Mark("%.3f sec", slip.thousand_foot_time)));
+        rows.push_back(Row("1/4 Mile ET .....................", Mark("%.3f sec", slip.quarter_mile_time)));
+        rows.push_back(Row("1/4 Mile Speed ..................", Mark("%.3f mph", slip.quarter_mile_speed)));
     }
     // The printed slip keeps its blank lines; on screen one line each keeps the rows above the fold.
     const std::string br = "<br>";
@@ -87,9 +103,9 @@ std::string Expected(const DragStripTimeSlip &slip, bool white, bool metric)
         GetEditionTitle().utf8_string() + " Drag Strip", br2, "</b></font></center>", "</td>", "</tr>",
         "<tr>", "<td colspan=2>", "<center><font size=+1 color=#000000><b>", "Time Slip",
         "</b></font></center>", "</td>", "</tr>",
-        "<tr>", "<td colspan=2>", "<center>", when.Format(wxS("%A, %B %d, %Y")).utf8_string(),
+        "<tr>", "<td colspan=2>", "<center>", empty ? "&nbsp;" : when.Format(wxS("%A, %B %d, %Y")).utf8_string(),
         "</center>", "</td>", "</tr>",
-        "<tr>", "<td colspan=2>", "<center>", when.Format(wxS("%I:%M:%S %p")).utf8_string(), white ? br2 : br,
+        "<tr>", "<td colspan=2>", "<center>", empty ? "&nbsp;" : when.Format(wxS("%I:%M:%S %p")).utf8_string(), white ? br2 : br,
         "</center>", "</td>", "</tr>",
         Join(rows),
         "<tr>", "<td colspan=2>", "<center>", br3, "</center>", "</td>", "</tr>", "</table>",
@@ -114,6 +130,8 @@ TEST(DragStripTimeSlip, EveryPieceInOrderInBothUnitSystemsAndBothBackgrounds)
                 << "white " << white << " metric " << metric;
 }
 
+// Red is for a start before the green light alone, in a red that reads on the slip's white; a
+// slip without a run shows no time and no values, not a red 0.000.
 TEST(DragStripTimeSlip, AReactionBelowHalfASecondIsRed)
 {
     struct Case
@@ -124,16 +142,34 @@ TEST(DragStripTimeSlip, AReactionBelowHalfASecondIsRed)
     const Case cases[] = {{0.5, false}, {0.4999, true}, {0.499, true}, {0.0, true}, {-0.01, true}, {1.2, false}};
     for (const Case &c : cases) {
         DragStripTimeSlip slip;
+        slip.time_slip_time = 1700000000;
         slip.reaction_time = c.reaction;
+        slip.sixty_foot_time = 2.25;
         const std::string html = Built(slip, false, false);
-        const std::string red = Fixed("<font color=#FF0000>%.3f sec</font>", c.reaction);
+        const std::string red = Fixed("<font color=#C00000>%.3f sec</font>", c.reaction);
         EXPECT_EQ(html.find(red) != std::string::npos, c.red) << c.reaction;
         EXPECT_EQ(html, Expected(slip, false, false)) << c.reaction;
     }
-    // Marks not passed read 0.000 in their units.
-    const std::string zero = Built(DragStripTimeSlip(), false, true);
-    EXPECT_NE(zero.find("400m Speed ......................</td><td width=0 align=right>0.000 km/h"),
+    // Marks not passed show as not passed.
+    DragStripTimeSlip partial;
+    partial.time_slip_time = 1700000000;
+    partial.reaction_time = 0.6;
+    partial.twenty_meter_time = 1.5;
+    const std::string shown = Built(partial, false, true);
+    EXPECT_NE(shown.find("400m Speed ......................</td><td width=0 align=right>--"), std::string::npos);
+    EXPECT_NE(shown.find("20m Time ........................</td><td width=0 align=right>1.500 sec"),
               std::string::npos);
+
+    // No run yet: no day, no time of day, no red reaction, no zeros.
+    DragStripTimeSlip none;
+    none.time_slip_time = 1700000000;
+    const std::string empty = Built(none, false, false);
+    EXPECT_EQ(empty.find("C00000"), std::string::npos);
+    EXPECT_EQ(empty.find("0.000"), std::string::npos);
+    const wxDateTime when(static_cast<time_t>(none.time_slip_time));
+    EXPECT_EQ(empty.find(when.Format(wxS("%B %d, %Y")).utf8_string()), std::string::npos);
+    EXPECT_NE(empty.find("Reaction Time ...................</td><td width=0 align=right>--"), std::string::npos);
+    EXPECT_EQ(empty, Expected(none, false, false));
 }
 
 class DragStripSlipPageTest : public dragstriptest::DragStripPageTest

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "pgraphics/pgcontrast.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "dragstrippagetestsupport.h"
 
@@ -322,8 +323,11 @@ TEST_F(TimingTest, TheStatusReadsInEitherUnitSystemAndKeepsTheRunsFiguresAfterIt
     EXPECT_EQ(Text(page->GetTimeText()), "0.000 sec");
     EXPECT_EQ(Text(page->GetSpeedText()), "0.000 mph");
     EXPECT_EQ(Text(page->GetDistanceText()), "0.000 miles");
-    for (wxStaticText *text : {page->GetTimeText(), page->GetSpeedText(), page->GetDistanceText()})
-        EXPECT_EQ(text->GetForegroundColour(), wxColour(255, 0, 0));
+    // Readable on the panel's own background; red is for the red light alone.
+    for (wxStaticText *text : {page->GetTimeText(), page->GetSpeedText(), page->GetDistanceText()}) {
+        EXPECT_GE(PGContrastRatio(text->GetForegroundColour(), text->GetParent()->GetBackgroundColour()), 4.5);
+        EXPECT_NE(text->GetForegroundColour(), wxColour(255, 0, 0));
+    }
     Arm(0);
     TickToGreen();
     Launch(9);  // 6.6 + 13.2 * 9 = 125.4 ft at 3100 + 900
