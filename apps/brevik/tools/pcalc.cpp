@@ -23,7 +23,8 @@ enum : int {
     kLastKeyId = 28046,
 };
 
-const wxColour kRed(255, 0, 0);
+// Pure red reads at 3.4:1 on the theme's button face; this one at over 4.5:1.
+const wxColour kRed(192, 0, 0);
 const wxColour kBlue(0, 0, 255);
 // Pure magenta reads at 2.8:1 on the theme's button face; this one at 4.8:1.
 const wxColour kMagenta(192, 0, 192);

@@ -8,11 +8,13 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include "brevik/app/privatelabel.h"
 #include "brevik/tools/pcalc.h"
+#include "pgraphics/pgcontrast.h"
 #include "sizingexpectations.h"
 #include "tooltestsupport.h"
 
@@ -61,8 +63,9 @@ TEST_F(PCalcTest, KeysCarryTheirLabelsColoursAndSizes)
         const char *label;
         wxColour colour;
     };
-    // Magenta darkened from (255, 0, 255), which read at 2.8:1 on the button face.
-    const wxColour red(255, 0, 0), blue(0, 0, 255), magenta(192, 0, 192);
+    // Magenta darkened from (255, 0, 255), which read at 2.8:1 on the button face, and red from
+    // (255, 0, 0), which read at 3.4:1.
+    const wxColour red(192, 0, 0), blue(0, 0, 255), magenta(192, 0, 192);
     const Case cases[] = {
         {28008, "sin", magenta}, {28011, "M", red},    {28014, "n!", magenta},
         {28021, "n root", magenta}, {28023, "MC", red}, {28024, "7", blue},
@@ -76,6 +79,7 @@ TEST_F(PCalcTest, KeysCarryTheirLabelsColoursAndSizes)
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->GetLabel().utf8_string(), c.label);
         EXPECT_EQ(button->GetForegroundColour(), c.colour);
+        EXPECT_GE(PGContrastRatio(c.colour, wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)), 4.5);
     }
     for (int id = 28008; id <= 28045; ++id)
         EXPECT_GE(calc->FindWindow(id)->GetSize().GetWidth(), 36) << id;
