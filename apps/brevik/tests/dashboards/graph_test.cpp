@@ -1,6 +1,7 @@
 // The graph item: defaults, the window of samples, zooming, the description, its settings
 // element written and read back, and its pictures drawn into bitmaps and checked at their pixels.
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,7 @@
 #include "brevik/dashboards/dashboardxml.h"
 #include "brevik/dashboards/graph.h"
 #include "dashboardtestsupport.h"
+#include "pgraphics/pgcontrast.h"
 
 namespace {
 
@@ -1002,4 +1004,54 @@ TEST_F(GraphTest, AStaleValueIsDimmedAndTheRestOfThePictureStays)
     EXPECT_EQ(CountColour(again, value, *wxBLACK), CountColour(fresh, value, *wxBLACK));
     freshness.SetClock(nullptr);
     freshness.Reset();
+}
+
+namespace {
+
+wxColour ColourOf(const TiXmlElement *holder)
+{
+    const TiXmlElement *rgb = holder ? holder->FirstChildElement("color_rgb") : nullptr;
+    const auto channel = [rgb](const char *name) {
+        const TiXmlElement *e = rgb ? rgb->FirstChildElement(name) : nullptr;
+        return e && e->GetText() ? std::atoi(e->GetText()) : 0;
+    };
+    return wxColour(channel("red"), channel("green"), channel("blue"));
+}
+
+} // namespace
+
+// Every text of the shipped graph layouts (tick labels, values, titles) reads on what it is drawn
+// on: its own fill, or the graph's background where it has none.
+TEST(ShippedGraphTexts, EveryTextReadsOnItsBackground)
+{
+    int checked = 0;
+    for (const char *name : {"vdash/metric_graphs.vdl", "vdash/dashboard_c.vdl"}) {
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile((std::string(BREVIK_SHARE_DIR) + "/" + name).c_str())) << name;
+        const TiXmlElement *layout = document.RootElement()->FirstChildElement("virtual_dashboard_layout");
+        ASSERT_NE(layout, nullptr);
+        for (const TiXmlElement *graph = layout->FirstChildElement("graph"); graph;
+             graph = graph->NextSiblingElement("graph")) {
+            const TiXmlElement *info = graph->FirstChildElement("graph_info");
+            ASSERT_NE(info, nullptr);
+            const wxColour backdrop = ColourOf(info->FirstChildElement("graph_background_color"));
+            for (const TiXmlElement *slot = info->FirstChildElement(); slot; slot = slot->NextSiblingElement()) {
+                const TiXmlElement *area = slot->FirstChildElement("dashboard_text_area");
+                if (!area)
+                    continue;
+                const TiXmlElement *transparent = area->FirstChildElement("transparent_background");
+                const bool own = !(transparent && transparent->GetText() && std::string(transparent->GetText()) == "yes");
+                const wxColour behind = own ? ColourOf(area->FirstChildElement("background_color")) : backdrop;
+                const TiXmlElement *font = area->FirstChildElement("font_info");
+                const TiXmlElement *dashboardFont = font ? font->FirstChildElement("dashboard_font") : nullptr;
+                ASSERT_NE(dashboardFont, nullptr) << name << " " << slot->Value();
+                const wxColour ink = ColourOf(dashboardFont->FirstChildElement("font_color"));
+                EXPECT_GE(PGContrastRatio(ink, behind), 4.5)
+                    << name << " " << slot->Value() << " " << ink.GetAsString(wxC2S_CSS_SYNTAX).utf8_string()
+                    << " on " << behind.GetAsString(wxC2S_CSS_SYNTAX).utf8_string();
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 5);
 }
