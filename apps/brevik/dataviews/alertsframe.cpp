@@ -28,6 +28,7 @@
 #include "brevik/pages/chooserfileproperty.h"
 #include "brevik/pages/pagehost.h"
 #include "obdii/pids/obdiipidvalue.h"
+#include "pgraphics/pgcontrast.h"
 
 wxIMPLEMENT_CLASS(AlertsFrame, TorvaneChildFrame);
 
@@ -148,6 +149,8 @@ void AlertsFrame::CreateControls()
     m_grid = new wxPropertyGrid(settings->GetStaticBox(), kPropertyGridId, wxDefaultPosition,
                                 wxSize(300, 150), wxPG_DEFAULT_STYLE | wxBORDER_SIMPLE,
                                 wxS("wxPropertyGrid"));
+    // The category rows: the theme's caption text on its caption grey reads at 2.7:1.
+    m_grid->SetCaptionTextColour(PGReadableOn(m_grid->GetCaptionForegroundColour(), m_grid->GetCaptionBackgroundColour()));
     settings->Add(m_grid, 1, wxEXPAND | wxALL, kBorder);
 
     wxStaticBoxSizer *legend = AddGroup(this, column, _("Legend"), 0);

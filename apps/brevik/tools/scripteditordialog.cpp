@@ -13,6 +13,7 @@
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/tools/editorlanguage.h"
+#include "pgraphics/pgcontrast.h"
 
 namespace {
 
@@ -107,6 +108,8 @@ void ScriptEditorDialog::CreateControls()
                 wxLEFT | wxRIGHT | wxTOP, 5);
     m_grid = new wxPropertyGrid(this, kGridId, wxDefaultPosition, wxSize(100, 190),
                                 wxBORDER_SIMPLE);
+    // The category rows: the theme's caption text on its caption grey falls short.
+    m_grid->SetCaptionTextColour(PGReadableOn(m_grid->GetCaptionForegroundColour(), m_grid->GetCaptionBackgroundColour()));
     column->Add(m_grid, 0, wxEXPAND | wxFIXED_MINSIZE | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     column->Add(new wxStaticText(this, wxID_STATIC, _("Parameter Script:")), 0,
                 wxLEFT | wxRIGHT | wxTOP, 5);

@@ -27,6 +27,7 @@
 #include "pwidgets/unitformat/unitformatsettings.h"
 #include "testtext.h"
 #include "wxtestapp.h"
+#include "pgraphics/pgcontrast.h"
 
 namespace
 {
@@ -275,6 +276,13 @@ TEST_F(UnitFormatPanelTest, ANewModelShowsEveryCategoryWithItsDefaults)
     EXPECT_EQ(Shown("Start of day"), "3:00 AM");
     EXPECT_EQ(Shown("Temperature"), "\u00B0F");
     EXPECT_EQ(g_callbackCount, 0);
+}
+
+// The category rows read on their caption grey (the theme's own pair reads at 2.7:1).
+TEST_F(UnitFormatPanelTest, TheCategoryRowsRead)
+{
+    wxPropertyGrid *grid = m_panel->GetPropertyGrid();
+    EXPECT_GE(PGContrastRatio(grid->GetCaptionForegroundColour(), grid->GetCaptionBackgroundColour()), 4.5);
 }
 
 TEST_F(UnitFormatPanelTest, EachChoiceReachesTheModelAtOnceAndCallsBackOnce)

@@ -10,6 +10,7 @@
 #include "base/core/parraystring.h"
 #include "base/text/pstring.h"
 #include "pwidgets/unitformat/unitformatsettings.h"
+#include "pgraphics/pgcontrast.h"
 
 namespace
 {
@@ -69,6 +70,9 @@ void PWUnitFormatSettingsPanel::CreateControls()
     sizer->Add(m_description, 0, wxALL, 5);
     m_propertyGrid = new wxPropertyGrid(this, kPropertyGridId, wxDefaultPosition, wxSize(100, 100),
                                         wxPG_DEFAULT_STYLE | wxBORDER_SIMPLE, "wxPropertyGrid");
+    // The category rows: the theme's caption text on its caption grey reads at 2.7:1.
+    m_propertyGrid->SetCaptionTextColour(
+        PGReadableOn(m_propertyGrid->GetCaptionForegroundColour(), m_propertyGrid->GetCaptionBackgroundColour()));
     sizer->Add(m_propertyGrid, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
 }
 

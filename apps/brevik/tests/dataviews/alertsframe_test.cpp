@@ -19,6 +19,7 @@
 #include "brevik/pages/filedialogrunner.h"
 #include "commandstestsupport.h"
 #include "support/tempdir.h"
+#include "pgraphics/pgcontrast.h"
 
 using alertstest::RecordedSound;
 using alertstest::Wav;
@@ -211,6 +212,13 @@ TEST_F(AlertsPageTest, ButtonsAndGridFollowTheSelectionAndNewItemsTakeTheirDefau
     EXPECT_FALSE(Enabled(AlertsFrame::kAddConditionId));
     EXPECT_FALSE(Grid()->IsEnabled());
     EXPECT_EQ(Grid()->GetRoot()->GetChildCount(), 0u);
+}
+
+// The settings grid's category rows read on their caption grey (the theme's pair reads at 2.7:1).
+TEST_F(AlertsPageTest, TheCategoryRowsRead)
+{
+    wxPropertyGrid *grid = alerts->GetPropertyGrid();
+    EXPECT_GE(PGContrastRatio(grid->GetCaptionForegroundColour(), grid->GetCaptionBackgroundColour()), 4.5);
 }
 
 TEST_F(AlertsPageTest, ItemsAreColouredByTheStatusOfTheCurrentFrame)

@@ -17,6 +17,7 @@
 #include "brevik/tools/editorlanguage.h"
 #include "brevik/tools/scripteditordialog.h"
 #include "tooltestsupport.h"
+#include "pgraphics/pgcontrast.h"
 
 namespace {
 
@@ -96,6 +97,14 @@ TEST_F(ScriptEditorDialogTest, TenRowsByPropertyNameAndPriorityShownAsOneToThree
         EXPECT_EQ(saved.ExecutionOrder, 7);
         EXPECT_EQ(Narrow(saved.PidScript), "var x = 1;\n\tx += 2;\n");
     }
+}
+
+// The category rows read on their caption grey.
+TEST_F(ScriptEditorDialogTest, TheCategoryRowsRead)
+{
+    ScriptEditorDialog dialog(Record(1), m_parent, 10346, wxS("Script Editor"));
+    wxPropertyGrid *grid = dialog.GetPropertyGrid();
+    EXPECT_GE(PGContrastRatio(grid->GetCaptionForegroundColour(), grid->GetCaptionBackgroundColour()), 4.5);
 }
 
 TEST_F(ScriptEditorDialogTest, TestPostsTheControlsAndEachAnswerShowsItsOwnBox)
