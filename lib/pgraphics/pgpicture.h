@@ -1,6 +1,6 @@
 #pragma once
-// A drawing object that paints an image into a rectangle centred on a point, scaled to fill it and
-// faded by an opacity. Without an image it draws a white placeholder with a red dashed border.
+// A drawing object that paints an image into a rectangle centred on a point, scaled to fill it (or
+// to fit it at its own proportions) and faded by an opacity. Without an image it draws a white placeholder with a red dashed border.
 #include <cairo.h>
 
 #include "pgraphics/pggeometry.h"
@@ -18,6 +18,10 @@ public:
     void SetImage(const PGImage &image) { m_image = image; }
     void SetOpacity(int opacity) { m_opacity = opacity; }
     void SetFilter(int filter) { m_filter = filter; }
+    // Keeps the image's own proportions on the device: it is drawn as large as fits the
+    // rectangle, centred in it, however differently the two directions are scaled (a round logo
+    // stays round on a wide chart).
+    void SetKeepAspect(bool keep) { m_keepAspect = keep; }
     PGImage &GetImage() { return m_image; }
 
     // A size that is not above zero draws nothing. The image is turned into cairo's order.
@@ -31,4 +35,5 @@ private:
     PGImage m_image;
     int m_opacity = 255;
     int m_filter = CAIRO_FILTER_GOOD;
+    bool m_keepAspect = false;
 };

@@ -397,6 +397,8 @@ void DynoFrame::SetUpChart()
         picture->SetImage(PGImage(logo));
         picture->SetCenterPoint(PGPoint{30, 7.5});
         picture->SetSize(PGSize{40, 10});
+        // The round logo stays round on a wide sheet.
+        picture->SetKeepAspect(true);
         m_chart.AddPicture(picture);
     }
 }

@@ -216,16 +216,22 @@ void DynoFrameGraphPanel::Draw(wxDC &dc, const wxRect &rect)
 
     PChartLegend *maxima = page->GetMaximaLegend();
     maxima->RemoveAllEntries();
+    // Each maximum with its unit, as the axes carry them.
+    const wxString powerUnit = metric ? wxS("kW") : wxS("HP");
+    const wxString torqueUnit = metric ? wxS("Nm") : wxString::FromUTF8("lb\u00b7ft");
     const struct {
-        const char16_t *format;
-        double value, rpm;
+        const char16_t *label;
+        double value;
+        const wxString &unit;
+        double rpm;
     } lines[] = {
-        {u"Max Power: %.2f @ %.0f RPM", results.GetMaxPower(), results.GetMaxPowerRpm()},
-        {u"Max Torque: %.2f @ %.0f RPM", results.GetMaxTorque(), results.GetMaxTorqueRpm()},
+        {u"Max Power: ", results.GetMaxPower(), powerUnit, results.GetMaxPowerRpm()},
+        {u"Max Torque: ", results.GetMaxTorque(), torqueUnit, results.GetMaxTorqueRpm()},
     };
     for (const auto &line : lines) {
         auto *entry = new PChartLegendEntry;
-        entry->text = PString::Format(line.format, line.value, line.rpm);
+        entry->text = PString(PString(line.label).ToWxString() + PString::Format(u"%.2f", line.value).ToWxString() +
+                              wxS(" ") + line.unit + PString::Format(u" @ %.0f RPM", line.rpm).ToWxString());
         maxima->AddEntry(entry);
     }
 

@@ -337,6 +337,38 @@ TEST(PGPictureTest, ImageFillsTheRectangle)
     EXPECT_NEAR(faded.At(12, 20).a, 128, 1);
 }
 
+// Kept at its own proportions, the 2:1 image drawn into a box scaled four times as wide as high
+// on the device stays 2:1 there, centred in the box; a square box under a uniform scale is
+// filled as before.
+TEST(PGPictureTest, KeepingTheAspectFitsTheImageAtItsOwnProportionsOnTheDevice)
+{
+    Canvas canvas(200, 100);
+    cairo_scale(canvas.cr(), 4, 1);  // 50 x 100 units
+    PGPicture picture;
+    picture.SetImage(TwoColourImage());
+    picture.SetFilter(CAIRO_FILTER_NEAREST);
+    picture.SetKeepAspect(true);
+    picture.SetCenterPoint({25, 50});
+    picture.SetSize({50, 40});  // 200 x 40 pixels: the image fits 80 x 40
+    picture.Draw(canvas.cr(), 200, 100);
+    int left = 200, right = -1;
+    for (int x = 0; x < 200; ++x)
+        if (canvas.At(x, 50).a != 0) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    EXPECT_NEAR(right - left + 1, 80, 1) << "as wide as twice its height";
+    EXPECT_NEAR((left + right) / 2.0, 100, 1) << "centred";
+    EXPECT_EQ(canvas.At(100, 29).a, 0);
+    EXPECT_NE(canvas.At(100, 31).a, 0);
+
+    picture.SetKeepAspect(false);
+    Canvas stretched(200, 100);
+    cairo_scale(stretched.cr(), 4, 1);
+    picture.Draw(stretched.cr(), 200, 100);
+    EXPECT_NE(stretched.At(2, 50).a, 0) << "without it the image fills the box";
+}
+
 TEST(PGPictureTest, EmptyImageDrawsThePlaceholderAndNoSizeDrawsNothing)
 {
     // Ten device pixels a unit: the border is 3 pixels wide, dashed 10 on and 5 off.

@@ -747,7 +747,9 @@ TEST_F(DynoFrameTest, TheSheetShowsTheMaximaTheRangesAndTheTextsInTheChosenUnits
     PChartLegend *maxima = page->GetMaximaLegend();
     ASSERT_EQ(maxima->GetEntryCount(), 2u);
     EXPECT_EQ(maxima->GetEntry(0)->text,
-              PString::Format(u"Max Power: %.2f @ %.0f RPM", results.GetMaxPower(), results.GetMaxPowerRpm()));
+              PString::Format(u"Max Power: %.2f HP @ %.0f RPM", results.GetMaxPower(), results.GetMaxPowerRpm()));
+    EXPECT_EQ(maxima->GetEntry(1)->text, PString::Format(u"Max Torque: %.2f lb\u00b7ft @ %.0f RPM",
+                                                         results.GetMaxTorque(), results.GetMaxTorqueRpm()));
     EXPECT_FALSE(maxima->GetEntry(0)->hasSample);
     const DynoFrameGraphPanel::AxisRanges ranges = DynoFrameGraphPanel::CalcAxisRanges(
         results.GetMinRpm(), results.GetMaxRpm(), results.GetMaxPower(), results.GetMaxTorque());
@@ -796,8 +798,8 @@ TEST_F(DynoFrameTest, WithoutResultsTheSheetShowsZeroMaximaOnTheLeastAxes)
         wxMemoryDC dc(bitmap);
         page->GetGraphPanel()->Draw(dc, wxRect(0, 0, 300, 200));
     }
-    EXPECT_EQ(page->GetMaximaLegend()->GetEntry(0)->text, u"Max Power: 0.00 @ 0 RPM");
-    EXPECT_EQ(page->GetMaximaLegend()->GetEntry(1)->text, u"Max Torque: 0.00 @ 0 RPM");
+    EXPECT_EQ(page->GetMaximaLegend()->GetEntry(0)->text, u"Max Power: 0.00 HP @ 0 RPM");
+    EXPECT_EQ(page->GetMaximaLegend()->GetEntry(1)->text, u"Max Torque: 0.00 lb\u00b7ft @ 0 RPM");
     EXPECT_EQ(page->GetRpmAxis()->GetMinimum(), 0);
     EXPECT_EQ(page->GetRpmAxis()->GetMaximum(), 4000);
     EXPECT_EQ(page->GetPowerAxis()->GetMaximum(), 200);
