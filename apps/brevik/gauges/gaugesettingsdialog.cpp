@@ -27,6 +27,7 @@
 #include "base/text/pstring.h"
 #include "brevik/dashboards/box.h"
 #include "brevik/dashboards/dashboard.h"
+#include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/gauges/gaugetemplatefile.h"
 #include "brevik/pages/contentfit.h"
@@ -344,6 +345,25 @@ bool GaugeSettingsDialog::Create(wxWindow *parent, wxWindowID id, const wxString
     m_needleList->SetSelection(0);
     m_textAreaList->SetSelection(0);
     UpdateAllPages();
+    // A few looks a second at one value; the preview is drawn again only when it changed.
+    constexpr int kLiveLookMs = 200;
+    m_liveTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent &) { FollowLiveValue(); }, m_liveTimer.GetId());
+    m_liveTimer.Start(kLiveLookMs);
+    return true;
+}
+
+bool GaugeSettingsDialog::FollowLiveValue()
+{
+    if (!m_preview)
+        return false;
+    double value = 0.0;
+    const bool found = ReadDashboardParameterValue(m_gauge.GetInfo().parameterInfo, value);
+    if (found == m_liveFound && (!found || value == m_liveValue))
+        return false;
+    m_liveFound = found;
+    m_liveValue = value;
+    m_preview->RefreshItems(0);
     return true;
 }
 

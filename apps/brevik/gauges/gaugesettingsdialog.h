@@ -16,6 +16,7 @@
 
 #include <wx/bookctrl.h>
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
 #include "brevik/gauges/gauge.h"
 
@@ -164,6 +165,11 @@ public:
     const Gauge &GetWorkingGauge() const { return m_gauge; }
     DashBoard *GetPreview() const { return m_preview; }
     wxNotebook *GetNotebook() const { return m_notebook; }
+    // The preview follows the live value of its parameter: redrawn when the value (or whether
+    // there is one) changed since the last look, and only then. True when it was redrawn. The
+    // dialog's timer looks a few times a second.
+    bool FollowLiveValue();
+    bool IsFollowingLiveValue() const { return m_liveTimer.IsRunning(); }
 
 private:
     void CreateControls();
@@ -233,6 +239,9 @@ private:
     void OnCancel(wxCommandEvent &event);
 
     Gauge m_gauge;
+    wxTimer m_liveTimer;
+    bool m_liveFound = false;
+    double m_liveValue = 0.0;
 
     wxNotebook *m_notebook = nullptr;
     DashBoard *m_preview = nullptr;

@@ -43,6 +43,8 @@
 #include "recordingpage.h"
 #include "support/tempdir.h"
 #include "sizingexpectations.h"
+#include "../dashboards/dashboardtestsupport.h"
+#include "brevik/documents/currentlogfile.h"
 
 namespace {
 
@@ -209,6 +211,24 @@ protected:
 };
 
 } // namespace
+
+// The preview follows the live value of the gauge's parameter while the dialog is open, and is
+// drawn again only when that value changed.
+TEST_F(GaugeSettingsDialogTest, ThePreviewFollowsTheLiveValue)
+{
+    Gauge gauge;
+    gauge.GetInfo().parameterInfo.uniqueId = wxS("SAE.RPM");
+    dialog->SetGauge(gauge);
+    EXPECT_TRUE(dialog->IsFollowingLiveValue());
+    RecordFrames(u"SAE.RPM", {800, 2400}, 0);
+    EXPECT_TRUE(dialog->FollowLiveValue()) << "a value came";
+    EXPECT_FALSE(dialog->FollowLiveValue()) << "nothing changed: no drawing";
+    CurrentLogFile::SetCurrentFrame(1);
+    EXPECT_TRUE(dialog->FollowLiveValue()) << "the value moved";
+    EXPECT_FALSE(dialog->FollowLiveValue());
+    CurrentLogFile::Clear();
+    EXPECT_TRUE(dialog->FollowLiveValue()) << "the value went";
+}
 
 TEST_F(GaugeSettingsDialogTest, TheTextAreasPageShowsItsTextsWholeAndTheSampleItsFont)
 {
