@@ -16,6 +16,7 @@
 #include "brevik/dashboards/dimmedtextarea.h"
 #include "brevik/gauges/gaugedrawhost.h"
 #include "brevik/gauges/gaugeinfo.h"
+#include "pgraphics/pgcontrast.h"
 
 int GaugeTrunc(double value)
 {
@@ -295,14 +296,21 @@ wxColour GaugeFaceColour(const GaugeInfo &info, const GaugeDrawHost &host)
     return host.IsPrintWhiteBackground() ? kPrintWhite : info.gaugeFaceColor;
 }
 
+// On white paper a light outline or tick (a gauge's white ticks on its dark face) would vanish:
+// it is darkened just enough to show at 3:1, keeping its hue; the stored colour stays.
+wxColour OnPaper(const wxColour &given, const GaugeDrawHost &host)
+{
+    return host.IsPrintWhiteBackground() ? PGReadableOn(given, kPrintWhite, kPGLargeTextContrast) : given;
+}
+
 wxColour GaugeOutlineColour(const GaugeInfo &info, const GaugeDrawHost &host)
 {
-    return host.IsPrintBlackText() ? kPrintBlack : info.gaugeOutlineColor;
+    return host.IsPrintBlackText() ? kPrintBlack : OnPaper(info.gaugeOutlineColor, host);
 }
 
 wxColour GaugeTickColour(const GaugeTickInfo &ticks, const GaugeDrawHost &host)
 {
-    return host.IsPrintBlackText() ? kPrintBlack : ticks.tickColor;
+    return host.IsPrintBlackText() ? kPrintBlack : OnPaper(ticks.tickColor, host);
 }
 
 void DrawGaugeBackground(wxDC &dc, const GaugeInfo &info, const GaugeDrawHost &host)

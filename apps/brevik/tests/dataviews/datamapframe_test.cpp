@@ -118,7 +118,7 @@ TEST_F(DataMapFrameTest, EachFrameChangeGivesOneSampleAndFullRefreshesNone)
     Frame(200, 2600, 80, 31);
     frame->RefreshPages(0);
     EXPECT_EQ(Count(0, 1, 1), 2.0);
-    EXPECT_EQ(Cell(1, 1), "2.0");
+    EXPECT_EQ(Cell(1, 1), "2");
     EXPECT_EQ(page->GetDataMap()->GetGrid()->GetGridCursorRow(), 1);
     // Map 1 reads the English value; map 2's cell parameter is text and takes nothing.
     EXPECT_EQ(Map(1)->cell_last_values[1 + 3 * 1], 310.0);
@@ -159,7 +159,7 @@ TEST_F(DataMapFrameTest, PrintAndPreviewShowTheShownMap)
     const std::string body = page->BuildPrintBody().utf8_string();
     EXPECT_NE(body.find("Spark &lt;Advance&gt;"), std::string::npos) << "titles are text, not markup";
     EXPECT_NE(body.find(">2000<"), std::string::npos);
-    EXPECT_NE(body.find("&nbsp;1.0<"), std::string::npos);
+    EXPECT_NE(body.find("&nbsp;1<"), std::string::npos) << "one sample in the cell";
     const wxColour filled = page->GetDataMap()->GetGrid()->GetCellBackgroundColour(0, 0);
     EXPECT_NE(body.find(wxString::Format("bgcolor=#%02x%02x%02x", filled.Red(), filled.Green(), filled.Blue())
                             .utf8_string()),
@@ -303,7 +303,7 @@ TEST_F(DataMapFrameTest, ALoadedLogFillsEveryMapFromAllItsFrames)
     EXPECT_EQ(Count(0, 1, 1), 1.0);
     EXPECT_EQ(TotalSamples(*Map(0)), 3.0);
     EXPECT_EQ(TotalSamples(*Map(1)), 3.0) << "the maps not shown too";
-    EXPECT_EQ(Cell(0, 0), "2.0");
+    EXPECT_EQ(Cell(0, 0), "2");
 
     // The same log going on (a recording) takes one sample per frame change.
     Frame(300, 2600, 80, 31);

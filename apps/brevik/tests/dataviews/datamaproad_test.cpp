@@ -183,7 +183,7 @@ TEST_F(DataMapRoadTest, RecordingFillsTheCellsTheFramesFellInAndTheConfiguration
     // The refreshes as the recording starts and stops show a frame once more.
     ExpectCountsFollowTheFrames(0, 2);
 
-    // Cell Count shows whole numbers; the load map's colours follow its scale.
+    // Cell Count shows whole numbers, on the neutral fill of a count.
     Tool(PWDataMap::IdFirstDisplayType + PWDataMapInfo::DisplayCellCount);
     wxGrid *grid = Maps()->GetGrid();
     const PWDataMapInfo &spark = *Maps()->GetMapInfo(0);
@@ -191,7 +191,7 @@ TEST_F(DataMapRoadTest, RecordingFillsTheCellsTheFramesFellInAndTheConfiguration
         for (int c = 0; c < grid->GetNumberCols(); ++c) {
             const double count = spark.cell_counts[uint32_t(c + 13 * r)];
             const wxString text = grid->GetCellValue(r, c);
-            EXPECT_EQ(text, count > 0 ? wxString::Format(wxS("%d.0"), int(count)) : wxString());
+            EXPECT_EQ(text, count > 0 ? wxString::Format(wxS("%d"), int(count)) : wxString());
             EXPECT_EQ(grid->GetCellBackgroundColour(r, c), spark.GetCellColour(r, c));
         }
     }

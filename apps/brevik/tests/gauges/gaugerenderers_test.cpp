@@ -17,6 +17,8 @@
 #include "brevik/gauges/gaugelayers.h"
 #include "brevik/gauges/gaugemeterrenderer.h"
 #include "gaugetestsupport.h"
+#include "brevik/gauges/gaugedrawing.h"
+#include "pgraphics/pgcontrast.h"
 
 using gaugetest::DrawGauge;
 using gaugetest::GaugeOfType;
@@ -156,6 +158,27 @@ TEST(GaugeDial, PrintColoursReplaceBackgroundFaceOutlineAndTicks)
     EXPECT_EQ(Rgb(image, 150, 40), kWhite);
     EXPECT_EQ(Rgb(image, 150, 8), kBlack);
     EXPECT_EQ(Rgb(image, 8, 107), "0,192,0"); // bands keep their colours
+}
+
+// On white paper without black text every kind's outline and ticks still show (3:1 on white),
+// their hue kept; the stored colours stay.
+TEST(GaugeKinds, OutlinesAndTicksPrintedOnWhiteStayVisible)
+{
+    for (int32_t type : {GaugeTypeDial, GaugeTypeBar, GaugeTypeAnalogMeter}) {
+        SCOPED_TRACE(type);
+        GaugeInfo info = GaugeOfType(type);
+        info.gaugeOutlineColor = wxColour(230, 230, 230);
+        info.largeTicks.tickColor = *wxWHITE;
+        info.mediumTicks.tickColor = wxColour(255, 255, 200);
+        RecordingHost host;
+        host.printWhite = true;
+        EXPECT_GE(PGContrastRatio(GaugeOutlineColour(info, host), *wxWHITE), 3.0);
+        for (const GaugeTickInfo *ticks : {&info.largeTicks, &info.mediumTicks})
+            EXPECT_GE(PGContrastRatio(GaugeTickColour(*ticks, host), *wxWHITE), 3.0);
+        EXPECT_EQ(info.largeTicks.tickColor, *wxWHITE) << "the stored colour stays";
+        host.printWhite = false;
+        EXPECT_EQ(GaugeTickColour(info.largeTicks, host), *wxWHITE) << "on screen as stored";
+    }
 }
 
 TEST(GaugeScale, StoredRecordsThatBreakTheArithmeticStillDraw)
