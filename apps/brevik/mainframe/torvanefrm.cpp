@@ -381,6 +381,8 @@ void TorvaneFrame::OnConsoleTimer(wxTimerEvent &)
         m_modalCloseWatch->Renew();
     if (!StopSignalReceived() || m_closingOnSignal)
         return;
+    // The window loop answers the signal: its close goes on here, not by the hard close.
+    NoteStopSignalCloseBegun();
     // A modal dialog holds the GUI thread in its own loop: it is ended first, and the close
     // follows at a tick when none is open.
     if (ModalDialogTracker *tracker = GetModalDialogTracker(); tracker && tracker->HasOpenDialogs()) {

@@ -1,8 +1,11 @@
 #include "brevik/pages/startupnotice.h"
 
+#include <memory>
+
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/evtloop.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -125,6 +128,14 @@ void StartUpNotice::WaitUntilDrawn(wxTopLevelWindow *mainWindow)
 {
     if (!mainWindow || !mainWindow->IsShown() || !wxTheApp)
         return;
+    // At the start the program's main loop is not running yet, and a yield without an active
+    // loop handles nothing: the wait would last its whole bound with the window undrawn.
+    std::unique_ptr<wxGUIEventLoop> loop;
+    std::unique_ptr<wxEventLoopActivator> active;
+    if (!wxEventLoopBase::GetActive()) {
+        loop = std::make_unique<wxGUIEventLoop>();
+        active = std::make_unique<wxEventLoopActivator>(loop.get());
+    }
     PaintWatch watch(mainWindow);
     // A window already on the screen draws again at once; one still on its way draws when it
     // gets there.

@@ -82,9 +82,9 @@ SelectParameterDialog::SelectParameterDialog(wxWindow *parent, wxWindowID id,
     FillTypeChoice();
     FillManufacturerChoice();
     FillParameterList();
-    Centre(wxBOTH);
-    // Escape does nothing; a close request still ends the dialog as Cancel.
-    SetEscapeId(wxID_NONE);
+    // Centred on the window that opened it; Escape answers Cancel and Return the default OK
+    // (the search field keeps both only while its list is open).
+    CentreOnParent(wxBOTH);
 }
 
 void SelectParameterDialog::CreateControls()
@@ -317,6 +317,5 @@ void SelectParameterDialog::OnOk(wxCommandEvent &event)
 
 void SelectParameterDialog::OnCancel(wxCommandEvent &event)
 {
-    SetEscapeId(wxID_ANY);
     event.Skip();
 }

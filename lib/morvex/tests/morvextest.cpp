@@ -15,6 +15,7 @@
 #include "morvex/quentengine.h"
 #include "morvex/model/quentobject.h"
 #include "support/displaywait.h"
+#include "support/loopwatchdog.h"
 
 namespace morvextest {
 
@@ -31,8 +32,11 @@ bool StartToolkit()
         int argc = 1;
         // A failed try would leave its error for a box at the next successful start.
         wxLogNull quiet;
-        if (wxEntryStart(argc, argv))
+        if (wxEntryStart(argc, argv)) {
+            // From here on every test runs under the loop watchdog.
+            testsupport::StartLoopWatchdog();
             return true;
+        }
     }
     return false;
 }

@@ -30,10 +30,16 @@ PWSearchControl::PWSearchControl(wxWindow *parent, wxWindowID id, const wxString
                                        "frame");
     m_popup->SetSearchControl(this);
     m_popup->Bind(wxEVT_DESTROY, &PWSearchControl::OnPopupDestroyed, this);
+    // The list lies against the field on the screen: it follows the window the field is in.
+    m_topLevel = wxGetTopLevelParent(this);
+    if (m_topLevel)
+        m_topLevel->Bind(wxEVT_MOVE, &PWSearchControl::OnTopLevelMove, this);
 }
 
 PWSearchControl::~PWSearchControl()
 {
+    if (m_topLevel)
+        m_topLevel->Unbind(wxEVT_MOVE, &PWSearchControl::OnTopLevelMove, this);
     // The popup lives on with the parent: it must not reach back into a control that is gone.
     if (!m_popup)
         return;
@@ -180,8 +186,11 @@ bool PWSearchControl::HandleListKey(int keyCode)
         return true;
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
-        if (m_popup)
-            m_popup->ChooseHighlightedItem();
+        // Enter belongs to the open list; with the list closed (after a pick, say) it is the
+        // dialog's, whose default button it presses.
+        if (!m_popup || !m_popup->IsShown())
+            return false;
+        m_popup->ChooseHighlightedItem();
         return true;
     case WXK_DOWN:
     case WXK_UP:
@@ -222,10 +231,13 @@ void PWSearchControl::OnText(wxCommandEvent &)
     UpdatePopup();
 }
 
-void PWSearchControl::OnTextEnter(wxCommandEvent &)
+void PWSearchControl::OnTextEnter(wxCommandEvent &event)
 {
-    if (m_popup)
-        m_popup->ChooseHighlightedItem();
+    if (!m_popup || !m_popup->IsShown()) {
+        event.Skip();
+        return;
+    }
+    m_popup->ChooseHighlightedItem();
 }
 
 void PWSearchControl::OnCharHook(wxKeyEvent &event)
@@ -249,6 +261,13 @@ void PWSearchControl::OnSize(wxSizeEvent &event)
 {
     UpdatePopup();
     event.Skip();
+}
+
+void PWSearchControl::OnTopLevelMove(wxMoveEvent &event)
+{
+    event.Skip();
+    if (m_popup && m_popup->IsShown())
+        m_popup->UpdatePosition();
 }
 
 void PWSearchControl::OnMove(wxMoveEvent &event)

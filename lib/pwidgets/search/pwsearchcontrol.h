@@ -55,9 +55,12 @@ private:
     void OnChar(wxKeyEvent &event);
     void OnSize(wxSizeEvent &event);
     void OnMove(wxMoveEvent &event);
+    void OnTopLevelMove(wxMoveEvent &event);
     void OnPopupDestroyed(wxWindowDestroyEvent &event);
 
     PWSearchControlPopup *m_popup = nullptr;
+    // The window the field is in, whose moves the list follows (not owned).
+    wxWindow *m_topLevel = nullptr;
     bool m_chosen = false;
     // Escape closed the list; it stays closed until the text changes.
     bool m_dismissed = false;

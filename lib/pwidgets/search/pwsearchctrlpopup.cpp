@@ -161,25 +161,72 @@ void RaiseWithoutActivating(wxWindow *window)
 #endif
 }
 
-// The width a row's markup takes laid out on one line in the list's fonts.
-int MeasureRowWidth(wxWindow *list, const wxString &markup)
+} // namespace
+
+// Lays rows out on one line in the list's fonts to take their widths: one drawing context and
+// one parser for all the rows of one measuring.
+class PWSearchControlPopup::RowMeasurer
 {
-    wxBitmap canvas(1, 1);
-    wxMemoryDC dc(canvas);
-    wxHtmlWinParser parser;
-    parser.SetDC(&dc);
-    const wxFont font = list->GetFont();
-    parser.SetStandardFonts(font.GetPointSize(), font.GetFaceName(), wxEmptyString);
-    std::unique_ptr<wxHtmlContainerCell> cell(
-        static_cast<wxHtmlContainerCell *>(parser.Parse(markup)));
-    if (!cell)
-        return 0;
-    // Laid out in no width, the unbreakable row overflows to its own width.
-    cell->Layout(1);
-    return std::max(cell->GetWidth(), cell->GetMaxTotalWidth());
+public:
+    explicit RowMeasurer(wxWindow *list) : m_canvas(1, 1), m_dc(m_canvas)
+    {
+        m_parser.SetDC(&m_dc);
+        const wxFont font = list->GetFont();
+        m_parser.SetStandardFonts(font.GetPointSize(), font.GetFaceName(), wxEmptyString);
+    }
+
+    // The row's width on one line and its height. A row of matches is one unbreakable line:
+    // laid out in no width, it overflows to its own width at its one height. Text that may wrap
+    // (the no-match row) takes its height from the list's width, as the list lays it out.
+    wxSize Size(const wxString &markup, int wrapWidth)
+    {
+        std::unique_ptr<wxHtmlContainerCell> cell(
+            static_cast<wxHtmlContainerCell *>(m_parser.Parse(markup)));
+        if (!cell)
+            return wxSize(1, 1);
+        cell->Layout(1);
+        const int width = std::max(1, std::max(cell->GetWidth(), cell->GetMaxTotalWidth()));
+        if (wrapWidth > 0)
+            cell->Layout(std::max(width, wrapWidth));
+        return wxSize(width, std::max(1, cell->GetHeight()));
+    }
+
+private:
+    wxBitmap m_canvas;
+    wxMemoryDC m_dc;
+    wxHtmlWinParser m_parser;
+};
+
+PWSearchControlListBox::PWSearchControlListBox(PWSearchControlPopup *popup, wxWindowID id)
+    : wxHtmlListBox(popup, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
+                    "simpleHtmlListBox"),
+      m_popup(popup)
+{
 }
 
-} // namespace
+wxString PWSearchControlListBox::OnGetItem(size_t n) const
+{
+    return m_popup->GetRowMarkup(n);
+}
+
+wxCoord PWSearchControlListBox::OnMeasureItem(size_t n) const
+{
+    return m_popup->RowHeight(n);
+}
+
+wxCoord PWSearchControlListBox::EstimateTotalHeight() const
+{
+    // Every row is one line: the first stands for all, so that a long list measures none of
+    // the rows it does not show.
+    const size_t rows = GetItemCount();
+    return rows == 0 ? 0 : static_cast<wxCoord>(rows) * OnGetRowHeight(0);
+}
+
+void PWSearchControlListBox::OnDrawItem(wxDC &dc, const wxRect &rect, size_t n) const
+{
+    wxHtmlListBox::OnDrawItem(dc, rect, n);
+    m_popup->OnRowDrawn(n);
+}
 
 void PWSearchControlListBox::OnDrawBackground(wxDC &dc, const wxRect &rect, size_t n) const
 {
@@ -209,7 +256,6 @@ wxIMPLEMENT_CLASS(PWSearchControlPopup, wxFrame);
 
 wxBEGIN_EVENT_TABLE(PWSearchControlPopup, wxFrame)
     EVT_CHAR(PWSearchControlPopup::OnChar)
-    EVT_TIMER(wxID_ANY, PWSearchControlPopup::OnTimer)
     EVT_ERASE_BACKGROUND(PWSearchControlPopup::OnEraseBackground)
     EVT_LISTBOX(wxID_ANY, PWSearchControlPopup::OnListBoxSelected)
 wxEND_EVENT_TABLE()
@@ -224,7 +270,6 @@ PWSearchControlPopup::PWSearchControlPopup(wxWindow *parent, wxWindowID id, cons
 
 PWSearchControlPopup::~PWSearchControlPopup()
 {
-    m_timer.Stop();
     DisconnectKeyForwarding();
 #ifdef __WXGTK__
     // The window holds its group while it lives; this reference is the popup's own.
@@ -241,8 +286,6 @@ void PWSearchControlPopup::Init()
     m_listBox = nullptr;
     m_childHandler = nullptr;
     m_searchControl = nullptr;
-    m_timer.SetOwner(this);
-    m_timer.Start(kTimerMs);
     m_backgroundColour = wxColour(0, 0, 0);
     // Olive brightened to stay readable (over 4.5:1) on black and on the selected row's grey.
     m_textColour = wxColour(176, 197, 95);
@@ -266,14 +309,14 @@ bool PWSearchControlPopup::Create(wxWindow *parent, wxWindowID id, const wxStrin
 
 void PWSearchControlPopup::CreateControls()
 {
-    m_listBox = new PWSearchControlListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
-                                           nullptr, wxHLB_DEFAULT_STYLE, wxDefaultValidator,
-                                           "simpleHtmlListBox");
-    m_listBox->SetWindowStyle(wxBORDER_NONE);
+    m_listBox = new PWSearchControlListBox(this, wxID_ANY);
     m_childHandler = new PWSearchControlPopupChildEvtHandler(this);
     m_listBox->PushEventHandler(m_childHandler);
     m_listBox->SetBackgroundColour(m_backgroundColour);
     m_listBox->Bind(wxEVT_LEFT_DOWN, &PWSearchControlPopup::OnListLeftDown, this);
+    const wxCursor hand(wxCURSOR_HAND);
+    m_listBox->SetCursor(hand);
+    SetCursor(hand);
 }
 
 bool PWSearchControlPopup::Show(bool show)
@@ -284,6 +327,14 @@ bool PWSearchControlPopup::Show(bool show)
     KeepOwnWindowGroup();
     ReleaseToolkitGrab(this);
     RaiseWithoutActivating(this);
+    // The toolkit may hand its grab over, or regroup the window, only once the window is mapped:
+    // looked at once more after this show.
+    CallAfter([this] {
+        if (!IsShown())
+            return;
+        KeepOwnWindowGroup();
+        ReleaseToolkitGrab(this);
+    });
     return changed;
 }
 
@@ -414,7 +465,7 @@ void PWSearchControlPopup::OnListLeftDown(wxMouseEvent &event)
     // the list's own selection handling would not report again. Not skipped: the list takes no
     // focus, so the keyboard stays in the field.
     const int row = m_listBox->VirtualHitTest(event.GetPosition().y);
-    if (row == wxNOT_FOUND || static_cast<size_t>(row) >= m_resultData.size())
+    if (row == wxNOT_FOUND || static_cast<size_t>(row) >= m_resultItems.size())
         return;
     m_listBox->SetSelection(row);
     ChooseSelectedRow();
@@ -429,6 +480,9 @@ void PWSearchControlPopup::SetItems(const wxArrayString &texts, const wxArrayStr
 {
     m_itemTexts = texts;
     m_itemData = data;
+    m_itemUpper = texts;
+    for (wxString &upper : m_itemUpper)
+        upper.MakeUpper();
 }
 
 void PWSearchControlPopup::SetSearchText(const wxString &text, bool caseSensitive)
@@ -440,46 +494,63 @@ void PWSearchControlPopup::SetSearchText(const wxString &text, bool caseSensitiv
 
 void PWSearchControlPopup::UpdateList()
 {
-    wxBusyCursor busy;
-    m_rowMarkup.clear();
-    m_resultTexts.clear();
-    m_resultData.clear();
+    m_resultItems.clear();
+    m_resultClasses.clear();
+    m_rowSizes.clear();
     m_highlighted = -1;
     m_listBox->SetSelection(wxNOT_FOUND);
-    m_listBox->Clear();
-    if (m_searchText.empty())
+    // A new list starts at its top; with no rows measured, the way there measures none.
+    if (m_listBox->GetVisibleRowsBegin() != 0)
+        m_listBox->ScrollToRow(0);
+    if (m_searchText.empty()) {
+        m_listBox->SetItemCount(0);
         return;
+    }
 
     // The search text's capitals and words are the same for every item.
     wxString search = m_searchText;
     if (!m_caseSensitive)
         search.MakeUpper();
     const wxArrayString words = SplitWords(search);
-    wxArrayString bucketTexts[3];
-    wxArrayString bucketData[3];
-    for (size_t i = 0; i < m_itemTexts.size(); ++i) {
-        const PWSearchMatchClass matchClass =
-            MatchPrepared(m_itemTexts[i], search, words, m_caseSensitive);
-        if (matchClass == kPWSearchNoMatch)
-            continue;
-        bucketTexts[matchClass - 1].push_back(m_itemTexts[i]);
-        bucketData[matchClass - 1].push_back(i < m_itemData.size() ? m_itemData[i] : wxString());
+    const wxArrayString &items = m_caseSensitive ? m_itemTexts : m_itemUpper;
+    std::vector<size_t> buckets[3];
+    for (size_t i = 0; i < items.size(); ++i) {
+        const PWSearchMatchClass matchClass = MatchPrepared(items[i], search, words);
+        if (matchClass != kPWSearchNoMatch)
+            buckets[matchClass - 1].push_back(i);
     }
     for (int bucket = 0; bucket < 3; ++bucket) {
-        const auto matchClass = static_cast<PWSearchMatchClass>(bucket + 1);
-        for (size_t i = 0; i < bucketTexts[bucket].size(); ++i) {
-            AddItemMarkup(bucketTexts[bucket][i], matchClass);
-            m_resultTexts.push_back(bucketTexts[bucket][i]);
-            m_resultData.push_back(bucketData[bucket][i]);
-        }
+        m_resultItems.insert(m_resultItems.end(), buckets[bucket].begin(), buckets[bucket].end());
+        m_resultClasses.insert(m_resultClasses.end(), buckets[bucket].size(),
+                               static_cast<PWSearchMatchClass>(bucket + 1));
     }
+    // The rows' HTML is made, and the rows measured, as the list lays out the rows it shows;
+    // the no-match row keeps the text of this rebuild.
+    m_noMatchMarkup = NoMatchMarkup();
+    const size_t rows = std::max<size_t>(1, m_resultItems.size());
+    m_rowSizes.assign(rows, wxSize(0, 0));
+    m_listBox->SetItemCount(rows);
+}
 
-    if (!m_rowMarkup.empty()) {
-        m_listBox->Append(m_rowMarkup);
-        return;
-    }
-    m_listBox->Append("<b><i><center>" + FontStart(m_noMatchColour, false) +
-                      EscapeHtml(m_noMatchText) + "</font></center></i></b>");
+wxArrayString PWSearchControlPopup::GetResultTexts() const
+{
+    wxArrayString texts;
+    for (size_t item : m_resultItems)
+        texts.push_back(m_itemTexts[item]);
+    return texts;
+}
+
+wxArrayString PWSearchControlPopup::GetResultData() const
+{
+    wxArrayString data;
+    for (size_t item : m_resultItems)
+        data.push_back(ItemData(item));
+    return data;
+}
+
+wxString PWSearchControlPopup::ItemData(size_t item) const
+{
+    return item < m_itemData.size() ? m_itemData[item] : wxString();
 }
 
 wxArrayString PWSearchControlPopup::SplitWords(const wxString &text)
@@ -506,17 +577,16 @@ PWSearchMatchClass PWSearchControlPopup::MatchItem(const wxString &itemText,
     wxString search = searchText;
     if (!caseSensitive)
         search.MakeUpper();
-    return MatchPrepared(itemText, search, SplitWords(search), caseSensitive);
-}
-
-PWSearchMatchClass PWSearchControlPopup::MatchPrepared(const wxString &itemText,
-                                                       const wxString &search,
-                                                       const wxArrayString &words,
-                                                       bool caseSensitive)
-{
     wxString item = itemText;
     if (!caseSensitive)
         item.MakeUpper();
+    return MatchPrepared(item, search, SplitWords(search));
+}
+
+PWSearchMatchClass PWSearchControlPopup::MatchPrepared(const wxString &item,
+                                                       const wxString &search,
+                                                       const wxArrayString &words)
+{
     if (item == search)
         return kPWSearchExact;
     if (item.find(search) != wxString::npos)
@@ -531,7 +601,29 @@ PWSearchMatchClass PWSearchControlPopup::MatchPrepared(const wxString &itemText,
     return kPWSearchWords;
 }
 
-void PWSearchControlPopup::AddItemMarkup(const wxString &itemText, PWSearchMatchClass matchClass)
+wxArrayString PWSearchControlPopup::GetRowMarkup() const
+{
+    wxArrayString rows;
+    for (size_t row = 0; row < m_resultItems.size(); ++row)
+        rows.push_back(GetRowMarkup(row));
+    return rows;
+}
+
+wxString PWSearchControlPopup::GetRowMarkup(size_t row) const
+{
+    if (row < m_resultItems.size())
+        return ItemMarkup(m_itemTexts[m_resultItems[row]], m_resultClasses[row]);
+    return m_searchText.empty() ? wxString() : m_noMatchMarkup;
+}
+
+wxString PWSearchControlPopup::NoMatchMarkup() const
+{
+    return "<b><i><center>" + FontStart(m_noMatchColour, false) + EscapeHtml(m_noMatchText) +
+           "</font></center></i></b>";
+}
+
+wxString PWSearchControlPopup::ItemMarkup(const wxString &itemText,
+                                          PWSearchMatchClass matchClass) const
 {
     // Positions come from the capitalised copies; the row shows the item in its own case, cut at
     // those positions, and each piece is escaped only after the cut.
@@ -569,21 +661,75 @@ void PWSearchControlPopup::AddItemMarkup(const wxString &itemText, PWSearchMatch
     }
     row += "</b>";
     row += kRowEnd;
-    m_rowMarkup.push_back(row);
+    return row;
 }
 
-int PWSearchControlPopup::MeasureListWidth() const
+const wxSize &PWSearchControlPopup::RowSize(size_t row)
 {
+    static const wxSize kNone(1, 1);
+    if (row >= m_rowSizes.size())
+        return kNone;
+    wxSize &size = m_rowSizes[row];
+    if (size.x > 0)
+        return size;
+    if (!m_measurer)
+        m_measurer = std::make_unique<RowMeasurer>(m_listBox);
+    const bool wraps = row >= m_resultItems.size();
+    const int listWidth = m_listBox->GetClientSize().x - 2 * m_listBox->GetMargins().x;
+    size = m_measurer->Size(GetRowMarkup(row), wraps ? std::max(1, listWidth) : 0);
+    ++m_rowMeasurements;
+    return size;
+}
+
+int PWSearchControlPopup::RowHeight(size_t row)
+{
+    // Every row of matches is one unbreakable line in the same fonts: the first stands for all,
+    // so that the list's scrolling (which looks at its last page too) measures no row it does
+    // not show. The no-match row is measured itself.
+    if (row < m_resultItems.size())
+        return RowSize(0).y;
+    return RowSize(row).y;
+}
+
+int PWSearchControlPopup::MeasureShownWidth()
+{
+    const size_t count = m_rowSizes.size();
+    const size_t first = std::min(m_listBox->GetVisibleRowsBegin(), count);
+    const size_t end = std::min(count, first + kMaxMeasuredRows);
     int width = 0;
-    const size_t rows = std::min(m_listBox->GetItemCount(), kMaxMeasuredWidthRows);
-    for (size_t row = 0; row < rows; ++row)
-        width = std::max(width, MeasureRowWidth(m_listBox, m_listBox->GetString(row)));
-    if (width <= 0)
+    for (size_t row = first; row < end; ++row)
+        width = std::max(width, RowSize(row).x);
+    if (width <= 1)
         return 0;
     width += 2 * m_listBox->GetMargins().x + kRowSlack;
-    if (m_listBox->GetItemCount() > kMaxMeasuredRows)
+    if (count > kMaxMeasuredRows)
         width += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_listBox);
     return width;
+}
+
+void PWSearchControlPopup::OnRowDrawn(size_t row)
+{
+    if (m_widenQueued || row >= m_rowSizes.size())
+        return;
+    // A row scrolled into view that is wider than the list widens it once this event is over.
+    const int needed = RowSize(row).x + 2 * m_listBox->GetMargins().x + kRowSlack;
+    if (needed <= m_listBox->GetClientSize().x)
+        return;
+    m_widenQueued = true;
+    CallAfter(&PWSearchControlPopup::WidenToShownRows);
+}
+
+void PWSearchControlPopup::WidenToShownRows()
+{
+    m_widenQueued = false;
+    if (!IsShown())
+        return;
+    // Rows scrolled into view widen the list; it never narrows while the same rows are listed.
+    const int width = std::min(MeasureShownWidth(), ScreenWidth());
+    if (width <= GetSize().x)
+        return;
+    const wxPoint at = GetPosition();
+    SetSize(std::max(0, std::min(at.x, ScreenWidth() - width)), at.y, width, GetSize().y);
 }
 
 void PWSearchControlPopup::UpdatePosition()
@@ -622,9 +768,11 @@ void PWSearchControlPopup::UpdatePosition()
     // As wide as the longest row, so that no row is cut, and never narrower than the field;
     // kept on the screen.
     const int screenWidth = ScreenWidth();
-    const int width = std::min(std::max(controlSize.x, MeasureListWidth()), screenWidth);
+    const int width = std::min(std::max(controlSize.x, MeasureShownWidth()), screenWidth);
     const int left = std::max(0, std::min(corner.x, screenWidth - width));
     SetSize(left, top, width, height);
+    if (IsShown())
+        RaiseWithoutActivating(this);
 }
 
 void PWSearchControlPopup::SelectSingleItem()
@@ -637,7 +785,7 @@ void PWSearchControlPopup::SelectSingleItem()
 
 void PWSearchControlPopup::ChooseHighlightedItem()
 {
-    if (m_highlighted >= 0 && static_cast<size_t>(m_highlighted) < m_resultData.size()) {
+    if (m_highlighted >= 0 && static_cast<size_t>(m_highlighted) < m_resultItems.size()) {
         m_listBox->SetSelection(m_highlighted);
         ChooseSelectedRow();
         return;
@@ -647,7 +795,7 @@ void PWSearchControlPopup::ChooseHighlightedItem()
 
 void PWSearchControlPopup::MoveHighlight(int step)
 {
-    const int count = static_cast<int>(m_resultData.size());
+    const int count = static_cast<int>(m_resultItems.size());
     if (count == 0)
         return;
     int row = m_highlighted < 0 ? (step > 0 ? 0 : count - 1) : m_highlighted + step;
@@ -660,10 +808,10 @@ void PWSearchControlPopup::MoveHighlight(int step)
 void PWSearchControlPopup::ChooseSelectedRow()
 {
     const int row = m_listBox->GetSelection();
-    if (row != wxNOT_FOUND && static_cast<size_t>(row) < m_resultData.size() && m_searchControl) {
+    if (row != wxNOT_FOUND && static_cast<size_t>(row) < m_resultItems.size() && m_searchControl) {
         // The choice sets the control's text, which rebuilds these lists: hand over copies.
-        const wxString data = m_resultData[row];
-        const wxString text = m_resultTexts[row];
+        const wxString data = ItemData(m_resultItems[row]);
+        const wxString text = m_itemTexts[m_resultItems[row]];
         m_highlighted = -1;
         m_searchControl->OnSearchItemSelected(data, text);
     }
@@ -678,19 +826,6 @@ void PWSearchControlPopup::OnChar(wxKeyEvent &event)
         return;
     }
     m_searchControl->OnKeyFromPopup(event);
-}
-
-void PWSearchControlPopup::OnTimer(wxTimerEvent &)
-{
-    if (!IsShown())
-        return;
-    ReleaseToolkitGrab(this);
-    KeepOwnWindowGroup();
-    UpdatePosition();
-    RaiseWithoutActivating(this);
-    const wxCursor hand(wxCURSOR_HAND);
-    m_listBox->SetCursor(hand);
-    SetCursor(hand);
 }
 
 void PWSearchControlPopup::OnEraseBackground(wxEraseEvent &)

@@ -8,7 +8,8 @@
 #include <wx/colour.h>
 #include <wx/frame.h>
 #include <wx/htmllbox.h>
-#include <wx/timer.h>
+#include <memory>
+#include <vector>
 
 class PWSearchControl;
 class PWSearchControlPopup;
@@ -22,11 +23,12 @@ enum PWSearchMatchClass
     kPWSearchWords = 3,
 };
 
-// The popup's only child: each string is one row's HTML.
-class PWSearchControlListBox : public wxSimpleHtmlListBox
+// The popup's only child: a virtual list whose rows' HTML the popup makes when a row is first
+// laid out or drawn, so that a search over many items costs only the rows in view.
+class PWSearchControlListBox : public wxHtmlListBox
 {
 public:
-    using wxSimpleHtmlListBox::wxSimpleHtmlListBox;
+    PWSearchControlListBox(PWSearchControlPopup *popup, wxWindowID id);
 
     // The highlighted row's background.
     static inline const wxColour kSelectionColour{56, 56, 56};
@@ -36,9 +38,19 @@ public:
     // The keyboard stays in the search field: a click on a row picks it without moving there.
     bool AcceptsFocus() const override { return false; }
     bool AcceptsFocusFromKeyboard() const override { return false; }
+    // The rows listed (the no-match row counts) and one row's HTML.
+    unsigned GetCount() const { return static_cast<unsigned>(GetItemCount()); }
+    wxString GetString(size_t row) const { return OnGetItem(row); }
 
 protected:
+    wxString OnGetItem(size_t n) const override;
+    wxCoord OnMeasureItem(size_t n) const override;
+    wxCoord EstimateTotalHeight() const override;
     void OnDrawBackground(wxDC &dc, const wxRect &rect, size_t n) const override;
+    void OnDrawItem(wxDC &dc, const wxRect &rect, size_t n) const override;
+
+private:
+    PWSearchControlPopup *m_popup;
 };
 
 // Pushed on the list box: characters typed while the list has the focus go to the popup.
@@ -60,9 +72,7 @@ class PWSearchControlPopup : public wxFrame
 public:
     // The most rows whose height the popup takes; longer lists scroll.
     static constexpr size_t kMaxMeasuredRows = 20;
-    static constexpr int kTimerMs = 50;
-    // Rows measured for the popup's width, and the room left beside the widest.
-    static constexpr size_t kMaxMeasuredWidthRows = 200;
+    // The room left beside the widest row shown.
     static constexpr int kRowSlack = 8;
 
     PWSearchControlPopup(wxWindow *parent, wxWindowID id, const wxString &title,
@@ -96,7 +106,8 @@ public:
     void SetSearchText(const wxString &text, bool caseSensitive);
     void UpdateList();
     // Places the popup against the search control (below it when there is room) and makes it
-    // as wide as its longest row.
+    // as wide as the longest of the rows it shows. Each row is measured once while the list
+    // holds it; rows scrolled into view later widen the popup when they are drawn.
     void UpdatePosition();
     // Chooses the only row, when exactly one is listed.
     void SelectSingleItem();
@@ -117,28 +128,47 @@ public:
     static wxArrayString SplitWords(const wxString &text);
 
     PWSearchControlListBox *GetListBox() const { return m_listBox; }
-    const wxArrayString &GetRowMarkup() const { return m_rowMarkup; }
-    const wxArrayString &GetResultTexts() const { return m_resultTexts; }
-    const wxArrayString &GetResultData() const { return m_resultData; }
+    // Every listed match's HTML (made anew: for tests and small lists), and one row's.
+    wxArrayString GetRowMarkup() const;
+    wxString GetRowMarkup(size_t row) const;
+    // How many rows have been laid out to measure them since the popup was made.
+    size_t GetRowMeasurements() const { return m_rowMeasurements; }
+    // The matches listed, best first: their count, texts and data (the lists made anew).
+    size_t GetResultCount() const { return m_resultItems.size(); }
+    wxArrayString GetResultTexts() const;
+    wxArrayString GetResultData() const;
     const wxString &GetNoMatchText() const { return m_noMatchText; }
 
 private:
+    // Lays rows out in the list's fonts to take their sizes (defined with the popup).
+    class RowMeasurer;
+
     void Init();
     void CreateControls();
-    // MatchItem with the search text already in capitals (unless case-sensitive) and split.
-    static PWSearchMatchClass MatchPrepared(const wxString &itemText, const wxString &search,
-                                            const wxArrayString &words, bool caseSensitive);
-    int MeasureListWidth() const;
+    // MatchItem with the item and the search text already in capitals (unless case-sensitive)
+    // and the search split.
+    static PWSearchMatchClass MatchPrepared(const wxString &item, const wxString &search,
+                                            const wxArrayString &words);
+    // The widest of the rows shown (measured once each), with the margins and the scroll bar.
+    int MeasureShownWidth();
+    // A row's width on one line and its height in the list, measured once while it is listed.
+    const wxSize &RowSize(size_t row);
+    int RowHeight(size_t row);
+    wxString ItemData(size_t item) const;
+    // The list drew row n: a row not measured yet widens the popup after this event.
+    void OnRowDrawn(size_t row);
+    void WidenToShownRows();
+    friend class PWSearchControlListBox;
     void ConnectKeyForwarding();
     void DisconnectKeyForwarding();
     // Puts the list back into its own window group, out of any dialog's grab.
     void KeepOwnWindowGroup();
-    void AddItemMarkup(const wxString &itemText, PWSearchMatchClass matchClass);
+    wxString ItemMarkup(const wxString &itemText, PWSearchMatchClass matchClass) const;
+    wxString NoMatchMarkup() const;
     // Reports the selected row to the search control and clears the selection.
     void ChooseSelectedRow();
 
     void OnChar(wxKeyEvent &event);
-    void OnTimer(wxTimerEvent &event);
     void OnEraseBackground(wxEraseEvent &event);
     void OnListBoxSelected(wxCommandEvent &event);
     void OnListLeftDown(wxMouseEvent &event);
@@ -146,19 +176,27 @@ private:
     PWSearchControlListBox *m_listBox = nullptr;
     PWSearchControlPopupChildEvtHandler *m_childHandler = nullptr;
     PWSearchControl *m_searchControl = nullptr;
-    wxTimer m_timer;
     wxColour m_backgroundColour;
     wxColour m_textColour;
     wxColour m_highlightColour;
     wxColour m_noMatchColour;
     wxString m_noMatchText;
+    wxString m_noMatchMarkup;
     wxString m_searchText;
     bool m_caseSensitive = false;
     wxArrayString m_itemTexts;
     wxArrayString m_itemData;
-    wxArrayString m_rowMarkup;
-    wxArrayString m_resultTexts;
-    wxArrayString m_resultData;
+    // The items in capitals, made once per item list for the searches that ignore case.
+    wxArrayString m_itemUpper;
+    // The matches listed, as indices of the items, and their classes.
+    std::vector<size_t> m_resultItems;
+    std::vector<PWSearchMatchClass> m_resultClasses;
+    // Each listed row's size, measured once while the list holds it (width 0: not yet).
+    std::vector<wxSize> m_rowSizes;
+    std::unique_ptr<RowMeasurer> m_measurer;
+    size_t m_rowMeasurements = 0;
+    // A widening for rows drawn but not measured yet is queued.
+    bool m_widenQueued = false;
     int m_highlighted = -1;
     // The toolkit's window group kept for the list (a reference the popup holds).
     void *m_windowGroup = nullptr;

@@ -21,6 +21,8 @@
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
 
 #include "base/sql/psqldatabase.h"
 #include "obdii/database/obdiirefdbsettings.h"
@@ -675,6 +677,81 @@ TEST_F(SearchControlTest, WhenNeitherSideHoldsTheListItTakesTheLargerSpace)
     EXPECT_EQ(rect.GetTop(), 0);
     EXPECT_EQ(rect.GetHeight(), 340);
     PWSearchControlPopup::SetScreenHeightFunction(nullptr);
+}
+
+// Runs the toolkit's loop for a while as a program's idle time passes; the longest single turn
+// (one dispatch of what was pending) comes back in milliseconds.
+long RunLoopFor(long ms)
+{
+    long longest = 0;
+    wxStopWatch watch;
+    while (watch.Time() < ms) {
+        wxStopWatch turn;
+        DispatchPendingGuiEvents();
+        longest = std::max(longest, turn.Time());
+        wxMilliSleep(5);
+    }
+    return longest;
+}
+
+TEST_F(SearchControlTest, OneLetterOverTenThousandItemsMeasuresOnlyTheShownRowsAndAnIdleListDoesNoWork)
+{
+    constexpr int kItems = 10000;
+    Strings items;
+    Strings keys;
+    for (int i = 0; i < kItems; ++i) {
+        // The last item is much the longest: it is not among the rows shown at first.
+        items.push_back(i == kItems - 1 ? "Engine " + std::string(120, 'W') + " last"
+                                        : "Engine sensor " + std::to_string(i));
+        keys.push_back("K" + std::to_string(i));
+    }
+    SetItems(items, keys);
+    const size_t before = m_popup->GetRowMeasurements();
+
+    // One letter that every item holds, as the keyboard types it into the field.
+    wxStopWatch letter;
+    m_control->WriteText("e");
+    const long letterMs = letter.Time();
+    const long longestTurnMs = RunLoopFor(300);
+    ASSERT_TRUE(m_popup->IsShown());
+    ASSERT_EQ(m_popup->GetResultCount(), static_cast<size_t>(kItems));
+    // Liveness bounds only (the figures are the benchmark's): nothing near a held window.
+    EXPECT_LT(letterMs, 2000);
+    EXPECT_LT(longestTurnMs, 2000);
+    const size_t afterLetter = m_popup->GetRowMeasurements() - before;
+    EXPECT_GT(afterLetter, 0u);
+    // The rows shown, and those the list lays out partly shown around them.
+    constexpr size_t kShown = PWSearchControlPopup::kMaxMeasuredRows + 4;
+    EXPECT_LE(afterLetter, kShown) << "only the rows shown";
+    const int narrowWidth = m_popup->GetSize().x;
+
+    // An open list that nothing changes measures nothing, however long it stays open; a
+    // placement asked again takes the widths it has.
+    const size_t beforeIdle = m_popup->GetRowMeasurements();
+    RunLoopFor(1200);
+    m_popup->UpdatePosition();
+    EXPECT_EQ(m_popup->GetRowMeasurements(), beforeIdle) << "work while idle";
+    EXPECT_EQ(m_popup->GetSize().x, narrowWidth);
+
+    // Scrolled to its end, the rows drawn there are measured once each and widen the list to
+    // the longest of them.
+    m_popup->GetListBox()->ScrollToRow(kItems - 1);
+    m_popup->GetListBox()->Update();
+    RunLoopFor(300);
+    const size_t afterScroll = m_popup->GetRowMeasurements() - beforeIdle;
+    EXPECT_GT(afterScroll, 0u);
+    EXPECT_LE(afterScroll, kShown);
+    const int longWidth = m_popup->GetListBox()->GetTextExtent(wxString(items.back())).x;
+    EXPECT_GT(m_popup->GetSize().x, std::min(longWidth, wxSystemSettings::GetMetric(wxSYS_SCREEN_X) - 1));
+    const size_t beforeSecondIdle = m_popup->GetRowMeasurements();
+    RunLoopFor(600);
+    EXPECT_EQ(m_popup->GetRowMeasurements(), beforeSecondIdle) << "work while idle";
+
+    // The next letter is a new list: its shown rows are measured anew.
+    m_control->WriteText("n");
+    RunLoopFor(200);
+    EXPECT_GT(m_popup->GetRowMeasurements(), beforeSecondIdle);
+    EXPECT_LE(m_popup->GetRowMeasurements() - beforeSecondIdle, kShown);
 }
 
 TEST_F(SearchControlTest, DestroyingTheControlLeavesThePopupSafe)

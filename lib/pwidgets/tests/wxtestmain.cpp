@@ -1,7 +1,9 @@
 // The main of the widget-library tests: every test process gets its own home and XDG folders (as
 // the shared test main gives them) and a toolkit application. With a display the GUI toolkit is
 // started, so windows are real GTK windows; without one only the toolkit's base runs and the
-// window tests skip themselves. A toolkit assertion fails the running test.
+// window tests skip themselves. A toolkit assertion fails the running test; with the toolkit
+// started every test runs under the loop watchdog (a window thread held for over a second fails
+// the test).
 #include "wxtestapp.h"
 
 #include <chrono>
@@ -16,6 +18,7 @@
 #include <wx/log.h>
 
 #include "support/displaywait.h"
+#include "support/loopwatchdog.h"
 #include "support/tempdir.h"
 
 namespace
@@ -100,8 +103,11 @@ int main(int argc, char **argv)
     if (!g_guiStarted)
         baseOnly = wxInitialize();
     wxSetAssertHandler(&ReportAssertion);
+    if (g_guiStarted)
+        testsupport::StartLoopWatchdog();
 
     const int result = RUN_ALL_TESTS();
+    testsupport::StopLoopWatchdog();
 
     if (g_guiStarted) {
         wxTheApp->OnExit();

@@ -2,6 +2,10 @@
 // dialog opens Select Parameter, whose search field takes a whole parameter id typed with the
 // keyboard; Enter or a click on a match picks it, OK and Escape close the dialogs, and File > Exit
 // ends the program afterwards. A stop signal while both dialogs are open ends the program.
+// Select Parameter takes Escape as Cancel and Return as OK, also right after a pick in its search,
+// and stands centred on the dialog that opened it. One letter typed into PID Config's search over
+// every parameter and into Select Parameter's, five seconds later a stop signal ends the program
+// by its own close.
 #include <csignal>
 #include <chrono>
 #include <cstdlib>
@@ -14,7 +18,10 @@
 #include <thread>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <wx/evtloop.h>
+#include <wx/radiobut.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -29,6 +36,8 @@
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/gauges/gauge.h"
 #include "brevik/gauges/gaugesettingsdialog.h"
+#include "brevik/mainframe/settingsstartframe.h"
+#include "brevik/vehicles/pidconfigframe.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 #include "programroadsupport.h"
 #include "pwidgets/search/pwsearchcontrol.h"
@@ -209,8 +218,8 @@ TEST_F(ParameterSearchRoadTest, AWholeIdTypedInTheGaugesParameterSearchIsPickedA
     EXPECT_EQ(field, "SAE.VSS");
     EXPECT_EQ(gauge->GetInfo().parameterInfo.uniqueId, wxS("SAE.VSS"));
 
-    // A click on a match picks it; Escape closes the list (Select Parameter itself takes no
-    // Escape, by design) and then the settings dialog, which keeps the gauge as it was.
+    // A click on a match picks it; the first Escape closes only the list (a second would cancel
+    // Select Parameter) and then the settings dialog, which keeps the gauge as it was.
     bool listClosedByEscape = false;
     bool selectStayedOpen = false;
     wxString clicked;
@@ -347,6 +356,236 @@ TEST_F(ParameterSearchRoadTest, SigtermWithTwoNestedModalDialogsOpenEndsTheProgr
     ASSERT_TRUE(exited) << "SIGTERM did not end the program";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status)
                                    << ", not by its own close";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::ifstream(marker + ".closed").good()) << "the main window never closed";
+}
+
+namespace {
+
+// The answers Select Parameter's modal runs ended with, as the toolkit reports them.
+class SelectAnswers : public wxModalDialogHook
+{
+public:
+    SelectAnswers() { Register(); }
+    ~SelectAnswers() override { Unregister(); }
+    std::vector<int> answers;
+
+protected:
+    int Enter(wxDialog *) override { return wxID_NONE; }
+    void Exit(wxDialog *dialog) override
+    {
+        if (dynamic_cast<SelectParameterDialog *>(dialog))
+            answers.push_back(dialog->GetReturnCode());
+    }
+};
+
+wxPoint Centre(const wxRect &rect)
+{
+    return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+}
+
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+constexpr const char *kOneLetterStopChildVariable = "BREVIK_ONE_LETTER_STOP_CHILD";
+constexpr int kPidConfigButtonId = 21544;
+
+} // namespace
+
+TEST_F(ParameterSearchRoadTest, SelectParameterTakesEscapeAndReturnAlsoAfterAPickAndStandsOnItsOpener)
+{
+    StartAndConnect();
+    DashboardBox *box = AddGauge();
+    ASSERT_NE(box, nullptr);
+    auto *gauge = dynamic_cast<Gauge *>(box->GetItem());
+    ASSERT_NE(gauge, nullptr);
+    wxUIActionSimulator input;
+    SelectAnswers answers;
+
+    int round = 0;
+    wxRect placed;
+    wxRect opener;
+    wxString highlighted;
+    bool listOpenAfterLetter = false;
+    bool pickedWithEnter = false;
+    onSelect = [&](SelectParameterDialog &dialog) {
+        PWSearchControl *search = Search(dialog);
+        ASSERT_NE(search, nullptr);
+        ++round;
+        if (round == 1) {
+            // Escape with no list open answers Cancel.
+            placed = dialog.GetScreenRect();
+            opener = dialog.GetParent()->GetScreenRect();
+            ClickOn(input, search);
+            input.Char(WXK_ESCAPE);
+            SettleUntil([&] { return !dialog.IsModal(); });
+            return;
+        }
+        // One letter, Down and Enter pick the first match; the next Return presses OK.
+        ClickOn(input, search);
+        input.Text("e");
+        listOpenAfterLetter = SettleUntil([&] { return search->GetPopup()->IsShown(); });
+        ASSERT_TRUE(listOpenAfterLetter);
+        ASSERT_GT(search->GetPopup()->GetResultData().size(), 1u);
+        highlighted = search->GetPopup()->GetResultData()[0];
+        input.Char(WXK_DOWN);
+        Settle();
+        input.Char(WXK_RETURN);
+        pickedWithEnter = SettleUntil([&] { return search->IsItemChosen(); });
+        EXPECT_TRUE(dialog.IsModal()) << "the pick's Enter belongs to the list";
+        input.Char(WXK_RETURN);
+        SettleUntil([&] { return !dialog.IsModal(); });
+    };
+    wxString field;
+    onSettings = [&](GaugeSettingsDialog &dialog) {
+        for (int open = 0; open < 2; ++open) {
+            ClickOn(input, dialog.FindWindow(GaugeSettingsDialog::kSelectPidId));
+            SettleUntil([&] { return round > open && answers.answers.size() > size_t(open); });
+        }
+        field = PidField(dialog);
+        ClickOn(input, dialog.FindWindow(wxID_OK));
+    };
+    box->ShowSettings();
+
+    ASSERT_EQ(round, 2);
+    ASSERT_EQ(answers.answers.size(), 2u);
+    EXPECT_EQ(answers.answers[0], wxID_CANCEL) << "Escape";
+    EXPECT_EQ(answers.answers[1], wxID_OK) << "Return after the pick";
+    EXPECT_TRUE(listOpenAfterLetter);
+    EXPECT_TRUE(pickedWithEnter);
+    EXPECT_FALSE(highlighted.empty());
+    EXPECT_EQ(field, highlighted);
+    EXPECT_EQ(gauge->GetInfo().parameterInfo.uniqueId, highlighted);
+    // Centred on the settings dialog that opened it.
+    EXPECT_FALSE(opener.IsEmpty());
+    EXPECT_NEAR(Centre(placed).x, Centre(opener).x, 3) << "opener at " << opener.x << "," << opener.y;
+    EXPECT_NEAR(Centre(placed).y, Centre(opener).y, 3) << "placed at " << placed.x << "," << placed.y;
+}
+
+// The child program of the one-letter stop test: one letter in PID Config's search over all the
+// parameters and one in Select Parameter's, then five seconds with both lists having been open,
+// the second still open; says so, and waits for the signal.
+TEST_F(ParameterSearchRoadTest, OneLetterStopChildTypesIntoBothSearches)
+{
+    const char *marker = std::getenv(kOneLetterStopChildVariable);
+    if (!marker)
+        GTEST_SKIP() << "runs as the one-letter stop test's child process";
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    InstallStopSignalHandlers();
+    std::unique_ptr<ModalDialogTracker> tracker;
+    if (!GetModalDialogTracker()) {
+        tracker = std::make_unique<ModalDialogTracker>();
+        SetModalDialogTracker(tracker.get());
+        dialogs.Unregister();
+        dialogs.Register();
+    }
+    StartAndConnect();
+    // The display's events (the keys typed) reach the windows through an active loop.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    wxUIActionSimulator input;
+
+    // Settings, PID Config; "Search All PIDs" is ticked as it starts.
+    auto *settings = FixedPage<SettingsStartFrame>(TorvaneFrame::kSettingsStartPage);
+    ASSERT_NE(settings, nullptr);
+    frame->ShowPage(settings);
+    Click(settings, kPidConfigButtonId);
+    auto *page = FixedPage<PidConfigFrame>(TorvaneFrame::kPidConfigPage);
+    ASSERT_NE(page, nullptr);
+    auto *searchAll = dynamic_cast<wxRadioButton *>(page->FindWindow(PidConfigFrame::kSearchAllId));
+    ASSERT_NE(searchAll, nullptr);
+    ASSERT_TRUE(searchAll->GetValue());
+    Settle(500);
+    PWSearchControl *pidSearch = page->GetSearchControl();
+    ClickOn(input, pidSearch);
+    input.Text("T");
+    ASSERT_TRUE(SettleUntil([&] { return pidSearch->GetPopup()->IsShown(); }));
+    std::ofstream(std::string(marker) + ".pidconfig") << pidSearch->GetPopup()->GetResultTexts().size();
+    Settle(1000);
+
+    DashboardBox *box = AddGauge();
+    ASSERT_NE(box, nullptr);
+    frame->GetConfigurationDocument().SetModified(false);
+    bool listed = false;
+    onSelect = [&](SelectParameterDialog &dialog) {
+        PWSearchControl *search = Search(dialog);
+        ClickOn(input, search);
+        input.Text("E");
+        listed = SettleUntil([&] { return search->GetPopup()->IsShown(); });
+        const double cpuBefore = ProcessCpuSeconds();
+        Settle(5000);
+        std::ofstream(std::string(marker) + ".ready")
+            << search->GetPopup()->GetResultTexts().size() << " " << (ProcessCpuSeconds() - cpuBefore);
+        // The signal ends this dialog; the deadline only keeps a broken close from hanging.
+        SettleUntil([&] { return !dialog.IsModal(); });
+    };
+    onSettings = [&](GaugeSettingsDialog &dialog) {
+        Click(&dialog, GaugeSettingsDialog::kSelectPidId);
+        SettleUntil([&] { return !dialog.IsModal(); });
+    };
+    box->ShowSettings();
+    ASSERT_TRUE(listed);
+    const bool closed = WaitFor([] { return GetMainFrame() == nullptr; });
+    frame = nullptr;
+    if (closed)
+        std::ofstream(std::string(marker) + ".closed") << "closed";
+    if (tracker)
+        SetModalDialogTracker(nullptr);
+}
+
+TEST_F(ParameterSearchRoadTest, OneLetterInPidConfigsAndSelectParametersSearchThenSigtermEndsTheProgram)
+{
+    if (std::getenv(kOneLetterStopChildVariable))
+        GTEST_SKIP() << "the parent's half";
+    const std::string marker = folder.File("child");
+    const pid_t child = StartTestChild(kOneLetterStopChildVariable, marker,
+                                       "ParameterSearchRoadTest.OneLetterStopChildTypesIntoBothSearches");
+    ASSERT_NE(child, 0);
+    // A whole second program starts and connects: the deadlines are liveness bounds.
+    int status = 0;
+    bool exited = false;
+    WaitWhileRunningEvents(
+        [&] {
+            exited = waitpid(child, &status, WNOHANG) == child;
+            return exited || std::ifstream(marker + ".ready").good();
+        },
+        std::chrono::steady_clock::now() + std::chrono::seconds(100));
+    if (exited || !std::ifstream(marker + ".ready").good()) {
+        if (!exited) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        FAIL() << "the child did not reach both searches";
+    }
+    size_t pidConfigRows = 0;
+    std::ifstream(marker + ".pidconfig") >> pidConfigRows;
+    size_t selectRows = 0;
+    double cpuSeconds = 0;
+    std::ifstream(marker + ".ready") >> selectRows >> cpuSeconds;
+    std::printf("one letter: %zu rows in PID Config's list, %zu in Select Parameter's; CPU over "
+                "the 5 s wait %.2f s\n",
+                pidConfigRows, selectRows, cpuSeconds);
+    EXPECT_GT(pidConfigRows, 100u) << "a letter over all the parameters";
+    EXPECT_GT(selectRows, 10u);
+
+    const auto signalled = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    WaitWhileRunningEvents([&] { return exited = waitpid(child, &status, WNOHANG) == child; },
+                           signalled + std::chrono::seconds(20));
+    if (!exited) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+    std::printf("SIGTERM to the end of the program: %.2f s\n", seconds);
+    ASSERT_TRUE(exited) << "SIGTERM did not end the program";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    // Its own close from the window loop, not the hard close that a held window thread gets.
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(std::ifstream(marker + ".closed").good()) << "the main window never closed";
 }

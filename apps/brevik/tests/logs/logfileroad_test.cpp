@@ -277,14 +277,12 @@ TEST_F(LogRoadTest, AKillMidCaptureLeavesTheAutosavedLogIntact)
     // while, so the wait is longer than the usual one (and shorter than the test's limit).
     int status = 0;
     bool exited = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
-    while (!std::ifstream(ready).good() && std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(child, &status, WNOHANG) == child) {
-            exited = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    WaitWhileRunningEvents(
+        [&] {
+            exited = waitpid(child, &status, WNOHANG) == child;
+            return exited || std::ifstream(ready).good();
+        },
+        std::chrono::steady_clock::now() + std::chrono::seconds(100));
     const bool started = std::ifstream(ready).good();
     const bool alive = !exited && kill(child, 0) == 0;
     kill(child, SIGKILL);

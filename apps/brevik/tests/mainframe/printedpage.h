@@ -7,8 +7,14 @@
 #include <wx/image.h>
 #include <wx/print.h>
 
+#include "support/loopwatchdog.h"
+
 inline wxImage PrintPage(wxPrintout &printout, int page, int dpi)
 {
+    // A whole sheet drawn at print resolution and read back into an image takes over a second
+    // at 600 dpi: the test's own work, which no window waits on (a printer's job runs it off the
+    // window thread's events too).
+    testsupport::LoopWatchdogPause pause("a sheet drawn at print resolution and read back");
     const wxSize sheet(dpi * 210 * 10 / 254, dpi * 297 * 10 / 254);
     wxBitmap bitmap(sheet.x, sheet.y);
     wxMemoryDC dc(bitmap);

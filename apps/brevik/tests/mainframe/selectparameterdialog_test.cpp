@@ -198,28 +198,30 @@ TEST_F(SelectParameterDialogTest, WithNoParameterTheDisabledRowShowsAndOkIsDisab
     EXPECT_TRUE(dialog.FindWindow(wxID_OK)->IsEnabled());
 }
 
-TEST_F(SelectParameterDialogTest, EscapeDoesNothingWhileCancelAndACloseRequestEndItAsCancel)
+TEST_F(SelectParameterDialogTest, EscapeCancelAndACloseRequestEachEndItAsCancel)
 {
     Rows({{u"A.1", u"Alpha"}});
-    for (int way = 0; way < 2; ++way) {
+    for (int way = 0; way < 3; ++way) {
         SelectParameterDialog dialog(nullptr);
-        EXPECT_EQ(dialog.GetEscapeId(), wxID_NONE);
-        bool stillOpenAfterEscape = false;
+        EXPECT_EQ(dialog.GetEscapeId(), wxID_ANY);
         dialog.CallAfter([&] {
-            wxKeyEvent key(wxEVT_CHAR_HOOK);
-            key.m_keyCode = WXK_ESCAPE;
-            key.SetEventObject(&dialog);
-            dialog.GetEventHandler()->ProcessEvent(key);
+            if (way == 0) {
+                wxKeyEvent key(wxEVT_CHAR_HOOK);
+                key.m_keyCode = WXK_ESCAPE;
+                key.SetEventObject(&dialog);
+                dialog.GetEventHandler()->ProcessEvent(key);
+            } else if (way == 1) {
+                Click(&dialog, wxID_CANCEL);
+            } else {
+                dialog.Close();
+            }
+            // A way that did not end it fails below instead of hanging the test.
             dialog.CallAfter([&] {
-                stillOpenAfterEscape = dialog.IsModal();
-                if (way == 0)
-                    Click(&dialog, wxID_CANCEL);
-                else
-                    dialog.Close();
+                if (dialog.IsModal())
+                    dialog.EndModal(wxID_ABORT);
             });
         });
         EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL) << way;
-        EXPECT_TRUE(stillOpenAfterEscape) << way;
         EXPECT_EQ(dialog.GetSelectedUniqueId(), wxString()) << way;
     }
 }

@@ -5,8 +5,15 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
 
 extern char **environ;
 
@@ -27,4 +34,30 @@ inline pid_t StartTestChild(const std::string &variable, const std::string &valu
     if (posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()) != 0)
         return 0;
     return child;
+}
+
+// Waits until done() holds or the deadline passes, while the parent's own window loop goes on
+// (its events run, so the loop watchdog sees a window thread that is not held).
+inline bool WaitWhileRunningEvents(const std::function<bool()> &done,
+                                   std::chrono::steady_clock::time_point deadline)
+{
+    // Without an active loop the toolkit has no events to hand out.
+    std::unique_ptr<wxGUIEventLoop> loop;
+    std::unique_ptr<wxEventLoopActivator> active;
+    if (wxTheApp && !wxEventLoopBase::GetActive()) {
+        loop = std::make_unique<wxGUIEventLoop>();
+        active = std::make_unique<wxEventLoopActivator>(loop.get());
+    }
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        if (wxTheApp) {
+            while (wxTheApp->Pending())
+                wxTheApp->Dispatch();
+            wxTheApp->ProcessPendingEvents();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }

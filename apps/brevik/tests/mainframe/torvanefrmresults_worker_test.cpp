@@ -3,6 +3,7 @@
 // primary ECU and the parameter validation end up in the fleet database file, the lamps and the
 // pages, and a disconnection turns the vehicle lamp off again.
 #include <gtest/gtest.h>
+#include <wx/evtloop.h>
 
 #include <chrono>
 #include <functional>
@@ -78,7 +79,13 @@ protected:
     bool Until(const std::function<bool()> &done)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        // The display's events too, in an active loop: the window's loop goes on while the
+        // worker answers.
+        wxGUIEventLoop loop;
+        wxEventLoopActivator active(&loop);
         for (;;) {
+            while (wxTheApp->Pending())
+                wxTheApp->Dispatch();
             wxTheApp->ProcessPendingEvents();
             FlushLogLines();
             if (done())

@@ -1,6 +1,7 @@
 // Test main of the window tests: the process gets its own home and XDG folders, the one
 // application object is a real TorvaneApp started by the toolkit's entry (its initialisation is
-// run by the tests themselves), and toolkit assertions fail the running test.
+// run by the tests themselves), toolkit assertions fail the running test, and every test runs
+// under the loop watchdog (a window thread held for over a second fails the test).
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
@@ -20,6 +21,7 @@
 #include "brevik/documents/recordingjournal.h"
 #include "brevik/gauges/gaugeitemkind.h"
 #include "support/displaywait.h"
+#include "support/loopwatchdog.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -113,7 +115,9 @@ int main(int argc, char **argv)
     // most tests never run that start, so it is done here once for every test.
     RegisterGaugeItemKind();
     testing::UnitTest::GetInstance()->listeners().Append(new ResetProcessWideState);
+    testsupport::StartLoopWatchdog();
     const int result = RUN_ALL_TESTS();
+    testsupport::StopLoopWatchdog();
     JoinObdiiWorker();
     wxEntryCleanup();
     return result;
