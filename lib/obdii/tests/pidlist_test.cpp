@@ -330,8 +330,9 @@ TEST(ObdiiPidList, ACalcArchiveThatDoesNotLoadIsNamedWithItsCause)
                                        0),
                   0u)
             << std::string(g_calcTrace[0].begin(), g_calcTrace[0].end());
-        if (isFile)
+        if (isFile) {
             EXPECT_EQ(testsupport::ReadFileBytes(c.path), before);
+        }
     }
     SetObdiiTraceLevel(level);
     SetObdiiTraceCallback(nullptr);
