@@ -68,6 +68,21 @@ void ListenOrReport(TelvarServer &server)
     LogError(u"%s", ObdiiGetStatusText(kStatusTelvarServerCreateFailed));
 }
 
+// Names every entry of "AllowedClients" that was ignored, and says so when none stood.
+void ReportAccessList(const TelvarAccessList &access)
+{
+    for (const PString &entry : access.GetMalformedEntries())
+        LogError(Translate(wxS("Telvar AllowedClients entry \"%s\" is not an address or range "
+                                 "and was ignored."))
+                       .c_str(),
+                   entry.c_str());
+    if (access.UsesDefaultInstead())
+        LogError(u"%s", Translate(wxS("Telvar AllowedClients names no address that could be "
+                                         "read: only this machine's loopback addresses are "
+                                         "served."))
+                              .c_str());
+}
+
 } // namespace
 
 void StartTelvarServer()
@@ -80,8 +95,11 @@ void StartTelvarServer()
     LogInfo(u"%s", Translate(wxS("Starting Telvar server...")).c_str());
     ListenOrReport(*state.server);
     GlobalSettings *settings = Obd2Thread::GetSettings();
-    state.server->SetAccessList(TelvarAccessList(GetTelvarAllowedClients(settings)));
+    const TelvarAccessList access(GetTelvarAllowedClients(settings));
+    ReportAccessList(access);
+    state.server->SetAccessList(access);
     state.server->GetService().SetMaxClients(GetTelvarMaxClients(settings));
+    state.server->GetService().SetIdleTimeout(GetTelvarIdleTimeoutSeconds(settings) * 1000);
     state.thread = std::make_unique<TelvarThread>(*state.server);
     if (state.thread->Create() != wxTHREAD_NO_ERROR || state.thread->Run() != wxTHREAD_NO_ERROR) {
         state.thread.reset();

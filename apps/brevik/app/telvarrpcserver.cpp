@@ -102,6 +102,13 @@ void TelvarRpcServer::OnSendQueueFull(const PSocketAddress &peer)
         m_server->OnClientQueueFull(peer);
 }
 
+void TelvarRpcServer::OnPeerDropped(const PSocketAddress &peer, DropReason reason,
+                                    uint32_t detail)
+{
+    if (m_server)
+        m_server->OnClientDropped(peer, reason, detail);
+}
+
 uint32_t TelvarRpcServer::GetPidCount(const PVariantList &, PVariantList &)
 {
     return kTelvarAnswerUnknownMethod;

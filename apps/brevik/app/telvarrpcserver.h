@@ -70,6 +70,7 @@ public:
     bool IsPeerAllowed(const PSocketAddress &peer) override;
     void OnConnectionRefused(const PSocketAddress &peer, RefusalReason reason) override;
     void OnSendQueueFull(const PSocketAddress &peer) override;
+    void OnPeerDropped(const PSocketAddress &peer, DropReason reason, uint32_t detail) override;
 
     virtual uint32_t GetPidCount(const PVariantList &arguments, PVariantList &results);
     virtual uint32_t GetPidByIndex(const PVariantList &arguments, PVariantList &results);

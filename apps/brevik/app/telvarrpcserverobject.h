@@ -31,6 +31,8 @@ public:
     // compares them).
     bool IsStreaming(const PString &uniqueId) const;
     uint32_t GetStreamingCount() const { return m_streaming.GetCount(); }
+    // A client that streams waits for values: however long none come, it is not idle.
+    bool IsWaitingForNotifications() const override { return m_streaming.GetCount() > 0; }
 
 private:
     static PString StreamingKey(const PString &uniqueId);

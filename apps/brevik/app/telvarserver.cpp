@@ -30,8 +30,13 @@ uint32_t TelvarServer::Listen(const PSocketAddress &address)
 uint32_t TelvarServer::Poll()
 {
     m_service.Poll();
+    AfterPoll();
     return 0;
 }
+
+void TelvarServer::AfterPoll() {}
+
+void TelvarServer::OnClientDropped(const PSocketAddress &, PRpcService::DropReason, uint32_t) {}
 
 void TelvarServer::OnClientConnected(TelvarRpcServer *) {}
 

@@ -20,7 +20,7 @@ public:
     virtual uint32_t Shutdown();
     // 0, or the core status code of a failed server creation.
     virtual uint32_t Listen(const PSocketAddress &address);
-    // One step of the endpoint: accept, read, answer.
+    // One step of the endpoint: accept, read, answer; then AfterPoll.
     virtual uint32_t Poll();
     virtual void OnClientConnected(TelvarRpcServer *session);
     virtual void OnClientDisconnected(TelvarRpcServer *session);
@@ -32,6 +32,11 @@ public:
                                      PRpcService::RefusalReason reason);
     // A client that read none of its answers until its queue filled; it is disconnected.
     virtual void OnClientQueueFull(const PSocketAddress &peer);
+    // A client disconnected by the endpoint: idle too long, or a call too short to answer.
+    virtual void OnClientDropped(const PSocketAddress &peer, PRpcService::DropReason reason,
+                                 uint32_t detail);
+    // After each endpoint step (the program's server writes its counted refusals here).
+    virtual void AfterPoll();
 
     // The addresses served (default the loopback addresses).
     void SetAccessList(const TelvarAccessList &list) { m_accessList = list; }

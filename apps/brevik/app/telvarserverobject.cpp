@@ -4,6 +4,7 @@
 
 #include <wx/translation.h>
 
+#include "base/core/pclock.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/telvarmodule.h"
 #include "brevik/app/telvarrpcserverobject.h"
@@ -23,6 +24,7 @@ void LogClient(const wxString &format, TelvarRpcServer *session, uint32_t client
 TelvarServerObject::~TelvarServerObject()
 {
     GetService().Close();
+    WriteCountedRefusals(true);
 }
 
 TelvarRpcServer *TelvarServerObject::CreateRpcObject()
@@ -49,6 +51,10 @@ void TelvarServerObject::OnClientDisconnected(TelvarRpcServer *session)
 void TelvarServerObject::OnConnectionRefused(const PSocketAddress &peer,
                                              PRpcService::RefusalReason reason)
 {
+    const int64_t now = GetMonotonicTimeMs();
+    WriteCountedRefusals(false);
+    if (!m_refusals.Note(peer.GetAddressText(), reason, now))
+        return;
     const wxString format =
         reason == PRpcService::RefusedAddress
             ? wxGetTranslation(wxS("Telvar connection from %s:%u refused: the address is not "
@@ -65,4 +71,40 @@ void TelvarServerObject::OnClientQueueFull(const PSocketAddress &peer)
                                             "its answers.")))
                    .c_str(),
                peer.GetAddressText().c_str(), unsigned(peer.GetPort()));
+}
+
+void TelvarServerObject::OnClientDropped(const PSocketAddress &peer,
+                                         PRpcService::DropReason reason, uint32_t detail)
+{
+    if (reason == PRpcService::DroppedIdle) {
+        LogInfo(PString(wxGetTranslation(wxS("Telvar client %s:%u disconnected: it was idle for "
+                                             "%u seconds.")))
+                    .c_str(),
+                peer.GetAddressText().c_str(), unsigned(peer.GetPort()), unsigned(detail / 1000));
+        return;
+    }
+    LogInfo(PString(wxGetTranslation(wxS("Telvar client %s:%u disconnected: its call of %u "
+                                         "bytes is too short to answer (a call holds at least "
+                                         "8).")))
+                .c_str(),
+            peer.GetAddressText().c_str(), unsigned(peer.GetPort()), unsigned(detail));
+}
+
+void TelvarServerObject::AfterPoll()
+{
+    WriteCountedRefusals(false);
+}
+
+void TelvarServerObject::WriteCountedRefusals(bool all)
+{
+    for (const TelvarRefusalLog::Summary &summary :
+         m_refusals.TakeDue(GetMonotonicTimeMs(), all)) {
+        const wxString format =
+            summary.reason == PRpcService::RefusedAddress
+                ? wxGetTranslation(wxS("Telvar refused %u more connections from %s within a "
+                                       "minute: the address is not allowed."))
+                : wxGetTranslation(wxS("Telvar refused %u more connections from %s within a "
+                                       "minute: the client limit was reached."));
+        LogInfo(PString(format).c_str(), unsigned(summary.count), summary.address.c_str());
+    }
 }

@@ -8,6 +8,7 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+#include "base/files/filereadcheck.h"
 #include "brevik/documents/configurationdocument.h"
 #include "brevik/dashboards/dashboarditem.h"
 #include "brevik/dashboards/dashbox.h"
@@ -182,10 +183,19 @@ void DashBoard::WriteLayoutXml(TiXmlElement *element)
 
 bool DashBoard::LoadLayoutFile(const wxString &path)
 {
+    const wxString heading = _("Invalid virtual dashboard layout file!");
+    const wxString unreadable = DescribeFileReadProblem(PString(path));
+    if (!unreadable.empty()) {
+        ShowError(this, FileFailureMessage(heading, path, unreadable));
+        return false;
+    }
     DocumentPtr document(XmlLoadDocumentFromPath(PString(path).GetData()));
     TiXmlElement *root = document ? XmlFirstChildElement(document.get()) : nullptr;
     if (!root || PString(FromXmlText(root->Value())) != PString(kLayoutFileRoot)) {
-        ShowError(this, _("Invalid virtual dashboard layout file!"));
+        const wxString cause =
+            root ? _("It is no virtual dashboard layout: another kind of document.")
+                 : DescribeDamagedFile(_("virtual dashboard layout"));
+        ShowError(this, FileFailureMessage(heading, path, cause));
         return false;
     }
     ReadLayoutXml(root);

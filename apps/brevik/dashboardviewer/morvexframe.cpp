@@ -13,6 +13,9 @@
 #include <wx/toolbar.h>
 #include <wx/toplevel.h>
 
+#include <cerrno>
+
+#include "base/files/filereadcheck.h"
 #include "base/archive/parchivezip.h"
 #include "base/files/pfilestdio.h"
 #include "base/xml/pxmltinyxml.h"
@@ -213,9 +216,17 @@ void MorvexFrame::EmptyPage()
     m_isSkinSet = false;
 }
 
-void MorvexFrame::ShowError(const wxString &format, const wxString &path)
+void MorvexFrame::ShowError(const wxString &format, const wxString &path, const wxString &cause)
 {
-    wxMessageBox(wxString::Format(format, path), _("Error"), wxOK | wxICON_ERROR, this);
+    const wxString text = wxString::Format(format, path);
+    wxMessageBox(cause.empty() ? text : text + wxS("\n\n") + cause, _("Error"),
+                 wxOK | wxICON_ERROR, this);
+}
+
+wxString MorvexFrame::FileCause(const wxString &path, const wxString &kind)
+{
+    const wxString unreadable = DescribeFileReadProblem(PString(path));
+    return unreadable.empty() ? DescribeDamagedFile(kind) : unreadable;
 }
 
 void MorvexFrame::RepaintWithoutErase()
@@ -247,7 +258,8 @@ void MorvexFrame::LoadDashboard(const wxString &path, bool addToRecent)
 {
     m_dashboard = QuentLoadDashboardFile(PString(path).GetData());
     if (!m_dashboard) {
-        ShowError(_("Error loading dashboard file: %s"), path);
+        ShowError(_("Error loading dashboard file: %s"), path,
+                  FileCause(path, _("vector dashboard")));
         return;
     }
     m_dashboardPath = path;
@@ -260,12 +272,13 @@ void MorvexFrame::LoadSkinSet(const wxString &path, bool addToRecent)
 {
     PFileStdio file;
     if (file.Open(PString(path), PFILE_ACCESS_READ, PFILE_MODE_OPEN_EXISTING) != PFILE_SUCCESS) {
-        ShowError(_("Error loading dashboard file: %s"), path);
+        ShowError(_("Error loading dashboard file: %s"), path, FileCause(path, _("skin set")));
         return;
     }
     PArchiveZip archive;
     if (archive.Open(&file, PARCHIVE_OPEN_READ, false) != PFILE_SUCCESS) {
-        ShowError(_("Error loading Morvex skin set from file: %s"), path);
+        ShowError(_("Error loading Morvex skin set from file: %s"), path,
+                  FileCause(path, _("skin set")));
         return;
     }
     if (OpenMorvexSkinSet(m_skinSet, archive, HostCallback()))
@@ -281,14 +294,18 @@ void MorvexFrame::SaveDashboardFile(const wxString &path)
     if (!m_isSkinSet) {
         // A dashboard that could not be written is reported, like a skin set.
         if (m_dashboard && !QuentSaveDashboardFile(m_dashboard, PString(path).GetData()))
-            ShowError(_("Error saving dashboard file: %s"), path);
+            ShowError(_("Error saving dashboard file: %s"), path,
+                      DescribeFileWriteProblem(PString(path)));
         return;
     }
     if (!IsSkinSetOpen())
         return;
     PFileStdio file;
+    errno = 0;
     if (file.Open(PString(path), PFILE_ACCESS_READWRITE, PFILE_MODE_CREATE_ALWAYS) != PFILE_SUCCESS) {
-        ShowError(_("Error saving dashboard file: %s"), path);
+        const int error = errno;
+        ShowError(_("Error saving dashboard file: %s"), path,
+                  DescribeFileWriteProblem(PString(path), error));
         return;
     }
     PArchiveZip archive;
@@ -300,7 +317,8 @@ void MorvexFrame::SaveDashboardFile(const wxString &path)
     // Closing the archive completes the zip; a zip that cannot be completed is no saved set.
     const bool closed = archive.Close() == PFILE_SUCCESS;
     if (!saved || !closed)
-        ShowError(_("Error writing Morvex skin set data to file: %s"), path);
+        ShowError(_("Error writing Morvex skin set data to file: %s"), path,
+                  DescribeFileWriteProblem(PString(path)));
 }
 
 void MorvexFrame::UpdateValues()

@@ -96,7 +96,11 @@ private:
     void LoadDashboard(const wxString &path, bool addToRecent);
     void LoadSkinSet(const wxString &path, bool addToRecent);
     void AddToRecentAndMarkModified(const wxString &path, bool addToRecent);
-    void ShowError(const wxString &format, const wxString &path);
+    // The box of a failed open or save: the text with the file's path, then the cause.
+    void ShowError(const wxString &format, const wxString &path, const wxString &cause = wxString());
+    // Why the file did not load: what the system says of it, or that it is damaged or no file
+    // of the kind.
+    static wxString FileCause(const wxString &path, const wxString &kind);
     void RepaintWithoutErase();
     // The recent-dashboards box: its fixed text and the list's new entries.
     void UpdateRecentBox();

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -72,12 +74,86 @@ wxString CheckLayer(const PString &path)
     return wxString();
 }
 
+// The enciphered layer's records as the format writes them, byte for byte: the reader passes
+// over the block index, the end record's counts and the bytes that are always zero, so a flipped
+// byte there would otherwise go unnoticed.
+class LayerRecords
+{
+public:
+    explicit LayerRecords(const std::string &bytes) : m_bytes(bytes) {}
+
+    wxString Check()
+    {
+        if (m_bytes.size() < kRecord || std::memcmp(m_bytes.data(), "LYXF", 4) != 0)
+            return wxString(); // a plain file: nothing of the layer to check
+        m_bigEndian = m_bytes[4] == 1;
+        if (!AllZero(m_bigEndian ? 6 : 5, m_bigEndian ? 8 : kRecord) ||
+            (m_bigEndian && (m_bytes[5] != 0 || !AllZero(16, kRecord))))
+            return _("The file is damaged: its file header holds bytes its format never writes.");
+        size_t at = kRecord;
+        uint32_t blocks = 0;
+        uint64_t total = 0;
+        while (at + kRecord <= m_bytes.size() && std::memcmp(&m_bytes[at], "LYXC", 4) == 0) {
+            if (m_bytes[at + 4] != 0 || !AllZero(at + 6, at + 8) || !AllZero(at + 20, at + kRecord))
+                return _("The file is damaged: a block header holds bytes its format never "
+                         "writes.");
+            if (U32(at + 16) != blocks)
+                return _("The file is damaged: its blocks are not numbered in order.");
+            total += U32(at + 8);
+            at += kRecord + U32(at + 12);
+            ++blocks;
+        }
+        if (at + kRecord != m_bytes.size() || std::memcmp(&m_bytes[at + 60], "LYXZ", 4) != 0)
+            return _("The file is damaged: a block header or its end record is not where its "
+                     "blocks end.");
+        const bool countsMatch = U32(at + 56) == blocks &&
+                                 (m_bigEndian ? U64(8) == total : U64(at + 48) == total);
+        if (!AllZero(at, at + (m_bigEndian ? 56 : 48)) || !countsMatch)
+            return _("The file is damaged: its end record does not match its blocks.");
+        return wxString();
+    }
+
+private:
+    static constexpr size_t kRecord = 64;
+
+    bool AllZero(size_t from, size_t to) const
+    {
+        for (size_t i = from; i < to; ++i)
+            if (m_bytes[i] != 0)
+                return false;
+        return true;
+    }
+    uint64_t Unsigned(size_t at, int bytes) const
+    {
+        uint64_t value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            const auto byte = static_cast<uint8_t>(m_bytes[at + (m_bigEndian ? i : bytes - 1 - i)]);
+            value = (value << 8) | byte;
+        }
+        return value;
+    }
+    uint32_t U32(size_t at) const { return static_cast<uint32_t>(Unsigned(at, 4)); }
+    uint64_t U64(size_t at) const { return Unsigned(at, 8); }
+
+    const std::string &m_bytes;
+    bool m_bigEndian = false;
+};
+
+wxString CheckRecords(const PString &path)
+{
+    std::ifstream in(Native(path), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return LayerRecords(bytes).Check();
+}
+
 } // namespace
 
 wxString CheckConfigurationFile(const PString &path)
 {
-    const wxString cause = CheckPath(path);
-    return cause.empty() ? CheckLayer(path) : cause;
+    wxString cause = CheckPath(path);
+    if (cause.empty())
+        cause = CheckLayer(path);
+    return cause.empty() ? CheckRecords(path) : cause;
 }
 
 wxString ConfigurationNotWellFormed()

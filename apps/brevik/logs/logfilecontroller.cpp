@@ -120,6 +120,12 @@ PString LogFileController::GetDisplayName() const
     return PString(wxFileName(m_fileName.ToWxString()).GetName());
 }
 
+PString LogFileController::GetPartialSourceName() const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_partialSource;
+}
+
 void LogFileController::SetFileName(const PString &name)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
@@ -149,6 +155,7 @@ void LogFileController::SetLocation(const PString &fileName, bool inDatabase, in
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         m_fileName = fileName;
         m_needsSaveAs = false;
+        m_partialSource.Empty();
     }
     SetModified(false);
     // The log is kept where the user chose; its journal is no longer needed.
@@ -213,6 +220,27 @@ void LogFileController::UpdateMainWindowTitle()
 
 bool LogFileController::NewLogFile(bool announce)
 {
+    if (!ConfirmReplacing())
+        return false;
+    if (announce)
+        LogInfo(u"%s", Tr("Creating New Log File...").GetData());
+    CurrentLogFile::Clear();
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_fileName.Empty();
+        m_needsSaveAs = true;
+        m_partialSource.Empty();
+    }
+    SetModified(false);
+    m_inDatabase = false;
+    m_logFileKey = -1;
+    m_vehicleKey = -1;
+    RefreshMainWindow();
+    return true;
+}
+
+bool LogFileController::ConfirmReplacing()
+{
     StopAndWaitForCapture();
     AutosaveLogFile();
     if (IsModified()) {
@@ -229,19 +257,6 @@ bool LogFileController::NewLogFile(bool announce)
                 return false;
         }
     }
-    if (announce)
-        LogInfo(u"%s", Tr("Creating New Log File...").GetData());
-    CurrentLogFile::Clear();
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
-        m_fileName.Empty();
-        m_needsSaveAs = true;
-    }
-    SetModified(false);
-    m_inDatabase = false;
-    m_logFileKey = -1;
-    m_vehicleKey = -1;
-    RefreshMainWindow();
     return true;
 }
 
@@ -365,6 +380,11 @@ bool LogFileController::KeepPartialLog(int32_t result, const LogOpenFailure &why
                         .GetData());
     SetLocation(PString(), false, -1, -1);
     SetNeedsSaveAs(true);
+    {
+        // The title names the file the frames came from; a save still asks for a new name.
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_partialSource = PString(wxFileName(caption.ToWxString()).GetFullName());
+    }
     CurrentLogFile::FillPidInfoFromConfiguration();
     RefreshMainWindow();
     wxMessageBox(PartialLogMessage(caption.ToWxString(), frames, why, result),
@@ -372,18 +392,15 @@ bool LogFileController::KeepPartialLog(int32_t result, const LogOpenFailure &why
     return true;
 }
 
-bool LogFileController::FinishOpen(int32_t result, const LogOpenFailure &why,
+bool LogFileController::FinishOpen(int32_t result, bool installed, const LogOpenFailure &why,
                                    const PString &caption, const PString &fileName,
                                    bool inDatabase, int32_t logFileKey, int32_t vehicleKey)
 {
-    if (result != kLogFileOk && KeepPartialLog(result, why, caption))
+    if (result != kLogFileOk && installed && KeepPartialLog(result, why, caption))
         return true;
     if (result != kLogFileOk) {
-        // A log read up to no whole frame is not kept: the window shows an empty new log.
-        CurrentLogFile::Clear();
-        SetModified(false);
+        // A log read up to no whole frame is not kept: the log on screen stays as it was.
         ReportReadFailure(result, why, caption.ToWxString(), Parent());
-        RefreshMainWindow();
         return false;
     }
     CurrentLogFile::RebuildBookmarkList();
@@ -395,21 +412,34 @@ bool LogFileController::FinishOpen(int32_t result, const LogOpenFailure &why,
     return true;
 }
 
+namespace {
+
+// What an open puts in the current log's place: a whole log, or the frames a damaged one gave
+// before its damage. Anything else leaves the log on screen as it was.
+bool KeepsRead(int32_t result, uint32_t frames)
+{
+    return result == kLogFileOk || (IsLogDamageResult(result) && frames > 0);
+}
+
+} // namespace
+
 bool LogFileController::OpenLogFile(const PString &path)
 {
-    if (!NewLogFile(false))
+    if (!ConfirmReplacing())
         return false;
     StatusDialogContext scope(Format("Opening Log File: %s", path), 100, 0, true);
     StopAndWaitForCapture();
     StartProgress();
+    bool installed = false;
     const int32_t result = ReadWithPassword(
         [&](const char16_t *password) {
-            return LogFileLoadFromFile(path.GetData(), password, &CoreProgress, &scope);
+            return LogFileLoadFromFileInstead(path.GetData(), password, &CoreProgress, &scope,
+                                              &KeepsRead, &installed);
         },
         path);
     const LogOpenFailure why =
         result == kLogFileOk ? LogOpenFailure() : ExplainLogFileFailure(result, path);
-    return FinishOpen(result, why, path, path, false, -1, -1);
+    return FinishOpen(result, installed, why, path, path, false, -1, -1);
 }
 
 bool LogFileController::OpenLogFileFromDatabase(int32_t logFileKey)
@@ -417,7 +447,7 @@ bool LogFileController::OpenLogFileFromDatabase(int32_t logFileKey)
     VehicleManager *manager = GetVehicleManager();
     if (!manager)
         return false;
-    if (!NewLogFile(false))
+    if (!ConfirmReplacing())
         return false;
     FleetDatabase &fleet = manager->GetFleetDatabase();
     const auto key = static_cast<uint32_t>(logFileKey);
@@ -444,17 +474,19 @@ bool LogFileController::OpenLogFileFromDatabase(int32_t logFileKey)
         return false;
     }
     StartProgress();
+    bool installed = false;
     const int32_t result = ReadWithPassword(
         [&](const char16_t *password) {
             data->Seek(0, PFILE_SEEK_BEGIN);
-            return LogFileReadFromFile(data.get(), password, &CoreProgress, &scope);
+            return LogFileReadFromFileInstead(data.get(), password, &CoreProgress, &scope,
+                                              &KeepsRead, &installed);
         },
         name);
     const LogOpenFailure why =
         result == kLogFileOk ? LogOpenFailure() : ExplainLogDataFailure(result, data.get());
     data.reset();
     const int32_t vehicle = vehicleKey == kNoVehicleKey ? -1 : static_cast<int32_t>(vehicleKey);
-    return FinishOpen(result, why, name, name, true, logFileKey, vehicle);
+    return FinishOpen(result, installed, why, name, name, true, logFileKey, vehicle);
 }
 
 // --- Save ---

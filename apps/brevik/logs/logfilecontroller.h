@@ -35,6 +35,9 @@ public:
     // fleet database, and a file log's file name without its folder and extension.
     PString GetDisplayName() const;
     void SetFileName(const PString &name);
+    // A log kept in part from a damaged file: that file's name as the user knows it (the log
+    // itself is a new one, saved only under a name chosen anew); empty otherwise.
+    PString GetPartialSourceName() const;
     // The log is process-wide, and so is its modified flag. A change posts a title update to the
     // main window; safe from any thread.
     static bool IsModified();
@@ -50,6 +53,8 @@ public:
     // when the user cancelled, or when the save that was asked for did not happen), then empties
     // the log. With announce a console line says so.
     bool NewLogFile(bool announce);
+    // NewLogFile's steps up to the emptying: true when the log may be replaced.
+    bool ConfirmReplacing();
     // Where a Save As puts the log, as its dialogs chose it; nothing is written yet.
     struct SaveTarget {
         bool chosen = false;
@@ -115,7 +120,9 @@ private:
     // is protected, again after a wrong one. Cancel in the prompt gives kLogFileStopped.
     template <typename Read>
     int32_t ReadWithPassword(Read read, const PString &name);
-    bool FinishOpen(int32_t result, const LogOpenFailure &why, const PString &caption,
+    // installed: the read log took the current log's place (a failed read left it as it was).
+    bool FinishOpen(int32_t result, bool installed, const LogOpenFailure &why,
+                    const PString &caption,
                     const PString &fileName, bool inDatabase, int32_t logFileKey,
                     int32_t vehicleKey);
     // Keeps the frames a damaged log gave before its damage, with a box saying so; false when
@@ -127,6 +134,7 @@ private:
     mutable std::recursive_mutex m_lock;
     PString m_fileName;
     bool m_needsSaveAs = true;
+    PString m_partialSource;
     bool m_inDatabase = false;
     int32_t m_logFileKey = -1;
     int32_t m_vehicleKey = -1;

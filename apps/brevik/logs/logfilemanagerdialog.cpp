@@ -1,6 +1,7 @@
 #include "brevik/logs/logfilemanagerdialog.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -20,6 +21,7 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
+#include "base/files/filereadcheck.h"
 #include "base/files/pfilememorybuffer.h"
 #include "base/files/pfilereadall.h"
 #include "base/files/pfilestdio.h"
@@ -65,14 +67,24 @@ void ReportFailure(const char *line, const char *box, uint32_t result, const wxS
 
 // Writes the bytes beside the target and renames them over it: a failed export keeps the old
 // file and leaves no partial one.
-bool WriteFileSafely(const wxString &path, const unsigned char *data, uint64_t size)
+// False with the system's error (errno, 0 when it gave none) when any step fails; the old file
+// then stands as it was.
+bool WriteFileSafely(const wxString &path, const unsigned char *data, uint64_t size,
+                     int &systemError)
 {
+    systemError = 0;
+    const auto failed = [&systemError] {
+        systemError = errno;
+        return false;
+    };
     PSafeSave save;
     PFileStdio file;
     FILE *stream = nullptr;
+    errno = 0;
     if (save.Begin(PString(path), PFILE_MODE_CREATE_ALWAYS, stream) != PFILE_SUCCESS)
-        return false;
+        return failed();
     if (file.Attach(stream) != PFILE_SUCCESS) {
+        failed();
         std::fclose(stream);
         return false;
     }
@@ -82,11 +94,14 @@ bool WriteFileSafely(const wxString &path, const unsigned char *data, uint64_t s
         const auto chunk = static_cast<uint32_t>(left > (1u << 30) ? (1u << 30) : left);
         uint32_t done = 0;
         if (file.Write(data + written, chunk, done) != PFILE_SUCCESS || done != chunk)
-            return false;
+            return failed();
         written += chunk;
     }
-    return file.Flush() == PFILE_SUCCESS && save.Sync() == PFILE_SUCCESS &&
-           file.Close() == PFILE_SUCCESS && save.Commit() == PFILE_SUCCESS;
+    if (file.Flush() != PFILE_SUCCESS || save.Sync() != PFILE_SUCCESS)
+        return failed();
+    if (file.Close() != PFILE_SUCCESS || save.Commit() != PFILE_SUCCESS)
+        return failed();
+    return true;
 }
 
 int ImportProgress(double percent, void *dialog)
@@ -610,10 +625,15 @@ void LogFileManagerDialog::OnExport(wxCommandEvent &)
         return;
     LogInfo(Tr("Exporting log file: %s").GetData(), PString(path).GetData());
     int64_t length = 0;
+    int systemError = 0;
     if (data->GetDataSize(length) != PFILE_SUCCESS || length < 0 ||
-        !WriteFileSafely(path, data->GetData(), static_cast<uint64_t>(length))) {
-        LogError(u"%s", Tr("Log file export failed!").GetData());
-        wxMessageBox(_("Log file export failed!"), path, wxOK | wxICON_ERROR | wxCENTRE, this);
+        !WriteFileSafely(path, data->GetData(), static_cast<uint64_t>(length), systemError)) {
+        // The file and the cause, as a failed save says them; the old file is left as it was.
+        const wxString cause = DescribeWriteError(systemError);
+        LogError(u"%s %s: %s", Tr("Log file export failed!").GetData(), PString(path).GetData(),
+                 PString(cause).GetData());
+        wxMessageBox(FileFailureMessage(_("Log file export failed!"), path, cause), path,
+                     wxOK | wxICON_ERROR | wxCENTRE, this);
         return;
     }
     LogInfo(u"%s", Tr("Log file export completed.").GetData());

@@ -262,11 +262,8 @@ void TorvaneFrame::OpenStartUpVehicle()
     manager.SetParentWindow(this);
     TorvaneApp *app = GetApp();
     const PString path = app ? app->GetSettings().GetDatabasePath() : PString(GetFleetDatabaseFileName());
-    FleetDbResult result = manager.OpenDatabase(path);
-    if (result == kFleetDbSuccess)
-        result = CheckOpenedFleetDatabase(manager, path, this);
-    else
-        result = OfferNewFleetDatabase(manager, path, result, this);
+    bool told = false;
+    const FleetDbResult result = OpenStartUpFleetDatabase(manager, path, this, told);
     if (result == kFleetDbIncompatible) {
         StartUpNotice::Show(this,
                             _("The vehicle manager database is not compatible with this version "
@@ -281,7 +278,7 @@ void TorvaneFrame::OpenStartUpVehicle()
                                                "start this one again.\n\n%s"),
                                              path.ToWxString()),
                             _("Error"), wxOK | wxICON_ERROR);
-    } else if (result != kFleetDbSuccess) {
+    } else if (result != kFleetDbSuccess && !told) {
         StartUpNotice::Show(this,
                             wxString::Format(_("Failed to open vehicle manager database! "
                                                "Error: %u"),

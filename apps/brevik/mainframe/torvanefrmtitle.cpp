@@ -19,8 +19,13 @@ void TorvaneFrame::UpdateTitle()
     if (configuration.IsModified())
         title += wxS("*");
     title += wxS(" - [");
-    title += m_logFileController.NeedsSaveAs() ? _("New Log File")
-                                               : m_logFileController.GetDisplayName().ToWxString();
+    const PString partial = m_logFileController.GetPartialSourceName();
+    if (!m_logFileController.NeedsSaveAs())
+        title += m_logFileController.GetDisplayName().ToWxString();
+    else if (!partial.IsEmpty())
+        title += wxString::Format(_("%s (damaged, read in part)"), partial.ToWxString());
+    else
+        title += _("New Log File");
     if (m_logFileController.IsModified())
         title += wxS("*");
     title += wxS("]");

@@ -1,6 +1,7 @@
 // The main window's view, tool, help and language commands: the tool bar,
 // status bar and data control panel toggles, the tool windows and dialogs, the
 // two help books, online support and the user-interface language.
+#include <wx/filename.h>
 #include <wx/display.h>
 #include <wx/html/helpctrl.h>
 #include <wx/msgdlg.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/files/filereadcheck.h"
 #include "base/files/pshareddata.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/obd2thread.h"
@@ -55,6 +57,18 @@ bool HasHelpBook(wxHtmlHelpController *controller)
 {
     return controller && controller->GetHelpData() &&
            !controller->GetHelpData()->GetBookRecArray().empty();
+}
+
+// The file the toolkit would read for the book (it tries these endings in turn); empty when
+// there is none.
+wxString FindHelpBookFile(const wxString &book)
+{
+    for (const wxChar *ending : {wxS(".zip"), wxS(".htb"), wxS(".hhp")}) {
+        const wxString file = book + ending;
+        if (wxFileName::Exists(file))
+            return file;
+    }
+    return wxString();
 }
 
 } // namespace
@@ -198,9 +212,19 @@ void TorvaneFrame::ShowHelpBook(wxHtmlHelpController *controller, const wxString
             PlaceHelpWindow(controller->GetFrame());
         return;
     }
-    wxMessageBox(
-        wxString::Format(_("The help book could not be found:\n%s"), ResolveHelpBook(relativeBook)),
-        _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
+    const wxString book = ResolveHelpBook(relativeBook);
+    const wxString file = FindHelpBookFile(book);
+    if (file.empty()) {
+        wxMessageBox(wxString::Format(_("The help book could not be found:\n%s"), book), _("Error"),
+                     wxOK | wxICON_ERROR | wxCENTRE, this);
+        return;
+    }
+    // The book is there but did not open: its name and why, never "not found".
+    wxString cause = DescribeFileReadProblem(PString(file));
+    if (cause.empty())
+        cause = DescribeDamagedFile(_("help book"));
+    wxMessageBox(FileFailureMessage(_("The help book could not be opened:"), file, cause),
+                 _("Error"), wxOK | wxICON_ERROR | wxCENTRE, this);
 }
 
 void TorvaneFrame::OnHelp(wxCommandEvent &)

@@ -104,7 +104,9 @@ void StartUpNotice::AddButtons(wxSizer &sizer, const Answers &answers)
         // button's answer as Cancel and leave the other button without an answer.
         for (int id : {wxID_YES, wxID_NO})
             FindWindow(id)->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent &) { EndModal(id); });
-        SetAffirmativeId(wxID_YES);
+        if (answers.defaultId == wxID_NO)
+            main = static_cast<wxButton *>(FindWindow(wxID_NO));
+        SetAffirmativeId(main->GetId());
         SetEscapeId(answers.escapeId == wxID_YES ? wxID_YES : wxID_NO);
     } else {
         main = new wxButton(this, wxID_OK, _("&OK"));

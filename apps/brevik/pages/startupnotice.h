@@ -18,6 +18,9 @@ struct StartUpAnswers
     wxString noLabel;
     // What Escape answers (wxID_YES or wxID_NO).
     int escapeId = wxID_NO;
+    // What Return answers (wxID_YES or wxID_NO): a box whose answers include a destructive
+    // one gives Return the safe one.
+    int defaultId = wxID_YES;
 };
 
 class StartUpNotice : public wxDialog

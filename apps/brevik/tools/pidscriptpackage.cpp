@@ -128,9 +128,9 @@ PidScriptFileStatus ReadPidScriptItem(PFile *file, PidScriptListItem &item)
     return status;
 }
 
-bool ReadPidScriptPackage(const PString &path,
-                          const std::function<void(const PidScriptListItem &)> &onRecord,
-                          const std::function<void(PidScriptFileStatus)> &onBadEntry)
+bool ReadPidScriptPackage(
+    const PString &path, const std::function<void(const PidScriptListItem &)> &onRecord,
+    const std::function<void(PidScriptFileStatus, const PString &entryName)> &onBadEntry)
 {
     PArchiveZip archive;
     if (archive.OpenPath(path, PARCHIVE_OPEN_READ, PFILE_MODE_OPEN_EXISTING) != PFILE_SUCCESS)
@@ -150,7 +150,7 @@ bool ReadPidScriptPackage(const PString &path,
         if (status == PidScriptFileStatus::Read)
             onRecord(item);
         else if (onBadEntry)
-            onBadEntry(status);
+            onBadEntry(status, name);
     }
     archive.Close();
     return true;

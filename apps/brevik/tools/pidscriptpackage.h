@@ -36,8 +36,8 @@ PidScriptExportStatus WritePidScriptPackage(const PString &path,
 PidScriptFileStatus ReadPidScriptItem(PFile *file, PidScriptListItem &item);
 
 // Every entry matching "*.psf" (the whole stored path), in archive order: a record read goes to
-// onRecord, an entry that is no PID script file to onBadEntry; entries that do not open are
-// skipped. False when the archive cannot be opened.
-bool ReadPidScriptPackage(const PString &path,
-                          const std::function<void(const PidScriptListItem &)> &onRecord,
-                          const std::function<void(PidScriptFileStatus)> &onBadEntry);
+// onRecord, an entry that is no PID script file to onBadEntry with its stored name; entries that
+// do not open are skipped. False when the archive cannot be opened.
+bool ReadPidScriptPackage(
+    const PString &path, const std::function<void(const PidScriptListItem &)> &onRecord,
+    const std::function<void(PidScriptFileStatus, const PString &entryName)> &onBadEntry);

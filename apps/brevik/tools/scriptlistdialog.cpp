@@ -10,6 +10,9 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
+#include <cerrno>
+
+#include "base/files/filereadcheck.h"
 #include "base/files/pfilestdio.h"
 #include "base/files/ppath.h"
 #include "brevik/app/globalsettings.h"
@@ -345,18 +348,30 @@ bool ScriptListDialog::WritePidScriptFile(PFile *file, const PidScriptListItem &
     return false;
 }
 
-bool ScriptListDialog::ReadPidScriptFile(PFile *file, PidScriptListItem &record)
+void ScriptListDialog::ShowFileError(const wxString &heading, const wxString &path,
+                                     const wxString &cause)
 {
-    switch (ReadPidScriptItem(file, record)) {
-    case PidScriptFileStatus::Read:
-        return true;
-    case PidScriptFileStatus::NotXml:
-        ShowError(_("Failed to load PID script file!"));
-        return false;
-    case PidScriptFileStatus::Invalid:
-        break;
+    ShowError(FileFailureMessage(heading, path, cause));
+}
+
+void ScriptListDialog::ShowReadFailure(PidScriptFileStatus status, const wxString &path)
+{
+    if (status == PidScriptFileStatus::NotXml) {
+        ShowFileError(_("Failed to load PID script file!"), path,
+                      DescribeDamagedFile(_("PID script file")));
+        return;
     }
-    ShowError(_("Invalid PID script file!"));
+    ShowFileError(_("Invalid PID script file!"), path,
+                  _("It is a document of another kind: it holds no PID script."));
+}
+
+bool ScriptListDialog::ReadPidScriptFile(PFile *file, PidScriptListItem &record,
+                                         const wxString &path)
+{
+    const PidScriptFileStatus status = ReadPidScriptItem(file, record);
+    if (status == PidScriptFileStatus::Read)
+        return true;
+    ShowReadFailure(status, path);
     return false;
 }
 
@@ -374,16 +389,19 @@ bool ScriptListDialog::ExportScriptFile(const PidScriptListItem &record)
         return false;
     }
     wxBusyCursor busy;
-    switch (WritePidScriptFileAt(PString(path), record, GetNoCalcPidsSwitch())) {
+    errno = 0;
+    const PidScriptExportStatus written = WritePidScriptFileAt(PString(path), record, GetNoCalcPidsSwitch());
+    const wxString cause = DescribeFileWriteProblem(PString(path), errno);
+    switch (written) {
     case PidScriptExportStatus::Written:
         return true;
     case PidScriptExportStatus::OpenFailed:
-        ShowError(_("Failed to open PID script file!"));
+        ShowFileError(_("Failed to open PID script file!"), path, cause);
         return false;
     case PidScriptExportStatus::SaveFailed:
         break;
     }
-    ShowError(_("Failed to save PID script file!"));
+    ShowFileError(_("Failed to save PID script file!"), path, cause);
     return false;
 }
 
@@ -405,16 +423,19 @@ bool ScriptListDialog::ExportScriptPackage(const wxArrayInt &selected)
     for (int index : sorted)
         if (index >= 0 && static_cast<size_t>(index) < m_scripts.GetCount())
             records.push_back(m_scripts[static_cast<size_t>(index)]);
-    switch (WritePidScriptPackage(PString(path), records, GetNoCalcPidsSwitch())) {
+    errno = 0;
+    const PidScriptExportStatus written = WritePidScriptPackage(PString(path), records, GetNoCalcPidsSwitch());
+    const wxString cause = DescribeFileWriteProblem(PString(path), errno);
+    switch (written) {
     case PidScriptExportStatus::Written:
         return true;
     case PidScriptExportStatus::OpenFailed:
-        ShowError(_("Failed to open PID script file!"));
+        ShowFileError(_("Failed to open PID script file!"), path, cause);
         return false;
     case PidScriptExportStatus::SaveFailed:
         break;
     }
-    ShowError(_("Failed to save PID script file!"));
+    ShowFileError(_("Failed to save PID script file!"), path, cause);
     return false;
 }
 
@@ -462,13 +483,16 @@ bool ScriptListDialog::MergeImported(const PidScriptListItem &record)
 bool ScriptListDialog::ImportScriptFile(const wxString &path)
 {
     wxBusyCursor busy;
+    const wxString unreadable = DescribeFileReadProblem(PString(path));
     PFileStdio file;
-    if (file.Open(PString(path), PFILE_ACCESS_READ, PFILE_MODE_OPEN_EXISTING) != PFILE_SUCCESS) {
-        ShowError(_("Failed to open PID script file!"));
+    if (!unreadable.empty() ||
+        file.Open(PString(path), PFILE_ACCESS_READ, PFILE_MODE_OPEN_EXISTING) != PFILE_SUCCESS) {
+        ShowFileError(_("Failed to open PID script file!"), path,
+                      unreadable.empty() ? DescribeWriteError(0) : unreadable);
         return false;
     }
     PidScriptListItem record;
-    const bool read = ReadPidScriptFile(&file, record);
+    const bool read = ReadPidScriptFile(&file, record, path);
     file.Close();
     return read && MergeImported(record);
 }
@@ -486,12 +510,14 @@ bool ScriptListDialog::ImportScriptPackage(const wxString &path)
             if (MergeImported(record))
                 ++merged;
         },
-        [this](PidScriptFileStatus status) {
-            ShowError(status == PidScriptFileStatus::NotXml ? _("Failed to load PID script file!")
-                                                            : _("Invalid PID script file!"));
+        [this, &path](PidScriptFileStatus status, const PString &entry) {
+            ShowReadFailure(status, path + wxS(": ") + entry.ToWxString());
         });
     if (!opened) {
-        ShowError(_("Failed to open PID script file!"));
+        const wxString unreadable = DescribeFileReadProblem(PString(path));
+        ShowFileError(_("Failed to open PID script file!"), path,
+                      unreadable.empty() ? DescribeDamagedFile(_("PID script package (a zip archive)"))
+                                         : unreadable);
         return false;
     }
     return merged > 0;

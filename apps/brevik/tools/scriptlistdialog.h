@@ -9,6 +9,7 @@
 #include <wx/dialog.h>
 
 #include "brevik/app/pidscriptlistitem.h"
+#include "obdii/pids/pidscriptfile.h"
 
 class PFile;
 class wxListBox;
@@ -55,7 +56,10 @@ public:
 
     // The file's reader and writer, with their failure boxes owned by this dialog.
     bool WritePidScriptFile(PFile *file, const PidScriptListItem &record);
-    bool ReadPidScriptFile(PFile *file, PidScriptListItem &record);
+    // path names the file (or the package and its entry) in the box of a failure.
+    bool ReadPidScriptFile(PFile *file, PidScriptListItem &record, const wxString &path);
+    void ShowReadFailure(PidScriptFileStatus status, const wxString &path);
+    void ShowFileError(const wxString &heading, const wxString &path, const wxString &cause);
 
     const ObdiiScriptPidArray &GetScripts() const { return m_scripts; }
     wxListBox *GetScriptList() const { return m_list; }

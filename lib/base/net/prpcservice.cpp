@@ -109,6 +109,20 @@ void PRpcService::OnConnectionRefused(const PSocketAddress &, RefusalReason) {}
 
 void PRpcService::OnSendQueueFull(const PSocketAddress &) {}
 
+void PRpcService::OnPeerDropped(const PSocketAddress &, DropReason, uint32_t) {}
+
+bool PRpcService::IsWaitingForNotifications() const
+{
+    return false;
+}
+
+uint32_t PRpcService::DropPeer(DropReason reason, uint32_t detail, uint32_t status)
+{
+    OnPeerDropped(m_peerAddress, reason, detail);
+    SetClosed(true);
+    return status;
+}
+
 void PRpcService::ResetBuffers()
 {
     m_receiveBuffer.Close();
@@ -263,8 +277,13 @@ uint32_t PRpcService::QueueMessage(uint32_t type, const uint8_t *payload, uint32
     if (size > kMaxFrameLength - 8)
         return RpcFrameFailed;
     const uint64_t queued = Buffered(m_sendBuffer);
+    const bool served = m_isServerSide && !m_isListener;
+    // A frame larger than a served peer's whole queue would hold more than its bound even
+    // alone: it is never queued, and the peer keeps its connection.
+    if (served && kHeaderSize + uint64_t(size) > kMaxSendQueueBytes)
+        return RpcFrameTooLong;
     if (queued > 0 && queued + kHeaderSize + size > kMaxSendQueueBytes) {
-        if (!m_isServerSide || m_isListener)
+        if (!served)
             return RpcFrameFailed;
         // A served peer that reads none of its answers would pin memory for as long as it stays
         // connected: it goes.
@@ -291,6 +310,8 @@ uint32_t PRpcService::SendOnce()
         return RpcOk;
     uint32_t sent = 0;
     const uint32_t rc = m_socket.Send(m_sendBuffer.GetData(), static_cast<uint32_t>(queued), sent);
+    if (sent > 0)
+        m_idle.Start();
     if (sent == 0) {
         // A peer that reset the connection never takes the bytes: retrying would only spin
         // until the send time-out.
@@ -400,16 +421,33 @@ uint32_t PRpcService::ListenerStep()
         } while (!m_closed && watch.GetElapsed() < m_pollTimeMs &&
                  SocketSelectMany(m_selectList, true, write, 0));
     }
-    // A connection that never sends anything wakes no select: its open time-out is checked
-    // here as well.
-    for (uint32_t i = 0; i < m_sessions.GetCount(); ++i) {
-        PRpcService *session = m_sessions[i];
-        if (session->m_awaitingOpen && !session->m_closed &&
-            session->m_age.GetElapsed() >= session->m_openTimeoutMs)
-            session->SetClosed(true);
-    }
+    CloseTimedOutSessions();
     RemoveClosedSessions(false);
     return RpcOk;
+}
+
+bool PRpcService::IsIdleTooLong()
+{
+    if (m_closed || m_awaitingOpen || IsWaitingForNotifications())
+        return false;
+    return m_idle.GetElapsed() >= m_idleTimeoutMs;
+}
+
+void PRpcService::CloseTimedOutSessions()
+{
+    // A connection that never sends anything wakes no select: its time-outs are checked here.
+    for (uint32_t i = 0; i < m_sessions.GetCount(); ++i) {
+        PRpcService *session = m_sessions[i];
+        if (session->m_closed)
+            continue;
+        if (session->m_awaitingOpen) {
+            if (session->m_age.GetElapsed() >= session->m_openTimeoutMs)
+                session->SetClosed(true);
+            continue;
+        }
+        if (session->IsIdleTooLong())
+            session->DropPeer(DroppedIdle, session->m_idleTimeoutMs, RpcClosed);
+    }
 }
 
 uint32_t PRpcService::Accept()
@@ -459,6 +497,7 @@ uint32_t PRpcService::ReceiveAvailable(uint32_t needed)
     uint32_t count = 0;
     const uint32_t rc = m_socket.Receive(block, want, count);
     if (count > 0) {
+        m_idle.Start();
         uint32_t done = 0;
         if (m_receiveBuffer.Write(block, count, done) != PFILE_SUCCESS || done != count)
             return RpcFrameFailed;
@@ -486,6 +525,7 @@ uint32_t PRpcService::DiscardAvailable()
         }
         return RpcOk;
     }
+    m_idle.Start();
     m_discardRemaining -= count;
     return m_discardRemaining == 0 ? RpcFrameTooLong : RpcOk;
 }
@@ -629,6 +669,8 @@ uint32_t PRpcService::HandleOpenRequest(const uint8_t *payload, uint32_t size)
     service->m_socket = std::move(socket);
     service->m_closed = false;
     service->m_protocolVersion = m_protocolVersion;
+    service->m_idleTimeoutMs = m_owner->m_idleTimeoutMs;
+    service->m_idle.Start();
     m_owner->m_sessions.Add(service);
     service->m_peerAddress = m_peerAddress;
     service->OnConnected(m_peerAddress);
@@ -655,8 +697,10 @@ uint32_t PRpcService::HandleOpenReply(const uint8_t *payload, uint32_t size)
 
 uint32_t PRpcService::HandleCallRequest(const uint8_t *payload, uint32_t size)
 {
-    if (size <= 7)
-        return RpcMalformed;
+    // Without its method id and sequence number no reply could tell the caller which call it
+    // answers, and a caller left without one would wait for its own time-out.
+    if (size < 8)
+        return DropPeer(DroppedShortCall, size, RpcFrameTooShort);
     const uint32_t methodId = ReadUInt32BE(payload);
     const uint32_t sequence = ReadUInt32BE(payload + 4);
     PVariantList arguments;
@@ -677,9 +721,23 @@ uint32_t PRpcService::HandleCallRequest(const uint8_t *payload, uint32_t size)
     // The dispatch may have closed this endpoint; the reply then has nowhere to go.
     if (m_closed)
         return RpcClosed;
-    const uint32_t queued =
+    uint32_t queued =
         QueueMessage(MessageReply, reply.data(), static_cast<uint32_t>(reply.size()));
+    if (queued == RpcFrameTooLong)
+        queued = QueueTooLongReply(methodId, sequence);
     return parsed || queued != RpcOk ? queued : RpcMalformed;
+}
+
+uint32_t PRpcService::QueueTooLongReply(uint32_t methodId, uint32_t sequence)
+{
+    // The results do not fit the peer's queue: it learns so instead of waiting for them.
+    const uint32_t status = RpcFrameTooLong;
+    PVariantList empty;
+    empty.Add(PVariant());
+    std::vector<uint8_t> reply;
+    if (!BuildCallPayload(methodId, sequence, &status, empty, reply))
+        return RpcFrameFailed;
+    return QueueMessage(MessageReply, reply.data(), static_cast<uint32_t>(reply.size()));
 }
 
 uint32_t PRpcService::HandleCallReply(const uint8_t *payload, uint32_t size)

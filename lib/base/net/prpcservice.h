@@ -57,6 +57,15 @@ public:
         RefusedTooManyClients = 2,
     };
 
+    // Why an endpoint closed an opened connection of its own accord.
+    enum DropReason : uint32_t {
+        // Nothing came from the peer and nothing went to it for the idle time.
+        DroppedIdle = 1,
+        // A call frame too short to hold its method id and sequence number: no reply can name
+        // the call it answers.
+        DroppedShortCall = 2,
+    };
+
     static constexpr uint32_t kMarker = 0x55AA55AA;
     static constexpr uint32_t kProtocolVersion = 1;
     static constexpr uint32_t kHeaderSize = 12;
@@ -65,12 +74,16 @@ public:
     static constexpr uint32_t kMaxFrameLength = 4u << 20;
     static constexpr uint32_t kMaxOpenFrameLength = 4096;
     // Bytes of frames waiting to be sent to one peer. A peer that stops reading fills it; a
-    // served peer is then disconnected (a lone frame is always taken into an empty queue).
+    // served peer is then disconnected, and a frame larger than the whole bound is never queued
+    // for one (a client endpoint takes a lone frame into its empty queue).
     static constexpr uint32_t kMaxSendQueueBytes = 1u << 20;
     static constexpr uint32_t kDefaultMaxClients = 32;
     static constexpr uint32_t kSendWaitLimitMs = 10000;
     static constexpr uint32_t kConnectWaitMs = 10000;
     static constexpr uint32_t kDefaultOpenTimeoutMs = 60000;
+    // An opened connection with no traffic either way for this long is closed, so that quiet
+    // clients cannot hold every slot.
+    static constexpr uint32_t kDefaultIdleTimeoutMs = 5 * 60 * 1000;
     static constexpr uint32_t kNoReply = 0xFFFFFFFFu;
 
     PRpcService();
@@ -94,6 +107,12 @@ public:
     virtual void OnConnectionRefused(const PSocketAddress &peer, RefusalReason reason);
     // A served peer's send queue filled; the connection closes right after.
     virtual void OnSendQueueFull(const PSocketAddress &peer);
+    // The endpoint closes the opened connection right after, for the reason; detail is the
+    // idle time in milliseconds or the short call's payload bytes.
+    virtual void OnPeerDropped(const PSocketAddress &peer, DropReason reason, uint32_t detail);
+    // A served session that waits for what it asked to be sent (a streaming client) is never
+    // idle; the default: it is idle when nothing moves.
+    virtual bool IsWaitingForNotifications() const;
 
     uint32_t Listen(const PSocketAddress &address);
     // Connects a client endpoint and queues its open-service request for name.
@@ -124,6 +143,10 @@ public:
     // the default.
     void SetMaxClients(uint32_t count) { m_maxClients = count ? count : kDefaultMaxClients; }
     uint32_t GetMaxClients() const { return m_maxClients; }
+    // Listener: the idle time after which an opened connection is closed (0 means the default);
+    // sessions opened afterwards take it.
+    void SetIdleTimeout(uint32_t ms) { m_idleTimeoutMs = ms ? ms : kDefaultIdleTimeoutMs; }
+    uint32_t GetIdleTimeout() const { return m_idleTimeoutMs; }
 
 protected:
     void SetClosed(bool closed);
@@ -146,9 +169,13 @@ private:
     uint32_t HandleOpenRequest(const uint8_t *payload, uint32_t size);
     uint32_t HandleOpenReply(const uint8_t *payload, uint32_t size);
     uint32_t HandleCallRequest(const uint8_t *payload, uint32_t size);
+    uint32_t QueueTooLongReply(uint32_t methodId, uint32_t sequence);
     uint32_t HandleCallReply(const uint8_t *payload, uint32_t size);
     void ForgetLastReply();
     void ResetBuffers();
+    void CloseTimedOutSessions();
+    bool IsIdleTooLong();
+    uint32_t DropPeer(DropReason reason, uint32_t detail, uint32_t status);
 
     PSocket m_socket;
     bool m_isServerSide = false;
@@ -177,4 +204,7 @@ private:
     bool m_openReplyReceived = false;
     uint32_t m_openReplyStatus = 1;
     uint32_t m_maxClients = kDefaultMaxClients;
+    uint32_t m_idleTimeoutMs = kDefaultIdleTimeoutMs;
+    // Restarted whenever bytes come from the peer or go to it.
+    PStopwatch m_idle;
 };

@@ -81,6 +81,8 @@ struct Log {
     int connected = 0;
     int disconnected = 0;
     std::vector<uint32_t> calls;
+    // Each drop's reason and detail.
+    std::vector<std::pair<uint32_t, uint32_t>> drops;
 };
 
 // Method 1 echoes its arguments, method 2 answers with no results, others are unknown.
@@ -102,6 +104,10 @@ public:
     PString GetServiceName() override { return m_name; }
     void OnConnected(const PSocketAddress &) override { ++m_log.connected; }
     void OnDisconnected(const PSocketAddress &) override { ++m_log.disconnected; }
+    void OnPeerDropped(const PSocketAddress &, DropReason reason, uint32_t detail) override
+    {
+        m_log.drops.emplace_back(reason, detail);
+    }
     using PRpcService::SendCall;
 
 private:
@@ -408,7 +414,6 @@ TEST(RpcServiceTest, MalformedFramesAreDroppedAndTheStreamGoesOn)
         {"top bit set", BE(0x80000000u)},
         {"unknown type", Frame(99, "payload")},
         {"wrong marker", Frame(16, BE(1) + BE(1) + BE(0), "XXXX")},
-        {"short call", Frame(16, "1234567")},
         // Answered with the malformed status, so that the caller is not left waiting.
         {"arguments that do not parse", unparsable, Reply(1, 3, 15, Args({PVariant()}))},
         {"short reply", Frame(17, "12345678901")},
@@ -565,3 +570,57 @@ TEST(RpcServiceTest, ListeningOnABusyPortFails)
     EXPECT_EQ(second.Poll(), 3u);
     EXPECT_EQ(first.GetClientCount(), 0u);
 }
+
+namespace {
+
+TEST(RpcServiceTest, ACallTooShortToAnswerClosesItsConnectionWithTheReason)
+{
+    for (const std::string &payload : {std::string(), std::string("123"), std::string("1234567")}) {
+        SCOPED_TRACE(payload.size());
+        TestListener listener;
+        RawPeer peer(listener.port);
+        OpenEcho(listener, peer);
+        peer.Send(listener, Frame(16, payload));
+        // No reply can name the call, so the peer is told by the close instead of waiting.
+        EXPECT_EQ(peer.WaitClosed(listener), "");
+        ASSERT_EQ(listener.log.drops.size(), 1u);
+        EXPECT_EQ(listener.log.drops[0].first, uint32_t(PRpcService::DroppedShortCall));
+        EXPECT_EQ(listener.log.drops[0].second, uint32_t(payload.size()));
+        EXPECT_EQ(listener.log.disconnected, 1);
+    }
+}
+
+TEST(RpcServiceTest, AnOpenedConnectionWithNoTrafficIsClosedAfterTheIdleTime)
+{
+    TestListener listener;
+    EXPECT_EQ(listener.GetIdleTimeout(), PRpcService::kDefaultIdleTimeoutMs);
+    listener.SetIdleTimeout(50);
+    RawPeer quiet(listener.port);
+    OpenEcho(listener, quiet);
+    EXPECT_EQ(quiet.WaitClosed(listener), "");
+    ASSERT_EQ(listener.log.drops.size(), 1u);
+    EXPECT_EQ(listener.log.drops[0].first, uint32_t(PRpcService::DroppedIdle));
+    EXPECT_EQ(listener.log.drops[0].second, 50u);
+    EXPECT_EQ(listener.GetClientCount(), 0u);
+    listener.SetIdleTimeout(0);
+    EXPECT_EQ(listener.GetIdleTimeout(), PRpcService::kDefaultIdleTimeoutMs);
+}
+
+TEST(RpcServiceTest, AReplyLargerThanThePeersQueueBoundIsAnsweredTooLongAndTheSessionGoesOn)
+{
+    TestListener listener;
+    RawPeer peer(listener.port);
+    OpenEcho(listener, peer);
+    PVariant blob;
+    const std::string bytes(PRpcService::kMaxSendQueueBytes, 'b');
+    blob.SetBlob(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    peer.Send(listener, Call(1, 5, Args({blob})));
+    std::string frame;
+    ASSERT_TRUE(peer.ReadFrame(listener, frame));
+    // Never queued whole: the answer says why instead.
+    EXPECT_EQ(frame, Reply(1, 5, PRpcService::RpcFrameTooLong, Args({PVariant()})));
+    ExpectEchoAnswers(listener, peer, 6);
+    EXPECT_EQ(listener.log.disconnected, 0);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "obdii/logfile/logfile.h"
 
+#include <memory>
 #include <new>
 
 PMutex *LogFileLock = PMutexCreate(1);
@@ -62,6 +63,49 @@ int32_t LogFileLoadFromFile(const char16_t *path, const char16_t *password,
                             LogFileProgressCallback progress, void *userData)
 {
     return FacadeCall()->LoadFromFile(path, password, progress, userData);
+}
+
+namespace {
+
+// Puts the read log in the current one's place when keep says so; the log it replaced (or the
+// read one) goes once the lock is let go.
+int32_t InstallRead(std::unique_ptr<LogFileVersion4> read, int32_t result, LogFileKeepRead keep,
+                    bool *installed)
+{
+    if (installed)
+        *installed = false;
+    if (!keep || !keep(result, read->GetFrameCount()))
+        return result;
+    if (installed)
+        *installed = true;
+    if (LogFileLock)
+        PMutexLock(LogFileLock);
+    LogFileVersion4 *previous = g_logFile;
+    g_logFile = read.release();
+    if (LogFileLock)
+        PMutexUnlock(LogFileLock);
+    delete previous;
+    return result;
+}
+
+} // namespace
+
+int32_t LogFileLoadFromFileInstead(const char16_t *path, const char16_t *password,
+                                   LogFileProgressCallback progress, void *userData,
+                                   LogFileKeepRead keep, bool *installed)
+{
+    auto read = std::make_unique<LogFileVersion4>();
+    const int32_t result = read->LoadFromFile(path, password, progress, userData);
+    return InstallRead(std::move(read), result, keep, installed);
+}
+
+int32_t LogFileReadFromFileInstead(PFile *file, const char16_t *password,
+                                   LogFileProgressCallback progress, void *userData,
+                                   LogFileKeepRead keep, bool *installed)
+{
+    auto read = std::make_unique<LogFileVersion4>();
+    const int32_t result = read->Read(file, password, progress, userData);
+    return InstallRead(std::move(read), result, keep, installed);
 }
 
 int32_t LogFileSaveToFile(const char16_t *path, const char16_t *password,

@@ -21,6 +21,17 @@ int32_t LogFileSaveToFile(const char16_t *path, const char16_t *password,
                           LogFileProgressCallback progress, void *userData);
 int32_t LogFileReadFromFile(PFile *file, const char16_t *password,
                             LogFileProgressCallback progress, void *userData);
+// The same reads into a log of their own, which takes the current log's place only when keep
+// (given the read's result and the frames it read) says so; otherwise the current log stays as
+// it was. The read runs outside the facade lock: the current log serves its readers meanwhile.
+// installed (optional) tells which happened.
+using LogFileKeepRead = bool (*)(int32_t result, uint32_t frames);
+int32_t LogFileLoadFromFileInstead(const char16_t *path, const char16_t *password,
+                                   LogFileProgressCallback progress, void *userData,
+                                   LogFileKeepRead keep, bool *installed = nullptr);
+int32_t LogFileReadFromFileInstead(PFile *file, const char16_t *password,
+                                   LogFileProgressCallback progress, void *userData,
+                                   LogFileKeepRead keep, bool *installed = nullptr);
 int32_t LogFileWriteToFile(PFile *file, const char16_t *password,
                            LogFileProgressCallback progress, void *userData);
 int32_t LogFileClear();

@@ -4,8 +4,13 @@
 #include "base/text/pstringconv.h"
 #include "obdii/database/obdiirefschema.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 void ObdiiCalcPidData::SetArchivePath(const PString &path)
@@ -17,12 +22,30 @@ void ObdiiCalcPidData::SetArchivePath(const PString &path)
 
 bool ObdiiCalcPidData::ReadFile(const PString &path)
 {
-    std::ifstream in(WideToUtf8String(path.GetData()).GetData(), std::ios::binary);
-    if (!in)
+    m_readPath = path;
+    const std::string native(WideToUtf8String(path.GetData()).GetData());
+    // A folder opens as a stream and then throws at its first read.
+    struct stat status;
+    if (stat(native.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        m_problem = u"It is a folder, not a file.";
         return false;
+    }
+    errno = 0;
+    std::ifstream in(native, std::ios::binary);
+    if (!in) {
+        m_problem = errno == ENOENT ? PString(u"The file does not exist.")
+                                    : PString(u"The system cannot read it: ") +
+                                          Utf8ToWideString(std::strerror(errno ? errno : EIO));
+        return false;
+    }
     std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (data.empty())
+    if (data.empty()) {
+        m_problem = in.bad() ? PString(u"The system cannot read it: ") +
+                                   Utf8ToWideString(std::strerror(errno ? errno : EIO))
+                             : PString(u"The file is empty.");
         return false;
+    }
+    m_problem.Empty();
     m_bytes.RemoveAll();
     m_bytes.SetGrowBy(static_cast<uint32_t>(data.size()));
     for (char c : data)
@@ -38,6 +61,8 @@ const PArrayUint8 *ObdiiCalcPidData::GetArchiveBytes()
             m_path.IsEmpty() ? GetSharedDataPath(PString(kObdiiCalcPidArchiveFileNameW)) : m_path;
         if (!path.IsEmpty())
             ReadFile(path);
+        else
+            m_problem = u"The shipped data folder is unknown.";
     }
     return m_bytes.IsEmpty() ? nullptr : &m_bytes;
 }

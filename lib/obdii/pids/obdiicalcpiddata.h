@@ -17,11 +17,17 @@ public:
     void SetArchivePath(const PString &path);
     // The archive's bytes; null when no archive could be read.
     const PArrayUint8 *GetArchiveBytes();
+    // The file read (or tried) by the last GetArchiveBytes, and why it gave nothing (empty when
+    // it was read).
+    const PString &GetReadPath() const { return m_readPath; }
+    const PString &GetReadProblem() const { return m_problem; }
 
 private:
     bool ReadFile(const PString &path);
 
     PString m_path;
+    PString m_readPath;
+    PString m_problem;
     bool m_read = false;
     PArrayUint8 m_bytes;
 };

@@ -150,26 +150,32 @@ int32_t ObdiiPidList::FindIndexByUniqueId(const PString &uniqueId) const
 bool ObdiiPidList::LoadCalcPids(ObdiiInstance *instance, const PString &manufacturer)
 {
     ObdiiTracePrint(kObdiiTraceInfo, u"Loading CALC PIDs...\n");
-    const PArrayUint8 *bytes = instance ? instance->GetCalcPidData()->GetArchiveBytes() : nullptr;
+    ObdiiCalcPidData *data = instance ? instance->GetCalcPidData() : nullptr;
+    const PArrayUint8 *bytes = data ? data->GetArchiveBytes() : nullptr;
+    const PString name = data ? data->GetReadPath() : PString();
     auto file = std::make_unique<PFileMemoryBuffer>();
     if (!bytes || bytes->IsEmpty() ||
         file->AttachReadOnly(bytes->GetData(), bytes->GetCount()) != PFILE_SUCCESS) {
-        ObdiiTracePrint(kObdiiTraceError, u"%s\n",
-                        ObdiiTranslateString(u"Failed to open CALC PID data file!"));
+        // The file and why: the calculated parameters are missing because of it.
+        ObdiiTracePrint(kObdiiTraceError, u"%s \"%s\": %s\n",
+                        ObdiiTranslateString(u"Failed to open CALC PID data file!"),
+                        name.GetData(), data ? data->GetReadProblem().GetData() : u"");
         return false;
     }
-    return LoadCalcPidFile(file.release(), instance, manufacturer);
+    return LoadCalcPidFile(file.release(), instance, manufacturer, name);
 }
 
 bool ObdiiPidList::LoadCalcPidFile(PFile *file, ObdiiInstance *instance,
-                                   const PString &manufacturer)
+                                   const PString &manufacturer, const PString &archiveName)
 {
     PStopwatch keepAlive;
     keepAlive.Start();
     PArchiveZip archive;
     if (archive.Open(file, PARCHIVE_OPEN_READ, true) != PFILE_SUCCESS) {
-        ObdiiTracePrint(kObdiiTraceError, u"%s\n",
-                        ObdiiTranslateString(u"Failed to open CALC PID data file!"));
+        ObdiiTracePrint(kObdiiTraceError, u"%s \"%s\": %s\n",
+                        ObdiiTranslateString(u"Failed to open CALC PID data file!"),
+                        archiveName.GetData(),
+                        ObdiiTranslateString(u"The file is damaged or is no zip archive."));
         return false;
     }
     archive.SetExtractStorage(kExtractToMemory);

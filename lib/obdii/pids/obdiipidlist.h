@@ -59,8 +59,10 @@ public:
 
     // Loads the calculated-parameter archive of the instance; true when at least one loaded.
     bool LoadCalcPids(ObdiiInstance *instance, const PString &manufacturer);
-    // Loads every "*.psf" member of the zip archive in file (which the archive takes over).
-    bool LoadCalcPidFile(PFile *file, ObdiiInstance *instance, const PString &manufacturer);
+    // Loads every "*.psf" member of the zip archive in file (which the archive takes over);
+    // name (the archive's path) is named in the trace when the archive does not open.
+    bool LoadCalcPidFile(PFile *file, ObdiiInstance *instance, const PString &manufacturer,
+                         const PString &name = PString());
     // Reads a PID script file (plain or enciphered) into definition.
     static bool ReadPidScriptFile(PFile *file, PidScriptDefinition &definition,
                                   const PString &manufacturer);

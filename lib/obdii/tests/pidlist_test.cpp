@@ -1,4 +1,5 @@
 #include "obdii/obdiiinstance.h"
+#include "obdii/obdiitrace.h"
 #include "obdii/pids/obdiipid.h"
 #include "obdii/pids/obdiipidlist.h"
 #include "obdii/pids/obdiipidobdii.h"
@@ -13,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -277,4 +280,60 @@ TEST(ObdiiPidList, PidInfoXmlIsAppliedAndUpdated)
     other.GetPidList()->ApplyPidInfoXml(xml, root);
     ASSERT_EQ(1u, copy->GetValidEcuCount());
     EXPECT_EQ(0x7E8u, copy->GetValidEcu(0));
+}
+
+namespace {
+
+std::vector<std::u16string> g_calcTrace;
+
+void RecordCalcTrace(uint32_t level, const char16_t *text)
+{
+    if (level == kObdiiTraceError)
+        g_calcTrace.emplace_back(text);
+}
+
+} // namespace
+
+TEST(ObdiiPidList, ACalcArchiveThatDoesNotLoadIsNamedWithItsCause)
+{
+    testsupport::TempDir dir;
+    const std::string damaged = dir.File("damaged.zip");
+    const std::string empty = dir.File("empty.zip");
+    const std::string folder = dir.File("folder.zip");
+    std::ofstream(damaged, std::ios::binary) << "PK\x03\x04 cut short by a full disk";
+    std::ofstream(empty, std::ios::binary);
+    std::filesystem::create_directory(folder);
+    const struct {
+        std::string path;
+        std::u16string cause;
+    } cases[] = {
+        {damaged, u"The file is damaged or is no zip archive."},
+        {empty, u"The file is empty."},
+        {dir.File("missing.zip"), u"The file does not exist."},
+        {folder, u"It is a folder, not a file."},
+    };
+    SetObdiiTraceCallback(&RecordCalcTrace);
+    const uint32_t level = GetObdiiTraceLevel();
+    SetObdiiTraceLevel(kObdiiTraceDriver);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        g_calcTrace.clear();
+        const bool isFile = std::filesystem::is_regular_file(c.path);
+        const std::string before = isFile ? testsupport::ReadFileBytes(c.path) : std::string();
+        ObdiiInstance instance;
+        const std::u16string path(c.path.begin(), c.path.end());
+        instance.GetCalcPidData()->SetArchivePath(PString(path.c_str()));
+        EXPECT_FALSE(instance.GetPidList()->LoadCalcPids(&instance, u"Maker"));
+        ASSERT_EQ(g_calcTrace.size(), 1u);
+        EXPECT_EQ(g_calcTrace[0].rfind(u"Failed to open CALC PID data file! \"" + path + u"\": " +
+                                           c.cause,
+                                       0),
+                  0u)
+            << std::string(g_calcTrace[0].begin(), g_calcTrace[0].end());
+        if (isFile) {
+            EXPECT_EQ(testsupport::ReadFileBytes(c.path), before);
+        }
+    }
+    SetObdiiTraceLevel(level);
+    SetObdiiTraceCallback(nullptr);
 }

@@ -13,6 +13,7 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include "base/files/filereadcheck.h"
 #include "base/xml/pxmlpugixml.h"
 #include "base/xml/pxmltinyxml.h"
 #include "pgraphics/pgfiledialog.h"
@@ -469,16 +470,22 @@ bool PWDataMap::LoadTemplateFile(const wxString &path, uint32_t index)
 {
     if (index >= kMapCount)
         return false;
-    PXmlPugiXml document(PXml::TextModeWide);
-    if (!document.LoadFromPath(PString(path).GetData())) {
-        ShowError(_("Invalid data map template file!"), wxICON_ERROR);
+    const wxString unreadable = DescribeFileReadProblem(PString(path));
+    if (!unreadable.empty()) {
+        ShowError(FileFailureMessage(_("Invalid data map template file!"), path, unreadable),
+                  wxICON_ERROR);
         return false;
     }
-    PXmlElement root = document.GetRootElement();
+    PXmlPugiXml document(PXml::TextModeWide);
+    const bool parsed = document.LoadFromPath(PString(path).GetData());
+    PXmlElement root = parsed ? document.GetRootElement() : nullptr;
     const char16_t *name = root ? document.GetNodeName(root) : nullptr;
     if (!name || PString(name) != PString(kTemplateRoot)) {
-        // Another kind of file: said as plainly as a broken one.
-        ShowError(_("Invalid data map template file!"), wxICON_ERROR);
+        // A broken file and another kind of file are told apart by the cause.
+        const wxString cause = parsed ? _("It is no data map template: another kind of document.")
+                                      : DescribeDamagedFile(_("data map template"));
+        ShowError(FileFailureMessage(_("Invalid data map template file!"), path, cause),
+                  wxICON_ERROR);
         return false;
     }
     m_maps[index]->ReadXml(document, root);

@@ -9,6 +9,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -530,16 +531,23 @@ TEST_F(DataMapTemplateTest, BadTemplatesLeaveTheMapAsItWas)
         bool loaded;
         bool message;
         const char *title; // the map title afterwards
+        const char *cause = ""; // named in the box after the file's path
     } const cases[] = {
         {"plain.dmt",
          "<?xml version=\"1.0\"?><data_map_template><data_map_info><map_title>Plain</map_title>"
          "<column_labels>1,2</column_labels><row_labels>5</row_labels><cell_display_precision>12"
          "</cell_display_precision></data_map_info></data_map_template>",
          true, false, "Plain"},
-        {"broken.dmt", "<data_map_template><data_map_info>", false, true, "Before"},
+        {"broken.dmt", "<data_map_template><data_map_info>", false, true, "Before",
+         "The file is damaged or is no data map template."},
         {"wrong-case.dmt", "<Data_Map_Template><data_map_info><map_title>X</map_title></data_map_info>"
-                           "</Data_Map_Template>", false, true, "Before"},
-        {"other.dmt", "<virtual_graph_template/>", false, true, "Before"},
+                           "</Data_Map_Template>", false, true, "Before",
+         "It is no data map template: another kind of document."},
+        {"other.dmt", "<virtual_graph_template/>", false, true, "Before",
+         "It is no data map template: another kind of document."},
+        {"empty.dmt", "", false, true, "Before", "The file is empty."},
+        {"binary.dmt", std::string("\x00\xff\x13garbage", 10), false, true, "Before",
+         "The file is damaged or is no data map template."},
         {"empty-root.dmt", "<data_map_template/>", true, false, "Before"},
     };
     for (const Case &c : cases) {
@@ -548,9 +556,13 @@ TEST_F(DataMapTemplateTest, BadTemplatesLeaveTheMapAsItWas)
         EXPECT_EQ(m_map->LoadTemplateFile(wxString::FromUTF8(Write(c.name, c.text)), 0), c.loaded) << c.name;
         ASSERT_EQ(boxes.boxes.size(), c.message ? 1u : 0u) << c.name;
         if (c.message) {
-            EXPECT_EQ(boxes.boxes[0].message, "Invalid data map template file!");
+            EXPECT_EQ(boxes.boxes[0].message, "Invalid data map template file!\n\n" +
+                                                  m_dir.File(c.name) + "\n\n" + c.cause);
             EXPECT_EQ(boxes.boxes[0].title, "Error");
         }
+        std::ifstream in(m_dir.File(c.name), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text)
+            << c.name << " is left as it was";
         EXPECT_EQ(Utf8(m_map->GetMapInfo(0)->map_title), c.title) << c.name;
     }
     ASSERT_TRUE(m_map->LoadTemplateFile(wxString::FromUTF8(m_dir.File("plain.dmt")), 0));
@@ -559,7 +571,10 @@ TEST_F(DataMapTemplateTest, BadTemplatesLeaveTheMapAsItWas)
     EXPECT_EQ(m_map->GetGrid()->GetNumberRows(), 1);
     BoxRecorder boxes;
     EXPECT_FALSE(m_map->LoadTemplateFile(wxString::FromUTF8(m_dir.File("missing.dmt")), 0));
-    EXPECT_EQ(boxes.boxes.size(), 1u);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].message.find(m_dir.File("missing.dmt") + "\n\nThe file does not exist."),
+              std::string::npos)
+        << boxes.boxes[0].message;
 }
 
 TEST_F(DataMapTemplateTest, TheLoadCommandNotifiesOnlyWhatItReadAndTheSaveCommandNever)
@@ -578,7 +593,8 @@ TEST_F(DataMapTemplateTest, TheLoadCommandNotifiesOnlyWhatItReadAndTheSaveComman
     Command(32302);
     EXPECT_EQ(g_changes, 1) << "a file of another kind changes nothing";
     ASSERT_EQ(answer.boxes.size(), 2u);
-    EXPECT_EQ(answer.boxes[1].message, "Invalid data map template file!");
+    EXPECT_EQ(answer.boxes[1].message, "Invalid data map template file!\n\n" + m_dir.File("other.dmt") +
+                                           "\n\nIt is no data map template: another kind of document.");
 
     answer.filePath = m_dir.File("saved");
     Command(32303);

@@ -25,6 +25,7 @@
 #include "brevik/app/obdiievents.h"
 #include "brevik/app/telvaraccesslist.h"
 #include "brevik/app/telvarmodule.h"
+#include "brevik/app/telvarrefusallog.h"
 #include "brevik/app/threadfailure.h"
 #include "brevik/app/telvarrpcserver.h"
 #include "brevik/app/telvarsettings.h"
@@ -232,6 +233,23 @@ protected:
     bool WaitForLine(const std::string &text)
     {
         return PumpUntil([] {}, [&] { return HasLine(text); });
+    }
+
+    // The refusals the console accounts for: lines naming one refusal, plus the counts of the
+    // lines summing up the rest ("Telvar refused N more connections ... <reason>").
+    size_t RefusalsLogged(const std::string &single, const std::string &summaryReason)
+    {
+        DrainLines();
+        size_t total = 0;
+        const std::string prefix = "Telvar refused ";
+        for (const std::string &line : m_lines) {
+            const size_t at = line.find(prefix);
+            if (at != std::string::npos && line.find(summaryReason) != std::string::npos)
+                total += std::stoul(line.substr(at + prefix.size()));
+            else if (line.find(single) != std::string::npos)
+                ++total;
+        }
+        return total;
     }
 
     size_t CountLines(const std::string &text)
@@ -910,7 +928,7 @@ uint64_t ResidentBytes()
     return resident * uint64_t(sysconf(_SC_PAGESIZE));
 }
 
-TEST(TelvarAccessListTest, EntriesAllowTheirAddressesAndABadEntryAllowsNothing)
+TEST(TelvarAccessListTest, EntriesOfBothFamiliesAllowTheirAddressesAndABadEntryAllowsNothing)
 {
     struct Case {
         const char16_t *list;
@@ -927,11 +945,33 @@ TEST(TelvarAccessListTest, EntriesAllowTheirAddressesAndABadEntryAllowsNothing)
         {u"10.0.0.0/24, 192.168.1.7", u"10.0.1.1", false},
         {u"10.0.0.0/24; 192.168.1.7", u"192.168.1.7", true},
         {u"0.0.0.0/0", u"8.8.8.8", true},
-        {u"127.0.0.1/33", u"127.0.0.1", false},
-        {u"127.0.0.1/", u"127.0.0.1", false},
-        {u"localhost", u"127.0.0.1", false},
-        {u"", u"127.0.0.1", false},
+        {u"127.0.0.1/33, 127.0.0.2", u"127.0.0.1", false},
+        {u"127.0.0.1/, 127.0.0.2", u"127.0.0.1", false},
+        {u"localhost 127.0.0.2", u"127.0.0.1", false},
         {u"127.0.0.0/8", u"not an address", false},
+        // IPv6 addresses and ranges, and IPv4 peers mapped into IPv6.
+        {TelvarAccessList::kDefaultText, u"::1", true},
+        {TelvarAccessList::kDefaultText, u"::2", false},
+        {TelvarAccessList::kDefaultText, u"::ffff:127.0.0.1", true},
+        {TelvarAccessList::kDefaultText, u"fe80::1", false},
+        {u"fd00::/8", u"fd12:3456::1", true},
+        {u"fd00::/8", u"fe00::1", false},
+        {u"2001:db8::/32", u"2001:db8:ffff::9", true},
+        {u"2001:db8::/33", u"2001:db8:8000::1", false},
+        {u"2001:db8::1/129, ::2", u"2001:db8::1", false},
+        {u"10.0.0.0/8", u"::ffff:10.1.2.3", true},
+        {u"::/0", u"2001:db8::1", true},
+        // IPv4 peers are read as mapped into IPv6, so the whole IPv6 range holds them too.
+        {u"::/0", u"10.0.0.1", true},
+        {u"::/1", u"10.0.0.1", true},
+        {u"8000::/1", u"10.0.0.1", false},
+        {u"::ffff:0:0/96", u"10.0.0.1", true},
+        // Nothing of the text stands: this machine is still served, and only this machine.
+        {u"garbage,10.0.0.0/99", u"127.0.0.1", true},
+        {u"garbage,10.0.0.0/99", u"::1", true},
+        {u"garbage,10.0.0.0/99", u"10.0.0.1", false},
+        {u"localhost", u"192.168.1.2", false},
+        {u"", u"127.0.0.1", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(PString(c.list).ToWxString().ToStdString() + " / " +
@@ -940,13 +980,64 @@ TEST(TelvarAccessListTest, EntriesAllowTheirAddressesAndABadEntryAllowsNothing)
     }
 }
 
+TEST(TelvarAccessListTest, EachMalformedEntryIsKeptByNameAndTheRestStand)
+{
+    const TelvarAccessList list(PString(u"garbage, 10.0.0.0/99;192.168.1.0/24 ::1/200 fd00::/8"));
+    EXPECT_EQ(list.GetEntryCount(), 2u);
+    EXPECT_FALSE(list.UsesDefaultInstead());
+    EXPECT_EQ(list.GetMalformedEntries(),
+              (std::vector<PString>{PString(u"garbage"), PString(u"10.0.0.0/99"),
+                                    PString(u"::1/200")}));
+    EXPECT_TRUE(list.Allows(PString(u"192.168.1.77")));
+    EXPECT_TRUE(list.Allows(PString(u"fd00::5")));
+    EXPECT_FALSE(list.Allows(PString(u"127.0.0.1")));
+
+    const TelvarAccessList none(PString(u"garbage,10.0.0.0/99"));
+    EXPECT_TRUE(none.UsesDefaultInstead());
+    EXPECT_EQ(none.GetMalformedEntries().size(), 2u);
+    EXPECT_TRUE(TelvarAccessList().GetMalformedEntries().empty());
+    EXPECT_FALSE(TelvarAccessList().UsesDefaultInstead());
+}
+
+TEST(TelvarRefusalLogTest, AnAddressIsWrittenAtMostOnceAMinuteWithTheCountOfTheRest)
+{
+    TelvarRefusalLog log;
+    const PString a(u"10.0.0.1");
+    const PString b(u"10.0.0.2");
+    EXPECT_TRUE(log.Note(a, 1, 1000));
+    EXPECT_TRUE(log.Note(a, 2, 1000)); // another reason is another line
+    EXPECT_TRUE(log.Note(b, 1, 1000));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_FALSE(log.Note(a, 1, 1000 + i * 1000));
+    EXPECT_TRUE(log.TakeDue(60999, false).empty());
+    const auto due = log.TakeDue(61000, false);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].address, a);
+    EXPECT_EQ(due[0].reason, 1u);
+    EXPECT_EQ(due[0].count, 50u);
+    // The summary opens the next minute: a refusal right after it is counted, not written.
+    EXPECT_FALSE(log.Note(a, 1, 62000));
+    EXPECT_TRUE(log.TakeDue(62000, false).empty());
+    const auto rest = log.TakeDue(62000, true);
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_EQ(rest[0].count, 1u);
+    // A quiet address is forgotten; its next refusal is written at once.
+    EXPECT_TRUE(log.TakeDue(200000, false).empty());
+    EXPECT_TRUE(log.Note(a, 1, 200001));
+    EXPECT_TRUE(log.Note(b, 1, 200001));
+}
+
 TEST_F(TelvarServerTest, ClientLimitsDefaultToTheLoopbackAddressesAndThirtyTwoClients)
 {
-    EXPECT_EQ(GetTelvarAllowedClients(&m_settings), PString(u"127.0.0.0/8"));
+    EXPECT_EQ(GetTelvarAllowedClients(&m_settings), PString(u"127.0.0.0/8, ::1"));
     EXPECT_EQ(GetTelvarMaxClients(&m_settings), 32u);
     EXPECT_EQ(GetTelvarMaxClients(nullptr), 32u);
+    EXPECT_EQ(GetTelvarIdleTimeoutSeconds(&m_settings), 300u);
+    EXPECT_EQ(GetTelvarIdleTimeoutSeconds(nullptr), 300u);
+    SetTelvarIdleTimeoutSeconds(m_settings, 7);
+    EXPECT_EQ(GetTelvarIdleTimeoutSeconds(&m_settings), 7u);
     SetTelvarAllowedClients(m_settings, u" ");
-    EXPECT_EQ(GetTelvarAllowedClients(&m_settings), PString(u"127.0.0.0/8"));
+    EXPECT_EQ(GetTelvarAllowedClients(&m_settings), PString(u"127.0.0.0/8, ::1"));
     SetTelvarAllowedClients(m_settings, u"127.0.0.2");
     SetTelvarMaxClients(m_settings, 5);
     EXPECT_EQ(GetTelvarAllowedClients(&m_settings), PString(u"127.0.0.2"));
@@ -997,7 +1088,6 @@ TEST_F(TelvarServerTest, TwoHundredConnectionsAtOnceAreServedUpToTheLimitTheRest
         ++(member->Handshake() ? served : refused);
     EXPECT_EQ(served, 32u);
     EXPECT_EQ(refused, 168u);
-    EXPECT_TRUE(PumpUntil([] {}, [&] { return CountLines("clients are already connected") == 168; }));
     // Once they leave, a client is served again.
     crowd.clear();
     std::unique_ptr<TelvarTestClient> client;
@@ -1006,6 +1096,132 @@ TEST_F(TelvarServerTest, TwoHundredConnectionsAtOnceAreServedUpToTheLimitTheRest
         return client->Open(address);
     }));
     EXPECT_EQ(StatusOf(client->Call(kTelvarGetPidCount)), 0u);
+    client.reset();
+    // One line for the first refusal of the minute, then the count of the rest (written at the
+    // latest when the server stops): every refusal counted, the console not flooded.
+    StopTelvarServer();
+    EXPECT_EQ(RefusalsLogged("clients are already connected", "the client limit was reached"),
+              168u);
+    EXPECT_LE(CountLines("Telvar connection from 127.0.0.1:"), 3u);
+}
+
+TEST_F(TelvarServerTest, TwoHundredConnectionsFromAnAddressNotAllowedGiveAFewLinesWithTheCount)
+{
+    SetTelvarAllowedClients(m_settings, u"127.0.0.2");
+    const PSocketAddress address = Start();
+    for (int i = 0; i < 200; ++i) {
+        RawTelvarClient refused;
+        ASSERT_TRUE(refused.Connect(address.GetPort())) << i;
+        EXPECT_TRUE(refused.WaitForClose()) << i;
+    }
+    StopTelvarServer();
+    EXPECT_EQ(RefusalsLogged("refused: the address is not allowed", "the address is not allowed"),
+              200u);
+    EXPECT_LE(CountLines("Telvar connection from 127.0.0.1:"), 3u);
+    EXPECT_LE(m_lines.size(), 12u);
+}
+
+TEST_F(TelvarServerTest, MalformedAllowedClientsAreNamedAndTheRestStand)
+{
+    struct Case {
+        const char16_t *list;
+        std::vector<std::string> named;
+        bool loopbackServed;
+    } cases[] = {
+        {u"garbage,10.0.0.0/99", {"\"garbage\"", "\"10.0.0.0/99\""}, true},
+        {u"garbage, 127.0.0.2, ::1/129", {"\"garbage\"", "\"::1/129\""}, false},
+        {u"10.0.0.0/99 127.0.0.1", {"\"10.0.0.0/99\""}, true},
+        {u"::1, 127.0.0.0/8", {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(PString(c.list).ToWxString().ToStdString());
+        SetTelvarAllowedClients(m_settings, c.list);
+        const PSocketAddress address = Start();
+        for (const std::string &entry : c.named)
+            EXPECT_TRUE(HasLine("Telvar AllowedClients entry " + entry +
+                                " is not an address or range and was ignored."));
+        EXPECT_EQ(CountLines("is not an address or range"), c.named.size());
+        EXPECT_EQ(HasLine("only this machine's loopback addresses are served"),
+                  c.list == std::u16string(u"garbage,10.0.0.0/99"));
+        TelvarTestClient client;
+        EXPECT_EQ(client.Open(address), c.loopbackServed);
+        client.Close();
+        StopTelvarServer();
+        m_lines.clear();
+    }
+}
+
+TEST_F(TelvarServerTest, FortyIdleClientsAreDisconnectedAfterTheIdleTimeAndTheirSlotsFree)
+{
+    SetTelvarIdleTimeoutSeconds(m_settings, 1);
+    const PSocketAddress address = Start();
+    // A client that streams waits for values, however long none come: it is never idle.
+    RawTelvarClient streaming;
+    ASSERT_TRUE(streaming.Connect(address.GetPort()));
+    ASSERT_TRUE(streaming.Handshake());
+    ASSERT_TRUE(streaming.Send(
+        RawTelvarClient::Call(kTelvarStartStreamingPid, 1, Args(Text(u"SAE.RPM")))));
+    ASSERT_EQ(streaming.ReadReplyStatus(1), 0u);
+
+    std::vector<std::unique_ptr<RawTelvarClient>> quiet;
+    size_t served = 0;
+    for (int i = 0; i < 40; ++i) {
+        quiet.push_back(std::make_unique<RawTelvarClient>());
+        ASSERT_TRUE(quiet.back()->Connect(address.GetPort())) << i;
+        if (quiet.back()->Handshake())
+            ++served;
+    }
+    EXPECT_GE(served, 1u);
+    // None of them says anything more: each is let go after the idle time, and the slots free.
+    for (auto &member : quiet)
+        EXPECT_TRUE(member->WaitForClose());
+    EXPECT_TRUE(PumpUntil([] {}, [&] { return CountLines("it was idle for 1 seconds") >= served; }));
+    auto fresh = OpenClient(address);
+    EXPECT_EQ(StatusOf(fresh->Call(kTelvarGetPidCount)), 0u);
+    // The streaming client is still served.
+    ASSERT_TRUE(streaming.Send(RawTelvarClient::Call(kTelvarGetPidCount, 2, Args())));
+    EXPECT_EQ(streaming.ReadReplyStatus(2), 0u);
+    EXPECT_EQ(GetStreamingClientCount(), 1);
+}
+
+TEST_F(TelvarServerTest, AThreeByteCallFrameClosesItsConnectionWithTheReasonLogged)
+{
+    const PSocketAddress address = Start();
+    RawTelvarClient raw;
+    ASSERT_TRUE(raw.Connect(address.GetPort()));
+    ASSERT_TRUE(raw.Handshake());
+    ASSERT_TRUE(raw.Send(RawTelvarClient::Frame(PRpcService::MessageCall, {0, 0, 100})));
+    // No answer could name the call: the close tells the client at once.
+    EXPECT_TRUE(raw.WaitForClose());
+    EXPECT_TRUE(WaitForLine("disconnected: its call of 3 bytes is too short to answer"));
+    auto client = OpenClient(address);
+    EXPECT_EQ(StatusOf(client->Call(kTelvarGetPidCount)), 0u);
+}
+
+TEST_F(TelvarServerTest, AValueTooLargeForTheClientsQueueIsNeverQueuedAndTheClientStays)
+{
+    // Two texts of 700,000 characters: a frame of more than a mebibyte, past the queue's bound
+    // and within the frame length a peer accepts.
+    ObdiiPidValue huge = MakeValue(u"HUGE", 1, 1);
+    huge.m_type = kObdiiPidValueText;
+    huge.m_englishText = PString(std::u16string(700000, u'y').c_str());
+    huge.m_metricText = huge.m_englishText;
+    AddFrame({huge, MakeValue(u"SAE.RPM", 900, 2)});
+    auto client = OpenClient(Start());
+    EXPECT_EQ(client->Call(kTelvarStartStreamingPid, Args(Text(u"HUGE"))).answer, 0u);
+    EXPECT_EQ(client->Call(kTelvarStartStreamingPid, Args(Text(u"SAE.RPM"))).answer, 0u);
+    ForwardPidValueToTelvarClients(huge);
+    ForwardPidValueToTelvarClients(MakeValue(u"SAE.RPM", 900, 2));
+    // The small value arrives; the huge one was not queued and did not cost the connection.
+    ASSERT_TRUE(client->WaitForNotifications(1));
+    client->PollFor(200);
+    ASSERT_EQ(client->notifications.size(), 1u);
+    EXPECT_EQ(std::u16string(client->notifications[0].GetAt(0)->GetString().c_str()), u"SAE.RPM");
+    // Asked for, the value's answer says it is too long instead of leaving the client waiting.
+    EXPECT_EQ(client->Call(kTelvarGetPidValue, Args(Text(u"HUGE"))).answer,
+              uint32_t(PRpcService::RpcFrameTooLong));
+    EXPECT_EQ(StatusOf(client->Call(kTelvarGetPidCount)), 0u);
+    EXPECT_FALSE(client->IsClosed());
 }
 
 TEST_F(TelvarServerTest, FiftyClientsThatNeverReadAreDisconnectedAndTheirMemoryReturns)

@@ -324,12 +324,13 @@ TEST_F(DashBoardTest, UnreadableFilesAreRefusedAndTheBoxesStay)
     const struct {
         const char *name;
         std::string text;
+        const char *cause;
     } files[] = {
-        {"truncated.vdl", truncated},
-        {"flipped.vdl", flipped},
-        {"wrongroot.vdl",
-         "<virtual_dashboard_layout><graph/></virtual_dashboard_layout>"},
-        {"empty.vdl", ""},
+        {"truncated.vdl", truncated, "The file is damaged or is no virtual dashboard layout."},
+        {"flipped.vdl", flipped, "The file is damaged or is no virtual dashboard layout."},
+        {"wrongroot.vdl", "<virtual_dashboard_layout><graph/></virtual_dashboard_layout>",
+         "It is no virtual dashboard layout: another kind of document."},
+        {"empty.vdl", "", "The file is empty."},
     };
     for (const auto &f : files) {
         const std::string path = dir.File(f.name);
@@ -337,7 +338,10 @@ TEST_F(DashBoardTest, UnreadableFilesAreRefusedAndTheBoxesStay)
         AnsweringHook ok(wxID_OK);
         EXPECT_FALSE(view->LoadLayoutFile(wxString::FromUTF8(path))) << f.name;
         ASSERT_EQ(ok.messages.size(), 1u) << f.name;
-        EXPECT_EQ(ok.messages[0], "Invalid virtual dashboard layout file!");
+        // The file and the cause; the file is left as it was.
+        EXPECT_EQ(ok.messages[0],
+                  "Invalid virtual dashboard layout file!\n\n" + path + "\n\n" + f.cause);
+        EXPECT_EQ(ReadAll(path), f.text) << f.name;
         EXPECT_EQ(view->GetBoxCount(), 1) << f.name;
     }
     AnsweringHook ok(wxID_OK);

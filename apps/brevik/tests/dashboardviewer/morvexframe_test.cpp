@@ -3,6 +3,8 @@
 // configuration file, the panel's mouse capture, the image export and the printout.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -342,6 +344,10 @@ TEST_F(MorvexPageTest, BadFilesAreReportedAndLeaveTheRightMode)
     WriteZip(zipAsDashboard, {{"kestrane.ini", "[Kestrane]\r\n"}});
     const std::string notZip = dir.File("text.mvxs");
     ASSERT_TRUE(testsupport::WriteFileBytes(notZip, "not a zip archive"));
+    const std::string empty = dir.File("empty.mvx");
+    ASSERT_TRUE(testsupport::WriteFileBytes(empty, ""));
+    const std::string folderSet = dir.File("folder.mvxs");
+    std::filesystem::create_directory(folderSet);
     const std::string noIni = dir.File("noini.mvxs");
     WriteZip(noIni, {{"other.ini", "[Other]\r\n"}});
 
@@ -351,12 +357,21 @@ TEST_F(MorvexPageTest, BadFilesAreReportedAndLeaveTheRightMode)
         const char *message;
         bool dashboard;
         bool skinSetMode;
+        const char *cause = ""; // after the file's name
     } cases[] = {
         {"capital .MVX", upper, nullptr, true, false},
-        {"zip named .MVX", zipAsDashboard, "Error loading dashboard file: %s", false, false},
-        {"missing .mvx", dir.File("missing.mvx"), "Error loading dashboard file: %s", false, false},
-        {"missing skin set", dir.File("missing.mvxs"), "Error loading dashboard file: %s", false, false},
-        {"not a zip", notZip, "Error loading Morvex skin set from file: %s", false, false},
+        {"zip named .MVX", zipAsDashboard, "Error loading dashboard file: %s", false, false,
+         "The file is damaged or is no vector dashboard."},
+        {"missing .mvx", dir.File("missing.mvx"), "Error loading dashboard file: %s", false, false,
+         "The file does not exist."},
+        {"empty .mvx", empty, "Error loading dashboard file: %s", false, false,
+         "The file is empty."},
+        {"missing skin set", dir.File("missing.mvxs"), "Error loading dashboard file: %s", false,
+         false, "The file does not exist."},
+        {"not a zip", notZip, "Error loading Morvex skin set from file: %s", false, false,
+         "The file is damaged or is no skin set."},
+        {"a folder", folderSet, "Error loading Morvex skin set from file: %s", false, false,
+         "It is a folder, not a file."},
         {"zip without kestrane.ini", noIni, nullptr, false, true},
     };
     for (const auto &entry : cases) {
@@ -368,7 +383,8 @@ TEST_F(MorvexPageTest, BadFilesAreReportedAndLeaveTheRightMode)
         if (entry.message) {
             ASSERT_EQ(answers.messages.size(), 1u);
             EXPECT_EQ(answers.messages[0],
-                      wxString::Format(wxString(entry.message), wxString::FromUTF8(entry.path)));
+                      wxString::Format(wxString(entry.message), wxString::FromUTF8(entry.path)) +
+                          "\n\n" + entry.cause);
         } else {
             EXPECT_TRUE(answers.messages.empty());
         }
@@ -403,7 +419,9 @@ TEST_F(MorvexPageTest, SaveWritesTheDashboardWhateverTheNameAndReportsFailures)
     page->SaveDashboardFile(wxString::FromUTF8(dir.Path()));
     ASSERT_EQ(answers.messages.size(), 1u);
     EXPECT_EQ(answers.messages[0],
-              wxString::Format(wxS("Error saving dashboard file: %s"), wxString::FromUTF8(dir.Path())));
+              wxString::Format(wxS("Error saving dashboard file: %s"), wxString::FromUTF8(dir.Path())) +
+                  wxS("\n\nIt is a folder, not a file."))
+        << answers.messages[0];
     EXPECT_NE(page->GetDashboard(), nullptr);
 }
 

@@ -155,8 +155,11 @@ TEST_F(LogDamagedFilesTest, DamageKeepsTheWholeFramesBeforeItAndNamesTheCause)
         ASSERT_TRUE(CurrentLogFile::GetFramePidValue(frames - 1, u"SAE.RPM", value));
         EXPECT_EQ(value.m_englishValue, 800.0 + (frames - 1));
         EXPECT_EQ(CurrentLogFile::GetFrameTimestamp(frames - 1), 1700000000000ull + (frames - 1) * 100);
-        // Save cannot write the shortened log over the damaged file.
+        // Save cannot write the shortened log over the damaged file, and the title names the
+        // file the frames came from.
         EXPECT_TRUE(Controller().NeedsSaveAs());
+        EXPECT_TRUE(frame->GetTitle().EndsWith(wxS("[damaged.lgf (damaged, read in part)]")))
+            << frame->GetTitle();
         EXPECT_TRUE(HasLine(std::to_string(frames) + " frames were read")) << console.lines.size();
         EXPECT_EQ(ReadAll(path), item.bytes);
     }
@@ -190,6 +193,8 @@ TEST_F(LogDamagedFilesTest, AFailedOpenNamesTheFileAndTheCause)
     for (const Case &item : cases) {
         SCOPED_TRACE(item.what);
         const std::string before = ReadAll(item.path);
+        Controller().SetModified(false);
+        Controller().NewLogFile(false);
         RecordLog(3);
         Controller().SetModified(false);
         std::vector<std::string> boxes;
@@ -201,9 +206,31 @@ TEST_F(LogDamagedFilesTest, AFailedOpenNamesTheFileAndTheCause)
         EXPECT_EQ(boxes[0].rfind(heading, 0), 0u) << boxes[0];
         EXPECT_TRUE(Contains(boxes[0], item.path)) << boxes[0];
         EXPECT_TRUE(Contains(boxes[0], item.cause)) << boxes[0];
-        EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
+        // The log on screen is left as it was.
+        EXPECT_EQ(CurrentLogFile::GetFrameCount(), 3u);
+        EXPECT_TRUE(Controller().NeedsSaveAs());
+        EXPECT_TRUE(frame->GetTitle().EndsWith(wxS("[New Log File]"))) << frame->GetTitle();
         EXPECT_EQ(ReadAll(item.path), before);
     }
+}
+
+TEST_F(LogDamagedFilesTest, AFailedOpenLeavesAModifiedLogOnScreenStillModified)
+{
+    RecordLog(5);
+    Controller().SetModified(true);
+    const std::string empty = Path("empty.lgf");
+    WriteAll(empty, "");
+    std::vector<std::string> boxes;
+    // No to the save question: the log would have gone for the one asked for, which fails.
+    EXPECT_FALSE(Open(empty, {ScriptedDialogs::Reply(wxID_NO), ScriptedDialogs::Reply(wxID_OK)},
+                      boxes));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "Do you want to save the current log file?");
+    EXPECT_TRUE(Contains(boxes[1], "The file is empty.")) << boxes[1];
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 5u);
+    EXPECT_TRUE(Controller().IsModified()) << "a later close still offers to save it";
+    ProcessEventsAndIdle();
+    EXPECT_TRUE(frame->GetTitle().EndsWith(wxS("[New Log File*]"))) << frame->GetTitle();
 }
 
 TEST_F(LogDamagedFilesTest, AWrongPasswordIsSaidSoAndAskedAgain)
@@ -238,7 +265,9 @@ TEST_F(LogDamagedFilesTest, AWrongPasswordIsSaidSoAndAskedAgain)
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[0], "The password is wrong.");
         EXPECT_TRUE(Contains(boxes[1], "The open was cancelled.")) << boxes[1];
-        EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
+        // The log opened before stays on screen, under its name.
+        EXPECT_EQ(CurrentLogFile::GetFrameCount(), kFrames);
+        EXPECT_EQ(Controller().GetFileName(), P(locked));
     }
     EXPECT_EQ(ReadAll(locked), before);
 }

@@ -287,7 +287,7 @@ TEST_F(LogFileControllerTest, NewAsksToSaveAndAutosaveKeepsARecordingWithoutAski
     EXPECT_EQ(CurrentLogFile::GetFrameCount(), 3u);
 }
 
-TEST_F(LogFileControllerTest, BadInputIsReportedAndLeavesAnEmptyLog)
+TEST_F(LogFileControllerTest, BadInputIsReportedAndLeavesTheLogOnScreenAsItWas)
 {
     OpenFleetWithVehicle();
     RecordLog(30);
@@ -345,6 +345,8 @@ TEST_F(LogFileControllerTest, BadInputIsReportedAndLeavesAnEmptyLog)
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.what);
+        Controller().SetModified(false);
+        Controller().NewLogFile(false);
         RecordLog(3);
         Controller().SetModified(false);
         console.lines.clear();
@@ -387,8 +389,9 @@ TEST_F(LogFileControllerTest, BadInputIsReportedAndLeavesAnEmptyLog)
                 all += line + "\n";
             EXPECT_TRUE(found) << all;
         }
-        EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
-        EXPECT_EQ(CurrentLogFile::GetNotes(), wxS(""));
+        // The log on screen is left as it was.
+        EXPECT_EQ(CurrentLogFile::GetFrameCount(), 3u);
+        EXPECT_EQ(CurrentLogFile::GetNotes(), wxS("notes\nline two"));
         EXPECT_TRUE(Controller().NeedsSaveAs());
         EXPECT_FALSE(Controller().IsModified());
     }

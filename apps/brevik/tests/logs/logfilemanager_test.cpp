@@ -1,6 +1,10 @@
 // The log-file manager through the main window's Open Log File command (10279) on a real fleet
 // file: the rows of each filter with their texts and statistics, the enable rules, Load, Rename,
 // Delete, Import and Export with real .lgf files, and the bad input of each.
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <wx/combobox.h>
 #include <wx/datetime.h>
 #include <wx/listctrl.h>
@@ -449,11 +453,61 @@ TEST_F(LogFileManagerTest, ExportWritesTheStoredBytesOrKeepsTheOldFile)
         },
         {ChooseFile(folder, &proposed), ScriptedDialogs::Reply(wxID_OK), ChooseFile(out)});
     EXPECT_EQ(proposed, "stored_log") << "the stored name made safe";
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Log file export failed!"}));
-    EXPECT_TRUE(HasLine("Log file export failed!"));
+    // The file and the cause, as a failed save names them.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Log file export failed!\n\n" + folder +
+                            "\n\nThe system cannot write it: Is a directory.");
+    EXPECT_TRUE(HasLine("Log file export failed! " + folder + ": The system cannot write it"));
     EXPECT_TRUE(HasLine("Log file export completed."));
     EXPECT_EQ(ReadFileBytes(out), bytes);
     EXPECT_EQ(FolderNames(this->folder.Path()), names);
+}
+
+// Holds this process to a file size (as a full disk holds every write) while it lives; the
+// signal the system sends past the limit is ignored, so the write fails with its error.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_signal)(int) = SIG_DFL;
+};
+
+TEST_F(LogFileManagerTest, AnExportThatRunsOutOfRoomNamesTheFileAndTheCauseAndKeepsTheOldFile)
+{
+    const uint32_t vehicle = OpenFleetWithVehicle();
+    const std::string bytes = ReadFileBytes(WriteLog("drive.lgf", 200));
+    ASSERT_GT(bytes.size(), 2048u);
+    Store(u"stored/log", vehicle, 1, u"", bytes);
+    const std::string out = Path("full.lgf");
+    WriteFileBytes(out, "old");
+    const std::vector<std::string> names = FolderNames(this->folder.Path());
+    const auto boxes = WithManager(
+        [&](ManagerDialog &dialog) {
+            Select(dialog, {0});
+            FileSizeLimit limit(1024);
+            Click(&dialog, ManagerDialog::kExportId);
+        },
+        {ChooseFile(out), ScriptedDialogs::Reply(wxID_OK)});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Log file export failed!\n\n" + out +
+                            "\n\nThe system cannot write it: File too large.");
+    EXPECT_EQ(ReadFileBytes(out), "old");
+    EXPECT_EQ(FolderNames(this->folder.Path()), names) << "no partial file is left";
 }
 
 TEST_F(LogFileManagerTest, CloseStandsInTheDesktopsButtonRowBelowTheCommands)

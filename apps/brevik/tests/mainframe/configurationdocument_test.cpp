@@ -688,6 +688,18 @@ TEST_F(ConfigurationDocumentTest, AFileThatFailsItsOwnChecksIsRefusedWithItsCaus
         {"a flipped byte in a block", flip(whole.size() / 2), "damaged"},
         {"a flipped byte in the first block", flip(64 + 64 + 20), "damaged"},
         {"a flipped byte in the end record's length", flip(lengthField), "damaged"},
+        // The reader passes over these bytes; the configuration's own check does not.
+        {"a flipped byte in the first block header's index", flip(64 + 16),
+         "its blocks are not numbered in order"},
+        {"a flipped byte in a block header's zero bytes", flip(64 + 40),
+         "a block header holds bytes its format never writes"},
+        {"a flipped byte in a block header's magic", flip(64 + 1), "damaged"},
+        {"a flipped byte in the end record's block count", flip(whole.size() - 64 + 56),
+         "its end record does not match its blocks"},
+        {"a flipped byte in the end record's zero bytes", flip(whole.size() - 64 + 10),
+         "its end record does not match its blocks"},
+        {"a flipped byte in the file header's zero bytes", flip(30),
+         "its file header holds bytes its format never writes"},
         {"zero length", std::string(), "The file is empty."},
     };
     for (const Case &c : cases) {

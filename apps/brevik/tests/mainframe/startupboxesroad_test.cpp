@@ -233,10 +233,14 @@ TEST_F(StartUpBoxesRoadTest, EveryStartUpBoxStandsCentredOnTheMainWindowAndItsKe
          wxID_OK},
         {"written for a later program", [this] { MarkForALaterProgram(); },
          WXK_RETURN, {"Error", "Error"}, wxID_OK},
-        // Return starts a new database (the file is kept beside it), which has no vehicle yet.
+        // Return keeps the file as it is (starting anew is never a key's doing), and the
+        // failure to open it is told.
         {"no database: Return",
          [this] { WriteAll(fleetPath, "plain text, not a fleet file\n"); },
-         WXK_RETURN, {"Damaged Database", "Select Vehicle"}, wxID_YES},
+         WXK_RETURN, {"Damaged Database", "Error"}, wxID_NO},
+        // An empty file is named as empty, and Return keeps it too.
+        {"empty database: Return", [this] { WriteAll(fleetPath, ""); }, WXK_RETURN,
+         {"Empty Database"}, wxID_NO},
         // Escape keeps the file as it is, and the failure to open it is told.
         {"no database: Escape",
          [this] { WriteAll(fleetPath, "plain text, not a fleet file\n"); },

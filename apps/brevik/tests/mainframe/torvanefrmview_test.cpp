@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "brevik/app/privatelabel.h"
 #include "brevik/app/torvaneapp.h"
@@ -235,6 +236,45 @@ TEST_F(ViewCommandsTest, AMissingHelpBookIsToldWithItsPath)
     EXPECT_EQ(recorder.shown[0].message,
               "The help book could not be found:\n" + path.utf8_string());
     EXPECT_TRUE(recorder.shown[0].style & wxICON_ERROR);
+}
+
+TEST_F(ViewCommandsTest, AHelpBookThatIsThereButDoesNotOpenIsNamedWithItsCauseNeverAsNotFound)
+{
+    // The books are looked for under the shipped-data folder: a name that climbs out of it
+    // reaches a folder of the test's own.
+    testsupport::TempDir dir;
+    const std::filesystem::path share =
+        std::filesystem::path(TorvaneFrame::ResolveHelpBook(wxS("x")).utf8_string()).parent_path();
+    const std::string relative = std::filesystem::relative(dir.Path(), share).string();
+    const struct {
+        const char *name;
+        std::string bytes;
+        const char *cause;
+    } books[] = {
+        {"damaged", "PK\x03\x04 cut short", "The file is damaged or is no help book."},
+        {"empty", "", "The file is empty."},
+    };
+    for (const auto &book : books) {
+        SCOPED_TRACE(book.name);
+        const std::string file = dir.File(std::string(book.name) + ".zip");
+        std::ofstream(file, std::ios::binary) << book.bytes;
+        const wxString name = wxString::FromUTF8(relative + "/" + book.name);
+        wxHtmlHelpController controller(wxHF_DEFAULT_STYLE, nullptr);
+        {
+            wxLogNull quiet;
+            controller.Initialize(TorvaneFrame::ResolveHelpBook(name));
+        }
+        DialogRecorder recorder;
+        frame->ShowHelpBook(&controller, name);
+        ASSERT_EQ(recorder.shown.size(), 1u);
+        const std::string &message = recorder.shown[0].message;
+        EXPECT_EQ(message.rfind("The help book could not be opened:\n\n", 0), 0u) << message;
+        EXPECT_NE(message.find(std::string(book.name) + ".zip\n\n" + book.cause), std::string::npos)
+            << message;
+        EXPECT_EQ(message.find("could not be found"), std::string::npos) << message;
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), book.bytes);
+    }
 }
 
 TEST_F(ViewCommandsTest, HelpCommandsOpenTheirBooksAtTheContents)

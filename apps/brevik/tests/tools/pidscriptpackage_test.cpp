@@ -45,7 +45,7 @@ std::vector<std::string> ReadIds(const std::string &path, int *bad = nullptr, bo
             EXPECT_EQ(item.Priority, -1);
             EXPECT_EQ(Narrow(item.PidScript), "a\n\tb & <c>\r\n");
         },
-        [bad](PidScriptFileStatus) {
+        [bad](PidScriptFileStatus, const PString &) {
             if (bad)
                 ++*bad;
         });

@@ -354,8 +354,11 @@ TEST_F(ScriptListDialogTest, ExportAndImportRealFilesAndPackages)
         ToolDialogs dialogs({ToolDialogs::ChooseFile(upper), ToolDialogs::Reply(wxID_OK),
                              ToolDialogs::Reply(wxID_OK)});
         ClickButton(&dialog, 10095);
-        EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"", "Failed to load PID script file!",
-                                                              "Failed to import PID scripts!"}));
+        EXPECT_EQ(dialogs.messages,
+                  (std::vector<std::string>{"",
+                                            "Failed to load PID script file!\n\n" + upper +
+                                                "\n\nThe file is damaged or is no PID script file.",
+                                            "Failed to import PID scripts!"}));
     }
     // Not a package at all.
     const std::string bogus = dir.File("bogus.zip");
@@ -364,8 +367,57 @@ TEST_F(ScriptListDialogTest, ExportAndImportRealFilesAndPackages)
         ToolDialogs dialogs({ToolDialogs::ChooseFile(bogus), ToolDialogs::Reply(wxID_OK),
                              ToolDialogs::Reply(wxID_OK)});
         ClickButton(&dialog, 10095);
-        EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"", "Failed to open PID script file!",
-                                                              "Failed to import PID scripts!"}));
+        EXPECT_EQ(dialogs.messages,
+                  (std::vector<std::string>{
+                      "",
+                      "Failed to open PID script file!\n\n" + bogus +
+                          "\n\nThe file is damaged or is no PID script package (a zip archive).",
+                      "Failed to import PID scripts!"}));
+    }
+    // Damaged files of each kind the import reads: each box names the file and the cause, and
+    // the file is left as it was.
+    const std::string empty = dir.File("empty.psf");
+    ASSERT_TRUE(testsupport::WriteFileBytes(empty, ""));
+    const std::string other = dir.File("other.psf");
+    ASSERT_TRUE(testsupport::WriteFileBytes(other, "<?xml version=\"1.0\"?><not_a_script/>"));
+    const std::string badEntry = dir.File("badentry.zip");
+    {
+        PArchiveZip archive;
+        ASSERT_EQ(archive.OpenPath(PString(wxString::FromUTF8(badEntry)), PARCHIVE_OPEN_WRITE,
+                                   PFILE_MODE_CREATE_ALWAYS),
+                  0);
+        std::unique_ptr<PFile> entry;
+        ASSERT_EQ(archive.OpenEntry(u"broken.psf", PARCHIVE_OPEN_WRITE, PFILE_MODE_CREATE_ALWAYS,
+                                    entry),
+                  0);
+        uint32_t done = 0;
+        entry->Write("\x01\x02 not xml", 11, done);
+        entry->Close();
+        entry.reset();
+        archive.Close();
+    }
+    const struct {
+        std::string path;
+        std::string box;
+    } damaged[] = {
+        {empty, "Failed to open PID script file!\n\n" + empty + "\n\nThe file is empty."},
+        {dir.File("missing.psf"),
+         "Failed to open PID script file!\n\n" + dir.File("missing.psf") +
+             "\n\nThe file does not exist."},
+        {other, "Invalid PID script file!\n\n" + other +
+                    "\n\nIt is a document of another kind: it holds no PID script."},
+        {badEntry, "Failed to load PID script file!\n\n" + badEntry +
+                       ": broken.psf\n\nThe file is damaged or is no PID script file."},
+    };
+    for (const auto &c : damaged) {
+        SCOPED_TRACE(c.path);
+        const std::string before = testsupport::ReadFileBytes(c.path);
+        ToolDialogs dialogs({ToolDialogs::ChooseFile(c.path), ToolDialogs::Reply(wxID_OK),
+                             ToolDialogs::Reply(wxID_OK)});
+        ClickButton(&dialog, 10095);
+        ASSERT_EQ(dialogs.messages.size(), 3u);
+        EXPECT_EQ(dialogs.messages[1], c.box);
+        EXPECT_EQ(testsupport::ReadFileBytes(c.path), before);
     }
     EXPECT_EQ(Ids().size(), 2u);
 }
