@@ -2,11 +2,12 @@
 // 1,880,000 frames of three parameters (40 minutes at a fast adapter's rate) saved by the log-file
 // controller to a file (Save Log File > Save To File) and into the fleet database, and opened
 // again through the main window's open from a file (Log File Manager > Load From File, its file
-// dialog answered), each beside the facade's save, write into memory plus the row insert, and
-// load of the same log. Verdicts: each command within 2 s and within 1.3 times its library
-// path's figure; a missed target makes the exit status 1. The export dialog's export is not
-// driven here (bench/logexport_bench measures the export's own table and writer). Every figure
-// is the best of the rounds. Needs a display. The frame count may be given as the argument.
+// dialog answered), and exported by the CSV export dialog (every column and special row it
+// offers, checked as it opens), each beside the facade's save, write into memory plus the row
+// insert, and load of the same log, and the export's writer over the same table. Verdicts: the
+// save and the open each within 2 s, the export within 5 s, and each within 1.3 times its
+// library path's figure; a missed target makes the exit status 1. Every figure is the best of
+// the rounds. Needs a display. The frame count may be given as the argument.
 // Run by hand: xvfb-run -a build/bench/logfile_bench_program [frames]
 #include <wx/app.h>
 #include <wx/filedlg.h>
@@ -24,7 +25,10 @@
 #include "brevik/app/torvaneapp.h"
 #include "brevik/documents/currentlogfile.h"
 #include "brevik/documents/vehiclemanager.h"
+#include "brevik/logs/csvexportfile.h"
 #include "brevik/logs/logfilecontroller.h"
+#include "brevik/logs/logfileexportdialog.h"
+#include "brevik/logs/logfileexportgridtable.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/pages/filedialogrunner.h"
 #include "fleetdb/fleetdatabase.h"
@@ -40,6 +44,7 @@ constexpr int kValuesPerFrame = 3;
 constexpr int kRounds = 2;
 constexpr double kTargetSeconds = 2.0;
 constexpr double kTargetRatio = 1.3;
+constexpr double kTargetExportSeconds = 5.0;
 
 void BuildLog()
 {
@@ -83,17 +88,18 @@ private:
     bool m_ok = true;
 };
 
-bool PrintVerdict(const char *what, const Best &command, const Best &library)
+bool PrintVerdict(const char *what, const Best &command, const Best &library,
+                  double targetSeconds = kTargetSeconds)
 {
     const double seconds = command.Seconds();
     const double base = library.Seconds();
     const bool ran = seconds > 0 && base > 0;
     const double ratio = ran ? seconds / base : 0.0;
-    const bool inTime = ran && seconds <= kTargetSeconds;
+    const bool inTime = ran && seconds <= targetSeconds;
     const bool inRatio = ran && ratio <= kTargetRatio;
     std::printf("verdict %-22s %6.3f s, %.3f us a frame (target %.0f s: %s), library path %.3f s, "
                 "%.2f times it (target %.1f: %s)\n",
-                what, seconds, seconds * 1e6 / g_frames, kTargetSeconds, inTime ? "ok" : "MISSED",
+                what, seconds, seconds * 1e6 / g_frames, targetSeconds, inTime ? "ok" : "MISSED",
                 base, ratio, kTargetRatio, inRatio ? "ok" : "MISSED");
     return inTime && inRatio;
 }
@@ -182,10 +188,37 @@ int main(int argc, char **argv)
                     libraryOpen.Seconds());
     }
     SetFileDialogRunner(nullptr);
+
+    // The export dialog over the opened log, as Export opens it.
+    Best libraryExport, commandExport;
+    {
+        start = std::chrono::steady_clock::now();
+        auto *dialog = new LogFileExportDialog(frame, wxID_ANY, wxS("Export"));
+        std::printf("export dialog opened in %.3f s, %d rows x %d columns\n", Seconds(start),
+                    dialog->GetPreviewGrid()->GetNumberRows(), dialog->GetPreviewGrid()->GetNumberCols());
+        LogFileExportGridTable *table = dialog->GetPreviewTable();
+        const std::string exportPath = base + "/export.csv";
+        for (int round = 0; round < kRounds; ++round) {
+            start = std::chrono::steady_clock::now();
+            bool ok = WriteCsvExportRows(PString(wxString::FromUTF8(exportPath)), table->GetNumberRows(),
+                                         [table](int row, std::string &out) { table->AppendCsvRow(row, out); },
+                                         nullptr) == CsvExportResult::kOk;
+            libraryExport.Take(Seconds(start), ok);
+            start = std::chrono::steady_clock::now();
+            ok = dialog->ExportToPath(wxString::FromUTF8(exportPath)) == CsvExportResult::kOk;
+            commandExport.Take(Seconds(start), ok);
+            std::printf("round %d: export %.3f / %.3f s (command / library), %.1f MB\n", round + 1,
+                        commandExport.Seconds(), libraryExport.Seconds(),
+                        std::filesystem::file_size(exportPath) / 1e6);
+        }
+        dialog->Destroy();
+    }
+
     std::printf("best of %d rounds, %u frames:\n", kRounds, g_frames);
     bool met = PrintVerdict("save to a file", commandSave, librarySave);
     met = PrintVerdict("save into the database", commandDatabase, libraryDatabase) && met;
     met = PrintVerdict("open from a file", commandOpen, libraryOpen) && met;
+    met = PrintVerdict("export", commandExport, libraryExport, kTargetExportSeconds) && met;
 
     manager.GetFleetDatabase().Close();
     frame->Destroy();
