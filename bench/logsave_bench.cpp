@@ -8,7 +8,7 @@
 // same kind of row, since storing the row is part of writing those bytes there. Verdicts: each
 // controller save within 3 s and within 1.5 times its baseline, and the longest wait of the
 // window's events (a 10 ms timer) during each save under 100 ms. Every figure
-// is the best of the rounds. Needs a display. The frame count may be given as the argument.
+// is the best of the rounds; a missed target makes the exit status 1. Needs a display. The frame count may be given as the argument.
 // Run by hand: xvfb-run -a build/bench/logsave_bench [frames]
 #include <wx/app.h>
 #include <wx/init.h>
@@ -167,16 +167,20 @@ void PrintShare(const char *what, double saveSeconds, double aloneSeconds)
 
 const char *Verdict(bool met) { return met ? "ok" : "MISSED"; }
 
-void PrintVerdict(const char *what, double saveSeconds, double aloneSeconds, double gapMs,
+// Prints the save's verdict line; true when every target of it was met.
+bool PrintVerdict(const char *what, double saveSeconds, double aloneSeconds, double gapMs,
                   const char *baseline)
 {
     const bool ran = saveSeconds > 0 && aloneSeconds > 0;
     const double ratio = ran ? saveSeconds / aloneSeconds : 0.0;
+    const bool inTime = ran && saveSeconds <= kTargetSeconds;
+    const bool inRatio = ran && ratio <= kTargetRatio;
+    const bool answering = ran && gapMs < kTargetGapMs;
     std::printf("verdict %-26s %6.3f s (target %.0f s: %s), %5.2f times %s "
                 "(target %.2f: %s), longest event wait %.1f ms (target %.0f ms: %s)\n",
-                what, saveSeconds, kTargetSeconds, Verdict(ran && saveSeconds <= kTargetSeconds),
-                ratio, baseline, kTargetRatio, Verdict(ran && ratio <= kTargetRatio), gapMs, kTargetGapMs,
-                Verdict(ran && gapMs < kTargetGapMs));
+                what, saveSeconds, kTargetSeconds, Verdict(inTime), ratio, baseline, kTargetRatio,
+                Verdict(inRatio), gapMs, kTargetGapMs, Verdict(answering));
+    return inTime && inRatio && answering;
 }
 
 // The window's answer time during a save: a 10 ms timer whose longest wait between two ticks
@@ -350,17 +354,19 @@ int main(int argc, char **argv)
                     aloneDatabase.Seconds());
     std::printf("%u frames: %.1f bytes per frame saved\n", g_frames,
                 double(std::filesystem::file_size(path)) / g_frames);
-    PrintVerdict("save to a file", controllerFile.Seconds(), aloneFile.Seconds(), fileGapMs,
-                 "the writer alone");
+    bool met = PrintVerdict("save to a file", controllerFile.Seconds(), aloneFile.Seconds(),
+                            fileGapMs, "the writer alone");
     std::printf("the database save's baseline: the writer alone into memory and the row insert "
                 "of the same bytes\n");
-    PrintVerdict("save into the database", controllerDatabase.Seconds(), aloneDatabase.Seconds(),
-                 databaseGapMs, "the writer alone + row insert");
+    met = PrintVerdict("save into the database", controllerDatabase.Seconds(),
+                       aloneDatabase.Seconds(), databaseGapMs, "the writer alone + row insert") &&
+          met;
 
     manager.GetFleetDatabase().Close();
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();
     wxEntryCleanup();
     std::filesystem::remove_all(base);
-    return 0;
+    // A missed target fails the run, so that scripts and people running it see it.
+    return met ? 0 : 1;
 }

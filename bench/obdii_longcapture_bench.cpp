@@ -6,7 +6,10 @@
 // last_share (target at least 0.95), the frames of the whole run, and the most replies the
 // interface's buffered list held at once (most_buffered).
 //
-// BENCH_CAPTURE_MINUTES sets the run's length (default 3; the target is stated for 30). The
+// BENCH_CAPTURE_MINUTES sets the run's length (default 3; the target is stated for 30, the
+// 30-minute mode: BENCH_CAPTURE_MINUTES=30). A verdict line ends the run: the last minute's rate
+// at least 0.95 of the first's and the buffered list never above one frame's replies from both
+// ECUs; a missed target fails the benchmark. The
 // cost of a frame depends on how many replies sit in the buffered list, not on the time: a
 // capture that stalled did so after about 1,100 frames, some 10 s in, and a run whose buffered
 // list stays at one frame's replies keeps its rate for as long as it runs. The default run
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -39,6 +43,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 uint64_t g_frames = 0;
+uint32_t g_captured = 0;
+constexpr double kTargetLastShare = 0.95;
+constexpr double kVerdictMinutes = 30.0;
 
 void CountFrame(uint32_t eventFlag, void *)
 {
@@ -89,6 +96,7 @@ bool StartLongCapture(ObdiiInternalAPI &api, testsupport::ElmSim &sim, const std
             ids.Add(id);
     }
     g_frames = 0;
+    g_captured = ids.GetCount();
     return api.LoggingStart(1, ids, false) == kStatusSuccess;
 }
 
@@ -144,6 +152,19 @@ void BM_ElmLongCapture(benchmark::State &state)
     state.counters["frames"] = static_cast<double>(g_frames);
     state.counters["most_buffered"] = mostBuffered;
     state.counters["minutes"] = minutes;
+    // A frame's own replies, from both ECUs, are all the buffered list may hold.
+    const uint32_t mostAllowed = 2 * g_captured;
+    const double lastShare = firstMinute ? static_cast<double>(lastMinute) / firstMinute : 0.0;
+    const bool kept = lastShare >= kTargetLastShare;
+    const bool fewBuffered = mostBuffered <= mostAllowed;
+    std::printf("verdict long capture of %.0f minutes%s: %llu frames, last minute %.3f of the first "
+                "(target %.2f: %s), most buffered %u (target %u: %s)\n",
+                minutes, minutes >= kVerdictMinutes ? "" : " (the target is stated for 30; "
+                "BENCH_CAPTURE_MINUTES=30 runs it)",
+                static_cast<unsigned long long>(g_frames), lastShare, kTargetLastShare,
+                kept ? "ok" : "MISSED", mostBuffered, mostAllowed, fewBuffered ? "ok" : "MISSED");
+    if (!kept || !fewBuffered)
+        state.SkipWithError("the long capture missed its target");
     api.LoggingStop();
     api.CloseConnection();
     api.Uninitialize();

@@ -2,7 +2,7 @@
 # Reads the command table of the README and checks each script it names: the file is there and
 # executable, it parses, every script it calls is there too, and each build configuration it asks
 # scripts/configure for configures in a folder of its own (configure only: the builds themselves
-# are the rest of the suite, and scripts/test dry-runs them).
+# are the rest of the suite, and scripts/test compiles a part of each).
 #   readmecommands_test.sh SOURCE_DIR WORK_DIR
 set -uo pipefail
 source_dir=$1

@@ -202,28 +202,30 @@ std::optional<ElmBytes> Mode01Answer(const ElmBytes &request, const DriveState &
     return Answer(0x01, {pid}, *data);
 }
 
-// Freeze frame 0 holds the moment the first stored code froze; without stored codes there is no
-// frame, and PID $02 says so with code 0000.
+// Freeze frame 0 holds the moment the first stored code froze and frame 1 the moment the second
+// did; a frame whose code is not stored is not there, and PID $02 says so with code 0000.
 std::optional<ElmBytes> Mode02Answer(const ElmBytes &request, const DriveEcuMemory &memory)
 {
-    if (request.size() != 3 || request[2] != 0x00)
+    if (request.size() != 3 || request[2] > 0x01)
         return std::nullopt;
     const uint8_t pid = request[1];
-    const bool frame = !memory.storedCodes.empty();
+    const uint8_t number = request[2];
+    const bool frame = memory.storedCodes.size() > number;
     if (pid == 0x00) {
-        return frame ? Answer(0x02, {0x00, 0x00}, Bitmap(0x00, DriveFreezeFramePids()))
-                     : Answer(0x02, {0x00, 0x00}, Bitmap(0x00, {0x02}));
+        return frame ? Answer(0x02, {0x00, number}, Bitmap(0x00, DriveFreezeFramePids()))
+                     : Answer(0x02, {0x00, number}, Bitmap(0x00, {0x02}));
     }
     if (pid == 0x02)
-        return Answer(0x02, {0x02, 0x00}, Word(frame ? memory.storedCodes.front() : 0));
+        return Answer(0x02, {0x02, number}, Word(frame ? memory.storedCodes[number] : 0));
     const std::vector<uint8_t> &pids = DriveFreezeFramePids();
     if (!frame || std::find(pids.begin(), pids.end(), pid) == pids.end())
         return std::nullopt;
+    const DriveState &moment = number == 0 ? memory.frozen : memory.secondFrozen;
     std::optional<ElmBytes> data =
-        DrivePidData(pid, memory.frozen, memory.storedCodes, memory.distanceSinceClearKm);
+        DrivePidData(pid, moment, memory.storedCodes, memory.distanceSinceClearKm);
     if (!data)
         return std::nullopt;
-    return Answer(0x02, {pid, 0x00}, *data);
+    return Answer(0x02, {pid, number}, *data);
 }
 
 } // namespace

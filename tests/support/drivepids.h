@@ -1,6 +1,6 @@
 #pragma once
 // The answers of the driven car's ECUs, in SAE J1979 encodings, for one moment of the drive:
-// Mode $01 parameters with their support bitmaps, Mode $02 freeze frames of the first stored code,
+// Mode $01 parameters with their support bitmaps, Mode $02 freeze frames of the first two stored codes,
 // Mode $05 and $06 oxygen-sensor test results, and Mode $09 calibration id and verification number.
 // Written as on CAN, like every answer of the simulated vehicle.
 #include "support/drivemodel.h"
@@ -13,11 +13,12 @@
 namespace testsupport {
 
 // What the engine ECU remembers besides the moment: its stored codes (for the MIL, the code count
-// and the freeze frame), the moment the first one froze, and the distance since the codes were
-// last cleared.
+// and the freeze frames), the moments the first two froze (frames 0 and 1; frame 1 is stored
+// while two codes or more are), and the distance since the codes were last cleared.
 struct DriveEcuMemory {
     std::vector<uint16_t> storedCodes;
     DriveState frozen;
+    DriveState secondFrozen;
     double distanceSinceClearKm = 0;
 };
 

@@ -276,7 +276,8 @@ struct ElmSim::Engine : PtyDevice {
     std::shared_ptr<const DriveModel> drive;
     std::function<double()> driveClock;
     double driveClearedAtKm = 0;  // odometer of the drive at the last clear
-    DriveState driveFrozen;       // the moment the freeze frame holds
+    DriveState driveFrozen;       // the moment freeze frame 0 holds
+    DriveState driveSecondFrozen; // the moment freeze frame 1 holds
 
     // --- owned by the simulator thread ---
     ElmSimState st;
@@ -1135,6 +1136,7 @@ struct ElmSim::Engine : PtyDevice {
             if (drive) {
                 now = drive->At(driveClock());
                 memory.frozen = driveFrozen;
+                memory.secondFrozen = driveSecondFrozen;
                 memory.distanceSinceClearKm = std::max(0.0, now->distanceKm - driveClearedAtKm);
             }
         }
@@ -1377,8 +1379,10 @@ ElmBytes CodeAnswer(uint8_t service, const std::vector<uint16_t> &codes)
     return answer;
 }
 
-// The freeze frame is taken this long after the engine started, driving in town.
+// The freeze frames are taken this long after the engine started, driving in town: frame 0 for
+// the first stored code, frame 1 for the second.
 constexpr double kFreezeFrameSeconds = 100.0;
+constexpr double kSecondFreezeFrameSeconds = 160.0;
 // Distance since the codes were last cleared when the drive starts.
 constexpr double kDistanceSinceClearKm = 1520.0;
 
@@ -1424,6 +1428,7 @@ void ElmSim::SetDrive(std::shared_ptr<const DriveModel> drive)
         };
     }
     m_engine->driveFrozen = m_engine->drive->At(kFreezeFrameSeconds);
+    m_engine->driveSecondFrozen = m_engine->drive->At(kSecondFreezeFrameSeconds);
     m_engine->driveClearedAtKm = -kDistanceSinceClearKm;
 }
 

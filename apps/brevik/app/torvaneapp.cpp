@@ -5,7 +5,6 @@
 #include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 
 #include "base/codec/pfilecrypto.h"
 #include "base/files/pshareddata.h"
@@ -155,14 +154,32 @@ void TorvaneApp::SetupLocale(const PString &languageCode)
     m_locale->AddCatalog(wxS("virurara"));
 }
 
+namespace {
+
+TorvaneApp::WindowMessagePrompt &InstalledMessagePrompt()
+{
+    static TorvaneApp::WindowMessagePrompt prompt = nullptr;
+    return prompt;
+}
+
+} // namespace
+
+void TorvaneApp::SetWindowMessagePrompt(WindowMessagePrompt prompt)
+{
+    InstalledMessagePrompt() = prompt;
+}
+
 int TorvaneApp::OnExit()
 {
     SetModalDialogTracker(nullptr);
     m_modalDialogs.reset();
     m_analytics.SaveToSettings(m_settings);
     if (!m_settings.Save()) {
-        wxMessageBox(_("Failed to save application configuration file!"), _("Error"),
-                     wxOK | wxICON_ERROR | wxCENTRE, nullptr);
+        const wxString message = _("Failed to save application configuration file!");
+        if (WindowMessagePrompt prompt = InstalledMessagePrompt())
+            prompt(message, _("Error"));
+        else
+            LogError(u"%s", PString(message).GetData());
     }
     return wxApp::OnExit();
 }

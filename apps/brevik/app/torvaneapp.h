@@ -30,6 +30,12 @@ public:
     int OnExit() override;
     void OnFatalException() override;
 
+    // The box that tells of a settings file the exit could not save, which the windows install
+    // (the application object opens no window of its own); without one the failure goes to the
+    // console log. It runs after the main window has gone, so it has no parent.
+    using WindowMessagePrompt = void (*)(const wxString &message, const wxString &caption);
+    static void SetWindowMessagePrompt(WindowMessagePrompt prompt);
+
     GlobalSettings &GetSettings() { return m_settings; }
     AppAnalytics &GetAnalytics() { return m_analytics; }
     wxCmdLineParser &GetCommandLineParser() { return m_parser; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 #include <wx/datetime.h>
 #include <wx/intl.h>
@@ -338,12 +339,11 @@ void CurrentLogFile::RebuildBookmarkList()
 {
     PArrayUint32 &list = BookmarkList();
     list.RemoveAll();
-    FacadeLock guard;
-    const uint32_t count = LogFileGetFrameCount();
-    for (uint32_t index = 0; index < count; ++index) {
-        if (LogFileGetFrameFlags(index) & kLogFrameFlagBookmark)
-            list.Add(index);
-    }
+    // One pass under the log's lock: a lock per frame made this a third of a long log's open.
+    std::vector<uint32_t> frames;
+    LogFileGetFramesWithFlags(kLogFrameFlagBookmark, frames);
+    for (uint32_t index : frames)
+        list.Add(index);
 }
 
 const PArrayUint32 &CurrentLogFile::GetBookmarkFrames() { return BookmarkList(); }

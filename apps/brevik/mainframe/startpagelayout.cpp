@@ -18,6 +18,10 @@ namespace {
 constexpr int kBorder = 5;
 // The page's grey, behind every title and description.
 const wxColour kPageGrey(128, 128, 128);
+// The ratio the texts' colours are given on the grey: above the 4.5:1 they must show, because the
+// thin strokes of the theme's small font never reach their full colour on the screen, and the
+// middle of the strokes is what must read. Black on this grey is 5.3:1.
+constexpr double kTextRatioOnGrey = 5.0;
 const wxSize kLogoSize(412, 65);
 const wxSize kSpacerSize(5, 5);
 
@@ -63,10 +67,10 @@ void AddEntry(wxScrolledWindow *panel, TorvaneChildFrame *page, const StartPageE
     bold.SetWeight(wxFONTWEIGHT_BOLD);
     title->SetFont(bold);
     // The theme's text colour and the descriptions' blue, darkened where the grey needs it.
-    title->SetForegroundColour(PGReadableOn(title->GetForegroundColour(), kPageGrey));
+    title->SetForegroundColour(PGReadableOn(title->GetForegroundColour(), kPageGrey, kTextRatioOnGrey));
     texts->Add(title, 0, wxLEFT | wxRIGHT | wxTOP, kBorder);
     auto *description = new wxStaticText(panel, wxID_STATIC, wxGetTranslation(entry.description));
-    description->SetForegroundColour(PGReadableOn(wxColour(0, 0, 255), kPageGrey));
+    description->SetForegroundColour(PGReadableOn(wxColour(0, 0, 255), kPageGrey, kTextRatioOnGrey));
     texts->Add(description, 0, wxLEFT | wxRIGHT | wxBOTTOM, kBorder);
     row->Add(texts, 0, wxALIGN_CENTER_VERTICAL, 0);
     ClickOpensEntry(title, page, entry.id);

@@ -29,6 +29,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboardviewer/morvexframe.h"
+#include "brevik/pages/appboxes.h"
 #include "brevik/pages/configurationboxes.h"
 #include "brevik/pages/filedialogrunner.h"
 #include "brevik/mainframe/helpbookloader.h"
@@ -117,6 +118,8 @@ void TorvaneFrame::StartUp()
     RegisterMorvexPageKind();
     // The choosers of the libraries (data maps, the dashboard editor) keep the program's rules.
     SetFileChooserRules(&RunFileDialog);
+    // The application object's own words reach the user as boxes of the windows.
+    AppBoxes::Install();
     CreateStatusDialog();
     // The unit-format page is built over the settings object, so the object exists before the
     // pages; its stored values are restored below and the page is refreshed then.

@@ -3,8 +3,9 @@
 # the layers below it, never one above. The layers are read from apps/brevik/layers.txt, one
 # line per layer from the bottom up, folders of one layer joined by commas; files directly in
 # apps/brevik form the top layer. A folder the file does not name fails too, so that a new one
-# gets its place. Only the application's own includes ("brevik/...") are read; the tests'
-# folders are not layered.
+# gets its place. Only the application's own includes are read, in either form ("brevik/..." and
+# <brevik/...>: apps is a public include folder, so both compile), in every kind of C++ file; the
+# tests' folders are not layered.
 #   layering_test.sh SOURCE_DIR
 set -euo pipefail
 app="$1/apps/brevik"
@@ -50,13 +51,13 @@ layer_of() {
     fi
 }
 
-pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]+"brevik/[^"]+"'
+pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]brevik/[^">]+[">]'
 while IFS= read -r hit; do
     file=${hit%%:*}
     rest=${hit#*:}
     number=${rest%%:*}
     text=${rest#*:}
-    [[ $text =~ \"brevik/([^\"]+)\" ]] || continue
+    [[ $text =~ [\"\<]brevik/([^\"\>]+)[\"\>] ]] || continue
     included=${BASH_REMATCH[1]}
     relative=${file#"$app"/}
     layer_of "$relative"
@@ -67,7 +68,10 @@ while IFS= read -r hit; do
         echo "apps/brevik/$relative:$number: includes brevik/$included, a higher layer"
         failures=$((failures + 1))
     fi
-done < <(grep -rnE --include='*.h' --include='*.cpp' --exclude-dir=tests "$pattern" "$app" || true)
+done < <(grep -rnE --include='*.h' --include='*.hh' --include='*.hpp' --include='*.hxx' \
+             --include='*.h++' --include='*.inl' --include='*.ipp' --include='*.tpp' \
+             --include='*.c' --include='*.cc' --include='*.cpp' --include='*.cxx' --include='*.c++' \
+             --exclude-dir=tests "$pattern" "$app" || true)
 
 echo "$failures includes or folders out of their layers"
 [ "$failures" -eq 0 ]

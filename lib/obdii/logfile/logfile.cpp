@@ -166,6 +166,10 @@ int32_t LogFileIsFrameFlagBit1Set(uint32_t frame)
 
 void LogFileSetFrameFlagBits(uint32_t frame, uint32_t bits) { FacadeCall()->SetFrameFlagBits(frame, bits); }
 uint32_t LogFileGetFrameFlags(uint32_t frame) { return FacadeCall()->GetFrameFlags(frame); }
+void LogFileGetFramesWithFlags(uint32_t bits, std::vector<uint32_t> &frames)
+{
+    FacadeCall()->GetFramesWithFlags(bits, frames);
+}
 void LogFileSetFrameText(uint32_t frame, const PString &text) { FacadeCall()->SetFrameText(frame, text); }
 const PString &LogFileGetFrameText(uint32_t frame) { return FacadeCall()->GetFrameText(frame); }
 uint32_t LogFileGetCurrentFramePidCount() { return FacadeCall()->GetCurrentFramePidCount(); }

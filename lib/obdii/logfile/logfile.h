@@ -58,6 +58,8 @@ bool LogFileIsPauseFrame(uint32_t frame);
 int32_t LogFileIsFrameFlagBit1Set(uint32_t frame);
 void LogFileSetFrameFlagBits(uint32_t frame, uint32_t bits);
 uint32_t LogFileGetFrameFlags(uint32_t frame);
+// The frames with any of the flag bits set, in order, in one call.
+void LogFileGetFramesWithFlags(uint32_t bits, std::vector<uint32_t> &frames);
 void LogFileSetFrameText(uint32_t frame, const PString &text);
 const PString &LogFileGetFrameText(uint32_t frame);
 uint32_t LogFileGetCurrentFramePidCount();

@@ -543,6 +543,17 @@ uint32_t LogFileBase::GetFrameFlags(uint32_t index)
     return m_store->GetFrameFlags(index);
 }
 
+void LogFileBase::GetFramesWithFlags(uint32_t bits, std::vector<uint32_t> &frames)
+{
+    frames.clear();
+    PScopedLock guard(m_lock);
+    const uint32_t count = m_store->GetFrameCount();
+    for (uint32_t index = 0; index < count; ++index) {
+        if (m_store->GetFrameFlags(index) & bits)
+            frames.push_back(index);
+    }
+}
+
 void LogFileBase::SetFrameText(uint32_t index, const PString &text)
 {
     PScopedLock guard(m_lock);

@@ -110,6 +110,9 @@ public:
     bool IsPauseFrame(uint32_t index);
     void SetFrameFlagBits(uint32_t index, uint32_t bits);
     uint32_t GetFrameFlags(uint32_t index);
+    // The indexes of the frames with any of the flag bits set, in order, read under one lock
+    // (a long log's bookmarks are found without a lock per frame).
+    void GetFramesWithFlags(uint32_t bits, std::vector<uint32_t> &frames);
     void SetFrameText(uint32_t index, const PString &text);
     const PString &GetFrameText(uint32_t index);
 

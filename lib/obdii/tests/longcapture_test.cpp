@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -158,14 +159,21 @@ protected:
     }
 
     // Steps the worker until `frames` frames have ended or the generous deadline passed; gives
-    // the most replies the buffered list held at any step.
+    // the most replies the buffered list held at any step. The simulated adapter's record of the
+    // commands it read is emptied as the run goes: over millions of requests it would slow the
+    // run down, not the program.
     uint32_t RunFrames(uint32_t frames, std::chrono::seconds deadline)
     {
         const auto giveUp = Clock::now() + deadline;
         uint32_t most = 0;
+        uint32_t cleared = 0;
         while (record.frames < frames && Clock::now() < giveUp) {
             api->ObdiiWorker();
             most = std::max(most, BufferedCount());
+            if (record.frames >= cleared + 1000) {
+                sim.ClearCommands();
+                cleared = record.frames;
+            }
         }
         return most;
     }
@@ -199,6 +207,34 @@ TEST_F(LongCaptureTest, UnwantedRepliesNeverFillTheBufferAndEveryParameterStaysL
         EXPECT_GE(record.lastFrame[id], lateFrame);
     }
     for (const char *id : {"SAE.STORED_DTC", "SAE.PENDING_DTC", "SAE.PERMANENT_DTC"}) {
+        SCOPED_TRACE(id);
+        EXPECT_GE(record.lastFrame[id], lateFrame);
+    }
+}
+
+// A hundred thousand frames (more than an hour and a half of a real adapter's rate, some
+// twenty seconds here) of the smallest capture that still draws replies no request waits for:
+// two live parameters, which the transmission answers too, and the three trouble-code
+// parameters, which both ECUs answer. The list never holds more than a frame's replies, and each
+// parameter keeps getting values to the end.
+TEST_F(LongCaptureTest, AHundredThousandFramesKeepTheBufferToOneFramesReplies)
+{
+    PArrayString captured;
+    for (const char16_t *id : {u"SAE.RPM", u"SAE.VSS", u"SAE.STORED_DTC", u"SAE.PENDING_DTC",
+                               u"SAE.PERMANENT_DTC"})
+        captured.Add(id);
+    ASSERT_EQ(kStatusSuccess, api->LoggingStart(1, captured, false));
+
+    const uint32_t kFrames = 100000;
+    const auto start = Clock::now();
+    const uint32_t most = RunFrames(kFrames, std::chrono::seconds(600));
+    std::printf("%u frames in %.1f s\n", record.frames,
+                std::chrono::duration<double>(Clock::now() - start).count());
+    EXPECT_LE(most, 2 * captured.GetCount()) << "the buffered list grew to " << most;
+    ASSERT_GE(record.frames, kFrames) << "the capture stalled";
+    const uint32_t lateFrame = record.frames - record.frames / 10;
+    for (uint32_t i = 0; i < captured.GetCount(); ++i) {
+        const std::string id = WideToUtf8String(captured.GetAt(i)->c_str()).c_str();
         SCOPED_TRACE(id);
         EXPECT_GE(record.lastFrame[id], lateFrame);
     }

@@ -940,6 +940,12 @@ TEST_F(ElmSimDriveTest, FreezeFramePendingAndPermanentCodesAndTheirClear)
     EXPECT_EQ(Ask("0101"), "41 01 82 07 65 00 \r41 01 00 04 00 00 \r\r>");
     EXPECT_EQ(Ask("0202001"), "42 02 00 01 33 \r\r>");
     EXPECT_EQ(Ask("020C001"), "42 0C 00 " + Hex({frozenRpm >> 8, frozenRpm}) + "\r\r>");
+    // Frame 1 holds the moment the second stored code (P0300) froze; there is no frame 2.
+    const testsupport::DriveState second = m_drive->At(160.0);
+    const unsigned secondRpm = static_cast<unsigned>(std::lround(second.rpm * 4));
+    EXPECT_EQ(Ask("0202011"), "42 02 01 03 00 \r\r>");
+    EXPECT_EQ(Ask("020C011"), "42 0C 01 " + Hex({secondRpm >> 8, secondRpm}) + "\r\r>");
+    EXPECT_EQ(Ask("020C02"), "NO DATA\r\r>");
     EXPECT_EQ(Ask("07"), "47 01 01 71 \r47 00 \r\r>");
     EXPECT_EQ(Ask("0A"), "4A 01 04 20 \r4A 00 \r\r>");
     const std::string distance = Ask("01311");
@@ -951,6 +957,8 @@ TEST_F(ElmSimDriveTest, FreezeFramePendingAndPermanentCodesAndTheirClear)
     EXPECT_EQ(Ask("0101"), "41 01 00 07 65 00 \r41 01 00 04 00 00 \r\r>");
     EXPECT_EQ(Ask("0202001"), "42 02 00 00 00 \r\r>");
     EXPECT_EQ(Ask("020C00"), "NO DATA\r\r>");
+    EXPECT_EQ(Ask("0202011"), "42 02 01 00 00 \r\r>");
+    EXPECT_EQ(Ask("020C01"), "NO DATA\r\r>");
     EXPECT_EQ(Ask("07"), "47 00 \r47 00 \r\r>");
     EXPECT_EQ(Ask("0A"), "4A 01 04 20 \r4A 00 \r\r>");  // permanent until the monitor runs
     EXPECT_EQ(Ask("01311"), "41 31 00 00 \r\r>");

@@ -2,7 +2,10 @@
 // page entry shows the shipped skin set without a message; a dashboard opened from the page's tool follows
 // every recorded frame, is saved and read back, returns with the configuration with its path first
 // in the recent box, and exports its picture.
+#include <cairo.h>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include <wx/combobox.h>
 #include <wx/image.h>
@@ -10,6 +13,7 @@
 #include "brevik/documents/configurationdocument.h"
 #include "brevik/app/dashboardcallbacks.h"
 #include "brevik/dashboardviewer/morvexframe.h"
+#include "brevik/dashboardviewer/morvexrenderpanel.h"
 #include "brevik/pages/filedialogrunner.h"
 #include "brevik/documents/vehiclepidselection.h"
 #include "morvex/model/quentboard.h"
@@ -19,7 +23,9 @@
 #include "morvex/shapes/quenttext.h"
 #include "morvex/skinset/skinscreen.h"
 #include "morvex/skinset/skinset.h"
+#include "pgraphics/pgcontrast.h"
 #include "programroadsupport.h"
+#include "support/drawncontrast.h"
 
 namespace {
 
@@ -64,6 +70,37 @@ protected:
             if (auto *page = dynamic_cast<MorvexFrame *>(notebook->GetPage(tab)))
                 pages.push_back(page);
         return pages;
+    }
+
+    // The picture the page paints of its skin set at the render panel's size.
+    static wxImage SkinSetPicture(MorvexFrame &page)
+    {
+        const wxSize size = page.GetRenderPanel()->GetClientSize();
+        cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.x, size.y);
+        cairo_t *cr = cairo_create(surface);
+        page.RenderSkinSet(cr, size.x, size.y);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        wxImage image(size);
+        const unsigned char *data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < size.y; ++y) {
+            const auto *row = reinterpret_cast<const uint32_t *>(data + static_cast<size_t>(y) * stride);
+            for (int x = 0; x < size.x; ++x)
+                image.SetRGB(x, y, (row[x] >> 16) & 0xff, (row[x] >> 8) & 0xff, row[x] & 0xff);
+        }
+        cairo_surface_destroy(surface);
+        return image;
+    }
+
+    static void CollectCaptions(QuentObject *object, std::vector<QuentText *> &captions)
+    {
+        if (auto *text = dynamic_cast<QuentText *>(object)) {
+            if (!text->GetText().IsEmpty() && text->GetText().Find(u'%') < 0)
+                captions.push_back(text);
+        }
+        for (QuentObject *child = object->GetFirstChild(); child; child = child->GetNextSibling())
+            CollectCaptions(child, captions);
     }
 
     void Tool(MorvexFrame *page, int id, const std::vector<std::string> &paths)
@@ -188,6 +225,41 @@ TEST_F(MorvexViewerRoadTest, ShippedSkinSetFollowsTheRecordingThroughItsPaints)
         << tachometer->GetDeflection();
     Command(kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+}
+
+// The shipped skin set's captions (fixed texts, not values) read on what the page draws behind
+// them, at the size the page draws them: each caption's core pixels against the same picture
+// without it.
+TEST_F(MorvexViewerRoadTest, TheShippedSkinSetsCaptionsReadWhereThePageDrawsThem)
+{
+    StartAndConnect();
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), 21532);
+    ProcessEventsAndIdle();
+    std::vector<MorvexFrame *> pages = ViewerPages();
+    ASSERT_EQ(pages.size(), 1u);
+    MorvexFrame *page = pages[0];
+    frame->GetNotebook()->SetSelection(frame->GetNotebook()->GetPageIndex(page));
+    ProcessEventsAndIdle();
+    ASSERT_TRUE(page->IsSkinSetOpen());
+    SkinScreen *screen = page->GetSkinSet().GetCurrentScreen();
+    ASSERT_NE(screen, nullptr);
+    const wxSize size = page->GetRenderPanel()->GetClientSize();
+    ASSERT_GT(size.x, 200);
+    ASSERT_GT(size.y, 150);
+    std::vector<QuentText *> captions;
+    CollectCaptions(screen->GetDashboard(), captions);
+    ASSERT_FALSE(captions.empty());
+    const wxImage with = SkinSetPicture(*page);
+    for (QuentText *caption : captions) {
+        SCOPED_TRACE(Narrow(caption->GetText()));
+        caption->SetVisible(false);
+        const wxImage without = SkinSetPicture(*page);
+        caption->SetVisible(true);
+        const double contrast = testsupport::AddedTextContrast(with, without);
+        std::printf("caption \"%s\" at %dx%d: %.2f:1\n", Narrow(caption->GetText()).c_str(),
+                    size.x, size.y, contrast);
+        EXPECT_GE(contrast, kPGTextContrast);
+    }
 }
 
 TEST_F(MorvexViewerRoadTest, ANewMorvexTabOpensOnTheShippedDriverDashboard)

@@ -1,6 +1,7 @@
 // Freeze frames and monitors of the simulated car in the real program: a frame read through an
 // adapter that refuses the response-count digit on freeze-frame requests, the code that froze it,
-// "no freeze frame stored" once the codes are gone, the frame number's step reading its frame,
+// "no freeze frame stored" once the codes are gone, the frame number's step reading the second
+// stored frame and then none,
 // and a diesel's monitors named as a diesel's.
 #include <algorithm>
 #include <memory>
@@ -41,6 +42,17 @@ protected:
         std::vector<std::string> out;
         for (int row = 0; row < grid->GetNumberRows(); ++row)
             out.push_back(grid->GetCellValue(row, column).utf8_string());
+        return out;
+    }
+
+    // Every cell, row by row.
+    static std::vector<std::string> Cells(wxGrid *grid)
+    {
+        std::vector<std::string> out;
+        for (int column = 0; column < grid->GetNumberCols(); ++column) {
+            const std::vector<std::string> cells = Column(grid, column);
+            out.insert(out.end(), cells.begin(), cells.end());
+        }
         return out;
     }
 
@@ -100,17 +112,35 @@ TEST_F(FreezeFrameRoadTest, TheFrameNumbersStepReadsThatFrame)
     ASSERT_TRUE(WaitFor([&] { return *results == 1; }));
     ASSERT_GE(page->GetGrid()->GetNumberRows(), 10);
 
-    // The "+" of the frame number: the engine holds only frame 0.
+    const std::vector<std::string> firstIds = Column(page->GetGrid(), 0);
+    const std::vector<std::string> firstCells = Cells(page->GetGrid());
+    EXPECT_EQ(page->GetCodeLabel()->GetLabel(),
+              wxS("Trouble code that stored the freeze frame: P0133"));
+
+    // The "+" of the frame number: the engine holds frame 1 too, stored by its second code at
+    // another moment of the drive.
     wxSpinCtrl *number = page->GetFrameNumberControl();
-    number->SetValue(1);
-    wxSpinEvent step(wxEVT_SPINCTRL, kFrameNumberId);
-    step.SetEventObject(number);
-    step.SetPosition(1);
-    number->GetEventHandler()->ProcessEvent(step);
+    auto stepTo = [&](int frameNumber) {
+        number->SetValue(frameNumber);
+        wxSpinEvent step(wxEVT_SPINCTRL, kFrameNumberId);
+        step.SetEventObject(number);
+        step.SetPosition(frameNumber);
+        number->GetEventHandler()->ProcessEvent(step);
+    };
+    stepTo(1);
     ASSERT_TRUE(WaitFor([&] { return *results == 2; }));
+    ASSERT_GE(page->GetGrid()->GetNumberRows(), 10);
+    EXPECT_EQ(page->GetCodeLabel()->GetLabel(),
+              wxS("Trouble code that stored the freeze frame: P0300"));
+    EXPECT_EQ(Column(page->GetGrid(), 0), firstIds);
+    EXPECT_NE(Cells(page->GetGrid()), firstCells) << "frame 1 shows frame 0's values";
+
+    // The engine keeps no third frame.
+    stepTo(2);
+    ASSERT_TRUE(WaitFor([&] { return *results == 3; }));
     ASSERT_EQ(page->GetGrid()->GetNumberRows(), 1);
     EXPECT_EQ(page->GetGrid()->GetCellValue(0, 0),
-              wxS("No freeze frame stored for frame number 1."));
+              wxS("No freeze frame stored for frame number 2."));
 }
 
 TEST_F(FreezeFrameRoadTest, ADieselsMonitorsCarryDieselNamesOnThePageAndInItsPrintout)

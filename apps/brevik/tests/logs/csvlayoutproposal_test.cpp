@@ -10,8 +10,14 @@
 
 #include <wx/string.h>
 
+#include "base/text/pstringconv.h"
 #include "brevik/logs/csvlayoutproposal.h"
 #include "brevik/logs/csvlogimport.h"
+#include "brevik/logs/logpidinfo.h"
+#include "obdii/database/obdiirefdbsettings.h"
+#include "obdii/obdiiinternalapi.h"
+#include "obdii/obdiistatus.h"
+#include "obdii/pids/obdiipidinforecord.h"
 
 namespace {
 
@@ -165,4 +171,124 @@ TEST(CsvLayoutProposal, RanksFollowTheParametersKind)
     }
 }
 
+// The shipped parameter set as a configuration holds it: a catalogue vehicle's parameters from
+// the shipped reference databases, the built-in ones, and every auxiliary device's channels.
+std::vector<CsvKnownParameter> ShippedConfiguration(const char16_t *auxType)
+{
+    std::vector<CsvKnownParameter> known;
+    ObdiiInternalAPI api;
+    if (api.Initialize(u"en") != 0)
+        return known;
+    for (const char *name : {"pobdii.001", "pobdii.002", "pobdii.003", "pobdii.005"}) {
+        const PString path = Utf8ToWideString((std::string(BREVIK_SHARE_DIR) + "/" + name).c_str());
+        if (api.OpenDatabase(path, ObdiiGetReferenceDatabasePassPhrase()) != 0)
+            return known;
+    }
+    PString key;
+    if (api.GetObdiiKeyForVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key) != kStatusSuccess ||
+        api.SelectVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key, 1) != kStatusSuccess ||
+        api.LoadParameterSet() != 0 || api.AddBuiltInPids() != kStatusSuccess)
+        return known;
+    for (const char16_t *device : {u"Innovate MTS", u"AEM", u"TechEdge", u"PLX", u"Zeitronix", u"Proceiver"})
+        api.AddAuxInputPids(device);
+    for (uint32_t i = 0; i < api.GetParameterCount(); ++i) {
+        ObdiiPidInfoRecord record{};
+        if (api.GetParameterInfoByIndex(i, record) != kStatusSuccess)
+            continue;
+        CsvKnownParameter parameter;
+        parameter.id = LogPidInfoField(record.UniqueId);
+        parameter.name = LogPidInfoField(record.Name);
+        parameter.englishUnits = LogPidInfoField(record.EnglishUnits);
+        parameter.metricUnits = LogPidInfoField(record.MetricUnits);
+        RankCsvKnownParameter(parameter, record.Type, record.Supported != 0, PString(auxType));
+        known.push_back(parameter);
+    }
+    api.Uninitialize();
+    return known;
+}
+
+std::string Folded(const PString &text)
+{
+    std::string out;
+    bool blank = false;
+    for (char c : text.ToWxString().Lower().utf8_string()) {
+        if (c == ' ' || c == '\t' || c == '_') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank)
+            out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+// The heading names the channel's device (in any case).
+bool NamesDevice(const std::u16string &heading, const CsvKnownParameter &channel)
+{
+    const std::string device = channel.auxDevice.ToWxString().Lower().utf8_string();
+    return !device.empty() &&
+           PString(heading.c_str()).ToWxString().Lower().utf8_string().find(device) != std::string::npos;
+}
+
+const CsvKnownParameter *ById(const std::vector<CsvKnownParameter> &known, const std::u16string &id)
+{
+    for (const CsvKnownParameter &parameter : known) {
+        if (std::u16string(parameter.id.GetData()) == id)
+            return &parameter;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+// Every parameter of the shipped set, auxiliary channels included, as another tool heads its
+// column: its id gives that parameter; "Name (units)" in either unit system gives a parameter of
+// that name and those units, of the nearest kind there is, marked as a proposal; an auxiliary
+// channel's heading reaches it only while its device is the configured one.
+TEST(CsvLayoutProposal, EveryShippedParameterIsProposedFromItsIdAndFromItsNameWithUnits)
+{
+    for (const char16_t *configured : {u"None", u"PLX"}) {
+        const std::vector<CsvKnownParameter> known = ShippedConfiguration(configured);
+        ASSERT_GT(known.size(), 100u) << "the shipped set did not load";
+        size_t channels = 0;
+        for (const CsvKnownParameter &parameter : known) {
+            SCOPED_TRACE(Utf8(parameter.id.GetData()) + " \"" + Utf8(parameter.name.GetData()) + "\"");
+            const bool channel = parameter.rank == kCsvRankAuxiliary;
+            channels += channel ? 1 : 0;
+            const std::vector<Proposed> byId = Propose({parameter.id.GetData()}, known);
+            ASSERT_EQ(byId.size(), 1u);
+            EXPECT_EQ(Utf8(byId[0].pid), Utf8(parameter.id.GetData()));
+            EXPECT_FALSE(byId[0].proposed);
+            if (parameter.name.IsEmpty())
+                continue;
+            for (const PString &units : {parameter.metricUnits, parameter.englishUnits}) {
+                if (units.IsEmpty())
+                    continue;
+                const std::u16string heading =
+                    std::u16string(parameter.name.GetData()) + u" (" + units.GetData() + u")";
+                SCOPED_TRACE(Utf8(heading));
+                const std::vector<Proposed> got = Propose({heading}, known);
+                ASSERT_EQ(got.size(), 1u);
+                const CsvKnownParameter *match = ById(known, got[0].pid);
+                if (channel && !parameter.deviceConfigured && !NamesDevice(heading, parameter)) {
+                    // Nothing, or a parameter that is no channel of a device the heading leaves
+                    // unnamed.
+                    if (match)
+                        EXPECT_TRUE(match->rank != kCsvRankAuxiliary || match->deviceConfigured ||
+                                    NamesDevice(heading, *match));
+                    continue;
+                }
+                ASSERT_NE(match, nullptr) << "nothing proposed";
+                EXPECT_EQ(Folded(match->name), Folded(parameter.name));
+                EXPECT_TRUE(Folded(match->metricUnits) == Folded(units) ||
+                            Folded(match->englishUnits) == Folded(units));
+                EXPECT_LE(match->rank, parameter.rank);
+                EXPECT_TRUE(got[0].proposed);
+            }
+        }
+        // The auxiliary devices' channels are among them.
+        EXPECT_GT(channels, 10u);
+    }
+}

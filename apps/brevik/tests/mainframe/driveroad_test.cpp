@@ -77,15 +77,33 @@ public:
         m_rate = rate;
         m_start = std::chrono::steady_clock::now();
     }
+    // While running at rate 1, the drive passes from `from` to `to` (drive seconds) at `rate`.
+    void SlowBetween(double from, double to, double rate)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_slowFrom = from;
+        m_slowTo = to;
+        m_slowRate = rate;
+    }
     double Now()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-        return m_from + m_rate * elapsed;
+        const double plain = m_from + m_rate * elapsed;
+        if (m_rate != 1.0 || m_slowRate >= 1.0 || plain <= m_slowFrom || m_from >= m_slowFrom)
+            return plain;
+        const double slowReal = (m_slowTo - m_slowFrom) / m_slowRate;
+        const double intoSlow = plain - m_slowFrom;
+        if (intoSlow <= slowReal)
+            return m_slowFrom + m_slowRate * intoSlow;
+        return m_slowTo + (intoSlow - slowReal);
     }
 
 private:
+    double m_slowFrom = 0;
+    double m_slowTo = 0;
+    double m_slowRate = 1.0;
     std::mutex m_mutex;
     double m_from = 0;
     double m_rate = 0;
@@ -135,6 +153,13 @@ double RpmStepAround(const DynoDataPointArray &points, double rpm)
     return step;
 }
 
+// The drive clock's rate through the pull for an ECU answering in latencyMs: the slower the
+// adapter, the slower the car, so that each gives about as many speed samples over the pull.
+double PullClockRate(unsigned latencyMs)
+{
+    return latencyMs >= 40 ? 0.5 : 1.0;
+}
+
 // The README's recipe on adapters of three speeds: the engine ECU answers in 2 ms (the
 // simulator's default, hundreds of samples a second), 10 ms or 40 ms (about twenty a second, as
 // a real one on CAN). Begin Dyno Pull at idle, as the README says: the launch through the lower
@@ -169,8 +194,13 @@ TEST_P(DynoDriveRoadTest, APullBegunAtIdleGivesTheModelsPowerPeakAtItsEngineSpee
             status->GetCancelButton()->ProcessWindowEvent(cancel);
         }
     });
-    guard.StartOnce(150000);
-    // The drive runs in real time from Begin Dyno Pull on; the pull ends as the car slows again.
+    guard.StartOnce(200000);
+    // The drive runs in real time from Begin Dyno Pull on, and slower through the pull itself, so
+    // that even the slowest adapter (or a busy machine) samples the speed densely enough to put a
+    // point within a fraction of the 200 rpm the peak is held to. The page measures time itself,
+    // so it sees the car accelerate that much slower: its power is the model's times the rate.
+    const double rate = PullClockRate(GetParam());
+    clock.SlowBetween(model->PullStartSeconds() - 0.5, model->PullEndSeconds() + 0.5, rate);
     clock.Run(6.0);
     Click(page, DynoFrame::ID_BEGIN_PULL);
     guard.Stop();
@@ -187,14 +217,17 @@ TEST_P(DynoDriveRoadTest, APullBegunAtIdleGivesTheModelsPowerPeakAtItsEngineSpee
             modelPeakRpm = s.rpm;
         }
     }
-    const double modelHp = modelPeak / kWattsPerHorsepower;
+    const double modelHp = rate * modelPeak / kWattsPerHorsepower;
     DynoDataSource &results = page->GetDataSource();
     ASSERT_GT(results.GetDataPoints().size(), 10u);
     EXPECT_NEAR(results.GetMaxPower(), modelHp, 0.05 * modelHp);
-    // The peak stands at one of the pull's points: within 200 rpm of the model's, give or take
-    // the step between the points there, which a busy machine's slower sampling widens.
-    EXPECT_NEAR(results.GetMaxPowerRpm(), modelPeakRpm,
-                200.0 + RpmStepAround(results.GetDataPoints(), results.GetMaxPowerRpm()));
+    // The peak stands at one of the pull's points, which lie close enough together there to
+    // hold it within 200 rpm of the model's.
+    const double step = RpmStepAround(results.GetDataPoints(), results.GetMaxPowerRpm());
+    std::printf("dyno at %u ms: %zu points, %.0f rpm between them at the peak\n", GetParam(),
+                results.GetDataPoints().size(), step);
+    EXPECT_LE(step, 100.0) << "the points are too sparse to place the peak";
+    EXPECT_NEAR(results.GetMaxPowerRpm(), modelPeakRpm, 200.0);
     // The pull covers the model's range in third, from about 1,500 rpm to the limiter, and
     // nothing of the launch below it.
     EXPECT_GT(results.GetMinRpm(), 1200);

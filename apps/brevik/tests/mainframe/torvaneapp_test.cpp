@@ -22,6 +22,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/mainframe/splashscreenframe.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/pages/appboxes.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/documents/vehiclemanager.h"
 #include "support/tempdir.h"
@@ -194,6 +195,15 @@ TEST(TorvaneApp, StartUpRunAndExit)
         std::string(WideToUtf8String(GetGlobalSettingsPath().GetData()).GetData());
     std::filesystem::remove_all(settingsPath);
     std::filesystem::create_directories(settingsPath + "/blocked");
+    // The application object opens no window of its own: without the box the main window
+    // installed, the failure goes to the console log alone.
+    TorvaneApp::SetWindowMessagePrompt(nullptr);
+    {
+        CountingDialogHook none;
+        app.OnExit();
+        EXPECT_EQ(none.count, 0);
+    }
+    AppBoxes::Install();
     CountingDialogHook hook;
     app.OnExit();
     EXPECT_EQ(hook.count, 1);
