@@ -33,6 +33,7 @@
 #include "obdii/logfile/logfile.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
+#include "support/drivemodel.h"
 #include "support/elmsim.h"
 #include "support/tempdir.h"
 
@@ -142,12 +143,15 @@ void RecordValue(uint32_t eventFlag, void *data)
     }
 }
 
-bool StartSim(testsupport::ElmSim &sim, unsigned latencyMs)
+// The ten parameters' answers, fixed; without, a drive's engine answers.
+bool StartSim(testsupport::ElmSim &sim, unsigned latencyMs, bool fixedAnswers = true)
 {
     sim.SetEcuLatencyMs(latencyMs);
     testsupport::ElmQuirks quick;
     quick.describeDelayMs = 0;
     sim.SetQuirks(quick);
+    if (!fixedAnswers)
+        return sim.Start();
     sim.SetAnswer(0, "0100", "41 00 9E 3E 80 01");
     const char *const answers[] = {"41 04 40",    "41 05 7B", "41 06 80", "41 07 82", "41 0B 65",
                                    "41 0C 1A F8", "41 0D 32", "41 0E 90", "41 0F 40", "41 11 30"};
@@ -297,7 +301,9 @@ void BM_JournalBytesPerFrame(benchmark::State &state)
     const char *shareVariable = std::getenv("BREVIK_SHARE_DIR");
     const std::string share = shareVariable ? shareVariable : BREVIK_SHARE_DIR;
     testsupport::ElmSim sim;
-    if (!StartSim(sim, 0)) {
+    // The engine of a drive: every Mode $01 parameter it has, changing as the car is driven.
+    sim.SetDrive(std::make_shared<const testsupport::DriveModel>(testsupport::DriveCycle::Loop));
+    if (!StartSim(sim, 0, false)) {
         state.SkipWithError("simulator did not start");
         return;
     }

@@ -1,5 +1,6 @@
 #include "brevik/documents/journalrecord.h"
 
+#include <cmath>
 #include <cstring>
 
 #include <zlib.h>
@@ -23,9 +24,17 @@ constexpr size_t kMinValueBytes = 2;
 // A value's kind byte in version 2.
 constexpr uint8_t kTypeMask = 0x03;    // 0 none, 1 number, 2 text, 3 another (a varint follows)
 constexpr uint8_t kWithPid = 0x04;     // the parameter's number follows
-constexpr uint8_t kSameEnglish = 0x08; // the English number is the metric one
-constexpr uint8_t kWithTexts = 0x10;   // a number's texts follow (other kinds always have them)
-constexpr uint8_t kWithNumbers = 0x20; // a text value's numbers follow (numbers always have them)
+constexpr uint8_t kWithCoding = 0x08;  // the numbers' coding byte and the numbers follow
+constexpr uint8_t kWithTexts = 0x10;   // the two texts follow
+constexpr uint8_t kAsBefore = 0x40;    // numbers and texts are the position's last ones
+// The coding byte: two bits for the metric number, two for the English one.
+constexpr uint8_t kNumberZero = 0;     // 0.0
+constexpr uint8_t kNumberInteger = 1;  // a whole number: a zigzag varint
+constexpr uint8_t kNumberFloat = 2;    // exact as a 32-bit float: its 4 bytes
+constexpr uint8_t kNumberDouble = 3;   // the 8 bytes
+constexpr uint8_t kEnglishSame = 0;    // (English bits) the metric number again
+// Whole numbers up to this size go as varints.
+constexpr double kMaxVarintNumber = 9007199254740992.0; // 2^53
 // A frame's kind byte.
 constexpr uint8_t kKeyFrame = 0x01;
 constexpr uint8_t kWithFlags = 0x02;
@@ -148,27 +157,58 @@ void ReadOldValue(PayloadReader &in, JournalValue &out, uint32_t position)
     out.value.m_timestamp = in.U32();
 }
 
-void ReadValue(PayloadReader &in, JournalValue &out, bool key)
+double ReadNumber(PayloadReader &in, uint8_t coding)
+{
+    switch (coding) {
+    case kNumberZero:
+        return 0.0;
+    case kNumberInteger: {
+        const uint64_t zigzag = in.Var();
+        const int64_t whole = int64_t(zigzag >> 1) ^ -int64_t(zigzag & 1);
+        return double(whole);
+    }
+    case kNumberFloat: {
+        const uint32_t bits = in.U32();
+        float value = 0.0f;
+        std::memcpy(&value, &bits, sizeof value);
+        return double(value);
+    }
+    default:
+        return in.F64();
+    }
+}
+
+// previousTime: the timestamp of the change before in the same frame (0 for the first).
+void ReadValue(PayloadReader &in, JournalValue &out, bool key, uint32_t &previousTime)
 {
     const uint8_t what = in.U8();
-    if (key && !(what & kWithPid)) {
+    if ((key && !(what & kWithPid)) || (what & 0x80) || (key && (what & kAsBefore))) {
         in.Fail();
         return;
     }
     out.pidNumber = (what & kWithPid) ? in.Var32() : kJournalSamePid;
     const uint8_t type = what & kTypeMask;
     out.value.m_type = type == 3 ? in.Var32() : type;
-    out.value.m_timestamp = in.Var32();
-    const bool number = out.value.m_type == kObdiiPidValueNumber;
+    const uint64_t zigzag = in.Var();
+    out.value.m_timestamp = uint32_t(int64_t(previousTime) + (int64_t(zigzag >> 1) ^ -int64_t(zigzag & 1)));
+    previousTime = out.value.m_timestamp;
+    out.asBefore = (what & kAsBefore) != 0;
     out.value.m_metricValue = 0.0;
     out.value.m_englishValue = 0.0;
-    if (number || (what & kWithNumbers)) {
-        out.value.m_metricValue = in.F64();
-        out.value.m_englishValue = (what & kSameEnglish) ? out.value.m_metricValue : in.F64();
+    if (what & kWithCoding) {
+        const uint8_t coding = in.U8();
+        if (coding & 0xF0) {
+            in.Fail();
+            return;
+        }
+        out.value.m_metricValue = ReadNumber(in, coding & 3);
+        const uint8_t english = (coding >> 2) & 3;
+        out.value.m_englishValue =
+            english == kEnglishSame ? out.value.m_metricValue : ReadNumber(in, english);
     }
     out.value.m_metricText.Empty();
     out.value.m_englishText.Empty();
-    if (!number || (what & kWithTexts)) {
+    if (what & kWithTexts) {
         out.value.m_metricText = in.Text();
         out.value.m_englishText = in.Text();
     }
@@ -206,6 +246,7 @@ bool DecodeFrame(PayloadReader &in, JournalFrame &frame)
         return false;
     frame.values.resize(changes);
     uint32_t next = 0;
+    uint32_t previousTime = 0;
     for (uint32_t i = 0; i < changes && in.Ok(); ++i) {
         JournalValue &value = frame.values[i];
         value.position = frame.key ? i : in.Var32();
@@ -213,7 +254,7 @@ bool DecodeFrame(PayloadReader &in, JournalFrame &frame)
         if (value.position < next || value.position >= frame.valueCount)
             return false;
         next = value.position + 1;
-        ReadValue(in, value, frame.key);
+        ReadValue(in, value, frame.key, previousTime);
     }
     return true;
 }
@@ -269,8 +310,6 @@ bool DecodePayload(JournalRecordType type, PayloadReader &in, bool compact, Jour
     // A payload longer than its fields is as wrong as a shorter one.
     return in.Ok() && in.AtEnd();
 }
-
-bool SameNumber(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 } // namespace
 
@@ -385,33 +424,79 @@ void JournalRecordWriter::PidName(const JournalPidName &name)
     End();
 }
 
-void JournalRecordWriter::Value(const JournalValue &item, bool withPid)
+// The coding of a number, the smallest that gives it back bit for bit.
+uint8_t NumberCoding(double value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (bits == 0)
+        return kNumberZero;
+    if (std::fabs(value) <= kMaxVarintNumber && std::nearbyint(value) == value && value != 0.0)
+        return kNumberInteger;
+    const float narrow = float(value);
+    if (double(narrow) == value)
+        return kNumberFloat;
+    return kNumberDouble;
+}
+
+void JournalRecordWriter::Number(double value, uint8_t coding)
+{
+    switch (coding) {
+    case kNumberZero:
+        return;
+    case kNumberInteger: {
+        const int64_t whole = int64_t(value);
+        Var(uint64_t(whole << 1) ^ uint64_t(whole >> 63));
+        return;
+    }
+    case kNumberFloat: {
+        const float narrow = float(value);
+        uint32_t bits = 0;
+        std::memcpy(&bits, &narrow, sizeof bits);
+        U32(bits);
+        return;
+    }
+    default:
+        F64(value);
+    }
+}
+
+void JournalRecordWriter::Value(const JournalValue &item, bool withPid, uint32_t &previousTime)
 {
     const ObdiiPidValue &value = item.value;
-    const bool number = value.m_type == kObdiiPidValueNumber;
-    const bool texts = !number || value.m_metricText.GetLength() > 0 ||
-                       value.m_englishText.GetLength() > 0;
-    const bool numbers = number || value.m_metricValue != 0.0 || value.m_englishValue != 0.0;
-    const bool sameEnglish = numbers && SameNumber(value.m_metricValue, value.m_englishValue);
+    const bool texts = !item.asBefore && (value.m_type != kObdiiPidValueNumber ||
+                                          value.m_metricText.GetLength() > 0 ||
+                                          value.m_englishText.GetLength() > 0);
+    const uint8_t metric = NumberCoding(value.m_metricValue);
+    const bool sameEnglish = std::memcmp(&value.m_metricValue, &value.m_englishValue,
+                                         sizeof value.m_metricValue) == 0;
+    const uint8_t english = sameEnglish ? kEnglishSame : NumberCoding(value.m_englishValue);
+    // The English bits' 0 says "the metric number": an English 0.0 beside another metric number
+    // goes as the whole number 0.
+    const uint8_t englishBits = english == kNumberZero && !sameEnglish ? kNumberInteger : english;
+    const bool numbers = !item.asBefore && (metric != kNumberZero || !sameEnglish);
     uint8_t what = value.m_type <= kObdiiPidValueText ? uint8_t(value.m_type) : 3;
     if (withPid)
         what |= kWithPid;
-    if (sameEnglish)
-        what |= kSameEnglish;
-    if (number && texts)
+    if (numbers)
+        what |= kWithCoding;
+    if (texts)
         what |= kWithTexts;
-    if (!number && numbers)
-        what |= kWithNumbers;
+    if (item.asBefore)
+        what |= kAsBefore;
     U8(what);
     if (withPid)
         Var(item.pidNumber);
     if ((what & kTypeMask) == 3)
         Var(value.m_type);
-    Var(value.m_timestamp);
+    const int64_t step = int64_t(value.m_timestamp) - int64_t(previousTime);
+    Var(uint64_t(step << 1) ^ uint64_t(step >> 63));
+    previousTime = value.m_timestamp;
     if (numbers) {
-        F64(value.m_metricValue);
+        U8(uint8_t(metric | englishBits << 2));
+        Number(value.m_metricValue, metric);
         if (!sameEnglish)
-            F64(value.m_englishValue);
+            Number(value.m_englishValue, englishBits);
     }
     if (texts) {
         Text(value.m_metricText);
@@ -436,10 +521,11 @@ void JournalRecordWriter::Frame(const JournalFrame &frame)
         Text(frame.text);
     Var(frame.key ? frame.values.size() : frame.valueCount);
     Var(frame.values.size());
+    uint32_t previousTime = 0;
     for (const JournalValue &value : frame.values) {
         if (!frame.key)
             Var(value.position);
-        Value(value, frame.key || value.pidNumber != kJournalSamePid);
+        Value(value, frame.key || value.pidNumber != kJournalSamePid, previousTime);
     }
     End();
 }

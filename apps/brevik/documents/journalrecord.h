@@ -11,8 +11,11 @@
 // it, is taken as a torn end. Texts are a varint count of UTF-16 units and the units.
 //
 // A frame record holds what changed in its frame against the one before: the values at the
-// positions that changed, each with its parameter's number only when the position's parameter
-// changed, as the log codes values (a type, a timestamp, the two numbers or the two texts). Every
+// positions that changed, each with its parameter's number, as the log codes values (a type, a
+// timestamp, the two numbers or the two texts), compactly: the timestamp as the step from the
+// change before it, each number in the fewest bytes that give it back bit for bit (a whole
+// number as a varint, a float's four bytes, else eight; the English number often as "the metric
+// one"), and a value read again unchanged as "as before", its timestamp only. Every
 // kJournalKeyFrameInterval frames, and at the start of each file, a key frame holds the whole
 // frame, so that the frames after damage are whole again from the next key frame on (before it,
 // the values the damage may have changed are left out, never guessed).
@@ -73,6 +76,9 @@ struct JournalPidName {
 struct JournalValue {
     uint32_t pidNumber = 0;
     uint32_t position = 0;
+    // Only the type and the timestamp are new: the numbers and texts are the position's last
+    // ones (never in a key frame).
+    bool asBefore = false;
     ObdiiPidValue value;
 };
 
@@ -117,7 +123,8 @@ private:
     void Var(uint64_t value);
     void F64(double value);
     void Text(const PString &text);
-    void Value(const JournalValue &value, bool withPid);
+    void Number(double value, uint8_t coding);
+    void Value(const JournalValue &value, bool withPid, uint32_t &previousTime);
 
     std::vector<uint8_t> &m_out;
     size_t m_recordStart = 0;

@@ -493,9 +493,13 @@ bool RecordingJournal::CollectFrames(JournalRecordWriter &writer, uint32_t count
 
 bool RecordingJournal::SameValue(const ObdiiPidValue &a, const ObdiiPidValue &b)
 {
+    return a.m_type == b.m_type && a.m_timestamp == b.m_timestamp && SameContent(a, b);
+}
+
+bool RecordingJournal::SameContent(const ObdiiPidValue &a, const ObdiiPidValue &b)
+{
     // Bit for bit: a value that prints the same but is not the same number is a change.
-    return a.m_type == b.m_type && a.m_timestamp == b.m_timestamp &&
-           std::memcmp(&a.m_metricValue, &b.m_metricValue, sizeof a.m_metricValue) == 0 &&
+    return std::memcmp(&a.m_metricValue, &b.m_metricValue, sizeof a.m_metricValue) == 0 &&
            std::memcmp(&a.m_englishValue, &b.m_englishValue, sizeof a.m_englishValue) == 0 &&
            a.m_metricText.Compare(b.m_metricText.GetData()) == 0 &&
            a.m_englishText.Compare(b.m_englishText.GetData()) == 0;
@@ -532,6 +536,8 @@ void RecordingJournal::EncodeFrame(JournalRecordWriter &writer, uint32_t index, 
         const uint32_t number = samePid ? before.pidNumber : LookUpPidNumber(writer, value);
         JournalValue out;
         out.position = uint32_t(i);
+        // Read again unchanged: its new timestamp is all the record needs.
+        out.asBefore = samePid && !key && SameContent(before.value, value);
         // Every change names its parameter: past damage a value is placed without knowing the
         // frames before it.
         out.pidNumber = number;

@@ -106,6 +106,7 @@ private:
     void EncodeFrame(JournalRecordWriter &writer, uint32_t index, uint64_t time, uint32_t flags,
                      const PString &text, std::vector<ObdiiPidValue> &values);
     static bool SameValue(const ObdiiPidValue &a, const ObdiiPidValue &b);
+    static bool SameContent(const ObdiiPidValue &a, const ObdiiPidValue &b);
     bool CollectFrames(JournalRecordWriter &writer, uint32_t count);
     void CollectLogInfo(JournalRecordWriter &writer);
     void CollectPidInfo(JournalRecordWriter &writer);

@@ -190,10 +190,20 @@ private:
             if (value.position >= m_slots.size())
                 return false;
             Slot &slot = m_slots[value.position];
+            const bool samePid = value.pidNumber == kJournalSamePid || value.pidNumber == slot.pidNumber;
             if (value.pidNumber != kJournalSamePid)
                 slot.pidNumber = value.pidNumber;
-            slot.value = std::move(value.value);
-            slot.known = slot.pidNumber < m_names.size() && m_names[slot.pidNumber].known;
+            // A value "as before" takes the numbers and texts of the one before it at its place,
+            // when that is known and of the same parameter.
+            const bool contentKnown = !value.asBefore || (slot.known && samePid);
+            if (value.asBefore && contentKnown) {
+                slot.value.m_type = value.value.m_type;
+                slot.value.m_timestamp = value.value.m_timestamp;
+            } else {
+                slot.value = std::move(value.value);
+            }
+            slot.known = contentKnown && slot.pidNumber < m_names.size() &&
+                         m_names[slot.pidNumber].known;
         }
         LogFileStartEmptyFrame(frame.time);
         for (Slot &slot : m_slots) {

@@ -11,7 +11,10 @@
 #include "base/core/parraystring.h"
 #include "base/text/pstringconv.h"
 #include "brevik/documents/currentlogfile.h"
+#include "brevik/documents/journalrecord.h"
 #include "brevik/documents/recordingjournal.h"
+#include "brevik/logs/journalrecovery.h"
+#include "logtestsupport.h"
 #include "obdii/database/obdiirefdbsettings.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/obdiicallbacks.h"
@@ -19,6 +22,7 @@
 #include "obdii/obdiiinstance.h"
 #include "obdii/obdiiinternalapi.h"
 #include "obdii/pids/obdiipidinforecord.h"
+#include "support/drivemodel.h"
 #include "support/elmsim.h"
 #include "support/tempdir.h"
 
@@ -59,6 +63,8 @@ TEST(JournalSizeTest, TheJournalOfEveryGenericParameterTakesAtMostOneAndAHalfTim
 {
     testsupport::ElmSim sim;
     sim.SetEcuLatencyMs(0);
+    // The engine of a drive: every Mode $01 parameter it has, changing as the car is driven.
+    sim.SetDrive(std::make_shared<const testsupport::DriveModel>(testsupport::DriveCycle::Loop));
     testsupport::ElmQuirks quick;
     quick.describeDelayMs = 0;
     sim.SetQuirks(quick);
@@ -119,7 +125,15 @@ TEST(JournalSizeTest, TheJournalOfEveryGenericParameterTakesAtMostOneAndAHalfTim
     std::printf("%u frames of %u parameters: journal %.1f bytes a frame, saved log %.1f (%.2f times)\n",
                 frames, unsigned(ids.GetCount()), journalPerFrame, logPerFrame,
                 journalPerFrame / logPerFrame);
-    EXPECT_EQ(journal.GetWrittenFrameCount(), frames);
     EXPECT_LE(journalPerFrame, 1.5 * logPerFrame);
+    // Compact, and whole: the journal alone gives back the log as it was, value for value.
+    const std::vector<std::string> recorded = LogSnapshot();
+    uint32_t read = 0;
+    EXPECT_EQ(JournalRecovery::ReadIntoLog(journal.GetPath(), read), kJournalReadEnd);
+    EXPECT_EQ(read, frames);
+    const std::vector<std::string> recovered = LogSnapshot();
+    ASSERT_EQ(recovered.size(), recorded.size());
+    for (size_t i = 0; i < recorded.size(); ++i)
+        ASSERT_EQ(recovered[i], recorded[i]) << "line " << i;
     CurrentLogFile::Clear();
 }
