@@ -370,11 +370,14 @@ void JournalRecordWriter::U32(uint32_t value)
 
 void JournalRecordWriter::Var(uint64_t value)
 {
+    uint8_t bytes[10];
+    size_t used = 0;
     while (value >= 0x80) {
-        m_out.push_back(uint8_t(value | 0x80));
+        bytes[used++] = uint8_t(value | 0x80);
         value >>= 7;
     }
-    m_out.push_back(uint8_t(value));
+    bytes[used++] = uint8_t(value);
+    m_out.insert(m_out.end(), bytes, bytes + used);
 }
 
 void JournalRecordWriter::F64(double value)
@@ -431,7 +434,7 @@ uint8_t NumberCoding(double value)
     std::memcpy(&bits, &value, sizeof bits);
     if (bits == 0)
         return kNumberZero;
-    if (std::fabs(value) <= kMaxVarintNumber && std::nearbyint(value) == value && value != 0.0)
+    if (std::fabs(value) <= kMaxVarintNumber && double(int64_t(value)) == value && value != 0.0)
         return kNumberInteger;
     const float narrow = float(value);
     if (double(narrow) == value)

@@ -25,6 +25,8 @@ namespace {
 constexpr uint32_t kMaxFramesPerPass = 32;
 // Frames handed over and not yet written, at most; past this the log is read back instead.
 constexpr size_t kMaxQueuedFrames = 100000;
+// Value arrays of written frames kept for the next hand-overs, at most.
+constexpr size_t kMaxSpareFrames = 512;
 constexpr const char *kPrefix = "recording-";
 constexpr const char *kSuffix = ".journal";
 
@@ -392,13 +394,16 @@ void RecordingJournal::EncodeQueued(JournalRecordWriter &writer, std::vector<Que
             continue; // read back from the log already, or of a log since emptied
         if (frame.index > index)
             break; // a gap: the frames before it come from the log first
+        frame.values.resize(frame.kept);
         EncodeFrame(writer, frame.index, frame.time, frame.flags, frame.text, frame.values);
         m_written.store(index + 1);
     }
+    std::lock_guard<std::mutex> queue(m_queueLock);
+    for (size_t i = 0; i < next && m_spareValues.size() < kMaxSpareFrames; ++i)
+        m_spareValues.push_back(std::move(queued[i].values));
     if (next == queued.size())
         return;
     // What could not follow yet waits, in order, before what came since.
-    std::lock_guard<std::mutex> queue(m_queueLock);
     m_queue.insert(m_queue.begin(), std::make_move_iterator(queued.begin() + long(next)),
                    std::make_move_iterator(queued.end()));
 }
@@ -409,6 +414,14 @@ void RecordingJournal::NoteFrameStored()
         return;
     QueuedFrame frame;
     {
+        // The values of a frame already written: their texts' buffers are filled again.
+        std::lock_guard<std::mutex> queue(m_queueLock);
+        if (!m_spareValues.empty()) {
+            frame.values.swap(m_spareValues.back());
+            m_spareValues.pop_back();
+        }
+    }
+    {
         LogLock log;
         const uint32_t count = LogFileGetFrameCount();
         if (count == 0)
@@ -418,13 +431,11 @@ void RecordingJournal::NoteFrameStored()
         frame.index = count - 1;
         frame.time = LogFileGetFrameTimestamp(frame.index);
         frame.flags = LogFileGetFrameFlags(frame.index);
-        frame.text = LogFileGetFrameText(frame.index);
-        const uint32_t values = LogFileGetCurrentFramePidCount();
-        frame.values.resize(values);
-        uint32_t kept = 0;
-        for (uint32_t i = 0; i < values; ++i)
-            kept += LogFileGetCurrentFramePidValue(i, frame.values[kept]) ? 1 : 0;
-        frame.values.resize(kept);
+        // A frame's text is its bookmark's; a frame without flags has none.
+        if (frame.flags != 0)
+            frame.text = LogFileGetFrameText(frame.index);
+        // All at once: the capture waits on one lock, not one a value.
+        frame.kept = LogFileGetCurrentFramePidValues(frame.values);
     }
     std::lock_guard<std::mutex> queue(m_queueLock);
     // A journal thread that fell far behind reads the rest back from the log.
@@ -491,11 +502,6 @@ bool RecordingJournal::CollectFrames(JournalRecordWriter &writer, uint32_t count
     return to > from;
 }
 
-bool RecordingJournal::SameValue(const ObdiiPidValue &a, const ObdiiPidValue &b)
-{
-    return a.m_type == b.m_type && a.m_timestamp == b.m_timestamp && SameContent(a, b);
-}
-
 bool RecordingJournal::SameContent(const ObdiiPidValue &a, const ObdiiPidValue &b)
 {
     // Bit for bit: a value that prints the same but is not the same number is a change.
@@ -519,7 +525,8 @@ void RecordingJournal::EncodeFrame(JournalRecordWriter &writer, uint32_t index, 
     m_frame.text = text;
     m_frame.key = key;
     m_frame.valueCount = uint32_t(values.size());
-    m_frame.values.clear();
+    // The records of the last frame's changes are filled again, their texts' buffers kept.
+    size_t changes = 0;
     const size_t known = previous.size();
     if (known < values.size())
         previous.resize(values.size());
@@ -531,13 +538,17 @@ void RecordingJournal::EncodeFrame(JournalRecordWriter &writer, uint32_t index, 
         const bool samePid = i < known &&
                              before.value.m_uniqueId.Compare(value.m_uniqueId.GetData()) == 0 &&
                              before.value.m_dataId.Compare(value.m_dataId.GetData()) == 0;
-        if (samePid && !key && SameValue(before.value, value))
+        const bool sameContent = samePid && !key && SameContent(before.value, value);
+        if (sameContent && before.value.m_type == value.m_type &&
+            before.value.m_timestamp == value.m_timestamp)
             continue;
         const uint32_t number = samePid ? before.pidNumber : LookUpPidNumber(writer, value);
-        JournalValue out;
+        if (changes == m_frame.values.size())
+            m_frame.values.emplace_back();
+        JournalValue &out = m_frame.values[changes++];
         out.position = uint32_t(i);
         // Read again unchanged: its new timestamp is all the record needs.
-        out.asBefore = samePid && !key && SameContent(before.value, value);
+        out.asBefore = sameContent;
         // Every change names its parameter: past damage a value is placed without knowing the
         // frames before it.
         out.pidNumber = number;
@@ -547,12 +558,25 @@ void RecordingJournal::EncodeFrame(JournalRecordWriter &writer, uint32_t index, 
         out.value.m_englishValue = value.m_englishValue;
         out.value.m_metricText = value.m_metricText;
         out.value.m_englishText = value.m_englishText;
-        m_frame.values.push_back(std::move(out));
         before.pidNumber = number;
-        // The value is the next frame's "before"; what it replaces is not needed again.
-        std::swap(before.value, value);
+        // The value is the next frame's "before"; what it replaces is not needed again. The
+        // same parameter's ids stay where they are.
+        if (samePid) {
+            ObdiiPidValue &kept = before.value;
+            kept.m_type = value.m_type;
+            kept.m_timestamp = value.m_timestamp;
+            kept.m_metricValue = value.m_metricValue;
+            kept.m_englishValue = value.m_englishValue;
+            if (!sameContent) {
+                kept.m_metricText = value.m_metricText;
+                kept.m_englishText = value.m_englishText;
+            }
+        } else {
+            std::swap(before.value, value);
+        }
     }
     previous.resize(values.size());
+    m_frame.values.resize(changes);
     writer.Frame(m_frame);
 }
 

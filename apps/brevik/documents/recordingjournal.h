@@ -95,7 +95,9 @@ private:
         uint64_t time = 0;
         uint32_t flags = 0;
         PString text;
+        // The first kept of values are the frame's; the rest are spare records.
         std::vector<ObdiiPidValue> values;
+        uint32_t kept = 0;
     };
 
     void Run();
@@ -105,7 +107,6 @@ private:
     void EncodeQueued(JournalRecordWriter &writer, std::vector<QueuedFrame> &queued);
     void EncodeFrame(JournalRecordWriter &writer, uint32_t index, uint64_t time, uint32_t flags,
                      const PString &text, std::vector<ObdiiPidValue> &values);
-    static bool SameValue(const ObdiiPidValue &a, const ObdiiPidValue &b);
     static bool SameContent(const ObdiiPidValue &a, const ObdiiPidValue &b);
     bool CollectFrames(JournalRecordWriter &writer, uint32_t count);
     void CollectLogInfo(JournalRecordWriter &writer);
@@ -180,6 +181,7 @@ private:
     std::atomic<bool> m_accepting{false};
     std::mutex m_queueLock;
     std::vector<QueuedFrame> m_queue;
+    std::vector<std::vector<ObdiiPidValue>> m_spareValues;
     // Whether the capture has handed frames over since the journal began.
     std::atomic<bool> m_handedOver{false};
 };
