@@ -284,8 +284,11 @@ void RecordingJournal::Discard()
     if (existed && !m_path.empty())
         unlink(m_path.c_str());
     ResetContent();
-    // Nothing is left to protect; the next recording begins afresh.
+    // Nothing is left to protect (the log was kept or emptied); the next recording begins
+    // afresh. The state names no journal.
     SetProtection(kJournalProtected, 0);
+    std::lock_guard<std::mutex> state(m_stateLock);
+    m_state.path.clear();
 }
 
 void RecordingJournal::NoteFrameChanged(uint32_t frame)

@@ -60,6 +60,8 @@ wxString JournalProtectionNotice::BoxText(const JournalState &state, JournalProt
               "is tried again all the while and catches up by itself. Saving the log keeps it "
               "in any case."),
             wxString::FromUTF8(state.path), wxString::FromUTF8(std::strerror(state.error)));
+    if (state.path.empty())
+        return _("The log was saved or emptied: no unsaved frame is left unprotected.");
     return wxString::Format(_("The recording is protected again: the recording journal \"%s\" "
                               "holds every frame recorded."),
                             wxString::FromUTF8(state.path));

@@ -273,14 +273,15 @@ TEST_F(LogFileControllerTest, NewAsksToSaveAndAutosaveKeepsARecordingWithoutAski
     EXPECT_EQ(rowVehicle, vehicle);
     EXPECT_EQ(comment.ToWxString().BeforeFirst('\n'), name.ToWxString());
 
-    // A failed autosave leaves the log modified, so the question follows.
+    // A failed autosave, named with its cause, leaves the log modified, so the question follows.
     Fleet().Close();
     RecordLog(3);
     {
         ScriptedDialogs dialogs({ScriptedDialogs::Reply(wxID_OK), ScriptedDialogs::Reply(wxID_CANCEL)});
         EXPECT_FALSE(Controller().NewLogFile(true));
-        EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Failed to save log file to database!",
-                                                              "Do you want to save the current log file?"}));
+        EXPECT_EQ(dialogs.messages,
+                  (std::vector<std::string>{"Failed to save log file to database!\n\nNo fleet database is open.",
+                                            "Do you want to save the current log file?"}));
     }
     EXPECT_EQ(Settings().GetNextAutoSaveLogFileNumber(), 9u) << "the number is taken first";
     EXPECT_TRUE(Controller().IsModified());
