@@ -134,6 +134,12 @@ bool RecordingJournal::Start(const std::string &folder, RecordingProbe probe)
         m_probe = probe ? std::move(probe) : RecordingProbe(&CaptureStoresFrames);
     }
     {
+        // A new run begins protected until its disk says otherwise.
+        std::lock_guard<std::mutex> state(m_stateLock);
+        m_state = JournalState();
+        m_stateChanged = false;
+    }
+    {
         std::lock_guard<std::mutex> wake(m_wakeLock);
         m_stopping = false;
     }
