@@ -442,27 +442,59 @@ uint8_t NumberCoding(double value)
     return kNumberDouble;
 }
 
-void JournalRecordWriter::Number(double value, uint8_t coding)
+namespace {
+
+// A value's bytes gathered on the stack and appended at once; its fixed part is at most
+// kind (1) + pid (5) + type (5) + timestamp step (10) + coding (1) + two numbers (16).
+class ValueBytes
 {
-    switch (coding) {
-    case kNumberZero:
-        return;
-    case kNumberInteger: {
-        const int64_t whole = int64_t(value);
-        Var(uint64_t(whole << 1) ^ uint64_t(whole >> 63));
-        return;
+public:
+    void U8(uint8_t value) { m_data[m_size++] = value; }
+    void Var(uint64_t value)
+    {
+        while (value >= 0x80) {
+            m_data[m_size++] = uint8_t(value | 0x80);
+            value >>= 7;
+        }
+        m_data[m_size++] = uint8_t(value);
     }
-    case kNumberFloat: {
-        const float narrow = float(value);
-        uint32_t bits = 0;
-        std::memcpy(&bits, &narrow, sizeof bits);
-        U32(bits);
-        return;
+    void Bits(uint64_t bits, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            m_data[m_size++] = uint8_t(bits >> (8 * i));
     }
-    default:
-        F64(value);
+    void Number(double value, uint8_t coding)
+    {
+        switch (coding) {
+        case kNumberZero:
+            return;
+        case kNumberInteger: {
+            const int64_t whole = int64_t(value);
+            Var(uint64_t(whole << 1) ^ uint64_t(whole >> 63));
+            return;
+        }
+        case kNumberFloat: {
+            const float narrow = float(value);
+            uint32_t bits = 0;
+            std::memcpy(&bits, &narrow, sizeof bits);
+            Bits(bits, 4);
+            return;
+        }
+        default: {
+            uint64_t bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            Bits(bits, 8);
+        }
+        }
     }
-}
+    void AppendTo(std::vector<uint8_t> &out) const { out.insert(out.end(), m_data, m_data + m_size); }
+
+private:
+    uint8_t m_data[48];
+    size_t m_size = 0;
+};
+
+} // namespace
 
 void JournalRecordWriter::Value(const JournalValue &item, bool withPid, uint32_t &previousTime)
 {
@@ -487,20 +519,22 @@ void JournalRecordWriter::Value(const JournalValue &item, bool withPid, uint32_t
         what |= kWithTexts;
     if (item.asBefore)
         what |= kAsBefore;
-    U8(what);
+    ValueBytes bytes;
+    bytes.U8(what);
     if (withPid)
-        Var(item.pidNumber);
+        bytes.Var(item.pidNumber);
     if ((what & kTypeMask) == 3)
-        Var(value.m_type);
+        bytes.Var(value.m_type);
     const int64_t step = int64_t(value.m_timestamp) - int64_t(previousTime);
-    Var(uint64_t(step << 1) ^ uint64_t(step >> 63));
+    bytes.Var(uint64_t(step << 1) ^ uint64_t(step >> 63));
     previousTime = value.m_timestamp;
     if (numbers) {
-        U8(uint8_t(metric | englishBits << 2));
-        Number(value.m_metricValue, metric);
+        bytes.U8(uint8_t(metric | englishBits << 2));
+        bytes.Number(value.m_metricValue, metric);
         if (!sameEnglish)
-            Number(value.m_englishValue, englishBits);
+            bytes.Number(value.m_englishValue, englishBits);
     }
+    bytes.AppendTo(m_out);
     if (texts) {
         Text(value.m_metricText);
         Text(value.m_englishText);

@@ -123,7 +123,6 @@ private:
     void Var(uint64_t value);
     void F64(double value);
     void Text(const PString &text);
-    void Number(double value, uint8_t coding);
     void Value(const JournalValue &value, bool withPid, uint32_t &previousTime);
 
     std::vector<uint8_t> &m_out;
