@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,7 +25,9 @@ public:
     {
         mkdir(folder.c_str(), 0700);
         const std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
-        m_mounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        // BREVIK_TEST_NO_TMPFS tries the file-size limit where a tmpfs could be mounted.
+        m_mounted = !std::getenv("BREVIK_TEST_NO_TMPFS") &&
+                    mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
         if (!m_mounted) {
             getrlimit(RLIMIT_FSIZE, &m_limit);
             m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);

@@ -49,6 +49,10 @@ TEST_F(DiskFullRoadTest, AFullDiskIsToldAtOnceTheJournalCatchesUpAndACloseThatCa
 {
     std::filesystem::create_directories(DataFolder());
     SmallDisk disk(DataFolder(), 4 * 1024 * 1024);
+    // A file-size limit is one for every file of the process: the fleet database, the settings
+    // and the journal cannot be made to run out apart from each other.
+    if (!disk.IsTmpfs())
+        GTEST_SKIP() << "needs a tmpfs it may mount (root); the journal's own test covers a size limit";
     // The fleet database on the same small disk: the close's save fails there too.
     const std::string fleetOnDisk = DataFolder() + "/fleet.db";
     std::filesystem::copy_file(fleetPath, fleetOnDisk);
