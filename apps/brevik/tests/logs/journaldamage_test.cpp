@@ -114,8 +114,33 @@ struct ChildOutcome {
     std::string cause;
 };
 
+std::string OutcomeText(const std::vector<JournalRecoveryOutcome> &outcomes)
+{
+    if (outcomes.size() != 1)
+        return std::string();
+    return std::to_string(int(outcomes[0].problem)) + " " + std::to_string(outcomes[0].error) + " " +
+           JournalRecovery::DescribeProblem(outcomes[0]).utf8_string();
+}
+
+ChildOutcome ParseOutcome(const std::string &text)
+{
+    ChildOutcome result;
+    const size_t first = text.find(' ');
+    const size_t second = first == std::string::npos ? first : text.find(' ', first + 1);
+    if (second == std::string::npos)
+        return result;
+    result.problem = std::stoi(text.substr(0, first));
+    result.error = std::stoi(text.substr(first + 1, second - first - 1));
+    result.cause = text.substr(second + 1);
+    return result;
+}
+
+// Root reads any file: the recovery then runs in a child that has become another account. An
+// account other than root already cannot read a file of mode 000.
 ChildOutcome RecoverAsAnotherUser(const std::string &folder, LogFileController &controller)
 {
+    if (geteuid() != 0)
+        return ParseOutcome(OutcomeText(JournalRecovery::RecoverAll(folder, controller)));
     int pipeFds[2];
     ChildOutcome result;
     if (pipe(pipeFds) != 0)
@@ -128,13 +153,7 @@ ChildOutcome RecoverAsAnotherUser(const std::string &folder, LogFileController &
         if (setgroups(0, nullptr) != 0 || setresgid(nobodyGroup, nobodyGroup, nobodyGroup) != 0 ||
             setresuid(nobody, nobody, nobody) != 0)
             _exit(2);
-        const std::vector<JournalRecoveryOutcome> outcomes =
-            JournalRecovery::RecoverAll(folder, controller);
-        std::string text;
-        if (outcomes.size() == 1)
-            text = std::to_string(int(outcomes[0].problem)) + " " +
-                   std::to_string(outcomes[0].error) + " " +
-                   JournalRecovery::DescribeProblem(outcomes[0]).utf8_string();
+        const std::string text = OutcomeText(JournalRecovery::RecoverAll(folder, controller));
         if (write(pipeFds[1], text.data(), text.size()) < 0)
             _exit(3);
         _exit(0);
@@ -147,14 +166,7 @@ ChildOutcome RecoverAsAnotherUser(const std::string &folder, LogFileController &
     close(pipeFds[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    const size_t first = text.find(' ');
-    const size_t second = first == std::string::npos ? first : text.find(' ', first + 1);
-    if (second == std::string::npos)
-        return result;
-    result.problem = std::stoi(text.substr(0, first));
-    result.error = std::stoi(text.substr(first + 1, second - first - 1));
-    result.cause = text.substr(second + 1);
-    return result;
+    return ParseOutcome(text);
 }
 
 } // namespace
