@@ -1,11 +1,15 @@
 // The recording journal's price. BM_JournalCostPerFrame: the processor time the journal adds to
 // each recorded frame of 20 values (the hand-over copy on the recording side, the encoding, the
-// write and the sync to disk on the journal's thread), recording with the journal off and on. BM_CaptureRateJournal: the
+// write and the sync to disk on the journal's thread), recording with the journal off and on in
+// turn (target: the journal's time at most half the recording's own). BM_CaptureRateJournal: the
 // capture of ten parameters through the core against the simulated adapter (without ECU latency,
 // where any processor time the journal takes shows as fewer frames, and at the adapter's default
-// latency of 2 ms), recording into the application's log as the
-// worker's logging callback does, in alternating rounds with the journal off and on; the figure
-// is the rate with the journal over the rate without (target: at least 0.99).
+// latency of 2 ms), recording into the application's log as the worker's logging callback does,
+// in interleaved rounds with the journal off and on; the one figure is the frames a second with
+// the journal over those without, over all rounds (target: at least 0.99). BM_JournalBytesPerFrame:
+// a recording of every Generic parameter the adapter supports without latency: the journal's
+// bytes per frame over the saved log's (target: at most 1.5). Each case counts its own frames;
+// each target has its verdict line.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,7 +30,10 @@
 #include "obdii/obdiienvironment.h"
 #include "obdii/obdiiinstance.h"
 #include "obdii/obdiiinternalapi.h"
+#include "obdii/logfile/logfile.h"
+#include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
+#include "support/drivemodel.h"
 #include "support/elmsim.h"
 #include "support/tempdir.h"
 
@@ -98,6 +105,12 @@ void BM_JournalCostPerFrame(benchmark::State &state)
     state.counters["journal_cpu_us_per_frame"] = perFrameOn - perFrameOff;
     state.counters["bytes_per_frame"] = bytes / double(framesOn);
     state.counters["values_per_frame"] = kValuesPerFrame;
+    state.counters["frames"] = double(framesOn);
+    const double journalCost = perFrameOn - perFrameOff;
+    std::printf("verdict journal CPU per frame %.2f us, the recording's own %.2f us: %.2f of it "
+                "(target at most 0.50: %s)\n",
+                journalCost, perFrameOff, journalCost / perFrameOff,
+                journalCost <= 0.5 * perFrameOff ? "ok" : "MISSED");
 }
 
 // --- The capture ---
@@ -108,6 +121,7 @@ const char *const kCapturePids[] = {"SAE.LOAD_PCT", "SAE.ECT", "SAE.SHRTFT1", "S
 const uint8_t kCapturePidNumbers[] = {0x04, 0x05, 0x06, 0x07, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x11};
 
 bool g_framePending = false;
+// Frames the logging callback stored; each case counts from its own start.
 uint64_t g_frames = 0;
 
 // What the worker's logging callback does with a recording: frames into the log.
@@ -129,12 +143,15 @@ void RecordValue(uint32_t eventFlag, void *data)
     }
 }
 
-bool StartSim(testsupport::ElmSim &sim, unsigned latencyMs)
+// The ten parameters' answers, fixed; without, a drive's engine answers.
+bool StartSim(testsupport::ElmSim &sim, unsigned latencyMs, bool fixedAnswers = true)
 {
     sim.SetEcuLatencyMs(latencyMs);
     testsupport::ElmQuirks quick;
     quick.describeDelayMs = 0;
     sim.SetQuirks(quick);
+    if (!fixedAnswers)
+        return sim.Start();
     sim.SetAnswer(0, "0100", "41 00 9E 3E 80 01");
     const char *const answers[] = {"41 04 40",    "41 05 7B", "41 06 80", "41 07 82", "41 0B 65",
                                    "41 0C 1A F8", "41 0D 32", "41 0E 90", "41 0F 40", "41 11 30"};
@@ -146,7 +163,29 @@ bool StartSim(testsupport::ElmSim &sim, unsigned latencyMs)
     return sim.Start();
 }
 
-bool StartCapture(ObdiiInternalAPI &api, testsupport::ElmSim &sim, const std::string &share)
+// Every parameter the vehicle's set has and the adapter supports, with its description in the
+// log (what a saved log carries).
+PArrayString SupportedIds(ObdiiInternalAPI &api)
+{
+    PArrayString ids;
+    for (uint32_t i = 0; i < api.GetParameterCount(); ++i) {
+        ObdiiPidInfoRecord info{};
+        if (api.GetParameterInfoByIndex(i, info) != kStatusSuccess || !info.Supported)
+            continue;
+        ids.Add(info.UniqueId);
+        PidInfoRecord record;
+        record.m_uniqueId = PString(info.UniqueId);
+        record.m_dataId = PString(info.DataId);
+        record.m_name = PString(info.Name);
+        record.m_englishUnits = PString(info.EnglishUnits);
+        record.m_metricUnits = PString(info.MetricUnits);
+        LogFileSetPidInfo(info.UniqueId, record);
+    }
+    return ids;
+}
+
+bool StartCapture(ObdiiInternalAPI &api, testsupport::ElmSim &sim, const std::string &share,
+                  bool everyParameter = false)
 {
     api.Initialize(u"en");
     ObdiiEnvironment *environment = api.GetInstance()->GetEnvironment();
@@ -167,8 +206,12 @@ bool StartCapture(ObdiiInternalAPI &api, testsupport::ElmSim &sim, const std::st
         api.ValidatePids(1, nullptr) != kStatusSuccess)
         return false;
     PArrayString ids;
-    for (const char *id : kCapturePids)
-        ids.Add(Utf8ToWideString(id));
+    if (everyParameter) {
+        ids = SupportedIds(api);
+    } else {
+        for (const char *id : kCapturePids)
+            ids.Add(Utf8ToWideString(id));
+    }
     return api.LoggingStart(1, ids, false) == kStatusSuccess;
 }
 
@@ -182,13 +225,6 @@ double CaptureRound(ObdiiInternalAPI &api)
         api.ObdiiWorker();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return double(g_frames - before) / seconds;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 void BM_CaptureRateJournal(benchmark::State &state)
@@ -210,9 +246,10 @@ void BM_CaptureRateJournal(benchmark::State &state)
     }
     testsupport::TempDir folder;
     RecordingJournal &journal = RecordingJournal::Process();
-    std::vector<double> off, on, ratios;
+    double rateOff = 0, rateOn = 0;
     // Past the first values before anything is measured.
     CaptureRound(api);
+    const uint64_t framesBefore = g_frames;
     // Each round is a recording of its own, into an emptied log, as the program journals one
     // from its first frame; the order within a pair alternates so a change of the machine's
     // load does not favour either side.
@@ -232,29 +269,93 @@ void BM_CaptureRateJournal(benchmark::State &state)
             const bool journalFirst = pair % 2 == 1;
             const double first = round(journalFirst);
             const double second = round(!journalFirst);
-            const double without = journalFirst ? second : first;
-            const double with = journalFirst ? first : second;
-            off.push_back(without);
-            on.push_back(with);
-            ratios.push_back(without > 0 ? with / without : 0.0);
+            rateOff += journalFirst ? second : first;
+            rateOn += journalFirst ? first : second;
         }
     }
     api.LoggingStop();
     api.CloseConnection();
     api.Uninitialize();
     CurrentLogFile::Clear();
-    state.counters["frames_per_s_off"] = Median(off);
-    state.counters["frames_per_s_on"] = Median(on);
-    // Two estimates of the same figure: the median of the pairs' ratios, and the ratio of the
-    // median rates.
-    state.counters["rate_on_over_off"] = Median(ratios);
-    state.counters["median_rate_on_over_off"] = Median(off) > 0 ? Median(on) / Median(off) : 0.0;
-    state.counters["frames"] = double(g_frames);
+    // Rounds of equal length: the sums of their rates stand for the rates over all of them.
+    const double ratio = rateOff > 0 ? rateOn / rateOff : 0.0;
+    state.counters["frames_per_s_off"] = rateOff / kRoundPairs;
+    state.counters["frames_per_s_on"] = rateOn / kRoundPairs;
+    state.counters["rate_on_over_off"] = ratio;
+    state.counters["frames"] = double(g_frames - framesBefore);
     state.SetLabel(latency == 0 ? "no ECU latency (the capture is bound by the processor)"
                                 : "the simulated adapter's default ECU latency");
+    std::printf("verdict capture rate with the journal over without, ECU latency %u ms: %.4f "
+                "(target at least 0.99: %s)\n",
+                latency, ratio, ratio >= 0.99 ? "ok" : "MISSED");
+}
+
+uint64_t FileSize(const std::string &path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? uint64_t(info.st_size) : 0;
+}
+
+void BM_JournalBytesPerFrame(benchmark::State &state)
+{
+    const char *shareVariable = std::getenv("BREVIK_SHARE_DIR");
+    const std::string share = shareVariable ? shareVariable : BREVIK_SHARE_DIR;
+    testsupport::ElmSim sim;
+    // The engine of a drive: every Mode $01 parameter it has, changing as the car is driven.
+    sim.SetDrive(std::make_shared<const testsupport::DriveModel>(testsupport::DriveCycle::Loop));
+    if (!StartSim(sim, 0, false)) {
+        state.SkipWithError("simulator did not start");
+        return;
+    }
+    ObdiiInternalAPI api;
+    CurrentLogFile::Clear();
+    if (!StartCapture(api, sim, share, true)) {
+        state.SkipWithError("the capture did not start through the facade");
+        api.Uninitialize();
+        return;
+    }
+    testsupport::TempDir folder;
+    RecordingJournal &journal = RecordingJournal::Process();
+    double journalBytes = 0, logBytes = 0;
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        CurrentLogFile::Clear();
+        journal.Start(folder.Path(), [] { return true; });
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < end)
+            api.ObdiiWorker();
+        journal.Stop();
+        const uint32_t count = CurrentLogFile::GetFrameCount();
+        const std::string saved = folder.File("saved.lgf");
+        if (LogFileSaveToFile(Utf8ToWideString(saved.c_str()).c_str(), nullptr, nullptr,
+                              nullptr) != kLogFileOk) {
+            state.SkipWithError("the log did not save");
+            break;
+        }
+        journalBytes += double(FileSize(journal.GetPath()));
+        logBytes += double(FileSize(saved));
+        frames += count;
+        journal.Discard();
+    }
+    api.LoggingStop();
+    api.CloseConnection();
+    api.Uninitialize();
+    CurrentLogFile::Clear();
+    if (frames == 0 || logBytes <= 0)
+        return;
+    const double journalPerFrame = journalBytes / double(frames);
+    const double logPerFrame = logBytes / double(frames);
+    state.counters["journal_bytes_per_frame"] = journalPerFrame;
+    state.counters["saved_log_bytes_per_frame"] = logPerFrame;
+    state.counters["frames"] = double(frames);
+    std::printf("verdict journal bytes per frame %.1f, the saved log's %.1f: %.2f times "
+                "(target at most 1.50: %s)\n",
+                journalPerFrame, logPerFrame, journalPerFrame / logPerFrame,
+                journalPerFrame <= 1.5 * logPerFrame ? "ok" : "MISSED");
 }
 
 } // namespace
 
 BENCHMARK(BM_JournalCostPerFrame)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalBytesPerFrame)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_CaptureRateJournal)->ArgName("ecu_latency_ms")->Arg(0)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

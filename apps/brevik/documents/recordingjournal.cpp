@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "base/core/pmutex.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr uint32_t kMaxFramesPerPass = 32;
 // Frames handed over and not yet written, at most; past this the log is read back instead.
 constexpr size_t kMaxQueuedFrames = 100000;
+// Value arrays of written frames kept for the next hand-overs, at most.
+constexpr size_t kMaxSpareFrames = 512;
 constexpr const char *kPrefix = "recording-";
 constexpr const char *kSuffix = ".journal";
 
@@ -131,6 +134,12 @@ bool RecordingJournal::Start(const std::string &folder, RecordingProbe probe)
         m_probe = probe ? std::move(probe) : RecordingProbe(&CaptureStoresFrames);
     }
     {
+        // A new run begins protected until its disk says otherwise.
+        std::lock_guard<std::mutex> state(m_stateLock);
+        m_state = JournalState();
+        m_stateChanged = false;
+    }
+    {
         std::lock_guard<std::mutex> wake(m_wakeLock);
         m_stopping = false;
     }
@@ -194,23 +203,83 @@ void RecordingJournal::Flush()
         std::vector<uint8_t> bytes;
         LogLock log;
         std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_passMarks.clear();
         const bool more = Collect(bytes, recording, queued);
         // The frames the capture handed over are encoded without the log's lock.
         log.Unlock();
-        if (!m_failed && (m_fd >= 0 || !bytes.empty())) {
+        if (m_fd >= 0 || !bytes.empty()) {
             JournalRecordWriter writer(bytes);
             EncodeQueued(writer, queued);
         }
         if (!WriteOut(bytes))
-            return;
+            break;
         written = written || !bytes.empty();
         if (!more)
             break;
     }
-    // On the disk, not only in the system's cache: a power cut keeps it too.
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (written && m_fd >= 0)
-        fdatasync(m_fd);
+    {
+        // On the disk, not only in the system's cache: a power cut keeps it too.
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (written && m_fd >= 0) {
+            fdatasync(m_fd);
+            CheckFreeSpace();
+        }
+    }
+    TellListener();
+}
+
+void RecordingJournal::SetStateListener(StateListener listener)
+{
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    m_listener = std::move(listener);
+}
+
+JournalState RecordingJournal::GetState() const
+{
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    return m_state;
+}
+
+void RecordingJournal::TellListener()
+{
+    StateListener listener;
+    JournalState state;
+    {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        if (!m_stateChanged)
+            return;
+        m_stateChanged = false;
+        listener = m_listener;
+        state = m_state;
+    }
+    if (listener)
+        listener(state);
+}
+
+void RecordingJournal::SetProtection(JournalProtection protection, int error)
+{
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    if (m_state.protection == protection && m_state.error == error)
+        return;
+    m_state.protection = protection;
+    m_state.error = error;
+    m_state.path = m_path;
+    m_stateChanged = true;
+}
+
+void RecordingJournal::CheckFreeSpace()
+{
+    struct statvfs info {};
+    if (statvfs(m_folder.c_str(), &info) != 0)
+        return;
+    const uint64_t free = uint64_t(info.f_bavail) * uint64_t(info.f_frsize);
+    {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        m_state.freeBytes = free;
+    }
+    if (GetState().protection == kJournalNotProtected)
+        return;
+    SetProtection(free < kLowSpaceBytes ? kJournalLowSpace : kJournalProtected, 0);
 }
 
 void RecordingJournal::Discard()
@@ -221,6 +290,11 @@ void RecordingJournal::Discard()
     if (existed && !m_path.empty())
         unlink(m_path.c_str());
     ResetContent();
+    // Nothing is left to protect (the log was kept or emptied); the next recording begins
+    // afresh. The state names no journal.
+    SetProtection(kJournalProtected, 0);
+    std::lock_guard<std::mutex> state(m_stateLock);
+    m_state.path.clear();
 }
 
 void RecordingJournal::NoteFrameChanged(uint32_t frame)
@@ -232,12 +306,10 @@ void RecordingJournal::NoteFrameChanged(uint32_t frame)
 void RecordingJournal::ResetContent()
 {
     m_written.store(0);
-    m_failed = false;
-    m_headerPending = true;
-    m_infoWritten = false;
-    m_lastInfo = JournalLogInfo();
-    m_pidNumbers.clear();
-    m_slots.clear();
+    m_enc = Encoding();
+    m_committed = Encoding();
+    m_committedSize = 0;
+    m_failureLogged = false;
     m_seenCount = 0;
     // Frames handed over for the log as it was are not this log's.
     ++m_generation;
@@ -246,16 +318,46 @@ void RecordingJournal::ResetContent()
         m_queue.clear();
         m_handedOver = false;
     }
-    m_pidsWithoutInfo.clear();
+    m_passMarks.clear();
     std::lock_guard<std::mutex> marks(m_markLock);
     m_marked.clear();
+}
+
+void RecordingJournal::CommitPass()
+{
+    m_enc.written = m_written.load();
+    m_committed = m_enc;
+    struct stat info {};
+    m_committedSize = m_fd >= 0 && fstat(m_fd, &info) == 0 ? info.st_size : 0;
+    m_passMarks.clear();
+}
+
+void RecordingJournal::TakeBackPass()
+{
+    // A file that cannot even be cut back is begun again, whole, at the next pass.
+    if (m_fd >= 0 && ftruncate(m_fd, m_committedSize) != 0) {
+        CloseFile();
+        unlink(m_path.c_str());
+        m_committed = Encoding();
+        m_committedSize = 0;
+    }
+    m_enc = m_committed;
+    m_written.store(m_committed.written);
+    // The frames of the refused pass, and those handed over since, are read back from the log
+    // once the disk takes them: copies held meanwhile would only grow while it is full.
+    m_seenCount = 0;
+    {
+        std::lock_guard<std::mutex> queue(m_queueLock);
+        m_queue.clear();
+    }
+    std::lock_guard<std::mutex> marks(m_markLock);
+    m_marked.insert(m_marked.begin(), m_passMarks.begin(), m_passMarks.end());
+    m_passMarks.clear();
 }
 
 bool RecordingJournal::Collect(std::vector<uint8_t> &bytes, bool recording,
                                std::vector<QueuedFrame> &queued)
 {
-    if (m_failed)
-        return false;
     const uint32_t count = LogFileGetFrameCount();
     // The log was emptied or replaced under the journal: what it held is no longer the log's.
     if (count < m_written.load())
@@ -267,8 +369,9 @@ bool RecordingJournal::Collect(std::vector<uint8_t> &bytes, bool recording,
         return false;
     }
     JournalRecordWriter writer(bytes);
-    if (m_headerPending)
+    if (m_enc.headerPending)
         writer.FileHeader();
+    m_enc.headerPending = false;
     CollectLogInfo(writer);
     CollectMarks(writer);
     // Frames the capture did not hand over (those of a log recorded into before, the last one
@@ -300,13 +403,16 @@ void RecordingJournal::EncodeQueued(JournalRecordWriter &writer, std::vector<Que
             continue; // read back from the log already, or of a log since emptied
         if (frame.index > index)
             break; // a gap: the frames before it come from the log first
+        frame.values.resize(frame.kept);
         EncodeFrame(writer, frame.index, frame.time, frame.flags, frame.text, frame.values);
         m_written.store(index + 1);
     }
+    std::lock_guard<std::mutex> queue(m_queueLock);
+    for (size_t i = 0; i < next && m_spareValues.size() < kMaxSpareFrames; ++i)
+        m_spareValues.push_back(std::move(queued[i].values));
     if (next == queued.size())
         return;
     // What could not follow yet waits, in order, before what came since.
-    std::lock_guard<std::mutex> queue(m_queueLock);
     m_queue.insert(m_queue.begin(), std::make_move_iterator(queued.begin() + long(next)),
                    std::make_move_iterator(queued.end()));
 }
@@ -317,6 +423,14 @@ void RecordingJournal::NoteFrameStored()
         return;
     QueuedFrame frame;
     {
+        // The values of a frame already written: their texts' buffers are filled again.
+        std::lock_guard<std::mutex> queue(m_queueLock);
+        if (!m_spareValues.empty()) {
+            frame.values.swap(m_spareValues.back());
+            m_spareValues.pop_back();
+        }
+    }
+    {
         LogLock log;
         const uint32_t count = LogFileGetFrameCount();
         if (count == 0)
@@ -326,13 +440,11 @@ void RecordingJournal::NoteFrameStored()
         frame.index = count - 1;
         frame.time = LogFileGetFrameTimestamp(frame.index);
         frame.flags = LogFileGetFrameFlags(frame.index);
-        frame.text = LogFileGetFrameText(frame.index);
-        const uint32_t values = LogFileGetCurrentFramePidCount();
-        frame.values.resize(values);
-        uint32_t kept = 0;
-        for (uint32_t i = 0; i < values; ++i)
-            kept += LogFileGetCurrentFramePidValue(i, frame.values[kept]) ? 1 : 0;
-        frame.values.resize(kept);
+        // A frame's text is its bookmark's; a frame without flags has none.
+        if (frame.flags != 0)
+            frame.text = LogFileGetFrameText(frame.index);
+        // All at once: the capture waits on one lock, not one a value.
+        frame.kept = LogFileGetCurrentFramePidValues(frame.values);
     }
     std::lock_guard<std::mutex> queue(m_queueLock);
     // A journal thread that fell far behind reads the rest back from the log.
@@ -353,11 +465,11 @@ void RecordingJournal::CollectLogInfo(JournalRecordWriter &writer)
         if (value.GetLength() > 0)
             info.header.emplace_back(PString(key), PString(value));
     }
-    if (m_infoWritten && SameInfo(info, m_lastInfo))
+    if (m_enc.infoWritten && SameInfo(info, m_enc.lastInfo))
         return;
     writer.LogInfo(info);
-    m_lastInfo = info;
-    m_infoWritten = true;
+    m_enc.lastInfo = info;
+    m_enc.infoWritten = true;
 }
 
 void RecordingJournal::CollectMarks(JournalRecordWriter &writer)
@@ -367,6 +479,7 @@ void RecordingJournal::CollectMarks(JournalRecordWriter &writer)
         std::lock_guard<std::mutex> guard(m_markLock);
         marked.swap(m_marked);
     }
+    m_passMarks.insert(m_passMarks.end(), marked.begin(), marked.end());
     // A frame not written yet goes out whole, with its flags and text, below.
     for (uint32_t index : marked) {
         if (index >= m_written.load())
@@ -398,40 +511,82 @@ bool RecordingJournal::CollectFrames(JournalRecordWriter &writer, uint32_t count
     return to > from;
 }
 
+bool RecordingJournal::SameContent(const ObdiiPidValue &a, const ObdiiPidValue &b)
+{
+    // Bit for bit: a value that prints the same but is not the same number is a change.
+    return std::memcmp(&a.m_metricValue, &b.m_metricValue, sizeof a.m_metricValue) == 0 &&
+           std::memcmp(&a.m_englishValue, &b.m_englishValue, sizeof a.m_englishValue) == 0 &&
+           a.m_metricText.Compare(b.m_metricText.GetData()) == 0 &&
+           a.m_englishText.Compare(b.m_englishText.GetData()) == 0;
+}
+
 void RecordingJournal::EncodeFrame(JournalRecordWriter &writer, uint32_t index, uint64_t time,
                                    uint32_t flags, const PString &text,
                                    std::vector<ObdiiPidValue> &values)
 {
+    std::vector<PreviousValue> &previous = m_enc.previous;
+    const bool key = index == 0 || m_enc.framesSinceKey + 1 >= kJournalKeyFrameInterval ||
+                     previous.empty();
+    m_enc.framesSinceKey = key ? 0 : m_enc.framesSinceKey + 1;
     m_frame.index = index;
     m_frame.time = time;
     m_frame.flags = flags;
     m_frame.text = text;
-    m_frame.values.resize(values.size());
+    m_frame.key = key;
+    m_frame.valueCount = uint32_t(values.size());
+    // The records of the last frame's changes are filled again, their texts' buffers kept.
+    size_t changes = 0;
+    const size_t known = previous.size();
+    if (known < values.size())
+        previous.resize(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
-        JournalValue &out = m_frame.values[i];
-        out.pidNumber = PidNumber(writer, values[i], uint32_t(i));
-        // The record carries the number, not the names.
-        std::swap(out.value, values[i]);
+        ObdiiPidValue &value = values[i];
+        PreviousValue &before = previous[i];
+        // Frames of a capture hold the same parameters in the same order: the parameter at
+        // the same position is looked at first.
+        const bool samePid = i < known &&
+                             before.value.m_uniqueId.Compare(value.m_uniqueId.GetData()) == 0 &&
+                             before.value.m_dataId.Compare(value.m_dataId.GetData()) == 0;
+        const bool sameContent = samePid && !key && SameContent(before.value, value);
+        if (sameContent && before.value.m_type == value.m_type &&
+            before.value.m_timestamp == value.m_timestamp)
+            continue;
+        const uint32_t number = samePid ? before.pidNumber : LookUpPidNumber(writer, value);
+        if (changes == m_frame.values.size())
+            m_frame.values.emplace_back();
+        JournalValue &out = m_frame.values[changes++];
+        out.position = uint32_t(i);
+        // Read again unchanged: its new timestamp is all the record needs.
+        out.asBefore = sameContent;
+        // Every change names its parameter: past damage a value is placed without knowing the
+        // frames before it.
+        out.pidNumber = number;
+        out.value.m_type = value.m_type;
+        out.value.m_timestamp = value.m_timestamp;
+        out.value.m_metricValue = value.m_metricValue;
+        out.value.m_englishValue = value.m_englishValue;
+        out.value.m_metricText = value.m_metricText;
+        out.value.m_englishText = value.m_englishText;
+        before.pidNumber = number;
+        // The value is the next frame's "before"; what it replaces is not needed again. The
+        // same parameter's ids stay where they are.
+        if (samePid) {
+            ObdiiPidValue &kept = before.value;
+            kept.m_type = value.m_type;
+            kept.m_timestamp = value.m_timestamp;
+            kept.m_metricValue = value.m_metricValue;
+            kept.m_englishValue = value.m_englishValue;
+            if (!sameContent) {
+                kept.m_metricText = value.m_metricText;
+                kept.m_englishText = value.m_englishText;
+            }
+        } else {
+            std::swap(before.value, value);
+        }
     }
+    previous.resize(values.size());
+    m_frame.values.resize(changes);
     writer.Frame(m_frame);
-}
-
-uint32_t RecordingJournal::PidNumber(JournalRecordWriter &writer, const ObdiiPidValue &value,
-                                     uint32_t position)
-{
-    // Frames of a capture hold the same parameters in the same order: the number at the same
-    // position is looked at first.
-    if (position < m_slots.size()) {
-        const PidSlot &slot = m_slots[position];
-        if (slot.uniqueId.Compare(value.m_uniqueId.GetData()) == 0 &&
-            slot.dataId.Compare(value.m_dataId.GetData()) == 0)
-            return slot.number;
-    }
-    const uint32_t number = LookUpPidNumber(writer, value);
-    if (position >= m_slots.size())
-        m_slots.resize(position + 1);
-    m_slots[position] = {value.m_uniqueId, value.m_dataId, number};
-    return number;
 }
 
 uint32_t RecordingJournal::LookUpPidNumber(JournalRecordWriter &writer, const ObdiiPidValue &value)
@@ -439,21 +594,21 @@ uint32_t RecordingJournal::LookUpPidNumber(JournalRecordWriter &writer, const Ob
     std::u16string key = Units(value.m_uniqueId);
     key.push_back(u'\0');
     key += Units(value.m_dataId);
-    const auto found = m_pidNumbers.find(key);
-    if (found != m_pidNumbers.end())
+    const auto found = m_enc.pidNumbers.find(key);
+    if (found != m_enc.pidNumbers.end())
         return found->second;
     JournalPidName name;
-    name.number = uint32_t(m_pidNumbers.size());
+    name.number = uint32_t(m_enc.pidNumbers.size());
     name.uniqueId = value.m_uniqueId;
     name.dataId = value.m_dataId;
     writer.PidName(name);
-    m_pidNumbers.emplace(std::move(key), name.number);
+    m_enc.pidNumbers.emplace(std::move(key), name.number);
     const std::u16string id = Units(value.m_uniqueId);
     bool listed = false;
-    for (const std::u16string &waiting : m_pidsWithoutInfo)
+    for (const std::u16string &waiting : m_enc.pidsWithoutInfo)
         listed = listed || waiting == id;
     if (!listed)
-        m_pidsWithoutInfo.push_back(id);
+        m_enc.pidsWithoutInfo.push_back(id);
     return name.number;
 }
 
@@ -461,28 +616,33 @@ void RecordingJournal::CollectPidInfo(JournalRecordWriter &writer)
 {
     // A parameter's description may come after its first values; it is looked for each pass.
     std::vector<std::u16string> still;
-    for (const std::u16string &id : m_pidsWithoutInfo) {
+    for (const std::u16string &id : m_enc.pidsWithoutInfo) {
         PidInfoRecord record;
         if (LogFileGetPidInfo(id.c_str(), record))
             writer.PidInfo(record);
         else
             still.push_back(id);
     }
-    m_pidsWithoutInfo.swap(still);
+    m_enc.pidsWithoutInfo.swap(still);
 }
 
 bool RecordingJournal::OpenFile()
 {
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
-    // Owner only: the header may hold the owner's name and address, the VIN.
-    const int fd = open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Owner only: the header may hold the owner's name and address, the VIN. Appended to, so a
+    // pass taken back by cutting the file leaves the next write at its end.
+    const int fd =
+        open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     fchmod(fd, 0600);
     // Held while the program runs: a second program's start leaves a live journal alone.
     flock(fd, LOCK_EX | LOCK_NB);
     m_fd = fd;
+    m_committedSize = 0;
+    // A recording begins: is there room for it?
+    CheckFreeSpace();
     return true;
 }
 
@@ -498,18 +658,26 @@ bool RecordingJournal::WriteOut(const std::vector<uint8_t> &bytes)
 {
     if (bytes.empty())
         return true;
-    if (m_fd < 0 && !OpenFile()) {
-        m_failed = true;
-        LogDocumentLine(kDocumentLogError,
-                        PString::Format(u"Failed to create the recording journal! Error %u.", unsigned(errno)));
+    const bool opened = m_fd >= 0 || OpenFile();
+    if (!opened || !WriteAll(m_fd, bytes.data(), bytes.size())) {
+        const int error = errno;
+        if (!m_failureLogged) {
+            LogDocumentLine(kDocumentLogError,
+                            PString::Format(opened ? u"Failed to write the recording journal! Error %u."
+                                                   : u"Failed to create the recording journal! Error %u.",
+                                            unsigned(error)));
+            m_failureLogged = true;
+        }
+        TakeBackPass();
+        SetProtection(kJournalNotProtected, error);
         return false;
     }
-    m_headerPending = false;
-    if (!WriteAll(m_fd, bytes.data(), bytes.size())) {
-        m_failed = true;
-        LogDocumentLine(kDocumentLogError,
-                        PString::Format(u"Failed to write the recording journal! Error %u.", unsigned(errno)));
-        return false;
+    CommitPass();
+    if (m_failureLogged) {
+        LogDocumentLine(kDocumentLogInfo,
+                        PString(u"The recording journal is written again; it holds every frame."));
+        m_failureLogged = false;
+        SetProtection(kJournalProtected, 0);
     }
     return true;
 }

@@ -6,6 +6,11 @@
 //
 // The journal covers the log's unsaved recording: a save or an emptied log removes it (Discard);
 // the program's end leaves it only when the log could not be kept, for the next start to recover.
+//
+// A write the disk refuses (full, a size limit) is taken back: the file is cut to its last whole
+// pass and the frames of the refused one are written again at every pass after, so once space
+// returns the journal again holds every frame of the log. Whoever listens is told when the
+// recording stops being protected, when it is again, and when the folder's free space runs low.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -16,13 +21,36 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "brevik/documents/journalrecord.h"
+
+// Whether the journal keeps up with the recording.
+enum JournalProtection {
+    kJournalProtected = 0,    // every frame recorded is on the disk within a pass
+    kJournalLowSpace = 1,     // still so, but the folder's free space is running out
+    kJournalNotProtected = 2, // the disk refused the journal: a crash now loses frames
+};
+
+struct JournalState {
+    JournalProtection protection = kJournalProtected;
+    // The system's error of the refused write or create (kJournalNotProtected).
+    int error = 0;
+    // The folder's free bytes at the last look.
+    uint64_t freeBytes = 0;
+    std::string path;
+};
 
 class RecordingJournal
 {
 public:
     // Answers whether frames are being recorded into the log now.
     using RecordingProbe = std::function<bool()>;
+    // Told on the journal's thread (or a Flush caller's) when the state changes; it must not
+    // call back into the journal.
+    using StateListener = std::function<void(const JournalState &)>;
+    // Free space below this is low: a word on screen before the disk fills.
+    static constexpr uint64_t kLowSpaceBytes = 64ull * 1024 * 1024;
 
     RecordingJournal();
     ~RecordingJournal();
@@ -40,8 +68,10 @@ public:
     bool IsRunning() const { return m_thread.joinable(); }
     // Closes and removes the journal file: what it held is saved or no longer wanted.
     void Discard();
-    // One pass of the thread's work, done now on the caller's thread.
+    // One pass of the thread's work, done now on the caller's thread; safe from any thread.
     void Flush();
+    void SetStateListener(StateListener listener);
+    JournalState GetState() const;
     // A frame's flags or bookmark text changed; a frame already written is written again.
     void NoteFrameChanged(uint32_t frame);
     // Told by the log on the thread that has just stored a frame: a copy in memory goes to the
@@ -65,7 +95,9 @@ private:
         uint64_t time = 0;
         uint32_t flags = 0;
         PString text;
+        // The first kept of values are the frame's; the rest are spare records.
         std::vector<ObdiiPidValue> values;
+        uint32_t kept = 0;
     };
 
     void Run();
@@ -75,17 +107,24 @@ private:
     void EncodeQueued(JournalRecordWriter &writer, std::vector<QueuedFrame> &queued);
     void EncodeFrame(JournalRecordWriter &writer, uint32_t index, uint64_t time, uint32_t flags,
                      const PString &text, std::vector<ObdiiPidValue> &values);
+    static bool SameContent(const ObdiiPidValue &a, const ObdiiPidValue &b);
     bool CollectFrames(JournalRecordWriter &writer, uint32_t count);
     void CollectLogInfo(JournalRecordWriter &writer);
     void CollectPidInfo(JournalRecordWriter &writer);
     void CollectMarks(JournalRecordWriter &writer);
-    uint32_t PidNumber(JournalRecordWriter &writer, const ObdiiPidValue &value, uint32_t position);
     uint32_t LookUpPidNumber(JournalRecordWriter &writer, const ObdiiPidValue &value);
-    // Appends bytes to the file, creating it first; false when the disk refused.
+    // Appends bytes to the file, creating it first; false when the disk refused, and then the
+    // pass is taken back.
     bool WriteOut(const std::vector<uint8_t> &bytes);
     bool OpenFile();
     void CloseFile();
     void ResetContent();
+    // The file and the encoding back as they were after the last whole pass.
+    void TakeBackPass();
+    void CommitPass();
+    void SetProtection(JournalProtection protection, int error);
+    void CheckFreeSpace();
+    void TellListener();
 
     std::string m_folder;
     std::string m_path;
@@ -99,20 +138,36 @@ private:
     // lock, when both are taken, is always taken first.
     std::recursive_mutex m_lock;
     int m_fd = -1;
-    bool m_failed = false;
     std::atomic<uint32_t> m_written{0};
-    bool m_headerPending = true;
-    JournalLogInfo m_lastInfo;
-    bool m_infoWritten = false;
-    std::unordered_map<std::u16string, uint32_t> m_pidNumbers;
-    struct PidSlot {
-        PString uniqueId;
-        PString dataId;
-        uint32_t number = 0;
+    struct PreviousValue {
+        uint32_t pidNumber = 0;
+        ObdiiPidValue value;
     };
-    // The number of the value at each position of the last frame written.
-    std::vector<PidSlot> m_slots;
-    std::vector<std::u16string> m_pidsWithoutInfo;
+    // What the file holds, as far as the next record's coding depends on it.
+    struct Encoding {
+        uint32_t written = 0;
+        bool headerPending = true;
+        JournalLogInfo lastInfo;
+        bool infoWritten = false;
+        std::unordered_map<std::u16string, uint32_t> pidNumbers;
+        std::vector<std::u16string> pidsWithoutInfo;
+        // The values of the last frame written, at their positions.
+        std::vector<PreviousValue> previous;
+        uint32_t framesSinceKey = 0;
+    };
+    Encoding m_enc;
+    // As it was after the last pass the disk took, and the file's size then.
+    Encoding m_committed;
+    off_t m_committedSize = 0;
+    // Marks taken by the pass under way, given back if the disk refuses it.
+    std::vector<uint32_t> m_passMarks;
+
+    mutable std::mutex m_stateLock;
+    JournalState m_state;
+    bool m_stateChanged = false;
+    StateListener m_listener;
+    // The refused write was told on the console; the next is not, until one succeeds.
+    bool m_failureLogged = false;
 
     // The frame count at the last pass.
     uint32_t m_seenCount = 0;
@@ -126,6 +181,7 @@ private:
     std::atomic<bool> m_accepting{false};
     std::mutex m_queueLock;
     std::vector<QueuedFrame> m_queue;
+    std::vector<std::vector<ObdiiPidValue>> m_spareValues;
     // Whether the capture has handed frames over since the journal began.
     std::atomic<bool> m_handedOver{false};
 };

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
@@ -38,6 +41,8 @@
 
 namespace {
 
+// Room a database write needs beyond the log's own bytes (its journal and pages).
+constexpr uint64_t kDatabaseWriteMargin = 4ull * 1024 * 1024;
 constexpr int kStopId = 10025;
 constexpr int kSaveLogFileId = 10280;
 constexpr int kSaveLogFileAsId = 10281;
@@ -281,18 +286,76 @@ int LogFileController::AskToSaveBeforeClose(SaveTarget &target)
 bool LogFileController::CloseWithAnswer(int answer, const SaveTarget &target)
 {
     StopAndWaitForCapture();
+    // A No keeps a new log all the same when the autosave is on: that save failing is as much
+    // a failed save as the one a Yes asks for.
+    GlobalSettings *settings = GetGlobalSettings();
+    const bool autosaves =
+        settings && settings->GetAutoSaveNewLogFiles() && IsModified() && NeedsSaveAs();
+    m_lastSaveFailure.clear();
+    m_closeSaving = true;
     AutosaveLogFile();
     if (IsModified() && answer == wxYES) {
         if (target.chosen)
             SaveToTarget(target);
         else
             RunMainWindowCommand(NeedsSaveAs() ? kSaveLogFileAsId : kSaveLogFileId);
-        if (IsModified())
-            return false;
     }
+    m_closeSaving = false;
+    const bool keepWanted = answer == wxYES || autosaves;
+    if (IsModified() && keepWanted && !OfferAfterFailedSave())
+        return false;
     // The user has answered; New asks nothing more.
     SetModified(false);
     return NewLogFile(true);
+}
+
+LogFileController::FailedSaveChoice LogFileController::AskAfterFailedSave()
+{
+    const wxString cause =
+        m_lastSaveFailure.empty() ? wxString(_("The save did not happen.")) : m_lastSaveFailure;
+    wxMessageDialog box(Parent(),
+                        wxString::Format(_("The log could not be saved.\n\n%s\n\nSave it "
+                                           "elsewhere, or keep the program open (the log stays "
+                                           "as it is). Discard drops every unsaved frame."),
+                                         cause),
+                        _("Failed to save log file"),
+                        wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_ERROR | wxCENTRE);
+    box.SetYesNoCancelLabels(_("Save &Elsewhere..."), _("&Discard"), _("&Keep Program Open"));
+    const int answer = box.ShowModal();
+    if (answer == wxID_YES)
+        return kFailedSaveElsewhere;
+    if (answer == wxID_NO)
+        return kFailedSaveDiscard;
+    return kFailedSaveKeepOpen;
+}
+
+bool LogFileController::OfferAfterFailedSave()
+{
+    LogError(u"%s", PString(wxString::Format(_("The log could not be saved at the close: %s"),
+                                             m_lastSaveFailure))
+                        .GetData());
+    for (;;) {
+        switch (AskAfterFailedSave()) {
+        case kFailedSaveDiscard:
+            LogInfo(u"%s", Tr("The unsaved log was discarded.").GetData());
+            return true;
+        case kFailedSaveKeepOpen:
+            return false;
+        case kFailedSaveElsewhere:
+            break;
+        }
+        m_lastSaveFailure.clear();
+        SaveTarget target;
+        m_closeSaving = true;
+        const bool chosen = ChooseSaveAsTarget(target);
+        if (chosen)
+            SaveToTarget(target);
+        m_closeSaving = false;
+        if (!IsModified())
+            return true;
+        if (!chosen)
+            m_lastSaveFailure = _("No other place was chosen.");
+    }
 }
 
 void LogFileController::AutosaveLogFile()
@@ -496,7 +559,38 @@ bool LogFileController::OpenLogFileFromDatabase(int32_t logFileKey)
 bool LogFileController::ReportSaveCancelled()
 {
     LogInfo(u"%s", Tr("The save was cancelled.").GetData());
+    m_lastSaveFailure = _("The save was cancelled.");
     return false;
+}
+
+void LogFileController::NoteSaveFailure(const wxString &cause, const wxString &box,
+                                        const wxString &caption)
+{
+    m_lastSaveFailure = cause;
+    if (!m_closeSaving)
+        ShowError(box, caption, Parent());
+}
+
+wxString LogFileController::DescribeDatabaseFailure(int32_t result, uint64_t bytes)
+{
+    GlobalSettings *settings = GetGlobalSettings();
+    const wxString path = settings ? settings->GetDatabasePath().ToWxString() : wxString();
+    if (result == kFleetDbNotOpen || path.empty())
+        return _("No fleet database is open.");
+    const wxString folder = wxFileName(path).GetPath();
+    // The database does not say why its write failed; its disk does.
+    struct statvfs disk {};
+    if (statvfs(folder.utf8_str(), &disk) == 0) {
+        const uint64_t free = uint64_t(disk.f_bavail) * uint64_t(disk.f_frsize);
+        if (free < bytes + kDatabaseWriteMargin)
+            return wxString::Format(_("%s: %s (%.1f MB free, the log takes %.1f MB)."), path,
+                                    wxString::FromUTF8(std::strerror(ENOSPC)),
+                                    double(free) / 1048576.0, double(bytes) / 1048576.0);
+    }
+    if (access(path.utf8_str(), W_OK) != 0 || access(folder.utf8_str(), W_OK) != 0)
+        return wxString::Format(_("%s: %s."), path, wxString::FromUTF8(std::strerror(errno)));
+    return wxString::Format(_("%s: the fleet database refused the write (error %d)."), path,
+                            int(result));
 }
 
 bool LogFileController::SaveLogFile(const PString &path)
@@ -517,10 +611,16 @@ bool LogFileController::SaveLogFile(const PString &path)
             LogError(u"%s", PString(path.ToWxString() + wxS(": ") +
                                     wxString::FromUTF8(std::strerror(systemError)))
                                 .GetData());
-        ShowError(LogSaveFailureMessage(path.ToWxString(), systemError), path.ToWxString(),
-                  Parent());
+        const wxString cause =
+            systemError != 0
+                ? path.ToWxString() + wxS(": ") + wxString::FromUTF8(std::strerror(systemError))
+                : wxString::Format(_("%s: the write failed (error %d)."), path.ToWxString(),
+                                   int(result));
+        NoteSaveFailure(cause, LogSaveFailureMessage(path.ToWxString(), systemError),
+                        path.ToWxString());
         return false;
     }
+    m_lastSaveFailure.clear();
     LogInfo(u"%s", Tr("Log file saved.").GetData());
     SetLocation(path, false, -1, -1);
     UpdateMainWindowTitle();
@@ -545,8 +645,11 @@ bool LogFileController::SaveLogFileToDatabase(int32_t logFileKey, const PString 
     if (result == kLogFileStopped)
         return ReportSaveCancelled();
     if (result != kLogFileOk) {
-        ReportFailure("Failed to save log file! Error %u.", "Failed to save log file!", result,
-                      name.ToWxString(), Parent());
+        LogError(Tr("Failed to save log file! Error %u.").GetData(), static_cast<unsigned>(result));
+        const wxString cause =
+            wxString::Format(_("The log could not be written (error %d)."), int(result));
+        NoteSaveFailure(cause, wxString::Format(_("Failed to save log file!\n\n%s"), cause),
+                        name.ToWxString());
         return false;
     }
     buffer.Seek(0, PFILE_SEEK_BEGIN);
@@ -572,10 +675,16 @@ bool LogFileController::SaveLogFileToDatabase(int32_t logFileKey, const PString 
     if (stored == kFleetDbCancelled)
         return ReportSaveCancelled();
     if (stored != kFleetDbSuccess) {
-        ReportFailure("Failed to save log file to database! Error %u.",
-                      "Failed to save log file to database!", stored, name.ToWxString(), Parent());
+        LogError(Tr("Failed to save log file to database! Error %u.").GetData(),
+                 static_cast<unsigned>(stored));
+        const wxString cause = DescribeDatabaseFailure(stored, static_cast<uint64_t>(size));
+        LogError(u"%s", PString(cause).GetData());
+        NoteSaveFailure(cause, wxString::Format(_("Failed to save log file to database!\n\n%s"),
+                                                cause),
+                        name.ToWxString());
         return false;
     }
+    m_lastSaveFailure.clear();
     LogInfo(u"%s", Tr("Log file saved.").GetData());
     SetLocation(name, true, static_cast<int32_t>(key), vehicleKey);
     UpdateMainWindowTitle();

@@ -69,9 +69,15 @@ public:
     // target; Cancel in them answers wxCANCEL.
     int AskToSaveBeforeClose(SaveTarget &target);
     // Carries that answer out once the capture has stopped: Yes saves (to the target when one
-    // was chosen), No drops the changes, then the log is emptied as New does. False when the
-    // save asked for did not happen.
+    // was chosen), No drops the changes, then the log is emptied as New does. A save that fails
+    // (the one asked for, or the autosave a No leaves to keep a new log) is named with its cause
+    // in a box offering to save elsewhere, to keep the program open or to discard the log.
+    // False when the log is still unsaved: nothing may end.
     bool CloseWithAnswer(int answer, const SaveTarget &target);
+    // The answers of that box.
+    enum FailedSaveChoice { kFailedSaveElsewhere = 0, kFailedSaveKeepOpen = 1, kFailedSaveDiscard = 2 };
+    // Why the last save failed, in a sentence; empty after a save that worked.
+    const wxString &GetLastSaveFailure() const { return m_lastSaveFailure; }
     // Saves a modified, never-saved log into the fleet database when AutoSaveNewLogFiles is on.
     void AutosaveLogFile();
     // The close that cannot be refused: with forced, any modified log is kept in the fleet
@@ -104,7 +110,15 @@ public:
 
 private:
     // Notes a save the user cancelled; false, as the save did not happen.
-    static bool ReportSaveCancelled();
+    bool ReportSaveCancelled();
+    // The failed save's box at a close, again after each failed Save Elsewhere; true when the
+    // log is saved or the user discarded it.
+    bool OfferAfterFailedSave();
+    FailedSaveChoice AskAfterFailedSave();
+    // A failed save: its cause is kept, and its box shown unless a close is to show its own.
+    void NoteSaveFailure(const wxString &cause, const wxString &box, const wxString &caption);
+    // The cause of a failed write into the fleet database: what its disk says.
+    static wxString DescribeDatabaseFailure(int32_t result, uint64_t bytes);
     void RunMainWindowCommand(int id);
     // Saves the log as a new fleet-database row named "Autosaved log file #n from ..."; the name.
     PString SaveAutosavedCopy();
@@ -139,6 +153,9 @@ private:
     int32_t m_logFileKey = -1;
     int32_t m_vehicleKey = -1;
     PageHost *m_frame = nullptr;
+    wxString m_lastSaveFailure;
+    // While a close carries out its answer, a failed save tells its cause in the close's box.
+    bool m_closeSaving = false;
 };
 
 // Dialog results of the controller's and the main window's dialogs.

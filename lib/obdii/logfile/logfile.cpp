@@ -179,6 +179,11 @@ bool LogFileGetCurrentFramePidValue(uint32_t valueIndex, ObdiiPidValue &out)
     return FacadeCall()->GetCurrentFramePidValue(valueIndex, out);
 }
 
+uint32_t LogFileGetCurrentFramePidValues(std::vector<ObdiiPidValue> &out)
+{
+    return FacadeCall()->GetCurrentFramePidValues(out);
+}
+
 bool LogFileGetCurrentFramePidValueByUniqueId(const char16_t *uniqueId, ObdiiPidValue &out)
 {
     return FacadeCall()->GetCurrentFramePidValueByUniqueId(uniqueId, out);

@@ -64,6 +64,8 @@ void LogFileSetFrameText(uint32_t frame, const PString &text);
 const PString &LogFileGetFrameText(uint32_t frame);
 uint32_t LogFileGetCurrentFramePidCount();
 bool LogFileGetCurrentFramePidValue(uint32_t valueIndex, ObdiiPidValue &out);
+// Every value of the current frame in one call, into out (its records reused); the count.
+uint32_t LogFileGetCurrentFramePidValues(std::vector<ObdiiPidValue> &out);
 bool LogFileGetCurrentFramePidValueByUniqueId(const char16_t *uniqueId, ObdiiPidValue &out);
 bool LogFileGetPidMinimumValue(const char16_t *uniqueId, ObdiiPidValue &out);
 bool LogFileGetPidMaximumValue(const char16_t *uniqueId, ObdiiPidValue &out);

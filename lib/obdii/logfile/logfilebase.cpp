@@ -578,6 +578,32 @@ bool LogFileBase::GetCurrentFramePidValue(uint32_t valueIndex, ObdiiPidValue &ou
     return m_currentFrame && m_currentFrame->GetValue(valueIndex, out);
 }
 
+uint32_t LogFileBase::GetCurrentFramePidValues(std::vector<ObdiiPidValue> &out)
+{
+    PScopedLock guard(m_lock);
+    if (!m_currentFrame)
+        return 0;
+    const uint32_t count = m_currentFrame->GetValueCount();
+    if (out.size() < count)
+        out.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const ObdiiPidValue &value = *m_currentFrame->GetValueAt(i);
+        ObdiiPidValue &copy = out[i];
+        // A record filled before mostly held the same parameter: its ids are not copied again.
+        if (copy.m_uniqueId.Compare(value.m_uniqueId.GetData()) != 0)
+            copy.m_uniqueId = value.m_uniqueId;
+        if (copy.m_dataId.Compare(value.m_dataId.GetData()) != 0)
+            copy.m_dataId = value.m_dataId;
+        copy.m_type = value.m_type;
+        copy.m_englishValue = value.m_englishValue;
+        copy.m_metricValue = value.m_metricValue;
+        copy.m_englishText = value.m_englishText;
+        copy.m_metricText = value.m_metricText;
+        copy.m_timestamp = value.m_timestamp;
+    }
+    return count;
+}
+
 bool LogFileBase::GetCurrentFramePidValueByUniqueId(const char16_t *uniqueId, ObdiiPidValue &out)
 {
     PScopedLock guard(m_lock);

@@ -118,6 +118,8 @@ public:
 
     uint32_t GetCurrentFramePidCount();
     bool GetCurrentFramePidValue(uint32_t valueIndex, ObdiiPidValue &out);
+    // Every value of the current frame into out (its records reused); the count.
+    uint32_t GetCurrentFramePidValues(std::vector<ObdiiPidValue> &out);
     bool GetCurrentFramePidValueByUniqueId(const char16_t *uniqueId, ObdiiPidValue &out);
     uint32_t GetFrameValueCount(uint32_t index);
     bool GetFramePidValue(uint32_t index, uint32_t valueIndex, ObdiiPidValue &out);

@@ -1,6 +1,8 @@
 // The current log as a document on a real main window: Save As to a file and to the fleet
 // database, Save in place, reopening each, the questions New asks, autosave, the password prompt
 // and every kind of bad input, with real .lgf files and a real fleet file in a temporary folder.
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -273,14 +275,15 @@ TEST_F(LogFileControllerTest, NewAsksToSaveAndAutosaveKeepsARecordingWithoutAski
     EXPECT_EQ(rowVehicle, vehicle);
     EXPECT_EQ(comment.ToWxString().BeforeFirst('\n'), name.ToWxString());
 
-    // A failed autosave leaves the log modified, so the question follows.
+    // A failed autosave, named with its cause, leaves the log modified, so the question follows.
     Fleet().Close();
     RecordLog(3);
     {
         ScriptedDialogs dialogs({ScriptedDialogs::Reply(wxID_OK), ScriptedDialogs::Reply(wxID_CANCEL)});
         EXPECT_FALSE(Controller().NewLogFile(true));
-        EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Failed to save log file to database!",
-                                                              "Do you want to save the current log file?"}));
+        EXPECT_EQ(dialogs.messages,
+                  (std::vector<std::string>{"Failed to save log file to database!\n\nNo fleet database is open.",
+                                            "Do you want to save the current log file?"}));
     }
     EXPECT_EQ(Settings().GetNextAutoSaveLogFileNumber(), 9u) << "the number is taken first";
     EXPECT_TRUE(Controller().IsModified());
@@ -419,4 +422,66 @@ TEST_F(LogFileControllerTest, TheSaveDialogsAnswersStandInTheDesktopsOrder)
                                                    SaveLogFileDialog::kSaveId}));
     EXPECT_TRUE(sizing::InButtonRowAtTheRight(&dialog, SaveLogFileDialog::kSaveId));
     dialog.Hide();
+}
+
+// A close whose save fails (here the autosave a No leaves to keep a new log, with no fleet
+// database open) names the cause and offers to save elsewhere, keep the program open or discard:
+// Keep Open is the default and Escape's answer and leaves the log; Save Elsewhere to a folder that
+// cannot be written fails again with its cause and asks again; Save Elsewhere to a file keeps the
+// log; only Discard drops it.
+TEST_F(LogFileControllerTest, ACloseWhoseSaveFailsNamesTheCauseAndEndsOnlyWhenSavedOrDiscarded)
+{
+    Settings().SetAutoSaveNewLogFiles(true);
+    RecordLog(6);
+    ASSERT_TRUE(Controller().NeedsSaveAs());
+    long style = 0;
+    std::vector<std::string> texts;
+    const auto box = [&](int answer) -> ScriptedDialogs::Answer {
+        return [&, answer](wxDialog *dialog) {
+            if (auto *message = dynamic_cast<wxMessageDialog *>(dialog)) {
+                style = message->GetMessageDialogStyle();
+                texts.push_back(message->GetMessage().utf8_string());
+            }
+            return answer;
+        };
+    };
+    {
+        ScriptedDialogs dialogs({box(wxID_CANCEL)});
+        EXPECT_FALSE(Controller().CloseWithAnswer(wxNO, LogFileController::SaveTarget()));
+        EXPECT_EQ(dialogs.Left(), 0u);
+    }
+    ASSERT_EQ(texts.size(), 1u) << "one box: the save's own failure box is not shown as well";
+    EXPECT_NE(texts[0].find("The log could not be saved."), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("No fleet database is open."), std::string::npos) << texts[0];
+    EXPECT_TRUE(style & wxCANCEL_DEFAULT) << "Keep Program Open is the default";
+    EXPECT_TRUE(Controller().IsModified());
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 6u);
+
+    // Elsewhere: a folder that is not there, then a real file.
+    texts.clear();
+    const std::string nowhere = Path("no-such-folder/run.lgf");
+    const std::string run = Path("kept.lgf");
+    {
+        ScriptedDialogs dialogs({box(wxID_YES), SaveDialog(SaveLogFileDialog::kSaveToFileId),
+                                 FileDialog(nowhere), box(wxID_YES),
+                                 SaveDialog(SaveLogFileDialog::kSaveToFileId), FileDialog(run)});
+        EXPECT_TRUE(Controller().CloseWithAnswer(wxNO, LogFileController::SaveTarget()));
+        EXPECT_EQ(dialogs.Left(), 0u);
+    }
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[1].find(nowhere), std::string::npos) << "the second failure's own cause: " << texts[1];
+    EXPECT_NE(texts[1].find(std::strerror(ENOENT)), std::string::npos) << texts[1];
+    EXPECT_TRUE(std::filesystem::exists(run));
+    EXPECT_FALSE(Controller().IsModified());
+
+    // Discard is the user's choice: then the log goes.
+    ASSERT_TRUE(Controller().NewLogFile(false));
+    RecordLog(4);
+    {
+        ScriptedDialogs dialogs({box(wxID_NO)});
+        EXPECT_TRUE(Controller().CloseWithAnswer(wxNO, LogFileController::SaveTarget()));
+        EXPECT_EQ(dialogs.Left(), 0u) << "asked before anything was dropped";
+    }
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
+    Settings().SetAutoSaveNewLogFiles(false);
 }

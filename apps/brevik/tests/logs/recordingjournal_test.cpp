@@ -2,6 +2,7 @@
 // read as data (a table of torn, flipped and short files); the journal of a real log on a real
 // disk gives back its frames, bookmarks, parameter information and header, owner-only; an
 // emptied log removes it; a journal that cannot be read is renamed aside, never deleted.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include "brevik/logs/journalrecovery.h"
 #include "logtestsupport.h"
 #include "obdii/logfile/logdataframe.h"
+#include "smalldisk.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -69,18 +71,21 @@ struct SampleJournal {
 struct ReadResult {
     JournalReadStatus status = kJournalReadMore;
     int records = 0;
+    bool damaged = false;
 };
 
+// Reads as the recovery does: on past damage, to the end.
 ReadResult ReadAll(const std::vector<uint8_t> &bytes)
 {
     JournalRecordReader reader(bytes.data(), bytes.size());
     ReadResult result;
     result.status = reader.ReadFileHeader();
     JournalRecord record;
-    while (result.status == kJournalReadMore) {
+    while (result.status == kJournalReadMore || result.status == kJournalReadDamaged) {
         result.status = reader.Next(record);
         if (result.status == kJournalReadMore)
             ++result.records;
+        result.damaged = result.damaged || result.status == kJournalReadDamaged;
     }
     return result;
 }
@@ -188,50 +193,68 @@ TEST(JournalRecordTest, EveryRecordKindReadsBackAsWritten)
     EXPECT_EQ(reader.Next(record), kJournalReadEnd);
 }
 
-// Each damage either ends the reading at the last whole record (a torn end is dropped) or is
-// told as damage; no damaged byte is ever read as a record.
-TEST(JournalRecordTest, TornFlippedAndShortFilesAreNeverReadAsData)
+// A damaged record is skipped and every whole record after it read; only the tail of the last
+// write, with nothing whole after it, is a torn end. No damaged byte is ever read as a record.
+TEST(JournalRecordTest, DamageIsSkippedToTheNextWholeRecordAndOnlyTheLastWriteIsTorn)
 {
     const SampleJournal sample;
     const size_t lastStart = sample.recordStarts.back();
     const size_t middleStart = sample.recordStarts[3]; // the first frame
+    const size_t secondFrame = sample.recordStarts[4];
     const size_t size = sample.bytes.size();
     const int all = int(sample.recordStarts.size());
+    // Marker (4), type (1), then the length's varint.
+    const size_t lengthAt = middleStart + 5;
     struct Case {
         const char *name;
         std::function<void(std::vector<uint8_t> &)> damage;
         JournalReadStatus status;
         int records;
+        bool damaged;
     };
     const Case cases[] = {
-        {"whole", [](std::vector<uint8_t> &) {}, kJournalReadEnd, all},
-        {"empty", [](std::vector<uint8_t> &b) { b.clear(); }, kJournalReadNotAJournal, 0},
-        {"header cut", [](std::vector<uint8_t> &b) { b.resize(7); }, kJournalReadNotAJournal, 0},
-        {"magic flipped", [](std::vector<uint8_t> &b) { b[2] ^= 0x01; }, kJournalReadNotAJournal, 0},
-        {"other version", [](std::vector<uint8_t> &b) { b[8] = 9; }, kJournalReadNotAJournal, 0},
+        {"whole", [](std::vector<uint8_t> &) {}, kJournalReadEnd, all, false},
+        {"empty", [](std::vector<uint8_t> &b) { b.clear(); }, kJournalReadNotAJournal, 0, false},
+        {"header cut", [](std::vector<uint8_t> &b) { b.resize(7); }, kJournalReadNotAJournal, 0,
+         false},
+        {"magic flipped", [](std::vector<uint8_t> &b) { b[2] ^= 0x01; }, kJournalReadNotAJournal, 0,
+         false},
+        {"other version", [](std::vector<uint8_t> &b) { b[8] = 9; }, kJournalReadNotAJournal, 0,
+         false},
         {"header only", [](std::vector<uint8_t> &b) { b.resize(kJournalFileHeaderSize); },
-         kJournalReadEnd, 0},
-        {"last cut in its length", [&](std::vector<uint8_t> &b) { b.resize(lastStart + 3); },
-         kJournalReadTorn, all - 1},
+         kJournalReadEnd, 0, false},
+        {"last cut in its marker", [&](std::vector<uint8_t> &b) { b.resize(lastStart + 3); },
+         kJournalReadTorn, all - 1, false},
         {"last cut in its payload", [&](std::vector<uint8_t> &b) { b.resize(lastStart + 20); },
-         kJournalReadTorn, all - 1},
+         kJournalReadTorn, all - 1, false},
         {"last cut before its checksum", [&](std::vector<uint8_t> &b) { b.resize(size - 1); },
-         kJournalReadTorn, all - 1},
+         kJournalReadTorn, all - 1, false},
         {"last payload byte flipped", [&](std::vector<uint8_t> &b) { b[lastStart + 20] ^= 0x10; },
-         kJournalReadTorn, all - 1},
+         kJournalReadTorn, all - 1, false},
         {"last checksum flipped", [&](std::vector<uint8_t> &b) { b[size - 2] ^= 0x80; },
-         kJournalReadTorn, all - 1},
+         kJournalReadTorn, all - 1, false},
         {"middle payload byte flipped",
-         [&](std::vector<uint8_t> &b) { b[middleStart + 30] ^= 0x04; }, kJournalReadDamaged, 3},
+         [&](std::vector<uint8_t> &b) { b[middleStart + 30] ^= 0x04; }, kJournalReadEnd, all - 1,
+         true},
         {"middle type flipped", [&](std::vector<uint8_t> &b) { b[middleStart + 4] ^= 0x01; },
-         kJournalReadDamaged, 3},
-        {"middle length huge", [&](std::vector<uint8_t> &b) { b[middleStart + 3] = 0x7F; },
-         kJournalReadDamaged, 3},
-        {"middle length one short",
-         [&](std::vector<uint8_t> &b) { b[middleStart] = uint8_t(b[middleStart] - 1); },
-         kJournalReadDamaged, 3},
+         kJournalReadEnd, all - 1, true},
+        {"middle marker flipped", [&](std::vector<uint8_t> &b) { b[middleStart + 1] ^= 0x20; },
+         kJournalReadEnd, all - 1, true},
+        // One bit makes the length run past the file's end: damage, since whole records follow.
+        {"middle length runs past the end", [&](std::vector<uint8_t> &b) { b[lengthAt] |= 0x80; },
+         kJournalReadEnd, all - 1, true},
+        {"middle length one short", [&](std::vector<uint8_t> &b) { b[lengthAt] -= 1; },
+         kJournalReadEnd, all - 1, true},
+        {"middle length zero", [&](std::vector<uint8_t> &b) { b[lengthAt] = 0; }, kJournalReadEnd,
+         all - 1, true},
+        {"two middle records overwritten",
+         [&](std::vector<uint8_t> &b) {
+             for (size_t i = middleStart + 2; i < secondFrame + 6; ++i)
+                 b[i] = uint8_t(i * 37 + 11);
+         },
+         kJournalReadEnd, all - 2, true},
         {"junk after the end", [](std::vector<uint8_t> &b) { b.push_back(0xAB); },
-         kJournalReadTorn, all},
+         kJournalReadTorn, all, false},
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
@@ -240,22 +263,84 @@ TEST(JournalRecordTest, TornFlippedAndShortFilesAreNeverReadAsData)
         const ReadResult result = ReadAll(bytes);
         EXPECT_EQ(result.status, item.status);
         EXPECT_EQ(result.records, item.records);
+        EXPECT_EQ(result.damaged, item.damaged);
     }
+}
+
+// Journals of the first format (every frame whole, no marker) are still read, up to their
+// first damage.
+TEST(JournalRecordTest, AJournalOfTheFirstFormatStillReads)
+{
+    const auto u32 = [](std::vector<uint8_t> &b, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(uint8_t(v >> (8 * i)));
+    };
+    const auto record = [&](std::vector<uint8_t> &out, uint32_t type,
+                            const std::vector<uint8_t> &payload) {
+        u32(out, uint32_t(payload.size()));
+        std::vector<uint8_t> covered;
+        u32(covered, type);
+        covered.insert(covered.end(), payload.begin(), payload.end());
+        out.insert(out.end(), covered.begin(), covered.end());
+        u32(out, JournalChecksum(covered.data(), covered.size()));
+    };
+    std::vector<uint8_t> bytes = {'B', 'R', 'V', 'K', 'J', 'R', 'N', 'L'};
+    u32(bytes, 1);
+    // The name "A" for number 0, then two frames of one value each.
+    std::vector<uint8_t> name;
+    u32(name, 0);
+    u32(name, 1);
+    name.insert(name.end(), {'A', 0});
+    u32(name, 0);
+    record(bytes, kJournalRecordPidName, name);
+    for (uint32_t index = 0; index < 2; ++index) {
+        std::vector<uint8_t> frame;
+        u32(frame, index);
+        u32(frame, 1000 + index);
+        u32(frame, 0);
+        u32(frame, 0); // flags
+        u32(frame, 0); // text
+        u32(frame, 1); // one value
+        u32(frame, 0); // its pid number
+        u32(frame, kObdiiPidValueNumber);
+        const double english = 7.5 + index, metric = 3.25;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &english, 8);
+        u32(frame, uint32_t(bits));
+        u32(frame, uint32_t(bits >> 32));
+        std::memcpy(&bits, &metric, 8);
+        u32(frame, uint32_t(bits));
+        u32(frame, uint32_t(bits >> 32));
+        u32(frame, 0);
+        u32(frame, 0);
+        u32(frame, 40 * index);
+        record(bytes, kJournalRecordFrame, frame);
+    }
+    JournalRecordReader reader(bytes.data(), bytes.size());
+    ASSERT_EQ(reader.ReadFileHeader(), kJournalReadMore);
+    JournalRecord read;
+    ASSERT_EQ(reader.Next(read), kJournalReadMore);
+    EXPECT_EQ(read.pidName.uniqueId, PString(u"A"));
+    ASSERT_EQ(reader.Next(read), kJournalReadMore);
+    ASSERT_EQ(reader.Next(read), kJournalReadMore);
+    EXPECT_EQ(read.frame.index, 1u);
+    EXPECT_TRUE(read.frame.key);
+    ASSERT_EQ(read.frame.values.size(), 1u);
+    EXPECT_EQ(read.frame.values[0].value.m_englishValue, 8.5);
+    EXPECT_EQ(read.frame.values[0].value.m_metricValue, 3.25);
+    EXPECT_EQ(read.frame.values[0].value.m_timestamp, 40u);
+    EXPECT_EQ(reader.Next(read), kJournalReadEnd);
 }
 
 // A checksum that matches over a payload that does not parse (a count beyond the payload, an
 // unknown kind) is damage, and nothing is allocated for the count.
 TEST(JournalRecordTest, ARecordWhoseFieldsDoNotFitItsPayloadIsDamage)
 {
-    const auto record = [](uint32_t type, const std::vector<uint8_t> &payload) {
+    const auto record = [](uint8_t type, const std::vector<uint8_t> &payload) {
         std::vector<uint8_t> bytes;
         JournalRecordWriter(bytes).FileHeader();
-        const uint32_t length = uint32_t(payload.size());
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(uint8_t(length >> (8 * i)));
-        std::vector<uint8_t> covered;
-        for (int i = 0; i < 4; ++i)
-            covered.push_back(uint8_t(type >> (8 * i)));
+        bytes.insert(bytes.end(), {0x7E, 0xCB, 0x52, 0x4A});
+        std::vector<uint8_t> covered = {type, uint8_t(payload.size())};
         covered.insert(covered.end(), payload.begin(), payload.end());
         bytes.insert(bytes.end(), covered.begin(), covered.end());
         const uint32_t sum = JournalChecksum(covered.data(), covered.size());
@@ -265,13 +350,16 @@ TEST(JournalRecordTest, ARecordWhoseFieldsDoNotFitItsPayloadIsDamage)
         JournalRecordWriter(bytes).FrameMark({0, 0, PString()});
         return bytes;
     };
-    // A frame claiming 0xFFFFFFFF values in a payload of a few bytes.
-    std::vector<uint8_t> frame(4 + 8 + 4 + 4, 0);
-    frame.insert(frame.end(), {0xFF, 0xFF, 0xFF, 0xFF});
+    // A frame of index 0, time 0, a key frame of 0xFFFFFFFF values in a payload of a few bytes.
+    const std::vector<uint8_t> frame = {0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF,
+                                        0xFF, 0x0F};
     // A text claiming more units than the payload holds.
-    const std::vector<uint8_t> pidName = {0, 0, 0, 0, 0x10, 0, 0, 0, 'A', 0};
-    const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> cases = {
+    const std::vector<uint8_t> pidName = {0, 0x10, 'A', 0};
+    // A change at a position past the frame's values.
+    const std::vector<uint8_t> position = {0, 0, 0, 1, 1, 5, 0x04, 0, 0};
+    const std::vector<std::pair<uint8_t, std::vector<uint8_t>>> cases = {
         {kJournalRecordFrame, frame},
+        {kJournalRecordFrame, position},
         {kJournalRecordPidName, pidName},
         {99, {1, 2, 3}},
         {kJournalRecordFrameMark, {0, 0, 0, 0}},
@@ -279,8 +367,8 @@ TEST(JournalRecordTest, ARecordWhoseFieldsDoNotFitItsPayloadIsDamage)
     for (const auto &item : cases) {
         SCOPED_TRACE(item.first);
         const ReadResult result = ReadAll(record(item.first, item.second));
-        EXPECT_EQ(result.status, kJournalReadDamaged);
-        EXPECT_EQ(result.records, 0);
+        EXPECT_TRUE(result.damaged);
+        EXPECT_EQ(result.records, 1) << "the record after it";
     }
 }
 
@@ -481,4 +569,77 @@ TEST_F(RecordingJournalTest, FramesADataImportWritesAreJournalled)
     ObdiiPidValue value;
     ASSERT_TRUE(CurrentLogFile::GetFramePidValue(5, PString(u"SAE.VSS"), value));
     EXPECT_EQ(value.m_metricValue, 55.0);
+}
+
+// A disk that fills while the recording goes on: the journal is refused, says so once, keeps
+// trying at every pass, and once space returns holds every frame again, those refused included.
+TEST_F(RecordingJournalTest, AFullDiskIsToldAndOnceSpaceReturnsTheJournalHoldsEveryFrame)
+{
+    SmallDisk disk(folder.File("disk"), 256 * 1024);
+    std::mutex lock;
+    std::vector<JournalState> told;
+    journal.SetStateListener([&](const JournalState &state) {
+        std::lock_guard<std::mutex> guard(lock);
+        told.push_back(state);
+    });
+    // The listener's state goes before the test does, whatever fails.
+    struct Unlisten {
+        RecordingJournal &journal;
+        ~Unlisten()
+        {
+            journal.Stop();
+            journal.SetStateListener({});
+        }
+    } unlisten{journal};
+    const auto count = [&](JournalProtection protection) {
+        std::lock_guard<std::mutex> guard(lock);
+        return std::count_if(told.begin(), told.end(), [&](const JournalState &state) {
+            return state.protection == protection;
+        });
+    };
+    ASSERT_TRUE(journal.Start(disk.Folder(), [this] { return recording; }));
+    RecordFrames(0, 50);
+    journal.Flush();
+    ASSERT_EQ(journal.GetWrittenFrameCount(), 50u);
+    // (A size limit leaves the disk's free space as it is.)
+    if (disk.IsTmpfs()) {
+        EXPECT_EQ(count(kJournalLowSpace), 1) << "a small disk is a word before it fills";
+    }
+    EXPECT_EQ(count(kJournalNotProtected), 0);
+
+    disk.Fill(1024);
+    for (uint32_t from = 50; from < 1050; from += 100) {
+        RecordFrames(from, 100);
+        journal.Flush();
+    }
+    EXPECT_EQ(journal.GetState().protection, kJournalNotProtected);
+    EXPECT_TRUE(journal.GetState().error == ENOSPC || journal.GetState().error == EFBIG)
+        << journal.GetState().error;
+    EXPECT_EQ(journal.GetState().path, journal.GetPath());
+    EXPECT_LT(journal.GetWrittenFrameCount(), 1050u);
+    EXPECT_EQ(count(kJournalNotProtected), 1) << "told once, not at every refused pass";
+
+    disk.Free();
+    RecordFrames(1050, 50);
+    journal.Flush();
+    EXPECT_NE(journal.GetState().protection, kJournalNotProtected);
+    EXPECT_EQ(journal.GetWrittenFrameCount(), 1100u);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ASSERT_FALSE(told.empty());
+        EXPECT_NE(told.back().protection, kJournalNotProtected) << "told it is protected again";
+    }
+    journal.Stop();
+
+    uint32_t frames = 0;
+    EXPECT_EQ(JournalRecovery::ReadIntoLog(journal.GetPath(), frames), kJournalReadEnd);
+    ASSERT_EQ(frames, 1100u);
+    for (uint32_t i = 0; i < frames; ++i) {
+        ObdiiPidValue value;
+        ASSERT_TRUE(CurrentLogFile::GetFramePidValue(i, PString(u"SAE.RPM"), value)) << i;
+        ASSERT_EQ(value.m_metricValue, 800.0 + i) << i;
+        ASSERT_TRUE(CurrentLogFile::GetFramePidValue(i, PString(u"SAE.ECT"), value)) << i;
+        ASSERT_EQ(value.m_metricValue, 90.0) << i;
+        ASSERT_EQ(CurrentLogFile::GetFrameTimestamp(i), 1700000000000u + 50 * i) << i;
+    }
 }

@@ -3,7 +3,8 @@
 // and after 60 s of recording, and the program started again with the same home recovers the
 // recording into the fleet database and names it in a box with its frame count, which is the
 // recorded count less at most a second's frames. A torn journal tail is dropped; a journal that
-// cannot be read is set aside and named; a close removes the journal.
+// cannot be read is set aside and named; one damaged part-way gives back every whole frame; a
+// close removes the journal.
 #include <cctype>
 #include <csignal>
 #include <cstdio>
@@ -349,9 +350,9 @@ TEST_F(JournalRoadTest, ARecordingIsJournalledAndACloseRemovesTheJournal)
     EXPECT_TRUE(FilesEndingIn(DataFolder(), ".journal").empty());
 }
 
-// A journal damaged part-way gives back every frame before the damage, and is itself kept aside
-// and named, not deleted.
-TEST_F(JournalRoadTest, AJournalDamagedPartWayGivesBackTheFramesBeforeTheDamageAndIsKept)
+// A journal damaged part-way gives back every whole frame before and after the damage, and is
+// itself kept aside and named, not deleted.
+TEST_F(JournalRoadTest, AJournalDamagedPartWayGivesBackEveryWholeFrameAndIsKept)
 {
     std::vector<uint8_t> bytes;
     JournalRecordWriter writer(bytes);
@@ -380,7 +381,7 @@ TEST_F(JournalRoadTest, AJournalDamagedPartWayGivesBackTheFramesBeforeTheDamageA
     StartProgram();
     RecoveredBox box;
     ASSERT_TRUE(FindRecoveredBox(box));
-    EXPECT_EQ(box.frames, 12u);
+    EXPECT_EQ(box.frames, 19u) << "all but the damaged one";
     bool named = false;
     for (const std::string &text : dialogs.messages)
         named = named || (text.find("damaged") != std::string::npos &&
@@ -393,4 +394,6 @@ TEST_F(JournalRoadTest, AJournalDamagedPartWayGivesBackTheFramesBeforeTheDamageA
     ObdiiPidValue value;
     ASSERT_TRUE(CurrentLogFile::GetFramePidValue(11, PString(u"SAE.RPM"), value));
     EXPECT_EQ(value.m_metricValue, 811.0);
+    ASSERT_TRUE(CurrentLogFile::GetFramePidValue(12, PString(u"SAE.RPM"), value));
+    EXPECT_EQ(value.m_metricValue, 813.0) << "the frame after the damaged one";
 }
