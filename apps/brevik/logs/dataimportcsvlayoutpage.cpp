@@ -12,6 +12,7 @@
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/wrapsizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -84,7 +85,9 @@ DataImportCsvLayoutPage::DataImportCsvLayoutPage(DataImportWizard *wizard)
 void DataImportCsvLayoutPage::CreateControls()
 {
     auto *top = new wxBoxSizer(wxVERTICAL);
-    auto *header = new wxBoxSizer(wxHORIZONTAL);
+    // The start time and the template buttons stand side by side where the page is wide enough,
+    // the buttons below the start time where it is not (an 800x600 screen), never cut.
+    auto *header = new wxWrapSizer(wxHORIZONTAL, wxREMOVE_LEADING_SPACES);
 
     auto *startBox = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Log File Start Time"));
     wxWindow *startParent = startBox->GetStaticBox();
