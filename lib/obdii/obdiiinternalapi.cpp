@@ -732,20 +732,7 @@ PString ObdiiInternalAPI::GetRawMessageHeaderExample()
     ObdiiInterface *interface = m_instance.GetInterface();
     if (!interface)
         return PString();
-    switch (ObdiiProtocol::GetFormat(interface->GetActiveProtocol())) {
-    case ObdiiProtocol::kFormatCan11Bit:
-    case ObdiiProtocol::kFormatGmSwCan:
-        return PString(u"00 00 07 DF");
-    case ObdiiProtocol::kFormatCan29Bit:
-    case ObdiiProtocol::kFormatCan29BitOther:
-        return PString(u"18 DB 33 F1");
-    case ObdiiProtocol::kFormatJ1850Pwm:
-        return PString(u"61 6A F1");
-    case ObdiiProtocol::kFormatIso14230:
-        return PString(u"C2 33 F1");
-    default:
-        return PString(u"68 6A F1");
-    }
+    return PString(::GetRawMessageHeaderExample(interface->GetActiveProtocol()));
 }
 
 ObdiiStatus ObdiiInternalAPI::SendObdiiMessageJ1979(uint8_t mode, uint8_t pid)

@@ -1,5 +1,6 @@
 // The simulated adapter as a program: serves a pseudo-terminal (or a loopback TCP port) until it
 // is interrupted, for trying drivers and terminal programs by hand.
+#include "support/drivemodel.h"
 #include "support/elmsim.h"
 #include "support/elmsimsettings.h"
 
@@ -15,9 +16,42 @@
 
 namespace {
 
-void Usage()
+// The moving car's figures, from the model itself, so that the text never strays from the car
+// the dyno and drag-strip figures come from.
+void DescribeCar(FILE *out)
 {
-    fprintf(stderr,
+    const testsupport::DriveCar car;
+    double peakTorque = 0, torqueRpm = 0, peakPower = 0, powerRpm = 0;
+    for (double rpm = car.idleRpm; rpm <= car.limiterRpm; rpm += 50) {
+        const double torque = car.MaxTorqueNm(rpm);
+        const double power = torque * rpm * 2 * 3.14159265358979 / 60 / 1000;
+        if (torque > peakTorque) {
+            peakTorque = torque;
+            torqueRpm = rpm;
+        }
+        if (power > peakPower) {
+            peakPower = power;
+            powerRpm = rpm;
+        }
+    }
+    fprintf(out,
+            "The moving car (--drive): a %.1f-litre petrol engine, %.0f kg with the driver,\n"
+            "  %.0f/%.0f R%.0f tyres (%.3f m across), five gears %.2f %.2f %.2f %.2f %.2f, final\n"
+            "  drive %.2f; idle %.0f rpm, limiter %.0f rpm; at full load %.0f Nm at %.0f rpm and\n"
+            "  %.0f kW at %.0f rpm at the engine, %.0f%% of it through the driveline; drag area\n"
+            "  (Cd x A) %.2f m2, rolling resistance %.3f; %.0f C outside, %.0f kPa. The pull is\n"
+            "  in gear %d (overall ratio %.2f).\n",
+            car.displacementLitres, car.massKg, car.tyreWidthMm, car.tyreAspectPct, car.rimInches,
+            car.TyreDiameterM(), car.gearRatios[0], car.gearRatios[1], car.gearRatios[2],
+            car.gearRatios[3], car.gearRatios[4], car.finalDrive, car.idleRpm, car.limiterRpm,
+            peakTorque, torqueRpm, peakPower, powerRpm, car.drivelineEfficiency * 100,
+            car.dragArea, car.rollingResistance, car.ambientC, car.baroKpa, car.pullGear,
+            car.gearRatios[car.pullGear - 1] * car.finalDrive);
+}
+
+void Usage(FILE *out = stderr)
+{
+    fprintf(out,
             "usage: elmsim [--tcp] [--identity elm10|elm15|elm21|obdlink|obdkey|core]\n"
             "              [--protocol N] [--latency MS] [--volts V] [--line-time]\n"
             "              [--no-baud-check] [--clone] [--no-headers] [--refuse CMD,...]\n"
@@ -46,7 +80,9 @@ void Usage()
             "  --no-headers   ATH1 is answered OK but headers stay off\n"
             "  --protocol N   vehicle bus by adapter protocol number (0 = no vehicle), default 6\n"
             "  --use-in-brevik  makes this adapter the program's vehicle interface in your\n"
-            "                 settings (start the program after this, and close it first)\n");
+            "                 settings (start the program after this, and close it first)\n"
+            "  --help         this text\n");
+    DescribeCar(out);
 }
 
 // "a,b,c" as its parts; empty parts are left out.
@@ -149,6 +185,9 @@ int main(int argc, char **argv)
             quirks.breakBeforeReply = true;
             quirks.extraByte = true;
             quirks.noStFilters = true;
+        } else if (option == "--help") {
+            Usage(stdout);
+            return 0;
         } else if (option == "--use-in-brevik") {
             useInProgram = true;
         } else if (option == "--no-headers") {

@@ -404,6 +404,10 @@ int ObdiiCallbackConnectionStatus(uint32_t mask, uint32_t state)
     // it moves exactly when an attempt starts, however long the one before it took.
     ++reconnect.attempts;
     reconnect.lastAttempt = std::chrono::steady_clock::now();
+    // The console names each attempt as the box counts it, so the two never tell apart.
+    LogInfo(u"%s", PString::Format(Translate(u"Reconnection attempt %u...").c_str(),
+                                   reconnect.attempts)
+                       .c_str());
     if (reconnect.display) {
         text += u"\n";
         text += PString::Format(Translate(u"Attempt %u").c_str(), reconnect.attempts);

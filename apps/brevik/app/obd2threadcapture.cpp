@@ -44,6 +44,12 @@ const char16_t *StartLine(ObdiiCaptureMode mode)
     }
 }
 
+// The terminal is no logging to the user: its end is named as its start is.
+const char16_t *StopLine(ObdiiCaptureMode mode)
+{
+    return mode == kObdiiCaptureTerminal ? u"OBD-II terminal stopped." : u"OBD-II logging stopped.";
+}
+
 // The core's answer when no worker (and so no core facade) runs.
 
 void LogCoreFailure(const char16_t *format, ObdiiStatus status)
@@ -139,7 +145,7 @@ void Obd2Thread::StopLogCapture(ObdiiInternalAPI *api)
     if (status != 0)
         LogCoreFailure(u"Failed to stop OBD-II logging! Error %u: %s", status);
     else
-        LogInfo(u"%s", Translate(u"OBD-II logging stopped.").c_str());
+        LogInfo(u"%s", Translate(StopLine(stopped)).c_str());
     // A frame the stop cut short is stored now, so the log shows every frame a save writes.
     if (stopped == kObdiiCaptureRecording || stopped == kObdiiCaptureDataImport)
         LogFileFinishOpenFrame();

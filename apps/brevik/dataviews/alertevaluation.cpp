@@ -1,6 +1,8 @@
 #include "brevik/dataviews/alertevaluation.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "base/text/pstringconv.h"
 #include "obdii/pids/obdiipidvalue.h"
@@ -35,6 +37,37 @@ bool TextRuleHolds(int32_t op, const PString &text, const PString &wanted)
     return false;
 }
 
+bool HasText(const PString &text)
+{
+    for (const char16_t *c = text.GetData(); c && *c; ++c) {
+        if (*c != u' ' && *c != u'\t')
+            return true;
+    }
+    return false;
+}
+
+// The whole text is one finite number in the C form, blanks around it allowed.
+bool IsWholeNumber(const PString &text)
+{
+    std::string narrow;
+    for (const char16_t *c = text.GetData(); c && *c; ++c) {
+        if (*c > 0x7f)
+            return false;
+        narrow.push_back(static_cast<char>(*c));
+    }
+    const size_t first = narrow.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    const size_t last = narrow.find_last_not_of(" \t");
+    const char *begin = narrow.data() + first;
+    const char *end = narrow.data() + last + 1;
+    if (*begin == '+')
+        ++begin;
+    double number = 0;
+    const auto [stop, error] = std::from_chars(begin, end, number);
+    return error == std::errc() && stop == end && std::isfinite(number);
+}
+
 AlertStatus FromRule(bool holds)
 {
     return holds ? kAlertTrue : kAlertFalse;
@@ -55,6 +88,15 @@ AlertStatus EvaluateConditionStatus(const ConditionSettings &condition, const Ob
     if (!std::isfinite(v) || !std::isfinite(t))
         return kAlertFalse;
     return FromRule(NumberRuleHolds(condition.op, v, t));
+}
+
+bool IsConditionComplete(const ConditionSettings &condition)
+{
+    if (condition.pid.IsEmpty() || condition.op < 0 || condition.op >= kAlertOperatorCount)
+        return false;
+    if (condition.op == kAlertEqual || condition.op == kAlertNotEqual)
+        return HasText(condition.value);
+    return IsWholeNumber(condition.value);
 }
 
 void AlertStatusCombiner::Add(AlertStatus condition)

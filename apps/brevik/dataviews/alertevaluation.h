@@ -23,6 +23,11 @@ enum AlertStatus : int32_t
 // text ignoring case for "equal" and "not equal"; the other operators are never true of a text.
 AlertStatus EvaluateConditionStatus(const ConditionSettings &condition, const ObdiiPidValue *value);
 
+// A condition is a rule only when it is whole: a parameter, one of the six operators and a value,
+// which for the ordering operators (>, <, >=, <=) is a number written whole ('.' as the decimal
+// point). A condition that is not whole judges nothing: it has no data.
+bool IsConditionComplete(const ConditionSettings &condition);
+
 // Combines conditions in tree order: feed each status, then ask the alert's.
 class AlertStatusCombiner
 {

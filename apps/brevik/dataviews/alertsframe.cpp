@@ -257,7 +257,7 @@ AlertStatus AlertsFrame::EvaluateAlert(const wxTreeItemId &alert)
 AlertStatus AlertsFrame::EvaluateCondition(const wxTreeItemId &condition)
 {
     const AlertsTreeItemData *record = GetRecord(condition);
-    if (!record)
+    if (!record || !IsConditionComplete(record->condition))
         return kAlertNoData;
     ObdiiPidValue value;
     const bool found =
@@ -403,7 +403,10 @@ void AlertsFrame::ShowItemProperties(const wxTreeItemId &item)
             choices.Add(wxGetTranslation(kOperatorChoices[code]), code);
         wxPGProperty *op = m_grid->Append(
             new wxEnumProperty(_("Condition Operator"), kConditionOperator, choices));
-        op->SetChoiceSelection(condition.op >= 0 && condition.op < kAlertOperatorCount ? condition.op : 0);
+        if (condition.op >= 0 && condition.op < kAlertOperatorCount)
+            op->SetChoiceSelection(condition.op);
+        else
+            op->SetValueToUnspecified(); // a new condition's operator is still to be chosen
         m_grid->Append(new wxStringProperty(_("Condition Value"), kConditionValue,
                                             ToWx(condition.value)));
     }
@@ -432,17 +435,25 @@ void AlertsFrame::ApplyItemProperties(const wxTreeItemId &item)
             }
         }
     } else if (record && IsConditionItem(item) && m_grid->GetProperty(kConditionPid)) {
-        ConditionSettings &condition = record->condition;
-        condition.pid = PString(m_grid->GetPropertyValueAsString(kConditionPid));
-        condition.metric = m_grid->GetPropertyValueAsBool(kMetricValue);
-        condition.op = m_grid->GetProperty(kConditionOperator)->GetChoiceSelection();
-        if (condition.op < 0 || condition.op >= kAlertOperatorCount)
-            condition.op = kAlertEqual;
-        condition.value = PString(m_grid->GetPropertyValueAsString(kConditionValue));
+        record->condition = ReadConditionDraft();
     }
     if (item == m_shownItem)
         m_conditionDraft = false;
     EvaluateAlerts();
+}
+
+// The condition as the grid shows it; an operator not chosen yet stays out of the six.
+ConditionSettings AlertsFrame::ReadConditionDraft() const
+{
+    ConditionSettings condition;
+    condition.pid = PString(m_grid->GetPropertyValueAsString(kConditionPid));
+    condition.metric = m_grid->GetPropertyValueAsBool(kMetricValue);
+    wxPGProperty *op = m_grid->GetProperty(kConditionOperator);
+    condition.op = op && !op->IsValueUnspecified() ? op->GetChoiceSelection() : -1;
+    if (condition.op < 0 || condition.op >= kAlertOperatorCount)
+        condition.op = -1;
+    condition.value = PString(m_grid->GetPropertyValueAsString(kConditionValue));
+    return condition;
 }
 
 void AlertsFrame::CommitConditionDraft()
@@ -505,10 +516,15 @@ wxColour AlertsFrame::GetStatusColour(int status)
 
 wxString AlertsFrame::BuildConditionLabel(const ConditionSettings &condition) const
 {
+    // The parts still missing show as "?", so a rule that is not whole never reads as one.
+    const bool chosen = condition.op >= 0 && condition.op < kAlertOperatorCount;
     wxString label = _("Condition:");
-    label << wxS(" ") << ToWx(condition.pid) << wxS(" ");
+    label << wxS(" ") << (condition.pid.IsEmpty() ? wxS("?") : ToWx(condition.pid)) << wxS(" ");
     label << (condition.metric ? _("(Metric)") : _("(English)"));
-    label << ToWx(PString(AlertOperatorSymbol(condition.op))) << ToWx(condition.value);
+    label << (chosen ? ToWx(PString(AlertOperatorSymbol(condition.op))) : wxString(wxS(" ? ")));
+    label << (condition.value.IsEmpty() ? wxS("?") : ToWx(condition.value));
+    if (!IsConditionComplete(condition))
+        label << wxS(" ") << _("(incomplete)");
     return label;
 }
 
@@ -563,7 +579,12 @@ void AlertsFrame::OnAddCondition(wxCommandEvent &)
         target = m_tree->GetItemParent(target);
     if (!target.IsOk())
         return;
-    AppendAndSelect(target, _("Condition"), new AlertsTreeItemData);
+    // A new condition is no rule yet: its parameter, operator and value are the user's to give.
+    auto *record = new AlertsTreeItemData;
+    record->condition.pid.Empty();
+    record->condition.op = -1;
+    record->condition.value.Empty();
+    AppendAndSelect(target, _("Condition"), record);
     EvaluateAlerts();
     ShowItemProperties(GetSelectedItem());
     MarkConfigurationModified();
@@ -622,10 +643,17 @@ void AlertsFrame::OnTreeSelectionChanged(wxTreeEvent &event)
 void AlertsFrame::OnPropertyChanged(wxPropertyGridEvent &event)
 {
     MarkConfigurationModified();
-    // The operator or parameter of a condition is one step of its rule; the value ends it.
-    if (IsConditionItem(m_shownItem) && event.GetPropertyName() != kConditionValue) {
-        m_conditionDraft = true;
+    if (!IsConditionItem(m_shownItem)) {
+        ApplyItemProperties(m_shownItem);
         return;
     }
-    ApplyItemProperties(m_shownItem);
+    // Each edit of a condition is one step of its rule, in whatever order they come. A condition
+    // that is no rule yet becomes one as soon as its parameter, operator and value are whole; a
+    // live rule keeps judging as it was until its row is left, so no half-changed rule (the new
+    // value on the old parameter) ever judges a frame.
+    m_conditionDraft = true;
+    const AlertsTreeItemData *record = GetRecord(m_shownItem);
+    if (record && !IsConditionComplete(record->condition) &&
+        IsConditionComplete(ReadConditionDraft()))
+        ApplyItemProperties(m_shownItem);
 }

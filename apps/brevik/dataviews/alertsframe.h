@@ -75,11 +75,13 @@ public:
 
     void ShowItemProperties(const wxTreeItemId &item);
     void ApplyItemProperties(const wxTreeItemId &item);
-    // A condition's fields edited on the grid make its rule only once the edit is complete: its
-    // value committed, its row left or the alerts written. Until then the rule before stands,
-    // so a half-made rule never fires nor writes a bookmark.
+    // A condition's fields edited on the grid make its rule only once the edit is complete: a
+    // new condition's parameter, operator and value all given, or the row of a live rule left,
+    // or the alerts written. Until then the rule before stands (a new condition judges
+    // nothing), so a half-made rule never fires nor writes a bookmark.
     bool HasConditionDraft() const { return m_conditionDraft; }
     void CommitConditionDraft();
+    ConditionSettings ReadConditionDraft() const;
     void UpdateItemDisplay(const wxTreeItemId &item, AlertStatus status);
     static wxColour GetStatusColour(int status);
     wxImageList *MakeStatusMarks();

@@ -18,6 +18,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
 #include "brevik/pages/diagnosticspageservices.h"
+#include "obdii/messages/obdiiprotocol.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(ObdiiTerminalFrame, TorvaneChildFrame);
 
@@ -177,9 +178,9 @@ wxWindow *ObdiiTerminalFrame::CreateCustomPage(wxWindow *book)
     panel->SetSizer(row);
     auto *column = new wxBoxSizer(wxVERTICAL);
     row->Add(column, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    const wxString hint = T("Enter message data bytes in hex, with a space separating each byte:") +
-                          wxS("\n") + T("Example: ") + wxS("\"68 6A F1 01 00\"");
-    column->Add(new wxStaticText(panel, wxID_STATIC, hint), 0, wxALL, 5);
+    m_customHint = new wxStaticText(panel, wxID_STATIC, wxString());
+    column->Add(m_customHint, 0, wxALL, 5);
+    ShowCustomExample();
     auto *line = new wxBoxSizer(wxHORIZONTAL);
     column->Add(line, 0, wxEXPAND | wxALL, 5);
     m_custom = new wxTextCtrl(panel, kCustomTextId, wxString(), wxDefaultPosition,
@@ -188,6 +189,26 @@ wxWindow *ObdiiTerminalFrame::CreateCustomPage(wxWindow *book)
     line->Add(new wxButton(panel, kSendCustomId, T("Send")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
               5);
     return panel;
+}
+
+// The example is the engine's "01 00" behind the header of the connected bus (J1850 VPW's
+// before any connection).
+void ObdiiTerminalFrame::ShowCustomExample()
+{
+    const wxString example = PString(GetRawMessageHeaderExample(GetConnectedProtocolCode())).ToWxString() +
+                             wxS(" 01 00");
+    const wxString hint = T("Enter message data bytes in hex, with a space separating each byte:") +
+                          wxS("\n") + T("Example: ") + wxS("\"") + example + wxS("\"");
+    if (m_customHint->GetLabel() == hint)
+        return;
+    m_customHint->SetLabel(hint);
+    if (wxWindow *panel = m_customHint->GetParent())
+        panel->Layout();
+}
+
+void ObdiiTerminalFrame::OnObdiiConnected()
+{
+    ShowCustomExample();
 }
 
 wxWindow *ObdiiTerminalFrame::CreateBitmaskPage(wxWindow *book)

@@ -11,7 +11,7 @@
 class wxCheckBox;
 class wxChoice;
 class wxTextCtrl;
-class wxTextCtrl;
+class wxStaticText;
 
 class ObdiiTerminalFrame : public TorvaneChildFrame
 {
@@ -39,6 +39,9 @@ public:
                                    wxString &error);
 
     wxTextCtrl *GetLog() const { return m_log; }
+    wxStaticText *GetCustomHint() const { return m_customHint; }
+    // The custom message's example follows the bus the connection found.
+    void OnObdiiConnected() override;
 
 private:
     void CreateControls();
@@ -48,6 +51,7 @@ private:
     void AddLogLine(const wxString &line, const wxColour &colour);
     static wxString FormatBytes(const wxString &prefix, const uint8_t *bytes, size_t count);
     void UpdateByteChoice();
+    void ShowCustomExample();
     wxTextCtrl *GetSelectedByteField() const;
     void UpdateBitCheckBoxes();
     uint32_t CountBitmaskBytes() const;
@@ -69,6 +73,7 @@ private:
     wxChoice *m_mode = nullptr;
     wxChoice *m_pid = nullptr;
     wxTextCtrl *m_custom = nullptr;
+    wxStaticText *m_customHint = nullptr;
     wxChoice *m_byteChoice = nullptr;
     wxCheckBox *m_bits[8] = {};  // "Bit7" first
     wxCheckBox *m_byteEnable[8] = {};

@@ -146,6 +146,8 @@ wxString OxygenSensorsFrame::PositionName(uint32_t layout, int position)
 wxString OxygenSensorsFrame::FuelSystemText(uint32_t status)
 {
     switch (status) {
+    case 0:
+        return T("Not present"); // as the freeze frame names a fuel system the car has not
     case 1:
         return T("Open Loop");
     case 2:
@@ -365,8 +367,10 @@ void OxygenSensorsFrame::ShowSensorLocations()
                                                   "answered no data)"))
                                : wxString());
     }
-    m_fuelTexts[0]->SetLabel(FuelSystemText(m_locations.fuelSystem1Status));
-    m_fuelTexts[1]->SetLabel(FuelSystemText(m_locations.fuelSystem2Status));
+    // After a failed read the empty record says nothing about the fuel systems either.
+    const uint32_t unknown = kObdiiFuelSystemUnknown;
+    m_fuelTexts[0]->SetLabel(FuelSystemText(m_readStatus != 0 ? unknown : m_locations.fuelSystem1Status));
+    m_fuelTexts[1]->SetLabel(FuelSystemText(m_readStatus != 0 ? unknown : m_locations.fuelSystem2Status));
     m_panel->Layout();
 }
 

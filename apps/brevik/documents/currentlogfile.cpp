@@ -210,7 +210,7 @@ void CurrentLogFile::AddFramePidValue(const ObdiiPidValue &value, bool recorded)
 {
     if (recorded)
         SetModified(true);
-    LogFileAddPidValueToFrame(value);
+    LogFileAddPidValueToFrame(value, recorded);
 }
 
 void CurrentLogFile::EndFrame()

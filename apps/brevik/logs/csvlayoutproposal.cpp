@@ -50,6 +50,30 @@ int32_t ExportFrameColumn(const PString &cell)
     return -1;
 }
 
+// "YYYY-MM-DD", as the export names the day of its times of day; false for anything else.
+bool ParseIsoDate(const PString &cell, int &year, int &month, int &day)
+{
+    const char16_t *text = cell.GetData();
+    if (!text || cell.GetLength() != 10 || text[4] != u'-' || text[7] != u'-')
+        return false;
+    auto number = [text](int from, int count, int &out) {
+        out = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (text[i] < u'0' || text[i] > u'9')
+                return false;
+            out = out * 10 + (text[i] - u'0');
+        }
+        return true;
+    };
+    if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day))
+        return false;
+    static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1970 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1])
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return !(month == 2 && day == 29 && !leap);
+}
+
 bool IsTimestampText(const PString &cell)
 {
     return SameAsText(cell, kExportTimestampText);
@@ -161,8 +185,9 @@ bool ProposeExport(const CsvTextRows &rows, const std::vector<CsvKnownParameter>
             if (cell.IsEmpty())
                 continue;
             ++filled;
-            if (ExportFrameColumn(cell) >= 0)
-                frameName = true;
+            int year = 0, month = 0, day = 0;
+            if (ExportFrameColumn(cell) >= 0 || ParseIsoDate(cell, year, month, day))
+                frameName = true; // a frame column's name, or the day of the times of day
             else if (IsTimestampText(cell))
                 ++timestamps;
             else if (FindById(known, cell) || LooksLikeId(cell))
@@ -193,20 +218,39 @@ bool ProposeExport(const CsvTextRows &rows, const std::vector<CsvKnownParameter>
     const int32_t rank[kExportFrameColumnKindCount] = {-1, 2, 1, 0};
     const uint32_t kinds[kExportFrameColumnKindCount] = {CsvColumnSkip, CsvColumnTimeOfDay,
                                                          CsvColumnFrameTime, CsvColumnFrameDelta};
+    // A frame column names itself in every special row but the time of day's units row, which
+    // names the day.
+    auto frameKindOf = [&](uint32_t c) {
+        for (size_t r : special) {
+            const int32_t kind = ExportFrameColumn(Cell(*rows[r], c));
+            if (kind >= 0)
+                return kind;
+        }
+        return int32_t(-1);
+    };
+    int32_t bestKind = -1;
     for (uint32_t c = 0; c < columns; ++c) {
-        const int32_t frameKind = ExportFrameColumn(Cell(*rows[special[0]], c));
+        const int32_t frameKind = frameKindOf(c);
         layout[c] = CsvColumnInfo{};
         if (frameKind >= 0 && rank[frameKind] > best) {
             best = rank[frameKind];
             bestColumn = c;
+            bestKind = frameKind;
         }
     }
     if (best >= 0) {
-        const int32_t frameKind = ExportFrameColumn(Cell(*rows[special[0]], bestColumn));
-        layout[bestColumn].kind = kinds[frameKind];
+        layout[bestColumn].kind = kinds[bestKind];
         ++proposal.proposedColumns;
-        if (layout[bestColumn].kind == CsvColumnTimeOfDay)
+        if (layout[bestColumn].kind == CsvColumnTimeOfDay) {
             ProposeExportStart(rows, special[0], firstFrame, bestColumn, options, proposal);
+            for (size_t r : special) {
+                if (ParseIsoDate(Cell(*rows[r], bestColumn), proposal.year, proposal.month,
+                                 proposal.day)) {
+                    proposal.hasDate = true;
+                    break;
+                }
+            }
+        }
     }
 
     // Parameter columns: the "PID" row's id in each; runs of the same id are one parameter's

@@ -46,6 +46,12 @@ struct CsvLayoutProposal {
     bool hasStart = false;
     uint64_t startMsOfDay = 0;
     int32_t startDayOffset = 0;
+    // The day of the first frame, where the export names it (the time of day's cell in its
+    // units row, "YYYY-MM-DD").
+    bool hasDate = false;
+    int year = 0;
+    int month = 0; // 1 to 12
+    int day = 0;
 };
 
 // The parameters of the open configuration.

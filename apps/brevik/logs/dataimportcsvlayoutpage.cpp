@@ -12,6 +12,7 @@
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/wrapsizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -84,7 +85,9 @@ DataImportCsvLayoutPage::DataImportCsvLayoutPage(DataImportWizard *wizard)
 void DataImportCsvLayoutPage::CreateControls()
 {
     auto *top = new wxBoxSizer(wxVERTICAL);
-    auto *header = new wxBoxSizer(wxHORIZONTAL);
+    // The start time and the template buttons stand side by side where the page is wide enough,
+    // the buttons below the start time where it is not (an 800x600 screen), never cut.
+    auto *header = new wxWrapSizer(wxHORIZONTAL, wxREMOVE_LEADING_SPACES);
 
     auto *startBox = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Log File Start Time"));
     wxWindow *startParent = startBox->GetStaticBox();
@@ -110,7 +113,11 @@ void DataImportCsvLayoutPage::CreateControls()
     m_proposedTime = m_time->GetValue();
     m_proposedDate = m_date->GetValue();
     startBox->Add(m_amPm, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    header->Add(startBox, 0, wxEXPAND | wxALL, 5);
+    auto *startColumn = new wxBoxSizer(wxVERTICAL);
+    startColumn->Add(startBox, 0, wxEXPAND);
+    m_dateSource = new wxStaticText(this, kLabelId, _("Day: today's; the file names none. Check it."));
+    startColumn->Add(m_dateSource, 0, wxLEFT | wxRIGHT | wxTOP, 5);
+    header->Add(startColumn, 0, wxEXPAND | wxALL, 5);
 
     auto *templateBox = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Template"));
     wxWindow *templateParent = templateBox->GetStaticBox();
@@ -196,16 +203,29 @@ void DataImportCsvLayoutPage::ProposeLayout()
 
 void DataImportCsvLayoutPage::ProposeStartTime(const CsvLayoutProposal &proposal)
 {
-    // The file tells the time of day; the day is the file's own (an export is written on the
-    // day it was recorded, or after), the day before where the recording began before midnight.
+    // The file tells the time of day, and the day of its first frame where the export names
+    // it; else the day is only a guess, the file's last change (an export is written on the day
+    // it was recorded, or after), and the page says so. The day before where the recording
+    // began before midnight.
     wxDateTime day = wxDateTime::Today();
+    wxString source = _("Day: today's; the file names none. Check it.");
+    wxDateTime named;
+    if (proposal.hasDate)
+        named.Set(wxDateTime::wxDateTime_t(proposal.day), wxDateTime::Month(proposal.month - 1),
+                  proposal.year);
     const wxFileName file(m_wizard->TextFileName().ToWxString());
     wxDateTime modified;
-    if (file.GetTimes(nullptr, &modified, nullptr) && modified.IsValid())
+    if (named.IsValid()) {
+        day = named;
+        source = _("Day: as the file names it.");
+    } else if (file.GetTimes(nullptr, &modified, nullptr) && modified.IsValid()) {
         day = modified.GetDateOnly();
+        source = _("Day: the file's last change; the file names none. Check it.");
+    }
     if (proposal.startDayOffset != 0)
         day -= wxDateSpan::Days(-proposal.startDayOffset);
     m_date->SetValue(day);
+    ShowDateSource(source);
     const uint64_t ms = proposal.startMsOfDay;
     const unsigned hour24 = unsigned(ms / 3600000u % 24u);
     const unsigned hour12 = hour24 % 12 == 0 ? 12 : hour24 % 12;
@@ -213,6 +233,17 @@ void DataImportCsvLayoutPage::ProposeStartTime(const CsvLayoutProposal &proposal
                                       unsigned(ms / 60000u % 60u), unsigned(ms / 1000u % 60u),
                                       unsigned(ms % 1000u)));
     m_amPm->SetSelection(hour24 >= 12 ? kPmSelection : 0);
+}
+
+// Where the proposed day came from, beside the start time, since a guessed day puts every
+// frame on it.
+void DataImportCsvLayoutPage::ShowDateSource(const wxString &text)
+{
+    if (m_dateSource->GetLabel() == text)
+        return;
+    m_dateSource->SetLabel(text);
+    m_dateSource->SetToolTip(text);
+    Layout();
 }
 
 void DataImportCsvLayoutPage::ProposeStartTime()
@@ -228,8 +259,10 @@ void DataImportCsvLayoutPage::ProposeStartTime()
         return;
     if (proposal.hasDate) {
         const wxDateTime day(proposal.day, wxDateTime::Month(proposal.month - 1), proposal.year);
-        if (day.IsValid())
+        if (day.IsValid()) {
             m_date->SetValue(day);
+            ShowDateSource(_("Day: from the file's time column."));
+        }
     }
     // The box takes whole seconds on a 12-hour clock; the frames keep their milliseconds.
     const unsigned seconds = unsigned(proposal.msOfDay / 1000 % 86400);

@@ -17,6 +17,7 @@ class wxDatePickerCtrl;
 class wxGrid;
 class wxGridEvent;
 class wxTextCtrl;
+class wxStaticText;
 
 class DataImportCsvLayoutPage : public wxWizardPage
 {
@@ -60,6 +61,8 @@ public:
     void OnSaveTemplate(wxCommandEvent &event);
 
     wxDatePickerCtrl *GetDatePicker() const { return m_date; }
+    // Where the proposed day came from: the file, or a guess the user is asked to check.
+    wxStaticText *GetDateSource() const { return m_dateSource; }
     wxTextCtrl *GetTimeBox() const { return m_time; }
     wxChoice *GetAmPmChoice() const { return m_amPm; }
     wxGrid *GetGrid() const { return m_grid; }
@@ -74,6 +77,7 @@ private:
     void ProposeStartTime();
     // Sets the start date and time where the file tells the recording's start.
     void ProposeStartTime(const CsvLayoutProposal &proposal);
+    void ShowDateSource(const wxString &text);
     // Widens the columns to share the grid's width, and no narrower than their texts.
     void FitColumns();
     void OnGridSize(wxSizeEvent &event);
@@ -90,6 +94,7 @@ private:
 
     DataImportWizard *m_wizard = nullptr;
     wxDatePickerCtrl *m_date = nullptr;
+    wxStaticText *m_dateSource = nullptr;
     wxTextCtrl *m_time = nullptr;
     wxChoice *m_amPm = nullptr;
     // The start last proposed (or the first one shown); a start the user typed is kept.

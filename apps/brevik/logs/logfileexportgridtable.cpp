@@ -1,5 +1,6 @@
 #include "brevik/logs/logfileexportgridtable.h"
 
+#include <wx/datetime.h>
 #include <wx/intl.h>
 
 #include "brevik/documents/currentlogfile.h"
@@ -130,7 +131,15 @@ wxString LogFileExportGridTable::GetSpecialRowText(uint32_t kind, const LogFileE
 {
     if (kind >= kExportRowAllKindCount)
         return wxString();
-    // A frame column heads every special row with its own name.
+    // A frame column heads every special row with its own name, but for the time of day in the
+    // units row: its "unit" is the day of its first time, so that an import of the file knows
+    // the recording's day and not only its times of day.
+    if (column.m_frameColumn && column.m_frameColumnKind == kExportFrameTimeOfDay &&
+        kind == kExportRowUnits && CurrentLogFile::GetFrameCount() > 0) {
+        const uint64_t stamp = CurrentLogFile::GetFrameTimestamp(0);
+        if (stamp != 0)
+            return wxDateTime(wxLongLong(static_cast<wxLongLong_t>(stamp))).Format(wxS("%Y-%m-%d"));
+    }
     if (column.m_frameColumn) {
         const char *name = GetExportFrameColumnName(column.m_frameColumnKind);
         return name ? wxGetTranslation(name) : wxString();

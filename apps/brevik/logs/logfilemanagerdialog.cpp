@@ -43,6 +43,7 @@ namespace {
 constexpr int kStaticId = 5105;
 constexpr int kBorder = 5;
 constexpr int kTextPadding = 8;
+constexpr int kNameColumn = 0;
 constexpr int kVehicleColumn = 1;
 // The largest log file an import takes into memory (the database's own limit of a value).
 constexpr uint64_t kImportLimit = 1000000000ull;
@@ -197,6 +198,24 @@ void LogFileManagerDialog::FitToContent()
         widest = std::max(widest, TextWidthIn(m_vehicleChoice, m_vehicleChoice->GetString(i)));
     constexpr int kChoiceButtonAndMargins = 60;
     m_vehicleChoice->SetMinSize(wxSize(std::max(200, widest + kChoiceButtonAndMargins), -1));
+}
+
+// Default names differ only at their ends (the vehicle, then the day and time): the name
+// column grows to the longest name shown, up to half the screen, and never shrinks while the
+// dialog is open, so switching the filter does not move the other columns about.
+void LogFileManagerDialog::FitNameColumn(const std::vector<LogFileManagerRow> &rows)
+{
+    int widest = 0;
+    for (const LogFileManagerRow &row : rows)
+        widest = std::max(widest, m_list->GetTextExtent(row.name).x);
+    const int limit = std::max(220, wxGetDisplaySize().GetWidth() / 2);
+    const int wanted = std::min(limit, widest + 2 * kTextPadding);
+    if (wanted <= m_list->GetColumnWidth(kNameColumn))
+        return;
+    m_list->SetColumnWidth(kNameColumn, wanted);
+    FitListToColumns(m_list, wxSize(600, 300));
+    if (GetSizer())
+        GetSizer()->SetSizeHints(this);
 }
 
 void LogFileManagerDialog::CreateControls()
@@ -366,6 +385,7 @@ void LogFileManagerDialog::RefreshList()
         total += row.size;
         rows.push_back(std::move(row));
     }
+    FitNameColumn(rows);
     m_list->SetRows(std::move(rows));
     // The count is of the keys found, those whose information could not be read included.
     m_countValue->SetLabel(wxString::Format(_("%u log files"), keys.GetCount()));

@@ -6,10 +6,12 @@
 // asked again whenever something changes.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <wx/dialog.h>
 
 class LogFileManagerList;
+struct LogFileManagerRow;
 class StatusDialogContext;
 class wxComboBox;
 class wxListCtrl;
@@ -75,6 +77,7 @@ private:
     void Init();
     void CreateControls();
     void AddColumns();
+    void FitNameColumn(const std::vector<LogFileManagerRow> &rows);
     void FitToContent();
     int SelectedCount() const;
     void OnListSelectionChanged(wxListEvent &event);

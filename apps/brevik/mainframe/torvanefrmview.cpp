@@ -244,13 +244,12 @@ void TorvaneFrame::OnScriptApiReference(wxCommandEvent &)
     ShowHelpBook(m_scriptApiHelpController.get(), book);
 }
 
-void TorvaneFrame::OnOnlineSupport(wxCommandEvent &)
+namespace {
+
+// One box, with the address in a field the user can select and copy.
+void ShowWebAddressToCopy(wxWindow *parent, const wxString &address)
 {
-    const wxString address = GetCompanyWebAddress();
-    if (OpenInWebBrowser(address))
-        return;
-    // One box, with the address in a field the user can select and copy.
-    wxTextEntryDialog box(this,
+    wxTextEntryDialog box(parent,
                           _("No web browser could be opened. Copy the address into a browser:"),
                           _("Online Support"), address, wxOK | wxCENTRE);
     for (wxWindow *child : box.GetChildren()) {
@@ -258,6 +257,14 @@ void TorvaneFrame::OnOnlineSupport(wxCommandEvent &)
             field->SetEditable(false);
     }
     box.ShowModal();
+}
+
+} // namespace
+
+void TorvaneFrame::OnOnlineSupport(wxCommandEvent &)
+{
+    const wxString address = GetCompanyWebAddress();
+    OpenInWebBrowser(address, this, [this, address] { ShowWebAddressToCopy(this, address); });
 }
 
 void TorvaneFrame::OnLanguage(wxCommandEvent &event)

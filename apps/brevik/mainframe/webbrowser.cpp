@@ -1,7 +1,19 @@
 #include "brevik/mainframe/webbrowser.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <wx/app.h>
 #include <wx/filefn.h>
-#include <wx/utils.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+extern char **environ;
 
 namespace {
 
@@ -19,17 +31,51 @@ wxString FindDesktopOpener()
     return folders.FindAbsoluteValidPath(wxS("xdg-open"));
 }
 
+// The opener's end is waited for on a thread of its own (it may take as long as the browser it
+// starts); its answer, failed or not, goes to the window thread, which alone looks at the owner
+// and lets go of what watched it.
+void WatchOpener(pid_t child, wxWindow *owner, std::function<void()> onFailure)
+{
+    auto ownerRef = std::make_unique<wxWeakRef<wxWindow>>(owner);
+    std::thread([child, ownerRef = std::move(ownerRef), onFailure = std::move(onFailure)]() mutable {
+        int status = 0;
+        pid_t ended = -1;
+        do {
+            ended = waitpid(child, &status, 0);
+        } while (ended < 0 && errno == EINTR);
+        // A child reaped elsewhere tells nothing: no failure is made up.
+        const bool failed = ended == child && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        wxApp *app = dynamic_cast<wxApp *>(wxTheApp);
+        if (!app) {
+            ownerRef.release(); // the program is ending: the window thread is not there to let go
+            return;
+        }
+        // The queued call owns the reference from here on and ends it on the window thread; no
+        // copy of the call made here holds it.
+        wxWeakRef<wxWindow> *handed = ownerRef.release();
+        app->CallAfter([failed, handed, onFailure] {
+            std::unique_ptr<wxWeakRef<wxWindow>> owned(handed);
+            if (failed && owned->get() && onFailure)
+                onFailure();
+        });
+    }).detach();
+}
+
 // The address goes to the opener as one argument, never through a shell. Without an opener
 // nothing is tried, so the toolkit puts up no error box of its own.
-bool OpenWithDesktopOpener(const wxString &url)
+bool StartDesktopOpener(const wxString &url, wxWindow *owner, std::function<void()> onFailure)
 {
     const wxString opener = FindDesktopOpener();
     if (opener.empty())
         return false;
-    const wxCharBuffer program = opener.utf8_str();
-    const wxCharBuffer address = url.utf8_str();
-    const char *argv[] = {program.data(), address.data(), nullptr};
-    return wxExecute(const_cast<char **>(argv), wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE) > 0;
+    std::string program = opener.utf8_string();
+    std::string address = url.utf8_string();
+    char *argv[] = {program.data(), address.data(), nullptr};
+    pid_t child = -1;
+    if (posix_spawn(&child, program.data(), nullptr, nullptr, argv, environ) != 0)
+        return false;
+    WatchOpener(child, owner, std::move(onFailure));
+    return true;
 }
 
 } // namespace
@@ -39,9 +85,13 @@ void SetWebBrowserLauncher(WebBrowserLauncher launcher)
     Launcher() = std::move(launcher);
 }
 
-bool OpenInWebBrowser(const wxString &url)
+void OpenInWebBrowser(const wxString &url, wxWindow *owner, std::function<void()> onFailure)
 {
+    bool started = false;
     if (Launcher())
-        return Launcher()(url);
-    return OpenWithDesktopOpener(url);
+        started = Launcher()(url);
+    else
+        started = StartDesktopOpener(url, owner, onFailure);
+    if (!started && onFailure)
+        onFailure();
 }

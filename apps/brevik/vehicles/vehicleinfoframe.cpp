@@ -113,10 +113,9 @@ void VehicleInfoFrame::CreateControls()
     m_pounds = addSpin(_("Pounds:"), kPoundsId);
     m_kilograms = addSpin(_("Kilograms:"), kKilogramsId);
 
-    auto *labels = new wxBoxSizer(wxVERTICAL);
-    grid->Add(labels, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL, 0);
-    for (const wxString &label : {_("Notes:"), _("Modifications:"), _("Customizations:")})
-        labels->Add(new wxStaticText(parent, wxID_STATIC, label), 0, wxALIGN_RIGHT | wxALL, 5);
+    // The field is the vehicle record's notes, and is named so.
+    grid->Add(new wxStaticText(parent, wxID_STATIC, _("Vehicle Notes:")), 0,
+              wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_notes = new wxTextCtrl(parent, kNotesId, wxString(), wxDefaultPosition, wxSize(-1, 200),
                              wxTE_MULTILINE | wxTE_PROCESS_TAB | wxTE_PROCESS_ENTER | wxWANTS_CHARS);
     grid->Add(m_notes, 1, wxEXPAND | wxALL, 5);

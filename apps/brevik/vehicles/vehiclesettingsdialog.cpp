@@ -120,8 +120,10 @@ void VehicleSettingsDialog::CreateControls()
 
     auto *details = new wxStaticBoxSizer(wxVERTICAL, this, _("Vehicle Details"));
     groups->Add(details, 1, wxEXPAND | wxALL, kBorder);
+    // The labels stand still while the lists fill: only the boxes' column grows, and the boxes
+    // keep one width whatever entries their lists get (a box's own best width follows its
+    // longest entry). The drop-down lists show the entries whole.
     auto *detailGrid = new wxFlexGridSizer(2, 0, 0);
-    detailGrid->AddGrowableCol(0);
     detailGrid->AddGrowableCol(1);
     const wxString labels[kFieldCount] = {_("Year:"), _("Make:"), _("Model:"), _("Type:")};
     for (int field = 0; field < kFieldCount; ++field) {
@@ -129,6 +131,8 @@ void VehicleSettingsDialog::CreateControls()
                         wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
         m_boxes[field] = new wxComboBox(this, kBoxIds[field], wxString(), wxDefaultPosition,
                                         wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
+        const int boxWidth = m_boxes[field]->GetTextExtent(wxS("Range Rover Sport Gasoline")).x + 60;
+        m_boxes[field]->SetMinSize(wxSize(std::max(220, boxWidth), -1));
         detailGrid->Add(m_boxes[field], 1, wxEXPAND | wxALL, kBorder);
     }
     details->Add(detailGrid, 0, wxEXPAND | wxALL, kBorder);

@@ -5,10 +5,12 @@
 
 namespace {
 
-// Fuel-system states are single bits; a byte with several (or none) means nothing.
+// Fuel-system states are single bits, and no bit says the system is not there; a byte with
+// several bits, or one the standard does not name, is unknown.
 uint32_t FuelSystemState(uint8_t byte)
 {
     switch (byte) {
+    case 0x00:
     case 0x01:
     case 0x02:
     case 0x04:
@@ -16,7 +18,7 @@ uint32_t FuelSystemState(uint8_t byte)
     case 0x10:
         return byte;
     default:
-        return 0;
+        return kObdiiFuelSystemUnknown;
     }
 }
 

@@ -14,14 +14,19 @@ enum : uint32_t {
     kObdiiO2LayoutFourBanks = 1,
 };
 
+// A fuel-system state byte that is no single state (several bits, or an unknown one).
+constexpr uint32_t kObdiiFuelSystemUnknown = 0x100;
+
 struct ObdiiO2SensorLocations
 {
     uint32_t layout = kObdiiO2LayoutTwoBanks;
     // Bit i of the sensors-present byte, 0 or 1.
     uint32_t present[8] = {};
-    // $01, $02, $04, $08 or $10; 0 for anything else.
-    uint32_t fuelSystem1Status = 0;
-    uint32_t fuelSystem2Status = 0;
+    // $01, $02, $04, $08 or $10; 0 when the vehicle reports no such fuel system ($00, as a car
+    // with one fuel system answers for the second); kObdiiFuelSystemUnknown for anything else
+    // and before a read.
+    uint32_t fuelSystem1Status = kObdiiFuelSystemUnknown;
+    uint32_t fuelSystem2Status = kObdiiFuelSystemUnknown;
 };
 
 // PID $13, and PID $1D when $13 fails; then the fuel-system status, whose result is the answer.

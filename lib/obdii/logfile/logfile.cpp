@@ -152,7 +152,10 @@ uint64_t LogFileGetFrameTimeSincePreviousFrame(uint32_t frame)
 
 void LogFileStartFrame(uint64_t time) { FacadeCall()->StartFrame(time); }
 void LogFileStartEmptyFrame(uint64_t time) { FacadeCall()->StartEmptyFrame(time); }
-void LogFileAddPidValueToFrame(const ObdiiPidValue &value) { FacadeCall()->AddPidValueToFrame(value); }
+void LogFileAddPidValueToFrame(const ObdiiPidValue &value, bool recorded)
+{
+    FacadeCall()->AddPidValueToFrame(value, recorded);
+}
 void LogFileEndFrame() { FacadeCall()->EndFrame(); }
 void LogFileFinishOpenFrame() { FacadeCall()->FinishOpenFrame(); }
 void LogFileShowCurrentStoredFrame() { FacadeCall()->ShowCurrentStoredFrame(); }

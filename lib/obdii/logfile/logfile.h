@@ -46,7 +46,7 @@ uint64_t LogFileGetFrameTimeSinceStart(uint32_t frame);
 uint64_t LogFileGetFrameTimeSincePreviousFrame(uint32_t frame);
 void LogFileStartFrame(uint64_t time);
 void LogFileStartEmptyFrame(uint64_t time);
-void LogFileAddPidValueToFrame(const ObdiiPidValue &value);
+void LogFileAddPidValueToFrame(const ObdiiPidValue &value, bool recorded = true);
 void LogFileEndFrame();
 // For the end of a capture: stores the frame being recorded when it holds values not yet stored.
 void LogFileFinishOpenFrame();

@@ -291,7 +291,7 @@ void LogFileBase::StartEmptyFrame(uint64_t time)
     m_currentSlots.Invalidate();
 }
 
-void LogFileBase::AddPidValueToFrame(const ObdiiPidValue &value)
+void LogFileBase::AddPidValueToFrame(const ObdiiPidValue &value, bool recorded)
 {
     PScopedLock guard(m_lock);
     if (!m_currentFrame)
@@ -305,7 +305,8 @@ void LogFileBase::AddPidValueToFrame(const ObdiiPidValue &value)
     }
     m_frameOpen = true;
     m_frameStarted = true;
-    UpdatePidStatistics(value);
+    if (recorded || m_store->GetFrameCount() == 0)
+        UpdatePidStatistics(value);
 }
 
 void LogFileBase::EndFrame()

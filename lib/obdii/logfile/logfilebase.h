@@ -96,7 +96,9 @@ public:
     // Starts a frame that holds only the values added to it, none of the frame before it: an
     // imported frame whose file has no value for a parameter has none for it.
     void StartEmptyFrame(uint64_t time);
-    void AddPidValueToFrame(const ObdiiPidValue &value);
+    // A recorded value counts in the statistics; a live one that is not recorded (monitoring)
+    // counts only while the log holds no stored frame, so an opened log's figures stay its own.
+    void AddPidValueToFrame(const ObdiiPidValue &value, bool recorded = true);
     void EndFrame();
     // Stores the frame being recorded when values were added to it since the last stored frame,
     // so that stopping a capture between a frame's start and its end loses nothing.

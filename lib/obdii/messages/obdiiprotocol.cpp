@@ -183,3 +183,21 @@ uint32_t GetProtocolBitRate(uint32_t protocol)
     default: return 0;
     }
 }
+
+const char16_t *GetRawMessageHeaderExample(uint32_t protocol)
+{
+    switch (ObdiiProtocol::GetFormat(protocol)) {
+    case ObdiiProtocol::kFormatCan11Bit:
+    case ObdiiProtocol::kFormatGmSwCan:
+        return u"00 00 07 DF";
+    case ObdiiProtocol::kFormatCan29Bit:
+    case ObdiiProtocol::kFormatCan29BitOther:
+        return u"18 DB 33 F1";
+    case ObdiiProtocol::kFormatJ1850Pwm:
+        return u"61 6A F1";
+    case ObdiiProtocol::kFormatIso14230:
+        return u"C2 33 F1";
+    default:
+        return u"68 6A F1";
+    }
+}

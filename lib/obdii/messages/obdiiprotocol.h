@@ -112,3 +112,6 @@ uint8_t GetProtocolPin1(uint32_t protocol);
 uint8_t GetProtocolPin2(uint32_t protocol);
 // Bits per second of the bit-rate class (bits 31..24); 0 for an unknown class.
 uint32_t GetProtocolBitRate(uint32_t protocol);
+// The header a raw message on the bus starts with, as hex bytes ("00 00 07 DF" on 11-bit CAN),
+// for the functional request to the engine; the J1850 VPW header for an unknown protocol.
+const char16_t *GetRawMessageHeaderExample(uint32_t protocol);

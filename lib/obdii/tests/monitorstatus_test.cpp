@@ -124,9 +124,12 @@ TEST_F(MonitorTest, SensorLocationsFromPid13OrElsePid1D)
          {0x41, 0x03, 0x10, 0x08}, 0, 1, "11000000", 0x10, 8},
         {"four banks when $13 is refused", {{0x7E8, {0x7F, 0x01, 0x12}}},
          {{0x7E8, {0x41, 0x1D, 0x81}}}, {0x41, 0x03, 0x04, 0x01}, 0, 1, "10000001", 4, 1},
-        {"fuel states of several bits or none are 0", {{0x7E8, {0x41, 0x13, 0x01}}}, {},
-         {0x41, 0x03, 0x03, 0x20}, 0, 0, "10000000", 0, 0},
-        {"neither PID", {}, {}, {0x41, 0x03, 0x02, 0x00}, 201, 0, "00000000", 0, 0},
+        {"fuel states of several bits or an unnamed one are unknown", {{0x7E8, {0x41, 0x13, 0x01}}}, {},
+         {0x41, 0x03, 0x03, 0x20}, 0, 0, "10000000", kObdiiFuelSystemUnknown, kObdiiFuelSystemUnknown},
+        {"no second fuel system", {{0x7E8, {0x41, 0x13, 0x01}}}, {},
+         {0x41, 0x03, 0x01, 0x00}, 0, 0, "10000000", 1, 0},
+        {"neither PID", {}, {}, {0x41, 0x03, 0x02, 0x00}, 201, 0, "00000000",
+         kObdiiFuelSystemUnknown, kObdiiFuelSystemUnknown},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);

@@ -1031,4 +1031,24 @@ TEST(ElmSimProgram, UnknownCyclesAndFlagsGetTheUsageAndStatusTwo)
     }
 }
 
+// --help describes the moving car whose figures the dyno and drag-strip walks rest on, on
+// standard output, and ends with status 0.
+TEST(ElmSimProgram, HelpDescribesTheSimulatedCar)
+{
+    testsupport::TempDir dir;
+    const std::string output = dir.Path() + "/stdout.txt";
+    const std::string command = std::string(ELMSIM_PROGRAM) + " --help </dev/null >" + output + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    std::ifstream file(output);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string help = text.str();
+    EXPECT_EQ(0u, help.find("usage: elmsim")) << help;
+    for (const char *part : {"1250 kg", "205/55 R16", "3.45 1.94 1.29 0.97 0.78", "drive 4.06",
+                             "limiter 6500 rpm", "kW at", "in gear 3 (overall ratio 5.24)"})
+        EXPECT_NE(std::string::npos, help.find(part)) << part << "\n" << help;
+}
+
 } // namespace

@@ -221,7 +221,12 @@ TEST_F(CaptureTest, EachModeStartsWithItsLineAndStopsBackToIdle)
         EXPECT_EQ(GetCaptureMode(), kObdiiCaptureIdle);
         EXPECT_EQ(GetScanModeKind(), 0);
         EXPECT_FALSE(m_api.IsLoggingStarted());
-        EXPECT_TRUE(Has(Lines(), "OBD-II logging stopped.", false));
+        // The terminal's end is named as its start is; the other modes end their logging.
+        const bool terminal = c.mode == kObdiiCaptureTerminal;
+        const std::vector<LogLine> stopLines = Lines();
+        EXPECT_TRUE(Has(stopLines, terminal ? "OBD-II terminal stopped." : "OBD-II logging stopped.",
+                        false)) << Dump(stopLines);
+        EXPECT_EQ(Has(stopLines, "OBD-II logging stopped.", false), !terminal) << Dump(stopLines);
         EXPECT_EQ(m_frame.Statuses(), (std::vector<int32_t>{kObdiiLoggingStatusStarted,
                                                              kObdiiLoggingStatusStopped}));
     }

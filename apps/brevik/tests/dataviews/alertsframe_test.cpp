@@ -122,9 +122,19 @@ protected:
         const wxTreeItemId alert = Tree()->GetSelection();
         Change(wxS("AlertName"), wxString(name));
         Click(AlertsFrame::kAddConditionId);
+        Change(wxS("ConditionPid"), wxString("SAE.RPM"));
         Change(wxS("ConditionOperator"), 2L);
         Change(wxS("ConditionValue"), wxString("3000"));
         return alert;
+    }
+
+    // The user leaves the item's row for its parent's and comes back, which ends an edit.
+    void LeaveRow(const wxTreeItemId &item)
+    {
+        Tree()->SelectItem(Tree()->GetItemParent(item));
+        ProcessEventsAndIdle();
+        Tree()->SelectItem(item);
+        ProcessEventsAndIdle();
     }
     // Gives the selected alert a sound from a WAV file of the given frames.
     std::string GiveSound(const wxTreeItemId &alert, uint32_t frames, bool loop = true)
@@ -192,13 +202,13 @@ TEST_F(AlertsPageTest, ButtonsAndGridFollowTheSelectionAndNewItemsTakeTheirDefau
     Click(AlertsFrame::kAddConditionId);
     const wxTreeItemId first = Tree()->GetSelection();
     EXPECT_EQ(Tree()->GetItemParent(first), alert);
-    EXPECT_EQ(Label(first), "Condition: SAE.RPM (Metric) == 0");
-    EXPECT_EQ(Colour(first), kYellow) << "no frame: no data";
+    EXPECT_EQ(Label(first), "Condition: ? (Metric) ? ? (incomplete)");
+    EXPECT_EQ(Colour(first), kYellow) << "no rule yet: no data";
     EXPECT_EQ(Colour(alert), kYellow);
-    EXPECT_EQ(Grid()->GetPropertyValueAsString(wxS("ConditionPid")), wxS("SAE.RPM"));
+    EXPECT_EQ(Grid()->GetPropertyValueAsString(wxS("ConditionPid")), wxS(""));
     EXPECT_TRUE(Grid()->GetPropertyValueAsBool(wxS("MetricValue")));
-    EXPECT_EQ(Grid()->GetPropertyValueAsString(wxS("ConditionOperator")), wxS("Equal To (==)"));
-    EXPECT_EQ(Grid()->GetPropertyValueAsString(wxS("ConditionValue")), wxS("0"));
+    EXPECT_TRUE(Grid()->GetProperty(wxS("ConditionOperator"))->IsValueUnspecified());
+    EXPECT_EQ(Grid()->GetPropertyValueAsString(wxS("ConditionValue")), wxS(""));
     EXPECT_TRUE(Grid()->GetProperty(wxS("MetricValue"))->GetAttribute(wxPG_BOOL_USE_CHECKBOX).GetBool());
 
     // With a condition selected, Add Condition adds a sibling at the end.
@@ -266,11 +276,14 @@ TEST_F(AlertsPageTest, ItemsAreColouredByTheStatusOfTheCurrentFrame)
     ProcessEventsAndIdle();
     Change(wxS("MetricValue"), false);
     Change(wxS("ConditionValue"), wxString("4"));
+    LeaveRow(conditions[1]);
     EXPECT_EQ(Label(conditions[1]), "Condition: SAE.VSS (English) < 4");
     EXPECT_EQ(Colour(conditions[1]), kGreen) << "5 km/h is 3.1 mph";
     Change(wxS("ConditionValue"), wxString("3"));
+    LeaveRow(conditions[1]);
     EXPECT_EQ(Colour(conditions[1]), kRed);
     Change(wxS("ConditionValue"), wxString("3.2"));
+    LeaveRow(conditions[1]);
     EXPECT_EQ(Colour(conditions[1]), kGreen);
 }
 
@@ -484,48 +497,96 @@ TEST_F(AlertsPageTest, PlaybackPlaysSoundsAndRecordingAddsOneBookmarkPerFiring)
 
 // A condition's rule changes only when its edit is complete: the value committed, the row left
 // or the alerts written. The steps between (an operator chosen before its value) never fire.
-TEST_F(AlertsPageTest, AConditionTakesEffectOnlyWhenItsEditIsComplete)
+// The rule's three parts given in every order, on a new condition and on a live rule changed
+// into another. Every frame after a step meets the half-made rules that step could make (the
+// new value on the old parameter, the new operator on the old value...), so a rule that went
+// live before it was whole writes a bookmark.
+TEST_F(AlertsPageTest, AConditionTakesEffectOnlyWhenItsRuleIsWholeWhateverTheOrderOfEdits)
 {
-    Click(AlertsFrame::kAddAlertId);
-    const wxTreeItemId alert = Tree()->GetSelection();
-    Change(wxS("AlertName"), wxString("Over-rev"));
-    Change(wxS("AddBookmark"), true);
-    Click(AlertsFrame::kAddConditionId);
-    const wxTreeItemId condition = Tree()->GetSelection();
+    struct Edit
+    {
+        const char *name;
+        wxVariant value;
+    };
+    const Edit pid{"ConditionPid", wxString("SAE.VSS")};
+    const Edit op{"ConditionOperator", 3L}; // Less Than
+    const Edit value{"ConditionValue", wxString("85")};
+    const std::vector<std::vector<Edit>> orders = {{pid, op, value}, {pid, value, op},
+                                                   {op, pid, value}, {op, value, pid},
+                                                   {value, pid, op}, {value, op, pid}};
     SetCaptureMode(kObdiiCaptureRecording);
-    Frame(2000);
+    for (size_t order = 0; order < orders.size(); ++order) {
+        for (const bool fromLiveRule : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "order " << order << (fromLiveRule ? ", live rule" : ", new"));
+            LogFileClear();
+            CurrentLogFile::RebuildBookmarkList();
+            frames = 0;
+            alerts->ClearAlerts();
+            Click(AlertsFrame::kAddAlertId);
+            Change(wxS("AlertName"), wxString("Slow"));
+            Change(wxS("AddBookmark"), true);
+            Click(AlertsFrame::kAddConditionId);
+            const wxTreeItemId condition = Tree()->GetSelection();
+            if (fromLiveRule) {
+                // "SAE.RPM > 3000", live and not met at 2000 rpm.
+                Change(wxS("ConditionPid"), wxString("SAE.RPM"));
+                Change(wxS("ConditionOperator"), 2L);
+                Change(wxS("ConditionValue"), wxString("3000"));
+                ASSERT_EQ(Label(condition), "Condition: SAE.RPM (Metric) > 3000");
+            }
+            // 2000 rpm at 100 km/h: RPM < 3000, RPM > 85 and VSS > 85 all hold; VSS < 85 not.
+            Frame(2000, true, 100);
+            for (size_t step = 0; step < 3; ++step) {
+                Change(wxString(orders[order][step].name), orders[order][step].value);
+                Frame(2000, true, 100);
+                EXPECT_TRUE(Bookmarks().empty()) << "after step " << step;
+            }
+            if (fromLiveRule) {
+                EXPECT_EQ(Label(condition), "Condition: SAE.RPM (Metric) > 3000")
+                    << "the live rule stands until its row is left";
+                LeaveRow(condition);
+            }
+            EXPECT_FALSE(alerts->HasConditionDraft());
+            EXPECT_EQ(Label(condition), "Condition: SAE.VSS (Metric) < 85");
+            Frame(2000, true, 100);
+            EXPECT_TRUE(Bookmarks().empty());
+            Frame(2000, true, 50);
+            EXPECT_EQ(Bookmarks().size(), 1u) << "the whole rule fires";
+        }
+    }
 
-    // "Greater Than" before its value is typed would be "> 0": it is not the rule yet.
-    Change(wxS("ConditionOperator"), 2L);
-    EXPECT_TRUE(alerts->HasConditionDraft());
-    Frame(2000);
-    Frame(2100);
-    EXPECT_EQ(Label(condition), "Condition: SAE.RPM (Metric) == 0");
-    EXPECT_TRUE(Bookmarks().empty());
-    EXPECT_TRUE(Document().IsModified());
-    Change(wxS("ConditionValue"), wxString("3000"));
-    EXPECT_FALSE(alerts->HasConditionDraft());
-    EXPECT_EQ(Label(condition), "Condition: SAE.RPM (Metric) > 3000");
-    Frame(2000);
-    Frame(3500);
-    EXPECT_EQ(Bookmarks(), (std::vector<std::string>{"4: ALERT: Over-rev"}));
+    // A rule that is not whole never goes live, also when its row is left: an ordering operator
+    // wants a number written whole, and every operator a value.
+    const struct {
+        const char *pid;
+        long op;
+        const char *value;
+    } partial[] = {{"", 3, "85"}, {"SAE.VSS", 3, ""}, {"SAE.VSS", 3, "85 km/h"},
+                   {"SAE.VSS", 3, "abc"}, {"SAE.VSS", 0, " "}};
+    for (const auto &rule : partial) {
+        SCOPED_TRACE(testing::Message() << "'" << rule.pid << "' " << rule.op << " '" << rule.value << "'");
+        LogFileClear();
+        CurrentLogFile::RebuildBookmarkList();
+        frames = 0;
+        alerts->ClearAlerts();
+        Click(AlertsFrame::kAddAlertId);
+        Change(wxS("AddBookmark"), true);
+        Click(AlertsFrame::kAddConditionId);
+        const wxTreeItemId condition = Tree()->GetSelection();
+        Change(wxS("ConditionPid"), wxString(rule.pid));
+        Change(wxS("ConditionOperator"), rule.op);
+        Change(wxS("ConditionValue"), wxString(rule.value));
+        LeaveRow(condition);
+        Frame(2000, true, 50);
+        EXPECT_TRUE(Bookmarks().empty());
+        EXPECT_EQ(Colour(condition), kYellow);
+        EXPECT_NE(Label(condition).find("(incomplete)"), std::string::npos) << Label(condition);
+    }
 
-    // An operator changed on a complete rule waits for the row to be left.
-    Frame(1000);
-    Change(wxS("ConditionOperator"), 3L);
-    Frame(1000);
-    EXPECT_EQ(Record(condition).condition.op, 2);
-    EXPECT_EQ(Bookmarks().size(), 1u);
-    Tree()->SelectItem(alert);
-    ProcessEventsAndIdle();
-    EXPECT_EQ(Record(condition).condition.op, 3);
-    EXPECT_EQ(Label(condition), "Condition: SAE.RPM (Metric) < 3000");
-    Frame(1000);
-    EXPECT_EQ(Bookmarks().size(), 2u) << "the committed rule fires";
-
-    // Writing the alerts completes the edit in progress; adding or deleting items loses none.
-    Tree()->SelectItem(condition);
-    ProcessEventsAndIdle();
+    // Writing the alerts completes the edit in progress; adding an item loses none.
+    alerts->ClearAlerts();
+    const wxTreeItemId alert = AddRpmAlert();
+    const wxTreeItemId condition = Children(alert)[0];
     Change(wxS("ConditionOperator"), 4L);
     Click(AlertsFrame::kAddConditionId);
     EXPECT_EQ(Record(condition).condition.op, 4);

@@ -116,6 +116,7 @@ TEST_F(AlertsRoadTest, AnAlertBookmarksEachFiringWhileRecordingAndSurvivesTheCon
     Change(wxS("PlaySound"), true);
     Change(wxS("AddBookmark"), true);
     Click(Page(), AlertsFrame::kAddConditionId);
+    Change(wxS("ConditionPid"), wxString("SAE.RPM"));
     Change(wxS("ConditionOperator"), 2L);
     Change(wxS("ConditionValue"), wxString("3000"));
     ASSERT_EQ(Alerts().size(), 1u);
@@ -210,6 +211,8 @@ TEST_F(AlertsRoadTest, AConditionEditedWhileRecordingMarksNoFrameBeforeItsValueI
 
     Command(kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
+    HoldSpeed(kFast, true);
+    Change(wxS("ConditionPid"), wxString("SAE.RPM"));
     HoldSpeed(kFast, true);
     Change(wxS("ConditionOperator"), 2L);
     HoldSpeed(kFast, true);

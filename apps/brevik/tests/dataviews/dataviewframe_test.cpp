@@ -407,26 +407,44 @@ TEST_F(DataViewTest, AStaleValueSaysHowOldItIsUntilItsNextValue)
     SetCaptureMode(kObdiiCaptureIdle);
 }
 
-TEST_F(DataViewTest, MinAvgAndMaxMoveWithEveryValueWhileMonitoring)
+// Monitoring a new log (no stored frame) moves Min, Avg and Max with every value; a log that
+// holds frames keeps its own figures while it is monitored (the live values are shown, never
+// mixed into what the log holds).
+TEST_F(DataViewTest, MinAvgAndMaxMoveWithEveryValueWhileMonitoringANewLogOnly)
 {
     SetLogInfo(u"SAE.RPM", u"Engine Speed", u"rpm", 0);
+    SetCaptureMode(kObdiiCaptureMonitoring);
+    const struct {
+        double rpm;
+        const char *minimum, *average, *maximum;
+    } fresh[] = {{1200, "1200", "1200", "1200"}, {400, "400", "800", "1200"}};
+    for (const auto &step : fresh) {
+        const ObdiiPidValue value = Number(u"SAE.RPM", step.rpm, step.rpm);
+        CurrentLogFile::AddFramePidValue(value, false);
+        if (Row("SAE.RPM").empty())
+            view->RefreshDisplay(0); // the row of the parameter now monitored
+        view->OnLogFramePidCaptured(value);
+        const std::vector<std::string> row = Row("SAE.RPM");
+        ASSERT_GT(row.size(), size_t(DataViewFrame::kMaxColumn)) << step.rpm;
+        EXPECT_EQ(row[DataViewFrame::kMinColumn], step.minimum) << step.rpm;
+        EXPECT_EQ(row[DataViewFrame::kAvgColumn], step.average) << step.rpm;
+        EXPECT_EQ(row[DataViewFrame::kMaxColumn], step.maximum) << step.rpm;
+    }
+    SetCaptureMode(kObdiiCaptureIdle);
+
+    CurrentLogFile::Clear();
     AddFrame(0, {Number(u"SAE.RPM", 800, 800)});
     view->RefreshDisplay(0);
     ASSERT_EQ(Row("SAE.RPM")[DataViewFrame::kMaxColumn], "800");
     SetCaptureMode(kObdiiCaptureMonitoring);
-    // Monitoring takes values into the open frame as the capture does, then tells the page.
-    const struct {
-        double rpm;
-        const char *minimum, *average, *maximum;
-    } steps[] = {{1200, "800", "1000", "1200"}, {400, "400", "800", "1200"}};
-    for (const auto &step : steps) {
-        const ObdiiPidValue value = Number(u"SAE.RPM", step.rpm, step.rpm);
+    for (const double rpm : {1200.0, 400.0}) {
+        const ObdiiPidValue value = Number(u"SAE.RPM", rpm, rpm);
         CurrentLogFile::AddFramePidValue(value, false);
         view->OnLogFramePidCaptured(value);
         const std::vector<std::string> row = Row("SAE.RPM");
-        EXPECT_EQ(row[DataViewFrame::kMinColumn], step.minimum) << step.rpm;
-        EXPECT_EQ(row[DataViewFrame::kAvgColumn], step.average) << step.rpm;
-        EXPECT_EQ(row[DataViewFrame::kMaxColumn], step.maximum) << step.rpm;
+        EXPECT_EQ(row[DataViewFrame::kMinColumn], "800") << rpm;
+        EXPECT_EQ(row[DataViewFrame::kAvgColumn], "800") << rpm;
+        EXPECT_EQ(row[DataViewFrame::kMaxColumn], "800") << rpm;
     }
     SetCaptureMode(kObdiiCaptureIdle);
 }

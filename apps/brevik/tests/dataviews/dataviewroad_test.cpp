@@ -6,12 +6,14 @@
 #include <wx/grid.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "brevik/dataviews/dataviewframe.h"
 #include "brevik/documents/configurationdocument.h"
 #include "brevik/documents/currentlogfile.h"
 #include "brevik/documents/vehiclepidselection.h"
+#include "brevik/logs/logfilecontroller.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "programroadsupport.h"
 
@@ -65,14 +67,15 @@ TEST_F(DataViewRoadTest, AtFullRateTabsSwitchAndStopWorksWhileTheDataViewShowsVa
 
 namespace {
 
-// The number the Data View's Value cell shows for the parameter; NaN without a row.
-double ShownValue(DataViewFrame *view, const wxString &uniqueId)
+// The number a Data View cell shows for the parameter (its Value by default); NaN without a row.
+double ShownValue(DataViewFrame *view, const wxString &uniqueId,
+                  int column = DataViewFrame::kValueColumn)
 {
     wxGrid *grid = view->GetGrid();
     for (int row = 0; row < grid->GetNumberRows(); ++row) {
         if (grid->GetCellValue(row, DataViewFrame::kPidColumn).CmpNoCase(uniqueId) != 0)
             continue;
-        wxString text = grid->GetCellValue(row, DataViewFrame::kValueColumn);
+        wxString text = grid->GetCellValue(row, column);
         text.Replace(wxS(","), wxString());
         double number = 0;
         return text.Trim().ToCDouble(&number) ? number : std::nan("");
@@ -132,4 +135,106 @@ TEST_F(DataViewRoadTest, AfterStopTheDataViewShowsThePanelsFrame)
               wxString::Format(wxS("%u"), recorded - 1));
     EXPECT_EQ(PanelFrameSpeed(), 2000);
     EXPECT_EQ(ShownValue(dataView, wxS("SAE.RPM")), 2000) << "the panel's frame, not the monitor's";
+}
+
+namespace {
+
+struct Figures
+{
+    double minimum = std::nan("");
+    double average = std::nan("");
+    double maximum = std::nan("");
+};
+
+// The engine speed's Min, Avg and Max as the Data View shows them.
+Figures ShownFigures(DataViewFrame *view)
+{
+    return {ShownValue(view, wxS("SAE.RPM"), DataViewFrame::kMinColumn),
+            ShownValue(view, wxS("SAE.RPM"), DataViewFrame::kAvgColumn),
+            ShownValue(view, wxS("SAE.RPM"), DataViewFrame::kMaxColumn)};
+}
+
+// The engine speed's figures over the frames the log holds.
+Figures LogFigures()
+{
+    Figures figures;
+    double sum = 0;
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < CurrentLogFile::GetFrameCount(); ++i) {
+        ObdiiPidValue value;
+        if (!CurrentLogFile::GetFramePidValue(i, PString(u"SAE.RPM"), value))
+            continue;
+        const double rpm = value.m_metricValue;
+        figures.minimum = count == 0 ? rpm : std::min(figures.minimum, rpm);
+        figures.maximum = count == 0 ? rpm : std::max(figures.maximum, rpm);
+        sum += rpm;
+        ++count;
+    }
+    if (count)
+        figures.average = sum / count;
+    return figures;
+}
+
+} // namespace
+
+// A saved log of 1000 and 2500 rpm is opened, then the engine is monitored at 4000 rpm for five
+// seconds: the Data View's Min, Avg and Max stay the log's own, during the monitoring and after.
+TEST_F(DataViewRoadTest, MonitoringWhileALogIsOpenLeavesTheLogsStatisticsAlone)
+{
+    constexpr int kMonitorId = 10049;
+    StartAndConnect();
+    frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
+    auto *dataView = dynamic_cast<DataViewFrame *>(frame->GetFixedPage(TorvaneFrame::kDataViewPage));
+    ASSERT_NE(dataView, nullptr);
+    Click(frame->GetFixedPage(TorvaneFrame::kDiagnosticsStartPage), kDataViewButtonId);
+    ASSERT_TRUE(WaitFor([&] { return frame->GetActivePage() == dataView; }));
+
+    Command(kRecordId);
+    ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
+    HoldEngineSpeed("41 0C 0F A0", 1000, 3);
+    HoldEngineSpeed("41 0C 27 10", 2500, 3);
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    const std::string path = folder.File("drive.pld");
+    ASSERT_TRUE(frame->GetLogFileController().SaveLogFile(PString(wxString::FromUTF8(path))));
+    CurrentLogFile::Clear();
+    ASSERT_TRUE(frame->GetLogFileController().OpenLogFile(PString(wxString::FromUTF8(path))));
+    ASSERT_TRUE(Answers());
+    const uint32_t frames = CurrentLogFile::GetFrameCount();
+    ASSERT_GT(frames, 0u);
+    const Figures own = LogFigures();
+    ASSERT_EQ(own.minimum, 1000);
+    ASSERT_EQ(own.maximum, 2500);
+    ObdiiPidValue average;
+    ASSERT_TRUE(CurrentLogFile::GetPidAverage(PString(u"SAE.RPM"), average));
+    EXPECT_NEAR(average.m_metricValue, own.average, 1e-6);
+    ASSERT_TRUE(WaitFor([&] { return ShownFigures(dataView).maximum == 2500; }));
+    const Figures opened = ShownFigures(dataView);
+    EXPECT_EQ(opened.minimum, 1000);
+    EXPECT_NEAR(opened.average, own.average, 1.0);
+
+    ASSERT_TRUE(sim.SetAnswer(0, "010C", "41 0C 3E 80"));
+    Command(kMonitorId);
+    ASSERT_TRUE(WaitFor([] { return IsMonitoring() != 0; }));
+    ASSERT_TRUE(WaitFor([&] { return ShownValue(dataView, wxS("SAE.RPM")) == 4000; }))
+        << "the monitor shows its live value";
+    const wxLongLong until = wxGetLocalTimeMillis() + 5000;
+    ASSERT_TRUE(WaitFor([&] {
+        const Figures shown = ShownFigures(dataView);
+        EXPECT_EQ(shown.maximum, 2500) << "while monitoring";
+        return wxGetLocalTimeMillis() >= until;
+    }));
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    ASSERT_TRUE(Answers());
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), frames);
+    const Figures after = ShownFigures(dataView);
+    EXPECT_EQ(after.minimum, opened.minimum);
+    EXPECT_EQ(after.average, opened.average);
+    EXPECT_EQ(after.maximum, opened.maximum);
+    ASSERT_TRUE(CurrentLogFile::GetPidAverage(PString(u"SAE.RPM"), average));
+    EXPECT_NEAR(average.m_metricValue, own.average, 1e-6) << "the log's own average";
+    ObdiiPidValue maximum;
+    ASSERT_TRUE(CurrentLogFile::GetPidMaximum(PString(u"SAE.RPM"), maximum));
+    EXPECT_EQ(maximum.m_metricValue, 2500);
 }

@@ -67,6 +67,7 @@ TEST_F(FailedReadsRoadTest, OxygenSensorsSayTheReadFailedAndNotPresentOnlyAfterA
     // Its tooltip says why, whole: the vehicle answered no data.
     const wxString why = page->GetLocationText(0, 1)->GetToolTipText();
     EXPECT_NE(why.Find(wxS("no oxygen sensor data")), wxNOT_FOUND) << why;
+    EXPECT_EQ(page->GetFuelSystemText(1)->GetLabel(), wxS("Unknown")) << "nothing was read";
 
     // Answered, with no sensor fitted: that is "Not Present".
     ASSERT_TRUE(sim.SetAnswer(0, "0113", "41 13 00"));
@@ -79,6 +80,8 @@ TEST_F(FailedReadsRoadTest, OxygenSensorsSayTheReadFailedAndNotPresentOnlyAfterA
             EXPECT_EQ(page->GetLocationText(row, column)->GetLabel(), wxS("Not Present"));
     }
     EXPECT_EQ(page->GetFuelSystemText(0)->GetLabel(), wxS("Closed Loop"));
+    // The car has no second fuel system ($00), which the freeze frame names as this page does.
+    EXPECT_EQ(page->GetFuelSystemText(1)->GetLabel(), wxS("Not present"));
 }
 
 TEST_F(FailedReadsRoadTest, TroubleCodeListsTellAFailedReadFromNoCodes)

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include <wx/checkbox.h>
+#include <wx/stattext.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
@@ -67,6 +68,10 @@ TEST_F(TerminalRoadTest, OnlyTheUsersOwnExchangesReachTheLog)
     tick.SetInt(1);
     enable->GetEventHandler()->ProcessEvent(tick);
     ASSERT_TRUE(WaitFor([] { return IsTerminalActive() != 0; }));
+    // The custom message's example is a message of this car's bus (11-bit CAN), not J1850's.
+    const wxString hint = page->GetCustomHint()->GetLabel();
+    EXPECT_TRUE(hint.Contains(wxS("\"00 00 07 DF 01 00\""))) << hint;
+    EXPECT_FALSE(hint.Contains(wxS("68 6A F1"))) << hint;
 
     // The idle ping asks "01 00"; the engine's answer ends the ping, the transmission's comes
     // after it and answers nobody at the terminal.
@@ -104,4 +109,24 @@ TEST_F(TerminalRoadTest, OnlyTheUsersOwnExchangesReachTheLog)
     ASSERT_NE(console, nullptr);
     const wxString shown = console->GetTextControl()->GetText();
     EXPECT_EQ(Count(shown, wxS("starts with its header")), 1u) << shown;
+
+    // The example as the hint gives it is sent and answered.
+    custom->SetValue(wxS("00 00 07 DF 01 00"));
+    Click(page, kSendCustomId);
+    ASSERT_TRUE(WaitFor([&] { return Log().Contains(wxS("Sent OBD-II custom message")); })) << Log();
+
+    // Unticking the terminal says the terminal stopped, not that a logging did.
+    FlushLogLines();
+    const size_t before = console->GetTextControl()->GetText().length();
+    enable->SetValue(false);
+    wxCommandEvent untick(wxEVT_CHECKBOX, kEnableId);
+    untick.SetEventObject(enable);
+    untick.SetInt(0);
+    enable->GetEventHandler()->ProcessEvent(untick);
+    ASSERT_TRUE(WaitFor([] { return IsTerminalActive() == 0; }));
+    ASSERT_TRUE(WaitFor([&] {
+        FlushLogLines();
+        return console->GetTextControl()->GetText().Mid(before).Contains(wxS("OBD-II terminal stopped."));
+    }));
+    EXPECT_FALSE(console->GetTextControl()->GetText().Mid(before).Contains(wxS("logging stopped")));
 }

@@ -4,13 +4,16 @@
 // times and values equal the recording within the written precision, also after it is saved to
 // a file and opened again.
 #include <wx/choice.h>
+#include <wx/stattext.h>
 #include <wx/html/htmlwin.h>
 #include <wx/datectrl.h>
 #include <wx/msgdlg.h>
 #include <wx/grid.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <deque>
+#include <filesystem>
 #include <functional>
 
 #include "base/core/pclock.h"
@@ -358,10 +361,14 @@ TEST_F(DataImportRoadTest, TheProgramsOwnExportImportsWithoutMappingAColumn)
         EXPECT_EQ(dialogs.Left(), 0u);
     }
     ASSERT_TRUE(std::filesystem::exists(csv));
+    // The file is copied or touched days later: its time is no longer the recording's day.
+    std::filesystem::last_write_time(csv, std::filesystem::last_write_time(csv) +
+                                              std::chrono::hours(24 * 3 + 5));
 
     // Import: the file, Next, Next, Finish. No column's kind or parameter, no row's role and
     // not the start is touched: the export's time of day gives the recording's start to the
-    // millisecond, on the file's day (the day of this recording).
+    // millisecond, on the day the export names (the day of this recording), whatever the file's
+    // own time.
     const int64_t localStart = UtcTimeMsToLocal(int64_t(recordedStart));
     const int64_t msOfDay = localStart % int64_t(kMsPerDay);
     const int hour24 = int(msOfDay / 3600000);
@@ -393,6 +400,7 @@ TEST_F(DataImportRoadTest, TheProgramsOwnExportImportsWithoutMappingAColumn)
                     uint64_t start = 0;
                     EXPECT_TRUE(page->GetStartTime(start));
                     EXPECT_EQ(start, recordedStart);
+                    EXPECT_EQ(page->GetDateSource()->GetLabel(), wxS("Day: as the file names it."));
                     Press(wizard, wxID_FORWARD);
                     ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
                     summary = wizard->GetFinishPage()->GetSummary()->ToText().utf8_string();

@@ -13,9 +13,13 @@
 #include <wx/grid.h>
 #include <wx/odcombo.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <thread>
+#include <wx/button.h>
+#include <wx/display.h>
 
 #include "brevik/logs/dataimportcsvlayoutpage.h"
 #include "brevik/logs/dataimportcsvoptionspage.h"
@@ -1538,4 +1542,81 @@ TEST_F(DataImportWizardTest, APhoneStyleFileWhoseLastRowsHaveGapsKeepsEveryParam
         EXPECT_EQ(info.m_name.ToWxString().utf8_string(), e.name);
         EXPECT_EQ(info.m_metricUnits.ToWxString().utf8_string(), e.metric);
     }
+}
+
+namespace {
+
+// Every button of the window shows whole: as large as its text needs and inside its parent's
+// client area, all its ancestors' too.
+std::vector<std::string> CutButtons(wxWindow *top)
+{
+    std::vector<std::string> cut;
+    std::function<void(wxWindow *)> visit = [&](wxWindow *window) {
+        for (wxWindow *child : window->GetChildren()) {
+            if (!child->IsShown())
+                continue;
+            if (auto *button = dynamic_cast<wxButton *>(child)) {
+                const wxSize best = button->GetBestSize();
+                bool whole = button->GetSize().x >= best.x && button->GetSize().y >= best.y;
+                for (wxWindow *inner = button; whole && inner != top; inner = inner->GetParent()) {
+                    const wxRect room(wxPoint(0, 0), inner->GetParent()->GetClientSize());
+                    whole = room.Contains(inner->GetRect());
+                }
+                if (!whole)
+                    cut.push_back(button->GetLabel().utf8_string());
+            }
+            visit(child);
+        }
+    };
+    visit(top);
+    return cut;
+}
+
+} // namespace
+
+// The layout page as it first shows, before any click, on the screen the test's display has
+// (1280x1024 by default; the test runs again on 1024x768 and 800x600 screens): the grid fills
+// the page below the start time and the template buttons, its cells fill the grid, and every
+// button of the wizard is whole.
+TEST_F(DataImportWizardTest, TheLayoutPageFillsTheWizardFromItsFirstShowingWithEveryButtonWhole)
+{
+    std::string rows;
+    for (int row = 0; row < 40; ++row) {
+        for (int c = 0; c < 12; ++c)
+            rows += (row == 0 ? "Heading " : "") + std::to_string(row * 100 + c) + (c < 11 ? "," : "\n");
+    }
+    const std::string path = Write("first.csv", rows);
+    bool driven = false;
+    WizardDriver driver([&](DataImportWizard *wizard) {
+        driven = true;
+        struct Closer {
+            DataImportWizard *wizard;
+            ~Closer() { Press(wizard, wxID_CANCEL); }
+        } closer{wizard};
+        GoToLayout(wizard, path);
+        // The display settles: the window manager's and the toolkit's answers to the new size.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (std::chrono::steady_clock::now() < until) {
+            wxYield();
+            wxTheApp->ProcessPendingEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        DataImportCsvLayoutPage *page = wizard->GetCsvLayoutPage();
+        wxGrid *grid = page->GetGrid();
+        const wxSize room = page->GetClientSize();
+        const wxRect at = grid->GetRect();
+        EXPECT_GE(at.GetRight(), room.x - 12) << "grid " << at.width << "x" << at.height
+                                              << " in a page of " << room.x << "x" << room.y;
+        EXPECT_GE(at.GetBottom(), room.y - 12) << "grid " << at.width << "x" << at.height
+                                               << " in a page of " << room.x << "x" << room.y;
+        const wxSize cells = grid->GetGridWindow()->GetSize();
+        EXPECT_GE(cells.x + grid->GetRowLabelSize(), grid->GetClientSize().x - 2);
+        EXPECT_GE(cells.y + grid->GetColLabelSize(), grid->GetClientSize().y - 2);
+        const wxRect area =
+            wxDisplay(unsigned(std::max(0, wxDisplay::GetFromWindow(wizard)))).GetClientArea();
+        EXPECT_TRUE(area.Contains(wizard->GetScreenRect()));
+        EXPECT_EQ(CutButtons(wizard), std::vector<std::string>{});
+    });
+    Command(kImportCommandId);
+    EXPECT_TRUE(driven);
 }

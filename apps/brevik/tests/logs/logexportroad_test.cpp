@@ -3,6 +3,7 @@
 // Export Log File, Delete, Import Log File without a vehicle and Load; Properties with new notes;
 // the CSV export of every column checked against the log's own values; a template saved, the
 // columns cleared and the template loaded again.
+#include <wx/datetime.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 
@@ -136,7 +137,11 @@ protected:
         std::string csv;
         for (int row = 0; row < 3; ++row) {
             for (const Column &column : columns) {
-                if (column.frameKind >= 0)
+                // The units row names the day of the times of day (the first frame's, locally).
+                if (column.frameKind == 1 && row == 2)
+                    AppendCsvField(csv, wxDateTime(wxLongLong(static_cast<wxLongLong_t>(CurrentLogFile::GetFrameTimestamp(0))))
+                                            .Format(wxS("%Y-%m-%d")));
+                else if (column.frameKind >= 0)
                     AppendCsvField(csv, names[column.frameKind]);
                 else if (row == 0)
                     AppendCsvField(csv, column.uniqueId.ToWxString());

@@ -137,12 +137,14 @@ TEST_F(LogFileExportTest, TheWorkedExampleIsWrittenByteForByte)
         {ChooseFile(path), ScriptedDialogs::Reply(wxID_OK)});
     EXPECT_EQ(boxes, (std::vector<std::string>{"Exported 5 rows to:\n" + path +
                                                "\n\nHeader rows: 3, frames: 2."}));
+    // The time of day's units are the day of its first time, so that an import knows the day.
+    const std::string day = wxDateTime::Today().Format(wxS("%Y-%m-%d")).utf8_string();
     const std::string expected =
         "\"Frame Number\",\"Frame Time (h:m:s.ms)\",\"Frame Time (ms)\",\"SAE.RPM\",\"SAE.VSS\","
         "\"SAE.VSS\",\r\n"
         "\"Frame Number\",\"Frame Time (h:m:s.ms)\",\"Frame Time (ms)\",\"Engine RPM\","
         "\"Vehicle Speed\",\"Vehicle Speed\",\r\n"
-        "\"Frame Number\",\"Frame Time (h:m:s.ms)\",\"Frame Time (ms)\",\"rpm\",\"mph\",\"km/h\","
+        "\"Frame Number\",\"" + day + "\",\"Frame Time (ms)\",\"rpm\",\"mph\",\"km/h\","
         "\r\n"
         "\"0\",\"14:02:11.037\",\"37\",\"812\",\"0\",\"0\",\r\n"
         "\"1\",\"14:02:11.287\",\"287\",\"950\",\"12\",\"19\",\r\n";

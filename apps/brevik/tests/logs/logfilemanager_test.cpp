@@ -230,6 +230,28 @@ TEST_F(LogFileManagerTest, TheVehicleColumnFitsEveryVehiclesTitleUnderEveryFilte
     });
 }
 
+// Two default names that differ only at their end (the start time after the vehicle's title)
+// show whole, so the rows can be told apart.
+TEST_F(LogFileManagerTest, TheNameColumnShowsDefaultNamesWhole)
+{
+    const uint32_t vehicle = OpenFleetWithVehicle();
+    Store(u"2012 Ford Focus Titanium Hatchback 2026-12-29 08-15-02", vehicle, 0, u"", "x");
+    Store(u"2012 Ford Focus Titanium Hatchback 2026-12-29 09-40-57", vehicle, 0, u"", "y");
+    WithManager([&](ManagerDialog &dialog) {
+        wxListCtrl *list = dialog.GetList();
+        ASSERT_EQ(list->GetItemCount(), 2);
+        for (long row = 0; row < 2; ++row) {
+            const wxString name = list->GetItemText(row, 0);
+            EXPECT_GT(list->GetColumnWidth(0), list->GetTextExtent(name).x) << name;
+        }
+        // The dialog is as wide as its columns: the other columns are not pushed out of view.
+        int columns = 0;
+        for (int c = 0; c < list->GetColumnCount(); ++c)
+            columns += list->GetColumnWidth(c);
+        EXPECT_GE(list->GetClientSize().x, columns);
+    });
+}
+
 // However the selection changes (a click beside the rows clears it without an event per row),
 // the notes show the selected log's comment after the next idle update.
 TEST_F(LogFileManagerTest, TheNotesFollowTheSelectionWithoutRowEvents)

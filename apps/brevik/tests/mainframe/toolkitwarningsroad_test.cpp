@@ -1,9 +1,16 @@
 // The real program on the simulated ELM adapter prints no toolkit warning: a start, a connection,
 // every fixed page brought to the front and the dashboards opened from their start page, each
 // once, while a log handler records every warning and critical the toolkit's libraries report.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <wx/bookctrl.h>
+
+#include "brevik/logs/logfilecontroller.h"
+#include "brevik/logs/logfilepropertiesdialog.h"
+#include "brevik/mainframe/webbrowser.h"
 #include "programroadsupport.h"
 #include "toolkitwarninglog.h"
 
@@ -45,6 +52,60 @@ TEST_F(ToolkitWarningsRoadTest, AStartAndEveryPageOpenedOncePrintNoToolkitWarnin
     frame = nullptr;
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().size() << " toolkit warnings:\n"
                                      << JoinedWarnings(log.Lines());
+}
+
+constexpr int kRecordId = 10026;
+constexpr int kPropertiesId = 10027;
+constexpr int kOnlineSupportId = 10355;
+
+// Lets a shown window take its sizes and draw: its events for a while.
+void LetItShow()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until) {
+        ProcessEventsAndIdle();
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Dialogs of the logs road shown for real until they have drawn: the log's properties with each
+// of its pages, and the box with the support address. None makes the toolkit complain.
+TEST_F(ToolkitWarningsRoadTest, TheLogPropertiesAndTheSupportAddressBoxPrintNoToolkitWarning)
+{
+    StartAndConnect();
+    Command(kRecordId);
+    ASSERT_TRUE(WaitFor([] { return CurrentLogFile::GetFrameCount() >= 3; }));
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    SetWebBrowserLauncher([](const wxString &) { return false; });
+    std::vector<std::string> shown;
+    dialogs.showOnScreen = [&shown](wxDialog *dialog) {
+        shown.push_back(dialog->GetTitle().utf8_string());
+        dialog->CallAfter([dialog] {
+            LetItShow();
+            for (wxWindow *child : dialog->GetChildren()) {
+                auto *book = dynamic_cast<wxBookCtrlBase *>(child);
+                for (size_t page = 0; book && page < book->GetPageCount(); ++page) {
+                    book->SetSelection(page);
+                    LetItShow();
+                }
+            }
+            dialog->EndModal(wxID_CANCEL);
+        });
+        return true;
+    };
+    ToolkitWarningLog log;
+    Command(kPropertiesId);
+    Command(kOnlineSupportId);
+    ProcessEventsAndIdle();
+    dialogs.showOnScreen = nullptr;
+    SetWebBrowserLauncher(nullptr);
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().size() << " toolkit warnings:\n"
+                                     << JoinedWarnings(log.Lines());
+    LogFileController::SetModified(false);
 }
 
 } // namespace

@@ -432,6 +432,29 @@ TEST_F(ViewCommandsTest, OnlineSupportHandsTheAddressToXdgOpenOrShowsItToCopy)
         ASSERT_EQ(recorder.shown.size(), 1u);
         EXPECT_EQ(recorder.shown[0].title, "Online Support");
     }
+    // An opener that starts but hands the address to no browser ends with a failure, as
+    // xdg-open does where no browser is installed (3: a required tool was not found), or
+    // where the browser cannot start (4): the box comes once it has ended, and only one.
+    for (const int code : {3, 4}) {
+        SCOPED_TRACE(code);
+        const std::string failing = folder.File("failing" + std::to_string(code));
+        std::filesystem::create_directories(failing);
+        const std::string ran = folder.File("ran" + std::to_string(code));
+        {
+            std::ofstream out(failing + "/xdg-open");
+            out << "#!/bin/sh\ntouch '" << ran << "'\necho 'xdg-open: no method available for opening' >&2\nexit "
+                << code << "\n";
+        }
+        std::filesystem::permissions(failing + "/xdg-open", std::filesystem::perms::owner_all);
+        wxSetEnv(wxS("PATH"), wxString::FromUTF8(failing) + wxS(":/usr/bin:/bin"));
+        DialogRecorder recorder;
+        Command(kOnlineSupportId);
+        ASSERT_TRUE(WaitForWindowEvents([&] { return !recorder.shown.empty(); }));
+        EXPECT_TRUE(std::filesystem::exists(ran)) << "the opener ran";
+        ProcessEventsAndIdle();
+        ASSERT_EQ(recorder.shown.size(), 1u);
+        EXPECT_EQ(recorder.shown[0].title, "Online Support");
+    }
     wxSetEnv(wxS("PATH"), oldPath);
 }
 

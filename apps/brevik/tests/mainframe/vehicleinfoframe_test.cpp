@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
 
 #include "brevik/app/privatelabel.h"
 #include "brevik/vehicles/recordpagesupport.h"
@@ -75,6 +78,15 @@ TEST_F(VehicleInfoPageTest, ShowsTheStoredVehicleCleanWithItsDescriptionInTheSta
     EXPECT_EQ(Field(Page::kEngineId), "3.1 V6");
     EXPECT_EQ(Field(Page::kTransmissionId), "4-speed automatic");
     EXPECT_EQ(Field(Page::kNotesId), "a\nb");
+    // The notes field is named as the vehicle record names it, by one label.
+    std::vector<std::string> labels;
+    for (wxWindow *child : page->GetField(Page::kNotesId)->GetParent()->GetChildren()) {
+        if (auto *label = dynamic_cast<wxStaticText *>(child))
+            labels.push_back(label->GetLabel().utf8_string());
+    }
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Vehicle Notes:"), labels.end());
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), "Modifications:"), labels.end());
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), "Customizations:"), labels.end());
     EXPECT_EQ(Pounds(), 3000);
     EXPECT_EQ(Kilograms(), 1360);
     EXPECT_FALSE(page->IsChanged());

@@ -178,6 +178,30 @@ TEST_F(VehicleSettingsDialogTest, ListAnswersRefillEveryBoxWithOtherLastAndAskNo
     EXPECT_TRUE(Asks().empty());
 }
 
+// Lists of long entries arriving leave the labels and the boxes where they stood.
+TEST_F(VehicleSettingsDialogTest, TheLabelsStayPutWhenTheListsFill)
+{
+    Open({"", ""});
+    TakeRequests();
+    std::vector<wxPoint> before;
+    for (wxWindow *child : dialog->GetChildren()) {
+        if (dynamic_cast<wxStaticText *>(child) || dynamic_cast<wxComboBox *>(child))
+            before.push_back(child->GetPosition());
+    }
+    Deliver(ObdiiYearMakeModelListEvent(
+        List({u"2003", u"2004"}), List({u"Buick", u"A Make With A Very Long Name Indeed"}),
+        List({u"A Model Whose Name Is Longer Than Any Box"}), List({u"Gasoline Hybrid Plug-In"})));
+    Type(VehicleSettingsDialog::kYear, "2004");
+    Type(VehicleSettingsDialog::kMake, "A Make With A Very Long Name Indeed");
+    dialog->Layout();
+    std::vector<wxPoint> after;
+    for (wxWindow *child : dialog->GetChildren()) {
+        if (dynamic_cast<wxStaticText *>(child) || dynamic_cast<wxComboBox *>(child))
+            after.push_back(child->GetPosition());
+    }
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(VehicleSettingsDialogTest, OtherPromptsForEachBoxAndTakesTheAnswer)
 {
     struct Case {
