@@ -113,16 +113,28 @@ TEST_P(DragStripLiveRoadTest, TheRunEndsWithItsSlipAndTheWindowNeverWaitsOnTheWo
     ASSERT_TRUE(WaitFor([] { return GetCaptureMode() == kObdiiCaptureDragStripRun; }));
 
     // The tree turns green on the page's own timer while the capture runs; the window answers
-    // its own events all the while, and the run ends with its slip.
+    // its own events all the while, and the run ends with its slip. The test's loop runs no
+    // toolkit timers: the page's timer event comes at its period, as the toolkit sends it.
     bool sawGreen = false;
     int unanswered = 0;
+    auto nextTick = std::chrono::steady_clock::now();
     const bool finished = WaitFor([&] {
+        if (std::chrono::steady_clock::now() >= nextTick) {
+            nextTick += std::chrono::milliseconds(DragStripFrame::kTimerPeriodMs);
+            wxTimerEvent tick(page->GetTimer());
+            page->GetEventHandler()->ProcessEvent(tick);
+        }
         sawGreen = sawGreen || page->GetRenderPanel()->GetStage() == DragStripRenderPanel::kStageGreen;
         unanswered += Answers() ? 0 : 1;
         return Finished() || unanswered > 0;
     });
     ASSERT_EQ(unanswered, 0) << "the window stopped answering during the run";
-    ASSERT_TRUE(finished);
+    ASSERT_TRUE(finished) << "stage " << page->GetRenderPanel()->GetStage() << ", "
+                          << page->GetDistanceTravelledInFeet() << " ft, started at "
+                          << page->GetStartTime() << " ms, last sample "
+                          << page->GetCurrentSample().m_englishValue << " mph at "
+                          << page->GetCurrentSample().m_timestamp << " ms, capture mode "
+                          << GetCaptureMode() << ", drive at " << clock.Now() << " s";
     EXPECT_TRUE(sawGreen);
     ASSERT_TRUE(WaitFor([] { return GetCaptureMode() == kObdiiCaptureIdle; }));
     EXPECT_TRUE(Answers());
