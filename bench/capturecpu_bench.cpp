@@ -14,7 +14,9 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/evtloop.h>
 #include <wx/modalhook.h>
+#include <wx/timer.h>
 
 #include <chrono>
 #include <cstdio>
@@ -200,6 +202,17 @@ bool RunUntil(const std::function<bool()> &done, double limitS = 60)
     return true;
 }
 
+// The toolkit's own loop, as the program runs it (it sleeps in poll and runs the timers), for
+// the measured span.
+void RunEventLoopFor(double seconds)
+{
+    wxGUIEventLoop loop;
+    wxTimer stop;
+    stop.Bind(wxEVT_TIMER, [&loop](wxTimerEvent &) { loop.Exit(); });
+    stop.StartOnce(static_cast<int>(seconds * 1000));
+    loop.Run();
+}
+
 uint32_t AddCatalogueVehicle(const std::string &path)
 {
     FleetDatabase fleet;
@@ -271,7 +284,7 @@ ProgramFigures RecordInProgram(unsigned latencyMs, const std::string &base)
             const uint32_t framesBefore = CurrentLogFile::GetFrameCount();
             const CpuReading before = ReadCpu(simulator);
             const auto start = Clock::now();
-            RunUntil([] { return false; }, CaptureSeconds());
+            RunEventLoopFor(CaptureSeconds());
             const CpuReading after = ReadCpu(simulator);
             figures.seconds = Since(start);
             figures.frames = CurrentLogFile::GetFrameCount() - framesBefore;
@@ -443,9 +456,9 @@ int main(int argc, char **argv)
             const double perFrame = program / frames;
             const double ratio = perFrame / minimalPerFrame;
             std::printf("recording at 0 ms an answer, Data View in front, %.0f s, %u frames "
-                        "(%.1f a second): program %.3f ms of CPU a frame, minimal client %.3f "
-                        "ms: %.2f times (target %.1f: %s)\n",
-                        seconds, frames, frames / seconds, 1000 * perFrame,
+                        "(%.1f a second): program %.3f ms of CPU a frame (worker thread %.3f "
+                        "ms), minimal client %.3f ms: %.2f times (target %.1f: %s)\n",
+                        seconds, frames, frames / seconds, 1000 * perFrame, 1000 * worker / frames,
                         1000 * minimalPerFrame, ratio, kPerFrameRatioTarget,
                         Verdict(ratio <= kPerFrameRatioTarget));
             failed += ratio <= kPerFrameRatioTarget ? 0 : 1;

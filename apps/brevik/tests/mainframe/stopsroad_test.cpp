@@ -20,6 +20,9 @@ constexpr auto kWatchAfterStop = std::chrono::milliseconds(2500);
 
 class StopsRoadTest : public ProgramRoadTest
 {
+protected:
+    // A member, not a local: the window's handler still runs while the test's end closes it.
+    int reconnecting = 0;
 };
 
 TEST_F(StopsRoadTest, TenStopsOnTheLoopDriveNeverLookLikeALostAdapter)
@@ -27,8 +30,7 @@ TEST_F(StopsRoadTest, TenStopsOnTheLoopDriveNeverLookLikeALostAdapter)
     sim.SetDrive(std::make_shared<const testsupport::DriveModel>(testsupport::DriveCycle::Loop));
     sim.SetEcuLatencyMs(40);
     StartAndConnect();
-    int reconnecting = 0;
-    frame->Bind(ObdiiConnectionStatusEventType, [&reconnecting](ObdiiConnectionStatusEvent &event) {
+    frame->Bind(ObdiiConnectionStatusEventType, [this](ObdiiConnectionStatusEvent &event) {
         if ((event.GetChanged() & kObdiiConnectionReconnecting) &&
             (event.GetStates() & kObdiiConnectionReconnecting))
             ++reconnecting;
