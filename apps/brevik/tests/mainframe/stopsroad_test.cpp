@@ -1,11 +1,13 @@
 // Ten Stops in the real program on the simulated car's loop drive, monitoring and recording in
 // turn, on an adapter whose engine answers in 40 ms so that a request is nearly always under way
 // when Stop is pressed. The answer nobody waits for any more must never be taken for a lost
-// adapter: no reconnection is reported after any Stop, and the connection stays up throughout.
+// adapter: no reconnection is reported after any Stop, and the connection stays up throughout;
+// nothing the window thread calls meanwhile takes a lock the worker holds.
 #include <memory>
 
 #include "obdii/logfile/logfile.h"
 #include "obdii/obdiicallbacks.h"
+#include "obdii/obdiiinternalapi.h"
 #include "programroadsupport.h"
 #include "support/drivemodel.h"
 
@@ -37,6 +39,11 @@ TEST_F(StopsRoadTest, TenStopsOnTheLoopDriveNeverLookLikeALostAdapter)
         event.Skip();
     });
 
+    ObdiiInternalAPI *core = GetObdiiInternalAPI();
+    ASSERT_NE(core, nullptr);
+    const uint64_t coreLocksBefore = core->GetForeignLockCount();
+    const uint64_t workerLocksBefore = GetObdiiWorkerLockForeignCount();
+
     for (int stop = 0; stop < 10; ++stop) {
         SCOPED_TRACE(stop);
         const bool recording = stop % 2 == 1;
@@ -52,6 +59,9 @@ TEST_F(StopsRoadTest, TenStopsOnTheLoopDriveNeverLookLikeALostAdapter)
         ASSERT_EQ(reconnecting, 0) << "a Stop was taken for a lost adapter";
         ASSERT_NE(IsObdiiConnected(), 0);
     }
+    // Nothing the window did over the captures and their stops took a lock the worker holds.
+    EXPECT_EQ(core->GetForeignLockCount(), coreLocksBefore);
+    EXPECT_EQ(GetObdiiWorkerLockForeignCount(), workerLocksBefore);
     // The log is not this test's to save.
     LogFileClear();
 }
