@@ -128,6 +128,7 @@ double TaskCpuSeconds(int tid)
 struct CpuReading {
     double program = 0.0;  // every thread but the simulator's
     double worker = 0.0;
+    double window = 0.0;   // the main thread, which runs the windows
 };
 
 CpuReading ReadCpu(const std::set<int> &simulatorTasks)
@@ -140,6 +141,8 @@ CpuReading ReadCpu(const std::set<int> &simulatorTasks)
         reading.program += seconds;
         if (TaskFile(tid, "comm").rfind("obd2worker", 0) == 0)
             reading.worker += seconds;
+        if (tid == getpid())
+            reading.window += seconds;
     }
     return reading;
 }
@@ -290,6 +293,7 @@ ProgramFigures RecordInProgram(unsigned latencyMs, const std::string &base)
             figures.frames = CurrentLogFile::GetFrameCount() - framesBefore;
             figures.cpu.program = after.program - before.program;
             figures.cpu.worker = after.worker - before.worker;
+            figures.cpu.window = after.window - before.window;
             const PArrayString pids = GetSelectedCapturePids();
             for (uint32_t i = 0; i < pids.GetCount(); ++i)
                 figures.pids.push_back(WideToUtf8String(pids.GetAt(i)->c_str()).c_str());
@@ -382,7 +386,7 @@ int RunPart(const std::string &part, const std::string &resultFile)
             return 1;
         const ProgramFigures figures = RecordInProgram(part == "latency20" ? 20 : 0, base);
         out << (figures.ok ? 1 : 0) << " " << figures.seconds << " " << figures.cpu.program << " "
-            << figures.cpu.worker << " " << figures.frames << "\n";
+            << figures.cpu.worker << " " << figures.frames << " " << figures.cpu.window << "\n";
         std::ofstream pidsOut(resultFile + ".pids");
         for (const std::string &pid : figures.pids)
             pidsOut << pid << "\n";
@@ -421,16 +425,18 @@ int main(int argc, char **argv)
         int ok = 0;
         double seconds = 0, program = 0, worker = 0;
         uint32_t frames = 0;
-        in >> ok >> seconds >> program >> worker >> frames;
+        double window = 0;
+        in >> ok >> seconds >> program >> worker >> frames >> window;
         if (ok && seconds > 0) {
             const double programShare = program / seconds;
             const double workerShare = worker / seconds;
             std::printf("recording at 20 ms an answer, Data View in front, %.0f s, %u frames: "
                         "program %.1f%% of a core (target %.0f%%: %s), worker thread %.1f%% "
-                        "(target %.0f%%: %s)\n",
+                        "(target %.0f%%: %s), window thread %.1f%%\n",
                         seconds, frames, 100 * programShare, 100 * kProgramCpuTarget,
                         Verdict(programShare <= kProgramCpuTarget), 100 * workerShare,
-                        100 * kWorkerCpuTarget, Verdict(workerShare <= kWorkerCpuTarget));
+                        100 * kWorkerCpuTarget, Verdict(workerShare <= kWorkerCpuTarget),
+                        100 * window / seconds);
             failed += programShare <= kProgramCpuTarget && workerShare <= kWorkerCpuTarget ? 0 : 1;
         } else {
             std::printf("recording at 20 ms an answer: the recording did not run\n");
