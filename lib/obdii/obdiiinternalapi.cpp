@@ -93,16 +93,26 @@ ObdiiInternalAPI::~ObdiiInternalAPI()
     Uninitialize();
 }
 
+PLock &ObdiiInternalAPI::Lock()
+{
+    const std::thread::id owner = m_ownerThread.load();
+    if (owner != std::thread::id() && owner != std::this_thread::get_id())
+        ++m_foreignLocks;
+    return m_lock;
+}
+
 ObdiiStatus ObdiiInternalAPI::Initialize(const PString &languageCode)
 {
-    PScopedLock lock(m_lock);
+    // The thread that initialises the facade is its thread from now on.
+    m_ownerThread.store(std::this_thread::get_id());
+    PScopedLock lock(Lock());
     m_instance.SetLanguage(languageCode);
     return m_instance.InitializeScriptEngine();
 }
 
 ObdiiStatus ObdiiInternalAPI::Uninitialize()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     if (IsConnected())
         CloseConnection();
     CloseAllDatabases();
@@ -111,14 +121,14 @@ ObdiiStatus ObdiiInternalAPI::Uninitialize()
 
 ObdiiStatus ObdiiInternalAPI::RegisterCallback(uint32_t id, ObdiiCallbackFunction function)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     m_instance.GetCallbacks()->SetCallback(id, function);
     return kStatusSuccess;
 }
 
 ObdiiStatus ObdiiInternalAPI::SetEnvironmentNumber(uint32_t index, double value)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     return m_instance.GetEnvironment()->SetNumber(index, value);
 }
 
@@ -127,7 +137,7 @@ ObdiiStatus ObdiiInternalAPI::SetEnvironmentNumber(uint32_t index, double value)
 
 ObdiiStatus ObdiiInternalAPI::OpenDatabase(const PString &fileName, const PString &password)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     std::unique_ptr<ObdiiDatabase> database(new (std::nothrow) ObdiiDatabase(&m_instance));
     if (!database)
         return kStatusDatabaseCreateFailed;
@@ -139,7 +149,7 @@ ObdiiStatus ObdiiInternalAPI::OpenDatabase(const PString &fileName, const PStrin
 
 ObdiiStatus ObdiiInternalAPI::CloseAllDatabases()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     while (m_instance.GetDatabaseCount() > 0)
         delete m_instance.RemoveDatabase(0);
     return kStatusSuccess;
@@ -150,7 +160,7 @@ ObdiiStatus ObdiiInternalAPI::GetYearMakeModelTypeList(const PString &year, cons
                                                        PArrayString &years, PArrayString &makes,
                                                        PArrayString &models, PArrayString &types)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     years.RemoveAll();
     makes.RemoveAll();
     models.RemoveAll();
@@ -173,7 +183,7 @@ ObdiiStatus ObdiiInternalAPI::GetObdiiKeyForVehicle(const PString &year, const P
                                                     const PString &model, const PString &type,
                                                     PString &key)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     for (uint32_t i = 0; i < m_instance.GetDatabaseCount(); ++i) {
         if (m_instance.GetDatabase(i)->GetObdiiKeyForVehicle(year, make, model, type, key) == kStatusSuccess)
             return kStatusSuccess;
@@ -183,7 +193,7 @@ ObdiiStatus ObdiiInternalAPI::GetObdiiKeyForVehicle(const PString &year, const P
 
 ObdiiStatus ObdiiInternalAPI::CheckVehicleHasDiagnosticSystems(const PString &obdiiKey)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     for (uint32_t i = 0; i < m_instance.GetDatabaseCount(); ++i) {
         ObdiiDatabase *database = m_instance.GetDatabase(i);
         PString year;
@@ -206,7 +216,7 @@ ObdiiStatus ObdiiInternalAPI::SelectVehicle(const PString &year, const PString &
                                             const PString &model, const PString &type,
                                             const PString &obdiiKey, uint32_t diagnosticType)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     // The primary system belongs to the old selection, which SetVehicle deletes: keep its id.
     PString primaryId;
     const bool hadPrimary = m_instance.GetPrimaryDiagnosticSystem() != nullptr;
@@ -249,13 +259,13 @@ ObdiiStatus ObdiiInternalAPI::SelectVehicle(const PString &year, const PString &
 
 PString ObdiiInternalAPI::GetSelectedVehicleObdiiKey()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     return m_instance.GetVehicleSelection()->GetObdiiKey();
 }
 
 ObdiiStatus ObdiiInternalAPI::GetDiagnosticSystemNames(PArrayString &ids, PArrayString &names)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
     if (!selection->IsVehicleSelected())
         return kStatusNoVehicleSelected;
@@ -276,7 +286,7 @@ ObdiiStatus ObdiiInternalAPI::OpenConnection(const PString &interfaceType,
                                              const PString &interfaceName,
                                              const PString &portName, const PString &systemId)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiCallbacks *callbacks = m_instance.GetCallbacks();
     // A second open would leave the first interface behind with nobody to close it.
     if (IsConnected())
@@ -344,7 +354,7 @@ ObdiiStatus ObdiiInternalAPI::OpenConnection(const PString &interfaceType,
 
 ObdiiStatus ObdiiInternalAPI::CloseConnection()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiInterface *interface = m_instance.GetInterface();
     // Cleared before the driver goes, so nothing reached from its close sees a deleted interface.
     m_instance.SetInterface(nullptr);
@@ -363,34 +373,34 @@ ObdiiStatus ObdiiInternalAPI::CloseConnection()
 
 bool ObdiiInternalAPI::IsConnected()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     return m_instance.GetInterface() != nullptr;
 }
 
 PString ObdiiInternalAPI::GetInterfaceName()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiInterface *interface = m_instance.GetInterface();
     return interface ? interface->GetInterfaceName() : PString();
 }
 
 PString ObdiiInternalAPI::GetInterfaceDescription()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiInterface *interface = m_instance.GetInterface();
     return interface ? interface->GetInterfaceDescription() : PString();
 }
 
 uint32_t ObdiiInternalAPI::GetActiveProtocol()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiInterface *interface = m_instance.GetInterface();
     return interface ? interface->GetActiveProtocol() : 0;
 }
 
 PString ObdiiInternalAPI::GetDataPortName()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiInterface *interface = m_instance.GetInterface();
     if (!interface || !interface->GetDataPort())
         return PString();
@@ -400,7 +410,7 @@ PString ObdiiInternalAPI::GetDataPortName()
 ObdiiStatus ObdiiInternalAPI::DetectT16Interface(const PString &portName,
                                                  uint32_t destinationAddress)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiInterface *interface = nullptr;
     ObdiiStatus status = CreateObdiiInterface(u"T16", u"T16", portName, &m_instance, interface);
     if (status != kStatusSuccess)
@@ -417,7 +427,7 @@ ObdiiStatus ObdiiInternalAPI::DetectT16Interface(const PString &portName,
 
 ObdiiStatus ObdiiInternalAPI::AddAuxInput(const PString &portName, const PString &typeName)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
         return kStatusNoVehicleSelected;
     return NewObdiiAuxInputByTypeName(portName, typeName, &m_instance, false);
@@ -426,7 +436,7 @@ ObdiiStatus ObdiiInternalAPI::AddAuxInput(const PString &portName, const PString
 ObdiiStatus ObdiiInternalAPI::AuxInputImportOpen(const PString &portName, const PString &typeName,
                                                  void *statusScope)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
         return kStatusNoVehicleSelected;
     ObdiiStatus status = NewObdiiAuxInputByTypeName(portName, typeName, &m_instance, true);
@@ -438,21 +448,21 @@ ObdiiStatus ObdiiInternalAPI::AuxInputImportOpen(const PString &portName, const 
 
 ObdiiStatus ObdiiInternalAPI::AuxInputImportRead(void *statusScope)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiAuxInput *input = m_instance.GetImportAuxInput();
     return input ? input->ImportRead(statusScope) : ObdiiStatus{kStatusNotInitialized};
 }
 
 bool ObdiiInternalAPI::AuxInputImportIsDone()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiAuxInput *input = m_instance.GetImportAuxInput();
     return input ? input->ImportIsDone() : true;
 }
 
 ObdiiStatus ObdiiInternalAPI::AuxInputImportClose()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiAuxInput *input = m_instance.GetImportAuxInput();
     if (!input)
         return kStatusNotInitialized;
@@ -466,7 +476,7 @@ ObdiiStatus ObdiiInternalAPI::AuxInputImportClose()
 
 ObdiiStatus ObdiiInternalAPI::ReadVin(PString &vin)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
     if (!selection->IsVehicleSelected())
         return kStatusNoVehicleSelected;
@@ -512,7 +522,7 @@ ObdiiStatus ObdiiInternalAPI::ReadVin(PString &vin)
 
 ObdiiStatus ObdiiInternalAPI::DetectEcuInformation()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
         return kStatusNoVehicleSelected;
     m_instance.GetModuleInfoStore()->Clear();
@@ -522,19 +532,19 @@ ObdiiStatus ObdiiInternalAPI::DetectEcuInformation()
 
 uint32_t ObdiiInternalAPI::GetModuleCount()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     return m_instance.GetModuleInfoStore()->GetEcuCount();
 }
 
 uint32_t ObdiiInternalAPI::GetModule(uint32_t index)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     return m_instance.GetModuleInfoStore()->GetEcuAddress(index);
 }
 
 PString &ObdiiInternalAPI::GetModuleName(PString &out, uint32_t index)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     out.Empty();
     m_instance.GetModuleInfoStore()->GetEcuName(out, index);
     return out;
@@ -542,14 +552,14 @@ PString &ObdiiInternalAPI::GetModuleName(PString &out, uint32_t index)
 
 uint32_t ObdiiInternalAPI::GetModuleInfoCount(uint32_t ecuAddress)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     return m_instance.GetModuleInfoStore()->GetEcuDataCount(ecuAddress);
 }
 
 ObdiiStatus ObdiiInternalAPI::GetModuleInfoValue(uint32_t ecuAddress, uint32_t index,
                                                  uint32_t &type, PString &name, PString &value)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     if (m_instance.GetModuleInfoStore()->GetEcuData(ecuAddress, index, type, name, value))
         return kStatusSuccess;
     return kStatusModuleInfoValueNotFound;
@@ -577,7 +587,7 @@ ObdiiStatus ObdiiInternalAPI::ForEachUsableSystem(ObdiiStatus (ObdiiDiagnosticSy
 
 ObdiiStatus ObdiiInternalAPI::ReadTroubleCodes()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiInterface *interface = m_instance.GetInterface();
     if (!interface)
         return kStatusInterfaceNotConnected;
@@ -592,7 +602,7 @@ ObdiiStatus ObdiiInternalAPI::ReadTroubleCodes()
 ObdiiStatus ObdiiInternalAPI::ReadTroubleCodesOfEverySystem(
     ObdiiStatus (ObdiiDiagnosticSystem::*read)())
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     if (!m_instance.GetInterface())
         return kStatusInterfaceNotConnected;
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
@@ -613,7 +623,7 @@ ObdiiStatus ObdiiInternalAPI::ReadPermanentTroubleCodes()
 
 uint32_t ObdiiInternalAPI::GetTroubleCodeCount()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     return m_instance.GetDtcList()->GetCount();
 }
 
@@ -627,7 +637,7 @@ ObdiiStatus ObdiiInternalAPI::GetTroubleCode(uint32_t index, PString &text, PStr
 ObdiiStatus ObdiiInternalAPI::GetTroubleCode(uint32_t index, PString &text, PString &description,
                                              uint32_t &status, uint32_t &ecuAddress)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     text.Empty();
     description.Empty();
     status = kStatusSuccess;
@@ -655,7 +665,7 @@ ObdiiStatus ObdiiInternalAPI::GetTroubleCode(uint32_t index, PString &text, PStr
 
 ObdiiStatus ObdiiInternalAPI::ClearTroubleCodes()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     if (!m_instance.GetInterface())
         return kStatusInterfaceNotConnected;
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
@@ -666,7 +676,7 @@ ObdiiStatus ObdiiInternalAPI::ClearTroubleCodes()
 const char16_t *ObdiiInternalAPI::LookupTroubleCodeDescriptionsHtml(
     const PString &code, const PArrayString &manufacturers)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     m_dtcDescriptionsHtml.Empty();
     for (uint32_t i = 0; i < m_instance.GetDatabaseCount(); ++i) {
         PArrayString descriptions;
@@ -687,7 +697,7 @@ const char16_t *ObdiiInternalAPI::LookupTroubleCodeDescriptionsHtml(
 
 PArrayString &ObdiiInternalAPI::GetTroubleCodeManufacturerList(PArrayString &out)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     PArrayString all;
     for (uint32_t i = 0; i < m_instance.GetDatabaseCount(); ++i)
         all.Append(m_instance.GetDatabase(i)->GetTroubleCodeManufacturerList());
@@ -701,7 +711,7 @@ PArrayString &ObdiiInternalAPI::GetTroubleCodeManufacturerList(PArrayString &out
 
 ObdiiStatus ObdiiInternalAPI::SendObdiiMessage(uint32_t length, const uint8_t *bytes)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
         return kStatusNoVehicleSelected;
     ObdiiInterface *interface = m_instance.GetInterface();
@@ -728,7 +738,7 @@ ObdiiStatus ObdiiInternalAPI::SendObdiiMessage(uint32_t length, const uint8_t *b
 
 PString ObdiiInternalAPI::GetRawMessageHeaderExample()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiInterface *interface = m_instance.GetInterface();
     if (!interface)
         return PString();
@@ -737,7 +747,7 @@ PString ObdiiInternalAPI::GetRawMessageHeaderExample()
 
 ObdiiStatus ObdiiInternalAPI::SendObdiiMessageJ1979(uint8_t mode, uint8_t pid)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
         return kStatusNoVehicleSelected;
     ObdiiInterface *interface = m_instance.GetInterface();
@@ -760,7 +770,7 @@ void ObdiiInternalAPI::OpenTerminalExchange()
 
 ObdiiStatus ObdiiInternalAPI::GetMonitorStatus(ObdiiMonitorStatus &out)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
         return kStatusNoVehicleSelected;
     return J1979ReadMonitorStatus(&m_instance, out);
@@ -768,7 +778,7 @@ ObdiiStatus ObdiiInternalAPI::GetMonitorStatus(ObdiiMonitorStatus &out)
 
 ObdiiStatus ObdiiInternalAPI::GetO2SensorLocations(ObdiiO2SensorLocations &out)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
         return kStatusNoVehicleSelected;
     return J1979ReadO2SensorLocations(&m_instance, out);
@@ -778,7 +788,7 @@ ObdiiStatus ObdiiInternalAPI::GetO2SensorTestResults(uint32_t bank, uint32_t sen
                                                      uint32_t layout,
                                                      ObdiiO2SensorTestResults &out)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiInterface *interface = m_instance.GetInterface();
     if (!interface)
         return kStatusInterfaceNotConnected;

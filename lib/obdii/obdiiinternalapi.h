@@ -1,8 +1,12 @@
 #pragma once
 // The one entry object of the OBD-II core. The application's worker thread creates exactly one,
 // initialises it, registers its callbacks and is from then on its only caller. Every public
-// operation runs under the facade's recursive lock and returns a core status code.
+// operation runs under the facade's recursive lock and returns a core status code, except the
+// published facts (logging start time, logging state, ping failures): the facade stores them as
+// they change, and any thread reads them without waiting for an operation under way.
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "base/core/parray.h"
 #include "base/core/plock.h"
@@ -133,7 +137,7 @@ public:
     // The periodic step of the worker thread: keep-alives, the vehicle-link watch and
     // reconnection, aux inputs, plug-ins and the capture. 10 when any part failed.
     ObdiiStatus ObdiiWorker();
-    // Consecutive failed vehicle pings.
+    // Consecutive failed vehicle pings (published: takes no lock).
     uint32_t GetPingFailureCount();
     // The question whether the user has given up the operation under way (an opening, a
     // reconnection); while it answers true the interface's waits and data-port I/O end at once.
@@ -198,12 +202,20 @@ public:
     // Data logging: one capture of the scan-mode kind over the parameters and those they need.
     ObdiiStatus LoggingStart(uint32_t scanModeKind, const PArrayString &uniqueIds,
                              bool clearPrivateData);
+    // Published: takes no lock.
     bool IsLoggingStarted();
     ObdiiStatus LoggingStop();
     ObdiiStatus LoggingPause();
     ObdiiStatus LoggingResume();
+    // Local time (ms) at which the running capture started, 0 without one. Published: takes no
+    // lock, so a window may ask while the worker is in the middle of a scan step.
     uint64_t GetLoggingStartTime();
     void SetLoggingStartTime(uint64_t time);
+
+    // How often a thread other than the one that initialised the facade took its lock. The
+    // facade's lock is held across whole requests and scan steps: only its own thread may wait
+    // for it, and tests assert that no other thread (the window thread above all) ever does.
+    uint64_t GetForeignLockCount() const { return m_foreignLocks.load(); }
 
 private:
     void WritePidStateLevel(PXml &xml, PXmlElement levelElement, uint32_t level);
@@ -215,6 +227,8 @@ private:
                              uint32_t pluginsStarted);
     // An open interface without standard messaging logs on the device.
     bool UsesDeviceLogging();
+    // A stopped or paused capture waits for no answer any more.
+    void ForgetAwaitedAnswer();
     // A running terminal capture hands on the replies to the message just sent.
     void OpenTerminalExchange();
     // Plug-ins beside a capture. Start: the first failure, with the count of those started.
@@ -228,9 +242,19 @@ public:
     // --- end of parameter block ---
 
 private:
+    // The facade's lock, counted when a foreign thread takes it.
+    PLock &Lock();
+    // Stores the published logging facts of the current scan mode (under the lock).
+    void PublishLoggingState();
+
     ObdiiInstance m_instance;
     PLock m_lock;
     uint32_t m_pingFailureCount = 0;
+    std::atomic<std::thread::id> m_ownerThread{};
+    std::atomic<uint64_t> m_foreignLocks{0};
+    std::atomic<bool> m_publishedLogging{false};
+    std::atomic<uint64_t> m_publishedStartTime{0};
+    std::atomic<uint32_t> m_publishedPingFailures{0};
 
     // Lifecycle block.
     // Runs the step on every usable system; the first failing system's status, else success.

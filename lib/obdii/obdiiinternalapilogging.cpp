@@ -22,6 +22,14 @@ constexpr uint32_t kCapturePersistenceLevel = 0;
 
 } // namespace
 
+void ObdiiInternalAPI::ForgetAwaitedAnswer()
+{
+    // The capture's last request may still be unanswered; nothing reads its answer now until
+    // the next exchange, and the silence watch must not take that for a lost adapter.
+    if (ObdiiInterface *interface = m_instance.GetInterface())
+        interface->ForgetAwaitedAnswer();
+}
+
 bool ObdiiInternalAPI::UsesDeviceLogging()
 {
     ObdiiInterface *interface = m_instance.GetInterface();
@@ -40,12 +48,20 @@ void ObdiiInternalAPI::AbandonLoggingStart(uint32_t auxInputsStarted, bool devic
     if (ObdiiScanMode *scanMode = m_instance.GetScanMode())
         scanMode->Stop();
     m_instance.SetScanMode(nullptr);
+    PublishLoggingState();
+}
+
+void ObdiiInternalAPI::PublishLoggingState()
+{
+    ObdiiScanMode *scanMode = m_instance.GetScanMode();
+    m_publishedStartTime.store(scanMode ? scanMode->GetStartTime() : 0);
+    m_publishedLogging.store(scanMode != nullptr);
 }
 
 ObdiiStatus ObdiiInternalAPI::LoggingStart(uint32_t scanModeKind, const PArrayString &uniqueIds,
                                            bool clearPrivateData)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     PArrayString working(uniqueIds);
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
         return kStatusNoVehicleSelected;
@@ -88,6 +104,7 @@ ObdiiStatus ObdiiInternalAPI::LoggingStart(uint32_t scanModeKind, const PArraySt
         m_instance.SetScanMode(nullptr);
         return status;
     }
+    PublishLoggingState();
 
     // A start that fails part-way stops again whatever it had started, so that no aux input,
     // device or plug-in is left logging without a capture.
@@ -118,18 +135,19 @@ ObdiiStatus ObdiiInternalAPI::LoggingStart(uint32_t scanModeKind, const PArraySt
 
 bool ObdiiInternalAPI::IsLoggingStarted()
 {
-    PScopedLock lock(m_lock);
-    return m_instance.GetScanMode() != nullptr;
+    return m_publishedLogging.load();
 }
 
 ObdiiStatus ObdiiInternalAPI::LoggingStop()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiScanMode *scanMode = m_instance.GetScanMode();
     if (!scanMode)
         return kStatusLoggingNotStarted;
     ObdiiStatus status = scanMode->Stop();
     m_instance.SetScanMode(nullptr);
+    PublishLoggingState();
+    ForgetAwaitedAnswer();
     for (uint32_t i = 0; i < m_instance.GetAuxInputCount(); ++i)
         status = m_instance.GetAuxInput(i)->LoggingStop();
     // The connection may have closed during the capture; then there is no device to stop.
@@ -143,13 +161,14 @@ ObdiiStatus ObdiiInternalAPI::LoggingStop()
 
 ObdiiStatus ObdiiInternalAPI::LoggingPause()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiScanMode *scanMode = m_instance.GetScanMode();
     if (!scanMode)
         return kStatusLoggingNotStarted;
     ObdiiStatus status = scanMode->Pause();
     if (status != kStatusSuccess)
         return status;
+    ForgetAwaitedAnswer();
     for (uint32_t i = 0; i < m_instance.GetAuxInputCount(); ++i) {
         status = m_instance.GetAuxInput(i)->LoggingPause();
         if (status != kStatusSuccess)
@@ -162,7 +181,7 @@ ObdiiStatus ObdiiInternalAPI::LoggingPause()
 
 ObdiiStatus ObdiiInternalAPI::LoggingResume()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiScanMode *scanMode = m_instance.GetScanMode();
     if (!scanMode)
         return kStatusLoggingNotStarted;
@@ -182,16 +201,15 @@ ObdiiStatus ObdiiInternalAPI::LoggingResume()
 
 uint64_t ObdiiInternalAPI::GetLoggingStartTime()
 {
-    PScopedLock lock(m_lock);
-    ObdiiScanMode *scanMode = m_instance.GetScanMode();
-    return scanMode ? scanMode->GetStartTime() : 0;
+    return m_publishedStartTime.load();
 }
 
 void ObdiiInternalAPI::SetLoggingStartTime(uint64_t time)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     if (ObdiiScanMode *scanMode = m_instance.GetScanMode())
         scanMode->SetStartTime(time);
+    PublishLoggingState();
 }
 
 // ---------------------------------------------------------------- plug-ins

@@ -125,7 +125,7 @@ ObdiiStatus ObdiiInternalAPI::CheckPidListChangeAllowed()
 
 ObdiiStatus ObdiiInternalAPI::LoadParameterSet()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiStatus status = CheckPidListChangeAllowed();
     if (status != kStatusSuccess)
         return status;
@@ -142,7 +142,7 @@ ObdiiStatus ObdiiInternalAPI::LoadParameterSet()
 
 ObdiiStatus ObdiiInternalAPI::AddAuxInputPids(const PString &auxTypeName)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiStatus status = CheckPidListChangeAllowed();
     if (status != kStatusSuccess)
         return status;
@@ -153,7 +153,7 @@ ObdiiStatus ObdiiInternalAPI::AddAuxInputPids(const PString &auxTypeName)
 
 ObdiiStatus ObdiiInternalAPI::AddBuiltInPids()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiStatus status = CheckPidListChangeAllowed();
     if (status != kStatusSuccess)
         return status;
@@ -167,7 +167,7 @@ ObdiiStatus ObdiiInternalAPI::AddBuiltInPids()
 
 ObdiiStatus ObdiiInternalAPI::LoadCalcPids(const PString &manufacturer)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiStatus status = CheckPidListChangeAllowed();
     if (status != kStatusSuccess)
         return status;
@@ -178,7 +178,7 @@ ObdiiStatus ObdiiInternalAPI::LoadCalcPids(const PString &manufacturer)
 
 ObdiiStatus ObdiiInternalAPI::AddBuiltIn7Ex22FcxxPids()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiStatus status = CheckPidListChangeAllowed();
     if (status != kStatusSuccess)
         return status;
@@ -188,7 +188,7 @@ ObdiiStatus ObdiiInternalAPI::AddBuiltIn7Ex22FcxxPids()
 
 ObdiiStatus ObdiiInternalAPI::LoadPluginPids()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiStatus status = CheckPidListChangeAllowed();
     if (status != kStatusSuccess)
         return status;
@@ -200,7 +200,7 @@ ObdiiStatus ObdiiInternalAPI::LoadPluginPids()
 
 uint32_t ObdiiInternalAPI::GetParameterCount()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     return m_instance.GetPidList()->GetCount();
 }
 
@@ -208,7 +208,7 @@ uint32_t ObdiiInternalAPI::GetParameterCount()
 
 ObdiiStatus ObdiiInternalAPI::GetParameterInfo(const PString &uniqueId, ObdiiPidInfoRecord &out)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiPid *pid = m_instance.GetPidList()->FindPidByUniqueId(uniqueId);
     if (!pid)
         return kStatusPidNotFound;
@@ -235,7 +235,7 @@ ObdiiStatus ObdiiInternalAPI::GetParameterInfo(const PString &uniqueId, ObdiiPid
 
 ObdiiStatus ObdiiInternalAPI::GetParameterInfoByIndex(uint32_t index, ObdiiPidInfoRecord &out)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiPidList *list = m_instance.GetPidList();
     if (index >= list->GetCount())
         return kStatusPidIndexOutOfRange;
@@ -244,7 +244,7 @@ ObdiiStatus ObdiiInternalAPI::GetParameterInfoByIndex(uint32_t index, ObdiiPidIn
 
 ObdiiStatus ObdiiInternalAPI::SetParameterInfo(const ObdiiPidInfoRecord &record)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     // The record comes from the application: its text is only trusted up to its field's end.
     char16_t uniqueId[sizeof(record.UniqueId) / sizeof(record.UniqueId[0])];
     const size_t last = sizeof(uniqueId) / sizeof(uniqueId[0]) - 1;
@@ -263,7 +263,7 @@ ObdiiStatus ObdiiInternalAPI::SetParameterInfo(const ObdiiPidInfoRecord &record)
 
 ObdiiStatus ObdiiInternalAPI::SetPidUnitSystem(const PString &uniqueId, int32_t unitSystem)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiPid *pid = m_instance.GetPidList()->FindPidByUniqueId(uniqueId);
     if (!pid)
         return kStatusPidNotFound;
@@ -273,7 +273,7 @@ ObdiiStatus ObdiiInternalAPI::SetPidUnitSystem(const PString &uniqueId, int32_t 
 
 ObdiiStatus ObdiiInternalAPI::SetPidPriority(const PString &uniqueId, int32_t priority)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiPid *pid = m_instance.GetPidList()->FindPidByUniqueId(uniqueId);
     if (!pid)
         return kStatusPidNotFound;
@@ -283,13 +283,13 @@ ObdiiStatus ObdiiInternalAPI::SetPidPriority(const PString &uniqueId, int32_t pr
 
 ObdiiStatus ObdiiInternalAPI::UpdatePidInfoXml(PXml &xml, PXmlElement node)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     return m_instance.GetPidList()->UpdatePidInfoXml(xml, node);
 }
 
 ObdiiStatus ObdiiInternalAPI::ApplyPidInfoXml(PXml &xml, PXmlElement node)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     return m_instance.GetPidList()->ApplyPidInfoXml(xml, node);
 }
 
@@ -298,7 +298,7 @@ ObdiiStatus ObdiiInternalAPI::ApplyPidInfoXml(PXml &xml, PXmlElement node)
 ObdiiStatus ObdiiInternalAPI::ScanPidByUniqueId(const PString &uniqueId, ObdiiPidValue &out,
                                                 bool freezeFrame, uint32_t frameNumber)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     if (!IsConnected())
         return kStatusInterfaceNotConnected;
     ObdiiPid *pid = m_instance.GetPidList()->FindPidByUniqueId(uniqueId);
@@ -315,7 +315,7 @@ ObdiiStatus ObdiiInternalAPI::ScanPidByUniqueId(const PString &uniqueId, ObdiiPi
 ObdiiStatus ObdiiInternalAPI::ScanPidByIndex(uint32_t index, ObdiiPidValue &out,
                                              bool freezeFrame, uint32_t frameNumber)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiPidList *list = m_instance.GetPidList();
     // An index past the list holds no parameter, like an empty slot.
     if (index >= list->GetCount() || !list->GetPid(index))
@@ -325,7 +325,7 @@ ObdiiStatus ObdiiInternalAPI::ScanPidByIndex(uint32_t index, ObdiiPidValue &out,
 
 ObdiiStatus ObdiiInternalAPI::ScanPidByDataId(const PString &dataId, ObdiiPidValue &out)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     if (!IsConnected())
         return kStatusInterfaceNotConnected;
     ObdiiPidList *list = m_instance.GetPidList();
@@ -364,7 +364,7 @@ const PString &ProgressNameOf(ObdiiPid &pid)
 
 ObdiiStatus ObdiiInternalAPI::ValidatePids(uint32_t validationMode, void *context)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     if (!m_instance.GetVehicleSelection()->IsVehicleSelected())
         return kStatusNoVehicleSelected;
     ObdiiInterface *interface = m_instance.GetInterface();
@@ -443,7 +443,7 @@ ObdiiStatus ObdiiInternalAPI::ValidatePids(uint32_t validationMode, void *contex
 
 void ObdiiInternalAPI::TraceParameterScriptDefinition(const PidScriptDefinition &definition)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiVerbosePrint(u"    UniqueId = %s", definition.UniqueId.c_str());
     ObdiiVerbosePrint(u"    Name = %s", definition.Name.c_str());
     ObdiiVerbosePrint(u"    Category = %s", definition.Category.c_str());
@@ -460,7 +460,7 @@ void ObdiiInternalAPI::TraceParameterScriptDefinition(const PidScriptDefinition 
 
 ObdiiStatus ObdiiInternalAPI::ParameterAddPidScript(const PidScriptDefinition &definition)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiTracePrint(kObdiiTraceInfo, u"ObdiiInternalAPI::ParameterAddPidScript() UniqueId = %s",
                     definition.UniqueId.c_str());
     TraceParameterScriptDefinition(definition);
@@ -476,7 +476,7 @@ ObdiiStatus ObdiiInternalAPI::ParameterAddPidScript(const PidScriptDefinition &d
 ObdiiStatus ObdiiInternalAPI::ParameterTestPidScript(const PidScriptDefinition &definition,
                                                      PString &outText)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiTracePrint(kObdiiTraceInfo, u"ObdiiInternalAPI::ParameterTestPidScript() UniqueId = %s",
                     definition.UniqueId.c_str());
     TraceParameterScriptDefinition(definition);
@@ -486,7 +486,7 @@ ObdiiStatus ObdiiInternalAPI::ParameterTestPidScript(const PidScriptDefinition &
 
 ObdiiStatus ObdiiInternalAPI::RemovePidScripts()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     // A running capture holds the parameters it scans by pointer.
     if (m_instance.GetScanMode())
         return kStatusLoggingNotStopped;
@@ -530,7 +530,7 @@ void ObdiiInternalAPI::WritePidStateLevel(PXml &xml, PXmlElement levelElement, u
 
 void ObdiiInternalAPI::SavePidStateData(PString &inOutText, uint32_t level)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     PXmlTinyXml xml;
     PXmlElement root = nullptr;
     if (!inOutText.IsEmpty() && xml.LoadFromString(inOutText.c_str()))
@@ -569,7 +569,7 @@ void ObdiiInternalAPI::ReadPidStateLevel(PXml &xml, PXmlElement levelElement, ui
 
 void ObdiiInternalAPI::LoadPidStateData(const PString &text, uint32_t level)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ClearPidPrivateData(level);
     if (text.IsEmpty())
         return;
@@ -586,7 +586,7 @@ void ObdiiInternalAPI::LoadPidStateData(const PString &text, uint32_t level)
 
 void ObdiiInternalAPI::ClearPidPrivateData(uint32_t level)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiPidList *list = m_instance.GetPidList();
     for (uint32_t i = 0; i < list->GetCount(); ++i)
         list->GetPid(i)->ClearDataValuesOfLevel(level);
@@ -594,12 +594,12 @@ void ObdiiInternalAPI::ClearPidPrivateData(uint32_t level)
 
 void ObdiiInternalAPI::ClearPidPrivateDataValues(const PString &names, const PString &uniqueId)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     m_instance.GetPidList()->ClearPidDataValues(names, uniqueId);
 }
 
 void ObdiiInternalAPI::SetPidPrivateDataValues(const PString &names, const PString &value)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     m_instance.GetPidList()->SetPidDataValues(names, value);
 }

@@ -9,7 +9,7 @@
 
 ObdiiStatus ObdiiInternalAPI::LoadPlugin(const PString &filePath)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiPluginList *list = m_instance.GetPluginList();
     if (list->FindByFilePath(filePath) >= 0)
         return kStatusPluginAlreadyLoaded;
@@ -22,7 +22,7 @@ ObdiiStatus ObdiiInternalAPI::LoadPlugin(const PString &filePath)
 
 ObdiiStatus ObdiiInternalAPI::UnloadPlugin(const PString &filePath)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     // Unloading deletes the plug-in's parameters, which a running capture holds by pointer.
     if (m_instance.GetScanMode())
         return kStatusLoggingNotStopped;
@@ -36,7 +36,7 @@ ObdiiStatus ObdiiInternalAPI::UnloadPlugin(const PString &filePath)
 
 ObdiiStatus ObdiiInternalAPI::GetPluginList(PArrayString &filePaths, PArrayString &names)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     filePaths.RemoveAll();
     names.RemoveAll();
     ObdiiPluginList *list = m_instance.GetPluginList();
@@ -50,7 +50,7 @@ ObdiiStatus ObdiiInternalAPI::GetPluginList(PArrayString &filePaths, PArrayStrin
 
 ObdiiStatus ObdiiInternalAPI::ShowPluginSettingsDialog(const PString &filePath)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     ObdiiPluginList *list = m_instance.GetPluginList();
     const int32_t index = list->FindByFilePath(filePath);
     if (index < 0)

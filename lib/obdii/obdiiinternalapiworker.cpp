@@ -24,19 +24,18 @@ constexpr uint32_t kAllStatusBits = kInterfaceConnected | kVehicleConnected | kR
 
 uint32_t ObdiiInternalAPI::GetPingFailureCount()
 {
-    PScopedLock lock(m_lock);
-    return m_pingFailureCount;
+    return m_publishedPingFailures.load();
 }
 
 void ObdiiInternalAPI::SetCancelCheck(ObdiiInstance::CancelCheck check)
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     m_instance.SetCancelCheck(std::move(check));
 }
 
 ObdiiStatus ObdiiInternalAPI::ObdiiWorker()
 {
-    PScopedLock lock(m_lock);
+    PScopedLock lock(Lock());
     bool failed = false;
     ObdiiVehicleSelection *selection = m_instance.GetVehicleSelection();
 
@@ -123,5 +122,6 @@ ObdiiStatus ObdiiInternalAPI::ObdiiWorker()
         if (current && !current->SupportsStandardObdiiMessaging())
             current->DeviceLoggingWorker();
     }
+    m_publishedPingFailures.store(m_pingFailureCount);
     return failed ? kStatusError : kStatusSuccess;
 }

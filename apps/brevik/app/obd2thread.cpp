@@ -1,12 +1,15 @@
 #include "brevik/app/obd2thread.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include <wx/event.h>
 #include <wx/log.h>
@@ -31,11 +34,23 @@ namespace
 // (never destroyed), so a worker or server thread still finishing at exit never meets a
 // destroyed lock.
 struct WorkerShared {
+    // The state lock: guards the queue and the state words below and is held only to copy one of
+    // them in or out, never across a request, a scan step or any call out. The window thread
+    // takes it and nothing else of the worker's.
     PLock lock;
+    // The worker lock of GetObdiiWorkerLock: the handlers' own, held across several steps.
+    PLock handlerLock;
     std::deque<std::unique_ptr<wxEvent>> queue;
-    // Written under the lock; read without it by GetCaptureStartTime, which must not take the
-    // worker lock while it calls into the core.
+    // Wakes the worker when a request is queued; the sequence counts the requests posted.
+    std::mutex wakeMutex;
+    std::condition_variable wake;
+    uint64_t postedRequests = 0;
     std::atomic<ObdiiInternalAPI *> api{nullptr};
+    // The running worker thread's id, and how often another thread took the handlers' lock.
+    std::atomic<std::thread::id> workerThread{};
+    std::atomic<uint64_t> foreignHandlerLocks{0};
+    // The running capture's start (local ms), published by the capture handlers.
+    std::atomic<int64_t> captureStartTime{0};
     Obd2Thread *thread = nullptr;
     // Where a starting worker reports the core's initialisation; set before the thread runs.
     std::promise<ObdiiStatus> *initialised = nullptr;
@@ -141,6 +156,7 @@ void ResetWorkerState(WorkerShared &shared)
     shared.connectedDiagnosticSystem.Empty();
     shared.connectedDiagnosticSystemName.Empty();
     shared.streamingClientCount = 0;
+    shared.captureStartTime.store(0);
 }
 
 template <typename F>
@@ -216,6 +232,9 @@ static bool InitializeCoreOnWorker(WorkerShared &shared)
 
 wxThread::ExitCode Obd2Thread::Entry()
 {
+    // Named, so that a thread listing (top -H, a debugger, the benchmarks) tells it apart.
+    pthread_setname_np(pthread_self(), "obd2worker");
+    Shared().workerThread.store(std::this_thread::get_id());
     // A worker whose core did not start was never counted as running: it leaves no state.
     if (!InitializeCoreOnWorker(Shared()))
         return 0;
@@ -229,16 +248,19 @@ wxThread::ExitCode Obd2Thread::Entry()
         // Left open on purpose: closing a core in an unknown state may fail in worse ways.
         static_cast<void>(shared.api.exchange(nullptr));
         shared.running = 0;
+        shared.workerThread.store(std::thread::id());
         return 0;
     }
 
     WorkerShared &shared = Shared();
-    PScopedLock guard(shared.lock);
+    // Closed outside the state lock: the close waits for the adapter, the windows must not.
     std::unique_ptr<ObdiiInternalAPI> api(shared.api.exchange(nullptr));
     if (api)
         api->Uninitialize();
     api.reset();
+    PScopedLock guard(shared.lock);
     shared.running = 0;
+    shared.workerThread.store(std::thread::id());
     // The thread object stays for JoinObdiiWorker (or the next start) to wait for and delete.
     return 0;
 }
@@ -321,8 +343,29 @@ void PostObdiiWorkerRequest(const wxEvent &request)
     if (!copy)
         return;
     WorkerShared &shared = Shared();
-    PScopedLock guard(shared.lock);
-    shared.queue.push_back(std::move(copy));
+    {
+        PScopedLock guard(shared.lock);
+        shared.queue.push_back(std::move(copy));
+    }
+    {
+        const std::lock_guard<std::mutex> wakeGuard(shared.wakeMutex);
+        ++shared.postedRequests;
+    }
+    shared.wake.notify_one();
+}
+
+bool WaitForObdiiWorkerRequest(uint32_t timeoutMs)
+{
+    WorkerShared &shared = Shared();
+    if (GetObdiiWorkerRequestCount() != 0)
+        return true;
+    std::unique_lock<std::mutex> wakeGuard(shared.wakeMutex);
+    const uint64_t seen = shared.postedRequests;
+    // A request posted between the count above and this lock has moved the sequence on.
+    if (GetObdiiWorkerRequestCount() != 0)
+        return true;
+    return shared.wake.wait_for(wakeGuard, std::chrono::milliseconds(timeoutMs),
+                                [&] { return shared.postedRequests != seen; });
 }
 
 std::unique_ptr<wxEvent> PopObdiiWorkerRequest()
@@ -345,7 +388,16 @@ uint32_t GetObdiiWorkerRequestCount()
 
 PLock &GetObdiiWorkerLock()
 {
-    return Shared().lock;
+    WorkerShared &shared = Shared();
+    const std::thread::id worker = shared.workerThread.load();
+    if (worker != std::thread::id() && worker != std::this_thread::get_id())
+        ++shared.foreignHandlerLocks;
+    return shared.handlerLock;
+}
+
+uint64_t GetObdiiWorkerLockForeignCount()
+{
+    return Shared().foreignHandlerLocks.load();
 }
 
 ObdiiInternalAPI *GetObdiiInternalAPI()
@@ -620,6 +672,30 @@ void SetCaptureMode(ObdiiCaptureMode mode)
     Write(Shared().captureMode, mode);
 }
 
+bool ClaimCaptureMode(ObdiiCaptureMode mode)
+{
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    if (shared.captureMode != kObdiiCaptureIdle)
+        return false;
+    shared.captureMode = mode;
+    return true;
+}
+
+ObdiiCaptureMode EndCaptureMode()
+{
+    WorkerShared &shared = Shared();
+    PScopedLock guard(shared.lock);
+    const ObdiiCaptureMode ended = shared.captureMode;
+    // The GUI's data import is no capture of the core's: only the import ends its claim.
+    if (ended == kObdiiCaptureIdle || shared.dataImportClaimed)
+        return kObdiiCaptureIdle;
+    shared.captureMode = kObdiiCaptureIdle;
+    shared.paused = 0;
+    shared.scanModeKind = 0;
+    return ended;
+}
+
 bool ClaimDataImportCapture()
 {
     WorkerShared &shared = Shared();
@@ -700,8 +776,10 @@ void SelectDefaultVehicle()
 
 int64_t GetCaptureStartTime()
 {
-    ObdiiInternalAPI *api = GetObdiiInternalAPI();
-    if (!api)
-        return 0;
-    return static_cast<int64_t>(api->GetLoggingStartTime());
+    return Shared().captureStartTime.load();
+}
+
+void SetCaptureStartTime(int64_t localMs)
+{
+    Shared().captureStartTime.store(localMs);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The OBD-II worker thread: the only thread that calls the core facade once the program runs.
 // The GUI thread posts request events into its queue and reads or writes small pieces of worker
-// state through the functions below; queue and state are process-wide and guarded by one
-// recursive lock, the worker lock.
+// state through the functions below; queue and state are process-wide and guarded by the state
+// lock, which is held only to copy a word in or out, never across a request or a scan step, so
+// the window thread never waits on the worker. The worker's handlers have a lock of their own
+// (the worker lock) for what they do over several steps; only the worker thread takes it.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -53,17 +56,24 @@ int IsObdiiWorkerRunning();
 // program calls it before it shuts the toolkit down.
 void JoinObdiiWorker();
 void PostObdiiWorkerRequest(const wxEvent &request);
+// Worker thread: waits until a request is queued or the time is up; true when one is queued.
+bool WaitForObdiiWorkerRequest(uint32_t timeoutMs);
+// Turns of the worker's request loop since the program started (a test's measure that the
+// worker waits between steps rather than spinning).
+uint64_t GetObdiiWorkerLoopTurnCount();
 // The oldest queued request, now owned by the caller, or null when the queue is empty.
 std::unique_ptr<wxEvent> PopObdiiWorkerRequest();
 uint32_t GetObdiiWorkerRequestCount();
 
-// The worker lock: recursive, guards the queue and every state word below. Handlers that must see
-// the state unchanged across several steps (start-up, clean-up, the capture handlers) hold it.
+// The worker lock: recursive, the handlers' own (start-up, clean-up, the capture handlers hold it
+// across several steps). Only the worker thread takes it; the count says how often another
+// thread did while a worker ran (tests assert that the window thread never does).
 PLock &GetObdiiWorkerLock();
+uint64_t GetObdiiWorkerLockForeignCount();
 // The core facade while a worker runs, else null. Only the worker thread calls it.
 ObdiiInternalAPI *GetObdiiInternalAPI();
 
-// Getters and setters; each takes the worker lock around one read or write.
+// Getters and setters; each takes the state lock around one read or write.
 int IsObdiiConnected();
 int IsT16DetectionRequested();
 PString GetConnectedPortName();
@@ -124,6 +134,12 @@ void SetT16DetectionRequested(int requested);
 void SetConnectedPortName(const PString &name);
 void SetConnectedProtocolCode(uint32_t code);
 void SetCaptureMode(ObdiiCaptureMode mode);
+// The check and the change in one step under the state lock: claims the mode when the worker is
+// idle (false, changing nothing, otherwise); ends the running capture (paused flag and scan-mode
+// kind cleared with it) and gives its mode, or idle when there was none or the GUI's data import
+// holds the mode.
+bool ClaimCaptureMode(ObdiiCaptureMode mode);
+ObdiiCaptureMode EndCaptureMode();
 // The GUI's data import holds the capture mode as a capture of its own while it loads and imports
 // a text file, so that no capture start (the Record command, a network client's Record) mixes
 // frames into the log it builds. The claim is one check-and-set under the worker lock: false,
@@ -144,8 +160,10 @@ void SetConnectedDiagnosticSystem(const PString &id, const PString &name);
 
 // Posts the load-PID-set request of the placeholder vehicle.
 void SelectDefaultVehicle();
-// The core's logging start time (ms), 0 when no core facade exists. Does not take the lock.
+// The running capture's start (local ms, the core's logging start time), 0 without one. The
+// capture handlers publish it as the capture starts, restarts and stops; reading takes no lock.
 int64_t GetCaptureStartTime();
+void SetCaptureStartTime(int64_t localMs);
 
 // --- end of worker state block ---
 
@@ -314,8 +332,12 @@ public:
     void RunRequestLoop();
     // The oldest queued request, now owned by the caller, or null when the queue is empty.
     static std::unique_ptr<class wxEvent> PopRequest();
-    // Sleeps 1 ms when set; otherwise only gives up the rest of the time slice.
+    // Sleeps 1 ms when set; otherwise only gives up the rest of the time slice (the data
+    // import's read loop).
     static void Sleep(bool sleepOneMs);
+    // Between two core steps of the request loop: waits for a request as long as nothing is due
+    // (see obd2threadloop.cpp), counting the loop's turns.
+    static void WaitAfterStep(std::chrono::steady_clock::duration stepTime);
     // The translated text of a core status code; handlers end their failure lines with it.
     static PString GetErrorText(uint32_t code);
     // Asks the main window to show an error box; nothing without a main window.

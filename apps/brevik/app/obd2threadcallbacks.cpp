@@ -390,6 +390,9 @@ int ObdiiCallbackConnectionStatus(uint32_t mask, uint32_t state)
                 reconnect.attempts);
             LogInfo(u"%s", line.c_str());
         }
+        // No parameter got a value while the adapter was gone: that time is the connection's.
+        if (reconnect.shown)
+            CapturePidFreshness().ForgiveSilence(CapturePidFreshness().NowMs());
         reconnect.Close();
         return 1;
     }

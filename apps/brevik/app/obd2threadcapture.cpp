@@ -103,7 +103,9 @@ void Obd2Thread::StartLogCapture(ObdiiInternalAPI *api,
         PostLoggingStatus(kObdiiLoggingStatusStartFailed);
         return;
     }
-    SetCaptureMode(mode);
+    // The GUI's data import may have claimed the mode since the look above.
+    if (!ClaimCaptureMode(mode))
+        return;
     SetScanModeKind(request.GetScanModeKind());
 
     PArrayString pids(request.GetPids());
@@ -117,6 +119,7 @@ void Obd2Thread::StartLogCapture(ObdiiInternalAPI *api,
         PostLoggingStatus(kObdiiLoggingStatusStartFailed);
         return;
     }
+    SetCaptureStartTime(int64_t(api->GetLoggingStartTime()));
     CapturePidFreshness().Reset();
     LogInfo(u"%s", Translate(StartLine(mode)).c_str());
     // Only a capture that stores frames starts the log's clock: monitoring after a recording
@@ -129,14 +132,12 @@ void Obd2Thread::StartLogCapture(ObdiiInternalAPI *api,
 void Obd2Thread::StopLogCapture(ObdiiInternalAPI *api)
 {
     PScopedLock lock(GetObdiiWorkerLock());
-    const ObdiiCaptureMode stopped = GetCaptureMode();
     // The GUI's data import is no capture of the core's: only the import ends its claim.
-    if (stopped == kObdiiCaptureIdle || IsDataImportCaptureClaimed())
+    const ObdiiCaptureMode stopped = EndCaptureMode();
+    if (stopped == kObdiiCaptureIdle)
         return;
-    StoreCapturePaused(0);
-    SetCaptureMode(kObdiiCaptureIdle);
-    SetScanModeKind(0);
     ObdiiStatus status = api ? api->LoggingStop() : ObdiiStatus{kStatusNotInitialized};
+    SetCaptureStartTime(0);
     CapturePidFreshness().Reset();
     // A connection that was given up (a reconnection cancelled) took the capture with it: the
     // core's logging is over, there was just no interface left to tell.
@@ -172,6 +173,7 @@ void Obd2Thread::PauseResumeLogCapture(ObdiiInternalAPI *api,
         LogCoreFailure(u"Failed to resume OBD-II logging! Error %u: %s", status);
         return;
     }
+    CapturePidFreshness().ForgiveSilence(CapturePidFreshness().NowMs());
     LogInfo(u"%s", Translate(u"OBD-II logging resumed.").c_str());
     PostLoggingStatus(kObdiiLoggingStatusResumed);
 }
@@ -188,12 +190,14 @@ void Obd2Thread::RefreshLogCapturePids(ObdiiInternalAPI *api)
         status = api->LoggingStart(uint32_t(GetScanModeKind()), pids, false);
         if (status == 0) {
             api->SetLoggingStartTime(startTime);
+            SetCaptureStartTime(int64_t(startTime));
             return;
         }
     }
     StoreCapturePaused(0);
     SetCaptureMode(kObdiiCaptureIdle);
     SetScanModeKind(0);
+    SetCaptureStartTime(0);
     LogCoreFailure(u"Failed to restart OBD-II data logging! Error %u: %s", status);
     // The capture has ended; without this the GUI would go on showing it as running.
     PostLoggingStatus(kObdiiLoggingStatusStopped);

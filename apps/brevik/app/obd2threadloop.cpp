@@ -1,5 +1,7 @@
 #include "brevik/app/obd2thread.h"
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <wx/intl.h>
@@ -146,6 +148,7 @@ void Obd2Thread::RunRequestLoop()
             Dispatch(*this, *request);
         }
 
+        const auto stepStarted = std::chrono::steady_clock::now();
         ObdiiInternalAPI *api = GetObdiiInternalAPI();
         if (api) {
             api->ObdiiWorker();
@@ -153,8 +156,7 @@ void Obd2Thread::RunRequestLoop()
             if (IsObdiiConnected() && !api->IsConnected())
                 CloseConnection();
         }
-        // A running capture is stepped as often as the processor allows.
-        Sleep(!IsCaptureActive() || IsCapturePaused());
+        WaitAfterStep(std::chrono::steady_clock::now() - stepStarted);
     }
     if (IsObdiiConnected())
         CloseConnection();
@@ -163,6 +165,38 @@ void Obd2Thread::RunRequestLoop()
 std::unique_ptr<wxEvent> Obd2Thread::PopRequest()
 {
     return PopObdiiWorkerRequest();
+}
+
+namespace {
+
+std::atomic<uint64_t> g_loopTurns{0};
+
+// Between steps the worker waits for a request, never spins: a running capture's step waits on
+// the port for the answer it expects (within the core's worker time-out), so the next step
+// follows at once; a step that was over sooner found nothing to wait for and rests briefly.
+// Without a running capture the core's duties (keep-alives, pings, aux inputs) are timed in
+// tens of milliseconds or more.
+constexpr auto kStepThatWaited = std::chrono::milliseconds(1);
+constexpr uint32_t kRestAfterShortStepMs = 5;
+constexpr uint32_t kIdleWaitMs = 20;
+
+} // namespace
+
+uint64_t GetObdiiWorkerLoopTurnCount()
+{
+    return g_loopTurns.load();
+}
+
+void Obd2Thread::WaitAfterStep(std::chrono::steady_clock::duration stepTime)
+{
+    ++g_loopTurns;
+    if (IsCaptureActive() && !IsCapturePaused()) {
+        if (stepTime >= kStepThatWaited)
+            return;
+        WaitForObdiiWorkerRequest(kRestAfterShortStepMs);
+        return;
+    }
+    WaitForObdiiWorkerRequest(kIdleWaitMs);
 }
 
 void Obd2Thread::Sleep(bool sleepOneMs)

@@ -249,15 +249,8 @@ void Obd2Thread::AuxInputDataImport(const ObdiiWorkerAuxInputDataImportEvent &re
     PStopwatch stopwatch;
 
     // The import runs as a capture of its own; it must not take over a running one. The check
-    // and the claim of the capture mode are one step under the worker lock.
-    bool captureRunning = false;
-    {
-        PScopedLock lock(GetObdiiWorkerLock());
-        captureRunning = IsCaptureActive() != 0;
-        if (!captureRunning)
-            SetCaptureMode(kObdiiCaptureDataImport);
-    }
-    if (captureRunning) {
+    // and the claim of the capture mode are one step.
+    if (!ClaimCaptureMode(kObdiiCaptureDataImport)) {
         const PString reason = Translate(u"A capture is running. Stop it before importing data.");
         LogInfo(Translate(u"Data import failed!").GetData());
         LogError(u"%s", reason.GetData());

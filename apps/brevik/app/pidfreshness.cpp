@@ -26,6 +26,14 @@ void PidFreshness::OnValue(const PString &uniqueId, int64_t nowMs)
     m_newestMs = std::max(m_newestMs, nowMs);
 }
 
+void PidFreshness::ForgiveSilence(int64_t nowMs)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (auto &[id, entry] : m_entries)
+        entry.lastMs = std::max(entry.lastMs, nowMs);
+    m_newestMs = std::max(m_newestMs, nowMs);
+}
+
 int64_t PidFreshness::StaleAfterMs(const Entry &entry) const
 {
     return std::max(kMinimumStaleMs, kStaleIntervals * entry.intervalMs);

@@ -24,6 +24,10 @@ public:
     void Reset();
     // A value of the parameter arrived at the monotonic time (milliseconds).
     void OnValue(const PString &uniqueId, int64_t nowMs);
+    // The connection has been silent until now (the adapter was lost and is back, the capture
+    // resumes): that time is nobody's, so every parameter's silence counts from now on. A
+    // parameter already named stays named until its next value.
+    void ForgiveSilence(int64_t nowMs);
     // The parameters that have fallen stale since the last call, each named once per silence.
     std::vector<PString> TakeNewlyStale(int64_t nowMs);
     // True when the parameter is stale at the time; ageMs then holds the time since its value.

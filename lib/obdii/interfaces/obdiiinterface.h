@@ -190,6 +190,10 @@ public:
     // one, and the oldest such request is older than the response time-out and
     // kObdiiAdapterSilenceMs together.
     bool IsAdapterSilent() const;
+    // Nobody waits for the answer to the requests sent so far any more (the capture that sent
+    // them has stopped or paused): their silence is no sign of a lost adapter. The next request
+    // is watched again.
+    void ForgetAwaitedAnswer() { m_answerOutstanding = false; }
 
 protected:
     // The serial ports a port search tries, in order (the data-port enumeration, sorted). Tests

@@ -116,4 +116,61 @@ TEST(FrozenAdapterTest, IsGivenUpAsSoonAsItsAnswerIsOverdue)
     api.Uninitialize();
 }
 
+// A capture stopped or paused while its request is still unanswered: nobody waits for that
+// answer any more and nothing reads it until the next exchange, so its silence is no lost
+// adapter. The engine answers in 150 ms, so the request is surely under way at the stop.
+TEST(FrozenAdapterTest, AnAnswerNobodyWaitsForAfterStopOrPauseIsNoLostAdapter)
+{
+    for (const bool pause : {false, true}) {
+        SCOPED_TRACE(pause ? "pause" : "stop");
+        for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter) {
+            ObdiiInterfaceElm32x::SetWifiAdapterAddress(adapter, u"127.0.0.1");
+            ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 1);
+        }
+        g_seen = Seen{};
+        testsupport::ElmSim sim;
+        ASSERT_TRUE(sim.Start());
+        ObdiiInternalAPI api;
+        ASSERT_EQ(0u, api.Initialize(u"en"));
+        api.RegisterCallback(kObdiiCallbackLogging, reinterpret_cast<ObdiiCallbackFunction>(&CountValue));
+        api.RegisterCallback(kObdiiCallbackConnectionStatus,
+                             reinterpret_cast<ObdiiCallbackFunction>(&OnConnectionStatus));
+        for (const char *name : {"pobdii.001", "pobdii.002", "pobdii.003", "pobdii.005"})
+            ASSERT_EQ(0u, api.OpenDatabase(SharedFile(name), ObdiiGetReferenceDatabasePassPhrase()));
+        PString key;
+        ASSERT_EQ(kStatusSuccess,
+                  api.GetObdiiKeyForVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key));
+        ASSERT_EQ(kStatusSuccess, api.SelectVehicle(u"2010", u"Buick", u"LaCrosse", u"Gasoline", key, 1));
+        ASSERT_EQ(0u, api.LoadParameterSet());
+        ASSERT_EQ(kStatusSuccess, api.OpenConnection(u"ELM", u"ELM",
+                                                     Utf8ToWideString(sim.Path().c_str()),
+                                                     u"OBDII_GENERIC"));
+        ASSERT_EQ(kStatusSuccess, api.ValidatePids(1, nullptr));
+        sim.SetEcuLatencyMs(150);
+        PArrayString ids;
+        ids.Add(u"SAE.RPM");
+        ASSERT_EQ(kStatusSuccess, api.LoggingStart(1, ids, false));
+        const auto warmUp = Clock::now() + std::chrono::seconds(30);
+        while (g_seen.values < 2 && Clock::now() < warmUp)
+            api.ObdiiWorker();
+        ASSERT_GE(g_seen.values, 2) << "the capture did not run";
+        // The next request goes out; its answer is 150 ms away when the capture ends.
+        const size_t sent = sim.Commands().size();
+        while (sim.Commands().size() == sent && Clock::now() < warmUp)
+            api.ObdiiWorker();
+        ASSERT_EQ(kStatusSuccess, pause ? api.LoggingPause() : api.LoggingStop());
+
+        // Well past the response time-out and the adapter silence together.
+        const auto watchUntil = Clock::now() + std::chrono::milliseconds(2500);
+        while (!g_seen.lost && Clock::now() < watchUntil)
+            api.ObdiiWorker();
+        EXPECT_FALSE(g_seen.lost) << "the capture's end was taken for a lost adapter";
+        EXPECT_TRUE(api.IsConnected());
+        if (pause)
+            api.LoggingStop();
+        api.CloseConnection();
+        api.Uninitialize();
+    }
+}
+
 } // namespace

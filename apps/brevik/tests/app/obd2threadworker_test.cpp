@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -322,6 +323,65 @@ TEST_F(WorkerTest, DetectionWithoutAVehicleFailsAndPostsNothing)
     ASSERT_TRUE(WaitForCount(ObdiiVinEventType, 1));
     EXPECT_EQ(0u, Count(ObdiiVehicleInfoDetectedEventType));
     EXPECT_EQ(1u, LinesWith("Failed to detect vehicle information! Error 70: ", true));
+}
+
+// The worker waits between its steps instead of spinning: while a capture runs on a slow adapter
+// (40 ms an answer) each step waits on the port for the answer it expects, and while nothing is
+// due (a paused capture, a connection without one) it waits for a request. Counted in turns of
+// its loop, never timed.
+TEST_F(WorkerTest, TheWorkerWaitsBetweenItsStepsAndNeverSpins)
+{
+    m_sim.SetEcuLatencyMs(40);
+    UseSimulatedAdapter();
+    StartWorker();
+    SelectPlaceholderVehicle();
+    Post(ObdiiWorkerOpenConnectionEvent(u"OBDII_GENERIC", false));
+    ASSERT_TRUE(WaitForCount(ObdiiVinEventType, 1));
+    ASSERT_EQ(0u, First<ObdiiConnectedEvent>()->GetResult());
+    // The capture scans only what the vehicle supports.
+    Post(ObdiiWorkerDetectSupportedPidsEvent(1, PString()));
+    ASSERT_TRUE(WaitForCount(ObdiiPidValidationCompletedEventType, 1));
+
+    const auto turnsFor = [this](std::chrono::milliseconds span) {
+        const uint64_t from = GetObdiiWorkerLoopTurnCount();
+        const auto until = std::chrono::steady_clock::now() + span;
+        WaitFor([until] { return std::chrono::steady_clock::now() >= until; });
+        return GetObdiiWorkerLoopTurnCount() - from;
+    };
+    // Connected, nothing captured: a request or a duty every few tens of milliseconds at most.
+    const uint64_t idleTurns = turnsFor(std::chrono::milliseconds(1000));
+    EXPECT_LE(idleTurns, 100u);
+
+    PArrayString pids;
+    pids.Add(u"SAE.RPM");
+    Post(ObdiiWorkerStartLogCaptureEvent(kObdiiCaptureMonitoring, 1, pids));
+    ASSERT_TRUE(WaitForCount(ObdiiLoggingStatusEventType, 1));
+    ASSERT_TRUE(IsCaptureActive()) << First<ObdiiLoggingStatusEvent>()->GetStatus();
+    // The answers the adapter gave, as it counts them.
+    const auto answered = [this] {
+        size_t count = 0;
+        for (const testsupport::ElmExchange &exchange : m_sim.Exchanges())
+            count += exchange.command.rfind("010C", 0) == 0 ? 1 : 0;
+        return count;
+    };
+    const size_t valuesBefore = answered();
+    const uint64_t capturingTurns = turnsFor(std::chrono::milliseconds(2000));
+    const size_t values = answered() - valuesBefore;
+    ASSERT_GT(values, 5u);
+    // An answer takes 40 ms and a step waits up to 10 ms on the port: a handful of turns per
+    // answer, not thousands.
+    EXPECT_LE(capturingTurns, 10 * values) << values << " values";
+
+    SetCapturePaused(1);
+    ASSERT_TRUE(WaitForCount(ObdiiLoggingStatusEventType, 2));
+    const uint64_t pausedTurns = turnsFor(std::chrono::milliseconds(1000));
+    EXPECT_LE(pausedTurns, 100u);
+    std::printf("worker turns: %llu idle (1 s), %llu capturing %zu values (2 s), %llu paused (1 s)\n",
+                static_cast<unsigned long long>(idleTurns),
+                static_cast<unsigned long long>(capturingTurns), values,
+                static_cast<unsigned long long>(pausedTurns));
+    Post(ObdiiWorkerStopLogCaptureEvent());
+    ASSERT_TRUE(WaitForCount(ObdiiLoggingStatusEventType, 3));
 }
 
 } // namespace

@@ -90,6 +90,40 @@ TEST(PidFreshnessTest, EachSilenceIsNamedOnceAndANewValueEndsIt)
     EXPECT_TRUE(freshness.TakeNewlyStale(18100).empty());
 }
 
+// A time in which the connection was gone (no parameter got anything) is nobody's: after the
+// adapter is back, a slow parameter is named only when it stays silent while the others get
+// theirs again; one named before the loss is not named again.
+TEST(PidFreshnessTest, TheTimeTheConnectionWasGoneCountsAgainstNoParameter)
+{
+    PidFreshness freshness;
+    // Both every 10 ms until 10 s; the coolant every 2 s only.
+    for (int64_t t = 1000; t <= 10000; t += 10) {
+        freshness.OnValue(u"SAE.RPM", t);
+        if (t % 2000 == 0)
+            freshness.OnValue(u"SAE.ECT", t);
+    }
+    // 22.9 s without any answer, then the adapter is back and the fast parameter gets values.
+    const int64_t back = 32900;
+    freshness.ForgiveSilence(back);
+    for (int64_t t = back; t <= back + 2000; t += 10)
+        freshness.OnValue(u"SAE.RPM", t);
+    EXPECT_TRUE(freshness.TakeNewlyStale(back + 2000).empty());
+    EXPECT_FALSE(freshness.IsStale(u"SAE.ECT", back + 2000));
+    // Its own silence after the return still counts.
+    for (int64_t t = back + 2000; t <= back + 12000; t += 10)
+        freshness.OnValue(u"SAE.RPM", t);
+    EXPECT_EQ(std::vector<std::string>{"SAE.ECT"}, Names(freshness.TakeNewlyStale(back + 12000)));
+    int64_t age = 0;
+    ASSERT_TRUE(freshness.IsStale(u"SAE.ECT", back + 12000, &age));
+    EXPECT_EQ(age, 12000);
+
+    // Named already: a second loss and return do not name it again.
+    freshness.ForgiveSilence(back + 40000);
+    for (int64_t t = back + 40000; t <= back + 52000; t += 10)
+        freshness.OnValue(u"SAE.RPM", t);
+    EXPECT_TRUE(freshness.TakeNewlyStale(back + 52000).empty());
+}
+
 // The worker's logging callback names a parameter once when it falls stale, on the console.
 TEST(PidFreshnessConsoleTest, TheConsoleNamesAStaleParameterOnce)
 {
