@@ -11,8 +11,10 @@
 #include <wx/aui/auibook.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/modalhook.h>
+#include <wx/timer.h>
 
 #include <atomic>
 #include <chrono>
@@ -324,18 +326,32 @@ int RunBench(TorvaneFrame *frame, InputProbe &probe)
     const double cpuFrom = ThreadCpuSeconds();
     const double processFrom = ProcessCpuSeconds();
     const Clock::time_point start = Clock::now();
+    // The program's own event loop runs the recording, as it does for a user; a timer puts the
+    // next page in front every few seconds and ends the loop at the end.
+    wxGUIEventLoop loop;
     size_t turn = 0;
-    while (Since(start) < seconds) {
-        const OpenedPage &front = pages[turn++ % pages.size()];
-        ShowTab(frame, front.page);
-        const double turnCpu = ThreadCpuSeconds();
-        const Clock::time_point turnStart = Clock::now();
-        const double turnS = std::min<double>(kTurnSeconds, seconds - Since(start));
-        RunUntil([] { return false; }, turnS);
-        auto &slot = perPage[front.name];
-        slot.first += ThreadCpuSeconds() - turnCpu;
-        slot.second += Since(turnStart);
-    }
+    double turnCpu = ThreadCpuSeconds();
+    Clock::time_point turnStart = Clock::now();
+    wxTimer turns;
+    auto nextTurn = [&] {
+        if (turn > 0) {
+            auto &slot = perPage[pages[(turn - 1) % pages.size()].name];
+            slot.first += ThreadCpuSeconds() - turnCpu;
+            slot.second += Since(turnStart);
+        }
+        if (Since(start) >= seconds) {
+            turns.Stop();
+            loop.Exit();
+            return;
+        }
+        ShowTab(frame, pages[turn++ % pages.size()].page);
+        turnCpu = ThreadCpuSeconds();
+        turnStart = Clock::now();
+    };
+    turns.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { nextTurn(); });
+    nextTurn();
+    turns.Start(static_cast<int>(kTurnSeconds * 1000));
+    loop.Run();
     const double wallS = Since(start);
     const double cpuPercent = (ThreadCpuSeconds() - cpuFrom) / wallS * 100;
     const double processPercent = (ProcessCpuSeconds() - processFrom) / wallS * 100;

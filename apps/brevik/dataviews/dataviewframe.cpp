@@ -149,7 +149,11 @@ void DataViewFrame::OnLogFramePidCaptured(const ObdiiPidValue &value)
     // A page out of sight catches up from the current frame when it is shown.
     if (!IsPageShown())
         return;
-    UpdatePidValue(value);
+    const int row = RowOf(value.m_uniqueId);
+    if (row < 0)
+        return;
+    m_capturedValues[row] = value;
+    m_lastCapturedRow = row;
 }
 
 void DataViewFrame::OnParameterListChanged() { RefreshDisplay(0); }
@@ -192,12 +196,24 @@ void DataViewFrame::ShowAge(int row, const wxString &id, bool stale, int64_t age
 
 void DataViewFrame::RefreshDisplay(int)
 {
-    if (RowsMatchCurrentFrame()) {
-        UpdateRowsInPlace();
+    if (!RowsMatchCurrentFrame()) {
+        m_capturedValues.clear();
+        RebuildRows();
+        UpdateOverlay();
         return;
     }
-    RebuildRows();
-    UpdateOverlay();
+    UpdateRowsInPlace();
+    // The values captured since the last refresh, in case the frame does not hold them yet.
+    std::unordered_map<int, ObdiiPidValue> captured;
+    captured.swap(m_capturedValues);
+    const auto last = captured.find(m_lastCapturedRow);
+    for (auto entry = captured.begin(); entry != captured.end(); ++entry) {
+        if (entry != last)
+            UpdatePidValue(entry->second);
+    }
+    // The newest value's cell is the one marked.
+    if (last != captured.end())
+        UpdatePidValue(last->second);
 }
 
 int DataViewFrame::RowOf(const PString &uniqueId) const

@@ -13,13 +13,13 @@
 #include <unordered_map>
 
 #include "brevik/pages/torvanechildframe.h"
+#include "obdii/pids/obdiipidvalue.h"
 #include "pwidgets/grid/pwgridtextwidthcache.h"
 
 class wxGrid;
 class wxSizeEvent;
 class DataViewOverlay;
 class PString;
-struct ObdiiPidValue;
 
 class DataViewFrame : public TorvaneChildFrame
 {
@@ -48,7 +48,8 @@ public:
     ~DataViewFrame() override = default;
 
     // A captured value rewrites its row's Value cell while recording or monitoring only, and
-    // only while the page is shown.
+    // only while the page is shown: it is kept, and shown with the next refresh (one per shown
+    // frame, however many values came in meanwhile).
     void OnLogFramePidCaptured(const ObdiiPidValue &value) override;
     void OnParameterListChanged() override;
     // Brings the table up to the current frame (the flag is not used): the rows' cells in place
@@ -94,6 +95,9 @@ private:
     // The row of each parameter, by its id in lower case.
     std::unordered_map<std::wstring, int> m_rowOfId;
     PwGridTextWidthCache m_widths;
+    // The newest captured value of each row since the last refresh.
+    std::unordered_map<int, ObdiiPidValue> m_capturedValues;
+    int m_lastCapturedRow = -1;
     // The units text of each row whose Units cell shows an age, by the row's id.
     std::map<wxString, wxString> m_agedUnits;
     DataViewOverlay *m_overlay = nullptr;

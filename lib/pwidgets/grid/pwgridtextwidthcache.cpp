@@ -31,15 +31,49 @@ bool PwGridTextWidthCache::IsCut(wxGrid &grid, int row, int col)
     CellText &cell = m_cells[CellKey(row, col)];
     if (cell.text == text && cell.font == font)
         return cell.width > room;
+    UseFont(grid, font);
+    const wxString shape = ShapeOf(text);
+    const auto known = m_shapeWidths.find(shape);
+    if (known != m_shapeWidths.end()) {
+        cell = CellText{text, font, known->second};
+        return cell.width > room;
+    }
     if (WidestExtent(grid, font, text) <= room)
         return false;
-    cell.text = text;
-    cell.font = font;
-    cell.width = MeasuredWidth(grid, font, text);
+    cell = CellText{text, font, MeasuredWidth(grid, font, text)};
+    m_shapeWidths.emplace(shape, cell.width);
     return cell.width > room;
 }
 
+void PwGridTextWidthCache::UseFont(wxGrid &grid, const wxFont &font)
+{
+    if (m_advanceFont == font)
+        return;
+    m_advances.clear();
+    m_shapeWidths.clear();
+    m_advanceFont = font;
+    // Ten digits in a row as wide as ten zeros, and each as wide as a zero: one width for all.
+    const int zero = MeasuredWidth(grid, font, wxS("0"));
+    m_tabularDigits = zero > 0 && MeasuredWidth(grid, font, wxS("0123456789")) ==
+                                      MeasuredWidth(grid, font, wxS("0000000000"));
+    for (wxChar digit = '1'; m_tabularDigits && digit <= '9'; ++digit)
+        m_tabularDigits = MeasuredWidth(grid, font, wxString(digit)) == zero;
+}
+
+wxString PwGridTextWidthCache::ShapeOf(const wxString &text) const
+{
+    if (!m_tabularDigits)
+        return text;
+    wxString shape = text;
+    for (auto c = shape.begin(); c != shape.end(); ++c) {
+        if (*c >= '1' && *c <= '9')
+            *c = '0';
+    }
+    return shape;
+}
+
 void PwGridTextWidthCache::Clear() { m_cells.clear(); }
+
 
 int PwGridTextWidthCache::MeasuredWidth(wxGrid &grid, const wxFont &font, const wxString &text)
 {
@@ -51,10 +85,7 @@ int PwGridTextWidthCache::MeasuredWidth(wxGrid &grid, const wxFont &font, const 
 
 int PwGridTextWidthCache::WidestExtent(wxGrid &grid, const wxFont &font, const wxString &text)
 {
-    if (!(m_advanceFont == font)) {
-        m_advances.clear();
-        m_advanceFont = font;
-    }
+    UseFont(grid, font);
     int extent = kRoundingSlack;
     for (const wxUniChar c : text) {
         auto found = m_advances.find(c.GetValue());

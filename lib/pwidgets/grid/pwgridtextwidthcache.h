@@ -1,9 +1,11 @@
 #pragma once
 // Tells whether a grid cell's text is cut without measuring it through the toolkit every time:
-// per cell the last text measured and its width are kept, and per font the advance of every
+// per cell the last text measured and its width are kept; per font the advance of every
 // character met, so a new text whose widest possible extent (its characters' advances added up,
-// with room for rounding) fits its column needs no measurement at all. Only a text that may not
-// fit is measured, once.
+// with room for rounding) fits its column needs no measurement at all; and, for a font whose
+// digits are all as wide as one another (as table fonts' are), the width of each shape of number
+// ("0000.0" for "1234.5"), so a changing number is measured once per shape. Only a text that may
+// not fit is measured.
 #include <cstdint>
 #include <unordered_map>
 
@@ -32,8 +34,14 @@ private:
     // An extent the text cannot exceed with the font, from its characters' own advances.
     int WidestExtent(wxGrid &grid, const wxFont &font, const wxString &text);
 
+    // The text with every digit as '0' when the font's digits share one width, else the text.
+    wxString ShapeOf(const wxString &text) const;
+    void UseFont(wxGrid &grid, const wxFont &font);
+
     std::unordered_map<uint64_t, CellText> m_cells;
     wxFont m_advanceFont;
     std::unordered_map<wxUniChar::value_type, int> m_advances;
+    std::unordered_map<wxString, int> m_shapeWidths;
+    bool m_tabularDigits = false;
     uint64_t m_measured = 0;
 };
