@@ -5,7 +5,8 @@
 // (target at most 50 % of one core), the worst wait of an input-like event posted every 20 ms
 // from another thread (target 100 ms), the frames recorded, and the window thread's CPU with each
 // page in front beside the Data View's (target: none above it by more than 5 points).
-// BREVIK_EVERY_PARAMETER_BENCH_SECONDS sets the length (default 60 s; 600 for the ten-minute run).
+// BREVIK_EVERY_PARAMETER_BENCH_SECONDS sets the length (default 60 s; 600 for the ten-minute run),
+// BREVIK_EVERY_PARAMETER_BENCH_FRONT the one page kept in front ("Tables & Maps", ...).
 // Needs a display. Run by hand: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/everyparameter_bench
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
@@ -310,6 +311,17 @@ int RunBench(TorvaneFrame *frame, InputProbe &probe)
     }
     const size_t ticked = TickEverySupportedParameter(frame);
     std::vector<OpenedPage> pages = OpenEveryPageKind(frame);
+    // BREVIK_EVERY_PARAMETER_BENCH_FRONT names the one page kept in front (all stay open).
+    std::vector<OpenedPage> shown = pages;
+    if (const char *front = std::getenv("BREVIK_EVERY_PARAMETER_BENCH_FRONT")) {
+        shown.clear();
+        for (const OpenedPage &page : pages) {
+            if (std::string(page.name) == front)
+                shown.push_back(page);
+        }
+        if (shown.empty())
+            shown = pages;
+    }
     std::printf("every parameter: %zu parameters ticked, %zu pages open\n", ticked, pages.size());
 
     const char *text = std::getenv("BREVIK_EVERY_PARAMETER_BENCH_SECONDS");
@@ -322,6 +334,9 @@ int RunBench(TorvaneFrame *frame, InputProbe &probe)
     probe.Start(frame);
     probe.TakeWorstMs();
     std::map<std::string, std::pair<double, double>> perPage; // window CPU s, wall s
+    // The worst answer while the page was in front, its coming to the front included.
+    std::map<std::string, double> worstPerPage;
+    double worstMs = 0;
     const uint32_t framesFrom = CurrentLogFile::GetFrameCount();
     const double cpuFrom = ThreadCpuSeconds();
     const double processFrom = ProcessCpuSeconds();
@@ -335,16 +350,20 @@ int RunBench(TorvaneFrame *frame, InputProbe &probe)
     wxTimer turns;
     auto nextTurn = [&] {
         if (turn > 0) {
-            auto &slot = perPage[pages[(turn - 1) % pages.size()].name];
+            const std::string name = shown[(turn - 1) % shown.size()].name;
+            auto &slot = perPage[name];
             slot.first += ThreadCpuSeconds() - turnCpu;
             slot.second += Since(turnStart);
+            const double worst = probe.TakeWorstMs();
+            worstMs = std::max(worstMs, worst);
+            worstPerPage[name] = std::max(worstPerPage[name], worst);
         }
         if (Since(start) >= seconds) {
             turns.Stop();
             loop.Exit();
             return;
         }
-        ShowTab(frame, pages[turn++ % pages.size()].page);
+        ShowTab(frame, shown[turn++ % shown.size()].page);
         turnCpu = ThreadCpuSeconds();
         turnStart = Clock::now();
     };
@@ -355,7 +374,7 @@ int RunBench(TorvaneFrame *frame, InputProbe &probe)
     const double wallS = Since(start);
     const double cpuPercent = (ThreadCpuSeconds() - cpuFrom) / wallS * 100;
     const double processPercent = (ProcessCpuSeconds() - processFrom) / wallS * 100;
-    const double worstMs = probe.TakeWorstMs();
+    worstMs = std::max(worstMs, probe.TakeWorstMs());
     probe.Stop();
     const uint32_t frames = CurrentLogFile::GetFrameCount() - framesFrom;
 
@@ -380,9 +399,9 @@ int RunBench(TorvaneFrame *frame, InputProbe &probe)
     for (const auto &[name, figures] : perPage) {
         const double percent = figures.second > 0 ? figures.first / figures.second * 100 : 0;
         std::printf("every parameter: window thread with %s in front %.1f %% (Data View %.1f %%, "
-                    "target at most %.0f points above it: %s)\n",
+                    "target at most %.0f points above it: %s); worst answer %.1f ms\n",
                     name.c_str(), percent, dataViewPercent, kPageSlackPoints,
-                    Verdict(percent <= dataViewPercent + kPageSlackPoints));
+                    Verdict(percent <= dataViewPercent + kPageSlackPoints), worstPerPage[name]);
     }
     return 0;
 }

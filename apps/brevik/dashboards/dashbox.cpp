@@ -182,6 +182,11 @@ void DashboardBox::RefreshBox(bool force)
     Box::RefreshBox(force);
 }
 
+bool DashboardBox::IsItemAreaCovered() const
+{
+    return m_item && !m_item->PaintsValuesInBox();
+}
+
 void DashboardBox::CloseBox()
 {
     const int answer = wxMessageBox(_("Are you sure you want to remove this dashboard item?"),
