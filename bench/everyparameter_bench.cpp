@@ -1,13 +1,16 @@
 // The window thread while the real program records every supported parameter of the simulated
 // adapter's driven car (two ECUs, answers at once: latency 0) with one page of every kind open
 // (Data View, graphs, gauges, tables and maps, data maps, dyno, drag strip, the vector
-// dashboard), the pages taking turns in front. Printed: the window thread's CPU over the run
-// (target at most 50 % of one core), the worst wait of an input-like event posted every 20 ms
-// from another thread (target 100 ms), the frames recorded, and the window thread's CPU with each
-// page in front beside the Data View's (target: none above it by more than 5 points).
+// dashboard), the pages taking turns in front for 3 s each on the program's own event loop.
+// Printed: the window thread's CPU over the run (target at most 50 % of one core), the worst wait
+// of an input-like event posted every 20 ms from another thread (target 100 ms), the time Stop
+// takes, the frames recorded and the program's CPU, and per page the window thread's CPU while
+// it was in front beside the Data View's (target: none above it by more than 5 points) with the
+// worst wait of its turn (its coming to the front included).
 // BREVIK_EVERY_PARAMETER_BENCH_SECONDS sets the length (default 60 s; 600 for the ten-minute run),
 // BREVIK_EVERY_PARAMETER_BENCH_FRONT the one page kept in front ("Tables & Maps", ...).
-// Needs a display. Run by hand: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/everyparameter_bench
+// Needs a display. Run by hand:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/everyparameter_bench
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
 #include <wx/checkbox.h>
