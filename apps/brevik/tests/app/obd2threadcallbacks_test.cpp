@@ -62,10 +62,17 @@ public:
     }
     std::vector<std::unique_ptr<wxEvent>> events;
 
-    size_t QueuedCount()
+    // The captured frames' events waiting in the queue (the worker posts others besides).
+    size_t QueuedFrames()
     {
         wxCriticalSectionLocker lock(m_pendingEventsLock);
-        return m_pendingEvents ? m_pendingEvents->GetCount() : 0;
+        size_t frames = 0;
+        for (auto node = m_pendingEvents ? m_pendingEvents->GetFirst() : nullptr; node;
+             node = node->GetNext()) {
+            if (dynamic_cast<LogFrameCapturedEvent *>(static_cast<wxEvent *>(node->GetData())))
+                ++frames;
+        }
+        return frames;
     }
 
 private:
@@ -240,12 +247,12 @@ TEST_F(CallbacksTest, AWorkerFasterThanTheWindowNeverPilesUpEvents)
     });
     size_t mostQueued = 0;
     while (!done) {
-        mostQueued = std::max(mostQueued, m_frame.QueuedCount());
+        mostQueued = std::max(mostQueued, m_frame.QueuedFrames());
         m_frame.Drain();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     worker.join();
-    mostQueued = std::max(mostQueued, m_frame.QueuedCount());
+    mostQueued = std::max(mostQueued, m_frame.QueuedFrames());
     m_frame.Drain();
     EXPECT_LE(mostQueued, 1u);
     EXPECT_EQ(LogFileGetFrameCount(), uint32_t(kFrames));
