@@ -365,11 +365,7 @@ void DataViewFrame::UpdatePidValue(const ObdiiPidValue &value)
         info = ObdiiPidInfoRecord{};
     const bool changed =
         SetCellText(row, kValueColumn, FormatPidValue(value, info.UnitSystem != 0).ToWxString());
-    // The statistics move with every value the capture takes in, not only when rows are rebuilt.
-    // The row's own id: the captured one may differ in case.
-    const PString rowId(m_grid->GetCellValue(row, kPidColumn));
-    ShowStatistics(*m_grid, row, rowId);
-    ShowFreshness(row, rowId);
+    // The statistics and the freshness were brought up to the frame by the refresh this runs in.
     // A value wider than any before it widens its column rather than show cut.
     if (changed)
         WidenIfCut(row, kValueColumn);
