@@ -75,7 +75,11 @@ public:
     virtual bool RefreshesWhileHidden() const { return false; }
     // The main window's note of a refresh the page missed while out of sight (its flag; -1 for
     // none), made up for when the page is shown.
-    void NoteMissedRefresh(int flag) { m_missedRefresh = flag > m_missedRefresh ? flag : m_missedRefresh; }
+    void NoteMissedRefresh(int flag)
+    {
+        if (flag > m_missedRefresh)
+            m_missedRefresh = flag;
+    }
     int TakeMissedRefresh()
     {
         const int flag = m_missedRefresh;
