@@ -1,7 +1,7 @@
 // The window's answer to input while a capture floods it: a feeder thread hands the real main
 // window 200 frames a second of 20 values each, as the worker does (values into the log, one
-// event per value and one per frame), with the real Data View in front, for 5 seconds. Every
-// 20 ms an input-like event is posted; printed are the longest and the average wait until the
+// event per frame carrying its values, none while the window has not taken the last), with the
+// real Data View in front, for 5 seconds. Every 20 ms an input-like event is posted; printed are the longest and the average wait until the
 // window handled it (budget 100 ms), and how far the frame the Data View last showed trailed the
 // newest one. Needs a display (xvfb-run).
 #include <atomic>
@@ -15,6 +15,7 @@
 #include <wx/timer.h>
 
 #include "benchwindow.h"
+#include "brevik/app/capturedframemailbox.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/dataviews/dataviewframe.h"
@@ -53,17 +54,21 @@ void Feed(TorvaneFrame *frame, std::atomic<bool> *stop)
     uint64_t time = 1000000;
     for (uint32_t index = 0; !*stop; ++index) {
         CurrentLogFile::BeginFrame(time += 5, true);
+        CapturedFrame captured;
         for (int i = 0; i < kValuesPerFrame; ++i) {
             ObdiiPidValue value;
             value.m_uniqueId = PString::Format(u"SAE.PID%02d", i);
             value.m_type = kObdiiPidValueNumber;
             value.m_metricValue = value.m_englishValue = (index + i) % 1000;
             CurrentLogFile::AddFramePidValue(value, true);
-            wxQueueEvent(frame, new LogFramePidCapturedEvent(value));
+            captured.values.push_back(value);
         }
         CurrentLogFile::EndFrame();
         g_newest = CurrentLogFile::GetFrameCount();
-        wxQueueEvent(frame, new LogFrameCapturedEvent(static_cast<int32_t>(index)));
+        // As the worker does: one event for the frame's values, none while one waits.
+        captured.frameNumber = static_cast<int32_t>(index);
+        if (GetCapturedFrameMailbox().Put(captured))
+            wxQueueEvent(frame, new LogFrameCapturedEvent(std::move(captured)));
         next += period;
         std::this_thread::sleep_until(next);
     }

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "brevik/app/capturedframemailbox.h"
+
 namespace
 {
 
@@ -17,4 +19,6 @@ wxEvtHandler *GetMainFrame()
 void SetMainFrame(wxEvtHandler *frame)
 {
     g_mainFrame.store(frame);
+    // An event that a window no longer there would have taken must not hold back the next.
+    GetCapturedFrameMailbox().Reset();
 }

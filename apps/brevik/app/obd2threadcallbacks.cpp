@@ -17,6 +17,7 @@
 #include "base/core/parraystring.h"
 #include "base/core/pclock.h"
 #include "base/text/pstring.h"
+#include "brevik/app/capturedframemailbox.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/mainframeaccess.h"
@@ -198,12 +199,36 @@ void ReportStalePids()
 
 } // namespace
 
+namespace
+{
+
+// The values of the frame being captured, for the window: only the worker's logging callback
+// touches it.
+CapturedFrame g_windowFrame;
+
+// The finished frame goes to the window in one event, unless the window has not taken the last
+// one yet: then it waits in the mailbox as the newest, replacing any older one.
+void PostCapturedFrame(int32_t frameNumber)
+{
+    wxEvtHandler *window = GetMainFrame();
+    CapturedFrame frame = std::move(g_windowFrame);
+    g_windowFrame = CapturedFrame{};
+    if (!window)
+        return;
+    frame.frameNumber = frameNumber;
+    if (GetCapturedFrameMailbox().Put(frame))
+        wxQueueEvent(window, new LogFrameCapturedEvent(std::move(frame)));
+}
+
+} // namespace
+
 void ObdiiCallbackLogging(uint32_t eventFlag, void *data)
 {
     if (eventFlag & kObdiiLoggingFrameStart) {
         uint32_t priority = data ? *static_cast<const uint32_t *>(data) : 0;
         LogTrace(u"ObdiiCallbackLogging(): Frame Start (Priority %u)", priority);
         SetNewLogFramePending(1);
+        g_windowFrame.values.clear();
     }
     if (eventFlag & kObdiiLoggingFrameEnd) {
         uint32_t priority = data ? *static_cast<const uint32_t *>(data) : 0;
@@ -215,7 +240,7 @@ void ObdiiCallbackLogging(uint32_t eventFlag, void *data)
         if (mode == kObdiiCaptureRecording || mode == kObdiiCaptureMonitoring)
             ReportStalePids();
         if (mode != kObdiiCaptureDataImport)
-            PostToMainFrame(LogFrameCapturedEvent(int32_t(LogFileGetCurrentFrameIndex())));
+            PostCapturedFrame(int32_t(LogFileGetCurrentFrameIndex()));
     }
     if ((eventFlag & kObdiiLoggingPidValue) && data) {
         const ObdiiPidValue &value = *static_cast<const ObdiiPidValue *>(data);
@@ -237,7 +262,7 @@ void ObdiiCallbackLogging(uint32_t eventFlag, void *data)
                 ForwardPidValueToTelvarClients(value);
         }
         if (mode != kObdiiCaptureDataImport)
-            PostToMainFrame(LogFramePidCapturedEvent(value));
+            g_windowFrame.values.push_back(value);
     }
 }
 

@@ -6,6 +6,7 @@
 // copies texts, lists, arrays and records held by value, and copies pointers as pointers.
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include <wx/event.h>
 #include <wx/string.h>
@@ -13,6 +14,7 @@
 #include "base/core/parray.h"
 #include "base/core/parraystring.h"
 #include "base/text/pstring.h"
+#include "brevik/app/capturedframemailbox.h"
 #include "brevik/app/dtclistentryarray.h"
 #include "brevik/app/obdiieventtypes.h"
 #include "brevik/app/obdiipidvaluearray.h"
@@ -27,28 +29,36 @@ class wxCondition;
 class wxMutex;
 struct ObdiiPidInfoRecord;
 
-// The end of a logged frame (frameNumber: the index of the frame just completed), or, with the
-// progress-only flag, an import's progress.
+// The end of a logged frame (frameNumber: the index of the frame just completed) with the frame's
+// values, or, with the progress-only flag, an import's progress. The worker posts one only when
+// the window has taken the one before (CapturedFrameMailbox): its handler takes the newest frame.
 class LogFrameCapturedEvent : public wxEvent
 {
 public:
     explicit LogFrameCapturedEvent(int32_t frameNumber)
-        : wxEvent(wxID_ANY, LogFrameCapturedEventType), m_frameNumber(frameNumber)
+        : wxEvent(wxID_ANY, LogFrameCapturedEventType)
+    {
+        m_frame.frameNumber = frameNumber;
+    }
+    explicit LogFrameCapturedEvent(CapturedFrame frame)
+        : wxEvent(wxID_ANY, LogFrameCapturedEventType), m_frame(std::move(frame))
     {
     }
     ~LogFrameCapturedEvent() override = default;
     wxEvent *Clone() const override { return new LogFrameCapturedEvent(*this); }
 
-    int32_t GetFrameNumber() const { return m_frameNumber; }
+    int32_t GetFrameNumber() const { return m_frame.frameNumber; }
+    const CapturedFrame &GetFrame() const { return m_frame; }
+    CapturedFrame &GetFrame() { return m_frame; }
     bool GetProgressOnly() const { return m_progressOnly; }
     void SetProgressOnly(bool progressOnly) { m_progressOnly = progressOnly; }
 
 private:
-    int32_t m_frameNumber;
+    CapturedFrame m_frame;
     bool m_progressOnly = false;
 };
 
-// One parameter value of a logged frame.
+// One parameter value on its own (the worker hands captured values on with their frame).
 class LogFramePidCapturedEvent : public wxEvent
 {
 public:

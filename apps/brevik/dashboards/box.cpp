@@ -413,6 +413,10 @@ void Box::DrawButtons(wxDC &dc)
 void Box::OnPaint(wxPaintEvent &)
 {
     wxPaintDC dc(this);
+    // A repaint of the item's own window (a grid's changed cells) reaches its box too: nothing
+    // of the box shows there.
+    if (IsItemAreaCovered() && GetItemRect().Contains(GetUpdateRegion().GetBox()))
+        return;
     const wxSize client = GetClientSize();
     wxMemDC buffer(dc, wxRect(GetClientAreaOrigin(), client));
     FillRect(buffer, wxRect(GetClientAreaOrigin(), client), wxColour(255, 255, 255));

@@ -64,6 +64,8 @@ public:
     virtual wxString GetTitleText();
     virtual wxString GetKindName();
     virtual bool CanZoom() { return false; }
+    // Whether a window of the item's own covers the item area (it paints itself there).
+    virtual bool IsItemAreaCovered() const { return false; }
     virtual wxSize GetPreferredItemSize() { return wxSize(-1, -1); }
     // Where the last printing of the item drew its texts; empty for none.
     virtual wxRect GetPrintedTextBounds() { return wxRect(); }

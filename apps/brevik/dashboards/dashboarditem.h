@@ -42,6 +42,9 @@ public:
     virtual wxArrayString GetRequiredPids() = 0;
     virtual void OnLogCaptureStarting() {}
     virtual void UpdateValues() {}
+    // Whether the item's box must be repainted for new values to show. An item that shows them
+    // in a window of its own (a table's or a map's grid) updates only the cells that changed.
+    virtual bool PaintsValuesInBox() const { return true; }
     virtual void DrawBackground(wxDC &dc) = 0;
     virtual void DrawForeground(wxDC &dc) = 0;
     // The item's settings element inside the box element.

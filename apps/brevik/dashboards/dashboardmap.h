@@ -49,6 +49,8 @@ public:
     wxArrayString GetRequiredPids() override;
     void OnLogCaptureStarting() override { ResetStatistics(); }
     void UpdateValues() override { AddSample(); }
+    // Its grid shows the new values cell by cell.
+    bool PaintsValuesInBox() const override { return false; }
     void DrawBackground(wxDC &dc) override;
     void DrawForeground(wxDC &dc) override;
     void ReadXml(TiXmlElement *element) override;

@@ -176,7 +176,15 @@ void DashboardBox::RefreshBox(bool force)
         if (auto *table = dynamic_cast<DashboardTable *>(m_item.get()))
             table->RefreshWindow();
     }
+    // A repaint of the box would repaint the item's whole grid for every frame.
+    if (!force && m_item && !m_item->PaintsValuesInBox())
+        return;
     Box::RefreshBox(force);
+}
+
+bool DashboardBox::IsItemAreaCovered() const
+{
+    return m_item && !m_item->PaintsValuesInBox();
 }
 
 void DashboardBox::CloseBox()

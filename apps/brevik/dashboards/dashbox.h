@@ -37,6 +37,7 @@ public:
     void WriteXml(TiXmlElement *parent);
 
     void RefreshBox(bool force) override;
+    bool IsItemAreaCovered() const override;
     void CloseBox() override;
     void ShowSettings() override;
     void ZoomIn() override;

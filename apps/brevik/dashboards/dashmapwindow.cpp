@@ -210,7 +210,16 @@ void DashMapWindow::UpdateCell(int row, int column)
 {
     if (!m_map || !m_grid || row >= m_grid->GetNumberRows() || column >= m_grid->GetNumberCols())
         return;
-    m_grid->SetCellValue(row, column, m_map->GetCellText(row, column));
-    m_grid->SetCellBackgroundColour(row, column, m_map->GetCellColour(row, column));
-    m_grid->SetGridCursor(row, column);
+    // Only what changed is set: every setting repaints the cell.
+    const wxString text = m_map->GetCellText(row, column);
+    if (m_grid->GetCellValue(row, column) != text)
+        m_grid->SetCellValue(row, column, text);
+    const wxColour colour = m_map->GetCellColour(row, column);
+    if (m_grid->GetCellBackgroundColour(row, column) != colour) {
+        m_grid->SetCellBackgroundColour(row, column, colour);
+        m_grid->RefreshAttr(row, column);
+        m_grid->RefreshBlock(row, column, row, column);
+    }
+    if (m_grid->GetGridCursorRow() != row || m_grid->GetGridCursorCol() != column)
+        m_grid->SetGridCursor(row, column);
 }

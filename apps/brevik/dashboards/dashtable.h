@@ -76,6 +76,8 @@ public:
     wxString GetDescription() override;
     wxArrayString GetRequiredPids() override;
     void UpdateValues() override;
+    // Its grid shows the new values cell by cell.
+    bool PaintsValuesInBox() const override { return false; }
     void DrawBackground(wxDC &) override {}
     void DrawForeground(wxDC &dc) override;
     void ReadXml(TiXmlElement *element) override;

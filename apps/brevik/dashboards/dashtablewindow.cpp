@@ -200,7 +200,8 @@ void DashTableWindow::FillRow(int row, bool everyColumn)
     const RowTexts texts = ReadRow(parameter);
     auto set = [this, row](int type, const wxString &text) {
         const int column = m_table->FindGridColumn(type);
-        if (column >= 0)
+        // An unchanged cell is not repainted.
+        if (column >= 0 && m_grid->GetCellValue(row, column) != text)
             m_grid->SetCellValue(row, column, text);
     };
     if (everyColumn) {

@@ -45,6 +45,8 @@ public:
     ~AlertsFrame() override = default;
 
     void UpdateValues() override;
+    // Alerts are judged and sounded whichever page is in front.
+    bool RefreshesWhileHidden() const override { return true; }
     // Alerts judge every captured frame, also those the paced refresh of the pages skips, so a
     // bookmark marks the first frame that meets its alert.
     void OnLogFrameCaptured(uint32_t frameNumber) override;

@@ -34,6 +34,9 @@ public:
     // were filled from (a log file just loaded) fills them from all its frames instead. A full
     // refresh (any other flag) redraws the shown map without sampling again.
     void RefreshDisplay(int flag) override;
+    // The maps gather their statistics from every shown frame, in sight or not: a page brought
+    // to the front later would otherwise refill them from the whole log in one go.
+    bool RefreshesWhileHidden() const override { return true; }
     void WriteTabData(PXml &xml, PXmlElement element) override;
     void ReadTabData(PXml &xml, PXmlElement element) override;
     // The shown map as a table: its title, the column and row titles and break points, every

@@ -36,6 +36,11 @@ constexpr int kDefaultRowHeight = 25;
 constexpr int kTextHeightExtra = 4;
 const wxString kNoStatistic = wxS("-");
 
+std::wstring RowKey(const wxString &id)
+{
+    return id.Lower().ToStdWstring();
+}
+
 bool IsRightAligned(int column)
 {
     return column == DataViewFrame::kValueColumn || column >= DataViewFrame::kMinColumn;
@@ -141,7 +146,14 @@ void DataViewFrame::OnLogFramePidCaptured(const ObdiiPidValue &value)
     const ObdiiCaptureMode mode = GetCaptureMode();
     if (mode != kObdiiCaptureMonitoring && mode != kObdiiCaptureRecording)
         return;
-    UpdatePidValue(value);
+    // A page out of sight catches up from the current frame when it is shown.
+    if (!IsPageShown())
+        return;
+    const int row = RowOf(value.m_uniqueId);
+    if (row < 0)
+        return;
+    m_capturedValues[row] = value;
+    m_lastCapturedRow = row;
 }
 
 void DataViewFrame::OnParameterListChanged() { RefreshDisplay(0); }
@@ -178,17 +190,109 @@ void DataViewFrame::ShowAge(int row, const wxString &id, bool stale, int64_t age
     m_agedUnits[id] = units;
     const wxString age = StaleAgeText(ageMs);
     const wxString text = units.empty() ? age : units + wxS(" (") + age + wxS(")");
-    if (m_grid->GetCellValue(row, kUnitsColumn) == text)
-        return;
-    m_grid->SetCellValue(row, kUnitsColumn, text);
-    if (PwIsGridCellCut(*m_grid, row, kUnitsColumn))
-        m_grid->AutoSizeColumn(kUnitsColumn, false);
+    if (SetCellText(row, kUnitsColumn, text))
+        WidenIfCut(row, kUnitsColumn);
 }
 
 void DataViewFrame::RefreshDisplay(int)
 {
-    RebuildRows();
-    UpdateOverlay();
+    if (!RowsMatchCurrentFrame()) {
+        m_capturedValues.clear();
+        RebuildRows();
+        UpdateOverlay();
+        return;
+    }
+    UpdateRowsInPlace();
+    // The values captured since the last refresh, in case the frame does not hold them yet.
+    std::unordered_map<int, ObdiiPidValue> captured;
+    captured.swap(m_capturedValues);
+    const auto last = captured.find(m_lastCapturedRow);
+    for (auto entry = captured.begin(); entry != captured.end(); ++entry) {
+        if (entry != last)
+            UpdatePidValue(entry->second);
+    }
+    // The newest value's cell is the one marked.
+    if (last != captured.end())
+        UpdatePidValue(last->second);
+}
+
+int DataViewFrame::RowOf(const PString &uniqueId) const
+{
+    const auto found = m_rowOfId.find(RowKey(uniqueId.ToWxString()));
+    return found == m_rowOfId.end() ? -1 : found->second;
+}
+
+bool DataViewFrame::RowsMatchCurrentFrame() const
+{
+    const uint32_t count = CurrentLogFile::GetCurrentFramePidValueCount();
+    if (count == 0 || count != static_cast<uint32_t>(m_grid->GetNumberRows()))
+        return false;
+    for (uint32_t index = 0; index < count; ++index) {
+        ObdiiPidValue value;
+        if (!CurrentLogFile::GetCurrentFramePidValueByIndex(index, value) ||
+            RowOf(value.m_uniqueId) < 0)
+            return false;
+    }
+    return true;
+}
+
+bool DataViewFrame::SetCellText(int row, int col, const wxString &text)
+{
+    if (m_grid->GetCellValue(row, col) == text)
+        return false;
+    m_grid->SetCellValue(row, col, text);
+    return true;
+}
+
+void DataViewFrame::WidenIfCut(int row, int col)
+{
+    if (!m_widths.IsCut(*m_grid, row, col))
+        return;
+    m_grid->AutoSizeColumn(col, false);
+}
+
+void DataViewFrame::UpdateRowsInPlace()
+{
+    const uint32_t count = CurrentLogFile::GetCurrentFramePidValueCount();
+    for (uint32_t index = 0; index < count; ++index) {
+        ObdiiPidValue value;
+        if (!CurrentLogFile::GetCurrentFramePidValueByIndex(index, value))
+            continue;
+        const int row = RowOf(value.m_uniqueId);
+        if (row < 0)
+            continue;
+        ObdiiPidInfoRecord info;
+        const bool known = FindPidInfo(value.m_uniqueId, info);
+        const ObdiiPidInfoRecord *record = known ? &info : nullptr;
+        const bool english = info.UnitSystem != 0;
+        const PString rowId(m_grid->GetCellValue(row, kPidColumn));
+        if (SetCellText(row, kNameColumn, FieldText(info.Name, WXSIZEOF(info.Name))))
+            WidenIfCut(row, kNameColumn);
+        if (SetCellText(row, kValueColumn, FormatNumber(value, english, record).ToWxString()))
+            WidenIfCut(row, kValueColumn);
+        const wxString units = info.UnitSystem == 1
+                                   ? FieldText(info.EnglishUnits, WXSIZEOF(info.EnglishUnits))
+                                   : FieldText(info.MetricUnits, WXSIZEOF(info.MetricUnits));
+        // A Units cell showing an age keeps the units it tells the age of.
+        const auto aged = m_agedUnits.find(rowId.ToWxString());
+        if (aged != m_agedUnits.end())
+            aged->second = units;
+        else if (SetCellText(row, kUnitsColumn, units))
+            WidenIfCut(row, kUnitsColumn);
+        ShowFreshness(row, rowId);
+        ShowStatistics(*m_grid, row, rowId);
+        for (int column = kMinColumn; column <= kMaxColumn; ++column)
+            WidenIfCut(row, column);
+    }
+}
+
+void DataViewFrame::IndexRows()
+{
+    m_rowOfId.clear();
+    m_widths.Clear();
+    const int rows = m_grid->GetNumberRows();
+    for (int row = 0; row < rows; ++row)
+        m_rowOfId[RowKey(m_grid->GetCellValue(row, kPidColumn))] = row;
 }
 
 int DataViewFrame::FindRowForPid(const PString &uniqueId) const
@@ -246,32 +350,27 @@ void DataViewFrame::RebuildRows()
                                                               value.m_uniqueId, english, record));
     }
     FitColumns();
+    IndexRows();
     m_grid->EndBatch();
     m_grid->ForceRefresh();
 }
 
 void DataViewFrame::UpdatePidValue(const ObdiiPidValue &value)
 {
-    const wxString id = value.m_uniqueId.ToWxString();
-    const int rows = m_grid->GetNumberRows();
-    int row = 0;
-    while (row < rows && m_grid->GetCellValue(row, kPidColumn).CmpNoCase(id) != 0)
-        ++row;
-    if (row == rows)
+    const int row = RowOf(value.m_uniqueId);
+    if (row < 0)
         return;
     ObdiiPidInfoRecord info{};
     if (!GetPidInfoByUniqueId(value.m_uniqueId, info))
         info = ObdiiPidInfoRecord{};
-    m_grid->SetCellValue(row, kValueColumn, FormatPidValue(value, info.UnitSystem != 0).ToWxString());
-    // The statistics move with every value the capture takes in, not only when rows are rebuilt.
-    // The row's own id: the captured one may differ in case.
-    const PString rowId(m_grid->GetCellValue(row, kPidColumn));
-    ShowStatistics(*m_grid, row, rowId);
-    ShowFreshness(row, rowId);
+    const bool changed =
+        SetCellText(row, kValueColumn, FormatPidValue(value, info.UnitSystem != 0).ToWxString());
+    // The statistics and the freshness were brought up to the frame by the refresh this runs in.
     // A value wider than any before it widens its column rather than show cut.
-    if (PwIsGridCellCut(*m_grid, row, kValueColumn))
-        m_grid->AutoSizeColumn(kValueColumn, false);
-    m_grid->SetGridCursor(row, kValueColumn);
+    if (changed)
+        WidenIfCut(row, kValueColumn);
+    if (m_grid->GetGridCursorRow() != row || m_grid->GetGridCursorCol() != kValueColumn)
+        m_grid->SetGridCursor(row, kValueColumn);
     m_grid->SetCellHighlightPenWidth(1);
     m_grid->SetCellHighlightROPenWidth(1);
     // The cell repaints with the window's next paint: a repaint per value would keep the window

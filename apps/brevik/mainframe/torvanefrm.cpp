@@ -315,6 +315,7 @@ void TorvaneFrame::SetupPanes()
                                  wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_WINDOWLIST_BUTTON |
                                  wxAUI_NB_CLOSE_BUTTON | wxBORDER_NONE);
     notebook->Refresh();
+    notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &TorvaneFrame::OnNotebookPageChanged, this);
     m_auiManager.AddPane(notebook, wxAuiPaneInfo().CentrePane().Layer(0).CaptionVisible(false));
     // The Data Control Panel and both tool bars join as panes when they are built.
     if (m_dataControlPanel) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "base/core/parray.h"
+#include "brevik/app/capturedframemailbox.h"
 #include "brevik/app/stdoutconsoleview.h"
 #include "brevik/app/unitformatsettingsaccess.h"
 #include "brevik/logs/logfilecontroller.h"
@@ -309,6 +310,10 @@ private:
     void OnGetParameterList(wxEvent &event);
     void OnNotebookAllowDnd(wxAuiNotebookEvent &event);
     void OnNotebookPageClose(wxAuiNotebookEvent &event);
+    // A page brought to the front makes up for the refreshes it missed out of sight.
+    void OnNotebookPageChanged(wxAuiNotebookEvent &event);
+    void CatchUpShownPages();
+    void RefreshPage(TorvaneChildFrame *page, int flag);
     void OnCharHook(wxKeyEvent &event);
     void OnFullScreen(wxCommandEvent &event);
     void OnUpdateFullScreen(wxUpdateUIEvent &event);
@@ -362,13 +367,18 @@ private:
     // A key pressed on a disabled Monitor or Record toggles its mark with no command; the marks
     // are put back to what runs while the window is idle.
     void KeepCaptureCheckMarks();
-    // The values that arrived while a capture handler ran, in arrival order, reach the pages.
+    // The values that arrived while a capture handler ran, in arrival order, then the newest
+    // frame that waited, reach the pages.
     void HandOnQueuedPidValues();
     void HandPidValueToPages(const ObdiiPidValue &value);
+    // A captured frame's values, then its end, reach every page; a paced refresh follows.
+    void HandFrameToPages(const CapturedFrame &frame);
     // The paced refresh of the pages after captured frames.
     void RunCaptureRefresh();
     std::deque<ObdiiPidValue> m_queuedPidValues;
     uint64_t m_droppedPidValues = 0;
+    CapturedFrame m_waitingFrame;
+    bool m_frameWaiting = false;
     // --- end of the worker results block ---
     // --- Connection, capture, playback and log-file commands ---
     // Processes the menu command as if the user had chosen it (nothing while it is disabled).

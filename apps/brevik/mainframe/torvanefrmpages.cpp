@@ -240,18 +240,55 @@ void TorvaneFrame::NotifyPagesCaptureStarting()
         pages[index]->OnLogCaptureStarting();
 }
 
+void TorvaneFrame::RefreshPage(TorvaneChildFrame *page, int flag)
+{
+    // A page out of sight costs nothing until it is shown (CatchUpShownPages).
+    if (!page->IsPageShown() && !page->RefreshesWhileHidden()) {
+        page->NoteMissedRefresh(flag);
+        return;
+    }
+    page->TakeMissedRefresh();
+    page->UpdateValues();
+    page->RefreshDisplay(flag);
+}
+
+void TorvaneFrame::CatchUpShownPages()
+{
+    PArray<TorvaneChildFrame *> pages;
+    GetAllPages(pages);
+    for (uint32_t index = 0; index < pages.GetCount(); ++index) {
+        TorvaneChildFrame *page = pages[index];
+        if (!page->IsPageShown())
+            continue;
+        const int flag = page->TakeMissedRefresh();
+        if (flag < 0)
+            continue;
+        page->UpdateValues();
+        page->RefreshDisplay(flag);
+    }
+}
+
+void TorvaneFrame::OnNotebookPageChanged(wxAuiNotebookEvent &event)
+{
+    event.Skip();
+    // Once the notebook has shown the page.
+    CallAfter([this] { CatchUpShownPages(); });
+}
+
 void TorvaneFrame::RefreshPages(int flag)
 {
     if (m_dataControlPanel)
         m_dataControlPanel->UpdateFramePosition();
     UpdatePlaybackSlider();
-    if (TorvaneChildFrame *dataView = m_pages[kDataViewPage])
-        dataView->RefreshDisplay(0);
     PArray<TorvaneChildFrame *> pages;
     GetAllPages(pages);
+    // The data view first, as it always came first.
+    TorvaneChildFrame *dataView = m_pages[kDataViewPage];
+    if (dataView)
+        RefreshPage(dataView, flag);
     for (uint32_t index = 0; index < pages.GetCount(); ++index) {
-        pages[index]->UpdateValues();
-        pages[index]->RefreshDisplay(flag);
+        if (pages[index] != dataView)
+            RefreshPage(pages[index], flag);
     }
     CountProfileFrame();
     // The repaints the pages asked for run together when the event loop comes to them, not here:

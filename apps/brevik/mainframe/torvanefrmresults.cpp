@@ -402,16 +402,43 @@ void TorvaneFrame::ChoosePrimaryEcu()
 
 void TorvaneFrame::OnLogFrameCaptured(wxEvent &event)
 {
-    const auto &frame = As<LogFrameCapturedEvent>(event);
-    if (frame.GetProgressOnly()) {
+    auto &captured = As<LogFrameCapturedEvent>(event);
+    if (captured.GetProgressOnly()) {
         if (m_dataControlPanel)
             m_dataControlPanel->UpdateFramePosition();
         return;
     }
-    // Values that waited belong before this frame's end.
+    // The frames the worker finished since it posted this one replaced one another: the newest
+    // stands for them all (the log has every one of them).
+    CapturedFrame frame = std::move(captured.GetFrame());
+    GetCapturedFrameMailbox().TakeNewest(frame);
+    if (m_inCaptureHandler) {
+        // Handed on as soon as the running capture handler returns; a newer frame arriving
+        // meanwhile takes its place.
+        m_waitingFrame = std::move(frame);
+        m_frameWaiting = true;
+        return;
+    }
+    m_inCaptureHandler = true;
+    // Values that waited belong before this frame.
     HandOnQueuedPidValues();
-    const uint32_t frameNumber = static_cast<uint32_t>(frame.GetFrameNumber());
-    ForEachPage(this, [frameNumber](TorvaneChildFrame *page) { page->OnLogFrameCaptured(frameNumber); });
+    HandFrameToPages(frame);
+    HandOnQueuedPidValues();
+    m_inCaptureHandler = false;
+    CloseAfterCaptureHandler();
+}
+
+void TorvaneFrame::HandFrameToPages(const CapturedFrame &frame)
+{
+    PArray<TorvaneChildFrame *> pages;
+    GetAllPages(pages);
+    for (const ObdiiPidValue &value : frame.values) {
+        for (uint32_t index = 0; index < pages.GetCount(); ++index)
+            pages[index]->OnLogFramePidCaptured(value);
+    }
+    const uint32_t frameNumber = static_cast<uint32_t>(frame.frameNumber);
+    for (uint32_t index = 0; index < pages.GetCount(); ++index)
+        pages[index]->OnLogFrameCaptured(frameNumber);
     // The pages refresh from the log's current frame: one paced refresh shows the newest frame
     // however many arrived meanwhile, and the events in between (the user's among them) are
     // handled by the window's own loop, never by one nested in here.
@@ -462,7 +489,14 @@ void TorvaneFrame::HandOnQueuedPidValues()
 {
     const bool wasInHandler = m_inCaptureHandler;
     m_inCaptureHandler = true;
-    while (!m_queuedPidValues.empty()) {
+    while (!m_queuedPidValues.empty() || m_frameWaiting) {
+        if (m_queuedPidValues.empty()) {
+            const CapturedFrame frame = std::move(m_waitingFrame);
+            m_waitingFrame = CapturedFrame{};
+            m_frameWaiting = false;
+            HandFrameToPages(frame);
+            continue;
+        }
         const ObdiiPidValue value = std::move(m_queuedPidValues.front());
         m_queuedPidValues.pop_front();
         HandPidValueToPages(value);

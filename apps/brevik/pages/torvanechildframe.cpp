@@ -1,6 +1,7 @@
 #include "brevik/pages/torvanechildframe.h"
 
 #include <wx/app.h>
+#include <wx/aui/auibook.h>
 
 #include "brevik/pages/pagehost.h"
 
@@ -46,4 +47,17 @@ bool TorvaneChildFrame::Destroy()
     if (!wxPendingDelete.Member(this))
         wxPendingDelete.Append(this);
     return true;
+}
+
+bool TorvaneChildFrame::IsPageShown() const
+{
+    wxAuiMDIParentFrame *parent = GetMDIParentFrame();
+    wxAuiNotebook *notebook = parent ? parent->GetNotebook() : nullptr;
+    if (!notebook || parent->IsIconized())
+        return false;
+    wxAuiTabCtrl *tabs = nullptr;
+    int index = wxNOT_FOUND;
+    if (!notebook->FindTab(const_cast<TorvaneChildFrame *>(this), &tabs, &index) || !tabs)
+        return false;
+    return tabs->GetActivePage() == index;
 }

@@ -67,6 +67,26 @@ public:
     virtual bool CanPrint() { return false; }
     virtual wxPrintout *GetPrintHtml() { return nullptr; }
 
+    // Whether the page is on screen: the selected tab of its pane of the notebook (a split
+    // notebook shows one page per pane), in a main window that is not iconised.
+    bool IsPageShown() const;
+    // Whether the page's UpdateValues and RefreshDisplay must run while it is out of sight (its
+    // work is more than showing values). Others are refreshed once they are shown again.
+    virtual bool RefreshesWhileHidden() const { return false; }
+    // The main window's note of a refresh the page missed while out of sight (its flag; -1 for
+    // none), made up for when the page is shown.
+    void NoteMissedRefresh(int flag)
+    {
+        if (flag > m_missedRefresh)
+            m_missedRefresh = flag;
+    }
+    int TakeMissedRefresh()
+    {
+        const int flag = m_missedRefresh;
+        m_missedRefresh = -1;
+        return flag;
+    }
+
     // A page taken out of the notebook is still destroyed (the toolkit's own version only
     // destroys pages that have a tab); like a tab's page it goes at the next idle time.
     bool Destroy() override;
@@ -77,6 +97,8 @@ protected:
     void OnClose(wxCloseEvent &event);
 
 private:
+    int m_missedRefresh = -1;
+
     wxDECLARE_ABSTRACT_CLASS(TorvaneChildFrame);
     wxDECLARE_EVENT_TABLE();
 };

@@ -67,11 +67,32 @@ void PwFitCellRenderer::Draw(wxGrid &grid, wxGridCellAttr &attr, wxDC &dc, const
     SetTextColoursAndFont(grid, attr, dc, isSelected);
     wxRect inner = rect;
     inner.Inflate(-1);
-    const wxString shown = PwFitCellText(dc, grid.GetCellValue(row, col), rect.width);
+    const wxString text = grid.GetCellValue(row, col);
+    wxString shown = text;
+    if (!text.empty() && text.Find('\n') == wxNOT_FOUND && TextWidth(dc, text) > TextRoom(rect.width))
+        shown = PwFitCellText(dc, text, rect.width);
     int horizontal = wxALIGN_LEFT;
     int vertical = wxALIGN_CENTRE;
     attr.GetAlignment(&horizontal, &vertical);
     grid.DrawTextRectangle(dc, shown, inner, horizontal, vertical);
+}
+
+int PwFitCellRenderer::TextWidth(wxDC &dc, const wxString &text)
+{
+    // A bound on the texts kept: a grid shows a few hundred at a time.
+    constexpr size_t kMaxKept = 4096;
+    const wxFont font = dc.GetFont();
+    if (!(font == m_widthFont) || m_widths.size() > kMaxKept) {
+        m_widths.clear();
+        m_widthFont = font;
+    }
+    const auto found = m_widths.find(text);
+    if (found != m_widths.end())
+        return found->second;
+    ++m_measured;
+    const int width = dc.GetTextExtent(text).GetWidth();
+    m_widths.emplace(text, width);
+    return width;
 }
 
 bool PwIsGridCellCut(wxGrid &grid, int row, int col)

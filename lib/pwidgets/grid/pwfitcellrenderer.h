@@ -3,6 +3,9 @@
 // that does not fit shows "###" (a cut number reads as another number, "594" for 3594), any other
 // text ends in an ellipsis. The whole text shows in the cell's tooltip. Text stays inside its own
 // cell, never running on into the next column.
+#include <cstdint>
+#include <unordered_map>
+
 #include <wx/grid.h>
 
 // True for texts that read as a number: digits with an optional sign, decimal point, exponent or
@@ -15,12 +18,23 @@ wxString PwFitCellText(wxDC &dc, const wxString &text, int width);
 // True when text does not fit a cell width pixels wide with the dc's font.
 bool PwCellTextIsCut(wxDC &dc, const wxString &text, int width);
 
+// The renderer keeps the widths of the texts it drew with one font, so a repaint of unchanged
+// cells does not measure them again.
 class PwFitCellRenderer : public wxGridCellStringRenderer
 {
 public:
     void Draw(wxGrid &grid, wxGridCellAttr &attr, wxDC &dc, const wxRect &rect, int row, int col,
               bool isSelected) override;
     wxGridCellRenderer *Clone() const override { return new PwFitCellRenderer(*this); }
+    // The texts measured through the toolkit so far.
+    uint64_t GetMeasureCount() const { return m_measured; }
+
+private:
+    int TextWidth(wxDC &dc, const wxString &text);
+
+    wxFont m_widthFont;
+    std::unordered_map<wxString, int> m_widths;
+    uint64_t m_measured = 0;
 };
 
 // Makes the fitting renderer the grid's renderer for text cells and shows the whole text of a cut

@@ -9,6 +9,7 @@
 #include <wx/tooltip.h>
 
 #include "pwidgets/grid/pwfitcellrenderer.h"
+#include "pwidgets/grid/pwgridtextwidthcache.h"
 #include "wxtestapp.h"
 
 namespace {
@@ -140,6 +141,80 @@ TEST_F(FittedGridTest, LongTextStaysInsideItsOwnCell)
         }
     }
     EXPECT_EQ(inked, 0);
+}
+
+
+// The cache tells cut cells as PwIsGridCellCut does, and measures through the toolkit only a text
+// that may not fit: an unchanged text never, a new text that surely fits never again once its
+// characters are known.
+TEST_F(FittedGridTest, TheWidthCacheTellsCutCellsAndMeasuresOnlyTextsThatMayNotFit)
+{
+    PwGridTextWidthCache widths;
+    const struct
+    {
+        int row, col;
+    } cells[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {5, 0}};
+    for (const auto &cell : cells)
+        EXPECT_EQ(widths.IsCut(*grid, cell.row, cell.col), PwIsGridCellCut(*grid, cell.row, cell.col))
+            << cell.row << "," << cell.col;
+    const uint64_t first = widths.GetMeasureCount();
+    EXPECT_GT(first, 0u);
+    for (int again = 0; again < 100; ++again)
+        for (const auto &cell : cells)
+            widths.IsCut(*grid, cell.row, cell.col);
+    EXPECT_EQ(widths.GetMeasureCount(), first) << "unchanged texts are measured once";
+
+    // A value that changes every frame in a column wide enough for it: its digits are known
+    // after the first few, and nothing is measured after that.
+    grid->SetColSize(1, 200);
+    for (int value = 0; value < 10; ++value) {
+        grid->SetCellValue(0, 1, wxString::Format("%d", value));
+        EXPECT_FALSE(widths.IsCut(*grid, 0, 1));
+    }
+    const uint64_t digitsKnown = widths.GetMeasureCount();
+    for (int value = 1000; value < 1500; ++value) {
+        grid->SetCellValue(0, 1, wxString::Format("%d.%d", value, value % 10));
+        grid->SetCellValue(1, 1, wxString::Format("-%d", value));
+        ASSERT_FALSE(widths.IsCut(*grid, 0, 1)) << value;
+        ASSERT_FALSE(widths.IsCut(*grid, 1, 1)) << value;
+    }
+    EXPECT_LE(widths.GetMeasureCount(), digitsKnown + 2) << "only '.' and '-' are new";
+
+    // A text that comes close to its room is measured, and a cut one is told.
+    wxClientDC dc(grid->GetGridWindow());
+    dc.SetFont(grid->GetDefaultCellFont());
+    const wxString wide = wxS("88888888");
+    grid->SetColSize(1, dc.GetTextExtent(wide).x);
+    grid->SetCellValue(0, 1, wide);
+    EXPECT_TRUE(widths.IsCut(*grid, 0, 1));
+    EXPECT_TRUE(PwIsGridCellCut(*grid, 0, 1));
+    grid->SetColSize(1, dc.GetTextExtent(wide).x + 6);
+    EXPECT_EQ(widths.IsCut(*grid, 0, 1), PwIsGridCellCut(*grid, 0, 1));
+}
+
+// A repaint of cells whose texts did not change measures nothing.
+TEST_F(FittedGridTest, RepaintingUnchangedCellsMeasuresNothing)
+{
+    // The one renderer every text cell of the grid is drawn by.
+    auto *renderer = new PwFitCellRenderer;
+    renderer->IncRef();
+    grid->RegisterDataType(wxGRID_VALUE_STRING, renderer, new wxGridCellTextEditor);
+    auto paint = [this] {
+        wxBitmap bitmap(400, 100);
+        wxMemoryDC dc(bitmap);
+        grid->Render(dc, wxPoint(0, 0), wxSize(400, 100), wxGridCellCoords(0, 0),
+                     wxGridCellCoords(1, 2), wxGRID_DRAW_CELL_LINES);
+    };
+    paint();
+    const uint64_t first = renderer->GetMeasureCount();
+    EXPECT_GT(first, 0u);
+    for (int again = 0; again < 20; ++again)
+        paint();
+    EXPECT_EQ(renderer->GetMeasureCount(), first);
+    grid->SetCellValue(0, 1, wxS("12"));
+    paint();
+    EXPECT_EQ(renderer->GetMeasureCount(), first + 1);
+    renderer->DecRef();
 }
 
 } // namespace

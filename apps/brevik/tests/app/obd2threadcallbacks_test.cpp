@@ -3,6 +3,7 @@
 // thread answers (and their defaults when nobody can), and the pseudo values of dashboards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <wx/event.h>
 
 #include "base/core/parraystring.h"
+#include "brevik/app/capturedframemailbox.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/mainframeaccess.h"
@@ -38,6 +40,9 @@ public:
     bool ProcessEvent(wxEvent &event) override
     {
         events.emplace_back(event.Clone());
+        // As the main window does: a captured frame's event brings the newest frame.
+        if (auto *frame = dynamic_cast<LogFrameCapturedEvent *>(events.back().get()))
+            GetCapturedFrameMailbox().TakeNewest(frame->GetFrame());
         return true;
     }
     // Delivers every queued event (the toolkit hands over one per call).
@@ -56,6 +61,19 @@ public:
         return found;
     }
     std::vector<std::unique_ptr<wxEvent>> events;
+
+    // The captured frames' events waiting in the queue (the worker posts others besides).
+    size_t QueuedFrames()
+    {
+        wxCriticalSectionLocker lock(m_pendingEventsLock);
+        size_t frames = 0;
+        for (auto node = m_pendingEvents ? m_pendingEvents->GetFirst() : nullptr; node;
+             node = node->GetNext()) {
+            if (dynamic_cast<LogFrameCapturedEvent *>(static_cast<wxEvent *>(node->GetData())))
+                ++frames;
+        }
+        return frames;
+    }
 
 private:
     bool Pending()
@@ -102,6 +120,7 @@ protected:
     {
         LogFileClear();
         SetMainFrame(&m_frame);
+        GetCapturedFrameMailbox().Reset();
         SetBlockingPromptsReleased(false);
         DrainLogLines();
     }
@@ -146,12 +165,19 @@ TEST_P(LoggingByModeTest, ValuesReachTheLogAndTheWindowAsTheModeSays)
     const CaptureModeCase &c = GetParam();
     SetCaptureMode(c.mode);
     LogFrame({NumberValue(u"SAE.RPM", 800, 800), NumberValue(u"SAE.VSS", 10, 16)});
+    m_frame.Drain();
     LogFrame({NumberValue(u"SAE.RPM", 900, 900)});
     m_frame.Drain();
 
     EXPECT_EQ(LogFileGetFrameCount(), c.valuesLogged ? 2u : 0u);
-    EXPECT_EQ(m_frame.Of<LogFramePidCapturedEvent>().size(), c.eventsPosted ? 3u : 0u);
-    EXPECT_EQ(m_frame.Of<LogFrameCapturedEvent>().size(), c.eventsPosted ? 2u : 0u);
+    // One event per frame, carrying the frame's values; none for a value on its own.
+    EXPECT_TRUE(m_frame.Of<LogFramePidCapturedEvent>().empty());
+    const auto frames = m_frame.Of<LogFrameCapturedEvent>();
+    ASSERT_EQ(frames.size(), c.eventsPosted ? 2u : 0u);
+    if (c.eventsPosted) {
+        EXPECT_EQ(frames[0]->GetFrame().values.size(), 2u);
+        EXPECT_EQ(frames[1]->GetFrame().values.size(), 1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LoggingByModeTest,
@@ -159,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, LoggingByModeTest,
                                            CaptureModeCase{kObdiiCaptureTerminal, false, true},
                                            CaptureModeCase{kObdiiCaptureDataImport, true, false}));
 
-TEST_F(CallbacksTest, RecordedFrameHoldsTheValuesAndTheEventsCarryThem)
+TEST_F(CallbacksTest, RecordedFrameHoldsTheValuesAndTheEventCarriesThem)
 {
     SetCaptureMode(kObdiiCaptureRecording);
     LogFrame({NumberValue(u"SAE.RPM", 800, 800, 5), NumberValue(u"SAE.VSS", 10, 16, 7)});
@@ -168,13 +194,73 @@ TEST_F(CallbacksTest, RecordedFrameHoldsTheValuesAndTheEventsCarryThem)
     ObdiiPidValue out;
     ASSERT_TRUE(LogFileGetFramePidValueByUniqueId(0, u"SAE.VSS", out));
     EXPECT_DOUBLE_EQ(out.m_metricValue, 16);
-    auto values = m_frame.Of<LogFramePidCapturedEvent>();
-    ASSERT_EQ(values.size(), 2u);
-    EXPECT_EQ(Narrow(values[1]->GetValue().m_uniqueId), "SAE.VSS");
-    EXPECT_EQ(values[1]->GetValue().m_timestamp, 7u);
     auto frames = m_frame.Of<LogFrameCapturedEvent>();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0]->GetFrameNumber(), int32_t(LogFileGetCurrentFrameIndex()));
+    const auto &values = frames[0]->GetFrame().values;
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(Narrow(values[1].m_uniqueId), "SAE.VSS");
+    EXPECT_EQ(values[1].m_timestamp, 7u);
+}
+
+// A window that cannot take its events (busy, or a box open) gets one event however many frames
+// the worker finishes meanwhile, and that event brings the newest frame; the log keeps them all.
+TEST_F(CallbacksTest, FramesFinishedWhileTheWindowIsBlockedShareOneEventThatBringsTheNewest)
+{
+    SetCaptureMode(kObdiiCaptureRecording);
+    constexpr int kFrames = 500;
+    for (int i = 1; i <= kFrames; ++i)
+        LogFrame({NumberValue(u"SAE.RPM", i, i, uint32_t(i)), NumberValue(u"SAE.VSS", i, i)});
+    EXPECT_EQ(LogFileGetFrameCount(), uint32_t(kFrames));
+    EXPECT_TRUE(GetCapturedFrameMailbox().IsPending());
+    m_frame.Drain();
+
+    auto frames = m_frame.Of<LogFrameCapturedEvent>();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0]->GetFrameNumber(), int32_t(kFrames - 1));
+    ASSERT_EQ(frames[0]->GetFrame().values.size(), 2u);
+    EXPECT_DOUBLE_EQ(frames[0]->GetFrame().values[0].m_metricValue, kFrames);
+    EXPECT_FALSE(GetCapturedFrameMailbox().IsPending());
+    // None is lost in the log: every frame holds its own values.
+    for (uint32_t frame = 0; frame < uint32_t(kFrames); ++frame) {
+        ObdiiPidValue out;
+        ASSERT_TRUE(LogFileGetFramePidValueByUniqueId(frame, u"SAE.RPM", out)) << frame;
+        ASSERT_DOUBLE_EQ(out.m_metricValue, frame + 1) << frame;
+    }
+    // Once the window has taken it, the next frame is posted again.
+    LogFrame({NumberValue(u"SAE.RPM", 1, 1)});
+    m_frame.Drain();
+    EXPECT_EQ(m_frame.Of<LogFrameCapturedEvent>().size(), 2u);
+}
+
+// The worker keeps finishing frames on its own thread while the window thread takes them at
+// its own pace: the queue never holds more than one, and the last one taken is the last frame.
+TEST_F(CallbacksTest, AWorkerFasterThanTheWindowNeverPilesUpEvents)
+{
+    SetCaptureMode(kObdiiCaptureRecording);
+    constexpr int kFrames = 3000;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 1; i <= kFrames; ++i)
+            LogFrame({NumberValue(u"SAE.RPM", i, i)});
+        done = true;
+    });
+    size_t mostQueued = 0;
+    while (!done) {
+        mostQueued = std::max(mostQueued, m_frame.QueuedFrames());
+        m_frame.Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
+    mostQueued = std::max(mostQueued, m_frame.QueuedFrames());
+    m_frame.Drain();
+    EXPECT_LE(mostQueued, 1u);
+    EXPECT_EQ(LogFileGetFrameCount(), uint32_t(kFrames));
+    auto frames = m_frame.Of<LogFrameCapturedEvent>();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_LT(frames.size(), size_t(kFrames));
+    ASSERT_EQ(frames.back()->GetFrame().values.size(), 1u);
+    EXPECT_DOUBLE_EQ(frames.back()->GetFrame().values[0].m_metricValue, kFrames);
 }
 
 TEST_F(CallbacksTest, NothingIsPostedWithoutAMainWindow)

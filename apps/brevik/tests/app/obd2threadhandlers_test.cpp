@@ -116,6 +116,16 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return Count(m_frame, ObdiiVinEventType) > before; }));
     }
 
+    // The values the captured frames' events brought.
+    static size_t CapturedValues(const ResultCollector &to)
+    {
+        size_t values = 0;
+        for (const auto &event : to.events) {
+            if (auto *frame = dynamic_cast<const LogFrameCapturedEvent *>(event.get()))
+                values += frame->GetFrame().values.size();
+        }
+        return values;
+    }
     static size_t Count(const ResultCollector &to, wxEventType type)
     {
         size_t count = 0;
@@ -601,12 +611,12 @@ TEST_F(WorkerHandlersTest, ScriptsAndPluginsStayWhileACaptureHoldsThem)
     pids.Add(PString(u"SCRIPT.BOOST"));
     pids.Add(PString(u"PLG.ONE"));
     Post(ObdiiWorkerStartLogCaptureEvent(kObdiiCaptureMonitoring, 1, pids));
-    ASSERT_TRUE(WaitFor([&] { return Count(m_frame, LogFramePidCapturedEventType) > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return CapturedValues(m_frame) > 0; }));
 
     Post(ObdiiWorkerReloadPidScriptsEvent());
     Post(ObdiiWorkerUnloadPluginEvent(path));
-    const size_t before = Count(m_frame, LogFramePidCapturedEventType);
-    ASSERT_TRUE(WaitFor([&] { return Count(m_frame, LogFramePidCapturedEventType) > before + 2; }));
+    const size_t before = CapturedValues(m_frame);
+    ASSERT_TRUE(WaitFor([&] { return CapturedValues(m_frame) > before + 2; }));
     // The refusals reach the console through its queue, which a loaded machine drains late.
     WaitFor([&] { return LinesWith("Failed to unload plugin! Error 705", true) > 0; });
     EXPECT_EQ(1u, LinesWith("Failed to reload PID scripts! Error 705", true));

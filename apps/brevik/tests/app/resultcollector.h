@@ -11,6 +11,9 @@
 
 #include <wx/event.h>
 
+#include "brevik/app/capturedframemailbox.h"
+#include "brevik/app/obdiiresultevents.h"
+
 class ResultCollector : public wxEvtHandler
 {
 public:
@@ -39,6 +42,9 @@ protected:
             return false;
         }
         events.emplace_back(event.Clone());
+        // As the main window does: a captured frame's event brings the newest frame.
+        if (auto *frame = dynamic_cast<LogFrameCapturedEvent *>(events.back().get()))
+            GetCapturedFrameMailbox().TakeNewest(frame->GetFrame());
         return true;
     }
 

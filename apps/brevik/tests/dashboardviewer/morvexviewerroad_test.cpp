@@ -39,7 +39,9 @@ class FrameCountingPage : public TorvaneChildFrame
 public:
     explicit FrameCountingPage(TorvaneFrame *parent)
     {
-        Create(parent, wxID_ANY, wxS("Frames"), wxDefaultPosition, wxSize(300, 200), wxDEFAULT_FRAME_STYLE);
+        // Not brought to the front: the page under test stays in sight.
+        Create(parent, wxID_ANY, wxS("Frames"), wxDefaultPosition, wxSize(300, 200),
+               wxDEFAULT_FRAME_STYLE | wxMINIMIZE);
     }
     void OnLogFrameCaptured(uint32_t) override { ++frames; }
     int frames = 0;

@@ -263,6 +263,7 @@ TEST_F(DataViewTest, AnOpenedLogsStatisticsCoverTheWholeLogBeforeAnyFrameIsVisit
               whole);
 }
 
+// A captured value shows with the page's next refresh (one per shown frame).
 TEST_F(DataViewTest, CapturedValueRewritesOnlyItsValueCellWhileRecordingOrMonitoring)
 {
     AddFrame(0, {Number(u"SAE.RPM", 800, 800), Number(u"SAE.VSS", 50, 31)});
@@ -283,6 +284,7 @@ TEST_F(DataViewTest, CapturedValueRewritesOnlyItsValueCellWhileRecordingOrMonito
         const std::vector<std::string> before = Row("SAE.RPM");
         rpm += 1;
         view->OnLogFramePidCaptured(Number(u"sae.rpm", rpm, rpm));
+        view->RefreshDisplay(0);
         const std::vector<std::string> after = Row("SAE.RPM");
         if (!c.updates) {
             EXPECT_EQ(after, before);
@@ -295,6 +297,7 @@ TEST_F(DataViewTest, CapturedValueRewritesOnlyItsValueCellWhileRecordingOrMonito
     }
     // A parameter without a row waits for the next refill.
     view->OnLogFramePidCaptured(Number(u"SAE.MAF", 5, 5));
+    view->RefreshDisplay(0);
     EXPECT_EQ(Grid()->GetNumberRows(), 2);
     SetCaptureMode(kObdiiCaptureIdle);
 }
@@ -339,6 +342,7 @@ TEST_F(DataViewTest, AParameterThatStoppedGettingValuesIsGreyedUntilItsNextValue
     // Its next value brings the colour back at once.
     freshness.OnValue(u"SAE.RPM", GetMonotonicTimeMs());
     view->OnLogFramePidCaptured(Number(u"SAE.RPM", 900, 900));
+    view->RefreshDisplay(0);
     EXPECT_EQ(valueColour("SAE.RPM"), normal);
     frame->RefreshPages(0);
     EXPECT_EQ(valueColour("SAE.RPM"), normal);
@@ -399,6 +403,7 @@ TEST_F(DataViewTest, AStaleValueSaysHowOldItIsUntilItsNextValue)
     const wxColour normal = Grid()->GetDefaultCellTextColour();
     freshness.OnValue(u"SAE.RPM", g_freshnessNowMs);
     view->OnLogFramePidCaptured(Number(u"SAE.RPM", 900, 900));
+    view->RefreshDisplay(0);
     EXPECT_EQ(Row("SAE.RPM")[DataViewFrame::kUnitsColumn], "rpm");
     for (int row = 0; row < Grid()->GetNumberRows(); ++row)
         EXPECT_EQ(Grid()->GetCellTextColour(row, DataViewFrame::kValueColumn), normal) << row;
@@ -441,6 +446,7 @@ TEST_F(DataViewTest, MinAvgAndMaxMoveWithEveryValueWhileMonitoringANewLogOnly)
         const ObdiiPidValue value = Number(u"SAE.RPM", rpm, rpm);
         CurrentLogFile::AddFramePidValue(value, false);
         view->OnLogFramePidCaptured(value);
+        view->RefreshDisplay(0);
         const std::vector<std::string> row = Row("SAE.RPM");
         EXPECT_EQ(row[DataViewFrame::kMinColumn], "800") << rpm;
         EXPECT_EQ(row[DataViewFrame::kAvgColumn], "800") << rpm;
@@ -456,6 +462,7 @@ TEST_F(DataViewTest, AValueWiderThanItsColumnWidensTheColumnAndIsNeverCut)
     SetCaptureMode(kObdiiCaptureMonitoring);
     const int before = Grid()->GetColSize(DataViewFrame::kValueColumn);
     view->OnLogFramePidCaptured(Number(u"SAE.RPM", 13350123.5, 13350123.5));
+    view->RefreshDisplay(0);
     const wxString shown = Grid()->GetCellValue(0, DataViewFrame::kValueColumn);
     wxClientDC dc(Grid()->GetGridWindow());
     dc.SetFont(Grid()->GetDefaultCellFont());
@@ -504,4 +511,74 @@ TEST_F(DataViewTest, TheQuestionComesOnlyWhileTheTableHasNoRows)
         EXPECT_TRUE(hook.titles.empty()) << "the table shows rows";
     }
     SetObdiiConnected(0);
+}
+
+// Many parameters whose values change with every frame: each row is found by its id in any case,
+// and after the first frames have taught the cache every digit, a refresh measures no text: the
+// numbers fit their columns without asking the toolkit.
+TEST_F(DataViewTest, ManyChangingRowsAreFoundByIdAndMeasuredOnlyWhileTheirWidthsMayChange)
+{
+    constexpr int kParameters = 150;
+    auto frameOf = [](int step) {
+        std::vector<ObdiiPidValue> values;
+        for (int i = 0; i < kParameters; ++i) {
+            const double v = (step * 37 + i * 11) % 1000 + 0.5;
+            values.push_back(Number(PString::Format(u"SAE.P%03d", i).GetData(), v, v));
+        }
+        return values;
+    };
+    AddFrame(0, frameOf(0));
+    view->RefreshDisplay(0);
+    ASSERT_EQ(Grid()->GetNumberRows(), kParameters);
+    for (int i = 0; i < kParameters; i += 17) {
+        EXPECT_EQ(view->RowOf(PString::Format(u"sae.p%03d", i)),
+                  Grid()->GetCellValue(i, DataViewFrame::kPidColumn) ==
+                          PString::Format(u"SAE.P%03d", i).ToWxString()
+                      ? i
+                      : -2)
+            << i;
+    }
+    EXPECT_EQ(view->RowOf(PString(u"SAE.NONE")), -1);
+
+    SetCaptureMode(kObdiiCaptureRecording);
+    for (int step = 1; step <= 5; ++step) {
+        AddFrame(static_cast<uint64_t>(step) * 100, frameOf(step));
+        view->RefreshDisplay(0);
+    }
+    const uint64_t learned = view->GetTextWidths().GetMeasureCount();
+    for (int step = 6; step <= 60; ++step) {
+        const std::vector<ObdiiPidValue> values = frameOf(step);
+        AddFrame(static_cast<uint64_t>(step) * 100, values);
+        for (const ObdiiPidValue &value : values)
+            view->OnLogFramePidCaptured(value);
+        view->RefreshDisplay(0);
+    }
+    EXPECT_EQ(view->GetTextWidths().GetMeasureCount(), learned);
+    // The rows show the newest frame.
+    const std::vector<std::string> row = Row("SAE.P010");
+    ASSERT_FALSE(row.empty());
+    EXPECT_EQ(row[DataViewFrame::kValueColumn],
+              wxString::Format("%g", (60 * 37 + 10 * 11) % 1000 + 0.5).utf8_string());
+    SetCaptureMode(kObdiiCaptureIdle);
+}
+
+// A Data View behind another page takes no values; brought to the front it shows the newest.
+TEST_F(DataViewTest, APageOutOfSightTakesNoValuesAndCatchesUpWhenShown)
+{
+    SetLogInfo(u"SAE.RPM", u"Engine Speed", u"rpm", 0);
+    AddFrame(0, {Number(u"SAE.RPM", 800, 800)});
+    view->RefreshDisplay(0);
+    auto *other = new DataViewFrame(frame, wxID_ANY, wxS("Other"));
+    frame->AddPage(other);
+    frame->ShowPage(other);
+    ProcessEventsAndIdle();
+    ASSERT_FALSE(view->IsPageShown());
+    SetCaptureMode(kObdiiCaptureRecording);
+    AddFrame(100, {Number(u"SAE.RPM", 1500, 1500)});
+    view->OnLogFramePidCaptured(Number(u"SAE.RPM", 1500, 1500));
+    frame->RefreshPages(0);
+    EXPECT_EQ(Row("SAE.RPM")[DataViewFrame::kValueColumn], "800");
+    frame->ShowPage(view);
+    ASSERT_TRUE(WaitForWindowEvents([&] { return Row("SAE.RPM")[DataViewFrame::kValueColumn] == "1500"; }));
+    SetCaptureMode(kObdiiCaptureIdle);
 }

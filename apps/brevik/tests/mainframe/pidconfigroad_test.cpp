@@ -93,10 +93,13 @@ protected:
             list->SetItemState(other, other == row ? wxLIST_STATE_SELECTED : 0,
                                wxLIST_STATE_SELECTED);
     }
-    // The data view's value and units of the parameter; empty while it has no row.
+    // The data view's value and units of the parameter; empty while it has no row. The user
+    // looks at it: a page out of sight does not follow the values.
     std::pair<wxString, wxString> DataView(const wxString &id)
     {
         auto *view = FixedPage<DataViewFrame>(TorvaneFrame::kDataViewPage);
+        if (view && !view->IsPageShown())
+            frame->ShowPage(view);
         wxGrid *grid = view ? view->GetGrid() : nullptr;
         for (int row = 0; grid && row < grid->GetNumberRows(); ++row) {
             if (grid->GetCellValue(row, DataViewFrame::kPidColumn) == id)

@@ -85,17 +85,22 @@ TEST_F(TorvaneFramePagesTest, FanOutGoesToFixedPagesThenAddedOnes)
                                                  "Dash1:capture", "Dash2:capture"}));
     journal.clear();
 
-    // The data view is refreshed first on its own and again in its turn; pages out of the
-    // notebook are refreshed too.
+    // Only the page in front is refreshed; the others, in the notebook or out of it, make up
+    // for it once shown, with the flag of the refresh they missed.
     frame->ClosePage(console, false);
     frame->RefreshPages(1);
-    EXPECT_EQ(journal,
-              (std::vector<std::string>{"Data View:refresh0", "Diagnostics:update",
-                                        "Diagnostics:refresh1", "Settings:update",
-                                        "Settings:refresh1", "Data View:update",
-                                        "Data View:refresh1", "Console:update", "Console:refresh1",
-                                        "Dash1:update", "Dash1:refresh1", "Dash2:update",
-                                        "Dash2:refresh1"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"Diagnostics:update", "Diagnostics:refresh1"}));
+    journal.clear();
+    frame->ShowPage(dash1);
+    ProcessEventsAndIdle();
+    EXPECT_EQ(journal, (std::vector<std::string>{"Dash1:update", "Dash1:refresh1"}));
+    journal.clear();
+    // The data view comes first when it is in front.
+    frame->ShowPage(dataView);
+    ProcessEventsAndIdle();
+    journal.clear();
+    frame->RefreshPages(0);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Data View:update", "Data View:refresh0"}));
 }
 
 TEST_F(TorvaneFramePagesTest, SelectedFirstFixedPageLeavesAndComesBackLast)

@@ -81,6 +81,9 @@ public:
     void UpdateValues() override { Note("update"); }
     void RefreshDisplay(int flag) override { Note("refresh" + std::to_string(flag)); }
     void OnVehicleChanged() override { Note("vehicle"); }
+    // The journal hears every refresh, in front or not, unless the test says otherwise.
+    bool RefreshesWhileHidden() const override { return refreshesWhileHidden; }
+    bool refreshesWhileHidden = true;
 
     // Runs inside the value's hand-on (a hook that runs event processing of its own).
     std::function<void(const ObdiiPidValue &)> onValue;
@@ -768,6 +771,66 @@ TEST_F(ResultHandlersTest, WaitingFramesAndValuesFollowInOrderAndShareOneRefresh
                            "A:frame5", "B:frame5", "A:value SAE.RPM", "B:value SAE.RPM",
                            "A:frame6", "B:frame6", "A:value SAE.VSS", "B:value SAE.VSS",
                            "A:update", "A:refresh0", "B:update", "B:refresh0"}));
+}
+
+// A captured frame's event hands its values, then its end, to the pages; the frames the worker
+// finished while it waited were put in its place, so the pages get the newest of them.
+TEST_F(ResultHandlersTest, AFramesEventHandsOnItsValuesThenItsEndAndBringsTheNewestFrame)
+{
+    CapturedFrame posted;
+    posted.frameNumber = 7;
+    posted.values = {Value(u"SAE.RPM", 800), Value(u"SAE.VSS", 20)};
+    Process(LogFrameCapturedEvent(posted));
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:value SAE.RPM", "B:value SAE.RPM",
+                                                 "A:value SAE.VSS", "B:value SAE.VSS", "A:frame7",
+                                                 "B:frame7"}));
+    journal.clear();
+
+    // The window was busy: the worker posted frame 8, then finished 9 and 10 while it waited.
+    CapturedFrame frame8;
+    frame8.frameNumber = 8;
+    frame8.values = {Value(u"SAE.RPM", 1)};
+    CapturedFrameMailbox &mailbox = GetCapturedFrameMailbox();
+    mailbox.Reset();
+    ASSERT_TRUE(mailbox.Put(frame8));
+    for (int32_t number = 9; number <= 10; ++number) {
+        CapturedFrame later;
+        later.frameNumber = number;
+        later.values = {Value(number == 9 ? u"SAE.MAF" : u"SAE.ECT", number)};
+        EXPECT_FALSE(mailbox.Put(later)) << "no second event while one waits";
+    }
+    Process(LogFrameCapturedEvent(frame8));
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:value SAE.ECT", "B:value SAE.ECT", "A:frame10",
+                                                 "B:frame10"}));
+    EXPECT_FALSE(mailbox.IsPending());
+    ASSERT_TRUE(WaitForWindowEvents([&] { return journal.back() == "B:refresh0"; }));
+}
+
+// A page out of sight costs nothing per frame; brought to the front it catches up once.
+TEST_F(ResultHandlersTest, APageOutOfSightIsRefreshedOnlyOnceShown)
+{
+    first->refreshesWhileHidden = false;
+    second->refreshesWhileHidden = false;
+    frame->ShowPage(second);
+    ProcessEventsAndIdle();
+    journal.clear();
+    for (int i = 1; i <= 3; ++i)
+        frame->RefreshPages(0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "B:refresh0"), 3);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "A:refresh0"), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "A:update"), 0);
+    journal.clear();
+    frame->ShowPage(first);
+    ASSERT_TRUE(WaitForWindowEvents([&] { return !journal.empty(); }));
+    ProcessEventsAndIdle();
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:update", "A:refresh0"}));
+    // Nothing more to make up for.
+    journal.clear();
+    frame->ShowPage(second);
+    ProcessEventsAndIdle();
+    frame->ShowPage(first);
+    ProcessEventsAndIdle();
+    EXPECT_TRUE(journal.empty()) << journal.front();
 }
 
 TEST_F(ResultHandlersTest, AFloodOfFramesCostsAFewRefreshesAndTheLastFollowsTheNewestFrame)
