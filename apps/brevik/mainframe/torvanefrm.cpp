@@ -31,6 +31,7 @@
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/mainframe/mainframedocumenthost.h"
 #include "brevik/mainframe/modalclosewatch.h"
+#include "brevik/mainframe/startupplugins.h"
 #include "brevik/pages/torvanestatusbar.h"
 #include "brevik/mainframe/wholetabart.h"
 #include "morvex/quentengine.h"

@@ -33,6 +33,7 @@
 #include "brevik/pages/filedialogrunner.h"
 #include "brevik/mainframe/helpbookloader.h"
 #include "brevik/mainframe/startupfilecare.h"
+#include "brevik/mainframe/startupplugins.h"
 #include "brevik/pages/startupnotice.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/privatelabel.h"
@@ -172,7 +173,10 @@ void TorvaneFrame::StartUp()
     RefreshPages(0);
     FlushLogLines();
     AnnounceAutosavedLog();
+    // What a crash left is offered first, under the vehicle the choice of which was saved when
+    // it was made; only then is a start without a vehicle greeted.
     JournalRecovery::RunAtStartUp(m_logFileController, this);
+    AskForAVehicleWhenNoneIsSelected();
     OfferConnection();
 }
 
@@ -250,10 +254,8 @@ void TorvaneFrame::PostStartUpPluginRequests()
     if (!app)
         return;
     // Queued before the requests the vehicle selection posts, and served in this order.
-    GlobalSettings &settings = app->GetSettings();
-    const uint32_t count = settings.GetPluginCount();
-    for (uint32_t i = 0; i < count; ++i)
-        PostObdiiWorkerRequest(ObdiiWorkerLoadPluginEvent(settings.GetPluginPath(i).ToWxString(), this));
+    m_startUpPlugins = std::make_unique<StartUpPlugins>(this, app->GetSettings());
+    m_startUpPlugins->PostLoads();
 }
 
 void TorvaneFrame::OpenStartUpVehicle()
@@ -299,7 +301,12 @@ void TorvaneFrame::OpenStartUpVehicle()
     }
     const int32_t lastKey = app ? app->GetSettings().GetLastSelectedVehicleKey() : -1;
     manager.SelectVehicle(static_cast<uint32_t>(lastKey));
-    if (result != kFleetDbSuccess || manager.SelectedVehicleExists())
+}
+
+void TorvaneFrame::AskForAVehicleWhenNoneIsSelected()
+{
+    VehicleManager &manager = GetVehicleManager();
+    if (!manager.GetFleetDatabase().IsOpen() || manager.SelectedVehicleExists())
         return;
     const wxString message =
         _("You have not yet selected a vehicle. Please select one now.\n") + wxS("\n") +
