@@ -206,10 +206,12 @@ ObdiiStatus ObdiiPlugin::LoadPluginDllWin32(const PString &path)
         return kStatusPluginLoadFailed;
     }
     // A file the loader would map past its end or cannot use crashes the process in dlopen.
-    if (!CheckPluginLibraryFile(path, m_refusal)) {
+    int fileError = 0;
+    if (!CheckPluginLibraryFile(path, m_refusal, fileError)) {
         ObdiiTracePrint(kObdiiTraceError,
-                        ObdiiTranslateString(u"ERROR: Cannot load plugin file: %s. %s.\n"),
-                        path.GetData(), m_refusal.GetData());
+                        ObdiiTranslateString(u"ERROR: Cannot load plugin file: %s. Error code %u.\n"),
+                        path.GetData(), static_cast<uint32_t>(fileError));
+        ObdiiTracePrint(kObdiiTraceDriver, u"%s\n", m_refusal.GetData());
         return kStatusPluginLoadFailed;
     }
     if (!m_library.Load(path)) {

@@ -132,12 +132,18 @@ bool CheckSegments(int fd, const Ehdr &header, uint64_t size, PString &reason)
 
 } // namespace
 
-bool CheckPluginLibraryFile(const PString &path, PString &reason)
+bool CheckPluginLibraryFile(const PString &path, PString &reason, int &errorCode)
 {
     reason.Empty();
+    errorCode = ENOEXEC;
     const std::string native(WideToUtf8String(path.GetData()).GetData());
+    if (native.empty() || native[0] != '/') {
+        errorCode = EINVAL;
+        return Refuse(reason, u"the path is not absolute");
+    }
     Descriptor file(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0) {
+        errorCode = errno;
         PString cause;
         Utf8ToWide(std::strerror(errno), cause);
         reason = ObdiiTranslateString(u"the file cannot be opened: ");
@@ -145,8 +151,10 @@ bool CheckPluginLibraryFile(const PString &path, PString &reason)
         return false;
     }
     struct stat status;
-    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        errorCode = EISDIR;
         return Refuse(reason, u"it is no regular file");
+    }
     const uint64_t size = uint64_t(status.st_size);
     Ehdr header;
     if (size < sizeof(header) || !ReadAt(file.Get(), &header, sizeof(header), 0)) {

@@ -7,5 +7,6 @@
 #include "base/text/pstring.h"
 
 // True when the file may be handed to the loader; else false with the reason in words ("the
-// file is cut short: ...").
-bool CheckPluginLibraryFile(const PString &path, PString &reason);
+// file is cut short: ...") and an errno value for the trace (ENOENT, EACCES, ENOEXEC...). Only an
+// absolute path is taken: nothing is looked up against the current folder.
+bool CheckPluginLibraryFile(const PString &path, PString &reason, int &errorCode);

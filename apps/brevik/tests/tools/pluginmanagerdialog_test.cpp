@@ -113,9 +113,13 @@ TEST_F(PluginManagerDialogTest, AddRefusesAListedPathAndTellsAFailedLoad)
     }
     {
         ToolDialogs dialogs({ToolDialogs::Reply(wxID_OK)});
-        ReplyToRegistry::QueueTo(&dialog, ObdiiLoadPluginStatusEvent(0, wxS("/opt/new.so")));
+        ReplyToRegistry::QueueTo(&dialog, ObdiiLoadPluginStatusEvent(0, wxS("/opt/new.so"),
+                                                                     wxS("the file is cut short")));
         wxTheApp->ProcessPendingEvents();
-        EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Failed to load plugin: /opt/new.so"});
+        // The file and the reason the worker gave.
+        EXPECT_EQ(dialogs.messages,
+                  std::vector<std::string>{
+                      "Failed to load plugin: /opt/new.so\n\nIt was refused: the file is cut short."});
         EXPECT_EQ(dialog.GetPluginList()->GetItemCount(), 1);
         EXPECT_TRUE(TakeWorkerRequests().empty());
     }
