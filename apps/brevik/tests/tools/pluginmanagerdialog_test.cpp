@@ -160,4 +160,32 @@ TEST_F(PluginManagerDialogTest, RemoveDropsTheRowAndCloseStoresWhatIsShown)
     EXPECT_EQ(settings.GetPluginCount(), 0u);
 }
 
+// A listed plug-in the worker did not load (refused, or skipped after a load that crashed) is
+// shown too, so that it can be taken off the list; its removal asks the worker for nothing.
+TEST_F(PluginManagerDialogTest, AListedPluginThatDidNotLoadIsShownAndCanBeRemoved)
+{
+    GlobalSettings &settings = *GetGlobalSettings();
+    wxArrayString listed;
+    listed.Add(wxS("/opt/a.so"));
+    listed.Add(wxS("/opt/broken.so"));
+    settings.SetPluginPaths(listed);
+    PluginManagerDialog dialog(m_parent, 10097, wxS("Plugin Manager"));
+    TakeWorkerRequests();
+    Answer(dialog, {{"/opt/a.so", "Alpha"}});
+    ASSERT_EQ(dialog.GetPluginList()->GetItemCount(), 2);
+    EXPECT_EQ(dialog.GetPluginList()->GetItemText(1, 0), "/opt/broken.so");
+    EXPECT_EQ(dialog.GetPluginList()->GetItemText(1, 1), "(not loaded)");
+    dialog.GetPluginList()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    ClickButton(&dialog, 10166);
+    EXPECT_TRUE(TakeWorkerRequests().empty());
+    ASSERT_EQ(dialog.GetPluginList()->GetItemCount(), 1);
+    // A later answer of the worker does not bring it back.
+    Answer(dialog, {{"/opt/a.so", "Alpha"}});
+    ASSERT_EQ(dialog.GetPluginList()->GetItemCount(), 1);
+    ClickButton(&dialog, wxID_OK);
+    ASSERT_EQ(settings.GetPluginCount(), 1u);
+    EXPECT_EQ(settings.GetPluginPath(0).ToWxString(), "/opt/a.so");
+    settings.SetPluginPaths(wxArrayString());
+}
+
 } // namespace
