@@ -65,6 +65,12 @@ TEST_F(VehicleChoiceRoadTest, ChildChoosesAVehicleAndRecordsUntilKilled)
     ASSERT_TRUE(WaitFor([this] { return validations > 0; }));
     Command(kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0 && CurrentLogFile::GetFrameCount() > 20; }));
+    // The journal follows the capture within a second: a few seconds more are surely in it.
+    const auto recording = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - recording < std::chrono::seconds(3)) {
+        ProcessEventsAndIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     std::ofstream(base + ".new") << chosen << " " << fleetPath << "\n";
     std::rename((base + ".new").c_str(), base.c_str());
     // Killed long before this; the bound keeps an orphan from running for ever.
