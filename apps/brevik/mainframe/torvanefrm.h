@@ -35,6 +35,7 @@ class wxSwitcherItems;
 class FleetDatabase;
 class LogFileControlPanel;
 class StartUpPlugins;
+class PlacementKeeper;
 class PString;
 class TorvaneStatusBar;
 struct MainFrameRect;
@@ -491,6 +492,9 @@ private:
     std::unique_ptr<ModalCloseWatch> m_modalCloseWatch;
     // Answers the worker's loads of the listed plug-ins at start-up.
     std::unique_ptr<StartUpPlugins> m_startUpPlugins;
+    // Stores the window's place when it has changed (made once the start-up has placed it).
+    std::unique_ptr<PlacementKeeper> m_placementKeeper;
+    void KeepPlacementStored();
     // A close asked for inside a capture handler's event processing, made once the handler
     // returned (forced when any of the asked closes could not be refused).
     bool m_closeAfterCaptureHandler = false;

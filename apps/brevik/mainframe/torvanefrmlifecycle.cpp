@@ -33,6 +33,7 @@
 #include "brevik/pages/filedialogrunner.h"
 #include "brevik/mainframe/helpbookloader.h"
 #include "brevik/mainframe/startupfilecare.h"
+#include "brevik/mainframe/placementkeeper.h"
 #include "brevik/mainframe/startupplugins.h"
 #include "brevik/pages/startupnotice.h"
 #include "brevik/app/obdiirequestevents.h"
@@ -177,7 +178,37 @@ void TorvaneFrame::StartUp()
     // it was made; only then is a start without a vehicle greeted.
     JournalRecovery::RunAtStartUp(m_logFileController, this);
     AskForAVehicleWhenNoneIsSelected();
+    KeepPlacementStored();
     OfferConnection();
+}
+
+void TorvaneFrame::KeepPlacementStored()
+{
+    TorvaneApp *app = GetApp();
+    if (!app || m_placementKeeper)
+        return;
+    m_placementKeeper = std::make_unique<PlacementKeeper>([this, app] {
+        GlobalSettings &settings = app->GetSettings();
+        MainFrameRect before{-1, -1, -1, -1};
+        bool maximized = false;
+        bool fullScreen = false;
+        settings.GetMainFrameWindow(before, maximized, fullScreen);
+        SaveWindowPlacement();
+        MainFrameRect after{-1, -1, -1, -1};
+        bool nowMaximized = false;
+        bool nowFullScreen = false;
+        settings.GetMainFrameWindow(after, nowMaximized, nowFullScreen);
+        const bool same = before.x == after.x && before.y == after.y &&
+                          before.width == after.width && before.height == after.height &&
+                          maximized == nowMaximized && fullScreen == nowFullScreen;
+        if (!same)
+            settings.Save();
+    });
+    Bind(wxEVT_MOVE, [this](wxMoveEvent &event) {
+        if (m_placementKeeper)
+            m_placementKeeper->Changed();
+        event.Skip();
+    });
 }
 
 void TorvaneFrame::AnnounceAutosavedLog()
@@ -441,6 +472,8 @@ void TorvaneFrame::OnClose(wxCloseEvent &event)
     m_closing = true;
     event.Skip();
     m_consoleTimer.Stop();
+    // The close stores the place itself.
+    m_placementKeeper.reset();
     // A worker waiting for an answer would hold up every step below.
     SetBlockingPromptsReleased(true);
     if (m_unitFormats) {

@@ -11,6 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include <wx/evtloop.h>
+
 #include "testchild.h"
 #include "brevik/documents/vehiclemanager.h"
 #include "brevik/mainframe/torvanefrm.h"
@@ -132,4 +134,43 @@ TEST_F(VehicleChoiceRoadTest, KilledAfterChoosingAndRecordingTheNextStartOpensOn
     uint64_t size = 0;
     ASSERT_EQ(fleet.GetLogFileInfo(keys[0], vehicle, name, time, comment, size), kFleetDbSuccess);
     EXPECT_EQ(vehicle, chosen);
+}
+
+// The settings file as the next start would read it.
+static MainFrameRect StoredWindowRect()
+{
+    GlobalSettings stored;
+    MainFrameRect rect{-1, -1, -1, -1};
+    bool maximized = false;
+    bool fullScreen = false;
+    if (stored.Load(kGlobalSettingsRootName))
+        stored.GetMainFrameWindow(rect, maximized, fullScreen);
+    return rect;
+}
+
+static PString StoredConfiguration()
+{
+    GlobalSettings stored;
+    return stored.Load(kGlobalSettingsRootName) ? stored.GetDefaultConfigFile() : PString();
+}
+
+TEST_F(VehicleChoiceRoadTest, TheWindowsPlaceAndTheConfigurationAreStoredWhenTheyChangeNotOnlyAtExit)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's half";
+    StartProgram();
+    // The display's own events and the program's timers run as the program's loop runs them.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    frame->SetSize(wxRect(40, 50, 900, 640));
+    ASSERT_TRUE(WaitFor([] {
+        const MainFrameRect rect = StoredWindowRect();
+        return rect.width == 900 && rect.height == 640;
+    })) << "the new size was not stored while the program ran: " << StoredWindowRect().width
+        << "x" << StoredWindowRect().height << ", the window " << frame->GetRect().width << "x"
+        << frame->GetRect().height;
+
+    Settings().SetDefaultConfigFile(u"/somewhere/drive.cfg");
+    EXPECT_EQ(StoredConfiguration().ToWxString(), "/somewhere/drive.cfg");
+    Settings().SetDefaultConfigFile(u"");
 }
