@@ -129,6 +129,8 @@ public:
 
     // Plug-ins, found by file path ignoring case (1007 not loaded, 1008 already loaded).
     ObdiiStatus LoadPlugin(const PString &filePath);
+    // The same; a refusal says why in words (the file's check, the loader, the plug-in itself).
+    ObdiiStatus LoadPlugin(const PString &filePath, PString &refusal);
     // Refuses with 705 while logging: the capture holds the plug-in's parameters.
     ObdiiStatus UnloadPlugin(const PString &filePath);
     ObdiiStatus GetPluginList(PArrayString &filePaths, PArrayString &names);

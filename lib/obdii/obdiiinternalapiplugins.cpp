@@ -9,6 +9,13 @@
 
 ObdiiStatus ObdiiInternalAPI::LoadPlugin(const PString &filePath)
 {
+    PString refusal;
+    return LoadPlugin(filePath, refusal);
+}
+
+ObdiiStatus ObdiiInternalAPI::LoadPlugin(const PString &filePath, PString &refusal)
+{
+    refusal.Empty();
     PScopedLock lock(Lock());
     ObdiiPluginList *list = m_instance.GetPluginList();
     if (list->FindByFilePath(filePath) >= 0)
@@ -17,6 +24,8 @@ ObdiiStatus ObdiiInternalAPI::LoadPlugin(const PString &filePath)
     ObdiiStatus status = plugin->Load(filePath);
     if (status == kStatusSuccess)
         list->Add(std::move(plugin));
+    else
+        refusal = plugin->GetRefusal();
     return status;
 }
 

@@ -129,6 +129,12 @@ FAKEPLUGIN_EXPORT uint32_t Plugin_Initialize(void *context, uint32_t version,
                                              ObdiiPluginHostLookupFunc lookup)
 {
     Note("Plugin_Initialize " + std::to_string(version));
+#ifdef FAKEPLUGIN_CRASH_IN_INITIALIZE
+    // A plug-in that brings the whole process down while it loads: a write through a null
+    // pointer, as a real fault is (a handler cannot return from it into the plug-in).
+    volatile int *nowhere = nullptr;
+    *nowhere = 1;
+#endif
     State().hostContext = context;
     State().hostLookup = lookup;
     // A real plug-in greets through the host's trace as soon as it has the lookup.

@@ -1,7 +1,7 @@
 #pragma once
 // The fake plug-in library of the plug-in host's tests. It exports the whole plug-in interface
 // (variants built with FAKEPLUGIN_WITHOUT_API_VERSION or FAKEPLUGIN_WITHOUT_LOGGING_GET_PID_VALUE
-// each lack that one export) and a few control functions through which a test, having opened the
+// each lack that one export; FAKEPLUGIN_CRASH_IN_INITIALIZE crashes the process in its load) and a few control functions through which a test, having opened the
 // same library file itself, sets what the plug-in reports and reads back what it was called with.
 // Opening the same path twice gives the same library, so the test and the host share its state.
 #include <cstdint>

@@ -93,6 +93,7 @@ bool GlobalSettings::Load(const char16_t *rootName)
     CheckVersion(rootName);
     WriteVersion(kCurrentMajorVersion, kCurrentMinorVersion);
     AddExamplePidScripts();
+    m_stored = true;
     return loaded;
 }
 
@@ -133,8 +134,10 @@ bool GlobalSettings::Save()
     // the file it replaces).
     const PString path = GetFilePath(kGlobalSettingsFileName);
     const bool placeholder = CreateOwnerOnlyFile(path);
-    if (PXmlSettings::Save(kGlobalSettingsFileName))
+    if (PXmlSettings::Save(kGlobalSettingsFileName)) {
+        m_stored = true;
         return true;
+    }
     if (placeholder)
         RemoveFile(path);
     return false;
@@ -228,9 +231,18 @@ PString GlobalSettings::GetInstallationId()
 
 // --- "TORVANE" ---
 
+void GlobalSettings::SaveChangedChoice()
+{
+    if (m_stored)
+        Save();
+}
+
 void GlobalSettings::SetDefaultConfigFile(const char16_t *path)
 {
+    if (GetDefaultConfigFile() == (path ? path : u""))
+        return;
     SetString(kTorvane, u"DefaultConfigFile", path);
+    SaveChangedChoice();
 }
 
 PString GlobalSettings::GetDefaultConfigFile()
@@ -581,7 +593,10 @@ PString GlobalSettings::GetDatabasePath()
 
 void GlobalSettings::SetLastSelectedVehicleKey(int32_t key)
 {
+    if (GetLastSelectedVehicleKey() == key)
+        return;
     SetUInt32(kVehicleManager, u"LastSelectedVehicleKey", static_cast<uint32_t>(key));
+    SaveChangedChoice();
 }
 
 int32_t GlobalSettings::GetLastSelectedVehicleKey()

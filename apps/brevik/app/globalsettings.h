@@ -200,4 +200,11 @@ private:
 
     PString m_setAsidePath;
     bool m_keepUnusableFile = false;
+    // Loaded or saved once: only then does a changed choice save the file at once (a store
+    // that never read the file would write its defaults over the user's settings).
+    bool m_stored = false;
+
+    // The user's choices (the vehicle, the configuration) are saved when they change, so that
+    // a crash does not forget them.
+    void SaveChangedChoice();
 };

@@ -15,6 +15,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obdiievents.h"
 #include "brevik/app/pidscriptlistitem.h"
+#include "brevik/app/pluginloadmarker.h"
 #include "brevik/app/replytoregistry.h"
 #include "brevik/documents/statusdialogcontext.h"
 #include "obdii/obdiiinternalapi.h"
@@ -360,12 +361,21 @@ void Obd2Thread::LoadPlugin(const ObdiiWorkerLoadPluginEvent &request)
         return;
     const PString path(request.GetPath());
     LogInfo(Translate(u"Loading plugin: %s").GetData(), path.GetData());
-    const uint32_t result = api->LoadPlugin(path);
-    if (result != 0)
+    PString refusal;
+    // A plug-in that crashes or hangs in its load leaves the mark for the next start.
+    MarkPluginLoading(path);
+    const uint32_t result = api->LoadPlugin(path, refusal);
+    ClearPluginLoading();
+    if (result != 0) {
         LogFailure(u"Failed to load plugin! Error %u: %s", result);
-    else
+        if (!refusal.IsEmpty())
+            LogError(Translate(u"The plugin %s was refused: %s.").GetData(), path.GetData(),
+                     refusal.GetData());
+    } else {
         LogInfo(Translate(u"Plugin loaded successfully!").GetData());
-    PostTo(request.GetReplyTo(), ObdiiLoadPluginStatusEvent(result == 0, request.GetPath()));
+    }
+    PostTo(request.GetReplyTo(),
+           ObdiiLoadPluginStatusEvent(result == 0, request.GetPath(), refusal.ToWxString()));
 }
 
 void Obd2Thread::UnloadPlugin(const ObdiiWorkerUnloadPluginEvent &request)

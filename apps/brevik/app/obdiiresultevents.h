@@ -512,12 +512,15 @@ private:
     wxString m_message;
 };
 
-// The outcome of loading a plug-in, for the plug-in manager.
+// The outcome of loading a plug-in, for the plug-in manager and the start-up; a refusal carries
+// its reason in words.
 class ObdiiLoadPluginStatusEvent : public wxEvent
 {
 public:
-    ObdiiLoadPluginStatusEvent(int32_t loaded, const wxString &path)
-        : wxEvent(wxID_ANY, ObdiiLoadPluginStatusEventType), m_loaded(loaded), m_path(path)
+    ObdiiLoadPluginStatusEvent(int32_t loaded, const wxString &path,
+                               const wxString &reason = wxString())
+        : wxEvent(wxID_ANY, ObdiiLoadPluginStatusEventType), m_loaded(loaded), m_path(path),
+          m_reason(reason)
     {
     }
     ~ObdiiLoadPluginStatusEvent() override = default;
@@ -525,10 +528,12 @@ public:
 
     int32_t GetLoaded() const { return m_loaded; }
     const wxString &GetPath() const { return m_path; }
+    const wxString &GetReason() const { return m_reason; }
 
 private:
     int32_t m_loaded;
     wxString m_path;
+    wxString m_reason;
 };
 
 // The loaded plug-ins' names and file paths, index for index.

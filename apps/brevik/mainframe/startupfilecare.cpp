@@ -4,30 +4,33 @@
 
 #include <wx/intl.h>
 
-#include "base/files/ppath.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/owneronlyfile.h"
-#include "brevik/app/settingsfilelocation.h"
 #include "brevik/app/staletemporaryfiles.h"
 #include "brevik/pages/startupnotice.h"
 
 namespace {
 
-// The folders the program saves into by itself or by default.
-std::vector<PString> SaveFolders(GlobalSettings &settings)
+// At most this many paths in the box; the console names every one.
+constexpr size_t kNamedTemporaries = 10;
+
+void ShowRemovedTemporariesBox(const std::vector<PString> &removed, wxWindow *parent)
 {
-    std::vector<PString> folders = {GetGlobalSettingsFolder(), GetAppDataFolder(true),
-                                    GetHomeFolder(true)};
-    for (const PString &folder : {settings.GetDefaultLogFileDirectory(),
-                                  settings.GetDefaultConfigDirectory(),
-                                  settings.GetDefaultExportDirectory()})
-        if (!folder.IsEmpty())
-            folders.push_back(folder);
-    const PString database = settings.GetDatabasePath();
-    const int slash = database.FindLast(u'/');
-    if (slash > 0)
-        folders.push_back(database.Left(slash + 1));
-    return folders;
+    if (removed.empty())
+        return;
+    wxString list;
+    for (size_t i = 0; i < removed.size() && i < kNamedTemporaries; ++i)
+        list += removed[i].ToWxString() + wxS("\n");
+    if (removed.size() > kNamedTemporaries)
+        list += wxString::Format(_("and %zu more (the console names them)\n"),
+                                 removed.size() - kNamedTemporaries);
+    StartUpNotice::Show(parent,
+                        wxString::Format(_("Saves that were interrupted (the program was closed "
+                                           "while they were written) left these temporary "
+                                           "files, which were removed:\n\n%s\nThe files "
+                                           "they were saving were kept as they were before."),
+                                         list),
+                        _("Interrupted Saves"), wxOK | wxICON_INFORMATION);
 }
 
 } // namespace
@@ -46,9 +49,10 @@ void ShowSetAsideSettingsBox(GlobalSettings &settings, wxWindow *parent)
 
 void CareForStartUpFiles(GlobalSettings &settings, wxWindow *parent)
 {
-    RemoveStaleSaveTemporaries(SaveFolders(settings));
+    const std::vector<PString> removed = RemoveInterruptedSaveTemporaries();
     const PString database = settings.GetDatabasePath();
     for (const char16_t *suffix : {u"", u"-journal", u"-wal", u"-shm"})
         TightenToOwnerOnly(database + suffix);
     ShowSetAsideSettingsBox(settings, parent);
+    ShowRemovedTemporariesBox(removed, parent);
 }

@@ -31,6 +31,8 @@
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/mainframe/mainframedocumenthost.h"
 #include "brevik/mainframe/modalclosewatch.h"
+#include "brevik/mainframe/placementkeeper.h"
+#include "brevik/mainframe/startupplugins.h"
 #include "brevik/pages/torvanestatusbar.h"
 #include "brevik/mainframe/wholetabart.h"
 #include "morvex/quentengine.h"
@@ -355,6 +357,8 @@ void TorvaneFrame::SetTitle(const wxString &title)
 
 void TorvaneFrame::OnSize(wxSizeEvent &event)
 {
+    if (m_placementKeeper)
+        m_placementKeeper->Changed();
     event.Skip();
 }
 

@@ -35,6 +35,8 @@ class wxUpdateUIEvent;
 class wxSwitcherItems;
 class FleetDatabase;
 class LogFileControlPanel;
+class StartUpPlugins;
+class PlacementKeeper;
 class PString;
 class TorvaneStatusBar;
 struct MainFrameRect;
@@ -273,6 +275,8 @@ private:
     // Opens the fleet database, reports what failed, selects the vehicle the settings remember
     // and asks for one when there is none.
     void OpenStartUpVehicle();
+    // The first-run greeting and the Vehicle Manager, when the start has no vehicle.
+    void AskForAVehicleWhenNoneIsSelected();
     void OpenStartUpConfiguration();
     void OfferConnection();
     // Tells once where the recording went that a close which could not ask autosaved.
@@ -496,6 +500,11 @@ private:
     bool m_closingOnSignal = false;
     // Takes the close requests the toolkit would drop while a modal dialog runs.
     std::unique_ptr<ModalCloseWatch> m_modalCloseWatch;
+    // Answers the worker's loads of the listed plug-ins at start-up.
+    std::unique_ptr<StartUpPlugins> m_startUpPlugins;
+    // Stores the window's place when it has changed (made once the start-up has placed it).
+    std::unique_ptr<PlacementKeeper> m_placementKeeper;
+    void KeepPlacementStored();
     // A close asked for inside a capture handler's event processing, made once the handler
     // returned (forced when any of the asked closes could not be refused).
     bool m_closeAfterCaptureHandler = false;

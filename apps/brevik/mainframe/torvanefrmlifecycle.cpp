@@ -34,6 +34,8 @@
 #include "brevik/pages/filedialogrunner.h"
 #include "brevik/mainframe/helpbookloader.h"
 #include "brevik/mainframe/startupfilecare.h"
+#include "brevik/mainframe/placementkeeper.h"
+#include "brevik/mainframe/startupplugins.h"
 #include "brevik/pages/startupnotice.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/privatelabel.h"
@@ -175,8 +177,41 @@ void TorvaneFrame::StartUp()
     RefreshPages(0);
     FlushLogLines();
     AnnounceAutosavedLog();
+    // What a crash left is offered first, under the vehicle the choice of which was saved when
+    // it was made; only then is a start without a vehicle greeted.
     JournalRecovery::RunAtStartUp(m_logFileController, this);
+    AskForAVehicleWhenNoneIsSelected();
+    KeepPlacementStored();
     OfferConnection();
+}
+
+void TorvaneFrame::KeepPlacementStored()
+{
+    TorvaneApp *app = GetApp();
+    if (!app || m_placementKeeper)
+        return;
+    m_placementKeeper = std::make_unique<PlacementKeeper>([this, app] {
+        GlobalSettings &settings = app->GetSettings();
+        MainFrameRect before{-1, -1, -1, -1};
+        bool maximized = false;
+        bool fullScreen = false;
+        settings.GetMainFrameWindow(before, maximized, fullScreen);
+        SaveWindowPlacement();
+        MainFrameRect after{-1, -1, -1, -1};
+        bool nowMaximized = false;
+        bool nowFullScreen = false;
+        settings.GetMainFrameWindow(after, nowMaximized, nowFullScreen);
+        const bool same = before.x == after.x && before.y == after.y &&
+                          before.width == after.width && before.height == after.height &&
+                          maximized == nowMaximized && fullScreen == nowFullScreen;
+        if (!same)
+            settings.Save();
+    });
+    Bind(wxEVT_MOVE, [this](wxMoveEvent &event) {
+        if (m_placementKeeper)
+            m_placementKeeper->Changed();
+        event.Skip();
+    });
 }
 
 void TorvaneFrame::AnnounceAutosavedLog()
@@ -253,10 +288,8 @@ void TorvaneFrame::PostStartUpPluginRequests()
     if (!app)
         return;
     // Queued before the requests the vehicle selection posts, and served in this order.
-    GlobalSettings &settings = app->GetSettings();
-    const uint32_t count = settings.GetPluginCount();
-    for (uint32_t i = 0; i < count; ++i)
-        PostObdiiWorkerRequest(ObdiiWorkerLoadPluginEvent(settings.GetPluginPath(i).ToWxString(), this));
+    m_startUpPlugins = std::make_unique<StartUpPlugins>(this, app->GetSettings());
+    m_startUpPlugins->PostLoads();
 }
 
 void TorvaneFrame::OpenStartUpVehicle()
@@ -299,7 +332,12 @@ void TorvaneFrame::OpenStartUpVehicle()
     }
     const int32_t lastKey = app ? app->GetSettings().GetLastSelectedVehicleKey() : -1;
     manager.SelectVehicle(static_cast<uint32_t>(lastKey));
-    if (result != kFleetDbSuccess || manager.SelectedVehicleExists())
+}
+
+void TorvaneFrame::AskForAVehicleWhenNoneIsSelected()
+{
+    VehicleManager &manager = GetVehicleManager();
+    if (!manager.GetFleetDatabase().IsOpen() || manager.SelectedVehicleExists())
         return;
     const wxString message =
         _("You have not yet selected a vehicle. Please select one now.\n") + wxS("\n") +
@@ -434,6 +472,8 @@ void TorvaneFrame::OnClose(wxCloseEvent &event)
     m_closing = true;
     event.Skip();
     m_consoleTimer.Stop();
+    // The close stores the place itself.
+    m_placementKeeper.reset();
     // A worker waiting for an answer would hold up every step below.
     SetBlockingPromptsReleased(true);
     if (m_unitFormats) {

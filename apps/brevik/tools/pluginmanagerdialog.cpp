@@ -25,6 +25,9 @@ enum : int {
 };
 
 constexpr int kColumnWidth = 245;
+// Item data of a row: the worker has the plug-in loaded, or only the stored list names it.
+constexpr long kRowLoaded = 1;
+constexpr long kRowNotLoaded = 0;
 
 } // namespace
 
@@ -71,6 +74,9 @@ bool PluginManagerDialog::Create(wxWindow *parent, wxWindowID id, const wxString
     m_pluginList->InsertColumn(1, _("Plugin Name"));
     m_pluginList->SetColumnWidth(0, kColumnWidth);
     m_pluginList->SetColumnWidth(1, kColumnWidth);
+    if (GlobalSettings *settings = GetGlobalSettings())
+        for (uint32_t i = 0; i < settings->GetPluginCount(); ++i)
+            m_notLoaded.Add(settings->GetPluginPath(i).ToWxString());
     PostObdiiWorkerRequest(ObdiiWorkerGetPluginListEvent(this));
     return true;
 }
@@ -107,8 +113,16 @@ void PluginManagerDialog::OnLoadedPluginList(ObdiiLoadedPluginListEvent &event)
     for (uint32_t i = 0; i < files.GetCount(); ++i) {
         const long row = m_pluginList->InsertItem(m_pluginList->GetItemCount(),
                                                   files.GetAt(i)->ToWxString());
+        m_pluginList->SetItemData(row, kRowLoaded);
         if (i < names.GetCount())
             m_pluginList->SetItem(row, 1, names.GetAt(i)->ToWxString());
+    }
+    for (const wxString &path : m_notLoaded) {
+        if (IsPluginListed(path))
+            continue;
+        const long row = m_pluginList->InsertItem(m_pluginList->GetItemCount(), path);
+        m_pluginList->SetItemData(row, kRowNotLoaded);
+        m_pluginList->SetItem(row, 1, _("(not loaded)"));
     }
 }
 
@@ -133,13 +147,21 @@ void PluginManagerDialog::OnLoadPluginStatus(ObdiiLoadPluginStatusEvent &event)
         PostObdiiWorkerRequest(ObdiiWorkerGetPluginListEvent(this));
         return;
     }
-    wxMessageBox(wxString::Format(_("Failed to load plugin: %s"), event.GetPath()), _("Error"),
-                 wxOK | wxICON_ERROR, this);
+    const wxString reason = event.GetReason().empty() ? wxString(_("the reason is not known"))
+                                                      : event.GetReason();
+    wxMessageBox(wxString::Format(_("Failed to load plugin: %s\n\nIt was refused: %s."),
+                                  event.GetPath(), reason),
+                 _("Error"), wxOK | wxICON_ERROR, this);
 }
 
 long PluginManagerDialog::FirstSelectedRow() const
 {
     return m_pluginList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+}
+
+bool PluginManagerDialog::IsLoadedRow(long row) const
+{
+    return m_pluginList->GetItemData(row) == kRowLoaded;
 }
 
 void PluginManagerDialog::OnRemovePlugin(wxCommandEvent &)
@@ -155,6 +177,12 @@ void PluginManagerDialog::OnRemovePlugin(wxCommandEvent &)
         return;
     }
     const wxString path = m_pluginList->GetItemText(row, 0);
+    if (!IsLoadedRow(row)) {
+        // Only the stored list names it: nothing to unload.
+        m_notLoaded.Remove(path);
+        m_pluginList->DeleteItem(row);
+        return;
+    }
     // The row goes at once, so a Close before the refreshed list arrives does not store the
     // removed plug-in for the next start.
     m_pluginList->DeleteItem(row);

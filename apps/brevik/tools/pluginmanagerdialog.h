@@ -1,7 +1,9 @@
 #pragma once
-// The manager of the plug-ins the core has loaded: the rows are the worker's last answer (path,
-// name); Add, Remove and Settings are requests to the worker. Close makes the core reload the
-// plug-ins' parameters, refreshes the parameter list and stores the paths for the next start.
+// The manager of the plug-ins: the rows are the worker's last answer (path, name), then the
+// plug-ins of the stored list that are not loaded (refused, or skipped after a load that did not
+// finish), so that every entry can be removed; Add, Remove and Settings are requests to the
+// worker. Close makes the core reload the plug-ins' parameters, refreshes the parameter list and
+// stores the paths for the next start.
 #include <wx/dialog.h>
 
 #include "brevik/app/replytoregistry.h"
@@ -40,8 +42,11 @@ private:
     void OnLoadedPluginList(ObdiiLoadedPluginListEvent &event);
 
     long FirstSelectedRow() const;
+    bool IsLoadedRow(long row) const;
 
     wxListCtrl *m_pluginList = nullptr;
+    // Entries of the stored list that the worker has not loaded.
+    wxArrayString m_notLoaded;
     ReplyToRegistration m_replyToRegistration{this};
 
     wxDECLARE_DYNAMIC_CLASS(PluginManagerDialog);

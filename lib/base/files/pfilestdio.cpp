@@ -17,7 +17,7 @@ constexpr int64_t kMaxSetSize = int64_t(1) << 31;
 PFileResult CreateEmpty(const PStringA &path, bool exclusive)
 {
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
-    const int fd = ::open(path.GetData(), flags, 0666);
+    const int fd = ::open(path.GetData(), flags, 0600);
     if (fd < 0)
         return exclusive && errno == EEXIST ? PFILE_ERR_MUST_NOT_EXIST : PFILE_ERR_CREATE;
     ::close(fd);

@@ -199,7 +199,7 @@ bool IsPathWritable(const PString &path)
 {
     // No truncation: testing must never cost an existing file its contents. Non-blocking so
     // that a named pipe without a reader answers at once instead of hanging.
-    const int fd = ::open(ToNative(path).c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = ::open(ToNative(path).c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     ::close(fd);

@@ -9,33 +9,38 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
+#include "base/files/ppath.h"
 #include "base/text/pstring.h"
 #include "base/text/pstringa.h"
 #include "base/text/pstringconv.h"
 
 namespace {
 
-// The permission bits a newly created file would get: those of the file being replaced, else
-// 0666 less the process's file-creation mask (read without changing it).
+// The permission bits of the saved file: those of the file being replaced, else the owner's
+// alone (what the files carry, a name, an address, a vehicle's VIN, is nobody else's).
 mode_t PermissionsFor(const std::string &target)
 {
     struct stat st;
     if (stat(target.c_str(), &st) == 0)
         return st.st_mode & 07777;
-    mode_t mask = 022;
-    if (FILE *status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof(line), status)) {
-            if (std::strncmp(line, "Umask:", 6) == 0) {
-                mask = mode_t(std::strtoul(line + 6, nullptr, 8));
-                break;
-            }
-        }
-        std::fclose(status);
+    return 0600;
+}
+
+bool WriteWhole(int fd, const std::string &bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += size_t(put);
     }
-    return 0666 & ~mask;
+    return true;
 }
 
 // A path exists unless its status query fails because there is no such file.
@@ -54,10 +59,12 @@ PSafeSave::~PSafeSave()
 
 PSafeSave::PSafeSave(PSafeSave &&other) noexcept
     : m_targetPath(std::move(other.m_targetPath)), m_tempPath(std::move(other.m_tempPath)),
-      m_fd(other.m_fd)
+      m_fd(other.m_fd), m_notePath(std::move(other.m_notePath)), m_noteFd(other.m_noteFd)
 {
     other.m_tempPath.clear();
     other.m_fd = -1;
+    other.m_notePath.clear();
+    other.m_noteFd = -1;
 }
 
 PSafeSave &PSafeSave::operator=(PSafeSave &&other) noexcept
@@ -67,8 +74,12 @@ PSafeSave &PSafeSave::operator=(PSafeSave &&other) noexcept
         m_targetPath = std::move(other.m_targetPath);
         m_tempPath = std::move(other.m_tempPath);
         m_fd = other.m_fd;
+        m_notePath = std::move(other.m_notePath);
+        m_noteFd = other.m_noteFd;
         other.m_tempPath.clear();
         other.m_fd = -1;
+        other.m_notePath.clear();
+        other.m_noteFd = -1;
     }
     return *this;
 }
@@ -113,7 +124,7 @@ PFileResult PSafeSave::Begin(const PString &path, uint32_t mode, FILE *&stream)
     std::string pattern = (slash == std::string::npos ? std::string() : folder) + "." + name + ".XXXXXX";
     mode_t permissions = PermissionsFor(target);
 
-    int fd = mkstemp(&pattern[0]);
+    int fd = mkostemp(&pattern[0], O_CLOEXEC);
     if (fd < 0)
         return PFILE_ERR_CREATE;
     // Held until the stream closes: a start-up that clears what interrupted saves left behind
@@ -129,6 +140,7 @@ PFileResult PSafeSave::Begin(const PString &path, uint32_t mode, FILE *&stream)
     m_targetPath = target;
     m_tempPath = pattern;
     m_fd = fd;
+    WriteNote(fd);
     return PFILE_SUCCESS;
 }
 
@@ -149,6 +161,7 @@ PFileResult PSafeSave::Commit()
         return PFILE_ERR_WRITE;
     }
     m_tempPath.clear();
+    DropNote();
     return PFILE_SUCCESS;
 }
 
@@ -158,4 +171,54 @@ void PSafeSave::Abandon()
         unlink(m_tempPath.c_str());
     m_tempPath.clear();
     m_fd = -1;
+    DropNote();
+}
+
+PString PSafeSave::GetNoteFolder()
+{
+    PString folder = GetAppDataFolder(true);
+    folder.Append(u"saves/");
+    return folder;
+}
+
+const char *PSafeSave::NoteHeader()
+{
+    return "interrupted-save-note 1";
+}
+
+// The note: the header, "device inode" of the temporary file, then its path to the end.
+void PSafeSave::WriteNote(int tempFd)
+{
+    struct stat st;
+    if (fstat(tempFd, &st) != 0)
+        return;
+    PStringA nativeFolder;
+    WideToUtf8(GetNoteFolder().GetData(), nativeFolder);
+    const std::string folder(nativeFolder.GetData(), size_t(nativeFolder.GetLength()));
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return;
+    std::string path = folder + "save.XXXXXX";
+    const int fd = mkostemp(&path[0], O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const std::string text = std::string(NoteHeader()) + "\n" + std::to_string(st.st_dev) + " "
+        + std::to_string(st.st_ino) + "\n" + m_tempPath;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteWhole(fd, text)) {
+        unlink(path.c_str());
+        close(fd);
+        return;
+    }
+    m_notePath = path;
+    m_noteFd = fd;
+}
+
+// Removed before its lock goes, so that nobody takes the note for an interrupted save's.
+void PSafeSave::DropNote()
+{
+    if (!m_notePath.empty())
+        unlink(m_notePath.c_str());
+    m_notePath.clear();
+    if (m_noteFd >= 0)
+        close(m_noteFd);
+    m_noteFd = -1;
 }

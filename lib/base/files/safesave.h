@@ -1,7 +1,13 @@
 #pragma once
 // Saving a file through a temporary file beside it: the new content is written to a file made
 // with mkstemp in the target's folder and renamed over the target only when it is complete, so a
-// failed save never loses the old file.
+// failed save never loses the old file. A new file is its owner's alone (0600); a replaced file
+// keeps its permissions.
+//
+// While a save runs it keeps a note in the application-data folder's "saves" folder naming its
+// temporary file (path, device and inode), locked until the save ends and removed with it. A
+// note nobody holds is what a save that was killed left behind: its temporary file, and only
+// that one, may be removed (RemoveInterruptedSaveTemporaries of the application).
 #include <cstdio>
 #include <string>
 
@@ -33,8 +39,18 @@ public:
     // Removes the temporary file; the target is left as it was.
     void Abandon();
 
+    // The folder of the notes of running saves, with a trailing "/".
+    static PString GetNoteFolder();
+    // The first line of every note.
+    static const char *NoteHeader();
+
 private:
     std::string m_targetPath;
     std::string m_tempPath;
     int m_fd = -1; // descriptor of the stream, owned by the stream
+    std::string m_notePath;
+    int m_noteFd = -1; // owned; its lock tells a start-up that this save still runs
+
+    void WriteNote(int tempFd);
+    void DropNote();
 };

@@ -1,7 +1,5 @@
 #include "base/xml/pxmltinyxml.h"
 
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include "base/files/pfile.h"
 #include "base/files/pfilememorybuffer.h"
 #include "base/files/pfilestdio.h"
+#include "base/files/safesave.h"
 #include "base/text/pstringconv.h"
 #include "base/xml/xmlprintpieces.h"
 #include "base/xml/xmlvalues.h"
@@ -77,21 +76,6 @@ std::string PathToUtf8(const char16_t *path)
     PStringA utf8;
     WideToUtf8(path, utf8);
     return utf8.GetData();
-}
-
-// Permission bits a new file gets from the process's umask, read without changing it.
-mode_t NewFileMode()
-{
-    mode_t mask = 022;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) {
-            mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-            break;
-        }
-    }
-    return 0666 & ~mask;
 }
 
 } // namespace
@@ -279,50 +263,29 @@ bool SaveToPath(const char16_t *path, int saveType, const std::function<bool(PFi
 {
     if (!path || !*path)
         return false;
-    const std::string target = PathToUtf8(path);
-    std::string temporary = target + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
+    PSafeSave save;
+    FILE *stream = nullptr;
+    if (save.Begin(PString(path), PFILE_MODE_CREATE_ALWAYS, stream) != PFILE_SUCCESS || !stream)
         return false;
-    // Held until the file closes, so that no clean-up of interrupted saves takes it meanwhile.
-    flock(fd, LOCK_EX | LOCK_NB);
-    struct stat existing;
-    fchmod(fd, stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode());
-    const int syncFd = dup(fd);
-    FILE *stream = fdopen(fd, "wb");
-    if (!stream) {
-        close(fd);
-        if (syncFd >= 0)
-            close(syncFd);
-        unlink(temporary.c_str());
+    PFileStdio plain;
+    if (plain.Attach(stream) != 0) {
+        std::fclose(stream);
         return false;
     }
     bool ok = false;
-    {
-        PFileStdio plain;
-        if (plain.Attach(stream) != 0) {
-            std::fclose(stream);
-        } else {
-            const int codecType = CodecTypeOfSaveType(saveType);
-            if (codecType) {
-                PFileCrypto writer;
-                ok = writer.Attach(&plain, false, false, codecType) == 0 && write(&writer);
-                ok = writer.Close() == 0 && ok;
-            } else {
-                ok = write(&plain);
-            }
-            ok = plain.Flush() == 0 && ok;
-            ok = plain.Close() == 0 && ok;
-        }
+    const int codecType = CodecTypeOfSaveType(saveType);
+    if (codecType) {
+        PFileCrypto writer;
+        ok = writer.Attach(&plain, false, false, codecType) == 0 && write(&writer);
+        ok = writer.Close() == 0 && ok;
+    } else {
+        ok = write(&plain);
     }
-    if (syncFd >= 0) {
-        ok = ok && fsync(syncFd) == 0;
-        close(syncFd);
-    }
-    ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok)
-        unlink(temporary.c_str());
-    return ok;
+    ok = plain.Flush() == 0 && ok;
+    ok = ok && save.Sync() == PFILE_SUCCESS;
+    ok = plain.Close() == 0 && ok;
+    // The destructor removes the temporary file of a save that failed.
+    return ok && save.Commit() == PFILE_SUCCESS;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "obdii/obdiistatus.h"
 #include "obdii/obdiitrace.h"
 #include "obdii/pids/obdiipidplugin.h"
+#include "obdii/plugins/obdiipluginfile.h"
 
 namespace {
 
@@ -162,11 +163,13 @@ ObdiiPlugin::~ObdiiPlugin()
 
 ObdiiStatus ObdiiPlugin::Load(const PString &path)
 {
+    m_refusal.Empty();
     ObdiiStatus status = LoadPluginDllWin32(path);
     if (status != kStatusSuccess)
         return status;
     status = Initialize();
     if (status != kStatusSuccess) {
+        m_refusal = ObdiiTranslateString(u"its initialisation (Plugin_Initialize) failed");
         Uninitialize();
         UnloadPluginDllWin32();
     }
@@ -194,13 +197,26 @@ ObdiiStatus ObdiiPlugin::LoadPluginDllWin32(const PString &path)
     if (IsLoaded())
         return kStatusPluginAlreadyLoaded;
 
+    m_refusal.Empty();
     if (IsReplaceableByAnyone(path)) {
+        m_refusal = ObdiiTranslateString(u"the file or its folder can be replaced by any user");
         ObdiiTracePrint(kObdiiTraceError,
                         ObdiiTranslateString(u"ERROR: Cannot load plugin file: %s. Error code %u.\n"),
                         path.GetData(), static_cast<uint32_t>(EPERM));
         return kStatusPluginLoadFailed;
     }
+    // A file the loader would map past its end or cannot use crashes the process in dlopen.
+    int fileError = 0;
+    if (!CheckPluginLibraryFile(path, m_refusal, fileError)) {
+        ObdiiTracePrint(kObdiiTraceError,
+                        ObdiiTranslateString(u"ERROR: Cannot load plugin file: %s. Error code %u.\n"),
+                        path.GetData(), static_cast<uint32_t>(fileError));
+        ObdiiTracePrint(kObdiiTraceDriver, u"%s\n", m_refusal.GetData());
+        return kStatusPluginLoadFailed;
+    }
     if (!m_library.Load(path)) {
+        m_refusal = ObdiiTranslateString(u"the loader refused it: ");
+        m_refusal.Append(m_library.GetLastErrorText());
         ObdiiTracePrint(kObdiiTraceDriver, u"%s\n", m_library.GetLastErrorText().GetData());
         ObdiiTracePrint(kObdiiTraceError,
                         ObdiiTranslateString(u"ERROR: Cannot load plugin file: %s. Error code %u.\n"),
@@ -209,6 +225,8 @@ ObdiiStatus ObdiiPlugin::LoadPluginDllWin32(const PString &path)
     }
 
     if (!Resolve("Plugin_GetPluginApiVersion", m_entry.getPluginApiVersion)) {
+        m_refusal = ObdiiTranslateString(
+            u"it is no plug-in: it has no Plugin_GetPluginApiVersion function");
         ObdiiTracePrint(kObdiiTraceError,
                         ObdiiTranslateString(u"ERROR: Cannot find Plugin_GetPluginApiVersion "
                                              u"function in plugin file: %s. Error code %u.\n"),
@@ -218,6 +236,9 @@ ObdiiStatus ObdiiPlugin::LoadPluginDllWin32(const PString &path)
     }
     m_apiVersion = m_entry.getPluginApiVersion();
     if (m_apiVersion == 0 || m_apiVersion > kObdiiPluginApiVersion) {
+        m_refusal = PString::Format(
+            ObdiiTranslateString(u"its plug-in API version %u is not supported (%u and below are)"),
+            m_apiVersion, kObdiiPluginApiVersion);
         ObdiiTracePrint(kObdiiTraceError,
                         ObdiiTranslateString(u"ERROR: Invalid plugin API version %u. We support "
                                              u"version %u and below.\n"),
@@ -264,6 +285,8 @@ ObdiiStatus ObdiiPlugin::LoadPluginDllWin32(const PString &path)
     };
     for (const Export &entry : exports) {
         if (!Resolve(entry.name, *entry.slot)) {
+            m_refusal = ObdiiTranslateString(u"it lacks the plug-in function ");
+            m_refusal.Append(Utf8ToWideString(entry.name));
             ObdiiTracePrint(kObdiiTraceError, ObdiiTranslateString(entry.missingText),
                             path.GetData(), m_library.GetLastErrorCode());
             ForgetLibrary();

@@ -26,8 +26,11 @@ public:
     ObdiiPlugin(const ObdiiPlugin &) = delete;
     ObdiiPlugin &operator=(const ObdiiPlugin &) = delete;
 
-    // Loads and initialises; a failed initialisation unloads again. 0 or 1000 to 1004.
+    // Loads and initialises; a failed initialisation unloads again. 0 or 1000 to 1004. The file
+    // is checked before the loader sees it (CheckPluginLibraryFile): a refused file gives 1000.
     ObdiiStatus Load(const PString &path);
+    // Why the last Load refused the file, in words (empty after a success).
+    const PString &GetRefusal() const { return m_refusal; }
     // Uninitialises, then unloads.
     void Unload();
     // Loads the library and resolves its entry points; every failure leaves the plug-in as it
@@ -118,6 +121,7 @@ private:
     PSharedLibrary m_library;
     uint32_t m_apiVersion = 0;
     PString m_filePath;
+    PString m_refusal;
     // Not owned: the core parameter list owns them.
     PArray<ObdiiPid *> m_pids;
     PArrayString m_uniqueIds;

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <string>
@@ -20,6 +22,7 @@
 #include "obdii/obdiitrace.h"
 #include "obdii/pids/obdiipidplugin.h"
 #include "obdii/plugins/obdiiplugin.h"
+#include "obdii/plugins/obdiipluginfile.h"
 #include "obdii/plugins/obdiipluginlist.h"
 #include "support/fakeplugin.h"
 #include "support/tempdir.h"
@@ -775,3 +778,51 @@ TEST_F(PluginTest, InstanceUnloadsItsPluginsAsItGoes)
 }
 
 } // namespace
+
+// What the loader would map past the file's end, or cannot use at all, never reaches it: each
+// kind of bad file is refused with its reason, and a whole library passes.
+TEST_F(PluginTest, ALibraryFileIsCheckedBeforeTheLoaderSeesIt)
+{
+    testsupport::TempDir folder;
+    std::ifstream in(FAKEPLUGIN_PATH, std::ios::binary);
+    const std::string library((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(library.size(), 8192u);
+    std::string otherClass = library;
+    otherClass[4] = otherClass[4] == 2 ? 1 : 2; // EI_CLASS
+    std::string noSegments = library;
+    noSegments[56] = 0; // e_phnum of a 64-bit header
+    noSegments[57] = 0;
+    const struct {
+        const char *name;
+        std::string bytes;
+        const char16_t *reason; // empty: accepted
+    } cases[] = {
+        {"whole.so", library, u""},
+        {"half.so", library.substr(0, library.size() / 2), u"cut short"},
+        {"header.so", library.substr(0, 40), u"cut short"},
+        {"notes.so", "these are my notes\n", u"no shared library"},
+        {"empty.so", "", u"no shared library"},
+        {"other.so", otherClass, u"another kind of machine"},
+        {"nosegments.so", noSegments, u"no valid program headers"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.File(c.name);
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        PString reason;
+        int code = 0;
+        const bool accepted = CheckPluginLibraryFile(PString(Wide(path).c_str()), reason, code);
+        const std::u16string said(reason.GetData());
+        EXPECT_EQ(accepted, *c.reason == 0);
+        if (*c.reason) {
+            EXPECT_NE(said.find(c.reason), std::u16string::npos);
+        }
+        // And the plug-in host refuses it with that reason, without loading it.
+        if (!accepted) {
+            ObdiiPlugin plugin(&m_instance);
+            EXPECT_EQ(plugin.Load(PString(Wide(path).c_str())), kStatusPluginLoadFailed);
+            EXPECT_TRUE(plugin.GetRefusal() == reason);
+            EXPECT_FALSE(plugin.IsLoaded());
+        }
+    }
+}

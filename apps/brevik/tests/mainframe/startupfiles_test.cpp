@@ -4,6 +4,11 @@
 // fleet database and its journal are tightened to their owner, and a fleet database with a
 // damaged page is named with the choice to open it anyway or start a new one.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <map>
 
 #include <cstdio>
 #include <filesystem>
@@ -172,58 +177,120 @@ TEST_F(StartUpFilesTest, ASettingsFileSetAsideIsNamedBeforeAnythingElseIsAsked)
     std::filesystem::remove(aside);
 }
 
-TEST_F(StartUpFilesTest, TemporariesOfInterruptedSavesGoAndARunningSaveKeepsItsOwn)
+// A save in a child process killed before it renamed its temporary file over the target; the
+// path of the temporary file it left.
+std::string KilledSave(const std::string &target)
 {
-    const std::string config = Native(GetGlobalSettingsFolder());
-    const std::string data = Native(GetAppDataFolder(true));
+    const pid_t child = fork();
+    if (child == 0) {
+        PSafeSave save;
+        FILE *stream = nullptr;
+        if (save.Begin(Wide(target), PFILE_MODE_CREATE_ALWAYS, stream) != PFILE_SUCCESS)
+            _exit(1);
+        std::fputs("half a log", stream);
+        std::fflush(stream);
+        raise(SIGKILL);
+        _exit(2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    const std::string prefix = "." + std::filesystem::path(target).filename().string() + ".";
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            return entry.path().string();
+    return std::string();
+}
+
+TEST_F(StartUpFilesTest, OnlyTheTemporaryFilesOfInterruptedSavesGoAndTheUsersFilesStay)
+{
     const std::string logs = folder.File("logs") + "/";
-    std::filesystem::create_directories(logs);
-    const std::vector<std::string> stale = {config + ".brevikpro.cfg.Ab12Cd",
-                                            config + "brevikpro.cfg.x9Y8z7",
-                                            data + ".lyx_fleetdb.vdb.Qw9Er8",
-                                            folder.File(".fleet.vdb.Mm3Nn4"),
-                                            logs + ".drive.lgf.a1B2c3"};
-    for (const std::string &path : stale)
-        WriteAll(path, "");
-    // A user's own files, and a save that is running now.
-    const std::vector<std::string> kept = {logs + "drive.lgf", logs + "notes.cfg.backup",
-                                           logs + ".drive.lgf.Backup", logs + "photo.png.a1B2c3",
-                                           logs + "drive.lgf.a1B2c3d"};
-    for (const std::string &path : kept)
-        WriteAll(path, "mine");
+    const std::string configs = folder.File("configs") + "/";
+    const std::string exports = folder.File("exports") + "/";
+    for (const std::string &made : {logs, configs, exports})
+        std::filesystem::create_directories(made);
+    Settings().SetDefaultConfigDirectory(Wide(configs).GetData());
+    Settings().SetDefaultExportDirectory(Wide(exports).GetData());
+    // Every folder an earlier start swept by name: the settings, data, home, log, configuration,
+    // export and fleet folders.
+    const std::vector<std::string> folders = {Native(GetGlobalSettingsFolder()),
+                                              Native(GetAppDataFolder(true)),
+                                              Native(GetHomeFolder(true)),
+                                              logs,
+                                              configs,
+                                              exports,
+                                              folder.File("")};
+    // Names a user chooses, some of them of the very form a save gives its temporary files.
+    const char *const names[] = {"budget.csv.202401", "settings.ini.240101", "notes.xml.v2copy",
+                                 ".budget.csv.202401", ".drive.lgf.a1B2c3", "brevikpro.cfg.x9Y8z7"};
+    std::map<std::string, size_t> hashes;
+    for (const std::string &where : folders) {
+        for (const char *name : names) {
+            const std::string path = where + (where.back() == '/' ? "" : "/") + name;
+            const std::string bytes = std::string("mine: ") + path;
+            WriteAll(path, bytes);
+            hashes[path] = std::hash<std::string>()(bytes);
+        }
+    }
+    const std::string interrupted = KilledSave(logs + "drive.lgf");
+    ASSERT_FALSE(interrupted.empty());
+    // A save that runs now keeps its own.
     PSafeSave running;
     FILE *stream = nullptr;
-    ASSERT_EQ(running.Begin(Wide(logs + "held.lgf"), PFILE_MODE_CREATE_ALWAYS, stream),
+    ASSERT_EQ(running.Begin(Wide(configs + "held.cfg"), PFILE_MODE_CREATE_ALWAYS, stream),
               PFILE_SUCCESS);
     std::vector<std::string> runningFiles;
-    for (const auto &entry : std::filesystem::directory_iterator(logs))
-        if (entry.path().filename().string().rfind(".held.lgf.", 0) == 0)
+    for (const auto &entry : std::filesystem::directory_iterator(configs))
+        if (entry.path().filename().string().rfind(".held.cfg.", 0) == 0)
             runningFiles.push_back(entry.path().string());
     ASSERT_EQ(runningFiles.size(), 1u);
 
-    StartUpDialogs dialogs(wxID_YES);
+    {
+        StartUpDialogs dialogs(wxID_YES);
+        StartUp();
+        EXPECT_FALSE(std::filesystem::exists(interrupted)) << interrupted;
+        for (const auto &[path, hash] : hashes)
+            EXPECT_EQ(std::hash<std::string>()(ReadAll(path)), hash) << path;
+        EXPECT_TRUE(std::filesystem::exists(runningFiles[0]));
+        // Said on the screen, naming the file.
+        size_t told = 0;
+        for (const auto &shown : dialogs.shown) {
+            if (shown.caption != "Interrupted Saves")
+                continue;
+            ++told;
+            EXPECT_NE(shown.message.find(interrupted), std::string::npos) << shown.message;
+        }
+        EXPECT_EQ(told, 1u);
+        CloseFrame();
+    }
+    // Once: the next start has nothing to say.
+    StartUpDialogs again(wxID_YES);
     StartUp();
-    for (const std::string &path : stale)
-        EXPECT_FALSE(std::filesystem::exists(path)) << path;
-    for (const std::string &path : kept)
-        EXPECT_EQ(ReadAll(path), "mine") << path;
+    for (const auto &shown : again.shown)
+        EXPECT_NE(shown.caption, "Interrupted Saves") << shown.message;
     EXPECT_TRUE(std::filesystem::exists(runningFiles[0]));
     std::fclose(stream);
     running.Abandon();
+    EXPECT_FALSE(std::filesystem::exists(runningFiles[0]));
+    for (const auto &[path, hash] : hashes)
+        std::filesystem::remove(path);
+    Settings().SetDefaultConfigDirectory(u"");
+    Settings().SetDefaultExportDirectory(u"");
 }
 
-TEST(SaveTemporaryNames, OnlyTheProgramsKindsWithAMadeUpSuffix)
+TEST(SaveTemporaryNames, TheFormASaveGivesItsTemporaryFile)
 {
     const struct {
         const char16_t *name;
         bool temporary;
     } cases[] = {
-        {u".drive.lgf.a1B2c3", true},     {u"brevikpro.cfg.Ab12Cd", true},
-        {u".lyx_fleetdb.vdb.QwErTy", true}, {u"mine.cfg.backup", false},
-        {u"mine.cfg.BACKUP", false},      {u"mine.cfg.Backup", false},
-        {u"mine.lgf", false},             {u"photo.jpg.a1B2c3", false},
-        {u".cfg.a1B2c3", false},          {u"mine.cfg.a1B2c", false},
-        {u"mine.cfg.a1B2c3d", false},     {u"mine.cfg.a1-2c3", false},
+        {u".drive.lgf.a1B2c3", true},     {u".brevikpro.cfg.Ab12Cd", true},
+        {u".x.QwErTy", true},             {u"brevikpro.cfg.Ab12Cd", false},
+        {u"budget.csv.202401", false},    {u"notes.xml.v2copy", false},
+        {u".cfg.a1B2c3", true},           {u"..a1B2c3", false},
+        {u".mine.cfg.a1B2c", false},      {u".mine.cfg.a1B2c3d", false},
+        {u".mine.cfg.a1-2c3", false},     {u"", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsSaveTemporaryName(c.name), c.temporary) << PString(c.name).ToWxString();

@@ -113,9 +113,13 @@ TEST_F(PluginManagerDialogTest, AddRefusesAListedPathAndTellsAFailedLoad)
     }
     {
         ToolDialogs dialogs({ToolDialogs::Reply(wxID_OK)});
-        ReplyToRegistry::QueueTo(&dialog, ObdiiLoadPluginStatusEvent(0, wxS("/opt/new.so")));
+        ReplyToRegistry::QueueTo(&dialog, ObdiiLoadPluginStatusEvent(0, wxS("/opt/new.so"),
+                                                                     wxS("the file is cut short")));
         wxTheApp->ProcessPendingEvents();
-        EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Failed to load plugin: /opt/new.so"});
+        // The file and the reason the worker gave.
+        EXPECT_EQ(dialogs.messages,
+                  std::vector<std::string>{
+                      "Failed to load plugin: /opt/new.so\n\nIt was refused: the file is cut short."});
         EXPECT_EQ(dialog.GetPluginList()->GetItemCount(), 1);
         EXPECT_TRUE(TakeWorkerRequests().empty());
     }
@@ -154,6 +158,34 @@ TEST_F(PluginManagerDialogTest, RemoveDropsTheRowAndCloseStoresWhatIsShown)
     Answer(dialog, {});
     ClickButton(&dialog, wxID_OK);
     EXPECT_EQ(settings.GetPluginCount(), 0u);
+}
+
+// A listed plug-in the worker did not load (refused, or skipped after a load that crashed) is
+// shown too, so that it can be taken off the list; its removal asks the worker for nothing.
+TEST_F(PluginManagerDialogTest, AListedPluginThatDidNotLoadIsShownAndCanBeRemoved)
+{
+    GlobalSettings &settings = *GetGlobalSettings();
+    wxArrayString listed;
+    listed.Add(wxS("/opt/a.so"));
+    listed.Add(wxS("/opt/broken.so"));
+    settings.SetPluginPaths(listed);
+    PluginManagerDialog dialog(m_parent, 10097, wxS("Plugin Manager"));
+    TakeWorkerRequests();
+    Answer(dialog, {{"/opt/a.so", "Alpha"}});
+    ASSERT_EQ(dialog.GetPluginList()->GetItemCount(), 2);
+    EXPECT_EQ(dialog.GetPluginList()->GetItemText(1, 0), "/opt/broken.so");
+    EXPECT_EQ(dialog.GetPluginList()->GetItemText(1, 1), "(not loaded)");
+    dialog.GetPluginList()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    ClickButton(&dialog, 10166);
+    EXPECT_TRUE(TakeWorkerRequests().empty());
+    ASSERT_EQ(dialog.GetPluginList()->GetItemCount(), 1);
+    // A later answer of the worker does not bring it back.
+    Answer(dialog, {{"/opt/a.so", "Alpha"}});
+    ASSERT_EQ(dialog.GetPluginList()->GetItemCount(), 1);
+    ClickButton(&dialog, wxID_OK);
+    ASSERT_EQ(settings.GetPluginCount(), 1u);
+    EXPECT_EQ(settings.GetPluginPath(0).ToWxString(), "/opt/a.so");
+    settings.SetPluginPaths(wxArrayString());
 }
 
 } // namespace
