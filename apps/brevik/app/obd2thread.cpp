@@ -260,7 +260,12 @@ wxThread::ExitCode Obd2Thread::Entry()
     api.reset();
     PScopedLock guard(shared.lock);
     shared.running = 0;
+    // GCC 12 takes this store for a write past an object of size 0 (a false alarm of its
+    // inliner about std::atomic<std::thread::id>).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
     shared.workerThread.store(std::thread::id());
+#pragma GCC diagnostic pop
     // The thread object stays for JoinObdiiWorker (or the next start) to wait for and delete.
     return 0;
 }

@@ -2,6 +2,7 @@
 // drawn by the render panel into a bitmap.
 #include <atomic>
 
+#include <wx/msgdlg.h>
 #include <wx/cmndata.h>
 #include <wx/datetime.h>
 #include <wx/dcmemory.h>
@@ -11,6 +12,7 @@
 #include <wx/intl.h>
 #include <wx/utils.h>
 
+#include "brevik/pages/imagefilesave.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/dashboards/layoutprintout.h"
 #include "brevik/dashboardviewer/morvexframe.h"
@@ -57,8 +59,10 @@ void MorvexFrame::OnExport(wxCommandEvent &)
         RenderPicture(m_renderPanel, options.GetImageWidth(), options.GetImageHeight()).ConvertToImage();
     if (options.IsGreyscale())
         image = image.ConvertToGreyscale();
-    // The toolkit reports a picture it cannot write.
-    image.SaveFile(path, options.GetFileType());
+    // A picture that was not written is not left unreported.
+    if (!SaveImageFileSafely(image, path, options.GetFileType()))
+        wxMessageBox(wxString::Format(_("The image could not be saved to \"%s\"."), path), _("Error"),
+                     wxOK | wxICON_ERROR, this);
 }
 
 wxString MorvexFrame::BuildPrintHtml(const wxString &imageName) const

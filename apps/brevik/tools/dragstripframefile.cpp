@@ -13,6 +13,7 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "brevik/pages/imagefilesave.h"
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/documents/statusdialogcontext.h"
@@ -118,7 +119,7 @@ void DragStripFrame::OnExport(wxCommandEvent &)
         wxImage image = RenderTimeSlipImage(options.GetImageWidth(), options.GetImageHeight());
         if (options.IsGreyscale())
             image = image.ConvertToGreyscale();
-        saved = image.SaveFile(path, options.GetFileType());
+        saved = SaveImageFileSafely(image, path, options.GetFileType());
     }
     // A picture that was not written is not left unreported.
     if (!saved)

@@ -1,3 +1,4 @@
+#include "brevik/pages/imagefilesave.h"
 #include "brevik/tools/dynoframe.h"
 
 #include <cmath>
@@ -891,7 +892,7 @@ bool DynoFrame::ExportGraph(const wxString &path, wxBitmapType type, int width, 
     bool saved = false;
     if (image.IsOk()) {
         wxLogNull quiet;
-        saved = image.SaveFile(path, type);
+        saved = SaveImageFileSafely(image, path, type);
     }
     if (!saved) {
         ShowError(wxString::Format(_("The image could not be saved to \"%s\"."), path));

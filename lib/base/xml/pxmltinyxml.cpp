@@ -71,13 +71,6 @@ bool WriteAll(PFile *file, const char *data, size_t length)
     return io.Open(true) && io.Write(data, length);
 }
 
-std::string PathToUtf8(const char16_t *path)
-{
-    PStringA utf8;
-    WideToUtf8(path, utf8);
-    return utf8.GetData();
-}
-
 } // namespace
 
 // ---- TiXmlPFileIo ----------------------------------------------------------------------------

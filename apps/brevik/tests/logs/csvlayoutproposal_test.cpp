@@ -275,9 +275,10 @@ TEST(CsvLayoutProposal, EveryShippedParameterIsProposedFromItsIdAndFromItsNameWi
                 if (channel && !parameter.deviceConfigured && !NamesDevice(heading, parameter)) {
                     // Nothing, or a parameter that is no channel of a device the heading leaves
                     // unnamed.
-                    if (match)
+                    if (match) {
                         EXPECT_TRUE(match->rank != kCsvRankAuxiliary || match->deviceConfigured ||
                                     NamesDevice(heading, *match));
+                    }
                     continue;
                 }
                 ASSERT_NE(match, nullptr) << "nothing proposed";

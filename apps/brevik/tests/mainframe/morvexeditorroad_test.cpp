@@ -698,8 +698,9 @@ TEST_F(MorvexEditorRoadTest, TheToolWindowsLieOnTheCanvasClearOfMenusAndOfEachOt
             for (size_t j = i + 1; j < tools.size(); ++j)
                 EXPECT_FALSE(rect.Intersects(tools[j].second)) << "over " << tools[j].first.utf8_string();
         }
-        if (wxWindow *panel = static_cast<wxWindow *>(frame->GetDataControlPanel()); panel && panel->IsShownOnScreen())
+        if (wxWindow *panel = static_cast<wxWindow *>(frame->GetDataControlPanel()); panel && panel->IsShownOnScreen()) {
             EXPECT_FALSE(editor->GetScreenRect().Intersects(panel->GetScreenRect()));
+        }
         EditorMenu(editor, DashEditFrame::kExitId);
         ASSERT_EQ(QuentGetEditor(), nullptr);
     }

@@ -125,7 +125,7 @@ void Type(wxWindow *focused, int keyCode, unsigned symbol, bool shift = false)
     wxKeyEvent press(wxEVT_CHAR_HOOK);
     press.m_keyCode = keyCode;
     press.m_rawCode = symbol;
-    press.m_uniChar = keyCode < WXK_START ? wxChar(keyCode) : WXK_NONE;
+    press.m_uniChar = keyCode < WXK_START ? wxChar(keyCode) : wxChar(WXK_NONE);
     press.m_shiftDown = shift;
     press.SetEventObject(focused);
     press.ResumePropagation(wxEVENT_PROPAGATE_MAX);
