@@ -640,7 +640,7 @@ void AlertsFrame::OnTreeSelectionChanged(wxTreeEvent &event)
         ShowItemProperties(item);
 }
 
-void AlertsFrame::OnPropertyChanged(wxPropertyGridEvent &event)
+void AlertsFrame::OnPropertyChanged(wxPropertyGridEvent &)
 {
     MarkConfigurationModified();
     if (!IsConditionItem(m_shownItem)) {

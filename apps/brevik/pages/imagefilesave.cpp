@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/string.h>
 
@@ -15,8 +16,13 @@ bool SaveImageFileSafely(const wxImage &image, const wxString &path, wxBitmapTyp
     if (!image.IsOk())
         return false;
     wxMemoryOutputStream encoded;
-    if (!image.SaveFile(encoded, type))
-        return false;
+    {
+        // The caller tells the failure with the file's name; the toolkit's own log box would come
+        // late and say less.
+        wxLogNull quiet;
+        if (!image.SaveFile(encoded, type))
+            return false;
+    }
     std::vector<char> bytes(encoded.GetLength());
     if (!bytes.empty())
         encoded.CopyTo(bytes.data(), bytes.size());

@@ -429,6 +429,7 @@ TEST_F(DataViewTest, MinAvgAndMaxMoveWithEveryValueWhileMonitoringANewLogOnly)
         if (Row("SAE.RPM").empty())
             view->RefreshDisplay(0); // the row of the parameter now monitored
         view->OnLogFramePidCaptured(value);
+        view->RefreshDisplay(0); // captured values show at the page's refresh
         const std::vector<std::string> row = Row("SAE.RPM");
         ASSERT_GT(row.size(), size_t(DataViewFrame::kMaxColumn)) << step.rpm;
         EXPECT_EQ(row[DataViewFrame::kMinColumn], step.minimum) << step.rpm;
