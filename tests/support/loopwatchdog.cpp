@@ -4,7 +4,10 @@
 #include <execinfo.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -13,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -45,6 +49,7 @@ std::mutex g_mutex;
 std::string g_testName;  // under g_mutex
 std::string g_lastReport; // under g_mutex
 pthread_t g_windowThread;
+pid_t g_windowThreadId = 0;
 std::thread g_watcher;
 std::unique_ptr<wxTimer> g_timer;
 bool g_started = false;
@@ -164,9 +169,28 @@ void ReportStall(int64_t heldMs)
         ADD_FAILURE() << text;
 }
 
+// How long the window thread has waited for a processor in all, in ms (the second figure of its
+// schedstat; 0 where the kernel keeps none). A machine busy with other work keeps a runnable
+// thread waiting: that time is the machine's, not a held window thread's.
+int64_t RunQueueWaitMs()
+{
+    if (g_windowThreadId == 0)
+        return 0;
+    const std::string path = "/proc/self/task/" + std::to_string(g_windowThreadId) + "/schedstat";
+    std::FILE *file = std::fopen(path.c_str(), "r");
+    if (!file)
+        return 0;
+    unsigned long long running = 0, waiting = 0;
+    const int read = std::fscanf(file, "%llu %llu", &running, &waiting);
+    std::fclose(file);
+    return read == 2 ? static_cast<int64_t>(waiting / 1000000ull) : 0;
+}
+
 void Watch()
 {
     bool reported = false;
+    int64_t seenBeat = -1;
+    int64_t waitAtBeat = 0;
     while (!g_stopping.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kWatchMs));
         if (!g_armed.load() || g_pauses.load() > 0 || !g_windowsSeen.load()) {
@@ -174,7 +198,15 @@ void Watch()
             g_earlyStack.clear();
             continue;
         }
-        const int64_t held = NowMs() - g_lastBeatMs.load();
+        // Held is the time since the last beat less the time the thread stood ready but the
+        // busy machine ran something else.
+        const int64_t beat = g_lastBeatMs.load();
+        const int64_t waited = RunQueueWaitMs();
+        if (beat != seenBeat) {
+            seenBeat = beat;
+            waitAtBeat = waited;
+        }
+        const int64_t held = NowMs() - beat - std::max<int64_t>(0, waited - waitAtBeat);
         if (held <= LoopWatchdogStallMs() / 2) {
             reported = false;
             g_earlyStack.clear();
@@ -265,6 +297,7 @@ void StartLoopWatchdog()
         return;
     g_started = true;
     g_windowThread = pthread_self();
+    g_windowThreadId = static_cast<pid_t>(syscall(SYS_gettid));
     InstallStackSignal();
     g_timer = std::make_unique<wxTimer>();
     g_timer->Bind(wxEVT_TIMER, [](wxTimerEvent &) { BeatOnWindowThread(); });
