@@ -11,6 +11,7 @@
 #include "brevik/pages/torvanechildframe.h"
 #include "printedpage.h"
 #include "recordingpage.h"
+#include "support/loopwatchdog.h"
 
 namespace {
 
@@ -52,7 +53,11 @@ TEST_F(PrintTitlesTest, EveryPagesPrintoutPrintsItsTitleWithNoBarUnderIt)
         ASSERT_NE(printout, nullptr);
         for (int dpi : {300, 600}) {
             SCOPED_TRACE(dpi);
-            const int thickest = ThickestDarkBar(PrintPage(*printout, 1, dpi));
+            const wxImage sheet = PrintPage(*printout, 1, dpi);
+            // Reading a sheet of 600 dpi pixel by pixel is the test's own work, not the
+            // program's.
+            testsupport::LoopWatchdogPause reading("the test reads a printed sheet's pixels");
+            const int thickest = ThickestDarkBar(sheet);
             EXPECT_LE(thickest, dpi / 150) << "a bar " << thickest << " pixels thick";
         }
     }
