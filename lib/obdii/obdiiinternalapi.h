@@ -162,6 +162,9 @@ public:
     ObdiiStatus AddAuxInputPids(const PString &auxTypeName);
     ObdiiStatus AddBuiltInPids();
     ObdiiStatus LoadCalcPids(const PString &manufacturer);
+    // Why the calculated-parameter archive did not open at the last load (its path and the
+    // cause); empty when it opened.
+    PString GetCalcPidLoadProblem();
     ObdiiStatus AddBuiltIn7Ex22FcxxPids();
     ObdiiStatus LoadPluginPids();
     uint32_t GetParameterCount();

@@ -176,6 +176,12 @@ ObdiiStatus ObdiiInternalAPI::LoadCalcPids(const PString &manufacturer)
     return kStatusSuccess;
 }
 
+PString ObdiiInternalAPI::GetCalcPidLoadProblem()
+{
+    PScopedLock lock(Lock());
+    return m_instance.GetPidList()->GetCalcLoadProblem();
+}
+
 ObdiiStatus ObdiiInternalAPI::AddBuiltIn7Ex22FcxxPids()
 {
     PScopedLock lock(Lock());

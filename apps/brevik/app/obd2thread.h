@@ -41,6 +41,9 @@ constexpr int kObdiiSendFailureEventId = 10900;
 // A raw message the worker sent: the same kind of event, with the line the terminal asked to be
 // logged once the message went out. Only after the core took it does the log say "Sent".
 constexpr int kObdiiMessageSentEventId = 10901;
+// The calculated-parameter archive did not open: the same kind of event, with the file and the
+// cause, for a box (the parameters it holds are missing until it is whole again).
+constexpr int kObdiiCalcPidsProblemEventId = 10902;
 
 
 // Start and queue. StartObdiiWorker runs on the GUI thread: it creates and initialises the core
@@ -372,6 +375,8 @@ public:
     bool LoadAuxInputPids();
     bool LoadSpecialPids();
     bool LoadCalcPids();
+    // Hands the archive's problem (its file and cause) to the main window for a box.
+    static void ReportCalcPidsProblem(const PString &problem);
     // Detects the vehicle's modules into the request's module document and posts it.
     void DetectVehicleInfo(const class ObdiiWorkerDetectVehicleInfoEvent &request);
     // Probes for a T16 interface on the configured port at the configured destination address

@@ -113,6 +113,7 @@ void Obd2Thread::LoadPidSet(const ObdiiWorkerLoadPidSetEvent &request)
     if (!LoadCalcPids()) {
         LogTranslatedError(u"ERROR: Failed to load CALC PIDs!");
         success = false;
+        ReportCalcPidsProblem(api->GetCalcPidLoadProblem());
     }
     if (GetEnable7ExPidsSwitch() && api->AddBuiltIn7Ex22FcxxPids() != kStatusSuccess) {
         LogTranslatedError(u"ERROR: Failed to load 7Ex_22_FCxx PIDs!");
@@ -125,6 +126,16 @@ void Obd2Thread::LoadPidSet(const ObdiiWorkerLoadPidSetEvent &request)
     PArrayString manufacturers;
     api->GetTroubleCodeManufacturerList(manufacturers);
     PostToMainFrame(ObdiiLoadVinBasedConfigEvent(success, manufacturers));
+}
+
+void Obd2Thread::ReportCalcPidsProblem(const PString &problem)
+{
+    // An archive that opened but held no parameter says nothing here: the trace tells of it.
+    if (problem.IsEmpty())
+        return;
+    wxThreadEvent notice(wxEVT_THREAD, kObdiiCalcPidsProblemEventId);
+    notice.SetString(problem.ToWxString());
+    PostToMainFrame(notice);
 }
 
 bool Obd2Thread::LoadAuxInputPids()

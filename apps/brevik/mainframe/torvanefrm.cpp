@@ -95,6 +95,7 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
     wx__DECLARE_EVT0(ObdiiMonitorStatusEventType, wxEventHandler(TorvaneFrame::OnMonitorStatus))
     EVT_THREAD(kObdiiSendFailureEventId, TorvaneFrame::OnObdiiSendFailure)
     EVT_THREAD(kObdiiMessageSentEventId, TorvaneFrame::OnObdiiMessageSent)
+    EVT_THREAD(kObdiiCalcPidsProblemEventId, TorvaneFrame::OnCalcPidsProblem)
     wx__DECLARE_EVT0(ObdiiVehicleInfoDetectedEventType,
                      wxEventHandler(TorvaneFrame::OnVehicleInfoDetected))
     wx__DECLARE_EVT0(LogFrameCapturedEventType, wxEventHandler(TorvaneFrame::OnLogFrameCaptured))

@@ -59,6 +59,9 @@ public:
     // Start-up after the window is shown: the worker (a failure is fatal), the server, help,
     // plug-ins, the fleet database and vehicle, the configuration, then the offer to connect.
     void StartUp();
+    // While the start-up runs the window is kept: a close asked for then deletes it once the
+    // start-up has returned.
+    bool Destroy() override;
     // The report of the system into the console log.
     void LogSystemInformation();
 
@@ -277,6 +280,7 @@ private:
     void OpenStartUpVehicle();
     // The first-run greeting and the Vehicle Manager, when the start has no vehicle.
     void AskForAVehicleWhenNoneIsSelected();
+    void RunStartUpSteps();
     void OpenStartUpConfiguration();
     void OfferConnection();
     // Tells once where the recording went that a close which could not ask autosaved.
@@ -352,6 +356,7 @@ private:
     void OnMonitorStatus(wxEvent &event);
     void OnObdiiSendFailure(wxThreadEvent &event);
     void OnObdiiMessageSent(wxThreadEvent &event);
+    void OnCalcPidsProblem(wxThreadEvent &event);
     void OnVehicleInfoDetected(wxEvent &event);
     void OnLogFrameCaptured(wxEvent &event);
     void OnLogFramePidCaptured(wxEvent &event);
@@ -511,6 +516,8 @@ private:
     bool m_closeAfterCaptureHandlerForced = false;
     // Set once a close has passed its questions; a second close meanwhile is refused.
     bool m_closing = false;
+    bool m_inStartUp = false;
+    bool m_destroyAfterStartUp = false;
     // A close is asking its questions; another close meanwhile is refused.
     bool m_closeAsking = false;
     // The current log file; it reaches the window back for its Stop command and page refresh.

@@ -1,12 +1,14 @@
 // The main window's start-up (after it is shown) and its close, in the order the rest of the
 // program depends on: the worker runs before anything posts to it, and is joined before the
 // pages and the window's members go.
+#include "brevik/app/stopsignal.h"
 #include "brevik/mainframe/torvanefrm.h"
 
 #include <cstdio>
 #include <ctime>
 #include <string>
 
+#include <wx/dialog.h>
 #include <wx/app.h>
 #include <wx/display.h>
 #include <wx/filefn.h>
@@ -116,6 +118,37 @@ void LogDebugText(const wxString &text) { LogDebug(u"%s", Text(text).c_str()); }
 
 void TorvaneFrame::StartUp()
 {
+    // A close asked for during start-up (a stop signal while a start-up box is open) ends the
+    // boxes and closes the program as ever, but the window is deleted only once the start-up has
+    // returned: its steps still run on it.
+    m_inStartUp = true;
+    RunStartUpSteps();
+    m_inStartUp = false;
+    if (m_destroyAfterStartUp)
+        Destroy();
+}
+
+bool TorvaneFrame::Destroy()
+{
+    if (m_inStartUp) {
+        m_destroyAfterStartUp = true;
+        Hide();
+        // A start-up box still open over the closed window ends as its Escape would: nobody is
+        // there to answer it, and the start-up's remaining steps see the close.
+        for (wxWindow *window : wxTopLevelWindows) {
+            auto *dialog = dynamic_cast<wxDialog *>(window);
+            if (dialog && dialog->IsModal() && wxGetTopLevelParent(dialog->GetParent()) == this) {
+                const int escape = dialog->GetEscapeId();
+                dialog->EndModal(escape == wxID_ANY || escape == wxID_NONE ? wxID_CANCEL : escape);
+            }
+        }
+        return true;
+    }
+    return wxAuiMDIParentFrame::Destroy();
+}
+
+void TorvaneFrame::RunStartUpSteps()
+{
     RegisterDashboardPageKind();
     RegisterMorvexPageKind();
     // The choosers of the libraries (data maps, the dashboard editor) keep the program's rules.
@@ -178,9 +211,16 @@ void TorvaneFrame::StartUp()
     FlushLogLines();
     AnnounceAutosavedLog();
     // What a crash left is offered first, under the vehicle the choice of which was saved when
-    // it was made; only then is a start without a vehicle greeted.
+    // it was made; only then is a start without a vehicle greeted. A close asked for meanwhile
+    // leaves the steps that would ask more.
+    if (m_closing || StopSignalReceived())
+        return;
     JournalRecovery::RunAtStartUp(m_logFileController, this);
+    if (m_closing || StopSignalReceived())
+        return;
     AskForAVehicleWhenNoneIsSelected();
+    if (m_closing || StopSignalReceived())
+        return;
     KeepPlacementStored();
     OfferConnection();
 }
@@ -344,6 +384,8 @@ void TorvaneFrame::AskForAVehicleWhenNoneIsSelected()
         _("If this is your first time running the software, please create a new vehicle then "
           "select it.\n");
     StartUpNotice::Show(this, message, _("Select Vehicle"), wxOK | wxICON_EXCLAMATION);
+    if (m_closing || StopSignalReceived())
+        return;
     manager.ShowVehicleManager(true);
 }
 

@@ -3,6 +3,7 @@
 // the pages. Every handler runs on the GUI thread and copes with a page that does not exist.
 #include <wx/msgdlg.h>
 
+#include "brevik/pages/startupnotice.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
@@ -332,6 +333,20 @@ void TorvaneFrame::OnObdiiSendFailure(wxThreadEvent &event)
 {
     if (auto *terminal = FixedPageAs<ObdiiTerminalFrame>(this, kObdiiTerminalPage))
         terminal->AddSendFailure(event.GetString());
+}
+
+void TorvaneFrame::OnCalcPidsProblem(wxThreadEvent &event)
+{
+    // Said on screen, not in the console alone: the calculated parameters are missing from every
+    // list until the file is whole again. After the handler, as a start-up box over this window.
+    const wxString problem = event.GetString();
+    CallAfter([this, problem] {
+        StartUpNotice::Show(this,
+                            problem + wxS("\n\n") +
+                                _("The calculated parameters are not available until the file is whole "
+                                  "again: install the program's data again."),
+                            _("Calculated Parameters Not Loaded"), wxOK | wxICON_WARNING);
+    });
 }
 
 void TorvaneFrame::OnObdiiMessageSent(wxThreadEvent &event)

@@ -1,3 +1,4 @@
+#include "brevik/app/stopsignal.h"
 #include "brevik/pages/startupnotice.h"
 
 #include <memory>
@@ -158,6 +159,10 @@ int StartUpNotice::Show(wxWindow *parent, const wxString &message, const wxStrin
     auto *mainWindow =
         parent ? dynamic_cast<wxTopLevelWindow *>(wxGetTopLevelParent(parent)) : nullptr;
     WaitUntilDrawn(mainWindow);
+    // A program asked to stop, or a main window it is closing, has no
+    // box shown over it: nobody is there to answer it. The box answers as Escape would.
+    if (StopSignalReceived() || (mainWindow && (!mainWindow->IsShown() || mainWindow->IsBeingDeleted())))
+        return (style & wxYES_NO) ? answers.escapeId : wxID_OK;
     StartUpNotice notice(mainWindow, message, caption, style, answers);
     return notice.ShowModal();
 }

@@ -147,9 +147,17 @@ int32_t ObdiiPidList::FindIndexByUniqueId(const PString &uniqueId) const
     return -1;
 }
 
+void ObdiiPidList::CalcArchiveFailed(const PString &archive, const PString &cause)
+{
+    m_calcLoadProblem = PString::Format(u"%s \"%s\": %s", ObdiiTranslateString(u"Failed to open CALC PID data file!"),
+                                        archive.GetData(), cause.GetData());
+    ObdiiTracePrint(kObdiiTraceError, u"%s\n", m_calcLoadProblem.GetData());
+}
+
 bool ObdiiPidList::LoadCalcPids(ObdiiInstance *instance, const PString &manufacturer)
 {
     ObdiiTracePrint(kObdiiTraceInfo, u"Loading CALC PIDs...\n");
+    m_calcLoadProblem.Empty();
     ObdiiCalcPidData *data = instance ? instance->GetCalcPidData() : nullptr;
     const PArrayUint8 *bytes = data ? data->GetArchiveBytes() : nullptr;
     const PString name = data ? data->GetReadPath() : PString();
@@ -157,9 +165,7 @@ bool ObdiiPidList::LoadCalcPids(ObdiiInstance *instance, const PString &manufact
     if (!bytes || bytes->IsEmpty() ||
         file->AttachReadOnly(bytes->GetData(), bytes->GetCount()) != PFILE_SUCCESS) {
         // The file and why: the calculated parameters are missing because of it.
-        ObdiiTracePrint(kObdiiTraceError, u"%s \"%s\": %s\n",
-                        ObdiiTranslateString(u"Failed to open CALC PID data file!"),
-                        name.GetData(), data ? data->GetReadProblem().GetData() : u"");
+        CalcArchiveFailed(name, data ? data->GetReadProblem() : PString());
         return false;
     }
     return LoadCalcPidFile(file.release(), instance, manufacturer, name);
@@ -172,10 +178,7 @@ bool ObdiiPidList::LoadCalcPidFile(PFile *file, ObdiiInstance *instance,
     keepAlive.Start();
     PArchiveZip archive;
     if (archive.Open(file, PARCHIVE_OPEN_READ, true) != PFILE_SUCCESS) {
-        ObdiiTracePrint(kObdiiTraceError, u"%s \"%s\": %s\n",
-                        ObdiiTranslateString(u"Failed to open CALC PID data file!"),
-                        archiveName.GetData(),
-                        ObdiiTranslateString(u"The file is damaged or is no zip archive."));
+        CalcArchiveFailed(archiveName, PString(ObdiiTranslateString(u"The file is damaged or is no zip archive.")));
         return false;
     }
     archive.SetExtractStorage(kExtractToMemory);

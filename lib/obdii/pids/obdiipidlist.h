@@ -59,6 +59,8 @@ public:
 
     // Loads the calculated-parameter archive of the instance; true when at least one loaded.
     bool LoadCalcPids(ObdiiInstance *instance, const PString &manufacturer);
+    // Why the archive did not open at the last load, with its path; empty when it opened.
+    const PString &GetCalcLoadProblem() const { return m_calcLoadProblem; }
     // Loads every "*.psf" member of the zip archive in file (which the archive takes over);
     // name (the archive's path) is named in the trace when the archive does not open.
     bool LoadCalcPidFile(PFile *file, ObdiiInstance *instance, const PString &manufacturer,
@@ -87,6 +89,10 @@ private:
     // Takes the entry of exactly this parameter out of the table.
     void RemoveFromTable(ObdiiPid *pid);
 
+    // Records and traces why the archive did not open.
+    void CalcArchiveFailed(const PString &archive, const PString &cause);
+
     PArray<ObdiiPid *> m_pids;
     PHashTable m_byUniqueId;
+    PString m_calcLoadProblem;
 };

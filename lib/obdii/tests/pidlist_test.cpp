@@ -330,10 +330,19 @@ TEST(ObdiiPidList, ACalcArchiveThatDoesNotLoadIsNamedWithItsCause)
                                        0),
                   0u)
             << std::string(g_calcTrace[0].begin(), g_calcTrace[0].end());
+        // The same words for the window's box, which the worker hands on.
+        const PString &problem = instance.GetPidList()->GetCalcLoadProblem();
+        EXPECT_EQ(std::u16string(problem.GetData()) + u"\n", g_calcTrace[0]);
         if (isFile) {
             EXPECT_EQ(testsupport::ReadFileBytes(c.path), before);
         }
     }
     SetObdiiTraceLevel(level);
     SetObdiiTraceCallback(nullptr);
+
+    // An archive that opens leaves no problem behind.
+    ObdiiInstance whole;
+    whole.GetCalcPidData()->SetArchivePath(u"" BREVIK_SHARE_DIR "/calcpids.zip");
+    whole.GetPidList()->LoadCalcPids(&whole, u"Maker");
+    EXPECT_TRUE(whole.GetPidList()->GetCalcLoadProblem().IsEmpty());
 }
