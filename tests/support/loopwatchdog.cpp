@@ -281,12 +281,20 @@ class ArmAroundTests : public testing::EmptyTestEventListener
 
 } // namespace
 
+// A sanitizer build runs the window code several times slower, so a turn that takes 300 ms in
+// the normal build takes over a second there; the limit grows with it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDefaultStallMs = 4000;
+#else
+constexpr int kDefaultStallMs = 1000;
+#endif
+
 int LoopWatchdogStallMs()
 {
     static const int ms = [] {
         const char *text = std::getenv("BREVIK_LOOP_WATCHDOG_MS");
         const int value = text ? std::atoi(text) : 0;
-        return value > 0 ? value : 1000;
+        return value > 0 ? value : kDefaultStallMs;
     }();
     return ms;
 }

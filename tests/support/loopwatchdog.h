@@ -20,8 +20,8 @@
 
 namespace testsupport {
 
-// How long the window thread may go without a beat before the running test fails (1000 ms;
-// BREVIK_LOOP_WATCHDOG_MS changes it, e.g. for sanitizer builds).
+// How long the window thread may go without a beat before the running test fails (1000 ms, 4000
+// in a sanitizer build; BREVIK_LOOP_WATCHDOG_MS changes it).
 int LoopWatchdogStallMs();
 
 // Starts the beat timer (on the calling thread, the window thread) and the watcher thread, and

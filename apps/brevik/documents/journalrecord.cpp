@@ -27,6 +27,13 @@ constexpr uint8_t kWithPid = 0x04;     // the parameter's number follows
 constexpr uint8_t kWithCoding = 0x08;  // the numbers' coding byte and the numbers follow
 constexpr uint8_t kWithTexts = 0x10;   // the two texts follow
 constexpr uint8_t kAsBefore = 0x40;    // numbers and texts are the position's last ones
+
+// Small signed numbers as small unsigned ones; the shift is done unsigned, since shifting a
+// negative number left is undefined.
+uint64_t ZigZag(int64_t number)
+{
+    return (uint64_t(number) << 1) ^ uint64_t(number >> 63);
+}
 // The coding byte: two bits for the metric number, two for the English one.
 constexpr uint8_t kNumberZero = 0;     // 0.0
 constexpr uint8_t kNumberInteger = 1;  // a whole number: a zigzag varint
@@ -470,7 +477,7 @@ public:
             return;
         case kNumberInteger: {
             const int64_t whole = int64_t(value);
-            Var(uint64_t(whole << 1) ^ uint64_t(whole >> 63));
+            Var(ZigZag(whole));
             return;
         }
         case kNumberFloat: {
@@ -526,7 +533,7 @@ void JournalRecordWriter::Value(const JournalValue &item, bool withPid, uint32_t
     if ((what & kTypeMask) == 3)
         bytes.Var(value.m_type);
     const int64_t step = int64_t(value.m_timestamp) - int64_t(previousTime);
-    bytes.Var(uint64_t(step << 1) ^ uint64_t(step >> 63));
+    bytes.Var(ZigZag(step));
     previousTime = value.m_timestamp;
     if (numbers) {
         bytes.U8(uint8_t(metric | englishBits << 2));
