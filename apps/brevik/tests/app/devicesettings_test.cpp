@@ -12,7 +12,7 @@
 #include "obdii/interfaces/innovateusblibusbtransport.h"
 #include "obdii/interfaces/obdiiauxinputfactory.h"
 #include "obdii/interfaces/t21hidapitransport.h"
-#include "support/tempdir.h"
+#include "support/ownhome.h"
 
 namespace
 {
@@ -40,9 +40,6 @@ class DeviceSettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (const char *home = std::getenv("HOME"))
-            m_oldHome = home;
-        setenv("HOME", m_home.Path().c_str(), 1);
         SetConsoleLogView(&m_console);
         m_lm2 = {InnovateUsbLibusbTransport::GetVendorId(), InnovateUsbLibusbTransport::GetProductId()};
         m_t21 = {T21HidapiTransport::GetVendorId(), T21HidapiTransport::GetProductId()};
@@ -54,7 +51,6 @@ protected:
         InnovateUsbLibusbTransport::SetDeviceIds(m_lm2.first, m_lm2.second);
         T21HidapiTransport::SetDeviceIds(m_t21.first, m_t21.second);
         SetObdiiProceiverWifiUrl(PString());
-        setenv("HOME", m_oldHome.c_str(), 1);
     }
 
     // Writes the given keys (null: removed) into the settings file.
@@ -88,8 +84,7 @@ protected:
         return settings.GetStringValue(kDevicesSection, key);
     }
 
-    testsupport::TempDir m_home;
-    std::string m_oldHome;
+    testsupport::OwnHome m_home;
     CapturedConsole m_console;
     std::pair<uint16_t, uint16_t> m_lm2;
     std::pair<uint16_t, uint16_t> m_t21;

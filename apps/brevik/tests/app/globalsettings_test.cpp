@@ -18,7 +18,7 @@
 #include "base/text/pstringconv.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/app/globalsettings.h"
-#include "support/tempdir.h"
+#include "support/ownhome.h"
 
 namespace
 {
@@ -33,22 +33,6 @@ std::string Utf8(const PString &text)
 class SettingsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (const char *home = std::getenv("HOME"))
-            m_oldHome = home;
-        if (const char *config = std::getenv("XDG_CONFIG_HOME"))
-            m_oldConfig = config;
-        setenv("HOME", m_home.Path().c_str(), 1);
-        setenv("XDG_CONFIG_HOME", m_home.File("config").c_str(), 1);
-        std::filesystem::create_directories(m_home.File("config/brevik"));
-    }
-    void TearDown() override
-    {
-        setenv("HOME", m_oldHome.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", m_oldConfig.c_str(), 1);
-    }
-
     std::string SettingsFile() const { return m_home.File("config/brevik/brevikpro.cfg"); }
     std::string OldSettingsFile() const { return m_home.File("brevikpro.cfg"); }
 
@@ -63,9 +47,7 @@ protected:
         ASSERT_TRUE(settings.Save());
     }
 
-    testsupport::TempDir m_home;
-    std::string m_oldHome;
-    std::string m_oldConfig;
+    testsupport::OwnHome m_home;
 };
 
 std::vector<std::string> PidScriptIds(GlobalSettings &settings)

@@ -13,7 +13,7 @@
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/secretsettings.h"
 #include "obdii/database/obdiirefdbsettings.h"
-#include "support/tempdir.h"
+#include "support/ownhome.h"
 
 namespace
 {
@@ -40,9 +40,6 @@ class SecretSettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (const char *home = std::getenv("HOME"))
-            m_oldHome = home;
-        setenv("HOME", m_home.Path().c_str(), 1);
         SetConsoleLogView(&m_console);
     }
     void TearDown() override
@@ -52,7 +49,6 @@ protected:
         ResetCodecKeys();
         ObdiiSetReferenceDatabasePassPhrase(u"");
         ObdiiSetFleetDatabasePassPhrase(u"");
-        setenv("HOME", m_oldHome.c_str(), 1);
     }
 
     void WriteSecrets(const char16_t *seed, const char16_t *cipherKey, const char16_t *passPhrase)
@@ -79,8 +75,7 @@ protected:
         FlushLogLines();
     }
 
-    testsupport::TempDir m_home;
-    std::string m_oldHome;
+    testsupport::OwnHome m_home;
     CapturedConsole m_console;
 };
 

@@ -9,7 +9,7 @@
 #include "base/text/pstringconv.h"
 #include "base/xml/pxml.h"
 #include "brevik/app/globalsettings.h"
-#include "support/tempdir.h"
+#include "support/ownhome.h"
 
 namespace
 {
@@ -24,12 +24,8 @@ class SettingsListsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (const char *home = std::getenv("HOME"))
-            m_oldHome = home;
-        setenv("HOME", m_home.Path().c_str(), 1);
         ASSERT_TRUE(m_settings.Load(kGlobalSettingsRootName));
     }
-    void TearDown() override { setenv("HOME", m_oldHome.c_str(), 1); }
 
     // Saves and loads the file into a new store.
     GlobalSettings &Reloaded()
@@ -40,8 +36,7 @@ protected:
         return *m_reloaded;
     }
 
-    testsupport::TempDir m_home;
-    std::string m_oldHome;
+    testsupport::OwnHome m_home;
     GlobalSettings m_settings;
     std::unique_ptr<GlobalSettings> m_reloaded;
 };

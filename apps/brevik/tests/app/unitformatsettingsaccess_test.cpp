@@ -27,7 +27,7 @@
 #include "obdii/scanmode/obdiiscanmode.h"
 #include "resultcollector.h"
 #include "support/elmsim.h"
-#include "support/tempdir.h"
+#include "support/ownhome.h"
 
 namespace
 {
@@ -111,28 +111,9 @@ TEST(UnitFormatQueryTest, AReaderThreadGetsWholeValuesWhileTheGuiThreadSetsThem)
     EXPECT_EQ(wrong, 0);
 }
 
-// Points HOME (where the settings file lives) at a folder of the test's own.
-class HomeFolder
-{
-public:
-    HomeFolder()
-    {
-        if (const char *home = std::getenv("HOME"))
-            m_oldHome = home;
-        setenv("HOME", m_home.Path().c_str(), 1);
-    }
-    ~HomeFolder() { setenv("HOME", m_oldHome.c_str(), 1); }
-    HomeFolder(const HomeFolder &) = delete;
-    HomeFolder &operator=(const HomeFolder &) = delete;
-
-private:
-    testsupport::TempDir m_home;
-    std::string m_oldHome;
-};
-
 TEST(UnitFormatStoreTest, TheTextGoesIntoTheSettingsFileAndComesBack)
 {
-    HomeFolder home;
+    testsupport::OwnHome home;
     {
         GlobalSettings settings;
         ASSERT_TRUE(settings.Load(kGlobalSettingsRootName));
