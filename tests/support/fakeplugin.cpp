@@ -2,7 +2,10 @@
 // library is called from one thread only.
 #include "support/fakeplugin.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -134,6 +137,14 @@ FAKEPLUGIN_EXPORT uint32_t Plugin_Initialize(void *context, uint32_t version,
     // pointer, as a real fault is (a handler cannot return from it into the plug-in).
     volatile int *nowhere = nullptr;
     *nowhere = 1;
+#endif
+#ifdef FAKEPLUGIN_HANG_IN_INITIALIZE
+    // A plug-in that never returns from its load, as one waiting on a device that never answers;
+    // it leaves a file first so that a test knows the load has begun.
+    if (const char *marker = std::getenv("FAKEPLUGIN_HANG_MARKER"))
+        std::fclose(std::fopen(marker, "w"));
+    for (;;)
+        pause();
 #endif
     State().hostContext = context;
     State().hostLookup = lookup;

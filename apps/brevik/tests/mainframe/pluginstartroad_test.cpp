@@ -1,8 +1,9 @@
 // Plug-ins that would stop the program, in the stored plug-in list: a library cut short (an
 // interrupted copy), a text file named ".so" and a library that crashes the process while it
 // loads. The first two are refused before the loader sees them, each named in a box with its
-// reason, and the start goes on. The crashing one ends a child process running the real program;
-// the next start skips it, names it and offers to take it off the list.
+// reason, and the start goes on. The crashing one ends a child process running the real program,
+// a hanging one holds it until it is killed; the next start skips it, names it and offers to take
+// it off the list.
 #include <csignal>
 #include <chrono>
 #include <filesystem>
@@ -158,52 +159,83 @@ TEST_F(PluginStartRoadTest, ACutShortLibraryAndATextFileAreRefusedWithTheirReaso
     EXPECT_EQ(loaded.files, (std::vector<std::string>{whole}));
 }
 
-TEST_F(PluginStartRoadTest, APluginThatCrashedTheLastStartIsSkippedNamedAndOfferedForRemoval)
+// A plug-in that stopped the last start, crashing it or hanging it until the user killed it: the
+// next start does not load it again (this process would end or hang), names it, and "Remove from
+// List" takes it off the list for good while the other plug-in loads.
+struct StoppingPlugin
+{
+    const char *name;
+    const char *library;
+    bool hangs;
+};
+
+void PrintTo(const StoppingPlugin &plugin, std::ostream *out) { *out << plugin.name; }
+
+class StoppingPluginRoadTest : public PluginStartRoadTest,
+                               public ::testing::WithParamInterface<StoppingPlugin>
+{
+protected:
+    // Runs the real program in a child with the stopping plug-in in its list, until the load
+    // ends it or, for a hanging load, until the user would give up on it and kill it.
+    void StartAChildThatStops(bool hangs)
+    {
+        const std::string marker = folder.File("load-begun");
+        if (hangs)
+            setenv("FAKEPLUGIN_HANG_MARKER", marker.c_str(), 1);
+        const pid_t child = StartTestChild(kChildVariable, "1",
+                                           "PluginStartRoadTest.ChildStartsWithTheCrashingPlugin");
+        unsetenv("FAKEPLUGIN_HANG_MARKER");
+        ASSERT_NE(child, 0);
+        // A liveness bound only: a whole second program starts and loads its plug-ins.
+        int status = 0;
+        bool ended = false;
+        WaitWhileRunningEvents(
+            [&] {
+                ended = waitpid(child, &status, WNOHANG) == child;
+                return ended || (hangs && std::filesystem::exists(marker));
+            },
+            std::chrono::steady_clock::now() + std::chrono::seconds(120));
+        if (!ended) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        if (hangs) {
+            ASSERT_TRUE(std::filesystem::exists(marker)) << "the hanging load never began";
+            ASSERT_FALSE(ended) << "the child ended although its plug-in never returns";
+        } else {
+            ASSERT_TRUE(ended) << "the crashing plug-in did not end the child";
+            EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child was to crash";
+        }
+    }
+};
+
+TEST_P(StoppingPluginRoadTest, IsSkippedAtTheNextStartNamedAndOfferedForRemoval)
 {
     if (std::getenv(kChildVariable))
         GTEST_SKIP() << "the parent's half";
-    const std::string crashing = folder.File("crashing.so");
-    std::filesystem::copy_file(FAKEPLUGIN_CRASH_PATH, crashing);
+    const std::string stopping = folder.File(std::string(GetParam().name) + ".so");
+    std::filesystem::copy_file(GetParam().library, stopping);
     const std::string kept = folder.File("kept.so");
     std::filesystem::copy_file(FAKEPLUGIN_PATH, kept);
-    ListPlugins(Settings(), {crashing, kept});
+    ListPlugins(Settings(), {stopping, kept});
     ASSERT_TRUE(Settings().Save());
     const PString database = Settings().GetDatabasePath();
     const int32_t vehicle = Settings().GetLastSelectedVehicleKey();
 
-    const pid_t child = StartTestChild(kChildVariable, "1",
-                                       "PluginStartRoadTest.ChildStartsWithTheCrashingPlugin");
-    ASSERT_NE(child, 0);
-    // A liveness bound only: a whole second program starts and loads its plug-ins.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    int status = 0;
-    bool ended = false;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(child, &status, WNOHANG) == child) {
-            ended = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
-    ASSERT_TRUE(ended) << "the crashing plug-in did not end the child";
-    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child was to crash";
+    StartAChildThatStops(GetParam().hangs);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(std::filesystem::exists(DataFolder() + "/plugin-loading"));
 
-    // The next start: the crashing plug-in is not loaded again (this process would end), it is
-    // named, and "Remove from List" takes it off the list for good.
     ASSERT_TRUE(Settings().Load(kGlobalSettingsRootName));
-    ASSERT_EQ(ListedPlugins(Settings()), (std::vector<std::string>{crashing, kept}));
+    ASSERT_EQ(ListedPlugins(Settings()), (std::vector<std::string>{stopping, kept}));
     // The child stored its own fleet file; this start has the parent's.
     Settings().SetDatabasePath(database.c_str());
     Settings().SetLastSelectedVehicleKey(vehicle);
     PluginBoxes boxes(wxID_NO);
     StartProgram();
     ASSERT_FALSE(boxes.pluginMessages.empty());
-    EXPECT_NE(boxes.pluginMessages[0].find(crashing), std::string::npos)
+    EXPECT_NE(boxes.pluginMessages[0].find(stopping), std::string::npos)
         << boxes.pluginMessages[0];
     EXPECT_NE(boxes.pluginMessages[0].find("did not finish loading"), std::string::npos)
         << boxes.pluginMessages[0];
@@ -218,3 +250,8 @@ TEST_F(PluginStartRoadTest, APluginThatCrashedTheLastStartIsSkippedNamedAndOffer
     ASSERT_TRUE(Settings().Load(kGlobalSettingsRootName));
     EXPECT_EQ(ListedPlugins(Settings()), (std::vector<std::string>{kept}));
 }
+
+INSTANTIATE_TEST_SUITE_P(PluginStartRoadTest, StoppingPluginRoadTest,
+                         ::testing::Values(StoppingPlugin{"crashing", FAKEPLUGIN_CRASH_PATH, false},
+                                           StoppingPlugin{"hanging", FAKEPLUGIN_HANG_PATH, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
