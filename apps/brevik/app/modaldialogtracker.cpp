@@ -36,7 +36,14 @@ void EndModalDialog(wxDialog *dialog)
 
 ModalDialogTracker::ModalDialogTracker() { Register(); }
 
-ModalDialogTracker::~ModalDialogTracker() { Unregister(); }
+ModalDialogTracker::~ModalDialogTracker()
+{
+    Unregister();
+    for (const OpenDialog &open : m_open) {
+        if (!open.messageBox && wxTopLevelWindows.Find(open.dialog))
+            open.dialog->Unbind(wxEVT_SHOW, &ModalDialogTracker::OnDialogShow, this);
+    }
+}
 
 bool ModalDialogTracker::HasOpenDialogs()
 {
@@ -48,18 +55,36 @@ void ModalDialogTracker::Prune()
 {
     // Another hook may answer a dialog before it shows: its Exit never comes, and the dialog
     // may be gone already. A toolkit dialog is kept while it still exists (it is listed among
-    // the top-level windows until it goes) and is modal, or shown on its way to being so. A
-    // message box is the desktop's own window, never listed there, whose loop the toolkit knows
-    // nothing of: it is kept until its Exit.
+    // the top-level windows until it goes) and is modal or shown, or was seen showing: its
+    // ShowModal has not returned until its Exit, and closing the program under it would delete
+    // the dialog while its caller still holds it. A message box is the desktop's own window,
+    // never listed there, whose loop the toolkit knows nothing of: it is kept until its Exit.
     m_open.erase(std::remove_if(m_open.begin(), m_open.end(),
-                                [](const OpenDialog &open) {
+                                [this](OpenDialog &open) {
                                     if (open.messageBox)
                                         return false;
                                     if (!wxTopLevelWindows.Find(open.dialog))
                                         return true;
-                                    return !open.dialog->IsModal() && !open.dialog->IsShown();
+                                    if (open.dialog->IsModal() || open.dialog->IsShown())
+                                        open.seenShowing = true;
+                                    if (open.seenShowing)
+                                        return false;
+                                    open.dialog->Unbind(wxEVT_SHOW, &ModalDialogTracker::OnDialogShow,
+                                                        this);
+                                    return true;
                                 }),
                  m_open.end());
+}
+
+void ModalDialogTracker::OnDialogShow(wxShowEvent &event)
+{
+    event.Skip();
+    if (!event.IsShown())
+        return;
+    for (OpenDialog &open : m_open) {
+        if (open.dialog == event.GetEventObject())
+            open.seenShowing = true;
+    }
 }
 
 void ModalDialogTracker::CancelAll()
@@ -100,8 +125,12 @@ int ModalDialogTracker::Enter(wxDialog *dialog)
         return wxID_CANCEL;
     if (dialog && IsPlacedByProgram(*dialog))
         PlaceDialogInWorkArea(*dialog);
-    if (dialog)
-        m_open.push_back({dialog, dynamic_cast<wxMessageDialog *>(dialog) != nullptr});
+    if (!dialog)
+        return wxID_NONE;
+    const bool messageBox = dynamic_cast<wxMessageDialog *>(dialog) != nullptr;
+    m_open.push_back({dialog, messageBox});
+    if (!messageBox)
+        dialog->Bind(wxEVT_SHOW, &ModalDialogTracker::OnDialogShow, this);
     return wxID_NONE;
 }
 
@@ -109,8 +138,11 @@ void ModalDialogTracker::Exit(wxDialog *dialog)
 {
     auto found = std::find_if(m_open.begin(), m_open.end(),
                               [dialog](const OpenDialog &open) { return open.dialog == dialog; });
-    if (found != m_open.end())
+    if (found != m_open.end()) {
+        if (!found->messageBox)
+            dialog->Unbind(wxEVT_SHOW, &ModalDialogTracker::OnDialogShow, this);
         m_open.erase(found);
+    }
     if (!Cancelling())
         return;
     Prune();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include <wx/event.h>
 #include <wx/modalhook.h>
 
 class ModalDialogTracker : public wxModalDialogHook
@@ -30,13 +31,17 @@ protected:
     void Exit(wxDialog *dialog) override;
 
 private:
-    // Drops the dialogs that are gone or no longer modal.
+    // Drops the dialogs that are gone, and those another hook answered before they showed.
     void Prune();
+    // A dialog seen showing has a loop of its own, which may still be on the stack after it was
+    // ended (a handler inside it still running): it is kept until its Exit.
+    void OnDialogShow(wxShowEvent &event);
 
     struct OpenDialog {
         wxDialog *dialog;
         // Noted while the dialog surely exists (at its Enter).
         bool messageBox;
+        bool seenShowing = false;
     };
     // Whether dialogs are being ended now (for good, or until the open ones are gone).
     bool Cancelling() const { return m_cancelling || m_cancellingOpen; }

@@ -378,6 +378,37 @@ TEST(ModalDialogTracker, EndsOpenDialogsAndRefusesNewOnes)
     EXPECT_EQ(later.ShowModal(), wxID_CANCEL);
 }
 
+// A dialog that has been ended while a handler inside it still runs (one that turns events, as a
+// progress step does) has not returned from its loop: the program must not close under it, which
+// would delete the dialog while its caller still holds it. It counts as open until its loop has
+// returned. A dialog another hook answers before it shows never opens.
+TEST(ModalDialogTracker, ADialogCountsAsOpenUntilItsLoopHasReturned)
+{
+    {
+        ModalDialogTracker tracker;
+        wxDialog dialog(nullptr, wxID_ANY, wxS("Ended, still busy"));
+        bool openWhileItsHandlerRuns = false;
+        dialog.CallAfter([&] {
+            dialog.EndModal(wxID_OK);
+            for (int turn = 0; turn < 20; ++turn) {
+                wxTheApp->ProcessPendingEvents();
+                wxMilliSleep(5);
+            }
+            openWhileItsHandlerRuns = tracker.HasOpenDialogs();
+        });
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+        EXPECT_TRUE(openWhileItsHandlerRuns);
+        EXPECT_FALSE(tracker.HasOpenDialogs());
+    }
+    // The hook registered first is asked last: the tracker sees the dialog, then the other hook
+    // answers it, and its Exit never comes.
+    AnsweringDialogHook answering(wxID_NO);
+    ModalDialogTracker tracker;
+    wxDialog answered(nullptr, wxID_ANY, wxS("Answered unseen"));
+    EXPECT_EQ(answered.ShowModal(), wxID_NO);
+    EXPECT_FALSE(tracker.HasOpenDialogs());
+}
+
 // Two nested modal loops: one stop ends both, the inner one first. Ending the outer dialog while
 // the inner loop still ran would quit the inner loop in its place and leave the outer one, hidden,
 // holding the GUI thread.
