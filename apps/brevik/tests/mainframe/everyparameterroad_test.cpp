@@ -270,9 +270,13 @@ TEST_F(EveryParameterRoadTest, RecordingEveryParameterWithEveryPageOpenKeepsTheW
         values += CurrentLogFile::GetFramePidValueCount(index);
     const double perValueBytes =
         (memoryAtEnd - memoryAtFull) * 1048576.0 / static_cast<double>(std::max<uint64_t>(1, values));
+#ifndef __SANITIZE_ADDRESS__
+    // The address sanitizer holds freed memory back in its quarantine: the process grows by what
+    // was freed too, and the figure says nothing there.
     EXPECT_LT(perValueBytes, kMostBytesPerValue)
         << memoryAtFull << " MB at frame " << framesAtFull << ", " << memoryAtEnd << " MB at frame "
         << framesAtEnd << ", " << values << " values";
+#endif
     std::printf("[ every parameter ] %zu parameters, %u frames in %d s, worst answer %.1f ms, "
                 "memory %.1f -> %.1f MB (%.0f bytes a value)\n",
                 ticked, framesAtEnd, seconds, worstAnswerMs, memoryAtFull, memoryAtEnd,
