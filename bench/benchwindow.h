@@ -7,6 +7,7 @@
 #include <wx/init.h>
 
 #include "brevik/app/torvaneapp.h"
+#include "brevik/shippedpages.h"
 
 // False, after saying so, without a display: such a benchmark has nothing to measure.
 inline bool HasBenchDisplay(const char *name)
@@ -23,5 +24,9 @@ inline bool StartBenchApplication(char *program)
     wxApp::SetInstance(new TorvaneApp);
     int argc = 1;
     char *argv[] = {program, nullptr};
-    return wxEntryStart(argc, argv);
+    if (!wxEntryStart(argc, argv))
+        return false;
+    // The main window makes its pages through the registry the program's start fills.
+    RegisterShippedPages();
+    return true;
 }

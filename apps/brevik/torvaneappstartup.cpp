@@ -17,6 +17,7 @@
 #include "brevik/gauges/gaugeitemkind.h"
 #include "brevik/mainframe/splashscreenframe.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/shippedpages.h"
 #include "images/imagearchive.h"
 
 namespace {
@@ -94,6 +95,7 @@ bool TorvaneApp::OnInit()
     ApplyDeviceSettings(m_settings);
     RegisterDashboardCallbacks();
     RegisterGaugeItemKind();
+    RegisterShippedPages();
     SetupLocale(m_settings.GetLocale());
     AddImageHandlers();
     wxFileSystem::AddHandler(new wxMemoryFSHandler);

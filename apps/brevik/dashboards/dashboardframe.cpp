@@ -8,6 +8,7 @@
 #include "brevik/dashboards/dashboarditem.h"
 #include "brevik/documents/configurationdocument.h"
 #include "brevik/pages/pagehost.h"
+#include "brevik/pages/pageregistry.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(DashboardFrame, TorvaneChildFrame);
 
@@ -159,16 +160,26 @@ void DashboardFrame::OnAddMap(wxCommandEvent &)
     m_dashBoard->AddItem(DashboardItem::kMap);
 }
 
+const PageKind &DashboardFrame::Kind()
+{
+    // The layout's own reader reports a file it cannot read.
+    static const PageKind kind{PageKindId::kDashboard, wxTRANSLATE("Dashboard"), kPageId,
+                               kPageSize, MakePage<DashboardFrame>,
+                               [](TorvaneChildFrame *page, const wxString &path, unsigned) {
+                                   if (auto *dashboard = dynamic_cast<DashboardFrame *>(page))
+                                       dashboard->GetDashBoard()->LoadLayoutFile(path);
+                               }};
+    return kind;
+}
+
 void RegisterDashboardPageKind()
 {
+    GetPageRegistry().Register(DashboardFrame::Kind());
     ConfigurationTabKind kind;
     kind.tabType = DashboardFrame::kTabType;
     kind.create = [](wxWindow *parent) -> wxWindow * {
-        auto *frame = dynamic_cast<wxAuiMDIParentFrame *>(parent);
-        if (!frame)
-            return nullptr;
-        return new DashboardFrame(frame, DashboardFrame::kPageId, _("Dashboard"),
-                                  wxDefaultPosition, kPageSize, wxDEFAULT_FRAME_STYLE);
+        return PageRegistry::CreatePage(DashboardFrame::Kind(),
+                                        dynamic_cast<wxAuiMDIParentFrame *>(parent), true);
     };
     kind.isKind = [](wxWindow *page) { return dynamic_cast<DashboardFrame *>(page) != nullptr; };
     kind.readTabData = [](wxWindow *page, TiXmlElement *data) {
@@ -180,8 +191,8 @@ void RegisterDashboardPageKind()
             dashboard->WriteLayoutData(data);
     };
     kind.loadLayoutFile = [](wxWindow *page, const PString &path) {
-        if (auto *dashboard = dynamic_cast<DashboardFrame *>(page))
-            dashboard->GetDashBoard()->LoadLayoutFile(path.ToWxString());
+        DashboardFrame::Kind().loadTemplate(dynamic_cast<DashboardFrame *>(page),
+                                            path.ToWxString(), 0);
     };
     RegisterConfigurationTabKind(kind);
 }

@@ -2,6 +2,7 @@
 // The page of the main window that shows one classic dashboard: a toolbar over a dashboard view.
 // The main window drives it like every page (capture start, values, refreshes), keeps its layout
 // in the configuration and prints it.
+#include "brevik/pages/pagekind.h"
 #include "brevik/pages/torvanechildframe.h"
 
 class DashBoard;
@@ -20,7 +21,9 @@ public:
     static constexpr int kAddMapId = 19507;
     static constexpr int kPrintId = 19509;
     // The configuration's tab type of the page.
-    static constexpr uint32_t kTabType = 1;
+    static constexpr uint32_t kTabType = static_cast<uint32_t>(PageKindId::kDashboard);
+    // The page kind: "Dashboard", 400 by 300, filled from a layout file.
+    static const PageKind &Kind();
 
     DashboardFrame() = default;
     DashboardFrame(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &title,
@@ -57,5 +60,6 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// Makes the page known to configurations as tab type 1 (new, open and save).
+// Registers the page kind with the page registry and makes it known to configurations as tab
+// type 1 (new, open and save). The program's start calls it once.
 void RegisterDashboardPageKind();

@@ -29,6 +29,7 @@
 #include "brevik/diagnostics/troublecodeframe.h"
 #include "brevik/pages/filedialogrunner.h"
 #include "brevik/pages/pagehost.h"
+#include "brevik/pages/pageregistry.h"
 #include "morvex/model/quentboard.h"
 #include "morvex/editor/dasheditframe.h"
 #include "morvex/quentengine.h"
@@ -98,16 +99,26 @@ void MarkConfigurationModified()
 
 } // namespace
 
+const PageKind &MorvexFrame::Kind()
+{
+    // A template's page loads the file without a recent-list entry.
+    static const PageKind kind{PageKindId::kMorvex, wxTRANSLATE("Morvex"), kPageId, kPageSize,
+                               MakePage<MorvexFrame>,
+                               [](TorvaneChildFrame *page, const wxString &path, unsigned) {
+                                   if (auto *morvex = dynamic_cast<MorvexFrame *>(page))
+                                       morvex->LoadDashboardFile(path, false);
+                               }};
+    return kind;
+}
+
 void RegisterMorvexPageKind()
 {
+    GetPageRegistry().Register(MorvexFrame::Kind());
     ConfigurationTabKind kind;
     kind.tabType = MorvexFrame::kTabType;
     kind.create = [](wxWindow *parent) -> wxWindow * {
-        auto *frame = dynamic_cast<wxAuiMDIParentFrame *>(parent);
-        if (!frame)
-            return nullptr;
-        return new MorvexFrame(frame, MorvexFrame::kPageId, _("Morvex"), wxDefaultPosition,
-                               kPageSize, wxDEFAULT_FRAME_STYLE);
+        return PageRegistry::CreatePage(MorvexFrame::Kind(),
+                                        dynamic_cast<wxAuiMDIParentFrame *>(parent), true);
     };
     kind.isKind = [](wxWindow *page) { return dynamic_cast<MorvexFrame *>(page) != nullptr; };
     kind.readTabData = [](wxWindow *page, TiXmlElement *data) {
@@ -120,7 +131,7 @@ void RegisterMorvexPageKind()
     };
     // A new configuration's page loads the shipped skin set without a recent-list entry.
     kind.loadLayoutFile = [](wxWindow *page, const PString &path) {
-        static_cast<MorvexFrame *>(page)->LoadDashboardFile(path.ToWxString(), false);
+        MorvexFrame::Kind().loadTemplate(static_cast<MorvexFrame *>(page), path.ToWxString(), 0);
     };
     RegisterConfigurationTabKind(kind);
 }

@@ -8,6 +8,7 @@
 
 #include <wx/string.h>
 
+#include "brevik/pages/pagekind.h"
 #include "brevik/pages/torvanechildframe.h"
 #include "morvex/skinset/skinset.h"
 
@@ -37,7 +38,9 @@ public:
     // The right-click menu's own entry beside the tool commands.
     static constexpr int kFullScreenMenuId = 20096;
     // The configuration's tab type of the page.
-    static constexpr uint32_t kTabType = 2;
+    static constexpr uint32_t kTabType = static_cast<uint32_t>(PageKindId::kMorvex);
+    // The page kind: "Morvex", 400 by 300, filled from a dashboard or skin-set file.
+    static const PageKind &Kind();
 
     MorvexFrame() = default;
     MorvexFrame(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &title,
@@ -132,5 +135,6 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// Makes the page known to configurations as tab type 2 (new, open and save).
+// Registers the page kind with the page registry and makes it known to configurations as tab
+// type 2 (new, open and save). The program's start calls it once.
 void RegisterMorvexPageKind();

@@ -17,6 +17,7 @@
 #include "brevik/documents/vehiclepidselection.h"
 #include "brevik/pages/diagnosticspageservices.h"
 #include "brevik/pages/pagehost.h"
+#include "brevik/pages/pageregistry.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
@@ -49,15 +50,29 @@ bool FrameValue(const PString &uniqueId, int32_t unitSystem, double *value)
 
 } // namespace
 
+const PageKind &DataMapFrame::Kind()
+{
+    // The data map control reports a file it cannot read in its own box; the maps are shown
+    // afresh after each.
+    static const PageKind kind{PageKindId::kDataMap, wxTRANSLATE("DataMapFrame"), kPageId,
+                               wxDefaultSize, MakePage<DataMapFrame>,
+                               [](TorvaneChildFrame *page, const wxString &path, unsigned part) {
+                                   auto *dataMaps = dynamic_cast<DataMapFrame *>(page);
+                                   if (!dataMaps)
+                                       return;
+                                   dataMaps->GetDataMap()->LoadTemplateFile(path, part);
+                                   dataMaps->GetDataMap()->UpdateAll();
+                               }};
+    return kind;
+}
+
 void RegisterDataMapTabKind()
 {
     ConfigurationTabKind kind;
     kind.tabType = DataMapFrame::kTabType;
     kind.create = [](wxWindow *parent) -> wxWindow * {
-        auto *frame = dynamic_cast<wxAuiMDIParentFrame *>(parent);
-        if (!frame)
-            return nullptr;
-        return new DataMapFrame(frame, DataMapFrame::kPageId, _("DataMapFrame"));
+        return PageRegistry::CreatePage(DataMapFrame::Kind(),
+                                        dynamic_cast<wxAuiMDIParentFrame *>(parent), true);
     };
     kind.isKind = [](wxWindow *page) { return dynamic_cast<DataMapFrame *>(page) != nullptr; };
     kind.readTabData = [](wxWindow *page, TiXmlElement *data) {

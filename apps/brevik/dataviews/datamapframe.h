@@ -5,6 +5,7 @@
 // the settings dialog pick parameters through the parameter selection dialog, marks the open
 // configuration changed when the user changes a map, and keeps the ten map definitions in the
 // configuration file as a dynamic tab of kind 3.
+#include "brevik/pages/pagekind.h"
 #include "brevik/pages/torvanechildframe.h"
 
 class PString;
@@ -19,7 +20,10 @@ public:
         kControlId = 10419,
     };
     // The configuration's tab_type of this page.
-    static constexpr uint32_t kTabType = 3;
+    static constexpr uint32_t kTabType = static_cast<uint32_t>(PageKindId::kDataMap);
+    // The page kind: "DataMapFrame" at the default size; a template fills one of its maps (the
+    // part is the map's index).
+    static const PageKind &Kind();
 
     DataMapFrame(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &caption,
                  const wxPoint &position = wxDefaultPosition, const wxSize &size = wxDefaultSize,

@@ -6,21 +6,12 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
-#include "pwidgets/datamap/pwdatamap.h"
-
 #include "base/files/pshareddata.h"
-#include "brevik/dashboards/dashboard.h"
-#include "brevik/dashboards/dashboardframe.h"
-#include "brevik/dashboardviewer/morvexframe.h"
-#include "brevik/dataviews/datamapframe.h"
+#include "brevik/pages/pageregistry.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(DashboardsStartFrame, TorvaneChildFrame);
 
 namespace {
-
-constexpr int kDashboardPageId = 19500;
-constexpr int kDataMapPageId = 10409;
-const wxSize kTabSize(400, 300);
 
 const StartPageEntry kEntries[] = {
     {21532, "images/gauge_32x32.png", wxTRANSLATE("Gauges"),
@@ -37,59 +28,18 @@ const StartPageEntry kEntries[] = {
      wxTRANSLATE("Creates a new classic dashboard tab")},
 };
 
-// --- The display pages, one function each. ---
-
-TorvaneChildFrame *CreateMorvexPage(TorvaneFrame *frame, const wxSize &size)
-{
-    return new MorvexFrame(frame, MorvexFrame::kPageId, _("Morvex"), wxDefaultPosition, size,
-                           wxDEFAULT_FRAME_STYLE);
-}
-
-TorvaneChildFrame *CreateDashboardPage(TorvaneFrame *frame, const wxSize &size)
-{
-    return new DashboardFrame(frame, kDashboardPageId, _("Dashboard"), wxDefaultPosition, size,
-                              wxDEFAULT_FRAME_STYLE);
-}
-
-TorvaneChildFrame *CreateDataMapPage(TorvaneFrame *frame, const wxSize &size)
-{
-    return new DataMapFrame(frame, kDataMapPageId, _("DataMapFrame"), wxDefaultPosition, size,
-                            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
-}
-
-// --- The template loaders. A template is a shipped file, named relative to the shipped-data
-// folder. One that cannot be read is reported in the loader's own box; the tab stays. ---
+// --- The templates. A template is a shipped file, named relative to the shipped-data folder.
+// One that cannot be read is reported by its page kind's loader in its own box; the tab stays. ---
 
 wxString TemplatePath(const char *relativeName)
 {
     return GetSharedDataPath(PString(wxString::FromUTF8(relativeName))).ToWxString();
 }
 
-// The page reports a skin set it cannot open.
-void LoadSkinSet(TorvaneChildFrame *page, const char *relativeName)
+void LoadTemplate(PageKindId kind, TorvaneChildFrame *page, const char *relativeName,
+                  unsigned part = 0)
 {
-    if (auto *morvex = dynamic_cast<MorvexFrame *>(page))
-        morvex->LoadDashboardFile(TemplatePath(relativeName), false);
-}
-
-// The layout's own reader reports a file it cannot read.
-void LoadDashboardLayout(TorvaneChildFrame *page, const char *relativeName)
-{
-    if (auto *dashboard = dynamic_cast<DashboardFrame *>(page))
-        dashboard->GetDashBoard()->LoadLayoutFile(TemplatePath(relativeName));
-}
-
-// The data map control reports a file it cannot read in its own box.
-void LoadDataMapTemplate(TorvaneChildFrame *page, int map, const char *relativeName)
-{
-    if (auto *dataMaps = dynamic_cast<DataMapFrame *>(page))
-        dataMaps->GetDataMap()->LoadTemplateFile(TemplatePath(relativeName), static_cast<uint32_t>(map));
-}
-
-void UpdateDataMaps(TorvaneChildFrame *page)
-{
-    if (auto *dataMaps = dynamic_cast<DataMapFrame *>(page))
-        dataMaps->GetDataMap()->UpdateAll();
+    GetPageRegistry().LoadTemplate(kind, page, TemplatePath(relativeName), part);
 }
 
 // --- The two kinds of new tab. ---
@@ -97,14 +47,15 @@ void UpdateDataMaps(TorvaneChildFrame *page)
 // A tab made from templates: added first (which marks the configuration modified), then filled,
 // then brought to the front.
 template <typename Load>
-void NewTemplateTab(TorvaneChildFrame *(*create)(TorvaneFrame *, const wxSize &),
-                    const wxSize &size, const wxString &tabTitle, Load load)
+void NewTemplateTab(PageKindId kind, const wxString &tabTitle, Load load)
 {
     TorvaneFrame *frame = GetTorvaneMainFrame();
     if (!frame)
         return;
     wxBusyCursor busy;
-    TorvaneChildFrame *page = create(frame, size);
+    TorvaneChildFrame *page = GetPageRegistry().Create(kind, frame, true);
+    if (!page)
+        return;
     page->SetTitle(tabTitle);
     frame->AddPage(page);
     load(page);
@@ -113,9 +64,8 @@ void NewTemplateTab(TorvaneChildFrame *(*create)(TorvaneFrame *, const wxSize &)
 
 // A tab under the name the user types, filled by the loader when there is one; nothing for a
 // cancelled or empty name.
-void NewNamedTab(wxWindow *startPage, TorvaneChildFrame *(*create)(TorvaneFrame *, const wxSize &),
-                 const wxString &message, const wxString &defaultName,
-                 void (*load)(TorvaneChildFrame *) = nullptr)
+void NewNamedTab(wxWindow *startPage, PageKindId kind, const wxString &message,
+                 const wxString &defaultName, const char *templateName = nullptr)
 {
     TorvaneFrame *frame = GetTorvaneMainFrame();
     if (!frame)
@@ -124,19 +74,14 @@ void NewNamedTab(wxWindow *startPage, TorvaneChildFrame *(*create)(TorvaneFrame 
                                             wxDefaultCoord, wxDefaultCoord, true);
     if (name.empty())
         return;
-    TorvaneChildFrame *page = create(frame, kTabSize);
+    TorvaneChildFrame *page = GetPageRegistry().Create(kind, frame, true);
+    if (!page)
+        return;
     page->SetTitle(name);
     frame->AddPage(page);
-    if (load)
-        load(page);
+    if (templateName)
+        LoadTemplate(kind, page, templateName);
     frame->ShowPage(page);
-}
-
-// A new Morvex page opens on the shipped driver's dashboard, not on an empty page.
-void LoadDefaultDashboard(TorvaneChildFrame *page)
-{
-    if (auto *morvex = dynamic_cast<MorvexFrame *>(page))
-        morvex->LoadDashboardFile(TemplatePath("morvex/default.mvx"), false);
 }
 
 } // namespace
@@ -164,45 +109,46 @@ DashboardsStartFrame::DashboardsStartFrame(wxAuiMDIParentFrame *parent, wxWindow
 void DashboardsStartFrame::OnGauges(wxCommandEvent &)
 {
     // The skin set is not added to the recent-dashboards list.
-    NewTemplateTab(CreateMorvexPage, kTabSize, _("Morvex"),
-                   [](TorvaneChildFrame *page) { LoadSkinSet(page, "morvex/default.mvxs"); });
+    NewTemplateTab(PageKindId::kMorvex, _("Morvex"), [](TorvaneChildFrame *page) {
+        LoadTemplate(PageKindId::kMorvex, page, "morvex/default.mvxs");
+    });
 }
 
 void DashboardsStartFrame::OnGraphs(wxCommandEvent &)
 {
-    NewTemplateTab(CreateDashboardPage, kTabSize, _("Graphs"), [](TorvaneChildFrame *page) {
-        LoadDashboardLayout(page, "vdash/metric_graphs.vdl");
+    NewTemplateTab(PageKindId::kDashboard, _("Graphs"), [](TorvaneChildFrame *page) {
+        LoadTemplate(PageKindId::kDashboard, page, "vdash/metric_graphs.vdl");
     });
 }
 
 void DashboardsStartFrame::OnDataMaps(wxCommandEvent &)
 {
-    NewTemplateTab(CreateDataMapPage, wxDefaultSize, _("Data Maps"), [](TorvaneChildFrame *page) {
+    NewTemplateTab(PageKindId::kDataMap, _("Data Maps"), [](TorvaneChildFrame *page) {
         // Every map is loaded, whatever became of the ones before it.
-        LoadDataMapTemplate(page, 0, "datamaps/spark_map.dmt");
-        LoadDataMapTemplate(page, 1, "datamaps/engine_load_map.dmt");
-        LoadDataMapTemplate(page, 2, "datamaps/ltft_bank1_map.dmt");
-        LoadDataMapTemplate(page, 3, "datamaps/stft_bank1_map.dmt");
-        UpdateDataMaps(page);
+        LoadTemplate(PageKindId::kDataMap, page, "datamaps/spark_map.dmt", 0);
+        LoadTemplate(PageKindId::kDataMap, page, "datamaps/engine_load_map.dmt", 1);
+        LoadTemplate(PageKindId::kDataMap, page, "datamaps/ltft_bank1_map.dmt", 2);
+        LoadTemplate(PageKindId::kDataMap, page, "datamaps/stft_bank1_map.dmt", 3);
     });
 }
 
 void DashboardsStartFrame::OnTablesAndMaps(wxCommandEvent &)
 {
-    NewTemplateTab(CreateDashboardPage, kTabSize, _("Tables & Maps"), [](TorvaneChildFrame *page) {
-        LoadDashboardLayout(page, "vdash/dashboard_c.vdl");
+    NewTemplateTab(PageKindId::kDashboard, _("Tables & Maps"), [](TorvaneChildFrame *page) {
+        LoadTemplate(PageKindId::kDashboard, page, "vdash/dashboard_c.vdl");
     });
 }
 
 void DashboardsStartFrame::OnNewMorvexTab(wxCommandEvent &)
 {
-    // The offered names are not translated.
-    NewNamedTab(this, CreateMorvexPage, _("Please give this Morvex tab a name:"), wxS("Morvex"),
-                LoadDefaultDashboard);
+    // The offered names are not translated. A new Morvex page opens on the shipped driver's
+    // dashboard, not on an empty page.
+    NewNamedTab(this, PageKindId::kMorvex, _("Please give this Morvex tab a name:"),
+                wxS("Morvex"), "morvex/default.mvx");
 }
 
 void DashboardsStartFrame::OnNewClassicDashboard(wxCommandEvent &)
 {
-    NewNamedTab(this, CreateDashboardPage, _("Please give this classic dashboard tab a name:"),
+    NewNamedTab(this, PageKindId::kDashboard, _("Please give this classic dashboard tab a name:"),
                 wxS("My Dashboard"));
 }

@@ -29,8 +29,6 @@
 #include "brevik/app/consolelog.h"
 #include "brevik/app/modaldialogtracker.h"
 #include "brevik/app/obd2thread.h"
-#include "brevik/dashboards/dashboardframe.h"
-#include "brevik/dashboardviewer/morvexframe.h"
 #include "brevik/pages/appboxes.h"
 #include "brevik/pages/configurationboxes.h"
 #include "brevik/pages/filedialogrunner.h"
@@ -149,8 +147,6 @@ bool TorvaneFrame::Destroy()
 
 void TorvaneFrame::RunStartUpSteps()
 {
-    RegisterDashboardPageKind();
-    RegisterMorvexPageKind();
     // The choosers of the libraries (data maps, the dashboard editor) keep the program's rules.
     SetFileChooserRules(&RunFileDialog);
     // The application object's own words reach the user as boxes of the windows.

@@ -1,93 +1,58 @@
-// The main window's page factory: the fixed pages, each created once in a fixed order with its
-// id, title and size, and the floating profile window. Afterwards only the start pages and the
+// The main window's page factory: the fixed pages, each created once in a fixed order through
+// the page registry, and the floating profile window. Afterwards only the start pages and the
 // console remain tabs, with the Diagnostics start page in front; the other pages stay alive out
 // of the notebook until something brings them to the front.
 #include <wx/aui/auibook.h>
 #include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/settings.h>
 
 #include "brevik/app/consolelog.h"
-#include "brevik/dataviews/alertsframe.h"
-#include "brevik/dataviews/dataviewframe.h"
-#include "brevik/diagnostics/connectioninfoframe.h"
-#include "brevik/diagnostics/freezeframedataframe.h"
-#include "brevik/diagnostics/monitorstatusframe.h"
-#include "brevik/diagnostics/obdiiterminalframe.h"
-#include "brevik/diagnostics/oxygensensorsframe.h"
-#include "brevik/diagnostics/tiremanagementframe.h"
-#include "brevik/diagnostics/troublecodeframe.h"
 #include "brevik/mainframe/consoleframe.h"
-#include "brevik/mainframe/dashboardsstartframe.h"
-#include "brevik/mainframe/diagnosticsstartframe.h"
-#include "brevik/mainframe/performancestartframe.h"
 #include "brevik/mainframe/profilewindow.h"
-#include "brevik/mainframe/settingsstartframe.h"
-#include "brevik/mainframe/toolsstartframe.h"
 #include "brevik/mainframe/torvanefrm.h"
-#include "brevik/mainframe/unitformatsettingsframe.h"
-#include "brevik/tools/dragstripframe.h"
-#include "brevik/tools/dynoframe.h"
-#include "brevik/vehicles/ownerinfoframe.h"
-#include "brevik/vehicles/pidconfigframe.h"
-#include "brevik/vehicles/vehicleinfoframe.h"
-#include "brevik/vehicles/vehiclesettingsframe.h"
+#include "brevik/pages/pageregistry.h"
 
 namespace {
 
 constexpr int kProfileWindowId = 10246;
 constexpr long kProfileWindowStyle =
     wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT;
-// Added without selecting the tab.
-constexpr long kUnselectedPage = wxDEFAULT_FRAME_STYLE | wxMINIMIZE;
-constexpr long kSelectedPage = wxDEFAULT_FRAME_STYLE;
 
-using PageMaker = TorvaneChildFrame *(*)(TorvaneFrame *frame, const wxString &className,
-                                         wxWindowID id, const wxString &title, const wxSize &size,
-                                         long style);
-
-template <typename Page>
-TorvaneChildFrame *Make(TorvaneFrame *frame, const wxString &, wxWindowID id, const wxString &title,
-                        const wxSize &size, long style)
-{
-    return new Page(frame, id, title, wxDefaultPosition, size, style);
-}
-
+// The kind of each fixed page; every window folder registers its own kinds with their window
+// ids, titles and sizes.
 struct FixedPageRow
 {
     TorvaneFrame::FixedPage slot;
-    PageMaker make;
-    const char *className;
-    int id;
-    const char *title;
-    wxSize size;
-    long style;
+    PageKindId kind;
+    // Whether the tab is selected when it is added.
+    bool selectTab;
 };
 
-// Creation order; ids are not unique (21500 and 18500 appear twice) and nothing finds a page by
-// its id.
+// Creation order, which is also the order the fixed pages hear every notification in.
 const FixedPageRow kFixedPageRows[] = {
-    {TorvaneFrame::kDiagnosticsStartPage, Make<DiagnosticsStartFrame>, "DiagnosticsStartFrame", 21522, wxTRANSLATE("Diagnostics"), wxSize(600, 500), kUnselectedPage},
-    {TorvaneFrame::kPerformanceStartPage, Make<PerformanceStartFrame>, "PerformanceStartFrame", 21500, wxTRANSLATE("Performance"), wxSize(600, 500), kUnselectedPage},
-    {TorvaneFrame::kDashboardsStartPage, Make<DashboardsStartFrame>, "DashboardsStartFrame", 21530, wxTRANSLATE("Dashboards"), wxSize(600, 500), kUnselectedPage},
-    {TorvaneFrame::kToolsStartPage, Make<ToolsStartFrame>, "ToolsStartFrame", 21500, wxTRANSLATE("Tools"), wxSize(600, 500), kUnselectedPage},
-    {TorvaneFrame::kSettingsStartPage, Make<SettingsStartFrame>, "SettingsStartFrame", 21537, wxTRANSLATE("Settings"), wxSize(600, 500), kUnselectedPage},
-    {TorvaneFrame::kConsolePage, Make<ConsoleFrame>, "ConsoleFrame", 12000, wxTRANSLATE("Console"), wxSize(400, 300), kUnselectedPage},
-    {TorvaneFrame::kConnectionInfoPage, Make<ConnectionInfoFrame>, "ConnectionInfoFrame", 14000, wxTRANSLATE("OBD-II Settings"), wxSize(400, 300), kUnselectedPage},
-    {TorvaneFrame::kUnitFormatSettingsPage, Make<UnitFormatSettingsFrame>, "UnitFormatSettingsFrame", 15500, wxTRANSLATE("Unit and Format Settings"), wxSize(400, 500), kUnselectedPage},
-    {TorvaneFrame::kVehicleSettingsPage, Make<VehicleSettingsFrame>, "VehicleSettingsFrame", 15600, wxTRANSLATE("Vehicle Settings"), wxSize(400, 500), kUnselectedPage},
-    {TorvaneFrame::kVehicleInfoPage, Make<VehicleInfoFrame>, "VehicleInfoFrame", 15000, wxTRANSLATE("Vehicle Info"), wxSize(400, 500), kUnselectedPage},
-    {TorvaneFrame::kOwnerInfoPage, Make<OwnerInfoFrame>, "OwnerInfoFrame", 16000, wxTRANSLATE("Owner Info"), wxSize(400, 300), kUnselectedPage},
-    {TorvaneFrame::kDataViewPage, Make<DataViewFrame>, "DataViewFrame", 17000, wxTRANSLATE("Data View"), wxSize(400, 300), kUnselectedPage},
-    {TorvaneFrame::kMonitorStatusPage, Make<MonitorStatusFrame>, "MonitorStatusFrame", 18500, wxTRANSLATE("Monitor Status"), wxSize(400, 300), kUnselectedPage},
-    {TorvaneFrame::kTroubleCodePage, Make<TroubleCodeFrame>, "TroubleCodeFrame", 17500, wxTRANSLATE("Trouble Codes"), wxSize(600, 500), kUnselectedPage},
-    {TorvaneFrame::kFreezeFrameDataPage, Make<FreezeFrameDataFrame>, "FreezeFrameDataFrame", 18000, wxTRANSLATE("Freeze Frame Data"), wxSize(400, 300), kUnselectedPage},
-    {TorvaneFrame::kPidConfigPage, Make<PidConfigFrame>, "PidConfigFrame", 13000, wxTRANSLATE("PID Config"), wxDefaultSize, kUnselectedPage},
-    {TorvaneFrame::kObdiiTerminalPage, Make<ObdiiTerminalFrame>, "ObdiiTerminalFrame", 19014, wxTRANSLATE("OBD-II Terminal"), wxSize(400, 300), kUnselectedPage},
-    {TorvaneFrame::kDynoPage, Make<DynoFrame>, "DynoFrame", 20500, wxTRANSLATE("Dyno"), wxSize(500, 600), kUnselectedPage},
-    {TorvaneFrame::kDragStripPage, Make<DragStripFrame>, "DragStripFrame", 21018, wxTRANSLATE("Drag Strip"), wxSize(400, 300), kUnselectedPage},
-    {TorvaneFrame::kOxygenSensorsPage, Make<OxygenSensorsFrame>, "OxygenSensorsFrame", 10057, wxTRANSLATE("Oxygen Sensors"), wxSize(400, 300), kSelectedPage},
-    {TorvaneFrame::kAlertsPage, Make<AlertsFrame>, "AlertsFrame", 10189, wxTRANSLATE("Alerts"), wxSize(400, 300), kSelectedPage},
-    {TorvaneFrame::kTireManagementPage, Make<TireManagementFrame>, "TireManagementFrame", 18500, wxTRANSLATE("Tire Management"), wxSize(400, 300), kUnselectedPage},
+    {TorvaneFrame::kDiagnosticsStartPage, PageKindId::kDiagnosticsStart, false},
+    {TorvaneFrame::kPerformanceStartPage, PageKindId::kPerformanceStart, false},
+    {TorvaneFrame::kDashboardsStartPage, PageKindId::kDashboardsStart, false},
+    {TorvaneFrame::kToolsStartPage, PageKindId::kToolsStart, false},
+    {TorvaneFrame::kSettingsStartPage, PageKindId::kSettingsStart, false},
+    {TorvaneFrame::kConsolePage, PageKindId::kConsole, false},
+    {TorvaneFrame::kConnectionInfoPage, PageKindId::kConnectionInfo, false},
+    {TorvaneFrame::kUnitFormatSettingsPage, PageKindId::kUnitFormatSettings, false},
+    {TorvaneFrame::kVehicleSettingsPage, PageKindId::kVehicleSettings, false},
+    {TorvaneFrame::kVehicleInfoPage, PageKindId::kVehicleInfo, false},
+    {TorvaneFrame::kOwnerInfoPage, PageKindId::kOwnerInfo, false},
+    {TorvaneFrame::kDataViewPage, PageKindId::kDataView, false},
+    {TorvaneFrame::kMonitorStatusPage, PageKindId::kMonitorStatus, false},
+    {TorvaneFrame::kTroubleCodePage, PageKindId::kTroubleCodes, false},
+    {TorvaneFrame::kFreezeFrameDataPage, PageKindId::kFreezeFrameData, false},
+    {TorvaneFrame::kPidConfigPage, PageKindId::kPidConfig, false},
+    {TorvaneFrame::kObdiiTerminalPage, PageKindId::kObdiiTerminal, false},
+    {TorvaneFrame::kDynoPage, PageKindId::kDyno, false},
+    {TorvaneFrame::kDragStripPage, PageKindId::kDragStrip, false},
+    {TorvaneFrame::kOxygenSensorsPage, PageKindId::kOxygenSensors, true},
+    {TorvaneFrame::kAlertsPage, PageKindId::kAlerts, true},
+    {TorvaneFrame::kTireManagementPage, PageKindId::kTireManagement, false},
 };
 
 // The pages taken out of the notebook after creation, in this order.
@@ -120,9 +85,16 @@ void TorvaneFrame::CreatePages()
     m_profileWindow->Hide();
 
     const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const PageRegistry &registry = GetPageRegistry();
     for (const FixedPageRow &row : kFixedPageRows) {
-        TorvaneChildFrame *page = row.make(this, wxString::FromUTF8(row.className), row.id,
-                                           wxGetTranslation(row.title), row.size, row.style);
+        TorvaneChildFrame *page = registry.Create(row.kind, this, row.selectTab);
+        if (!page) {
+            // The program's start registers every kind; a start that did not is a fault of
+            // the program, and the page's slot stays empty.
+            wxFAIL_MSG(wxString::Format(wxS("page kind %u is not registered"),
+                                        static_cast<unsigned>(row.kind)));
+            continue;
+        }
         SetFixedPage(row.slot, page);
         page->SetBackgroundColour(background);
     }

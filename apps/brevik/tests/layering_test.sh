@@ -8,6 +8,7 @@
 # tests' folders are not layered.
 #   layering_test.sh SOURCE_DIR
 set -euo pipefail
+source "$(dirname "$0")/includehit.sh"
 app="$1/apps/brevik"
 layers="$app/layers.txt"
 
@@ -51,14 +52,8 @@ layer_of() {
     fi
 }
 
-pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]brevik/[^">]+[">]'
 while IFS= read -r hit; do
-    file=${hit%%:*}
-    rest=${hit#*:}
-    number=${rest%%:*}
-    text=${rest#*:}
-    [[ $text =~ [\"\<]brevik/([^\"\>]+)[\"\>] ]] || continue
-    included=${BASH_REMATCH[1]}
+    read_include_hit "$hit" || continue
     relative=${file#"$app"/}
     layer_of "$relative"
     own=$found
@@ -68,10 +63,7 @@ while IFS= read -r hit; do
         echo "apps/brevik/$relative:$number: includes brevik/$included, a higher layer"
         failures=$((failures + 1))
     fi
-done < <(grep -rnE --include='*.h' --include='*.hh' --include='*.hpp' --include='*.hxx' \
-             --include='*.h++' --include='*.inl' --include='*.ipp' --include='*.tpp' \
-             --include='*.c' --include='*.cc' --include='*.cpp' --include='*.cxx' --include='*.c++' \
-             --exclude-dir=tests "$pattern" "$app" || true)
+done < <(grep -rnE "${cxx_files[@]}" --exclude-dir=tests "$include_pattern" "$app" || true)
 
 echo "$failures includes or folders out of their layers"
 [ "$failures" -eq 0 ]

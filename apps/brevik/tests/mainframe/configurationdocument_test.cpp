@@ -25,6 +25,7 @@
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/dataviews/datamapframe.h"
+#include "brevik/shippedpages.h"
 #include "brevik/documents/configurationdocument.h"
 #include "brevik/pages/configurationboxes.h"
 #include "brevik/pages/enterpassworddialog.h"
@@ -175,7 +176,8 @@ protected:
         titles.Drain();
         UnregisterConfigurationTabKind(1);
         UnregisterConfigurationTabKind(2);
-        RegisterDataMapTabKind();
+        // The shipped kinds are back for the tests after these.
+        RegisterShippedPages();
         while (PopObdiiWorkerRequest()) {
         }
     }

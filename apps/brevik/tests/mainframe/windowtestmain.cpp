@@ -20,6 +20,7 @@
 #include "brevik/app/torvaneapp.h"
 #include "brevik/documents/recordingjournal.h"
 #include "brevik/gauges/gaugeitemkind.h"
+#include "brevik/shippedpages.h"
 #include "support/displaywait.h"
 #include "support/loopwatchdog.h"
 #include "support/tempdir.h"
@@ -114,6 +115,8 @@ int main(int argc, char **argv)
     // The dashboards make gauges once the gauge kind is registered, as the program's start does;
     // most tests never run that start, so it is done here once for every test.
     RegisterGaugeItemKind();
+    // The page kinds too, which the program's start registers before its main window exists.
+    RegisterShippedPages();
     testing::UnitTest::GetInstance()->listeners().Append(new ResetProcessWideState);
     testsupport::StartLoopWatchdog();
     const int result = RUN_ALL_TESTS();
