@@ -7,13 +7,13 @@
 #include <cmath>
 #include <vector>
 
-#include <wx/dcmemory.h>
 #include <wx/image.h>
 
 #include "brevik/app/obd2thread.h"
 #include "brevik/dashboards/graph.h"
 #include "brevik/dashboards/graphkeptcurve.h"
 #include "brevik/documents/currentlogfile.h"
+#include "dashboardtestsupport.h"
 #include "obdii/pids/obdiipidvalue.h"
 
 namespace {
@@ -199,19 +199,7 @@ protected:
         graph.OnCapturedFrame();
     }
 
-    static wxImage Draw(Graph &graph)
-    {
-        wxBitmap bitmap(500, 500);
-        {
-            wxMemoryDC dc(bitmap);
-            dc.SetBackground(*wxWHITE_BRUSH);
-            dc.Clear();
-            graph.SetArea(wxRect(50, 50, 400, 400));
-            graph.Draw(dc, false, false, false);
-            dc.SelectObject(wxNullBitmap);
-        }
-        return bitmap.ConvertToImage();
-    }
+    static wxImage Draw(Graph &graph) { return DrawItemPicture(graph); }
 
     // The rows of the plot's column where the line's red stands.
     static std::vector<int> RedRows(const wxImage &image, int x, const wxRect &plot)
@@ -313,12 +301,7 @@ TEST_F(MonitoredGraphTest, AStoppedCurveStaysUntilTheLogShowsSomethingElse)
 TEST_F(MonitoredGraphTest, MonitoringOverAStoredLogShowsWhatIsSeenUntilTheUserMovesInTheLog)
 {
     SetCaptureMode(kObdiiCaptureIdle);
-    for (uint32_t stored = 0; stored < 3; ++stored) {
-        CurrentLogFile::BeginFrame(1000000 + 100ull * stored);
-        CurrentLogFile::AddFramePidValue(Value(u"SAE.RPM", 700));
-        CurrentLogFile::EndFrame();
-    }
-    CurrentLogFile::SetCurrentFrame(2);
+    RecordFrames(u"SAE.RPM", {700, 700, 700}, 2);
     const DashboardParameter &rpm = graph.GetInfo().parameter_info[0];
     SetCaptureMode(kObdiiCaptureMonitoring);
     for (int frame = 0; frame < 10; ++frame)
@@ -351,11 +334,7 @@ TEST_F(MonitoredGraphTest, AStoppedCurvesValueIsItsNewestSample)
 
     // The same graph over a stored frame of each value.
     const auto overStoredFrame = [&](double rpm) {
-        CurrentLogFile::Clear();
-        CurrentLogFile::BeginFrame(1000000);
-        CurrentLogFile::AddFramePidValue(Value(u"SAE.RPM", rpm));
-        CurrentLogFile::EndFrame();
-        CurrentLogFile::SetCurrentFrame(0);
+        RecordFrames(u"SAE.RPM", {rpm}, 0);
         Graph stored;
         stored.GetInfo() = graph.GetInfo();
         return Draw(stored);

@@ -134,6 +134,21 @@ protected:
         sim.SetDrive(model);
     }
 
+    // Dashboards start page, Graphs: the page it opened.
+    DashboardFrame *OpenGraphsPage()
+    {
+        Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kGraphsButtonId);
+        ProcessEventsAndIdle();
+        DashboardFrame *graphs = nullptr;
+        wxAuiNotebook *notebook = frame->GetNotebook();
+        for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab) {
+            auto *page = dynamic_cast<DashboardFrame *>(notebook->GetPage(tab));
+            if (page && notebook->GetPageText(tab) == wxS("Graphs"))
+                graphs = page;
+        }
+        return graphs;
+    }
+
     std::shared_ptr<const DriveModel> model;
     DriveClock clock;
 };
@@ -362,15 +377,7 @@ TEST_F(DriveRoadTest, TheGraphsTabShowsSpeedAndEngineSpeedMovingTogetherInTown)
 {
     Drive(DriveCycle::City, 38.0);  // warming up at the lights
     StartAndConnect();
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kGraphsButtonId);
-    ProcessEventsAndIdle();
-    DashboardFrame *graphs = nullptr;
-    wxAuiNotebook *notebook = frame->GetNotebook();
-    for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab) {
-        auto *page = dynamic_cast<DashboardFrame *>(notebook->GetPage(tab));
-        if (page && notebook->GetPageText(tab) == wxS("Graphs"))
-            graphs = page;
-    }
+    DashboardFrame *graphs = OpenGraphsPage();
     ASSERT_NE(graphs, nullptr);
     DashBoard *view = graphs->GetDashBoard();
     ASSERT_GE(view->GetBoxCount(), 1);
@@ -443,15 +450,7 @@ TEST_F(DriveRoadTest, TheGraphsTabDrawsTheMonitoredEngineSpeedsTheDataViewShowed
 {
     Drive(DriveCycle::City, 38.0);
     StartAndConnect();
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kGraphsButtonId);
-    ProcessEventsAndIdle();
-    DashboardFrame *graphs = nullptr;
-    wxAuiNotebook *notebook = frame->GetNotebook();
-    for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab) {
-        auto *page = dynamic_cast<DashboardFrame *>(notebook->GetPage(tab));
-        if (page && notebook->GetPageText(tab) == wxS("Graphs"))
-            graphs = page;
-    }
+    DashboardFrame *graphs = OpenGraphsPage();
     ASSERT_NE(graphs, nullptr);
     DashboardBox *box = graphs->GetDashBoard()->GetBox(0);
     ASSERT_NE(box, nullptr);
