@@ -139,10 +139,13 @@ void Graph::OnCapturedFrame()
 {
     if (GetCaptureMode() != kObdiiCaptureMonitoring)
         return;
+    // Where the log stands when monitoring begins: it stores nothing while monitoring, and
+    // anything else that changes it starts a capture, a playback or another log.
+    if (m_kept.IsEmpty())
+        m_kept.MarkLog(CurrentLogFile::GetFrameCount(), CurrentLogFile::GetCurrentFrameIndex());
     // Lines changed in the settings are traced from this frame on.
     m_kept.Trace(TracedParameters());
     m_kept.EndFrame(KeptSpan());
-    m_kept.MarkLog(CurrentLogFile::GetFrameCount(), CurrentLogFile::GetCurrentFrameIndex());
 }
 
 bool Graph::DrawsKeptCurve() const
