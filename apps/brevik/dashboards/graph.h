@@ -102,8 +102,13 @@ public:
     static wxString XAxisTitle();
 
 private:
-    // Where the samples of the window come from in this pass: the log or the kept curve.
-    void ChooseSource() { m_fromKept = DrawsKeptCurve(); }
+    // Where the samples of the window come from in this pass: the log or the kept curve. A
+    // drawing pass holds its choice to its end, whatever the capture does meanwhile.
+    void ChooseSource()
+    {
+        if (!m_sourceHeld)
+            m_fromKept = DrawsKeptCurve();
+    }
     uint32_t SourceFrameCount() const;
     uint32_t SourceCurrentFrame() const;
     // The first frame of the source's window of n samples.
@@ -196,6 +201,7 @@ private:
     GraphSampleCache m_samples;
     GraphKeptCurve m_kept;
     bool m_fromKept = false;
+    bool m_sourceHeld = false;
     // The window of one line's samples, kept between lines and frames to spare its allocation.
     LineSamples m_lineSamples;
     // The kept picture of the lines and the window it shows.

@@ -11,6 +11,7 @@
 #include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/intl.h>
+#include <wx/scopeguard.h>
 
 #include "base/text/onevalueformat.h"
 #include "brevik/app/obd2thread.h"
@@ -213,6 +214,8 @@ void Graph::DrawForeground(wxDC &dc)
     m_samples.StartPass();
     // One source for the whole pass, the frame axis's labels included.
     ChooseSource();
+    m_sourceHeld = true;
+    wxON_BLOCK_EXIT_SET(m_sourceHeld, false);
     m_xAxisLabelsRight = -1;
     DrawAxis(dc, m_info.x_axis_info);
     DrawXAxisTitle(dc);
