@@ -114,6 +114,22 @@ void DashBoard::OnLogCaptureStarting()
     }
 }
 
+void DashBoard::OnCapturedValue(const ObdiiPidValue &value)
+{
+    for (int i = 0; i < GetBoxCount(); ++i) {
+        if (DashboardBox *box = GetBox(i))
+            box->OnCapturedValue(value);
+    }
+}
+
+void DashBoard::OnCapturedFrame()
+{
+    for (int i = 0; i < GetBoxCount(); ++i) {
+        if (DashboardBox *box = GetBox(i))
+            box->OnCapturedFrame();
+    }
+}
+
 void DashBoard::UpdateValues()
 {
     for (int i = 0; i < GetBoxCount(); ++i) {

@@ -10,6 +10,7 @@
 class DashboardBox;
 class DashboardItem;
 class TiXmlElement;
+struct ObdiiPidValue;
 
 class DashBoard : public BoxLayoutView
 {
@@ -29,6 +30,8 @@ public:
     DashboardBox *CreateBox(int kind);
 
     void OnLogCaptureStarting();
+    void OnCapturedValue(const ObdiiPidValue &value);
+    void OnCapturedFrame();
     void UpdateValues();
     void RefreshItems(int flag);
     void RemoveAllItems();

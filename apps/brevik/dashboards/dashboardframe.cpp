@@ -91,6 +91,16 @@ void DashboardFrame::OnLogCaptureStarting()
     m_dashBoard->OnLogCaptureStarting();
 }
 
+void DashboardFrame::OnLogFramePidCaptured(const ObdiiPidValue &value)
+{
+    m_dashBoard->OnCapturedValue(value);
+}
+
+void DashboardFrame::OnLogFrameCaptured(uint32_t)
+{
+    m_dashBoard->OnCapturedFrame();
+}
+
 void DashboardFrame::UpdateValues()
 {
     m_dashBoard->UpdateValues();

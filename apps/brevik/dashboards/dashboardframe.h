@@ -34,6 +34,9 @@ public:
     DashBoard *GetDashBoard() const { return m_dashBoard; }
 
     void OnLogCaptureStarting() override;
+    // Handed on to the items whether the page is shown or not; they only gather from them.
+    void OnLogFramePidCaptured(const ObdiiPidValue &value) override;
+    void OnLogFrameCaptured(uint32_t frameNumber) override;
     void UpdateValues() override;
     void RefreshDisplay(int flag) override;
     bool CanPrint() override { return true; }

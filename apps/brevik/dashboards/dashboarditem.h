@@ -15,6 +15,7 @@
 
 class TiXmlElement;
 class wxDC;
+struct ObdiiPidValue;
 
 class DashboardItem
 {
@@ -41,6 +42,10 @@ public:
     virtual wxString GetDescription() = 0;
     virtual wxArrayString GetRequiredPids() = 0;
     virtual void OnLogCaptureStarting() {}
+    // A value of a captured frame, and the frame's end, as the page is handed them whether it
+    // is shown or not: an item may gather from them (cheaply) but draws nothing here.
+    virtual void OnCapturedValue(const ObdiiPidValue &) {}
+    virtual void OnCapturedFrame() {}
     virtual void UpdateValues() {}
     // Whether the item's box must be repainted for new values to show. An item that shows them
     // in a window of its own (a table's or a map's grid) updates only the cells that changed.

@@ -116,6 +116,18 @@ void DashboardBox::OnLogCaptureStarting()
         m_item->OnLogCaptureStarting();
 }
 
+void DashboardBox::OnCapturedValue(const ObdiiPidValue &value)
+{
+    if (m_item)
+        m_item->OnCapturedValue(value);
+}
+
+void DashboardBox::OnCapturedFrame()
+{
+    if (m_item)
+        m_item->OnCapturedFrame();
+}
+
 void DashboardBox::UpdateValues()
 {
     if (m_item)

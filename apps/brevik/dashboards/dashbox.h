@@ -30,6 +30,8 @@ public:
     void SetItemSettings(const DashboardItem &item);
 
     void OnLogCaptureStarting();
+    void OnCapturedValue(const ObdiiPidValue &value);
+    void OnCapturedFrame();
     void UpdateValues();
     void SetNeedsLayout(bool needsLayout);
 

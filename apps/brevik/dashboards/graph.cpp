@@ -1,9 +1,11 @@
 #include "brevik/dashboards/graph.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/intl.h>
 
+#include "brevik/app/obd2thread.h"
 #include "brevik/dashboards/dashboardxml.h"
 #include "brevik/dashboards/pixelmath.h"
 #include "brevik/documents/currentlogfile.h"
@@ -93,8 +95,86 @@ wxArrayString Graph::GetRequiredPids()
 void Graph::OnLogCaptureStarting()
 {
     m_samples.Clear();
+    // A new capture, a playback or another log: what was monitored before is no longer shown.
+    m_kept.Clear();
     for (GraphLine &line : m_info.line2d_parameter_info)
         line.y_axis_info.current_range_valid = false;
+}
+
+// --- The kept curve of what is monitored ---
+
+std::vector<DashboardParameter> Graph::TracedParameters() const
+{
+    std::vector<DashboardParameter> traced;
+    for (const GraphLine &line : m_info.line2d_parameter_info) {
+        const DashboardParameter *p = line.active ? LineParameter(line) : nullptr;
+        // Two lines of one parameter share its samples.
+        if (p && !p->uniqueId.empty() && std::find(traced.begin(), traced.end(), *p) == traced.end())
+            traced.push_back(*p);
+    }
+    return traced;
+}
+
+size_t Graph::KeptSpan()
+{
+    const double visible = GetVisibleSampleCount();
+    if (!(visible > 0))
+        return 1;
+    if (visible >= static_cast<double>(GraphKeptCurve::kMaxSpan))
+        return GraphKeptCurve::kMaxSpan;
+    return static_cast<size_t>(visible) + 1;
+}
+
+void Graph::OnCapturedValue(const ObdiiPidValue &value)
+{
+    // While recording the log holds every frame; only monitoring needs a curve of its own.
+    if (GetCaptureMode() != kObdiiCaptureMonitoring)
+        return;
+    if (m_kept.IsEmpty() && !m_kept.IsTracing())
+        m_kept.Trace(TracedParameters());
+    m_kept.Note(value);
+}
+
+void Graph::OnCapturedFrame()
+{
+    if (GetCaptureMode() != kObdiiCaptureMonitoring)
+        return;
+    // Where the log stands when monitoring begins: it stores nothing while monitoring, and
+    // anything else that changes it starts a capture, a playback or another log.
+    if (m_kept.IsEmpty())
+        m_kept.MarkLog(CurrentLogFile::GetFrameCount(), CurrentLogFile::GetCurrentFrameIndex());
+    // Lines changed in the settings are traced from this frame on.
+    m_kept.Trace(TracedParameters());
+    m_kept.EndFrame(KeptSpan());
+}
+
+bool Graph::DrawsKeptCurve() const
+{
+    if (m_kept.IsEmpty())
+        return false;
+    switch (GetCaptureMode()) {
+    case kObdiiCaptureMonitoring:
+        return true;
+    case kObdiiCaptureIdle:
+        // Stopped: what was seen stays until the log shows something else.
+        return m_kept.IsLogAtMark(CurrentLogFile::GetFrameCount(),
+                                  CurrentLogFile::GetCurrentFrameIndex());
+    default:
+        return false;
+    }
+}
+
+uint32_t Graph::SourceFrameCount() const
+{
+    return m_fromKept ? m_kept.GetFrameCount() : CurrentLogFile::GetFrameCount();
+}
+
+uint32_t Graph::SourceCurrentFrame() const
+{
+    // The kept curve's current frame is its newest.
+    if (m_fromKept)
+        return m_kept.GetFrameCount() > 0 ? m_kept.GetFrameCount() - 1 : 0;
+    return CurrentLogFile::GetCurrentFrameIndex();
 }
 
 // --- Samples ---
@@ -108,7 +188,8 @@ unsigned Graph::GetSampleCount()
 {
     // Every pass over the window of samples starts here: values of another log go.
     m_samples.CheckLog();
-    const uint32_t frames = CurrentLogFile::GetFrameCount();
+    ChooseSource();
+    const uint32_t frames = SourceFrameCount();
     // A zoom of zero or less still shows the one sample of the current frame.
     const double visible = GetVisibleSampleCount();
     if (!(visible > 0))
@@ -119,8 +200,16 @@ unsigned Graph::GetSampleCount()
 
 unsigned Graph::GetWindowStart(unsigned n)
 {
-    const uint32_t c = CurrentLogFile::GetCurrentFrameIndex();
-    const uint32_t f = CurrentLogFile::GetFrameCount();
+    return WindowStartOf(CurrentLogFile::GetCurrentFrameIndex(), CurrentLogFile::GetFrameCount(), n);
+}
+
+unsigned Graph::WindowStart(unsigned n) const
+{
+    return WindowStartOf(SourceCurrentFrame(), SourceFrameCount(), n);
+}
+
+unsigned Graph::WindowStartOf(uint32_t c, uint32_t f, unsigned n)
+{
     const uint32_t before = c > 0 ? c - 1 : 0;
     const uint32_t after = f > 0 && f > c ? f - c - 1 : 0;
     const uint32_t half = n / 2;
@@ -133,8 +222,8 @@ unsigned Graph::GetWindowStart(unsigned n)
 
 int32_t Graph::GetCursorIndex(unsigned n)
 {
-    const uint32_t s = GetWindowStart(n);
-    const uint32_t c = CurrentLogFile::GetCurrentFrameIndex();
+    const uint32_t s = WindowStart(n);
+    const uint32_t c = SourceCurrentFrame();
     if (c < s || static_cast<uint64_t>(c) >= static_cast<uint64_t>(s) + n)
         return -1;
     return static_cast<int32_t>(c - s);
@@ -170,7 +259,7 @@ double Graph::GetAxisValueAtPercent(double percent, GraphAxis &axis)
     if (axis.orientation == 0) {
         const double visible = GetVisibleSampleCount();
         const unsigned v = visible > 0 ? static_cast<unsigned>(SaturatingTrunc(visible)) : 0;
-        return SaturatingTrunc(visible * percent * 0.01) + static_cast<double>(GetWindowStart(v));
+        return SaturatingTrunc(visible * percent * 0.01) + static_cast<double>(WindowStart(v));
     }
     CheckRunningRange(axis);
     return axis.current_minimum + percent * 0.01 * (axis.current_maximum - axis.current_minimum);
@@ -178,8 +267,10 @@ double Graph::GetAxisValueAtPercent(double percent, GraphAxis &axis)
 
 double Graph::GetSampleValue(unsigned index, unsigned n, const DashboardParameter &parameter)
 {
+    if (m_fromKept)
+        return m_kept.Sample(parameter, WindowStart(n) + index);
     std::vector<double> value;
-    m_samples.Read(parameter, GetWindowStart(n) + index, 1, value);
+    m_samples.Read(parameter, WindowStart(n) + index, 1, value);
     return value.front();
 }
 

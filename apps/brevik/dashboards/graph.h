@@ -1,7 +1,10 @@
 #pragma once
 // The dashboard item that plots up to eight parameters of the current log file over a window of
 // frames around the current frame, with their axes, grid lines, a highlighter at the current
-// frame and 33 text areas; it reads and writes its settings as "graph_info".
+// frame and 33 text areas; it reads and writes its settings as "graph_info". While monitoring,
+// when the log stores no frames, it plots the curve it kept of the frames it was handed instead,
+// and keeps showing that curve after monitoring stops, until a capture, a playback or another
+// log starts or the log's current frame moves.
 #include <array>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "brevik/dashboards/dashboarditem.h"
 #include "brevik/dashboards/graphcurvelayer.h"
 #include "brevik/dashboards/graphinfo.h"
+#include "brevik/dashboards/graphkeptcurve.h"
 #include "brevik/dashboards/graphsamplecache.h"
 
 class Graph : public DashboardItem
@@ -38,6 +42,10 @@ public:
     wxString GetDescription() override;
     wxArrayString GetRequiredPids() override;
     void OnLogCaptureStarting() override;
+    // While monitoring: the traced parameters' values of each frame are kept, the graph's span
+    // of them (gathered whether the page is shown or not; drawing waits for the page's refresh).
+    void OnCapturedValue(const ObdiiPidValue &value) override;
+    void OnCapturedFrame() override;
     void UpdateValues() override {}
     void DrawBackground(wxDC &dc) override;
     void DrawForeground(wxDC &dc) override;
@@ -54,7 +62,13 @@ public:
 
     void ZoomIn();
     void ZoomOut();
+    // The window's first frame of the log (of n samples around its current frame).
     static unsigned GetWindowStart(unsigned n);
+    // Whether the lines come from the kept curve of what was monitored rather than from the log.
+    bool DrawsKeptCurve() const;
+    const GraphKeptCurve &GetKeptCurve() const { return m_kept; }
+    // The samples a span keeps per parameter: those of the window at the graph's zoom.
+    size_t KeptSpan();
 
     static void ReadAxis(TiXmlElement *holder, GraphAxis &axis);
     static void WriteAxis(TiXmlElement *parent, const GraphAxis &axis);
@@ -88,6 +102,20 @@ public:
     static wxString XAxisTitle();
 
 private:
+    // Where the samples of the window come from in this pass: the log or the kept curve. A
+    // drawing pass holds its choice to its end, whatever the capture does meanwhile.
+    void ChooseSource()
+    {
+        if (!m_sourceHeld)
+            m_fromKept = DrawsKeptCurve();
+    }
+    uint32_t SourceFrameCount() const;
+    uint32_t SourceCurrentFrame() const;
+    // The first frame of the source's window of n samples.
+    unsigned WindowStart(unsigned n) const;
+    static unsigned WindowStartOf(uint32_t current, uint32_t frames, unsigned n);
+    // The parameters of the active lines.
+    std::vector<DashboardParameter> TracedParameters() const;
     void DrawGridLines(wxDC &dc, const GraphGridLines &lines);
     void DrawAxis(wxDC &dc, GraphAxis &axis);
     wxRect AxisStrip(const GraphAxis &axis) const;
@@ -120,6 +148,8 @@ private:
         bool blocks = false;
         bool wide = false;
         uint64_t generation = 0;
+        bool kept = false;
+        uint64_t keptGeneration = 0;
         std::array<GraphLine, GraphInfo::kParameterCount> lines;
         std::array<DashboardParameter, GraphInfo::kParameterCount> parameters;
         bool Same(const CurveState &o) const;
@@ -162,11 +192,16 @@ private:
     // A stale value is dimmed toward the graph's background, still readable on it.
     void DrawFormatted(wxDC &dc, int areaIndex, double value, bool stale = false);
     void DrawFormatted(wxDC &dc, int areaIndex, const wxString &text);
+    // The value a line's value area shows; false when there is none.
+    bool ReadShownValue(const DashboardParameter &parameter, double &value);
     // A line whose parameter is not scanned says so across its value's row.
     void DrawNotScanned(wxDC &dc, int line);
 
     GraphInfo m_info;
     GraphSampleCache m_samples;
+    GraphKeptCurve m_kept;
+    bool m_fromKept = false;
+    bool m_sourceHeld = false;
     // The window of one line's samples, kept between lines and frames to spare its allocation.
     LineSamples m_lineSamples;
     // The kept picture of the lines and the window it shows.

@@ -11,8 +11,10 @@
 #include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/intl.h>
+#include <wx/scopeguard.h>
 
 #include "base/text/onevalueformat.h"
+#include "brevik/app/obd2thread.h"
 #include "brevik/app/stalevaluestyle.h"
 #include "brevik/dashboards/dimmedtextarea.h"
 #include "brevik/dashboards/dashboardparameters.h"
@@ -22,7 +24,6 @@
 #include "brevik/dashboards/pixelmath.h"
 #include "brevik/dashboards/textextentcache.h"
 #include "base/text/pstring.h"
-#include "brevik/documents/currentlogfile.h"
 #include "pgraphics/pgcontrast.h"
 
 namespace {
@@ -211,6 +212,10 @@ void Graph::DrawForeground(wxDC &dc)
     if (m_info.graph_type != 0)
         return;
     m_samples.StartPass();
+    // One source for the whole pass, the frame axis's labels included.
+    ChooseSource();
+    m_sourceHeld = true;
+    wxON_BLOCK_EXIT_SET(m_sourceHeld, false);
     m_xAxisLabelsRight = -1;
     DrawAxis(dc, m_info.x_axis_info);
     DrawXAxisTitle(dc);
@@ -224,7 +229,7 @@ void Graph::DrawForeground(wxDC &dc)
             continue;
         // A value that is not there reads as missing, as on gauges and tables, never as 0.
         double value = 0.0;
-        if (p->uniqueId.empty() || ReadDashboardParameterValue(*p, value)) {
+        if (p->uniqueId.empty() || ReadShownValue(*p, value)) {
             DrawFormatted(dc, GraphInfo::kValueArea + i, p->uniqueId.empty() ? GetDashboardParameterValue(*p) : value,
                           IsDashboardParameterStale(*p));
             continue;
@@ -239,6 +244,20 @@ void Graph::DrawForeground(wxDC &dc)
         DrawTextArea(dc, wxS("--"), *area, m_info.area, m_info.highlight_all_text_areas, true);
     }
     DrawHighlighter(dc);
+}
+
+bool Graph::ReadShownValue(const DashboardParameter &parameter, double &value)
+{
+    // A stopped curve that stays shows the value at its cursor, its newest sample; the log's
+    // current frame no longer holds what was monitored.
+    if (m_fromKept && GetCaptureMode() != kObdiiCaptureMonitoring) {
+        const double newest = m_kept.Sample(parameter, SourceCurrentFrame());
+        if (!std::isfinite(newest))
+            return false;
+        value = newest;
+        return true;
+    }
+    return ReadDashboardParameterValue(parameter, value);
 }
 
 namespace {
@@ -507,7 +526,8 @@ void Graph::DrawAxis(wxDC &dc, GraphAxis &a)
 bool Graph::CurveState::Same(const CurveState &o) const
 {
     if (plot != o.plot || visible != o.visible || xDirection != o.xDirection || blocks != o.blocks ||
-        wide != o.wide || generation != o.generation)
+        wide != o.wide || generation != o.generation || kept != o.kept ||
+        keptGeneration != o.keptGeneration)
         return false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const GraphAxis &a = lines[i].y_axis_info;
@@ -526,6 +546,9 @@ int64_t Graph::FrameColumn(double frame)
 
 bool Graph::DrawsFromBlocks(unsigned n)
 {
+    // The kept curve holds no more than a window: its samples are drawn one by one.
+    if (m_fromKept)
+        return false;
     const uint64_t perColumn = 64ull * static_cast<uint64_t>(std::max(0, GetPlotRect().width));
     const uint64_t raw = std::max<uint64_t>(
         kMaxReadSamples, std::min<uint64_t>(perColumn, GraphSampleCache::kMaxValuesPerSeries));
@@ -548,6 +571,8 @@ Graph::CurveState Graph::CurrentCurveState()
     state.blocks = DrawsFromBlocks(GetSampleCount());
     state.wide = DrawsFromWideBlocks(GetSampleCount());
     state.generation = m_samples.GetGeneration();
+    state.kept = m_fromKept;
+    state.keptGeneration = m_kept.GetGeneration();
     state.lines = m_info.line2d_parameter_info;
     for (size_t i = 0; i < state.lines.size(); ++i) {
         if (const DashboardParameter *p = LineParameter(state.lines[i]))
@@ -579,7 +604,7 @@ void Graph::DrawParameterLine(wxDC &dc, GraphLine &l)
         return;
     GraphAxis &a = l.y_axis_info;
     const unsigned n = GetSampleCount();
-    const uint32_t start = GetWindowStart(n);
+    const uint32_t start = WindowStart(n);
     ReadLineSamples(*p, start, start + n, start, start + n, DrawsFromBlocks(n), m_lineSamples);
     CheckRunningRange(a);
     WidenRunningRange(a, m_lineSamples.values);
@@ -606,7 +631,7 @@ bool Graph::PlanIncrementalPieces(const CurveState &state, uint32_t start, uint3
                                   std::vector<CurvePiece> &pieces, int &shift)
 {
     pieces.clear();
-    const uint32_t frames = CurrentLogFile::GetFrameCount();
+    const uint32_t frames = SourceFrameCount();
     // Frames drawn the same way in the old picture and the new one: present in both windows and
     // unchanged since (the newest frame of a monitoring capture still changes); from summaries,
     // only whole blocks summed in both.
@@ -665,7 +690,7 @@ bool Graph::DrawCurvesLayered(wxDC &dc)
     if (plot.width <= 0 || plot.height <= 0)
         return false;
     const unsigned n = GetSampleCount();
-    const uint32_t start = GetWindowStart(n);
+    const uint32_t start = WindowStart(n);
     const uint32_t end = start + n;
     auto &lines = m_info.line2d_parameter_info;
     for (GraphLine &l : lines) {
@@ -729,7 +754,7 @@ bool Graph::DrawCurvesLayered(wxDC &dc)
     m_curvesValid = true;
     m_curveStart = start;
     m_curveEnd = end;
-    m_curveFrameCount = CurrentLogFile::GetFrameCount();
+    m_curveFrameCount = SourceFrameCount();
     return true;
 }
 
@@ -785,6 +810,10 @@ void Graph::ReadLineSamples(const DashboardParameter &parameter, uint32_t start,
         out.frames.resize(at + (last - first));
         for (uint32_t f = first; f < last; ++f)
             out.frames[at + (f - first)] = f;
+        if (m_fromKept) {
+            m_kept.Read(parameter, first, last - first, out.values.data() + at);
+            return;
+        }
         if (last - first <= GraphSampleCache::kBlockFrames && blocks) {
             const PString id(parameter.uniqueId);
             for (uint32_t f = first; f < last; ++f)
@@ -1040,7 +1069,7 @@ void Graph::DrawHighlighter(wxDC &dc)
         return;
     const wxRect plot = GetPlotRect();
     // The column the lines draw the current frame's sample in.
-    const uint32_t start = GetWindowStart(n);
+    const uint32_t start = WindowStart(n);
     const int dx = SaturatingInt(FrameColumn(double(start) + c) - FrameColumn(start));
     const int x = m_info.x_axis_info.direction == 0 ? plot.x + dx : plot.x + plot.width - dx - 1;
     // The line's pixels, pen width wide, from the plot's top to its bottom, inside the plot.

@@ -43,7 +43,14 @@ double GraphSampleCache::ReadFromLog(const DashboardParameter &parameter, uint32
 double GraphSampleCache::ReadFromLog(const PString &uniqueId, int32_t unitSystem, uint32_t frame)
 {
     ObdiiPidValue value;
-    if (!CurrentLogFile::GetFramePidValue(frame, uniqueId, value) || !value.IsNumber())
+    if (!CurrentLogFile::GetFramePidValue(frame, uniqueId, value))
+        return kMissing;
+    return SampleOf(value, unitSystem);
+}
+
+double GraphSampleCache::SampleOf(const ObdiiPidValue &value, int32_t unitSystem)
+{
+    if (!value.IsNumber())
         return kMissing;
     const double sample = unitSystem == 1 ? value.m_englishValue : value.m_metricValue;
     return std::isfinite(sample) ? sample : kMissing;

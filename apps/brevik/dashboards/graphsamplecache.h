@@ -19,6 +19,7 @@
 
 struct DashboardParameter;
 class PString;
+struct ObdiiPidValue;
 
 class GraphSampleCache
 {
@@ -95,6 +96,8 @@ public:
     // The value of one frame as the log holds it (NaN when it holds no number).
     static double ReadFromLog(const DashboardParameter &parameter, uint32_t frame);
     static double ReadFromLog(const PString &uniqueId, int32_t unitSystem, uint32_t frame);
+    // A value as a graph plots it in the unit system (NaN when it is no number).
+    static double SampleOf(const ObdiiPidValue &value, int32_t unitSystem);
 
 private:
     struct Series

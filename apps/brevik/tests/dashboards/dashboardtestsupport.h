@@ -1,13 +1,16 @@
 #pragma once
 // What the classic dashboard tests share: a plain frame holding a layout view of a fixed size,
-// mouse and key events sent to a box as the toolkit delivers them, and a log of frames recorded
-// into the current log file.
+// mouse and key events sent to a box as the toolkit delivers them, a log of frames recorded
+// into the current log file, and an item drawn into a picture.
 #include <memory>
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 
 #include "brevik/dashboards/boxlayoutview.h"
+#include "brevik/dashboards/dashboarditem.h"
 #include "brevik/documents/currentlogfile.h"
 #include "obdii/pids/obdiipidvalue.h"
 
@@ -83,4 +86,19 @@ inline void RecordFrames(const char16_t *uniqueId, const std::vector<double> &va
         CurrentLogFile::EndFrame();
     }
     CurrentLogFile::SetCurrentFrame(current);
+}
+
+// The item at (50, 50, 400, 400) drawn on white into a picture of 500 by 500.
+inline wxImage DrawItemPicture(DashboardItem &item, bool printing = false, bool white = false)
+{
+    wxBitmap bitmap(500, 500);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        item.SetArea(wxRect(50, 50, 400, 400));
+        item.Draw(dc, printing, white, false);
+        dc.SelectObject(wxNullBitmap);
+    }
+    return bitmap.ConvertToImage();
 }

@@ -62,16 +62,7 @@ Graph GreyRpmGraph()
 
 wxImage Draw(Graph &graph, bool printing = false, bool white = false)
 {
-    wxBitmap bitmap(500, 500);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        graph.SetArea(wxRect(50, 50, 400, 400));
-        graph.Draw(dc, printing, white, false);
-        dc.SelectObject(wxNullBitmap);
-    }
-    return bitmap.ConvertToImage();
+    return DrawItemPicture(graph, printing, white);
 }
 
 std::vector<double> Constant(size_t count, double value)

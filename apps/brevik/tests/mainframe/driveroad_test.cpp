@@ -1,7 +1,8 @@
 // The real program on the simulated adapter's driven car, as a user tries it without a car: a
 // dyno pull on the pull cycle gives the power the car's own model puts on the road, the drag strip
 // times the quarter mile the model drives, the Graphs tab shows speed and engine speed moving
-// together through a minute in town, and an alert on the coolant fires once as the engine warms.
+// together through a minute in town, and, while only monitoring, draws the engine speeds the Data
+// View showed, and an alert on the coolant fires once as the engine warms.
 // The drive's clock is the test's: held still while the program gets ready, then run at the
 // moment a user would start (in real time where the page measures time itself).
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <mutex>
 
 #include <wx/aui/auibook.h>
+#include <wx/dcmemory.h>
+#include <wx/grid.h>
 #include <wx/image.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -30,6 +33,7 @@
 #include "brevik/dashboards/graph.h"
 #include "brevik/dataviews/alertsframe.h"
 #include "brevik/dataviews/datamapframe.h"
+#include "brevik/dataviews/dataviewframe.h"
 #include "brevik/documents/configurationdocument.h"
 #include "brevik/documents/currentlogfile.h"
 #include "brevik/documents/vehiclepidselection.h"
@@ -54,6 +58,7 @@ using testsupport::DriveState;
 constexpr int kRecordId = 10026;
 constexpr int kStopId = 10025;
 constexpr int kGraphsButtonId = 21533;
+constexpr int kDataViewButtonId = 21525;
 constexpr int kDataMapsButtonId = 21500;
 constexpr int kMorvexStartEntryId = 21535;
 constexpr int kMonitorId = 10049;
@@ -127,6 +132,21 @@ protected:
         clock.Hold(holdAt);
         sim.SetDriveClock([this] { return clock.Now(); });
         sim.SetDrive(model);
+    }
+
+    // Dashboards start page, Graphs: the page it opened.
+    DashboardFrame *OpenGraphsPage()
+    {
+        Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kGraphsButtonId);
+        ProcessEventsAndIdle();
+        DashboardFrame *graphs = nullptr;
+        wxAuiNotebook *notebook = frame->GetNotebook();
+        for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab) {
+            auto *page = dynamic_cast<DashboardFrame *>(notebook->GetPage(tab));
+            if (page && notebook->GetPageText(tab) == wxS("Graphs"))
+                graphs = page;
+        }
+        return graphs;
     }
 
     std::shared_ptr<const DriveModel> model;
@@ -357,15 +377,7 @@ TEST_F(DriveRoadTest, TheGraphsTabShowsSpeedAndEngineSpeedMovingTogetherInTown)
 {
     Drive(DriveCycle::City, 38.0);  // warming up at the lights
     StartAndConnect();
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kGraphsButtonId);
-    ProcessEventsAndIdle();
-    DashboardFrame *graphs = nullptr;
-    wxAuiNotebook *notebook = frame->GetNotebook();
-    for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab) {
-        auto *page = dynamic_cast<DashboardFrame *>(notebook->GetPage(tab));
-        if (page && notebook->GetPageText(tab) == wxS("Graphs"))
-            graphs = page;
-    }
+    DashboardFrame *graphs = OpenGraphsPage();
     ASSERT_NE(graphs, nullptr);
     DashBoard *view = graphs->GetDashBoard();
     ASSERT_GE(view->GetBoxCount(), 1);
@@ -429,6 +441,176 @@ TEST_F(DriveRoadTest, TheGraphsTabShowsSpeedAndEngineSpeedMovingTogetherInTown)
     // The engine speed and the road speed are read one after the other, so a frame taken while
     // the gear changes may fall between two gears.
     EXPECT_GE(onAGear, moving * 9 / 10);
+}
+
+// The README's walk: Monitor, watch the Data View, then the Graphs tab. Nothing is recorded, yet
+// the graph kept the engine speeds the Data View showed while its own page was out of sight, and
+// draws its line through them; stopped, the curve stays on the page.
+TEST_F(DriveRoadTest, TheGraphsTabDrawsTheMonitoredEngineSpeedsTheDataViewShowed)
+{
+    Drive(DriveCycle::City, 38.0);
+    StartAndConnect();
+    DashboardFrame *graphs = OpenGraphsPage();
+    ASSERT_NE(graphs, nullptr);
+    DashboardBox *box = graphs->GetDashBoard()->GetBox(0);
+    ASSERT_NE(box, nullptr);
+    auto *graph = dynamic_cast<Graph *>(box->GetItem());
+    ASSERT_NE(graph, nullptr);
+    int rpmLine = -1;
+    for (int line = 0; line < GraphInfo::kParameterCount; ++line) {
+        const GraphLine &l = graph->GetInfo().line2d_parameter_info[line];
+        const DashboardParameter *p = graph->LineParameter(l);
+        if (l.active && p && p->uniqueId == wxS("SAE.RPM"))
+            rpmLine = line;
+    }
+    ASSERT_GE(rpmLine, 0);
+    const GraphLine &rpmCurve = graph->GetInfo().line2d_parameter_info[rpmLine];
+    const DashboardParameter rpm = *graph->LineParameter(rpmCurve);
+
+    // Diagnostics start page, Data View.
+    TorvaneChildFrame *diagnostics = frame->GetFixedPage(TorvaneFrame::kDiagnosticsStartPage);
+    frame->ShowPage(diagnostics);
+    ProcessEventsAndIdle();
+    Click(diagnostics, kDataViewButtonId);
+    ProcessEventsAndIdle();
+    auto *dataView = FixedPage<DataViewFrame>(TorvaneFrame::kDataViewPage);
+    ASSERT_NE(dataView, nullptr);
+    ASSERT_TRUE(dataView->IsPageShown());
+    clock.Run(38.0, 6.0);
+    Command(kMonitorId);
+    ASSERT_TRUE(WaitFor([] { return IsMonitoring() != 0; }));
+    ASSERT_FALSE(graphs->IsPageShown());
+    const auto shownRpm = [dataView](double &value) {
+        wxGrid *grid = dataView->GetGrid();
+        for (int row = 0; row < grid->GetNumberRows(); ++row) {
+            if (grid->GetCellValue(row, DataViewFrame::kPidColumn) == wxS("SAE.RPM"))
+                return grid->GetCellValue(row, DataViewFrame::kValueColumn).ToCDouble(&value);
+        }
+        return false;
+    };
+    // Each engine speed the Data View shows is one of the graph's kept samples, gathered from the
+    // same frames: at once, or with the frame under way once it ends. Under load the window skips
+    // to the newest frame, and the Data View may have shown a value of a frame skipped so: that
+    // value lies on the line between the kept samples of the frames around it.
+    std::vector<double> shown;
+    // Shown but not yet kept: on the line between kept samples, or beyond them (the newest).
+    std::vector<double> between;
+    std::vector<double> beyond;
+    size_t late = 0;
+    const auto isKept = [](const std::vector<double> &samples, double value) {
+        return std::any_of(samples.begin(), samples.end(),
+                           [value](double s) { return std::fabs(s - value) <= 0.5; });
+    };
+    const auto onLine = [](const std::vector<double> &samples, double value) {
+        for (size_t i = 0; i + 1 < samples.size(); ++i) {
+            if (value >= std::min(samples[i], samples[i + 1]) - 0.5 &&
+                value <= std::max(samples[i], samples[i + 1]) + 0.5)
+                return true;
+        }
+        return false;
+    };
+    // Values of frames under way at an earlier look, found once their frame came.
+    const auto comeIn = [&](std::vector<double> &values, const std::vector<double> &samples) {
+        const auto found = std::remove_if(values.begin(), values.end(),
+                                          [&](double v) { return isKept(samples, v); });
+        late += size_t(values.end() - found);
+        values.erase(found, values.end());
+    };
+    const auto look = [&] {
+        const std::vector<double> samples = graph->GetKeptCurve().Samples(rpm);
+        comeIn(between, samples);
+        comeIn(beyond, samples);
+        // A frame the window skipped to a newer one is never kept: its value lies on the line
+        // once the newer frame is.
+        const auto skipped = std::stable_partition(beyond.begin(), beyond.end(),
+                                                   [&](double v) { return !onLine(samples, v); });
+        between.insert(between.end(), skipped, beyond.end());
+        beyond.erase(skipped, beyond.end());
+        double value = 0;
+        if (!shownRpm(value) || (!shown.empty() && shown.back() == value))
+            return;
+        shown.push_back(value);
+        if (isKept(samples, value))
+            return;
+        (onLine(samples, value) ? between : beyond).push_back(value);
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        ProcessEventsAndIdle();
+        look();
+        return clock.Now() >= 98.0 && shown.size() >= 20;
+    })) << shown.size() << " engine speeds shown";
+    // The frames under way come in.
+    ASSERT_TRUE(WaitFor([&] {
+        ProcessEventsAndIdle();
+        look();
+        return beyond.empty();
+    })) << beyond.size() << " engine speeds shown were never kept, the first " << beyond.front();
+    std::printf("%zu engine speeds shown: %zu kept when shown, %zu once their frame came, %zu "
+                "only on the line between kept samples\n",
+                shown.size(), shown.size() - late - between.size(), late, between.size());
+    EXPECT_LE(between.size(), shown.size() / 10);
+    const double low = *std::min_element(shown.begin(), shown.end());
+    const double high = *std::max_element(shown.begin(), shown.end());
+    EXPECT_GT(high - low, 500.0) << "the engine speed moved";
+
+    // The Graphs tab: its line stands where the kept samples put it, as it does while recording.
+    ClickTab(graphs);
+    ProcessEventsAndIdle();
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    ProcessEventsAndIdle();
+    EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u) << "monitoring records nothing";
+    EXPECT_TRUE(graph->DrawsKeptCurve()) << "the stopped curve stays";
+    const wxRect itemRect = box->GetItemRect();
+    wxBitmap bitmap(box->GetClientSize());
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        box->DrawItem(dc, itemRect.x, itemRect.y, itemRect.width, itemRect.height, false, false,
+                      false);
+        dc.SelectObject(wxNullBitmap);
+    }
+    const wxImage picture = bitmap.ConvertToImage();
+    const wxRect plot = graph->GetPlotRect();
+    const GraphAxis &axis = rpmCurve.y_axis_info;
+    // The window: the newest of the kept samples, as many as the zoom shows.
+    const double visible = graph->GetVisibleSampleCount();
+    std::vector<double> window = graph->GetKeptCurve().Samples(rpm);
+    ASSERT_GT(window.size(), 20u);
+    const size_t n = std::min(window.size(), size_t(visible) + 1);
+    window.erase(window.begin(), window.end() - ptrdiff_t(n));
+    const wxColour colour = rpmCurve.line_color;
+    const auto isLine = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= picture.GetWidth() || y >= picture.GetHeight())
+            return false;
+        return std::abs(picture.GetRed(x, y) - colour.Red()) < 60 &&
+               std::abs(picture.GetGreen(x, y) - colour.Green()) < 60 &&
+               std::abs(picture.GetBlue(x, y) - colour.Blue()) < 60;
+    };
+    size_t drawn = 0, samples = 0;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const double v = window[i];
+        if (std::isnan(v))
+            continue;
+        ++samples;
+        // Where the renderer puts sample i of the window (values grow upwards): the columns of
+        // the frames seen since monitoring started, counted from the window's first.
+        const uint32_t start = graph->GetKeptCurve().GetFrameCount() - uint32_t(n);
+        const int x = plot.x + int(graph->FrameColumn(start + i) - graph->FrameColumn(start));
+        const double yp = (v - axis.current_minimum) / (axis.current_maximum - axis.current_minimum);
+        const int y = plot.y + plot.height - int(yp * plot.height) - 1;
+        bool near = false;
+        for (int dy = -2; dy <= 2 && !near; ++dy)
+            near = isLine(x, y + dy);
+        drawn += near ? 1 : 0;
+        if (!near)
+            std::printf("sample %zu %g at %d,%d not on the line\n", i, v, x, y);
+    }
+    ASSERT_GT(samples, 20u);
+    std::printf("%zu of %zu samples drawn on the engine speed's line\n", drawn, samples);
+    // The other lines may cross it here and there.
+    EXPECT_GE(drawn, samples * 9 / 10) << drawn << " of " << samples << " samples on the line";
 }
 
 // ---------------------------------------------------------------- shipped gauges
