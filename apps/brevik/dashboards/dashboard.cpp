@@ -106,20 +106,33 @@ DashboardBox *DashBoard::CreateBox(int kind)
                             wxCLIP_SIBLINGS | wxCLIP_CHILDREN | wxBORDER_NONE, wxString());
 }
 
-void DashBoard::OnLogCaptureStarting()
+void DashBoard::ForEachItem(void (DashboardItem::*call)())
 {
     for (int i = 0; i < GetBoxCount(); ++i) {
-        if (DashboardBox *box = GetBox(i))
-            box->OnLogCaptureStarting();
+        DashboardBox *box = GetBox(i);
+        if (DashboardItem *item = box ? box->GetItem() : nullptr)
+            (item->*call)();
     }
+}
+
+void DashBoard::OnLogCaptureStarting()
+{
+    ForEachItem(&DashboardItem::OnLogCaptureStarting);
 }
 
 void DashBoard::UpdateValues()
 {
-    for (int i = 0; i < GetBoxCount(); ++i) {
-        if (DashboardBox *box = GetBox(i))
-            box->UpdateValues();
-    }
+    ForEachItem(&DashboardItem::UpdateValues);
+}
+
+void DashBoard::GatherWhileHidden()
+{
+    ForEachItem(&DashboardItem::GatherWhileHidden);
+}
+
+void DashBoard::CatchUpValues()
+{
+    ForEachItem(&DashboardItem::CatchUpValues);
 }
 
 void DashBoard::RefreshItems(int flag)

@@ -30,6 +30,9 @@ public:
 
     void OnLogCaptureStarting();
     void UpdateValues();
+    // The page out of sight: the items gather without drawing; shown again, they catch up.
+    void GatherWhileHidden();
+    void CatchUpValues();
     void RefreshItems(int flag);
     void RemoveAllItems();
 
@@ -51,5 +54,7 @@ public:
     BoxRelativeRect FindFreePlace(double width, double height) const;
 
 private:
+    void ForEachItem(void (DashboardItem::*call)());
+
     bool m_previewMode = false;
 };

@@ -33,6 +33,9 @@ public:
     void OnLogCaptureStarting() override;
     void UpdateValues() override;
     void RefreshDisplay(int flag) override;
+    // Out of sight the maps still take every sample; shown again they show them all.
+    void GatherWhileHidden() override;
+    void CatchUp(int flag) override;
     bool CanPrint() override { return true; }
     wxHtmlPrintout *GetPrintHtml() override;
 

@@ -110,18 +110,6 @@ void DashboardBox::SetItemSettings(const DashboardItem &item)
     Refresh(true);
 }
 
-void DashboardBox::OnLogCaptureStarting()
-{
-    if (m_item)
-        m_item->OnLogCaptureStarting();
-}
-
-void DashboardBox::UpdateValues()
-{
-    if (m_item)
-        m_item->UpdateValues();
-}
-
 void DashboardBox::SetNeedsLayout(bool needsLayout)
 {
     if (m_item)

@@ -29,8 +29,6 @@ public:
     // The item takes every setting of the given one (of the same kind), then the box repaints.
     void SetItemSettings(const DashboardItem &item);
 
-    void OnLogCaptureStarting();
-    void UpdateValues();
     void SetNeedsLayout(bool needsLayout);
 
     void ReadXml(TiXmlElement *element);
