@@ -77,6 +77,8 @@ const ToolEntry kTools[] = {
     {0, nullptr, wxITEM_SEPARATOR, nullptr, nullptr, nullptr},
     {10188, u"images/bookmark_add.png", wxITEM_NORMAL, "Add Bookmark", "Add Bookmark (F6)",
      "Adds a bookmark to the log file"},
+    {10182, u"images/bookmarks.png", wxITEM_NORMAL, "Bookmarks", "Bookmarks",
+     "Lists the log file's bookmarks to go to, edit or delete them"},
     {10299, u"images/export1.png", wxITEM_NORMAL, "", "Export", "Exports data from the log file"},
     {10007, u"images/import2_16x16.png", wxITEM_NORMAL, "", "Import",
      "Imports logged data from an external source"},
