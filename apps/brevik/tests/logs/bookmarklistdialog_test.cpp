@@ -138,7 +138,8 @@ protected:
 
 TEST_F(BookmarkListTest, ThePanelsToolListsTimeFrameAndTextOfEveryBookmark)
 {
-    ASSERT_NE(frame->GetDataControlPanel()->GetToolBar()->FindById(kBookmarksCommand), nullptr);
+    ASSERT_NE(frame->GetDataControlPanel()->GetBookmarkToolBar()->FindById(kBookmarksCommand),
+              nullptr);
     OpenSavedLog();
     BookmarkDialogs dialogs;
     OpenList(dialogs, [](BookmarkListDialog *dialog) {
