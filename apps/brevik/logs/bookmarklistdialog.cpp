@@ -151,18 +151,21 @@ void BookmarkListDialog::SelectRow(long row)
     m_list->EnsureVisible(row);
 }
 
-void BookmarkListDialog::OnGoTo(wxCommandEvent &)
+void BookmarkListDialog::GoToSelected()
 {
     uint32_t frame = 0;
     if (GetSelectedFrame(frame))
         BookmarkActions::GoTo(frame);
 }
 
+void BookmarkListDialog::OnGoTo(wxCommandEvent &)
+{
+    GoToSelected();
+}
+
 void BookmarkListDialog::OnActivated(wxListEvent &)
 {
-    uint32_t frame = 0;
-    if (GetSelectedFrame(frame))
-        BookmarkActions::GoTo(frame);
+    GoToSelected();
 }
 
 void BookmarkListDialog::OnEdit(wxCommandEvent &)

@@ -47,6 +47,7 @@ private:
     void CreateControls();
     void FitColumns();
     long SelectedRow() const;
+    void GoToSelected();
     void OnGoTo(wxCommandEvent &event);
     void OnEdit(wxCommandEvent &event);
     void OnDelete(wxCommandEvent &event);

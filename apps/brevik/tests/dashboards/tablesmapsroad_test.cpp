@@ -95,36 +95,41 @@ protected:
         }
         return pages;
     }
-    static DashboardMap *MapOf(DashboardFrame *page)
+    template <typename Item>
+    static Item *ItemIn(DashboardFrame *page, int box)
     {
         DashBoard *view = page->GetDashBoard();
-        return view->GetBoxCount() > 1 ? dynamic_cast<DashboardMap *>(view->GetBox(1)->GetItem())
-                                       : nullptr;
+        return box < view->GetBoxCount() ? dynamic_cast<Item *>(view->GetBox(box)->GetItem())
+                                         : nullptr;
     }
-    void AnswerMapParameters()
+    // The program connected, with a new configuration that also scans the map's cell value.
+    void StartWithTheMapsParameters()
     {
         // The engine also reports the map's load ($04, 20 %) and throttle ($11, 2 %): a map cell
         // fills only from frames that hold all three of its parameters.
         ASSERT_TRUE(sim.SetAnswer(0, "0100", "41 00 98 18 80 01"));
         ASSERT_TRUE(sim.SetAnswer(0, "0104", "41 04 33"));
         ASSERT_TRUE(sim.SetAnswer(0, "0111", "41 11 05"));
+        StartAndConnect();
+        Command(kNewConfigurationId);
+        ProcessEventsAndIdle();
+        frame->GetConfigurationDocument().GetPidSelection().SelectPid(PString(u"SAE.LOAD_PCT"));
+    }
+    // The dashboards start page's button opens a tab with the shipped layout.
+    void OpenTablesAndMaps()
+    {
+        Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kTablesMapsButtonId);
+        ProcessEventsAndIdle();
     }
     DashboardFrame *Page()
     {
-        wxAuiNotebook *notebook = frame->GetNotebook();
-        for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab) {
-            auto *page = dynamic_cast<DashboardFrame *>(notebook->GetPage(tab));
-            if (page && notebook->GetPageText(tab) == wxS("Tables & Maps"))
-                return page;
-        }
-        return nullptr;
+        const std::vector<DashboardFrame *> pages = Pages();
+        return pages.empty() ? nullptr : pages.front();
     }
     template <typename Item>
     Item *ItemOf(int box)
     {
-        DashBoard *view = Page()->GetDashBoard();
-        return box < view->GetBoxCount() ? dynamic_cast<Item *>(view->GetBox(box)->GetItem())
-                                         : nullptr;
+        return ItemIn<Item>(Page(), box);
     }
     void HoldSpeed(const char *answer, double rpm)
     {
@@ -142,14 +147,8 @@ protected:
 
 TEST_F(TablesMapsRoadTest, RecordSetUpTheMapSaveReopenAndLoadItsTemplate)
 {
-    AnswerMapParameters();
-    StartAndConnect();
-    Command(kNewConfigurationId);
-    ProcessEventsAndIdle();
-    frame->GetConfigurationDocument().GetPidSelection().SelectPid(PString(u"SAE.LOAD_PCT"));
-    // The dashboards start page's button opens the tab with the shipped layout.
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kTablesMapsButtonId);
-    ProcessEventsAndIdle();
+    StartWithTheMapsParameters();
+    OpenTablesAndMaps();
     ASSERT_NE(Page(), nullptr);
     auto *table = ItemOf<DashboardTable>(0);
     auto *map = ItemOf<DashboardMap>(1);
@@ -245,23 +244,17 @@ TEST_F(TablesMapsRoadTest, RecordSetUpTheMapSaveReopenAndLoadItsTemplate)
 // its cells are those of the map that stayed in sight.
 TEST_F(TablesMapsRoadTest, AMapOutOfSightGathersEverySampleAndShowsThemOnceShown)
 {
-    AnswerMapParameters();
-    StartAndConnect();
-    Command(kNewConfigurationId);
-    ProcessEventsAndIdle();
-    frame->GetConfigurationDocument().GetPidSelection().SelectPid(PString(u"SAE.LOAD_PCT"));
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kTablesMapsButtonId);
-    ProcessEventsAndIdle();
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kTablesMapsButtonId);
-    ProcessEventsAndIdle();
+    StartWithTheMapsParameters();
+    OpenTablesAndMaps();
+    OpenTablesAndMaps();
     const std::vector<DashboardFrame *> pages = Pages();
     ASSERT_EQ(pages.size(), 2u);
     DashboardFrame *hidden = pages[0];
     DashboardFrame *shown = pages[1];
     ASSERT_FALSE(hidden->IsPageShown());
     ASSERT_TRUE(shown->IsPageShown());
-    DashboardMap *hiddenMap = MapOf(hidden);
-    DashboardMap *shownMap = MapOf(shown);
+    DashboardMap *hiddenMap = ItemIn<DashboardMap>(hidden, 1);
+    DashboardMap *shownMap = ItemIn<DashboardMap>(shown, 1);
     ASSERT_NE(hiddenMap, nullptr);
     ASSERT_NE(shownMap, nullptr);
 
