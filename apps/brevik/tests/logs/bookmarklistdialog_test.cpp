@@ -17,6 +17,7 @@
 #include "brevik/logs/bookmarklistdialog.h"
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/logs/logfilecontrolpanel.h"
+#include "dialogescape.h"
 #include "logtestsupport.h"
 
 namespace {
@@ -274,4 +275,16 @@ TEST_F(BookmarkListTest, ALogWithoutBookmarksSaysSo)
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_EQ(dialogs.editors, 0);
     EXPECT_EQ(Current(), 0u);
+}
+
+// Return presses Go To, which keeps the list open for the next one; Escape closes the list.
+TEST_F(BookmarkListTest, ReturnGoesToTheSelectedBookmarkAndEscapeCloses)
+{
+    OpenSavedLog();
+    BookmarkListDialog dialog(frame);
+    auto *byReturn = dynamic_cast<wxButton *>(dialog.GetDefaultItem());
+    ASSERT_NE(byReturn, nullptr);
+    EXPECT_EQ(byReturn->GetId(), BookmarkListDialog::kGoToId);
+    EXPECT_NE(dialog.GetAffirmativeId(), BookmarkListDialog::kGoToId) << "Go To does not close";
+    EXPECT_EQ(AnswerToEscape(dialog), wxID_CANCEL);
 }
