@@ -223,7 +223,6 @@ void LogFileControlPanel::ReserveLabelWidths()
     ReserveWidth(m_timeLabel, kFrameTimeSample);
 }
 
-
 void LogFileControlPanel::UpdateFramePosition()
 {
     const uint32_t count = CurrentLogFile::GetFrameCount();
