@@ -673,17 +673,31 @@ void Ball(cairo_t *cr, Rgb c)
 void DrawBulletGreen(cairo_t *cr) { Ball(cr, kGreen); }
 void DrawBulletRed(cairo_t *cr) { Ball(cr, kRed); }
 
-void DrawBookmarkAdd(cairo_t *cr)
+// A red bookmark ribbon between the two x positions, its notch at the bottom.
+void BookmarkRibbon(cairo_t *cr, double left, double right)
 {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_move_to(cr, 6, 3);
-    cairo_line_to(cr, 19, 3);
-    cairo_line_to(cr, 19, 27);
-    cairo_line_to(cr, 12.5, 21.5);
-    cairo_line_to(cr, 6, 27);
+    cairo_move_to(cr, left, 3);
+    cairo_line_to(cr, right, 3);
+    cairo_line_to(cr, right, 27);
+    cairo_line_to(cr, (left + right) / 2, 21.5);
+    cairo_line_to(cr, left, 27);
     cairo_close_path(cr);
     FillShaded(cr, kRed, 3, 27, Darker(kRed), 1.2);
+}
+
+void DrawBookmarkAdd(cairo_t *cr)
+{
+    BookmarkRibbon(cr, 6, 19);
     BadgePlus(cr);
+}
+
+// A ribbon beside the lines of a list.
+void DrawBookmarks(cairo_t *cr)
+{
+    BookmarkRibbon(cr, 3, 13);
+    for (double y : {7.0, 15.0, 23.0})
+        Line(cr, 17, y, 29, y, kDarkGrey, 3);
 }
 
 void Tray(cairo_t *cr)
@@ -1107,6 +1121,7 @@ const IconSpec kIcons[] = {
     {"images/folder_green.png", 16, 16, 32, 32, DrawFolderGreen},
     {"images/disk_green.png", 16, 16, 32, 32, DrawDiskGreen},
     {"images/bookmark_add.png", 16, 16, 32, 32, DrawBookmarkAdd},
+    {"images/bookmarks.png", 16, 16, 32, 32, DrawBookmarks},
     {"images/export1.png", 16, 16, 32, 32, DrawExport1},
     {"images/import2_16x16.png", 16, 16, 32, 32, DrawImport2},
     {"images/table_view.png", 16, 16, 32, 32, DrawTableView},

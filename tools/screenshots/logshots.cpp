@@ -8,6 +8,7 @@
 #include <wx/radiobut.h>
 
 #include "brevik/documents/currentlogfile.h"
+#include "brevik/logs/bookmarklistdialog.h"
 #include "brevik/logs/dataimportcsvlayoutpage.h"
 #include "brevik/logs/dataimportcsvoptionspage.h"
 #include "brevik/logs/dataimportfinishpage.h"
@@ -147,6 +148,19 @@ bool ShootLogDialogs(TorvaneFrame *frame,
             ok &= save(dialog, names[page]);
         }
         ok &= pages != nullptr;
+        dialog->Destroy();
+    }
+    {
+        // The drive's bookmarks as the Data Control Panel's Bookmarks tool lists them: two of the
+        // driver's (one of two lines) around one an alert wrote, which is selected.
+        const uint32_t frames = CurrentLogFile::GetFrameCount();
+        CurrentLogFile::AddBookmark(frames / 5, wxS("Cold start check"));
+        CurrentLogFile::AddBookmark(frames / 2, wxS("ALERT: Coolant above 105"));
+        CurrentLogFile::AddBookmark(frames * 4 / 5, wxS("Noise from the front left\nat 50 mph"));
+        auto *dialog = new BookmarkListDialog(frame);
+        dialog->SelectRow(1);
+        dialog->Show();
+        ok &= save(dialog, "bookmark_list_dialog");
         dialog->Destroy();
     }
     {

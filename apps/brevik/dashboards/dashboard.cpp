@@ -106,11 +106,12 @@ DashboardBox *DashBoard::CreateBox(int kind)
                             wxCLIP_SIBLINGS | wxCLIP_CHILDREN | wxBORDER_NONE, wxString());
 }
 
-void DashBoard::OnLogCaptureStarting()
+void DashBoard::ForEachItem(void (DashboardItem::*call)())
 {
     for (int i = 0; i < GetBoxCount(); ++i) {
-        if (DashboardBox *box = GetBox(i))
-            box->OnLogCaptureStarting();
+        DashboardBox *box = GetBox(i);
+        if (DashboardItem *item = box ? box->GetItem() : nullptr)
+            (item->*call)();
     }
 }
 
@@ -124,18 +125,27 @@ void DashBoard::OnCapturedValue(const ObdiiPidValue &value)
 
 void DashBoard::OnCapturedFrame()
 {
-    for (int i = 0; i < GetBoxCount(); ++i) {
-        if (DashboardBox *box = GetBox(i))
-            box->OnCapturedFrame();
-    }
+    ForEachItem(&DashboardItem::OnCapturedFrame);
+}
+
+void DashBoard::OnLogCaptureStarting()
+{
+    ForEachItem(&DashboardItem::OnLogCaptureStarting);
 }
 
 void DashBoard::UpdateValues()
 {
-    for (int i = 0; i < GetBoxCount(); ++i) {
-        if (DashboardBox *box = GetBox(i))
-            box->UpdateValues();
-    }
+    ForEachItem(&DashboardItem::UpdateValues);
+}
+
+void DashBoard::GatherWhileHidden()
+{
+    ForEachItem(&DashboardItem::GatherWhileHidden);
+}
+
+void DashBoard::CatchUpValues()
+{
+    ForEachItem(&DashboardItem::CatchUpValues);
 }
 
 void DashBoard::RefreshItems(int flag)

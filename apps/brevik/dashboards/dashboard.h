@@ -33,6 +33,9 @@ public:
     void OnCapturedValue(const ObdiiPidValue &value);
     void OnCapturedFrame();
     void UpdateValues();
+    // The page out of sight: the items gather without drawing; shown again, they catch up.
+    void GatherWhileHidden();
+    void CatchUpValues();
     void RefreshItems(int flag);
     void RemoveAllItems();
 
@@ -54,5 +57,7 @@ public:
     BoxRelativeRect FindFreePlace(double width, double height) const;
 
 private:
+    void ForEachItem(void (DashboardItem::*call)());
+
     bool m_previewMode = false;
 };

@@ -111,6 +111,17 @@ void DashboardFrame::RefreshDisplay(int flag)
     m_dashBoard->RefreshItems(flag);
 }
 
+void DashboardFrame::GatherWhileHidden()
+{
+    m_dashBoard->GatherWhileHidden();
+}
+
+void DashboardFrame::CatchUp(int flag)
+{
+    m_dashBoard->CatchUpValues();
+    RefreshDisplay(flag);
+}
+
 wxHtmlPrintout *DashboardFrame::GetPrintHtml()
 {
     return m_dashBoard->CreateHtmlPrintout();

@@ -39,6 +39,9 @@ public:
     void OnLogFrameCaptured(uint32_t frameNumber) override;
     void UpdateValues() override;
     void RefreshDisplay(int flag) override;
+    // Out of sight the maps still take every sample; shown again they show them all.
+    void GatherWhileHidden() override;
+    void CatchUp(int flag) override;
     bool CanPrint() override { return true; }
     wxHtmlPrintout *GetPrintHtml() override;
 

@@ -47,6 +47,11 @@ public:
     virtual void OnCapturedValue(const ObdiiPidValue &) {}
     virtual void OnCapturedFrame() {}
     virtual void UpdateValues() {}
+    // While the item's page is out of sight: what the item keeps over time (a map's samples)
+    // gathers the current frame, drawing nothing. Items that show only current values do nothing.
+    virtual void GatherWhileHidden() {}
+    // The page is shown again: the item shows the current values, or what it gathered meanwhile.
+    virtual void CatchUpValues() { UpdateValues(); }
     // Whether the item's box must be repainted for new values to show. An item that shows them
     // in a window of its own (a table's or a map's grid) updates only the cells that changed.
     virtual bool PaintsValuesInBox() const { return true; }

@@ -130,6 +130,7 @@ void DashboardMap::ResetStatistics()
     const size_t cells = static_cast<size_t>(m_info.CellCount());
     for (auto &statistic : m_statistics)
         statistic.assign(cells, 0.0);
+    m_gridBehind = false;
     if (InPreview())
         FillPreviewSamples();
     if (DashMapWindow *window = m_window.get())
@@ -167,18 +168,62 @@ void DashboardMap::LocateCell(int &column, int &row) const
                     m_info.row_count);
 }
 
+void DashboardMap::UpdateValues()
+{
+    if (!m_gridBehind) {
+        AddSample();
+        return;
+    }
+    // The first refresh in sight after samples gathered out of sight shows them all.
+    GatherWhileHidden();
+    ShowGatheredCells();
+}
+
+void DashboardMap::GatherWhileHidden()
+{
+    int row = -1;
+    int column = -1;
+    if (!GatherSample(row, column))
+        return;
+    m_gridBehind = true;
+    m_lastRow = row;
+    m_lastColumn = column;
+}
+
+void DashboardMap::CatchUpValues()
+{
+    ShowGatheredCells();
+}
+
+void DashboardMap::ShowGatheredCells()
+{
+    if (!m_gridBehind)
+        return;
+    m_gridBehind = false;
+    if (DashMapWindow *window = m_window.get())
+        window->UpdateAllCells(m_lastRow, m_lastColumn);
+}
+
 void DashboardMap::AddSample()
 {
-    int column = -1;
     int row = -1;
+    int column = -1;
+    if (!GatherSample(row, column))
+        return;
+    if (DashMapWindow *window = m_window.get())
+        window->UpdateCell(row, column);
+}
+
+bool DashboardMap::GatherSample(int &row, int &column)
+{
     LocateCell(column, row);
     if (column < 0 || row < 0)
-        return;
+        return false;
     // A cell parameter the frame does not hold (not scanned, not supported) adds nothing: the
     // cell stays empty rather than taking a 0.
     double v = 0;
     if (!ReadDashboardParameterValue(m_info.cell_value_pid, v))
-        return;
+        return false;
     const size_t i = static_cast<size_t>(row) * m_info.column_count + column;
     auto &count = m_statistics[kCount];
     m_statistics[kLast][i] = v;
@@ -195,8 +240,7 @@ void DashboardMap::AddSample()
     // Equal samples can round the variance to just below zero; that is no spread at all.
     const double variance = (m_statistics[kSumOfSquares][i] - sum * sum / count[i]) / count[i];
     m_statistics[kDeviation][i] = variance > 0 ? std::sqrt(variance) : 0.0;
-    if (DashMapWindow *window = m_window.get())
-        window->UpdateCell(row, column);
+    return true;
 }
 
 double DashboardMap::ShownValue(size_t i) const

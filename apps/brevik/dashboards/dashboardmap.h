@@ -48,7 +48,11 @@ public:
     wxString GetDescription() override;
     wxArrayString GetRequiredPids() override;
     void OnLogCaptureStarting() override { ResetStatistics(); }
-    void UpdateValues() override { AddSample(); }
+    void UpdateValues() override;
+    // Out of sight the map takes every sample as in sight, only its grid waits: shown again, it
+    // shows every cell at once.
+    void GatherWhileHidden() override;
+    void CatchUpValues() override;
     // Its grid shows the new values cell by cell.
     bool PaintsValuesInBox() const override { return false; }
     void DrawBackground(wxDC &dc) override;
@@ -59,6 +63,7 @@ public:
     void ResetStatistics();
     // The cell of the current column and row values; -1 in a part outside the grid.
     void LocateCell(int &column, int &row) const;
+    // Adds the current frame's cell value to its cell and shows the cell.
     void AddSample();
     wxString GetCellText(int row, int column) const;
     wxColour GetCellColour(int row, int column) const;
@@ -79,9 +84,15 @@ private:
     // The shown statistic of a cell that has samples.
     double ShownValue(size_t index) const;
     bool ValidCell(int row, int column) const;
+    bool GatherSample(int &row, int &column);
+    void ShowGatheredCells();
 
     DashboardMapInfo m_info;
     std::vector<double> m_statistics[kStatisticCount];
     DashboardBox *m_box = nullptr;
     wxWeakRef<DashMapWindow> m_window;
+    // Samples were gathered that the grid does not show yet; the cell of the last of them.
+    bool m_gridBehind = false;
+    int m_lastRow = -1;
+    int m_lastColumn = -1;
 };

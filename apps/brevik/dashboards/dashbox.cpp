@@ -110,12 +110,6 @@ void DashboardBox::SetItemSettings(const DashboardItem &item)
     Refresh(true);
 }
 
-void DashboardBox::OnLogCaptureStarting()
-{
-    if (m_item)
-        m_item->OnLogCaptureStarting();
-}
-
 void DashboardBox::OnCapturedValue(const ObdiiPidValue &value)
 {
     if (m_item)
@@ -126,12 +120,6 @@ void DashboardBox::OnCapturedFrame()
 {
     if (m_item)
         m_item->OnCapturedFrame();
-}
-
-void DashboardBox::UpdateValues()
-{
-    if (m_item)
-        m_item->UpdateValues();
 }
 
 void DashboardBox::SetNeedsLayout(bool needsLayout)

@@ -29,10 +29,8 @@ public:
     // The item takes every setting of the given one (of the same kind), then the box repaints.
     void SetItemSettings(const DashboardItem &item);
 
-    void OnLogCaptureStarting();
     void OnCapturedValue(const ObdiiPidValue &value);
     void OnCapturedFrame();
-    void UpdateValues();
     void SetNeedsLayout(bool needsLayout);
 
     void ReadXml(TiXmlElement *element);

@@ -206,10 +206,38 @@ void DashMapWindow::Rebuild()
     Refresh();
 }
 
+bool DashMapWindow::HasCell(int row, int column) const
+{
+    return m_map && m_grid && row >= 0 && column >= 0 && row < m_grid->GetNumberRows() &&
+           column < m_grid->GetNumberCols();
+}
+
 void DashMapWindow::UpdateCell(int row, int column)
 {
-    if (!m_map || !m_grid || row >= m_grid->GetNumberRows() || column >= m_grid->GetNumberCols())
+    if (!HasCell(row, column))
         return;
+    ShowCell(row, column);
+    if (m_grid->GetGridCursorRow() != row || m_grid->GetGridCursorCol() != column)
+        m_grid->SetGridCursor(row, column);
+}
+
+void DashMapWindow::UpdateAllCells(int currentRow, int currentColumn)
+{
+    if (!m_map || !m_grid)
+        return;
+    {
+        wxGridUpdateLocker batch(m_grid);
+        for (int r = 0; r < m_grid->GetNumberRows(); ++r) {
+            for (int c = 0; c < m_grid->GetNumberCols(); ++c)
+                ShowCell(r, c);
+        }
+    }
+    if (HasCell(currentRow, currentColumn))
+        m_grid->SetGridCursor(currentRow, currentColumn);
+}
+
+void DashMapWindow::ShowCell(int row, int column)
+{
     // Only what changed is set: every setting repaints the cell.
     const wxString text = m_map->GetCellText(row, column);
     if (m_grid->GetCellValue(row, column) != text)
@@ -220,6 +248,4 @@ void DashMapWindow::UpdateCell(int row, int column)
         m_grid->RefreshAttr(row, column);
         m_grid->RefreshBlock(row, column, row, column);
     }
-    if (m_grid->GetGridCursorRow() != row || m_grid->GetGridCursorCol() != column)
-        m_grid->SetGridCursor(row, column);
 }

@@ -26,6 +26,9 @@ public:
     void Rebuild();
     // Shows one cell's text and colour and makes it the current cell.
     void UpdateCell(int row, int column);
+    // Shows every cell's text and colour in one batch and makes the given cell the current one
+    // (none for a cell outside the grid).
+    void UpdateAllCells(int currentRow, int currentColumn);
 
     DashMapGrid *GetGrid() const { return m_grid; }
     wxStaticText *GetAxesText() const { return m_axes; }
@@ -36,6 +39,8 @@ public:
 
 private:
     void PaintColourKey();
+    bool HasCell(int row, int column) const;
+    void ShowCell(int row, int column);
 
     DashboardMap *m_map = nullptr;
     DashMapGrid *m_grid = nullptr;

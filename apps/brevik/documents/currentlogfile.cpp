@@ -327,6 +327,16 @@ void CurrentLogFile::SetBookmarkText(uint32_t frame, const wxString &text)
     RecordingJournal::Process().NoteFrameChanged(frame);
 }
 
+void CurrentLogFile::RemoveBookmark(uint32_t frame)
+{
+    if (!HasBookmark(frame))
+        return;
+    LogFileClearFrameFlagBits(frame, kLogFrameFlagBookmark);
+    LogFileSetFrameText(frame, PString());
+    RecordingJournal::Process().NoteFrameChanged(frame);
+    RebuildBookmarkList();
+}
+
 wxString CurrentLogFile::GetBookmarkText(uint32_t frame)
 {
     FacadeLock guard;

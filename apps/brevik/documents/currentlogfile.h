@@ -114,6 +114,8 @@ public:
     // list grows at its end without reading the frames again.
     static void AppendBookmark(uint32_t frame, const wxString &text);
     static void SetBookmarkText(uint32_t frame, const wxString &text);
+    // Clears the frame's bookmark flag and text; nothing for a frame without a bookmark.
+    static void RemoveBookmark(uint32_t frame);
     static wxString GetBookmarkText(uint32_t frame);
     // The ascending list of bookmarked frames, rebuilt from the frames' flags.
     static void RebuildBookmarkList();

@@ -23,6 +23,7 @@
 #include "brevik/logs/journalprotectionnotice.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/pages/startupnotice.h"
+#include "obdii/logfile/logdataframe.h"
 #include "obdii/logfile/logfile.h"
 
 namespace {
@@ -222,12 +223,15 @@ private:
         m_segments.back().end = m_nextIndex;
         return true;
     }
+    // A mark carries the frame's flags and text as they became: a bookmark removed after its
+    // frame was written is removed here too.
     static void ApplyMarks(uint32_t index, uint32_t flags, const PString &text)
     {
+        if ((flags & kLogFrameFlagBookmark) == 0)
+            LogFileClearFrameFlagBits(index, kLogFrameFlagBookmark);
         if (flags)
             LogFileSetFrameFlagBits(index, flags);
-        if (text.GetLength() > 0)
-            LogFileSetFrameText(index, text);
+        LogFileSetFrameText(index, text);
     }
 
     std::vector<PidName> m_names;

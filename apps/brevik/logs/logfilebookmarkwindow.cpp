@@ -6,11 +6,8 @@
 
 #include <algorithm>
 
-#include "brevik/app/mainframeaccess.h"
-#include "brevik/app/obd2thread.h"
 #include "brevik/documents/currentlogfile.h"
-#include "brevik/logs/addbookmarkdialog.h"
-#include "brevik/logs/logfilecontroller.h"
+#include "brevik/logs/bookmarkactions.h"
 #include "brevik/pages/pagehost.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(LogFileBookmarkWindow, wxWindow);
@@ -29,8 +26,6 @@ namespace {
 
 constexpr int kMinimumMarkerWidth = 3;
 constexpr int kMinimumHitWidth = 7;
-
-PageHost *MainWindow() { return GetPageHost(); }
 
 } // namespace
 
@@ -122,11 +117,9 @@ void LogFileBookmarkWindow::OnEraseBackground(wxEraseEvent &) {}
 void LogFileBookmarkWindow::OnLeftDown(wxMouseEvent &event)
 {
     const int index = HitTest(event.GetPosition());
-    if (index < 0 || IsCaptureActive())
+    if (index < 0)
         return;
-    CurrentLogFile::SetCurrentFrame(CurrentLogFile::GetBookmarkFrames()[static_cast<uint32_t>(index)]);
-    if (PageHost *frame = MainWindow())
-        frame->RefreshPages(0);
+    BookmarkActions::GoTo(CurrentLogFile::GetBookmarkFrames()[static_cast<uint32_t>(index)]);
 }
 
 void LogFileBookmarkWindow::OnRightDown(wxMouseEvent &event)
@@ -137,19 +130,7 @@ void LogFileBookmarkWindow::OnRightDown(wxMouseEvent &event)
     const uint32_t bookmark = CurrentLogFile::GetBookmarkFrames()[static_cast<uint32_t>(index)];
     // A tip left showing would stay above the editor.
     UnsetToolTip();
-    PageHost *frame = MainWindow();
-    AddBookmarkDialog dialog(GetHostFrame(frame), AddBookmarkDialog::kDialogId, _("Add Bookmark"),
-                             wxDefaultPosition, wxSize(400, 300),
-                             wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
-    dialog.SetEditMode(true);
-    dialog.SetFrameNumber(static_cast<int32_t>(bookmark));
-    dialog.SetNotes(CurrentLogFile::GetBookmarkText(bookmark));
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    CurrentLogFile::SetBookmarkText(static_cast<uint32_t>(dialog.GetFrameNumber()), dialog.GetNotes());
-    if (frame)
-        frame->GetLogFileController().SetModified(true);
-    Refresh(true);
+    BookmarkActions::EditText(GetHostFrame(GetPageHost()), bookmark);
 }
 
 void LogFileBookmarkWindow::OnMouseLeave(wxMouseEvent &event)

@@ -23,6 +23,7 @@ wxBEGIN_EVENT_TABLE(LogFileControlPanel, wxPanel)
     EVT_SLIDER(LogFileControlPanel::kFrameSliderId, LogFileControlPanel::OnFrameSliderUpdated)
     EVT_UPDATE_UI(LogFileControlPanel::kFrameSliderId, LogFileControlPanel::OnUpdateFrameSlider)
     EVT_TOOL_ENTER(LogFileControlPanel::kToolBarId, LogFileControlPanel::OnToolEnter)
+    EVT_TOOL_ENTER(LogFileControlPanel::kBookmarkToolBarId, LogFileControlPanel::OnToolEnter)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -84,6 +85,13 @@ const ToolEntry kTools[] = {
      "Shows the current log file's properties"},
 };
 
+// Beside the bookmark strip, at the slider's end: the list of the bookmarks. The tool strip
+// below has no room left for it in a window 1024 pixels wide.
+const ToolEntry kBookmarkTools[] = {
+    {10182, u"images/bookmarks.png", wxITEM_NORMAL, "Bookmarks", "Bookmarks",
+     "Lists the log file's bookmarks to go to, edit or delete them"},
+};
+
 wxString Translated(const char *text)
 {
     return *text ? wxGetTranslation(wxString::FromUTF8(text)) : wxString();
@@ -116,6 +124,28 @@ wxBitmap ToolImage(const char16_t *name)
             empty.SetAlpha(x, y, 0);
     }
     return wxBitmap(empty);
+}
+
+wxToolBar *NewToolBar(wxWindow *parent, wxWindowID id)
+{
+    auto *toolBar = new wxToolBar(parent, id, wxDefaultPosition, wxDefaultSize,
+                                  wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER | wxNO_BORDER);
+    toolBar->SetToolBitmapSize(wxSize(kToolImageSize, kToolImageSize));
+    return toolBar;
+}
+
+template <size_t Count>
+void AddTools(wxToolBar *toolBar, const ToolEntry (&tools)[Count])
+{
+    for (const ToolEntry &tool : tools) {
+        if (tool.kind == wxITEM_SEPARATOR) {
+            toolBar->AddSeparator();
+            continue;
+        }
+        toolBar->AddTool(tool.id, Translated(tool.label), ToolImage(tool.image), wxNullBitmap,
+                         tool.kind, Translated(tool.shortHelp), Translated(tool.longHelp));
+    }
+    toolBar->Realize();
 }
 
 PageHost *MainWindow() { return GetPageHost(); }
@@ -166,6 +196,9 @@ void LogFileControlPanel::CreateControls()
     sliderColumn->Add(m_frameSlider, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     m_lastFrameLabel = new wxStaticText(this, kLastFrameLabelId, wxS("0"));
     sliderRow->Add(m_lastFrameLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_bookmarkToolBar = NewToolBar(this, kBookmarkToolBarId);
+    AddTools(m_bookmarkToolBar, kBookmarkTools);
+    sliderRow->Add(m_bookmarkToolBar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
 
     auto *toolRow = new wxBoxSizer(wxHORIZONTAL);
     top->Add(toolRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
@@ -174,10 +207,8 @@ void LogFileControlPanel::CreateControls()
     toolRow->Add(m_currentFrameLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     auto *toolColumn = new wxBoxSizer(wxVERTICAL);
     toolRow->Add(toolColumn, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_toolBar = new wxToolBar(this, kToolBarId, wxDefaultPosition, wxDefaultSize,
-                              wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER | wxNO_BORDER);
-    m_toolBar->SetToolBitmapSize(wxSize(kToolImageSize, kToolImageSize));
-    AddTools();
+    m_toolBar = NewToolBar(this, kToolBarId);
+    AddTools(m_toolBar, kTools);
     toolColumn->Add(m_toolBar, 0, wxALIGN_CENTER_HORIZONTAL);
     toolRow->Add(new wxStaticText(this, kLabelId, _("Time:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_timeLabel = new wxStaticText(this, kTimeLabelId, _("HH:MM:SS.MMM"));
@@ -190,19 +221,6 @@ void LogFileControlPanel::ReserveLabelWidths()
     ReserveWidth(m_lastFrameLabel, kFrameNumberSample);
     ReserveWidth(m_currentFrameLabel, kFrameNumberSample);
     ReserveWidth(m_timeLabel, kFrameTimeSample);
-}
-
-void LogFileControlPanel::AddTools()
-{
-    for (const ToolEntry &tool : kTools) {
-        if (tool.kind == wxITEM_SEPARATOR) {
-            m_toolBar->AddSeparator();
-            continue;
-        }
-        m_toolBar->AddTool(tool.id, Translated(tool.label), ToolImage(tool.image), wxNullBitmap,
-                           tool.kind, Translated(tool.shortHelp), Translated(tool.longHelp));
-    }
-    m_toolBar->Realize();
 }
 
 void LogFileControlPanel::UpdateFramePosition()

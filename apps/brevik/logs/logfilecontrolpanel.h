@@ -1,7 +1,8 @@
 #pragma once
 // The Data Control Panel, docked at the bottom of the main window: a slider over the frames of the
-// current log with the bookmark strip above it, the first, last and current frame and the current
-// frame's time, and a tool bar of capture, playback, navigation and log-file commands. The tools
+// current log with the bookmark strip above it and the Bookmarks tool at its end, the first, last
+// and current frame and the current frame's time, and a tool bar of capture, playback, navigation
+// and log-file commands. The tools
 // carry the main window's command ids, so their clicks and their enabling are the main window's;
 // the panel itself seeks with the slider, enables it, colours itself by the capture state and
 // shows its tools' long help in the frame's status bar.
@@ -23,6 +24,7 @@ public:
         kCurrentFrameLabelId = 10041,
         kToolBarId = 10042,
         kTimeLabelId = 10047,
+        kBookmarkToolBarId = 10045,
     };
 
     LogFileControlPanel(wxWindow *parent, wxWindowID id, const wxPoint &position,
@@ -40,12 +42,13 @@ public:
     wxStaticText *GetLastFrameLabel() const { return m_lastFrameLabel; }
     wxStaticText *GetCurrentFrameLabel() const { return m_currentFrameLabel; }
     wxToolBar *GetToolBar() const { return m_toolBar; }
+    // The one tool beside the bookmark strip: the list of the bookmarks.
+    wxToolBar *GetBookmarkToolBar() const { return m_bookmarkToolBar; }
     wxStaticText *GetTimeLabel() const { return m_timeLabel; }
     const wxColour &GetNormalBackgroundColour() const { return m_normalBackground; }
 
 private:
     void CreateControls();
-    void AddTools();
     // Fixed widths for the changing labels, so that nothing beside them moves.
     void ReserveLabelWidths();
     void OnSize(wxSizeEvent &event);
@@ -59,6 +62,7 @@ private:
     wxStaticText *m_lastFrameLabel = nullptr;
     wxStaticText *m_currentFrameLabel = nullptr;
     wxToolBar *m_toolBar = nullptr;
+    wxToolBar *m_bookmarkToolBar = nullptr;
     wxStaticText *m_timeLabel = nullptr;
     int32_t m_lastSliderPosition = 0;
     wxColour m_normalBackground;

@@ -157,6 +157,7 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
     // Bookmarks of the current log (torvanefrmbookmarks.cpp).
     EVT_MENU(10188, TorvaneFrame::OnAddBookmark)
     EVT_UPDATE_UI(10188, TorvaneFrame::OnUpdateAddBookmark)
+    EVT_MENU(10182, TorvaneFrame::OnShowBookmarks)
     // Status scopes and the core's blocking prompts.
     wx__DECLARE_EVT0(ShowStatusDialogEventType, wxEventHandler(TorvaneFrame::OnShowStatusDialog))
     wx__DECLARE_EVT0(ObdiiCallbackGetStringSelectionEventType,

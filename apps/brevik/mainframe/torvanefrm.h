@@ -462,6 +462,8 @@ private:
     // --- Bookmarks of the current log (torvanefrmbookmarks.cpp) ---
     void OnAddBookmark(wxCommandEvent &event);
     void OnUpdateAddBookmark(wxUpdateUIEvent &event);
+    // The Data Control Panel's Bookmarks tool: the list of the log's bookmarks.
+    void OnShowBookmarks(wxCommandEvent &event);
     // --- end of the bookmarks block ---
 
     static constexpr int kFullScreenId = 10087;

@@ -1,11 +1,12 @@
 // The main window's Add Bookmark command: the bookmark editor for the current frame, then the
-// bookmark into the log and the strip repainted.
+// bookmark into the log and the strip repainted. Its Bookmarks command: the list of bookmarks.
 #include <wx/intl.h>
 
 #include <algorithm>
 
 #include "brevik/documents/currentlogfile.h"
 #include "brevik/logs/addbookmarkdialog.h"
+#include "brevik/logs/bookmarklistdialog.h"
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/mainframe/torvanefrm.h"
@@ -30,4 +31,10 @@ void TorvaneFrame::OnUpdateAddBookmark(wxUpdateUIEvent &event)
 {
     event.Enable(CurrentLogFile::GetFrameCount() > 0 &&
                  !CurrentLogFile::HasBookmark(CurrentLogFile::GetCurrentFrameIndex()));
+}
+
+void TorvaneFrame::OnShowBookmarks(wxCommandEvent &)
+{
+    BookmarkListDialog dialog(this);
+    dialog.ShowModal();
 }

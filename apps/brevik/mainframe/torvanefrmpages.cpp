@@ -242,8 +242,9 @@ void TorvaneFrame::NotifyPagesCaptureStarting()
 
 void TorvaneFrame::RefreshPage(TorvaneChildFrame *page, int flag)
 {
-    // A page out of sight costs nothing until it is shown (CatchUpShownPages).
+    // A page out of sight only gathers, drawing nothing, until it is shown (CatchUpShownPages).
     if (!page->IsPageShown() && !page->RefreshesWhileHidden()) {
+        page->GatherWhileHidden();
         page->NoteMissedRefresh(flag);
         return;
     }
@@ -261,10 +262,8 @@ void TorvaneFrame::CatchUpShownPages()
         if (!page->IsPageShown())
             continue;
         const int flag = page->TakeMissedRefresh();
-        if (flag < 0)
-            continue;
-        page->UpdateValues();
-        page->RefreshDisplay(flag);
+        if (flag >= 0)
+            page->CatchUp(flag);
     }
 }
 

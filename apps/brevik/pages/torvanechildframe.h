@@ -73,6 +73,17 @@ public:
     // Whether the page's UpdateValues and RefreshDisplay must run while it is out of sight (its
     // work is more than showing values). Others are refreshed once they are shown again.
     virtual bool RefreshesWhileHidden() const { return false; }
+    // What a page out of sight still does at every refresh it misses: it gathers what it keeps
+    // over time (a map's samples) from the current frame, and draws nothing.
+    virtual void GatherWhileHidden() {}
+    // The page is shown after missed refreshes (the highest missed flag): by default it makes up
+    // the refresh. A page that gathered while hidden shows what it gathered instead, without
+    // gathering the current frame a second time.
+    virtual void CatchUp(int flag)
+    {
+        UpdateValues();
+        RefreshDisplay(flag);
+    }
     // The main window's note of a refresh the page missed while out of sight (its flag; -1 for
     // none), made up for when the page is shown.
     void NoteMissedRefresh(int flag)

@@ -48,6 +48,7 @@ const ExpectedImage kExpected[] = {
     {u"images/folder_green.png", 16, 16},
     {u"images/disk_green.png", 16, 16},
     {u"images/bookmark_add.png", 16, 16},
+    {u"images/bookmarks.png", 16, 16},
     {u"images/export1.png", 16, 16},
     {u"images/import2_16x16.png", 16, 16},
     {u"images/table_view.png", 16, 16},
@@ -195,7 +196,7 @@ TEST(ImageArchiveTest, HoldsExactlyTheExpectedEntries)
     std::set<std::string> expected;
     for (const ExpectedImage &image : kExpected)
         expected.insert(Narrow(image.name));
-    ASSERT_EQ(expected.size(), 78u);
+    ASSERT_EQ(expected.size(), 79u);
 
     PArchiveZip archive;
     ASSERT_EQ(OpenImageArchive(archive), PFILE_SUCCESS);

@@ -76,7 +76,7 @@ std::vector<PString> AllEntryNames()
 TEST(ImageArchiveImageTest, EveryEntryDecodesAtItsHeaderSize)
 {
     const std::vector<PString> names = AllEntryNames();
-    ASSERT_EQ(names.size(), 78u);
+    ASSERT_EQ(names.size(), 79u);
     for (const PString &name : names) {
         SCOPED_TRACE(name.ToWxString().utf8_string());
         PMemoryBuffer png;

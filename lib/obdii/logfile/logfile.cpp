@@ -168,6 +168,10 @@ int32_t LogFileIsFrameFlagBit1Set(uint32_t frame)
 }
 
 void LogFileSetFrameFlagBits(uint32_t frame, uint32_t bits) { FacadeCall()->SetFrameFlagBits(frame, bits); }
+void LogFileClearFrameFlagBits(uint32_t frame, uint32_t bits)
+{
+    FacadeCall()->ClearFrameFlagBits(frame, bits);
+}
 uint32_t LogFileGetFrameFlags(uint32_t frame) { return FacadeCall()->GetFrameFlags(frame); }
 void LogFileGetFramesWithFlags(uint32_t bits, std::vector<uint32_t> &frames)
 {

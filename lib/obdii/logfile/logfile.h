@@ -57,6 +57,7 @@ bool LogFileIsPauseFrame(uint32_t frame);
 // 1 when the frame's bookmark bit is set; takes no lock of its own.
 int32_t LogFileIsFrameFlagBit1Set(uint32_t frame);
 void LogFileSetFrameFlagBits(uint32_t frame, uint32_t bits);
+void LogFileClearFrameFlagBits(uint32_t frame, uint32_t bits);
 uint32_t LogFileGetFrameFlags(uint32_t frame);
 // The frames with any of the flag bits set, in order, in one call.
 void LogFileGetFramesWithFlags(uint32_t bits, std::vector<uint32_t> &frames);

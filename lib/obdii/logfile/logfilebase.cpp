@@ -538,6 +538,12 @@ void LogFileBase::SetFrameFlagBits(uint32_t index, uint32_t bits)
     m_store->SetFrameFlagBits(index, bits);
 }
 
+void LogFileBase::ClearFrameFlagBits(uint32_t index, uint32_t bits)
+{
+    PScopedLock guard(m_lock);
+    m_store->ClearFrameFlagBits(index, bits);
+}
+
 uint32_t LogFileBase::GetFrameFlags(uint32_t index)
 {
     PScopedLock guard(m_lock);

@@ -111,6 +111,7 @@ public:
     void SetCurrentFramePause();
     bool IsPauseFrame(uint32_t index);
     void SetFrameFlagBits(uint32_t index, uint32_t bits);
+    void ClearFrameFlagBits(uint32_t index, uint32_t bits);
     uint32_t GetFrameFlags(uint32_t index);
     // The indexes of the frames with any of the flag bits set, in order, read under one lock
     // (a long log's bookmarks are found without a lock per frame).

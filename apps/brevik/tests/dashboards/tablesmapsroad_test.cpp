@@ -83,22 +83,53 @@ protected:
         SetFileDialogRunner(nullptr);
         ProgramRoadTest::TearDown();
     }
-    DashboardFrame *Page()
+    // Every "Tables & Maps" tab, in tab order.
+    std::vector<DashboardFrame *> Pages()
     {
+        std::vector<DashboardFrame *> pages;
         wxAuiNotebook *notebook = frame->GetNotebook();
         for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab) {
             auto *page = dynamic_cast<DashboardFrame *>(notebook->GetPage(tab));
             if (page && notebook->GetPageText(tab) == wxS("Tables & Maps"))
-                return page;
+                pages.push_back(page);
         }
-        return nullptr;
+        return pages;
+    }
+    template <typename Item>
+    static Item *ItemIn(DashboardFrame *page, int box)
+    {
+        DashBoard *view = page->GetDashBoard();
+        return box < view->GetBoxCount() ? dynamic_cast<Item *>(view->GetBox(box)->GetItem())
+                                         : nullptr;
+    }
+    // The program connected, with a new configuration that also scans the map's cell value.
+    void StartWithTheMapsParameters()
+    {
+        // The engine also reports the map's load ($04, 20 %) and throttle ($11, 2 %): a map cell
+        // fills only from frames that hold all three of its parameters.
+        ASSERT_TRUE(sim.SetAnswer(0, "0100", "41 00 98 18 80 01"));
+        ASSERT_TRUE(sim.SetAnswer(0, "0104", "41 04 33"));
+        ASSERT_TRUE(sim.SetAnswer(0, "0111", "41 11 05"));
+        StartAndConnect();
+        Command(kNewConfigurationId);
+        ProcessEventsAndIdle();
+        frame->GetConfigurationDocument().GetPidSelection().SelectPid(PString(u"SAE.LOAD_PCT"));
+    }
+    // The dashboards start page's button opens a tab with the shipped layout.
+    void OpenTablesAndMaps()
+    {
+        Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kTablesMapsButtonId);
+        ProcessEventsAndIdle();
+    }
+    DashboardFrame *Page()
+    {
+        const std::vector<DashboardFrame *> pages = Pages();
+        return pages.empty() ? nullptr : pages.front();
     }
     template <typename Item>
     Item *ItemOf(int box)
     {
-        DashBoard *view = Page()->GetDashBoard();
-        return box < view->GetBoxCount() ? dynamic_cast<Item *>(view->GetBox(box)->GetItem())
-                                         : nullptr;
+        return ItemIn<Item>(Page(), box);
     }
     void HoldSpeed(const char *answer, double rpm)
     {
@@ -116,18 +147,8 @@ protected:
 
 TEST_F(TablesMapsRoadTest, RecordSetUpTheMapSaveReopenAndLoadItsTemplate)
 {
-    // The engine also reports the map's load ($04, 20 %) and throttle ($11, 2 %): a map cell
-    // fills only from frames that hold all three of its parameters.
-    ASSERT_TRUE(sim.SetAnswer(0, "0100", "41 00 98 18 80 01"));
-    ASSERT_TRUE(sim.SetAnswer(0, "0104", "41 04 33"));
-    ASSERT_TRUE(sim.SetAnswer(0, "0111", "41 11 05"));
-    StartAndConnect();
-    Command(kNewConfigurationId);
-    ProcessEventsAndIdle();
-    frame->GetConfigurationDocument().GetPidSelection().SelectPid(PString(u"SAE.LOAD_PCT"));
-    // The dashboards start page's button opens the tab with the shipped layout.
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kTablesMapsButtonId);
-    ProcessEventsAndIdle();
+    StartWithTheMapsParameters();
+    OpenTablesAndMaps();
     ASSERT_NE(Page(), nullptr);
     auto *table = ItemOf<DashboardTable>(0);
     auto *map = ItemOf<DashboardMap>(1);
@@ -216,4 +237,73 @@ TEST_F(TablesMapsRoadTest, RecordSetUpTheMapSaveReopenAndLoadItsTemplate)
     ASSERT_NE(loaded, nullptr);
     expected.area = loaded->GetInfo().area;
     EXPECT_EQ(MapInfoText(loaded->GetInfo()), MapInfoText(expected));
+}
+
+// Two "Tables & Maps" tabs; the first is out of sight behind the second for the whole recording.
+// The hidden map takes every sample the shown one takes, and brought to the front it shows them:
+// its cells are those of the map that stayed in sight.
+TEST_F(TablesMapsRoadTest, AMapOutOfSightGathersEverySampleAndShowsThemOnceShown)
+{
+    StartWithTheMapsParameters();
+    OpenTablesAndMaps();
+    OpenTablesAndMaps();
+    const std::vector<DashboardFrame *> pages = Pages();
+    ASSERT_EQ(pages.size(), 2u);
+    DashboardFrame *hidden = pages[0];
+    DashboardFrame *shown = pages[1];
+    ASSERT_FALSE(hidden->IsPageShown());
+    ASSERT_TRUE(shown->IsPageShown());
+    DashboardMap *hiddenMap = ItemIn<DashboardMap>(hidden, 1);
+    DashboardMap *shownMap = ItemIn<DashboardMap>(shown, 1);
+    ASSERT_NE(hiddenMap, nullptr);
+    ASSERT_NE(shownMap, nullptr);
+
+    Command(kRecordId);
+    ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
+    // Each speed for a while, so that some refreshes carry every parameter in each column.
+    HoldSpeed(kSlow, 1000);
+    ASSERT_TRUE(WaitFor([&] { return shownMap->GetStatistic(DashboardMap::kCount, 0, 1) > 2; }));
+    HoldSpeed(kFast, 4000);
+    ASSERT_TRUE(WaitFor([&] { return shownMap->GetStatistic(DashboardMap::kCount, 0, 9) > 2; }));
+    ASSERT_FALSE(hidden->IsPageShown()) << "the first tab stayed behind";
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    ProcessEventsAndIdle();
+
+    auto statisticsEqual = [&] {
+        const DashboardMapInfo &info = shownMap->GetInfo();
+        for (int statistic = 0; statistic < DashboardMap::kStatisticCount; ++statistic) {
+            for (int row = 0; row < info.row_count; ++row) {
+                for (int column = 0; column < info.column_count; ++column) {
+                    const auto which = static_cast<DashboardMap::Statistic>(statistic);
+                    EXPECT_EQ(hiddenMap->GetStatistic(which, row, column),
+                              shownMap->GetStatistic(which, row, column))
+                        << "statistic " << statistic << " row " << row << " column " << column;
+                }
+            }
+        }
+    };
+    statisticsEqual();
+
+    // Brought to the front: the same samples, none taken twice, and every cell on its grid.
+    ClickTab(hidden);
+    ProcessEventsAndIdle();
+    ASSERT_TRUE(hidden->IsPageShown());
+    statisticsEqual();
+    wxGrid *grid = hiddenMap->GetWindow()->GetGrid();
+    wxGrid *stayedGrid = shownMap->GetWindow()->GetGrid();
+    int filled = 0;
+    for (int row = 0; row < grid->GetNumberRows(); ++row) {
+        for (int column = 0; column < grid->GetNumberCols(); ++column) {
+            EXPECT_EQ(grid->GetCellValue(row, column), hiddenMap->GetCellText(row, column))
+                << row << ", " << column;
+            EXPECT_EQ(grid->GetCellValue(row, column), stayedGrid->GetCellValue(row, column))
+                << row << ", " << column;
+            EXPECT_EQ(grid->GetCellBackgroundColour(row, column),
+                      hiddenMap->GetCellColour(row, column))
+                << row << ", " << column;
+            filled += grid->GetCellValue(row, column).empty() ? 0 : 1;
+        }
+    }
+    EXPECT_GE(filled, 2) << "both speeds' cells show";
 }

@@ -449,6 +449,43 @@ TEST_F(RecordingJournalTest, TheJournalGivesBackFramesBookmarksPidInfoAndHeader)
     EXPECT_EQ(CurrentLogFile::GetNotes(), wxS("after the stop"));
 }
 
+// A bookmark removed after its frame went into the journal stays removed in the recovered log,
+// whether the frame went out with its bookmark or was marked later; the others stay.
+TEST_F(RecordingJournalTest, ABookmarkRemovedAfterItsFrameWasWrittenStaysRemoved)
+{
+    ASSERT_TRUE(journal.Start(folder.Path(), [this] { return recording; }));
+    RecordFrames(0, 10);
+    CurrentLogFile::AddBookmark(2, wxS("kept"));
+    CurrentLogFile::AddBookmark(4, wxS("written with its frame"));
+    // As the program's own journal is told of every change.
+    journal.NoteFrameChanged(2);
+    journal.NoteFrameChanged(4);
+    journal.Flush();
+    ASSERT_EQ(journal.GetWrittenFrameCount(), 10u);
+    CurrentLogFile::AddBookmark(6, wxS("marked later"));
+    journal.NoteFrameChanged(6);
+    journal.Flush();
+    for (uint32_t frame : {4u, 6u}) {
+        CurrentLogFile::RemoveBookmark(frame);
+        journal.NoteFrameChanged(frame);
+    }
+    RecordFrames(10, 5);
+    recording = false;
+    journal.Stop();
+
+    uint32_t frames = 0;
+    EXPECT_EQ(JournalRecovery::ReadIntoLog(JournalFile(), frames), kJournalReadEnd);
+    ASSERT_EQ(frames, 15u);
+    EXPECT_TRUE(CurrentLogFile::HasBookmark(2));
+    EXPECT_EQ(CurrentLogFile::GetBookmarkText(2), wxS("kept"));
+    for (uint32_t frame : {4u, 6u}) {
+        SCOPED_TRACE(frame);
+        EXPECT_FALSE(CurrentLogFile::HasBookmark(frame));
+        EXPECT_EQ(CurrentLogFile::GetBookmarkText(frame), wxString());
+    }
+    ASSERT_EQ(CurrentLogFile::GetBookmarkFrames().GetCount(), 1u);
+}
+
 // The tail a kill leaves half written is dropped; every frame before it comes back.
 TEST_F(RecordingJournalTest, ATornLastRecordIsDroppedAndTheFramesBeforeItKept)
 {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
-#include <wx/timer.h>
 
 #include <functional>
 #include <memory>
@@ -12,35 +11,9 @@
 #include "brevik/logs/savelogfiledialog.h"
 #include "brevik/vehicles/validatepidsdialog.h"
 #include "commandstestsupport.h"
+#include "dialogescape.h"
 
 namespace {
-
-// What ShowModal answered when Escape was pressed inside its loop; wxID_NONE when Escape did not
-// end it (it is ended after a generous while then).
-int AnswerToEscape(wxDialog &dialog)
-{
-    bool pressed = false;
-    bool forced = false;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
-        if (!dialog.IsModal())
-            return;
-        if (!pressed) {
-            pressed = true;
-            wxKeyEvent escape(wxEVT_CHAR_HOOK);
-            escape.m_keyCode = WXK_ESCAPE;
-            escape.SetEventObject(&dialog);
-            dialog.GetEventHandler()->ProcessEvent(escape);
-            return;
-        }
-        forced = true;
-        dialog.EndModal(wxID_NONE);
-    });
-    timer.Start(200);
-    const int answer = dialog.ShowModal();
-    timer.Stop();
-    return forced ? wxID_NONE : answer;
-}
 
 struct Case {
     const char *name;
