@@ -15,10 +15,29 @@ double NumericValue(bool found, const ObdiiPidValue &value, const DashboardParam
 {
     if (!found || !value.IsNumber())
         return 0;
-    return GetPidValueEnglishOrMetric(value, parameter.unitSystem != 0);
+    return GetPidValueEnglishOrMetric(value, GetDashboardParameterUnitSystem(parameter) != 0);
 }
 
 } // namespace
+
+int32_t GetDashboardParameterUnitSystem(const DashboardParameter &parameter)
+{
+    if (!parameter.followsVehicle)
+        return parameter.unitSystem;
+    VehiclePidSelection *selection = GetPidConfiguration();
+    ObdiiPidInfoRecord info{};
+    if (!selection || !selection->GetPidInfoByUniqueId(PString(parameter.uniqueId), info))
+        return 0;
+    return info.UnitSystem != 0 ? 1 : 0;
+}
+
+DashboardParameter ResolveDashboardParameterUnits(const DashboardParameter &parameter)
+{
+    DashboardParameter resolved = parameter;
+    resolved.unitSystem = GetDashboardParameterUnitSystem(parameter);
+    resolved.followsVehicle = false;
+    return resolved;
+}
 
 double GetDashboardParameterValue(const DashboardParameter &parameter)
 {
@@ -32,7 +51,7 @@ bool ReadDashboardParameterValue(const DashboardParameter &parameter, double &va
     ObdiiPidValue record;
     if (!CurrentLogFile::GetCurrentFramePidValue(PString(parameter.uniqueId), record) || !record.IsNumber())
         return false;
-    value = GetPidValueEnglishOrMetric(record, parameter.unitSystem != 0);
+    value = GetPidValueEnglishOrMetric(record, GetDashboardParameterUnitSystem(parameter) != 0);
     return true;
 }
 
@@ -41,7 +60,7 @@ wxString GetDashboardParameterValueText(const DashboardParameter &parameter)
     ObdiiPidValue value;
     if (!CurrentLogFile::GetCurrentFramePidValue(PString(parameter.uniqueId), value))
         return wxString();
-    return FormatPidValue(value, parameter.unitSystem != 0).ToWxString();
+    return FormatPidValue(value, GetDashboardParameterUnitSystem(parameter) != 0).ToWxString();
 }
 
 double GetDashboardParameterMinimum(const DashboardParameter &parameter)
@@ -99,7 +118,8 @@ wxString GetDashboardParameterUnits(const DashboardParameter &parameter)
     ObdiiPidInfoRecord info{};
     if (!selection || !selection->GetPidInfoByUniqueId(PString(parameter.uniqueId), info))
         return _("UNITS");
-    const char16_t *units = parameter.unitSystem != 0 ? info.EnglishUnits : info.MetricUnits;
+    const bool english = GetDashboardParameterUnitSystem(parameter) != 0;
+    const char16_t *units = english ? info.EnglishUnits : info.MetricUnits;
     return PString(units).ToWxString();
 }
 

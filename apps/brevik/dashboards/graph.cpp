@@ -4,6 +4,7 @@
 
 #include <wx/intl.h>
 
+#include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/dashboardxml.h"
 #include "brevik/dashboards/pixelmath.h"
 #include "brevik/documents/currentlogfile.h"
@@ -179,7 +180,7 @@ double Graph::GetAxisValueAtPercent(double percent, GraphAxis &axis)
 double Graph::GetSampleValue(unsigned index, unsigned n, const DashboardParameter &parameter)
 {
     std::vector<double> value;
-    m_samples.Read(parameter, GetWindowStart(n) + index, 1, value);
+    m_samples.Read(ResolveDashboardParameterUnits(parameter), GetWindowStart(n) + index, 1, value);
     return value.front();
 }
 

@@ -550,8 +550,9 @@ Graph::CurveState Graph::CurrentCurveState()
     state.generation = m_samples.GetGeneration();
     state.lines = m_info.line2d_parameter_info;
     for (size_t i = 0; i < state.lines.size(); ++i) {
+        // The unit system a following line is drawn in is part of its picture.
         if (const DashboardParameter *p = LineParameter(state.lines[i]))
-            state.parameters[i] = *p;
+            state.parameters[i] = ResolveDashboardParameterUnits(*p);
     }
     return state;
 }
@@ -768,9 +769,11 @@ void Graph::FillSpans(wxDC &dc, const wxColour &colour, const std::vector<wxRect
         dc.DrawRectangle(span);
 }
 
-void Graph::ReadLineSamples(const DashboardParameter &parameter, uint32_t start, uint32_t end,
+void Graph::ReadLineSamples(const DashboardParameter &line, uint32_t start, uint32_t end,
                             uint32_t from, uint32_t to, bool blocks, LineSamples &out)
 {
+    // Looked up once for the whole window, not once per sample.
+    const DashboardParameter parameter = ResolveDashboardParameterUnits(line);
     out.values.clear();
     out.frames.clear();
     from = std::max(from, start);

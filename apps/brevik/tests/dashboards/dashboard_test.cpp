@@ -493,6 +493,32 @@ TEST_F(DashBoardTest, ShippedGraphsLayoutTextsAreReadableOnTheirBackground)
     EXPECT_GT(checked, 0);
 }
 
+// Every parameter of the shipped Graphs and Tables & Maps layouts is shown in the vehicle's unit
+// system, so the two pages of one log agree.
+TEST_F(DashBoardTest, ShippedLayoutsFollowTheVehiclesUnitSystem)
+{
+    for (const char *name : {"/vdash/metric_graphs.vdl", "/vdash/dashboard_c.vdl"}) {
+        ASSERT_TRUE(view->LoadLayoutFile(wxString::FromUTF8(BREVIK_SHARE_DIR) + wxString::FromUTF8(name)));
+        std::vector<DashboardParameter> parameters;
+        for (int i = 0; i < view->GetBoxCount(); ++i) {
+            DashboardItem *item = view->GetBox(i)->GetItem();
+            if (auto *graph = dynamic_cast<Graph *>(item))
+                parameters.insert(parameters.end(), graph->GetInfo().parameter_info.begin(),
+                                  graph->GetInfo().parameter_info.end());
+            if (auto *table = dynamic_cast<DashboardTable *>(item)) {
+                for (size_t k = 0; k < table->GetPids().GetCount(); ++k)
+                    parameters.push_back(table->GetPids()[k]);
+            }
+            if (auto *map = dynamic_cast<DashboardMap *>(item))
+                parameters.insert(parameters.end(), {map->GetInfo().column_pid, map->GetInfo().row_pid,
+                                                     map->GetInfo().cell_value_pid});
+        }
+        EXPECT_GE(parameters.size(), 8u) << name;
+        for (const DashboardParameter &parameter : parameters)
+            EXPECT_TRUE(parameter.followsVehicle) << name << " " << parameter.uniqueId.utf8_string();
+    }
+}
+
 // A value drawn right-aligned up to where its unit starts left-aligned reads "762 rpm", not
 // "762rpm".
 TEST_F(DashBoardTest, ShippedGraphsLayoutSeparatesValuesFromTheirUnits)
