@@ -6,6 +6,7 @@
 #include "brevik/app/stalevaluestyle.h"
 #include "brevik/documents/currentlogfile.h"
 #include "brevik/documents/vehiclepidselection.h"
+#include "brevik/documents/vehicleunitsystem.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
 
@@ -24,11 +25,7 @@ int32_t GetDashboardParameterUnitSystem(const DashboardParameter &parameter)
 {
     if (!parameter.followsVehicle)
         return parameter.unitSystem;
-    VehiclePidSelection *selection = GetPidConfiguration();
-    ObdiiPidInfoRecord info{};
-    if (!selection || !selection->GetPidInfoByUniqueId(PString(parameter.uniqueId), info))
-        return 0;
-    return info.UnitSystem != 0 ? 1 : 0;
+    return GetVehicleUnitSystem(PString(parameter.uniqueId));
 }
 
 DashboardParameter ResolveDashboardParameterUnits(const DashboardParameter &parameter)
