@@ -17,9 +17,7 @@
 #include "brevik/dashboards/graph.h"
 #include "brevik/dashboards/tablesettingsdialog.h"
 #include "brevik/documents/vehiclepidselection.h"
-#include "brevik/mainframe/settingsstartframe.h"
 #include "brevik/vehicles/pidconfigcheckedlistctrl.h"
-#include "brevik/vehicles/pidconfigframe.h"
 #include "programroadsupport.h"
 
 namespace {
@@ -28,7 +26,6 @@ constexpr int kMonitorId = 10049;
 constexpr int kNewConfigurationId = 10274;
 constexpr int kGraphsButtonId = 21533;
 constexpr int kTablesMapsButtonId = 21534;
-constexpr int kPidConfigButtonId = 21544;
 // The shipped layouts: the graph's slots and the table's rows of the two parameters.
 constexpr int kSpeedSlot = 1;
 constexpr int kCoolantSlot = 2;
@@ -163,11 +160,7 @@ protected:
     // On the PID Config page: the rows of the ids selected, then the unit system's button.
     void SwitchOnPidConfigPage(std::initializer_list<const char *> ids, int buttonId)
     {
-        auto *settings = FixedPage<SettingsStartFrame>(TorvaneFrame::kSettingsStartPage);
-        ASSERT_NE(settings, nullptr);
-        frame->ShowPage(settings);
-        Click(settings, kPidConfigButtonId);
-        auto *page = FixedPage<PidConfigFrame>(TorvaneFrame::kPidConfigPage);
+        PidConfigFrame *page = OpenPidConfigPage();
         ASSERT_NE(page, nullptr);
         PidConfigCheckedListCtrl *list = page->GetList();
         const auto &rows = page->GetRows();
