@@ -177,6 +177,12 @@ double Graph::GetAxisValueAtPercent(double percent, GraphAxis &axis)
     return axis.current_minimum + percent * 0.01 * (axis.current_maximum - axis.current_minimum);
 }
 
+void Graph::FollowVehicleUnits()
+{
+    for (DashboardParameter &parameter : m_info.parameter_info)
+        parameter.followsVehicle = true;
+}
+
 double Graph::GetSampleValue(unsigned index, unsigned n, const DashboardParameter &parameter)
 {
     std::vector<double> value;
