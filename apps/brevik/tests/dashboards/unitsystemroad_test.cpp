@@ -1,13 +1,14 @@
-// One vehicle, one unit system: in the real program on the simulated adapter the shipped Graphs
-// page and the shipped Tables & Maps page show the monitored speed and coolant temperature in the
-// same units and numbers, metric as the parameters start and English once the user switches them
-// on the PID Config page; a table entry the user sets to metric in its settings keeps km/h while
-// the vehicle is English.
+// One vehicle, one unit system: in the real program on the simulated adapter the shipped Graphs,
+// Tables & Maps and Gauges pages show the monitored speed and coolant temperature in the same
+// units and numbers, metric as the parameters start and English once the user switches them on
+// the PID Config page; a table entry the user sets to metric in its settings keeps km/h while the
+// vehicle is English.
 #include <wx/grid.h>
 #include <wx/listbox.h>
 #include <wx/modalhook.h>
 #include <wx/radiobut.h>
 
+#include "brevik/app/dashboardcallbacks.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboards/dashbox.h"
@@ -16,14 +17,19 @@
 #include "brevik/dashboards/dashtablewindow.h"
 #include "brevik/dashboards/graph.h"
 #include "brevik/dashboards/tablesettingsdialog.h"
+#include "brevik/dashboardviewer/morvexframe.h"
 #include "brevik/documents/vehiclepidselection.h"
 #include "brevik/vehicles/pidconfigcheckedlistctrl.h"
+#include "morvex/quentengine.h"
+#include "morvex/shapes/quenttext.h"
+#include "morvex/skinset/skinscreen.h"
 #include "programroadsupport.h"
 
 namespace {
 
 constexpr int kMonitorId = 10049;
 constexpr int kNewConfigurationId = 10274;
+constexpr int kGaugesButtonId = 21532;
 constexpr int kGraphsButtonId = 21533;
 constexpr int kTablesMapsButtonId = 21534;
 // The shipped layouts: the graph's slots and the table's rows of the two parameters.
@@ -139,6 +145,26 @@ protected:
         return {grid->GetCellValue(row, table->FindGridColumn(2)),
                 grid->GetCellValue(row, table->FindGridColumn(3))};
     }
+    // What the Gauges page's texts show: a number and the caption naming its units.
+    Shown OnGauges(const char16_t *number, const char16_t *caption)
+    {
+        MorvexFrame *page = nullptr;
+        wxAuiNotebook *notebook = frame->GetNotebook();
+        for (size_t tab = 0; tab < notebook->GetPageCount() && !page; ++tab)
+            page = dynamic_cast<MorvexFrame *>(notebook->GetPage(tab));
+        // The shipped skin set's screen.
+        SkinScreen *screen = page ? page->GetSkinSet().GetCurrentScreen() : nullptr;
+        Quentboard *board = screen ? screen->GetDashboard() : nullptr;
+        auto *value = board ? dynamic_cast<QuentText *>(QuentFindObject(board, number)) : nullptr;
+        auto *units = board ? dynamic_cast<QuentText *>(QuentFindObject(board, caption)) : nullptr;
+        if (!value || !units)
+            return {};
+        frame->ShowPage(page);
+        ProcessEventsAndIdle();
+        wxString unitsText = units->GetShownText().ToWxString();
+        unitsText.StartsWith(wxS("Coolant "), &unitsText);
+        return {value->GetShownText().ToWxString(), unitsText};
+    }
     static bool Shows(const Shown &shown, double number, const wxString &units)
     {
         // Within the display's precision: whole numbers on both pages.
@@ -156,6 +182,11 @@ protected:
             << OnGraph(kCoolantSlot);
         EXPECT_TRUE(WaitFor([&] { return Shows(OnTable(kCoolantRow), coolant, coolantUnits); }))
             << OnTable(kCoolantRow);
+        EXPECT_TRUE(WaitFor([&] { return Shows(OnGauges(u"speed", u"speedunits"), speed, speedUnits); }))
+            << OnGauges(u"speed", u"speedunits");
+        EXPECT_TRUE(WaitFor([&] {
+            return Shows(OnGauges(u"coolant", u"coolantlabel"), coolant, coolantUnits);
+        })) << OnGauges(u"coolant", u"coolantlabel");
     }
     // On the PID Config page: the rows of the ids selected, then the unit system's button.
     void SwitchOnPidConfigPage(std::initializer_list<const char *> ids, int buttonId)
@@ -186,12 +217,16 @@ protected:
 
 TEST_F(UnitSystemRoadTest, GraphsAndTablesShowTheVehiclesUnitSystemAndAnEntrySetByTheUserKeepsItsOwn)
 {
+    // The program's start registers the vector dashboards' value lookups.
+    RegisterDashboardCallbacks();
     StartAndConnect();
     Command(kNewConfigurationId);
     ProcessEventsAndIdle();
     Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kGraphsButtonId);
     ProcessEventsAndIdle();
     Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kTablesMapsButtonId);
+    ProcessEventsAndIdle();
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kGaugesButtonId);
     ProcessEventsAndIdle();
     ASSERT_NE(FirstItem<Graph>(wxS("Graphs")), nullptr);
     ASSERT_NE(FirstItem<DashboardTable>(wxS("Tables & Maps")), nullptr);
