@@ -481,10 +481,14 @@ TEST_F(QueryTest, DashboardBindingsOfTheVehiclesUnitSystemFollowThePidSettings)
     } cases[] = {{0, 48, "km/h"}, {1, 30, "mph"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.vehicle);
-        SetPidRows(installed.selection, {{u"SAE.VSS", u"Vehicle speed", u"", u"", 100, 1, u"mph",
-                                          u"km/h", c.vehicle}});
+        SetPidRows(installed.selection,
+                   {{u"SAE.VSS", u"Vehicle speed", u"", u"", 100, 1, u"mph", u"km/h", c.vehicle},
+                    {u"SAE.ECT", u"Coolant", u"", u"", 100, 1, u"°F", u"°C", c.vehicle}});
         EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"SAE.VSS", 4, 3), c.value);
         EXPECT_EQ(Narrow(DashboardCallbackGetValueText(u"SAE.VSS", 2, 3)), c.units);
+        // Named from the configuration's record before the log describes the parameter.
+        EXPECT_EQ(Narrow(DashboardCallbackGetValueText(u"SAE.ECT", 2, 3)), c.vehicle ? "°F" : "°C");
+        EXPECT_EQ(Narrow(DashboardCallbackGetValueText(u"SAE.ECT", 1, 3)), "Coolant");
         EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"SAE.VSS", 4, 1), 48);
         EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"SAE.VSS", 4, 2), 30);
     }
