@@ -100,11 +100,6 @@ void DashboardFrame::RefreshDisplay(int flag)
     m_dashBoard->RefreshItems(flag);
 }
 
-void DashboardFrame::OnParameterListChanged()
-{
-    m_dashBoard->RefreshItems(1);
-}
-
 wxHtmlPrintout *DashboardFrame::GetPrintHtml()
 {
     return m_dashBoard->CreateHtmlPrintout();

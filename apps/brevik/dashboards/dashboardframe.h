@@ -33,9 +33,6 @@ public:
     void OnLogCaptureStarting() override;
     void UpdateValues() override;
     void RefreshDisplay(int flag) override;
-    // A parameter's unit system may have changed: items that follow the vehicle's draw their
-    // units and lines again.
-    void OnParameterListChanged() override;
     bool CanPrint() override { return true; }
     wxHtmlPrintout *GetPrintHtml() override;
 
