@@ -28,6 +28,8 @@
 #include "brevik/app/telvarmodule.h"
 #include "brevik/app/unitformatsettingsaccess.h"
 #include "brevik/documents/currentlogfile.h"
+#include "brevik/documents/vehiclepidselection.h"
+#include "brevik/documents/vehicleunitsystem.h"
 #include "brevik/app/mainwindowstate.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilepidinfo.h"
@@ -614,6 +616,32 @@ namespace
 PString g_dashboardText;
 
 constexpr int32_t kUnitSystemMetric = 1;
+// A binding that shows its parameter in the unit system the vehicle's settings give it.
+constexpr int32_t kUnitSystemVehicle = 3;
+
+// A parameter's name (kind 1) or units (kind 2): from the open configuration's record, so that a
+// dashboard names its units before anything is captured, else from the log's description.
+bool FindDashboardText(const char16_t *uniqueId, int32_t kind, bool metric, PString &text)
+{
+    ObdiiPidInfoRecord record{};
+    VehiclePidSelection *selection = GetPidConfiguration();
+    if (selection && selection->GetPidInfoByUniqueId(PString(uniqueId), record)) {
+        text = kind == 1 ? record.Name : (metric ? record.MetricUnits : record.EnglishUnits);
+        return true;
+    }
+    PidInfoRecord info;
+    if (!LogFileGetPidInfo(uniqueId, info))
+        return false;
+    text = kind == 1 ? info.m_name : (metric ? info.m_metricUnits : info.m_englishUnits);
+    return true;
+}
+
+bool ShowsMetric(const char16_t *uniqueId, int32_t unitSystem)
+{
+    if (unitSystem == kUnitSystemVehicle)
+        return GetVehicleUnitSystem(PString(uniqueId)) == 0;
+    return unitSystem == kUnitSystemMetric;
+}
 
 bool FindDashboardValue(const char16_t *uniqueId, int32_t kind, ObdiiPidValue &value)
 {
@@ -664,15 +692,12 @@ const char16_t *DashboardCallbackGetValueText(const char16_t *uniqueId, int32_t 
     g_dashboardText.Empty();
     if (!uniqueId)
         return g_dashboardText.c_str();
-    bool metric = unitSystem == kUnitSystemMetric;
+    const bool metric = ShowsMetric(uniqueId, unitSystem);
     switch (kind) {
     case 1:
-    case 2: {
-        PidInfoRecord info;
-        if (LogFileGetPidInfo(uniqueId, info))
-            g_dashboardText = kind == 1 ? info.m_name : (metric ? info.m_metricUnits : info.m_englishUnits);
+    case 2:
+        FindDashboardText(uniqueId, kind, metric, g_dashboardText);
         break;
-    }
     case 3: {
         ObdiiPidValue value;
         if (LogFileGetCurrentFramePidValueByUniqueId(uniqueId, value))
@@ -696,7 +721,7 @@ double DashboardCallbackGetValue(const char16_t *uniqueId, int32_t kind, int32_t
         return 0.0;
     ObdiiPidValue value;
     if (FindDashboardValue(uniqueId, kind, value))
-        return GetPidValueEnglishOrMetric(value, unitSystem != kUnitSystemMetric);
+        return GetPidValueEnglishOrMetric(value, !ShowsMetric(uniqueId, unitSystem));
     if (kind == 8) {
         // Support is known from the core's parameter descriptions, which reach the GUI only
         // through the configuration's parameter selection.

@@ -58,6 +58,8 @@ DashboardBox *DashBoard::AddItem(int kind, int)
 {
     const BoxRelativeRect place = FindFreePlace(kNewBoxSize, kNewBoxSize);
     DashboardBox *box = CreateBox(kind);
+    if (DashboardItem *item = box->GetItem())
+        item->FollowVehicleUnits();
     PlaceBox(box, place.x, place.y, kNewBoxSize, kNewBoxSize);
     MarkModified();
     return box;

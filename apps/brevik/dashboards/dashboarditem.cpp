@@ -240,6 +240,7 @@ void DashboardItem::DrawTextArea(wxDC &dc, const wxString &text, DashboardTextAr
 {
     if (!area.active)
         return;
+    area.shownText = text;
     const int left = SaturatingTrunc(itemArea.width * area.area.x * 0.01 + itemArea.x);
     const int top = SaturatingTrunc(itemArea.height * area.area.y * 0.01 + itemArea.y);
     if (!m_printing && !m_needsLayout && !area.transparentBackground && area.cacheValid &&
@@ -492,6 +493,8 @@ void DashboardItem::ReadParameter(TiXmlElement *holder, DashboardParameter &para
         return;
     parameter.uniqueId = dashxml::GetText(e, u"unique_id");
     parameter.unitSystem = dashxml::GetInt(e, u"unit_system");
+    // Files written before items could follow the vehicle hold only chosen unit systems.
+    parameter.followsVehicle = dashxml::GetBool(e, u"follow_vehicle_units");
 }
 
 void DashboardItem::WriteParameter(TiXmlElement *parent, const DashboardParameter &parameter)
@@ -499,6 +502,10 @@ void DashboardItem::WriteParameter(TiXmlElement *parent, const DashboardParamete
     TiXmlElement *e = XmlAppendChildElement(parent, u"dashboard_parameter");
     dashxml::AppendText(e, u"unique_id", parameter.uniqueId);
     dashxml::AppendInt(e, u"unit_system", parameter.unitSystem);
+    // Only a following item carries the mark, so an item with a chosen unit system is written
+    // as before.
+    if (parameter.followsVehicle)
+        dashxml::AppendBool(e, u"follow_vehicle_units", true);
 }
 
 void DashboardItem::ReadTextArea(TiXmlElement *holder, DashboardTextArea &area)

@@ -60,6 +60,9 @@ public:
     // The item's settings element inside the box element.
     virtual void ReadXml(TiXmlElement *) {}
     virtual void WriteXml(TiXmlElement *) {}
+    // A new item added to a dashboard: every parameter it has is shown in the vehicle's unit
+    // system until the user picks one for it.
+    virtual void FollowVehicleUnits() {}
 
     int32_t GetKind() const { return m_kind; }
     void SetKind(int32_t kind) { m_kind = kind; }

@@ -13,10 +13,22 @@ struct DashboardParameter
     wxString uniqueId;
     // Nonzero English, 0 Metric.
     int32_t unitSystem = 0;
+    // Shown in the unit system the vehicle's settings give the parameter, not in unitSystem:
+    // what a shipped layout's and a newly added item's parameters do until the user picks a
+    // unit system for that item. unitSystem is still stored for readers that know only it.
+    bool followsVehicle = false;
+
+    // The user's pick of a unit system for this item, kept whatever the vehicle's.
+    void ChooseUnitSystem(int32_t system)
+    {
+        unitSystem = system;
+        followsVehicle = false;
+    }
 
     bool operator==(const DashboardParameter &o) const
     {
-        return uniqueId == o.uniqueId && unitSystem == o.unitSystem;
+        return uniqueId == o.uniqueId && unitSystem == o.unitSystem &&
+               followsVehicle == o.followsVehicle;
     }
 };
 
@@ -79,6 +91,8 @@ struct DashboardTextArea
     wxRect cacheRect;
     wxBitmap cacheBitmap;
     wxString cacheText;
+    // The text last drawn in the area, cached or not.
+    wxString shownText;
 
     // The stored settings are equal (highlight and cache left out).
     bool SameSettings(const DashboardTextArea &o) const

@@ -387,6 +387,12 @@ void DashboardMap::ReadXml(TiXmlElement *element)
     ResetStatistics();
 }
 
+void DashboardMap::FollowVehicleUnits()
+{
+    for (DashboardParameter *parameter : {&m_info.column_pid, &m_info.row_pid, &m_info.cell_value_pid})
+        parameter->followsVehicle = true;
+}
+
 void DashboardMap::WriteXml(TiXmlElement *element)
 {
     m_info.WriteXml(element);

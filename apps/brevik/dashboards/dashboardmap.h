@@ -59,6 +59,7 @@ public:
     void DrawForeground(wxDC &dc) override;
     void ReadXml(TiXmlElement *element) override;
     void WriteXml(TiXmlElement *element) override;
+    void FollowVehicleUnits() override;
 
     void ResetStatistics();
     // The cell of the current column and row values; -1 in a part outside the grid.

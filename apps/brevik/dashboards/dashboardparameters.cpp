@@ -6,6 +6,7 @@
 #include "brevik/app/stalevaluestyle.h"
 #include "brevik/documents/currentlogfile.h"
 #include "brevik/documents/vehiclepidselection.h"
+#include "brevik/documents/vehicleunitsystem.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "obdii/pids/obdiipidvalue.h"
 
@@ -15,10 +16,25 @@ double NumericValue(bool found, const ObdiiPidValue &value, const DashboardParam
 {
     if (!found || !value.IsNumber())
         return 0;
-    return GetPidValueEnglishOrMetric(value, parameter.unitSystem != 0);
+    return GetPidValueEnglishOrMetric(value, GetDashboardParameterUnitSystem(parameter) != 0);
 }
 
 } // namespace
+
+int32_t GetDashboardParameterUnitSystem(const DashboardParameter &parameter)
+{
+    if (!parameter.followsVehicle)
+        return parameter.unitSystem;
+    return GetVehicleUnitSystem(PString(parameter.uniqueId));
+}
+
+DashboardParameter ResolveDashboardParameterUnits(const DashboardParameter &parameter)
+{
+    DashboardParameter resolved = parameter;
+    resolved.unitSystem = GetDashboardParameterUnitSystem(parameter);
+    resolved.followsVehicle = false;
+    return resolved;
+}
 
 double GetDashboardParameterValue(const DashboardParameter &parameter)
 {
@@ -32,7 +48,7 @@ bool ReadDashboardParameterValue(const DashboardParameter &parameter, double &va
     ObdiiPidValue record;
     if (!CurrentLogFile::GetCurrentFramePidValue(PString(parameter.uniqueId), record) || !record.IsNumber())
         return false;
-    value = GetPidValueEnglishOrMetric(record, parameter.unitSystem != 0);
+    value = GetPidValueEnglishOrMetric(record, GetDashboardParameterUnitSystem(parameter) != 0);
     return true;
 }
 
@@ -41,7 +57,7 @@ wxString GetDashboardParameterValueText(const DashboardParameter &parameter)
     ObdiiPidValue value;
     if (!CurrentLogFile::GetCurrentFramePidValue(PString(parameter.uniqueId), value))
         return wxString();
-    return FormatPidValue(value, parameter.unitSystem != 0).ToWxString();
+    return FormatPidValue(value, GetDashboardParameterUnitSystem(parameter) != 0).ToWxString();
 }
 
 double GetDashboardParameterMinimum(const DashboardParameter &parameter)
@@ -99,7 +115,8 @@ wxString GetDashboardParameterUnits(const DashboardParameter &parameter)
     ObdiiPidInfoRecord info{};
     if (!selection || !selection->GetPidInfoByUniqueId(PString(parameter.uniqueId), info))
         return _("UNITS");
-    const char16_t *units = parameter.unitSystem != 0 ? info.EnglishUnits : info.MetricUnits;
+    const bool english = GetDashboardParameterUnitSystem(parameter) != 0;
+    const char16_t *units = english ? info.EnglishUnits : info.MetricUnits;
     return PString(units).ToWxString();
 }
 

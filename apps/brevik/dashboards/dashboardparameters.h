@@ -7,6 +7,13 @@
 
 #include "brevik/dashboards/dashboarditemtypes.h"
 
+// The unit system the parameter is shown in, 1 English or 0 Metric: its own, or, for one that
+// follows the vehicle, the one the open configuration's settings give that parameter (Metric,
+// where every parameter starts, when there is no record of it).
+int32_t GetDashboardParameterUnitSystem(const DashboardParameter &parameter);
+// A copy that holds that unit system as its own, for readers that take it many times.
+DashboardParameter ResolveDashboardParameterUnits(const DashboardParameter &parameter);
+
 // The value in the current frame in the parameter's unit system; 0 when there is none or it is
 // not a number.
 double GetDashboardParameterValue(const DashboardParameter &parameter);

@@ -50,10 +50,11 @@ int HorizontalAlignment(int32_t alignment)
     }
 }
 
-// The values of a row's parameter, in the unit system the table's entry chose.
+// The values of a row's parameter, in the unit system the table's entry is shown in.
 struct RowTexts
 {
     bool hasInfo = false;
+    bool english = false;
     ObdiiPidInfoRecord info{};
     wxString value;
     wxString minimum = wxS("-");
@@ -77,7 +78,8 @@ RowTexts ReadRow(const DashboardParameter &parameter)
     const PString id(parameter.uniqueId);
     VehiclePidSelection *selection = GetPidConfiguration();
     texts.hasInfo = selection && selection->GetPidInfoByUniqueId(id, texts.info);
-    const bool english = parameter.unitSystem != 0;
+    texts.english = GetDashboardParameterUnitSystem(parameter) != 0;
+    const bool english = texts.english;
     const ObdiiPidInfoRecord *info = texts.hasInfo ? &texts.info : nullptr;
     ReadFormatted(&CurrentLogFile::GetCurrentFramePidValue, id, english, info, texts.value);
     ReadFormatted(&CurrentLogFile::GetPidMinimum, id, english, info, texts.minimum);
@@ -206,13 +208,13 @@ void DashTableWindow::FillRow(int row, bool everyColumn)
     };
     if (everyColumn) {
         set(kPid, parameter.uniqueId);
-        if (texts.hasInfo) {
+        if (texts.hasInfo)
             set(kName, PString(texts.info.Name).ToWxString());
-            const bool english = parameter.unitSystem != 0;
-            set(kUnits, PString(english ? texts.info.EnglishUnits : texts.info.MetricUnits)
-                            .ToWxString());
-        }
     }
+    // The vehicle's unit system can change while the table is shown.
+    if (texts.hasInfo)
+        set(kUnits, PString(texts.english ? texts.info.EnglishUnits : texts.info.MetricUnits)
+                        .ToWxString());
     set(kValue, texts.value);
     ShowFreshness(*m_grid, row, m_table->FindGridColumn(kValue), parameter);
     set(kMin, texts.minimum);

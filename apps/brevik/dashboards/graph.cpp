@@ -6,6 +6,7 @@
 #include <wx/intl.h>
 
 #include "brevik/app/obd2thread.h"
+#include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/dashboardxml.h"
 #include "brevik/dashboards/pixelmath.h"
 #include "brevik/documents/currentlogfile.h"
@@ -108,9 +109,13 @@ std::vector<DashboardParameter> Graph::TracedParameters() const
     std::vector<DashboardParameter> traced;
     for (const GraphLine &line : m_info.line2d_parameter_info) {
         const DashboardParameter *p = line.active ? LineParameter(line) : nullptr;
-        // Two lines of one parameter share its samples.
-        if (p && !p->uniqueId.empty() && std::find(traced.begin(), traced.end(), *p) == traced.end())
-            traced.push_back(*p);
+        if (!p || p->uniqueId.empty())
+            continue;
+        // Kept in the unit system the line is drawn in; two lines of one parameter share its
+        // samples.
+        const DashboardParameter resolved = ResolveDashboardParameterUnits(*p);
+        if (std::find(traced.begin(), traced.end(), resolved) == traced.end())
+            traced.push_back(resolved);
     }
     return traced;
 }
@@ -265,12 +270,18 @@ double Graph::GetAxisValueAtPercent(double percent, GraphAxis &axis)
     return axis.current_minimum + percent * 0.01 * (axis.current_maximum - axis.current_minimum);
 }
 
+void Graph::FollowVehicleUnits()
+{
+    for (DashboardParameter &parameter : m_info.parameter_info)
+        parameter.followsVehicle = true;
+}
+
 double Graph::GetSampleValue(unsigned index, unsigned n, const DashboardParameter &parameter)
 {
     if (m_fromKept)
-        return m_kept.Sample(parameter, WindowStart(n) + index);
+        return m_kept.Sample(ResolveDashboardParameterUnits(parameter), WindowStart(n) + index);
     std::vector<double> value;
-    m_samples.Read(parameter, WindowStart(n) + index, 1, value);
+    m_samples.Read(ResolveDashboardParameterUnits(parameter), WindowStart(n) + index, 1, value);
     return value.front();
 }
 

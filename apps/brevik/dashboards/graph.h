@@ -51,6 +51,7 @@ public:
     void DrawForeground(wxDC &dc) override;
     void ReadXml(TiXmlElement *element) override;
     void WriteXml(TiXmlElement *element) override;
+    void FollowVehicleUnits() override;
 
     virtual double GetVisibleSampleCount();
     virtual unsigned GetSampleCount();

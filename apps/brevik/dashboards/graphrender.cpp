@@ -251,7 +251,7 @@ bool Graph::ReadShownValue(const DashboardParameter &parameter, double &value)
     // A stopped curve that stays shows the value at its cursor, its newest sample; the log's
     // current frame no longer holds what was monitored.
     if (m_fromKept && GetCaptureMode() != kObdiiCaptureMonitoring) {
-        const double newest = m_kept.Sample(parameter, SourceCurrentFrame());
+        const double newest = m_kept.Sample(ResolveDashboardParameterUnits(parameter), SourceCurrentFrame());
         if (!std::isfinite(newest))
             return false;
         value = newest;
@@ -575,8 +575,9 @@ Graph::CurveState Graph::CurrentCurveState()
     state.keptGeneration = m_kept.GetGeneration();
     state.lines = m_info.line2d_parameter_info;
     for (size_t i = 0; i < state.lines.size(); ++i) {
+        // The unit system a following line is drawn in is part of its picture.
         if (const DashboardParameter *p = LineParameter(state.lines[i]))
-            state.parameters[i] = *p;
+            state.parameters[i] = ResolveDashboardParameterUnits(*p);
     }
     return state;
 }
@@ -793,9 +794,11 @@ void Graph::FillSpans(wxDC &dc, const wxColour &colour, const std::vector<wxRect
         dc.DrawRectangle(span);
 }
 
-void Graph::ReadLineSamples(const DashboardParameter &parameter, uint32_t start, uint32_t end,
+void Graph::ReadLineSamples(const DashboardParameter &line, uint32_t start, uint32_t end,
                             uint32_t from, uint32_t to, bool blocks, LineSamples &out)
 {
+    // Looked up once for the whole window, not once per sample.
+    const DashboardParameter parameter = ResolveDashboardParameterUnits(line);
     out.values.clear();
     out.frames.clear();
     from = std::max(from, start);

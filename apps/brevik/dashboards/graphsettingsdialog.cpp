@@ -976,8 +976,8 @@ void GraphSettingsDialog::OnSelectPid(wxCommandEvent &)
 
 void GraphSettingsDialog::OnUnitSystem(wxCommandEvent &event)
 {
-    m_graph.GetInfo().parameter_info[static_cast<size_t>(SelectedSlot())].unitSystem =
-        event.GetId() == kEnglishId ? 1 : 0;
+    m_graph.GetInfo().parameter_info[static_cast<size_t>(SelectedSlot())].ChooseUnitSystem(
+        event.GetId() == kEnglishId ? 1 : 0);
     RefreshGeneralPage();
 }
 
@@ -1123,8 +1123,9 @@ void GraphSettingsDialog::RefreshGeneralPage()
     // Parameter names are long ("Engine coolant temperature"): the list is as wide as they are.
     FitListBoxToStrings(m_parameterList);
     ShowText(m_pid, slot.uniqueId);
-    m_english->SetValue(slot.unitSystem == 1);
-    m_metric->SetValue(slot.unitSystem != 1);
+    const bool english = GetDashboardParameterUnitSystem(slot) == 1;
+    m_english->SetValue(english);
+    m_metric->SetValue(!english);
     m_lineActive->SetValue(line.active);
     ShowSwatch(m_lineSwatch, line.line_color);
     m_lineWidth->SetValue(line.line_width);

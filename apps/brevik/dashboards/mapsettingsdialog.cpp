@@ -20,6 +20,7 @@
 
 #include "base/text/cformnumber.h"
 #include "brevik/dashboards/dashboard.h"
+#include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/dashpreviewfit.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashtemplatefile.h"
@@ -359,8 +360,9 @@ void MapSettingsDialog::UpdateParameterPage()
         return;
     const DashboardParameter &parameter = SelectedParameter();
     m_pid->ChangeValue(parameter.uniqueId);
-    m_english->SetValue(parameter.unitSystem == 1);
-    m_metric->SetValue(parameter.unitSystem != 1);
+    const bool english = GetDashboardParameterUnitSystem(parameter) == 1;
+    m_english->SetValue(english);
+    m_metric->SetValue(!english);
     UpdatePreview();
 }
 
@@ -524,7 +526,7 @@ void MapSettingsDialog::OnSelectPid(wxCommandEvent &)
 
 void MapSettingsDialog::OnUnitSystem(wxCommandEvent &event)
 {
-    SelectedParameter().unitSystem = event.GetId() == IdEnglish ? 1 : 0;
+    SelectedParameter().ChooseUnitSystem(event.GetId() == IdEnglish ? 1 : 0);
     UpdateParameterPage();
 }
 

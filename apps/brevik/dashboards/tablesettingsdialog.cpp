@@ -282,8 +282,9 @@ void TableSettingsDialog::UpdateParameterPage()
             selection = static_cast<int>(pids.GetCount()) - 1;
         m_parameterList->SetSelection(selection);
         m_pid->ChangeValue(pids[selection].uniqueId);
-        m_english->SetValue(pids[selection].unitSystem == 1);
-        m_metric->SetValue(pids[selection].unitSystem != 1);
+        const bool english = GetDashboardParameterUnitSystem(pids[selection]) == 1;
+        m_english->SetValue(english);
+        m_metric->SetValue(!english);
     } else {
         m_pid->ChangeValue(wxString());
     }
@@ -356,6 +357,8 @@ void TableSettingsDialog::OnAddParameter(wxCommandEvent &)
     DashboardParameter entry;
     entry.uniqueId = dialog->GetSelectedUniqueId();
     entry.unitSystem = 1;
+    // Until the user picks one, a new entry is shown in the vehicle's unit system.
+    entry.followsVehicle = true;
     m_table.GetPids().Add(entry);
     m_parameterList->Append(_("New Parameter"));
     m_parameterList->SetSelection(m_parameterList->GetCount() - 1);
@@ -421,7 +424,7 @@ void TableSettingsDialog::OnUnitSystem(wxCommandEvent &event)
     const int selection = SelectedParameter();
     if (selection < 0 || selection >= static_cast<int>(m_table.GetPids().GetCount()))
         return;
-    m_table.GetPids()[selection].unitSystem = event.GetId() == IdEnglish ? 1 : 0;
+    m_table.GetPids()[selection].ChooseUnitSystem(event.GetId() == IdEnglish ? 1 : 0);
     UpdateParameterPage();
 }
 

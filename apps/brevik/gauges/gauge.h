@@ -28,6 +28,7 @@ public:
     void DrawForeground(wxDC &dc) override;
     void ReadXml(TiXmlElement *element) override;
     void WriteXml(TiXmlElement *element) override;
+    void FollowVehicleUnits() override { m_info.parameterInfo.followsVehicle = true; }
 
     GaugeInfo &GetInfo() { return m_info; }
     const GaugeInfo &GetInfo() const { return m_info; }

@@ -434,7 +434,8 @@ void GaugeSettingsDialog::UpdateGeneralPage()
     const GaugeInfo &info = m_gauge.GetInfo();
     ShowText(m_pid, info.parameterInfo.uniqueId);
     if (m_english && m_metric)
-        (info.parameterInfo.unitSystem == 1 ? m_english : m_metric)->SetValue(true);
+        (GetDashboardParameterUnitSystem(info.parameterInfo) == 1 ? m_english : m_metric)
+            ->SetValue(true);
     SelectRow(m_gaugeType, info.gaugeType);
     ShowText(m_rangeMinimum, RealText(info.rangeMinimum));
     ShowText(m_rangeMaximum, RealText(info.rangeMaximum));
@@ -604,7 +605,7 @@ void GaugeSettingsDialog::OnSelectParameter(wxCommandEvent &)
 
 void GaugeSettingsDialog::OnUnitSystem(wxCommandEvent &event)
 {
-    m_gauge.GetInfo().parameterInfo.unitSystem = event.GetId() == kEnglishId ? 1 : 0;
+    m_gauge.GetInfo().parameterInfo.ChooseUnitSystem(event.GetId() == kEnglishId ? 1 : 0);
     UpdateGeneralPage();
 }
 

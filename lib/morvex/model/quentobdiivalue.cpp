@@ -23,7 +23,11 @@ const char *const kValueTypeLabels[] = {
     "Unit/Format Setting (String)", "User-Defined Value (Number)",
     "User-Defined Value (String)",
 };
-const char *const kUnitSystemLabels[] = {"Metric", "English"};
+// In the order of the grid's choices; a code without a label (0) shows the first.
+const char *const kUnitSystemLabels[] = {"Metric", "English", "Vehicle's"};
+const int32_t kUnitSystemCodes[] = {QuentObdiiValue::kMetric, QuentObdiiValue::kEnglish,
+                                    QuentObdiiValue::kVehicle};
+constexpr size_t kUnitSystemCount = sizeof(kUnitSystemCodes) / sizeof(kUnitSystemCodes[0]);
 const char *const kPidChoices[] = {
     "MORVEX.TIME.HOUR12",     "MORVEX.TIME.HOUR24",    "MORVEX.TIME.MIN",
     "MORVEX.TIME.SEC",        "MORVEX.TIME.MS",        "MORVEX.TIME.AMPM",
@@ -42,8 +46,17 @@ const wxArrayString &ValueTypeLabels()
 
 const wxArrayString &UnitSystemLabels()
 {
-    static const wxArrayString labels = QuentTranslatedLabels(kUnitSystemLabels, 2);
+    static const wxArrayString labels = QuentTranslatedLabels(kUnitSystemLabels, kUnitSystemCount);
     return labels;
+}
+
+int UnitSystemChoice(int32_t code)
+{
+    for (size_t i = 0; i < kUnitSystemCount; ++i) {
+        if (kUnitSystemCodes[i] == code)
+            return int(i);
+    }
+    return 0;
 }
 
 wxString RowName(const char *base, uint32_t index)
@@ -200,7 +213,7 @@ void QuentObdiiValue::PopulateProperties(wxPropertyGrid *grid, uint32_t index) c
     grid->Append(new wxEnumProperty(wxGetTranslation("Value Type"), RowName("Obdii_ValueType", index),
                                     ValueTypeLabels(), wxArrayInt(), ValueTypeChoice(m_valueType)));
     grid->Append(new wxEnumProperty(wxGetTranslation("Unit System"), RowName("Obdii_UnitSystem", index),
-                                    UnitSystemLabels(), wxArrayInt(), m_unitSystem == kEnglish ? 1 : 0));
+                                    UnitSystemLabels(), wxArrayInt(), UnitSystemChoice(m_unitSystem)));
     grid->Append(new wxBoolProperty(wxGetTranslation("Disable Data Smoothing"),
                                     RowName("Obdii_DisableDataSmoothing", index), m_smoothingDisabled));
 }
@@ -215,7 +228,7 @@ void QuentObdiiValue::ReadProperties(wxPropertyGrid *grid, uint32_t index)
         m_valueType = type < 0 ? kName : kValueTypeCodes[type];
     const int32_t system =
         QuentGridLabelIndex(grid, RowName("Obdii_UnitSystem", index), UnitSystemLabels(), 0);
-    m_unitSystem = system == 1 ? kEnglish : kMetric;
+    m_unitSystem = system > 0 && size_t(system) < kUnitSystemCount ? kUnitSystemCodes[system] : kMetric;
     m_smoothingDisabled = QuentGridBool(grid, RowName("Obdii_DisableDataSmoothing", index));
 }
 

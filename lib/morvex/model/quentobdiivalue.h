@@ -32,6 +32,8 @@ public:
     enum UnitSystem : int32_t {
         kMetric = 1,
         kEnglish = 2,
+        // The one the host's vehicle gives the parameter; older readers take it as English.
+        kVehicle = 3,
     };
 
     QuentObdiiValue() = default;

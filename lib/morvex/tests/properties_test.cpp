@@ -256,6 +256,35 @@ TEST_F(GridTest, BindingRowsCarryTheirIndexAndKeepUnlabelledCodesUntilTheTypeIsC
     EXPECT_EQ(morvextest::Narrow(value.GetPid()), "");
 }
 
+// The unit-system row offers the host vehicle's unit system beside Metric and English, and each
+// reads back as its own code; a code without a label shows Metric.
+TEST_F(GridTest, TheUnitSystemRowOffersTheVehiclesAndReadsBackEachCode)
+{
+    const struct {
+        int32_t code;
+        const char *shown;
+        int32_t read;
+    } cases[] = {{QuentObdiiValue::kMetric, "Metric", QuentObdiiValue::kMetric},
+                 {QuentObdiiValue::kEnglish, "English", QuentObdiiValue::kEnglish},
+                 {QuentObdiiValue::kVehicle, "Vehicle's", QuentObdiiValue::kVehicle},
+                 {0, "Metric", QuentObdiiValue::kMetric}};
+    for (const auto &c : cases) {
+        QuentObdiiValue value;
+        value.SetUnitSystem(c.code);
+        m_grid->Clear();
+        value.PopulateProperties(m_grid, 0);
+        EXPECT_EQ(Shown("Obdii_UnitSystem"), c.shown) << c.code;
+        value.ReadProperties(m_grid, 0);
+        EXPECT_EQ(value.GetUnitSystem(), c.read) << c.code;
+    }
+    QuentObdiiValue value;
+    m_grid->Clear();
+    value.PopulateProperties(m_grid, 0);
+    m_grid->SetPropertyValueString("Obdii_UnitSystem", "Vehicle's");
+    value.ReadProperties(m_grid, 0);
+    EXPECT_EQ(value.GetUnitSystem(), QuentObdiiValue::kVehicle);
+}
+
 TEST_F(GridTest, TextSectionsReadBackIntoAnotherText)
 {
     QuentText source;

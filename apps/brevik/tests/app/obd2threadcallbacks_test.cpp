@@ -29,6 +29,7 @@
 #include "obdii/obdiicallbacks.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "obdii/pids/vehiclesettingslist.h"
+#include "../mainframe/pidinfotestsupport.h"
 
 namespace
 {
@@ -461,6 +462,39 @@ TEST_F(QueryTest, DashboardTexts)
     EXPECT_EQ(Narrow(DashboardCallbackGetValueText(u"SAE.VSS", 3, 0)), "30");
     EXPECT_EQ(Narrow(DashboardCallbackGetValueText(u"SAE.NOPE", 3, 1)), "");
     EXPECT_EQ(Narrow(DashboardCallbackGetValueText(u"SAE.VSS", 99, 1)), "");
+}
+
+// A vector dashboard's binding of code 3 shows its parameter in the unit system the open
+// configuration gives it; Metric (1) and English (2) stay what they say.
+TEST_F(QueryTest, DashboardBindingsOfTheVehiclesUnitSystemFollowThePidSettings)
+{
+    InstalledPidSelection installed;
+    PidInfoRecord info;
+    info.m_uniqueId = u"SAE.VSS";
+    info.m_englishUnits = u"mph";
+    info.m_metricUnits = u"km/h";
+    LogFileSetPidInfo(u"SAE.VSS", info);
+    const struct {
+        int32_t vehicle;
+        double value;
+        const char *units;
+    } cases[] = {{0, 48, "km/h"}, {1, 30, "mph"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.vehicle);
+        SetPidRows(installed.selection,
+                   {{u"SAE.VSS", u"Vehicle speed", u"", u"", 100, 1, u"mph", u"km/h", c.vehicle},
+                    {u"SAE.ECT", u"Coolant", u"", u"", 100, 1, u"°F", u"°C", c.vehicle}});
+        EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"SAE.VSS", 4, 3), c.value);
+        EXPECT_EQ(Narrow(DashboardCallbackGetValueText(u"SAE.VSS", 2, 3)), c.units);
+        // Named from the configuration's record before the log describes the parameter.
+        EXPECT_EQ(Narrow(DashboardCallbackGetValueText(u"SAE.ECT", 2, 3)), c.vehicle ? "°F" : "°C");
+        EXPECT_EQ(Narrow(DashboardCallbackGetValueText(u"SAE.ECT", 1, 3)), "Coolant");
+        EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"SAE.VSS", 4, 1), 48);
+        EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"SAE.VSS", 4, 2), 30);
+    }
+    // Without a record of the parameter: Metric.
+    SetPidRows(installed.selection, {});
+    EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"SAE.VSS", 4, 3), 48);
 }
 
 TEST_F(CallbacksTest, PluginSettingsKeepTextAndNumbersApart)

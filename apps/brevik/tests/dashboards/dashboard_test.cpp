@@ -493,6 +493,65 @@ TEST_F(DashBoardTest, ShippedGraphsLayoutTextsAreReadableOnTheirBackground)
     EXPECT_GT(checked, 0);
 }
 
+// Every parameter of the shipped Graphs and Tables & Maps layouts is shown in the vehicle's unit
+// system, so the two pages of one log agree.
+TEST_F(DashBoardTest, ShippedLayoutsFollowTheVehiclesUnitSystem)
+{
+    for (const char *name : {"/vdash/metric_graphs.vdl", "/vdash/dashboard_c.vdl"}) {
+        ASSERT_TRUE(view->LoadLayoutFile(wxString::FromUTF8(BREVIK_SHARE_DIR) + wxString::FromUTF8(name)));
+        std::vector<DashboardParameter> parameters;
+        for (int i = 0; i < view->GetBoxCount(); ++i) {
+            DashboardItem *item = view->GetBox(i)->GetItem();
+            if (auto *graph = dynamic_cast<Graph *>(item))
+                parameters.insert(parameters.end(), graph->GetInfo().parameter_info.begin(),
+                                  graph->GetInfo().parameter_info.end());
+            if (auto *table = dynamic_cast<DashboardTable *>(item)) {
+                for (size_t k = 0; k < table->GetPids().GetCount(); ++k)
+                    parameters.push_back(table->GetPids()[k]);
+            }
+            if (auto *map = dynamic_cast<DashboardMap *>(item))
+                parameters.insert(parameters.end(), {map->GetInfo().column_pid, map->GetInfo().row_pid,
+                                                     map->GetInfo().cell_value_pid});
+        }
+        EXPECT_GE(parameters.size(), 8u) << name;
+        for (const DashboardParameter &parameter : parameters)
+            EXPECT_TRUE(parameter.followsVehicle) << name << " " << parameter.uniqueId.utf8_string();
+    }
+}
+
+// Items the user adds show their parameters in the vehicle's unit system, saved and read back
+// so, until the user picks a unit system for one; a picked one is kept as picked.
+TEST_F(DashBoardTest, AddedItemsFollowTheVehiclesUnitSystemUntilTheUserPicksOne)
+{
+    auto *graph = dynamic_cast<Graph *>(view->AddItem(DashboardItem::kGraph)->GetItem());
+    auto *gauge = dynamic_cast<Gauge *>(view->AddItem(DashboardItem::kGauge)->GetItem());
+    auto *map = dynamic_cast<DashboardMap *>(view->AddItem(DashboardItem::kMap)->GetItem());
+    ASSERT_NE(graph, nullptr);
+    ASSERT_NE(gauge, nullptr);
+    ASSERT_NE(map, nullptr);
+    for (const DashboardParameter &parameter : graph->GetInfo().parameter_info)
+        EXPECT_TRUE(parameter.followsVehicle);
+    EXPECT_TRUE(gauge->GetInfo().parameterInfo.followsVehicle);
+    EXPECT_TRUE(map->GetInfo().column_pid.followsVehicle);
+    EXPECT_TRUE(map->GetInfo().row_pid.followsVehicle);
+    EXPECT_TRUE(map->GetInfo().cell_value_pid.followsVehicle);
+    graph->GetInfo().parameter_info[1].ChooseUnitSystem(1);
+
+    const std::string path = dir.File("added.vdl");
+    ASSERT_TRUE(view->SaveLayoutFile(wxString::FromUTF8(path)));
+    ViewHost<DashBoard> other;
+    ASSERT_TRUE(other.view->LoadLayoutFile(wxString::FromUTF8(path)));
+    ASSERT_EQ(other.view->GetBoxCount(), 3);
+    auto *read = dynamic_cast<Graph *>(other.view->GetBox(0)->GetItem());
+    auto *readGauge = dynamic_cast<Gauge *>(other.view->GetBox(1)->GetItem());
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(readGauge, nullptr);
+    EXPECT_TRUE(read->GetInfo().parameter_info[0].followsVehicle);
+    EXPECT_FALSE(read->GetInfo().parameter_info[1].followsVehicle);
+    EXPECT_EQ(read->GetInfo().parameter_info[1].unitSystem, 1);
+    EXPECT_TRUE(readGauge->GetInfo().parameterInfo.followsVehicle);
+}
+
 // A value drawn right-aligned up to where its unit starts left-aligned reads "762 rpm", not
 // "762rpm".
 TEST_F(DashBoardTest, ShippedGraphsLayoutSeparatesValuesFromTheirUnits)

@@ -12,6 +12,7 @@
 #include "brevik/dashboards/dashboardxml.h"
 #include "brevik/dashboards/textextentcache.h"
 #include "dashboardtestsupport.h"
+#include "pidinfotestsupport.h"
 
 namespace {
 
@@ -243,4 +244,80 @@ TEST(DashboardParameters, TitlesAndValuesOfTheCurrentLog)
     EXPECT_DOUBLE_EQ(GetDashboardParameterValue(DashboardParameter{wxS("SAE.VSS"), 0}), 0);
     EXPECT_TRUE(GetDashboardParameterValueText(DashboardParameter{wxS("SAE.VSS"), 0}).empty());
     CurrentLogFile::Clear();
+}
+
+// A parameter that follows the vehicle is shown in the unit system the open configuration gives
+// that parameter (Metric without a record); one the user set keeps its own whatever the vehicle's.
+TEST(DashboardParameters, AFollowingParameterTakesTheVehiclesUnitSystemAChosenOneKeepsItsOwn)
+{
+    InstalledPidSelection installed;
+    CurrentLogFile::Clear();
+    CurrentLogFile::BeginFrame(1000000);
+    ObdiiPidValue speed;
+    speed.m_uniqueId = u"SAE.VSS";
+    speed.m_type = kObdiiPidValueNumber;
+    speed.m_metricValue = 80;
+    speed.m_englishValue = 49.7;
+    CurrentLogFile::AddFramePidValue(speed);
+    CurrentLogFile::EndFrame();
+    CurrentLogFile::SetCurrentFrame(0);
+
+    DashboardParameter following{wxS("SAE.VSS"), 1};
+    following.followsVehicle = true;
+    DashboardParameter chosen{wxS("SAE.VSS"), 1};
+    const struct {
+        int32_t vehicle;
+        int32_t shown;
+        double value;
+        const wchar_t *units;
+    } cases[] = {{0, 0, 80, L"km/h"}, {1, 1, 49.7, L"mph"}, {2, 1, 49.7, L"mph"}};
+    for (const auto &c : cases) {
+        SetPidRows(installed.selection,
+                   {{u"SAE.VSS", u"Vehicle speed", u"", u"", 100, 1, u"mph", u"km/h", c.vehicle}});
+        EXPECT_EQ(GetDashboardParameterUnitSystem(following), c.shown) << c.vehicle;
+        EXPECT_DOUBLE_EQ(GetDashboardParameterValue(following), c.value) << c.vehicle;
+        EXPECT_EQ(GetDashboardParameterUnits(following), wxString(c.units)) << c.vehicle;
+        const DashboardParameter resolved = ResolveDashboardParameterUnits(following);
+        EXPECT_FALSE(resolved.followsVehicle);
+        EXPECT_EQ(resolved.unitSystem, c.shown);
+        // The user's English stays English.
+        EXPECT_EQ(GetDashboardParameterUnitSystem(chosen), 1) << c.vehicle;
+        EXPECT_EQ(GetDashboardParameterUnits(chosen), wxS("mph")) << c.vehicle;
+    }
+    // Without a record of the parameter: Metric, where every parameter starts.
+    SetPidRows(installed.selection, {});
+    EXPECT_EQ(GetDashboardParameterUnitSystem(following), 0);
+    EXPECT_DOUBLE_EQ(GetDashboardParameterValue(following), 80);
+
+    // A unit system picked by the user ends the following.
+    following.ChooseUnitSystem(1);
+    EXPECT_FALSE(following.followsVehicle);
+    EXPECT_EQ(following.unitSystem, 1);
+    CurrentLogFile::Clear();
+}
+
+// The mark is written only for a following parameter, so a chosen one is stored as before, and
+// an element without it (every file written before) reads as the user's choice.
+TEST(DashboardItemXml, FollowingTheVehicleIsKeptAndOldParametersKeepTheirUnitSystem)
+{
+    DashboardParameter following{wxS("SAE.ECT"), 1};
+    following.followsVehicle = true;
+    ElementPtr holder(XmlNewElement(u"holder"));
+    DashboardItem::WriteParameter(holder.get(), following);
+    TiXmlElement *element = dashxml::Find(holder.get(), u"dashboard_parameter");
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(dashxml::GetText(element, u"follow_vehicle_units"), wxS("yes"));
+    EXPECT_EQ(dashxml::GetInt(element, u"unit_system"), 1) << "still there for older readers";
+    DashboardParameter back;
+    DashboardItem::ReadParameter(holder.get(), back);
+    EXPECT_EQ(back, following);
+
+    const DashboardParameter chosen{wxS("SAE.ECT"), 1};
+    ElementPtr plain(XmlNewElement(u"holder"));
+    DashboardItem::WriteParameter(plain.get(), chosen);
+    EXPECT_EQ(dashxml::Find(dashxml::Find(plain.get(), u"dashboard_parameter"), u"follow_vehicle_units"),
+              nullptr);
+    back = following;
+    DashboardItem::ReadParameter(plain.get(), back);
+    EXPECT_EQ(back, chosen);
 }

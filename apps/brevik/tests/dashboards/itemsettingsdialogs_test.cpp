@@ -20,6 +20,7 @@
 #include <wx/textctrl.h>
 
 #include "brevik/dashboards/dashboard.h"
+#include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashtablegrid.h"
 #include "brevik/dashboards/dashtablewindow.h"
@@ -553,6 +554,12 @@ TEST_F(TableDialogTest, TheParameterListAddsRemovesAndMovesEntries)
     ASSERT_EQ(dialog.GetTable().GetPids().GetCount(), 1u);
     EXPECT_EQ(dialog.GetTable().GetPids()[0].uniqueId, wxS("SAE.RPM"));
     EXPECT_EQ(dialog.GetTable().GetPids()[0].unitSystem, 1);
+    // A new entry is shown in the vehicle's unit system until the user picks one.
+    EXPECT_TRUE(dialog.GetTable().GetPids()[0].followsVehicle);
+    EXPECT_EQ(dynamic_cast<wxRadioButton *>(dialog.FindWindow(T::IdEnglish))->GetValue(),
+              GetDashboardParameterUnitSystem(dialog.GetTable().GetPids()[0]) == 1);
+    Press(&dialog, T::IdEnglish);
+    EXPECT_FALSE(dialog.GetTable().GetPids()[0].followsVehicle) << "picked by the user";
     EXPECT_TRUE(dynamic_cast<wxRadioButton *>(dialog.FindWindow(T::IdEnglish))->GetValue());
 
     dialog.SetTable(TableOf({"A", "B", "C"}));

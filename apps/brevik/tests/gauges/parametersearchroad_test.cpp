@@ -36,7 +36,6 @@
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/gauges/gauge.h"
 #include "brevik/gauges/gaugesettingsdialog.h"
-#include "brevik/mainframe/settingsstartframe.h"
 #include "brevik/vehicles/pidconfigframe.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 #include "programroadsupport.h"
@@ -392,7 +391,6 @@ double ProcessCpuSeconds()
 }
 
 constexpr const char *kOneLetterStopChildVariable = "BREVIK_ONE_LETTER_STOP_CHILD";
-constexpr int kPidConfigButtonId = 21544;
 
 } // namespace
 
@@ -490,11 +488,7 @@ TEST_F(ParameterSearchRoadTest, OneLetterStopChildTypesIntoBothSearches)
     wxUIActionSimulator input;
 
     // Settings, PID Config; "Search All PIDs" is ticked as it starts.
-    auto *settings = FixedPage<SettingsStartFrame>(TorvaneFrame::kSettingsStartPage);
-    ASSERT_NE(settings, nullptr);
-    frame->ShowPage(settings);
-    Click(settings, kPidConfigButtonId);
-    auto *page = FixedPage<PidConfigFrame>(TorvaneFrame::kPidConfigPage);
+    PidConfigFrame *page = OpenPidConfigPage();
     ASSERT_NE(page, nullptr);
     auto *searchAll = dynamic_cast<wxRadioButton *>(page->FindWindow(PidConfigFrame::kSearchAllId));
     ASSERT_NE(searchAll, nullptr);

@@ -22,7 +22,6 @@
 #include "brevik/dataviews/dataviewframe.h"
 #include "brevik/documents/currentlogfile.h"
 #include "brevik/documents/vehiclepidselection.h"
-#include "brevik/mainframe/settingsstartframe.h"
 #include "brevik/pages/diagnosticspageservices.h"
 #include "brevik/vehicles/pidconfigcheckedlistctrl.h"
 #include "brevik/vehicles/pidconfigframe.h"
@@ -36,7 +35,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRecordId = 10026;
 constexpr int kStopId = 10025;
-constexpr int kPidConfigButtonId = 21544;
 constexpr int kDataViewButtonId = 21525;
 constexpr int kGaugesButtonId = 21532;
 constexpr int kGraphsButtonId = 21533;
@@ -100,11 +98,7 @@ protected:
     // PID Config from the Settings page: only supported parameters, of every type, all checked.
     void TickEverySupportedParameter()
     {
-        auto *settings = FixedPage<SettingsStartFrame>(TorvaneFrame::kSettingsStartPage);
-        ASSERT_NE(settings, nullptr);
-        frame->ShowPage(settings);
-        Click(settings, kPidConfigButtonId);
-        auto *page = FixedPage<PidConfigFrame>(TorvaneFrame::kPidConfigPage);
+        PidConfigFrame *page = OpenPidConfigPage();
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(WaitFor([&] { return !page->GetRows().empty(); }));
         wxCheckBox *supportedOnly = page->GetSupportedOnlyCheckBox();

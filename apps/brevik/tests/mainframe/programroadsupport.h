@@ -18,7 +18,9 @@
 #include "brevik/diagnostics/connectdialog.h"
 #include "brevik/documents/currentlogfile.h"
 #include "brevik/documents/vehiclemanager.h"
+#include "brevik/mainframe/settingsstartframe.h"
 #include "brevik/pages/startupnotice.h"
+#include "brevik/vehicles/pidconfigframe.h"
 #include "fleetdb/fleetdatabase.h"
 #include "recordingpage.h"
 #include "simulatedadapter.h"
@@ -183,6 +185,20 @@ protected:
     template <typename Page> Page *FixedPage(TorvaneFrame::FixedPage slot)
     {
         return dynamic_cast<Page *>(frame->GetFixedPage(slot));
+    }
+
+    // Settings, then its "PID Config" button, as the user opens the page; null without it.
+    PidConfigFrame *OpenPidConfigPage()
+    {
+        constexpr int kPidConfigButtonId = 21544;
+        auto *settings = FixedPage<SettingsStartFrame>(TorvaneFrame::kSettingsStartPage);
+        if (!settings) {
+            ADD_FAILURE() << "no Settings page";
+            return nullptr;
+        }
+        frame->ShowPage(settings);
+        Click(settings, kPidConfigButtonId);
+        return FixedPage<PidConfigFrame>(TorvaneFrame::kPidConfigPage);
     }
 
     ProgramDialogs dialogs;
