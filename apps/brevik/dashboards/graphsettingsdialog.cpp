@@ -289,7 +289,8 @@ wxPanel *GraphSettingsDialog::CreateGeneralPage()
     m_parameterList = new wxListBox(parent, kParameterListId, wxDefaultPosition, wxDefaultSize,
                                     slots, wxLB_SINGLE);
     FitListBoxToRows(m_parameterList, GraphInfo::kParameterCount);
-    box->Add(m_parameterList, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    // At the box's top, level with the settings of the chosen slot, not floating in their middle.
+    box->Add(m_parameterList, 0, wxALIGN_TOP | wxALL, kBorder);
 
     auto *middle = new wxFlexGridSizer(2);
     middle->AddGrowableCol(1);

@@ -173,8 +173,9 @@ void LogFilePropertiesDialog::CreateControls()
     frameRow->Add(m_lastFrame, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     m_startLabel = new wxStaticText(frames, kStaticId, _("Logging started on 01/01/01 00:00:00.000"));
     framesSizer->Add(m_startLabel, 0, wxALL, kBorder);
+    // The two columns' headings are empty: the list shows none, not an empty band above its rows.
     m_frameViewer = new wxListCtrl(frames, kFrameViewerId, wxDefaultPosition, wxSize(100, 100),
-                                   wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
+                                   wxLC_REPORT | wxLC_HRULES | wxLC_VRULES | wxLC_NO_HEADER);
     // Room for both columns and the five property rows with a few values in GTK's font.
     m_frameViewer->SetMinSize(wxSize(kViewerMinWidth, kViewerMinHeight));
     framesSizer->Add(m_frameViewer, 1, wxEXPAND | wxALL, kBorder);

@@ -41,6 +41,10 @@ void ConsoleFrame::CreateControls()
     auto *sizer = new wxBoxSizer(wxVERTICAL);
     m_text = new wxStyledTextCtrl(this, kTextControlId, wxDefaultPosition, wxDefaultSize,
                                   wxBORDER_NONE, wxS("stcwindow"));
+    // The text's own width decides the sideways scrolling: the control's first width of 2000
+    // pixels would offer a scroll bar over empty room beside short lines.
+    m_text->SetScrollWidth(1);
+    m_text->SetScrollWidthTracking(true);
     sizer->Add(m_text, 1, wxEXPAND | wxALL, 5);
     SetSizer(sizer);
 }

@@ -28,6 +28,8 @@ constexpr int kScanModePidLogging = 1;
 // Dark blue reads on the panel's grey at over 4.5:1 (pure red read at 3.5:1); red is for the
 // red light alone.
 const wxColour kStatusColour(0, 0, 160);
+// The room between the page's edges and its boxes and views, and between the views.
+constexpr int kPageMargin = 5;
 
 // The widest texts the status labels show, so that the layout does not move while they change.
 const char *const kStatusSamples[] = {"000000.000 sec", "0000.000 mph", "000000.0 meters",
@@ -113,7 +115,8 @@ void DragStripFrame::CreateControls()
         operations->Add(new wxButton(operations->GetStaticBox(), button.first,
                                      wxGetTranslation(button.second)),
                         0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    top->Add(operations, 0, wxEXPAND | wxBOTTOM, 3);
+    // The boxes keep the views' margin from the page's edges: one left edge down the page.
+    top->Add(operations, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kPageMargin);
 
     auto *settings = new wxBoxSizer(wxHORIZONTAL);
     const wxString units[] = {_("&English"), _("&Metric")};
@@ -138,12 +141,12 @@ void DragStripFrame::CreateControls()
     m_SpeedText = AddStatusValue(box, status, wxTRANSLATE("Speed:"), wxTRANSLATE("0.000 mph"));
     m_DistanceText = AddStatusValue(box, status, wxTRANSLATE("Distance:"), wxTRANSLATE("0.000 miles"));
     settings->Add(status, 1, wxEXPAND);
-    top->Add(settings, 0, wxEXPAND);
+    top->Add(settings, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kPageMargin);
 
     auto *views = new wxBoxSizer(wxHORIZONTAL);
     m_HtmlWindow = new wxHtmlWindow(this, kHtmlWindowId, wxDefaultPosition, wxSize(200, 150),
                                     wxHW_SCROLLBAR_AUTO | wxSUNKEN_BORDER, wxS("htmlWindow"));
-    views->Add(m_HtmlWindow, 1, wxEXPAND | wxALL, 5);
+    views->Add(m_HtmlWindow, 1, wxEXPAND | wxALL, kPageMargin);
     // The slip is fitted to the room it has: a window that changes height fits it anew.
     m_HtmlWindow->Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
         event.Skip();
@@ -155,7 +158,7 @@ void DragStripFrame::CreateControls()
     });
     m_RenderPanel = new DragStripRenderPanel(this, kRenderPanelId, wxDefaultPosition, wxDefaultSize,
                                              wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
-    views->Add(m_RenderPanel, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 5);
+    views->Add(m_RenderPanel, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, kPageMargin);
     top->Add(views, 1, wxEXPAND);
 
     SetSizer(top);

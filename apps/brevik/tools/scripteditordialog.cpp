@@ -115,6 +115,9 @@ void ScriptEditorDialog::CreateControls()
                 wxLEFT | wxRIGHT | wxTOP, 5);
     m_editor = new wxStyledTextCtrl(this, kEditorId, wxDefaultPosition, wxSize(700, 400),
                                     wxBORDER_SIMPLE);
+    // Sideways scrolling follows the longest line shown, not the control's first 2000 pixels.
+    m_editor->SetScrollWidth(1);
+    m_editor->SetScrollWidthTracking(true);
     column->Add(m_editor, 1, wxEXPAND | wxFIXED_MINSIZE | wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
     auto *buttons = new wxBoxSizer(wxHORIZONTAL);

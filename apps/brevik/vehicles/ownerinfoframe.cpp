@@ -40,8 +40,10 @@ OwnerInfoFrame::OwnerInfoFrame(wxAuiMDIParentFrame *parent, wxWindowID id, const
 wxTextCtrl *OwnerInfoFrame::AddRow(wxWindow *panel, wxFlexGridSizer *grid, const wxString &label,
                                    wxWindowID id, int multiLineHeight)
 {
+    // A tall field's label stands level with its first line, not beside its middle.
+    const int labelAlignment = multiLineHeight > 0 ? wxALIGN_TOP : wxALIGN_CENTER_VERTICAL;
     grid->Add(new wxStaticText(panel, wxID_STATIC, label), 0,
-              wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
+              wxALIGN_RIGHT | labelAlignment | wxALL, 5);
     const long style = multiLineHeight > 0
                            ? wxTE_MULTILINE | wxTE_PROCESS_TAB | wxTE_PROCESS_ENTER | wxWANTS_CHARS
                            : 0;

@@ -113,9 +113,10 @@ void VehicleInfoFrame::CreateControls()
     m_pounds = addSpin(_("Pounds:"), kPoundsId);
     m_kilograms = addSpin(_("Kilograms:"), kKilogramsId);
 
-    // The field is the vehicle record's notes, and is named so.
+    // The field is the vehicle record's notes, and is named so; its label stands level with the
+    // tall field's first line.
     grid->Add(new wxStaticText(parent, wxID_STATIC, _("Vehicle Notes:")), 0,
-              wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
+              wxALIGN_RIGHT | wxALIGN_TOP | wxALL, 5);
     m_notes = new wxTextCtrl(parent, kNotesId, wxString(), wxDefaultPosition, wxSize(-1, 200),
                              wxTE_MULTILINE | wxTE_PROCESS_TAB | wxTE_PROCESS_ENTER | wxWANTS_CHARS);
     grid->Add(m_notes, 1, wxEXPAND | wxALL, 5);

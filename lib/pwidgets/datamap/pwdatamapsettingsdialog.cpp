@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/colordlg.h>
+#include <wx/gbsizer.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -142,31 +143,33 @@ void PWDataMapSettingsDialog::CreateControls()
     top->Add(notebook, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
     top->Add(5, 5);
 
-    // General
+    // Each page keeps its labels in one column so that every field of the page starts at one left
+    // edge, whatever the lengths of the labels in the language shown.
+    const int labelFlags = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL;
+
+    // General: the value fields, the colour labels and the swatches each line up in a column;
+    // the title spans the page and the value type lies under the swatches.
     auto *general = new wxPanel(notebook, IdGeneralPage);
     auto *generalBox = new wxBoxSizer(wxVERTICAL);
     general->SetSizer(generalBox);
-    auto *titleRow = new wxBoxSizer(wxHORIZONTAL);
-    titleRow->Add(Label(general, "Map Title:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    auto *scale = new wxGridBagSizer(0, 0);
+    generalBox->Add(scale, 0, wxEXPAND);
+    scale->Add(Label(general, "Map Title:"), wxGBPosition(0, 0), wxDefaultSpan, labelFlags, 5);
     m_mapTitle = new wxTextCtrl(general, IdMapTitle);
-    titleRow->Add(m_mapTitle, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    generalBox->Add(titleRow, 0, wxEXPAND);
-
-    auto *scale = new wxFlexGridSizer(0, 5, 0, 0);
-    scale->AddGrowableCol(1);
-    scale->AddGrowableCol(3);
+    scale->Add(m_mapTitle, wxGBPosition(0, 1), wxGBSpan(1, 3), wxEXPAND | wxALL, 5);
+    int scaleLine = 1;
     const auto scaleRow = [&](const char *valueLabel, int valueId, wxTextCtrl *&value, const char *colourLabel,
                               int swatchId, wxTextCtrl *&swatch, int buttonId) {
-        scale->Add(Label(general, valueLabel), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        scale->Add(Label(general, valueLabel), wxGBPosition(scaleLine, 0), wxDefaultSpan, labelFlags, 5);
         value = new wxTextCtrl(general, valueId);
-        scale->Add(value, 1, wxEXPAND | wxALL, 5);
-        scale->Add(5, 5);
-        scale->Add(Label(general, colourLabel), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        scale->Add(value, wxGBPosition(scaleLine, 1), wxDefaultSpan, wxEXPAND | wxALL, 5);
+        scale->Add(Label(general, colourLabel), wxGBPosition(scaleLine, 2), wxDefaultSpan, labelFlags, 5);
         auto *box = new wxBoxSizer(wxHORIZONTAL);
         swatch = new wxTextCtrl(general, swatchId, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
         box->Add(swatch, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
         box->Add(new wxButton(general, buttonId, _("Pick Color")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-        scale->Add(box, 1, wxEXPAND);
+        scale->Add(box, wxGBPosition(scaleLine, 3), wxDefaultSpan, wxEXPAND);
+        ++scaleLine;
     };
     scaleRow("Minimum Value:", IdMinimumValue, m_minimumValue, "Minimum Value Color:", IdMinimumColour,
              m_minimumSwatch, IdPickMinimumColour);
@@ -174,23 +177,39 @@ void PWDataMapSettingsDialog::CreateControls()
              IdPickMedianColour);
     scaleRow("Maximum Value:", IdMaximumValue, m_maximumValue, "Maximum Value Color:", IdMaximumColour,
              m_maximumSwatch, IdPickMaximumColour);
-    generalBox->Add(scale, 0, wxEXPAND);
 
-    auto *displayRow = new wxBoxSizer(wxHORIZONTAL);
     wxArrayString sizes;
     for (const char *size : kFontSizes)
         sizes.Add(wxGetTranslation(size));
-    displayRow->Add(Label(general, "Font Point Size:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    scale->Add(Label(general, "Font Point Size:"), wxGBPosition(scaleLine, 0), wxDefaultSpan, labelFlags, 5);
     m_fontSize = new wxChoice(general, IdFontSize, wxDefaultPosition, wxDefaultSize, sizes);
-    displayRow->Add(m_fontSize, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    scale->Add(m_fontSize, wxGBPosition(scaleLine, 1), wxDefaultSpan, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     wxArrayString types;
     for (const char *type : kValueTypes)
         types.Add(wxGetTranslation(type));
-    displayRow->Add(Label(general, "Display Value Type:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    scale->Add(Label(general, "Display Value Type:"), wxGBPosition(scaleLine, 2), wxDefaultSpan, labelFlags, 5);
     m_valueType = new wxChoice(general, IdValueType, wxDefaultPosition, wxDefaultSize, types);
-    displayRow->Add(m_valueType, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    generalBox->Add(displayRow, 0, wxEXPAND);
+    scale->Add(m_valueType, wxGBPosition(scaleLine, 3), wxDefaultSpan, wxEXPAND | wxALL, 5);
+    scale->AddGrowableCol(1);
+    scale->AddGrowableCol(3);
     notebook->AddPage(general, _("General"));
+
+    // A page of label and field lines: the labels in the first column, the fields (with what
+    // follows them on their line) in the second.
+    const auto fieldGrid = [](wxWindow *page) {
+        auto *box = new wxBoxSizer(wxVERTICAL);
+        page->SetSizer(box);
+        auto *grid = new wxFlexGridSizer(2, 0, 0);
+        grid->AddGrowableCol(1);
+        box->Add(grid, 0, wxEXPAND);
+        return grid;
+    };
+    const auto fieldLine = [labelFlags](wxFlexGridSizer *grid, wxWindow *page, const char *label) {
+        grid->Add(Label(page, label), 0, labelFlags, 5);
+        auto *line = new wxBoxSizer(wxHORIZONTAL);
+        grid->Add(line, 1, wxEXPAND);
+        return line;
+    };
 
     // Columns and rows share one layout.
     struct AxisControls {
@@ -204,10 +223,8 @@ void PWDataMapSettingsDialog::CreateControls()
     };
     const auto axisPage = [&](int pageId, int firstId, AxisControls c, const char *pageName) {
         auto *page = new wxPanel(notebook, pageId);
-        auto *box = new wxBoxSizer(wxVERTICAL);
-        page->SetSizer(box);
-        auto *pidRow = new wxBoxSizer(wxHORIZONTAL);
-        pidRow->Add(Label(page, "PID:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        wxFlexGridSizer *grid = fieldGrid(page);
+        wxBoxSizer *pidRow = fieldLine(grid, page, "PID:");
         c.pid = new wxTextCtrl(page, firstId);
         pidRow->Add(c.pid, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
         c.english = new wxRadioButton(page, firstId + 1, _("English"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
@@ -216,24 +233,18 @@ void PWDataMapSettingsDialog::CreateControls()
         c.metric->SetValue(true);
         pidRow->Add(c.metric, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
         pidRow->Add(new wxButton(page, firstId + 3, _("Select PID")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-        box->Add(pidRow, 0, wxEXPAND);
         const auto textRow = [&](const char *label, int id, wxTextCtrl *&text) {
-            auto *row = new wxBoxSizer(wxHORIZONTAL);
-            row->Add(Label(page, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
             text = new wxTextCtrl(page, id);
-            row->Add(text, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-            box->Add(row, 0, wxEXPAND);
+            fieldLine(grid, page, label)->Add(text, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
         };
         textRow("Title:", firstId + 4, c.title);
         textRow("Labels:", firstId + 5, c.labels);
-        auto *numberRow = new wxBoxSizer(wxHORIZONTAL);
-        numberRow->Add(Label(page, "Display Factor:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        wxBoxSizer *numberRow = fieldLine(grid, page, "Display Factor:");
         c.factor = new wxTextCtrl(page, firstId + 6);
         numberRow->Add(c.factor, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
         numberRow->Add(Label(page, "Display Precision:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
         c.precision = PrecisionChoice(page, firstId + 7);
         numberRow->Add(c.precision, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-        box->Add(numberRow, 0, wxEXPAND);
         notebook->AddPage(page, wxGetTranslation(pageName));
     };
     axisPage(IdColumnsPage, IdColumnPid,
@@ -245,10 +256,8 @@ void PWDataMapSettingsDialog::CreateControls()
 
     // Cells
     auto *cells = new wxPanel(notebook, IdCellsPage);
-    auto *cellsBox = new wxBoxSizer(wxVERTICAL);
-    cells->SetSizer(cellsBox);
-    auto *pidRow = new wxBoxSizer(wxHORIZONTAL);
-    pidRow->Add(Label(cells, "PID:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    wxFlexGridSizer *cellsGrid = fieldGrid(cells);
+    wxBoxSizer *pidRow = fieldLine(cellsGrid, cells, "PID:");
     m_cellPid = new wxTextCtrl(cells, IdCellPid);
     pidRow->Add(m_cellPid, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_cellEnglish = new wxRadioButton(cells, IdCellEnglish, _("English"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
@@ -257,17 +266,13 @@ void PWDataMapSettingsDialog::CreateControls()
     m_cellMetric->SetValue(true);
     pidRow->Add(m_cellMetric, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     pidRow->Add(new wxButton(cells, IdSelectCellPid, _("Select PID")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    cellsBox->Add(pidRow, 0, wxEXPAND);
-    auto *numberRow = new wxBoxSizer(wxHORIZONTAL);
-    numberRow->Add(Label(cells, "Display Factor:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    wxBoxSizer *numberRow = fieldLine(cellsGrid, cells, "Display Factor:");
     m_cellFactor = new wxTextCtrl(cells, IdCellFactor);
     numberRow->Add(m_cellFactor, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     numberRow->Add(Label(cells, "Display Precision:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_cellPrecision = PrecisionChoice(cells, IdCellPrecision);
     numberRow->Add(m_cellPrecision, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    cellsBox->Add(numberRow, 0, wxEXPAND);
-    auto *sizeRow = new wxBoxSizer(wxHORIZONTAL);
-    sizeRow->Add(Label(cells, "Cell Width:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    wxBoxSizer *sizeRow = fieldLine(cellsGrid, cells, "Cell Width:");
     m_cellWidth = new wxSpinCtrl(cells, IdCellWidth, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                  wxSP_ARROW_KEYS, 0, 100, 0);
     sizeRow->Add(m_cellWidth, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -275,7 +280,6 @@ void PWDataMapSettingsDialog::CreateControls()
     m_cellHeight = new wxSpinCtrl(cells, IdCellHeight, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                   wxSP_ARROW_KEYS, 0, 100, 0);
     sizeRow->Add(m_cellHeight, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    cellsBox->Add(sizeRow, 0, wxEXPAND);
     notebook->AddPage(cells, _("Cells"));
 
     auto *buttons = new wxStdDialogButtonSizer;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <wx/choice.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -234,3 +236,43 @@ TEST_F(DataMapSettingsDialogTest, APickedColourReachesTheDefinitionAtOkOnly)
 }
 
 } // namespace
+
+// Every page keeps its labels in one column: the fields of a page start at one left edge, so that
+// a user reads each page as one list of labels and values.
+TEST_F(DataMapSettingsDialogTest, TheFieldsOfEachPageStartAtOneLeftEdge)
+{
+    using D = PWDataMapSettingsDialog;
+    const std::vector<std::vector<int>> pages = {
+        {D::IdMapTitle, D::IdMinimumValue, D::IdMedianValue, D::IdMaximumValue, D::IdFontSize},
+        {D::IdColumnPid, D::IdColumnTitle, D::IdColumnLabels, D::IdColumnFactor},
+        {D::IdRowPid, D::IdRowTitle, D::IdRowLabels, D::IdRowFactor},
+        {D::IdCellPid, D::IdCellFactor, D::IdCellWidth},
+    };
+    // The colour labels and the swatches line up too, with the value type under the swatches.
+    const std::vector<std::vector<int>> generalColumns = {
+        {D::IdMinimumColour, D::IdMedianColour, D::IdMaximumColour, D::IdValueType},
+    };
+    auto *notebook = Control<wxNotebook>(D::IdNotebook);
+    ASSERT_NE(notebook, nullptr);
+    // Each page at a size its lines fit in, as the shown dialog gives it.
+    const auto layOut = [&](size_t page) {
+        notebook->SetSelection(page);
+        wxWindow *panel = notebook->GetPage(page);
+        panel->SetSize(wxSize(std::max(760, panel->GetBestSize().x), 300));
+        panel->Layout();
+    };
+    const auto checkColumn = [&](size_t page, const std::vector<int> &ids) {
+        const int left = m_dialog->FindWindow(ids.front())->GetPosition().x;
+        EXPECT_GT(left, 5) << "page " << page << ": the fields follow their labels";
+        for (int id : ids)
+            EXPECT_EQ(m_dialog->FindWindow(id)->GetPosition().x, left)
+                << "page " << page << ", control " << id;
+    };
+    for (size_t page = 0; page < pages.size(); ++page) {
+        layOut(page);
+        checkColumn(page, pages[page]);
+    }
+    layOut(0);
+    for (const std::vector<int> &column : generalColumns)
+        checkColumn(0, column);
+}

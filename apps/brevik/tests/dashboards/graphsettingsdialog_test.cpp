@@ -312,6 +312,22 @@ TEST_F(GraphSettingsDialogTest, TheParameterListIsAsWideAsItsNames)
     dialog->Hide();
 }
 
+// The slot list starts at the top of its box, level with the first line of the settings beside
+// it: a user reads the box from its top, not from a list floating in the middle of empty room.
+TEST_F(GraphSettingsDialogTest, TheParameterListStartsLevelWithTheSettingsBesideIt)
+{
+    dialog->SetGraph(Customised());
+    dialog->Show();
+    ShowPage(0);
+    ProcessDashboardEvents();
+    auto *list = Find<wxListBox>(Dialog::kParameterListId);
+    auto *active = Find<wxCheckBox>(Dialog::kLineActiveId);
+    ASSERT_EQ(list->GetParent(), active->GetParent());
+    EXPECT_LE(std::abs(list->GetPosition().y - active->GetPosition().y), 10)
+        << "list at " << list->GetPosition().y << ", first setting at " << active->GetPosition().y;
+    dialog->Hide();
+}
+
 TEST_F(GraphSettingsDialogTest, ShowingEveryPageAndEntryNeverChangesTheCopy)
 {
     // Values no control can show, as files may hold them.

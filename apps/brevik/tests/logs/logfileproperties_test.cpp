@@ -229,3 +229,27 @@ TEST_F(LogFilePropertiesTest, TheFrameViewerShowsItsNamesAndValuesWholeInWideCol
         dialog.Hide();
     });
 }
+
+// Both columns' headings are empty: the list shows no empty heading band above its first row.
+TEST_F(LogFilePropertiesTest, TheFrameViewerStartsWithItsFirstRowNotAnEmptyHeading)
+{
+    OpenFleetWithVehicle();
+    RecordLog(5);
+    WithProperties([&](Properties &dialog) {
+        dialog.Show();
+        ProcessEventsAndIdle();
+        auto *list = wxDynamicCast(dialog.FindWindow(Properties::kFrameViewerId), wxListCtrl);
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->GetItemCount(), 0);
+        for (int column = 0; column < list->GetColumnCount(); ++column) {
+            wxListItem heading;
+            heading.SetMask(wxLIST_MASK_TEXT);
+            ASSERT_TRUE(list->GetColumn(column, heading));
+            EXPECT_EQ(heading.GetText(), wxString()) << column;
+        }
+        wxRect first;
+        ASSERT_TRUE(list->GetItemRect(0, first));
+        EXPECT_LT(first.y, first.height / 2) << "an empty heading band above the first row";
+        dialog.Hide();
+    });
+}

@@ -57,6 +57,17 @@ TEST_F(ConsoleFrameTest, ControlAndStylesAsBuilt)
     }
 }
 
+// Short lines offer no sideways scrolling over empty room; a line wider than the view does.
+TEST_F(ConsoleFrameTest, SidewaysScrollingFollowsTheLongestLine)
+{
+    frame->ShowPage(console);
+    console->AppendLine(wxS("Loading PID scripts..."), false, false, false, false);
+    ProcessEventsAndIdle();
+    text->Update();
+    EXPECT_TRUE(text->GetScrollWidthTracking());
+    EXPECT_LT(text->GetScrollWidth(), text->GetClientSize().x) << "a bar over empty room";
+}
+
 TEST_F(ConsoleFrameTest, EachKindOfLineGetsItsStyle)
 {
     const struct {

@@ -3,6 +3,8 @@
 // information page renews, the report and its printout.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "brevik/app/privatelabel.h"
 #include "brevik/vehicles/ownerinfoframe.h"
 #include "brevik/vehicles/vehicleinfoframe.h"
@@ -175,3 +177,16 @@ TEST_F(OwnerInfoPageTest, TheReportPrintsTheStoredOwnerEscapedWithAddressAndNote
 }
 
 } // namespace
+
+// The labels of the two tall fields stand level with their first lines, not beside their middles.
+TEST_F(OwnerInfoPageTest, TallFieldsHaveTheirLabelsAtTheirFirstLine)
+{
+    page->Layout();
+    ProcessEventsAndIdle();
+    for (const auto &[id, label] : {std::pair{Page::kAddressId, "Address:"}, std::pair{Page::kNotesId, "Notes:"}}) {
+        SCOPED_TRACE(label);
+        const int drop = LabelDropBelowField(page->GetField(id), wxString::FromUTF8(label));
+        EXPECT_GE(drop, 0);
+        EXPECT_LE(drop, 8);
+    }
+}

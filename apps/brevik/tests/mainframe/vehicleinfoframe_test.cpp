@@ -394,3 +394,13 @@ TEST_F(VehicleInfoPageTest, LongMarkedUpNotesPrintOnSeveralPagesAsText)
 }
 
 } // namespace
+
+// The tall notes field has its label level with its first line, not beside its middle.
+TEST_F(VehicleInfoPageTest, TheNotesLabelStandsAtTheFieldsFirstLine)
+{
+    page->Layout();
+    ProcessEventsAndIdle();
+    const int drop = LabelDropBelowField(page->GetField(Page::kNotesId), _("Vehicle Notes:"));
+    EXPECT_GE(drop, 0);
+    EXPECT_LE(drop, 8);
+}

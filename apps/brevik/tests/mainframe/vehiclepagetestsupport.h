@@ -9,6 +9,7 @@
 #include <wx/dcmemory.h>
 #include <wx/html/htmprint.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "base/sql/psqldatabase.h"
@@ -22,6 +23,19 @@
 #include "support/tempdir.h"
 
 #include <sqlite3.h>
+
+// How far the top of a field's label lies below the top of the field: the label is the one with
+// that text among the field's siblings. A tall field's label stands level with its first line,
+// so this is a few pixels at most; a label beside the field's middle gives half its height.
+inline int LabelDropBelowField(wxWindow *field, const wxString &label)
+{
+    for (wxWindow *sibling : field->GetParent()->GetChildren()) {
+        auto *text = wxDynamicCast(sibling, wxStaticText);
+        if (text && text->GetLabel() == label)
+            return text->GetPosition().y - field->GetPosition().y;
+    }
+    return -1000;
+}
 
 class VehiclePageTest : public MainFrameTest
 {

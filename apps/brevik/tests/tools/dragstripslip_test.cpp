@@ -227,3 +227,22 @@ TEST_F(DragStripSlipPageTest, TheSlipOnScreenFitsItsWindowWithoutScrolling)
     }
     window->Destroy();
 }
+
+// The page reads as one column: the boxes above keep the margin the slip and the lights keep from
+// the page's edges, so their left and right edges line up.
+TEST_F(DragStripSlipPageTest, TheBoxesLineUpWithTheViewsBelowThem)
+{
+    frame->ShowPage(page);
+    page->SetSize(wxSize(1000, 600));
+    page->Layout();
+    wxWindow *operations = page->FindWindow(DragStripFrame::kStartRunId)->GetParent();
+    wxWindow *units = page->GetUnitSystemRadio();
+    wxWindow *slip = page->GetHtmlWindow();
+    wxWindow *lights = page->GetRenderPanel();
+    ASSERT_EQ(operations->GetParent(), page);
+    EXPECT_GT(slip->GetPosition().x, 0) << "the views keep a margin";
+    EXPECT_EQ(operations->GetPosition().x, slip->GetPosition().x);
+    EXPECT_EQ(units->GetPosition().x, slip->GetPosition().x);
+    EXPECT_EQ(operations->GetRect().GetRight(), lights->GetRect().GetRight());
+    EXPECT_GT(operations->GetPosition().y, 0) << "nor do the boxes touch the page's top";
+}

@@ -100,6 +100,16 @@ TEST_F(ScriptEditorDialogTest, TenRowsByPropertyNameAndPriorityShownAsOneToThree
 }
 
 // The category rows read on their caption grey.
+// A short script offers no sideways scrolling over empty room beside its lines.
+TEST_F(ScriptEditorDialogTest, SidewaysScrollingFollowsTheLongestLine)
+{
+    ScriptEditorDialog dialog(Record(1), m_parent, 10346, wxS("Script Editor"));
+    wxStyledTextCtrl *editor = dialog.GetEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->GetScrollWidthTracking());
+    EXPECT_LT(editor->GetScrollWidth(), editor->GetClientSize().x) << "a bar over empty room";
+}
+
 TEST_F(ScriptEditorDialogTest, TheCategoryRowsRead)
 {
     ScriptEditorDialog dialog(Record(1), m_parent, 10346, wxS("Script Editor"));
