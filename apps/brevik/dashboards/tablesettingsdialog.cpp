@@ -25,6 +25,7 @@
 #include "brevik/dashboards/dashpreviewfit.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashtemplatefile.h"
+#include "brevik/pages/contentfit.h"
 #include "brevik/pages/filedialogrunner.h"
 #include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/vehicles/selectparameterdialog.h"
@@ -99,6 +100,7 @@ bool TableSettingsDialog::Create(wxWindow *parent, wxWindowID id, const wxString
     CreateControls();
     if (GetSizer())
         GetSizer()->SetSizeHints(this);
+    LayOutBookPages(m_notebook);
     Centre(wxBOTH);
     m_preview->SetPreviewMode(true);
     m_preview->SetShowSettingsButtons(false);

@@ -331,6 +331,7 @@ bool GaugeSettingsDialog::Create(wxWindow *parent, wxWindowID id, const wxString
         GetSizer()->Fit(this);
         GetSizer()->SetSizeHints(this);
     }
+    LayOutBookPages(m_notebook);
     Centre(wxBOTH);
 
     m_preview->SetPreviewMode(true);
