@@ -98,9 +98,9 @@ bool TableSettingsDialog::Create(wxWindow *parent, wxWindowID id, const wxString
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     wxDialog::Create(parent, id, title, position, size, style, wxS("dialog"));
     CreateControls();
+    LayOutBookPages(m_notebook);
     if (GetSizer())
         GetSizer()->SetSizeHints(this);
-    LayOutBookPages(m_notebook);
     Centre(wxBOTH);
     m_preview->SetPreviewMode(true);
     m_preview->SetShowSettingsButtons(false);

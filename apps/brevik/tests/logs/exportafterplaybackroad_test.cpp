@@ -31,6 +31,28 @@ protected:
         menu->SendEvent(id);
         ProcessEventsAndIdle();
     }
+    // Play, to the end, (Stop,) then Logging > Export twice: the export dialog opens each time.
+    void PlayToTheEndAndExportTwice(bool stopAfterwards)
+    {
+        int exports = 0;
+        dialogs.showOnScreen = [&exports](wxDialog *dialog) {
+            if (!dynamic_cast<LogFileExportDialog *>(dialog))
+                return false;
+            ++exports;
+            dialog->CallAfter([dialog] { dialog->EndModal(wxID_CANCEL); });
+            return true;
+        };
+        ChooseMenuItem(kPlayId);
+        EXPECT_TRUE(WaitFor([&] { return frame->IsLogPlaybackActive(); }));
+        EXPECT_TRUE(WaitFor([&] { return !frame->IsLogPlaybackActive(); }));
+        if (stopAfterwards)
+            ChooseMenuItem(kStopId);
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            ChooseMenuItem(kExportId);
+            EXPECT_TRUE(WaitFor([&] { return exports == attempt; })) << "attempt " << attempt;
+        }
+        dialogs.showOnScreen = nullptr;
+    }
 };
 
 } // namespace
@@ -44,22 +66,7 @@ TEST_F(ExportAfterPlaybackRoadTest, LoggingExportOpensItsDialogAfterAPlaybackToT
     ASSERT_TRUE(WaitFor([] { return CurrentLogFile::GetFrameCount() >= 60; }));
     ChooseMenuItem(kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
-    int exports = 0;
-    dialogs.showOnScreen = [&exports](wxDialog *dialog) {
-        if (!dynamic_cast<LogFileExportDialog *>(dialog))
-            return false;
-        ++exports;
-        dialog->CallAfter([dialog] { dialog->EndModal(wxID_CANCEL); });
-        return true;
-    };
-    ChooseMenuItem(kPlayId);
-    ASSERT_TRUE(WaitFor([&] { return frame->IsLogPlaybackActive(); }));
-    ASSERT_TRUE(WaitFor([&] { return !frame->IsLogPlaybackActive(); }));
-    for (int attempt = 1; attempt <= 2; ++attempt) {
-        ChooseMenuItem(kExportId);
-        ASSERT_TRUE(WaitFor([&] { return exports == attempt; })) << "attempt " << attempt;
-    }
-    dialogs.showOnScreen = nullptr;
+    PlayToTheEndAndExportTwice(false);
     LogFileController::SetModified(false);
 }
 
@@ -92,23 +99,7 @@ TEST_F(ExportAfterPlaybackRoadTest, LoggingExportOpensItsDialogAfterALongLogPlay
     pause.reset();
     int64_t now = 0;
     frame->SetPlaybackClock([&now] { return now += 20000; });
-    int exports = 0;
-    dialogs.showOnScreen = [&exports](wxDialog *dialog) {
-        if (!dynamic_cast<LogFileExportDialog *>(dialog))
-            return false;
-        ++exports;
-        dialog->CallAfter([dialog] { dialog->EndModal(wxID_CANCEL); });
-        return true;
-    };
-    ChooseMenuItem(kPlayId);
-    ASSERT_TRUE(WaitFor([&] { return frame->IsLogPlaybackActive(); }));
-    ASSERT_TRUE(WaitFor([&] { return !frame->IsLogPlaybackActive(); }));
-    ChooseMenuItem(kStopId);
-    for (int attempt = 1; attempt <= 2; ++attempt) {
-        ChooseMenuItem(kExportId);
-        ASSERT_TRUE(WaitFor([&] { return exports == attempt; })) << "attempt " << attempt;
-    }
-    dialogs.showOnScreen = nullptr;
+    PlayToTheEndAndExportTwice(true);
     frame->SetPlaybackClock(nullptr);
     CurrentLogFile::Clear();
     LogFileController::SetModified(false);
