@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <wx/bookctrl.h>
+#include <wx/html/helpfrm.h>
 
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/logs/logfilepropertiesdialog.h"
@@ -122,6 +123,39 @@ TEST_F(ToolkitWarningsRoadTest, TheLogPropertiesAndTheSupportAddressBoxPrintNoTo
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().size() << " toolkit warnings:\n"
                                      << JoinedWarnings(log.Lines());
     LogFileController::SetModified(false);
+}
+
+constexpr int kHelpId = 10356;
+
+// The help window as Help opens it, drawn with each of its side panes (contents, index, search)
+// in turn, then closed.
+TEST_F(ToolkitWarningsRoadTest, TheHelpWindowAndItsPanesPrintNoToolkitWarning)
+{
+    StartAndConnect();
+    ToolkitWarningLog log;
+    Command(kHelpId);
+    wxHtmlHelpFrame *help = nullptr;
+    for (wxWindow *window : wxTopLevelWindows)
+        if (auto *found = dynamic_cast<wxHtmlHelpFrame *>(window); found && found->IsShown())
+            help = found;
+    ASSERT_NE(help, nullptr);
+    LetItShow();
+    std::vector<wxWindow *> windows{help};
+    while (!windows.empty()) {
+        wxWindow *window = windows.back();
+        windows.pop_back();
+        auto *book = dynamic_cast<wxBookCtrlBase *>(window);
+        for (size_t page = 0; book && page < book->GetPageCount(); ++page) {
+            book->SetSelection(page);
+            LetItShow();
+        }
+        for (wxWindow *child : window->GetChildren())
+            windows.push_back(child);
+    }
+    help->Close(true);
+    ProcessEventsAndIdle();
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().size() << " toolkit warnings:\n"
+                                     << JoinedWarnings(log.Lines());
 }
 
 } // namespace
