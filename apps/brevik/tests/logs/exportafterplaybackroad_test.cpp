@@ -2,6 +2,7 @@
 // menu's command opens the export dialog, as the Data Control Panel's button does.
 #include <optional>
 
+#include <wx/display.h>
 #include <wx/menu.h>
 
 #include "brevik/documents/configurationdocument.h"
@@ -35,11 +36,22 @@ protected:
     void PlayToTheEndAndExportTwice(bool stopAfterwards)
     {
         int exports = 0;
-        dialogs.showOnScreen = [&exports](wxDialog *dialog) {
+        int drawn = 0;
+        dialogs.showOnScreen = [&exports, &drawn](wxDialog *dialog) {
             if (!dynamic_cast<LogFileExportDialog *>(dialog))
                 return false;
             ++exports;
-            dialog->CallAfter([dialog] { dialog->EndModal(wxID_CANCEL); });
+            // Shown for real: the dialog reaches the screen, inside it, before it is closed.
+            dialog->CallAfter([dialog, &drawn] {
+                const wxRect screen = wxDisplay(0u).GetGeometry();
+                for (int wait = 0; wait < 200 && !dialog->IsShownOnScreen(); ++wait) {
+                    ProcessEventsAndIdle();
+                    wxMilliSleep(10);
+                }
+                if (dialog->IsShownOnScreen() && screen.Contains(dialog->GetScreenRect()))
+                    ++drawn;
+                dialog->EndModal(wxID_CANCEL);
+            });
             return true;
         };
         ChooseMenuItem(kPlayId);
@@ -50,6 +62,7 @@ protected:
         for (int attempt = 1; attempt <= 2; ++attempt) {
             ChooseMenuItem(kExportId);
             EXPECT_TRUE(WaitFor([&] { return exports == attempt; })) << "attempt " << attempt;
+            EXPECT_EQ(drawn, attempt);
         }
         dialogs.showOnScreen = nullptr;
     }
