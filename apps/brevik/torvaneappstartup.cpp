@@ -17,6 +17,7 @@
 #include "brevik/gauges/gaugeitemkind.h"
 #include "brevik/mainframe/splashscreenframe.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/pages/startupnotice.h"
 #include "brevik/shippedpages.h"
 #include "images/imagearchive.h"
 
@@ -64,8 +65,9 @@ void TorvaneApp::ShowSplashScreen()
                                      wxDefaultSize,
                                      wxSIMPLE_BORDER | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR);
     m_splash->Show(true);
-    m_splash->Refresh(true);
-    m_splash->Update();
+    // No loop runs yet: without one the display's events wait, and the splash would stand on the
+    // screen undrawn (black) until the main window had taken its place.
+    StartUpNotice::WaitUntilDrawn(m_splash);
 }
 
 void TorvaneApp::CloseSplashScreen()
@@ -115,6 +117,9 @@ bool TorvaneApp::OnInit()
     SetTopWindow(frame);
     CheckLanguageMenuItem(m_settings.GetLocale());
     CloseSplashScreen();
+    // The main window drawn before the start-up's work, which holds the window thread: it is
+    // never shown black.
+    StartUpNotice::WaitUntilDrawn(frame);
     PrepareCrashReport(*this);
     frame->StartUp();
     return true;

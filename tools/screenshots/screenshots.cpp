@@ -2,6 +2,8 @@
 // a named PNG in $BREVIK_SCREENSHOT_DIR (default: "screenshots" beside the program), then closes
 // the program the way the user does. Each window joins the shots in OnShoot when its issue lands
 // (the unit-format panel's own test writes its PNG there until the preferences dialog holds it).
+// Every warning or critical the toolkit prints is named with the shot it came before, and fails
+// the run.
 #include <wx/app.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -14,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "brevik/app/torvaneapp.h"
 #include "brevik/mainframe/torvanefrm.h"
@@ -43,12 +47,28 @@
 #include "morvexshots.h"
 #include "skinsetshots.h"
 #include "widgetshots.h"
+#include "support/toolkitwarninglog.h"
 
 // Last: the X headers define short macro names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace {
+
+// What the toolkit's libraries complained of since the start; every shot names those that came
+// while its window was shown, and a run with any fails.
+ToolkitWarningLog *g_warnings = nullptr;
+size_t g_warningsReported = 0;
+
+void ReportToolkitWarnings(const std::string &during)
+{
+    if (!g_warnings)
+        return;
+    const std::vector<std::string> &lines = g_warnings->Lines();
+    for (; g_warningsReported < lines.size(); ++g_warningsReported)
+        std::fprintf(stderr, "toolkit warning up to %s: %s\n", during.c_str(),
+                     lines[g_warningsReported].c_str());
+}
 
 // Settles what the toolkit still has to lay out and paint before a window is read back.
 void LetItPaint(wxWindow *window)
@@ -110,6 +130,8 @@ bool SaveArea(wxRect area, const std::string &name)
     const std::string path = (OutputFolder() / (name + ".png")).string();
     const bool saved = shot.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
     std::printf("%s %s\n", saved ? "saved" : "FAILED", path.c_str());
+    std::fflush(stdout);
+    ReportToolkitWarnings(name);
     return saved;
 }
 
@@ -167,25 +189,46 @@ class ScreenshotApp : public TorvaneApp
 public:
     bool OnInit() override
     {
+        m_warnings = std::make_unique<ToolkitWarningLog>();
+        g_warnings = m_warnings.get();
         {
             StartUpAnswers answers;
             if (!TorvaneApp::OnInit())
                 return false;
         }
         // The private display has no window manager to maximise the window as a user's desktop
-        // does, so it gets the size of a small screen instead of its bare default.
+        // does, so it gets the size of a small screen instead of its bare default (or the
+        // whole screen, when that is smaller).
         if (TorvaneFrame *frame = GetMainWindow()) {
-            frame->SetSize(1024, 720);
+            wxSize size(1024, 720);
+            size.DecTo(wxDisplay(frame).GetClientArea().GetSize());
+            frame->SetSize(size);
             frame->Centre();
         }
         m_timer.Bind(wxEVT_TIMER, &ScreenshotApp::OnShoot, this);
         m_timer.StartOnce(1500);
         return true;
     }
+    // The program's exit status is the run's: a shot not taken or a toolkit warning fails it.
+    int OnRun() override
+    {
+        const int code = TorvaneApp::OnRun();
+        return m_failed || !m_warnings->Lines().empty() ? 1 : code;
+    }
     int OnExit() override
     {
+        const size_t beforeExit = m_warnings->Lines().size();
         const int code = TorvaneApp::OnExit();
-        return m_failed ? 1 : code;
+        ReportToolkitWarnings("the exit");
+        const size_t count = m_warnings->Lines().size();
+        if (count > 0)
+            std::fprintf(stderr, "%zu toolkit warnings\n", count);
+        // The status is taken from the run: warnings of the exit itself end the program here.
+        if (count > beforeExit) {
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+        return code;
     }
 
 private:
@@ -304,6 +347,7 @@ private:
     wxSize m_normalSize;
     wxTimer m_timer;
     bool m_failed = false;
+    std::unique_ptr<ToolkitWarningLog> m_warnings;
 };
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "brevik/dashboards/dashpreviewfit.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashtemplatefile.h"
+#include "brevik/pages/contentfit.h"
 #include "brevik/pages/filedialogrunner.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 
@@ -182,6 +183,7 @@ bool MapSettingsDialog::Create(wxWindow *parent, wxWindowID id, const wxString &
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     wxDialog::Create(parent, id, title, position, size, style);
     CreateControls();
+    LayOutBookPages(m_notebook);
     if (GetSizer())
         GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
@@ -217,6 +219,9 @@ void MapSettingsDialog::CreateControls()
                                     Translated({wxTRANSLATE("Column PID"), wxTRANSLATE("Row PID"),
                                                 wxTRANSLATE("Cell Value PID")}),
                                     wxLB_SINGLE);
+    // Its three rows and one more: the list's scroll bar, with both arrows, needs that height at
+    // the least, and the toolkit complains of a list laid out lower.
+    FitListBoxToRows(m_parameterList, 4);
     left->Add(m_parameterList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     generalRow->Add(left, 0, wxEXPAND | wxALL, 5);
     auto *info = new wxStaticBoxSizer(wxVERTICAL, general, _("Parameter Info"));

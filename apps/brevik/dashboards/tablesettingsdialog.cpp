@@ -25,6 +25,7 @@
 #include "brevik/dashboards/dashpreviewfit.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashtemplatefile.h"
+#include "brevik/pages/contentfit.h"
 #include "brevik/pages/filedialogrunner.h"
 #include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/vehicles/selectparameterdialog.h"
@@ -97,6 +98,7 @@ bool TableSettingsDialog::Create(wxWindow *parent, wxWindowID id, const wxString
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     wxDialog::Create(parent, id, title, position, size, style, wxS("dialog"));
     CreateControls();
+    LayOutBookPages(m_notebook);
     if (GetSizer())
         GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);

@@ -148,7 +148,6 @@ ConnectionInfoFrame::ConnectionInfoFrame(wxAuiMDIParentFrame *parent, wxWindowID
     }
     m_timer.SetOwner(this, kTimerId);
     Layout();
-    Fit();
 }
 
 ConnectionInfoFrame::~ConnectionInfoFrame()

@@ -64,6 +64,9 @@ bool FreezeFrameDataFrame::Create(wxAuiMDIParentFrame *parent, wxWindowID id,
     CreateControls();
     Centre(wxBOTH);
     SetUpGrid();
+    // Laid out at the size the page has now: its first drawing would otherwise map the controls
+    // at their bare default sizes, below their minimum, and the toolkit complains.
+    Layout();
     return true;
 }
 

@@ -127,6 +127,9 @@ bool ObdiiTerminalFrame::Create(wxAuiMDIParentFrame *parent, wxWindowID id,
     m_mode->SetSelection(1);
     m_pid->SetSelection(0);
     UpdateByteChoice();
+    // Laid out at the size the page has now: its first drawing would otherwise map the controls
+    // at their bare default sizes, below their minimum, and the toolkit complains.
+    Layout();
     return true;
 }
 

@@ -102,6 +102,9 @@ OxygenSensorsFrame::OxygenSensorsFrame(wxAuiMDIParentFrame *parent, wxWindowID i
     ReserveLabelWidths();
     Centre(wxBOTH);
     SetUpTestList();
+    // Laid out at the size the page has now: its first drawing would otherwise map the controls
+    // at their bare default sizes, below their minimum, and the toolkit complains.
+    Layout();
 }
 
 void OxygenSensorsFrame::ReserveLabelWidths()

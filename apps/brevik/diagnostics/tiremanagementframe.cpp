@@ -81,6 +81,9 @@ TireManagementFrame::TireManagementFrame(wxAuiMDIParentFrame *parent, wxWindowID
     Centre(wxBOTH);
     SetUpTable();
     UpdateTireDisplay();
+    // Laid out at the size the page has now: its first drawing would otherwise map the controls
+    // at their bare default sizes, below their minimum, and the toolkit complains.
+    Layout();
 }
 
 void TireManagementFrame::CreateControls()

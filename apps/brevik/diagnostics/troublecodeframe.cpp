@@ -93,6 +93,9 @@ bool TroubleCodeFrame::Create(wxAuiMDIParentFrame *parent, wxWindowID id, const 
         list->InsertColumn(1, T("Description"), wxLIST_FORMAT_LEFT, 450);
         list->InsertColumn(2, T("ECU"), wxLIST_FORMAT_LEFT, 100);
     }
+    // Laid out at the size the page has now: its first drawing would otherwise map the controls
+    // at their bare default sizes, below their minimum, and the toolkit complains.
+    Layout();
     return true;
 }
 

@@ -327,6 +327,7 @@ bool GaugeSettingsDialog::Create(wxWindow *parent, wxWindowID id, const wxString
     wxDialog::Create(parent, id, caption.empty() ? _("Gauge Settings") : caption, position, size,
                      style);
     CreateControls();
+    LayOutBookPages(m_notebook);
     if (GetSizer()) {
         GetSizer()->Fit(this);
         GetSizer()->SetSizeHints(this);

@@ -42,8 +42,14 @@ wxStaticText *Label(wxWindow *parent, const wxString &text, wxWindowID id = 5105
 wxSpinCtrl *Spin(wxWindow *parent, wxWindowID id, int minimum, int maximum,
                  const wxSize &size = wxDefaultSize)
 {
-    return new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, size,
-                          wxSP_ARROW_KEYS, minimum, maximum, 0);
+    auto *spin = new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                wxSP_ARROW_KEYS, minimum, maximum, 0);
+    // A size asked for is a minimum: below the control's own (its field and both arrows) the
+    // toolkit cannot lay it out and complains.
+    wxSize room = spin->GetBestSize();
+    room.IncTo(size);
+    spin->SetInitialSize(room);
+    return spin;
 }
 
 wxTextCtrl *Swatch(wxWindow *parent, wxWindowID id, const wxSize &size = wxDefaultSize)

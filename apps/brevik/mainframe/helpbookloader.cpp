@@ -1,7 +1,9 @@
 #include "brevik/mainframe/helpbookloader.h"
 
 #include <algorithm>
+#include <vector>
 
+#include <wx/bookctrl.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/display.h>
@@ -11,6 +13,7 @@
 #include <wx/log.h>
 
 #include "brevik/mainframe/helpcontentsfit.h"
+#include "brevik/pages/contentfit.h"
 
 namespace {
 
@@ -29,11 +32,27 @@ public:
             const wxRect area =
                 wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
             FitHelpContentsToTitles(GetHelpWindow(), HelpWindowSizeIn(area).x / 2);
+            LayOutPanes();
         }
         return wxHtmlHelpFrame::Show(show);
     }
 
 private:
+    // The side panes (contents, index, search) laid out before the first showing: the toolkit
+    // sizes every pane as the window shows, and the lists of the panes not laid out yet would be
+    // a few pixels high, below the room their scroll bars need.
+    void LayOutPanes()
+    {
+        std::vector<wxWindow *> windows{this};
+        while (!windows.empty()) {
+            wxWindow *window = windows.back();
+            windows.pop_back();
+            LayOutBookPages(dynamic_cast<wxBookCtrlBase *>(window));
+            for (wxWindow *child : window->GetChildren())
+                windows.push_back(child);
+        }
+    }
+
     bool m_shownOnce = false;
 };
 

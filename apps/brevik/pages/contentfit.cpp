@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <wx/bookctrl.h>
 #include <wx/dcmemory.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -141,4 +142,19 @@ void FitTextFieldToFont(wxTextCtrl *field)
     const wxSize need(std::min(width + 20, 600), std::min(height + 12, 200));
     field->SetMinSize(need);
     GrowTopLevelToContent(field);
+}
+
+void LayOutBookPages(wxBookCtrlBase *book)
+{
+    if (!book)
+        return;
+    for (size_t index = 0; index < book->GetPageCount(); ++index) {
+        wxWindow *page = book->GetPage(index);
+        if (!page)
+            continue;
+        page->SetSize(AtLeast(page->GetSize(), page->GetBestSize()));
+        page->Layout();
+        for (wxWindow *child : page->GetChildren())
+            LayOutBookPages(dynamic_cast<wxBookCtrlBase *>(child));
+    }
 }

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class wxBookCtrlBase;
 class wxListBox;
 class wxListCtrl;
 class wxTextCtrl;
@@ -49,3 +50,9 @@ void FitListBoxToStrings(wxListBox *list);
 // After a font change: the field's minimum becomes its whole text in the new font (up to 600 by
 // 200 pixels), and the window it is in lays out again, growing when its content no longer fits.
 void FitTextFieldToFont(wxTextCtrl *field);
+
+// Every page of the book (and of the books inside its pages) laid out at its best size: a page
+// not shown yet keeps its controls at their bare default sizes, and the toolkit, which sizes
+// every page of a notebook when the dialog first shows, complains of controls below their
+// minimum. The pages take their real size from the book as usual.
+void LayOutBookPages(wxBookCtrlBase *book);

@@ -15,6 +15,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/wrapsizer.h>
 
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
@@ -189,7 +190,8 @@ void PidConfigFrame::CreateControls()
                    wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxLEFT, kBorder);
     m_search = new PWSearchControl(box, kSearchId, wxString());
     searchRow->Add(m_search, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-    auto *sourceRow = new wxBoxSizer(wxHORIZONTAL);
+    // On a narrow screen the second choice goes below the first rather than being cut.
+    auto *sourceRow = new wxWrapSizer(wxHORIZONTAL);
     find->Add(sourceRow, 0, wxEXPAND, 0);
     m_searchAll = new wxRadioButton(box, kSearchAllId, _("Search All PIDs"), wxDefaultPosition,
                                     wxDefaultSize, wxRB_GROUP);

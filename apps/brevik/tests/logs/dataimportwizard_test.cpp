@@ -45,7 +45,7 @@
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "screenpixels.h"
 #include "sizingexpectations.h"
-#include "toolkitwarninglog.h"
+#include "support/toolkitwarninglog.h"
 
 #include <wx/display.h>
 

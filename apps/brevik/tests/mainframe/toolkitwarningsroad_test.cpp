@@ -7,12 +7,13 @@
 #include <vector>
 
 #include <wx/bookctrl.h>
+#include <wx/html/helpfrm.h>
 
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/logs/logfilepropertiesdialog.h"
 #include "brevik/mainframe/webbrowser.h"
 #include "programroadsupport.h"
-#include "toolkitwarninglog.h"
+#include "support/toolkitwarninglog.h"
 
 namespace {
 
@@ -52,6 +53,22 @@ TEST_F(ToolkitWarningsRoadTest, AStartAndEveryPageOpenedOncePrintNoToolkitWarnin
     frame = nullptr;
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().size() << " toolkit warnings:\n"
                                      << JoinedWarnings(log.Lines());
+}
+
+// The log hears both ways the toolkit's libraries report: the structured log that the toolkit
+// itself uses (which passes by per-domain handlers) and the classic one; other domains and
+// lesser levels are not the toolkit's warnings.
+TEST(ToolkitWarningLogTest, HearsStructuredAndClassicWarningsAndCriticalsOfTheToolkitOnly)
+{
+    ToolkitWarningLog log;
+    g_log_structured("Gtk", G_LOG_LEVEL_CRITICAL, "MESSAGE", "structured %d", 1);
+    g_log("GLib-GObject", G_LOG_LEVEL_WARNING, "classic %d", 2);
+    g_log("Gtk", G_LOG_LEVEL_MESSAGE, "only a message");
+    g_log("SomeoneElse", G_LOG_LEVEL_WARNING, "not the toolkit's");
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 2u) << JoinedWarnings(lines);
+    EXPECT_EQ(lines[0], "Gtk: structured 1");
+    EXPECT_EQ(lines[1], "GLib-GObject: classic 2");
 }
 
 constexpr int kRecordId = 10026;
@@ -106,6 +123,39 @@ TEST_F(ToolkitWarningsRoadTest, TheLogPropertiesAndTheSupportAddressBoxPrintNoTo
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().size() << " toolkit warnings:\n"
                                      << JoinedWarnings(log.Lines());
     LogFileController::SetModified(false);
+}
+
+constexpr int kHelpId = 10356;
+
+// The help window as Help opens it, drawn with each of its side panes (contents, index, search)
+// in turn, then closed.
+TEST_F(ToolkitWarningsRoadTest, TheHelpWindowAndItsPanesPrintNoToolkitWarning)
+{
+    StartAndConnect();
+    ToolkitWarningLog log;
+    Command(kHelpId);
+    wxHtmlHelpFrame *help = nullptr;
+    for (wxWindow *window : wxTopLevelWindows)
+        if (auto *found = dynamic_cast<wxHtmlHelpFrame *>(window); found && found->IsShown())
+            help = found;
+    ASSERT_NE(help, nullptr);
+    LetItShow();
+    std::vector<wxWindow *> windows{help};
+    while (!windows.empty()) {
+        wxWindow *window = windows.back();
+        windows.pop_back();
+        auto *book = dynamic_cast<wxBookCtrlBase *>(window);
+        for (size_t page = 0; book && page < book->GetPageCount(); ++page) {
+            book->SetSelection(page);
+            LetItShow();
+        }
+        for (wxWindow *child : window->GetChildren())
+            windows.push_back(child);
+    }
+    help->Close(true);
+    ProcessEventsAndIdle();
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().size() << " toolkit warnings:\n"
+                                     << JoinedWarnings(log.Lines());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/msgdlg.h>
+#include <wx/eventfilter.h>
 #include <wx/aui/framemanager.h>
 #include <wx/dialog.h>
 #include <wx/fs_mem.h>
@@ -10,6 +11,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -116,6 +118,51 @@ TEST(TorvaneApp, SplashScreenShowsTitleVersionAndLogo)
     ProcessUntilDestroyed();
 }
 
+// What the start-up puts on the screen, in order: the splash drawn, the main window shown, the
+// main window drawn, a box.
+class StartUpScreenOrder : public wxEventFilter
+{
+public:
+    explicit StartUpScreenOrder(TorvaneApp &app) : m_app(app) { wxEvtHandler::AddFilter(this); }
+    ~StartUpScreenOrder() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent &event) override
+    {
+        auto *window = dynamic_cast<wxWindow *>(event.GetEventObject());
+        wxWindow *top = window ? wxGetTopLevelParent(window) : nullptr;
+        if (!top)
+            return Event_Skip;
+        const bool splash = top == m_app.GetSplashScreen();
+        const bool main = dynamic_cast<TorvaneFrame *>(top) != nullptr;
+        if (event.GetEventType() == wxEVT_PAINT && splash)
+            Note("splash drawn");
+        else if (event.GetEventType() == wxEVT_SHOW && main && window == top &&
+                 static_cast<wxShowEvent &>(event).IsShown())
+            Note(m_app.GetSplashScreen() && m_app.GetSplashScreen()->IsShownOnScreen()
+                     ? "main shown over the splash"
+                     : "main shown");
+        else if (event.GetEventType() == wxEVT_PAINT && main)
+            Note("main drawn");
+        return Event_Skip;
+    }
+    void Note(const std::string &step)
+    {
+        if (std::find(m_steps.begin(), m_steps.end(), step) == m_steps.end())
+            m_steps.push_back(step);
+    }
+    std::string Steps() const
+    {
+        std::string text;
+        for (const std::string &step : m_steps)
+            text += (text.empty() ? "" : ", ") + step;
+        return text;
+    }
+
+private:
+    TorvaneApp &m_app;
+    std::vector<std::string> m_steps;
+};
+
 // The whole run of the one application object: start-up, the running window, close and exit.
 TEST(TorvaneApp, StartUpRunAndExit)
 {
@@ -127,6 +174,8 @@ TEST(TorvaneApp, StartUpRunAndExit)
         ~StartUpAnswers() override { Unregister(); }
         int Enter(wxDialog *dialog) override
         {
+            if (order)
+                order->Note("box");
             shown.push_back(dialog->GetClassInfo()->GetClassName());
             if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
                 shown.back() += wxS(": ") + box->GetMessage();
@@ -134,9 +183,17 @@ TEST(TorvaneApp, StartUpRunAndExit)
         }
         void Exit(wxDialog *) override {}
         std::vector<wxString> shown;
+        StartUpScreenOrder *order = nullptr;
     };
     auto startUpBoxes = std::make_unique<StartUpAnswers>();
+    // The splash is drawn before the main window shows (over it), and the main window is drawn
+    // before the first box: the screen never holds a window not drawn yet.
+    auto order = std::make_unique<StartUpScreenOrder>(app);
+    startUpBoxes->order = order.get();
     ASSERT_TRUE(app.OnInit());
+    EXPECT_EQ(order->Steps(), "splash drawn, main shown over the splash, main drawn, box");
+    startUpBoxes->order = nullptr;
+    order.reset();
     EXPECT_EQ(startUpBoxes->shown.size(), 3u)
         << wxJoin(wxArrayString(startUpBoxes->shown.size(), startUpBoxes->shown.data()), ',');
     startUpBoxes.reset();
