@@ -30,6 +30,7 @@
 #include "printedpage.h"
 #include "recordingpage.h"
 #include "dashboardtestsupport.h"
+#include "support/drawncontrast.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -474,6 +475,34 @@ TEST_F(DashboardPageTest, PrintedItemsKeepEveryTextInsideTheirPicture)
             dark += DarkAt(picture, x, y);
     }
     EXPECT_GT(dark, 0) << "the outermost label is printed";
+}
+
+// A bar gauge's tick labels stand whole between the item's edge and their ticks: at the sizes a
+// page's box gives it, nothing of a label ("100" as much as "0") is drawn in the item's outer
+// columns, where the box would cut it. Run under both font sets.
+TEST_F(DashboardPageTest, TheBarsTickLabelsShowWholeInsideTheItem)
+{
+    DashBoard *view = page->GetDashBoard();
+    DashboardBox *box = view->AddItem(DashboardItem::kGauge);
+    auto *gauge = dynamic_cast<Gauge *>(box->GetItem());
+    ASSERT_NE(gauge, nullptr);
+    GaugeInfo &info = gauge->GetInfo();
+    info.gaugeType = GaugeTypeBar;
+    info.ApplyKindDefaults();
+    for (const wxSize size : {wxSize(290, 250), wxSize(300, 250), wxSize(220, 300), wxSize(400, 260)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        gauge->SetNeedsLayout(true);
+        wxBitmap bitmap(size.x, size.y);
+        {
+            wxMemoryDC dc(bitmap);
+            box->DrawItem(dc, 0, 0, size.x, size.y, false, false, false);
+        }
+        const wxImage picture = bitmap.ConvertToImage();
+        for (int x = 0; x < 2; ++x)
+            for (int y = 0; y < size.y; ++y)
+                ASSERT_EQ(testsupport::PixelAt(picture, x, y), info.gaugeBackgroundColor)
+                    << "a label reaches the item's edge at " << x << "," << y;
+    }
 }
 
 // Printed in colour on white paper, a text whose colour would not read on the paper (a gauge's
