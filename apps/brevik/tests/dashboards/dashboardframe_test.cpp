@@ -505,6 +505,49 @@ TEST_F(DashboardPageTest, TheBarsTickLabelsShowWholeInsideTheItem)
     }
 }
 
+// A dial's reading stands apart from the filled box of its maximum above it: the rows the reading
+// adds to the picture begin below the box with a gap, at the sizes a page's box gives the dial.
+// Run under both font sets.
+TEST_F(DashboardPageTest, TheDialsReadingDoesNotOverlapItsMaximumBox)
+{
+    RecordFrames(u"SAE.LOAD_PCT", {20, 72, 50}, 1);
+    DashBoard *view = page->GetDashBoard();
+    DashboardBox *box = view->AddItem(DashboardItem::kGauge);
+    auto *gauge = dynamic_cast<Gauge *>(box->GetItem());
+    ASSERT_NE(gauge, nullptr);
+    GaugeInfo &info = gauge->GetInfo();
+    info.parameterInfo.uniqueId = wxS("SAE.LOAD_PCT");
+    info.ApplyKindDefaults();
+    for (const wxSize size : {wxSize(290, 255), wxSize(300, 250), wxSize(400, 300), wxSize(220, 200)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        const auto draw = [&] {
+            gauge->SetNeedsLayout(true);
+            wxBitmap bitmap(size.x, size.y);
+            {
+                wxMemoryDC dc(bitmap);
+                box->DrawItem(dc, 0, 0, size.x, size.y, false, false, false);
+            }
+            return bitmap.ConvertToImage();
+        };
+        draw();
+        const wxImage with = draw();
+        info.textAreas[GaugeTextValue].active = false;
+        const wxImage without = draw();
+        info.textAreas[GaugeTextValue].active = true;
+        // Looked for in the reading's columns, from the box's top down.
+        const wxRect maximum = DashboardItem::ScaleRect(wxRect(size), info.textAreas[GaugeTextValueMax].area);
+        const wxRect reading = DashboardItem::ScaleRect(wxRect(size), info.textAreas[GaugeTextValue].area);
+        int inkTop = -1;
+        for (int y = maximum.y; y < size.y && inkTop < 0; ++y)
+            for (int x = std::max(0, reading.x); x <= std::min(size.x - 1, reading.GetRight()) && inkTop < 0; ++x)
+                if (testsupport::PixelAt(with, x, y) != testsupport::PixelAt(without, x, y))
+                    inkTop = y;
+        ASSERT_GE(inkTop, 0) << "no reading drawn";
+        EXPECT_GE(inkTop, maximum.GetBottom() + 3) << "the box ends at " << maximum.GetBottom();
+    }
+    CurrentLogFile::Clear();
+}
+
 // Printed in colour on white paper, a text whose colour would not read on the paper (a gauge's
 // white labels, its grey units, pale yellow) is darkened to 4.5:1 keeping its hue; one that reads
 // already keeps its colour, and the gauge keeps the colours it was given.
