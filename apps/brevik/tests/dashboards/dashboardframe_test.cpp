@@ -477,27 +477,42 @@ TEST_F(DashboardPageTest, PrintedItemsKeepEveryTextInsideTheirPicture)
     EXPECT_GT(dark, 0) << "the outermost label is printed";
 }
 
+namespace {
+
+// A page's gauge as it is added, and its picture as the box draws it on screen at the size.
+Gauge *AddGauge(DashBoard &view, DashboardBox *&box)
+{
+    box = view.AddItem(DashboardItem::kGauge);
+    return dynamic_cast<Gauge *>(box->GetItem());
+}
+
+wxImage DrawnItem(DashboardBox &box, DashboardItem &item, const wxSize &size)
+{
+    item.SetNeedsLayout(true);
+    wxBitmap bitmap(size.x, size.y);
+    {
+        wxMemoryDC dc(bitmap);
+        box.DrawItem(dc, 0, 0, size.x, size.y, false, false, false);
+    }
+    return bitmap.ConvertToImage();
+}
+
+} // namespace
+
 // A bar gauge's tick labels stand whole between the item's edge and their ticks: at the sizes a
 // page's box gives it, nothing of a label ("100" as much as "0") is drawn in the item's outer
 // columns, where the box would cut it. Run under both font sets.
 TEST_F(DashboardPageTest, TheBarsTickLabelsShowWholeInsideTheItem)
 {
-    DashBoard *view = page->GetDashBoard();
-    DashboardBox *box = view->AddItem(DashboardItem::kGauge);
-    auto *gauge = dynamic_cast<Gauge *>(box->GetItem());
+    DashboardBox *box = nullptr;
+    Gauge *gauge = AddGauge(*page->GetDashBoard(), box);
     ASSERT_NE(gauge, nullptr);
     GaugeInfo &info = gauge->GetInfo();
     info.gaugeType = GaugeTypeBar;
     info.ApplyKindDefaults();
     for (const wxSize size : {wxSize(290, 250), wxSize(300, 250), wxSize(220, 300), wxSize(400, 260)}) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
-        gauge->SetNeedsLayout(true);
-        wxBitmap bitmap(size.x, size.y);
-        {
-            wxMemoryDC dc(bitmap);
-            box->DrawItem(dc, 0, 0, size.x, size.y, false, false, false);
-        }
-        const wxImage picture = bitmap.ConvertToImage();
+        const wxImage picture = DrawnItem(*box, *gauge, size);
         for (int x = 0; x < 2; ++x)
             for (int y = 0; y < size.y; ++y)
                 ASSERT_EQ(testsupport::PixelAt(picture, x, y), info.gaugeBackgroundColor)
@@ -511,28 +526,19 @@ TEST_F(DashboardPageTest, TheBarsTickLabelsShowWholeInsideTheItem)
 TEST_F(DashboardPageTest, TheDialsReadingDoesNotOverlapItsMaximumBox)
 {
     RecordFrames(u"SAE.LOAD_PCT", {20, 72, 50}, 1);
-    DashBoard *view = page->GetDashBoard();
-    DashboardBox *box = view->AddItem(DashboardItem::kGauge);
-    auto *gauge = dynamic_cast<Gauge *>(box->GetItem());
+    DashboardBox *box = nullptr;
+    Gauge *gauge = AddGauge(*page->GetDashBoard(), box);
     ASSERT_NE(gauge, nullptr);
     GaugeInfo &info = gauge->GetInfo();
     info.parameterInfo.uniqueId = wxS("SAE.LOAD_PCT");
     info.ApplyKindDefaults();
     for (const wxSize size : {wxSize(290, 255), wxSize(300, 250), wxSize(400, 300), wxSize(220, 200)}) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
-        const auto draw = [&] {
-            gauge->SetNeedsLayout(true);
-            wxBitmap bitmap(size.x, size.y);
-            {
-                wxMemoryDC dc(bitmap);
-                box->DrawItem(dc, 0, 0, size.x, size.y, false, false, false);
-            }
-            return bitmap.ConvertToImage();
-        };
-        draw();
-        const wxImage with = draw();
+        // Drawn once before: the texts' sizes are searched from the last ones found.
+        DrawnItem(*box, *gauge, size);
+        const wxImage with = DrawnItem(*box, *gauge, size);
         info.textAreas[GaugeTextValue].active = false;
-        const wxImage without = draw();
+        const wxImage without = DrawnItem(*box, *gauge, size);
         info.textAreas[GaugeTextValue].active = true;
         // Looked for in the reading's columns, from the box's top down.
         const wxRect maximum = DashboardItem::ScaleRect(wxRect(size), info.textAreas[GaugeTextValueMax].area);
