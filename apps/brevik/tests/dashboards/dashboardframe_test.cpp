@@ -649,8 +649,11 @@ TEST_F(DashboardPageTest, TheWholeDashboardFillsThePageBelowItsTitle)
     ASSERT_NE(printout, nullptr);
     for (int dpi : {300, 600}) {
         SCOPED_TRACE(dpi);
-        // No dark bar anywhere: the title's letters and the gauges' marks are short runs.
-        const int thickest = ThickestDarkBar(PrintPage(*printout, 1, dpi));
+        // No dark bar anywhere: the title's letters and the gauges' marks are short runs. Reading
+        // every pixel of the sheet is the test's work, not the program's.
+        const wxImage sheet = PrintPage(*printout, 1, dpi);
+        testsupport::LoopWatchdogPause pause("every pixel of a sheet at print resolution read");
+        const int thickest = ThickestDarkBar(sheet);
         EXPECT_LE(thickest, dpi / 150) << "a bar " << thickest << " pixels thick";
     }
 }
