@@ -14,6 +14,8 @@
 #include "brevik/vehicles/pidconfigframe.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 #include "brevik/vehicles/validatepidsdialog.h"
+#include "pwidgets/search/pwsearchcontrol.h"
+#include "pwidgets/search/pwsearchctrlpopup.h"
 
 namespace {
 
@@ -42,6 +44,26 @@ void Filter(PidConfigFrame *page)
     PidConfigCheckedListCtrl *list = page->GetList();
     for (long row = 0; row < list->GetItemCount() && row < 4; row += 2)
         list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+}
+
+// The field's list over its window, as a user who clicked into the field and typed sees it: the
+// list is a window of its own, so the joint area is read back as the screen shows it.
+bool ShootSearch(wxWindow *window, PWSearchControl *search, const char *text, const std::string &name,
+                 const std::function<bool(const wxRect &, const std::string &)> &saveArea)
+{
+    wxUIActionSimulator user;
+    user.MouseMove(search->GetScreenRect().GetPosition() + wxPoint(10, search->GetSize().y / 2));
+    user.MouseClick();
+    Paint(window);
+    search->SetValue(text);
+    Paint(window);
+    Paint(search->GetPopup());
+    Paint(search->GetPopup());
+    const bool ok = search->GetPopup()->IsShown() &&
+                    saveArea(window->GetScreenRect().Union(search->GetPopup()->GetScreenRect()), name);
+    search->ChangeValue(wxString());
+    search->GetPopup()->Show(false);
+    return ok;
 }
 
 } // namespace
@@ -76,6 +98,7 @@ bool ShootPidConfig(TorvaneFrame *frame,
         page->ShowContextMenu(first.GetPosition() + wxPoint(40, first.height / 2));
     page->SetMenuPresenter(nullptr);
     ok &= menuSaved;
+    ok &= ShootSearch(frame, page->GetSearchControl(), "volt", "pid_config_search", saveArea);
 
     {
         ValidatePidsDialog validate(frame, ValidatePidsDialog::kDialogId, _("Validate Parameters"),
@@ -94,6 +117,7 @@ bool ShootPidConfig(TorvaneFrame *frame,
         select.Show();
         Paint(&select);
         ok &= save(&select, "select_parameter_dialog");
+        ok &= ShootSearch(&select, select.GetSearchControl(), "volt", "select_parameter_search", saveArea);
         select.Hide();
     }
     {

@@ -1,5 +1,6 @@
 #include "brevik/gauges/gaugebarrenderer.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -142,37 +143,59 @@ void GaugeBarRenderer::DrawTick(const GaugeTickInfo &ticks, int64_t p, double va
     const wxRect &r = m_bar;
     const wxRect &a = m_info.area;
     const int64_t n = m_info.tickNumberWidth;
+    // A label stays between the item's edge and its tick's end, clear of both.
+    constexpr int64_t kLabelGap = 2;
     if (m_vertical) {
         const int64_t e = int64_t{r.x} + r.width - 1;
         m_dc.DrawLine(r.x, Px(p), Px(r.x - t), Px(p));
         m_dc.DrawLine(Px(e), Px(p), Px(e + t), Px(p));
         if (firstSide)
-            DrawLabel(r.x - (int64_t{r.x} - a.x) * n / 100, p, value, firstLabel);
+            DrawLabel(r.x - (int64_t{r.x} - a.x) * n / 100, p, value, firstLabel,
+                      {a.x + kLabelGap, r.x - t - kLabelGap});
         if (secondSide)
-            DrawLabel(e + (int64_t{a.width} + a.x - e - 1) * n / 100, p, value, firstLabel);
+            DrawLabel(e + (int64_t{a.width} + a.x - e - 1) * n / 100, p, value, firstLabel,
+                      {e + t + kLabelGap, int64_t{a.x} + a.width - kLabelGap});
         return;
     }
     const int64_t e = int64_t{r.y} + r.height - 1;
     m_dc.DrawLine(Px(p), r.y, Px(p), Px(r.y - t));
     m_dc.DrawLine(Px(p), Px(e), Px(p), Px(e + t));
     if (firstSide)
-        DrawLabel(p, r.y - (int64_t{r.y} - a.y) * n / 100, value, firstLabel);
+        DrawLabel(p, r.y - (int64_t{r.y} - a.y) * n / 100, value, firstLabel,
+                  {a.y + kLabelGap, r.y - t - kLabelGap});
     if (secondSide)
-        DrawLabel(p, e + (int64_t{a.height} + a.y - e - 1) * n / 100, value, firstLabel);
+        DrawLabel(p, e + (int64_t{a.height} + a.y - e - 1) * n / 100, value, firstLabel,
+                  {e + t + kLabelGap, int64_t{a.y} + a.height - kLabelGap});
 }
 
-void GaugeBarRenderer::DrawLabel(int64_t x, int64_t y, double value, bool firstLabel)
+void GaugeBarRenderer::DrawLabel(int64_t x, int64_t y, double value, bool firstLabel,
+                                 const LabelRoom &room)
 {
     DashboardTextArea &area = m_info.textAreas[GaugeTextTickLabels];
     const wxRect &a = m_info.area;
-    area.area.x = a.width != 0
-                      ? static_cast<double>(x - a.x) * 100.0 / a.width - area.area.width * 0.5
-                      : 0.0;
-    area.area.y = a.height != 0
-                      ? static_cast<double>(y - a.y) * 100.0 / a.height - area.area.height * 0.5
-                      : 0.0;
+    double centreX = a.width != 0 ? static_cast<double>(x - a.x) * 100.0 / a.width : 0.0;
+    double centreY = a.height != 0 ? static_cast<double>(y - a.y) * 100.0 / a.height : 0.0;
+    // Across the bar the label's area is kept inside its room (narrowed when the room is
+    // smaller), so that a label wider than the room's share of the item (a wider font, more
+    // digits) is neither cut at the item's edge nor drawn over its tick; the font is fitted to
+    // the area as always.
+    const DashboardRectDouble kept = area.area;
+    const int64_t whole = m_vertical ? a.width : a.height;
+    const int64_t start = m_vertical ? a.x : a.y;
+    if (whole != 0 && room.to > room.from) {
+        const double from = static_cast<double>(room.from - start) * 100.0 / whole;
+        const double to = static_cast<double>(room.to - start) * 100.0 / whole;
+        double &size = m_vertical ? area.area.width : area.area.height;
+        double &centre = m_vertical ? centreX : centreY;
+        size = std::min(size, to - from);
+        centre = std::clamp(centre, from + size * 0.5, to - size * 0.5);
+    }
+    area.area.x = centreX - area.area.width * 0.5;
+    area.area.y = centreY - area.area.height * 0.5;
     m_host.DrawTextArea(m_dc, GaugeFormatTickLabel(m_info, area.format, value), area, m_info.area,
                         m_info.highlight, firstLabel);
+    area.area.width = kept.width;
+    area.area.height = kept.height;
 }
 
 void GaugeBarRenderer::DrawLive()

@@ -25,7 +25,12 @@ private:
     void DrawSmallTicks(int64_t from, int64_t to);
     void DrawTick(const GaugeTickInfo &ticks, int64_t position, double value, bool firstLabel,
                   bool firstSide, bool secondSide);
-    void DrawLabel(int64_t x, int64_t y, double value, bool firstLabel);
+    // The span across the bar (pixels, from before to) that a label must stay inside.
+    struct LabelRoom {
+        int64_t from;
+        int64_t to;
+    };
+    void DrawLabel(int64_t x, int64_t y, double value, bool firstLabel, const LabelRoom &room);
     void DrawIndicators();
     void DrawFill();
     void DrawNeedle(const GaugeNeedle &needle, double value);

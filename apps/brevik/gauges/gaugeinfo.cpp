@@ -122,7 +122,9 @@ GaugeInfo::GaugeInfo()
         {true, {50, 80, 50, 20}, 0, 4, 0, "%s", true, black, wxColour(176, 176, 176)},
         {true, {0, 80, 50, 20}, 1, 4, 3, "%.0f", true, black, kWhite},
         // Light text on the dark fills: pure red on maroon and blue on navy are under 3:1.
-        {true, {35, 70, 30, 10}, 4, 4, 3, "Max: %.0f", false, wxColour(128, 0, 0), kMaxText},
+        // The maximum's box ends a little above the reading below it, whose glyphs reach the top
+        // of their area in some fonts.
+        {true, {35, 68, 30, 10}, 4, 4, 3, "Max: %.0f", false, wxColour(128, 0, 0), kMaxText},
         {false, {0, 0, 20, 8}, 4, 4, 3, "Min: %.0f", false, wxColour(0, 128, 0),
          wxColour(0, 255, 0)},
         {false, {80, 0, 20, 8}, 4, 4, 3, "Avg: %.0f", false, wxColour(0, 0, 128), kAverageText},
@@ -144,7 +146,7 @@ void GaugeInfo::ApplyKindDefaults()
                            {GaugeTextMultiplier, true, {25, 35, 50, 10}, 4, 2},
                            {GaugeTextUnits, true, {50, 80, 50, 20}, 0, 4},
                            {GaugeTextValue, true, {0, 80, 50, 20}, 1, 4},
-                           {GaugeTextValueMax, true, {35, 70, 30, 10}, 4, 4}});
+                           {GaugeTextValueMax, true, {35, 68, 30, 10}, 4, 4}});
         needles[GaugeNeedleCurrent].length = 80.0;
         break;
     case GaugeTypeDigital:

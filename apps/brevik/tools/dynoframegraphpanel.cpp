@@ -16,6 +16,7 @@
 #include "base/text/cformnumber.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/tools/dynoframe.h"
+#include "pgraphics/chart/pchartarea2d.h"
 #include "pgraphics/chart/pchartaxis2d.h"
 #include "pgraphics/chart/pchartlegend.h"
 #include "pgraphics/chart/pchartseriesdatapid.h"
@@ -99,6 +100,89 @@ double MeasureWidth(PGText &text, int width, int height)
     return std::isfinite(measured) ? measured : 0.0;
 }
 
+// The least height, in pixels, of the axes' texts: the size at which the program's other charts
+// draw their tick labels. The sheet is laid out in parts of its size, which on a small sheet (the
+// page's own panel) would make its texts a few pixels high.
+constexpr double kLeastAxisTextPixels = 18.0;
+// The sheet's own layout, for a sheet large enough for it: the plot's edges, the key's top and
+// where the axes' labels and titles lie from their lines (chart units, 0-100 each way).
+constexpr double kPlotSide = 10.0;
+constexpr double kLabelOffset = 4.5;
+constexpr double kRpmTitleOffset = 7.0;
+constexpr double kValueTitleOffset = 8.0;
+constexpr double kTextGap = 1.0;
+// The header's last line (the date) and where it ends.
+constexpr double kDateLineTop = 13.5;
+constexpr double kHeaderBottom = kDateLineTop + DynoFrame::kHeaderTextSize;
+
+// The axes' texts at their share of the sheet, or larger where that share is under the least
+// pixel height; the plot then gives up room to them, so that labels, titles, the header above and
+// the key below stay apart, and the engine-speed labels are spaced out until they fit side by side.
+void LayOutAxes(DynoFrame &page, int width, int height)
+{
+    PChartArea2D *area = page.GetChartArea();
+    PChartAxis2D *rpm = page.GetRpmAxis();
+    PChartAxis2D *power = page.GetPowerAxis();
+    PChartAxis2D *torque = page.GetTorqueAxis();
+    if (!area || !rpm || !power || !torque || width <= 0 || height <= 0)
+        return;
+    const double grow = std::max(1.0, kLeastAxisTextPixels * 100.0 / height / DynoFrame::kAxisLabelSize);
+    const double labelSize = DynoFrame::kAxisLabelSize * grow;
+    const double titleSize = DynoFrame::kAxisTitleSize * grow;
+    for (PChartAxis2D *axis : {rpm, power, torque}) {
+        axis->GetLabelText().GetFont().SetHeightAndWidth(labelSize, labelSize);
+        axis->GetTitle().GetFont().SetHeightAndWidth(titleSize, titleSize);
+    }
+    // Down the sheet: the header, the plot, the engine-speed labels and title, then the key.
+    const double top = grow > 1.0 ? std::max(DynoFrame::kPlotTop, kHeaderBottom + kTextGap * 0.5 + labelSize * 0.5)
+                                  : DynoFrame::kPlotTop;
+    const double rpmLabelOffset = std::max(kLabelOffset, rpm->GetMajorTickLength() + kTextGap + labelSize * 0.5);
+    const double rpmTitleOffset =
+        std::max(kRpmTitleOffset, rpmLabelOffset + labelSize * 0.5 + kTextGap * 0.5 + titleSize * 0.5);
+    const double bottom = std::min(DynoFrame::kPlotBottom,
+                                   DynoFrame::kLegendTop - kTextGap - rpmTitleOffset - titleSize * 0.5);
+    rpm->SetLabelOffset(rpmLabelOffset);
+    rpm->SetTitleOffset(rpmTitleOffset);
+    rpm->SetPosition(bottom);
+    // Across the sheet: each value axis's widest label (its top), then its title, turned in the
+    // chart's units, so that its height becomes its thickness across in parts of the width.
+    double widest = 0.0;
+    for (PChartAxis2D *axis : {power, torque}) {
+        PGText &label = axis->GetLabelText();
+        label.SetText(PString::Format(u"%.0f", axis->GetMaximum()).c_str());
+        widest = std::max(widest, MeasureWidth(label, width, height));
+    }
+    const double titleThickness = titleSize;
+    const double labelOffset = std::max(kLabelOffset, power->GetMajorTickLength() + kTextGap + widest * 0.5);
+    const double titleOffset =
+        std::max(kValueTitleOffset, labelOffset + widest * 0.5 + kTextGap + titleThickness * 0.5);
+    const double side = std::max(kPlotSide, titleOffset + titleThickness * 0.5 + kTextGap * 0.5);
+    for (PChartAxis2D *axis : {power, torque}) {
+        axis->SetLabelOffset(labelOffset);
+        axis->SetTitleOffset(titleOffset);
+        axis->SetStart(bottom);
+        axis->SetEnd(top);
+    }
+    power->SetPosition(side);
+    torque->SetPosition(100.0 - side);
+    rpm->SetStart(side);
+    rpm->SetEnd(100.0 - side);
+    area->SetX(side);
+    area->SetY(top);
+    area->SetWidth(100.0 - 2.0 * side);
+    area->SetHeight(bottom - top);
+    // The engine-speed labels every major tick, or every second, fourth... where they would touch.
+    PGText &rpmLabel = rpm->GetLabelText();
+    rpmLabel.SetText(PString::Format(u"%.1f", rpm->GetMaximum() / rpm->GetLabelDivisor()).c_str());
+    const double rpmWidest = MeasureWidth(rpmLabel, width, height) + kTextGap;
+    const double span = rpm->GetMaximum() - rpm->GetMinimum();
+    double interval = rpm->GetMajorTicks().interval;
+    while (interval > 0.0 && span > 0.0 && interval < span &&
+           (span / interval + 1.0) * rpmWidest > 100.0 - 2.0 * side)
+        interval *= 2.0;
+    rpm->GetLabels().interval = interval;
+}
+
 } // namespace
 
 DynoFrameGraphPanel::DynoFrameGraphPanel(wxWindow *parent, wxWindowID id, const wxPoint &position,
@@ -147,7 +231,7 @@ DynoFrameGraphPanel::TitleBox DynoFrameGraphPanel::AddSheetTexts(DynoFrame &page
     chart.RemoveAllTexts();
     std::vector<PGText *> column;
     const wxDateTime when(static_cast<time_t>(page.GetDynoTime()));
-    column.push_back(AddText(chart, when.Format(wxS("%m/%d/%Y %I:%M %p")), 2, kHeaderRight, 13.5));
+    column.push_back(AddText(chart, when.Format(wxS("%m/%d/%Y %I:%M %p")), 2, kHeaderRight, kDateLineTop));
     const wxString weight = page.GetWeightText() ? page.GetWeightText()->GetValue() : wxString();
     column.push_back(AddText(
         chart, wxString::Format(page.IsMetric() ? _("Vehicle Mass: %s kg") : _("Vehicle Mass: %s lbs"), weight), 2,
@@ -242,6 +326,7 @@ void DynoFrameGraphPanel::Draw(wxDC &dc, const wxRect &rect)
     SetValueAxis(page->GetPowerAxis(), ranges.powerTop, ranges.powerStep);
     SetValueAxis(page->GetTorqueAxis(), ranges.torqueTop, ranges.torqueStep);
 
+    LayOutAxes(*page, rect.GetWidth(), rect.GetHeight());
     m_titleBox = AddSheetTexts(*page, rect.GetWidth(), rect.GetHeight());
     page->GetChart().Draw(dc, rect.GetWidth(), rect.GetHeight());
 }

@@ -235,6 +235,9 @@ DashEditFrame::DashEditFrame(wxWindow *parent, wxWindowID id, const wxString &ti
     QuentSetListEditorHooks(MakeListEditorHooks());
     UpdateTitle();
     SetFocus();
+    // The toolkit maps and places the editor once this event is over, which stacks it over the
+    // tool windows raised while it was built: they are raised again after that.
+    CallAfter([this] { RaiseToolWindows(); });
 }
 
 DashEditFrame::~DashEditFrame()
@@ -385,10 +388,21 @@ void DashEditFrame::PlaceToolWindows()
         if (window->IsShown())
             placed.push_back(rect);
     }
+    RaiseToolWindows();
+}
+
+void DashEditFrame::RaiseToolWindows()
+{
     for (wxFrame *window : ToolWindows()) {
-        if (window->IsShown())
+        if (window && window->IsShown())
             window->Raise();
     }
+}
+
+void DashEditFrame::Raise()
+{
+    wxFrame::Raise();
+    RaiseToolWindows();
 }
 
 void DashEditFrame::StorePlacement()

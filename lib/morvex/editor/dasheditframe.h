@@ -65,12 +65,16 @@ public:
     // The placement file, "morvex.ini" in the program's configuration folder.
     static wxString GetPlacementPath();
 
+    // Raises the editor and its shown tool windows above it.
+    void Raise() override;
+
 private:
     void CreateControls();
     void RestoreFramePlacement(wxConfigBase &config);
     void CreateToolWindows(wxConfigBase &config);
     std::vector<wxFrame *> ToolWindows() const;
     void PlaceToolWindows();
+    void RaiseToolWindows();
     void StorePlacement();
     // The save prompt; a close that cannot be refused offers Yes and No only.
     bool AskSaveChanges(bool canCancel);

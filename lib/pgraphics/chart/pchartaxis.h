@@ -73,6 +73,8 @@ public:
     void SetTitleOffset(double offset) { m_titleOffset = offset; }
     void SetMinorTickPen(const PGPen &pen) { m_minorTickPen = pen; }
     void SetLabelDivisor(double divisor) { m_labelDivisor = divisor; }
+    // How far from the axis line the labels' middles lie, in chart units.
+    void SetLabelOffset(double offset) { m_labelOffset = offset; }
 
     static constexpr int kHorizontal = 1;
     // Side 1 puts ticks, labels and title toward smaller chart coordinates; any other value

@@ -20,6 +20,8 @@ namespace
 {
 
 const char kRowStart[] = "<table border=0 cellspacing=0 cellpadding=0><td nowrap>";
+// A row too wide for the screen is broken into lines of this table's width.
+const char kWrappedRowStart[] = "<table border=0 cellspacing=0 cellpadding=0 width=%d><td>";
 const char kRowEnd[] = "</td></table>";
 
 wxString ColourText(const wxColour &colour)
@@ -497,6 +499,7 @@ void PWSearchControlPopup::UpdateList()
     m_resultItems.clear();
     m_resultClasses.clear();
     m_rowSizes.clear();
+    m_rowWraps.clear();
     m_highlighted = -1;
     m_listBox->SetSelection(wxNOT_FOUND);
     // A new list starts at its top; with no rows measured, the way there measures none.
@@ -529,6 +532,7 @@ void PWSearchControlPopup::UpdateList()
     m_noMatchMarkup = NoMatchMarkup();
     const size_t rows = std::max<size_t>(1, m_resultItems.size());
     m_rowSizes.assign(rows, wxSize(0, 0));
+    m_rowWraps.assign(rows, false);
     m_listBox->SetItemCount(rows);
 }
 
@@ -611,9 +615,20 @@ wxArrayString PWSearchControlPopup::GetRowMarkup() const
 
 wxString PWSearchControlPopup::GetRowMarkup(size_t row) const
 {
-    if (row < m_resultItems.size())
-        return ItemMarkup(m_itemTexts[m_resultItems[row]], m_resultClasses[row]);
+    if (row < m_resultItems.size()) {
+        const bool wraps = row < m_rowWraps.size() && m_rowWraps[row];
+        return ItemMarkup(m_itemTexts[m_resultItems[row]], m_resultClasses[row],
+                          wraps ? WrapWidth() : 0);
+    }
     return m_searchText.empty() ? wxString() : m_noMatchMarkup;
+}
+
+int PWSearchControlPopup::WrapWidth() const
+{
+    // The screen's width less the list's margins, the room beside the rows and a scroll bar.
+    const int room = ScreenWidth() - 2 * m_listBox->GetMargins().x - kRowSlack -
+                     wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_listBox);
+    return std::max(1, room);
 }
 
 wxString PWSearchControlPopup::NoMatchMarkup() const
@@ -622,8 +637,8 @@ wxString PWSearchControlPopup::NoMatchMarkup() const
            "</font></center></i></b>";
 }
 
-wxString PWSearchControlPopup::ItemMarkup(const wxString &itemText,
-                                          PWSearchMatchClass matchClass) const
+wxString PWSearchControlPopup::ItemMarkup(const wxString &itemText, PWSearchMatchClass matchClass,
+                                          int wrapWidth) const
 {
     // Positions come from the capitalised copies; the row shows the item in its own case, cut at
     // those positions, and each piece is escaped only after the cut.
@@ -634,7 +649,7 @@ wxString PWSearchControlPopup::ItemMarkup(const wxString &itemText,
         search.MakeUpper();
     }
     const wxString highlight = FontStart(m_highlightColour, false);
-    wxString row = kRowStart;
+    wxString row = wrapWidth > 0 ? wxString::Format(kWrappedRowStart, wrapWidth) : wxString(kRowStart);
     row += "<b>";
     if (matchClass == kPWSearchExact) {
         row += FontStart(m_highlightColour, true) + EscapeHtml(itemText) + "</font>";
@@ -674,21 +689,38 @@ const wxSize &PWSearchControlPopup::RowSize(size_t row)
         return size;
     if (!m_measurer)
         m_measurer = std::make_unique<RowMeasurer>(m_listBox);
-    const bool wraps = row >= m_resultItems.size();
-    const int listWidth = m_listBox->GetClientSize().x - 2 * m_listBox->GetMargins().x;
-    size = m_measurer->Size(GetRowMarkup(row), wraps ? std::max(1, listWidth) : 0);
     ++m_rowMeasurements;
+    if (row >= m_resultItems.size()) {
+        // The no-match text wraps at the list's width, as the list lays it out.
+        const int listWidth = m_listBox->GetClientSize().x - 2 * m_listBox->GetMargins().x;
+        size = m_measurer->Size(GetRowMarkup(row), std::max(1, listWidth));
+        return size;
+    }
+    size = m_measurer->Size(GetRowMarkup(row), 0);
+    // A row wider than the screen would be cut at its edge however wide the list grows: it is
+    // broken into lines as wide as the screen holds.
+    const int needed = size.x + 2 * m_listBox->GetMargins().x + kRowSlack +
+                       wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_listBox);
+    if (needed <= ScreenWidth())
+        return size;
+    m_rowWraps[row] = true;
+    const int wrapWidth = WrapWidth();
+    size = wxSize(wrapWidth, m_measurer->Size(GetRowMarkup(row), wrapWidth).y);
     return size;
 }
 
 int PWSearchControlPopup::RowHeight(size_t row)
 {
-    // Every row of matches is one unbreakable line in the same fonts: the first stands for all,
+    // A row of matches is one line in the same fonts unless it is wider than the screen: a row
+    // in view (or measured before) is measured itself, any other takes the first row's height,
     // so that the list's scrolling (which looks at its last page too) measures no row it does
     // not show. The no-match row is measured itself.
-    if (row < m_resultItems.size())
-        return RowSize(0).y;
-    return RowSize(row).y;
+    if (row >= m_resultItems.size() || m_rowSizes[row].x > 0)
+        return RowSize(row).y;
+    const size_t first = m_listBox->GetVisibleRowsBegin();
+    if (row >= first && row < first + kMaxMeasuredRows + kRowsAroundView)
+        return RowSize(row).y;
+    return RowSize(0).y;
 }
 
 int PWSearchControlPopup::MeasureShownWidth()

@@ -74,6 +74,8 @@ public:
     static constexpr size_t kMaxMeasuredRows = 20;
     // The room left beside the widest row shown.
     static constexpr int kRowSlack = 8;
+    // The rows past the shown ones that the list lays out partly shown around them.
+    static constexpr size_t kRowsAroundView = 4;
 
     PWSearchControlPopup(wxWindow *parent, wxWindowID id, const wxString &title,
                          const wxPoint &position = wxDefaultPosition,
@@ -106,7 +108,7 @@ public:
     void SetSearchText(const wxString &text, bool caseSensitive);
     void UpdateList();
     // Places the popup against the search control (below it when there is room) and makes it
-    // as wide as the longest of the rows it shows. Each row is measured once while the list
+    // as wide as the longest of the rows it shows (a row wider than the screen in lines). Each row is measured once while the list
     // holds it; rows scrolled into view later widen the popup when they are drawn.
     void UpdatePosition();
     // Chooses the only row, when exactly one is listed.
@@ -163,7 +165,10 @@ private:
     void DisconnectKeyForwarding();
     // Puts the list back into its own window group, out of any dialog's grab.
     void KeepOwnWindowGroup();
-    wxString ItemMarkup(const wxString &itemText, PWSearchMatchClass matchClass) const;
+    // A row's HTML: one unbreakable line, or lines of wrapWidth pixels when it is not 0.
+    wxString ItemMarkup(const wxString &itemText, PWSearchMatchClass matchClass, int wrapWidth) const;
+    // The width a row too wide for the screen is broken into lines of.
+    int WrapWidth() const;
     wxString NoMatchMarkup() const;
     // Reports the selected row to the search control and clears the selection.
     void ChooseSelectedRow();
@@ -193,6 +198,8 @@ private:
     std::vector<PWSearchMatchClass> m_resultClasses;
     // Each listed row's size, measured once while the list holds it (width 0: not yet).
     std::vector<wxSize> m_rowSizes;
+    // Which measured rows are wider than the screen and shown in lines.
+    std::vector<bool> m_rowWraps;
     std::unique_ptr<RowMeasurer> m_measurer;
     size_t m_rowMeasurements = 0;
     // A widening for rows drawn but not measured yet is queued.

@@ -22,10 +22,13 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stopwatch.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "base/sql/psqldatabase.h"
 #include "obdii/database/obdiirefdbsettings.h"
+#include "support/drawncontrast.h"
+#include "support/screenpixels.h"
 #include "testtext.h"
 #include "wxtestapp.h"
 
@@ -561,6 +564,74 @@ TEST_F(SearchControlTest, RowsAreReadableOnTheListAndOnTheHighlightedRow)
         EXPECT_GE(ratio(text, PWSearchControlListBox::kSelectionColour), 4.5);
     }
     EXPECT_NE(Rows().front().find("#aaaaaa"), std::string::npos);
+}
+
+// The rows as the display shows them, in each state a row has: plain, highlighted by the keys
+// and under the pointer. Each row's text is measured against its row's background in the
+// screen's pixels (the text's core, not its best pixel), and the longest parameter text lies
+// whole inside the list: its last column of ink stands clear of the list's right edge. Runs on
+// a display of its own (the pointer is moved, the screen read back).
+TEST_F(SearchControlTest, RowsReadOnScreenInEveryStateAndShowWhole)
+{
+    // The last is wider than any screen on one line (a plug-in's parameter): it is shown in lines.
+    SetItems({"VEHICLE.VOLTAGE: Vehicle Voltage Level (usually the input voltage at the "
+              "diagnostic connector) (V)",
+              "SAE.VPWR: Control module voltage (V)", "AUX.VOLT: Auxiliary input voltage (V)",
+              "PLUGIN.BATTERY_SENSE: Battery sense line voltage measured by the plug-in's own "
+              "converter before the filter, the divider and the calibration table are applied, "
+              "for a comparison with the control module's reading (V)"},
+             {"VEHICLE.VOLTAGE", "SAE.VPWR", "AUX.VOLT", "PLUGIN.BATTERY_SENSE"});
+    // Clicked into first, as a user does before typing.
+    wxUIActionSimulator user;
+    user.MouseMove(m_control->GetScreenRect().GetPosition() + wxPoint(10, m_control->GetSize().y / 2));
+    user.MouseClick();
+    DispatchPendingGuiEvents();
+    Type("volt");
+    ASSERT_TRUE(m_popup->IsShown());
+    PWSearchControlListBox *list = m_popup->GetListBox();
+    ASSERT_EQ(list->GetCount(), 4u);
+    const int screenWidth = wxSystemSettings::GetMetric(wxSYS_SCREEN_X);
+    EXPECT_GE(m_popup->GetScreenRect().x, 0);
+    EXPECT_LE(m_popup->GetScreenRect().GetRight(), screenWidth - 1);
+    // The long row takes more than one line, the others one.
+    EXPECT_GT(list->MeasureRow(3), list->MeasureRow(1) * 3 / 2);
+    EXPECT_EQ(list->MeasureRow(0), list->MeasureRow(1));
+    const auto rowRect = [&](size_t row) {
+        int top = 0;
+        for (size_t i = 0; i < row; ++i)
+            top += list->MeasureRow(i);
+        return wxRect(0, top, list->GetClientSize().x, list->MeasureRow(row));
+    };
+    const auto judge = [&](const std::string &state, int hovered) {
+        const wxImage shown = SettledScreenPixels(list);
+        ASSERT_TRUE(shown.IsOk()) << state << ": the list is covered";
+        for (size_t row = 0; row < list->GetCount(); ++row) {
+            SCOPED_TRACE(testing::Message() << state << ", row " << row
+                                            << (list->IsSelected(row) ? " (highlighted)" : "")
+                                            << (static_cast<int>(row) == hovered ? " (hovered)" : ""));
+            const wxRect rect = rowRect(row);
+            EXPECT_GE(testsupport::DrawnTextContrast(shown, rect), kPGTextContrast);
+            // Each line of the row shows ink: the lower half of a row in lines holds its end.
+            const wxRect lower(rect.x, rect.y + rect.height / 2, rect.width, rect.height / 2);
+            EXPECT_GT(testsupport::DrawnTextContrast(shown, lower), 1.0) << "nothing in the lower half";
+            // The row's background runs on to the list's right edge past its last ink: nothing
+            // of the text is cut there.
+            const wxColour background = testsupport::MostCommonColour(shown, rect);
+            const int clear = std::max(4, PWSearchControlPopup::kRowSlack / 2);
+            for (int x = rect.GetRight() - clear + 1; x <= rect.GetRight(); ++x)
+                for (int y = rect.y; y <= rect.GetBottom(); ++y)
+                    ASSERT_EQ(testsupport::PixelAt(shown, x, y), background)
+                        << "ink at the right edge, x " << x;
+        }
+    };
+    judge("plain", -1);
+    m_popup->MoveHighlight(1);
+    judge("highlighted by the keys", -1);
+    m_popup->MoveHighlight(1);
+    const wxRect first = rowRect(0);
+    user.MouseMove(list->ClientToScreen(wxPoint(first.width / 2, first.y + first.height / 2)));
+    judge("under the pointer", 0);
+    EXPECT_TRUE(m_popup->IsShown());
 }
 
 TEST_F(SearchControlTest, ThePopupIsAsWideAsItsLongestRowSoNoneIsCut)

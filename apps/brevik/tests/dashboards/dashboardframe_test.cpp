@@ -30,6 +30,7 @@
 #include "printedpage.h"
 #include "recordingpage.h"
 #include "dashboardtestsupport.h"
+#include "support/drawncontrast.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -476,6 +477,83 @@ TEST_F(DashboardPageTest, PrintedItemsKeepEveryTextInsideTheirPicture)
     EXPECT_GT(dark, 0) << "the outermost label is printed";
 }
 
+namespace {
+
+// A page's gauge as it is added, and its picture as the box draws it on screen at the size.
+Gauge *AddGauge(DashBoard &view, DashboardBox *&box)
+{
+    box = view.AddItem(DashboardItem::kGauge);
+    return dynamic_cast<Gauge *>(box->GetItem());
+}
+
+wxImage DrawnItem(DashboardBox &box, DashboardItem &item, const wxSize &size)
+{
+    item.SetNeedsLayout(true);
+    wxBitmap bitmap(size.x, size.y);
+    {
+        wxMemoryDC dc(bitmap);
+        box.DrawItem(dc, 0, 0, size.x, size.y, false, false, false);
+    }
+    return bitmap.ConvertToImage();
+}
+
+} // namespace
+
+// A bar gauge's tick labels stand whole between the item's edge and their ticks: at the sizes a
+// page's box gives it, nothing of a label ("100" as much as "0") is drawn in the item's outer
+// columns, where the box would cut it. Run under both font sets.
+TEST_F(DashboardPageTest, TheBarsTickLabelsShowWholeInsideTheItem)
+{
+    DashboardBox *box = nullptr;
+    Gauge *gauge = AddGauge(*page->GetDashBoard(), box);
+    ASSERT_NE(gauge, nullptr);
+    GaugeInfo &info = gauge->GetInfo();
+    info.gaugeType = GaugeTypeBar;
+    info.ApplyKindDefaults();
+    for (const wxSize size : {wxSize(290, 250), wxSize(300, 250), wxSize(220, 300), wxSize(400, 260)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        const wxImage picture = DrawnItem(*box, *gauge, size);
+        for (int x = 0; x < 2; ++x)
+            for (int y = 0; y < size.y; ++y)
+                ASSERT_EQ(testsupport::PixelAt(picture, x, y), info.gaugeBackgroundColor)
+                    << "a label reaches the item's edge at " << x << "," << y;
+    }
+}
+
+// A dial's reading stands apart from the filled box of its maximum above it: the rows the reading
+// adds to the picture begin below the box with a gap, at the sizes a page's box gives the dial.
+// Run under both font sets.
+TEST_F(DashboardPageTest, TheDialsReadingDoesNotOverlapItsMaximumBox)
+{
+    RecordFrames(u"SAE.LOAD_PCT", {20, 72, 50}, 1);
+    DashboardBox *box = nullptr;
+    Gauge *gauge = AddGauge(*page->GetDashBoard(), box);
+    ASSERT_NE(gauge, nullptr);
+    GaugeInfo &info = gauge->GetInfo();
+    info.parameterInfo.uniqueId = wxS("SAE.LOAD_PCT");
+    info.ApplyKindDefaults();
+    for (const wxSize size : {wxSize(290, 255), wxSize(300, 250), wxSize(400, 300), wxSize(220, 200)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        // Drawn once before: the texts' sizes are searched from the last ones found.
+        DrawnItem(*box, *gauge, size);
+        const wxImage with = DrawnItem(*box, *gauge, size);
+        info.textAreas[GaugeTextValue].active = false;
+        const wxImage without = DrawnItem(*box, *gauge, size);
+        info.textAreas[GaugeTextValue].active = true;
+        // Looked for in the reading's columns, from the box's top down.
+        const wxRect maximum = DashboardItem::ScaleRect(wxRect(size), info.textAreas[GaugeTextValueMax].area);
+        const wxRect reading = DashboardItem::ScaleRect(wxRect(size), info.textAreas[GaugeTextValue].area);
+        int inkTop = -1;
+        for (int y = maximum.y; y < size.y && inkTop < 0; ++y)
+            for (int x = std::max(0, reading.x); x <= std::min(size.x - 1, reading.GetRight()) && inkTop < 0; ++x)
+                if (testsupport::PixelAt(with, x, y) != testsupport::PixelAt(without, x, y))
+                    inkTop = y;
+        ASSERT_GE(inkTop, 0) << "no reading drawn";
+        EXPECT_GE(inkTop, maximum.GetBottom() + 3) << "the box ends at " << maximum.GetBottom();
+    }
+    CurrentLogFile::Clear();
+}
+
 // Printed in colour on white paper, a text whose colour would not read on the paper (a gauge's
 // white labels, its grey units, pale yellow) is darkened to 4.5:1 keeping its hue; one that reads
 // already keeps its colour, and the gauge keeps the colours it was given.
@@ -571,8 +649,11 @@ TEST_F(DashboardPageTest, TheWholeDashboardFillsThePageBelowItsTitle)
     ASSERT_NE(printout, nullptr);
     for (int dpi : {300, 600}) {
         SCOPED_TRACE(dpi);
-        // No dark bar anywhere: the title's letters and the gauges' marks are short runs.
-        const int thickest = ThickestDarkBar(PrintPage(*printout, 1, dpi));
+        // No dark bar anywhere: the title's letters and the gauges' marks are short runs. Reading
+        // every pixel of the sheet is the test's work, not the program's.
+        const wxImage sheet = PrintPage(*printout, 1, dpi);
+        testsupport::LoopWatchdogPause pause("every pixel of a sheet at print resolution read");
+        const int thickest = ThickestDarkBar(sheet);
         EXPECT_LE(thickest, dpi / 150) << "a bar " << thickest << " pixels thick";
     }
 }

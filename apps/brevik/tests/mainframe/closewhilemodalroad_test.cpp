@@ -4,7 +4,6 @@
 // ends the dialogs with Cancel, innermost first, and then closes as File > Exit does, with its
 // usual questions. The request is sent from a connection of its own to the display, as a window
 // manager sends it; no window manager runs under the test display.
-#include <dlfcn.h>
 
 #include <functional>
 #include <memory>
@@ -30,6 +29,8 @@
 
 // Last: its macros would clash with the names above.
 #include <X11/Xlib.h>
+
+#include "support/xstacking.h"
 
 namespace {
 
@@ -63,14 +64,9 @@ bool SettleUntil(const std::function<bool()> &condition)
 // WM_PROTOCOLS client message sent to the window itself.
 bool SendWindowManagerClose(wxWindow &window)
 {
-    using GetWindow = void *(*)(void *);
-    using GetXid = unsigned long (*)(void *);
-    static const auto widgetWindow =
-        reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    static const auto xid = reinterpret_cast<GetXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-    if (!widgetWindow || !xid || !window.GetHandle() || !widgetWindow(window.GetHandle()))
+    const Window target = testsupport::XWindowOf(window);
+    if (target == 0)
         return false;
-    const Window target = xid(widgetWindow(window.GetHandle()));
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return false;

@@ -48,6 +48,7 @@
 #include "morvex/live/quenttickmarks.h"
 #include "morvex/core/quenttypecodes.h"
 #include "programroadsupport.h"
+#include "support/xstacking.h"
 
 namespace {
 
@@ -704,4 +705,37 @@ TEST_F(MorvexEditorRoadTest, TheToolWindowsLieOnTheCanvasClearOfMenusAndOfEachOt
         EditorMenu(editor, DashEditFrame::kExitId);
         ASSERT_EQ(QuentGetEditor(), nullptr);
     }
+}
+
+// The tool windows lie above the editor as the X server stacks the windows (the root's children,
+// bottom to top), at the first opening and at the second, which places them where they were.
+TEST_F(MorvexEditorRoadTest, TheToolWindowsAreStackedAboveTheEditor)
+{
+    StartProgram();
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening == 0 ? "first opening" : "second opening (stored places)");
+        DashEditFrame *editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        // The server has done what the program asked once it answers a round trip after the
+        // toolkit flushed its requests.
+        ProcessEventsAndIdle();
+        XSync(display, False);
+        const int editorPlace = testsupport::StackingPlace(display, *editor);
+        ASSERT_GE(editorPlace, 0) << "the editor has no X window under the root";
+        int tools = 0;
+        for (wxWindow *child : editor->GetChildren()) {
+            auto *tool = dynamic_cast<wxTopLevelWindow *>(child);
+            if (!tool || !tool->IsShown())
+                continue;
+            ++tools;
+            SCOPED_TRACE(tool->GetTitle().utf8_string());
+            EXPECT_GT(testsupport::StackingPlace(display, *tool), editorPlace);
+        }
+        EXPECT_EQ(tools, 4);
+        EditorMenu(editor, DashEditFrame::kExitId);
+        ASSERT_EQ(QuentGetEditor(), nullptr);
+    }
+    XCloseDisplay(display);
 }

@@ -3,6 +3,7 @@
 // measurement, the unit switch, the ".dyn" files and the dyno sheet drawn and exported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -28,6 +29,9 @@
 #include "brevik/statusdialog/statusdialog.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/obdiirequestevents.h"
+#include "brevik/dashboards/dashboard.h"
+#include "brevik/dashboards/dashbox.h"
+#include "brevik/dashboards/graph.h"
 #include "brevik/tools/dynoframe.h"
 #include "brevik/tools/dynoframegraphpanel.h"
 #include "brevik/tools/dynoprintout.h"
@@ -618,6 +622,87 @@ TEST_F(DynoFrameTest, TheWeightKeepsItsValueThroughAnyUnitSwitchesAndRecalculati
         EXPECT_DOUBLE_EQ(page->GetVehicleWeightPounds(), pounds) << sequence.shown;
     }
     EXPECT_EQ(page->GetWeightLabel()->GetLabel(), wxS("Weight (kg.)"));
+}
+
+namespace {
+
+// The height of the ink one picture holds and the other does not: the tallest run of rows that
+// hold added ink (texts stacked in a column make one run each, texts in a row one together).
+int AddedInkHeight(const wxImage &with, const wxImage &without)
+{
+    int tallest = 0;
+    int run = 0;
+    for (int y = 0; y < with.GetHeight(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < with.GetWidth() && !ink; ++x)
+            ink = with.GetRed(x, y) != without.GetRed(x, y) || with.GetGreen(x, y) != without.GetGreen(x, y) ||
+                  with.GetBlue(x, y) != without.GetBlue(x, y);
+        run = ink ? run + 1 : 0;
+        tallest = std::max(tallest, run);
+    }
+    return tallest;
+}
+
+wxImage Drawn(const wxSize &size, const std::function<void(wxDC &)> &draw)
+{
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        draw(dc);
+    }
+    return bitmap.ConvertToImage();
+}
+
+// How tall the shipped Graphs page draws its time axis's tick labels at the size of a page of the
+// main window.
+int GraphTickLabelHeight(wxWindow *parent, const wxSize &size)
+{
+    auto *view = new DashBoard(parent, wxID_ANY, wxDefaultPosition, size);
+    int height = 0;
+    if (view->LoadLayoutFile(wxString::FromUTF8(BREVIK_SHARE_DIR) + wxS("/vdash/metric_graphs.vdl")) &&
+        view->GetBoxCount() > 0) {
+        auto *box = dynamic_cast<DashboardBox *>(view->GetBox(0));
+        auto *graph = box ? dynamic_cast<Graph *>(box->GetItem()) : nullptr;
+        if (graph) {
+            const auto draw = [&](wxDC &dc) { box->DrawItem(dc, 0, 0, size.x, size.y, false, false, false); };
+            graph->SetNeedsLayout(true);
+            const wxImage with = Drawn(size, draw);
+            graph->GetInfo().text_areas[0].active = false;
+            graph->SetNeedsLayout(true);
+            const wxImage without = Drawn(size, draw);
+            graph->GetInfo().text_areas[0].active = true;
+            height = AddedInkHeight(with, without);
+        }
+    }
+    view->Destroy();
+    return height;
+}
+
+} // namespace
+
+// The sheet's tick labels are drawn at least as tall as the Graphs page draws its tick labels, on
+// the sheet as the page shows it and on smaller ones: measured from the pixels the labels of the
+// power axis add to the sheet.
+TEST_F(DynoFrameTest, TheSheetsTickLabelsAreAsTallAsTheGraphsChartTexts)
+{
+    frame->ShowPage(page);
+    ProcessEventsAndIdle();
+    const int graphLabels = GraphTickLabelHeight(frame, page->GetClientSize());
+    ASSERT_GT(graphLabels, 0);
+    DynoFrameGraphPanel *panel = page->GetGraphPanel();
+    PGText &labels = page->GetPowerAxis()->GetLabelText();
+    const PGBrush ink = labels.GetBrush();
+    for (const wxSize size : {panel->GetClientSize(), wxSize(640, 400), wxSize(500, 320)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        const auto draw = [&](wxDC &dc) { panel->Draw(dc, wxRect(size)); };
+        const wxImage with = Drawn(size, draw);
+        labels.GetBrush().SetColor(PGColor(0, 0, 0, 0));
+        const wxImage without = Drawn(size, draw);
+        labels.GetBrush() = ink;
+        EXPECT_GE(AddedInkHeight(with, without), graphLabels) << "graph " << graphLabels;
+    }
 }
 
 // The title sits between the logo and the column of vehicle data as measured on the sheet, on a
