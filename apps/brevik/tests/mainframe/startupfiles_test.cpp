@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <map>
+#include <set>
 
 #include <cstdio>
 #include <filesystem>
@@ -178,9 +179,14 @@ TEST_F(StartUpFilesTest, ASettingsFileSetAsideIsNamedBeforeAnythingElseIsAsked)
 }
 
 // A save in a child process killed before it renamed its temporary file over the target; the
-// path of the temporary file it left.
+// path of the temporary file it left (the one file of the folder that was not there before: the
+// folder may hold a user's file of the very same shape).
 std::string KilledSave(const std::string &target)
 {
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    std::set<std::string> before;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        before.insert(entry.path().string());
     const pid_t child = fork();
     if (child == 0) {
         PSafeSave save;
@@ -195,11 +201,13 @@ std::string KilledSave(const std::string &target)
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status));
-    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
     const std::string prefix = "." + std::filesystem::path(target).filename().string() + ".";
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        if (before.count(entry.path().string()))
+            continue;
         if (entry.path().filename().string().rfind(prefix, 0) == 0)
             return entry.path().string();
+    }
     return std::string();
 }
 
