@@ -61,6 +61,20 @@ Graph GreyRpmGraph()
     return graph;
 }
 
+// The graph filling a square picture of the given side.
+wxImage DrawSquare(Graph &graph, int side, bool printing = false, bool white = false)
+{
+    wxBitmap bitmap(side, side);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        graph.SetArea(wxRect(0, 0, side, side));
+        graph.Draw(dc, printing, white, false);
+    }
+    return bitmap.ConvertToImage();
+}
+
 wxImage Draw(Graph &graph, bool printing = false, bool white = false)
 {
     wxBitmap bitmap(500, 500);
@@ -482,15 +496,7 @@ TEST_F(GraphTest, NotScannedReadsAcrossTheValuesRowAtAboutTheTitlesSize)
         line.y_axis_info.active = false;
     for (int side : {400, 1600}) {
         SCOPED_TRACE(testing::Message() << side << " px");
-        wxBitmap bitmap(side, side);
-        {
-            wxMemoryDC dc(bitmap);
-            dc.SetBackground(*wxWHITE_BRUSH);
-            dc.Clear();
-            graph.SetArea(wxRect(0, 0, side, side));
-            graph.Draw(dc, true, true, false);
-        }
-        const wxImage image = bitmap.ConvertToImage();
+        const wxImage image = DrawSquare(graph, side, true, true);
         // The title stands in the top quarter of the left tenth, the row below it; the plot's
         // edge starts at a fifth.
         const wxRect rowPart(0, side / 4, side / 5, side / 4);
@@ -1014,17 +1020,7 @@ TEST_F(GraphTest, DarkTextsReadOnABlackGraph)
 {
     // Large enough that the small areas' texts have strokes of full ink.
     constexpr int kSide = 1600;
-    const auto draw = [](Graph &graph) {
-        wxBitmap bitmap(kSide, kSide);
-        {
-            wxMemoryDC dc(bitmap);
-            dc.SetBackground(*wxWHITE_BRUSH);
-            dc.Clear();
-            graph.SetArea(wxRect(0, 0, kSide, kSide));
-            graph.Draw(dc, false, false, false);
-        }
-        return bitmap.ConvertToImage();
-    };
+    const auto draw = [](Graph &graph) { return DrawSquare(graph, kSide); };
     RecordFrames(u"SAE.RPM", Constant(100, 4321), 50);
     const wxColour darkRed(139, 0, 0);
     const wxColour darkBlue(0, 0, 139);
