@@ -197,6 +197,14 @@ private:
     bool ReadShownValue(const DashboardParameter &parameter, double &value);
     // A line whose parameter is not scanned says so across its value's row.
     void DrawNotScanned(wxDC &dc, int line);
+    // What a text area is drawn on: its own fill, else the graph's background (white when
+    // printed on white).
+    wxColour BehindText(const DashboardTextArea &area) const;
+    // A text area in its own colour, or, where that does not read on what is behind it (a
+    // layout's dark red on black), in the same hue lightened or darkened until it does. The
+    // stored colour stays.
+    void DrawReadableText(wxDC &dc, const wxString &text, DashboardTextArea &area, const wxRect &itemArea,
+                          bool outlineAll, bool allowAutoSize);
 
     GraphInfo m_info;
     GraphSampleCache m_samples;

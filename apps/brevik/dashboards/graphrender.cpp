@@ -153,11 +153,11 @@ void Graph::DrawFormatted(wxDC &dc, int areaIndex, double value, bool stale)
     PString text;
     FormatOneReal(text, PString(area->format).GetData(), value);
     if (!stale) {
-        DrawTextArea(dc, text.ToWxString(), *area, m_info.area, m_info.highlight_all_text_areas, true);
+        DrawReadableText(dc, text.ToWxString(), *area, m_info.area, m_info.highlight_all_text_areas, true);
         return;
     }
-    const wxColour behind = area->transparentBackground ? m_info.graph_background_color : area->backgroundColor;
-    const DimmedTextArea dimmed(*area, StaleTextColour(area->font.fontColor, behind));
+    // The dimmed colour is readable on what is behind it already.
+    const DimmedTextArea dimmed(*area, StaleTextColour(area->font.fontColor, BehindText(*area)));
     DrawTextArea(dc, text.ToWxString(), *area, m_info.area, m_info.highlight_all_text_areas, true);
 }
 
@@ -168,7 +168,26 @@ void Graph::DrawFormatted(wxDC &dc, int areaIndex, const wxString &value)
         return;
     PString text;
     FormatOneText(text, PString(area->format).GetData(), PString(value).GetData());
-    DrawTextArea(dc, text.ToWxString(), *area, m_info.area, m_info.highlight_all_text_areas, true);
+    DrawReadableText(dc, text.ToWxString(), *area, m_info.area, m_info.highlight_all_text_areas, true);
+}
+
+wxColour Graph::BehindText(const DashboardTextArea &area) const
+{
+    if (IsPrintWhiteBackground())
+        return *wxWHITE;
+    return area.transparentBackground ? m_info.graph_background_color : area.backgroundColor;
+}
+
+void Graph::DrawReadableText(wxDC &dc, const wxString &text, DashboardTextArea &area, const wxRect &itemArea,
+                             bool outlineAll, bool allowAutoSize)
+{
+    const wxColour readable = PGReadableOn(area.font.fontColor, BehindText(area));
+    if (readable == area.font.fontColor) {
+        DrawTextArea(dc, text, area, itemArea, outlineAll, allowAutoSize);
+        return;
+    }
+    const DimmedTextArea shown(area, readable);
+    DrawTextArea(dc, text, area, itemArea, outlineAll, allowAutoSize);
 }
 
 void Graph::DrawBackground(wxDC &dc)
@@ -241,7 +260,7 @@ void Graph::DrawForeground(wxDC &dc)
             DrawNotScanned(dc, i);
             continue;
         }
-        DrawTextArea(dc, wxS("--"), *area, m_info.area, m_info.highlight_all_text_areas, true);
+        DrawReadableText(dc, wxS("--"), *area, m_info.area, m_info.highlight_all_text_areas, true);
     }
     DrawHighlighter(dc);
 }
@@ -294,7 +313,7 @@ void Graph::DrawNotScanned(wxDC &dc, int line)
         dc.SetBrush(wxBrush(IsPrintWhiteBackground() ? *wxWHITE : m_info.graph_background_color));
         dc.DrawRectangle(ScaleRect(m_info.area, row.area));
     }
-    DrawTextArea(dc, _("Not scanned"), row, m_info.area, m_info.highlight_all_text_areas, true);
+    DrawReadableText(dc, _("Not scanned"), row, m_info.area, m_info.highlight_all_text_areas, true);
 }
 
 void Graph::DrawGridLines(wxDC &dc, const GraphGridLines &g)
@@ -420,7 +439,7 @@ void Graph::DrawXAxisTitle(wxDC &dc)
     text.cacheValid = false;
     text.font.fontSize = size;
     const wxRect at(room.x + h / 3, y, w, h);
-    DrawTextArea(dc, title, text, at, false, false);
+    DrawReadableText(dc, title, text, at, false, false);
     m_xAxisTitleRect = at;
 }
 

@@ -8,6 +8,7 @@
 #include <wx/stc/stc.h>
 
 #include "brevik/pages/diagnosticspageservices.h"
+#include "pgraphics/pgcontrast.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(ConsoleFrame, TorvaneChildFrame);
 
@@ -53,16 +54,19 @@ void ConsoleFrame::SetUpStyles()
 {
     const wxColour windowText = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
     const wxColour white(255, 255, 255, 255);
+    // Trace lines are a mid grey: lighter than ordinary lines, still readable on the page.
     const struct {
         int style;
         wxColour foreground;
     } styles[] = {
         {kDefaultStyle, windowText},           {kLineNumberStyle, windowText},
         {kOrdinaryStyle, windowText},          {kDebugStyle, wxColour(0, 0, 255)},
-        {kErrorStyle, wxColour(255, 0, 0)},    {kTraceStyle, *wxLIGHT_GREY},
+        {kErrorStyle, wxColour(255, 0, 0)},    {kTraceStyle, wxColour(110, 110, 110)},
     };
+    // The page is white whatever the theme: a colour (a light theme's text, the error red) that
+    // does not read on it is darkened as far as it needs.
     for (const auto &entry : styles) {
-        m_text->StyleSetForeground(entry.style, entry.foreground);
+        m_text->StyleSetForeground(entry.style, PGReadableOn(entry.foreground, white));
         m_text->StyleSetBackground(entry.style, white);
     }
 }

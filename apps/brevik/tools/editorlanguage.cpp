@@ -5,6 +5,8 @@
 #include <wx/gdicmn.h>
 #include <wx/stc/stc.h>
 
+#include "pgraphics/pgcontrast.h"
+
 const char *const kEditorLanguageCFamily = "C++";
 
 namespace {
@@ -129,10 +131,12 @@ void ApplyStyleType(wxStyledTextCtrl *control, int style, const EditorStyleType 
     wxFont font(type.pointSize, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
                 false, wxString::FromUTF8(type.faceName));
     control->StyleSetFont(style, font);
-    if (type.foreground)
-        control->StyleSetForeground(style, NamedColour(type.foreground));
     if (type.background)
         control->StyleSetBackground(style, NamedColour(type.background));
+    // A style's colour keeps its hue and is darkened only as far as it needs to read on the
+    // style's background.
+    if (type.foreground)
+        control->StyleSetForeground(style, PGReadableOn(NamedColour(type.foreground), control->StyleGetBackground(style)));
     control->StyleSetBold(style, (type.fontStyle & kFontBold) != 0);
     control->StyleSetItalic(style, (type.fontStyle & kFontItalic) != 0);
     control->StyleSetUnderline(style, (type.fontStyle & kFontUnderline) != 0);
@@ -161,7 +165,8 @@ bool ApplyEditorLanguage(wxStyledTextCtrl *control, const wxString &name)
                        wxEmptyString);
     for (int style = 0; style < 39; ++style) // every predefined style
         control->StyleSetFont(style, fixed);
-    control->StyleSetForeground(wxSTC_STYLE_DEFAULT, NamedColour("DARK GREY"));
+    control->StyleSetForeground(wxSTC_STYLE_DEFAULT,
+                                PGReadableOn(NamedColour("DARK GREY"), control->StyleGetBackground(wxSTC_STYLE_DEFAULT)));
     control->StyleSetForeground(wxSTC_STYLE_INDENTGUIDE, NamedColour("DARK GREY"));
 
     int keywordSets = 0;

@@ -21,6 +21,7 @@
 #include "brevik/dashboards/graph.h"
 #include "dashboardtestsupport.h"
 #include "pgraphics/pgcontrast.h"
+#include "support/drawncontrast.h"
 
 namespace {
 
@@ -58,6 +59,20 @@ Graph GreyRpmGraph()
     info.parameter_info[0].uniqueId = wxS("SAE.RPM");
     info.line2d_parameter_info[0].active = true;
     return graph;
+}
+
+// The graph filling a square picture of the given side.
+wxImage DrawSquare(Graph &graph, int side, bool printing = false, bool white = false)
+{
+    wxBitmap bitmap(side, side);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        graph.SetArea(wxRect(0, 0, side, side));
+        graph.Draw(dc, printing, white, false);
+    }
+    return bitmap.ConvertToImage();
 }
 
 wxImage Draw(Graph &graph, bool printing = false, bool white = false)
@@ -472,15 +487,7 @@ TEST_F(GraphTest, NotScannedReadsAcrossTheValuesRowAtAboutTheTitlesSize)
         line.y_axis_info.active = false;
     for (int side : {400, 1600}) {
         SCOPED_TRACE(testing::Message() << side << " px");
-        wxBitmap bitmap(side, side);
-        {
-            wxMemoryDC dc(bitmap);
-            dc.SetBackground(*wxWHITE_BRUSH);
-            dc.Clear();
-            graph.SetArea(wxRect(0, 0, side, side));
-            graph.Draw(dc, true, true, false);
-        }
-        const wxImage image = bitmap.ConvertToImage();
+        const wxImage image = DrawSquare(graph, side, true, true);
         // The title stands in the top quarter of the left tenth, the row below it; the plot's
         // edge starts at a fifth.
         const wxRect rowPart(0, side / 4, side / 5, side / 4);
@@ -995,6 +1002,71 @@ TEST_F(GraphTest, AStaleValueIsDimmedAndTheRestOfThePictureStays)
     EXPECT_EQ(CountColour(again, value, *wxBLACK), CountColour(fresh, value, *wxBLACK));
     freshness.SetClock(nullptr);
     freshness.Reset();
+}
+
+// A layout's dark text colours on a black graph (a line's title in its dark red, as a user or an
+// older layout may have them) are drawn lightened until they read: every title, units, value and
+// the frame axis's title, measured at the drawn pixels. The stored colours stay.
+TEST_F(GraphTest, DarkTextsReadOnABlackGraph)
+{
+    // Large enough that the small areas' texts have strokes of full ink.
+    constexpr int kSide = 1600;
+    const auto draw = [](Graph &graph) { return DrawSquare(graph, kSide); };
+    RecordFrames(u"SAE.RPM", Constant(100, 4321), 50);
+    const wxColour darkRed(139, 0, 0);
+    const wxColour darkBlue(0, 0, 139);
+    const struct {
+        const char *name;
+        int area;
+        wxColour colour;
+        bool filled;
+    } cases[] = {
+        {"title", GraphInfo::kTitleArea, darkRed, false},
+        {"units", GraphInfo::kUnitsArea, darkBlue, false},
+        {"value", GraphInfo::kValueArea, darkRed, false},
+        {"value on its own dark fill", GraphInfo::kValueArea, darkBlue, true},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        Graph graph = PlainGraph();
+        GraphInfo &info = graph.GetInfo();
+        info.graph_background_color = *wxBLACK;
+        info.parameter_info[0].uniqueId = wxS("SAE.RPM");
+        info.line2d_parameter_info[0].active = true;
+        for (GraphLine &line : info.line2d_parameter_info)
+            line.y_axis_info.active = false;
+        DashboardTextArea &area = info.text_areas[static_cast<size_t>(entry.area)];
+        area.font.fontColor = entry.colour;
+        area.transparentBackground = !entry.filled;
+        area.backgroundColor = wxColour(20, 20, 40);
+        const wxImage without = draw(graph);
+        area.active = true;
+        graph.SetNeedsLayout(true);
+        const wxImage with = draw(graph);
+        // On its own fill the text is judged against the fill, which the area's box shows.
+        const double scale = kSide / 100.0;
+        const wxRect box(static_cast<int>(area.area.x * scale), static_cast<int>(area.area.y * scale),
+                         static_cast<int>(area.area.width * scale), static_cast<int>(area.area.height * scale));
+        EXPECT_GE(entry.filled ? testsupport::DrawnTextContrast(with, box)
+                               : testsupport::AddedTextContrast(with, without),
+                  kPGTextContrast);
+        EXPECT_EQ(area.font.fontColor, entry.colour);
+    }
+
+    Graph graph = PlainGraph();
+    GraphInfo &info = graph.GetInfo();
+    info.graph_background_color = *wxBLACK;
+    info.x_axis_info.active = true;
+    // The axis's strip below the plot, where its title has room.
+    info.graph_area_percent_rect = wxRect(20, 0, 60, 85);
+    DashboardTextArea &labels = info.text_areas[static_cast<size_t>(info.x_axis_info.text_area_index)];
+    labels.active = true;
+    labels.font.fontColor = darkRed;
+    const wxImage image = draw(graph);
+    const wxRect title = graph.GetXAxisTitleRect();
+    ASSERT_FALSE(title.IsEmpty());
+    EXPECT_GE(testsupport::DrawnTextContrast(image, title), kPGTextContrast) << "the frame axis's title";
+    EXPECT_EQ(labels.font.fontColor, darkRed);
 }
 
 namespace {

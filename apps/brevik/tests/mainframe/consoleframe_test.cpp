@@ -10,6 +10,7 @@
 #include "brevik/app/consolelog.h"
 #include "brevik/app/privatelabel.h"
 #include "brevik/mainframe/consoleframe.h"
+#include "pgraphics/pgcontrast.h"
 #include "recordingpage.h"
 
 namespace {
@@ -42,19 +43,32 @@ TEST_F(ConsoleFrameTest, ControlAndStylesAsBuilt)
     EXPECT_EQ(text->GetMarginWidth(1), 0);
     EXPECT_TRUE(console->CanPrint());
 
-    const wxColour windowText = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    // Every kind of line reads on the white page; debug lines stay blue, errors red, and trace
+    // lines a grey visibly lighter than ordinary lines.
+    enum Hue { kAsText, kBlue, kRed, kGrey };
     const struct {
         int style;
-        wxColour foreground;
+        Hue hue;
     } styles[] = {
-        {32, windowText}, {33, windowText}, {1, windowText}, {2, wxColour(0, 0, 255)},
-        {3, wxColour(255, 0, 0)}, {4, wxColour(192, 192, 192)},
+        {32, kAsText}, {33, kAsText}, {1, kAsText}, {2, kBlue}, {3, kRed}, {4, kGrey},
     };
+    const wxColour white(255, 255, 255);
     for (const auto &entry : styles) {
         SCOPED_TRACE(entry.style);
-        EXPECT_EQ(text->StyleGetForeground(entry.style).GetRGB(), entry.foreground.GetRGB());
-        EXPECT_EQ(text->StyleGetBackground(entry.style).GetRGB(), wxColour(255, 255, 255).GetRGB());
+        const wxColour ink = text->StyleGetForeground(entry.style);
+        EXPECT_EQ(text->StyleGetBackground(entry.style).GetRGB(), white.GetRGB());
+        EXPECT_GE(PGContrastRatio(ink, white), kPGTextContrast) << ink.GetAsString(wxC2S_CSS_SYNTAX).utf8_string();
+        if (entry.hue == kBlue)
+            EXPECT_TRUE(ink.Blue() > 0 && ink.Red() == 0 && ink.Green() == 0);
+        if (entry.hue == kRed)
+            EXPECT_TRUE(ink.Red() > 0 && ink.Green() == 0 && ink.Blue() == 0);
+        if (entry.hue == kGrey)
+            EXPECT_TRUE(ink.Red() == ink.Green() && ink.Green() == ink.Blue());
     }
+    const double ordinary = PGRelativeLuminance(text->StyleGetForeground(1));
+    const double trace = PGRelativeLuminance(text->StyleGetForeground(4));
+    // Visibly lighter: at least a tenth of the way from the ordinary lines' ink toward white.
+    EXPECT_GE(trace - ordinary, 0.1) << "trace lines " << trace << ", ordinary " << ordinary;
 }
 
 // Short lines offer no sideways scrolling over empty room; a line wider than the view does.

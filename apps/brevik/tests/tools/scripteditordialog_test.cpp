@@ -169,25 +169,36 @@ TEST_F(ScriptEditorDialogTest, CFamilyStylingColoursScriptsByStyle)
                               "// note\nfunction f() {}\n");
     editor->SetText(text);
     editor->Colourise(0, -1);
+    // Each kind of word keeps its colour's hue, darkened only as far as it needs to read.
     struct Case
     {
         const char *word;
-        wxColour colour;
+        const char *colourName;
     };
     const Case cases[] = {
-        {"if", wxColour(0, 0, 255)},          {"var", wxColour(0, 0, 255)},
-        {"GetPidValueEnglish", wxColour(255, 0, 0)}, {"Obdii", wxColour(255, 0, 0)},
-        {"\"SAE.RPM\"", wxColour(165, 42, 42)}, {"42", wxColour(142, 107, 35)},
-        {"// note", wxColour(35, 142, 35)},   {"function", wxColour(128, 128, 128)},
-        {"y", wxColour(128, 128, 128)},
+        {"if", "BLUE"},          {"var", "BLUE"},        {"GetPidValueEnglish", "RED"},
+        {"Obdii", "RED"},        {"\"SAE.RPM\"", "BROWN"}, {"42", "SIENNA"},
+        {"// note", "FOREST GREEN"}, {"function", "GREY"}, {"y", "GREY"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.word);
         const int at = text.Find(wxString::FromUTF8(c.word));
         ASSERT_NE(at, wxNOT_FOUND);
         const int style = editor->GetStyleAt(at);
-        EXPECT_EQ(editor->StyleGetForeground(style), c.colour) << style;
+        const wxColour named = wxTheColourDatabase->Find(wxString::FromUTF8(c.colourName));
+        EXPECT_EQ(editor->StyleGetForeground(style).GetAsString(wxC2S_CSS_SYNTAX).utf8_string(),
+                  PGReadableOn(named, editor->StyleGetBackground(style)).GetAsString(wxC2S_CSS_SYNTAX).utf8_string())
+            << style;
         EXPECT_EQ(editor->StyleGetSize(style), 9);
+    }
+    // Every style's text reads on the editor's background.
+    for (int style = 0; style <= wxSTC_STYLE_LINENUMBER; ++style) {
+        SCOPED_TRACE(style);
+        const wxColour ink = editor->StyleGetForeground(style);
+        const wxColour paper = editor->StyleGetBackground(style);
+        EXPECT_GE(PGContrastRatio(ink, paper), kPGTextContrast)
+            << ink.GetAsString(wxC2S_CSS_SYNTAX).utf8_string() << " on "
+            << paper.GetAsString(wxC2S_CSS_SYNTAX).utf8_string();
     }
     EXPECT_EQ(editor->GetLexer(), 3);
     EXPECT_EQ(editor->GetMarginType(1), wxSTC_MARGIN_NUMBER);
