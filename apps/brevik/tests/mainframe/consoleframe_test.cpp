@@ -58,12 +58,15 @@ TEST_F(ConsoleFrameTest, ControlAndStylesAsBuilt)
         const wxColour ink = text->StyleGetForeground(entry.style);
         EXPECT_EQ(text->StyleGetBackground(entry.style).GetRGB(), white.GetRGB());
         EXPECT_GE(PGContrastRatio(ink, white), kPGTextContrast) << ink.GetAsString(wxC2S_CSS_SYNTAX).utf8_string();
-        if (entry.hue == kBlue)
+        if (entry.hue == kBlue) {
             EXPECT_TRUE(ink.Blue() > 0 && ink.Red() == 0 && ink.Green() == 0);
-        if (entry.hue == kRed)
+        }
+        if (entry.hue == kRed) {
             EXPECT_TRUE(ink.Red() > 0 && ink.Green() == 0 && ink.Blue() == 0);
-        if (entry.hue == kGrey)
+        }
+        if (entry.hue == kGrey) {
             EXPECT_TRUE(ink.Red() == ink.Green() && ink.Green() == ink.Blue());
+        }
     }
     const double ordinary = PGRelativeLuminance(text->StyleGetForeground(1));
     const double trace = PGRelativeLuminance(text->StyleGetForeground(4));
