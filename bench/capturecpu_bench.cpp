@@ -55,24 +55,17 @@
 #include "support/drivemodel.h"
 #include "support/elmsim.h"
 #include "benchwindow.h"
+#include "support/programbench.h"
 
 namespace {
 
-constexpr int kConnectId = 10022;
+using namespace benchsupport;
+
 constexpr int kRecordId = 10026;
 constexpr int kStopId = 10025;
 constexpr double kProgramCpuTarget = 0.10;
 constexpr double kWorkerCpuTarget = 0.03;
 constexpr double kPerFrameRatioTarget = 1.5;
-
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point then)
-{
-    return std::chrono::duration<double>(Clock::now() - then).count();
-}
-
-const char *Verdict(bool within) { return within ? "within" : "OVER"; }
 
 double CaptureSeconds()
 {
@@ -165,46 +158,6 @@ std::set<int> StartSimulator(testsupport::ElmSim &sim, unsigned latencyMs)
 
 // ---------------------------------------------------------------- the program
 
-class BenchDialogs : public wxModalDialogHook
-{
-public:
-    BenchDialogs() { Register(); }
-    ~BenchDialogs() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog *dialog) override
-    {
-        if (dynamic_cast<ConnectDialog *>(dialog))
-            return ConnectDialog::kConnectId;
-        return wxID_NO;
-    }
-    void Exit(wxDialog *) override {}
-};
-
-void ProcessEvents()
-{
-    while (wxTheApp->Pending())
-        wxTheApp->Dispatch();
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
-// The program's events as its own loop runs them, until the condition holds or the time is up.
-bool RunUntil(const std::function<bool()> &done, double limitS = 60)
-{
-    const auto start = Clock::now();
-    while (!done()) {
-        if (Since(start) > limitS)
-            return false;
-        ProcessEvents();
-        // The toolkit's loop sleeps in poll between events; so does this one.
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 // The toolkit's own loop, as the program runs it (it sleeps in poll and runs the timers), for
 // the measured span.
 void RunEventLoopFor(double seconds)
@@ -214,24 +167,6 @@ void RunEventLoopFor(double seconds)
     stop.Bind(wxEVT_TIMER, [&loop](wxTimerEvent &) { loop.Exit(); });
     stop.StartOnce(static_cast<int>(seconds * 1000));
     loop.Run();
-}
-
-uint32_t AddCatalogueVehicle(const std::string &path)
-{
-    FleetDatabase fleet;
-    fleet.Open(PString(wxString::FromUTF8(path)), kFleetDbOpenCreate | kFleetDbOpenUpgrade);
-    uint32_t key = kNoVehicleKey;
-    fleet.AddVehicle(key, PString(u"VEH_2018_ALFA_ROMEO_STELVIO_GASOLINE"), 1, PString(u"2018"),
-                     PString(u"Alfa Romeo"), PString(u"Stelvio"), PString(u"Gasoline"));
-    fleet.Close();
-    return key;
-}
-
-void Command(TorvaneFrame *frame, int id)
-{
-    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    ProcessEvents();
-    frame->ProcessCommand(id);
 }
 
 struct ProgramFigures {
@@ -245,39 +180,17 @@ struct ProgramFigures {
 ProgramFigures RecordInProgram(unsigned latencyMs, const std::string &base)
 {
     ProgramFigures figures;
-    GlobalSettings &settings = GetApp()->GetSettings();
-    settings.Load(kGlobalSettingsRootName);
-    settings.SetShowConnectPromptDialog(false);
-    settings.SetShowConnectionMessageDialog(false);
-    settings.SetDefaultConfigFile(u"");
-    settings.SetAuxInput1Port(u"None");
-    settings.SetAuxInput1Type(u"None");
-    const std::string fleetPath = base + "/fleet.db";
-    settings.SetDatabasePath(PString(wxString::FromUTF8(fleetPath)).c_str());
-    settings.SetLastSelectedVehicleKey(static_cast<int32_t>(AddCatalogueVehicle(fleetPath)));
+    PrepareProgramSettings(base);
 
     testsupport::ElmSim sim;
     const std::set<int> simulator = StartSimulator(sim, latencyMs);
     if (simulator.empty())
         return figures;
-    settings.SetObdiiInterfaceType(u"ELM");
-    settings.SetObdiiInterfacePort(PString(wxString::FromUTF8(sim.Path())).GetData());
+    UseSimulator(sim);
 
-    BenchDialogs dialogs;
-    auto *frame = new TorvaneFrame(nullptr, 10249, wxS("TORVANE"), wxDefaultPosition,
-                                   wxSize(1024, 720), wxDEFAULT_FRAME_STYLE);
-    frame->Show();
-    ProcessEvents();
-    frame->StartUp();
-    ProcessEvents();
-    int validations = 0;
-    frame->Bind(ObdiiPidValidationCompletedEventType, [&validations](wxEvent &event) {
-        ++validations;
-        event.Skip();
-    });
-    Command(frame, kConnectId);
-    if (RunUntil([] { return IsObdiiConnected() != 0; }) &&
-        RunUntil([&validations] { return validations > 0; })) {
+    BenchDialogs dialogs(wxID_NO);
+    TorvaneFrame *frame = StartMainWindow(wxSize(1024, 720));
+    if (Connect(frame)) {
         if (TorvaneChildFrame *dataView = frame->GetFixedPage(TorvaneFrame::kDataViewPage))
             frame->ShowPage(dataView);
         RunUntil([] { return false; }, 1.0);
@@ -303,9 +216,7 @@ ProgramFigures RecordInProgram(unsigned latencyMs, const std::string &base)
         }
     }
     LogFileClear();
-    frame->Close(true);
-    RunUntil([] { return wxTopLevelWindows.IsEmpty(); }, 30);
-    ProcessEvents();
+    CloseMainWindow(frame);
     return figures;
 }
 
@@ -363,17 +274,12 @@ double MinimalClientCpuPerFrame(const std::vector<std::string> &pidNames)
 
 int RunPart(const std::string &part, const std::string &resultFile)
 {
-    char folder[] = "/tmp/capturecpubenchXXXXXX";
-    if (!mkdtemp(folder))
+    const std::string base = MakeBenchHome("capturecpubench");
+    if (base.empty())
         return 1;
-    const std::string base(folder);
-    setenv("HOME", folder, 1);
-    setenv("XDG_DATA_HOME", folder, 1);
-    setenv("XDG_CONFIG_HOME", folder, 1);
-    for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter) {
-        ObdiiInterfaceElm32x::SetWifiAdapterAddress(adapter, u"127.0.0.1");
-        ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 1);
-    }
+    KeepAdapterSearchLocal();
+    // The toolkit's loop sleeps in poll between events; so do the waits between the steps.
+    SetTurnSleepMs(5);
     std::ofstream out(resultFile);
     if (part == "minimal") {
         std::ifstream pidsIn(resultFile + ".pids");

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "benchwindow.h"
+#include "support/programbench.h"
 #include "brevik/app/globalsettings.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiieventtypes.h"
@@ -56,9 +57,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
-constexpr int kConnectId = 10022;
+using namespace benchsupport;
+
 constexpr int kRecordId = 10026;
 constexpr int kStopId = 10025;
 constexpr int kPidConfigButtonId = 21544;
@@ -69,13 +70,6 @@ constexpr double kAnswerTargetMs = 100;
 constexpr double kPageSlackPoints = 5;
 constexpr double kStopTargetMs = 1000;
 constexpr double kTurnSeconds = 3;
-
-const char *Verdict(bool within) { return within ? "within" : "OVER"; }
-
-double Since(Clock::time_point then)
-{
-    return std::chrono::duration<double>(Clock::now() - then).count();
-}
 
 double ThreadCpuSeconds()
 {
@@ -89,62 +83,6 @@ double ProcessCpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-class BenchDialogs : public wxModalDialogHook
-{
-public:
-    BenchDialogs() { Register(); }
-    ~BenchDialogs() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog *dialog) override
-    {
-        if (dynamic_cast<ConnectDialog *>(dialog))
-            return ConnectDialog::kConnectId;
-        return wxID_OK;
-    }
-    void Exit(wxDialog *) override {}
-};
-
-void ProcessEvents()
-{
-    while (wxTheApp->Pending())
-        wxTheApp->Dispatch();
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
-bool RunUntil(const std::function<bool()> &done, double limitS = 60)
-{
-    const auto start = Clock::now();
-    while (!done()) {
-        if (Since(start) > limitS)
-            return false;
-        ProcessEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-uint32_t AddCatalogueVehicle(const std::string &path)
-{
-    FleetDatabase fleet;
-    fleet.Open(PString(wxString::FromUTF8(path)), kFleetDbOpenCreate | kFleetDbOpenUpgrade);
-    uint32_t key = kNoVehicleKey;
-    fleet.AddVehicle(key, PString(u"VEH_2018_ALFA_ROMEO_STELVIO_GASOLINE"), 1, PString(u"2018"),
-                     PString(u"Alfa Romeo"), PString(u"Stelvio"), PString(u"Gasoline"));
-    fleet.Close();
-    return key;
-}
-
-void Command(TorvaneFrame *frame, int id)
-{
-    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    ProcessEvents();
-    frame->ProcessCommand(id);
 }
 
 void Click(wxWindow *page, wxWindowID id)
@@ -163,19 +101,6 @@ void ShowTab(TorvaneFrame *frame, wxWindow *page)
     const int index = notebook->GetPageIndex(page);
     if (index != wxNOT_FOUND)
         notebook->SetSelection(static_cast<size_t>(index));
-}
-
-bool Connect(TorvaneFrame *frame)
-{
-    int validations = 0;
-    frame->Bind(ObdiiPidValidationCompletedEventType, [&validations](wxEvent &event) {
-        ++validations;
-        event.Skip();
-    });
-    Command(frame, kConnectId);
-    if (!RunUntil([] { return IsObdiiConnected() != 0; }))
-        return false;
-    return RunUntil([&validations] { return validations > 0; });
 }
 
 // PID Config: "Show Only Supported PIDs", Type "All", Select All, Check.
@@ -415,50 +340,26 @@ int main(int, char **argv)
 {
     if (!HasBenchDisplay("everyparameter_bench"))
         return 0;
-    char folder[] = "/tmp/everyparameterbenchXXXXXX";
-    if (!mkdtemp(folder))
+    const std::string base = MakeBenchHome("everyparameterbench");
+    if (base.empty())
         return 1;
-    const std::string base(folder);
-    setenv("HOME", folder, 1);
-    setenv("XDG_DATA_HOME", folder, 1);
-    setenv("XDG_CONFIG_HOME", folder, 1);
     if (!StartBenchApplication(argv[0]))
         return 1;
     InstallStopSignalHandlers();
-    for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter) {
-        ObdiiInterfaceElm32x::SetWifiAdapterAddress(adapter, u"127.0.0.1");
-        ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 1);
-    }
+    KeepAdapterSearchLocal();
     int result = 1;
     {
         testsupport::ElmSim sim;
         sim.SetEcuLatencyMs(0);
         sim.SetDrive(std::make_shared<const testsupport::DriveModel>(testsupport::DriveCycle::Loop));
         if (sim.Start()) {
-            GlobalSettings &settings = GetApp()->GetSettings();
-            settings.Load(kGlobalSettingsRootName);
-            settings.SetShowConnectPromptDialog(false);
-            settings.SetShowConnectionMessageDialog(false);
-            settings.SetDefaultConfigFile(u"");
-            settings.SetAuxInput1Port(u"None");
-            settings.SetAuxInput1Type(u"None");
-            settings.SetObdiiInterfaceType(u"ELM");
-            settings.SetObdiiInterfacePort(PString(wxString::FromUTF8(sim.Path())).GetData());
-            const std::string fleetPath = base + "/fleet.db";
-            settings.SetDatabasePath(PString(wxString::FromUTF8(fleetPath)).c_str());
-            settings.SetLastSelectedVehicleKey(static_cast<int32_t>(AddCatalogueVehicle(fleetPath)));
-            BenchDialogs dialogs;
+            PrepareProgramSettings(base);
+            UseSimulator(sim);
+            BenchDialogs dialogs(wxID_OK);
             InputProbe probe;
-            auto *frame = new TorvaneFrame(nullptr, 10249, wxS("TORVANE"), wxDefaultPosition,
-                                           wxSize(1024, 720), wxDEFAULT_FRAME_STYLE);
-            frame->Show();
-            ProcessEvents();
-            frame->StartUp();
-            ProcessEvents();
+            TorvaneFrame *frame = StartMainWindow(wxSize(1024, 720));
             result = RunBench(frame, probe);
-            frame->Close(true);
-            RunUntil([] { return wxTopLevelWindows.IsEmpty(); }, 30);
-            ProcessEvents();
+            CloseMainWindow(frame);
         }
     }
     wxEntryCleanup();

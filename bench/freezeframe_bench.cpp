@@ -34,93 +34,14 @@
 #include "support/drivemodel.h"
 #include "support/elmsim.h"
 #include "benchwindow.h"
+#include "support/programbench.h"
 
 namespace {
 
-constexpr int kConnectId = 10022;
+using namespace benchsupport;
+
 constexpr int kReadFreezeFrameId = 18002;
 constexpr double kReadTargetS = 1.0;
-
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point then)
-{
-    return std::chrono::duration<double>(Clock::now() - then).count();
-}
-
-const char *Verdict(bool within) { return within ? "within" : "OVER"; }
-
-// The connect dialog is answered Connect; every other box at once.
-class BenchDialogs : public wxModalDialogHook
-{
-public:
-    BenchDialogs() { Register(); }
-    ~BenchDialogs() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog *dialog) override
-    {
-        if (dynamic_cast<ConnectDialog *>(dialog))
-            return ConnectDialog::kConnectId;
-        return wxID_NO;
-    }
-    void Exit(wxDialog *) override {}
-};
-
-void ProcessEvents()
-{
-    while (wxTheApp->Pending())
-        wxTheApp->Dispatch();
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
-bool RunUntil(const std::function<bool()> &done, double limitS = 60)
-{
-    const auto start = Clock::now();
-    while (!done()) {
-        if (Since(start) > limitS)
-            return false;
-        ProcessEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-uint32_t AddCatalogueVehicle(const std::string &path)
-{
-    FleetDatabase fleet;
-    fleet.Open(PString(wxString::FromUTF8(path)), kFleetDbOpenCreate | kFleetDbOpenUpgrade);
-    uint32_t key = kNoVehicleKey;
-    fleet.AddVehicle(key, PString(u"VEH_2018_ALFA_ROMEO_STELVIO_GASOLINE"), 1, PString(u"2018"),
-                     PString(u"Alfa Romeo"), PString(u"Stelvio"), PString(u"Gasoline"));
-    fleet.Close();
-    return key;
-}
-
-GlobalSettings &Settings() { return GetApp()->GetSettings(); }
-
-void Command(TorvaneFrame *frame, int id)
-{
-    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    ProcessEvents();
-    frame->ProcessCommand(id);
-}
-
-bool Connect(TorvaneFrame *frame)
-{
-    int validations = 0;
-    frame->Bind(ObdiiPidValidationCompletedEventType, [&validations](wxEvent &event) {
-        ++validations;
-        event.Skip();
-    });
-    Command(frame, kConnectId);
-    if (!RunUntil([] { return IsObdiiConnected() != 0; }))
-        return false;
-    return RunUntil([&validations] { return validations > 0; });
-}
 
 // One click of Read and the time until the page has the answer.
 void TimeOneRead(TorvaneFrame *frame, FreezeFrameDataFrame *page, int &results, const char *what)
@@ -147,14 +68,8 @@ void TimeOneRead(TorvaneFrame *frame, FreezeFrameDataFrame *page, int &results, 
 
 void RunReads(testsupport::ElmSim &sim)
 {
-    Settings().SetObdiiInterfaceType(u"ELM");
-    Settings().SetObdiiInterfacePort(PString(wxString::FromUTF8(sim.Path())).GetData());
-    auto *frame = new TorvaneFrame(nullptr, 10249, wxS("TORVANE"), wxDefaultPosition,
-                                   wxSize(1024, 720), wxDEFAULT_FRAME_STYLE);
-    frame->Show();
-    ProcessEvents();
-    frame->StartUp();
-    ProcessEvents();
+    UseSimulator(sim);
+    TorvaneFrame *frame = StartMainWindow(wxSize(1024, 720));
     if (!Connect(frame)) {
         std::printf("freeze frame read: the connection failed\n");
     } else {
@@ -181,9 +96,7 @@ void RunReads(testsupport::ElmSim &sim)
             std::printf("freeze frame read: no Freeze Frame page\n");
         }
     }
-    frame->Close(true);
-    RunUntil([] { return wxTopLevelWindows.IsEmpty(); }, 30);
-    ProcessEvents();
+    CloseMainWindow(frame);
 }
 
 } // namespace
@@ -193,29 +106,14 @@ int main(int argc, char **argv)
     (void)argc;
     if (!HasBenchDisplay("freezeframe_bench"))
         return 0;
-    char folder[] = "/tmp/freezebenchXXXXXX";
-    if (!mkdtemp(folder))
+    const std::string base = MakeBenchHome("freezebench");
+    if (base.empty())
         return 1;
-    const std::string base(folder);
-    setenv("HOME", folder, 1);
-    setenv("XDG_DATA_HOME", folder, 1);
-    setenv("XDG_CONFIG_HOME", folder, 1);
     if (!StartBenchApplication(argv[0]))
         return 1;
-    for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter) {
-        ObdiiInterfaceElm32x::SetWifiAdapterAddress(adapter, u"127.0.0.1");
-        ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 1);
-    }
-    GlobalSettings &settings = Settings();
-    settings.Load(kGlobalSettingsRootName);
-    settings.SetShowConnectPromptDialog(false);
-    settings.SetShowConnectionMessageDialog(false);
-    settings.SetDefaultConfigFile(u"");
-    settings.SetAuxInput1Port(u"None");
-    settings.SetAuxInput1Type(u"None");
-    const std::string fleetPath = base + "/fleet.db";
-    settings.SetDatabasePath(PString(wxString::FromUTF8(fleetPath)).c_str());
-    settings.SetLastSelectedVehicleKey(static_cast<int32_t>(AddCatalogueVehicle(fleetPath)));
+    KeepAdapterSearchLocal();
+    SetTurnSleepMs(1);
+    PrepareProgramSettings(base);
 
     testsupport::ElmSim sim;
     sim.SetDrive(std::make_shared<const testsupport::DriveModel>(testsupport::DriveCycle::City));
@@ -224,7 +122,7 @@ int main(int argc, char **argv)
         return 1;
     }
     {
-        BenchDialogs dialogs;
+        BenchDialogs dialogs(wxID_NO);
         RunReads(sim);
     }
     sim.Stop();

@@ -5,11 +5,11 @@
 // capture of ten parameters through the core against the simulated adapter (without ECU latency,
 // where any processor time the journal takes shows as fewer frames, and at the adapter's default
 // latency of 2 ms), recording into the application's log as the worker's logging callback does,
-// in interleaved rounds with the journal off and on; the one figure is the frames a second with
-// the journal over those without, over all rounds (target: at least 0.99). BM_JournalBytesPerFrame:
+// in interleaved pairs of rounds with the journal off and on; the one figure is the median over
+// the pairs of the frames a second with the journal over those without (target: at least 0.99). BM_JournalBytesPerFrame:
 // a recording of every Generic parameter the adapter supports without latency: the journal's
 // bytes per frame over the saved log's (target: at most 1.5). Each case counts its own frames;
-// each target has its verdict line.
+// each target has its verdict line, and a missed one fails the run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,10 +41,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A verdict missed: the run's exit status says so.
+bool g_missed = false;
+
+const char *Verdict(bool met)
+{
+    g_missed = g_missed || !met;
+    return met ? "ok" : "MISSED";
+}
+
 constexpr int kValuesPerFrame = 20;
 constexpr int kFramesPerSecond = 130;
-constexpr double kRoundSeconds = 2.0;
-constexpr int kRoundPairs = 15;
+constexpr double kRoundSeconds = 1.5;
+constexpr int kRoundPairs = 25;
 
 double ProcessCpuSeconds()
 {
@@ -110,7 +119,7 @@ void BM_JournalCostPerFrame(benchmark::State &state)
     std::printf("verdict journal CPU per frame %.2f us, the recording's own %.2f us: %.2f of it "
                 "(target at most 0.50: %s)\n",
                 journalCost, perFrameOff, journalCost / perFrameOff,
-                journalCost <= 0.5 * perFrameOff ? "ok" : "MISSED");
+                Verdict(journalCost <= 0.5 * perFrameOff));
 }
 
 // --- The capture ---
@@ -247,6 +256,8 @@ void BM_CaptureRateJournal(benchmark::State &state)
     testsupport::TempDir folder;
     RecordingJournal &journal = RecordingJournal::Process();
     double rateOff = 0, rateOn = 0;
+    // Each pair's ratio: the two rounds of a pair run back to back, under much the same load.
+    std::vector<double> ratios;
     // Past the first values before anything is measured.
     CaptureRound(api);
     const uint64_t framesBefore = g_frames;
@@ -269,25 +280,39 @@ void BM_CaptureRateJournal(benchmark::State &state)
             const bool journalFirst = pair % 2 == 1;
             const double first = round(journalFirst);
             const double second = round(!journalFirst);
-            rateOff += journalFirst ? second : first;
-            rateOn += journalFirst ? first : second;
+            const double off = journalFirst ? second : first;
+            const double on = journalFirst ? first : second;
+            rateOff += off;
+            rateOn += on;
+            if (off > 0)
+                ratios.push_back(on / off);
         }
     }
     api.LoggingStop();
     api.CloseConnection();
     api.Uninitialize();
     CurrentLogFile::Clear();
+    // The median pair: a few pairs that another load on the machine struck do not move it, a
+    // journal that slows every pair does. The quartiles show how far the pairs spread.
+    std::sort(ratios.begin(), ratios.end());
+    const auto at = [&ratios](double share) {
+        return ratios.empty() ? 0.0 : ratios[size_t(share * double(ratios.size() - 1) + 0.5)];
+    };
+    const double ratio = at(0.5);
     // Rounds of equal length: the sums of their rates stand for the rates over all of them.
-    const double ratio = rateOff > 0 ? rateOn / rateOff : 0.0;
+    const double pooled = rateOff > 0 ? rateOn / rateOff : 0.0;
     state.counters["frames_per_s_off"] = rateOff / kRoundPairs;
     state.counters["frames_per_s_on"] = rateOn / kRoundPairs;
     state.counters["rate_on_over_off"] = ratio;
+    state.counters["rate_on_over_off_pooled"] = pooled;
     state.counters["frames"] = double(g_frames - framesBefore);
     state.SetLabel(latency == 0 ? "no ECU latency (the capture is bound by the processor)"
                                 : "the simulated adapter's default ECU latency");
-    std::printf("verdict capture rate with the journal over without, ECU latency %u ms: %.4f "
-                "(target at least 0.99: %s)\n",
-                latency, ratio, ratio >= 0.99 ? "ok" : "MISSED");
+    std::printf("verdict capture rate with the journal over without, ECU latency %u ms: median "
+                "of %zu interleaved pairs %.4f (quartiles %.4f to %.4f, all rounds pooled %.4f; "
+                "target at least 0.99: %s)\n",
+                latency, ratios.size(), ratio, at(0.25), at(0.75), pooled,
+                Verdict(ratio >= 0.99));
 }
 
 uint64_t FileSize(const std::string &path)
@@ -351,7 +376,7 @@ void BM_JournalBytesPerFrame(benchmark::State &state)
     std::printf("verdict journal bytes per frame %.1f, the saved log's %.1f: %.2f times "
                 "(target at most 1.50: %s)\n",
                 journalPerFrame, logPerFrame, journalPerFrame / logPerFrame,
-                journalPerFrame <= 1.5 * logPerFrame ? "ok" : "MISSED");
+                Verdict(journalPerFrame <= 1.5 * logPerFrame));
 }
 
 } // namespace
@@ -359,3 +384,14 @@ void BM_JournalBytesPerFrame(benchmark::State &state)
 BENCHMARK(BM_JournalCostPerFrame)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JournalBytesPerFrame)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_CaptureRateJournal)->ArgName("ecu_latency_ms")->Arg(0)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The benchmarks, then a failing exit status when a verdict was missed.
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return g_missed ? 1 : 0;
+}

@@ -3,7 +3,10 @@
 // file and into the fleet database, beside the plain facade write to a file. Prints MB/s of the
 // bytes each produced, and each save's time beside the enciphered writer alone: the same plain
 // bytes (read back from the saved file) written through the log's codec, at the log's own
-// compression level and in whole-block pieces, into the same kind of target, a file or memory.
+// compression level and in whole-block pieces, into the same kind of target, a file or memory
+// (the file opened, emptied of the round before and closed within its time, as the save's own
+// file is made, replaces the one before and is closed within the save's). The save's sync, which
+// the writer alone does not do, is its own: it forces the file and its folder to the disk.
 // For the database the baseline is that write into memory plus the insert of its bytes as the
 // same kind of row, since storing the row is part of writing those bytes there. Verdicts: each
 // controller save within 3 s and within 1.5 times its baseline, and the longest wait of the
@@ -309,12 +312,15 @@ int main(int argc, char **argv)
         if (plain.empty())
             plain = PlainBytes(plainPath);
         {
+            // Like the save, which frees the file it replaces and closes its own, the writer
+            // alone pays for emptying the file of the round before and for its close.
             PFileStdio target;
             double alone = -1;
+            start = std::chrono::steady_clock::now();
             if (target.Open(PString(wxString::FromUTF8(base + "/alone.lgf")),
                             PFILE_ACCESS_READWRITE, PFILE_MODE_CREATE_ALWAYS) == PFILE_SUCCESS) {
-                alone = WriteEnciphered(target, plain);
-                target.Close();
+                const bool written = WriteEnciphered(target, plain) > 0;
+                alone = target.Close() == PFILE_SUCCESS && written ? Seconds(start) : -1;
             }
             aloneFile.Take(alone, plain.size(), alone > 0);
         }

@@ -40,66 +40,17 @@
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
 #include "support/elmsim.h"
 #include "benchwindow.h"
+#include "support/programbench.h"
 
 namespace {
+
+using namespace benchsupport;
 
 constexpr int kConnectId = 10022;
 constexpr int kRecordId = 10026;
 constexpr double kPromptTargetS = 1.5;
 constexpr double kCancelTargetS = 0.5;
 constexpr double kExitTargetS = 1.0;
-
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point then)
-{
-    return std::chrono::duration<double>(Clock::now() - then).count();
-}
-
-const char *Verdict(bool within) { return within ? "within" : "OVER"; }
-
-// The connect dialog is answered Connect; every other box (the connection error, the save
-// questions) is answered at once, as a user who reads nothing would.
-class BenchDialogs : public wxModalDialogHook
-{
-public:
-    BenchDialogs() { Register(); }
-    ~BenchDialogs() override { Unregister(); }
-    std::vector<std::string> titles;
-
-protected:
-    int Enter(wxDialog *dialog) override
-    {
-        titles.push_back(dialog->GetTitle().utf8_string());
-        if (dynamic_cast<ConnectDialog *>(dialog))
-            return ConnectDialog::kConnectId;
-        return wxID_NO;
-    }
-    void Exit(wxDialog *) override {}
-};
-
-void ProcessEvents()
-{
-    while (wxTheApp->Pending())
-        wxTheApp->Dispatch();
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
-// Runs the program's events until the condition holds (or 60 s pass); false on the deadline.
-bool RunUntil(const std::function<bool()> &done, double limitS = 60)
-{
-    const auto start = Clock::now();
-    while (!done()) {
-        if (Since(start) > limitS)
-            return false;
-        ProcessEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 // The console's lines, as the console page would show them.
 class LineCollector : public ConsoleLogView
@@ -119,62 +70,25 @@ std::vector<std::string> &g_lines = g_console.lines;
 
 void CollectLines() { FlushLogLines(); }
 
-uint32_t AddCatalogueVehicle(const std::string &path)
-{
-    FleetDatabase fleet;
-    fleet.Open(PString(wxString::FromUTF8(path)), kFleetDbOpenCreate | kFleetDbOpenUpgrade);
-    uint32_t key = kNoVehicleKey;
-    fleet.AddVehicle(key, PString(u"VEH_2018_ALFA_ROMEO_STELVIO_GASOLINE"), 1, PString(u"2018"),
-                     PString(u"Alfa Romeo"), PString(u"Stelvio"), PString(u"Gasoline"));
-    fleet.Close();
-    return key;
-}
-
-GlobalSettings &Settings() { return GetApp()->GetSettings(); }
-
 // A started main window whose configured adapter is the simulator.
 TorvaneFrame *StartProgram(const testsupport::ElmSim &sim)
 {
-    Settings().SetObdiiInterfaceType(u"ELM");
-    Settings().SetObdiiInterfacePort(PString(wxString::FromUTF8(sim.Path())).GetData());
-    auto *frame = new TorvaneFrame(nullptr, 10249, wxS("TORVANE"), wxDefaultPosition,
-                                   wxSize(800, 600), wxDEFAULT_FRAME_STYLE);
-    frame->Show();
-    ProcessEvents();
-    frame->StartUp();
-    ProcessEvents();
+    UseSimulator(sim);
+    TorvaneFrame *frame = StartMainWindow(wxSize(800, 600));
     SetConsoleLogView(&g_console);
     return frame;
 }
 
-void Command(TorvaneFrame *frame, int id)
+// The connection, with the parameter selection reset once it stands.
+bool ConnectAndReset(TorvaneFrame *frame)
 {
-    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    ProcessEvents();
-    frame->ProcessCommand(id);
-}
-
-bool Connect(TorvaneFrame *frame)
-{
-    int validations = 0;
-    frame->Bind(ObdiiPidValidationCompletedEventType, [&validations](wxEvent &event) {
-        ++validations;
-        event.Skip();
-    });
-    Command(frame, kConnectId);
-    if (!RunUntil([] { return IsObdiiConnected() != 0; }))
-        return false;
-    const bool validated = RunUntil([&validations] { return validations > 0; });
-    frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
+    const bool validated = Connect(frame);
+    if (IsObdiiConnected() != 0)
+        frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
     return validated;
 }
 
-void CloseProgram(TorvaneFrame *frame)
-{
-    frame->Close(true);
-    RunUntil([] { return wxTopLevelWindows.IsEmpty(); }, 30);
-    ProcessEvents();
-}
+void CloseProgram(TorvaneFrame *frame) { CloseMainWindow(frame); }
 
 bool ShowsReconnect(StatusDialog *status)
 {
@@ -203,7 +117,7 @@ void UnpluggedMidRecording()
     if (!sim.Start())
         return;
     TorvaneFrame *frame = StartProgram(sim);
-    if (!Connect(frame)) {
+    if (!ConnectAndReset(frame)) {
         std::printf("unplugged mid-recording: the connection failed\n");
         CloseProgram(frame);
         return;
@@ -328,7 +242,7 @@ void ExitWhileConnected()
     if (!sim.Start())
         return;
     TorvaneFrame *frame = StartProgram(sim);
-    if (!Connect(frame)) {
+    if (!ConnectAndReset(frame)) {
         std::printf("exit while connected: the connection failed\n");
         CloseProgram(frame);
         return;
@@ -411,34 +325,16 @@ int main(int argc, char **argv)
     if (argc < 2)
         return RunEachScenario(argv[0]);
     const std::string scenario = argv[1];
-    // Home and data folders of its own: nothing is read from or written to the user's.
-    char folder[] = "/tmp/waitsbenchXXXXXX";
-    if (!mkdtemp(folder))
+    const std::string base = MakeBenchHome("waitsbench");
+    if (base.empty())
         return 1;
-    const std::string base(folder);
-    setenv("HOME", folder, 1);
-    setenv("XDG_DATA_HOME", folder, 1);
-    setenv("XDG_CONFIG_HOME", folder, 1);
     if (!StartBenchApplication(argv[0]))
         return 1;
     InstallStopSignalHandlers();
-    // The adapter search for network adapters never leaves this machine.
-    for (uint32_t adapter = 0; adapter < kElmWifiAdapterCount; ++adapter) {
-        ObdiiInterfaceElm32x::SetWifiAdapterAddress(adapter, u"127.0.0.1");
-        ObdiiInterfaceElm32x::SetWifiAdapterPort(adapter, 1);
-    }
-    GlobalSettings &settings = Settings();
-    settings.Load(kGlobalSettingsRootName);
-    settings.SetShowConnectPromptDialog(false);
-    settings.SetShowConnectionMessageDialog(false);
-    settings.SetDefaultConfigFile(u"");
-    settings.SetAuxInput1Port(u"None");
-    settings.SetAuxInput1Type(u"None");
-    const std::string fleetPath = base + "/fleet.db";
-    settings.SetDatabasePath(PString(wxString::FromUTF8(fleetPath)).c_str());
-    settings.SetLastSelectedVehicleKey(static_cast<int32_t>(AddCatalogueVehicle(fleetPath)));
+    KeepAdapterSearchLocal();
+    PrepareProgramSettings(base);
 
-    BenchDialogs dialogs;
+    BenchDialogs dialogs(wxID_NO);
     if (scenario == "unplugged")
         UnpluggedMidRecording();
     else if (scenario == "exit")

@@ -256,6 +256,8 @@ struct ElmSim::Engine : PtyDevice {
     mutable std::mutex mutex;
     ElmIdentity identity;
     bool identityChanged = false;
+    // Counts the changes of identity and quirks, so the simulator thread copies them only then.
+    uint64_t habitsVersion = 1;
     double volts = 12.6;
     std::string sensorData;  // sent on each entry into the sensor-data mode
     bool interruptOnInput = true;
@@ -283,6 +285,7 @@ struct ElmSim::Engine : PtyDevice {
     ElmSimState st;
     ElmIdentity id;  // the identity as of the current command
     ElmQuirks q;     // the habits as of the current command
+    uint64_t habitsSeen = 0;  // the habitsVersion id and q were copied at
     std::string line;
     std::string lastCommand;
     std::optional<ElmExchange> exchange;  // the command being answered, until its prompt
@@ -443,9 +446,13 @@ struct ElmSim::Engine : PtyDevice {
     void HandleByte(uint8_t byte)
     {
         {
+            // Taken up once they change, not copied for every byte.
             std::lock_guard<std::mutex> lock(mutex);
-            id = identity;
-            q = quirks;
+            if (habitsSeen != habitsVersion) {
+                id = identity;
+                q = quirks;
+                habitsSeen = habitsVersion;
+            }
         }
         if (st.sensorMode) {
             if (byte == '+') {
@@ -504,7 +511,17 @@ struct ElmSim::Engine : PtyDevice {
         return std::nullopt;
     }
 
+    // A command line's whole answer (echo, lines, prompt) goes to the line in one write unless
+    // the adapter waits inside it (an ECU's latency, a late prompt), as a real adapter's
+    // transmit queue sends it back to back.
     void ProcessLine()
+    {
+        HoldOutput();
+        AnswerLine();
+        ReleaseOutput();
+    }
+
+    void AnswerLine()
     {
         std::string raw = line;
         line.clear();
@@ -1279,6 +1296,7 @@ void ElmSim::SetIdentity(const ElmIdentity &identity)
     std::lock_guard<std::mutex> lock(m_engine->mutex);
     m_engine->identity = identity;
     m_engine->identityChanged = true;
+    ++m_engine->habitsVersion;
     m_engine->published.baud = identity.powerUpBaud;
 }
 
@@ -1320,6 +1338,7 @@ void ElmSim::SetQuirks(const ElmQuirks &quirks)
 {
     std::lock_guard<std::mutex> lock(m_engine->mutex);
     m_engine->quirks = quirks;
+    ++m_engine->habitsVersion;
 }
 
 void ElmSim::AddFault(const ElmFault &fault)

@@ -242,6 +242,8 @@ void PtyDevice::Wake()
 
 void PtyDevice::DropLink()
 {
+    // What was said before the power went reaches the other side.
+    FlushHeld();
     if (m_link == Link::Tcp) {
         CloseFd(m_clientFd);
         OnLinkReset();
@@ -276,6 +278,9 @@ void PtyDevice::Run()
 
 PtyDevice::Pumped PtyDevice::Pump(int ms)
 {
+    // A wait for input with time: what was said so far goes out first.
+    if (ms != 0)
+        FlushHeld();
     OnPoll();
     if (Stopping())
         return Pumped::Stopped;
@@ -349,8 +354,36 @@ int PtyDevice::TakeByte()
     return byte;
 }
 
+void PtyDevice::HoldOutput()
+{
+    m_holding = true;
+}
+
+void PtyDevice::ReleaseOutput()
+{
+    FlushHeld();
+    m_holding = false;
+}
+
+void PtyDevice::FlushHeld()
+{
+    if (m_held.empty() && m_heldBeforeWrite.empty())
+        return;
+    std::string data;
+    data.swap(m_held);
+    std::vector<std::function<void()>> beforeWrite;
+    beforeWrite.swap(m_heldBeforeWrite);
+    if (m_heldPaced && m_lineTime && m_baud > 0 && !data.empty())
+        WaitForLine(data.size());
+    m_heldPaced = false;
+    for (const std::function<void()> &step : beforeWrite)
+        step();
+    WriteToLink(data);
+}
+
 void PtyDevice::SleepMs(int ms)
 {
+    FlushHeld();
     pollfd entry = {m_wakeRead, POLLIN, 0};
     const auto until = Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0);
     if (ms > 0 && !m_stop)
@@ -386,11 +419,23 @@ void PtyDevice::Send(const std::string &bytes, bool paced, const std::function<v
 {
     if (bytes.empty())
         return;
+    if (m_holding) {
+        m_held += HostMismatch() ? std::string(bytes.size(), kNoise) : bytes;
+        m_heldPaced = m_heldPaced || paced;
+        if (beforeWrite)
+            m_heldBeforeWrite.push_back(beforeWrite);
+        return;
+    }
     if (paced && m_lineTime && m_baud > 0)
         WaitForLine(bytes.size());
     std::string data = HostMismatch() ? std::string(bytes.size(), kNoise) : bytes;
     if (beforeWrite)
         beforeWrite();
+    WriteToLink(data);
+}
+
+void PtyDevice::WriteToLink(const std::string &data)
+{
     size_t done = 0;
     while (done < data.size() && !m_stop) {
         int fd = LinkFd();

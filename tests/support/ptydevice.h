@@ -34,6 +34,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testsupport {
 
@@ -106,6 +107,12 @@ protected:
     // once the line would carry the bytes, just before the other side can read them.
     void Send(const std::string &bytes, bool paced = true,
               const std::function<void()> &beforeWrite = nullptr);
+    // While output is held, what Send() writes is gathered and goes to the link in one write at
+    // the next wait for input with time (Pump, ReadByte), sleep or release: the other side is
+    // woken once for an answer of several lines, not once a line. The line-time model paces the
+    // gathered bytes as one chunk; each `beforeWrite` runs just before that write.
+    void HoldOutput();
+    void ReleaseOutput();
     // Sleeps `ms` (cut short by Stop()); the line is idle meanwhile.
     void SleepMs(int ms);
     // The line had nothing to carry until `until` (or now): pacing starts from there.
@@ -126,6 +133,10 @@ private:
     void Wake();
     int LinkFd() const;
     void WaitForLine(size_t byteCount);
+    // Writes bytes to the link as they are, giving up quietly when the link is gone.
+    void WriteToLink(const std::string &data);
+    // Writes what the hold gathered.
+    void FlushHeld();
 
     const Link m_link;
     mutable std::mutex m_mutex;  // m_path, m_port
@@ -146,6 +157,10 @@ private:
     int m_wakeRead = -1;
     int m_wakeWrite = -1;
     std::deque<uint8_t> m_input;
+    bool m_holding = false;
+    std::string m_held;
+    bool m_heldPaced = false;
+    std::vector<std::function<void()>> m_heldBeforeWrite;
     // When the simulated line finishes the bytes written so far; see WaitForLine.
     std::chrono::steady_clock::time_point m_lineFreeAt{};
 };

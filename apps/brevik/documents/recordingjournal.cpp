@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "base/core/pmutex.h"
+#include "base/text/pstringassign.h"
 #include "brevik/documents/currentlogfile.h"
 #include "brevik/documents/documentservices.h"
 #include "obdii/logfile/logfile.h"
@@ -430,22 +431,12 @@ void RecordingJournal::NoteFrameStored()
             m_spareValues.pop_back();
         }
     }
-    {
-        LogLock log;
-        const uint32_t count = LogFileGetFrameCount();
-        if (count == 0)
-            return;
-        // The frame just stored is the log's current frame.
-        frame.generation = m_generation.load();
-        frame.index = count - 1;
-        frame.time = LogFileGetFrameTimestamp(frame.index);
-        frame.flags = LogFileGetFrameFlags(frame.index);
-        // A frame's text is its bookmark's; a frame without flags has none.
-        if (frame.flags != 0)
-            frame.text = LogFileGetFrameText(frame.index);
-        // All at once: the capture waits on one lock, not one a value.
-        frame.kept = LogFileGetCurrentFramePidValues(frame.values);
-    }
+    // The frame just stored is the log's current frame, copied at once: the capture waits on
+    // one lock, not one a value.
+    frame.generation = m_generation.load();
+    if (!LogFileGetLastStoredFrame(frame.index, frame.time, frame.flags, frame.text, frame.values,
+                                   frame.kept))
+        return;
     std::lock_guard<std::mutex> queue(m_queueLock);
     // A journal thread that fell far behind reads the rest back from the log.
     if (m_queue.size() >= kMaxQueuedFrames)
@@ -565,8 +556,8 @@ void RecordingJournal::EncodeFrame(JournalRecordWriter &writer, uint32_t index, 
         out.value.m_timestamp = value.m_timestamp;
         out.value.m_metricValue = value.m_metricValue;
         out.value.m_englishValue = value.m_englishValue;
-        out.value.m_metricText = value.m_metricText;
-        out.value.m_englishText = value.m_englishText;
+        AssignIfChanged(out.value.m_metricText, value.m_metricText);
+        AssignIfChanged(out.value.m_englishText, value.m_englishText);
         before.pidNumber = number;
         // The value is the next frame's "before"; what it replaces is not needed again. The
         // same parameter's ids stay where they are.
@@ -577,8 +568,8 @@ void RecordingJournal::EncodeFrame(JournalRecordWriter &writer, uint32_t index, 
             kept.m_metricValue = value.m_metricValue;
             kept.m_englishValue = value.m_englishValue;
             if (!sameContent) {
-                kept.m_metricText = value.m_metricText;
-                kept.m_englishText = value.m_englishText;
+                AssignIfChanged(kept.m_metricText, value.m_metricText);
+                AssignIfChanged(kept.m_englishText, value.m_englishText);
             }
         } else {
             std::swap(before.value, value);

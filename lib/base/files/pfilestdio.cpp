@@ -129,6 +129,7 @@ PFileResult PFileStdio::Close()
         return PFILE_ERR_NOT_OPEN;
     std::fclose(m_stream);
     m_stream = nullptr;
+    m_unstarted = 0;
     return PFILE_SUCCESS;
 }
 
@@ -160,7 +161,22 @@ PFileResult PFileStdio::Write(const void *buffer, uint32_t bytes, uint32_t &done
     if (put < bytes && std::ferror(m_stream))
         return PFILE_ERR_WRITE;
     done = static_cast<uint32_t>(put);
+    WriteBehind(put);
     return put > 0 ? PFILE_SUCCESS : PFILE_ERR_WRITE;
+}
+
+void PFileStdio::WriteBehind(size_t put)
+{
+    if (m_writeBehind == 0)
+        return;
+    m_unstarted += put;
+    if (m_unstarted < m_writeBehind)
+        return;
+    m_unstarted = 0;
+    // Only a start: the pages already on their way or clean are passed over, and nothing is
+    // waited for. A failure here is the final sync's to report.
+    if (std::fflush(m_stream) == 0)
+        ::sync_file_range(fileno(m_stream), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 PFileResult PFileStdio::Seek(int64_t offset, int origin)

@@ -25,6 +25,11 @@ public:
     bool IsOpen() const override;
     PFileResult Flush() override;
 
+    // Has the system start writing the written bytes to the disk each time `bytes` more have
+    // been written (0, the default: never), without waiting for it: a sync at the end then
+    // waits only for the last of them, not for the whole file.
+    void SetWriteBehind(uint64_t bytes) { m_writeBehind = bytes; }
+
     // The stream mode text for the access flags ("a+", "r+" or "r", then "t" or "b"); 12 when the
     // access has no read, read-write or append bit. mode must hold at least 4 characters.
     static PFileResult GetModeString(uint32_t access, char *mode);
@@ -34,6 +39,11 @@ private:
     // C streams need a seek or flush between a read and a write on the same stream.
     void SwitchTo(LastOp op);
 
+    // Starts the disk writing what is written so far, once m_writeBehind more bytes came.
+    void WriteBehind(size_t put);
+
     FILE *m_stream = nullptr;
     LastOp m_lastOp = LastOp::None;
+    uint64_t m_writeBehind = 0;
+    uint64_t m_unstarted = 0; // bytes written since the disk was last set going
 };

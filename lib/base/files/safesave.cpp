@@ -50,6 +50,22 @@ bool PathExists(const std::string &path)
     return stat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
+// Forces the folder holding path (its entries: a rename into it) to the disk. A file system that
+// cannot sync a folder (EINVAL) keeps its entries by other means.
+bool SyncFolderOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0                ? std::string("/")
+                                                           : path.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0 || errno == EINVAL;
+    close(fd);
+    return synced;
+}
+
 } // namespace
 
 PSafeSave::~PSafeSave()
@@ -59,8 +75,10 @@ PSafeSave::~PSafeSave()
 
 PSafeSave::PSafeSave(PSafeSave &&other) noexcept
     : m_targetPath(std::move(other.m_targetPath)), m_tempPath(std::move(other.m_tempPath)),
-      m_fd(other.m_fd), m_notePath(std::move(other.m_notePath)), m_noteFd(other.m_noteFd)
+      m_fd(other.m_fd), m_synced(other.m_synced), m_notePath(std::move(other.m_notePath)),
+      m_noteFd(other.m_noteFd)
 {
+    other.m_synced = false;
     other.m_tempPath.clear();
     other.m_fd = -1;
     other.m_notePath.clear();
@@ -74,6 +92,8 @@ PSafeSave &PSafeSave::operator=(PSafeSave &&other) noexcept
         m_targetPath = std::move(other.m_targetPath);
         m_tempPath = std::move(other.m_tempPath);
         m_fd = other.m_fd;
+        m_synced = other.m_synced;
+        other.m_synced = false;
         m_notePath = std::move(other.m_notePath);
         m_noteFd = other.m_noteFd;
         other.m_tempPath.clear();
@@ -148,6 +168,7 @@ PFileResult PSafeSave::Sync()
 {
     if (m_fd < 0 || fsync(m_fd) != 0)
         return PFILE_ERR_FLUSH;
+    m_synced = true;
     return PFILE_SUCCESS;
 }
 
@@ -162,6 +183,12 @@ PFileResult PSafeSave::Commit()
     }
     m_tempPath.clear();
     DropNote();
+    // A save whose bytes were forced to the disk has its new name forced there too: until the
+    // folder is, a power cut may still bring back the old file.
+    const bool synced = m_synced;
+    m_synced = false;
+    if (synced && !SyncFolderOf(m_targetPath))
+        return PFILE_ERR_FLUSH;
     return PFILE_SUCCESS;
 }
 
@@ -171,6 +198,7 @@ void PSafeSave::Abandon()
         unlink(m_tempPath.c_str());
     m_tempPath.clear();
     m_fd = -1;
+    m_synced = false;
     DropNote();
 }
 

@@ -33,8 +33,10 @@ public:
     bool IsActive() const { return !m_tempPath.empty(); }
     // Forces the written bytes to the disk; call while the stream is still open. 16 on failure.
     PFileResult Sync();
-    // Renames the complete temporary file (its stream closed) over the target; 7 on failure, when
-    // the temporary file is removed and the target left as it was.
+    // Renames the complete temporary file (its stream closed) over the target, and after a Sync
+    // forces the folder's entries to the disk too; 7 when the rename fails, when the temporary
+    // file is removed and the target left as it was; 16 when the folder could not be forced to
+    // the disk (the target is the new file, but a power cut may still bring back the old one).
     PFileResult Commit();
     // Removes the temporary file; the target is left as it was.
     void Abandon();
@@ -48,6 +50,7 @@ private:
     std::string m_targetPath;
     std::string m_tempPath;
     int m_fd = -1; // descriptor of the stream, owned by the stream
+    bool m_synced = false; // Sync forced the bytes to the disk: Commit forces the name too
     std::string m_notePath;
     int m_noteFd = -1; // owned; its lock tells a start-up that this save still runs
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "base/core/parraystring.h"
-#include "base/core/pstopwatch.h"
+#include "base/core/pclock.h"
 #include "base/ports/pdataportbluetoothsocket.h"
 #include "base/ports/pdataportrs232.h"
 #include "base/ports/pdataporttcp.h"
@@ -124,25 +124,29 @@ bool PDataPort::ReadWithin(uint32_t timeoutMs, const std::function<bool(uint32_t
 {
     if (!m_cancelCheck)
         return read(timeoutMs);
-    PStopwatch total;
-    total.Start();
+    // The clock is read once for a read that succeeds at once (a byte already received, the
+    // usual case inside a reply line), and again only when a slice ends without data.
+    const int64_t start = GetMonotonicTimeMs();
+    int64_t sliceStart = start;
     for (;;) {
-        const uint32_t slice = std::min(total.GetRemaining(timeoutMs), kCancelSliceMs);
+        const int64_t spent = sliceStart - start;
+        const uint32_t left = spent >= int64_t(timeoutMs) ? 0 : timeoutMs - uint32_t(spent);
+        const uint32_t slice = std::min(left, kCancelSliceMs);
         if (m_cancelCheck()) {
             // As a quiet line would: a caller that reads on to a deadline of its own does not
             // spin meanwhile.
             std::this_thread::sleep_for(std::chrono::milliseconds(slice));
             return false;
         }
-        PStopwatch sliceWatch;
-        sliceWatch.Start();
         if (read(slice))
             return true;
+        const int64_t now = GetMonotonicTimeMs();
         // A read that failed before its time ran out met an error, not a quiet line.
-        if (sliceWatch.GetElapsed() + 1 < slice)
+        if (now - sliceStart + 1 < int64_t(slice))
             return false;
-        if (total.GetElapsed() >= timeoutMs)
+        if (now - start >= int64_t(timeoutMs))
             return false;
+        sliceStart = now;
     }
 }
 

@@ -282,6 +282,41 @@ TEST_F(FilesTest, StdioReadWriteAndEndOfFile)
     EXPECT_EQ(ReadFileBytes(m_dir.File("rw")), "hEllo world");
 }
 
+// With write-behind the bytes leave the stream's buffer for the system (and the disk is set
+// writing them) each time that many more were written, so a final sync has little left to
+// wait for; the file's content is the same as without, seeks and rewrites included.
+TEST_F(FilesTest, StdioWriteBehindHandsTheBytesOnAsItGoes)
+{
+    struct Case {
+        uint64_t writeBehind;
+        size_t onDiskBeforeFlush; // what another reader sees after 100 one-byte writes
+    };
+    for (const Case &c : {Case{0, 0}, Case{16, 96}, Case{64, 64}}) {
+        SCOPED_TRACE(c.writeBehind);
+        const std::string name = "behind" + std::to_string(c.writeBehind);
+        PFileStdio file;
+        ASSERT_EQ(file.Open(PathOf(name), kRW, PFILE_MODE_CREATE_ALWAYS), PFILE_SUCCESS);
+        file.SetWriteBehind(c.writeBehind);
+        std::string expected;
+        for (int i = 0; i < 100; ++i) {
+            const char byte = char('a' + i % 26);
+            ASSERT_EQ(file.WriteCharA(byte), PFILE_SUCCESS);
+            expected += byte;
+        }
+        EXPECT_EQ(ReadFileBytes(m_dir.File(name)).size(), c.onDiskBeforeFlush);
+        // A rewrite in the middle, then more at the end.
+        ASSERT_EQ(file.Seek(10, PFILE_SEEK_BEGIN), PFILE_SUCCESS);
+        ASSERT_EQ(file.WriteStringA("XYZ"), PFILE_SUCCESS);
+        expected.replace(10, 3, "XYZ");
+        ASSERT_EQ(file.Seek(0, PFILE_SEEK_END), PFILE_SUCCESS);
+        const std::string tail(200, '#');
+        ASSERT_EQ(file.WriteStringA(tail.c_str()), PFILE_SUCCESS);
+        expected += tail;
+        ASSERT_EQ(file.Close(), PFILE_SUCCESS);
+        EXPECT_EQ(ReadFileBytes(m_dir.File(name)), expected);
+    }
+}
+
 TEST_F(FilesTest, StdioWriteToReadOnlyStreamFails)
 {
     ASSERT_TRUE(WriteFileBytes(m_dir.File("ro"), "abc"));

@@ -1705,16 +1705,16 @@ Elm32xLineKind ObdiiInterfaceElm32x::Elm32xReceiveBytesWithTimeout(Elm32xLineRec
     if (!port)
         return kElmLineFailure;
     const bool tcp = IsTcpPort();
-    PStopwatch watch;
-    watch.Start();
+    // The clock is read once a byte: after each read, and that reading serves the next turn.
     const int64_t start = GetMonotonicTimeMs();
+    int64_t now = start;
     int64_t lastByte = start;
     uint32_t timeout = timeoutMs;
     uint32_t stored = 0;
     bool nudged = false;
     bool done = false;
     while (stored < maximum && !done) {
-        uint32_t elapsed = watch.GetElapsed();
+        const uint32_t elapsed = static_cast<uint32_t>(now - start);
         bool progressLine = (stored >= 8 && std::strncmp(line, "BUS INIT", 8) == 0) ||
                             (stored >= 12 && std::strncmp(line, "SEARCHING...", 8) == 0);
         // The adapter's own bus search prints progress and may take seconds.
@@ -1726,7 +1726,8 @@ Elm32xLineKind ObdiiInterfaceElm32x::Elm32xReceiveBytesWithTimeout(Elm32xLineRec
             wait = 10;
         uint8_t byte;
         bool got = port->ReadByte(byte, wait);
-        if (!got && watch.GetElapsed() >= limit) {
+        now = GetMonotonicTimeMs();
+        if (!got && static_cast<uint32_t>(now - start) >= limit) {
             ObdiiTracePrint(kObdiiTraceDriver, progressLine
                                                    ? u"Elm32xReceiveBytesWithTimeout(): bus init timeout\n"
                                                    : u"Elm32xReceiveBytesWithTimeout(): timeout\n");
@@ -1740,8 +1741,8 @@ Elm32xLineKind ObdiiInterfaceElm32x::Elm32xReceiveBytesWithTimeout(Elm32xLineRec
             if (byte == '\r' || byte == '>')
                 done = true;
             else
-                lastByte = GetMonotonicTimeMs();
-        } else if (stored == 1 && tcp && !nudged && GetMonotonicTimeMs() - lastByte > 10) {
+                lastByte = now;
+        } else if (stored == 1 && tcp && !nudged && now - lastByte > 10) {
             ObdiiTracePrint(kObdiiTraceDriver,
                             u"Elm32xReceiveBytesWithTimeout() Nudging TCP port for more data...\n");
             port->WriteByte(' ');

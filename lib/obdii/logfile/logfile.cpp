@@ -191,6 +191,12 @@ uint32_t LogFileGetCurrentFramePidValues(std::vector<ObdiiPidValue> &out)
     return FacadeCall()->GetCurrentFramePidValues(out);
 }
 
+bool LogFileGetLastStoredFrame(uint32_t &index, uint64_t &time, uint32_t &flags, PString &text,
+                               std::vector<ObdiiPidValue> &values, uint32_t &kept)
+{
+    return FacadeCall()->GetLastStoredFrame(index, time, flags, text, values, kept);
+}
+
 bool LogFileGetCurrentFramePidValueByUniqueId(const char16_t *uniqueId, ObdiiPidValue &out)
 {
     return FacadeCall()->GetCurrentFramePidValueByUniqueId(uniqueId, out);

@@ -67,6 +67,11 @@ uint32_t LogFileGetCurrentFramePidCount();
 bool LogFileGetCurrentFramePidValue(uint32_t valueIndex, ObdiiPidValue &out);
 // Every value of the current frame in one call, into out (its records reused); the count.
 uint32_t LogFileGetCurrentFramePidValues(std::vector<ObdiiPidValue> &out);
+// The last stored frame in one call: its index, time, flags and bookmark text (empty for a frame
+// without flags) and the current frame's values into values (its records reused; kept is their
+// count); false when the log holds no frame.
+bool LogFileGetLastStoredFrame(uint32_t &index, uint64_t &time, uint32_t &flags, PString &text,
+                               std::vector<ObdiiPidValue> &values, uint32_t &kept);
 bool LogFileGetCurrentFramePidValueByUniqueId(const char16_t *uniqueId, ObdiiPidValue &out);
 bool LogFileGetPidMinimumValue(const char16_t *uniqueId, ObdiiPidValue &out);
 bool LogFileGetPidMaximumValue(const char16_t *uniqueId, ObdiiPidValue &out);

@@ -17,12 +17,16 @@
 #include "base/files/pfilestdio.h"
 #include "base/files/safesave.h"
 #include "base/text/pnumbertext.h"
+#include "base/text/pstringassign.h"
 #include "base/text/pstringa.h"
 #include "base/text/pstringconv.h"
 #include "obdii/logfile/logfilebackingstorefile.h"
 #include "obdii/logfile/logfilestorerecord.h"
 
 namespace {
+
+// How much of a saved file is written before the disk is set writing it.
+constexpr uint64_t kSaveWriteBehindBytes = 4u << 20;
 
 bool IsUsableNumber(const ObdiiPidValue &value)
 {
@@ -108,6 +112,9 @@ int32_t LogFileBase::SaveToFile(const char16_t *path, const char16_t *password,
         std::fclose(stream);
         return kLogFileCannotOpen;
     }
+    // The disk takes the file while it is being written, so that the sync at the end waits for
+    // its last pieces only.
+    file.SetWriteBehind(kSaveWriteBehindBytes);
     int32_t result = Write(&file, password, progress, userData);
     if (result != kLogFileOk)
         return result;
@@ -588,6 +595,28 @@ bool LogFileBase::GetCurrentFramePidValue(uint32_t valueIndex, ObdiiPidValue &ou
 uint32_t LogFileBase::GetCurrentFramePidValues(std::vector<ObdiiPidValue> &out)
 {
     PScopedLock guard(m_lock);
+    return CopyCurrentFrameValues(out);
+}
+
+bool LogFileBase::GetLastStoredFrame(uint32_t &index, uint64_t &time, uint32_t &flags,
+                                     PString &text, std::vector<ObdiiPidValue> &values,
+                                     uint32_t &kept)
+{
+    PScopedLock guard(m_lock);
+    const uint32_t count = m_store->GetFrameCount();
+    if (count == 0)
+        return false;
+    index = count - 1;
+    time = m_store->GetFrameTimestamp(index);
+    flags = m_store->GetFrameFlags(index);
+    // A frame's text is its bookmark's; a frame without flags has none.
+    text = flags != 0 ? m_store->GetFrameText(index) : PString();
+    kept = CopyCurrentFrameValues(values);
+    return true;
+}
+
+uint32_t LogFileBase::CopyCurrentFrameValues(std::vector<ObdiiPidValue> &out)
+{
     if (!m_currentFrame)
         return 0;
     const uint32_t count = m_currentFrame->GetValueCount();
@@ -596,16 +625,15 @@ uint32_t LogFileBase::GetCurrentFramePidValues(std::vector<ObdiiPidValue> &out)
     for (uint32_t i = 0; i < count; ++i) {
         const ObdiiPidValue &value = *m_currentFrame->GetValueAt(i);
         ObdiiPidValue &copy = out[i];
-        // A record filled before mostly held the same parameter: its ids are not copied again.
-        if (copy.m_uniqueId.Compare(value.m_uniqueId.GetData()) != 0)
-            copy.m_uniqueId = value.m_uniqueId;
-        if (copy.m_dataId.Compare(value.m_dataId.GetData()) != 0)
-            copy.m_dataId = value.m_dataId;
+        // A record filled before mostly held the same parameter and the same (mostly empty)
+        // texts: what is already there is not copied again.
+        AssignIfChanged(copy.m_uniqueId, value.m_uniqueId);
+        AssignIfChanged(copy.m_dataId, value.m_dataId);
         copy.m_type = value.m_type;
         copy.m_englishValue = value.m_englishValue;
         copy.m_metricValue = value.m_metricValue;
-        copy.m_englishText = value.m_englishText;
-        copy.m_metricText = value.m_metricText;
+        AssignIfChanged(copy.m_englishText, value.m_englishText);
+        AssignIfChanged(copy.m_metricText, value.m_metricText);
         copy.m_timestamp = value.m_timestamp;
     }
     return count;

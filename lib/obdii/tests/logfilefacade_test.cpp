@@ -197,3 +197,62 @@ TEST(LogFileFacade, EachValueReplacesItsParametersOrJoinsTheFrame)
     EXPECT_EQ(valuesOf(0), (Texts{"SAE.RPM=9"}));
     LogFileClear();
 }
+
+// The journal's copy of the frame just stored: index, time, flags, bookmark text and the current
+// frame's values in one call, into records reused from frame to frame. A reused record's texts
+// and ids follow the new value whatever it held before (longer, shorter, as long but other
+// units, none), and a frame without flags carries no text.
+TEST(LogFileFacade, TheLastStoredFrameComesWholeIntoReusedRecords)
+{
+    LogFileClear();
+    uint32_t index = 99, flags = 99, kept = 99;
+    uint64_t time = 99;
+    PString text(u"left over");
+    std::vector<ObdiiPidValue> values;
+    EXPECT_FALSE(LogFileGetLastStoredFrame(index, time, flags, text, values, kept));
+
+    auto withTexts = [](const char16_t *id, const std::u16string &metric) {
+        ObdiiPidValue v = Number(id, 1, 2);
+        v.m_type = kObdiiPidValueText;
+        v.m_metricText = PString(metric.c_str());
+        v.m_englishText = PString(u"e");
+        return v;
+    };
+    struct Step {
+        std::vector<ObdiiPidValue> values;
+        uint32_t flags;
+    };
+    const std::vector<Step> steps = {
+        {{withTexts(u"A", u"long text"), Number(u"B", 3, 4)}, 0},
+        {{withTexts(u"A", u"s"), Number(u"B", 5, 6)}, kLogFrameFlagBookmark},
+        {{withTexts(u"A", u"ab"), Number(u"B", 5, 6)}, 0},
+        {{withTexts(u"A", u"xy"), withTexts(u"C", u"")}, 0},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        LogFileStartEmptyFrame(1000 + i);
+        for (const ObdiiPidValue &v : steps[i].values)
+            LogFileAddPidValueToFrame(v);
+        LogFileEndFrame();
+        if (steps[i].flags) {
+            LogFileSetFrameFlagBits(uint32_t(i), steps[i].flags);
+            LogFileSetFrameText(uint32_t(i), PString(u"mark"));
+        }
+        ASSERT_TRUE(LogFileGetLastStoredFrame(index, time, flags, text, values, kept));
+        EXPECT_EQ(index, i);
+        EXPECT_EQ(time, 1000 + i);
+        EXPECT_EQ(flags, steps[i].flags);
+        EXPECT_EQ(Str(text), steps[i].flags ? u"mark" : u"");
+        ASSERT_EQ(kept, steps[i].values.size());
+        for (uint32_t v = 0; v < kept; ++v) {
+            SCOPED_TRACE(v);
+            const ObdiiPidValue &want = steps[i].values[v];
+            EXPECT_EQ(Str(values[v].m_uniqueId), Str(want.m_uniqueId));
+            EXPECT_EQ(values[v].m_type, want.m_type);
+            EXPECT_EQ(values[v].m_metricValue, want.m_metricValue);
+            EXPECT_EQ(Str(values[v].m_metricText), Str(want.m_metricText));
+            EXPECT_EQ(Str(values[v].m_englishText), Str(want.m_englishText));
+        }
+    }
+    LogFileClear();
+}
