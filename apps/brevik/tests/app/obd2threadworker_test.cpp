@@ -384,4 +384,46 @@ TEST_F(WorkerTest, TheWorkerWaitsBetweenItsStepsAndNeverSpins)
     ASSERT_TRUE(WaitForCount(ObdiiLoggingStatusEventType, 3));
 }
 
+// On a fast adapter (no latency) the core ends its step at every frame boundary, quickly: a step
+// that handed on a value or ended a frame is followed at once, not by a rest, so the capture runs
+// at the adapter's pace. Counted in rests against answers, never timed.
+TEST_F(WorkerTest, AStepThatMovedTheCaptureOnIsFollowedAtOnce)
+{
+    m_sim.SetEcuLatencyMs(0);
+    UseSimulatedAdapter();
+    StartWorker();
+    SelectPlaceholderVehicle();
+    Post(ObdiiWorkerOpenConnectionEvent(u"OBDII_GENERIC", false));
+    ASSERT_TRUE(WaitForCount(ObdiiVinEventType, 1));
+    ASSERT_EQ(0u, First<ObdiiConnectedEvent>()->GetResult());
+    Post(ObdiiWorkerDetectSupportedPidsEvent(1, PString()));
+    ASSERT_TRUE(WaitForCount(ObdiiPidValidationCompletedEventType, 1));
+
+    PArrayString pids;
+    pids.Add(u"SAE.RPM");
+    Post(ObdiiWorkerStartLogCaptureEvent(kObdiiCaptureMonitoring, 1, pids));
+    ASSERT_TRUE(WaitForCount(ObdiiLoggingStatusEventType, 1));
+    ASSERT_TRUE(IsCaptureActive());
+    const auto answered = [this] {
+        size_t count = 0;
+        for (const testsupport::ElmExchange &exchange : m_sim.Exchanges())
+            count += exchange.command.rfind("010C", 0) == 0 ? 1 : 0;
+        return count;
+    };
+    const size_t answersBefore = answered();
+    const uint64_t restsBefore = GetObdiiWorkerCaptureRestCount();
+    const uint64_t progressBefore = GetCaptureProgressCount();
+    ASSERT_TRUE(WaitFor([&] { return answered() >= answersBefore + 200; }));
+    const size_t answers = answered() - answersBefore;
+    const uint64_t rests = GetObdiiWorkerCaptureRestCount() - restsBefore;
+    // Each answer is a value and a frame of one value.
+    EXPECT_GE(GetCaptureProgressCount() - progressBefore, static_cast<uint64_t>(answers));
+    // A frame of one parameter ends at every answer: a rest after each would be one per answer
+    // (or more); what is left are the core's few steps that found nothing due.
+    EXPECT_LE(rests * 4, static_cast<uint64_t>(answers)) << rests << " rests, " << answers
+                                                          << " answers";
+    Post(ObdiiWorkerStopLogCaptureEvent());
+    ASSERT_TRUE(WaitForCount(ObdiiLoggingStatusEventType, 2));
+}
+
 } // namespace
