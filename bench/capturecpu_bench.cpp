@@ -312,14 +312,11 @@ ProgramFigures RecordInProgram(unsigned latencyMs, const std::string &base)
 // ---------------------------------------------------------------- the minimal client
 
 uint64_t g_minimalFrames = 0;
-uint64_t g_minimalValues = 0;
 
 void CountFrame(uint32_t eventFlag, void *)
 {
     if (eventFlag & kObdiiLoggingFrameEnd)
         ++g_minimalFrames;
-    if (eventFlag & kObdiiLoggingPidValue)
-        ++g_minimalValues;
 }
 
 struct MinimalFigures {
@@ -363,7 +360,6 @@ MinimalFigures MinimalClientCpuPerFrame(const std::vector<std::string> &pidNames
     const CpuReading after = ReadCpu(simulator);
     const double seconds = Since(start);
     const uint64_t frames = g_minimalFrames - framesBefore;
-    std::fprintf(stderr, "TEMP values %llu frames %llu\n", (unsigned long long)g_minimalValues, (unsigned long long)frames);
     api.LoggingStop();
     api.Uninitialize();
     if (!frames)
