@@ -232,6 +232,9 @@ class ObdiiLoggingStatusEvent;
 int ObdiiCallbackGetStringSelection(const PString &message, const PString &caption,
                                     const PArrayString &choices);
 void ObdiiCallbackLogging(uint32_t eventFlag, void *data);
+// Worker: posts the captured frame that waited for the window's interval once it is due (see
+// CapturedFrameMailbox); the request loop calls it at every turn.
+void PostDueCapturedFrame();
 void ObdiiCallbackMessageReceived(uint32_t byteCount, const uint8_t *bytes);
 int ObdiiCallbackStatusText(const PString &text, double percent, void *scope);
 // argument: the int32_t frame index for codes 2, 3 and 10, the unit text (PString) for code 12.

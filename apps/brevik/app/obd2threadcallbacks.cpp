@@ -226,6 +226,16 @@ void PostCapturedFrame(int32_t frameNumber)
 
 } // namespace
 
+void PostDueCapturedFrame()
+{
+    wxEvtHandler *window = GetMainFrame();
+    if (!window)
+        return;
+    CapturedFrame frame;
+    if (GetCapturedFrameMailbox().TakeDue(frame))
+        wxQueueEvent(window, new LogFrameCapturedEvent(std::move(frame)));
+}
+
 void ObdiiCallbackLogging(uint32_t eventFlag, void *data)
 {
     if (eventFlag & kObdiiLoggingFrameStart) {

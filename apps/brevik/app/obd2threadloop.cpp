@@ -157,6 +157,8 @@ void Obd2Thread::RunRequestLoop()
             if (IsObdiiConnected() && !api->IsConnected())
                 CloseConnection();
         }
+        // A frame finished sooner than the window's interval goes out once it is due.
+        PostDueCapturedFrame();
         WaitAfterStep(std::chrono::steady_clock::now() - stepStarted,
                       GetCaptureProgressCount() != progressBefore);
     }
