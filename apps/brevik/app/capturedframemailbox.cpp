@@ -34,10 +34,15 @@ bool CapturedFrameMailbox::Put(CapturedFrame &frame, Clock::time_point now)
         m_newest = CapturedFrame{};
         m_holdsNewer = false;
     }
+    MarkPosted(now);
+    return true;
+}
+
+void CapturedFrameMailbox::MarkPosted(Clock::time_point now)
+{
     m_pending = true;
     m_posted = true;
     m_lastPost = now;
-    return true;
 }
 
 bool CapturedFrameMailbox::TakeDue(CapturedFrame &frame, Clock::time_point now)
@@ -48,9 +53,7 @@ bool CapturedFrameMailbox::TakeDue(CapturedFrame &frame, Clock::time_point now)
     frame = std::move(m_newest);
     m_newest = CapturedFrame{};
     m_holdsNewer = false;
-    m_pending = true;
-    m_posted = true;
-    m_lastPost = now;
+    MarkPosted(now);
     return true;
 }
 

@@ -50,6 +50,8 @@ public:
 private:
     bool IsDue(Clock::time_point now) const;
     void Hold(CapturedFrame &frame);
+    // The caller posts an event now: it is pending, and the next is due an interval later.
+    void MarkPosted(Clock::time_point now);
 
     mutable std::mutex m_mutex;
     CapturedFrame m_newest;
