@@ -230,13 +230,18 @@ void CountFrame(uint32_t eventFlag, void *)
         ++g_minimalFrames;
 }
 
+struct MinimalFigures {
+    double cpuPerFrame = 0.0;
+    double framesPerSecond = 0.0;
+};
+
 // The facade on the same adapter and parameters, stepped as fast as it goes: CPU per frame.
-double MinimalClientCpuPerFrame(const std::vector<std::string> &pidNames)
+MinimalFigures MinimalClientCpuPerFrame(const std::vector<std::string> &pidNames)
 {
     testsupport::ElmSim sim;
     const std::set<int> simulator = StartSimulator(sim, 0);
     if (simulator.empty())
-        return 0.0;
+        return {};
     ObdiiInternalAPI api;
     api.Initialize(u"en");
     api.GetInstance()->GetEnvironment()->SetNumber(kObdiiEnvWorkerTimeout, 10);
@@ -252,22 +257,26 @@ double MinimalClientCpuPerFrame(const std::vector<std::string> &pidNames)
         api.OpenConnection(u"ELM", u"ELM", Utf8ToWideString(sim.Path().c_str()),
                            u"OBDII_GENERIC") != 0 ||
         api.ValidatePids(1, nullptr) != 0)
-        return 0.0;
+        return {};
     PArrayString ids;
     for (const std::string &name : pidNames)
         ids.Add(Utf8ToWideString(name.c_str()));
     if (api.LoggingStart(1, ids, false) != 0)
-        return 0.0;
+        return {};
     const CpuReading before = ReadCpu(simulator);
     const uint64_t framesBefore = g_minimalFrames;
     const auto start = Clock::now();
     while (Since(start) < CaptureSeconds())
         api.ObdiiWorker();
     const CpuReading after = ReadCpu(simulator);
+    const double seconds = Since(start);
     const uint64_t frames = g_minimalFrames - framesBefore;
     api.LoggingStop();
     api.Uninitialize();
-    return frames ? (after.program - before.program) / static_cast<double>(frames) : 0.0;
+    if (!frames)
+        return {};
+    return {(after.program - before.program) / static_cast<double>(frames),
+            static_cast<double>(frames) / seconds};
 }
 
 // ---------------------------------------------------------------- parts and verdicts
@@ -286,7 +295,8 @@ int RunPart(const std::string &part, const std::string &resultFile)
         std::vector<std::string> pids;
         for (std::string line; std::getline(pidsIn, line);)
             pids.push_back(line);
-        out << MinimalClientCpuPerFrame(pids) << "\n";
+        const MinimalFigures minimal = MinimalClientCpuPerFrame(pids);
+        out << minimal.cpuPerFrame << " " << minimal.framesPerSecond << "\n";
     } else {
         if (!StartBenchApplication(const_cast<char *>("capturecpu_bench")))
             return 1;
@@ -362,16 +372,17 @@ int main(int argc, char **argv)
         uint32_t frames = 0;
         in >> ok >> seconds >> program >> worker >> frames;
         std::ifstream minimalIn(minimal);
-        double minimalPerFrame = 0;
-        minimalIn >> minimalPerFrame;
+        double minimalPerFrame = 0, minimalRate = 0;
+        minimalIn >> minimalPerFrame >> minimalRate;
         if (ok && frames > 0 && minimalPerFrame > 0) {
             const double perFrame = program / frames;
             const double ratio = perFrame / minimalPerFrame;
             std::printf("recording at 0 ms an answer, Data View in front, %.0f s, %u frames "
                         "(%.1f a second): program %.3f ms of CPU a frame (worker thread %.3f "
-                        "ms), minimal client %.3f ms: %.2f times (target %.1f: %s)\n",
+                        "ms), minimal client %.3f ms (%.1f frames a second): %.2f times (target "
+                        "%.1f: %s)\n",
                         seconds, frames, frames / seconds, 1000 * perFrame, 1000 * worker / frames,
-                        1000 * minimalPerFrame, ratio, kPerFrameRatioTarget,
+                        1000 * minimalPerFrame, minimalRate, ratio, kPerFrameRatioTarget,
                         Verdict(ratio <= kPerFrameRatioTarget));
             failed += ratio <= kPerFrameRatioTarget ? 0 : 1;
         } else {

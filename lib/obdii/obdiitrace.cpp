@@ -32,10 +32,16 @@ void EmitTrace(uint32_t level, const char16_t *text)
         callback(level, text);
 }
 
-// The data-port layer's byte lines reach the application only at the data-port level.
+bool DataPortLinesWanted()
+{
+    return g_traceLevel.load(std::memory_order_relaxed) >= kObdiiTraceDataPort;
+}
+
+// The data-port layer's byte lines reach the application only at the data-port level; below it
+// the layer does not even build them.
 void DataPortTraceHook(int32_t, const char16_t *text)
 {
-    if (g_traceLevel.load(std::memory_order_relaxed) >= kObdiiTraceDataPort)
+    if (DataPortLinesWanted())
         EmitTrace(kObdiiTraceDataPort, text);
 }
 
@@ -118,7 +124,9 @@ void SetObdiiVerbosePrintEnabled(bool enabled)
 void SetObdiiTraceLevel(uint32_t level)
 {
     std::call_once(g_dataPortHookOnce,
-                   [] { SetDataPortTraceCallback(DataPortTraceHook, kObdiiTraceDataPort); });
+                   [] {
+        SetDataPortTraceCallback(DataPortTraceHook, kObdiiTraceDataPort, DataPortLinesWanted);
+    });
     g_traceLevel.store(static_cast<uint8_t>(level), std::memory_order_relaxed);
 }
 

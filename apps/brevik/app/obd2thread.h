@@ -64,6 +64,12 @@ bool WaitForObdiiWorkerRequest(uint32_t timeoutMs);
 // Turns of the worker's request loop since the program started (a test's measure that the
 // worker waits between steps rather than spinning).
 uint64_t GetObdiiWorkerLoopTurnCount();
+// Rests the worker's request loop took between two capture steps because the step before found
+// nothing to do (a test's measure that a capture that advances goes on at once).
+uint64_t GetObdiiWorkerCaptureRestCount();
+// Captured values and finished frames the logging callback has handed on since the program
+// started: a capture step that moved either on has more to do at once.
+uint64_t GetCaptureProgressCount();
 // The oldest queued request, now owned by the caller, or null when the queue is empty.
 std::unique_ptr<wxEvent> PopObdiiWorkerRequest();
 uint32_t GetObdiiWorkerRequestCount();
@@ -226,6 +232,9 @@ class ObdiiLoggingStatusEvent;
 int ObdiiCallbackGetStringSelection(const PString &message, const PString &caption,
                                     const PArrayString &choices);
 void ObdiiCallbackLogging(uint32_t eventFlag, void *data);
+// Worker: posts the captured frame that waited for the window's interval once it is due (see
+// CapturedFrameMailbox); the request loop calls it at every turn.
+void PostDueCapturedFrame();
 void ObdiiCallbackMessageReceived(uint32_t byteCount, const uint8_t *bytes);
 int ObdiiCallbackStatusText(const PString &text, double percent, void *scope);
 // argument: the int32_t frame index for codes 2, 3 and 10, the unit text (PString) for code 12.
@@ -340,7 +349,8 @@ public:
     static void Sleep(bool sleepOneMs);
     // Between two core steps of the request loop: waits for a request as long as nothing is due
     // (see obd2threadloop.cpp), counting the loop's turns.
-    static void WaitAfterStep(std::chrono::steady_clock::duration stepTime);
+    // A step that moved the capture on (a value or a finished frame) is followed at once.
+    static void WaitAfterStep(std::chrono::steady_clock::duration stepTime, bool advanced);
     // The translated text of a core status code; handlers end their failure lines with it.
     static PString GetErrorText(uint32_t code);
     // Asks the main window to show an error box; nothing without a main window.

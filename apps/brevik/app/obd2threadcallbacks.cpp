@@ -208,6 +208,10 @@ namespace
 // touches it.
 CapturedFrame g_windowFrame;
 
+// Values handed on and frames ended with values in them (the worker's measure of a step that
+// moved the capture on; a frame of no values, every parameter skipped, is no progress).
+std::atomic<uint64_t> g_captureProgress{0};
+
 // The finished frame goes to the window in one event, unless the window has not taken the last
 // one yet: then it waits in the mailbox as the newest, replacing any older one.
 void PostCapturedFrame(int32_t frameNumber)
@@ -223,6 +227,16 @@ void PostCapturedFrame(int32_t frameNumber)
 }
 
 } // namespace
+
+void PostDueCapturedFrame()
+{
+    wxEvtHandler *window = GetMainFrame();
+    if (!window)
+        return;
+    CapturedFrame frame;
+    if (GetCapturedFrameMailbox().TakeDue(frame))
+        wxQueueEvent(window, new LogFrameCapturedEvent(std::move(frame)));
+}
 
 void ObdiiCallbackLogging(uint32_t eventFlag, void *data)
 {
@@ -241,6 +255,8 @@ void ObdiiCallbackLogging(uint32_t eventFlag, void *data)
             CurrentLogFile::EndFrame();
         if (mode == kObdiiCaptureRecording || mode == kObdiiCaptureMonitoring)
             ReportStalePids();
+        if (!g_windowFrame.values.empty())
+            ++g_captureProgress;
         if (mode != kObdiiCaptureDataImport)
             PostCapturedFrame(int32_t(LogFileGetCurrentFrameIndex()));
     }
@@ -265,7 +281,13 @@ void ObdiiCallbackLogging(uint32_t eventFlag, void *data)
         }
         if (mode != kObdiiCaptureDataImport)
             g_windowFrame.values.push_back(value);
+        ++g_captureProgress;
     }
+}
+
+uint64_t GetCaptureProgressCount()
+{
+    return g_captureProgress.load();
 }
 
 void ObdiiCallbackMessageReceived(uint32_t byteCount, const uint8_t *bytes)

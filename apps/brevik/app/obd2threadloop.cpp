@@ -149,6 +149,7 @@ void Obd2Thread::RunRequestLoop()
         }
 
         const auto stepStarted = std::chrono::steady_clock::now();
+        const uint64_t progressBefore = GetCaptureProgressCount();
         ObdiiInternalAPI *api = GetObdiiInternalAPI();
         if (api) {
             api->ObdiiWorker();
@@ -156,7 +157,10 @@ void Obd2Thread::RunRequestLoop()
             if (IsObdiiConnected() && !api->IsConnected())
                 CloseConnection();
         }
-        WaitAfterStep(std::chrono::steady_clock::now() - stepStarted);
+        // A frame finished sooner than the window's interval goes out once it is due.
+        PostDueCapturedFrame();
+        WaitAfterStep(std::chrono::steady_clock::now() - stepStarted,
+                      GetCaptureProgressCount() != progressBefore);
     }
     if (IsObdiiConnected())
         CloseConnection();
@@ -170,12 +174,15 @@ std::unique_ptr<wxEvent> Obd2Thread::PopRequest()
 namespace {
 
 std::atomic<uint64_t> g_loopTurns{0};
+std::atomic<uint64_t> g_captureRests{0};
 
 // Between steps the worker waits for a request, never spins: a running capture's step waits on
 // the port for the answer it expects (within the core's worker time-out), so the next step
-// follows at once; a step that was over sooner found nothing to wait for and rests briefly.
-// Without a running capture the core's duties (keep-alives, pings, aux inputs) are timed in
-// tens of milliseconds or more.
+// follows at once. So does a step that handed on a value or ended a frame, however quick: the
+// core ends its step at every frame boundary, and a rest there would cap a fast adapter at a
+// frame per rest. A step that was over sooner and moved nothing on found nothing to wait for
+// and rests briefly. Without a running capture the core's duties (keep-alives, pings, aux
+// inputs) are timed in tens of milliseconds or more.
 constexpr auto kStepThatWaited = std::chrono::milliseconds(1);
 constexpr uint32_t kRestAfterShortStepMs = 5;
 constexpr uint32_t kIdleWaitMs = 20;
@@ -187,12 +194,18 @@ uint64_t GetObdiiWorkerLoopTurnCount()
     return g_loopTurns.load();
 }
 
-void Obd2Thread::WaitAfterStep(std::chrono::steady_clock::duration stepTime)
+uint64_t GetObdiiWorkerCaptureRestCount()
+{
+    return g_captureRests.load();
+}
+
+void Obd2Thread::WaitAfterStep(std::chrono::steady_clock::duration stepTime, bool advanced)
 {
     ++g_loopTurns;
     if (IsCaptureActive() && !IsCapturePaused()) {
-        if (stepTime >= kStepThatWaited)
+        if (advanced || stepTime >= kStepThatWaited)
             return;
+        ++g_captureRests;
         WaitForObdiiWorkerRequest(kRestAfterShortStepMs);
         return;
     }

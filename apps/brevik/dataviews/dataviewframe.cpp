@@ -78,9 +78,7 @@ void ShowStatistics(wxGrid &grid, int row, const PString &uniqueId)
                                                      {DataViewFrame::kAvgColumn, &CurrentLogFile::GetPidAverage},
                                                      {DataViewFrame::kMaxColumn, &CurrentLogFile::GetPidMaximum}};
     for (const auto &[column, getter] : cells) {
-        const wxString text = FormatStatistic(getter, uniqueId, english, record);
-        if (grid.GetCellValue(row, column) != text)
-            grid.SetCellValue(row, column, text);
+        PwSetCellText(grid, row, column, FormatStatistic(getter, uniqueId, english, record));
     }
 }
 
@@ -173,6 +171,7 @@ void DataViewFrame::ShowFreshness(int row, const PString &uniqueId)
         return;
     m_grid->SetCellTextColour(row, kValueColumn, colour);
     m_grid->RefreshAttr(row, kValueColumn);
+    m_grid->RefreshBlock(row, kValueColumn, row, kValueColumn);
 }
 
 void DataViewFrame::ShowAge(int row, const wxString &id, bool stale, int64_t ageMs)
@@ -238,10 +237,8 @@ bool DataViewFrame::RowsMatchCurrentFrame() const
 
 bool DataViewFrame::SetCellText(int row, int col, const wxString &text)
 {
-    if (m_grid->GetCellValue(row, col) == text)
-        return false;
-    m_grid->SetCellValue(row, col, text);
-    return true;
+    // Each refresh changes a few cells of a row (the value, its average): only those repaint.
+    return PwSetCellText(*m_grid, row, col, text);
 }
 
 void DataViewFrame::WidenIfCut(int row, int col)

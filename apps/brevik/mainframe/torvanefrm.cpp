@@ -45,6 +45,9 @@ constexpr int kPageSetupId = 10357;
 constexpr int kPrintPreviewId = 10358;
 constexpr int kPrintId = 10359;
 constexpr int kConsoleTimerMs = 100;
+// Captured frames come to the window no closer together than a display's picture: a faster
+// adapter's frames in between are in the log, and the pages show the newest.
+constexpr std::chrono::milliseconds kCapturedFrameIntervalMs{16};
 constexpr int kMorvexEditorId = 10342;
 
 } // namespace
@@ -218,6 +221,7 @@ TorvaneFrame::TorvaneFrame(wxWindow *parent, wxWindowID id, const wxString &titl
     if (TorvaneApp *app = GetApp())
         app->SetMainWindow(this);
     SetMainFrame(this);
+    GetCapturedFrameMailbox().SetInterval(kCapturedFrameIntervalMs);
     m_logFileController.SetMainWindow(this);
     m_documentHost = std::make_unique<MainFrameDocumentHost>(this);
     GetConfigurationDocument().SetHost(m_documentHost.get());
@@ -297,6 +301,7 @@ TorvaneFrame::~TorvaneFrame()
     SetDiagnosticsPageServices(DiagnosticsPageServices());
     SetConsoleLogView(nullptr);
     SetMainFrame(nullptr);
+    GetCapturedFrameMailbox().SetInterval(std::chrono::milliseconds::zero());
     if (TorvaneApp *app = GetApp(); app && app->GetMainWindow() == this)
         app->SetMainWindow(nullptr);
 }

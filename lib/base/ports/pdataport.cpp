@@ -16,6 +16,7 @@ namespace {
 
 // Set once by the core before any port exists and read without a lock.
 PDataPortTraceCallback g_traceCallback = nullptr;
+PDataPortTraceWanted g_traceWanted = nullptr;
 int32_t g_traceLevel = 0;
 
 const uint32_t kSocketConnectTimeoutMs = 10000;
@@ -56,21 +57,23 @@ PSocketAddress ParseHostAndPort(const PString &text, const char16_t *scheme)
 
 } // namespace
 
-void SetDataPortTraceCallback(PDataPortTraceCallback callback, int32_t level)
+void SetDataPortTraceCallback(PDataPortTraceCallback callback, int32_t level,
+                              PDataPortTraceWanted wanted)
 {
     g_traceCallback = callback;
+    g_traceWanted = wanted;
     g_traceLevel = level;
 }
 
 bool IsDataPortTraceEnabled()
 {
-    return g_traceCallback != nullptr;
+    return g_traceCallback != nullptr && (!g_traceWanted || g_traceWanted());
 }
 
 void DataPortTrace(const char16_t *format, ...)
 {
     PDataPortTraceCallback callback = g_traceCallback;
-    if (!callback || !format)
+    if (!callback || !format || !IsDataPortTraceEnabled())
         return;
     PString text;
     va_list args;

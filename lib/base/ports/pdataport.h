@@ -82,9 +82,14 @@ private:
     CancelCheck m_cancelCheck;
 };
 
-void SetDataPortTraceCallback(PDataPortTraceCallback callback, int32_t level);
-// True when a trace callback is installed (so callers can skip building costly texts).
+// Tells whether the callback would keep a line now (its owner's trace level may change at run
+// time); without one, every line is wanted.
+typedef bool (*PDataPortTraceWanted)();
+void SetDataPortTraceCallback(PDataPortTraceCallback callback, int32_t level,
+                              PDataPortTraceWanted wanted = nullptr);
+// True when a trace callback is installed and wants lines now (so callers can skip building
+// costly texts: a byte's line is built for every byte a port moves).
 bool IsDataPortTraceEnabled();
 // Formats printf-style (the wide formatter's conversions) and hands the text to the callback;
-// nothing happens when none is installed.
+// nothing happens when none is installed or it wants no lines.
 void DataPortTrace(const char16_t *format, ...);

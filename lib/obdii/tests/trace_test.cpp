@@ -116,13 +116,16 @@ TEST_F(TraceTest, HexDumpLinesOfSixteen)
     EXPECT_TRUE(g_lines.empty());
 }
 
+// Below the data-port level the ports do not even build their byte lines (one for every byte
+// they move): the layer is told that nobody wants them.
 TEST_F(TraceTest, DataPortLinesPassOnlyAtTheDataPortLevel)
 {
     SetObdiiTraceLevel(7);
-    ASSERT_TRUE(IsDataPortTraceEnabled());
+    EXPECT_FALSE(IsDataPortTraceEnabled());
     DataPortTrace(u"TX: %02X\n", 0x41);
     EXPECT_TRUE(g_lines.empty());
     SetObdiiTraceLevel(9);
+    ASSERT_TRUE(IsDataPortTraceEnabled());
     DataPortTrace(u"RX: %02X\n", 0x3E);
     ASSERT_EQ(g_lines.size(), 1u);
     EXPECT_EQ(g_lines[0], std::make_pair(9u, std::u16string(u"RX: 3E\n")));

@@ -95,6 +95,16 @@ int PwFitCellRenderer::TextWidth(wxDC &dc, const wxString &text)
     return width;
 }
 
+bool PwSetCellText(wxGrid &grid, int row, int col, const wxString &text)
+{
+    wxGridTableBase *table = grid.GetTable();
+    if (!table || grid.GetCellValue(row, col) == text)
+        return false;
+    table->SetValue(row, col, text);
+    grid.RefreshBlock(row, col, row, col);
+    return true;
+}
+
 bool PwIsGridCellCut(wxGrid &grid, int row, int col)
 {
     if (row < 0 || col < 0 || row >= grid.GetNumberRows() || col >= grid.GetNumberCols())

@@ -41,5 +41,10 @@ private:
 // cell in the tooltip of the cell under the pointer.
 void PwUseFittingCells(wxGrid &grid);
 
+// Sets the text of a cell drawn by the fitting renderer and repaints that cell alone (its text
+// never runs on into the row's other cells, which the grid's own setter repaints too); false,
+// and nothing repainted, when the cell already shows the text.
+bool PwSetCellText(wxGrid &grid, int row, int col, const wxString &text);
+
 // True when the text of the cell is cut (drawn as "###" or with an ellipsis).
 bool PwIsGridCellCut(wxGrid &grid, int row, int col);

@@ -2,11 +2,14 @@
 // grid uses once fitted, the tooltip of a cut cell and text that stays inside its own cell.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/tooltip.h>
+#include <wx/utils.h>
 
 #include "pwidgets/grid/pwfitcellrenderer.h"
 #include "pwidgets/grid/pwgridtextwidthcache.h"
@@ -215,6 +218,55 @@ TEST_F(FittedGridTest, RepaintingUnchangedCellsMeasuresNothing)
     paint();
     EXPECT_EQ(renderer->GetMeasureCount(), first + 1);
     renderer->DecRef();
+}
+
+// A cell's new text repaints that cell alone: the fitting renderer keeps every text inside its
+// own cell, so the row's other cells (which the grid's own setter repaints too) stay as drawn.
+TEST_F(FittedGridTest, ANewTextRepaintsOnlyItsOwnCell)
+{
+    wxWindow *window = grid->GetGridWindow();
+    std::vector<wxRect> painted;
+    window->Bind(wxEVT_PAINT, [&](wxPaintEvent &event) {
+        painted.push_back(window->GetUpdateRegion().GetBox());
+        event.Skip();
+    });
+    const auto paintsNow = [&] {
+        window->Update();
+        for (int turn = 0; turn < 50 && painted.empty(); ++turn) {
+            DispatchPendingGuiEvents();
+            wxMilliSleep(10);
+        }
+    };
+    window->Refresh();
+    paintsNow();
+    ASSERT_FALSE(painted.empty()) << "the grid never painted";
+    painted.clear();
+    const auto onWindow = [&](int row, int col) {
+        wxRect cell = grid->CellToRect(row, col);
+        cell.SetPosition(grid->CalcScrolledPosition(cell.GetPosition()));
+        return cell;
+    };
+
+    EXPECT_TRUE(PwSetCellText(*grid, 0, 1, wxS("12")));
+    EXPECT_EQ(grid->GetCellValue(0, 1), wxS("12"));
+    paintsNow();
+    ASSERT_FALSE(painted.empty());
+    wxRect box;
+    for (const wxRect &rect : painted)
+        box = box.IsEmpty() ? rect : box.Union(rect);
+    EXPECT_TRUE(box.Intersects(onWindow(0, 1)));
+    for (const int col : {0, 2}) {
+        const wxRect other = onWindow(0, col);
+        EXPECT_FALSE(box.Contains(wxPoint(other.x + other.width / 2, other.y + other.height / 2)))
+            << "column " << col << " repainted";
+    }
+
+    // The same text again changes and repaints nothing.
+    painted.clear();
+    EXPECT_FALSE(PwSetCellText(*grid, 0, 1, wxS("12")));
+    window->Update();
+    DispatchPendingGuiEvents();
+    EXPECT_TRUE(painted.empty());
 }
 
 } // namespace

@@ -69,6 +69,36 @@ protected:
 
     static void Post(const wxEvent &request) { PostObdiiWorkerRequest(request); }
 
+    // The worker connected to the simulated adapter with the placeholder vehicle selected.
+    void Connect()
+    {
+        UseSimulatedAdapter();
+        StartWorker();
+        SelectPlaceholderVehicle();
+        Post(ObdiiWorkerOpenConnectionEvent(u"OBDII_GENERIC", false));
+        ASSERT_TRUE(WaitForCount(ObdiiVinEventType, 1));
+        ASSERT_EQ(0u, First<ObdiiConnectedEvent>()->GetResult());
+    }
+
+    // Connected to the simulated car (its ECUs answering after latencyMs) with the parameters
+    // it supports validated: what a capture scans.
+    void ConnectAndValidate(unsigned latencyMs)
+    {
+        m_sim.SetEcuLatencyMs(latencyMs);
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        Post(ObdiiWorkerDetectSupportedPidsEvent(1, PString()));
+        ASSERT_TRUE(WaitForCount(ObdiiPidValidationCompletedEventType, 1));
+    }
+
+    // The engine-speed answers the adapter gave, as it counts them.
+    size_t EngineSpeedAnswers()
+    {
+        size_t count = 0;
+        for (const testsupport::ElmExchange &exchange : m_sim.Exchanges())
+            count += exchange.command.rfind("010C", 0) == 0 ? 1 : 0;
+        return count;
+    }
+
     // Delivers posted results and drains log lines until the condition holds or a generous
     // deadline passes (liveness only).
     bool WaitFor(const std::function<bool()> &done)
@@ -302,12 +332,7 @@ TEST_F(WorkerTest, UnknownDiagnosticSystemFallsBackAndTheConnectionIsRecorded)
 
 TEST_F(WorkerTest, StopWhileConnectedClosesTheConnection)
 {
-    UseSimulatedAdapter();
-    StartWorker();
-    SelectPlaceholderVehicle();
-    Post(ObdiiWorkerOpenConnectionEvent(u"OBDII_GENERIC", false));
-    ASSERT_TRUE(WaitForCount(ObdiiVinEventType, 1));
-    ASSERT_EQ(0u, First<ObdiiConnectedEvent>()->GetResult());
+    ASSERT_NO_FATAL_FAILURE(Connect());
 
     StopWorker();
     Pump();
@@ -331,16 +356,7 @@ TEST_F(WorkerTest, DetectionWithoutAVehicleFailsAndPostsNothing)
 // its loop, never timed.
 TEST_F(WorkerTest, TheWorkerWaitsBetweenItsStepsAndNeverSpins)
 {
-    m_sim.SetEcuLatencyMs(40);
-    UseSimulatedAdapter();
-    StartWorker();
-    SelectPlaceholderVehicle();
-    Post(ObdiiWorkerOpenConnectionEvent(u"OBDII_GENERIC", false));
-    ASSERT_TRUE(WaitForCount(ObdiiVinEventType, 1));
-    ASSERT_EQ(0u, First<ObdiiConnectedEvent>()->GetResult());
-    // The capture scans only what the vehicle supports.
-    Post(ObdiiWorkerDetectSupportedPidsEvent(1, PString()));
-    ASSERT_TRUE(WaitForCount(ObdiiPidValidationCompletedEventType, 1));
+    ASSERT_NO_FATAL_FAILURE(ConnectAndValidate(40));
 
     const auto turnsFor = [this](std::chrono::milliseconds span) {
         const uint64_t from = GetObdiiWorkerLoopTurnCount();
@@ -357,13 +373,7 @@ TEST_F(WorkerTest, TheWorkerWaitsBetweenItsStepsAndNeverSpins)
     Post(ObdiiWorkerStartLogCaptureEvent(kObdiiCaptureMonitoring, 1, pids));
     ASSERT_TRUE(WaitForCount(ObdiiLoggingStatusEventType, 1));
     ASSERT_TRUE(IsCaptureActive()) << First<ObdiiLoggingStatusEvent>()->GetStatus();
-    // The answers the adapter gave, as it counts them.
-    const auto answered = [this] {
-        size_t count = 0;
-        for (const testsupport::ElmExchange &exchange : m_sim.Exchanges())
-            count += exchange.command.rfind("010C", 0) == 0 ? 1 : 0;
-        return count;
-    };
+    const auto answered = [this] { return EngineSpeedAnswers(); };
     const size_t valuesBefore = answered();
     const uint64_t capturingTurns = turnsFor(std::chrono::milliseconds(2000));
     const size_t values = answered() - valuesBefore;
@@ -382,6 +392,35 @@ TEST_F(WorkerTest, TheWorkerWaitsBetweenItsStepsAndNeverSpins)
                 static_cast<unsigned long long>(pausedTurns));
     Post(ObdiiWorkerStopLogCaptureEvent());
     ASSERT_TRUE(WaitForCount(ObdiiLoggingStatusEventType, 3));
+}
+
+// On a fast adapter (no latency) the core ends its step at every frame boundary, quickly: a step
+// that handed on a value or ended a frame is followed at once, not by a rest, so the capture runs
+// at the adapter's pace. Counted in rests against answers, never timed.
+TEST_F(WorkerTest, AStepThatMovedTheCaptureOnIsFollowedAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectAndValidate(0));
+
+    PArrayString pids;
+    pids.Add(u"SAE.RPM");
+    Post(ObdiiWorkerStartLogCaptureEvent(kObdiiCaptureMonitoring, 1, pids));
+    ASSERT_TRUE(WaitForCount(ObdiiLoggingStatusEventType, 1));
+    ASSERT_TRUE(IsCaptureActive());
+    const auto answered = [this] { return EngineSpeedAnswers(); };
+    const size_t answersBefore = answered();
+    const uint64_t restsBefore = GetObdiiWorkerCaptureRestCount();
+    const uint64_t progressBefore = GetCaptureProgressCount();
+    ASSERT_TRUE(WaitFor([&] { return answered() >= answersBefore + 200; }));
+    const size_t answers = answered() - answersBefore;
+    const uint64_t rests = GetObdiiWorkerCaptureRestCount() - restsBefore;
+    // Each answer is a value and a frame of one value.
+    EXPECT_GE(GetCaptureProgressCount() - progressBefore, static_cast<uint64_t>(answers));
+    // A frame of one parameter ends at every answer: a rest after each would be one per answer
+    // (or more); what is left are the core's few steps that found nothing due.
+    EXPECT_LE(rests * 4, static_cast<uint64_t>(answers)) << rests << " rests, " << answers
+                                                          << " answers";
+    Post(ObdiiWorkerStopLogCaptureEvent());
+    ASSERT_TRUE(WaitForCount(ObdiiLoggingStatusEventType, 2));
 }
 
 } // namespace
