@@ -61,7 +61,7 @@ int main(int argc, char **argv)
                                    wxSize(1000, 700), wxDEFAULT_FRAME_STYLE);
     frame->Show();
     frame->CreatePages();
-    auto *console = wxDynamicCast(frame->GetFixedPage(TorvaneFrame::kConsolePage), ConsoleFrame);
+    auto *console = dynamic_cast<ConsoleFrame *>(frame->GetFixedPage(TorvaneFrame::kConsolePage));
     frame->ShowPage(console);
     ProcessEvents();
     FlushLogLines();

@@ -124,8 +124,7 @@ bool ShootLogDialogs(TorvaneFrame *frame,
         // The manager over every vehicle's logs, the first one selected.
         auto *dialog = new LogFileManagerDialog(frame, 10345, _("Log File Manager"),
                                                 wxDefaultPosition, wxSize(400, 300));
-        if (auto *all = wxDynamicCast(dialog->FindWindow(LogFileManagerDialog::kAllVehiclesId),
-                                      wxRadioButton))
+        if (auto *all = dynamic_cast<wxRadioButton *>(dialog->FindWindow(LogFileManagerDialog::kAllVehiclesId)))
             all->SetValue(true);
         dialog->RefreshList();
         if (dialog->GetList()->GetItemCount() > 0)
@@ -140,7 +139,7 @@ bool ShootLogDialogs(TorvaneFrame *frame,
                                                    wxDefaultPosition, wxSize(400, 300));
         dialog->Show();
         auto *pages =
-            wxDynamicCast(dialog->FindWindow(LogFilePropertiesDialog::kNotebookId), wxNotebook);
+            dynamic_cast<wxNotebook *>(dialog->FindWindow(LogFilePropertiesDialog::kNotebookId));
         const char *names[] = {"log_file_properties_frames", "log_file_properties_vehicle",
                                "log_file_properties_owner"};
         for (size_t page = 0; pages && page < pages->GetPageCount() && page < 3; ++page) {

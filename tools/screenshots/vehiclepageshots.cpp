@@ -30,9 +30,9 @@ void Paint(wxWindow *window)
 // A change as typing makes it: the text, then its change event.
 void Type(wxWindow *control, const wxString &text)
 {
-    if (auto *spin = wxDynamicCast(control, wxSpinCtrl))
+    if (auto *spin = dynamic_cast<wxSpinCtrl *>(control))
         spin->SetValue(text);
-    else if (auto *field = wxDynamicCast(control, wxTextCtrl))
+    else if (auto *field = dynamic_cast<wxTextCtrl *>(control))
         field->ChangeValue(text);
     wxCommandEvent changed(wxEVT_TEXT, control->GetId());
     changed.SetEventObject(control);

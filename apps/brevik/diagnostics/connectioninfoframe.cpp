@@ -369,7 +369,7 @@ void ConnectionInfoFrame::RunMainWindowCommand(int id)
 {
     // As a menu selection of the main window: its own checks and dialogs run, and nothing
     // happens while its menu bar has no enabled item with that id.
-    if (auto *mainWindow = wxDynamicCast(GetMDIParentFrame(), wxFrame))
+    if (auto *mainWindow = dynamic_cast<wxFrame *>(GetMDIParentFrame()))
         mainWindow->ProcessCommand(id);
 }
 
@@ -440,7 +440,7 @@ void ConnectionInfoFrame::OnTimer(wxTimerEvent &)
 
 void ConnectionInfoFrame::SetMainStatusText(const wxString &text)
 {
-    auto *mainWindow = wxDynamicCast(GetMainFrame(), wxFrame);
+    auto *mainWindow = dynamic_cast<wxFrame *>(GetMainFrame());
     if (!mainWindow)
         return;
     // A field of its own: the lamps' field shows only the lamps.
@@ -451,7 +451,7 @@ void ConnectionInfoFrame::SetMainStatusText(const wxString &text)
 
 bool ConnectionInfoFrame::IsMainStatusReconnecting() const
 {
-    auto *mainWindow = wxDynamicCast(GetMainFrame(), wxFrame);
-    auto *bar = mainWindow ? wxDynamicCast(mainWindow->GetStatusBar(), TorvaneStatusBar) : nullptr;
+    auto *mainWindow = dynamic_cast<wxFrame *>(GetMainFrame());
+    auto *bar = mainWindow ? dynamic_cast<TorvaneStatusBar *>(mainWindow->GetStatusBar()) : nullptr;
     return bar && bar->IsReconnecting();
 }

@@ -360,7 +360,7 @@ void DataImportCsvLayoutPage::OnCharHook(wxKeyEvent &event)
         }
         return false;
     };
-    if (!insidePicker(wxDynamicCast(event.GetEventObject(), wxWindow)) &&
+    if (!insidePicker(dynamic_cast<wxWindow *>(event.GetEventObject())) &&
         !insidePicker(wxWindow::FindFocus()))
         return;
     const int key = event.GetKeyCode();

@@ -71,7 +71,7 @@ void JournalProtectionNotice::Show(const JournalState &state)
 {
     const JournalProtection before = g_shown;
     g_shown = state.protection;
-    auto *frame = wxDynamicCast(GetMainFrame(), wxFrame);
+    auto *frame = dynamic_cast<wxFrame *>(GetMainFrame());
     if (!frame)
         return;
     wxStatusBar *bar = frame->GetStatusBar();

@@ -293,7 +293,7 @@ void LogFileControlPanel::OnUpdateFrameSlider(wxUpdateUIEvent &event)
 
 void LogFileControlPanel::OnToolEnter(wxCommandEvent &event)
 {
-    auto *frame = wxDynamicCast(GetParent(), wxFrame);
+    auto *frame = dynamic_cast<wxFrame *>(GetParent());
     if (!frame)
         return;
     const int tool = event.GetSelection();
@@ -301,6 +301,6 @@ void LogFileControlPanel::OnToolEnter(wxCommandEvent &event)
         frame->DoGiveHelp(wxEmptyString, false);
         return;
     }
-    if (auto *toolBar = wxDynamicCast(FindWindow(event.GetId()), wxToolBar))
+    if (auto *toolBar = dynamic_cast<wxToolBar *>(FindWindow(event.GetId())))
         frame->DoGiveHelp(toolBar->GetToolLongHelp(tool), true);
 }

@@ -79,7 +79,7 @@ void OwnerInfoFrame::CreateControls()
 
 wxTextCtrl *OwnerInfoFrame::GetField(wxWindowID id) const
 {
-    return wxDynamicCast(FindWindow(id), wxTextCtrl);
+    return dynamic_cast<wxTextCtrl *>(FindWindow(id));
 }
 
 void OwnerInfoFrame::RefreshOwnerInfo()

@@ -128,7 +128,7 @@ void VehicleInfoFrame::CreateControls()
 
 wxTextCtrl *VehicleInfoFrame::GetField(wxWindowID id) const
 {
-    return wxDynamicCast(FindWindow(id), wxTextCtrl);
+    return dynamic_cast<wxTextCtrl *>(FindWindow(id));
 }
 
 void VehicleInfoFrame::RefreshVehicleInfo()
@@ -166,7 +166,7 @@ wxString VehicleInfoFrame::BuildDescription(const wxString &owner, const wxStrin
 
 void VehicleInfoFrame::ShowDescription(const wxString &text)
 {
-    auto *mainWindow = wxDynamicCast(GetMainFrame(), wxFrame);
+    auto *mainWindow = dynamic_cast<wxFrame *>(GetMainFrame());
     if (!mainWindow)
         return;
     wxStatusBar *bar = mainWindow->GetStatusBar();

@@ -94,7 +94,7 @@ void VehicleSettingsFrame::OnEditVehicle()
     // Editing a key without a vehicle would store its owner and description for nobody.
     if (manager->SelectedVehicleExists()) {
         uint32_t key = manager->GetSelectedVehicleKey();
-        manager->AddOrUpdateVehicle(wxDynamicCast(GetMainFrame(), wxWindow), key, false);
+        manager->AddOrUpdateVehicle(dynamic_cast<wxWindow *>(GetMainFrame()), key, false);
     }
     manager->ReloadVehicleSettings();
 }

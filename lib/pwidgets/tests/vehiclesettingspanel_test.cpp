@@ -239,7 +239,7 @@ TEST_F(VehicleSettingsPanelTest, ControlsAreBuiltWithTheirIdsAndTheGridStartsEmp
     EXPECT_EQ(Grid()->GetColLabelSize(), 0);
     EXPECT_EQ(Grid()->GetTable(), m_panel->GetTable());
     EXPECT_NE(dynamic_cast<PWVehicleSettingsGridTable *>(Grid()->GetTable()), nullptr);
-    auto *button = wxDynamicCast(m_panel->FindWindow(32502), wxButton);
+    auto *button = dynamic_cast<wxButton *>(m_panel->FindWindow(32502));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->GetLabel(), "Edit Vehicle");
     EXPECT_FALSE(button->IsShown());
@@ -257,7 +257,7 @@ TEST_F(VehicleSettingsPanelTest, ControlsAreBuiltWithTheirIdsAndTheGridStartsEmp
     // Creatable by its class name, as the pages that build it from a name do.
     wxObject *made = wxCreateDynamicObject("PWVehicleSettingsPanel");
     ASSERT_NE(made, nullptr);
-    auto *byName = wxDynamicCast(made, PWVehicleSettingsPanel);
+    auto *byName = dynamic_cast<PWVehicleSettingsPanel *>(made);
     ASSERT_NE(byName, nullptr);
     EXPECT_EQ(byName->GetVehicleKey(), -1);
     ASSERT_TRUE(byName->Create(m_frame, 15602));

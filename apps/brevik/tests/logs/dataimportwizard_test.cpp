@@ -161,7 +161,7 @@ void PickInEditor(wxGrid *grid, int row, int col, const wxString &text)
     grid->EnableCellEditControl();
     ASSERT_TRUE(grid->IsCellEditControlShown());
     wxGridCellEditor *editor = grid->GetCellEditor(row, col);
-    auto *combo = wxDynamicCast(editor->GetControl(), wxComboBox);
+    auto *combo = dynamic_cast<wxComboBox *>(editor->GetControl());
     editor->DecRef();
     ASSERT_NE(combo, nullptr);
     ASSERT_TRUE(combo->SetStringSelection(text)) << text;
@@ -1065,7 +1065,7 @@ TEST_F(DataImportWizardTest, NoKeyInAParameterCellSetsAParameterAndWizardKeysWor
         grid->EnableCellEditControl();
         ASSERT_TRUE(grid->IsCellEditControlShown());
         wxGridCellEditor *editor = grid->GetCellEditor(1, 2);
-        auto *combo = wxDynamicCast(editor->GetControl(), wxComboBox);
+        auto *combo = dynamic_cast<wxComboBox *>(editor->GetControl());
         editor->DecRef();
         ASSERT_NE(combo, nullptr);
         wxKeyEvent down(wxEVT_KEY_DOWN);

@@ -35,7 +35,7 @@ constexpr int kExportId = 10299;
 
 void Radio(wxDialog &dialog, int id)
 {
-    auto *radio = wxDynamicCast(dialog.FindWindow(id), wxRadioButton);
+    auto *radio = dynamic_cast<wxRadioButton *>(dialog.FindWindow(id));
     ASSERT_NE(radio, nullptr);
     radio->SetValue(true);
     wxCommandEvent event(wxEVT_RADIOBUTTON, id);
@@ -227,12 +227,10 @@ TEST_F(LogExportRoadTest, ManageStoredLogsSeeTheirPropertiesAndExportThemToCsv)
     {
         ScriptedDialogs dialogs({[&](wxDialog *dialog) {
             auto &properties = dynamic_cast<LogFilePropertiesDialog &>(*dialog);
-            auto *spin = wxDynamicCast(properties.FindWindow(LogFilePropertiesDialog::kFrameSpinId),
-                                       wxSpinCtrl);
+            auto *spin = dynamic_cast<wxSpinCtrl *>(properties.FindWindow(LogFilePropertiesDialog::kFrameSpinId));
             spin->SetValue(static_cast<int>(frames - 1));
             properties.FillFrameViewer();
-            auto *list = wxDynamicCast(properties.FindWindow(LogFilePropertiesDialog::kFrameViewerId),
-                                       wxListCtrl);
+            auto *list = dynamic_cast<wxListCtrl *>(properties.FindWindow(LogFilePropertiesDialog::kFrameViewerId));
             const uint32_t values = CurrentLogFile::GetFramePidValueCount(frames - 1);
             EXPECT_EQ(list->GetItemCount(), static_cast<int>(5 + values));
             for (uint32_t i = 0; i < values && 5 + i < static_cast<uint32_t>(list->GetItemCount()); ++i) {
@@ -247,7 +245,7 @@ TEST_F(LogExportRoadTest, ManageStoredLogsSeeTheirPropertiesAndExportThemToCsv)
                 EXPECT_EQ(list->GetItemText(5 + i, 0), value.m_uniqueId.ToWxString());
                 EXPECT_EQ(list->GetItemText(5 + i, 1), expected);
             }
-            wxDynamicCast(properties.FindWindow(LogFilePropertiesDialog::kNotesId), wxTextCtrl)
+            dynamic_cast<wxTextCtrl *>(properties.FindWindow(LogFilePropertiesDialog::kNotesId))
                 ->ChangeValue(wxS("road notes"));
             Click(&properties, wxID_OK);
             return 5100;

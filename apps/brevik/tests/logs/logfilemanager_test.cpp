@@ -65,7 +65,7 @@ void Select(ManagerDialog &dialog, const std::vector<long> &rows)
 
 void Choose(ManagerDialog &dialog, int id)
 {
-    auto *radio = wxDynamicCast(dialog.FindWindow(id), wxRadioButton);
+    auto *radio = dynamic_cast<wxRadioButton *>(dialog.FindWindow(id));
     ASSERT_NE(radio, nullptr);
     radio->SetValue(true);
     wxCommandEvent event(wxEVT_RADIOBUTTON, id);

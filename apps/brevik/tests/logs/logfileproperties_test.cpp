@@ -17,7 +17,7 @@ using Properties = LogFilePropertiesDialog;
 
 std::vector<std::string> Viewer(Properties &dialog)
 {
-    auto *list = wxDynamicCast(dialog.FindWindow(Properties::kFrameViewerId), wxListCtrl);
+    auto *list = dynamic_cast<wxListCtrl *>(dialog.FindWindow(Properties::kFrameViewerId));
     std::vector<std::string> rows;
     if (!list)
         return rows;
@@ -29,7 +29,7 @@ std::vector<std::string> Viewer(Properties &dialog)
 
 wxString Text(Properties &dialog, int id)
 {
-    auto *text = wxDynamicCast(dialog.FindWindow(id), wxTextCtrl);
+    auto *text = dynamic_cast<wxTextCtrl *>(dialog.FindWindow(id));
     return text ? text->GetValue() : wxString("(none)");
 }
 
@@ -46,7 +46,7 @@ bool HasLabel(wxWindow *window, const char *text)
 
 wxSpinCtrl *Spin(Properties &dialog)
 {
-    return wxDynamicCast(dialog.FindWindow(Properties::kFrameSpinId), wxSpinCtrl);
+    return dynamic_cast<wxSpinCtrl *>(dialog.FindWindow(Properties::kFrameSpinId));
 }
 
 } // namespace
@@ -158,7 +158,7 @@ TEST_F(LogFilePropertiesTest, VehicleAndOwnerPagesEscapeTheLogsTexts)
                   std::string::npos)
             << owner;
         EXPECT_EQ(owner.find('\n'), std::string::npos) << "one string without line breaks";
-        auto *page = wxDynamicCast(dialog.FindWindow(Properties::kOwnerPageId), wxHtmlWindow);
+        auto *page = dynamic_cast<wxHtmlWindow *>(dialog.FindWindow(Properties::kOwnerPageId));
         ASSERT_NE(page, nullptr);
         EXPECT_NE(page->ToText().Find(wxS("1 <Main> St")), wxNOT_FOUND) << page->ToText();
     });
@@ -170,7 +170,7 @@ TEST_F(LogFilePropertiesTest, OkStoresChangedNotesOnlyAndCancelNothing)
     Controller().SetModified(false);
     const auto setNotes = [](const char *text) {
         return [=](Properties &dialog) {
-            wxDynamicCast(dialog.FindWindow(Properties::kNotesId), wxTextCtrl)
+            dynamic_cast<wxTextCtrl *>(dialog.FindWindow(Properties::kNotesId))
                 ->ChangeValue(wxString::FromUTF8(text));
         };
     };
@@ -209,7 +209,7 @@ TEST_F(LogFilePropertiesTest, TheFrameViewerShowsItsNamesAndValuesWholeInWideCol
     WithProperties([&](Properties &dialog) {
         dialog.Show();
         ProcessEventsAndIdle();
-        auto *list = wxDynamicCast(dialog.FindWindow(Properties::kFrameViewerId), wxListCtrl);
+        auto *list = dynamic_cast<wxListCtrl *>(dialog.FindWindow(Properties::kFrameViewerId));
         ASSERT_NE(list, nullptr);
         ASSERT_GE(list->GetItemCount(), 6);
         for (int column = 0; column < 2; ++column)
@@ -238,7 +238,7 @@ TEST_F(LogFilePropertiesTest, TheFrameViewerStartsWithItsFirstRowNotAnEmptyHeadi
     WithProperties([&](Properties &dialog) {
         dialog.Show();
         ProcessEventsAndIdle();
-        auto *list = wxDynamicCast(dialog.FindWindow(Properties::kFrameViewerId), wxListCtrl);
+        auto *list = dynamic_cast<wxListCtrl *>(dialog.FindWindow(Properties::kFrameViewerId));
         ASSERT_NE(list, nullptr);
         ASSERT_GT(list->GetItemCount(), 0);
         for (int column = 0; column < list->GetColumnCount(); ++column) {

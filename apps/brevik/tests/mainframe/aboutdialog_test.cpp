@@ -80,7 +80,7 @@ TEST_F(MainFrameTest, AboutCommandShowsTheProductIdentity)
         // Fitted around the real logo, not the placeholders.
         EXPECT_GE(about.GetClientSize().GetWidth(), logo.GetWidth() + 4);
         EXPECT_EQ(about.GetMinSize(), about.GetSize());
-        auto *ok = wxDynamicCast(about.FindWindow(wxID_OK), wxButton);
+        auto *ok = dynamic_cast<wxButton *>(about.FindWindow(wxID_OK));
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(ok->GetLabel(), "OK");
         EXPECT_EQ(about.GetDefaultItem(), ok);

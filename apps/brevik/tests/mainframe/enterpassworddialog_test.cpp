@@ -33,7 +33,7 @@ int RunModal(wxDialog &dialog, const std::function<void(wxDialog &)> &action)
 
 void Type(wxDialog &dialog, const char *text)
 {
-    auto *field = wxDynamicCast(dialog.FindWindow(kEnterPasswordTextId), wxTextCtrl);
+    auto *field = dynamic_cast<wxTextCtrl *>(dialog.FindWindow(kEnterPasswordTextId));
     ASSERT_NE(field, nullptr);
     field->SetValue(wxString::FromUTF8(text));
 }
@@ -63,17 +63,17 @@ TEST_F(MainFrameTest, PasswordPromptLayout)
     EXPECT_EQ(dialog.GetId(), kEnterPasswordDialogId);
     EXPECT_EQ(dialog.GetTitle(), "Enter Password");
     EXPECT_EQ(dialog.GetClassInfo()->GetClassName(), wxString("EnterPasswordDialog"));
-    auto *label = wxDynamicCast(dialog.FindWindow(wxID_STATIC), wxStaticText);
+    auto *label = dynamic_cast<wxStaticText *>(dialog.FindWindow(wxID_STATIC));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetLabel(), "Enter Password:");
-    auto *field = wxDynamicCast(dialog.FindWindow(kEnterPasswordTextId), wxTextCtrl);
+    auto *field = dynamic_cast<wxTextCtrl *>(dialog.FindWindow(kEnterPasswordTextId));
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->HasFlag(wxTE_PASSWORD));
     EXPECT_TRUE(field->IsEmpty());
     EXPECT_EQ(field->GetSize().GetWidth(), 200);
-    EXPECT_NE(wxDynamicCast(dialog.FindWindow(kEnterPasswordLineId), wxStaticLine), nullptr);
-    EXPECT_EQ(wxDynamicCast(dialog.FindWindow(wxID_OK), wxButton)->GetLabel(), "OK");
-    EXPECT_EQ(wxDynamicCast(dialog.FindWindow(wxID_CANCEL), wxButton)->GetLabel(), "Cancel");
+    EXPECT_NE(dynamic_cast<wxStaticLine *>(dialog.FindWindow(kEnterPasswordLineId)), nullptr);
+    EXPECT_EQ(dynamic_cast<wxButton *>(dialog.FindWindow(wxID_OK))->GetLabel(), "OK");
+    EXPECT_EQ(dynamic_cast<wxButton *>(dialog.FindWindow(wxID_CANCEL))->GetLabel(), "Cancel");
     // Fitted to its contents and no smaller than that.
     EXPECT_EQ(dialog.GetMinSize(), dialog.GetSize());
     EXPECT_TRUE(dialog.GetPassword().empty());

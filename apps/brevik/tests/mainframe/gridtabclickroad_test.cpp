@@ -87,8 +87,7 @@ protected:
             Settle();
             grid->EnsureVisible(row);
             // A page that scrolls shows the grid's rows first.
-            if (auto *panel = wxDynamicCast(page->FindWindow(ConnectionInfoFrame::kPanelId),
-                                            wxScrolledWindow))
+            if (auto *panel = dynamic_cast<wxScrolledWindow *>(page->FindWindow(ConnectionInfoFrame::kPanelId)))
                 panel->Scroll(-1, panel->GetScrollRange(wxVERTICAL));
             Settle();
             const wxRect rect = grid->GetPropertyRect(row, row);

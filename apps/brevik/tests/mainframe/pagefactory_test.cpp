@@ -165,7 +165,7 @@ TEST_F(PageFactoryTest, TheToolsMenuKeepsTheDashboardEditorItemOnceThePagesExist
 
 TEST_F(PageFactoryTest, TheConsolePageShowsTheConsoleLogUntilThePagesGo)
 {
-    auto *console = wxDynamicCast(frame->GetFixedPage(TorvaneFrame::kConsolePage), ConsoleFrame);
+    auto *console = dynamic_cast<ConsoleFrame *>(frame->GetFixedPage(TorvaneFrame::kConsolePage));
     ASSERT_NE(console, nullptr);
     FlushLogLines();
     console->Clear();

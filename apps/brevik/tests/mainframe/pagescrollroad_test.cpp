@@ -124,7 +124,7 @@ TEST_F(PageScrollRoadTest, ThreeRowsClickedInTurnOnTheSettingsAndVehiclePagesLan
         ASSERT_NE(page, nullptr);
         frame->ShowPage(page);
         Settle();
-        auto *panel = wxDynamicCast(page->FindWindow(ConnectionInfoFrame::kPanelId), wxScrolledWindow);
+        auto *panel = dynamic_cast<wxScrolledWindow *>(page->FindWindow(ConnectionInfoFrame::kPanelId));
         ASSERT_NE(panel, nullptr);
         wxPropertyGrid *grid = page->GetSettingsGrid();
         ShowGroupPartly(panel, grid);
@@ -169,7 +169,7 @@ TEST_F(PageScrollRoadTest, ThreeRowsClickedInTurnOnTheSettingsAndVehiclePagesLan
         ASSERT_NE(page, nullptr);
         frame->ShowPage(page);
         Settle();
-        auto *panel = wxDynamicCast(page->FindWindow(VehicleInfoFrame::kPanelId), wxScrolledWindow);
+        auto *panel = dynamic_cast<wxScrolledWindow *>(page->FindWindow(VehicleInfoFrame::kPanelId));
         ASSERT_NE(panel, nullptr);
         wxWindow *make = page->FindWindow(VehicleInfoFrame::kMakeId);
         ASSERT_NE(make, nullptr);
@@ -203,7 +203,7 @@ TEST_F(PageScrollRoadTest, AFieldReachedOutOfViewIsStillScrolledTo)
     ASSERT_NE(page, nullptr);
     frame->ShowPage(page);
     Settle();
-    auto *panel = wxDynamicCast(page->FindWindow(VehicleInfoFrame::kPanelId), wxScrolledWindow);
+    auto *panel = dynamic_cast<wxScrolledWindow *>(page->FindWindow(VehicleInfoFrame::kPanelId));
     ASSERT_NE(panel, nullptr);
     // A field lower on the page than a short window shows (smaller than the view, so that it
     // can be brought into it).

@@ -93,7 +93,7 @@ protected:
 
     template <typename Page> Page *StartPage(TorvaneFrame::FixedPage slot)
     {
-        auto *page = wxDynamicCast(frame->GetFixedPage(slot), Page);
+        auto *page = dynamic_cast<Page *>(frame->GetFixedPage(slot));
         EXPECT_NE(page, nullptr);
         return page;
     }
@@ -247,8 +247,8 @@ TEST_F(StartPagesTest, EachPageShowsTheLogoAboveItsEntries)
             wxSizer *texts = row->GetItem(size_t{1})->GetSizer();
             ASSERT_NE(texts, nullptr);
             ASSERT_EQ(texts->GetItemCount(), 2u);
-            auto *title = wxDynamicCast(texts->GetItem(size_t{0})->GetWindow(), wxStaticText);
-            auto *description = wxDynamicCast(texts->GetItem(size_t{1})->GetWindow(), wxStaticText);
+            auto *title = dynamic_cast<wxStaticText *>(texts->GetItem(size_t{0})->GetWindow());
+            auto *description = dynamic_cast<wxStaticText *>(texts->GetItem(size_t{1})->GetWindow());
             ASSERT_NE(title, nullptr);
             ASSERT_NE(description, nullptr);
             EXPECT_EQ(title->GetLabelText(), entry.title);

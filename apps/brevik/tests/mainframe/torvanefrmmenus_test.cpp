@@ -254,7 +254,7 @@ TEST_F(TorvaneFrameMenusTest, ToolBarsHoldTheirToolsAndControls)
             << help.id;
     }
 
-    auto *first = wxDynamicCast(full->FindWindow(5105), wxStaticText);
+    auto *first = dynamic_cast<wxStaticText *>(full->FindWindow(5105));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetLabel(), wxS(" 0"));
     wxSlider *slider = frame->GetFrameSlider();

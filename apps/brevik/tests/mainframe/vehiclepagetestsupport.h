@@ -30,7 +30,7 @@
 inline int LabelDropBelowField(wxWindow *field, const wxString &label)
 {
     for (wxWindow *sibling : field->GetParent()->GetChildren()) {
-        auto *text = wxDynamicCast(sibling, wxStaticText);
+        auto *text = dynamic_cast<wxStaticText *>(sibling);
         if (text && text->GetLabel() == label)
             return text->GetPosition().y - field->GetPosition().y;
     }
