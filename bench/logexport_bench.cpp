@@ -31,6 +31,7 @@
 #include "obdii/logfile/logfilepidinfo.h"
 #include "obdii/pids/obdiipidvalue.h"
 #include "benchwindow.h"
+#include "support/programbench.h"
 
 namespace {
 
@@ -154,13 +155,10 @@ int main(int argc, char **argv)
 {
     if (!HasBenchDisplay("logexport_bench"))
         return 0;
-    char folder[] = "/tmp/logexportbenchXXXXXX";
-    if (!mkdtemp(folder))
+    // Home and data folders of its own: nothing is read from or written to the user's.
+    const std::string base = benchsupport::MakeBenchHome("logexportbench");
+    if (base.empty())
         return 1;
-    const std::string base(folder);
-    setenv("HOME", folder, 1);
-    setenv("XDG_DATA_HOME", folder, 1);
-    setenv("XDG_CONFIG_HOME", folder, 1);
     if (argc > 1 && std::atoi(argv[1]) > 0)
         g_frames = static_cast<uint32_t>(std::atoi(argv[1]));
     if (!StartBenchApplication(argv[0]))
