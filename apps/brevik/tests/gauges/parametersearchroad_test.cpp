@@ -541,20 +541,8 @@ TEST_F(ParameterSearchRoadTest, OneLetterInPidConfigsAndSelectParametersSearchTh
     ASSERT_NE(child, 0);
     // A whole second program starts and connects: the deadlines are liveness bounds.
     int status = 0;
-    bool exited = false;
-    WaitWhileRunningEvents(
-        [&] {
-            exited = waitpid(child, &status, WNOHANG) == child;
-            return exited || std::ifstream(marker + ".ready").good();
-        },
-        std::chrono::steady_clock::now() + std::chrono::seconds(100));
-    if (exited || !std::ifstream(marker + ".ready").good()) {
-        if (!exited) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-        }
+    if (!WaitForChildReady(child, marker + ".ready", std::chrono::seconds(100), status))
         FAIL() << "the child did not reach both searches";
-    }
     size_t pidConfigRows = 0;
     std::ifstream(marker + ".pidconfig") >> pidConfigRows;
     size_t selectRows = 0;
@@ -566,6 +554,7 @@ TEST_F(ParameterSearchRoadTest, OneLetterInPidConfigsAndSelectParametersSearchTh
     EXPECT_GT(pidConfigRows, 100u) << "a letter over all the parameters";
     EXPECT_GT(selectRows, 10u);
 
+    bool exited = false;
     const auto signalled = std::chrono::steady_clock::now();
     ASSERT_EQ(kill(child, SIGTERM), 0);
     WaitWhileRunningEvents([&] { return exited = waitpid(child, &status, WNOHANG) == child; },

@@ -138,23 +138,12 @@ TEST_F(HardCloseRoadTest, SigtermWhileTheWindowThreadIsHeldEndsTheProgramAndTheN
     ASSERT_NE(child, 0);
     // A whole second program starts, connects and records: a liveness bound.
     int status = 0;
-    bool exited = false;
-    WaitWhileRunningEvents(
-        [&] {
-            exited = waitpid(child, &status, WNOHANG) == child;
-            return exited || std::ifstream(marker + ".ready").good();
-        },
-        std::chrono::steady_clock::now() + std::chrono::seconds(90));
-    if (exited || !std::ifstream(marker + ".ready").good()) {
-        if (!exited) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-        }
+    if (!WaitForChildReady(child, marker + ".ready", std::chrono::seconds(90), status))
         FAIL() << "the child did not reach its recording:\n" << ReadAll(marker + ".stderr");
-    }
     uint32_t journalled = 0;
     std::ifstream(marker + ".ready") >> journalled;
 
+    bool exited = false;
     const auto signalled = std::chrono::steady_clock::now();
     ASSERT_EQ(kill(child, SIGTERM), 0);
     // The hard close comes 2 s after the signal; the bound is generous for a loaded machine.

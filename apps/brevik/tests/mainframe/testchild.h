@@ -3,9 +3,12 @@
 // program again as a child: the same executable, one test picked by its filter, and an
 // environment variable that tells the child's half of the test to run and where to report.
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,4 +63,26 @@ inline bool WaitWhileRunningEvents(const std::function<bool()> &done,
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+// Waits, running the parent's events, until the child leaves the file `ready` or ends, at most
+// `limit` (a liveness bound: a whole second program starts). A child that got neither far is
+// killed. True when the file came while the child still ran; `status` holds an ended child's.
+inline bool WaitForChildReady(pid_t child, const std::string &ready, std::chrono::seconds limit,
+                              int &status)
+{
+    bool exited = false;
+    WaitWhileRunningEvents(
+        [&] {
+            exited = waitpid(child, &status, WNOHANG) == child;
+            return exited || std::ifstream(ready).good();
+        },
+        std::chrono::steady_clock::now() + limit);
+    if (!exited && std::ifstream(ready).good())
+        return true;
+    if (!exited) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    return false;
 }
