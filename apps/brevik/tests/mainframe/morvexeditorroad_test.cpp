@@ -4,6 +4,8 @@
 // the canvas, tries the needle with the needle tester and saves the file; the viewer page opens
 // the file while the main window records on the simulated adapter and the needle follows the
 // logged engine speed; the file reopened in the editor shows the same tree and the same rows.
+#include <algorithm>
+#include <chrono>
 #include <cairo.h>
 
 #include <cmath>
@@ -718,17 +720,30 @@ TEST_F(MorvexEditorRoadTest, TheToolWindowsAreStackedAboveTheEditor)
         SCOPED_TRACE(opening == 0 ? "first opening" : "second opening (stored places)");
         DashEditFrame *editor = OpenEditor();
         ASSERT_NE(editor, nullptr);
+        std::vector<wxTopLevelWindow *> shownTools;
+        for (wxWindow *child : editor->GetChildren()) {
+            auto *tool = dynamic_cast<wxTopLevelWindow *>(child);
+            if (tool && tool->IsShown())
+                shownTools.push_back(tool);
+        }
         // The server has done what the program asked once it answers a round trip after the
-        // toolkit flushed its requests.
-        ProcessEventsAndIdle();
-        XSync(display, False);
+        // toolkit flushed its requests; the raise after the editor's mapping may take a few event
+        // turns on a loaded machine (the bound is only for liveness).
+        const auto allAbove = [&] {
+            ProcessEventsAndIdle();
+            XSync(display, False);
+            const int editorPlace = testsupport::StackingPlace(display, *editor);
+            return std::all_of(shownTools.begin(), shownTools.end(), [&](wxTopLevelWindow *tool) {
+                return testsupport::StackingPlace(display, *tool) > editorPlace;
+            });
+        };
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+             !allAbove() && std::chrono::steady_clock::now() < until;)
+            wxMilliSleep(20);
         const int editorPlace = testsupport::StackingPlace(display, *editor);
         ASSERT_GE(editorPlace, 0) << "the editor has no X window under the root";
         int tools = 0;
-        for (wxWindow *child : editor->GetChildren()) {
-            auto *tool = dynamic_cast<wxTopLevelWindow *>(child);
-            if (!tool || !tool->IsShown())
-                continue;
+        for (wxTopLevelWindow *tool : shownTools) {
             ++tools;
             SCOPED_TRACE(tool->GetTitle().utf8_string());
             EXPECT_GT(testsupport::StackingPlace(display, *tool), editorPlace);
