@@ -6,6 +6,7 @@
 
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboarditem.h"
+#include "brevik/dashboards/dashprintoptionsdialog.h"
 #include "brevik/documents/configurationdocument.h"
 #include "brevik/pages/pagehost.h"
 #include "brevik/pages/pageregistry.h"
@@ -159,6 +160,18 @@ void DashboardFrame::OnPrint(wxCommandEvent &)
         print.SetEventObject(frame);
         frame->GetEventHandler()->AddPendingEvent(print);
     }
+}
+
+bool DashboardFrame::AskPrintOptions(wxWindow *parent)
+{
+    DashPrintOptionsDialog dialog(m_dashBoard->GetPrintOptions(), parent,
+                                  DashPrintOptionsDialog::kDialogId, _("Dashboard Print Options"),
+                                  wxDefaultPosition, wxSize(400, 300),
+                                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    m_dashBoard->SetPrintOptions(dialog.GetPrintOptions());
+    return true;
 }
 
 void DashboardFrame::OnAddGauge(wxCommandEvent &)

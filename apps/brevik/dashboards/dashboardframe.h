@@ -44,6 +44,9 @@ public:
     void CatchUp(int flag) override;
     bool CanPrint() override { return true; }
     wxHtmlPrintout *GetPrintHtml() override;
+    // The dashboard's print options (text, background, one item per page, border), asked before
+    // every preview and print; the view keeps them only on OK.
+    bool AskPrintOptions(wxWindow *parent) override;
 
     // The page's data in a configuration: one "virtual_dashboard_layout" element.
     void WriteLayoutData(TiXmlElement *element);

@@ -321,6 +321,21 @@ bool AlertsFrame::LoadSoundFile(AlertsTreeItemData &record)
 
 // --- Storage ---
 
+void AlertsFrame::ClearWorkspaceData()
+{
+    ClearAlerts();
+}
+
+void AlertsFrame::ReadWorkspaceData(TiXmlElement *data)
+{
+    ReadAlertsXml(data);
+}
+
+std::unique_ptr<TiXmlElement> AlertsFrame::WriteWorkspaceData()
+{
+    return WriteAlertsXml();
+}
+
 void AlertsFrame::ClearAlerts()
 {
     ForgetShownItem();

@@ -65,6 +65,10 @@ public:
     void ClearAlerts();
     void ReadAlertsXml(TiXmlElement *alertsData);
     std::unique_ptr<TiXmlElement> WriteAlertsXml();
+    // The alerts are the page's part of the workspace.
+    void ClearWorkspaceData() override;
+    void ReadWorkspaceData(TiXmlElement *data) override;
+    std::unique_ptr<TiXmlElement> WriteWorkspaceData() override;
 
     bool IsAlertItem(const wxTreeItemId &item) const;
     bool IsConditionItem(const wxTreeItemId &item) const;

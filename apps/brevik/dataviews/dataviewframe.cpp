@@ -221,6 +221,11 @@ int DataViewFrame::RowOf(const PString &uniqueId) const
     return found == m_rowOfId.end() ? -1 : found->second;
 }
 
+bool DataViewFrame::WantsStartPrompt() const
+{
+    return !m_grid || m_grid->GetNumberRows() == 0;
+}
+
 bool DataViewFrame::RowsMatchCurrentFrame() const
 {
     const uint32_t count = CurrentLogFile::GetCurrentFramePidValueCount();

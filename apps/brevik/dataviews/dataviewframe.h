@@ -73,6 +73,9 @@ public:
     int RowOf(const PString &uniqueId) const;
 
     wxGrid *GetGrid() const { return m_grid; }
+    // Without a parameter row the page has nothing to show: the main window offers to choose
+    // parameters or to start a capture.
+    bool WantsStartPrompt() const override;
     const PwGridTextWidthCache &GetTextWidths() const { return m_widths; }
     DataViewOverlay *GetOverlay() const { return m_overlay; }
     // The print body alone (what GetPrintHtml hands to the printout).

@@ -122,6 +122,12 @@ void FreezeFrameDataFrame::SetUpGrid()
         m_grid->AutoSizeRows(true);
 }
 
+void FreezeFrameDataFrame::OnWorkerResult(wxEvent &event)
+{
+    if (event.GetEventType() == ObdiiGetFreezeFrameDataEventType)
+        ShowFreezeFrameData(static_cast<const ObdiiGetFreezeFrameDataEvent &>(event));
+}
+
 void FreezeFrameDataFrame::ShowFreezeFrameData(const ObdiiGetFreezeFrameDataEvent &result)
 {
     m_grid->BeginBatch();

@@ -20,6 +20,8 @@ public:
     bool Create(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &title,
                 const wxPoint &position, const wxSize &size, long style);
 
+    // The worker's freeze-frame data reach ShowFreezeFrameData.
+    void OnWorkerResult(wxEvent &event) override;
     void ShowFreezeFrameData(const ObdiiGetFreezeFrameDataEvent &result);
 
     bool CanPrint() override { return true; }

@@ -158,6 +158,12 @@ void MonitorStatusFrame::SetUpGrid(wxGrid *grid, const std::vector<ObdiiMonitorR
     grid->SetColAttr(1, status);
 }
 
+void MonitorStatusFrame::OnWorkerResult(wxEvent &event)
+{
+    if (event.GetEventType() == ObdiiMonitorStatusEventType)
+        ShowMonitorStatus(static_cast<const ObdiiMonitorStatusEvent &>(event));
+}
+
 void MonitorStatusFrame::ShowMonitorStatus(const ObdiiMonitorStatusEvent &result)
 {
     const ObdiiMonitorStatus *status = result.GetMonitorStatus();

@@ -22,6 +22,8 @@ public:
     bool Create(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &title,
                 const wxPoint &position, const wxSize &size, long style);
 
+    // The worker's monitor status reaches ShowMonitorStatus.
+    void OnWorkerResult(wxEvent &event) override;
     void ShowMonitorStatus(const ObdiiMonitorStatusEvent &result);
     static void SetMonitorStatusCell(wxGrid *grid, int row, int column, int32_t code);
 

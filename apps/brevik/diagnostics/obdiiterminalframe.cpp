@@ -271,6 +271,17 @@ void ObdiiTerminalFrame::OnObdiiMessageReceived(ObdiiMessageReceivedEvent &event
                wxColour(0, 0, 255));
 }
 
+void ObdiiTerminalFrame::OnWorkerResult(wxEvent &event)
+{
+    if (event.GetEventType() != wxEVT_THREAD)
+        return;
+    const wxString line = static_cast<const wxThreadEvent &>(event).GetString();
+    if (event.GetId() == kObdiiSendFailureEventId)
+        AddSendFailure(line);
+    else if (event.GetId() == kObdiiMessageSentEventId)
+        AddSentLine(line);
+}
+
 void ObdiiTerminalFrame::AddSendFailure(const wxString &line)
 {
     AddLogLine(line.EndsWith(wxS("\n")) ? line : line + wxS("\n"), wxColour(255, 0, 0));

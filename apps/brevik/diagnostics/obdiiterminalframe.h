@@ -23,6 +23,9 @@ public:
                 const wxPoint &position, const wxSize &size, long style);
 
     void OnObdiiMessageReceived(ObdiiMessageReceivedEvent &event) override;
+    // The worker's notes of a sent message and of a failed send reach AddSentLine and
+    // AddSendFailure.
+    void OnWorkerResult(wxEvent &event) override;
     // A send the worker could not perform: its failure line, in red.
     void AddSendFailure(const wxString &line);
     // The "Sent" line of a message the worker has sent (the page asks for it with the request).

@@ -20,6 +20,7 @@
 #include "brevik/diagnostics/troublecodeextrainfodialog.h"
 #include "brevik/pages/contentfit.h"
 #include "brevik/pages/diagnosticspageservices.h"
+#include "brevik/pages/pagehost.h"
 #include "brevik/pages/steadyscrolledwindow.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(TroubleCodeFrame, TorvaneChildFrame);
@@ -170,6 +171,36 @@ void TroubleCodeFrame::FillList(wxListCtrl *list, const DtcListEntryArray &codes
         list->SetItem(row, 1, readStatus != 0 ? ReadFailedText(readStatus) : none);
         list->SetItem(row, 2, wxString());
     }
+}
+
+void TroubleCodeFrame::OnWorkerResult(wxEvent &event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == ObdiiScanTroubleCodesEventType) {
+        OfferAndShowTroubleCodes(static_cast<const ObdiiScanTroubleCodesEvent &>(event));
+    } else if (type == ObdiiGetMiscDtcInfoEventType) {
+        SetMiscDtcInfo(static_cast<const ObdiiGetMiscDtcInfoEvent &>(event));
+    } else if (type == ObdiiClearTroubleCodesEventType) {
+        wxWindow *owner = dynamic_cast<wxWindow *>(GetMainFrame());
+        ReportClearResult(owner ? owner : GetParent(),
+                          static_cast<const ObdiiClearTroubleCodesEvent &>(event));
+    }
+}
+
+void TroubleCodeFrame::OfferAndShowTroubleCodes(const ObdiiScanTroubleCodesEvent &result)
+{
+    const bool anyCode = !result.GetStoredCodes().IsEmpty() ||
+                         !result.GetPendingCodes().IsEmpty() ||
+                         !result.GetPermanentCodes().IsEmpty();
+    auto *host = dynamic_cast<PageHost *>(GetMDIParentFrame());
+    if (anyCode && host && host->GetActivePage() != this &&
+        wxMessageBox(T("Diagnostic Trouble Codes were detected!\n\nWould you like to view them "
+                       "now?"),
+                     T("Trouble Codes Detected"), wxYES_NO | wxCENTRE | wxICON_WARNING,
+                     host->GetHostFrame()) == wxYES) {
+        host->ShowPage(this);
+    }
+    ShowTroubleCodes(result);
 }
 
 void TroubleCodeFrame::ShowTroubleCodes(const ObdiiScanTroubleCodesEvent &result)

@@ -1,8 +1,8 @@
 #pragma once
 // The "Trouble Codes" page: stored, permanent and pending codes in three lists beside the
 // check-engine lamp, with buttons to read and clear the codes and to show the extra
-// information. It posts requests to the worker; the main window hands the results to
-// ShowTroubleCodes and SetMiscDtcInfo.
+// information. It posts requests to the worker; the main window hands it the results
+// (OnWorkerResult), which reach ShowTroubleCodes, SetMiscDtcInfo and ReportClearResult.
 #include <cstdint>
 #include <memory>
 
@@ -27,6 +27,9 @@ public:
     bool Create(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &title,
                 const wxPoint &position, const wxSize &size, long style);
 
+    // A scan that found codes while another page is in front first offers this page; then the
+    // codes show. The other information and a clear's outcome are handled as they come.
+    void OnWorkerResult(wxEvent &event) override;
     void ShowTroubleCodes(const ObdiiScanTroubleCodesEvent &result);
     void SetMiscDtcInfo(const ObdiiGetMiscDtcInfoEvent &info);
 
@@ -36,8 +39,7 @@ public:
     wxString BuildPrintBody() const;
 
     // Tells the user, in a message box over the parent, when a clear failed; a clear that
-    // succeeded needs no word (the scan behind it shows the result). The main window's handler of
-    // the clear result calls it.
+    // succeeded needs no word (the scan behind it shows the result).
     static void ReportClearResult(wxWindow *parent, const class ObdiiClearTroubleCodesEvent &result);
 
     // The confirmation shown before a clear.
@@ -55,6 +57,7 @@ public:
     const ObdiiGetMiscDtcInfoEvent &GetMiscDtcInfo() const { return *m_miscDtcInfo; }
 
 private:
+    void OfferAndShowTroubleCodes(const ObdiiScanTroubleCodesEvent &result);
     void CreateControls();
     wxListCtrl *AddList(wxWindow *panel, wxBoxSizer *column, const wxString &caption,
                         wxWindowID id);

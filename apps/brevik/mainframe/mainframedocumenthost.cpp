@@ -4,10 +4,10 @@
 
 #include "base/core/parray.h"
 #include "base/xml/xmlfunctions.h"
-#include "brevik/dataviews/alertsframe.h"
+#include "brevik/app/obd2thread.h"
+#include "brevik/app/obdiirequestevents.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/pages/torvanechildframe.h"
-#include "brevik/vehicles/pidconfigframe.h"
 
 wxWindow *MainFrameDocumentHost::GetWindow()
 {
@@ -62,40 +62,35 @@ void MainFrameDocumentHost::UpdateTitle()
 
 void MainFrameDocumentHost::NotifyPidInfoChanged()
 {
-    // A new or opened configuration keeps the vehicle's parameter information; only its own
-    // per-parameter settings go to the core again.
-    PidConfigFrame::NotifyPidInfoChanged(false, true);
+    // A new or opened configuration keeps the vehicle's parameter information (none is sent);
+    // only its own per-parameter settings go to the core again.
+    PostObdiiWorkerRequest(ObdiiWorkerPidInfoChangedEvent(PString(), false, true));
 }
 
-namespace {
-
-AlertsFrame *AlertsPage(TorvaneFrame *frame)
-{
-    return dynamic_cast<AlertsFrame *>(frame->GetAlertsFrame());
-}
-
-} // namespace
-
+// The alerts are the alerts page's part of the workspace.
 void MainFrameDocumentHost::ClearAlerts()
 {
-    if (AlertsFrame *alerts = AlertsPage(m_frame))
-        alerts->ClearAlerts();
+    if (TorvaneChildFrame *page = m_frame->GetAlertsFrame())
+        page->ClearWorkspaceData();
 }
 
 void MainFrameDocumentHost::ReadAlertsXml(TiXmlElement *alerts)
 {
-    if (AlertsFrame *page = AlertsPage(m_frame))
-        page->ReadAlertsXml(alerts);
+    if (TorvaneChildFrame *page = m_frame->GetAlertsFrame())
+        page->ReadWorkspaceData(alerts);
 }
 
 // The configuration appends what it is given under its data element: "alerts_data" holding the
 // page's "alerts_list".
 std::unique_ptr<TiXmlElement> MainFrameDocumentHost::WriteAlertsXml()
 {
-    AlertsFrame *page = AlertsPage(m_frame);
+    TorvaneChildFrame *page = m_frame->GetAlertsFrame();
     if (!page)
         return nullptr;
+    std::unique_ptr<TiXmlElement> list = page->WriteWorkspaceData();
+    if (!list)
+        return nullptr;
     std::unique_ptr<TiXmlElement> data(XmlNewElement(u"alerts_data"));
-    XmlLinkChild(data.get(), page->WriteAlertsXml().release());
+    XmlLinkChild(data.get(), list.release());
     return data;
 }

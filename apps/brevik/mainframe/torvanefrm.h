@@ -103,11 +103,11 @@ public:
     void GetAllPages(PArray<TorvaneChildFrame *> &pages) const;
     void GetDynamicPages(PArray<TorvaneChildFrame *> &pages) const;
     void AddPage(TorvaneChildFrame *page);
-    void ShowPage(wxWindow *page);
+    void ShowPage(wxWindow *page) override;
     void ClosePage(TorvaneChildFrame *page, bool confirm) override;
     void CloseDynamicPages();
     void DestroyPages();
-    TorvaneChildFrame *GetActivePage() const;
+    TorvaneChildFrame *GetActivePage() const override;
     bool IsStartPage(const TorvaneChildFrame *page) const;
     void ShowDiagnosticsStartPage();
     void ShowConnectionSettingsPage();
@@ -137,7 +137,6 @@ public:
     static bool CanPrintPage(wxWindow *window);
     // A new printout of the page that the caller owns, or none.
     static wxPrintout *GetPagePrintHtml(wxWindow *window);
-    static bool IsDashboardPage(wxWindow *window);
     // The printable area of the page-setup data in the units of the dashboard layouts.
     wxSize GetPrintableArea() const override;
     // The header of every printed page, for the vehicle selected in the vehicle manager; the
@@ -262,7 +261,8 @@ private:
     void InstallDiagnosticsPageServices();
     void ApplyFirstStartRect();
     void ApplyStoredRect(const MainFrameRect &stored);
-    bool AskDashboardPrintOptions(wxWindow *page);
+    // The active page's own print options before its preview or print; false when cancelled.
+    bool AskPagePrintOptions(TorvaneChildFrame *page);
     // The program's own preview of the page's printout, filling the work area of its screen.
     void ShowPrintPreview(wxWindow *page);
     // Deletes the pages still alive while the notebook is whole: a page outliving the notebook's
@@ -368,6 +368,8 @@ private:
     void ShowConnectionErrorMessage(uint32_t result);
     void ChoosePrimaryEcu();
     void NotifyPagesParameterListChanged();
+    // Hands a worker result to the fixed page of its kind; nothing while that page does not exist.
+    void HandResultToPage(FixedPage slot, wxEvent &event);
     // Every page hears of a newly selected vehicle, the fixed pages first.
     void NotifyPagesVehicleChanged();
     void CloseAfterCaptureHandler();

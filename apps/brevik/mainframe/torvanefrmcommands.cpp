@@ -1,7 +1,6 @@
 // The main window's commands that move the program between its operating states: connecting and
 // disconnecting, starting, pausing and resuming a capture, and the log-file commands. They post
 // requests to the worker and read its state; the answers come back as result events.
-#include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
@@ -9,7 +8,6 @@
 #include "brevik/app/consolelog.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
-#include "brevik/dataviews/dataviewframe.h"
 #include "brevik/dataviews/dataviewpromptdialog.h"
 #include "brevik/diagnostics/connectdialog.h"
 #include "brevik/diagnostics/connectionrequireddialog.h"
@@ -143,12 +141,9 @@ bool TorvaneFrame::CheckConnectionForOperation(bool proceedAfterConnecting)
 void TorvaneFrame::ShowDataViewPrompt()
 {
     // Offered only while a capture could start and the data view has nothing to show.
-    if (!IsObdiiConnected() || IsCaptureActive() || !m_pages[kDataViewPage])
+    if (!IsObdiiConnected() || IsCaptureActive() || !m_pages[kDataViewPage] ||
+        !m_pages[kDataViewPage]->WantsStartPrompt())
         return;
-    if (auto *view = dynamic_cast<DataViewFrame *>(m_pages[kDataViewPage])) {
-        if (view->GetGrid() && view->GetGrid()->GetNumberRows() > 0)
-            return;
-    }
     DataViewPromptDialog dialog(this, kDataViewPromptDialogId, _("Data View"), wxDefaultPosition,
                                 kDialogSize);
     switch (dialog.ShowModal()) {

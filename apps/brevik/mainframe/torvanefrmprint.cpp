@@ -13,9 +13,6 @@
 #include "base/text/pstringconv.h"
 #include "brevik/app/dialogplacement.h"
 #include "brevik/app/privatelabel.h"
-#include "brevik/dashboards/dashboard.h"
-#include "brevik/dashboards/dashboardframe.h"
-#include "brevik/dashboards/dashprintoptionsdialog.h"
 #include "brevik/documents/vehiclemanager.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/pages/printrunner.h"
@@ -79,11 +76,6 @@ wxPrintout *TorvaneFrame::GetPagePrintHtml(wxWindow *window)
 {
     auto *page = dynamic_cast<TorvaneChildFrame *>(window);
     return page ? page->GetPrintHtml() : nullptr;
-}
-
-bool TorvaneFrame::IsDashboardPage(wxWindow *window)
-{
-    return dynamic_cast<DashboardFrame *>(window) != nullptr;
 }
 
 wxSize TorvaneFrame::GetPrintableArea() const
@@ -157,24 +149,15 @@ void TorvaneFrame::OnUpdatePageSetup(wxUpdateUIEvent &)
 {
 }
 
-bool TorvaneFrame::AskDashboardPrintOptions(wxWindow *page)
+bool TorvaneFrame::AskPagePrintOptions(TorvaneChildFrame *page)
 {
-    if (!IsDashboardPage(page))
-        return true;
-    DashBoard *view = static_cast<DashboardFrame *>(page)->GetDashBoard();
-    DashPrintOptionsDialog dialog(view->GetPrintOptions(), this, DashPrintOptionsDialog::kDialogId,
-                                  _("Dashboard Print Options"), wxDefaultPosition, wxSize(400, 300),
-                                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    view->SetPrintOptions(dialog.GetPrintOptions());
-    return true;
+    return !page || page->AskPrintOptions(this);
 }
 
 void TorvaneFrame::OnPrintPreview(wxCommandEvent &)
 {
     TorvaneChildFrame *page = GetActivePage();
-    if (!AskDashboardPrintOptions(page))
+    if (!AskPagePrintOptions(page))
         return;
     ShowPrintPreview(page);
 }
@@ -213,7 +196,7 @@ void TorvaneFrame::OnUpdatePrintPreview(wxUpdateUIEvent &event)
 void TorvaneFrame::OnPrint(wxCommandEvent &)
 {
     TorvaneChildFrame *page = GetActivePage();
-    if (!AskDashboardPrintOptions(page))
+    if (!AskPagePrintOptions(page))
         return;
     std::unique_ptr<wxPrintout> printout(GetPagePrintHtml(page));
     if (!printout)

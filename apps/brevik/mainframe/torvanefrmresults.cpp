@@ -9,10 +9,6 @@
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/diagnostics/connectionmessagedialog.h"
-#include "brevik/diagnostics/freezeframedataframe.h"
-#include "brevik/diagnostics/monitorstatusframe.h"
-#include "brevik/diagnostics/obdiiterminalframe.h"
-#include "brevik/diagnostics/troublecodeframe.h"
 #include "brevik/diagnostics/vehicleinfodetection.h"
 #include "brevik/documents/configurationdocument.h"
 #include "brevik/documents/currentlogfile.h"
@@ -44,11 +40,6 @@ template <typename Event> Event &As(wxEvent &event)
     return static_cast<Event &>(event);
 }
 
-template <typename Page> Page *FixedPageAs(const TorvaneFrame *frame, TorvaneFrame::FixedPage slot)
-{
-    return dynamic_cast<Page *>(frame->GetFixedPage(slot));
-}
-
 bool IsScanToolFailure(uint32_t result)
 {
     return result == kStatusDataPortOpenFailed || result == kStatusInterfaceCommFailure ||
@@ -77,6 +68,12 @@ template <typename Fn> void ForEachPage(const TorvaneFrame *frame, Fn &&fn)
 void TorvaneFrame::NotifyPagesVehicleChanged()
 {
     ForEachPage(this, [](TorvaneChildFrame *page) { page->OnVehicleChanged(); });
+}
+
+void TorvaneFrame::HandResultToPage(FixedPage slot, wxEvent &event)
+{
+    if (TorvaneChildFrame *page = GetFixedPage(slot))
+        page->OnWorkerResult(event);
 }
 
 void TorvaneFrame::NotifyPagesParameterListChanged()
@@ -265,34 +262,20 @@ void TorvaneFrame::CheckVehicleVin(PString vin)
     }
 }
 
+// The trouble-code page offers itself when the scan found codes.
 void TorvaneFrame::OnScanTroubleCodes(wxEvent &event)
 {
-    const auto &result = As<ObdiiScanTroubleCodesEvent>(event);
-    auto *page = FixedPageAs<TroubleCodeFrame>(this, kTroubleCodePage);
-    if (!page)
-        return;
-    const bool anyCode = !result.GetStoredCodes().IsEmpty() ||
-                         !result.GetPendingCodes().IsEmpty() ||
-                         !result.GetPermanentCodes().IsEmpty();
-    if (anyCode && GetActivePage() != page &&
-        wxMessageBox(_("Diagnostic Trouble Codes were detected!\n\nWould you like to view them "
-                       "now?"),
-                     _("Trouble Codes Detected"), wxYES_NO | wxCENTRE | wxICON_WARNING,
-                     this) == wxYES) {
-        ShowPage(page);
-    }
-    page->ShowTroubleCodes(result);
+    HandResultToPage(kTroubleCodePage, event);
 }
 
 void TorvaneFrame::OnClearTroubleCodes(wxEvent &event)
 {
-    TroubleCodeFrame::ReportClearResult(this, As<ObdiiClearTroubleCodesEvent>(event));
+    HandResultToPage(kTroubleCodePage, event);
 }
 
 void TorvaneFrame::OnGetMiscDtcInfo(wxEvent &event)
 {
-    if (auto *page = FixedPageAs<TroubleCodeFrame>(this, kTroubleCodePage))
-        page->SetMiscDtcInfo(As<ObdiiGetMiscDtcInfoEvent>(event));
+    HandResultToPage(kTroubleCodePage, event);
 }
 
 void TorvaneFrame::OnLoadVinBasedConfig(wxEvent &event)
@@ -319,8 +302,7 @@ void TorvaneFrame::OnUpdateFrameTitle(wxEvent &)
 
 void TorvaneFrame::OnGetFreezeFrameData(wxEvent &event)
 {
-    if (auto *page = FixedPageAs<FreezeFrameDataFrame>(this, kFreezeFrameDataPage))
-        page->ShowFreezeFrameData(As<ObdiiGetFreezeFrameDataEvent>(event));
+    HandResultToPage(kFreezeFrameDataPage, event);
 }
 
 void TorvaneFrame::OnMessageReceived(wxEvent &event)
@@ -331,8 +313,7 @@ void TorvaneFrame::OnMessageReceived(wxEvent &event)
 
 void TorvaneFrame::OnObdiiSendFailure(wxThreadEvent &event)
 {
-    if (auto *terminal = FixedPageAs<ObdiiTerminalFrame>(this, kObdiiTerminalPage))
-        terminal->AddSendFailure(event.GetString());
+    HandResultToPage(kObdiiTerminalPage, event);
 }
 
 void TorvaneFrame::OnCalcPidsProblem(wxThreadEvent &event)
@@ -351,14 +332,12 @@ void TorvaneFrame::OnCalcPidsProblem(wxThreadEvent &event)
 
 void TorvaneFrame::OnObdiiMessageSent(wxThreadEvent &event)
 {
-    if (auto *terminal = FixedPageAs<ObdiiTerminalFrame>(this, kObdiiTerminalPage))
-        terminal->AddSentLine(event.GetString());
+    HandResultToPage(kObdiiTerminalPage, event);
 }
 
 void TorvaneFrame::OnMonitorStatus(wxEvent &event)
 {
-    if (auto *page = FixedPageAs<MonitorStatusFrame>(this, kMonitorStatusPage))
-        page->ShowMonitorStatus(As<ObdiiMonitorStatusEvent>(event));
+    HandResultToPage(kMonitorStatusPage, event);
 }
 
 void TorvaneFrame::OnVehicleInfoDetected(wxEvent &event)

@@ -29,6 +29,9 @@ public:
     // The window title from the configuration's and the log's names and modified flags.
     virtual void UpdateTitle() = 0;
     virtual void ClosePage(TorvaneChildFrame *page, bool confirm) = 0;
+    // The page of the selected tab (null when none) and bringing a page to the front.
+    virtual TorvaneChildFrame *GetActivePage() const = 0;
+    virtual void ShowPage(wxWindow *page) = 0;
 
     virtual ConfigurationDocument &GetConfigurationDocument() = 0;
     virtual LogFileController &GetLogFileController() = 0;

@@ -3,6 +3,8 @@
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
 
+#include <tinyxml.h>
+
 #include "brevik/pages/pagehost.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(TorvaneChildFrame, wxAuiMDIChildFrame);
@@ -24,6 +26,11 @@ bool TorvaneChildFrame::Create(wxAuiMDIParentFrame *parent, wxWindowID id, const
     // page is complete (a pending call dies with the window).
     CallAfter([this] { Layout(); });
     return true;
+}
+
+std::unique_ptr<TiXmlElement> TorvaneChildFrame::WriteWorkspaceData()
+{
+    return nullptr;
 }
 
 void TorvaneChildFrame::OnClose(wxCloseEvent &event)

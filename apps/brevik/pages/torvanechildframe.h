@@ -5,6 +5,7 @@
 // main window, the configuration file and printing reach every page without knowing its kind.
 // Every hook does nothing by default, so a page overrides only what it needs.
 #include <cstdint>
+#include <memory>
 
 #include <wx/aui/tabmdi.h>
 #include <wx/html/htmprint.h>
@@ -13,6 +14,9 @@
 
 class ObdiiMessageReceivedEvent;
 class ObdiiO2SensorTestResultsEvent;
+class TiXmlElement;
+class wxEvent;
+class wxWindow;
 struct ObdiiPidValue;
 
 class TorvaneChildFrame : public wxAuiMDIChildFrame
@@ -51,6 +55,11 @@ public:
     virtual void OnVehicleInfoDetected() {}
     virtual void OnObdiiMessageReceived(ObdiiMessageReceivedEvent & /*event*/) {}
     virtual void OnO2SensorTestResults(ObdiiO2SensorTestResultsEvent & /*event*/) {}
+    // A result of the worker that one kind of page shows (trouble codes, their other
+    // information and a clear's outcome, freeze-frame data, monitor status, the terminal's sent
+    // lines and send failures): the main window hands it to the fixed page of that kind, which
+    // handles the results it understands and leaves the rest.
+    virtual void OnWorkerResult(wxEvent & /*event*/) {}
     // A capture or playback is about to start, or a log file was created or opened.
     virtual void OnLogCaptureStarting() {}
     // The current frame changed: UpdateValues first, then RefreshDisplay with the caller's flag
@@ -66,6 +75,21 @@ public:
     // (none by default).
     virtual bool CanPrint() { return false; }
     virtual wxPrintout *GetPrintHtml() { return nullptr; }
+    // Before a preview or a print of the page: asks the user the options of its printout over
+    // the parent; false when the user cancelled, and nothing is printed. Without options: true.
+    virtual bool AskPrintOptions(wxWindow * /*parent*/) { return true; }
+
+    // The page's part of the workspace, which the configuration keeps in an element of its own
+    // (the alerts' "alerts_data"): emptied for a new configuration, read from that element (null
+    // when the file has none) and written as a new, unattached element that goes under it (null,
+    // the default, for a page that keeps nothing there).
+    virtual void ClearWorkspaceData() {}
+    virtual void ReadWorkspaceData(TiXmlElement * /*data*/) {}
+    virtual std::unique_ptr<TiXmlElement> WriteWorkspaceData();
+
+    // Whether the page, brought to the front while a capture could start, has nothing to show
+    // yet, so that the main window offers the user a way to begin (the data view's prompt).
+    virtual bool WantsStartPrompt() const { return false; }
 
     // Whether the page is on screen: the selected tab of its pane of the notebook (a split
     // notebook shows one page per pane), in a main window that is not iconised.

@@ -1,27 +1,16 @@
 #!/usr/bin/env bash
-# The main window makes its pages only through the page registry: no file of apps/brevik/mainframe
-# constructs a page class of a window folder (new, MakePage<>, a factory template) or names one
-# in an include, except the files listed below, which reach a page they did not make for its
-# own operations (the worker's results for the diagnostics pages, the configuration's alerts and
-# parameter selection, the data view's prompt, the dashboards' print options). A page class is
-# any class of a window folder's header derived, directly or not, from TorvaneChildFrame.
+# The main window makes its pages only through the page registry and reaches them only through the
+# page base: no file of apps/brevik/mainframe constructs a page class of a window folder (new,
+# MakePage<>, a factory template), includes its header or names the class in its code (a cast, a
+# type, a call of its statics; comments aside). What the main window asks of a page it did not
+# make (the worker's results, the workspace's part, print options, the start prompt) goes through
+# the page base's hooks. A page class is any class of a window folder's header derived, directly
+# or not, from TorvaneChildFrame.
 #   pagecreation_test.sh SOURCE_DIR
 set -euo pipefail
 source "$(dirname "$0")/includehit.sh"
 app="$1/apps/brevik"
 windowFolders=(statusdialog vehicles diagnostics logs dataviews dashboards gauges tools dashboardviewer)
-
-# The includes of a page class's header that mainframe keeps, "file header" per line.
-allowed="
-mainframedocumenthost.cpp dataviews/alertsframe.h
-mainframedocumenthost.cpp vehicles/pidconfigframe.h
-torvanefrmcommands.cpp dataviews/dataviewframe.h
-torvanefrmprint.cpp dashboards/dashboardframe.h
-torvanefrmresults.cpp diagnostics/freezeframedataframe.h
-torvanefrmresults.cpp diagnostics/monitorstatusframe.h
-torvanefrmresults.cpp diagnostics/obdiiterminalframe.h
-torvanefrmresults.cpp diagnostics/troublecodeframe.h
-"
 
 headers=()
 for folder in "${windowFolders[@]}"; do
@@ -64,6 +53,22 @@ for name in "${!pageHeader[@]}"; do
                  "$app/mainframe" || true)
 done
 
+# A page class named in code: the lines of mainframe's files with the name as a whole word, once
+# the line's "//" comment is cut off (a line inside a /* */ block starts with "*").
+for name in "${!pageHeader[@]}"; do
+    while IFS= read -r hit; do
+        file=${hit%%:*}
+        rest=${hit#*:}
+        number=${rest%%:*}
+        text=${rest#*:}
+        code=${text%%//*}
+        [[ $code =~ ^[[:space:]]*\* ]] && continue
+        [[ $code =~ (^|[^A-Za-z0-9_])$name([^A-Za-z0-9_]|$) ]] || continue
+        echo "apps/brevik/mainframe/${file#"$app"/mainframe/}:$number: names the page class $name"
+        failures=$((failures + 1))
+    done < <(grep -rnwE "${cxx_files[@]}" "$name" "$app/mainframe" || true)
+done
+
 declare -A pageHeaders
 for name in "${!pageHeader[@]}"; do
     pageHeaders[${pageHeader[$name]}]=1
@@ -71,12 +76,9 @@ done
 while IFS= read -r hit; do
     read_include_hit "$hit" || continue
     [ -n "${pageHeaders[$included]+set}" ] || continue
-    base=$(basename "$file")
-    if ! grep -qxF "$base $included" <<<"$allowed"; then
-        echo "apps/brevik/mainframe/$base:$number: includes the page header brevik/$included"
-        failures=$((failures + 1))
-    fi
+    echo "apps/brevik/mainframe/${file#"$app"/mainframe/}:$number: includes the page header brevik/$included"
+    failures=$((failures + 1))
 done < <(grep -rnE "${cxx_files[@]}" "$include_pattern" "$app/mainframe" || true)
 
-echo "${#pageHeader[@]} page classes in the window folders; $failures page makings or includes in the main window"
+echo "${#pageHeader[@]} page classes in the window folders; $failures page makings, namings or includes in the main window"
 [ "$failures" -eq 0 ]

@@ -164,10 +164,12 @@ TEST_F(DashboardPageTest, PrintAsksForTheOptionsAndCancelPrintsNothing)
 {
     page->GetDashBoard()->AddItem(DashboardItem::kGraph);
     DashboardPrintOptions seen;
+    int optionsShown = 0;
     DialogAnswer cancel([&](wxDialog *dialog) {
         auto *options = dynamic_cast<DashPrintOptionsDialog *>(dialog);
         if (!options)
             return static_cast<int>(wxID_CANCEL);
+        ++optionsShown;
         EXPECT_EQ(options->GetId(), DashPrintOptionsDialog::kDialogId);
         EXPECT_EQ(options->GetTitle(), wxS("Dashboard Print Options"));
         EXPECT_EQ(options->GetTextOptions()->GetStringSelection(), wxS("Print Black Text"));
@@ -180,7 +182,9 @@ TEST_F(DashboardPageTest, PrintAsksForTheOptionsAndCancelPrintsNothing)
     });
     Tool(DashboardFrame::kPrintId);
     ProcessEventsAndIdle();
+    // The options come first, and their Cancel leaves the print dialog unasked.
     EXPECT_EQ(cancel.shown, 1);
+    EXPECT_EQ(optionsShown, 1);
     EXPECT_EQ(page->GetDashBoard()->GetPrintOptions(), DashboardPrintOptions());
     EXPECT_EQ(FindPreview(), nullptr);
 }

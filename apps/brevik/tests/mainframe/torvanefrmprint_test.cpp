@@ -20,7 +20,7 @@
 
 namespace {
 
-// A page with printable content.
+// A page with printable content and print options of its own, answered as the test says.
 class PrintablePage : public TorvaneChildFrame
 {
 public:
@@ -38,7 +38,16 @@ public:
         ++printouts;
         return printout;
     }
+    bool AskPrintOptions(wxWindow *parent) override
+    {
+        ++optionsAsked;
+        optionsParent = parent;
+        return optionsAnswer;
+    }
     int printouts = 0;
+    int optionsAsked = 0;
+    wxWindow *optionsParent = nullptr;
+    bool optionsAnswer = true;
 
 private:
     TorvaneFrame *m_frame;
@@ -168,7 +177,8 @@ TEST_F(TorvaneFramePrintTest, PrintCommandsFollowTheActivePage)
     EXPECT_EQ(TorvaneFrame::GetPagePrintHtml(plain), nullptr);
     EXPECT_FALSE(TorvaneFrame::CanPrintPage(frame));
     EXPECT_EQ(TorvaneFrame::GetPagePrintHtml(frame), nullptr);
-    EXPECT_FALSE(TorvaneFrame::IsDashboardPage(plain));
+    // A page without print options of its own asks nothing.
+    EXPECT_TRUE(plain->AskPrintOptions(frame));
 
     auto *printable = new PrintablePage(frame);
     EXPECT_TRUE(Enabled(10358));
@@ -207,6 +217,34 @@ TEST_F(TorvaneFramePrintTest, PrintPreviewShowsThePagesPrintout)
     shown->Close(true);
     ProcessEventsAndIdle();
     EXPECT_EQ(FindPreview(), nullptr);
+}
+
+// The page's own print options come before its preview and its print dialog, over the main
+// window; cancelled, nothing is made or shown.
+TEST_F(TorvaneFramePrintTest, ThePagesPrintOptionsComeFirstAndTheirCancelPrintsNothing)
+{
+    auto *printable = new PrintablePage(frame);
+    printable->optionsAnswer = false;
+    for (const int command : {10358, 10359}) {
+        AnsweringDialogHook hook(wxID_CANCEL);
+        wxCommandEvent event(wxEVT_MENU, command);
+        frame->GetEventHandler()->ProcessEvent(event);
+        ProcessEventsAndIdle();
+        EXPECT_TRUE(hook.shown.empty()) << command;
+        EXPECT_EQ(FindPreview(), nullptr) << command;
+    }
+    EXPECT_EQ(printable->optionsAsked, 2);
+    EXPECT_EQ(printable->optionsParent, frame);
+    EXPECT_EQ(printable->printouts, 0);
+
+    printable->optionsAnswer = true;
+    AnsweringDialogHook hook(wxID_CANCEL);
+    wxCommandEvent print(wxEVT_MENU, 10359);
+    frame->GetEventHandler()->ProcessEvent(print);
+    ProcessEventsAndIdle();
+    EXPECT_EQ(printable->optionsAsked, 3);
+    EXPECT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(printable->printouts, 1);
 }
 
 // Whatever the dialog answers, its data is copied back into the page-setup data.

@@ -78,6 +78,10 @@ public:
         Note("message" + std::to_string(event.GetLength()));
     }
     void OnO2SensorTestResults(ObdiiO2SensorTestResultsEvent &) override { Note("o2"); }
+    void OnWorkerResult(wxEvent &event) override
+    {
+        Note("result" + std::to_string(event.GetEventType() == wxEVT_THREAD ? event.GetId() : 0));
+    }
     void UpdateValues() override { Note("update"); }
     void RefreshDisplay(int flag) override { Note("refresh" + std::to_string(flag)); }
     void OnVehicleChanged() override { Note("vehicle"); }
@@ -583,6 +587,17 @@ TEST_F(TroubleCodeResultsTest, MiscInformationAndAFailedClearReachThePageAndTheU
     EXPECT_TRUE(hook.shown[0].style & wxICON_ERROR);
 }
 
+namespace {
+
+wxThreadEvent TerminalNote(int id)
+{
+    wxThreadEvent note(wxEVT_THREAD, id);
+    note.SetString(wxS("01 00"));
+    return note;
+}
+
+} // namespace
+
 TEST_F(ResultHandlersTest, PageResultsWithoutTheirPagesChangeNothing)
 {
     ScriptedDialogHook hook;
@@ -594,8 +609,34 @@ TEST_F(ResultHandlersTest, PageResultsWithoutTheirPagesChangeNothing)
     Process(ObdiiGetMiscDtcInfoEvent());
     Process(ObdiiGetFreezeFrameDataEvent());
     Process(ObdiiMonitorStatusEvent(ObdiiMonitorStatus()));
+    Process(TerminalNote(kObdiiSendFailureEventId));
+    Process(TerminalNote(kObdiiMessageSentEventId));
     EXPECT_TRUE(hook.shown.empty());
     EXPECT_TRUE(journal.empty());
+}
+
+// Whatever class the page in a slot has, the results of its kind reach it through the page base,
+// and no other page hears them.
+TEST_F(ResultHandlersTest, PageResultsReachOnlyTheFixedPageOfTheirKind)
+{
+    frame->SetFixedPage(TorvaneFrame::kTroubleCodePage, new JournalPage(frame, "T", &journal));
+    frame->SetFixedPage(TorvaneFrame::kFreezeFrameDataPage, new JournalPage(frame, "F", &journal));
+    frame->SetFixedPage(TorvaneFrame::kMonitorStatusPage, new JournalPage(frame, "M", &journal));
+    frame->SetFixedPage(TorvaneFrame::kObdiiTerminalPage, new JournalPage(frame, "X", &journal));
+    journal.clear();
+    ScriptedDialogHook hook;
+    Process(ObdiiScanTroubleCodesEvent());
+    Process(ObdiiGetMiscDtcInfoEvent());
+    Process(ObdiiClearTroubleCodesEvent(false));
+    Process(ObdiiGetFreezeFrameDataEvent());
+    Process(ObdiiMonitorStatusEvent(ObdiiMonitorStatus()));
+    Process(TerminalNote(kObdiiSendFailureEventId));
+    Process(TerminalNote(kObdiiMessageSentEventId));
+    EXPECT_TRUE(hook.shown.empty());
+    const std::string failure = "X:result" + std::to_string(kObdiiSendFailureEventId);
+    const std::string sent = "X:result" + std::to_string(kObdiiMessageSentEventId);
+    EXPECT_EQ(journal, (std::vector<std::string>{"T:result0", "T:result0", "T:result0",
+                                                 "F:result0", "M:result0", failure, sent}));
 }
 
 // --- Parameter lists, validation and the title ---
