@@ -163,6 +163,21 @@ void RaiseWithoutActivating(wxWindow *window)
 #endif
 }
 
+// Whether the toolkit shows the window's widget (true where that cannot be asked).
+bool ToolkitShowsWidget(const wxWindow *window)
+{
+#ifdef __WXGTK__
+    using GetVisible = int (*)(void *);
+    static const auto getVisible =
+        reinterpret_cast<GetVisible>(dlsym(RTLD_DEFAULT, "gtk_widget_get_visible"));
+    void *handle = window ? static_cast<void *>(window->GetHandle()) : nullptr;
+    return !getVisible || !handle || getVisible(handle) != 0;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
 } // namespace
 
 // Lays rows out on one line in the list's fonts to take their widths: one drawing context and
@@ -323,6 +338,7 @@ void PWSearchControlPopup::CreateControls()
 
 bool PWSearchControlPopup::Show(bool show)
 {
+    ForgetStaleShownMark();
     const bool changed = wxFrame::Show(show);
     if (!show)
         return changed;
@@ -338,6 +354,27 @@ bool PWSearchControlPopup::Show(bool show)
         ReleaseToolkitGrab(this);
     });
     return changed;
+}
+
+void PWSearchControlPopup::ShowWithoutActivating()
+{
+    ForgetStaleShownMark();
+    wxFrame::ShowWithoutActivating();
+}
+
+bool PWSearchControlPopup::IsShown() const
+{
+    return wxFrame::IsShown() && ToolkitShowsWidget(this);
+}
+
+void PWSearchControlPopup::ForgetStaleShownMark()
+{
+    // The toolkit layer marks a frame shown when the server's notice that it was mapped arrives,
+    // also when the frame was hidden again before the notice came (a letter and Escape on a busy
+    // machine): the mark would then say shown while nothing is, and the next show would do
+    // nothing. Only the mark is put back; the window is already hidden.
+    if (wxFrame::IsShown() && !ToolkitShowsWidget(this))
+        wxWindowBase::Show(false);
 }
 
 void PWSearchControlPopup::ConnectKeyForwarding()

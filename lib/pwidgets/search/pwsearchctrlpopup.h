@@ -87,6 +87,9 @@ public:
 
     // Shows or hides the list; a shown list never keeps a grab the toolkit gave it.
     bool Show(bool show = true) override;
+    void ShowWithoutActivating() override;
+    // Whether the list is shown: what the toolkit shows, not only what was last asked.
+    bool IsShown() const override;
     // Whether the toolkit's grab is on the list (it never should be once shown).
     bool HoldsToolkitGrab() const;
     // An event of the toolkit that reached the list's window: a key is handed to the search
@@ -165,6 +168,7 @@ private:
     void DisconnectKeyForwarding();
     // Puts the list back into its own window group, out of any dialog's grab.
     void KeepOwnWindowGroup();
+    void ForgetStaleShownMark();
     // A row's HTML: one unbreakable line, or lines of wrapWidth pixels when it is not 0.
     wxString ItemMarkup(const wxString &itemText, PWSearchMatchClass matchClass, int wrapWidth) const;
     // The width a row too wide for the screen is broken into lines of.

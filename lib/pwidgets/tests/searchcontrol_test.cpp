@@ -517,6 +517,31 @@ TEST_F(SearchControlTest, CharactersTypedIntoTheListGoBackToTheControl)
     EXPECT_FALSE(m_popup->IsShown());
 }
 
+TEST_F(SearchControlTest, AListHiddenBeforeTheServerMappedItStaysHiddenAndShowsAgainOnTheNextLetter)
+{
+    SetItems({"Engine RPM", "Engine Load"}, {"SAE.RPM", "SAE.LOAD_PCT"});
+    // The list shown by a letter and hidden (Escape, a pick) before the X server has told the
+    // toolkit it was mapped, as on a busy machine. The late notice must not mark it shown again,
+    // or the next letter finds it "shown" and never maps it.
+    m_control->SetValue("e");
+    ASSERT_TRUE(m_popup->IsShown());
+    m_popup->Show(false);
+    ASSERT_FALSE(m_popup->IsShown());
+    for (int turn = 0; turn < 10; ++turn) {
+        wxMilliSleep(10);
+        DispatchPendingGuiEvents();
+    }
+    EXPECT_FALSE(m_popup->IsShown());
+    m_control->AppendText("n");
+    DispatchPendingGuiEvents();
+    EXPECT_TRUE(m_popup->IsShown());
+    // What the toolkit shows, not only the frame's own mark.
+    using GetVisible = int (*)(void *);
+    const auto getVisible = reinterpret_cast<GetVisible>(dlsym(RTLD_DEFAULT, "gtk_widget_get_visible"));
+    ASSERT_NE(getVisible, nullptr);
+    EXPECT_TRUE(getVisible(m_popup->GetHandle()));
+}
+
 TEST_F(SearchControlTest, AClickOnTheHighlightedRowPicksItToo)
 {
     SetItems({"Engine RPM", "Engine Load"}, {"SAE.RPM", "SAE.LOAD_PCT"});
