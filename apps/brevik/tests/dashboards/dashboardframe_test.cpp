@@ -641,7 +641,7 @@ std::string Describe(const wxRect &r)
 // laid out clear of the gauge's own lines and of every other text, and inside the item: the
 // rectangle of every drawn text holds no pixel of the gauge drawn without its texts, and no two
 // rectangles meet. The needles are off (they cross the face by design). Run under both font sets.
-TEST_F(DashboardPageTest, PrintedGaugeTextsCrossNoLineNorAnotherText)
+TEST_F(DashboardPageTest, PrintedGaugeLayoutKeepsTextsClearOfLinesAndOfEachOther)
 {
     RecordFrames(u"SAE.RPM", {800, 6500, 2400}, 2);
     const PrintedGaugeCase cases[] = {
