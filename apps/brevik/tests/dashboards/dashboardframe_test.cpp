@@ -32,6 +32,7 @@
 #include "printedpage.h"
 #include "recordingpage.h"
 #include "dashboardtestsupport.h"
+#include "dashgridtestsupport.h"
 #include "support/drawncontrast.h"
 #include "support/tempdir.h"
 
@@ -643,9 +644,12 @@ std::string Describe(const wxRect &r)
 // rectangles meet. The needles are off (they cross the face by design). Run under both font sets.
 TEST_F(DashboardPageTest, PrintedGaugeLayoutKeepsTextsClearOfLinesAndOfEachOther)
 {
-    RecordFrames(u"SAE.RPM", {800, 6500, 2400}, 2);
+    RecordDashFrames({{{u"SAE.RPM", 800}, {u"SAE.LOAD_PCT", 20}},
+                      {{u"SAE.RPM", 6500}, {u"SAE.LOAD_PCT", 72}},
+                      {{u"SAE.RPM", 2400}, {u"SAE.LOAD_PCT", 50}}});
     const PrintedGaugeCase cases[] = {
-        {"default dial", GaugeTypeDial, 0, 100, ""},
+        {"default dial", GaugeTypeDial, 0, 100, "SAE.LOAD_PCT"},
+        {"default dial without a parameter", GaugeTypeDial, 0, 100, ""},
         {"0-8000 dial", GaugeTypeDial, 0, 8000, "SAE.RPM"},
         {"analog meter", GaugeTypeAnalogMeter, 0, 100, ""},
         {"0-8000 analog meter", GaugeTypeAnalogMeter, 0, 8000, "SAE.RPM"},
