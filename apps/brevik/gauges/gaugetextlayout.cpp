@@ -156,7 +156,9 @@ void DrawGaugeTextClear(wxDC &dc, const wxString &text, DashboardTextArea &area,
     area.area = own;
 }
 
-static void PlaceGaugeTickLabel(DashboardTextArea &area, const GaugeTickLabel &label, double factor, double width,
+namespace {
+
+void PlaceGaugeTickLabel(DashboardTextArea &area, const GaugeTickLabel &label, double factor, double width,
                          double height)
 {
     area.area.width = width * factor;
@@ -167,9 +169,9 @@ static void PlaceGaugeTickLabel(DashboardTextArea &area, const GaugeTickLabel &l
 
 // The labels' rectangles with their boxes at the factor, the first label finding the size the
 // others are drawn at; empty when the host cannot tell.
-static std::vector<wxRect> TickLabelRects(wxDC &dc, const std::vector<GaugeTickLabel> &labels,
-                                          const DashboardTextArea &area, const GaugeInfo &info,
-                                          GaugeDrawHost &host, double factor)
+std::vector<wxRect> TickLabelRects(wxDC &dc, const std::vector<GaugeTickLabel> &labels,
+                                   const DashboardTextArea &area, const GaugeInfo &info, GaugeDrawHost &host,
+                                   double factor)
 {
     DashboardTextArea trial = area;
     std::vector<wxRect> rects;
@@ -185,8 +187,10 @@ static std::vector<wxRect> TickLabelRects(wxDC &dc, const std::vector<GaugeTickL
     return rects;
 }
 
-static double GaugeTickLabelFactor(wxDC &dc, const std::vector<GaugeTickLabel> &labels, DashboardTextArea &area,
-                                   const GaugeInfo &info, GaugeDrawHost &host, const GaugeTextLayout &layout)
+// The one factor for the labels' boxes at which every label, at the size the first one takes,
+// is clear of the layout and of the others: 1 when they are clear at their own boxes.
+double GaugeTickLabelFactor(wxDC &dc, const std::vector<GaugeTickLabel> &labels, DashboardTextArea &area,
+                            const GaugeInfo &info, GaugeDrawHost &host, const GaugeTextLayout &layout)
 {
     if (labels.empty() || !area.active)
         return 1.0;
@@ -214,6 +218,8 @@ static double GaugeTickLabelFactor(wxDC &dc, const std::vector<GaugeTickLabel> &
     }
     return factor / kShrinkStep;
 }
+
+} // namespace
 
 void DrawGaugeTickLabels(wxDC &dc, const std::vector<GaugeTickLabel> &labels, GaugeInfo &info,
                          GaugeDrawHost &host, GaugeTextLayout &layout)
