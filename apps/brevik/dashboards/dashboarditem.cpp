@@ -146,6 +146,7 @@ void DashboardItem::Draw(wxDC &dc, bool printing, bool printWhiteBackground, boo
     if (printing) {
         SetNeedsLayout(true);
         m_printedTextBounds = wxRect();
+        m_printedTextRects.clear();
     }
     // A live layer that keeps asking for a new layout (a range that cannot settle) is drawn a
     // bounded number of times.
@@ -199,7 +200,7 @@ wxPoint DashboardItem::RotatePoint(double angle, int x, int y, int cx, int cy)
 
 // --- Text areas ---
 
-int DashboardItem::ChooseFontSize(wxDC &dc, const wxString &measured, DashboardTextArea &area,
+int DashboardItem::ChooseFontSize(wxDC &dc, const wxString &measured, const DashboardTextArea &area,
                                   int maxW, int maxH, bool automatic)
 {
     auto measure = [&](int size, wxCoord &w, wxCoord &h) {
@@ -235,6 +236,31 @@ int DashboardItem::ChooseFontSize(wxDC &dc, const wxString &measured, DashboardT
     return 0;
 }
 
+DashboardItem::TextPlacement DashboardItem::PlaceTextArea(wxDC &dc, const wxString &text,
+                                                         const DashboardTextArea &area,
+                                                         const wxRect &itemArea, bool allowAutoSize)
+{
+    const int left = SaturatingTrunc(itemArea.width * area.area.x * 0.01 + itemArea.x);
+    const int top = SaturatingTrunc(itemArea.height * area.area.y * 0.01 + itemArea.y);
+    const int maxW = SaturatingTrunc(itemArea.width * area.area.width * 0.01);
+    const int maxH = SaturatingTrunc(itemArea.height * area.area.height * 0.01);
+    wxString measured = text;
+    const int pad = std::min<int32_t>(area.minDigits, kMaxPadDigits);
+    while (static_cast<int>(measured.length()) < pad)
+        measured += wxS("0");
+    TextPlacement placed;
+    placed.size = ChooseFontSize(dc, measured, area, maxW, maxH, area.autoSizeFont && allowAutoSize);
+    if (placed.size == 70)
+        placed.size = 68;
+    wxSize extent(0, 0);
+    if (placed.size > 0)
+        extent = TextExtentCache::Measure(dc, placed.size, area.font, text);
+    // Areas from files can lie anywhere in the 32-bit range: the sums are made in 64 bits.
+    placed.text = wxRect(JustifiedOrigin(area, left, top, int64_t{maxW} - extent.x, int64_t{maxH} - extent.y),
+                         extent);
+    return placed;
+}
+
 void DashboardItem::DrawTextArea(wxDC &dc, const wxString &text, DashboardTextArea &area,
                                  const wxRect &itemArea, bool outlineAll, bool allowAutoSize)
 {
@@ -250,27 +276,12 @@ void DashboardItem::DrawTextArea(wxDC &dc, const wxString &text, DashboardTextAr
                 false);
         return;
     }
-    const int maxW = SaturatingTrunc(itemArea.width * area.area.width * 0.01);
-    const int maxH = SaturatingTrunc(itemArea.height * area.area.height * 0.01);
-
-    wxString measured = text;
-    const int pad = std::min<int32_t>(area.minDigits, kMaxPadDigits);
-    while (static_cast<int>(measured.length()) < pad)
-        measured += wxS("0");
-
     dc.SetTextForeground(PrintedTextColour(area.font.fontColor));
     const bool automatic = area.autoSizeFont && allowAutoSize;
-    int size = ChooseFontSize(dc, measured, area, maxW, maxH, automatic);
-    if (size == 70)
-        size = 68;
-    wxCoord w = 0;
-    wxCoord h = 0;
-    if (size > 0) {
-        const wxSize extent = TextExtentCache::Measure(dc, size, area.font, text);
-        w = extent.x;
-        h = extent.y;
+    const TextPlacement placed = PlaceTextArea(dc, text, area, itemArea, allowAutoSize);
+    const int size = placed.size;
+    if (size > 0)
         dc.SetFont(MakeFont(size, area.font));
-    }
 
     if (outlineAll || area.highlight)
         dc.SetPen(wxPen(area.font.fontColor, 1, wxPENSTYLE_SOLID));
@@ -285,11 +296,10 @@ void DashboardItem::DrawTextArea(wxDC &dc, const wxString &text, DashboardTextAr
         SaturatingTrunc((area.area.width + area.area.x) * itemArea.width * 0.01 + itemArea.x);
     const int bottom =
         SaturatingTrunc((area.area.y + area.area.height) * itemArea.height * 0.01 + itemArea.y);
-    // Areas from files can lie anywhere in the 32-bit range: the sums are made in 64 bits.
-    const wxPoint origin =
-        JustifiedOrigin(area, left, top, int64_t{maxW} - w, int64_t{maxH} - h);
-    const int x = origin.x;
-    const int y = origin.y;
+    const int x = placed.text.x;
+    const int y = placed.text.y;
+    const int w = placed.text.width;
+    const int h = placed.text.height;
 
     const int64_t areaW = int64_t{right} - left;
     const int64_t areaH = int64_t{bottom} - top;
@@ -369,6 +379,7 @@ void DashboardItem::AddPrintedTextRect(const wxRect &rect, double angle, int cx,
         turned = wxRect(x0, y0, x1 - x0, y1 - y0);
     }
     m_printedTextBounds = m_printedTextBounds.IsEmpty() ? turned : m_printedTextBounds.Union(turned);
+    m_printedTextRects.push_back(turned);
 }
 
 wxRect DashboardItem::DrawnTextRect(wxDC &dc, const wxString &text, const DashboardTextArea &area,

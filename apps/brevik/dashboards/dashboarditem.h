@@ -5,6 +5,7 @@
 // also holds the rectangle and rotation helpers, the text-area drawing shared by the kinds and
 // the XML elements every kind uses inside its own settings element.
 #include <cstdint>
+#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/bitmap.h>
@@ -79,6 +80,8 @@ public:
     // it drew none. Texts may stand outside the item's
     // area (a dial's labels outside its face), so a printout lays the item out from these.
     const wxRect &GetPrintedTextBounds() const { return m_printedTextBounds; }
+    // Each text the last printing drew, one rectangle a text, in drawing order.
+    const std::vector<wxRect> &GetPrintedTextRects() const { return m_printedTextRects; }
 
     // The one way a box draws its item.
     void Draw(wxDC &dc, bool printing, bool printWhiteBackground, bool printBlackText);
@@ -90,6 +93,15 @@ public:
     static wxPoint RotatePoint(double angle, int x, int y, int cx, int cy);
     // The font a text area draws with at the given size.
     static wxFont TextFont(int size, const DashboardFont &font);
+    // Where DrawTextArea would put the text, at which font size, without drawing it: the text's
+    // rectangle (empty for no size) as its area, justification and font give it.
+    struct TextPlacement
+    {
+        int size = 0;
+        wxRect text;
+    };
+    static TextPlacement PlaceTextArea(wxDC &dc, const wxString &text, const DashboardTextArea &area,
+                                       const wxRect &itemArea, bool allowAutoSize);
     // Draws one text area holding the text the owner built from its format.
     void DrawTextArea(wxDC &dc, const wxString &text, DashboardTextArea &area,
                       const wxRect &itemArea, bool outlineAll, bool allowAutoSize);
@@ -123,8 +135,8 @@ public:
 private:
     void RenderBackground(wxDC &dc);
     void DrawPrintBackground(wxDC &dc);
-    int ChooseFontSize(wxDC &dc, const wxString &measured, DashboardTextArea &area, int maxW,
-                       int maxH, bool automatic);
+    static int ChooseFontSize(wxDC &dc, const wxString &measured, const DashboardTextArea &area, int maxW,
+                              int maxH, bool automatic);
     // The colour a text is drawn in: as given on screen, black or readable on the paper in print.
     wxColour PrintedTextColour(const wxColour &given) const;
     // Adds a text's rectangle turned by the angle about (cx, cy) to the printed texts' bounds.
@@ -138,4 +150,5 @@ private:
     bool m_printWhiteBackground = false;
     bool m_printBlackText = false;
     wxRect m_printedTextBounds;
+    std::vector<wxRect> m_printedTextRects;
 };

@@ -8,6 +8,7 @@
 #include "brevik/gauges/gaugedrawhost.h"
 #include "brevik/gauges/gaugedrawing.h"
 #include "brevik/gauges/gaugeinfo.h"
+#include "brevik/gauges/gaugetextlayout.h"
 
 namespace {
 
@@ -30,12 +31,14 @@ GaugeDialRenderer::GaugeDialRenderer(wxDC &dc, GaugeInfo &info, GaugeDrawHost &h
 
 void GaugeDialRenderer::DrawStatic()
 {
+    m_info.layout.Clear();
     DrawGaugeBackground(m_dc, m_info, m_host);
     DrawFace(true);
     DrawBands();
     DrawFace(false);
     DrawTicks();
-    DrawGaugeStaticTexts(m_dc, m_info, m_host);
+    DrawGaugeTickLabels(m_dc, m_labels, m_info, m_host, m_info.layout);
+    DrawGaugeStaticTexts(m_dc, m_info, m_host, &m_info.layout);
 }
 
 void GaugeDialRenderer::DrawFace(bool filled)
@@ -54,6 +57,9 @@ void GaugeDialRenderer::DrawFace(bool filled)
     else
         m_dc.SetBrush(*wxTRANSPARENT_BRUSH);
     m_dc.DrawPolygon(kFaceSteps + 2, points, m_cx, m_cy, wxODDEVEN_RULE);
+    if (!filled)
+        m_info.layout.AddPolyline(points, kFaceSteps + 2, wxPoint(m_cx, m_cy), GaugePenWidth(m_info.gaugeOutlineWidth),
+                                  true);
 }
 
 void GaugeDialRenderer::DrawBands()
@@ -98,8 +104,7 @@ void GaugeDialRenderer::DrawTicks()
     double previous = 0.0;
     for (int32_t i = 0; i <= n; ++i) {
         const double angle = ScaleAngle(i, n);
-        DrawTick(m_info.largeTicks, angle, labels, labels ? GaugeLabelValue(m_info, i, n) : 0.0,
-                 i == 0);
+        DrawTick(m_info.largeTicks, angle, labels, labels ? GaugeLabelValue(m_info, i, n) : 0.0);
         if (i > 0)
             DrawMediumTicks(previous, angle);
         previous = angle;
@@ -115,7 +120,7 @@ void GaugeDialRenderer::DrawMediumTicks(double from, double to)
     double previous = from;
     for (int32_t j = 1; j <= m; ++j) {
         const double at = from + j * step;
-        DrawTick(m_info.mediumTicks, at, false, 0.0, false);
+        DrawTick(m_info.mediumTicks, at, false, 0.0);
         DrawSmallTicks(previous, at);
         previous = at;
     }
@@ -129,35 +134,36 @@ void GaugeDialRenderer::DrawSmallTicks(double from, double to)
         return;
     const double step = (to - from) / (s + 1);
     for (int32_t j = 1; j <= s; ++j)
-        DrawTick(m_info.smallTicks, from + j * step, false, 0.0, false);
+        DrawTick(m_info.smallTicks, from + j * step, false, 0.0);
 }
 
 void GaugeDialRenderer::DrawTick(const GaugeTickInfo &ticks, double angle, bool label,
-                                 double value, bool firstLabel)
+                                 double value)
 {
     m_dc.SetPen(wxPen(GaugeTickColour(ticks, m_host), GaugePenWidth(ticks.tickWidth),
                       wxPENSTYLE_SOLID));
     const double c = std::cos(angle * kGaugeDialRadians);
     const double s = std::sin(angle * kGaugeDialRadians);
     const double f = 1.0 - ticks.tickLength * 0.01;
-    m_dc.DrawLine(m_cx + GaugeTrunc(m_rx * c), m_cy + GaugeTrunc(m_ry * s),
-                  m_cx + GaugeTrunc(f * m_rx * c), m_cy + GaugeTrunc(f * m_ry * s));
+    const wxPoint outer(m_cx + GaugeTrunc(m_rx * c), m_cy + GaugeTrunc(m_ry * s));
+    const wxPoint inner(m_cx + GaugeTrunc(f * m_rx * c), m_cy + GaugeTrunc(f * m_ry * s));
+    m_dc.DrawLine(outer, inner);
+    m_info.layout.AddLine(outer, inner, GaugePenWidth(ticks.tickWidth));
     if (!label)
         return;
-    DashboardTextArea &area = m_info.textAreas[GaugeTextTickLabels];
+    // The labels are drawn after every tick, clear of them all.
+    const DashboardTextArea &area = m_info.textAreas[GaugeTextTickLabels];
     const double w = m_info.area.width;
     const double h = m_info.area.height;
     const double offsetX = m_info.tickNumberWidth * 0.5 - (w != 0 ? m_info.borderOffset / w * 100.0 : 0.0);
     const double offsetY = m_info.tickNumberWidth * 0.5 - (h != 0 ? m_info.borderOffset / h * 100.0 : 0.0);
-    area.area.x = offsetX * c + 50.0 - area.area.width * 0.5;
-    area.area.y = offsetY * s + 50.0 - area.area.height * 0.5;
-    m_host.DrawTextArea(m_dc, GaugeFormatTickLabel(m_info, area.format, value), area, m_info.area,
-                        m_info.highlight, firstLabel);
+    m_labels.push_back({GaugeFormatTickLabel(m_info, area.format, value), offsetX * c + 50.0, offsetY * s + 50.0});
 }
 
 void GaugeDialRenderer::DrawLive()
 {
-    DrawGaugeValueTexts(m_dc, m_info, m_host);
+    GaugeTextLayout layout = m_info.layout;
+    DrawGaugeValueTexts(m_dc, m_info, m_host, &layout);
     const double values[GaugeNeedleCount] = {m_host.GetValue(), m_host.GetMinimum(),
                                              m_host.GetMaximum(), m_host.GetAverage()};
     for (int index : {GaugeNeedleAverage, GaugeNeedleMax, GaugeNeedleMin, GaugeNeedleCurrent}) {

@@ -3,8 +3,11 @@
 // bands, ticks with labels, needles and a pivot. The static layer goes into the item's cached
 // picture, the live layer over it at every paint.
 #include <cstdint>
+#include <vector>
 
 #include <wx/dc.h>
+
+#include "brevik/gauges/gaugetextlayout.h"
 
 class GaugeDrawHost;
 class GaugeInfo;
@@ -25,8 +28,7 @@ private:
     void DrawTicks();
     void DrawMediumTicks(double from, double to);
     void DrawSmallTicks(double from, double to);
-    void DrawTick(const GaugeTickInfo &ticks, double angle, bool label, double value,
-                  bool firstLabel);
+    void DrawTick(const GaugeTickInfo &ticks, double angle, bool label, double value);
     void DrawNeedle(const GaugeNeedle &needle, double value);
     void DrawPivot();
     double ScaleAngle(int32_t index, int32_t count) const;
@@ -41,4 +43,5 @@ private:
     int m_rx;
     int m_ry;
     double m_span; // degrees of the scale between its two free ends
+    std::vector<GaugeTickLabel> m_labels;
 };

@@ -8,6 +8,13 @@
 
 struct DashboardTextArea;
 
+// Where a text area's text goes and at which font size (0 and an empty rectangle for unknown).
+struct GaugeTextPlace
+{
+    int size = 0;
+    wxRect rect;
+};
+
 class GaugeDrawHost
 {
 public:
@@ -17,6 +24,12 @@ public:
     virtual bool IsPrintBlackText() const = 0;
     virtual void DrawTextArea(wxDC &dc, const wxString &text, DashboardTextArea &area,
                               const wxRect &itemArea, bool highlight, bool allowAutoSize) = 0;
+    // Where DrawTextArea would put the text, without drawing it. A host that cannot tell gives
+    // an empty place, and the texts stand where their areas put them.
+    virtual GaugeTextPlace PlaceTextArea(wxDC &, const wxString &, const DashboardTextArea &, const wxRect &, bool)
+    {
+        return {};
+    }
 
     virtual wxString GetTitleText() const = 0;
     virtual wxString GetUnitsText() const = 0;

@@ -16,6 +16,7 @@
 #include "brevik/dashboards/dimmedtextarea.h"
 #include "brevik/gauges/gaugedrawhost.h"
 #include "brevik/gauges/gaugeinfo.h"
+#include "brevik/gauges/gaugetextlayout.h"
 #include "pgraphics/pgcontrast.h"
 
 int GaugeTrunc(double value)
@@ -216,35 +217,33 @@ wxString GaugeFormatValue(const wxString &format, double value, const wxString &
     return format;
 }
 
-void DrawGaugeStaticTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host)
+void DrawGaugeStaticTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host, GaugeTextLayout *layout)
 {
     DashboardTextArea &title = info.textAreas[GaugeTextTitle];
-    host.DrawTextArea(dc, GaugeFormatText(title.format, host.GetTitleText()), title, info.area,
-                      info.highlight, true);
+    DrawGaugeTextClear(dc, GaugeFormatText(title.format, host.GetTitleText()), title, info, host, layout, true);
     // Labels that show the scale's own numbers need no multiplier beside them.
     DashboardTextArea &multiplier = info.textAreas[GaugeTextMultiplier];
     const int32_t shown = GaugeScaleLabels(info).multiplier;
     if (shown != 1)
-        host.DrawTextArea(dc, GaugeFormatInteger(multiplier.format, shown), multiplier, info.area, info.highlight,
-                          true);
+        DrawGaugeTextClear(dc, GaugeFormatInteger(multiplier.format, shown), multiplier, info, host, layout, true);
     DashboardTextArea &units = info.textAreas[GaugeTextUnits];
-    host.DrawTextArea(dc, GaugeFormatText(units.format, host.GetUnitsText()), units, info.area,
-                      info.highlight, true);
+    DrawGaugeTextClear(dc, GaugeFormatText(units.format, host.GetUnitsText()), units, info, host, layout, true);
 }
 
-void DrawGaugeValueTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host)
+void DrawGaugeValueTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host, GaugeTextLayout *layout)
 {
     DashboardTextArea &value = info.textAreas[GaugeTextValue];
     DrawGaugeLiveValueText(dc, host.HasValue() ? GaugeFormatReal(value.format, host.GetValue()) : GaugeMissingText(),
-                           info, host);
-    DrawGaugeExtremeTexts(dc, info, host);
+                           info, host, layout);
+    DrawGaugeExtremeTexts(dc, info, host, layout);
 }
 
-void DrawGaugeLiveValueText(wxDC &dc, const wxString &text, GaugeInfo &info, GaugeDrawHost &host)
+void DrawGaugeLiveValueText(wxDC &dc, const wxString &text, GaugeInfo &info, GaugeDrawHost &host,
+                            GaugeTextLayout *layout)
 {
     DashboardTextArea &value = info.textAreas[GaugeTextValue];
     if (!host.IsStale()) {
-        host.DrawTextArea(dc, text, value, info.area, info.highlight, true);
+        DrawGaugeTextClear(dc, text, value, info, host, layout, true);
         return;
     }
     // A dial's value stands on its face; the other kinds' beside their face, on the background.
@@ -252,14 +251,14 @@ void DrawGaugeLiveValueText(wxDC &dc, const wxString &text, GaugeInfo &info, Gau
                             : info.gaugeType == GaugeTypeDial ? GaugeFaceColour(info, host)
                                                               : GaugeBackgroundColour(info, host);
     const DimmedTextArea dimmed(value, StaleTextColour(value.font.fontColor, behind));
-    host.DrawTextArea(dc, text, value, info.area, info.highlight, true);
+    DrawGaugeTextClear(dc, text, value, info, host, layout, true);
 }
 wxString GaugeMissingText()
 {
     return wxS("--");
 }
 
-void DrawGaugeExtremeTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host)
+void DrawGaugeExtremeTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host, GaugeTextLayout *layout)
 {
     const bool scanned = host.IsScanned();
     const struct
@@ -275,7 +274,7 @@ void DrawGaugeExtremeTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host)
         // A parameter that is not being scanned says so where its maximum would read 0.
         if (!scanned)
             text = t.index == GaugeTextValueMax ? _("Not scanned") : GaugeMissingText();
-        host.DrawTextArea(dc, text, area, info.area, info.highlight, true);
+        DrawGaugeTextClear(dc, text, area, info, host, layout, true);
     }
 }
 

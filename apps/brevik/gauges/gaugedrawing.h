@@ -12,6 +12,7 @@
 
 class GaugeDrawHost;
 class GaugeInfo;
+class GaugeTextLayout;
 struct GaugeTickInfo;
 
 // The dial's degrees-to-radians factor (3.1415 / 180), also used by the meter's bands.
@@ -70,15 +71,17 @@ wxString GaugeFormatText(const wxString &format, const wxString &text);
 // real value (an integer conversion its truncation), any other the format itself.
 wxString GaugeFormatValue(const wxString &format, double value, const wxString &valueText);
 
-// The title, multiplier and units areas of the static layer, as every kind draws them.
-void DrawGaugeStaticTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host);
+// The title, multiplier and units areas of the static layer, as every kind draws them. Given a
+// layout, each text keeps clear of what it holds and joins it (GaugeTextLayout).
+void DrawGaugeStaticTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host, GaugeTextLayout *layout = nullptr);
 // The value, maximum, minimum and average areas of the live layer, each with a real value; a
 // missing value reads "--", and the extremes of a parameter that is not being scanned say so.
-void DrawGaugeValueTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host);
+void DrawGaugeValueTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host, GaugeTextLayout *layout = nullptr);
 // The value area's text; a stale value is dimmed toward what lies behind it, still readable.
-void DrawGaugeLiveValueText(wxDC &dc, const wxString &text, GaugeInfo &info, GaugeDrawHost &host);
+void DrawGaugeLiveValueText(wxDC &dc, const wxString &text, GaugeInfo &info, GaugeDrawHost &host,
+                            GaugeTextLayout *layout = nullptr);
 // The maximum, minimum and average areas alone.
-void DrawGaugeExtremeTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host);
+void DrawGaugeExtremeTexts(wxDC &dc, GaugeInfo &info, GaugeDrawHost &host, GaugeTextLayout *layout = nullptr);
 // What a value area shows without a value.
 wxString GaugeMissingText();
 

@@ -11,6 +11,7 @@
 #include "brevik/dashboards/dashboarditemtypes.h"
 #include "brevik/gauges/gaugecolorband.h"
 #include "brevik/gauges/gaugeneedle.h"
+#include "brevik/gauges/gaugetextlayout.h"
 #include "brevik/gauges/gaugetickinfo.h"
 
 enum GaugeType : int32_t
@@ -94,4 +95,7 @@ public:
     bool drawOuterBorder = false;
     int32_t analogMeterOffsetX = 0;
     int32_t analogMeterOffsetY = 0;
+    // Never stored: the lines and texts the static layer drew, which the live layer's texts keep
+    // clear of.
+    GaugeTextLayout layout;
 };

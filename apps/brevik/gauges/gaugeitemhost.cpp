@@ -19,6 +19,13 @@ void GaugeItemHost::DrawTextArea(wxDC &dc, const wxString &text, DashboardTextAr
     m_gauge.DrawTextArea(dc, text, area, itemArea, highlight, allowAutoSize);
 }
 
+GaugeTextPlace GaugeItemHost::PlaceTextArea(wxDC &dc, const wxString &text, const DashboardTextArea &area,
+                                            const wxRect &itemArea, bool allowAutoSize)
+{
+    const DashboardItem::TextPlacement placed = DashboardItem::PlaceTextArea(dc, text, area, itemArea, allowAutoSize);
+    return {placed.size, placed.text};
+}
+
 wxString GaugeItemHost::GetTitleText() const
 {
     return GetDashboardParameterTitle(m_gauge.GetInfo().parameterInfo);

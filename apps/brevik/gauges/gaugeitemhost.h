@@ -14,6 +14,8 @@ public:
     bool IsPrintBlackText() const override;
     void DrawTextArea(wxDC &dc, const wxString &text, DashboardTextArea &area,
                       const wxRect &itemArea, bool highlight, bool allowAutoSize) override;
+    GaugeTextPlace PlaceTextArea(wxDC &dc, const wxString &text, const DashboardTextArea &area,
+                                 const wxRect &itemArea, bool allowAutoSize) override;
     wxString GetTitleText() const override;
     wxString GetUnitsText() const override;
     double GetValue() const override;

@@ -9,6 +9,7 @@
 #include "brevik/gauges/gaugedrawhost.h"
 #include "brevik/gauges/gaugedrawing.h"
 #include "brevik/gauges/gaugeinfo.h"
+#include "brevik/gauges/gaugetextlayout.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ GaugeMeterRenderer::GaugeMeterRenderer(wxDC &dc, GaugeInfo &info, GaugeDrawHost 
 void GaugeMeterRenderer::DrawStatic()
 {
     LayerClip clip(m_dc, m_info.area);
+    // Everything is cut at the area: the texts stay inside it.
+    m_info.layout.Clear();
+    m_info.layout.SetBounds(m_info.area);
     DrawGaugeBackground(m_dc, m_info, m_host);
     DrawBands();
     m_dc.SetPen(wxPen(GaugeOutlineColour(m_info, m_host), GaugePenWidth(m_info.gaugeOutlineWidth),
@@ -60,7 +64,8 @@ void GaugeMeterRenderer::DrawStatic()
     if (m_info.drawOuterBorder)
         DrawArc(m_info.largeTicks.tickLength * 0.01 + 1.0);
     DrawTicks();
-    DrawGaugeStaticTexts(m_dc, m_info, m_host);
+    DrawGaugeTickLabels(m_dc, m_labels, m_info, m_host, m_info.layout);
+    DrawGaugeStaticTexts(m_dc, m_info, m_host, &m_info.layout);
 }
 
 void GaugeMeterRenderer::DrawBands()
@@ -102,6 +107,7 @@ void GaugeMeterRenderer::DrawArc(double scale)
                             GaugeTrunc(std::sin(a) * m_ry * scale));
     }
     m_dc.DrawLines(kArcSteps + 1, points, m_center.x, m_center.y);
+    m_info.layout.AddPolyline(points, kArcSteps + 1, m_center, m_dc.GetPen().GetWidth(), false);
 }
 
 double GaugeMeterRenderer::TickAngle(int32_t index, int32_t count) const
@@ -116,8 +122,7 @@ void GaugeMeterRenderer::DrawTicks()
     double previous = m_a0;
     for (int32_t i = 0; i <= n; ++i) {
         const double angle = TickAngle(i, n);
-        DrawTick(m_info.largeTicks, angle, labels, labels ? GaugeLabelValue(m_info, i, n) : 0.0,
-                 i == 0);
+        DrawTick(m_info.largeTicks, angle, labels, labels ? GaugeLabelValue(m_info, i, n) : 0.0);
         if (i > 0)
             DrawMediumTicks(previous, angle);
         previous = angle;
@@ -133,7 +138,7 @@ void GaugeMeterRenderer::DrawMediumTicks(double from, double to)
     double previous = from;
     for (int32_t j = 1; j <= m; ++j) {
         const double at = from + j * step;
-        DrawTick(m_info.mediumTicks, at, false, 0.0, false);
+        DrawTick(m_info.mediumTicks, at, false, 0.0);
         DrawSmallTicks(previous, at);
         previous = at;
     }
@@ -147,36 +152,39 @@ void GaugeMeterRenderer::DrawSmallTicks(double from, double to)
         return;
     const double step = (to - from) / (s + 1);
     for (int32_t j = 1; j <= s; ++j)
-        DrawTick(m_info.smallTicks, from + j * step, false, 0.0, false);
+        DrawTick(m_info.smallTicks, from + j * step, false, 0.0);
 }
 
 void GaugeMeterRenderer::DrawTick(const GaugeTickInfo &ticks, double angle, bool label,
-                                  double value, bool firstLabel)
+                                  double value)
 {
     m_dc.SetPen(wxPen(GaugeTickColour(ticks, m_host), GaugePenWidth(ticks.tickWidth),
                       wxPENSTYLE_SOLID));
     const double c = std::cos(angle * kGaugeMeterRadians);
     const double s = std::sin(angle * kGaugeMeterRadians);
     const double f = ticks.tickLength * 0.01 + 1.0;
-    m_dc.DrawLine(GaugeTrunc(m_center.x + m_rx * c), GaugeTrunc(s * m_ry + m_center.y),
-                  GaugeTrunc(m_center.x + f * m_rx * c), GaugeTrunc(m_center.y + s * (m_ry * f)));
+    const wxPoint inner(GaugeTrunc(m_center.x + m_rx * c), GaugeTrunc(s * m_ry + m_center.y));
+    const wxPoint outer(GaugeTrunc(m_center.x + f * m_rx * c), GaugeTrunc(m_center.y + s * (m_ry * f)));
+    m_dc.DrawLine(inner, outer);
+    m_info.layout.AddLine(inner, outer, GaugePenWidth(ticks.tickWidth));
     if (!label)
         return;
-    DashboardTextArea &area = m_info.textAreas[GaugeTextTickLabels];
+    // The labels are drawn after every tick, clear of them all.
+    const DashboardTextArea &area = m_info.textAreas[GaugeTextTickLabels];
     const double g = (100 - m_info.tickNumberWidth) * 0.01 + 1.0;
     const double x = g * m_rx * c + m_center.x;
     const double y = g * m_ry * s + m_center.y;
     const wxRect &a = m_info.area;
-    area.area.x = a.width != 0 ? (x - a.x) * 100.0 / a.width - area.area.width * 0.5 : 0.0;
-    area.area.y = a.height != 0 ? (y - a.y) * 100.0 / a.height - area.area.height * 0.5 : 0.0;
-    m_host.DrawTextArea(m_dc, GaugeFormatTickLabel(m_info, area.format, value), area, m_info.area,
-                        m_info.highlight, firstLabel);
+    m_labels.push_back({GaugeFormatTickLabel(m_info, area.format, value),
+                        a.width != 0 ? (x - a.x) * 100.0 / a.width : 0.0,
+                        a.height != 0 ? (y - a.y) * 100.0 / a.height : 0.0});
 }
 
 void GaugeMeterRenderer::DrawLive()
 {
     LayerClip clip(m_dc, m_info.area);
-    DrawGaugeValueTexts(m_dc, m_info, m_host);
+    GaugeTextLayout layout = m_info.layout;
+    DrawGaugeValueTexts(m_dc, m_info, m_host, &layout);
     DrawNeedles();
 }
 

@@ -3,9 +3,12 @@
 // of the gauge area, with an open arc, colour bands and ticks outside it, labels beyond them,
 // needles and a pivot, all cut to the gauge area.
 #include <cstdint>
+#include <vector>
 
 #include <wx/dc.h>
 #include <wx/gdicmn.h>
+
+#include "brevik/gauges/gaugetextlayout.h"
 
 class GaugeDrawHost;
 class GaugeInfo;
@@ -29,8 +32,7 @@ private:
     void DrawTicks();
     void DrawMediumTicks(double from, double to);
     void DrawSmallTicks(double from, double to);
-    void DrawTick(const GaugeTickInfo &ticks, double angle, bool label, double value,
-                  bool firstLabel);
+    void DrawTick(const GaugeTickInfo &ticks, double angle, bool label, double value);
     void DrawNeedles();
     void DrawNeedle(const GaugeNeedle &needle, double value);
     void DrawPivot();
@@ -44,4 +46,5 @@ private:
     double m_a0; // screen angle of the scale minimum
     double m_a1; // screen angle of the scale maximum
     wxPoint m_center;
+    std::vector<GaugeTickLabel> m_labels;
 };

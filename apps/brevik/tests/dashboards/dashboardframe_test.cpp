@@ -3,6 +3,8 @@
 // first.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <wx/checkbox.h>
 #include <wx/filesys.h>
 #include <wx/fs_mem.h>
@@ -30,6 +32,7 @@
 #include "printedpage.h"
 #include "recordingpage.h"
 #include "dashboardtestsupport.h"
+#include "dashgridtestsupport.h"
 #include "support/drawncontrast.h"
 #include "support/tempdir.h"
 
@@ -554,6 +557,150 @@ TEST_F(DashboardPageTest, TheDialsReadingDoesNotOverlapItsMaximumBox)
                     inkTop = y;
         ASSERT_GE(inkTop, 0) << "no reading drawn";
         EXPECT_GE(inkTop, maximum.GetBottom() + 3) << "the box ends at " << maximum.GetBottom();
+    }
+    CurrentLogFile::Clear();
+}
+
+namespace {
+
+// One gauge of the layout table: its kind and scale, and the parameter its readings show.
+struct PrintedGaugeCase
+{
+    const char *name;
+    int32_t type;
+    double minimum;
+    double maximum;
+    const char *parameter;
+};
+
+bool IsPaper(const wxImage &picture, int x, int y)
+{
+    return picture.GetRed(x, y) == 255 && picture.GetGreen(x, y) == 255 && picture.GetBlue(x, y) == 255;
+}
+
+// The printed item drawn black on white at the size, and the rectangles of the texts it drew.
+wxImage PrintedItem(DashboardBox &box, const wxSize &size, std::vector<wxRect> *texts)
+{
+    wxBitmap bitmap(size.x, size.y);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        box.DrawItem(dc, 0, 0, size.x, size.y, true, true, true);
+    }
+    if (texts)
+        *texts = box.GetItem()->GetPrintedTextRects();
+    return bitmap.ConvertToImage();
+}
+
+// The pixels of the gauge's own drawing (outline, ticks, bands) inside the rectangle.
+int LinePixelsIn(const wxImage &lines, const wxRect &rect)
+{
+    const wxRect inside = rect.Intersect(wxRect(lines.GetSize()));
+    int count = 0;
+    for (int y = inside.y; y <= inside.GetBottom(); ++y)
+        for (int x = inside.x; x <= inside.GetRight(); ++x)
+            count += !IsPaper(lines, x, y);
+    return count;
+}
+
+// Each drawn text's ink: the pixels the texts changed in the gauge's own drawing, each given to
+// the text whose rectangle it lies in (where rectangles overlap, the one with the nearest
+// centre), as one bounding rectangle a text.
+std::vector<wxRect> TextInks(const wxImage &printed, const wxImage &lines, const std::vector<wxRect> &texts)
+{
+    std::vector<wxRect> inks(texts.size());
+    auto distance = [](const wxRect &r, int x, int y) {
+        const double dx = r.x + r.width * 0.5 - x;
+        const double dy = r.y + r.height * 0.5 - y;
+        return dx * dx + dy * dy;
+    };
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const wxRect inside = texts[i].Intersect(wxRect(printed.GetSize()));
+        for (int y = inside.y; y <= inside.GetBottom(); ++y) {
+            for (int x = inside.x; x <= inside.GetRight(); ++x) {
+                if (testsupport::PixelAt(printed, x, y) == testsupport::PixelAt(lines, x, y))
+                    continue;
+                bool nearest = true;
+                for (size_t j = 0; j < texts.size() && nearest; ++j)
+                    nearest = j == i || !texts[j].Contains(x, y) || distance(texts[j], x, y) > distance(texts[i], x, y);
+                if (!nearest)
+                    continue;
+                const wxRect pixel(x, y, 1, 1);
+                inks[i] = inks[i].IsEmpty() ? pixel : inks[i].Union(pixel);
+            }
+        }
+    }
+    return inks;
+}
+
+std::string Describe(const wxRect &r)
+{
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+} // namespace
+
+// Printed at a printer's resolution (and drawn at a page's box sizes), each text of a gauge is
+// laid out clear of the gauge's own lines and of every other text, and inside the item: the
+// rectangle of every drawn text holds no pixel of the gauge drawn without its texts, and no two
+// rectangles meet. The needles are off (they cross the face by design). Run under both font sets.
+TEST_F(DashboardPageTest, PrintedGaugeLayoutKeepsTextsClearOfLinesAndOfEachOther)
+{
+    RecordDashFrames({{{u"SAE.RPM", 800}, {u"SAE.LOAD_PCT", 20}},
+                      {{u"SAE.RPM", 6500}, {u"SAE.LOAD_PCT", 72}},
+                      {{u"SAE.RPM", 2400}, {u"SAE.LOAD_PCT", 50}}});
+    const PrintedGaugeCase cases[] = {
+        {"default dial", GaugeTypeDial, 0, 100, "SAE.LOAD_PCT"},
+        {"default dial without a parameter", GaugeTypeDial, 0, 100, ""},
+        {"0-8000 dial", GaugeTypeDial, 0, 8000, "SAE.RPM"},
+        {"analog meter", GaugeTypeAnalogMeter, 0, 100, ""},
+        {"0-8000 analog meter", GaugeTypeAnalogMeter, 0, 8000, "SAE.RPM"},
+        {"digital", GaugeTypeDigital, 0, 8000, "SAE.RPM"},
+        {"bar", GaugeTypeBar, 0, 100, ""},
+    };
+    const wxSize sizes[] = {{2400, 1800}, {1800, 2400}, {300, 300}, {300, 225}, {220, 300}};
+    for (const PrintedGaugeCase &c : cases) {
+        DashboardBox *box = nullptr;
+        Gauge *gauge = AddGauge(*page->GetDashBoard(), box);
+        ASSERT_NE(gauge, nullptr);
+        GaugeInfo &info = gauge->GetInfo();
+        info.gaugeType = c.type;
+        info.ApplyKindDefaults();
+        info.rangeMinimum = c.minimum;
+        info.rangeMaximum = c.maximum;
+        info.parameterInfo.uniqueId = wxString::FromUTF8(c.parameter);
+        for (GaugeNeedle &needle : info.needles)
+            needle.active = false;
+        info.showPivot = false;
+        for (const wxSize &size : sizes) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << size.x << "x" << size.y);
+            std::vector<wxRect> texts;
+            const wxImage printed = PrintedItem(*box, size, &texts);
+            ASSERT_GE(texts.size(), 3u);
+            std::array<bool, GaugeTextAreaCount> active{};
+            for (int i = 0; i < GaugeTextAreaCount; ++i) {
+                active[i] = info.textAreas[i].active;
+                info.textAreas[i].active = false;
+            }
+            const wxImage lines = PrintedItem(*box, size, nullptr);
+            for (int i = 0; i < GaugeTextAreaCount; ++i)
+                info.textAreas[i].active = active[i];
+            // Each text whole inside the item, its ink one pixel clear of every line and apart from
+            // every other text's ink.
+            const std::vector<wxRect> inks = TextInks(printed, lines, texts);
+            for (size_t i = 0; i < texts.size(); ++i) {
+                EXPECT_TRUE(wxRect(size).Contains(texts[i])) << "text " << i << " at " << Describe(texts[i]);
+                EXPECT_EQ(LinePixelsIn(lines, wxRect(inks[i]).Inflate(1)), 0)
+                    << "text " << i << " inked at " << Describe(inks[i]);
+                for (size_t j = i + 1; j < texts.size(); ++j)
+                    EXPECT_FALSE(inks[i].Intersects(inks[j]))
+                        << "texts " << i << " at " << Describe(inks[i]) << " and " << j << " at " << Describe(inks[j]);
+            }
+            ProcessEventsAndIdle();
+        }
+        page->GetDashBoard()->RemoveAllItems();
     }
     CurrentLogFile::Clear();
 }

@@ -523,30 +523,59 @@ bool DarkPixel(const wxImage &image, int x, int y)
     return image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 110;
 }
 
-// The first and last columns of the rectangle holding dark pixels, or -1s.
-std::pair<int, int> DarkColumns(const wxImage &image, wxRect rect)
+// The first and last columns (or rows) of the rectangle holding dark pixels, or -1s.
+std::pair<int, int> DarkSpan(const wxImage &image, wxRect rect, bool rows)
 {
     rect.Intersect(wxRect(image.GetSize()));
     int first = -1;
     int last = -1;
-    for (int x = rect.x; x < rect.GetRight(); ++x) {
-        for (int y = rect.y; y < rect.GetBottom(); ++y) {
-            if (!DarkPixel(image, x, y))
+    const int outerStart = rows ? rect.y : rect.x;
+    const int outerEnd = rows ? rect.GetBottom() : rect.GetRight();
+    const int innerStart = rows ? rect.x : rect.y;
+    const int innerEnd = rows ? rect.GetRight() : rect.GetBottom();
+    for (int a = outerStart; a <= outerEnd; ++a) {
+        for (int b = innerStart; b <= innerEnd; ++b) {
+            if (!DarkPixel(image, rows ? b : a, rows ? a : b))
                 continue;
             if (first < 0)
-                first = x;
-            last = x;
+                first = a;
+            last = a;
             break;
         }
     }
     return {first, last};
 }
 
+std::pair<int, int> DarkColumns(const wxImage &image, const wxRect &rect)
+{
+    return DarkSpan(image, rect, false);
+}
+
+// How many pixel rows the text's glyphs take, drawn alone in the font, black on white.
+int InkHeight(const wxFont &font, const wxString &text)
+{
+    wxBitmap bitmap(1, 1);
+    wxMemoryDC dc(bitmap);
+    dc.SetFont(font);
+    const wxSize extent = dc.GetTextExtent(text);
+    dc.SelectObject(wxNullBitmap);
+    bitmap.Create(extent.x + 20, extent.y + 20);
+    dc.SelectObject(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetFont(font);
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(text, 10, 10);
+    dc.SelectObject(wxNullBitmap);
+    const auto rows = DarkSpan(bitmap.ConvertToImage(), wxRect(bitmap.GetSize()), true);
+    return rows.first < 0 ? 0 : rows.second - rows.first + 1;
+}
+
 } // namespace
 
 // The printed map is laid out from its measured labels, whatever its row and column sizes on
 // screen: every row is as high as its label's text, every column label lies over its own
-// column, and the row labels fit their column.
+// column, and the row labels fit their column and show whole between their row's lines.
 TEST_F(DashboardMapTest, ThePrintedMapLaysOutItsLabelsFromTheirMeasuredText)
 {
     const struct {
@@ -586,6 +615,10 @@ TEST_F(DashboardMapTest, ThePrintedMapLaysOutItsLabelsFromTheirMeasuredText)
             ASSERT_GE(ink.first, 0) << "row label " << row;
             EXPECT_GT(ink.first, 0) << "row label " << row << " inside its column";
             EXPECT_LT(ink.second, rowLabel - 1) << "row label " << row << " inside its column";
+            // Whole between the lines of its row: its glyphs as high as the text drawn alone.
+            const auto rows = DarkSpan(picture, label, true);
+            EXPECT_NEAR(rows.second - rows.first + 1, InkHeight(grid->GetLabelFont(), grid->GetRowLabelValue(row)), 1)
+                << "row label " << row << " drawn whole";
         }
         for (int col = 0; col < info.column_count; ++col) {
             const wxRect cell = grid->CellToRect(0, col);
