@@ -232,12 +232,19 @@ void PWDataMap::UpdateAll()
     UpdateSelector();
 }
 
+void PWDataMap::SetUnitsCallback(PWDataMapUnitsCallback callback)
+{
+    for (auto &map : m_maps)
+        map->units_callback = callback;
+}
+
 void PWDataMap::UpdateTitles()
 {
     const PWDataMapInfo &map = *GetCurrentMapInfo();
     m_title->SetLabel(map.map_title.ToWxString());
-    m_columnHeader->SetText(map.column_title.ToWxString(), false);
-    m_rowHeader->SetText(map.row_title.ToWxString(), true);
+    m_columnHeader->SetText(map.GetCaption(PWDataMapInfo::ColumnParameter).ToWxString(), false);
+    m_rowHeader->SetText(map.GetCaption(PWDataMapInfo::RowParameter).ToWxString(), true);
+    m_grid->SetCornerLabelValue(map.GetShownUnits(PWDataMapInfo::CellParameter).ToWxString());
     UpdateNotice();
     // The row header, turned from the panel's default direction, takes its new thickness.
     Layout();
