@@ -118,29 +118,28 @@ PGText *MakeText(const wxString &text, int justification, double x, double y, do
     return item;
 }
 
-// The text's width in chart units (0-100 across) on a sheet of the size.
-double MeasureWidth(PGText &text, int width, int height)
+// The text's size in chart units (0-100 each way) on a sheet of the size: its widest line, and
+// its lines times the font's line height.
+PGSize MeasureText(PGText &text, int width, int height)
 {
     cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
     cairo_t *cr = cairo_create(surface);
     cairo_scale(cr, width * 0.01, height * 0.01);
-    const double measured = text.GetExtents(cr, width, height).width;
+    const PGSize measured = text.GetExtents(cr, width, height);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
-    return std::isfinite(measured) ? measured : 0.0;
+    return PGSize{std::isfinite(measured.width) ? measured.width : 0.0,
+                  std::isfinite(measured.height) ? measured.height : 0.0};
 }
 
-// The text's height in chart units (0-100 down) on a sheet of the size: its lines times the
-// font's line height.
+double MeasureWidth(PGText &text, int width, int height)
+{
+    return MeasureText(text, width, height).width;
+}
+
 double MeasureHeight(PGText &text, int width, int height)
 {
-    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    cairo_t *cr = cairo_create(surface);
-    cairo_scale(cr, width * 0.01, height * 0.01);
-    const double measured = text.GetExtents(cr, width, height).height;
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return std::isfinite(measured) ? measured : 0.0;
+    return MeasureText(text, width, height).height;
 }
 
 // The least height, in pixels, of the axes' texts: the size at which the program's other charts

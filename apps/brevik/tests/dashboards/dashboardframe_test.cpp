@@ -18,7 +18,6 @@
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 
-#include "brevik/app/obdiiresultevents.h"
 #include "brevik/documents/configurationdocument.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
@@ -36,6 +35,7 @@
 #include "printedpage.h"
 #include "recordingpage.h"
 #include "dashboardtestsupport.h"
+#include "parameterlisttestsupport.h"
 #include "pidinfotestsupport.h"
 #include "support/drawncontrast.h"
 #include "support/tempdir.h"
@@ -732,23 +732,6 @@ TEST_F(DashboardPageTest, ZoomButtonsOfAGraphBoxStepItsZoom)
 
 namespace {
 
-// The worker's answer to the parameter list request that the PID Config page's English or
-// Metric posts: speed, coolant and air flow, all in the one unit system.
-void SendParameterList(TorvaneFrame *frame, int32_t unitSystem)
-{
-    const PidRow rows[] = {
-        {u"SAE.VSS", u"Vehicle speed", u"", u"", 100, 1, u"mph", u"km/h", unitSystem},
-        {u"SAE.ECT", u"Coolant temperature", u"", u"", 100, 1, u"\u00b0F", u"\u00b0C", unitSystem},
-        {u"SAE.MAF", u"Air flow rate", u"", u"", 100, 1, u"lb/min", u"g/s", unitSystem},
-    };
-    std::shared_ptr<ObdiiPidInfoRecord[]> records(new ObdiiPidInfoRecord[std::size(rows)]);
-    for (size_t i = 0; i < std::size(rows); ++i)
-        records[i] = MakePidRecord(rows[i]);
-    ObdiiGetParameterListEvent list(records, static_cast<int32_t>(std::size(rows)));
-    frame->GetEventHandler()->ProcessEvent(list);
-    ProcessEventsAndIdle();
-}
-
 // One frame of 80 km/h (49.7 mph), 90 degrees C (194 F) and 20 g/s (2.6 lb/min).
 void RecordSpeedCoolantAirFrame()
 {
@@ -779,7 +762,7 @@ void RecordSpeedCoolantAirFrame()
 // gathered in the old units is not mixed with samples in the new ones.
 TEST_F(DashboardPageTest, AMapsAxesNameTheUnitsTheVehicleSwitchesToAtOnce)
 {
-    SendParameterList(frame, 0);
+    SendSpeedCoolantAirParameterList(frame, 0);
     Tool(DashboardFrame::kAddMapId);
     ProcessEventsAndIdle();
     ASSERT_EQ(page->GetDashBoard()->GetBoxCount(), 1);
@@ -811,7 +794,7 @@ TEST_F(DashboardPageTest, AMapsAxesNameTheUnitsTheVehicleSwitchesToAtOnce)
     // 90 of 0-200 in 20 rows, 80 of 0-200 in 19 columns.
     EXPECT_EQ(grid->GetCellValue(9, 7), wxS("20.0"));
 
-    SendParameterList(frame, 1);
+    SendSpeedCoolantAirParameterList(frame, 1);
     EXPECT_EQ(axes->GetLabel(), wxString::FromUTF8("Rows: ECT (\u00b0F)   Columns: VSS (mph)   Cells: MAF (lb/min)"));
     EXPECT_EQ(axes->GetToolTipText(), axes->GetLabel());
     // The g/s sample is gone with the g/s caption; the page's refresh that follows the list
@@ -822,14 +805,14 @@ TEST_F(DashboardPageTest, AMapsAxesNameTheUnitsTheVehicleSwitchesToAtOnce)
     EXPECT_EQ(filled(), 1);
 
     // A list in the same units (another parameter's priority, say) keeps what was gathered.
-    SendParameterList(frame, 1);
+    SendSpeedCoolantAirParameterList(frame, 1);
     EXPECT_EQ(filled(), 1);
     EXPECT_EQ(axes->GetLabel(), wxString::FromUTF8("Rows: ECT (\u00b0F)   Columns: VSS (mph)   Cells: MAF (lb/min)"));
 
     // An axis the user set to metric keeps km/h whatever the vehicle's.
     info.column_pid.ChooseUnitSystem(0);
-    SendParameterList(frame, 0);
-    SendParameterList(frame, 1);
+    SendSpeedCoolantAirParameterList(frame, 0);
+    SendSpeedCoolantAirParameterList(frame, 1);
     EXPECT_TRUE(axes->GetLabel().Contains(wxS("Columns: VSS (km/h)"))) << axes->GetLabel();
     EXPECT_TRUE(axes->GetLabel().Contains(wxS("Cells: MAF (lb/min)"))) << axes->GetLabel();
     CurrentLogFile::Clear();

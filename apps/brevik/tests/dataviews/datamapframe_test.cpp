@@ -13,13 +13,13 @@
 
 #include <memory>
 
-#include "brevik/app/obdiiresultevents.h"
 #include "brevik/dataviews/datamapframe.h"
 #include "brevik/documents/configurationdocument.h"
 #include "brevik/documents/currentlogfile.h"
 #include "brevik/vehicles/selectparameterdialog.h"
 #include "commandstestsupport.h"
 #include "obdii/pids/obdiipidinforecord.h"
+#include "parameterlisttestsupport.h"
 #include "pidinfotestsupport.h"
 #include "pwidgets/datamap/pwdatamap.h"
 #include "pwidgets/datamap/pwdatamapheaderpanel.h"
@@ -352,34 +352,13 @@ TEST_F(DataMapFrameTest, ATemplateOpenedFillsFromTheWholeLogAndNamesWhatIsMissin
     EXPECT_FALSE(control->GetNoticeLabel()->IsShown());
 }
 
-namespace {
-
-// The worker's answer to the parameter list request that the PID Config page's English or
-// Metric posts: speed, coolant and air flow, all in the one unit system.
-void SendParameterList(TorvaneFrame *frame, int32_t unitSystem)
-{
-    const PidRow rows[] = {
-        {u"SAE.VSS", u"Vehicle speed", u"", u"", 100, 1, u"mph", u"km/h", unitSystem},
-        {u"SAE.ECT", u"Coolant temperature", u"", u"", 100, 1, u"\u00b0F", u"\u00b0C", unitSystem},
-        {u"SAE.MAF", u"Air flow rate", u"", u"", 100, 1, u"lb/min", u"g/s", unitSystem},
-    };
-    std::shared_ptr<ObdiiPidInfoRecord[]> records(new ObdiiPidInfoRecord[std::size(rows)]);
-    for (size_t i = 0; i < std::size(rows); ++i)
-        records[i] = MakePidRecord(rows[i]);
-    ObdiiGetParameterListEvent list(records, static_cast<int32_t>(std::size(rows)));
-    frame->GetEventHandler()->ProcessEvent(list);
-    ProcessEventsAndIdle();
-}
-
-} // namespace
-
 // A map the user makes on parameters of two unit systems shows them in the vehicle's: the titles
 // and the cells' corner name the units, the cells hold the values in them; switched on the PID
 // Config page (the worker's new parameter list reaching the main window), the names change at once
 // and the cells are filled afresh from the log in the new units, none left in the old.
 TEST_F(DataMapFrameTest, AMapOnParametersOfTwoUnitSystemsFollowsTheVehiclesAtOnce)
 {
-    SendParameterList(frame, 0);
+    SendSpeedCoolantAirParameterList(frame, 0);
     PWDataMapInfo *map = Map(3);
     map->map_title = u"Air by speed and coolant";
     map->column_pid = u"SAE.VSS";
@@ -406,7 +385,7 @@ TEST_F(DataMapFrameTest, AMapOnParametersOfTwoUnitSystemsFollowsTheVehiclesAtOnc
     EXPECT_EQ(control->GetGrid()->GetCornerLabelValue(), wxS("g/s"));
     EXPECT_EQ(Cell(0, 1), "20.0");
 
-    SendParameterList(frame, 1);
+    SendSpeedCoolantAirParameterList(frame, 1);
     EXPECT_EQ(control->GetColumnHeader()->GetText(), wxS("Vehicle speed (mph)"));
     EXPECT_EQ(control->GetRowHeader()->GetText(), wxString::FromUTF8("Coolant (\u00b0F)"));
     EXPECT_EQ(control->GetGrid()->GetCornerLabelValue(), wxS("lb/min"));
@@ -419,7 +398,7 @@ TEST_F(DataMapFrameTest, AMapOnParametersOfTwoUnitSystemsFollowsTheVehiclesAtOnc
     // a second sample of the frame, which a refill from the log would not hold.
     control->AddSample(DataMapFrame::GetPidValue);
     ASSERT_EQ(TotalSamples(*map), 2.0);
-    SendParameterList(frame, 1);
+    SendSpeedCoolantAirParameterList(frame, 1);
     EXPECT_EQ(Cell(1, 0), "2.6");
     EXPECT_EQ(TotalSamples(*map), 2.0);
 }
