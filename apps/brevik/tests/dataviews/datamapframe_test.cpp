@@ -4,6 +4,7 @@
 // the open configuration, and the page stored as the configuration's dynamic tab kind 3.
 #include <tinyxml.h>
 
+#include <wx/dcclient.h>
 #include <wx/grid.h>
 #include <wx/modalhook.h>
 #include <wx/odcombo.h>
@@ -369,6 +370,8 @@ TEST_F(DataMapFrameTest, AMapOnParametersOfTwoUnitSystemsFollowsTheVehiclesAtOnc
     map->row_labels = u"0,100,200";
     map->cell_pid = u"SAE.MAF";
     map->cell_display_value_type = PWDataMapInfo::DisplayLastValue;
+    // Cells too narrow for the row labels' column to hold "lb/min" at their size.
+    map->cell_width = 16;
     map->ParseLabels();
     map->ResetStatistics();
     wxCommandEvent select(wxEVT_TOOL, PWDataMap::IdFirstMap + 3);
@@ -393,6 +396,12 @@ TEST_F(DataMapFrameTest, AMapOnParametersOfTwoUnitSystemsFollowsTheVehiclesAtOnc
     EXPECT_EQ(Cell(1, 0), "2.6");
     EXPECT_EQ(TotalSamples(*map), 1.0);
     EXPECT_NE(page->BuildPrintBody().Find(wxS("<th>lb/min</th>")), wxNOT_FOUND);
+    // The corner is wide enough for its units.
+    {
+        wxClientDC dc(control->GetGrid());
+        dc.SetFont(control->GetGrid()->GetLabelFont());
+        EXPECT_GT(control->GetGrid()->GetRowLabelSize(), dc.GetTextExtent(wxS("lb/min")).x);
+    }
 
     // The same units again (another parameter's priority changed, say) keep what was gathered:
     // a second sample of the frame, which a refill from the log would not hold.
