@@ -165,6 +165,12 @@ constexpr double kCurveTextSize = 1.9;
 constexpr double kMaximaTextSize = 1.65;
 // The samples of the curves' key are this many times their height wide.
 constexpr double kSampleAspect = 1.4;
+// The legends' own sizes on a large sheet, and the room between them side by side.
+constexpr double kCurveLegendWidth = 40.0;
+constexpr double kCurveLegendHeight = 3.5;
+constexpr double kMaximaLegendWidth = 36.0;
+constexpr double kMaximaLegendHeight = 6.5;
+constexpr double kLegendGap = 4.0;
 
 SheetMeasures MeasureSheet(int width, int height, int headerLines)
 {
@@ -184,7 +190,7 @@ SheetMeasures MeasureSheet(int width, int height, int headerLines)
     return m;
 }
 
-// A legend's text height for texts of at least the size, and its cell height with the margins.
+// A legend cell's height for a text of the size: the text and the margins above and below it.
 double LegendCellHeight(double textSize)
 {
     return textSize + 2.0 * kLegendMargin;
@@ -224,20 +230,22 @@ double LayOutLegends(DynoFrame &page, const SheetMeasures &m)
     std::vector<PString> maximaTexts;
     for (uint32_t i = 0; i < maxima->GetEntryCount(); ++i)
         maximaTexts.push_back(maxima->GetEntry(i)->text);
-    const double curvesWidth = std::max(40.0, 2.0 * curveCell);
+    const double curvesWidth = std::max(kCurveLegendWidth, 2.0 * curveCell);
     const double maximaWidth =
-        std::max(36.0, WidestLegendText(maximaTexts, maximaText, m) + 2.0 * kLegendMargin + slack);
-    const double curvesHeight = std::max(3.5, LegendCellHeight(curveText));
-    const double maximaHeight = std::max(6.5, 2.0 * LegendCellHeight(maximaText));
+        std::max(kMaximaLegendWidth, WidestLegendText(maximaTexts, maximaText, m) + 2.0 * kLegendMargin + slack);
+    const double curvesHeight = std::max(kCurveLegendHeight, LegendCellHeight(curveText));
+    const double maximaHeight = std::max(kMaximaLegendHeight, 2.0 * LegendCellHeight(maximaText));
     curves->SetTextWidthScale(scale);
     maxima->SetTextWidthScale(scale);
     curves->SetWidth(curvesWidth);
     curves->SetHeight(curvesHeight);
     maxima->SetWidth(maximaWidth);
     maxima->SetHeight(maximaHeight);
-    const double left = std::max(kSheetMargin, std::min(kLogoLeft, 100.0 - kSheetMargin - std::max(curvesWidth, maximaWidth)));
+    // From the plot's usual side, or nearer the edges for legends wider than the plot.
+    const double widest = std::max(curvesWidth, maximaWidth);
+    const double left = std::max(kSheetMargin, std::min(kLogoLeft, 100.0 - kSheetMargin - widest));
     const double right = 100.0 - left;
-    if (left + curvesWidth + 4.0 + maximaWidth <= right) {
+    if (left + curvesWidth + kLegendGap + maximaWidth <= right) {
         const double top = std::min(DynoFrame::kLegendTop, kLegendBottom - std::max(curvesHeight, maximaHeight));
         const double middle = top + std::max(curvesHeight, maximaHeight) * 0.5;
         curves->SetX(left);

@@ -717,14 +717,15 @@ TEST_F(DynoFrameTest, TheSheetsTextsAreAsTallAsTheGraphsChartTexts)
             std::function<void()> show;
         };
         std::vector<Case> cases;
-        const PGBrush ink = labels.GetBrush();
-        cases.push_back({"tick labels", [&] { labels.GetBrush().SetColor(clear); }, [&, ink] { labels.GetBrush() = ink; }});
+        const auto hideText = [&cases, clear](const std::string &name, PGText &text) {
+            const PGBrush ink = text.GetBrush();
+            cases.push_back({name, [&text, clear] { text.GetBrush().SetColor(clear); },
+                             [&text, ink] { text.GetBrush() = ink; }});
+        };
+        hideText("tick labels", labels);
         ASSERT_EQ(chart.GetTextCount(), 6u) << "date, mass, ratio, tire, title, file";
-        for (uint32_t i = 0; i < chart.GetTextCount(); ++i) {
-            PGText *text = chart.GetText(i);
-            cases.push_back({PString(text->GetText()).ToWxString().utf8_string(), [text, clear] { text->GetBrush().SetColor(clear); },
-                             [text, ink] { text->GetBrush() = ink; }});
-        }
+        for (uint32_t i = 0; i < chart.GetTextCount(); ++i)
+            hideText(PString(chart.GetText(i)->GetText()).ToWxString().utf8_string(), *chart.GetText(i));
         PChartLegend *maxima = page->GetMaximaLegend();
         for (uint32_t i = 0; i < maxima->GetEntryCount(); ++i) {
             PChartLegendEntry *entry = maxima->GetEntry(i);
