@@ -28,6 +28,7 @@
 
 #include "brevik/documents/configurationdocument.h"
 #include "brevik/app/obd2thread.h"
+#include "brevik/app/privatelabel.h"
 #include "brevik/statusdialog/statusdialog.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/obdiirequestevents.h"
@@ -764,12 +765,34 @@ TEST_F(DynoFrameTest, TheSheetsTextsAreAsTallAsTheGraphsChartTexts)
     }
 }
 
+namespace {
+
+// The width over the height of the box around the pixels that pass the test, inside the rectangle.
+template <typename Inked> double InkAspect(const wxImage &image, const wxRect &inside, Inked inked)
+{
+    wxRect box;
+    for (int y = std::max(inside.y, 0); y < std::min(inside.GetBottom() + 1, image.GetHeight()); ++y)
+        for (int x = std::max(inside.x, 0); x < std::min(inside.GetRight() + 1, image.GetWidth()); ++x)
+            if (inked(x, y))
+                box = box.IsEmpty() ? wxRect(x, y, 1, 1) : box.Union(wxRect(x, y, 1, 1));
+    return box.IsEmpty() ? 0.0 : static_cast<double>(box.width) / box.height;
+}
+
+} // namespace
+
 // The title, the logo and the column of vehicle data never run into each other as measured on
 // the sheet: the title beside the logo where the room holds it, under it where it does not, on a
 // wide sheet, narrow ones, the page's own and the exported picture's size, with and without a
-// file name in the column.
+// file name in the column; the logo keeps its own proportions, measured from its pixels.
 TEST_F(DynoFrameTest, TheSheetTitleNeverRunsIntoTheVehicleDataOrTheLogo)
 {
+    const wxImage logo = GetLogoImage();
+    ASSERT_TRUE(logo.IsOk());
+    const double logoAspect = InkAspect(logo, wxRect(logo.GetSize()), [&](int x, int y) {
+        return logo.HasAlpha() ? logo.GetAlpha(x, y) > 128
+                               : logo.GetRed(x, y) < 200 || logo.GetGreen(x, y) < 200 || logo.GetBlue(x, y) < 200;
+    });
+    ASSERT_GT(logoAspect, 0.0);
     FillSpecs("205", "55", "16", "5.2374", "2756");
     testsupport::TempDir dir;
     const wxString file = wxString::FromUTF8(dir.File("a rather long pull name.dyn"));
@@ -795,6 +818,13 @@ TEST_F(DynoFrameTest, TheSheetTitleNeverRunsIntoTheVehicleDataOrTheLogo)
             EXPECT_GT(box.logoBottom - box.logoTop, 5.0);
             EXPECT_GE(box.left, 0.0);
             EXPECT_LT(box.columnLeft, 89.5);
+            const wxImage sheet = bitmap.ConvertToImage();
+            const wxRect logoBox(wxPoint(box.logoLeft * size.x / 100, box.logoTop * size.y / 100),
+                                 wxPoint(box.logoRight * size.x / 100, box.logoBottom * size.y / 100));
+            const double drawn = InkAspect(sheet, logoBox, [&](int x, int y) {
+                return sheet.GetRed(x, y) < 200 || sheet.GetGreen(x, y) < 200 || sheet.GetBlue(x, y) < 200;
+            });
+            EXPECT_NEAR(drawn, logoAspect, logoAspect * 0.1) << "the logo squeezed";
         }
     }
 }
