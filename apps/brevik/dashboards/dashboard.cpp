@@ -135,6 +135,11 @@ void DashBoard::OnLogCaptureStarting()
     ForEachItem(&DashboardItem::OnLogCaptureStarting);
 }
 
+void DashBoard::OnParameterInfoChanged()
+{
+    ForEachItem(&DashboardItem::OnParameterInfoChanged);
+}
+
 void DashBoard::UpdateValues()
 {
     ForEachItem(&DashboardItem::UpdateValues);

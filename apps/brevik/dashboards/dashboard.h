@@ -36,6 +36,7 @@ public:
     // The page out of sight: the items gather without drawing; shown again, they catch up.
     void GatherWhileHidden();
     void CatchUpValues();
+    void OnParameterInfoChanged();
     void RefreshItems(int flag);
     void RemoveAllItems();
 

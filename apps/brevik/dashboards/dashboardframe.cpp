@@ -112,6 +112,11 @@ void DashboardFrame::RefreshDisplay(int flag)
     m_dashBoard->RefreshItems(flag);
 }
 
+void DashboardFrame::OnParameterListChanged()
+{
+    m_dashBoard->OnParameterInfoChanged();
+}
+
 void DashboardFrame::GatherWhileHidden()
 {
     m_dashBoard->GatherWhileHidden();

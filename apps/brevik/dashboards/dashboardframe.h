@@ -39,6 +39,8 @@ public:
     void OnLogFrameCaptured(uint32_t frameNumber) override;
     void UpdateValues() override;
     void RefreshDisplay(int flag) override;
+    // The items show the parameters' new unit systems at once.
+    void OnParameterListChanged() override;
     // Out of sight the maps still take every sample; shown again they show them all.
     void GatherWhileHidden() override;
     void CatchUp(int flag) override;

@@ -64,6 +64,10 @@ public:
     // A new item added to a dashboard: every parameter it has is shown in the vehicle's unit
     // system until the user picks one for it.
     virtual void FollowVehicleUnits() {}
+    // The open configuration's parameter information changed (a parameter switched to the other
+    // unit system on the PID Config page, another configuration opened): what the item keeps
+    // over time in one unit system is gathered again in the one it now shows.
+    virtual void OnParameterInfoChanged() {}
 
     int32_t GetKind() const { return m_kind; }
     void SetKind(int32_t kind) { m_kind = kind; }

@@ -130,6 +130,7 @@ void DashboardMap::ResetStatistics()
     const size_t cells = static_cast<size_t>(m_info.CellCount());
     for (auto &statistic : m_statistics)
         statistic.assign(cells, 0.0);
+    m_gatheredUnits = ShownUnitSystems();
     m_gridBehind = false;
     if (InPreview())
         FillPreviewSamples();
@@ -391,6 +392,22 @@ void DashboardMap::FollowVehicleUnits()
 {
     for (DashboardParameter *parameter : {&m_info.column_pid, &m_info.row_pid, &m_info.cell_value_pid})
         parameter->followsVehicle = true;
+}
+
+std::array<int32_t, 3> DashboardMap::ShownUnitSystems() const
+{
+    return {GetDashboardParameterUnitSystem(m_info.column_pid), GetDashboardParameterUnitSystem(m_info.row_pid),
+            GetDashboardParameterUnitSystem(m_info.cell_value_pid)};
+}
+
+void DashboardMap::OnParameterInfoChanged()
+{
+    if (ShownUnitSystems() != m_gatheredUnits) {
+        ResetStatistics();
+        return;
+    }
+    if (DashMapWindow *window = m_window.get())
+        window->ShowAxes();
 }
 
 void DashboardMap::WriteXml(TiXmlElement *element)

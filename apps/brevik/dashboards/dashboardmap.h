@@ -4,6 +4,7 @@
 // cell that the current column and row values fall into; the cells show one statistic as text
 // and on a three-point colour scale in the map's grid window. Statistics live as long as the
 // map and are never stored; the settings travel as map_info.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,10 @@ public:
     void ReadXml(TiXmlElement *element) override;
     void WriteXml(TiXmlElement *element) override;
     void FollowVehicleUnits() override;
+    // A parameter now shown in another unit system: the statistics, gathered in the old one,
+    // start again and the line over the grid names the new units; otherwise only that line is
+    // renewed.
+    void OnParameterInfoChanged() override;
 
     void ResetStatistics();
     // The cell of the current column and row values; -1 in a part outside the grid.
@@ -87,6 +92,8 @@ private:
     bool ValidCell(int row, int column) const;
     bool GatherSample(int &row, int &column);
     void ShowGatheredCells();
+    // The unit systems the column, row and cell parameters are shown in now.
+    std::array<int32_t, 3> ShownUnitSystems() const;
 
     DashboardMapInfo m_info;
     std::vector<double> m_statistics[kStatisticCount];
@@ -96,4 +103,6 @@ private:
     bool m_gridBehind = false;
     int m_lastRow = -1;
     int m_lastColumn = -1;
+    // The unit systems the statistics were gathered in.
+    std::array<int32_t, 3> m_gatheredUnits{};
 };

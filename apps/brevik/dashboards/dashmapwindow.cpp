@@ -196,14 +196,23 @@ void DashMapWindow::Rebuild()
         }
     }
     remembered.Restore(*m_grid);
-    const wxString axes = DescribeAxes(*m_map);
-    m_axes->SetLabel(axes);
-    m_axes->SetToolTip(axes);
+    ShowAxes();
     m_axes->SetForegroundColour(info.grid_text_color);
     SetBackgroundColour(info.background_color);
     m_grid->Refresh();
     m_key->Refresh();
     Refresh();
+}
+
+void DashMapWindow::ShowAxes()
+{
+    if (!m_map || !m_axes)
+        return;
+    const wxString axes = DescribeAxes(*m_map);
+    if (m_axes->GetLabel() == axes)
+        return;
+    m_axes->SetLabel(axes);
+    m_axes->SetToolTip(axes);
 }
 
 bool DashMapWindow::HasCell(int row, int column) const

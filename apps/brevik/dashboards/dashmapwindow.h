@@ -24,6 +24,8 @@ public:
                 long style);
     // Rebuilds the whole grid from the map in one batch.
     void Rebuild();
+    // Renews the line naming the axes and the cells with their units.
+    void ShowAxes();
     // Shows one cell's text and colour and makes it the current cell.
     void UpdateCell(int row, int column);
     // Shows every cell's text and colour in one batch and makes the given cell the current one

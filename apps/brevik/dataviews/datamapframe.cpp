@@ -15,6 +15,7 @@
 #include "brevik/documents/configurationdocument.h"
 #include "brevik/documents/currentlogfile.h"
 #include "brevik/documents/vehiclepidselection.h"
+#include "brevik/documents/vehicleunitsystem.h"
 #include "brevik/pages/diagnosticspageservices.h"
 #include "brevik/pages/pagehost.h"
 #include "brevik/pages/pageregistry.h"
@@ -97,6 +98,7 @@ DataMapFrame::DataMapFrame(wxAuiMDIParentFrame *parent, wxWindowID id, const wxS
     m_dataMap->SetChangedCallback(OnMapChanged);
     m_dataMap->SetLoadedCallback(FillMapFromLog);
     m_dataMap->SetHasParameterCallback(CanGetParameter);
+    m_dataMap->SetUnitsCallback(GetParameterUnits);
     RememberLog();
     Layout();
 }
@@ -134,7 +136,25 @@ void DataMapFrame::RefreshDisplay(int flag)
 
 void DataMapFrame::OnParameterListChanged()
 {
+    // Samples in two unit systems would make every statistic of a cell wrong: the log holds both.
+    for (uint32_t i = 0; i < PWDataMap::kMapCount; ++i) {
+        const PWDataMapInfo *map = m_dataMap->GetMapInfo(i);
+        if (map && map->UnitsChangedSinceReset())
+            FillMapFromLog(*m_dataMap, i);
+    }
     m_dataMap->UpdateAll();
+}
+
+bool DataMapFrame::GetParameterUnits(const PString &uniqueId, PWDataMapParameterUnits *units)
+{
+    VehiclePidSelection *selection = GetPidConfiguration();
+    ObdiiPidInfoRecord info{};
+    if (!units || !selection || !selection->GetPidInfoByUniqueId(uniqueId, info))
+        return false;
+    units->englishUnits = PString(info.EnglishUnits);
+    units->metricUnits = PString(info.MetricUnits);
+    units->vehicleUnitSystem = GetVehicleUnitSystem(uniqueId);
+    return true;
 }
 
 bool DataMapFrame::IsNewLog() const
@@ -264,7 +284,9 @@ wxString DataMapFrame::BuildPrintBody() const
     html << wxS("<h3><u>") << EscapeHtml(m_dataMap->GetTitleLabel()->GetLabel()) << wxS("</u></h3>");
     html << wxS("<p>") << EscapeHtml(m_dataMap->GetColumnHeader()->GetText()) << wxS(" / ")
          << EscapeHtml(m_dataMap->GetRowHeader()->GetText()) << wxS("</p>");
-    html << wxS("<font face=Verdana size=-1><table border=1 cellspacing=0 cellpadding=2><tr><th></th>");
+    // The cells' units in the corner, as the table shows them.
+    html << wxS("<font face=Verdana size=-1><table border=1 cellspacing=0 cellpadding=2><tr><th>")
+         << EscapeHtml(grid->GetCornerLabelValue()) << wxS("</th>");
     for (int column = 0; column < grid->GetNumberCols(); ++column)
         html << wxS("<th align=right>") << EscapeHtml(grid->GetColLabelValue(column)) << wxS("</th>");
     html << wxS("</tr>");

@@ -10,6 +10,7 @@
 
 class PString;
 class PWDataMap;
+struct PWDataMapParameterUnits;
 
 class DataMapFrame : public TorvaneChildFrame
 {
@@ -62,6 +63,11 @@ public:
     // Whether the map can get values of the parameter: the current log holds some, or, with no
     // log or while capturing, the open configuration scans it and the vehicle supports it.
     static bool CanGetParameter(const PString &uniqueId);
+    // A parameter's units and the unit system the vehicle gives it, from the open configuration;
+    // false without one or without a record of the parameter.
+    static bool GetParameterUnits(const PString &uniqueId, PWDataMapParameterUnits *units);
+    // The titles name the units the parameters are now shown in; a map whose parameter the
+    // vehicle now shows in the other unit system is filled afresh from the log in that one.
     void OnParameterListChanged() override;
 
 private:

@@ -22,16 +22,27 @@ public:
     // Brings the chart in line with the page (units, maxima, axis ranges, sheet texts) and draws
     // it onto the context at the rectangle's size.
     void Draw(wxDC &dc, const wxRect &rect);
-    // Where the last drawing put the title (chart units, 0-100 across) and where the column of
-    // vehicle data right of it begins: the title ends before the column.
+    // Where the last drawing put the title, the logo's box and the column of vehicle data right
+    // of them (chart units, 0-100 each way): none of them runs into another.
     struct TitleBox {
         double left = 0.0;
         double right = 0.0;
+        double top = 0.0;
+        double bottom = 0.0;
         double columnLeft = 0.0;
+        double columnTop = 0.0;
+        double columnBottom = 0.0;
+        double logoLeft = 0.0;
+        double logoRight = 0.0;
+        double logoTop = 0.0;
+        double logoBottom = 0.0;
     };
-    // Replaces the chart's texts with the sheet's, the title fitted between the logo and the
-    // column as measured on a sheet of width x height pixels.
+    // Replaces the chart's texts with the sheet's as measured on a sheet of width x height
+    // pixels: the column of vehicle data at least as tall as the tick labels, the title beside
+    // the logo where the room holds it at that size, else under the logo; places the logo.
     TitleBox AddSheetTexts(DynoFrame &page, int width, int height);
+    // What the sheet's size asks of one drawing.
+    struct SheetMeasures;
     TitleBox GetTitleBox() const { return m_titleBox; }
 
     // The axis ranges of the summary, in whole numbers: engine speed in steps of 500 up to at
@@ -52,6 +63,7 @@ public:
     static uint32_t ToWholeNumber(double value);
 
 private:
+    TitleBox AddSheetTexts(DynoFrame &page, const SheetMeasures &measures);
     DynoFrame *GetPage() const;
     void OnPaint(wxPaintEvent &event);
     void OnSize(wxSizeEvent &event);

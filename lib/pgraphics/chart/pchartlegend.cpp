@@ -96,7 +96,7 @@ void PChartLegend::Draw(cairo_t *cr, int width, int height)
         text.SetPosition({textRect.x, textRect.y + textRect.height * 0.5});
         text.SetHorzJustification(1);
         text.SetVertJustification(5);
-        text.GetFont().SetHeightAndWidth(textRect.height, textRect.height);
+        text.GetFont().SetHeightAndWidth(textRect.height, textRect.height * m_textWidthScale);
         FitText(cr, width, height, text, textRect);
         text.Draw(cr, width, height);
     }

@@ -41,6 +41,11 @@ public:
     void SetRows(uint32_t rows) { m_rows = rows; }
     uint32_t GetColumns() const { return m_columns; }
     void SetColumns(uint32_t columns) { m_columns = columns; }
+    // The glyph width of the entries' texts as a share of their height, in chart units: 1 draws
+    // them as wide as tall in parts of the width and the height; a sheet that is not square
+    // gives height / width for glyphs of their own proportions.
+    double GetTextWidthScale() const { return m_textWidthScale; }
+    void SetTextWidthScale(double scale) { m_textWidthScale = scale; }
     double GetMargin() const { return m_margin; }
     void SetMargin(double margin) { m_margin = margin; }
     double GetX() const { return m_x; }
@@ -79,6 +84,7 @@ private:
     uint32_t m_rows = 5;
     uint32_t m_columns = 1;
     double m_margin = 0.5;
+    double m_textWidthScale = 1.0;
     double m_x = 75.0;
     double m_y = 5.0;
     double m_width = 20.0;

@@ -6,6 +6,7 @@
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/dcclient.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -37,6 +38,8 @@ namespace
 {
 
 const char16_t kTemplateRoot[] = u"data_map_template";
+// Room on both sides of the corner's text.
+constexpr int kCornerMargin = 8;
 const char16_t kCurrentMap[] = u"current_data_map";
 const char16_t kMapElement[] = u"data_map";
 
@@ -232,12 +235,19 @@ void PWDataMap::UpdateAll()
     UpdateSelector();
 }
 
+void PWDataMap::SetUnitsCallback(PWDataMapUnitsCallback callback)
+{
+    for (auto &map : m_maps)
+        map->units_callback = callback;
+}
+
 void PWDataMap::UpdateTitles()
 {
     const PWDataMapInfo &map = *GetCurrentMapInfo();
     m_title->SetLabel(map.map_title.ToWxString());
-    m_columnHeader->SetText(map.column_title.ToWxString(), false);
-    m_rowHeader->SetText(map.row_title.ToWxString(), true);
+    m_columnHeader->SetText(map.GetCaption(PWDataMapInfo::ColumnParameter).ToWxString(), false);
+    m_rowHeader->SetText(map.GetCaption(PWDataMapInfo::RowParameter).ToWxString(), true);
+    m_grid->SetCornerLabelValue(map.GetShownUnits(PWDataMapInfo::CellParameter).ToWxString());
     UpdateNotice();
     // The row header, turned from the panel's default direction, takes its new thickness.
     Layout();
@@ -330,7 +340,14 @@ void PWDataMap::RebuildGrid()
     m_grid->SetColLabelSize(height);
     m_grid->SetColMinimalAcceptableWidth(width);
     m_grid->SetDefaultColSize(width, true);
-    m_grid->SetRowLabelSize(width * 3 / 2);
+    // The cells' units in the corner are never cut: the row labels' column grows to them.
+    int cornerWidth = 0;
+    if (!m_grid->GetCornerLabelValue().empty()) {
+        wxClientDC dc(m_grid);
+        dc.SetFont(m_grid->GetLabelFont());
+        cornerWidth = dc.GetTextExtent(m_grid->GetCornerLabelValue()).x + kCornerMargin;
+    }
+    m_grid->SetRowLabelSize(std::max(width * 3 / 2, cornerWidth));
 
     m_grid->ClearGrid();
     if (m_grid->GetNumberCols() > 0)

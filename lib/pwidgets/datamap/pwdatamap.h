@@ -65,6 +65,8 @@ public:
     void SetChangedCallback(PWDataMapChangedCallback callback) { m_changed = callback; }
     void SetLoadedCallback(PWDataMapLoadedCallback callback) { m_loaded = callback; }
     void SetHasParameterCallback(PWDataMapHasParameterCallback callback) { m_hasParameter = callback; }
+    // Every map's source of its parameters' units and of the vehicle's unit systems.
+    void SetUnitsCallback(PWDataMapUnitsCallback callback);
     // The shown map's parameters that the owner cannot give, comma-separated; empty when none
     // is missing or nobody answers.
     wxString GetMissingParameters() const;
@@ -75,7 +77,8 @@ public:
     PWDataMapInfo *GetMapInfo(uint32_t index) { return index < kMapCount ? m_maps[index].get() : nullptr; }
     uint32_t GetCurrentMapIndex() const { return m_current; }
 
-    // Titles, table and toolbar state renewed from the shown map.
+    // Titles, table and toolbar state renewed from the shown map: the column and row titles with
+    // their parameters' units, the cells' units in the table's corner.
     void UpdateAll();
     // Empties the cells of all ten maps; no redraw.
     void ResetAllMaps();

@@ -97,6 +97,15 @@ uint32_t AsStored(int32_t value)
     return static_cast<uint32_t>(value);
 }
 
+// A parameter's unit system, and its following of the vehicle only where it follows, so that a
+// map with chosen unit systems is written as before.
+void WriteUnitSystem(PXml &xml, PXmlElement e, const char16_t *prefix, int32_t shown, bool follows)
+{
+    xml.SetChildUInt32(e, PString(prefix) << u"_unit_system", AsStored(shown));
+    if (follows)
+        xml.SetChildBool(e, PString(prefix) << u"_follow_vehicle_units", true);
+}
+
 // Where value lies between low and high as 0 to 1; an empty or reversed span gives 0.
 double Fraction(double value, double low, double high)
 {
@@ -122,18 +131,21 @@ void PWDataMapInfo::SetDefaults()
     map_font_point_size = 8;
     column_pid = PString();
     column_unit_system = 0;
+    column_follow_vehicle_units = true;
     column_title = u"Unknown Column Title";
     column_labels = kDefaultLabels;
     column_display_factor = 1.0;
     column_display_precision = 0;
     row_pid = PString();
     row_unit_system = 0;
+    row_follow_vehicle_units = true;
     row_title = u"Unknown Row Title";
     row_labels = kDefaultLabels;
     row_display_factor = 1.0;
     row_display_precision = 0;
     cell_pid = PString();
     cell_unit_system = 0;
+    cell_follow_vehicle_units = true;
     cell_display_factor = 1.0;
     cell_display_precision = 1;
     cell_display_value_type = DisplayLastValue;
@@ -161,6 +173,70 @@ void PWDataMapInfo::ResetStatistics()
     for (PArrayFloat64 *array : {&cell_counts, &cell_last_values, &cell_means, &cell_minimums, &cell_maximums,
                                  &cell_sums, &cell_sums_of_squares, &cell_standard_deviations})
         FillZeros(*array, cells);
+    for (int32_t parameter = ColumnParameter; parameter <= CellParameter; ++parameter)
+        m_gatheredUnits[parameter] = GetShownUnitSystem(static_cast<Parameter>(parameter));
+}
+
+const PString &PWDataMapInfo::ParameterId(Parameter parameter) const
+{
+    if (parameter == ColumnParameter)
+        return column_pid;
+    return parameter == RowParameter ? row_pid : cell_pid;
+}
+
+bool PWDataMapInfo::FindUnits(Parameter parameter, PWDataMapParameterUnits &units) const
+{
+    const PString &id = ParameterId(parameter);
+    return units_callback != nullptr && !id.IsEmpty() && units_callback(id, &units);
+}
+
+int32_t PWDataMapInfo::GetShownUnitSystem(Parameter parameter) const
+{
+    const bool follows[] = {column_follow_vehicle_units, row_follow_vehicle_units, cell_follow_vehicle_units};
+    const int32_t own[] = {column_unit_system, row_unit_system, cell_unit_system};
+    PWDataMapParameterUnits units;
+    if (follows[parameter] && FindUnits(parameter, units))
+        return units.vehicleUnitSystem != 0 ? 1 : 0;
+    return own[parameter];
+}
+
+PString PWDataMapInfo::GetShownUnits(Parameter parameter) const
+{
+    PWDataMapParameterUnits units;
+    if (!FindUnits(parameter, units))
+        return PString();
+    return GetShownUnitSystem(parameter) != 0 ? units.englishUnits : units.metricUnits;
+}
+
+PString PWDataMapInfo::GetCaption(Parameter parameter) const
+{
+    const PString &title = parameter == ColumnParameter ? column_title : row_title;
+    PWDataMapParameterUnits units;
+    if (!FindUnits(parameter, units))
+        return title;
+    const PString shown = GetShownUnitSystem(parameter) != 0 ? units.englishUnits : units.metricUnits;
+    if (shown.IsEmpty())
+        return title;
+    const wxString text = title.ToWxString();
+    const wxString bracketed = wxS("(") + shown.ToWxString() + wxS(")");
+    for (const PString &either : {units.englishUnits, units.metricUnits}) {
+        const wxString ending = wxS("(") + either.ToWxString() + wxS(")");
+        if (!either.IsEmpty() && text.length() >= ending.length() &&
+            text.Right(ending.length()).CmpNoCase(ending) == 0)
+            return PString(text.Left(text.length() - ending.length()) + bracketed);
+    }
+    if (text.Strip(wxString::both).empty())
+        return PString(shown);
+    return PString(text + wxS(" ") + bracketed);
+}
+
+bool PWDataMapInfo::UnitsChangedSinceReset() const
+{
+    for (int32_t parameter = ColumnParameter; parameter <= CellParameter; ++parameter) {
+        if (m_gatheredUnits[parameter] != GetShownUnitSystem(static_cast<Parameter>(parameter)))
+            return true;
+    }
+    return false;
 }
 
 void PWDataMapInfo::LocateCell(int32_t &column, int32_t &row) const
@@ -171,8 +247,8 @@ void PWDataMapInfo::LocateCell(int32_t &column, int32_t &row) const
         return;
     double columnValue = 0.0;
     double rowValue = 0.0;
-    if (!value_callback(column_pid, column_unit_system, &columnValue) ||
-        !value_callback(row_pid, row_unit_system, &rowValue))
+    if (!value_callback(column_pid, GetShownUnitSystem(ColumnParameter), &columnValue) ||
+        !value_callback(row_pid, GetShownUnitSystem(RowParameter), &rowValue))
         return;
     if (column_break_points.IsEmpty() || row_break_points.IsEmpty())
         return;
@@ -196,7 +272,7 @@ void PWDataMapInfo::AddSample(int32_t &column, int32_t &row)
         return;
     double v = 0.0;
     // A value that is no finite number would spoil the cell's statistics for the whole capture.
-    if (!value_callback(cell_pid, cell_unit_system, &v) || !std::isfinite(v))
+    if (!value_callback(cell_pid, GetShownUnitSystem(CellParameter), &v) || !std::isfinite(v))
         return;
     const uint32_t k = static_cast<uint32_t>(c) + static_cast<uint32_t>(r) * column_break_points.GetCount();
     if (k >= cell_counts.GetCount())
@@ -308,18 +384,23 @@ void PWDataMapInfo::ReadXml(PXml &xml, PXmlNode parent)
         map_font_point_size = StoredChild(xml, e, u"map_font_point_size");
         column_pid = xml.GetChildText(e, u"column_pid");
         column_unit_system = static_cast<int32_t>(xml.GetChildUInt32(e, u"column_unit_system"));
+        // Templates and pages written before maps could follow the vehicle hold only chosen unit
+        // systems.
+        column_follow_vehicle_units = xml.GetChildBool(e, u"column_follow_vehicle_units");
         column_title = xml.GetChildText(e, u"column_title");
         column_labels = xml.GetChildText(e, u"column_labels");
         column_display_factor = xml.GetChildDouble(e, u"column_display_factor");
         column_display_precision = precision(u"column_display_precision");
         row_pid = xml.GetChildText(e, u"row_pid");
         row_unit_system = static_cast<int32_t>(xml.GetChildUInt32(e, u"row_unit_system"));
+        row_follow_vehicle_units = xml.GetChildBool(e, u"row_follow_vehicle_units");
         row_title = xml.GetChildText(e, u"row_title");
         row_labels = xml.GetChildText(e, u"row_labels");
         row_display_factor = xml.GetChildDouble(e, u"row_display_factor");
         row_display_precision = precision(u"row_display_precision");
         cell_pid = xml.GetChildText(e, u"cell_pid");
         cell_unit_system = static_cast<int32_t>(xml.GetChildUInt32(e, u"cell_unit_system"));
+        cell_follow_vehicle_units = xml.GetChildBool(e, u"cell_follow_vehicle_units");
         cell_display_factor = xml.GetChildDouble(e, u"cell_display_factor");
         cell_display_precision = precision(u"cell_display_precision");
         cell_display_value_type = static_cast<int32_t>(xml.GetChildUInt32(e, u"cell_display_value_type"));
@@ -344,19 +425,19 @@ PXmlElement PWDataMapInfo::WriteXml(PXml &xml, PXmlNode parent) const
     xml.SetChildText(e, u"map_title", map_title);
     xml.SetChildUInt32(e, u"map_font_point_size", AsStored(map_font_point_size));
     xml.SetChildText(e, u"column_pid", column_pid);
-    xml.SetChildUInt32(e, u"column_unit_system", AsStored(column_unit_system));
+    WriteUnitSystem(xml, e, u"column", GetShownUnitSystem(ColumnParameter), column_follow_vehicle_units);
     xml.SetChildText(e, u"column_title", column_title);
     xml.SetChildText(e, u"column_labels", column_labels);
     xml.SetChildDouble(e, u"column_display_factor", column_display_factor);
     xml.SetChildUInt32(e, u"column_display_precision", AsStored(column_display_precision));
     xml.SetChildText(e, u"row_pid", row_pid);
-    xml.SetChildUInt32(e, u"row_unit_system", AsStored(row_unit_system));
+    WriteUnitSystem(xml, e, u"row", GetShownUnitSystem(RowParameter), row_follow_vehicle_units);
     xml.SetChildText(e, u"row_title", row_title);
     xml.SetChildText(e, u"row_labels", row_labels);
     xml.SetChildDouble(e, u"row_display_factor", row_display_factor);
     xml.SetChildUInt32(e, u"row_display_precision", AsStored(row_display_precision));
     xml.SetChildText(e, u"cell_pid", cell_pid);
-    xml.SetChildUInt32(e, u"cell_unit_system", AsStored(cell_unit_system));
+    WriteUnitSystem(xml, e, u"cell", GetShownUnitSystem(CellParameter), cell_follow_vehicle_units);
     xml.SetChildDouble(e, u"cell_display_factor", cell_display_factor);
     xml.SetChildUInt32(e, u"cell_display_precision", AsStored(cell_display_precision));
     xml.SetChildUInt32(e, u"cell_display_value_type", AsStored(cell_display_value_type));

@@ -17,6 +17,16 @@
 // 0 (metric), and answers true; false when the parameter has no current value.
 typedef bool (*PWDataMapValueCallback)(const PString &uniqueId, int32_t unitSystem, double *value);
 
+// How the owner shows a parameter: its units in each system and the unit system the vehicle
+// gives it (1 English, 0 metric).
+struct PWDataMapParameterUnits {
+    PString englishUnits;
+    PString metricUnits;
+    int32_t vehicleUnitSystem = 0;
+};
+// Fills in the parameter's units and answers true; false for a parameter the owner does not know.
+typedef bool (*PWDataMapUnitsCallback)(const PString &uniqueId, PWDataMapParameterUnits *units);
+
 class PWDataMapInfo
 {
 public:
@@ -30,6 +40,14 @@ public:
         DisplayMaximumValue = 4,
         DisplayRange = 5,
         DisplayStandardDeviation = 6,
+    };
+
+    // The three parameters of a map.
+    enum Parameter : int32_t
+    {
+        ColumnParameter = 0,
+        RowParameter = 1,
+        CellParameter = 2,
     };
 
     // The fill of a filled cell that shows its count: neutral, as the colour scale is the cell
@@ -58,6 +76,18 @@ public:
     void LocateCell(int32_t &column, int32_t &row) const;
     // Adds the cell parameter's current value to its cell; the cell updated, or both -1.
     void AddSample(int32_t &column, int32_t &row);
+    // The unit system the parameter's values are read and shown in: the vehicle's (through the
+    // units callback) for one that follows the vehicle, else its own.
+    int32_t GetShownUnitSystem(Parameter parameter) const;
+    // The units of that system; empty without a units callback or for a parameter it does not know.
+    PString GetShownUnits(Parameter parameter) const;
+    // The column's or row's title with the shown units: a title that ends in either system's
+    // units in brackets has them replaced, any other gets them added; the title alone without
+    // units.
+    PString GetCaption(Parameter parameter) const;
+    // Whether a parameter is shown in another unit system than the statistics were gathered in
+    // (the vehicle's changed since the last reset).
+    bool UnitsChangedSinceReset() const;
     // Row first, then column. An empty cell has no text and is white.
     PString GetCellText(int32_t row, int32_t column) const;
     wxColour GetCellColour(int32_t row, int32_t column) const;
@@ -78,18 +108,24 @@ public:
     int32_t map_font_point_size = 0;
     PString column_pid;
     int32_t column_unit_system = 0;
+    // Read in the vehicle's unit system rather than column_unit_system (a new map's parameters,
+    // until the user picks a unit system). Stored as "..._follow_vehicle_units" only when set, with
+    // the unit system shown then in "..._unit_system", so readers without it show the same.
+    bool column_follow_vehicle_units = false;
     PString column_title;
     PString column_labels;
     double column_display_factor = 0.0;
     int32_t column_display_precision = 0;
     PString row_pid;
     int32_t row_unit_system = 0;
+    bool row_follow_vehicle_units = false;
     PString row_title;
     PString row_labels;
     double row_display_factor = 0.0;
     int32_t row_display_precision = 0;
     PString cell_pid;
     int32_t cell_unit_system = 0;
+    bool cell_follow_vehicle_units = false;
     double cell_display_factor = 0.0;
     int32_t cell_display_precision = 0;
     int32_t cell_display_value_type = 0;
@@ -115,8 +151,15 @@ public:
     PArrayFloat64 cell_standard_deviations;
 
     PWDataMapValueCallback value_callback = nullptr;
+    PWDataMapUnitsCallback units_callback = nullptr;
 
 private:
+    const PString &ParameterId(Parameter parameter) const;
+    bool FindUnits(Parameter parameter, PWDataMapParameterUnits &units) const;
+
+    // The unit systems of the column, row and cell parameters when the statistics were reset.
+    int32_t m_gatheredUnits[3] = {0, 0, 0};
+
     // The cell's entry in the statistics arrays, or -1 when it has none or no sample yet.
     int64_t FilledCellIndex(int32_t row, int32_t column) const;
     double CellStatistic(uint32_t index) const;

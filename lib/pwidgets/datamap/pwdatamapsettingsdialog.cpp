@@ -80,8 +80,11 @@ int32_t IndexOr(const wxChoice *choice, int32_t stored)
     return index == wxNOT_FOUND ? stored : index;
 }
 
-// A PID text and its unit radios into the definition; true when either changed.
-bool ApplyPid(const wxTextCtrl *text, const wxRadioButton *english, PString &pid, int32_t &unitSystem)
+// A PID text and its unit radios into the definition; true when either changed. A parameter that
+// follows the vehicle keeps following while its radios show the unit system it was shown in; the
+// other one picked becomes its own.
+bool ApplyPid(const wxTextCtrl *text, const wxRadioButton *english, PString &pid, int32_t &unitSystem,
+              bool &followsVehicle, int32_t shownUnitSystem)
 {
     bool changed = false;
     const PString value(text->GetValue());
@@ -90,8 +93,11 @@ bool ApplyPid(const wxTextCtrl *text, const wxRadioButton *english, PString &pid
         changed = true;
     }
     const int32_t units = english->GetValue() ? 1 : 0;
-    if (units != unitSystem) {
+    if (followsVehicle && units == shownUnitSystem)
+        return changed;
+    if (units != unitSystem || followsVehicle) {
         unitSystem = units;
+        followsVehicle = false;
         changed = true;
     }
     return changed;
@@ -298,21 +304,21 @@ void PWDataMapSettingsDialog::TransferToControls()
     m_fontSize->SetSelection(m_fontSize->FindString(wxString::Format(wxS("%u"), unsigned(info.map_font_point_size))));
 
     m_columnPid->ChangeValue(info.column_pid.ToWxString());
-    (info.column_unit_system == 1 ? m_columnEnglish : m_columnMetric)->SetValue(true);
+    (info.GetShownUnitSystem(PWDataMapInfo::ColumnParameter) == 1 ? m_columnEnglish : m_columnMetric)->SetValue(true);
     m_columnTitle->ChangeValue(info.column_title.ToWxString());
     m_columnLabels->ChangeValue(info.column_labels.ToWxString());
     m_columnFactor->ChangeValue(CText(info.column_display_factor));
     SelectIndex(m_columnPrecision, info.column_display_precision);
 
     m_rowPid->ChangeValue(info.row_pid.ToWxString());
-    (info.row_unit_system == 1 ? m_rowEnglish : m_rowMetric)->SetValue(true);
+    (info.GetShownUnitSystem(PWDataMapInfo::RowParameter) == 1 ? m_rowEnglish : m_rowMetric)->SetValue(true);
     m_rowTitle->ChangeValue(info.row_title.ToWxString());
     m_rowLabels->ChangeValue(info.row_labels.ToWxString());
     m_rowFactor->ChangeValue(CText(info.row_display_factor));
     SelectIndex(m_rowPrecision, info.row_display_precision);
 
     m_cellPid->ChangeValue(info.cell_pid.ToWxString());
-    (info.cell_unit_system == 1 ? m_cellEnglish : m_cellMetric)->SetValue(true);
+    (info.GetShownUnitSystem(PWDataMapInfo::CellParameter) == 1 ? m_cellEnglish : m_cellMetric)->SetValue(true);
     m_cellFactor->ChangeValue(CText(info.cell_display_factor));
     SelectIndex(m_cellPrecision, info.cell_display_precision);
 
@@ -342,7 +348,8 @@ void PWDataMapSettingsDialog::TransferFromControls()
     if (m_fontSize->GetSelection() != wxNOT_FOUND && m_fontSize->GetStringSelection().ToULong(&size))
         info.map_font_point_size = static_cast<int32_t>(size);
 
-    changed |= ApplyPid(m_columnPid, m_columnEnglish, info.column_pid, info.column_unit_system);
+    changed |= ApplyPid(m_columnPid, m_columnEnglish, info.column_pid, info.column_unit_system,
+                        info.column_follow_vehicle_units, info.GetShownUnitSystem(PWDataMapInfo::ColumnParameter));
     info.column_title = PString(m_columnTitle->GetValue());
     const PString columnLabels(m_columnLabels->GetValue());
     if (columnLabels != info.column_labels) {
@@ -352,7 +359,8 @@ void PWDataMapSettingsDialog::TransferFromControls()
     ReadNumber(m_columnFactor, info.column_display_factor);
     info.column_display_precision = IndexOr(m_columnPrecision, info.column_display_precision);
 
-    changed |= ApplyPid(m_rowPid, m_rowEnglish, info.row_pid, info.row_unit_system);
+    changed |= ApplyPid(m_rowPid, m_rowEnglish, info.row_pid, info.row_unit_system,
+                        info.row_follow_vehicle_units, info.GetShownUnitSystem(PWDataMapInfo::RowParameter));
     info.row_title = PString(m_rowTitle->GetValue());
     const PString rowLabels(m_rowLabels->GetValue());
     if (rowLabels != info.row_labels) {
@@ -362,7 +370,8 @@ void PWDataMapSettingsDialog::TransferFromControls()
     ReadNumber(m_rowFactor, info.row_display_factor);
     info.row_display_precision = IndexOr(m_rowPrecision, info.row_display_precision);
 
-    changed |= ApplyPid(m_cellPid, m_cellEnglish, info.cell_pid, info.cell_unit_system);
+    changed |= ApplyPid(m_cellPid, m_cellEnglish, info.cell_pid, info.cell_unit_system,
+                        info.cell_follow_vehicle_units, info.GetShownUnitSystem(PWDataMapInfo::CellParameter));
     ReadNumber(m_cellFactor, info.cell_display_factor);
     info.cell_display_precision = IndexOr(m_cellPrecision, info.cell_display_precision);
     info.cell_display_value_type = IndexOr(m_valueType, info.cell_display_value_type);

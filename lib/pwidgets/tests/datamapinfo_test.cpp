@@ -379,7 +379,11 @@ TEST(DataMapInfoXml, RoundTripsThroughAFileInTheElementOrder)
 {
     TempFolder folder;
     ASSERT_TRUE(folder.IsReady());
+    // A map whose unit systems were all chosen is written as before maps followed the vehicle.
     PWDataMapInfo written;
+    written.column_follow_vehicle_units = false;
+    written.row_follow_vehicle_units = false;
+    written.cell_follow_vehicle_units = false;
     written.map_title = u"Spark <advance> & \u00B0";
     written.map_font_point_size = 12;
     written.column_pid = u"SAE.RPM";
@@ -525,4 +529,120 @@ TEST_F(DataMapInfoTest, ReadingAParentWithoutTheElementKeepsTheDefinitionAndClea
     // A null parent is no element either.
     map.ReadXml(xml, nullptr);
     EXPECT_EQ(Utf8(map.map_title), "Kept");
+}
+
+namespace {
+
+// The owner's parameters: speed and coolant with two units each, the vehicle's unit system the
+// test sets; throttle has one unit; anything else is unknown.
+int32_t g_vehicleUnits = 0;
+
+bool TestUnits(const PString &uniqueId, PWDataMapParameterUnits *units)
+{
+    const std::string id = Utf8(uniqueId);
+    if (id == "SAE.VSS")
+        *units = {u"mph", u"km/h", g_vehicleUnits};
+    else if (id == "SAE.ECT")
+        *units = {u"\u00B0F", u"\u00B0C", g_vehicleUnits};
+    else if (id == "SAE.TP")
+        *units = {u"%", u"%", g_vehicleUnits};
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+// A new map's parameters follow the vehicle's unit system: their values are read, and their
+// titles and the cells' units named, in the system the owner says the vehicle shows them in; one
+// the user chose keeps its own. A title that already ends in units gets the shown ones instead;
+// a parameter without units (or the owner's answer) leaves the title as it is.
+TEST_F(DataMapInfoTest, FollowingParametersAreReadAndNamedInTheVehiclesUnitSystem)
+{
+    PWDataMapInfo fresh;
+    EXPECT_TRUE(fresh.column_follow_vehicle_units && fresh.row_follow_vehicle_units && fresh.cell_follow_vehicle_units);
+    map.units_callback = TestUnits;
+    map.column_pid = u"SAE.VSS";
+    map.column_title = u"Vehicle speed";
+    map.row_pid = u"SAE.ECT";
+    map.row_title = u"Coolant (\u00B0c)";
+    map.cell_pid = u"SAE.TP";
+    map.column_follow_vehicle_units = map.row_follow_vehicle_units = map.cell_follow_vehicle_units = true;
+    SetLabels(u"0,50,100", u"0,100,200");
+    g_values = {{{"SAE.VSS", 0}, 80.0}, {{"SAE.VSS", 1}, 49.7}, {{"SAE.ECT", 0}, 90.0},
+                {{"SAE.ECT", 1}, 194.0}, {{"SAE.TP", 0}, 20.0}, {{"SAE.TP", 1}, 20.0}};
+    const struct {
+        int32_t vehicle;
+        int column;
+        int row;
+        const char *columnCaption;
+        const char *rowCaption;
+    } cases[] = {
+        {0, 1, 0, "Vehicle speed (km/h)", "Coolant (\u00B0C)"},
+        {1, 0, 1, "Vehicle speed (mph)", "Coolant (\u00B0F)"},
+    };
+    for (const auto &c : cases) {
+        g_vehicleUnits = c.vehicle;
+        EXPECT_TRUE(map.UnitsChangedSinceReset() == (c.vehicle != 0)) << c.vehicle;
+        map.ResetStatistics();
+        EXPECT_FALSE(map.UnitsChangedSinceReset());
+        int32_t column = -1;
+        int32_t row = -1;
+        map.AddSample(column, row);
+        EXPECT_EQ(column, c.column) << c.vehicle;
+        EXPECT_EQ(row, c.row) << c.vehicle;
+        EXPECT_EQ(map.GetShownUnitSystem(PWDataMapInfo::ColumnParameter), c.vehicle);
+        EXPECT_EQ(Utf8(map.GetCaption(PWDataMapInfo::ColumnParameter)), c.columnCaption);
+        EXPECT_EQ(Utf8(map.GetCaption(PWDataMapInfo::RowParameter)), c.rowCaption);
+        EXPECT_EQ(Utf8(map.GetShownUnits(PWDataMapInfo::CellParameter)), "%");
+    }
+    // The user's metric speed stays metric while the vehicle is English.
+    map.column_follow_vehicle_units = false;
+    map.column_unit_system = 0;
+    EXPECT_EQ(map.GetShownUnitSystem(PWDataMapInfo::ColumnParameter), 0);
+    EXPECT_EQ(Utf8(map.GetCaption(PWDataMapInfo::ColumnParameter)), "Vehicle speed (km/h)");
+    EXPECT_TRUE(map.UnitsChangedSinceReset());
+    // Unknown to the owner, or no owner: the stored system and the title alone.
+    map.row_pid = u"SAE.NOTHING";
+    EXPECT_EQ(map.GetShownUnitSystem(PWDataMapInfo::RowParameter), map.row_unit_system);
+    EXPECT_EQ(Utf8(map.GetCaption(PWDataMapInfo::RowParameter)), "Coolant (\u00B0c)");
+    map.units_callback = nullptr;
+    EXPECT_EQ(Utf8(map.GetCaption(PWDataMapInfo::ColumnParameter)), "Vehicle speed");
+    EXPECT_EQ(Utf8(map.GetShownUnits(PWDataMapInfo::CellParameter)), "");
+    g_vehicleUnits = 0;
+}
+
+// Following is stored beside the unit system it was shown in, so a reader that does not know the
+// mark shows the same units; files without the mark (every template written before) read as the
+// user's choice, as before.
+TEST(DataMapInfoXml, FollowingTheVehicleIsKeptAndOldFilesKeepTheirUnitSystems)
+{
+    PWDataMapInfo written;
+    written.units_callback = TestUnits;
+    written.column_pid = u"SAE.VSS";
+    written.row_pid = u"SAE.ECT";
+    written.row_follow_vehicle_units = false;
+    written.row_unit_system = 0;
+    g_vehicleUnits = 1;
+    PXmlTinyXml out;
+    ASSERT_TRUE(out.NewDocument());
+    PXmlElement element = written.WriteXml(out, out.CreateRootElement(u"data_map_template"));
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(out.GetChildUInt32(element, u"column_unit_system"), 1u) << "the system shown";
+    EXPECT_TRUE(out.GetChildBool(element, u"column_follow_vehicle_units"));
+    EXPECT_EQ(out.FindChildElement(element, u"row_follow_vehicle_units"), nullptr);
+    EXPECT_EQ(out.GetChildUInt32(element, u"row_unit_system"), 0u);
+    PWDataMapInfo read;
+    read.ReadXml(out, out.GetRootElement());
+    EXPECT_TRUE(read.column_follow_vehicle_units);
+    EXPECT_FALSE(read.row_follow_vehicle_units);
+    EXPECT_TRUE(read.cell_follow_vehicle_units);
+
+    const PWDataMapInfo old = ReadFrom("<data_map_template><data_map_info><column_pid>SAE.VSS</column_pid>"
+                                       "<column_unit_system>1</column_unit_system><row_pid>SAE.ECT</row_pid>"
+                                       "<row_unit_system>0</row_unit_system></data_map_info></data_map_template>");
+    EXPECT_FALSE(old.column_follow_vehicle_units || old.row_follow_vehicle_units || old.cell_follow_vehicle_units);
+    EXPECT_EQ(old.GetShownUnitSystem(PWDataMapInfo::ColumnParameter), 1);
+    EXPECT_EQ(old.GetShownUnitSystem(PWDataMapInfo::RowParameter), 0);
+    g_vehicleUnits = 0;
 }

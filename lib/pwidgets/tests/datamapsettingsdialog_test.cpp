@@ -276,3 +276,38 @@ TEST_F(DataMapSettingsDialogTest, TheFieldsOfEachPageStartAtOneLeftEdge)
     for (const std::vector<int> &column : generalColumns)
         checkColumn(0, column);
 }
+
+namespace {
+
+// The owner shows the row's speed in English units, as the vehicle does.
+bool EnglishSpeed(const PString &uniqueId, PWDataMapParameterUnits *units)
+{
+    if (Utf8(uniqueId) != "SAE.VSS")
+        return false;
+    *units = {u"mph", u"km/h", 1};
+    return true;
+}
+
+} // namespace
+
+// A parameter that follows the vehicle shows the unit system it is shown in and keeps following
+// through OK; picking the other one makes that its own.
+TEST_F(DataMapSettingsDialogTest, AFollowingParameterKeepsFollowingUntilTheOtherUnitSystemIsPicked)
+{
+    using D = PWDataMapSettingsDialog;
+    m_info.units_callback = EnglishSpeed;
+    m_info.row_follow_vehicle_units = true;
+    m_info.row_unit_system = 0;
+    Open();
+    EXPECT_TRUE(Control<wxRadioButton>(D::IdRowEnglish)->GetValue());
+    m_dialog->TransferFromControls();
+    EXPECT_TRUE(m_info.row_follow_vehicle_units);
+    EXPECT_FALSE(Cleared()) << "nothing changed";
+    Open();
+    Control<wxRadioButton>(D::IdRowMetric)->SetValue(true);
+    m_dialog->TransferFromControls();
+    EXPECT_FALSE(m_info.row_follow_vehicle_units);
+    EXPECT_EQ(m_info.row_unit_system, 0);
+    EXPECT_TRUE(Cleared());
+    EXPECT_EQ(m_info.GetShownUnitSystem(PWDataMapInfo::RowParameter), 0);
+}

@@ -16,11 +16,16 @@
 #include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/radiobox.h>
+#include <wx/grid.h>
+#include <wx/stattext.h>
 #include <wx/toolbar.h>
 
 #include "brevik/documents/configurationdocument.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
+#include "brevik/dashboards/dashboardmap.h"
+#include "brevik/dashboards/dashmapgrid.h"
+#include "brevik/dashboards/dashmapwindow.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashprintoptionsdialog.h"
 #include "brevik/dashboards/graph.h"
@@ -33,6 +38,8 @@
 #include "recordingpage.h"
 #include "dashboardtestsupport.h"
 #include "dashgridtestsupport.h"
+#include "parameterlisttestsupport.h"
+#include "pidinfotestsupport.h"
 #include "support/drawncontrast.h"
 #include "support/tempdir.h"
 
@@ -872,4 +879,92 @@ TEST_F(DashboardPageTest, ZoomButtonsOfAGraphBoxStepItsZoom)
     box->GetEventHandler()->ProcessEvent(up);
     EXPECT_DOUBLE_EQ(graph->GetInfo().zoom_factor, 0.9);
     EXPECT_TRUE(box->GetTitleText().StartsWith(wxS("90% ")));
+}
+
+namespace {
+
+// One frame of 80 km/h (49.7 mph), 90 degrees C (194 F) and 20 g/s (2.6 lb/min).
+void RecordSpeedCoolantAirFrame()
+{
+    CurrentLogFile::Clear();
+    CurrentLogFile::BeginFrame(1000000);
+    const struct {
+        const char16_t *id;
+        double metric;
+        double english;
+    } values[] = {{u"SAE.VSS", 80, 49.7}, {u"SAE.ECT", 90, 194}, {u"SAE.MAF", 20, 2.6}};
+    for (const auto &v : values) {
+        ObdiiPidValue value;
+        value.m_uniqueId = v.id;
+        value.m_type = kObdiiPidValueNumber;
+        value.m_metricValue = v.metric;
+        value.m_englishValue = v.english;
+        CurrentLogFile::AddFramePidValue(value);
+    }
+    CurrentLogFile::EndFrame();
+    CurrentLogFile::SetCurrentFrame(0);
+}
+
+} // namespace
+
+// A map on parameters of two unit systems names the units the vehicle shows them in, and names
+// the new ones as soon as the user switches them on the PID Config page (the worker's new
+// parameter list reaching the main window), not only when the map is rebuilt; what its cells
+// gathered in the old units is not mixed with samples in the new ones.
+TEST_F(DashboardPageTest, AMapsAxesNameTheUnitsTheVehicleSwitchesToAtOnce)
+{
+    SendSpeedCoolantAirParameterList(frame, 0);
+    Tool(DashboardFrame::kAddMapId);
+    ProcessEventsAndIdle();
+    ASSERT_EQ(page->GetDashBoard()->GetBoxCount(), 1);
+    auto *map = dynamic_cast<DashboardMap *>(page->GetDashBoard()->GetBox(0)->GetItem());
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->GetWindow(), nullptr);
+    DashboardMapInfo &info = map->GetInfo();
+    info.column_pid.uniqueId = wxS("SAE.VSS");
+    info.column_minimum_range = 0;
+    info.column_maximum_range = 200;
+    info.column_multiplier = 1;
+    info.row_pid.uniqueId = wxS("SAE.ECT");
+    info.row_minimum_range = 0;
+    info.row_maximum_range = 200;
+    info.cell_value_pid.uniqueId = wxS("SAE.MAF");
+    map->ResetStatistics();
+    wxStaticText *axes = map->GetWindow()->GetAxesText();
+    wxGrid *grid = map->GetWindow()->GetGrid();
+    const auto filled = [&] {
+        int cells = 0;
+        for (int r = 0; r < grid->GetNumberRows(); ++r)
+            for (int c = 0; c < grid->GetNumberCols(); ++c)
+                cells += grid->GetCellValue(r, c).empty() ? 0 : 1;
+        return cells;
+    };
+    RecordSpeedCoolantAirFrame();
+    map->UpdateValues();
+    EXPECT_EQ(axes->GetLabel(), wxString::FromUTF8("Rows: ECT (\u00b0C)   Columns: VSS (km/h)   Cells: MAF (g/s)"));
+    // 90 of 0-200 in 20 rows, 80 of 0-200 in 19 columns.
+    EXPECT_EQ(grid->GetCellValue(9, 7), wxS("20.0"));
+
+    SendSpeedCoolantAirParameterList(frame, 1);
+    EXPECT_EQ(axes->GetLabel(), wxString::FromUTF8("Rows: ECT (\u00b0F)   Columns: VSS (mph)   Cells: MAF (lb/min)"));
+    EXPECT_EQ(axes->GetToolTipText(), axes->GetLabel());
+    // The g/s sample is gone with the g/s caption; the page's refresh that follows the list
+    // samples the frame again in lb/min: 194 of 0-200 in the last row, 49.7 in the fifth column.
+    EXPECT_EQ(grid->GetCellValue(9, 7), wxString());
+    map->UpdateValues();
+    EXPECT_EQ(grid->GetCellValue(19, 4), wxS("2.6"));
+    EXPECT_EQ(filled(), 1);
+
+    // A list in the same units (another parameter's priority, say) keeps what was gathered.
+    SendSpeedCoolantAirParameterList(frame, 1);
+    EXPECT_EQ(filled(), 1);
+    EXPECT_EQ(axes->GetLabel(), wxString::FromUTF8("Rows: ECT (\u00b0F)   Columns: VSS (mph)   Cells: MAF (lb/min)"));
+
+    // An axis the user set to metric keeps km/h whatever the vehicle's.
+    info.column_pid.ChooseUnitSystem(0);
+    SendSpeedCoolantAirParameterList(frame, 0);
+    SendSpeedCoolantAirParameterList(frame, 1);
+    EXPECT_TRUE(axes->GetLabel().Contains(wxS("Columns: VSS (km/h)"))) << axes->GetLabel();
+    EXPECT_TRUE(axes->GetLabel().Contains(wxS("Cells: MAF (lb/min)"))) << axes->GetLabel();
+    CurrentLogFile::Clear();
 }

@@ -4,6 +4,7 @@
 // the open configuration, and the page stored as the configuration's dynamic tab kind 3.
 #include <tinyxml.h>
 
+#include <wx/dcclient.h>
 #include <wx/grid.h>
 #include <wx/modalhook.h>
 #include <wx/odcombo.h>
@@ -19,8 +20,10 @@
 #include "brevik/vehicles/selectparameterdialog.h"
 #include "commandstestsupport.h"
 #include "obdii/pids/obdiipidinforecord.h"
+#include "parameterlisttestsupport.h"
 #include "pidinfotestsupport.h"
 #include "pwidgets/datamap/pwdatamap.h"
+#include "pwidgets/datamap/pwdatamapheaderpanel.h"
 
 namespace {
 
@@ -348,4 +351,63 @@ TEST_F(DataMapFrameTest, ATemplateOpenedFillsFromTheWholeLogAndNamesWhatIsMissin
     control->UpdateAll();
     EXPECT_EQ(control->GetMissingParameters(), wxString());
     EXPECT_FALSE(control->GetNoticeLabel()->IsShown());
+}
+
+// A map the user makes on parameters of two unit systems shows them in the vehicle's: the titles
+// and the cells' corner name the units, the cells hold the values in them; switched on the PID
+// Config page (the worker's new parameter list reaching the main window), the names change at once
+// and the cells are filled afresh from the log in the new units, none left in the old.
+TEST_F(DataMapFrameTest, AMapOnParametersOfTwoUnitSystemsFollowsTheVehiclesAtOnce)
+{
+    SendSpeedCoolantAirParameterList(frame, 0);
+    PWDataMapInfo *map = Map(3);
+    map->map_title = u"Air by speed and coolant";
+    map->column_pid = u"SAE.VSS";
+    map->column_title = u"Vehicle speed";
+    map->column_labels = u"0,50,100";
+    map->row_pid = u"SAE.ECT";
+    map->row_title = u"Coolant";
+    map->row_labels = u"0,100,200";
+    map->cell_pid = u"SAE.MAF";
+    map->cell_display_value_type = PWDataMapInfo::DisplayLastValue;
+    // Cells too narrow for the row labels' column to hold "lb/min" at their size.
+    map->cell_width = 16;
+    map->ParseLabels();
+    map->ResetStatistics();
+    wxCommandEvent select(wxEVT_TOOL, PWDataMap::IdFirstMap + 3);
+    page->GetDataMap()->OnSelectMap(select);
+    // A log of one frame: 80 km/h (49.7 mph), 90 C (194 F), 20 g/s (2.6 lb/min).
+    CurrentLogFile::Clear();
+    LogFileSetStartTime(7000000);
+    AddFrame(0, {Number(u"SAE.VSS", 80, 49.7), Number(u"SAE.ECT", 90, 194), Number(u"SAE.MAF", 20, 2.6)});
+    CurrentLogFile::SetCurrentFrame(0);
+    frame->RefreshPages(0);
+    PWDataMap *control = page->GetDataMap();
+    EXPECT_EQ(control->GetColumnHeader()->GetText(), wxS("Vehicle speed (km/h)"));
+    EXPECT_EQ(control->GetRowHeader()->GetText(), wxString::FromUTF8("Coolant (\u00b0C)"));
+    EXPECT_EQ(control->GetGrid()->GetCornerLabelValue(), wxS("g/s"));
+    EXPECT_EQ(Cell(0, 1), "20.0");
+
+    SendSpeedCoolantAirParameterList(frame, 1);
+    EXPECT_EQ(control->GetColumnHeader()->GetText(), wxS("Vehicle speed (mph)"));
+    EXPECT_EQ(control->GetRowHeader()->GetText(), wxString::FromUTF8("Coolant (\u00b0F)"));
+    EXPECT_EQ(control->GetGrid()->GetCornerLabelValue(), wxS("lb/min"));
+    EXPECT_EQ(Cell(0, 1), "") << "no g/s left";
+    EXPECT_EQ(Cell(1, 0), "2.6");
+    EXPECT_EQ(TotalSamples(*map), 1.0);
+    EXPECT_NE(page->BuildPrintBody().Find(wxS("<th>lb/min</th>")), wxNOT_FOUND);
+    // The corner is wide enough for its units.
+    {
+        wxClientDC dc(control->GetGrid());
+        dc.SetFont(control->GetGrid()->GetLabelFont());
+        EXPECT_GT(control->GetGrid()->GetRowLabelSize(), dc.GetTextExtent(wxS("lb/min")).x);
+    }
+
+    // The same units again (another parameter's priority changed, say) keep what was gathered:
+    // a second sample of the frame, which a refill from the log would not hold.
+    control->AddSample(DataMapFrame::GetPidValue);
+    ASSERT_EQ(TotalSamples(*map), 2.0);
+    SendSpeedCoolantAirParameterList(frame, 1);
+    EXPECT_EQ(Cell(1, 0), "2.6");
+    EXPECT_EQ(TotalSamples(*map), 2.0);
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <cairo.h>
+
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/dcmemory.h>
@@ -26,6 +28,7 @@
 
 #include "brevik/documents/configurationdocument.h"
 #include "brevik/app/obd2thread.h"
+#include "brevik/app/privatelabel.h"
 #include "brevik/statusdialog/statusdialog.h"
 #include "brevik/app/obdiiresultevents.h"
 #include "brevik/app/obdiirequestevents.h"
@@ -682,45 +685,147 @@ int GraphTickLabelHeight(wxWindow *parent, const wxSize &size)
 
 } // namespace
 
-// The sheet's tick labels are drawn at least as tall as the Graphs page draws its tick labels, on
-// the sheet as the page shows it and on smaller ones: measured from the pixels the labels of the
-// power axis add to the sheet.
-TEST_F(DynoFrameTest, TheSheetsTickLabelsAreAsTallAsTheGraphsChartTexts)
+// The sheet's texts are drawn at least as tall as the Graphs page draws its tick labels, on the
+// sheet as the page shows it and on smaller ones: measured from the pixels that each of them adds
+// to the sheet (the power axis's tick labels, every line of the header and the title, every text
+// of the curves' key and of the maxima), and the legends' texts whole, not cut to "...".
+TEST_F(DynoFrameTest, TheSheetsTextsAreAsTallAsTheGraphsChartTexts)
 {
+    FillSpecs("205", "55", "16", "5.2374", "2756");
+    testsupport::TempDir dir;
+    ASSERT_TRUE(page->SavePull(wxString::FromUTF8(dir.File("pull.dyn"))));
     frame->ShowPage(page);
     ProcessEventsAndIdle();
     const int graphLabels = GraphTickLabelHeight(frame, page->GetClientSize());
     ASSERT_GT(graphLabels, 0);
     DynoFrameGraphPanel *panel = page->GetGraphPanel();
+    PChart &chart = page->GetChart();
     PGText &labels = page->GetPowerAxis()->GetLabelText();
-    const PGBrush ink = labels.GetBrush();
+    const PGColor clear(0, 0, 0, 0);
     for (const wxSize size : {panel->GetClientSize(), wxSize(640, 400), wxSize(500, 320)}) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
-        const auto draw = [&](wxDC &dc) { panel->Draw(dc, wxRect(size)); };
-        const wxImage with = Drawn(size, draw);
-        labels.GetBrush().SetColor(PGColor(0, 0, 0, 0));
-        const wxImage without = Drawn(size, draw);
-        labels.GetBrush() = ink;
-        EXPECT_GE(AddedInkHeight(with, without), graphLabels) << "graph " << graphLabels;
+        const wxImage with = Drawn(size, [&](wxDC &dc) { panel->Draw(dc, wxRect(size)); });
+        // The same layout drawn again with one text hidden.
+        const auto without = [&](const std::function<void()> &hide, const std::function<void()> &show) {
+            hide();
+            const wxImage image = Drawn(size, [&](wxDC &dc) { chart.Draw(dc, size.x, size.y); });
+            show();
+            return AddedInkHeight(with, image);
+        };
+        struct Case {
+            std::string name;
+            std::function<void()> hide;
+            std::function<void()> show;
+        };
+        std::vector<Case> cases;
+        const auto hideText = [&cases, clear](const std::string &name, PGText &text) {
+            const PGBrush ink = text.GetBrush();
+            cases.push_back({name, [&text, clear] { text.GetBrush().SetColor(clear); },
+                             [&text, ink] { text.GetBrush() = ink; }});
+        };
+        hideText("tick labels", labels);
+        ASSERT_EQ(chart.GetTextCount(), 6u) << "date, mass, ratio, tire, title, file";
+        for (uint32_t i = 0; i < chart.GetTextCount(); ++i)
+            hideText(PString(chart.GetText(i)->GetText()).ToWxString().utf8_string(), *chart.GetText(i));
+        PChartLegend *maxima = page->GetMaximaLegend();
+        for (uint32_t i = 0; i < maxima->GetEntryCount(); ++i) {
+            PChartLegendEntry *entry = maxima->GetEntry(i);
+            const PString text = entry->text;
+            cases.push_back({text.ToWxString().utf8_string(), [entry] { entry->text = PString(); },
+                             [entry, text] { entry->text = text; }});
+        }
+        for (PChartSeriesDataPid *curve : {page->GetPowerData(), page->GetTorqueData()}) {
+            const PString name = curve->GetName();
+            cases.push_back({name.ToWxString().utf8_string(), [curve] { curve->SetName(PString()); },
+                             [curve, name] { curve->SetName(name); }});
+        }
+        for (const Case &c : cases)
+            EXPECT_GE(without(c.hide, c.show), graphLabels) << c.name << ": graph " << graphLabels;
+        // Each legend text fits its cell as the legend measures it.
+        for (PChartLegend *legend : {page->GetCurveLegend(), maxima}) {
+            cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+            cairo_t *cr = cairo_create(surface);
+            cairo_scale(cr, size.x * 0.01, size.y * 0.01);
+            const bool samples = legend == page->GetCurveLegend();
+            const std::vector<PString> texts =
+                samples ? std::vector<PString>{page->GetPowerData()->GetName(), page->GetTorqueData()->GetName()}
+                        : std::vector<PString>{maxima->GetEntry(0)->text, maxima->GetEntry(1)->text};
+            for (uint32_t i = 0; i < texts.size(); ++i) {
+                const PGRect cell = legend->GetCellRect(i);
+                const PGRect room = samples ? PChartLegend::GetTextRect(cell) : cell;
+                PGText text;
+                text.SetText(texts[i].c_str());
+                text.GetFont().SetHeightAndWidth(room.height, room.height * legend->GetTextWidthScale());
+                EXPECT_LE(text.GetExtents(cr, size.x, size.y).width, room.width) << texts[i].ToWxString().utf8_string();
+                EXPECT_LE(room.y + room.height, 100.0) << texts[i].ToWxString().utf8_string();
+            }
+            cairo_destroy(cr);
+            cairo_surface_destroy(surface);
+        }
     }
 }
 
-// The title sits between the logo and the column of vehicle data as measured on the sheet, on a
-// wide sheet, a narrow one and the exported picture's size.
-TEST_F(DynoFrameTest, TheSheetTitleNeverRunsIntoTheVehicleData)
+namespace {
+
+// The width over the height of the box around the pixels that pass the test, inside the rectangle.
+template <typename Inked> double InkAspect(const wxImage &image, const wxRect &inside, Inked inked)
 {
+    wxRect box;
+    for (int y = std::max(inside.y, 0); y < std::min(inside.GetBottom() + 1, image.GetHeight()); ++y)
+        for (int x = std::max(inside.x, 0); x < std::min(inside.GetRight() + 1, image.GetWidth()); ++x)
+            if (inked(x, y))
+                box = box.IsEmpty() ? wxRect(x, y, 1, 1) : box.Union(wxRect(x, y, 1, 1));
+    return box.IsEmpty() ? 0.0 : static_cast<double>(box.width) / box.height;
+}
+
+} // namespace
+
+// The title, the logo and the column of vehicle data never run into each other as measured on
+// the sheet: the title beside the logo where the room holds it, under it where it does not, on a
+// wide sheet, narrow ones, the page's own and the exported picture's size, with and without a
+// file name in the column; the logo keeps its own proportions, measured from its pixels.
+TEST_F(DynoFrameTest, TheSheetTitleNeverRunsIntoTheVehicleDataOrTheLogo)
+{
+    const wxImage logo = GetLogoImage();
+    ASSERT_TRUE(logo.IsOk());
+    const double logoAspect = InkAspect(logo, wxRect(logo.GetSize()), [&](int x, int y) {
+        return logo.HasAlpha() ? logo.GetAlpha(x, y) > 128
+                               : logo.GetRed(x, y) < 200 || logo.GetGreen(x, y) < 200 || logo.GetBlue(x, y) < 200;
+    });
+    ASSERT_GT(logoAspect, 0.0);
     FillSpecs("205", "55", "16", "5.2374", "2756");
-    for (const wxSize size : {wxSize(800, 600), wxSize(1200, 500), wxSize(500, 700), wxSize(640, 480)}) {
-        wxBitmap bitmap(size.x, size.y, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            page->GetGraphPanel()->Draw(dc, wxRect(size));
+    testsupport::TempDir dir;
+    const wxString file = wxString::FromUTF8(dir.File("a rather long pull name.dyn"));
+    for (bool named : {false, true}) {
+        if (named) {
+            ASSERT_TRUE(page->SavePull(file));
         }
-        const DynoFrameGraphPanel::TitleBox box = page->GetGraphPanel()->GetTitleBox();
-        EXPECT_LT(box.left, box.right) << size.x;
-        EXPECT_LE(box.right, box.columnLeft) << size.x;
-        EXPECT_GE(box.left, 50.0) << size.x << ": right of the logo";
-        EXPECT_LT(box.columnLeft, 89.5) << size.x;
+        for (const wxSize size : {wxSize(800, 600), wxSize(1200, 500), wxSize(500, 700), wxSize(640, 480),
+                                  wxSize(577, 431), wxSize(500, 320), wxSize(2100, 2970)}) {
+            SCOPED_TRACE(testing::Message() << size.x << "x" << size.y << (named ? " named" : ""));
+            wxBitmap bitmap(size.x, size.y, 24);
+            {
+                wxMemoryDC dc(bitmap);
+                page->GetGraphPanel()->Draw(dc, wxRect(size));
+            }
+            const DynoFrameGraphPanel::TitleBox box = page->GetGraphPanel()->GetTitleBox();
+            EXPECT_LT(box.left, box.right);
+            EXPECT_LT(box.top, box.bottom);
+            EXPECT_TRUE(box.right <= box.columnLeft || box.top >= box.columnBottom) << "the column";
+            EXPECT_TRUE(box.left >= box.logoRight || box.top >= box.logoBottom) << "the logo";
+            EXPECT_LE(box.logoRight, box.columnLeft);
+            EXPECT_GT(box.logoRight - box.logoLeft, 5.0);
+            EXPECT_GT(box.logoBottom - box.logoTop, 5.0);
+            EXPECT_GE(box.left, 0.0);
+            EXPECT_LT(box.columnLeft, 89.5);
+            const wxImage sheet = bitmap.ConvertToImage();
+            const wxRect logoBox(wxPoint(box.logoLeft * size.x / 100, box.logoTop * size.y / 100),
+                                 wxPoint(box.logoRight * size.x / 100, box.logoBottom * size.y / 100));
+            const double drawn = InkAspect(sheet, logoBox, [&](int x, int y) {
+                return sheet.GetRed(x, y) < 200 || sheet.GetGreen(x, y) < 200 || sheet.GetBlue(x, y) < 200;
+            });
+            EXPECT_NEAR(drawn, logoAspect, logoAspect * 0.1) << "the logo squeezed";
+        }
     }
 }
 
