@@ -25,7 +25,9 @@ constexpr int kBorder = 10;
 constexpr int kWrapWidth = 420;
 // How long a start-up waits for its window to be drawn before it gives the notice anyway.
 constexpr long kOnScreenWaitMs = 3000;
-constexpr unsigned long kOnScreenPollMs = 10;
+// Short: the start-up goes on within a poll of the paint (a 10 ms poll held the first start up to
+// 10 ms after the splash screen was drawn, and again after the main window).
+constexpr unsigned long kOnScreenPollMs = 2;
 
 // Whether the window or one of its children has been painted since the watch began.
 class PaintWatch
