@@ -1,7 +1,8 @@
 // The first start as the user sees it: the real program is started in a fresh home on the
 // display, and the screen is read back every few milliseconds from the program's start. Prints
 // when the splash screen is first drawn, how long any of the program's windows stood on the
-// screen undrawn (one solid colour, the "black window"), and when the first box appeared.
+// screen undrawn (one solid colour, the "black window") and which window it was, and when the
+// first box appeared.
 // Run under xvfb-run -a (a display of its own: every window on it is the program's).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -10,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -124,17 +124,32 @@ struct Figures
     double firstBox = -1;
     double undrawnTotal = 0;
     double undrawnLongest = 0;
+    // The window that stood undrawn in the longest stretch (the first one seen in it).
+    std::string undrawnLongestName;
 };
+
+void EndUndrawnStretch(Figures &figures, double length, const std::string &name)
+{
+    figures.undrawnTotal += length;
+    if (length <= figures.undrawnLongest)
+        return;
+    figures.undrawnLongest = length;
+    figures.undrawnLongestName = name;
+}
 
 Figures Watch(Display *display, pid_t child, Clock::time_point start)
 {
     Figures figures;
     double undrawnSince = -1;
+    std::string undrawnName;
     double last = 0;
     while (SecondsSince(start) < kWatchSeconds && figures.firstBox < 0) {
         const double now = SecondsSince(start);
         bool anyUndrawn = false;
+        std::string firstUndrawn;
         for (const ShownWindow &window : ShownWindows(display)) {
+            if (!window.drawn && !anyUndrawn)
+                firstUndrawn = window.name.empty() ? "(no name)" : window.name;
             anyUndrawn |= !window.drawn;
             if (window.name == "Splash Screen") {
                 if (figures.splashShown < 0)
@@ -148,11 +163,12 @@ Figures Watch(Display *display, pid_t child, Clock::time_point start)
                 figures.firstBox = now;
             }
         }
-        if (anyUndrawn && undrawnSince < 0)
+        if (anyUndrawn && undrawnSince < 0) {
             undrawnSince = now;
+            undrawnName = firstUndrawn;
+        }
         if (!anyUndrawn && undrawnSince >= 0) {
-            figures.undrawnTotal += now - undrawnSince;
-            figures.undrawnLongest = std::max(figures.undrawnLongest, now - undrawnSince);
+            EndUndrawnStretch(figures, now - undrawnSince, undrawnName);
             undrawnSince = -1;
         }
         last = now;
@@ -160,10 +176,8 @@ Figures Watch(Display *display, pid_t child, Clock::time_point start)
             break;
         usleep(kPollMs * 1000);
     }
-    if (undrawnSince >= 0) {
-        figures.undrawnTotal += last - undrawnSince;
-        figures.undrawnLongest = std::max(figures.undrawnLongest, last - undrawnSince);
-    }
+    if (undrawnSince >= 0)
+        EndUndrawnStretch(figures, last - undrawnSince, undrawnName);
     return figures;
 }
 
@@ -189,8 +203,9 @@ int main()
 
     std::printf("splash mapped %.3f s, drawn %.3f s; main window mapped %.3f s; first box %.3f s\n",
                 figures.splashShown, figures.splashDrawn, figures.mainShown, figures.firstBox);
-    std::printf("windows shown undrawn: %.3f s in all, longest %.3f s\n", figures.undrawnTotal,
-                figures.undrawnLongest);
+    std::printf("windows shown undrawn: %.3f s in all, longest %.3f s (%s)\n", figures.undrawnTotal,
+                figures.undrawnLongest,
+                figures.undrawnLongestName.empty() ? "none" : figures.undrawnLongestName.c_str());
     const bool splashInTime =
         figures.splashDrawn >= 0 && figures.splashDrawn <= kSplashTargetSeconds;
     // A window shown undrawn for one poll or two is the display catching up, not a black window.

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr size_t kTechLogGrowth = 65536;
+constexpr const char *kToolkitGlVariable = "GDK_GL";
 
 struct LanguageRow
 {
@@ -85,6 +86,21 @@ TorvaneApp::~TorvaneApp()
     SetTechLogAppender(nullptr);
     m_sequentialFile.reset();
     m_locale.reset();
+}
+
+bool TorvaneApp::Initialize(int &argc, wxChar **argv)
+{
+    // The toolkit sets up OpenGL for every display it opens (it loads the graphics driver, and
+    // with a software renderer a whole compiler), which took a third of the time before the
+    // splash screen could show; nothing here draws with OpenGL. A user's own GDK_GL holds, and
+    // the programs started from here (browser, help viewer) get the environment as it was: the
+    // toolkit reads the variable only while it starts.
+    if (std::getenv(kToolkitGlVariable))
+        return wxApp::Initialize(argc, argv);
+    setenv(kToolkitGlVariable, "disable", 1);
+    const bool started = wxApp::Initialize(argc, argv);
+    unsetenv(kToolkitGlVariable);
+    return started;
 }
 
 void TorvaneApp::ParseCommandLine()

@@ -26,6 +26,8 @@ public:
     TorvaneApp();
     ~TorvaneApp() override;
 
+    // Starts the toolkit without its OpenGL set-up (see the definition), then as the base does.
+    bool Initialize(int &argc, wxChar **argv) override;
     bool OnInit() override;
     int OnExit() override;
     void OnFatalException() override;

@@ -25,7 +25,10 @@ constexpr int kBorder = 10;
 constexpr int kWrapWidth = 420;
 // How long a start-up waits for its window to be drawn before it gives the notice anyway.
 constexpr long kOnScreenWaitMs = 3000;
-constexpr unsigned long kOnScreenPollMs = 10;
+// Short: a window's drawing that comes due while the wait sleeps runs only at the next poll (with
+// 10 ms the first start lost up to 10 ms before the splash screen, and again before the main
+// window).
+constexpr unsigned long kOnScreenPollMs = 2;
 
 // Whether the window or one of its children has been painted since the watch began.
 class PaintWatch

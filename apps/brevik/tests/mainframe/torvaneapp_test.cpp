@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -85,6 +86,45 @@ TEST(TorvaneApp, SwitchesAreFoundOnlyWhenGiven)
         EXPECT_EQ(app->HasSwitch(wxS("nocalcpids")), c.noCalc) << c.args.size();
         EXPECT_EQ(app->HasSwitch(wxS("enable7Ex_22_FCxxpids")), c.enable7E) << c.args.size();
     }
+}
+
+namespace {
+
+// What the process held in its environment when it began (setenv does not change this copy).
+bool StartedWithVariable(const std::string &name)
+{
+    std::ifstream environ("/proc/self/environ", std::ios::binary);
+    std::string entry;
+    while (std::getline(environ, entry, '\0')) {
+        if (entry.rfind(name + "=", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool LibraryLoaded(const std::string &part)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find(part) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The toolkit was started by the application object (the test main's, as the program's): the
+// graphics driver, which nothing draws with, was never loaded, and the switch that kept it out
+// is not left for the programs started from here.
+TEST(TorvaneApp, ToolkitStartsWithoutOpenGlAndLeavesTheEnvironmentAsItWas)
+{
+    if (StartedWithVariable("GDK_GL"))
+        GTEST_SKIP() << "GDK_GL was set for this run: the user's own choice holds";
+    EXPECT_EQ(std::getenv("GDK_GL"), nullptr);
+    EXPECT_FALSE(LibraryLoaded("libGLX"));
+    EXPECT_FALSE(LibraryLoaded("_dri.so"));
 }
 
 TEST(TorvaneApp, MissingSystemLocaleShowsNoBox)
