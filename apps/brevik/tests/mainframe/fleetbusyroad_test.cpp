@@ -10,6 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // A column of the vehicle's row as the file holds it; empty while the file cannot be read.
@@ -24,6 +27,15 @@ std::string StoredField(PSqlDatabase &db, const char *column, uint32_t key)
     } catch (const PSqlException &) {
         return std::string();
     }
+}
+
+// Another program's open write transaction on the fleet file, as a disk too busy to commit
+// would hold the lock.
+void HoldWriteLock(PSqlDatabase &other, const std::string &path)
+{
+    other.Open(PString(wxString::FromUTF8(path)), SQLITE_OPEN_READWRITE, PSQL_ENCRYPTION_ANY,
+               ObdiiGetFleetDatabasePassPhrase());
+    other.BeginTransaction(3);
 }
 
 } // namespace
@@ -51,19 +63,9 @@ TEST_F(ProgramRoadTest, ConnectingWhileTheFleetFileIsWriteLockedKeepsTheWindowTu
     ASSERT_TRUE(IsObdiiWorkerRunning());
     const uint32_t key = frame->GetVehicleManager().GetSelectedVehicleKey();
     ASSERT_NE(key, kNoVehicleKey);
-    // Another program's open write transaction, as a disk too busy to commit would hold it.
     PSqlDatabase other;
-    other.Open(PString(wxString::FromUTF8(fleetPath)), SQLITE_OPEN_READWRITE, PSQL_ENCRYPTION_ANY,
-               ObdiiGetFleetDatabasePassPhrase());
-    other.BeginTransaction(3);
-
-    frame->Bind(ObdiiPidValidationCompletedEventType, [this](wxEvent &event) {
-        ++validations;
-        event.Skip();
-    });
-    Command(kConnectId);
-    ASSERT_TRUE(WaitFor([] { return IsObdiiConnected() != 0; }));
-    ASSERT_TRUE(WaitFor([this] { return validations > 0; }));
+    HoldWriteLock(other, fleetPath);
+    ConnectAndWaitForValidation();
     // The loop watchdog of the window tests fails the test on a stall of the window thread; a
     // posted call shows the window still answers with the lock held.
     EXPECT_TRUE(Answers());
@@ -80,4 +82,38 @@ TEST_F(ProgramRoadTest, ConnectingWhileTheFleetFileIsWriteLockedKeepsTheWindowTu
         return StoredField(other, "VIN", key) == testsupport::kDefaultVin &&
                std::atoll(StoredField(other, "LAST_DIAGNOSTIC_TIME", key).c_str()) > 0;
     })) << StoredField(other, "VIN", key);
+}
+
+TEST_F(ProgramRoadTest, AProgramClosedWhileTheFleetFileIsWriteLockedStoresTheVinBeforeItEnds)
+{
+    StartProgram();
+    ASSERT_TRUE(IsObdiiWorkerRunning());
+    const uint32_t key = frame->GetVehicleManager().GetSelectedVehicleKey();
+    PSqlDatabase other;
+    HoldWriteLock(other, fleetPath);
+    ConnectAndWaitForValidation();
+    bool destroyed = false;
+    frame->Bind(wxEVT_DESTROY, [&destroyed, this](wxWindowDestroyEvent &event) {
+        destroyed = destroyed || event.GetEventObject() == frame;
+        event.Skip();
+    });
+    // The lock goes while the close is under way, as a busy disk's commit ends.
+    std::thread release([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.RollbackTransaction();
+    });
+    frame->Close(true);
+    const bool ended = WaitFor([&destroyed] { return destroyed; });
+    // Read at once, through a connection of its own: a close that did not wait would be over
+    // before the lock went.
+    PSqlDatabase reader;
+    reader.Open(PString(wxString::FromUTF8(fleetPath)), SQLITE_OPEN_READONLY, PSQL_ENCRYPTION_ANY,
+                ObdiiGetFleetDatabasePassPhrase());
+    const std::string vin = StoredField(reader, "VIN", key);
+    const std::string time = StoredField(reader, "LAST_DIAGNOSTIC_TIME", key);
+    release.join();
+    ASSERT_TRUE(ended);
+    frame = nullptr;
+    EXPECT_EQ(vin, testsupport::kDefaultVin);
+    EXPECT_GT(std::atoll(time.c_str()), 0);
 }
