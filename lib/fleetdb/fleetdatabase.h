@@ -290,6 +290,8 @@ private:
     // The queued writes' checks and hand-over to the writer (made at the first).
     FleetDbResult CheckQueuedWrite(uint32_t fromRevision);
     FleetDbWriter &Writer();
+    // Under the lock: the checks, then `queue` with the writer.
+    FleetDbResult QueueChecked(uint32_t fromRevision, const std::function<void(FleetDbWriter &)> &queue);
     FleetDbResult QueueText(uint32_t vehicleKey, Column column, uint32_t fromRevision, const PString &value,
                             Setter setter);
     FleetDbResult QueueNumber(uint32_t vehicleKey, Column column, uint32_t fromRevision, uint64_t value,

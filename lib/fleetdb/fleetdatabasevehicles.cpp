@@ -448,26 +448,30 @@ FleetDbWriter &FleetDatabase::Writer()
     return *m_writer;
 }
 
-FleetDbResult FleetDatabase::QueueText(uint32_t vehicleKey, Column column, uint32_t fromRevision,
-                                       const PString &value, Setter setter)
+FleetDbResult FleetDatabase::QueueChecked(uint32_t fromRevision, const std::function<void(FleetDbWriter &)> &queue)
 {
     PScopedLock hold(m_lock);
     const FleetDbResult check = CheckQueuedWrite(fromRevision);
     if (check != kFleetDbSuccess)
         return check;
-    Writer().QueueText({vehicleKey, static_cast<int>(column)}, value, std::move(setter));
+    queue(Writer());
     return kFleetDbSuccess;
+}
+
+FleetDbResult FleetDatabase::QueueText(uint32_t vehicleKey, Column column, uint32_t fromRevision,
+                                       const PString &value, Setter setter)
+{
+    return QueueChecked(fromRevision, [&](FleetDbWriter &writer) {
+        writer.QueueText({vehicleKey, static_cast<int>(column)}, value, std::move(setter));
+    });
 }
 
 FleetDbResult FleetDatabase::QueueNumber(uint32_t vehicleKey, Column column, uint32_t fromRevision,
                                          uint64_t value, Setter setter)
 {
-    PScopedLock hold(m_lock);
-    const FleetDbResult check = CheckQueuedWrite(fromRevision);
-    if (check != kFleetDbSuccess)
-        return check;
-    Writer().QueueNumber({vehicleKey, static_cast<int>(column)}, value, std::move(setter));
-    return kFleetDbSuccess;
+    return QueueChecked(fromRevision, [&](FleetDbWriter &writer) {
+        writer.QueueNumber({vehicleKey, static_cast<int>(column)}, value, std::move(setter));
+    });
 }
 
 void FleetDatabase::WaitForQueuedField(uint32_t vehicleKey, Column column)

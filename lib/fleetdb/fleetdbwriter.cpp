@@ -47,23 +47,31 @@ void FleetDbWriter::Queue(const Field &field, Pending pending, Apply apply)
     m_wake.notify_one();
 }
 
-bool FleetDbWriter::PendingText(const Field &field, PString &value) const
+bool FleetDbWriter::FindPending(const Field &field, Pending &pending) const
 {
     std::lock_guard<std::mutex> hold(m_mutex);
     const auto found = m_pending.find(field);
     if (found == m_pending.end())
         return false;
-    value = found->second.text;
+    pending = found->second;
+    return true;
+}
+
+bool FleetDbWriter::PendingText(const Field &field, PString &value) const
+{
+    Pending pending;
+    if (!FindPending(field, pending))
+        return false;
+    value = pending.text;
     return true;
 }
 
 bool FleetDbWriter::PendingNumber(const Field &field, uint64_t &value) const
 {
-    std::lock_guard<std::mutex> hold(m_mutex);
-    const auto found = m_pending.find(field);
-    if (found == m_pending.end())
+    Pending pending;
+    if (!FindPending(field, pending))
         return false;
-    value = found->second.number;
+    value = pending.number;
     return true;
 }
 

@@ -64,6 +64,7 @@ private:
     };
 
     void Queue(const Field &field, Pending pending, Apply apply);
+    bool FindPending(const Field &field, Pending &pending) const;
     void Run();
     // The results of the batch's writes, in its order.
     std::vector<FleetDbResult> WriteBatch(const std::vector<Job> &batch);

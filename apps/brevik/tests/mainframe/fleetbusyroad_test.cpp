@@ -78,6 +78,9 @@ TEST_F(ProgramRoadTest, ConnectingWhileTheFleetFileIsWriteLockedKeepsTheWindowTu
     EXPECT_EQ(StoredField(other, "VIN", key), "");
 
     other.RollbackTransaction();
+    // The test's own reads give way to the writer's commit rather than wait for it on the
+    // window thread.
+    other.SetBusyTimeout(0);
     EXPECT_TRUE(WaitFor([&] {
         return StoredField(other, "VIN", key) == testsupport::kDefaultVin &&
                std::atoll(StoredField(other, "LAST_DIAGNOSTIC_TIME", key).c_str()) > 0;
