@@ -176,6 +176,10 @@ public:
     FleetDbResult QueueSetModuleInfo(uint32_t vehicleKey, const PString &value);
     FleetDbResult QueueSetDefaultDiagnosticSystem(uint32_t vehicleKey, const PString &value);
     FleetDbResult QueueSetPidStateData(uint32_t vehicleKey, const PString &value);
+    // AddVehicleSetting queued: here the reads and writes of named settings that follow wait
+    // until the queued ones are in the file (no value is kept for them).
+    FleetDbResult QueueAddVehicleSetting(uint32_t vehicleKey, const PString &name, const PString &unit,
+                                         const PString &value, uint32_t type, bool replaceAllUnits);
     // Waits until every queued write has ended: the first failure among them since the last
     // call, else success.
     FleetDbResult WaitForQueuedWrites();
@@ -298,6 +302,8 @@ private:
                               Setter setter);
     // A direct write of a field waits for the queued one it follows.
     void WaitForQueuedField(uint32_t vehicleKey, Column column);
+    // Called before any transaction of the caller's is open: the writer could not write meanwhile.
+    void WaitForQueuedSettings();
     void FinishQueuedWrites();
     FleetDbResult ListSettingTexts(const char *sql, uint32_t vehicleKey, const PString *name,
                                    const uint32_t *type, const char *column, PArrayString &texts);

@@ -480,6 +480,22 @@ void FleetDatabase::WaitForQueuedField(uint32_t vehicleKey, Column column)
         m_writer->WaitUntilIdle();
 }
 
+void FleetDatabase::WaitForQueuedSettings()
+{
+    if (m_writer && m_writer->HasPendingSettings())
+        m_writer->WaitUntilIdle();
+}
+
+FleetDbResult FleetDatabase::QueueAddVehicleSetting(uint32_t k, const PString &name, const PString &unit,
+                                                    const PString &value, uint32_t type, bool replaceAllUnits)
+{
+    return QueueChecked(kSettingsRevision, [&](FleetDbWriter &writer) {
+        writer.QueueSetting([=](FleetDatabase &db) {
+            return db.AddVehicleSetting(k, name, unit, value, type, replaceAllUnits);
+        });
+    });
+}
+
 void FleetDatabase::FinishQueuedWrites()
 {
     if (!m_writer)

@@ -41,10 +41,30 @@ void FleetDbWriter::Queue(const Field &field, Pending pending, Apply apply)
     pending.sequence = m_nextSequence++;
     m_queue.push_back(Job{pending.sequence, field, std::move(apply)});
     m_pending[field] = std::move(pending);
+    StartIfIdle();
+}
+
+void FleetDbWriter::StartIfIdle()
+{
     // Started with the first write: a database nothing is queued for has no thread.
     if (!m_thread.joinable())
         m_thread = std::thread([this] { Run(); });
     m_wake.notify_one();
+}
+
+void FleetDbWriter::QueueSetting(Apply apply)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    Job job{m_nextSequence++, Field{}, std::move(apply), true};
+    m_queue.push_back(std::move(job));
+    ++m_pendingSettings;
+    StartIfIdle();
+}
+
+bool FleetDbWriter::HasPendingSettings() const
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return m_pendingSettings != 0;
 }
 
 bool FleetDbWriter::FindPending(const Field &field, Pending &pending) const
@@ -144,6 +164,10 @@ void FleetDbWriter::EndBatch(const std::vector<Job> &batch, const std::vector<Fl
     for (size_t index = 0; index < batch.size(); ++index) {
         if (results[index] != kFleetDbSuccess && m_firstFailure == kFleetDbSuccess)
             m_firstFailure = results[index];
+        if (batch[index].setting) {
+            --m_pendingSettings;
+            continue;
+        }
         // A newer value queued for the field meanwhile stays pending.
         const auto found = m_pending.find(batch[index].field);
         if (found != m_pending.end() && found->second.sequence == batch[index].sequence)

@@ -34,11 +34,15 @@ public:
 
     void QueueText(const Field &field, const PString &value, Apply apply);
     void QueueNumber(const Field &field, uint64_t value, Apply apply);
+    // A write of the vehicles' named settings: no value is kept for reads, which wait for it
+    // instead (HasPendingSettings).
+    void QueueSetting(Apply apply);
 
     // The newest value queued for the field and not yet written.
     bool PendingText(const Field &field, PString &value) const;
     bool PendingNumber(const Field &field, uint64_t &value) const;
     bool IsPending(const Field &field) const;
+    bool HasPendingSettings() const;
     // The pending texts of one column, by vehicle key.
     std::map<uint32_t, PString> PendingTexts(int column) const;
 
@@ -61,9 +65,12 @@ private:
         uint64_t sequence = 0;
         Field field;
         Apply apply;
+        bool setting = false;
     };
 
     void Queue(const Field &field, Pending pending, Apply apply);
+    // Under the mutex: starts the thread at the first write and wakes it.
+    void StartIfIdle();
     bool FindPending(const Field &field, Pending &pending) const;
     void Run();
     // The results of the batch's writes, in its order.
@@ -81,6 +88,7 @@ private:
     std::condition_variable m_idle;
     std::deque<Job> m_queue;
     std::map<Field, Pending> m_pending;
+    size_t m_pendingSettings = 0;
     uint64_t m_nextSequence = 1;
     bool m_writing = false;
     bool m_stopping = false;

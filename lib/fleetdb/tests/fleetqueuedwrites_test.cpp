@@ -196,3 +196,29 @@ TEST_F(FleetQueuedWriteTest, AQueuedWriteIsRefusedAtOnceWhereADirectOneWouldBe)
     EXPECT_EQ(m_db.WaitForQueuedWrites(), kFleetDbSuccess);
     EXPECT_EQ(FileText("VIN", m_key), "");
 }
+
+TEST_F(FleetQueuedWriteTest, ANamedSettingQueuedIsWaitedForByTheSettingReadsThatFollow)
+{
+    HoldWriteLock();
+    ASSERT_EQ(m_db.QueueAddVehicleSetting(m_key, u"Dyno weight", u"lb", u"3400", 0, true), kFleetDbSuccess);
+    // The read waits for the write, which waits for the lock the other thread lets go.
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ReleaseWriteLock();
+    });
+    PString value;
+    PString unit;
+    const FleetDbResult read = m_db.GetVehicleSettingByName(m_key, u"DYNO WEIGHT", value, &unit);
+    release.join();
+    EXPECT_EQ(read, kFleetDbSuccess);
+    EXPECT_EQ(U(value), "3400");
+    EXPECT_EQ(U(unit), "lb");
+
+    // A vehicle deleted after a queued setting keeps no row of it.
+    ASSERT_EQ(m_db.QueueAddVehicleSetting(m_key, u"Dyno unit system", u"", u"Metric", 0, true), kFleetDbSuccess);
+    ASSERT_EQ(m_db.DeleteVehicle(m_key, true), kFleetDbSuccess);
+    EXPECT_EQ(m_db.WaitForQueuedWrites(), kFleetDbSuccess);
+    PSqlResultSet rows = m_other.ExecuteQueryUtf8("SELECT count(*) FROM VEHICLE_SETTINGS;");
+    ASSERT_TRUE(rows.NextRow());
+    EXPECT_EQ(rows.GetInt(0, -1), 0);
+}
