@@ -9,6 +9,7 @@
 #include "base/text/pstringconv.h"
 #include "fleetdb/fleetdbstatements.h"
 #include "fleetdb/fleetdbtransaction.h"
+#include "fleetdb/fleetdbwriter.h"
 #include "obdii/database/obdiirefdbsettings.h"
 
 #include <atomic>
@@ -28,7 +29,8 @@ constexpr int32_t kLogLineRoom = 500;
 
 // SQLite open flags.
 constexpr int kSqlOpenReadOnly = 0x1;
-constexpr int kSqlOpenReadWriteCreate = 0x2 | 0x4;
+constexpr int kSqlOpenReadWrite = 0x2;
+constexpr int kSqlOpenReadWriteCreate = kSqlOpenReadWrite | 0x4;
 
 constexpr char16_t kMasterTable[] = u"_FLEET_MASTER_LIST_";
 
@@ -79,15 +81,23 @@ void FleetDatabase::SetLogFunction(LogFunction function)
 
 void FleetDatabase::LogException(const PSqlException &e, const char *file, int line)
 {
-    LogFunction log = g_logFunction;
-    if (!log)
+    if (!g_logFunction)
         return;
     const char *slash = std::strrchr(file, '/');
     const PString baseName = Utf8ToWideString(slash ? slash + 1 : file);
-    PString text = PString::Format(u"PSqlException: %d: %s (File: %s Line: %d)", e.GetCode(),
-                                   e.GetMessage().c_str(), baseName.c_str(), line);
-    if (text.GetLength() >= kLogLineRoom)
-        text = text.Left(kLogLineRoom - 1);
+    LogLine(PString::Format(u"PSqlException: %d: %s (File: %s Line: %d)", e.GetCode(),
+                            e.GetMessage().c_str(), baseName.c_str(), line));
+}
+
+void FleetDatabase::LogLine(const PString &text)
+{
+    LogFunction log = g_logFunction;
+    if (!log)
+        return;
+    if (text.GetLength() >= kLogLineRoom) {
+        log(text.Left(kLogLineRoom - 1).c_str());
+        return;
+    }
     log(text.c_str());
 }
 
@@ -105,21 +115,50 @@ FleetDbResult FleetDatabase::Open(const PString &path, uint32_t flags)
         // user's alone. A failure shows as the SQL layer's.
         CreateOwnerOnlyFile(path);
     }
+    const FleetDbResult connected = ConnectSql(path, readOnly ? kSqlOpenReadOnly : kSqlOpenReadWriteCreate);
+    if (connected != kFleetDbSuccess)
+        return connected;
+    const FleetDbResult result = OpenConnected(flags);
+    if (result != kFleetDbSuccess) {
+        CloseConnection();
+        return result;
+    }
+    m_path = path;
+    m_readOnly = readOnly;
+    return result;
+}
+
+FleetDbResult FleetDatabase::ConnectSql(const PString &path, int sqlFlags)
+{
     m_db = std::make_unique<PSqlDatabase>();
     m_db->SetBusyTimeout(m_busyTimeoutMs);
     try {
-        m_db->Open(path, readOnly ? kSqlOpenReadOnly : kSqlOpenReadWriteCreate, 1,
-                   ObdiiGetFleetDatabasePassPhrase());
+        m_db->Open(path, sqlFlags, 1, ObdiiGetFleetDatabasePassPhrase());
     } catch (const PSqlException &e) {
         LogException(e, __FILE__, __LINE__);
         CloseConnection();
         // A file another connection keeps locked is busy, not keyed otherwise.
         return e.IsLockFailure() ? kFleetDbBusy : kFleetDbOpenFailed;
     }
-    const FleetDbResult result = OpenConnected(flags);
-    if (result != kFleetDbSuccess)
-        CloseConnection();
-    return result;
+    return kFleetDbSuccess;
+}
+
+// The queued writes' own connection to a file the database has opened and checked already:
+// nothing is created, upgraded or probed for writing, so that opening it never waits for the
+// write lock that the first write will wait for anyway.
+FleetDbResult FleetDatabase::OpenForQueuedWrites(const PString &path)
+{
+    PScopedLock hold(m_lock);
+    CloseConnection();
+    const FleetDbResult connected = ConnectSql(path, kSqlOpenReadWrite);
+    if (connected != kFleetDbSuccess)
+        return connected;
+    m_compatibilityLevel = ReadCompatibilityLevel();
+    m_revision = ReadDatabaseRevision();
+    if (m_compatibilityLevel != 0 && m_revision != 0)
+        return kFleetDbSuccess;
+    CloseConnection();
+    return kFleetDbNoLevels;
 }
 
 FleetDbResult FleetDatabase::OpenConnected(uint32_t flags)
@@ -202,6 +241,7 @@ FleetDbResult FleetDatabase::Close()
 
 void FleetDatabase::CloseConnection()
 {
+    FinishQueuedWrites();
     // A reader still fetching closes its blob first; each leaves the list as it does.
     const std::set<FleetDbLogDataReader *> readers = m_logReaders;
     for (FleetDbLogDataReader *reader : readers)

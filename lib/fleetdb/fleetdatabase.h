@@ -18,6 +18,7 @@
 #include <set>
 
 class FleetDbLogDataReader;
+class FleetDbWriter;
 class PFile;
 class PFileMemoryBuffer;
 class PSqlDatabase;
@@ -161,6 +162,28 @@ public:
     FleetDbResult GetPidStateData(uint32_t vehicleKey, PString &value);
     FleetDbResult SetPidStateData(uint32_t vehicleKey, const PString &value);
 
+    // --- Writes that leave the calling thread ---
+    // What a connecting vehicle changes while the window thread must not wait on the disk: each
+    // checks what its Set... would check before any SQL, then is queued for the database's
+    // writer thread (fleetdbwriter.h), which writes in the order queued. Reads of the field give
+    // the queued value until it is in the file; a direct Set... of the same field waits for it
+    // first; Close (and so the destructor) writes everything queued before it closes. A failure
+    // is logged as a direct write's is, and the field reads the file's value again.
+    FleetDbResult QueueSetVin(uint32_t vehicleKey, const PString &value);
+    FleetDbResult QueueSetLastDiagnosticTime(uint32_t vehicleKey, uint64_t value);
+    FleetDbResult QueueSetPrimaryEcuAddress(uint32_t vehicleKey, uint32_t value);
+    FleetDbResult QueueSetPidInfo(uint32_t vehicleKey, const PString &value);
+    FleetDbResult QueueSetModuleInfo(uint32_t vehicleKey, const PString &value);
+    FleetDbResult QueueSetDefaultDiagnosticSystem(uint32_t vehicleKey, const PString &value);
+    FleetDbResult QueueSetPidStateData(uint32_t vehicleKey, const PString &value);
+    // AddVehicleSetting queued: here the reads and writes of named settings that follow wait
+    // until the queued ones are in the file (no value is kept for them).
+    FleetDbResult QueueAddVehicleSetting(uint32_t vehicleKey, const PString &name, const PString &unit,
+                                         const PString &value, uint32_t type, bool replaceAllUnits);
+    // Waits until every queued write has ended: the first failure among them since the last
+    // call, else success.
+    FleetDbResult WaitForQueuedWrites();
+
     // --- Vehicle settings (names and units compare without regard to case) ---
     FleetDbResult GetVehicleSetting(uint32_t vehicleKey, const PString &name, const PString &unit,
                                     PString &value, uint32_t *type = nullptr);
@@ -207,6 +230,7 @@ public:
 
 private:
     friend class FleetDatabaseTestPeer;
+    friend class FleetDbWriter;
 
     // The VEHICLE_LIST columns that the module reads and writes.
     enum class Column
@@ -222,6 +246,7 @@ private:
 
     // Logs a caught exception with the base name of the catching source file and its line.
     static void LogException(const PSqlException &e, const char *file, int line);
+    static void LogLine(const PString &text);
 
     PSqlDatabase *GetSqlDatabase() { return m_db.get(); }
     void CloseConnection();
@@ -233,6 +258,8 @@ private:
     FleetDbResult CheckSchema(uint32_t flags);
     FleetDbResult CreateSchema();
     FleetDbResult OpenConnected(uint32_t flags);
+    FleetDbResult ConnectSql(const PString &path, int sqlFlags);
+    FleetDbResult OpenForQueuedWrites(const PString &path);
 
     FleetDbResult Upgrade();
     bool QuickCheckPasses();
@@ -262,6 +289,22 @@ private:
     FleetDbResult SetBackedText(uint32_t vehicleKey, Column column, const PString &value);
 
     FleetDbResult CheckOpen(uint32_t fromRevision) const;
+
+    using Setter = std::function<FleetDbResult(FleetDatabase &)>;
+    // The queued writes' checks and hand-over to the writer (made at the first).
+    FleetDbResult CheckQueuedWrite(uint32_t fromRevision);
+    FleetDbWriter &Writer();
+    // Under the lock: the checks, then `queue` with the writer.
+    FleetDbResult QueueChecked(uint32_t fromRevision, const std::function<void(FleetDbWriter &)> &queue);
+    FleetDbResult QueueText(uint32_t vehicleKey, Column column, uint32_t fromRevision, const PString &value,
+                            Setter setter);
+    FleetDbResult QueueNumber(uint32_t vehicleKey, Column column, uint32_t fromRevision, uint64_t value,
+                              Setter setter);
+    // A direct write of a field waits for the queued one it follows.
+    void WaitForQueuedField(uint32_t vehicleKey, Column column);
+    // Called before any transaction of the caller's is open: the writer could not write meanwhile.
+    void WaitForQueuedSettings();
+    void FinishQueuedWrites();
     FleetDbResult ListSettingTexts(const char *sql, uint32_t vehicleKey, const PString *name,
                                    const uint32_t *type, const char *column, PArrayString &texts);
     void DeleteLogFileRows(uint32_t logFileKey);
@@ -271,6 +314,9 @@ private:
     std::unique_ptr<PSqlDatabase> m_db;
     // The log readers still fetching from the connection: closed before it is.
     std::set<FleetDbLogDataReader *> m_logReaders;
+    std::unique_ptr<FleetDbWriter> m_writer;
+    PString m_path;
+    bool m_readOnly = false;
     uint32_t m_compatibilityLevel = 0;
     uint32_t m_revision = 0;
     int m_busyTimeoutMs = 60000;

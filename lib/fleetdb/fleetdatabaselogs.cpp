@@ -9,6 +9,7 @@
 #include "fleetdb/fleetdblogdatareader.h"
 #include "fleetdb/fleetdbstatements.h"
 #include "fleetdb/fleetdbtransaction.h"
+#include "fleetdb/fleetdbwriter.h"
 
 using namespace fleetdb;
 
@@ -299,6 +300,9 @@ FleetDbResult FleetDatabase::DeleteVehicle(uint32_t vehicleKey, bool deleteLogFi
     PScopedLock hold(m_lock);
     if (!m_db)
         return kFleetDbNotOpen;
+    // What is queued goes first, before this transaction would keep the writer out.
+    if (m_writer)
+        m_writer->WaitUntilIdle();
     try {
         FleetDbTransaction transaction(*m_db, 0);
         if (deleteLogFiles && m_revision >= kLogsRevision &&

@@ -26,6 +26,7 @@ FleetDbResult FleetDatabase::GetVehicleSetting(uint32_t vehicleKey, const PStrin
                                                PString &value, uint32_t *type)
 {
     PScopedLock hold(m_lock);
+    WaitForQueuedSettings();
     const FleetDbResult check = CheckOpen(kSettingsRevision);
     if (check != kFleetDbSuccess)
         return check;
@@ -50,6 +51,7 @@ FleetDbResult FleetDatabase::GetVehicleSettingByName(uint32_t vehicleKey, const 
                                                      PString *unit, uint32_t *type)
 {
     PScopedLock hold(m_lock);
+    WaitForQueuedSettings();
     const FleetDbResult check = CheckOpen(kSettingsRevision);
     if (check != kFleetDbSuccess)
         return check;
@@ -74,6 +76,7 @@ FleetDbResult FleetDatabase::ListSettingTexts(const char *sql, uint32_t vehicleK
                                               const uint32_t *type, const char *column, PArrayString &texts)
 {
     PScopedLock hold(m_lock);
+    WaitForQueuedSettings();
     texts.RemoveAll();
     const FleetDbResult check = CheckOpen(kSettingsRevision);
     if (check != kFleetDbSuccess)
@@ -113,6 +116,7 @@ FleetDbResult FleetDatabase::GetVehicleSettingUnits(uint32_t vehicleKey, const P
 FleetDbResult FleetDatabase::DeleteVehicleSettings(uint32_t vehicleKey)
 {
     PScopedLock hold(m_lock);
+    WaitForQueuedSettings();
     const FleetDbResult check = CheckOpen(kSettingsRevision);
     if (check != kFleetDbSuccess)
         return check;
@@ -128,6 +132,7 @@ FleetDbResult FleetDatabase::DeleteVehicleSettings(uint32_t vehicleKey)
 FleetDbResult FleetDatabase::DeleteVehicleSetting(uint32_t vehicleKey, const PString &name, const PString &unit)
 {
     PScopedLock hold(m_lock);
+    WaitForQueuedSettings();
     const FleetDbResult check = CheckOpen(kSettingsRevision);
     if (check != kFleetDbSuccess)
         return check;
@@ -145,6 +150,7 @@ FleetDbResult FleetDatabase::DeleteVehicleSetting(uint32_t vehicleKey, const PSt
 FleetDbResult FleetDatabase::DeleteVehicleSettingByName(uint32_t vehicleKey, const PString &name)
 {
     PScopedLock hold(m_lock);
+    WaitForQueuedSettings();
     const FleetDbResult check = CheckOpen(kSettingsRevision);
     if (check != kFleetDbSuccess)
         return check;
@@ -162,6 +168,7 @@ FleetDbResult FleetDatabase::AddVehicleSetting(uint32_t vehicleKey, const PStrin
                                                const PString &value, uint32_t type, bool replaceAllUnits)
 {
     PScopedLock hold(m_lock);
+    WaitForQueuedSettings();
     const FleetDbResult check = CheckOpen(kSettingsRevision);
     if (check != kFleetDbSuccess)
         return check;

@@ -6,7 +6,9 @@
 #include "base/sql/psqlexception.h"
 #include "fleetdb/fleetdbstatements.h"
 #include "fleetdb/fleetdbtransaction.h"
+#include "fleetdb/fleetdbwriter.h"
 
+#include <map>
 #include <string>
 
 using namespace fleetdb;
@@ -83,6 +85,8 @@ BackedSetting SettingOf(int index)
 FleetDbResult FleetDatabase::GetVehicleText(uint32_t vehicleKey, Column column, PString &value)
 {
     value.Empty();
+    if (m_writer && m_writer->PendingText({vehicleKey, static_cast<int>(column)}, value))
+        return kFleetDbSuccess;
     try {
         const std::string sql = ColumnQuery("SELECT %s FROM VEHICLE_LIST WHERE VEHICLE_KEY = ?1;", ColumnName(column));
         BoundQuery query = Query(*m_db, sql.c_str(), vehicleKey);
@@ -99,6 +103,8 @@ FleetDbResult FleetDatabase::GetVehicleText(uint32_t vehicleKey, Column column, 
 FleetDbResult FleetDatabase::GetVehicleUint64(uint32_t vehicleKey, Column column, uint64_t &value)
 {
     value = 0;
+    if (m_writer && m_writer->PendingNumber({vehicleKey, static_cast<int>(column)}, value))
+        return kFleetDbSuccess;
     try {
         const std::string sql = ColumnQuery("SELECT %s FROM VEHICLE_LIST WHERE VEHICLE_KEY = ?1;", ColumnName(column));
         BoundQuery query = Query(*m_db, sql.c_str(), vehicleKey);
@@ -124,6 +130,7 @@ FleetDbResult FleetDatabase::GetVehicleUint(uint32_t vehicleKey, Column column, 
 // and its caller is told so.
 FleetDbResult FleetDatabase::SetVehicleText(uint32_t vehicleKey, Column column, const PString &value)
 {
+    WaitForQueuedField(vehicleKey, column);
     try {
         const std::string sql = ColumnQuery("UPDATE VEHICLE_LIST SET %s = ?1 WHERE VEHICLE_KEY = ?2;", ColumnName(column));
         if (Update(*m_db, sql.c_str(), value, vehicleKey) == 0)
@@ -137,6 +144,7 @@ FleetDbResult FleetDatabase::SetVehicleText(uint32_t vehicleKey, Column column, 
 
 FleetDbResult FleetDatabase::SetVehicleUint64(uint32_t vehicleKey, Column column, uint64_t value)
 {
+    WaitForQueuedField(vehicleKey, column);
     try {
         const std::string sql = ColumnQuery("UPDATE VEHICLE_LIST SET %s = ?1 WHERE VEHICLE_KEY = ?2;", ColumnName(column));
         if (Update(*m_db, sql.c_str(), value, vehicleKey) == 0)
@@ -279,12 +287,26 @@ FleetDbResult FleetDatabase::FindVehicleByVin(const PString &vin, uint32_t &vehi
         return kFleetDbNotOpen;
     PString upper(vin);
     upper.MakeUpper();
+    // A VIN still queued for a vehicle stands in for the one its row holds.
+    std::map<uint32_t, PString> queued;
+    if (m_writer)
+        queued = m_writer->PendingTexts(static_cast<int>(Column::Vin));
+    for (const auto &[key, text] : queued) {
+        if (text == upper) {
+            vehicleKey = key;
+            return kFleetDbSuccess;
+        }
+    }
     try {
         BoundQuery query = Query(*m_db, "SELECT VEHICLE_KEY,VIN FROM VEHICLE_LIST WHERE VIN = ?1;", upper);
-        if (!query.rows.NextRow())
-            return kFleetDbReadFailed;
-        vehicleKey = static_cast<uint32_t>(query.rows.GetInt(0, 0));
-        return kFleetDbSuccess;
+        while (query.rows.NextRow()) {
+            const uint32_t key = static_cast<uint32_t>(query.rows.GetInt(0, 0));
+            if (queued.count(key) != 0)
+                continue;
+            vehicleKey = key;
+            return kFleetDbSuccess;
+        }
+        return kFleetDbReadFailed;
     } catch (const PSqlException &) {
         // Not logged: a lookup by VIN must not leave a trace of the VIN's owner.
         return kFleetDbReadFailed;
@@ -407,3 +429,124 @@ FleetDbResult FleetDatabase::GetDefaultDiagnosticSystem(uint32_t k, PString &v) 
 FleetDbResult FleetDatabase::SetDefaultDiagnosticSystem(uint32_t k, const PString &v) { return SetTextField(k, Column::DefaultDiagnosticSystem, kAlways, v); }
 FleetDbResult FleetDatabase::GetPidStateData(uint32_t k, PString &v) { return GetTextField(k, Column::PidStateData, kPidStateRevision, v); }
 FleetDbResult FleetDatabase::SetPidStateData(uint32_t k, const PString &v) { return SetTextField(k, Column::PidStateData, kPidStateRevision, v); }
+
+// --- Writes that leave the calling thread ---
+
+FleetDbResult FleetDatabase::CheckQueuedWrite(uint32_t fromRevision)
+{
+    const FleetDbResult check = CheckOpen(fromRevision);
+    if (check != kFleetDbSuccess)
+        return check;
+    // A direct write on a read-only connection fails as well, only later.
+    return m_readOnly ? kFleetDbWriteFailed : kFleetDbSuccess;
+}
+
+FleetDbWriter &FleetDatabase::Writer()
+{
+    if (!m_writer)
+        m_writer = std::make_unique<FleetDbWriter>(m_path, m_busyTimeoutMs);
+    return *m_writer;
+}
+
+FleetDbResult FleetDatabase::QueueChecked(uint32_t fromRevision, const std::function<void(FleetDbWriter &)> &queue)
+{
+    PScopedLock hold(m_lock);
+    const FleetDbResult check = CheckQueuedWrite(fromRevision);
+    if (check != kFleetDbSuccess)
+        return check;
+    queue(Writer());
+    return kFleetDbSuccess;
+}
+
+FleetDbResult FleetDatabase::QueueText(uint32_t vehicleKey, Column column, uint32_t fromRevision,
+                                       const PString &value, Setter setter)
+{
+    return QueueChecked(fromRevision, [&](FleetDbWriter &writer) {
+        writer.QueueText({vehicleKey, static_cast<int>(column)}, value, std::move(setter));
+    });
+}
+
+FleetDbResult FleetDatabase::QueueNumber(uint32_t vehicleKey, Column column, uint32_t fromRevision,
+                                         uint64_t value, Setter setter)
+{
+    return QueueChecked(fromRevision, [&](FleetDbWriter &writer) {
+        writer.QueueNumber({vehicleKey, static_cast<int>(column)}, value, std::move(setter));
+    });
+}
+
+void FleetDatabase::WaitForQueuedField(uint32_t vehicleKey, Column column)
+{
+    if (m_writer && m_writer->IsPending({vehicleKey, static_cast<int>(column)}))
+        m_writer->WaitUntilIdle();
+}
+
+void FleetDatabase::WaitForQueuedSettings()
+{
+    if (m_writer && m_writer->HasPendingSettings())
+        m_writer->WaitUntilIdle();
+}
+
+FleetDbResult FleetDatabase::QueueAddVehicleSetting(uint32_t k, const PString &name, const PString &unit,
+                                                    const PString &value, uint32_t type, bool replaceAllUnits)
+{
+    return QueueChecked(kSettingsRevision, [&](FleetDbWriter &writer) {
+        writer.QueueSetting([=](FleetDatabase &db) {
+            return db.AddVehicleSetting(k, name, unit, value, type, replaceAllUnits);
+        });
+    });
+}
+
+void FleetDatabase::FinishQueuedWrites()
+{
+    if (!m_writer)
+        return;
+    m_writer->Finish();
+    m_writer.reset();
+}
+
+FleetDbResult FleetDatabase::WaitForQueuedWrites()
+{
+    PScopedLock hold(m_lock);
+    return m_writer ? m_writer->TakeResult() : kFleetDbSuccess;
+}
+
+FleetDbResult FleetDatabase::QueueSetVin(uint32_t k, const PString &v)
+{
+    PString upper(v);
+    upper.MakeUpper();
+    return QueueText(k, Column::Vin, kAlways, upper, [k, upper](FleetDatabase &db) { return db.SetVin(k, upper); });
+}
+
+FleetDbResult FleetDatabase::QueueSetLastDiagnosticTime(uint32_t k, uint64_t v)
+{
+    return QueueNumber(k, Column::LastDiagnosticTime, kAlways, v,
+                       [k, v](FleetDatabase &db) { return db.SetLastDiagnosticTime(k, v); });
+}
+
+FleetDbResult FleetDatabase::QueueSetPrimaryEcuAddress(uint32_t k, uint32_t v)
+{
+    return QueueNumber(k, Column::PrimaryEcuAddress, kAlways, v,
+                       [k, v](FleetDatabase &db) { return db.SetPrimaryEcuAddress(k, v); });
+}
+
+FleetDbResult FleetDatabase::QueueSetPidInfo(uint32_t k, const PString &v)
+{
+    return QueueText(k, Column::PidInfo, kAlways, v, [k, v](FleetDatabase &db) { return db.SetPidInfo(k, v); });
+}
+
+FleetDbResult FleetDatabase::QueueSetModuleInfo(uint32_t k, const PString &v)
+{
+    return QueueText(k, Column::ModuleInfo, kAlways, v, [k, v](FleetDatabase &db) { return db.SetModuleInfo(k, v); });
+}
+
+FleetDbResult FleetDatabase::QueueSetDefaultDiagnosticSystem(uint32_t k, const PString &v)
+{
+    return QueueText(k, Column::DefaultDiagnosticSystem, kAlways, v,
+                     [k, v](FleetDatabase &db) { return db.SetDefaultDiagnosticSystem(k, v); });
+}
+
+FleetDbResult FleetDatabase::QueueSetPidStateData(uint32_t k, const PString &v)
+{
+    return QueueText(k, Column::PidStateData, kPidStateRevision, v,
+                     [k, v](FleetDatabase &db) { return db.SetPidStateData(k, v); });
+}

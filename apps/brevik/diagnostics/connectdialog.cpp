@@ -173,8 +173,8 @@ void ConnectDialog::OnDiagnosticSystemSelected(wxCommandEvent &)
     if (!manager)
         return;
     // A failed store is not reported; the reload runs all the same.
-    manager->GetFleetDatabase().SetDefaultDiagnosticSystem(manager->GetSelectedVehicleKey(),
-                                                           PString(system));
+    manager->GetFleetDatabase().QueueSetDefaultDiagnosticSystem(manager->GetSelectedVehicleKey(),
+                                                                PString(system));
     manager->ReloadVehicleSettings();
 }
 

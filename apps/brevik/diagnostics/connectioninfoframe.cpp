@@ -411,7 +411,7 @@ void ConnectionInfoFrame::OnPrimaryEcuSelected(wxCommandEvent &)
             ? 0
             : static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_primaryEcu->GetClientData(selection)));
     if (VehicleManager *manager = GetVehicleManager()) {
-        manager->GetFleetDatabase().SetPrimaryEcuAddress(manager->GetSelectedVehicleKey(), address);
+        manager->GetFleetDatabase().QueueSetPrimaryEcuAddress(manager->GetSelectedVehicleKey(), address);
         manager->ApplyConnectionSettings();
     }
     if (IsObdiiConnected())
@@ -425,8 +425,8 @@ void ConnectionInfoFrame::OnDiagnosticSystemSelected(wxCommandEvent &)
     const wxString system =
         GetDiagnosticSystemChoiceId(m_diagnosticSystem, m_diagnosticSystem->GetSelection());
     if (VehicleManager *manager = GetVehicleManager())
-        manager->GetFleetDatabase().SetDefaultDiagnosticSystem(manager->GetSelectedVehicleKey(),
-                                                               PString(system));
+        manager->GetFleetDatabase().QueueSetDefaultDiagnosticSystem(manager->GetSelectedVehicleKey(),
+                                                                    PString(system));
     if (IsObdiiConnected())
         wxMessageBox(_("You have just changed the diagnostic system.\nFor this change to take "
                        "effect you will need to reconnect to the vehicle."),

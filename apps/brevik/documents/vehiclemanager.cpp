@@ -210,12 +210,12 @@ void VehicleManager::SavePidStateData()
 {
     if (!SelectedVehicleExists())
         return;
-    m_database.SetPidStateData(m_selectedKey, GetWorkerPidStateData());
+    m_database.QueueSetPidStateData(m_selectedKey, GetWorkerPidStateData());
 }
 
 FleetDbResult VehicleManager::TouchLastDiagnosticTime(uint32_t vehicleKey)
 {
-    return m_database.SetLastDiagnosticTime(vehicleKey, static_cast<uint64_t>(GetSystemTimeMs()));
+    return m_database.QueueSetLastDiagnosticTime(vehicleKey, static_cast<uint64_t>(GetSystemTimeMs()));
 }
 
 PString VehicleManager::FormatDiagnosticTime(uint64_t utcMs)

@@ -46,6 +46,8 @@ public:
     void PostLoadPidSet();
     void ApplyConnectionSettings();
     void ReloadVehicleSettings();
+    // SavePidStateData and TouchLastDiagnosticTime queue their value for the fleet database's
+    // writer thread: the window thread goes on at once, and reads see the value meanwhile.
     void SavePidStateData();
     // Deletes the vehicle; a failure is told in a message box over the parent
     // (vehiclemanagerboxes.cpp).

@@ -1,6 +1,7 @@
 // The main window's handlers of the worker's results: messages to the user, the selected
-// vehicle's records in the fleet database, follow-up requests to the worker and the hand-on to
-// the pages. Every handler runs on the GUI thread and copes with a page that does not exist.
+// vehicle's records in the fleet database (queued for its writer thread: a busy disk never holds
+// up the window), follow-up requests to the worker and the hand-on to the pages. Every handler
+// runs on the GUI thread and copes with a page that does not exist.
 #include <wx/msgdlg.h>
 
 #include "brevik/pages/startupnotice.h"
@@ -219,7 +220,7 @@ void TorvaneFrame::CheckVehicleVin(PString vin)
         }
         if (exists) {
             if (stored.IsEmpty() && !otherVehicle) {
-                fleet.SetVin(key, vin);
+                fleet.QueueSetVin(key, vin);
                 return;
             }
             if (same)
@@ -248,7 +249,7 @@ void TorvaneFrame::CheckVehicleVin(PString vin)
             break;
         case WrongVinDialog::kStoreVin:
             if (exists) {
-                fleet.SetVin(key, vin);
+                fleet.QueueSetVin(key, vin);
                 return;
             }
             break;
@@ -347,7 +348,7 @@ void TorvaneFrame::OnVehicleInfoDetected(wxEvent &event)
     // already knows; the loaded record is empty then, so no ECU is chosen either.
     if (m_records.GetVehicleModuleInfo().LoadFromText(document)) {
         VehicleManager &manager = GetVehicleManager();
-        manager.GetFleetDatabase().SetModuleInfo(manager.GetSelectedVehicleKey(), document);
+        manager.GetFleetDatabase().QueueSetModuleInfo(manager.GetSelectedVehicleKey(), document);
     }
     ChoosePrimaryEcu();
     ForEachPage(this, [](TorvaneChildFrame *page) { page->OnVehicleInfoDetected(); });
@@ -390,7 +391,7 @@ void TorvaneFrame::ChoosePrimaryEcu()
     LogDebug(u"SetPrimaryEcuToLowestDetectedEcuAddress(): Setting the Primary ECU Address to "
              u"$%02X.",
              choice);
-    manager.GetFleetDatabase().SetPrimaryEcuAddress(manager.GetSelectedVehicleKey(), choice);
+    manager.GetFleetDatabase().QueueSetPrimaryEcuAddress(manager.GetSelectedVehicleKey(), choice);
     manager.ApplyConnectionSettings();
 }
 
@@ -535,7 +536,7 @@ void TorvaneFrame::OnPidValidationCompleted(wxEvent &event)
     const PString &document = As<ObdiiPidValidationCompletedEvent>(event).GetPidInfo();
     LogTrace(u"PID validation completed! XML PID Info String = %s", document.GetData());
     VehicleManager &manager = GetVehicleManager();
-    manager.GetFleetDatabase().SetPidInfo(manager.GetSelectedVehicleKey(), document);
+    manager.GetFleetDatabase().QueueSetPidInfo(manager.GetSelectedVehicleKey(), document);
     m_records.GetVehiclePidInfo().LoadFromText(document);
     PostObdiiWorkerRequest(ObdiiWorkerGetParameterListEvent());
 }

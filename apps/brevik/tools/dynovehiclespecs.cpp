@@ -99,17 +99,17 @@ bool DynoVehicleSpecs::Store(FleetDatabase &fleet, uint32_t vehicleKey) const
     bool stored = true;
     const PString tire = GetTireSizeText();
     if (!tire.IsEmpty())
-        stored = fleet.AddVehicleSetting(vehicleKey, PString(kTireSizeName), PString(), tire, kSettingType, true) ==
+        stored = fleet.QueueAddVehicleSetting(vehicleKey, PString(kTireSizeName), PString(), tire, kSettingType, true) ==
                      kFleetDbSuccess && stored;
     if (!finalDriveRatio.IsEmpty())
-        stored = fleet.AddVehicleSetting(vehicleKey, PString(kDriveRatioName), PString(), finalDriveRatio,
+        stored = fleet.QueueAddVehicleSetting(vehicleKey, PString(kDriveRatioName), PString(), finalDriveRatio,
                                          kSettingType, true) == kFleetDbSuccess && stored;
     if (weightPounds > 0)
-        stored = fleet.AddVehicleSetting(vehicleKey, PString(kWeightName), PString(u"lb"),
+        stored = fleet.QueueAddVehicleSetting(vehicleKey, PString(kWeightName), PString(u"lb"),
                                          PString(wxString::Format(wxS("%u"), weightPounds)), kSettingType,
                                          true) == kFleetDbSuccess && stored;
     if (unitSystem == kMetric || unitSystem == kEnglish)
-        stored = fleet.AddVehicleSetting(vehicleKey, PString(kUnitSystemName), PString(),
+        stored = fleet.QueueAddVehicleSetting(vehicleKey, PString(kUnitSystemName), PString(),
                                          PString(unitSystem == kMetric ? u"Metric" : u"English"), kSettingType,
                                          true) == kFleetDbSuccess && stored;
     return stored;

@@ -31,7 +31,9 @@ struct DynoVehicleSpecs {
     // What the vehicle's settings hold; a value without a row stays empty (0 for the weight).
     // False when the vehicle has none of them.
     bool Load(FleetDatabase &fleet, uint32_t vehicleKey);
-    // Writes the rows of the values that are set; false when a write failed.
+    // Queues the rows of the values that are set for the fleet database's writer thread (a pull
+    // starts without waiting on the disk); false when one was refused at once. A write that
+    // fails later is logged by the database, as any failed write is.
     bool Store(FleetDatabase &fleet, uint32_t vehicleKey) const;
 
     // "205/55/16", "205/55R16", "205/55 R16" or "P205/55ZR16" into the three parts; false (and

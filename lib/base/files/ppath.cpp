@@ -53,12 +53,26 @@ void SetTrailingSeparator(PString &path, bool trailingSeparator)
         path.Append(kSeparator);
 }
 
-// Creates a folder and its missing parents.
+bool IsFolder(const std::string &path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Creates a folder and its missing parents. Folders that are there are only looked at: a mkdir
+// of an existing folder still takes its parent's lock for a change, which waits behind whatever
+// a busy disk holds in that parent, and the callers (the window thread among them) ask for
+// these folders again and again.
 void CreateFolders(const std::string &path)
 {
+    if (IsFolder(path))
+        return;
     for (size_t at = 1; at <= path.size(); ++at) {
-        if (at == path.size() || path[at] == '/')
-            ::mkdir(path.substr(0, at).c_str(), 0700);
+        if (at != path.size() && path[at] != '/')
+            continue;
+        const std::string part = path.substr(0, at);
+        if (!IsFolder(part))
+            ::mkdir(part.c_str(), 0700);
     }
 }
 

@@ -4,13 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+namespace {
+
+// Every folder creation this program asks of the system (the definition below stands in for the
+// C library's and passes each call on).
+std::atomic<int> g_mkdirCalls{0};
+
+} // namespace
+
+extern "C" int mkdir(const char *path, mode_t mode) noexcept
+{
+    ++g_mkdirCalls;
+    return static_cast<int>(syscall(SYS_mkdirat, AT_FDCWD, path, mode));
+}
 
 namespace {
 
@@ -185,6 +202,29 @@ TEST(PathsTest, AppDataFolderIsCreated)
         EXPECT_TRUE(std::filesystem::is_directory(dir.File(".local/share/brevik")));
     }
     EXPECT_FALSE(std::filesystem::exists("relative"));
+}
+
+TEST(PathsTest, FoldersThatAreThereAreOnlyLookedAtAndOnlyTheMissingOnesMade)
+{
+    testsupport::TempDir dir;
+    EnvGuard env;
+    env.Set("HOME", dir.Path().c_str());
+    env.Set("XDG_DATA_HOME", dir.File("data").c_str());
+    env.Set("XDG_CONFIG_HOME", dir.File("conf").c_str());
+    GetAppDataFolder(true);
+    GetAppConfigFolder(true);
+
+    g_mkdirCalls = 0;
+    EXPECT_EQ(Utf8(GetAppDataFolder(true)), dir.File("data/brevik/"));
+    EXPECT_EQ(Utf8(GetAppConfigFolder(false)), dir.File("conf/brevik"));
+    EXPECT_EQ(g_mkdirCalls.load(), 0);
+
+    // A folder removed meanwhile is made again, and its parents that are there are left alone.
+    std::filesystem::remove(dir.File("data/brevik"));
+    g_mkdirCalls = 0;
+    EXPECT_EQ(Utf8(GetAppDataFolder(true)), dir.File("data/brevik/"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("data/brevik")));
+    EXPECT_EQ(g_mkdirCalls.load(), 1);
 }
 
 TEST(PathsTest, AppConfigFolderIsCreated)

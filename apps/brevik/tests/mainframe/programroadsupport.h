@@ -122,6 +122,10 @@ protected:
     {
         StartProgram();
         ASSERT_TRUE(IsObdiiWorkerRunning());
+        ConnectAndWaitForValidation();
+    }
+    void ConnectAndWaitForValidation()
+    {
         frame->Bind(ObdiiPidValidationCompletedEventType, [this](wxEvent &event) {
             ++validations;
             event.Skip();

@@ -1,0 +1,224 @@
+// The writes queued for the fleet database's writer thread, on a real enciphered file that a
+// second connection keeps write-locked the way a busy disk or another program does: the caller
+// goes on at once, reads see what it queued, and the file gets every write, in order, once the
+// lock is gone, at the latest when the database closes.
+#include "fleetfixtures.h"
+
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace fleettest;
+
+namespace {
+
+// Long enough that the writer outwaits a test's lock, short enough that a call which waits for
+// the lock on the caller's thread fails its test rather than hangs it.
+constexpr int kBusyTimeoutMs = 20000;
+
+class FleetQueuedWriteTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_path = m_dir.File("fleet.vdb");
+        m_db.SetBusyTimeout(kBusyTimeoutMs);
+        ASSERT_EQ(m_db.Open(W(m_path), 1 | 2), kFleetDbSuccess);
+        m_key = Add();
+        OpenRaw(m_other, m_path, false);
+    }
+    uint32_t Add()
+    {
+        uint32_t key = 0;
+        EXPECT_EQ(m_db.AddVehicle(key, u"12", 1, u"2018", u"Make", u"Model", u"Type"), kFleetDbSuccess);
+        return key;
+    }
+    // Takes the write lock the way another program's open write transaction holds it.
+    void HoldWriteLock() { m_other.BeginTransaction(3); }
+    void ReleaseWriteLock() { m_other.RollbackTransaction(); }
+    // What the file holds, read through the second connection.
+    std::string FileText(const char *column, uint32_t key)
+    {
+        PSqlResultSet rows = m_other.ExecuteQueryUtf8(
+            (std::string("SELECT ") + column + " FROM VEHICLE_LIST WHERE VEHICLE_KEY = " + std::to_string(key) + ";")
+                .c_str());
+        return rows.NextRow() ? U(rows.GetFieldText(0)) : std::string("<no row>");
+    }
+
+    testsupport::TempDir m_dir;
+    std::string m_path;
+    FleetDatabase m_db;
+    PSqlDatabase m_other;
+    uint32_t m_key = 0;
+};
+
+} // namespace
+
+TEST_F(FleetQueuedWriteTest, QueuedWritesReturnWhileTheFileIsLockedAndReachItOnceFree)
+{
+    HoldWriteLock();
+    EXPECT_EQ(m_db.QueueSetVin(m_key, u"1hgcm82633a004352"), kFleetDbSuccess);
+    EXPECT_EQ(m_db.QueueSetLastDiagnosticTime(m_key, 1767000000123ull), kFleetDbSuccess);
+    EXPECT_EQ(m_db.QueueSetPrimaryEcuAddress(m_key, 0x7E8), kFleetDbSuccess);
+    EXPECT_EQ(m_db.QueueSetModuleInfo(m_key, u"<modules/>"), kFleetDbSuccess);
+    EXPECT_EQ(m_db.QueueSetPidInfo(m_key, u"<pids/>"), kFleetDbSuccess);
+    EXPECT_EQ(m_db.QueueSetDefaultDiagnosticSystem(m_key, u"SAE"), kFleetDbSuccess);
+    EXPECT_EQ(m_db.QueueSetPidStateData(m_key, u"state"), kFleetDbSuccess);
+
+    // The reads that follow see every queued value, while the file has none of them yet.
+    PString text;
+    uint64_t time = 0;
+    uint32_t address = 0;
+    EXPECT_EQ(m_db.GetVin(m_key, text), kFleetDbSuccess);
+    EXPECT_EQ(U(text), "1HGCM82633A004352");
+    EXPECT_EQ(m_db.GetLastDiagnosticTime(m_key, time), kFleetDbSuccess);
+    EXPECT_EQ(time, 1767000000123ull);
+    EXPECT_EQ(m_db.GetPrimaryEcuAddress(m_key, address), kFleetDbSuccess);
+    EXPECT_EQ(address, 0x7E8u);
+    EXPECT_EQ(m_db.GetModuleInfo(m_key, text), kFleetDbSuccess);
+    EXPECT_EQ(U(text), "<modules/>");
+    EXPECT_EQ(m_db.GetPidInfo(m_key, text), kFleetDbSuccess);
+    EXPECT_EQ(U(text), "<pids/>");
+    EXPECT_EQ(m_db.GetDefaultDiagnosticSystem(m_key, text), kFleetDbSuccess);
+    EXPECT_EQ(U(text), "SAE");
+    EXPECT_EQ(m_db.GetPidStateData(m_key, text), kFleetDbSuccess);
+    EXPECT_EQ(U(text), "state");
+    EXPECT_EQ(FileText("VIN", m_key), "");
+
+    ReleaseWriteLock();
+    EXPECT_EQ(m_db.WaitForQueuedWrites(), kFleetDbSuccess);
+    EXPECT_EQ(FileText("VIN", m_key), "1HGCM82633A004352");
+    EXPECT_EQ(FileText("LAST_DIAGNOSTIC_TIME", m_key), "1767000000123");
+    EXPECT_EQ(FileText("PRIMARY_ECU_ADDRESS", m_key), std::to_string(0x7E8));
+    EXPECT_EQ(FileText("MODULE_INFO", m_key), "<modules/>");
+    EXPECT_EQ(FileText("PID_INFO", m_key), "<pids/>");
+    EXPECT_EQ(FileText("DEFAULT_DIAGNOSTIC_SYSTEM", m_key), "SAE");
+    EXPECT_EQ(FileText("PID_STATE_DATA", m_key), "state");
+}
+
+TEST_F(FleetQueuedWriteTest, WritesOfOneFieldLandInTheOrderTheyWereMade)
+{
+    // Queued after queued, while the file is locked: the last one stands, in the reads and then
+    // in the file.
+    HoldWriteLock();
+    ASSERT_EQ(m_db.QueueSetVin(m_key, u"FIRST"), kFleetDbSuccess);
+    ASSERT_EQ(m_db.QueueSetVin(m_key, u"SECOND"), kFleetDbSuccess);
+    PString text;
+    EXPECT_EQ(m_db.GetVin(m_key, text), kFleetDbSuccess);
+    EXPECT_EQ(U(text), "SECOND");
+    ReleaseWriteLock();
+    EXPECT_EQ(m_db.WaitForQueuedWrites(), kFleetDbSuccess);
+    EXPECT_EQ(FileText("VIN", m_key), "SECOND");
+
+    // A direct write after a queued one is not overtaken by it.
+    ASSERT_EQ(m_db.QueueSetVin(m_key, u"QUEUED"), kFleetDbSuccess);
+    ASSERT_EQ(m_db.SetVin(m_key, u"DIRECT"), kFleetDbSuccess);
+    EXPECT_EQ(m_db.WaitForQueuedWrites(), kFleetDbSuccess);
+    EXPECT_EQ(FileText("VIN", m_key), "DIRECT");
+    EXPECT_EQ(m_db.GetVin(m_key, text), kFleetDbSuccess);
+    EXPECT_EQ(U(text), "DIRECT");
+}
+
+TEST_F(FleetQueuedWriteTest, FindingByVinSeesTheQueuedVins)
+{
+    const uint32_t other = Add();
+    ASSERT_EQ(m_db.SetVin(other, u"STOREDVIN"), kFleetDbSuccess);
+    HoldWriteLock();
+    ASSERT_EQ(m_db.QueueSetVin(m_key, u"queuedvin"), kFleetDbSuccess);
+    ASSERT_EQ(m_db.QueueSetVin(other, u"REPLACED"), kFleetDbSuccess);
+    uint32_t found = 0xFFFFFFFFu;
+    EXPECT_EQ(m_db.FindVehicleByVin(u"QueuedVin", found), kFleetDbSuccess);
+    EXPECT_EQ(found, m_key);
+    // The stored VIN that a queued one replaces no longer finds its vehicle.
+    EXPECT_EQ(m_db.FindVehicleByVin(u"STOREDVIN", found), kFleetDbReadFailed);
+    EXPECT_EQ(m_db.FindVehicleByVin(u"REPLACED", found), kFleetDbSuccess);
+    EXPECT_EQ(found, other);
+    ReleaseWriteLock();
+    EXPECT_EQ(m_db.WaitForQueuedWrites(), kFleetDbSuccess);
+    EXPECT_EQ(m_db.FindVehicleByVin(u"STOREDVIN", found), kFleetDbReadFailed);
+    EXPECT_EQ(m_db.FindVehicleByVin(u"queuedVIN", found), kFleetDbSuccess);
+    EXPECT_EQ(found, m_key);
+}
+
+TEST_F(FleetQueuedWriteTest, CloseWaitsForTheQueuedWrites)
+{
+    HoldWriteLock();
+    ASSERT_EQ(m_db.QueueSetVin(m_key, u"ATCLOSE"), kFleetDbSuccess);
+    ASSERT_EQ(m_db.QueueSetLastDiagnosticTime(m_key, 42), kFleetDbSuccess);
+    // The lock goes only while Close already waits.
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ReleaseWriteLock();
+    });
+    m_db.Close();
+    release.join();
+    EXPECT_EQ(FileText("VIN", m_key), "ATCLOSE");
+    EXPECT_EQ(FileText("LAST_DIAGNOSTIC_TIME", m_key), "42");
+}
+
+TEST_F(FleetQueuedWriteTest, AFailedQueuedWriteIsLoggedAndTheFileValueReadsAgain)
+{
+    ASSERT_EQ(m_db.SetVin(m_key, u"INFILE"), kFleetDbSuccess);
+    m_db.Close();
+    m_db.SetBusyTimeout(50);
+    ASSERT_EQ(m_db.Open(W(m_path), 1 | 2), kFleetDbSuccess);
+    LogCapture log;
+    HoldWriteLock();
+    ASSERT_EQ(m_db.QueueSetVin(m_key, u"LOST"), kFleetDbSuccess);
+    EXPECT_EQ(m_db.WaitForQueuedWrites(), kFleetDbWriteFailed);
+    EXPECT_NE(log.All().find("PSqlException: 5:"), std::string::npos) << log.All();
+    // The VIN never reaches the log.
+    EXPECT_EQ(log.All().find("LOST"), std::string::npos) << log.All();
+    PString text;
+    EXPECT_EQ(m_db.GetVin(m_key, text), kFleetDbSuccess);
+    EXPECT_EQ(U(text), "INFILE");
+    ReleaseWriteLock();
+    // The failure was told once; later writes start afresh.
+    ASSERT_EQ(m_db.QueueSetVin(m_key, u"LATER"), kFleetDbSuccess);
+    EXPECT_EQ(m_db.WaitForQueuedWrites(), kFleetDbSuccess);
+    EXPECT_EQ(FileText("VIN", m_key), "LATER");
+}
+
+TEST_F(FleetQueuedWriteTest, AQueuedWriteIsRefusedAtOnceWhereADirectOneWouldBe)
+{
+    // A vehicle that does not exist fails when written, as a direct write does.
+    ASSERT_EQ(m_db.QueueSetVin(m_key + 100, u"NOBODY"), kFleetDbSuccess);
+    EXPECT_EQ(m_db.WaitForQueuedWrites(), kFleetDbWriteFailed);
+
+    FleetDatabaseTestPeer::SetCachedRevision(m_db, 3);
+    EXPECT_EQ(m_db.QueueSetPidStateData(m_key, u"state"), kFleetDbRevisionTooOld);
+    m_db.Close();
+    EXPECT_EQ(m_db.QueueSetVin(m_key, u"CLOSED"), kFleetDbNotOpen);
+    ASSERT_EQ(m_db.Open(W(m_path), kFleetDbOpenReadOnly), kFleetDbSuccess);
+    EXPECT_EQ(m_db.QueueSetVin(m_key, u"READONLY"), kFleetDbWriteFailed);
+    EXPECT_EQ(m_db.WaitForQueuedWrites(), kFleetDbSuccess);
+    EXPECT_EQ(FileText("VIN", m_key), "");
+}
+
+TEST_F(FleetQueuedWriteTest, ANamedSettingQueuedIsWaitedForByTheSettingReadsThatFollow)
+{
+    HoldWriteLock();
+    ASSERT_EQ(m_db.QueueAddVehicleSetting(m_key, u"Dyno weight", u"lb", u"3400", 0, true), kFleetDbSuccess);
+    // The read waits for the write, which waits for the lock the other thread lets go.
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ReleaseWriteLock();
+    });
+    PString value;
+    PString unit;
+    const FleetDbResult read = m_db.GetVehicleSettingByName(m_key, u"DYNO WEIGHT", value, &unit);
+    release.join();
+    EXPECT_EQ(read, kFleetDbSuccess);
+    EXPECT_EQ(U(value), "3400");
+    EXPECT_EQ(U(unit), "lb");
+
+    // A vehicle deleted after a queued setting keeps no row of it.
+    ASSERT_EQ(m_db.QueueAddVehicleSetting(m_key, u"Dyno unit system", u"", u"Metric", 0, true), kFleetDbSuccess);
+    ASSERT_EQ(m_db.DeleteVehicle(m_key, true), kFleetDbSuccess);
+    EXPECT_EQ(m_db.WaitForQueuedWrites(), kFleetDbSuccess);
+    PSqlResultSet rows = m_other.ExecuteQueryUtf8("SELECT count(*) FROM VEHICLE_SETTINGS;");
+    ASSERT_TRUE(rows.NextRow());
+    EXPECT_EQ(rows.GetInt(0, -1), 0);
+}
