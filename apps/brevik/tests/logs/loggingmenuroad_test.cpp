@@ -91,8 +91,11 @@ protected:
     {
         ProgramRoadTest::SetUp();
         // Each dialog is told apart while it lives, then cancelled from inside its own loop.
+        // Those of the start and the connection go the usual way.
         dialogs.showOnScreen = [this](wxDialog *dialog) {
-            opened.push_back(expected && expected(dialog));
+            if (!expected)
+                return false;
+            opened.push_back(expected(dialog));
             dialog->CallAfter([dialog] { dialog->EndModal(wxID_CANCEL); });
             return true;
         };
@@ -110,10 +113,11 @@ protected:
     }
     bool LoggingMenuShown() const { return gtk_widget_get_mapped(LoggingMenu()->m_menu); }
 
-    // The program up with the pointer over its window, which then takes the keys.
+    // The program up and connected, with the pointer over its window, which then takes the
+    // keys.
     void StartUnderThePointer()
     {
-        StartProgram();
+        StartAndConnect();
         frame->Raise();
         ASSERT_TRUE(SettleUntil([this] { return frame->IsShownOnScreen(); }));
         const wxRect window = frame->GetScreenRect();
@@ -160,6 +164,7 @@ protected:
                 Settle(50);
                 ASSERT_EQ(opened.size(), 1u);
                 EXPECT_TRUE(opened.front()) << "another dialog";
+                expected = nullptr;
             }
         }
     }
