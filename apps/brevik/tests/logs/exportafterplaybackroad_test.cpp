@@ -1,15 +1,13 @@
 // Logging > Export after a recorded log was played back to its end in the real program: the
 // menu's command opens the export dialog, as the Data Control Panel's button does.
-#include <optional>
-
 #include <wx/display.h>
 #include <wx/menu.h>
 
 #include "brevik/documents/configurationdocument.h"
 #include "brevik/documents/vehiclepidselection.h"
 #include "brevik/logs/logfileexportdialog.h"
+#include "longdrivelog.h"
 #include "programroadsupport.h"
-#include "support/loopwatchdog.h"
 
 namespace {
 
@@ -88,28 +86,7 @@ TEST_F(ExportAfterPlaybackRoadTest, LoggingExportOpensItsDialogAfterAPlaybackToT
 TEST_F(ExportAfterPlaybackRoadTest, LoggingExportOpensItsDialogAfterALongLogPlayedToItsEnd)
 {
     StartAndConnect();
-    constexpr uint32_t kFrames = 1880000;
-    constexpr uint64_t kFrameSpacingUs = 1277;
-    // What a long recording left behind: the test makes it, not the program.
-    std::optional<testsupport::LoopWatchdogPause> pause(std::in_place, "makes a long log");
-    CurrentLogFile::Clear();
-    CurrentLogFile::SetStartTime(1700000000000ull);
-    for (uint32_t index = 0; index < kFrames; ++index) {
-        const uint64_t ms = index * kFrameSpacingUs / 1000;
-        CurrentLogFile::BeginFrame(1700000000000ull + ms);
-        for (const char16_t *id : {u"SAE.RPM", u"SAE.VSS", u"SAE.MAF"}) {
-            ObdiiPidValue value;
-            value.m_uniqueId = id;
-            value.m_type = kObdiiPidValueNumber;
-            value.m_englishValue = index * 0.5;
-            value.m_metricValue = index * 0.25;
-            value.m_timestamp = static_cast<uint32_t>(ms);
-            CurrentLogFile::AddFramePidValue(value);
-        }
-        CurrentLogFile::EndFrame();
-    }
-    CurrentLogFile::SetCurrentFrame(0);
-    pause.reset();
+    MakeLongDriveLog();
     int64_t now = 0;
     frame->SetPlaybackClock([&now] { return now += 20000; });
     PlayToTheEndAndExportTwice(true);

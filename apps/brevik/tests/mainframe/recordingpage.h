@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +94,24 @@ inline void ProcessEventsAndIdle()
         wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
     }
+}
+
+// The display's events waiting for the window thread (keys, clicks, exposures), as the
+// program's main loop would dispatch them. The application's Pending() asks the running event
+// loop, and a test's body runs outside any, where it finds nothing to do: a loop is made the
+// active one for the dispatch. A bounded number, since a window that asks for more idle time
+// keeps the toolkit's queue from ever running dry.
+inline void DispatchDisplayEvents()
+{
+    std::optional<wxGUIEventLoop> ownLoop;
+    std::optional<wxEventLoopActivator> activator;
+    if (!wxEventLoopBase::GetActive()) {
+        ownLoop.emplace();
+        activator.emplace(&*ownLoop);
+    }
+    wxEventLoopBase *loop = wxEventLoopBase::GetActive();
+    for (int turn = 0; turn < 200 && loop->Pending(); ++turn)
+        loop->Dispatch();
 }
 
 // Runs the display's and the window's events until the condition holds or a generous deadline
