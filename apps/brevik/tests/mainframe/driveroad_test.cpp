@@ -324,6 +324,8 @@ TEST_F(DriveRoadTest, ADynoPullOnABusyWindowGetsEverySpeedTheLogRecorded)
     ToggleDebugTracing(0);
     EXPECT_GT(GetCapturedFrameMailbox().GetSkippedCount(), skippedBefore + 20)
         << "the window did not fall behind: the test shows nothing";
+    EXPECT_FALSE(page->WantsEveryFrame());
+    EXPECT_FALSE(GetCapturedFrameMailbox().KeepsReplaced()) << "frames kept after the pull";
 
     // The pull is the run of the worker's speeds from its first moving one up to where the
     // driver lifted, none left out.
