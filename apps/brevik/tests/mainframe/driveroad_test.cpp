@@ -155,6 +155,36 @@ protected:
         return graphs;
     }
 
+    // The dyno page in front with the car's own data: 205/55 R16, third gear 1.29 times the
+    // final drive 4.06, 1250 kg.
+    DynoFrame *ShowDynoWithTheCarsData()
+    {
+        auto *page = FixedPage<DynoFrame>(TorvaneFrame::kDynoPage);
+        if (!page)
+            return nullptr;
+        frame->ShowPage(page);
+        ProcessEventsAndIdle();
+        page->GetTireWidthText()->SetValue("205");
+        page->GetTireRatioText()->SetValue("55");
+        page->GetRimDiameterText()->SetValue("16");
+        page->GetFinalDriveRatioText()->SetValue("5.2374");
+        page->GetWeightText()->SetValue("2756");
+        return page;
+    }
+
+    // A pull that never ends fails instead of hanging: the guard cancels its status box.
+    void GuardPull(wxTimer &guard)
+    {
+        guard.Bind(wxEVT_TIMER, [this](wxTimerEvent &) {
+            if (StatusDialog *status = frame->GetStatusDialog()) {
+                wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+                cancel.SetEventObject(status->GetCancelButton());
+                status->GetCancelButton()->ProcessWindowEvent(cancel);
+            }
+        });
+        guard.StartOnce(200000);
+    }
+
     std::shared_ptr<const DriveModel> model;
     DriveClock clock;
 };
@@ -200,27 +230,10 @@ TEST_P(DynoDriveRoadTest, APullBegunAtIdleGivesTheModelsPowerPeakAtItsEngineSpee
     clock.Hold(6.0);  // at idle, two seconds before the car moves off
     sim.SetEcuLatencyMs(GetParam());
     StartAndConnect();
-    auto *page = FixedPage<DynoFrame>(TorvaneFrame::kDynoPage);
+    DynoFrame *page = ShowDynoWithTheCarsData();
     ASSERT_NE(page, nullptr);
-    frame->ShowPage(page);
-    ProcessEventsAndIdle();
-    // The car's own data: 205/55 R16, third gear 1.29 times the final drive 4.06, 1250 kg.
-    page->GetTireWidthText()->SetValue("205");
-    page->GetTireRatioText()->SetValue("55");
-    page->GetRimDiameterText()->SetValue("16");
-    page->GetFinalDriveRatioText()->SetValue("5.2374");
-    page->GetWeightText()->SetValue("2756");
-
-    // A pull that never ends fails instead of hanging.
     wxTimer guard;
-    guard.Bind(wxEVT_TIMER, [this](wxTimerEvent &) {
-        if (StatusDialog *status = frame->GetStatusDialog()) {
-            wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-            cancel.SetEventObject(status->GetCancelButton());
-            status->GetCancelButton()->ProcessWindowEvent(cancel);
-        }
-    });
-    guard.StartOnce(200000);
+    GuardPull(guard);
     // The drive runs in real time from Begin Dyno Pull on, and slower through the pull itself, so
     // that even the slowest adapter (or a busy machine) samples the speed densely enough to put a
     // point within a fraction of the 200 rpm the peak is held to. The page measures time itself,
@@ -288,25 +301,10 @@ TEST_F(DriveRoadTest, ADynoPullOnABusyWindowGetsEverySpeedTheLogRecorded)
     clock.Hold(6.0);
     sim.SetEcuLatencyMs(2);
     StartAndConnect();
-    auto *page = FixedPage<DynoFrame>(TorvaneFrame::kDynoPage);
+    DynoFrame *page = ShowDynoWithTheCarsData();
     ASSERT_NE(page, nullptr);
-    frame->ShowPage(page);
-    ProcessEventsAndIdle();
-    page->GetTireWidthText()->SetValue("205");
-    page->GetTireRatioText()->SetValue("55");
-    page->GetRimDiameterText()->SetValue("16");
-    page->GetFinalDriveRatioText()->SetValue("5.2374");
-    page->GetWeightText()->SetValue("2756");
-
     wxTimer guard;
-    guard.Bind(wxEVT_TIMER, [this](wxTimerEvent &) {
-        if (StatusDialog *status = frame->GetStatusDialog()) {
-            wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-            cancel.SetEventObject(status->GetCancelButton());
-            status->GetCancelButton()->ProcessWindowEvent(cancel);
-        }
-    });
-    guard.StartOnce(200000);
+    GuardPull(guard);
     TorvaneApp *app = GetApp();
     ASSERT_NE(app, nullptr);
     const size_t logFrom = static_cast<size_t>(app->GetTechLogText().GetLength());
