@@ -425,15 +425,15 @@ void TorvaneFrame::OnLogFrameCaptured(wxEvent &event)
         // Handed on as soon as the running capture handler returns; a newer frame arriving
         // meanwhile takes its place.
         if (m_frameWaiting && mailbox.KeepsReplaced())
-            CapturedFrameMailbox::KeepBounded(m_replacedFrames, std::move(m_waitingFrame));
+            KeepReplacedFrame(std::move(m_waitingFrame));
         for (CapturedFrame &older : replaced)
-            CapturedFrameMailbox::KeepBounded(m_replacedFrames, std::move(older));
+            KeepReplacedFrame(std::move(older));
         m_waitingFrame = std::move(frame);
         m_frameWaiting = true;
         return;
     }
     for (CapturedFrame &older : replaced)
-        CapturedFrameMailbox::KeepBounded(m_replacedFrames, std::move(older));
+        KeepReplacedFrame(std::move(older));
     m_inCaptureHandler = true;
     // Values that waited belong before this frame.
     HandOnQueuedPidValues();
@@ -443,8 +443,20 @@ void TorvaneFrame::OnLogFrameCaptured(wxEvent &event)
     CloseAfterCaptureHandler();
 }
 
+void TorvaneFrame::KeepReplacedFrame(CapturedFrame &&frame)
+{
+    if (CapturedFrameMailbox::KeepBounded(m_replacedFrames, std::move(frame)))
+        ++m_droppedReplacedFrames;
+}
+
 void TorvaneFrame::HandReplacedFramesToPages()
 {
+    if (m_droppedReplacedFrames != 0) {
+        LogDebug(u"%u captured frames were dropped before the pages that want every frame "
+                 u"got them.",
+                 static_cast<unsigned>(m_droppedReplacedFrames));
+        m_droppedReplacedFrames = 0;
+    }
     if (m_replacedFrames.empty())
         return;
     std::deque<CapturedFrame> frames = std::move(m_replacedFrames);
