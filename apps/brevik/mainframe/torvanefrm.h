@@ -383,13 +383,20 @@ private:
     void HandOnQueuedPidValues();
     void HandPidValueToPages(const ObdiiPidValue &value);
     // A captured frame's values, then its end, reach every page; a paced refresh follows.
+    // The frames it replaced go first to the pages that want every frame.
     void HandFrameToPages(const CapturedFrame &frame);
+    void HandReplacedFramesToPages();
+    void KeepReplacedFrame(CapturedFrame &&frame);
     // The paced refresh of the pages after captured frames.
     void RunCaptureRefresh();
     std::deque<ObdiiPidValue> m_queuedPidValues;
     uint64_t m_droppedPidValues = 0;
     CapturedFrame m_waitingFrame;
     bool m_frameWaiting = false;
+    // The frames, oldest first, that the one at hand (or waiting) replaced, for the pages that
+    // want every frame; empty while none does.
+    std::deque<CapturedFrame> m_replacedFrames;
+    uint64_t m_droppedReplacedFrames = 0;
     // --- end of the worker results block ---
     // --- Connection, capture, playback and log-file commands ---
     // Processes the menu command as if the user had chosen it (nothing while it is disabled).

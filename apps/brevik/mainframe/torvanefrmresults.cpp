@@ -64,6 +64,18 @@ template <typename Fn> void ForEachPage(const TorvaneFrame *frame, Fn &&fn)
         fn(pages[index]);
 }
 
+// A captured frame's values, then its end, reach the pages.
+void HandFrameTo(const PArray<TorvaneChildFrame *> &pages, const CapturedFrame &frame)
+{
+    for (const ObdiiPidValue &value : frame.values) {
+        for (uint32_t index = 0; index < pages.GetCount(); ++index)
+            pages[index]->OnLogFramePidCaptured(value);
+    }
+    const uint32_t frameNumber = static_cast<uint32_t>(frame.frameNumber);
+    for (uint32_t index = 0; index < pages.GetCount(); ++index)
+        pages[index]->OnLogFrameCaptured(frameNumber);
+}
+
 } // namespace
 
 void TorvaneFrame::NotifyPagesVehicleChanged()
@@ -404,16 +416,25 @@ void TorvaneFrame::OnLogFrameCaptured(wxEvent &event)
         return;
     }
     // The frames the worker finished since it posted this one replaced one another: the newest
-    // stands for them all (the log has every one of them).
+    // stands for them all (the log has every one of them); a page that computes from every
+    // sample gets the replaced ones too.
+    CapturedFrameMailbox &mailbox = GetCapturedFrameMailbox();
     CapturedFrame frame = std::move(captured.GetFrame());
-    GetCapturedFrameMailbox().TakeNewest(frame);
+    std::deque<CapturedFrame> replaced;
+    mailbox.TakeNewest(frame, replaced);
     if (m_inCaptureHandler) {
         // Handed on as soon as the running capture handler returns; a newer frame arriving
         // meanwhile takes its place.
+        if (m_frameWaiting && mailbox.KeepsReplaced())
+            KeepReplacedFrame(std::move(m_waitingFrame));
+        for (CapturedFrame &older : replaced)
+            KeepReplacedFrame(std::move(older));
         m_waitingFrame = std::move(frame);
         m_frameWaiting = true;
         return;
     }
+    for (CapturedFrame &older : replaced)
+        KeepReplacedFrame(std::move(older));
     m_inCaptureHandler = true;
     // Values that waited belong before this frame.
     HandOnQueuedPidValues();
@@ -423,17 +444,41 @@ void TorvaneFrame::OnLogFrameCaptured(wxEvent &event)
     CloseAfterCaptureHandler();
 }
 
+void TorvaneFrame::KeepReplacedFrame(CapturedFrame &&frame)
+{
+    if (CapturedFrameMailbox::KeepBounded(m_replacedFrames, std::move(frame)))
+        ++m_droppedReplacedFrames;
+}
+
+void TorvaneFrame::HandReplacedFramesToPages()
+{
+    if (m_droppedReplacedFrames != 0) {
+        LogDebug(u"%u captured frames were dropped before the pages that want every frame "
+                 u"got them.",
+                 static_cast<unsigned>(m_droppedReplacedFrames));
+        m_droppedReplacedFrames = 0;
+    }
+    if (m_replacedFrames.empty())
+        return;
+    std::deque<CapturedFrame> frames = std::move(m_replacedFrames);
+    m_replacedFrames.clear();
+    PArray<TorvaneChildFrame *> all;
+    GetAllPages(all);
+    PArray<TorvaneChildFrame *> pages;
+    for (uint32_t index = 0; index < all.GetCount(); ++index) {
+        if (all[index]->WantsEveryFrame())
+            pages.Add(all[index]);
+    }
+    for (const CapturedFrame &frame : frames)
+        HandFrameTo(pages, frame);
+}
+
 void TorvaneFrame::HandFrameToPages(const CapturedFrame &frame)
 {
+    HandReplacedFramesToPages();
     PArray<TorvaneChildFrame *> pages;
     GetAllPages(pages);
-    for (const ObdiiPidValue &value : frame.values) {
-        for (uint32_t index = 0; index < pages.GetCount(); ++index)
-            pages[index]->OnLogFramePidCaptured(value);
-    }
-    const uint32_t frameNumber = static_cast<uint32_t>(frame.frameNumber);
-    for (uint32_t index = 0; index < pages.GetCount(); ++index)
-        pages[index]->OnLogFrameCaptured(frameNumber);
+    HandFrameTo(pages, frame);
     // The pages refresh from the log's current frame: one paced refresh shows the newest frame
     // however many arrived meanwhile, and the events in between (the user's among them) are
     // handled by the window's own loop, never by one nested in here.

@@ -5,6 +5,7 @@
 
 #include <tinyxml.h>
 
+#include "brevik/app/capturedframemailbox.h"
 #include "brevik/pages/pagehost.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(TorvaneChildFrame, wxAuiMDIChildFrame);
@@ -14,6 +15,22 @@ wxBEGIN_EVENT_TABLE(TorvaneChildFrame, wxAuiMDIChildFrame)
     EVT_CLOSE(TorvaneChildFrame::OnClose)
 wxEND_EVENT_TABLE()
 // clang-format on
+
+TorvaneChildFrame::~TorvaneChildFrame()
+{
+    SetWantsEveryFrame(false);
+}
+
+void TorvaneChildFrame::SetWantsEveryFrame(bool wants)
+{
+    if (wants == m_wantsEveryFrame)
+        return;
+    m_wantsEveryFrame = wants;
+    if (wants)
+        GetCapturedFrameMailbox().AddEveryFrameTaker();
+    else
+        GetCapturedFrameMailbox().RemoveEveryFrameTaker();
+}
 
 bool TorvaneChildFrame::Create(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &title,
                                const wxPoint &position, const wxSize &size, long style)

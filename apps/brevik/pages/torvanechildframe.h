@@ -24,7 +24,8 @@ class TorvaneChildFrame : public wxAuiMDIChildFrame
 public:
     // Only constructs the toolkit object; Create makes the window.
     TorvaneChildFrame() = default;
-    ~TorvaneChildFrame() override = default;
+    // A page that still wanted every frame stops wanting it.
+    ~TorvaneChildFrame() override;
 
     // Creates the page as a tab of the main window's notebook and centres it. The tab is
     // selected unless the style holds wxMINIMIZE; position and other style flags do not matter.
@@ -49,6 +50,10 @@ public:
     virtual void OnLogFramePidCaptured(const ObdiiPidValue & /*value*/) {}
     // A log frame was completed.
     virtual void OnLogFrameCaptured(uint32_t /*frameNumber*/) {}
+    // Whether the page computes from every captured value (a dyno pull, a timed run): the main
+    // window then hands it, before a frame it hands every page, the values of the frames the
+    // worker finished while the window was behind, in order; other pages get only the newest.
+    bool WantsEveryFrame() const { return m_wantsEveryFrame; }
     // The parameter list or parameter information changed.
     virtual void OnParameterListChanged() {}
     // The vehicle's information was detected.
@@ -130,9 +135,13 @@ protected:
     // The close handler of every page: a close that may be vetoed goes to the main window, which
     // refuses, asks or hides; a forced close lets the toolkit destroy the page.
     void OnClose(wxCloseEvent &event);
+    // The page starts needing every frame (before the capture it measures from is asked for) or
+    // stops; the frames a newer one replaces are kept only while a page needs them.
+    void SetWantsEveryFrame(bool wants);
 
 private:
     int m_missedRefresh = -1;
+    bool m_wantsEveryFrame = false;
 
     wxDECLARE_ABSTRACT_CLASS(TorvaneChildFrame);
     wxDECLARE_EVENT_TABLE();

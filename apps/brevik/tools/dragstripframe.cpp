@@ -220,6 +220,9 @@ void DragStripFrame::OnStartRun(wxCommandEvent &)
     }
     PArrayString pids;
     pids.Add(PString(kSpeedPid));
+    // The run is timed from every speed sample until its capture stops, also from frames the
+    // window was too busy to show.
+    SetWantsEveryFrame(true);
     PostObdiiWorkerRequest(
         ObdiiWorkerStartLogCaptureEvent(kObdiiCaptureDragStripRun, kScanModePidLogging, pids));
     m_RenderPanel->SetStage(-m_StagingTimeSpin->GetValue());
@@ -232,6 +235,12 @@ void DragStripFrame::OnStartRun(wxCommandEvent &)
 void DragStripFrame::OnUpdateStartRun(wxUpdateUIEvent &event)
 {
     event.Enable(IsObdiiConnected() != 0 && IsCaptureActive() == 0);
+}
+
+void DragStripFrame::OnLoggingStatus(int status)
+{
+    if (status == kObdiiLoggingStatusStopped)
+        SetWantsEveryFrame(false);
 }
 
 void DragStripFrame::OnStopRun(wxCommandEvent &)

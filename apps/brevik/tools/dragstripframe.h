@@ -62,6 +62,8 @@ public:
                 long style = wxDEFAULT_FRAME_STYLE);
 
     void OnLogFramePidCaptured(const ObdiiPidValue &value) override;
+    // The end of a capture ends the run's need of every frame.
+    void OnLoggingStatus(int status) override;
     bool CanPrint() override { return true; }
     // A new printout of the white time slip that the caller owns.
     wxHtmlPrintout *GetPrintHtml() override;

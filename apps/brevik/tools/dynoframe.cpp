@@ -593,6 +593,9 @@ void DynoFrame::RunPull()
     m_pullState = kPullRunning;
     m_pullSamples.Clear();
     m_pullFileName.clear();
+    // The power comes from every speed sample, also those of frames the window was too busy
+    // to show.
+    SetWantsEveryFrame(true);
     PostObdiiWorkerRequest(ObdiiWorkerStartLogCaptureEvent(kObdiiCaptureDynoPull, kPidLogging, pids));
     bool cancelled = false;
     bool closing = false;
@@ -618,6 +621,7 @@ void DynoFrame::RunPull()
         if (lifted && checked < m_pullSamples.GetCount())
             m_pullSamples.RemoveAt(checked, m_pullSamples.GetCount() - checked);
         m_pullState = kIdle;
+        SetWantsEveryFrame(false);
         m_dynoTime = static_cast<uint32_t>(Now());
         PostObdiiWorkerRequest(ObdiiWorkerStopLogCaptureEvent());
         const double smoothFactor = GetSmoothFactor();

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include <wx/aui/auibook.h>
 #include <wx/dcmemory.h>
@@ -24,7 +26,10 @@
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
+#include "brevik/app/capturedframemailbox.h"
+#include "brevik/app/consolelog.h"
 #include "brevik/app/dashboardcallbacks.h"
+#include "brevik/app/torvaneapp.h"
 #include "brevik/dashboardviewer/morvexframe.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
@@ -46,6 +51,7 @@
 #include "programroadsupport.h"
 #include "pwidgets/datamap/pwdatamap.h"
 #include "support/drivemodel.h"
+#include "support/loopwatchdog.h"
 
 #include <wx/propgrid/propgrid.h>
 
@@ -149,6 +155,36 @@ protected:
         return graphs;
     }
 
+    // The dyno page in front with the car's own data: 205/55 R16, third gear 1.29 times the
+    // final drive 4.06, 1250 kg.
+    DynoFrame *ShowDynoWithTheCarsData()
+    {
+        auto *page = FixedPage<DynoFrame>(TorvaneFrame::kDynoPage);
+        if (!page)
+            return nullptr;
+        frame->ShowPage(page);
+        ProcessEventsAndIdle();
+        page->GetTireWidthText()->SetValue("205");
+        page->GetTireRatioText()->SetValue("55");
+        page->GetRimDiameterText()->SetValue("16");
+        page->GetFinalDriveRatioText()->SetValue("5.2374");
+        page->GetWeightText()->SetValue("2756");
+        return page;
+    }
+
+    // A pull that never ends fails instead of hanging: the guard cancels its status box.
+    void GuardPull(wxTimer &guard)
+    {
+        guard.Bind(wxEVT_TIMER, [this](wxTimerEvent &) {
+            if (StatusDialog *status = frame->GetStatusDialog()) {
+                wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+                cancel.SetEventObject(status->GetCancelButton());
+                status->GetCancelButton()->ProcessWindowEvent(cancel);
+            }
+        });
+        guard.StartOnce(200000);
+    }
+
     std::shared_ptr<const DriveModel> model;
     DriveClock clock;
 };
@@ -194,27 +230,10 @@ TEST_P(DynoDriveRoadTest, APullBegunAtIdleGivesTheModelsPowerPeakAtItsEngineSpee
     clock.Hold(6.0);  // at idle, two seconds before the car moves off
     sim.SetEcuLatencyMs(GetParam());
     StartAndConnect();
-    auto *page = FixedPage<DynoFrame>(TorvaneFrame::kDynoPage);
+    DynoFrame *page = ShowDynoWithTheCarsData();
     ASSERT_NE(page, nullptr);
-    frame->ShowPage(page);
-    ProcessEventsAndIdle();
-    // The car's own data: 205/55 R16, third gear 1.29 times the final drive 4.06, 1250 kg.
-    page->GetTireWidthText()->SetValue("205");
-    page->GetTireRatioText()->SetValue("55");
-    page->GetRimDiameterText()->SetValue("16");
-    page->GetFinalDriveRatioText()->SetValue("5.2374");
-    page->GetWeightText()->SetValue("2756");
-
-    // A pull that never ends fails instead of hanging.
     wxTimer guard;
-    guard.Bind(wxEVT_TIMER, [this](wxTimerEvent &) {
-        if (StatusDialog *status = frame->GetStatusDialog()) {
-            wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-            cancel.SetEventObject(status->GetCancelButton());
-            status->GetCancelButton()->ProcessWindowEvent(cancel);
-        }
-    });
-    guard.StartOnce(200000);
+    GuardPull(guard);
     // The drive runs in real time from Begin Dyno Pull on, and slower through the pull itself, so
     // that even the slowest adapter (or a busy machine) samples the speed densely enough to put a
     // point within a fraction of the 200 rpm the peak is held to. The page measures time itself,
@@ -260,6 +279,68 @@ INSTANTIATE_TEST_SUITE_P(EcuLatency, DynoDriveRoadTest, testing::Values(2u, 10u,
                          [](const testing::TestParamInfo<unsigned> &info) {
                              return std::to_string(info.param) + "ms";
                          });
+
+// The time stamps of the speed values the worker handed on, as the technical log recorded them
+// with debug tracing on, from `from` on.
+std::vector<uint32_t> TracedSpeedStamps(const std::string &log, size_t from)
+{
+    const std::string marker = "PID Value (PID: SAE.VSS TimeStamp: ";
+    std::vector<uint32_t> stamps;
+    for (size_t at = log.find(marker, from); at != std::string::npos; at = log.find(marker, at + 1))
+        stamps.push_back(static_cast<uint32_t>(std::stoul(log.substr(at + marker.size(), 12))));
+    return stamps;
+}
+
+// A loaded machine: through the pull the window thread spends most of its time in a handler
+// that sleeps, so that it falls far behind the fast adapter's frames and the display gets only
+// the newest of them. The dyno still computes from every speed sample the worker handed on for
+// the pull (as the technical log recorded them), in order.
+TEST_F(DriveRoadTest, ADynoPullOnABusyWindowGetsEverySpeedTheLogRecorded)
+{
+    Drive(DriveCycle::Pull, 0);
+    clock.Hold(6.0);
+    sim.SetEcuLatencyMs(2);
+    StartAndConnect();
+    DynoFrame *page = ShowDynoWithTheCarsData();
+    ASSERT_NE(page, nullptr);
+    wxTimer guard;
+    GuardPull(guard);
+    TorvaneApp *app = GetApp();
+    ASSERT_NE(app, nullptr);
+    const size_t logFrom = static_cast<size_t>(app->GetTechLogText().GetLength());
+    ToggleDebugTracing(1);
+    testsupport::LoopWatchdogPause pause("the window thread is kept busy on purpose through the pull");
+    wxTimer busy;
+    busy.Bind(wxEVT_TIMER, [](wxTimerEvent &) { wxMilliSleep(40); });
+    busy.Start(5);
+    const uint64_t skippedBefore = GetCapturedFrameMailbox().GetSkippedCount();
+    clock.Run(6.0);
+    Click(page, DynoFrame::ID_BEGIN_PULL);
+    busy.Stop();
+    guard.Stop();
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    ToggleDebugTracing(0);
+    EXPECT_GT(GetCapturedFrameMailbox().GetSkippedCount(), skippedBefore + 20)
+        << "the window did not fall behind: the test shows nothing";
+    EXPECT_FALSE(page->WantsEveryFrame());
+    EXPECT_FALSE(GetCapturedFrameMailbox().KeepsReplaced()) << "frames kept after the pull";
+
+    // The pull is the run of the worker's speeds from its first moving one up to where the
+    // driver lifted, none left out.
+    const PStringA log = app->GetTechLogText();
+    const std::vector<uint32_t> stamps =
+        TracedSpeedStamps(std::string(log.GetData(), static_cast<size_t>(log.GetLength())), logFrom);
+    const DynoFramePidArray &samples = page->GetPullSamples();
+    ASSERT_GT(samples.GetCount(), 50u);
+    const auto start = std::find(stamps.begin(), stamps.end(), samples[0].m_timestamp);
+    ASSERT_NE(start, stamps.end());
+    const size_t first = static_cast<size_t>(start - stamps.begin());
+    ASSERT_GE(stamps.size() - first, samples.GetCount());
+    for (size_t index = 0; index < samples.GetCount(); ++index)
+        ASSERT_EQ(samples[index].m_timestamp, stamps[first + index]) << "sample " << index;
+    // The pull ended as the driver lifted, with its results.
+    EXPECT_GT(page->GetDataSource().GetDataPoints().size(), 10u);
+}
 
 // ---------------------------------------------------------------- data maps
 

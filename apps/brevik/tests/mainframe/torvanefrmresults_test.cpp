@@ -91,6 +91,7 @@ public:
 
     // Runs inside the value's hand-on (a hook that runs event processing of its own).
     std::function<void(const ObdiiPidValue &)> onValue;
+    using TorvaneChildFrame::SetWantsEveryFrame;
 
 private:
     void Note(const std::string &what) { m_journal->push_back(m_name + ":" + what); }
@@ -845,6 +846,72 @@ TEST_F(ResultHandlersTest, AFramesEventHandsOnItsValuesThenItsEndAndBringsTheNew
                                                  "B:frame10"}));
     EXPECT_FALSE(mailbox.IsPending());
     ASSERT_TRUE(WaitForWindowEvents([&] { return journal.back() == "B:refresh0"; }));
+}
+
+// A page that computes from every sample gets, before the newest frame, the frames it replaced,
+// in order, also those replaced while a page's handler ran events of its own; the other page
+// gets only the newest.
+TEST_F(ResultHandlersTest, APageWantingEveryFrameGetsTheReplacedFramesInOrderBeforeTheNewest)
+{
+    first->SetWantsEveryFrame(true);
+    CapturedFrameMailbox &mailbox = GetCapturedFrameMailbox();
+    mailbox.Reset();
+    auto frameOf = [](int32_t number) {
+        CapturedFrame frame;
+        frame.frameNumber = number;
+        frame.values = {Value(u"SAE.VSS", number)};
+        return frame;
+    };
+    // The worker posted frame 8 and finished 9 and 10 while the window was busy.
+    CapturedFrame frame8 = frameOf(8);
+    ASSERT_TRUE(mailbox.Put(frame8));
+    for (int32_t number = 9; number <= 10; ++number) {
+        CapturedFrame later = frameOf(number);
+        ASSERT_FALSE(mailbox.Put(later));
+    }
+    // Inside frame 9's hand-on the next event comes (posted with frame 11, 12 and 13 after it).
+    bool nested = false;
+    first->onValue = [&](const ObdiiPidValue &value) {
+        if (nested || value.m_metricValue != 9)
+            return;
+        nested = true;
+        CapturedFrame frame11 = frameOf(11);
+        ASSERT_TRUE(mailbox.Put(frame11, CapturedFrameMailbox::Clock::now() + std::chrono::hours(1)));
+        for (int32_t number = 12; number <= 13; ++number) {
+            CapturedFrame later = frameOf(number);
+            ASSERT_FALSE(mailbox.Put(later));
+        }
+        LogFrameCapturedEvent event(frame11);
+        frame->ProcessWindowEvent(event);
+    };
+    Process(LogFrameCapturedEvent(frame8));
+    first->onValue = nullptr;
+    std::vector<std::string> firstGot;
+    std::vector<std::string> secondGot;
+    for (const std::string &entry : journal) {
+        if (entry.rfind("A:frame", 0) == 0)
+            firstGot.push_back(entry.substr(2));
+        if (entry.rfind("B:frame", 0) == 0)
+            secondGot.push_back(entry.substr(2));
+    }
+    EXPECT_EQ(firstGot, (std::vector<std::string>{"frame8", "frame9", "frame10", "frame11",
+                                                  "frame12", "frame13"}));
+    EXPECT_EQ(secondGot, (std::vector<std::string>{"frame10", "frame13"}));
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "A:value SAE.VSS"), 6);
+
+    // Once it no longer wants them, it gets the newest frame as the others do.
+    first->SetWantsEveryFrame(false);
+    journal.clear();
+    mailbox.Reset();
+    CapturedFrame frame20 = frameOf(20);
+    ASSERT_TRUE(mailbox.Put(frame20));
+    CapturedFrame frame21 = frameOf(21);
+    CapturedFrame frame22 = frameOf(22);
+    ASSERT_FALSE(mailbox.Put(frame21));
+    ASSERT_FALSE(mailbox.Put(frame22));
+    Process(LogFrameCapturedEvent(frame20));
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:value SAE.VSS", "B:value SAE.VSS", "A:frame22",
+                                                 "B:frame22"}));
 }
 
 // A page out of sight costs nothing per frame; brought to the front it catches up once.

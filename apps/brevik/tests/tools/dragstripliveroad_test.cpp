@@ -12,6 +12,7 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include "brevik/app/capturedframemailbox.h"
 #include "brevik/tools/dragstripframe.h"
 #include "brevik/tools/dragstriprenderpanel.h"
 #include "obdii/obdiiinternalapi.h"
@@ -111,6 +112,9 @@ TEST_P(DragStripLiveRoadTest, TheRunEndsWithItsSlipAndTheWindowNeverWaitsOnTheWo
     ASSERT_TRUE(page->FindWindow(DragStripFrame::kStartRunId)->IsEnabled());
     Click(page, DragStripFrame::kStartRunId);
     ASSERT_TRUE(WaitFor([] { return GetCaptureMode() == kObdiiCaptureDragStripRun; }));
+    // The run is timed from every speed sample, also from frames the window had no time to show.
+    EXPECT_TRUE(page->WantsEveryFrame());
+    EXPECT_TRUE(GetCapturedFrameMailbox().KeepsReplaced());
 
     // The tree turns green on the page's own timer while the capture runs; the window answers
     // its own events all the while, and the run ends with its slip. The test's loop runs no
@@ -138,6 +142,9 @@ TEST_P(DragStripLiveRoadTest, TheRunEndsWithItsSlipAndTheWindowNeverWaitsOnTheWo
     EXPECT_TRUE(sawGreen);
     ASSERT_TRUE(WaitFor([] { return GetCaptureMode() == kObdiiCaptureIdle; }));
     EXPECT_TRUE(Answers());
+    // Once the run's capture ended, nothing more is kept for the page.
+    EXPECT_TRUE(WaitFor([&] { return !page->WantsEveryFrame(); }));
+    EXPECT_FALSE(GetCapturedFrameMailbox().KeepsReplaced());
 
     const DragStripTimeSlip slip = page->GetTimeSlip();
     EXPECT_GT(slip.quarter_mile_time, 0.0);
