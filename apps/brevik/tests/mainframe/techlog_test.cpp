@@ -11,6 +11,7 @@
 #include "brevik/app/techreportcrash.h"
 #include "brevik/app/threadfailure.h"
 #include "support/tempdir.h"
+#include "support/loopwatchdog.h"
 #include "windowtestsupport.h"
 
 namespace {
@@ -153,6 +154,8 @@ TEST(TechLogDeathTest, FatalSignalWritesAReadableReportAndExits)
     const std::string report =
         std::string(WideToUtf8String(GetAppDataFolder(true).GetData()).GetData()) + "virurara.tr";
     std::filesystem::remove(report);
+    // This process only waits for the child, which runs the program's windows itself.
+    const testsupport::LoopWatchdogPause pause("waits for the death test's child");
     EXPECT_EXIT(
         {
             GetApp()->AppendTechLogLine(wxS("[01:02:03.004] last line before the crash"));

@@ -31,6 +31,7 @@
 #include "commandworkertestsupport.h"
 #include "obdii/obdiistatus.h"
 #include "obdii/obdiitrace.h"
+#include "support/loopwatchdog.h"
 
 namespace {
 
@@ -284,6 +285,8 @@ TEST_F(WaitsTest, SigtermDuringAConnectionClosesTheProgramWithoutALoneBox)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     sim.SetEcus({});
     // The signal's flag stays raised for the rest of the process: the program closes in a child.
+    // This process only waits for the child, which runs the program's windows itself.
+    const testsupport::LoopWatchdogPause pause("waits for the death test's child");
     EXPECT_EXIT(
         {
             InstallStopSignalHandlers();
