@@ -345,6 +345,25 @@ void TorvaneFrame::UpdatePlaybackSlider()
     m_frameSlider->SetLineSize(1);
     // At least one frame: a page of none breaks the toolkit's click and drag on a short log.
     m_frameSlider->SetPageSize(std::max(static_cast<int>(count) / kSliderPagesPerRange, 1));
-    if (relayout && m_fullScreenToolBar)
-        m_fullScreenToolBar->Realize();
+    if (relayout)
+        FitLastFrameLabelTool();
+}
+
+void TorvaneFrame::FitLastFrameLabelTool()
+{
+    if (!m_fullScreenToolBar || !m_lastFrameLabel)
+        return;
+    // The tool bar keeps the size a control had when it was added, however its text grows: the
+    // label's tool widens (for good, so nothing moves when a shorter number comes back), and
+    // the tool bar lays its tools out again only then, not at every new number.
+    wxAuiToolBarItem *tool = m_fullScreenToolBar->FindTool(m_lastFrameLabel->GetId());
+    if (!tool)
+        return;
+    const wxSize needed = m_lastFrameLabel->GetBestSize();
+    const wxSize room = tool->GetMinSize();
+    if (room.IsFullySpecified() && needed.GetWidth() <= room.GetWidth())
+        return;
+    tool->SetMinSize(wxSize(std::max(needed.GetWidth(), room.GetWidth()),
+                            std::max(needed.GetHeight(), room.GetHeight())));
+    m_fullScreenToolBar->Realize();
 }
