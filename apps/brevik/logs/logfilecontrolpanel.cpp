@@ -13,6 +13,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/documents/currentlogfile.h"
+#include "brevik/logs/frameslider.h"
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/pages/pagehost.h"
 #include "images/imagearchive.h"
@@ -247,16 +248,10 @@ void LogFileControlPanel::UpdateFramePosition()
     const uint32_t current = CurrentLogFile::GetCurrentFrameIndex();
     // Called for every refresh of the pages: only what changed is set, and the panel lays out
     // again only when a label outgrew the width kept for it (a label's text changes inside it).
-    if (m_frameSlider->GetMin() != 0 || m_frameSlider->GetMax() != static_cast<int>(last))
-        m_frameSlider->SetRange(0, static_cast<int>(last));
+    SetFrameSlider(*m_frameSlider, static_cast<int>(last), static_cast<int>(current),
+                   static_cast<int>(std::max<uint32_t>(count / kPagesPerLog, 1)));
     bool changed = SetLabelText(m_lastFrameLabel,
                                 wxString::Format(wxS("%u"), static_cast<unsigned>(last)));
-    if (m_frameSlider->GetValue() != static_cast<int>(current))
-        m_frameSlider->SetValue(static_cast<int>(current));
-    m_frameSlider->SetLineSize(1);
-    const int pageSize = static_cast<int>(std::max<uint32_t>(count / kPagesPerLog, 1));
-    if (m_frameSlider->GetPageSize() != pageSize)
-        m_frameSlider->SetPageSize(pageSize);
     changed = SetLabelText(m_currentFrameLabel,
                            wxString::Format(wxS("%u"), static_cast<unsigned>(current))) ||
               changed;
