@@ -219,6 +219,9 @@ void PostCapturedFrame(int32_t frameNumber)
     wxEvtHandler *window = GetMainFrame();
     CapturedFrame frame = std::move(g_windowFrame);
     g_windowFrame = CapturedFrame{};
+    // The next frame most likely holds as many values: room for them at once, not grown value
+    // by value.
+    g_windowFrame.values.reserve(frame.values.size());
     if (!window)
         return;
     frame.frameNumber = frameNumber;

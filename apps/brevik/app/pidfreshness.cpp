@@ -14,7 +14,13 @@ void PidFreshness::Reset()
 void PidFreshness::OnValue(const PString &uniqueId, int64_t nowMs)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    Entry &entry = m_entries[std::u16string(uniqueId.c_str())];
+    // Called for every captured value: a parameter seen before is found without a copy of its
+    // name.
+    const std::u16string_view id(uniqueId.c_str());
+    auto found = m_entries.find(id);
+    if (found == m_entries.end())
+        found = m_entries.emplace(std::u16string(id), Entry{}).first;
+    Entry &entry = found->second;
     if (entry.lastMs != 0 && !entry.reported) {
         const int64_t interval = std::max<int64_t>(nowMs - entry.lastMs, 0);
         // A mean over about the last eight intervals: one slow reply does not make it stale.
@@ -62,7 +68,7 @@ std::vector<PString> PidFreshness::TakeNewlyStale(int64_t nowMs)
 bool PidFreshness::IsStale(const PString &uniqueId, int64_t nowMs, int64_t *ageMs) const
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    auto found = m_entries.find(std::u16string(uniqueId.c_str()));
+    auto found = m_entries.find(std::u16string_view(uniqueId.c_str()));
     if (found == m_entries.end() || !IsEntryStale(found->second, nowMs))
         return false;
     if (ageMs)

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/text/pstring.h"
@@ -53,7 +54,7 @@ private:
 
     mutable std::mutex m_lock;
     Clock m_clock = nullptr;
-    std::map<std::u16string, Entry> m_entries;
+    std::map<std::u16string, Entry, std::less<>> m_entries;
     int64_t m_newestMs = 0;
 };
 

@@ -86,8 +86,31 @@ int LogFileBookmarkWindow::HitTest(const wxPoint &point) const
     return -1;
 }
 
+std::vector<wxRect> LogFileBookmarkWindow::GetMarkerRects() const
+{
+    std::vector<wxRect> rects;
+    const uint32_t count = CurrentLogFile::GetBookmarkFrames().GetCount();
+    rects.reserve(count);
+    for (uint32_t index = 0; index < count; ++index)
+        rects.push_back(GetMarkerRect(index));
+    return rects;
+}
+
+bool LogFileBookmarkWindow::RefreshIfChanged()
+{
+    std::vector<wxRect> markers = GetMarkerRects();
+    if (m_drawn && markers == m_drawnMarkers)
+        return false;
+    m_drawnMarkers = std::move(markers);
+    m_drawn = true;
+    Refresh(false);
+    return true;
+}
+
 void LogFileBookmarkWindow::Draw(wxDC &dc, const wxRect &rect)
 {
+    m_drawnMarkers = GetMarkerRects();
+    m_drawn = true;
     wxBufferedDC buffered(&dc, rect.GetSize());
     buffered.SetPen(*wxBLACK_PEN);
     buffered.SetBrush(*wxWHITE_BRUSH);

@@ -13,6 +13,7 @@
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/documents/currentlogfile.h"
+#include "brevik/logs/frameslider.h"
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/pages/pagehost.h"
 #include "images/imagearchive.h"
@@ -103,12 +104,25 @@ wxString Translated(const char *text)
 const wxChar *const kFrameNumberSample = wxS("0000000");
 const wxChar *const kFrameTimeSample = wxS("000:00:00.000");
 
-// Reserves the sample's width for a label; a label that outgrows it widens for good.
-void ReserveWidth(wxStaticText *label, const wxString &sample)
+// Reserves the sample's width (measured once) for a label; a label that outgrows it widens for
+// good. The label's own width is the toolkit's, kept since its text last changed. True when the
+// label widened.
+bool ReserveWidth(wxStaticText *label, int sampleWidth)
 {
-    const int width = std::max(label->GetTextExtent(sample).x, label->GetBestSize().x);
-    if (width > label->GetMinSize().x)
-        label->SetMinSize(wxSize(width, -1));
+    const int width = std::max(sampleWidth, label->GetBestSize().x);
+    if (width <= label->GetMinSize().x)
+        return false;
+    label->SetMinSize(wxSize(width, -1));
+    return true;
+}
+
+// True when the text changed.
+bool SetLabelText(wxStaticText *label, const wxString &text)
+{
+    if (label->GetLabel() == text)
+        return false;
+    label->SetLabel(text);
+    return true;
 }
 
 // A missing image gives an empty (fully transparent) tool image.
@@ -216,11 +230,15 @@ void LogFileControlPanel::CreateControls()
     ReserveLabelWidths();
 }
 
-void LogFileControlPanel::ReserveLabelWidths()
+bool LogFileControlPanel::ReserveLabelWidths()
 {
-    ReserveWidth(m_lastFrameLabel, kFrameNumberSample);
-    ReserveWidth(m_currentFrameLabel, kFrameNumberSample);
-    ReserveWidth(m_timeLabel, kFrameTimeSample);
+    if (m_frameNumberSampleWidth < 0) {
+        m_frameNumberSampleWidth = m_lastFrameLabel->GetTextExtent(kFrameNumberSample).x;
+        m_frameTimeSampleWidth = m_timeLabel->GetTextExtent(kFrameTimeSample).x;
+    }
+    bool widened = ReserveWidth(m_lastFrameLabel, m_frameNumberSampleWidth);
+    widened = ReserveWidth(m_currentFrameLabel, m_frameNumberSampleWidth) || widened;
+    return ReserveWidth(m_timeLabel, m_frameTimeSampleWidth) || widened;
 }
 
 void LogFileControlPanel::UpdateFramePosition()
@@ -228,16 +246,19 @@ void LogFileControlPanel::UpdateFramePosition()
     const uint32_t count = CurrentLogFile::GetFrameCount();
     const uint32_t last = count > 0 ? count - 1 : 0;
     const uint32_t current = CurrentLogFile::GetCurrentFrameIndex();
-    m_frameSlider->SetRange(0, static_cast<int>(last));
-    m_lastFrameLabel->SetLabel(wxString::Format(wxS("%u"), static_cast<unsigned>(last)));
-    m_frameSlider->SetValue(static_cast<int>(current));
-    m_frameSlider->SetLineSize(1);
-    m_frameSlider->SetPageSize(static_cast<int>(std::max<uint32_t>(count / kPagesPerLog, 1)));
-    m_currentFrameLabel->SetLabel(wxString::Format(wxS("%u"), static_cast<unsigned>(current)));
-    m_timeLabel->SetLabel(CurrentLogFile::FormatFrameTime(current));
-    ReserveLabelWidths();
-    m_bookmarkWindow->Refresh(false);
-    Layout();
+    // Called for every refresh of the pages: only what changed is set, and the panel lays out
+    // again only when a label outgrew the width kept for it (a label's text changes inside it).
+    SetFrameSlider(*m_frameSlider, static_cast<int>(last), static_cast<int>(current),
+                   static_cast<int>(std::max<uint32_t>(count / kPagesPerLog, 1)));
+    bool changed = SetLabelText(m_lastFrameLabel,
+                                wxString::Format(wxS("%u"), static_cast<unsigned>(last)));
+    changed = SetLabelText(m_currentFrameLabel,
+                           wxString::Format(wxS("%u"), static_cast<unsigned>(current))) ||
+              changed;
+    changed = SetLabelText(m_timeLabel, CurrentLogFile::FormatFrameTime(current)) || changed;
+    m_bookmarkWindow->RefreshIfChanged();
+    if (changed && ReserveLabelWidths())
+        Layout();
 }
 
 void LogFileControlPanel::OnSize(wxSizeEvent &event)

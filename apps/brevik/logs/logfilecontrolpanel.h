@@ -49,8 +49,9 @@ public:
 
 private:
     void CreateControls();
-    // Fixed widths for the changing labels, so that nothing beside them moves.
-    void ReserveLabelWidths();
+    // Fixed widths for the changing labels, so that nothing beside them moves; true when a label
+    // widened.
+    bool ReserveLabelWidths();
     void OnSize(wxSizeEvent &event);
     void OnUpdatePanel(wxUpdateUIEvent &event);
     void OnFrameSliderUpdated(wxCommandEvent &event);
@@ -65,6 +66,9 @@ private:
     wxToolBar *m_bookmarkToolBar = nullptr;
     wxStaticText *m_timeLabel = nullptr;
     int32_t m_lastSliderPosition = 0;
+    // The widths of the samples the labels keep room for; measured at the first reserve.
+    int m_frameNumberSampleWidth = -1;
+    int m_frameTimeSampleWidth = -1;
     wxColour m_normalBackground;
 
     wxDECLARE_EVENT_TABLE();

@@ -175,6 +175,8 @@ public:
     void ShowDataViewPrompt();
     // Brings the frame slider and its last-frame label in line with the current log file.
     void UpdatePlaybackSlider();
+    // Widens the full-screen tool bar's last-frame label tool when its number outgrew it.
+    void FitLastFrameLabelTool();
     bool NewLogFile();
     // Empties the log for the rows an import brings, asking nothing more.
     bool ReplaceLogForImport() override;

@@ -14,6 +14,7 @@
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/torvaneapp.h"
 #include "brevik/documents/currentlogfile.h"
+#include "brevik/logs/frameslider.h"
 #include "brevik/mainframe/torvanefrm.h"
 
 namespace {
@@ -338,13 +339,32 @@ void TorvaneFrame::UpdatePlaybackSlider()
     // last, tells whether the range changed.
     const wxString label = wxString::Format(wxS("%u "), static_cast<unsigned>(maximum));
     const bool relayout = !m_lastFrameLabel || m_lastFrameLabel->GetLabel() != label;
-    m_frameSlider->SetRange(0, maximum);
+    // At least one frame a page: a page of none breaks the toolkit's click and drag on a short
+    // log.
+    SetFrameSlider(*m_frameSlider, maximum,
+                   static_cast<int>(CurrentLogFile::GetCurrentFrameIndex()),
+                   std::max(static_cast<int>(count) / kSliderPagesPerRange, 1));
     if (m_lastFrameLabel && relayout)
         m_lastFrameLabel->SetLabel(label);
-    m_frameSlider->SetValue(static_cast<int>(CurrentLogFile::GetCurrentFrameIndex()));
-    m_frameSlider->SetLineSize(1);
-    // At least one frame: a page of none breaks the toolkit's click and drag on a short log.
-    m_frameSlider->SetPageSize(std::max(static_cast<int>(count) / kSliderPagesPerRange, 1));
-    if (relayout && m_fullScreenToolBar)
-        m_fullScreenToolBar->Realize();
+    if (relayout)
+        FitLastFrameLabelTool();
+}
+
+void TorvaneFrame::FitLastFrameLabelTool()
+{
+    if (!m_fullScreenToolBar || !m_lastFrameLabel)
+        return;
+    // The tool bar keeps the size a control had when it was added, however its text grows: the
+    // label's tool widens (for good, so nothing moves when a shorter number comes back), and
+    // the tool bar lays its tools out again only then, not at every new number.
+    wxAuiToolBarItem *tool = m_fullScreenToolBar->FindTool(m_lastFrameLabel->GetId());
+    if (!tool)
+        return;
+    const wxSize needed = m_lastFrameLabel->GetBestSize();
+    const wxSize room = tool->GetMinSize();
+    if (room.IsFullySpecified() && needed.GetWidth() <= room.GetWidth())
+        return;
+    tool->SetMinSize(wxSize(std::max(needed.GetWidth(), room.GetWidth()),
+                            std::max(needed.GetHeight(), room.GetHeight())));
+    m_fullScreenToolBar->Realize();
 }

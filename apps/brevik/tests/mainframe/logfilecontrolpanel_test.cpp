@@ -444,6 +444,53 @@ TEST_F(ControlPanelTest, SlidersFollowMoveToStartAndABookmarkClick)
 }
 
 
+// A refresh of the pages repaints the bookmark strip only when its markers move: a new bookmark,
+// a longer log that moves them, a new size; not the frames a recording adds to a log without
+// bookmarks, nor a bookmark's new text.
+TEST_F(ControlPanelTest, BookmarkStripRepaintsOnlyWhenItsMarkersMove)
+{
+    LogFileBookmarkWindow *strip = Panel()->GetBookmarkWindow();
+    BuildEvenLog(10, 100);
+    strip->RefreshIfChanged();
+    EXPECT_FALSE(strip->RefreshIfChanged());
+    BuildEvenLog(20, 100);
+    EXPECT_FALSE(strip->RefreshIfChanged());
+    CurrentLogFile::AddBookmark(5, wxS("five"));
+    EXPECT_TRUE(strip->RefreshIfChanged());
+    EXPECT_FALSE(strip->RefreshIfChanged());
+    CurrentLogFile::SetBookmarkText(5, wxS("5"));
+    EXPECT_FALSE(strip->RefreshIfChanged());
+    // The panel's own update asks the same.
+    BuildEvenLog(40, 100);
+    CurrentLogFile::AddBookmark(5, wxS("five"));
+    Panel()->UpdateFramePosition();
+    EXPECT_FALSE(strip->RefreshIfChanged());
+    const wxRect before = strip->GetMarkerRect(0);
+    BuildEvenLog(80, 100);
+    CurrentLogFile::AddBookmark(5, wxS("five"));
+    EXPECT_NE(strip->GetMarkerRect(0), before);
+    EXPECT_TRUE(strip->RefreshIfChanged());
+    strip->SetSize(strip->GetSize().GetWidth() / 2, strip->GetSize().GetHeight());
+    EXPECT_TRUE(strip->RefreshIfChanged());
+}
+
+// A number longer than the room kept for it widens its label (and the panel lays out again), so
+// it is never cut.
+TEST_F(ControlPanelTest, ATimeLongerThanItsRoomWidensItsLabel)
+{
+    frame->SetSize(1000, 700);
+    ProcessEventsAndIdle();
+    BuildLog({0, uint64_t(1234) * 3600 * 1000});
+    CurrentLogFile::SetCurrentFrame(1);
+    Panel()->UpdateFramePosition();
+    ProcessEventsAndIdle();
+    wxStaticText *time = Panel()->GetTimeLabel();
+    EXPECT_EQ(time->GetLabel(), wxS("1234:00:00.000"));
+    EXPECT_GE(time->GetSize().GetWidth(), time->GetBestSize().GetWidth());
+    EXPECT_GE(time->GetMinSize().GetWidth(), time->GetBestSize().GetWidth());
+}
+
+
 // What the display shows of the panel's slider after Move to End, Move to Start and a bookmark
 // click is what a repaint of it shows: the main window's immediate repaint must not leave the
 // thumb where it stood before. A step whose slider another test's window covers is not judged.

@@ -1,5 +1,6 @@
 // Log playback of a real main window on a fake playback clock: starting, pausing, looping and
 // stopping, the speed factor, pause frames, frame navigation and the frame slider.
+#include <wx/aui/auibar.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 
@@ -342,4 +343,41 @@ TEST_F(PlaybackTest, DashboardsSeeThePlaybackAsIsPlaying)
     EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"INTERNAL.IS_PLAYING", 4, 0), 1.0);
     Command(kStopId);
     EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"INTERNAL.IS_PLAYING", 4, 0), 0.0);
+}
+
+// The full-screen tool bar's last frame number is never cut: its tool grows with the number (and
+// stays grown), in full screen and before it.
+TEST_F(PlaybackTest, FullScreenToolBarMakesRoomForALongerLastFrameNumber)
+{
+    constexpr int kFullScreenId = 10087;
+    wxAuiToolBar *toolBar = frame->GetFullScreenToolBar();
+    ASSERT_NE(toolBar, nullptr);
+    wxStaticText *label = frame->GetLastFrameLabel();
+    auto room = [&] { return toolBar->GetToolRect(label->GetId()).GetWidth(); };
+    auto needed = [&] { return label->GetBestSize().GetWidth(); };
+    struct Case {
+        uint32_t frames;
+        const char *label;
+        bool fullScreen;
+    };
+    int widest = 0;
+    // The label starts with room for "12345 ".
+    for (const Case &item : {Case{3, "2 ", true}, Case{123456, "123455 ", true},
+                             Case{5, "4 ", true}, Case{5, "4 ", false},
+                             Case{234567, "234566 ", false}}) {
+        SCOPED_TRACE(item.label);
+        BuildEvenLog(item.frames, 1);
+        frame->RefreshPages(0);
+        if (item.fullScreen != frame->IsFullScreen())
+            Command(kFullScreenId);
+        ProcessEventsAndIdle();
+        EXPECT_EQ(label->GetLabel(), wxString::FromUTF8(item.label));
+        EXPECT_GE(room(), needed());
+        // Nothing moves back when a shorter number comes.
+        EXPECT_GE(room(), widest);
+        widest = std::max(widest, room());
+    }
+    Command(kFullScreenId);
+    ProcessEventsAndIdle();
+    EXPECT_GE(room(), needed());
 }
