@@ -27,6 +27,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -300,12 +301,19 @@ struct PartnerRound {
     uint64_t frames = 0;
 };
 
-// The second process: a capture rig of its own that runs a round, with the journal or without,
-// whenever this one asks, at the same moment as this one's round.
+// The partner program's own argument, and the descriptors its rounds' commands come in on and
+// its figures go out on.
+constexpr const char *kPartnerArgument = "--capture-partner";
+constexpr int kPartnerIn = 3;
+constexpr int kPartnerOut = 4;
+
+// The second process: this program started again (a fork would copy the script engine's
+// threads' locks, not the threads), with a capture rig of its own that runs a round, with the
+// journal or without, whenever this one asks, at the same moment as this one's round.
 class CapturePartner
 {
 public:
-    CapturePartner(unsigned latency, const std::string &share)
+    explicit CapturePartner(unsigned latency)
     {
         int toChild[2], fromChild[2];
         if (pipe2(toChild, O_CLOEXEC) != 0)
@@ -315,14 +323,18 @@ public:
             close(toChild[1]);
             return;
         }
-        std::fflush(nullptr);
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(toChild[1]);
-            close(fromChild[0]);
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            _exit(Serve(toChild[0], fromChild[1], latency, share));
-        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toChild[0], kPartnerIn);
+        posix_spawn_file_actions_adddup2(&actions, fromChild[1], kPartnerOut);
+        const std::string latencyText = std::to_string(latency);
+        char *const arguments[] = {const_cast<char *>("journal_bench"),
+                                   const_cast<char *>(kPartnerArgument),
+                                   const_cast<char *>(latencyText.c_str()), nullptr};
+        pid_t pid = -1;
+        if (posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, arguments, environ) == 0)
+            m_pid = pid;
+        posix_spawn_file_actions_destroy(&actions);
         close(toChild[0]);
         close(fromChild[1]);
         m_to = toChild[1];
@@ -355,9 +367,11 @@ public:
         return round;
     }
 
-private:
-    static int Serve(int in, int out, unsigned latency, const std::string &share)
+    // The partner program's part: rounds as its starter asks, until its input ends.
+    static int Serve(unsigned latency, const std::string &share)
     {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int in = kPartnerIn, out = kPartnerOut;
         CaptureRig rig(latency, share);
         const char ready = rig.IsReady() ? 1 : 0;
         if (write(out, &ready, 1) != 1 || !ready)
@@ -374,6 +388,7 @@ private:
         return 0;
     }
 
+private:
     pid_t m_pid = -1;
     int m_to = -1;
     int m_from = -1;
@@ -385,8 +400,7 @@ void BM_CaptureRateJournal(benchmark::State &state)
     const char *shareVariable = std::getenv("BREVIK_SHARE_DIR");
     const std::string share = shareVariable ? shareVariable : BREVIK_SHARE_DIR;
     const unsigned latency = unsigned(state.range(0));
-    // The partner starts first, from a process that runs no thread of its own yet.
-    CapturePartner partner(latency, share);
+    CapturePartner partner(latency);
     CaptureRig rig(latency, share);
     if (!partner.IsReady() || !rig.IsReady()) {
         state.SkipWithError("the simulator or the capture did not start (in either process)");
@@ -519,6 +533,11 @@ BENCHMARK(BM_CaptureRateJournal)->ArgName("ecu_latency_ms")->Arg(0)->Arg(2)->Ite
 // The benchmarks, then a failing exit status when a verdict was missed.
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::string(argv[1]) == kPartnerArgument) {
+        const char *shareVariable = std::getenv("BREVIK_SHARE_DIR");
+        return CapturePartner::Serve(unsigned(std::strtoul(argv[2], nullptr, 10)),
+                                     shareVariable ? shareVariable : BREVIK_SHARE_DIR);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
