@@ -4,9 +4,13 @@
 // turn (target: the journal's time at most half the recording's own). BM_CaptureRateJournal: the
 // capture of ten parameters through the core against the simulated adapter (without ECU latency,
 // where any processor time the journal takes shows as fewer frames, and at the adapter's default
-// latency of 2 ms), recording into the application's log as the worker's logging callback does,
-// in interleaved pairs of rounds with the journal off and on; the one figure is the median over
-// the pairs of the frames a second with the journal over those without (target: at least 0.99). BM_JournalBytesPerFrame:
+// latency of 2 ms), recording into the application's log as the worker's logging callback does.
+// Two processes capture at the same moments, each on its own simulated adapter, one with the
+// journal and one without, and in the next round the other way round: a load that comes and goes
+// on the machine strikes both sides of a round alike, which rounds one after the other could not
+// promise. A pair's figure is the geometric mean of its two rounds' rates with the journal over
+// those without; the one figure is the median over the pairs (target: at least 0.99).
+// BM_JournalBytesPerFrame:
 // a recording of every Generic parameter the adapter supports without latency: the journal's
 // bytes per frame over the saved log's (target: at most 1.5). Each case counts its own frames;
 // each target has its verdict line, and a missed one fails the run.
@@ -16,10 +20,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
+#include <csignal>
 #include <ctime>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "base/core/parraystring.h"
 #include "base/text/pstringconv.h"
@@ -236,62 +248,194 @@ double CaptureRound(ObdiiInternalAPI &api)
     return double(g_frames - before) / seconds;
 }
 
-void BM_CaptureRateJournal(benchmark::State &state)
+// One process's capture, ready for rounds: its own simulated adapter, core and journal folder.
+class CaptureRig
 {
-    const char *shareVariable = std::getenv("BREVIK_SHARE_DIR");
-    const std::string share = shareVariable ? shareVariable : BREVIK_SHARE_DIR;
-    testsupport::ElmSim sim;
-    const unsigned latency = unsigned(state.range(0));
-    if (!StartSim(sim, latency)) {
-        state.SkipWithError("simulator did not start");
-        return;
+public:
+    CaptureRig(unsigned latency, const std::string &share)
+    {
+        CurrentLogFile::Clear();
+        m_ready = StartSim(m_sim, latency) && StartCapture(m_api, m_sim, share);
+        // Past the first values before anything is measured.
+        if (m_ready)
+            CaptureRound(m_api);
     }
-    ObdiiInternalAPI api;
-    CurrentLogFile::Clear();
-    if (!StartCapture(api, sim, share)) {
-        state.SkipWithError("the capture did not start through the facade");
-        api.Uninitialize();
-        return;
+    ~CaptureRig()
+    {
+        m_api.LoggingStop();
+        m_api.CloseConnection();
+        m_api.Uninitialize();
+        CurrentLogFile::Clear();
     }
-    testsupport::TempDir folder;
-    RecordingJournal &journal = RecordingJournal::Process();
-    double rateOff = 0, rateOn = 0;
-    // Each pair's ratio: the two rounds of a pair run back to back, under much the same load.
-    std::vector<double> ratios;
-    // Past the first values before anything is measured.
-    CaptureRound(api);
-    const uint64_t framesBefore = g_frames;
+    CaptureRig(const CaptureRig &) = delete;
+    CaptureRig &operator=(const CaptureRig &) = delete;
+
+    bool IsReady() const { return m_ready; }
+
     // Each round is a recording of its own, into an emptied log, as the program journals one
-    // from its first frame; the order within a pair alternates so a change of the machine's
-    // load does not favour either side.
-    const auto round = [&](bool withJournal) {
+    // from its first frame.
+    double Round(bool withJournal)
+    {
+        RecordingJournal &journal = RecordingJournal::Process();
         CurrentLogFile::Clear();
         if (withJournal)
-            journal.Start(folder.Path(), [] { return true; });
-        const double rate = CaptureRound(api);
+            journal.Start(m_folder.Path(), [] { return true; });
+        const double rate = CaptureRound(m_api);
         if (withJournal) {
             journal.Stop();
             journal.Discard();
         }
         return rate;
+    }
+
+private:
+    testsupport::ElmSim m_sim;
+    ObdiiInternalAPI m_api;
+    testsupport::TempDir m_folder;
+    bool m_ready = false;
+};
+
+// What the partner process sends back after each round.
+struct PartnerRound {
+    double rate = 0;
+    uint64_t frames = 0;
+};
+
+// The partner program's own argument, and the descriptors its rounds' commands come in on and
+// its figures go out on.
+constexpr const char *kPartnerArgument = "--capture-partner";
+constexpr int kPartnerIn = 3;
+constexpr int kPartnerOut = 4;
+
+// The second process: this program started again (a fork would copy the script engine's
+// threads' locks, not the threads), with a capture rig of its own that runs a round, with the
+// journal or without, whenever this one asks, at the same moment as this one's round.
+class CapturePartner
+{
+public:
+    explicit CapturePartner(unsigned latency)
+    {
+        int toChild[2], fromChild[2];
+        if (pipe2(toChild, O_CLOEXEC) != 0)
+            return;
+        if (pipe2(fromChild, O_CLOEXEC) != 0) {
+            close(toChild[0]);
+            close(toChild[1]);
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toChild[0], kPartnerIn);
+        posix_spawn_file_actions_adddup2(&actions, fromChild[1], kPartnerOut);
+        const std::string latencyText = std::to_string(latency);
+        char *const arguments[] = {const_cast<char *>("journal_bench"),
+                                   const_cast<char *>(kPartnerArgument),
+                                   const_cast<char *>(latencyText.c_str()), nullptr};
+        pid_t pid = -1;
+        if (posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, arguments, environ) == 0)
+            m_pid = pid;
+        posix_spawn_file_actions_destroy(&actions);
+        close(toChild[0]);
+        close(fromChild[1]);
+        m_to = toChild[1];
+        m_from = fromChild[0];
+        char ready = 0;
+        m_ready = m_pid > 0 && read(m_from, &ready, 1) == 1 && ready == 1;
+    }
+    ~CapturePartner()
+    {
+        if (m_to >= 0)
+            close(m_to); // the partner's end of input: it ends
+        if (m_from >= 0)
+            close(m_from);
+        if (m_pid > 0)
+            waitpid(m_pid, nullptr, 0);
+    }
+    CapturePartner(const CapturePartner &) = delete;
+    CapturePartner &operator=(const CapturePartner &) = delete;
+
+    bool IsReady() const { return m_ready; }
+    void Begin(bool withJournal)
+    {
+        const char command = withJournal ? 'j' : 'n';
+        m_ready = m_ready && write(m_to, &command, 1) == 1;
+    }
+    PartnerRound End()
+    {
+        PartnerRound round;
+        m_ready = m_ready && read(m_from, &round, sizeof round) == ssize_t(sizeof round);
+        return round;
+    }
+
+    // The partner program's part: rounds as its starter asks, until its input ends.
+    static int Serve(unsigned latency, const std::string &share)
+    {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int in = kPartnerIn, out = kPartnerOut;
+        CaptureRig rig(latency, share);
+        const char ready = rig.IsReady() ? 1 : 0;
+        if (write(out, &ready, 1) != 1 || !ready)
+            return 1;
+        char command = 0;
+        while (read(in, &command, 1) == 1) {
+            PartnerRound round;
+            const uint64_t before = g_frames;
+            round.rate = rig.Round(command == 'j');
+            round.frames = g_frames - before;
+            if (write(out, &round, sizeof round) != ssize_t(sizeof round))
+                return 1;
+        }
+        return 0;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_to = -1;
+    int m_from = -1;
+    bool m_ready = false;
+};
+
+void BM_CaptureRateJournal(benchmark::State &state)
+{
+    const char *shareVariable = std::getenv("BREVIK_SHARE_DIR");
+    const std::string share = shareVariable ? shareVariable : BREVIK_SHARE_DIR;
+    const unsigned latency = unsigned(state.range(0));
+    CapturePartner partner(latency);
+    CaptureRig rig(latency, share);
+    if (!partner.IsReady() || !rig.IsReady()) {
+        state.SkipWithError("the simulator or the capture did not start (in either process)");
+        return;
+    }
+    double rateOff = 0, rateOn = 0;
+    uint64_t partnerFrames = 0;
+    std::vector<double> ratios;
+    const uint64_t framesBefore = g_frames;
+    // One round: this process with the journal or without, the partner the other way, at once.
+    const auto round = [&](bool journalHere, double &on, double &off) {
+        partner.Begin(!journalHere);
+        const double here = rig.Round(journalHere);
+        const PartnerRound there = partner.End();
+        partnerFrames += there.frames;
+        on = journalHere ? here : there.rate;
+        off = journalHere ? there.rate : here;
+        rateOn += on;
+        rateOff += off;
     };
     for (auto _ : state) {
-        for (int pair = 0; pair < kRoundPairs; ++pair) {
-            const bool journalFirst = pair % 2 == 1;
-            const double first = round(journalFirst);
-            const double second = round(!journalFirst);
-            const double off = journalFirst ? second : first;
-            const double on = journalFirst ? first : second;
-            rateOff += off;
-            rateOn += on;
-            if (off > 0)
-                ratios.push_back(on / off);
+        for (int pair = 0; pair < kRoundPairs && partner.IsReady(); ++pair) {
+            // Which process journals first alternates too.
+            const bool journalHereFirst = pair % 2 == 0;
+            double on1 = 0, off1 = 0, on2 = 0, off2 = 0;
+            round(journalHereFirst, on1, off1);
+            round(!journalHereFirst, on2, off2);
+            if (partner.IsReady() && off1 > 0 && off2 > 0)
+                ratios.push_back(std::sqrt((on1 / off1) * (on2 / off2)));
         }
     }
-    api.LoggingStop();
-    api.CloseConnection();
-    api.Uninitialize();
-    CurrentLogFile::Clear();
+    if (!partner.IsReady()) {
+        state.SkipWithError("the partner process stopped answering");
+        return;
+    }
     // The median pair: a few pairs that another load on the machine struck do not move it, a
     // journal that slows every pair does. The quartiles show how far the pairs spread.
     std::sort(ratios.begin(), ratios.end());
@@ -299,18 +443,19 @@ void BM_CaptureRateJournal(benchmark::State &state)
         return ratios.empty() ? 0.0 : ratios[size_t(share * double(ratios.size() - 1) + 0.5)];
     };
     const double ratio = at(0.5);
+    const double rounds = 2.0 * double(ratios.size());
     // Rounds of equal length: the sums of their rates stand for the rates over all of them.
     const double pooled = rateOff > 0 ? rateOn / rateOff : 0.0;
-    state.counters["frames_per_s_off"] = rateOff / kRoundPairs;
-    state.counters["frames_per_s_on"] = rateOn / kRoundPairs;
+    state.counters["frames_per_s_off"] = rounds > 0 ? rateOff / rounds : 0.0;
+    state.counters["frames_per_s_on"] = rounds > 0 ? rateOn / rounds : 0.0;
     state.counters["rate_on_over_off"] = ratio;
     state.counters["rate_on_over_off_pooled"] = pooled;
-    state.counters["frames"] = double(g_frames - framesBefore);
+    state.counters["frames"] = double(g_frames - framesBefore + partnerFrames);
     state.SetLabel(latency == 0 ? "no ECU latency (the capture is bound by the processor)"
                                 : "the simulated adapter's default ECU latency");
     std::printf("verdict capture rate with the journal over without, ECU latency %u ms: median "
-                "of %zu interleaved pairs %.4f (quartiles %.4f to %.4f, all rounds pooled %.4f; "
-                "target at least 0.99: %s)\n",
+                "of %zu pairs of simultaneous rounds in two processes %.4f (quartiles %.4f to "
+                "%.4f, all rounds pooled %.4f; target at least 0.99: %s)\n",
                 latency, ratios.size(), ratio, at(0.25), at(0.75), pooled,
                 Verdict(ratio >= 0.99));
 }
@@ -388,6 +533,11 @@ BENCHMARK(BM_CaptureRateJournal)->ArgName("ecu_latency_ms")->Arg(0)->Arg(2)->Ite
 // The benchmarks, then a failing exit status when a verdict was missed.
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::string(argv[1]) == kPartnerArgument) {
+        const char *shareVariable = std::getenv("BREVIK_SHARE_DIR");
+        return CapturePartner::Serve(unsigned(std::strtoul(argv[2], nullptr, 10)),
+                                     shareVariable ? shareVariable : BREVIK_SHARE_DIR);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -269,6 +269,12 @@ struct ElmSim::Engine : PtyDevice {
     ElmQuirks quirks;
     ElmProtocol vehicle = ElmProtocol::Can11Bit500;
     std::vector<ElmEcu> ecus;
+    // Counts the changes of ecus, so that a request copies them only after one.
+    uint64_t ecusVersion = 0;
+    // The device thread's copy of ecus, which its requests read without the lock, and the
+    // change it was taken at.
+    std::vector<ElmEcu> bus;
+    uint64_t busVersion = ~uint64_t(0);
     unsigned latencyMs = 2;
     unsigned searchMs = 5;
     uint8_t padding = 0;
@@ -1070,6 +1076,7 @@ struct ElmSim::Engine : PtyDevice {
                     if (stored != ecu.answers.end())
                         stored->second = ElmBytes{uint8_t(service + 0x40), 0x00};
                 }
+                ++ecusVersion;
             }
         }
     }
@@ -1136,7 +1143,6 @@ struct ElmSim::Engine : PtyDevice {
         }
 
         ElmProtocol vehicleProtocol;
-        std::vector<ElmEcu> bus;
         unsigned defaultLatency, search;
         uint8_t fill;
         std::optional<DriveState> now;
@@ -1146,7 +1152,10 @@ struct ElmSim::Engine : PtyDevice {
             std::lock_guard<std::mutex> lock(mutex);
             dieselEngine = diesel;
             vehicleProtocol = vehicle;
-            bus = ecus;
+            if (busVersion != ecusVersion) {
+                bus = ecus;
+                busVersion = ecusVersion;
+            }
             defaultLatency = latencyMs;
             search = searchMs;
             fill = padding;
@@ -1363,6 +1372,7 @@ void ElmSim::SetEcus(const std::vector<ElmEcu> &ecus)
 {
     std::lock_guard<std::mutex> lock(m_engine->mutex);
     m_engine->ecus = ecus;
+    ++m_engine->ecusVersion;
 }
 
 void ElmSim::SetRefusedCommands(const std::vector<std::string> &commands)
@@ -1413,6 +1423,7 @@ bool ElmSim::SetStoredCodes(size_t ecu, const std::vector<uint16_t> &codes)
     if (ecu >= m_engine->ecus.size() || codes.size() > 0xFF)
         return false;
     m_engine->ecus[ecu].answers[ElmBytes{0x03}] = CodeAnswer(0x03, codes);
+    ++m_engine->ecusVersion;
     return true;
 }
 
@@ -1422,6 +1433,7 @@ bool ElmSim::SetPendingCodes(size_t ecu, const std::vector<uint16_t> &codes)
     if (ecu >= m_engine->ecus.size() || codes.size() > 0xFF)
         return false;
     m_engine->ecus[ecu].answers[ElmBytes{0x07}] = CodeAnswer(0x07, codes);
+    ++m_engine->ecusVersion;
     return true;
 }
 
@@ -1431,6 +1443,7 @@ bool ElmSim::SetPermanentCodes(size_t ecu, const std::vector<uint16_t> &codes)
     if (ecu >= m_engine->ecus.size() || codes.size() > 0xFF)
         return false;
     m_engine->ecus[ecu].answers[ElmBytes{0x0A}] = CodeAnswer(0x0A, codes);
+    ++m_engine->ecusVersion;
     return true;
 }
 
@@ -1480,6 +1493,7 @@ bool ElmSim::SetAnswer(size_t ecu, const std::string &request, const std::string
         m_engine->ecus[ecu].answers.erase(*requestBytes);
     else
         m_engine->ecus[ecu].answers[*requestBytes] = *answerBytes;
+    ++m_engine->ecusVersion;
     return true;
 }
 

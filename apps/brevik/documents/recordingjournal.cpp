@@ -24,10 +24,6 @@ namespace {
 // A pass copies at most this many frames under the log's lock, so the capture never waits
 // long for it, even while a long log is journalled anew (after a save while recording).
 constexpr uint32_t kMaxFramesPerPass = 32;
-// Frames handed over and not yet written, at most; past this the log is read back instead.
-constexpr size_t kMaxQueuedFrames = 100000;
-// Value arrays of written frames kept for the next hand-overs, at most.
-constexpr size_t kMaxSpareFrames = 512;
 constexpr const char *kPrefix = "recording-";
 constexpr const char *kSuffix = ".journal";
 
@@ -174,7 +170,7 @@ void RecordingJournal::Run()
         Flush();
         wake.lock();
         m_wake.wait_for(wake, std::chrono::milliseconds(kPollIntervalMs),
-                        [this] { return m_stopping; });
+                        [this] { return m_stopping || m_drainAsked.load(); });
     }
     wake.unlock();
     // The frames of a capture's last moments.
@@ -193,24 +189,20 @@ void RecordingJournal::Flush()
         return;
     bool written = false;
     for (;;) {
+        m_drainAsked.store(false);
         // Asked before the log's lock is taken: the worker holds its own locks while it
         // stores a frame.
         const bool recording = probe();
-        std::vector<QueuedFrame> queued;
-        {
-            std::lock_guard<std::mutex> queue(m_queueLock);
-            queued.swap(m_queue);
-        }
         std::vector<uint8_t> bytes;
         LogLock log;
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         m_passMarks.clear();
-        const bool more = Collect(bytes, recording, queued);
+        const bool more = Collect(bytes, recording);
         // The frames the capture handed over are encoded without the log's lock.
         log.Unlock();
         if (m_fd >= 0 || !bytes.empty()) {
             JournalRecordWriter writer(bytes);
-            EncodeQueued(writer, queued);
+            EncodeHanded(writer);
         }
         if (!WriteOut(bytes))
             break;
@@ -314,11 +306,8 @@ void RecordingJournal::ResetContent()
     m_seenCount = 0;
     // Frames handed over for the log as it was are not this log's.
     ++m_generation;
-    {
-        std::lock_guard<std::mutex> queue(m_queueLock);
-        m_queue.clear();
-        m_handedOver = false;
-    }
+    m_handOver.Clear();
+    m_handedOver = false;
     m_passMarks.clear();
     std::lock_guard<std::mutex> marks(m_markLock);
     m_marked.clear();
@@ -347,17 +336,13 @@ void RecordingJournal::TakeBackPass()
     // The frames of the refused pass, and those handed over since, are read back from the log
     // once the disk takes them: copies held meanwhile would only grow while it is full.
     m_seenCount = 0;
-    {
-        std::lock_guard<std::mutex> queue(m_queueLock);
-        m_queue.clear();
-    }
+    m_handOver.Clear();
     std::lock_guard<std::mutex> marks(m_markLock);
     m_marked.insert(m_marked.begin(), m_passMarks.begin(), m_passMarks.end());
     m_passMarks.clear();
 }
 
-bool RecordingJournal::Collect(std::vector<uint8_t> &bytes, bool recording,
-                               std::vector<QueuedFrame> &queued)
+bool RecordingJournal::Collect(std::vector<uint8_t> &bytes, bool recording)
 {
     const uint32_t count = LogFileGetFrameCount();
     // The log was emptied or replaced under the journal: what it held is no longer the log's.
@@ -366,7 +351,7 @@ bool RecordingJournal::Collect(std::vector<uint8_t> &bytes, bool recording,
     if (m_fd < 0 && !(recording && count > m_written.load())) {
         std::lock_guard<std::mutex> marks(m_markLock);
         m_marked.clear();
-        queued.clear();
+        m_handOver.Clear();
         return false;
     }
     JournalRecordWriter writer(bytes);
@@ -381,12 +366,8 @@ bool RecordingJournal::Collect(std::vector<uint8_t> &bytes, bool recording,
     uint32_t limit = count;
     if (recording && m_handedOver)
         limit = std::min(limit, m_seenCount);
-    for (const QueuedFrame &frame : queued) {
-        if (frame.generation == m_generation.load() && frame.index >= m_written.load()) {
-            limit = std::min(limit, frame.index);
-            break;
-        }
-    }
+    if (const HandedFrame *frame = NextHanded())
+        limit = std::min(limit, frame->index);
     m_seenCount = count;
     const bool more = limit > m_written.load() && CollectFrames(writer, limit) &&
                       m_written.load() < limit;
@@ -394,55 +375,49 @@ bool RecordingJournal::Collect(std::vector<uint8_t> &bytes, bool recording,
     return more;
 }
 
-void RecordingJournal::EncodeQueued(JournalRecordWriter &writer, std::vector<QueuedFrame> &queued)
+HandedFrame *RecordingJournal::NextHanded()
 {
-    size_t next = 0;
-    for (; next < queued.size(); ++next) {
-        QueuedFrame &frame = queued[next];
-        const uint32_t index = m_written.load();
-        if (frame.generation != m_generation.load() || frame.index < index)
-            continue; // read back from the log already, or of a log since emptied
-        if (frame.index > index)
-            break; // a gap: the frames before it come from the log first
-        frame.values.resize(frame.kept);
-        EncodeFrame(writer, frame.index, frame.time, frame.flags, frame.text, frame.values);
-        m_written.store(index + 1);
+    for (HandedFrame *frame = m_handOver.Front(); frame; frame = m_handOver.Front()) {
+        if (frame->generation == m_generation.load() && frame->index >= m_written.load())
+            return frame;
+        m_handOver.Pop();
     }
-    std::lock_guard<std::mutex> queue(m_queueLock);
-    for (size_t i = 0; i < next && m_spareValues.size() < kMaxSpareFrames; ++i)
-        m_spareValues.push_back(std::move(queued[i].values));
-    if (next == queued.size())
-        return;
-    // What could not follow yet waits, in order, before what came since.
-    m_queue.insert(m_queue.begin(), std::make_move_iterator(queued.begin() + long(next)),
-                   std::make_move_iterator(queued.end()));
+    return nullptr;
+}
+
+void RecordingJournal::EncodeHanded(JournalRecordWriter &writer)
+{
+    // In order; a gap (frames the ring had no room for) is read back from the log first, at
+    // the next pass, and what follows it waits in the ring meanwhile.
+    for (HandedFrame *frame = NextHanded(); frame && frame->index == m_written.load();
+         frame = NextHanded()) {
+        EncodeFrame(writer, frame->index, frame->time, frame->flags, frame->text,
+                    frame->values.data(), std::min<size_t>(frame->kept, frame->values.size()));
+        m_written.store(frame->index + 1);
+        m_handOver.Pop();
+    }
 }
 
 void RecordingJournal::NoteFrameStored()
 {
     if (!m_accepting.load(std::memory_order_relaxed))
         return;
-    QueuedFrame frame;
-    {
-        // The values of a frame already written: their texts' buffers are filled again.
-        std::lock_guard<std::mutex> queue(m_queueLock);
-        if (!m_spareValues.empty()) {
-            frame.values.swap(m_spareValues.back());
-            m_spareValues.pop_back();
-        }
-    }
-    // The frame just stored is the log's current frame, copied at once: the capture waits on
-    // one lock, not one a value.
-    frame.generation = m_generation.load();
-    if (!LogFileGetLastStoredFrame(frame.index, frame.time, frame.flags, frame.text, frame.values,
-                                   frame.kept))
+    const uint64_t generation = m_generation.load();
+    // The frame just stored is the log's current frame, copied at once into a buffer whose
+    // records (and their texts' buffers) a frame written before left: the capture waits on one
+    // lock, not one a value. When too many wait, the frame is read back from the log instead.
+    const bool handed = m_handOver.Hand([generation](HandedFrame &slot) {
+        slot.generation = generation;
+        return LogFileGetLastStoredFrame(slot.index, slot.time, slot.flags, slot.text,
+                                         slot.values, slot.kept);
+    });
+    if (!handed)
         return;
-    std::lock_guard<std::mutex> queue(m_queueLock);
-    // A journal thread that fell far behind reads the rest back from the log.
-    if (m_queue.size() >= kMaxQueuedFrames)
-        return;
-    m_queue.push_back(std::move(frame));
-    m_handedOver = true;
+    if (!m_handedOver.load(std::memory_order_relaxed))
+        m_handedOver.store(true);
+    // Half the ring waits: a pass now rather than at the next poll, before the ring fills.
+    if (m_handOver.Pending() >= JournalHandOver::kCapacity / 2 && !m_drainAsked.exchange(true))
+        m_wake.notify_one();
 }
 
 void RecordingJournal::CollectLogInfo(JournalRecordWriter &writer)
@@ -494,9 +469,8 @@ bool RecordingJournal::CollectFrames(JournalRecordWriter &writer, uint32_t count
         uint32_t kept = 0;
         for (uint32_t i = 0; i < valueCount; ++i)
             kept += LogFileGetFramePidValue(index, i, values[kept]) ? 1 : 0;
-        values.resize(kept);
         EncodeFrame(writer, index, LogFileGetFrameTimestamp(index), LogFileGetFrameFlags(index),
-                    LogFileGetFrameText(index), values);
+                    LogFileGetFrameText(index), values.data(), kept);
     }
     m_written.store(to);
     return to > from;
@@ -512,8 +486,8 @@ bool RecordingJournal::SameContent(const ObdiiPidValue &a, const ObdiiPidValue &
 }
 
 void RecordingJournal::EncodeFrame(JournalRecordWriter &writer, uint32_t index, uint64_t time,
-                                   uint32_t flags, const PString &text,
-                                   std::vector<ObdiiPidValue> &values)
+                                   uint32_t flags, const PString &text, ObdiiPidValue *values,
+                                   size_t count)
 {
     std::vector<PreviousValue> &previous = m_enc.previous;
     const bool key = index == 0 || m_enc.framesSinceKey + 1 >= kJournalKeyFrameInterval ||
@@ -524,13 +498,13 @@ void RecordingJournal::EncodeFrame(JournalRecordWriter &writer, uint32_t index, 
     m_frame.flags = flags;
     m_frame.text = text;
     m_frame.key = key;
-    m_frame.valueCount = uint32_t(values.size());
+    m_frame.valueCount = uint32_t(count);
     // The records of the last frame's changes are filled again, their texts' buffers kept.
     size_t changes = 0;
     const size_t known = previous.size();
-    if (known < values.size())
-        previous.resize(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
+    if (known < count)
+        previous.resize(count);
+    for (size_t i = 0; i < count; ++i) {
         ObdiiPidValue &value = values[i];
         PreviousValue &before = previous[i];
         // Frames of a capture hold the same parameters in the same order: the parameter at
@@ -575,7 +549,7 @@ void RecordingJournal::EncodeFrame(JournalRecordWriter &writer, uint32_t index, 
             std::swap(before.value, value);
         }
     }
-    previous.resize(values.size());
+    previous.resize(count);
     m_frame.values.resize(changes);
     writer.Frame(m_frame);
 }

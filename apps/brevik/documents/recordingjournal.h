@@ -2,7 +2,8 @@
 // The journal of a recording: a thread of its own copies each frame that a recording or a data
 // import stores into the process-wide log to a file in the application-data folder, within a
 // poll interval of its capture, so that a crash, a kill or a power cut keeps the recording. The
-// capture never waits on the disk: the thread takes the log's lock only to copy frames in memory.
+// capture never waits on the disk: it hands each frame over through a ring it never waits on, and
+// the thread takes the log's lock only to copy in memory what was not handed over.
 //
 // The journal covers the log's unsaved recording: a save or an emptied log removes it (Discard);
 // the program's end leaves it only when the log could not be kept, for the next start to recover.
@@ -23,6 +24,7 @@
 
 #include <sys/types.h>
 
+#include "brevik/documents/journalhandover.h"
 #include "brevik/documents/journalrecord.h"
 
 // Whether the journal keeps up with the recording.
@@ -75,7 +77,8 @@ public:
     // A frame's flags or bookmark text changed; a frame already written is written again.
     void NoteFrameChanged(uint32_t frame);
     // Told by the log on the thread that has just stored a frame: a copy in memory goes to the
-    // journal's thread, which then need not read it back under the log's lock.
+    // journal's thread, which then need not read it back under the log's lock. It takes no lock
+    // the journal's thread holds and makes no system call (but once a ring half full, a wake).
     void NoteFrameStored();
 
     // The file of this run, whether or not it exists yet.
@@ -89,24 +92,16 @@ public:
     static constexpr int kPollIntervalMs = 250;
 
 private:
-    struct QueuedFrame {
-        uint64_t generation = 0;
-        uint32_t index = 0;
-        uint64_t time = 0;
-        uint32_t flags = 0;
-        PString text;
-        // The first kept of values are the frame's; the rest are spare records.
-        std::vector<ObdiiPidValue> values;
-        uint32_t kept = 0;
-    };
-
     void Run();
     // Copies what is new in the log into bytes, under the log's lock; true when more frames
     // are to be read back from the log.
-    bool Collect(std::vector<uint8_t> &bytes, bool recording, std::vector<QueuedFrame> &queued);
-    void EncodeQueued(JournalRecordWriter &writer, std::vector<QueuedFrame> &queued);
+    bool Collect(std::vector<uint8_t> &bytes, bool recording);
+    // The first handed-over frame still to be written, those before it (written already, or of
+    // a log since emptied) dropped; null when none.
+    HandedFrame *NextHanded();
+    void EncodeHanded(JournalRecordWriter &writer);
     void EncodeFrame(JournalRecordWriter &writer, uint32_t index, uint64_t time, uint32_t flags,
-                     const PString &text, std::vector<ObdiiPidValue> &values);
+                     const PString &text, ObdiiPidValue *values, size_t count);
     static bool SameContent(const ObdiiPidValue &a, const ObdiiPidValue &b);
     bool CollectFrames(JournalRecordWriter &writer, uint32_t count);
     void CollectLogInfo(JournalRecordWriter &writer);
@@ -133,6 +128,8 @@ private:
     bool m_stopping = false;
     std::mutex m_wakeLock;
     std::condition_variable m_wake;
+    // The capture filled half the ring: a pass now, not at the next poll.
+    std::atomic<bool> m_drainAsked{false};
 
     // Held by a pass and by Discard: what has been written and the file it went to. The log's
     // lock, when both are taken, is always taken first.
@@ -179,9 +176,8 @@ private:
     std::vector<uint32_t> m_marked;
 
     std::atomic<bool> m_accepting{false};
-    std::mutex m_queueLock;
-    std::vector<QueuedFrame> m_queue;
-    std::vector<std::vector<ObdiiPidValue>> m_spareValues;
+    // Taken from under m_lock only.
+    JournalHandOver m_handOver;
     // Whether the capture has handed frames over since the journal began.
     std::atomic<bool> m_handedOver{false};
 };

@@ -12,12 +12,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "brevik/documents/journalhandover.h"
 #include "brevik/documents/journalrecord.h"
 #include "brevik/documents/recordingjournal.h"
 #include "brevik/logs/dataimportcaptureclaim.h"
 #include "brevik/logs/journalrecovery.h"
 #include "logtestsupport.h"
+#include "base/core/pmutex.h"
 #include "obdii/logfile/logdataframe.h"
+#include "obdii/logfile/logfile.h"
 #include "smalldisk.h"
 #include "support/tempdir.h"
 
@@ -372,6 +375,44 @@ TEST(JournalRecordTest, ARecordWhoseFieldsDoNotFitItsPayloadIsDamage)
     }
 }
 
+// The hand-over gives frames back in order, refuses a frame once its capacity waits (and takes
+// the next once one is done), and fills a done frame's buffer again, records and all: a capture
+// that keeps the journal up to date allocates nothing for it.
+TEST(JournalHandOverTest, FramesComeInOrderUpToTheCapacityAndEachBufferIsFilledAgain)
+{
+    JournalHandOver handOver;
+    const auto hand = [&handOver](uint32_t index, size_t *recordsFound = nullptr) {
+        return handOver.Hand([&](HandedFrame &frame) {
+            if (recordsFound)
+                *recordsFound = frame.values.size();
+            frame.index = index;
+            frame.values.resize(3);
+            frame.values[0].m_uniqueId = PString(u"SAE.RPM");
+            frame.kept = 3;
+            return true;
+        });
+    };
+    for (uint32_t i = 0; i < JournalHandOver::kCapacity; ++i)
+        ASSERT_TRUE(hand(i)) << i;
+    EXPECT_EQ(handOver.Pending(), JournalHandOver::kCapacity);
+    EXPECT_FALSE(hand(99999)) << "a frame past the capacity is read back from the log instead";
+    for (uint32_t i = 0; i < 10; ++i) {
+        ASSERT_NE(handOver.Front(), nullptr);
+        EXPECT_EQ(handOver.Front()->index, i);
+        handOver.Pop();
+    }
+    size_t records = 0;
+    ASSERT_TRUE(hand(5000, &records));
+    EXPECT_EQ(records, 3u) << "the buffer of a frame done with comes back with its records";
+    EXPECT_FALSE(handOver.Hand([](HandedFrame &) { return false; })) << "a refused fill";
+    handOver.Clear();
+    EXPECT_EQ(handOver.Front(), nullptr);
+    EXPECT_EQ(handOver.Pending(), 0u);
+    ASSERT_TRUE(hand(6000, &records));
+    EXPECT_EQ(records, 3u);
+    EXPECT_EQ(handOver.Front()->index, 6000u);
+}
+
 class RecordingJournalTest : public testing::Test
 {
 protected:
@@ -606,6 +647,49 @@ TEST_F(RecordingJournalTest, FramesADataImportWritesAreJournalled)
     ObdiiPidValue value;
     ASSERT_TRUE(CurrentLogFile::GetFramePidValue(5, PString(u"SAE.VSS"), value));
     EXPECT_EQ(value.m_metricValue, 55.0);
+}
+
+// Far more frames than the hand-over holds arrive while the journal's thread cannot take any
+// (it waits for the log, which the test holds): those refused are read back from the log, the
+// frames handed over after them wait their turn, and the journal holds every frame in order.
+TEST_F(RecordingJournalTest, FramesPastWhatTheHandOverHoldsAreReadBackAndNoneIsLost)
+{
+    // The log hands its frames to the program's journal.
+    RecordingJournal &process = RecordingJournal::Process();
+    struct StopAtEnd {
+        RecordingJournal &journal;
+        ~StopAtEnd()
+        {
+            journal.Stop();
+            journal.Discard();
+        }
+    } stopAtEnd{process};
+    process.Stop();
+    ASSERT_TRUE(process.Start(folder.Path(), [this] { return recording; }));
+    const uint32_t held = uint32_t(JournalHandOver::kCapacity) + 700;
+    ASSERT_EQ(PMutexLock(LogFileLock), PMUTEX_OK);
+    RecordFrames(0, held);
+    // A pass here (the log's lock is this thread's) takes what was handed over; the frames
+    // after the refused ones are handed over before those are read back.
+    process.Flush();
+    EXPECT_EQ(process.GetWrittenFrameCount(), uint32_t(JournalHandOver::kCapacity));
+    RecordFrames(held, 300);
+    process.Flush();
+    PMutexUnlock(LogFileLock);
+    EXPECT_EQ(process.GetWrittenFrameCount(), held + 300);
+    recording = false;
+    process.Stop();
+    const std::string path = process.GetPath();
+
+    uint32_t frames = 0;
+    EXPECT_EQ(JournalRecovery::ReadIntoLog(path, frames), kJournalReadEnd);
+    ASSERT_EQ(frames, held + 300);
+    for (uint32_t i = 0; i < frames; ++i) {
+        ObdiiPidValue value;
+        ASSERT_TRUE(CurrentLogFile::GetFramePidValue(i, PString(u"SAE.RPM"), value)) << i;
+        ASSERT_EQ(value.m_metricValue, 800.0 + i) << i;
+        ASSERT_EQ(CurrentLogFile::GetFrameTimestamp(i), 1700000000000u + 50 * i) << i;
+    }
 }
 
 // A disk that fills while the recording goes on: the journal is refused, says so once, keeps

@@ -125,6 +125,8 @@ protected:
         ASSERT_TRUE(sim.Start());
         GlobalSettings &settings = Settings();
         ASSERT_TRUE(settings.Load(kGlobalSettingsRootName));
+        // Whatever ran before in this process: no autosaved log waits to be told at the start.
+        settings.SetUnannouncedAutosavedLog(u"");
         UseSimulatedAdapter(settings, sim);
         settings.SetShowConnectPromptDialog(false);
         settings.SetShowConnectionMessageDialog(false);
@@ -150,7 +152,10 @@ protected:
         settings.SetShowConnectionMessageDialog(true);
         settings.SetLastSelectedVehicleKey(-1);
         settings.SetAutoSaveNewLogFiles(false);
+        // A close that kept the recording as an autosaved log saved its name with the settings;
+        // the file loses it too, or the next test's start tells of this test's log.
         settings.SetUnannouncedAutosavedLog(u"");
+        settings.Save();
     }
 
     static GlobalSettings &Settings() { return GetApp()->GetSettings(); }
