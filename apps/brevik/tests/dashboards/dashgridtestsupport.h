@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 #include <tinyxml.h>
+#include <wx/dcclient.h>
+#include <wx/grid.h>
 #include <wx/window.h>
 
 #include "brevik/dashboards/dashboardmapinfo.h"
@@ -75,4 +77,40 @@ inline std::string MapInfoText(const DashboardMapInfo &info)
     TiXmlPrinter printer;
     holder.Accept(&printer);
     return printer.CStr();
+}
+
+// The texts of a grid that its lines would cut: every row label, column label and cell text
+// measured in the font the grid draws it in, against the rectangle the grid gives it less a pixel
+// of grid line and a pixel of inset on each side. Cell widths are checked only when asked (a
+// table's name column ends its texts in an ellipsis by design). One line per cut text, none when
+// all fit.
+inline std::string CutGridTexts(wxGrid &grid, bool cellWidths = true)
+{
+    constexpr int kMargin = 4;
+    std::string cut;
+    wxClientDC dc(grid.GetGridWindow());
+    auto check = [&](const std::string &what, const wxString &text, const wxFont &font,
+                     int width, int height, bool checkWidth) {
+        if (text.empty())
+            return;
+        dc.SetFont(font);
+        const wxSize extent = dc.GetTextExtent(text);
+        if ((checkWidth && extent.x + kMargin > width) || extent.y + kMargin > height)
+            cut += (what + " \"" + text.utf8_string() + "\" " + std::to_string(extent.x) +
+                          "x" + std::to_string(extent.y) + " in " + std::to_string(width) + "x" +
+                          std::to_string(height) + "\n");
+    };
+    const wxFont labelFont = grid.GetLabelFont();
+    for (int r = 0; r < grid.GetNumberRows() && grid.GetRowLabelSize() > 0; ++r)
+        check("row label " + std::to_string(r), grid.GetRowLabelValue(r), labelFont,
+              grid.GetRowLabelSize(), grid.GetRowSize(r), true);
+    for (int c = 0; c < grid.GetNumberCols() && grid.GetColLabelSize() > 0; ++c)
+        check("column label " + std::to_string(c), grid.GetColLabelValue(c), labelFont,
+              grid.GetColSize(c), grid.GetColLabelSize(), true);
+    for (int r = 0; r < grid.GetNumberRows(); ++r) {
+        for (int c = 0; c < grid.GetNumberCols(); ++c)
+            check("cell " + std::to_string(r) + "," + std::to_string(c), grid.GetCellValue(r, c),
+                  grid.GetCellFont(r, c), grid.GetColSize(c), grid.GetRowSize(r), cellWidths);
+    }
+    return cut;
 }
