@@ -396,26 +396,13 @@ TEST_F(DashboardMapTest, TheGridShowsTheDefaultLabelsAndFollowsSamples)
 // the stored sizes hold where the texts fit them and grow where they would cut them.
 TEST_F(DashboardMapTest, EveryLabelAndCellTextFitsItsCell)
 {
-    const wxString shipped = wxString::FromUTF8(BREVIK_SHARE_DIR) + wxS("/vdash/dashboard_c.vdl");
     for (const wxSize &size : {wxSize(1000, 600), wxSize(800, 600)}) {
         for (const bool fromFile : {false, true}) {
             SCOPED_TRACE(testing::Message() << (fromFile ? "dashboard_c.vdl" : "new map item")
                                             << " at " << size.x << "x" << size.y);
             ViewHost<DashBoard> host(size);
-            DashboardBox *box = nullptr;
-            if (fromFile) {
-                ASSERT_TRUE(host.view->LoadLayoutFile(shipped));
-                for (int i = 0; i < host.view->GetBoxCount() && !box; ++i) {
-                    if (dynamic_cast<DashboardMap *>(host.view->GetBox(i)->GetItem()))
-                        box = host.view->GetBox(i);
-                }
-                ASSERT_NE(box, nullptr);
-            } else {
-                box = host.view->AddItem(DashboardItem::kMap);
-                box->SetBoxRect(0, 0, size.x / 2, size.y, true, false);
-            }
+            auto *map = ShownGridItem<DashboardMap>(*host.view, fromFile, DashboardItem::kMap);
             ProcessDashboardEvents();
-            auto *map = dynamic_cast<DashboardMap *>(box->GetItem());
             ASSERT_NE(map, nullptr);
             ASSERT_NE(map->GetWindow(), nullptr);
             wxGrid *grid = map->GetWindow()->GetGrid();
@@ -428,7 +415,8 @@ TEST_F(DashboardMapTest, EveryLabelAndCellTextFitsItsCell)
             Sample(*map, 2500, 50, -10.5);
             EXPECT_EQ(grid->GetCellValue(19, 18), wxS("100.0"));
             EXPECT_EQ(CutGridTexts(*grid), "");
-            // The file's own sizes hold where they fit.
+            // The stored sizes hold where the texts fit them: the row labels' two digits do.
+            EXPECT_EQ(grid->GetRowLabelSize(), fromFile ? 34 : 25);
             if (fromFile)
                 EXPECT_GE(grid->GetColSize(0), 34);
         }

@@ -11,7 +11,9 @@
 #include <wx/grid.h>
 #include <wx/window.h>
 
+#include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardmapinfo.h"
+#include "brevik/dashboards/dashbox.h"
 
 #include "brevik/documents/currentlogfile.h"
 #include "obdii/pids/obdiipidvalue.h"
@@ -113,4 +115,24 @@ inline std::string CutGridTexts(wxGrid &grid, bool cellWidths = true)
                   grid.GetCellFont(r, c), grid.GetColSize(c), grid.GetRowSize(r), cellWidths);
     }
     return cut;
+}
+
+// The item of the fit tests: the first Item of the shipped Tables & Maps layout loaded into the
+// view, or a new item of the kind over the view's left half; null when there is none.
+template <class Item>
+Item *ShownGridItem(DashBoard &view, bool fromShippedFile, int kind)
+{
+    if (!fromShippedFile) {
+        const wxSize size = view.GetSize();
+        DashboardBox *box = view.AddItem(kind);
+        box->SetBoxRect(0, 0, size.x / 2, size.y, true, false);
+        return dynamic_cast<Item *>(box->GetItem());
+    }
+    if (!view.LoadLayoutFile(wxString::FromUTF8(BREVIK_SHARE_DIR) + wxS("/vdash/dashboard_c.vdl")))
+        return nullptr;
+    for (int i = 0; i < view.GetBoxCount(); ++i) {
+        if (auto *item = dynamic_cast<Item *>(view.GetBox(i)->GetItem()))
+            return item;
+    }
+    return nullptr;
 }

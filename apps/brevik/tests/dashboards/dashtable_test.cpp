@@ -524,28 +524,19 @@ TEST_F(DashTableTest, ThePrintedTableLaysOutFromItsMeasuredTexts)
 // numbers never show cut (ANumberTooWideForItsCellIsNeverShownCut).
 TEST_F(DashTableTest, EveryRowAndHeadingFitsItsLines)
 {
-    const wxString shipped = wxString::FromUTF8(BREVIK_SHARE_DIR) + wxS("/vdash/dashboard_c.vdl");
     for (const wxSize &size : {wxSize(1000, 600), wxSize(800, 600)}) {
         for (const bool fromFile : {false, true}) {
             SCOPED_TRACE(testing::Message() << (fromFile ? "dashboard_c.vdl" : "new table item")
                                             << " at " << size.x << "x" << size.y);
             ViewHost<DashBoard> other(size);
-            DashboardTable *shown = nullptr;
-            if (fromFile) {
-                ASSERT_TRUE(other.view->LoadLayoutFile(shipped));
-                for (int i = 0; i < other.view->GetBoxCount() && !shown; ++i)
-                    shown = dynamic_cast<DashboardTable *>(other.view->GetBox(i)->GetItem());
-            } else {
-                DashboardBox *added = other.view->AddItem(DashboardItem::kTable);
-                added->SetBoxRect(0, 0, size.x / 2, size.y, true, false);
-                shown = dynamic_cast<DashboardTable *>(added->GetItem());
-                ASSERT_NE(shown, nullptr);
+            auto *shown = ShownGridItem<DashboardTable>(*other.view, fromFile, DashboardItem::kTable);
+            ASSERT_NE(shown, nullptr);
+            if (!fromFile) {
                 shown->GetPids().Add(Parameter("SAE.RPM"));
                 shown->GetPids().Add(Parameter("SAE.ECT"));
                 shown->RefreshWindow();
             }
             ProcessDashboardEvents();
-            ASSERT_NE(shown, nullptr);
             ASSERT_NE(shown->GetWindow(), nullptr);
             RecordDashFrames({{{u"SAE.RPM", 7999.5}, {u"SAE.ECT", -40}, {u"SAE.VSS", 255}},
                               {{u"SAE.RPM", 812}, {u"SAE.ECT", 104.5}, {u"SAE.VSS", 0}}});
