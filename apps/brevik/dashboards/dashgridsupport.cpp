@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
 
@@ -120,6 +121,27 @@ void DrawCells(wxDC &dc, wxGrid &grid)
 }
 
 } // namespace
+
+int DashGridLineHeight(wxGrid &grid)
+{
+    wxClientDC dc(grid.GetGridWindow());
+    int height = 0;
+    for (const wxFont &font : {grid.GetDefaultCellFont(), grid.GetLabelFont()}) {
+        dc.SetFont(font);
+        height = std::max(height, dc.GetTextExtent(wxS("0123456789.-")).GetHeight());
+    }
+    return height + kDashGridTextMargin;
+}
+
+int DashGridTextWidth(wxGrid &grid, const wxFont &font, const wxArrayString &texts)
+{
+    wxClientDC dc(grid.GetGridWindow());
+    dc.SetFont(font);
+    int width = 0;
+    for (const wxString &text : texts)
+        width = std::max(width, dc.GetTextExtent(text).GetWidth());
+    return width + kDashGridTextMargin;
+}
 
 DashGridSelection::DashGridSelection(wxGrid &grid)
     : m_current(grid.GetGridCursorCoords()), m_selected(grid.GetSelectedCells())

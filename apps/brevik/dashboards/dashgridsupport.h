@@ -13,6 +13,17 @@ class wxDC;
 void PrintDashboardGrid(wxDC &dc, wxWindow &window, wxGrid &grid, const wxRect &area,
                         const wxColour &cellBackground);
 
+// Room a text needs beyond its extent in a cell or a label: the grid line and the renderer's
+// inset on each side.
+constexpr int kDashGridTextMargin = 4;
+
+// The height of a row (and of the column labels) that shows one line of text whole in the grid's
+// cell font and in its label font.
+int DashGridLineHeight(wxGrid &grid);
+
+// The width a cell or label needs to show the widest of the texts whole in the font.
+int DashGridTextWidth(wxGrid &grid, const wxFont &font, const wxArrayString &texts);
+
 class DashGridSelection
 {
 public:

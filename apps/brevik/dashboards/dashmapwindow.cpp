@@ -166,15 +166,6 @@ void DashMapWindow::Rebuild()
     m_grid->SetDefaultCellTextColour(info.grid_text_color);
     m_grid->SetCellHighlightPenWidth(info.cursor_size);
     m_grid->SetCellHighlightROPenWidth(info.cursor_size);
-    // The grid cannot place lines of no size: a size of 0 draws them one pixel wide.
-    const int rowSize = std::max(info.row_size, 1);
-    const int columnSize = std::max(info.column_size, 1);
-    m_grid->SetRowMinimalAcceptableHeight(rowSize);
-    m_grid->SetDefaultRowSize(rowSize, true);
-    m_grid->SetColLabelSize(info.row_size);
-    m_grid->SetColMinimalAcceptableWidth(columnSize);
-    m_grid->SetDefaultColSize(columnSize, true);
-    m_grid->SetRowLabelSize(info.column_size);
     m_grid->ClearGrid();
     if (m_grid->GetNumberCols() > 0)
         m_grid->DeleteCols(0, m_grid->GetNumberCols(), false);
@@ -189,10 +180,12 @@ void DashMapWindow::Rebuild()
         m_grid->AppendRows(1, false);
         m_grid->SetRowLabelValue(d, m_map->GetRowLabel(d));
     }
+    SizeLines();
     for (int r = 0; r < info.row_count; ++r) {
         for (int c = 0; c < info.column_count; ++c) {
             m_grid->SetCellValue(r, c, m_map->GetCellText(r, c));
             m_grid->SetCellBackgroundColour(r, c, m_map->GetCellColour(r, c));
+            WidenForText(c, m_grid->GetCellValue(r, c));
         }
     }
     remembered.Restore(*m_grid);
@@ -202,6 +195,41 @@ void DashMapWindow::Rebuild()
     m_grid->Refresh();
     m_key->Refresh();
     Refresh();
+}
+
+void DashMapWindow::SizeLines()
+{
+    const DashboardMapInfo &info = m_map->GetInfo();
+    // The stored sizes hold where the texts fit them; a row, a label or a column grows where the
+    // fonts shown need more, so that no label or value is cut. The grid cannot place lines of no
+    // size: a size of 0 draws them one pixel wide.
+    const int lineHeight = DashGridLineHeight(*m_grid);
+    wxArrayString rowLabels;
+    for (int r = 0; r < m_grid->GetNumberRows(); ++r)
+        rowLabels.push_back(m_grid->GetRowLabelValue(r));
+    wxArrayString columnLabels;
+    for (int c = 0; c < m_grid->GetNumberCols(); ++c)
+        columnLabels.push_back(m_grid->GetColLabelValue(c));
+    const wxFont labelFont = m_grid->GetLabelFont();
+    const int rowSize = std::max({info.row_size, 1, lineHeight});
+    const int columnSize =
+        std::max({info.column_size, 1, DashGridTextWidth(*m_grid, labelFont, columnLabels)});
+    m_grid->SetRowMinimalAcceptableHeight(rowSize);
+    m_grid->SetDefaultRowSize(rowSize, true);
+    m_grid->SetColLabelSize(std::max(info.row_size, lineHeight));
+    m_grid->SetColMinimalAcceptableWidth(columnSize);
+    m_grid->SetDefaultColSize(columnSize, true);
+    m_grid->SetRowLabelSize(
+        std::max(info.column_size, DashGridTextWidth(*m_grid, labelFont, rowLabels)));
+}
+
+void DashMapWindow::WidenForText(int column, const wxString &text)
+{
+    if (text.empty())
+        return;
+    const int needed = DashGridTextWidth(*m_grid, m_grid->GetDefaultCellFont(), wxArrayString(1, &text));
+    if (m_grid->GetColSize(column) < needed)
+        m_grid->SetColSize(column, needed);
 }
 
 void DashMapWindow::ShowAxes()
@@ -249,8 +277,10 @@ void DashMapWindow::ShowCell(int row, int column)
 {
     // Only what changed is set: every setting repaints the cell.
     const wxString text = m_map->GetCellText(row, column);
-    if (m_grid->GetCellValue(row, column) != text)
+    if (m_grid->GetCellValue(row, column) != text) {
         m_grid->SetCellValue(row, column, text);
+        WidenForText(column, text);
+    }
     const wxColour colour = m_map->GetCellColour(row, column);
     if (m_grid->GetCellBackgroundColour(row, column) != colour) {
         m_grid->SetCellBackgroundColour(row, column, colour);

@@ -41,6 +41,10 @@ public:
 
 private:
     void PaintColourKey();
+    // Gives the rows, labels and columns their stored sizes or the sizes their texts need.
+    void SizeLines();
+    // Makes the column wide enough for a value it shows, never narrower.
+    void WidenForText(int column, const wxString &text);
     bool HasCell(int row, int column) const;
     void ShowCell(int row, int column);
 

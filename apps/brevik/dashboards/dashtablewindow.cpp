@@ -141,9 +141,7 @@ bool DashTableWindow::Create(wxWindow *parent, wxWindowID id, const wxPoint &pos
 void DashTableWindow::SetUpGrid()
 {
     m_grid->EnableEditing(false);
-    wxClientDC dc(m_grid);
-    dc.SetFont(m_grid->GetDefaultCellFont());
-    const int height = dc.GetTextExtent(wxS("0000")).GetHeight() + 4;
+    const int height = DashGridLineHeight(*m_grid);
     m_grid->SetDefaultRowSize(height, true);
     m_grid->SetColLabelSize(height);
     m_grid->SetRowLabelSize(0);

@@ -360,10 +360,13 @@ TEST_F(DashboardMapTest, TheGridShowsTheDefaultLabelsAndFollowsSamples)
         EXPECT_EQ(grid->GetColLabelValue(c), wxString::Format("%.1f", 0.4 * (c + 1))) << c;
     for (int r = 0; r < 20; ++r)
         EXPECT_EQ(grid->GetRowLabelValue(r), wxString::Format("%d", 5 * r)) << r;
-    EXPECT_EQ(grid->GetColSize(3), 25);
-    EXPECT_EQ(grid->GetRowSize(3), 15);
-    EXPECT_EQ(grid->GetRowLabelSize(), 25);
-    EXPECT_EQ(grid->GetColLabelSize(), 15);
+    // The stored sizes (25 pixel columns and row labels, 15 pixel rows and column labels) are
+    // least sizes: the lines grow where the fonts need more.
+    EXPECT_GE(grid->GetColSize(3), 25);
+    EXPECT_GE(grid->GetRowSize(3), 15);
+    EXPECT_GE(grid->GetRowLabelSize(), 25);
+    EXPECT_GE(grid->GetColLabelSize(), 15);
+    EXPECT_EQ(CutGridTexts(*grid), "");
     EXPECT_FALSE(grid->IsEditable());
     EXPECT_FALSE(grid->CanDragColSize(0));
 
@@ -386,6 +389,38 @@ TEST_F(DashboardMapTest, TheGridShowsTheDefaultLabelsAndFollowsSamples)
     EXPECT_EQ(grid->GetNumberRows(), 5);
     EXPECT_TRUE(grid->IsInSelection(1, 1));
     EXPECT_NE(grid->GetGridCursorRow(), 10);
+}
+
+// Every label and value of the new map item and of the shipped Tables & Maps map shows whole in
+// the window sizes a user has, under each font set (the test runs again under the second one):
+// the stored sizes hold where the texts fit them and grow where they would cut them.
+TEST_F(DashboardMapTest, EveryLabelAndCellTextFitsItsCell)
+{
+    for (const wxSize &size : {wxSize(1000, 600), wxSize(800, 600)}) {
+        for (const bool fromFile : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (fromFile ? "dashboard_c.vdl" : "new map item")
+                                            << " at " << size.x << "x" << size.y);
+            ViewHost<DashBoard> host(size);
+            auto *map = ShownGridItem<DashboardMap>(*host.view, fromFile, DashboardItem::kMap);
+            ProcessDashboardEvents();
+            ASSERT_NE(map, nullptr);
+            ASSERT_NE(map->GetWindow(), nullptr);
+            wxGrid *grid = map->GetWindow()->GetGrid();
+            map->GetInfo().column_pid.uniqueId = wxS("SAE.RPM");
+            map->GetInfo().row_pid.uniqueId = wxS("SAE.TP");
+            map->GetInfo().cell_value_pid.uniqueId = wxS("SAE.LOAD_PCT");
+            // The widest values the cells show: a full load, a fraction, a negative one.
+            Sample(*map, 7900, 99, 100);
+            Sample(*map, 500, 1, 88.8);
+            Sample(*map, 2500, 50, -10.5);
+            EXPECT_EQ(grid->GetCellValue(19, 18), wxS("100.0"));
+            EXPECT_EQ(CutGridTexts(*grid), "");
+            // The stored sizes hold where the texts fit them: the row labels' two digits do.
+            EXPECT_EQ(grid->GetRowLabelSize(), fromFile ? 34 : 25);
+            if (fromFile)
+                EXPECT_GE(grid->GetColSize(0), 34);
+        }
+    }
 }
 
 TEST_F(DashboardMapTest, TheWindowNamesItsAxesAndShowsItsColourKey)

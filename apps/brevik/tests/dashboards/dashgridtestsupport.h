@@ -7,9 +7,13 @@
 
 #include <dlfcn.h>
 #include <tinyxml.h>
+#include <wx/dcclient.h>
+#include <wx/grid.h>
 #include <wx/window.h>
 
+#include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardmapinfo.h"
+#include "brevik/dashboards/dashbox.h"
 
 #include "brevik/documents/currentlogfile.h"
 #include "obdii/pids/obdiipidvalue.h"
@@ -75,4 +79,60 @@ inline std::string MapInfoText(const DashboardMapInfo &info)
     TiXmlPrinter printer;
     holder.Accept(&printer);
     return printer.CStr();
+}
+
+// The texts of a grid that its lines would cut: every row label, column label and cell text
+// measured in the font the grid draws it in, against the rectangle the grid gives it less a pixel
+// of grid line and a pixel of inset on each side. Cell widths are checked only when asked (a
+// table's name column ends its texts in an ellipsis by design). One line per cut text, none when
+// all fit.
+inline std::string CutGridTexts(wxGrid &grid, bool cellWidths = true)
+{
+    constexpr int kMargin = 4;
+    std::string cut;
+    wxClientDC dc(grid.GetGridWindow());
+    auto check = [&](const std::string &what, const wxString &text, const wxFont &font,
+                     int width, int height, bool checkWidth) {
+        if (text.empty())
+            return;
+        dc.SetFont(font);
+        const wxSize extent = dc.GetTextExtent(text);
+        if ((checkWidth && extent.x + kMargin > width) || extent.y + kMargin > height)
+            cut += (what + " \"" + text.utf8_string() + "\" " + std::to_string(extent.x) +
+                          "x" + std::to_string(extent.y) + " in " + std::to_string(width) + "x" +
+                          std::to_string(height) + "\n");
+    };
+    const wxFont labelFont = grid.GetLabelFont();
+    for (int r = 0; r < grid.GetNumberRows() && grid.GetRowLabelSize() > 0; ++r)
+        check("row label " + std::to_string(r), grid.GetRowLabelValue(r), labelFont,
+              grid.GetRowLabelSize(), grid.GetRowSize(r), true);
+    for (int c = 0; c < grid.GetNumberCols() && grid.GetColLabelSize() > 0; ++c)
+        check("column label " + std::to_string(c), grid.GetColLabelValue(c), labelFont,
+              grid.GetColSize(c), grid.GetColLabelSize(), true);
+    for (int r = 0; r < grid.GetNumberRows(); ++r) {
+        for (int c = 0; c < grid.GetNumberCols(); ++c)
+            check("cell " + std::to_string(r) + "," + std::to_string(c), grid.GetCellValue(r, c),
+                  grid.GetCellFont(r, c), grid.GetColSize(c), grid.GetRowSize(r), cellWidths);
+    }
+    return cut;
+}
+
+// The item of the fit tests: the first Item of the shipped Tables & Maps layout loaded into the
+// view, or a new item of the kind over the view's left half; null when there is none.
+template <class Item>
+Item *ShownGridItem(DashBoard &view, bool fromShippedFile, int kind)
+{
+    if (!fromShippedFile) {
+        const wxSize size = view.GetSize();
+        DashboardBox *box = view.AddItem(kind);
+        box->SetBoxRect(0, 0, size.x / 2, size.y, true, false);
+        return dynamic_cast<Item *>(box->GetItem());
+    }
+    if (!view.LoadLayoutFile(wxString::FromUTF8(BREVIK_SHARE_DIR) + wxS("/vdash/dashboard_c.vdl")))
+        return nullptr;
+    for (int i = 0; i < view.GetBoxCount(); ++i) {
+        if (auto *item = dynamic_cast<Item *>(view.GetBox(i)->GetItem()))
+            return item;
+    }
+    return nullptr;
 }

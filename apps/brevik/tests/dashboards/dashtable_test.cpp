@@ -517,3 +517,33 @@ TEST_F(DashTableTest, ThePrintedTableLaysOutFromItsMeasuredTexts)
         }
     }
 }
+
+// The shipped Tables & Maps table and a new table show every row and heading whole in the window
+// sizes a user has, under each font set (the test runs again under the second one): the rows are
+// as high as the fonts' lines. Cell widths are left out: names end in an ellipsis by design and
+// numbers never show cut (ANumberTooWideForItsCellIsNeverShownCut).
+TEST_F(DashTableTest, EveryRowAndHeadingFitsItsLines)
+{
+    for (const wxSize &size : {wxSize(1000, 600), wxSize(800, 600)}) {
+        for (const bool fromFile : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (fromFile ? "dashboard_c.vdl" : "new table item")
+                                            << " at " << size.x << "x" << size.y);
+            ViewHost<DashBoard> other(size);
+            auto *shown = ShownGridItem<DashboardTable>(*other.view, fromFile, DashboardItem::kTable);
+            ASSERT_NE(shown, nullptr);
+            if (!fromFile) {
+                shown->GetPids().Add(Parameter("SAE.RPM"));
+                shown->GetPids().Add(Parameter("SAE.ECT"));
+                shown->RefreshWindow();
+            }
+            ProcessDashboardEvents();
+            ASSERT_NE(shown->GetWindow(), nullptr);
+            RecordDashFrames({{{u"SAE.RPM", 7999.5}, {u"SAE.ECT", -40}, {u"SAE.VSS", 255}},
+                              {{u"SAE.RPM", 812}, {u"SAE.ECT", 104.5}, {u"SAE.VSS", 0}}});
+            shown->UpdateValues();
+            wxGrid *grid = shown->GetWindow()->GetGrid();
+            ASSERT_GE(grid->GetNumberRows(), 2);
+            EXPECT_EQ(CutGridTexts(*grid, false), "");
+        }
+    }
+}
