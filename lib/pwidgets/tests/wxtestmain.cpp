@@ -17,6 +17,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "support/displayevents.h"
 #include "support/displaywait.h"
 #include "support/loopwatchdog.h"
 #include "support/tempdir.h"
@@ -78,8 +79,7 @@ void DispatchPendingGuiEvents()
 {
     if (!g_guiStarted)
         return;
-    for (int round = 0; round < 20 && wxTheApp->Pending(); ++round)
-        wxTheApp->Dispatch();
+    testsupport::DispatchDisplayEvents();
     wxTheApp->ProcessPendingEvents();
     wxTheApp->Yield(true);
 }

@@ -13,13 +13,13 @@
 #include "brevik/dashboards/dashboarditem.h"
 #include "brevik/documents/currentlogfile.h"
 #include "obdii/pids/obdiipidvalue.h"
+#include "support/displayevents.h"
 
 inline void ProcessDashboardEvents()
 {
     for (int i = 0; i < 5; ++i) {
         wxTheApp->ProcessPendingEvents();
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
+        testsupport::DispatchDisplayEvents();
         wxTheApp->ProcessIdle();
     }
 }

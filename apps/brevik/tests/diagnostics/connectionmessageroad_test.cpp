@@ -14,20 +14,6 @@
 
 namespace {
 
-bool WaitUpTo(std::chrono::seconds limit, const std::function<bool()> &done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-        ProcessEventsAndIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 class BoxAnswer : public wxModalDialogHook
 {
 public:
@@ -55,11 +41,11 @@ protected:
         box->Move(0, 0);
         for (int attempt = 0; attempt < 5 && box->IsModal(); ++attempt) {
             box->Raise();
-            if (!WaitUpTo(std::chrono::seconds(5), [&] { return box->IsActive(); }))
+            if (!WaitForWindowEvents([&] { return box->IsActive(); }, std::chrono::seconds(5)))
                 continue;
             wxUIActionSimulator keyboard;
             keyboard.Char(key);
-            WaitUpTo(std::chrono::seconds(5), [&] { return !box->IsModal(); });
+            WaitForWindowEvents([&] { return !box->IsModal(); }, std::chrono::seconds(5));
         }
         if (box->IsModal())
             box->EndModal(wxID_NONE);

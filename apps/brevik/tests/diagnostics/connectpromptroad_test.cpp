@@ -16,21 +16,6 @@
 
 namespace {
 
-// Runs the display's and the windows' events until the condition holds or the time is up.
-bool WaitUpTo(std::chrono::seconds limit, const std::function<bool()> &done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-        ProcessEventsAndIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 // Keeps the answer the prompt ended with.
 class PromptAnswer : public wxModalDialogHook
 {
@@ -69,11 +54,11 @@ protected:
         prompt->Move(0, 0);
         for (int attempt = 0; attempt < 5 && prompt->IsModal(); ++attempt) {
             prompt->Raise();
-            if (!WaitUpTo(std::chrono::seconds(5), [&] { return prompt->IsActive(); }))
+            if (!WaitForWindowEvents([&] { return prompt->IsActive(); }, std::chrono::seconds(5)))
                 continue;
             wxUIActionSimulator keyboard;
             keyboard.Char(WXK_ESCAPE);
-            WaitUpTo(std::chrono::seconds(5), [&] { return !prompt->IsModal(); });
+            WaitForWindowEvents([&] { return !prompt->IsModal(); }, std::chrono::seconds(5));
         }
         // A prompt that never took the key ends here, so that the test can report it.
         if (prompt->IsModal())

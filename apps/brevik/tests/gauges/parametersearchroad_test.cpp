@@ -41,6 +41,7 @@
 #include "programroadsupport.h"
 #include "pwidgets/search/pwsearchcontrol.h"
 #include "pwidgets/search/pwsearchctrlpopup.h"
+#include "support/displayevents.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ constexpr const char *kStopChildVariable = "BREVIK_NESTED_DIALOG_STOP_CHILD";
 // The display's events (keys and clicks come through the X server) and the program's own.
 void DispatchAll()
 {
-    while (wxTheApp->Pending())
-        wxTheApp->Dispatch();
+    testsupport::DispatchDisplayEvents();
     ProcessEventsAndIdle();
 }
 

@@ -46,6 +46,7 @@
 #include "screenpixels.h"
 #include "sizingexpectations.h"
 #include "support/toolkitwarninglog.h"
+#include "support/displayevents.h"
 
 #include <wx/display.h>
 
@@ -1248,8 +1249,7 @@ void SettleDisplay(long ms = 250)
 {
     wxStopWatch watch;
     while (watch.Time() < ms) {
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
+        testsupport::DispatchDisplayEvents();
         wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
         wxMilliSleep(5);

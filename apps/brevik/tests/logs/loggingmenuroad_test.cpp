@@ -18,6 +18,7 @@
 #include "brevik/logs/logfilepropertiesdialog.h"
 #include "longdrivelog.h"
 #include "programroadsupport.h"
+#include "support/displayevents.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void Settle(long ms)
 {
     wxStopWatch watch;
     while (watch.Time() < ms) {
-        DispatchDisplayEvents();
+        testsupport::DispatchDisplayEvents();
         ProcessEventsAndIdle();
         wxMilliSleep(5);
     }

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/evtloop.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stopwatch.h>
@@ -31,6 +30,7 @@
 #include <X11/Xlib.h>
 
 #include "support/xstacking.h"
+#include "support/displayevents.h"
 
 namespace {
 
@@ -38,20 +38,12 @@ constexpr int kNewConfigurationId = 10274;
 constexpr int kNewClassicDashboardId = 21536;
 const std::string kSaveQuestion = "Do you want to save the current configuration file?";
 
-// Waits (generously) until the condition holds, with the display's events dispatched: outside
-// a dialog's loop an event loop of the test's own takes them.
+// Waits (generously) until the condition holds, with the display's events dispatched.
 bool SettleUntil(const std::function<bool()> &condition)
 {
-    std::unique_ptr<wxGUIEventLoop> loop;
-    std::unique_ptr<wxEventLoopActivator> active;
-    if (!wxEventLoopBase::GetActive()) {
-        loop = std::make_unique<wxGUIEventLoop>();
-        active = std::make_unique<wxEventLoopActivator>(loop.get());
-    }
     wxStopWatch watch;
     while (watch.Time() < 20000) {
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
+        testsupport::DispatchDisplayEvents();
         ProcessEventsAndIdle();
         if (condition())
             return true;

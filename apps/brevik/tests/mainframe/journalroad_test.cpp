@@ -30,6 +30,7 @@
 #include "brevik/documents/recordingjournal.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "programroadsupport.h"
+#include "support/displayevents.h"
 
 namespace {
 
@@ -294,8 +295,7 @@ TEST_F(JournalRoadTest, ChildRecordsUntilKilled)
                 << CurrentLogFile::GetFrameCount() << " " << elapsed << "\n";
             std::rename((base + ".status.new").c_str(), (base + ".status").c_str());
         }
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
+        testsupport::DispatchDisplayEvents();
         ProcessEventsAndIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

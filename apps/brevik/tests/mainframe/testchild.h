@@ -10,13 +10,13 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/evtloop.h>
+
+#include "support/displayevents.h"
 
 extern char **environ;
 
@@ -44,21 +44,13 @@ inline pid_t StartTestChild(const std::string &variable, const std::string &valu
 inline bool WaitWhileRunningEvents(const std::function<bool()> &done,
                                    std::chrono::steady_clock::time_point deadline)
 {
-    // Without an active loop the toolkit has no events to hand out.
-    std::unique_ptr<wxGUIEventLoop> loop;
-    std::unique_ptr<wxEventLoopActivator> active;
-    if (wxTheApp && !wxEventLoopBase::GetActive()) {
-        loop = std::make_unique<wxGUIEventLoop>();
-        active = std::make_unique<wxEventLoopActivator>(loop.get());
-    }
     for (;;) {
         if (done())
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         if (wxTheApp) {
-            while (wxTheApp->Pending())
-                wxTheApp->Dispatch();
+            testsupport::DispatchDisplayEvents();
             wxTheApp->ProcessPendingEvents();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

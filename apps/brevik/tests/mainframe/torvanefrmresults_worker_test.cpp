@@ -3,7 +3,6 @@
 // primary ECU and the parameter validation end up in the fleet database file, the lamps and the
 // pages, and a disconnection turns the vehicle lamp off again.
 #include <gtest/gtest.h>
-#include <wx/evtloop.h>
 
 #include <chrono>
 #include <functional>
@@ -27,6 +26,7 @@
 #include "simulatedadapter.h"
 #include "support/elmsim.h"
 #include "support/tempdir.h"
+#include "support/displayevents.h"
 
 namespace {
 
@@ -79,13 +79,9 @@ protected:
     bool Until(const std::function<bool()> &done)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        // The display's events too, in an active loop: the window's loop goes on while the
-        // worker answers.
-        wxGUIEventLoop loop;
-        wxEventLoopActivator active(&loop);
+        // The display's events too: the window's loop goes on while the worker answers.
         for (;;) {
-            while (wxTheApp->Pending())
-                wxTheApp->Dispatch();
+            testsupport::DispatchDisplayEvents();
             wxTheApp->ProcessPendingEvents();
             FlushLogLines();
             if (done())
