@@ -1,0 +1,81 @@
+#include "fleetdb/fleetdbheldrow.h"
+
+#include <utility>
+
+void FleetDbHeldRow::Hold(uint32_t vehicleKey, std::map<int, Value> fields)
+{
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    m_held = true;
+    m_vehicleKey = vehicleKey;
+    m_fields = std::move(fields);
+}
+
+void FleetDbHeldRow::Release()
+{
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    m_held = false;
+    m_fields.clear();
+}
+
+bool FleetDbHeldRow::IsHeld(uint32_t vehicleKey) const
+{
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    return m_held && m_vehicleKey == vehicleKey;
+}
+
+const FleetDbHeldRow::Value *FleetDbHeldRow::Find(uint32_t vehicleKey, int column) const
+{
+    if (!m_held || m_vehicleKey != vehicleKey)
+        return nullptr;
+    const auto found = m_fields.find(column);
+    return found == m_fields.end() ? nullptr : &found->second;
+}
+
+bool FleetDbHeldRow::Text(uint32_t vehicleKey, int column, PString &value) const
+{
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    const Value *field = Find(vehicleKey, column);
+    if (!field || !field->hasText)
+        return false;
+    value = field->text;
+    return true;
+}
+
+bool FleetDbHeldRow::Number(uint32_t vehicleKey, int column, uint64_t &value) const
+{
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    const Value *field = Find(vehicleKey, column);
+    if (!field || !field->hasNumber)
+        return false;
+    value = field->number;
+    return true;
+}
+
+void FleetDbHeldRow::StoreText(uint32_t vehicleKey, int column, const PString &value)
+{
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    if (!m_held || m_vehicleKey != vehicleKey)
+        return;
+    Value field;
+    field.hasText = true;
+    field.text = value;
+    m_fields[column] = field;
+}
+
+void FleetDbHeldRow::StoreNumber(uint32_t vehicleKey, int column, uint64_t value)
+{
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    if (!m_held || m_vehicleKey != vehicleKey)
+        return;
+    Value field;
+    field.hasNumber = true;
+    field.number = value;
+    m_fields[column] = field;
+}
+
+void FleetDbHeldRow::Forget(uint32_t vehicleKey, int column)
+{
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    if (m_held && m_vehicleKey == vehicleKey)
+        m_fields.erase(column);
+}
