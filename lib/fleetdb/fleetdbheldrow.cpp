@@ -23,54 +23,57 @@ bool FleetDbHeldRow::IsHeld(uint32_t vehicleKey) const
     return m_held && m_vehicleKey == vehicleKey;
 }
 
-const FleetDbHeldRow::Value *FleetDbHeldRow::Find(uint32_t vehicleKey, int column) const
+bool FleetDbHeldRow::Copy(uint32_t vehicleKey, int column, Value &field) const
 {
+    const std::lock_guard<std::mutex> hold(m_mutex);
     if (!m_held || m_vehicleKey != vehicleKey)
-        return nullptr;
+        return false;
     const auto found = m_fields.find(column);
-    return found == m_fields.end() ? nullptr : &found->second;
+    if (found == m_fields.end())
+        return false;
+    field = found->second;
+    return true;
 }
 
 bool FleetDbHeldRow::Text(uint32_t vehicleKey, int column, PString &value) const
 {
-    const std::lock_guard<std::mutex> hold(m_mutex);
-    const Value *field = Find(vehicleKey, column);
-    if (!field || !field->hasText)
+    Value field;
+    if (!Copy(vehicleKey, column, field) || !field.hasText)
         return false;
-    value = field->text;
+    value = field.text;
     return true;
 }
 
 bool FleetDbHeldRow::Number(uint32_t vehicleKey, int column, uint64_t &value) const
 {
-    const std::lock_guard<std::mutex> hold(m_mutex);
-    const Value *field = Find(vehicleKey, column);
-    if (!field || !field->hasNumber)
+    Value field;
+    if (!Copy(vehicleKey, column, field) || !field.hasNumber)
         return false;
-    value = field->number;
+    value = field.number;
     return true;
+}
+
+void FleetDbHeldRow::Store(uint32_t vehicleKey, int column, const Value &field)
+{
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    if (m_held && m_vehicleKey == vehicleKey)
+        m_fields[column] = field;
 }
 
 void FleetDbHeldRow::StoreText(uint32_t vehicleKey, int column, const PString &value)
 {
-    const std::lock_guard<std::mutex> hold(m_mutex);
-    if (!m_held || m_vehicleKey != vehicleKey)
-        return;
     Value field;
     field.hasText = true;
     field.text = value;
-    m_fields[column] = field;
+    Store(vehicleKey, column, field);
 }
 
 void FleetDbHeldRow::StoreNumber(uint32_t vehicleKey, int column, uint64_t value)
 {
-    const std::lock_guard<std::mutex> hold(m_mutex);
-    if (!m_held || m_vehicleKey != vehicleKey)
-        return;
     Value field;
     field.hasNumber = true;
     field.number = value;
-    m_fields[column] = field;
+    Store(vehicleKey, column, field);
 }
 
 void FleetDbHeldRow::Forget(uint32_t vehicleKey, int column)

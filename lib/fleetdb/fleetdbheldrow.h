@@ -36,8 +36,9 @@ public:
     void Forget(uint32_t vehicleKey, int column);
 
 private:
-    // Under the lock: the held field of the vehicle, else null.
-    const Value *Find(uint32_t vehicleKey, int column) const;
+    // The held field of the vehicle, copied out under the lock.
+    bool Copy(uint32_t vehicleKey, int column, Value &field) const;
+    void Store(uint32_t vehicleKey, int column, const Value &field);
 
     mutable std::mutex m_mutex;
     bool m_held = false;
