@@ -242,6 +242,7 @@ FleetDbResult FleetDatabase::Close()
 void FleetDatabase::CloseConnection()
 {
     FinishQueuedWrites();
+    m_heldRow.Release();
     // A reader still fetching closes its blob first; each leaves the list as it does.
     const std::set<FleetDbLogDataReader *> readers = m_logReaders;
     for (FleetDbLogDataReader *reader : readers)

@@ -11,6 +11,7 @@
 #include "base/core/parraystring.h"
 #include "base/core/plock.h"
 #include "base/text/pstring.h"
+#include "fleetdb/fleetdbheldrow.h"
 
 #include <cstdint>
 #include <functional>
@@ -161,6 +162,15 @@ public:
     FleetDbResult SetDefaultDiagnosticSystem(uint32_t vehicleKey, const PString &value);
     FleetDbResult GetPidStateData(uint32_t vehicleKey, PString &value);
     FleetDbResult SetPidStateData(uint32_t vehicleKey, const PString &value);
+
+    // --- The selected vehicle's row in memory ---
+    // Reads the vehicle's row once and answers its fields (and whether it exists) from memory
+    // from then on, so that the thread that selected it never waits for the file (the writer
+    // thread's commit) while a vehicle connects or a capture runs. Every write of the row the
+    // file takes is followed; the row is let go when the vehicle is deleted, another is held,
+    // or the database closes. A vehicle that is not there is not held (the read's result).
+    FleetDbResult HoldVehicleRow(uint32_t vehicleKey);
+    void ReleaseVehicleRow();
 
     // --- Writes that leave the calling thread ---
     // What a connecting vehicle changes while the window thread must not wait on the disk: each
@@ -314,6 +324,8 @@ private:
     std::unique_ptr<PSqlDatabase> m_db;
     // The log readers still fetching from the connection: closed before it is.
     std::set<FleetDbLogDataReader *> m_logReaders;
+    // Declared before the writer, which stores into it until it has finished.
+    FleetDbHeldRow m_heldRow;
     std::unique_ptr<FleetDbWriter> m_writer;
     PString m_path;
     bool m_readOnly = false;

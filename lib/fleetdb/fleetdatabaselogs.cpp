@@ -312,6 +312,8 @@ FleetDbResult FleetDatabase::DeleteVehicle(uint32_t vehicleKey, bool deleteLogFi
             Raise("Failed to remove vehicle settings.");
         Update(*m_db, "DELETE FROM VEHICLE_LIST WHERE VEHICLE_KEY = ?1;", vehicleKey);
         transaction.Commit();
+        if (m_heldRow.IsHeld(vehicleKey))
+            m_heldRow.Release();
         return kFleetDbSuccess;
     } catch (const PSqlException &e) {
         LogException(e, __FILE__, __LINE__);

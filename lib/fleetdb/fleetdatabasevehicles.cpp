@@ -4,6 +4,7 @@
 #include "base/core/pscopedlock.h"
 #include "base/sql/psqldatabase.h"
 #include "base/sql/psqlexception.h"
+#include "base/text/pstringconv.h"
 #include "fleetdb/fleetdbstatements.h"
 #include "fleetdb/fleetdbtransaction.h"
 #include "fleetdb/fleetdbwriter.h"
@@ -41,6 +42,16 @@ std::string ColumnQuery(const char *format, const char *column)
     std::string sql(format);
     sql.replace(sql.find("%s"), 2, column);
     return sql;
+}
+
+// The result's field of that name, or -1 when the file's revision has no such column.
+int FieldIndex(const PSqlResultSet &rows, const char *name)
+{
+    try {
+        return rows.FindFieldIndex(Utf8ToWideString(name));
+    } catch (const PSqlException &) {
+        return -1;
+    }
 }
 
 } // namespace
@@ -87,6 +98,8 @@ FleetDbResult FleetDatabase::GetVehicleText(uint32_t vehicleKey, Column column, 
     value.Empty();
     if (m_writer && m_writer->PendingText({vehicleKey, static_cast<int>(column)}, value))
         return kFleetDbSuccess;
+    if (m_heldRow.Text(vehicleKey, static_cast<int>(column), value))
+        return kFleetDbSuccess;
     try {
         const std::string sql = ColumnQuery("SELECT %s FROM VEHICLE_LIST WHERE VEHICLE_KEY = ?1;", ColumnName(column));
         BoundQuery query = Query(*m_db, sql.c_str(), vehicleKey);
@@ -104,6 +117,8 @@ FleetDbResult FleetDatabase::GetVehicleUint64(uint32_t vehicleKey, Column column
 {
     value = 0;
     if (m_writer && m_writer->PendingNumber({vehicleKey, static_cast<int>(column)}, value))
+        return kFleetDbSuccess;
+    if (m_heldRow.Number(vehicleKey, static_cast<int>(column), value))
         return kFleetDbSuccess;
     try {
         const std::string sql = ColumnQuery("SELECT %s FROM VEHICLE_LIST WHERE VEHICLE_KEY = ?1;", ColumnName(column));
@@ -135,6 +150,7 @@ FleetDbResult FleetDatabase::SetVehicleText(uint32_t vehicleKey, Column column, 
         const std::string sql = ColumnQuery("UPDATE VEHICLE_LIST SET %s = ?1 WHERE VEHICLE_KEY = ?2;", ColumnName(column));
         if (Update(*m_db, sql.c_str(), value, vehicleKey) == 0)
             Raise(kNoRowChanged);
+        m_heldRow.StoreText(vehicleKey, static_cast<int>(column), value);
         return kFleetDbSuccess;
     } catch (const PSqlException &e) {
         LogException(e, __FILE__, __LINE__);
@@ -149,6 +165,7 @@ FleetDbResult FleetDatabase::SetVehicleUint64(uint32_t vehicleKey, Column column
         const std::string sql = ColumnQuery("UPDATE VEHICLE_LIST SET %s = ?1 WHERE VEHICLE_KEY = ?2;", ColumnName(column));
         if (Update(*m_db, sql.c_str(), value, vehicleKey) == 0)
             Raise(kNoRowChanged);
+        m_heldRow.StoreNumber(vehicleKey, static_cast<int>(column), value);
         return kFleetDbSuccess;
     } catch (const PSqlException &e) {
         LogException(e, __FILE__, __LINE__);
@@ -269,6 +286,8 @@ FleetDbResult FleetDatabase::VehicleExists(uint32_t vehicleKey)
     PScopedLock hold(m_lock);
     if (!m_db)
         return kFleetDbNotOpen;
+    if (m_heldRow.IsHeld(vehicleKey))
+        return kFleetDbSuccess;
     try {
         BoundQuery query = Query(*m_db, "SELECT VEHICLE_KEY FROM VEHICLE_LIST WHERE VEHICLE_KEY = ?1;", vehicleKey);
         if (!query.rows.NextRow())
@@ -441,10 +460,47 @@ FleetDbResult FleetDatabase::CheckQueuedWrite(uint32_t fromRevision)
     return m_readOnly ? kFleetDbWriteFailed : kFleetDbSuccess;
 }
 
+FleetDbResult FleetDatabase::HoldVehicleRow(uint32_t vehicleKey)
+{
+    PScopedLock hold(m_lock);
+    m_heldRow.Release();
+    if (!m_db)
+        return kFleetDbNotOpen;
+    // What is queued for the row goes first, so that the row read holds it.
+    if (m_writer)
+        m_writer->WaitUntilIdle();
+    try {
+        BoundQuery query = Query(*m_db, "SELECT * FROM VEHICLE_LIST WHERE VEHICLE_KEY = ?1;", vehicleKey);
+        if (!query.rows.NextRow())
+            Raise(kNoValues);
+        std::map<int, FleetDbHeldRow::Value> fields;
+        for (int column = 0; column <= static_cast<int>(Column::OwnerNotes); ++column) {
+            const int index = FieldIndex(query.rows, ColumnName(static_cast<Column>(column)));
+            if (index < 0)
+                continue;
+            FleetDbHeldRow::Value &field = fields[column];
+            field.hasText = true;
+            field.text = query.rows.GetString(index);
+            field.hasNumber = true;
+            field.number = static_cast<uint64_t>(query.rows.GetInt64(index, 0));
+        }
+        m_heldRow.Hold(vehicleKey, std::move(fields));
+        return kFleetDbSuccess;
+    } catch (const PSqlException &e) {
+        LogException(e, __FILE__, __LINE__);
+        return kFleetDbReadFailed;
+    }
+}
+
+void FleetDatabase::ReleaseVehicleRow()
+{
+    m_heldRow.Release();
+}
+
 FleetDbWriter &FleetDatabase::Writer()
 {
     if (!m_writer)
-        m_writer = std::make_unique<FleetDbWriter>(m_path, m_busyTimeoutMs);
+        m_writer = std::make_unique<FleetDbWriter>(m_path, m_busyTimeoutMs, &m_heldRow);
     return *m_writer;
 }
 

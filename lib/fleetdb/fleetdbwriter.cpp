@@ -11,8 +11,8 @@ constexpr int kImmediateTransaction = 3;
 
 } // namespace
 
-FleetDbWriter::FleetDbWriter(const PString &path, int busyTimeoutMs)
-    : m_path(path), m_busyTimeoutMs(busyTimeoutMs)
+FleetDbWriter::FleetDbWriter(const PString &path, int busyTimeoutMs, FleetDbHeldRow *heldRow)
+    : m_path(path), m_busyTimeoutMs(busyTimeoutMs), m_heldRow(heldRow)
 {
 }
 
@@ -32,6 +32,7 @@ void FleetDbWriter::QueueNumber(const Field &field, uint64_t value, Apply apply)
 {
     Pending pending;
     pending.number = value;
+    pending.isNumber = true;
     Queue(field, std::move(pending), std::move(apply));
 }
 
@@ -168,6 +169,8 @@ void FleetDbWriter::EndBatch(const std::vector<Job> &batch, const std::vector<Fl
             --m_pendingSettings;
             continue;
         }
+        if (results[index] == kFleetDbSuccess)
+            MirrorWritten(batch[index]);
         // A newer value queued for the field meanwhile stays pending.
         const auto found = m_pending.find(batch[index].field);
         if (found != m_pending.end() && found->second.sequence == batch[index].sequence)
@@ -175,6 +178,23 @@ void FleetDbWriter::EndBatch(const std::vector<Job> &batch, const std::vector<Fl
     }
     m_writing = false;
     m_idle.notify_all();
+}
+
+void FleetDbWriter::MirrorWritten(const Job &job)
+{
+    if (!m_heldRow)
+        return;
+    const auto found = m_pending.find(job.field);
+    // The job's own value is kept only while it is the newest queued: an older one is in the
+    // file but no longer known here.
+    if (found == m_pending.end() || found->second.sequence != job.sequence) {
+        m_heldRow->Forget(job.field.first, job.field.second);
+        return;
+    }
+    if (found->second.isNumber)
+        m_heldRow->StoreNumber(job.field.first, job.field.second, found->second.number);
+    else
+        m_heldRow->StoreText(job.field.first, job.field.second, found->second.text);
 }
 
 FleetDbResult FleetDbWriter::OpenConnection()

@@ -6,6 +6,7 @@
 // database answers reads of that field from it; a failed write drops its value (the file's
 // stands) and is logged by the SQL layer as any failed write is.
 #include "fleetdb/fleetdatabase.h"
+#include "fleetdb/fleetdbheldrow.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -25,8 +26,9 @@ public:
     // A vehicle's field: its key and the database's column number.
     using Field = std::pair<uint32_t, int>;
 
-    // The file is opened at the first write, on the writer's thread.
-    FleetDbWriter(const PString &path, int busyTimeoutMs);
+    // The file is opened at the first write, on the writer's thread. Each value the file has
+    // taken goes to the held row, when there is one (it must outlive the writer).
+    FleetDbWriter(const PString &path, int busyTimeoutMs, FleetDbHeldRow *heldRow = nullptr);
     // Finish().
     ~FleetDbWriter();
     FleetDbWriter(const FleetDbWriter &) = delete;
@@ -59,6 +61,7 @@ private:
         uint64_t sequence = 0;
         PString text;
         uint64_t number = 0;
+        bool isNumber = false;
     };
     struct Job
     {
@@ -77,9 +80,12 @@ private:
     std::vector<FleetDbResult> WriteBatch(const std::vector<Job> &batch);
     FleetDbResult OpenConnection();
     void EndBatch(const std::vector<Job> &batch, const std::vector<FleetDbResult> &results);
+    // Under the mutex: the held row follows a job the file has taken.
+    void MirrorWritten(const Job &job);
 
     const PString m_path;
     const int m_busyTimeoutMs;
+    FleetDbHeldRow *const m_heldRow;
     // Touched by the writer's thread only.
     FleetDatabase m_connection;
 

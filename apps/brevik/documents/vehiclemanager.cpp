@@ -101,7 +101,9 @@ bool VehicleManager::SelectedVehicleExists()
 void VehicleManager::SelectVehicle(uint32_t vehicleKey)
 {
     m_selectedKey = vehicleKey;
-    if (m_database.VehicleExists(vehicleKey) != kFleetDbSuccess)
+    // Read once here: the connection and the captures that follow read the selected vehicle's
+    // fields from memory, never waiting on the window thread for the fleet writer's commit.
+    if (m_database.HoldVehicleRow(vehicleKey) != kFleetDbSuccess)
         m_selectedKey = kNoVehicleKey;
 
     if (m_selectedKey != kNoVehicleKey) {

@@ -222,3 +222,105 @@ TEST_F(FleetQueuedWriteTest, ANamedSettingQueuedIsWaitedForByTheSettingReadsThat
     ASSERT_TRUE(rows.NextRow());
     EXPECT_EQ(rows.GetInt(0, -1), 0);
 }
+
+namespace {
+
+// The held row's tests read while another connection keeps the file locked the way a commit
+// does (no reader gets in); reads that reach the file fail at once instead of waiting.
+class FleetHeldRowTest : public FleetQueuedWriteTest
+{
+protected:
+    void SetUp() override
+    {
+        FleetQueuedWriteTest::SetUp();
+        ASSERT_EQ(m_db.SetVin(m_key, u"INFILE"), kFleetDbSuccess);
+        ASSERT_EQ(m_db.SetPrimaryEcuAddress(m_key, 0x7E0), kFleetDbSuccess);
+        ASSERT_EQ(m_db.SetObdiiResponseTimeout(m_key, 300), kFleetDbSuccess);
+        ASSERT_EQ(m_db.SetPidStateData(m_key, u"<state/>"), kFleetDbSuccess);
+        m_other2 = Add();
+        m_db.Close();
+        m_db.SetBusyTimeout(50);
+        ASSERT_EQ(m_db.Open(W(m_path), 1 | 2), kFleetDbSuccess);
+    }
+    void HoldReadLock() { m_other.ExecuteUpdateUtf8("begin exclusive transaction"); }
+    // Every field the window reads of the selected vehicle while it connects, with its value.
+    void ExpectSelectedFields(const char *vin, uint32_t ecu, const char *state)
+    {
+        PString text;
+        uint32_t number = 0;
+        EXPECT_EQ(m_db.VehicleExists(m_key), kFleetDbSuccess);
+        EXPECT_EQ(m_db.GetVin(m_key, text), kFleetDbSuccess);
+        EXPECT_EQ(U(text), vin);
+        EXPECT_EQ(m_db.GetPrimaryEcuAddress(m_key, number), kFleetDbSuccess);
+        EXPECT_EQ(number, ecu);
+        EXPECT_EQ(m_db.GetObdiiResponseTimeout(m_key, number), kFleetDbSuccess);
+        EXPECT_EQ(number, 300u);
+        EXPECT_EQ(m_db.GetPidStateData(m_key, text), kFleetDbSuccess);
+        EXPECT_EQ(U(text), state);
+        EXPECT_EQ(m_db.GetYear(m_key, text), kFleetDbSuccess);
+        EXPECT_EQ(U(text), "2018");
+    }
+
+    uint32_t m_other2 = 0;
+};
+
+} // namespace
+
+TEST_F(FleetHeldRowTest, TheHeldVehiclesFieldsAreReadFromMemoryWhileTheFileIsLocked)
+{
+    ASSERT_EQ(m_db.HoldVehicleRow(m_key), kFleetDbSuccess);
+    HoldReadLock();
+    ExpectSelectedFields("INFILE", 0x7E0, "<state/>");
+    // Another vehicle's fields still come from the file, which is locked.
+    PString text;
+    EXPECT_EQ(m_db.GetVin(m_other2, text), kFleetDbReadFailed);
+    EXPECT_EQ(m_db.VehicleExists(m_other2), kFleetDbReadFailed);
+    ReleaseWriteLock();
+
+    // Let go, the row is read from the file again.
+    m_db.ReleaseVehicleRow();
+    HoldReadLock();
+    EXPECT_EQ(m_db.GetVin(m_key, text), kFleetDbReadFailed);
+    ReleaseWriteLock();
+}
+
+TEST_F(FleetHeldRowTest, TheHeldRowFollowsDirectAndQueuedWritesAndDropsWhatFailed)
+{
+    ASSERT_EQ(m_db.HoldVehicleRow(m_key), kFleetDbSuccess);
+    ASSERT_EQ(m_db.SetVin(m_key, u"DIRECT"), kFleetDbSuccess);
+    ASSERT_EQ(m_db.QueueSetPrimaryEcuAddress(m_key, 0x7E8), kFleetDbSuccess);
+    ASSERT_EQ(m_db.QueueSetPidStateData(m_key, u"<queued/>"), kFleetDbSuccess);
+    ASSERT_EQ(m_db.WaitForQueuedWrites(), kFleetDbSuccess);
+    // The writer's values are in the file and no longer pending: memory has them.
+    HoldReadLock();
+    ExpectSelectedFields("DIRECT", 0x7E8, "<queued/>");
+    ReleaseWriteLock();
+    EXPECT_EQ(FileText("PID_STATE_DATA", m_key), "<queued/>");
+
+    // A queued write the file refuses leaves the file's value, which the reads give.
+    HoldWriteLock();
+    ASSERT_EQ(m_db.QueueSetVin(m_key, u"LOST"), kFleetDbSuccess);
+    EXPECT_EQ(m_db.WaitForQueuedWrites(), kFleetDbWriteFailed);
+    PString text;
+    EXPECT_EQ(m_db.GetVin(m_key, text), kFleetDbSuccess);
+    EXPECT_EQ(U(text), "DIRECT");
+    ReleaseWriteLock();
+}
+
+TEST_F(FleetHeldRowTest, ADeletedOrMissingVehicleIsNotHeld)
+{
+    EXPECT_EQ(m_db.HoldVehicleRow(m_key + 100), kFleetDbReadFailed);
+    EXPECT_EQ(m_db.VehicleExists(m_key + 100), kFleetDbReadFailed);
+    ASSERT_EQ(m_db.HoldVehicleRow(m_other2), kFleetDbSuccess);
+    ASSERT_EQ(m_db.DeleteVehicle(m_other2, true), kFleetDbSuccess);
+    EXPECT_EQ(m_db.VehicleExists(m_other2), kFleetDbReadFailed);
+    PString text;
+    EXPECT_EQ(m_db.GetYear(m_other2, text), kFleetDbReadFailed);
+    // A close lets the held row go.
+    ASSERT_EQ(m_db.HoldVehicleRow(m_key), kFleetDbSuccess);
+    m_db.Close();
+    ASSERT_EQ(m_db.Open(W(m_path), 1 | 2), kFleetDbSuccess);
+    HoldReadLock();
+    EXPECT_EQ(m_db.VehicleExists(m_key), kFleetDbReadFailed);
+    ReleaseWriteLock();
+}
