@@ -12,6 +12,7 @@
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/logs/logfilepropertiesdialog.h"
 #include "brevik/mainframe/webbrowser.h"
+#include "../logs/longdrivelog.h"
 #include "programroadsupport.h"
 #include "support/toolkitwarninglog.h"
 
@@ -159,3 +160,99 @@ TEST_F(ToolkitWarningsRoadTest, TheHelpWindowAndItsPanesPrintNoToolkitWarning)
 }
 
 } // namespace
+
+namespace {
+
+constexpr int kExportId = 10299;
+constexpr int kImportId = 10007;
+constexpr int kAddBookmarkId = 10188;
+constexpr int kAboutId = 10287;
+constexpr int kLogFileManagerId = 10009;
+constexpr int kVehicleManagerId = 10371;
+
+// Every page of every notebook inside the window, each brought to the front and drawn.
+void ShowEveryBookPage(wxWindow *top)
+{
+    std::vector<wxWindow *> windows{top};
+    while (!windows.empty()) {
+        wxWindow *window = windows.back();
+        windows.pop_back();
+        auto *book = dynamic_cast<wxBookCtrlBase *>(window);
+        for (size_t page = 0; book && page < book->GetPageCount(); ++page) {
+            book->SetSelection(page);
+            LetItShow();
+        }
+        for (wxWindow *child : window->GetChildren())
+            windows.push_back(child);
+    }
+}
+
+struct MenuDialog {
+    const char *name;
+    int command;
+    // The menu offers it only while the log holds frames.
+    bool needsFrames;
+};
+
+// The dialogs the menus open, each shown for real with the log empty and with a long drive loaded
+// at its last frame (the frame picker then counts to seven digits).
+const MenuDialog kMenuDialogs[] = {
+    {"Logging > Properties", kPropertiesId, false},
+    {"Logging > Export", kExportId, false},
+    {"Logging > Import", kImportId, false},
+    {"Logging > Add Bookmark", kAddBookmarkId, true},
+    {"Tools > Log File Manager", kLogFileManagerId, false},
+    {"Tools > Vehicle Manager", kVehicleManagerId, false},
+    {"Help > Online Support", kOnlineSupportId, false},
+    {"Help > About", kAboutId, false},
+};
+
+} // namespace
+
+class MenuDialogWarningsRoadTest : public ToolkitWarningsRoadTest
+{
+protected:
+    // Each dialog of the table opened from its menu with the log listening; the warnings heard
+    // are returned with the dialog that caused them.
+    std::string OpenEachMenuDialog(const char *logState)
+    {
+        std::string heard;
+        for (const MenuDialog &entry : kMenuDialogs) {
+            if (entry.needsFrames && CurrentLogFile::GetFrameCount() == 0)
+                continue;
+            bool shown = false;
+            dialogs.showOnScreen = [&shown](wxDialog *dialog) {
+                shown = true;
+                dialog->CallAfter([dialog] {
+                    LetItShow();
+                    ShowEveryBookPage(dialog);
+                    dialog->EndModal(wxID_CANCEL);
+                });
+                return true;
+            };
+            ToolkitWarningLog log;
+            Command(entry.command);
+            ProcessEventsAndIdle();
+            dialogs.showOnScreen = nullptr;
+            EXPECT_TRUE(shown) << entry.name << " " << logState << " showed no dialog";
+            for (const std::string &line : log.Lines())
+                heard += std::string(entry.name) + " (" + logState + "): " + line + "\n";
+        }
+        return heard;
+    }
+};
+
+TEST_F(MenuDialogWarningsRoadTest, EveryMenuDialogWithAnEmptyAndALongPlayedLogPrintsNoToolkitWarning)
+{
+    StartAndConnect();
+    SetWebBrowserLauncher([](const wxString &) { return false; });
+    std::string heard = OpenEachMenuDialog("empty log");
+    MakeLongDriveLog();
+    CurrentLogFile::SetCurrentFrame(CurrentLogFile::GetFrameCount() - 1);
+    LogFileController::SetModified(false);
+    heard += OpenEachMenuDialog("long log at its end");
+    SetWebBrowserLauncher(nullptr);
+    CurrentLogFile::Clear();
+    LogFileController::SetModified(false);
+    EXPECT_EQ(heard, "");
+}
