@@ -169,6 +169,8 @@ constexpr int kAddBookmarkId = 10188;
 constexpr int kAboutId = 10287;
 constexpr int kLogFileManagerId = 10009;
 constexpr int kVehicleManagerId = 10371;
+constexpr int kPreferencesId = 10043;
+constexpr int kPluginManagerId = 10096;
 
 // Every page of every notebook inside the window, each brought to the front and drawn.
 void ShowEveryBookPage(wxWindow *top)
@@ -203,6 +205,8 @@ const MenuDialog kMenuDialogs[] = {
     {"Logging > Add Bookmark", kAddBookmarkId, true},
     {"Tools > Log File Manager", kLogFileManagerId, false},
     {"Tools > Vehicle Manager", kVehicleManagerId, false},
+    {"Tools > Plugin Manager", kPluginManagerId, false},
+    {"File > Preferences", kPreferencesId, false},
     {"Help > Online Support", kOnlineSupportId, false},
     {"Help > About", kAboutId, false},
 };
