@@ -147,6 +147,7 @@ bool DashMapWindow::Create(wxWindow *parent, wxWindowID id, const wxPoint &posit
     sizer->SetSizeHints(this);
     Centre(wxBOTH);
     m_grid->EnableEditing(false);
+    KeepScrollBarsWithinRoom(*m_grid);
     return true;
 }
 

@@ -135,6 +135,7 @@ bool DashTableWindow::Create(wxWindow *parent, wxWindowID id, const wxPoint &pos
     Centre(wxBOTH);
     m_grid->EnableEditing(false);
     SetUpGrid();
+    KeepScrollBarsWithinRoom(*m_grid);
     return true;
 }
 
