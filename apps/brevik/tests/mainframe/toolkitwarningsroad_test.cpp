@@ -188,6 +188,7 @@ constexpr int kExportId = 10299;
 constexpr int kImportId = 10007;
 constexpr int kAddBookmarkId = 10188;
 constexpr int kAboutId = 10287;
+constexpr int kBookmarksToolId = 10182;
 constexpr int kLogFileManagerId = 10009;
 constexpr int kVehicleManagerId = 10371;
 constexpr int kPreferencesId = 10043;
@@ -198,6 +199,8 @@ struct MenuDialog {
     int command;
     // The menu offers it only while the log holds frames.
     bool needsFrames;
+    // A tool of the Data Control Panel, not a menu's item.
+    bool panelTool = false;
 };
 
 // The dialogs the menus open, each shown for real with the log empty and with a long drive loaded
@@ -207,6 +210,7 @@ const MenuDialog kMenuDialogs[] = {
     {"Logging > Export", kExportId, false},
     {"Logging > Import", kImportId, false},
     {"Logging > Add Bookmark", kAddBookmarkId, true},
+    {"Data Control Panel > Bookmarks", kBookmarksToolId, true, true},
     {"Tools > Log File Manager", kLogFileManagerId, false},
     {"Tools > Vehicle Manager", kVehicleManagerId, false},
     {"Tools > Plugin Manager", kPluginManagerId, false},
@@ -220,6 +224,17 @@ const MenuDialog kMenuDialogs[] = {
 class MenuDialogWarningsRoadTest : public ToolkitWarningsRoadTest
 {
 protected:
+    void Open(const MenuDialog &entry)
+    {
+        if (!entry.panelTool) {
+            Command(entry.command);
+            return;
+        }
+        // The panel's tools reach the main window as its menus' commands do.
+        wxCommandEvent click(wxEVT_TOOL, entry.command);
+        frame->GetEventHandler()->ProcessEvent(click);
+    }
+
     // Each dialog of the table opened from its menu with the log listening; the warnings heard
     // are returned with the dialog that caused them.
     std::string OpenEachMenuDialog(const char *logState)
@@ -230,7 +245,7 @@ protected:
                 continue;
             ShownForReal shown(dialogs);
             ToolkitWarningLog log;
-            Command(entry.command);
+            Open(entry);
             ProcessEventsAndIdle();
             EXPECT_EQ(shown.shown, 1) << entry.name << " " << logState << " showed no dialog";
             for (const std::string &line : log.Lines())
