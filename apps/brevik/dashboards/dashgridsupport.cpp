@@ -5,34 +5,9 @@
 #include <algorithm>
 
 #include <wx/dcmemory.h>
-#include <wx/scrolbar.h>
 #include <wx/settings.h>
 
 namespace {
-
-// A vertical scroll bar as the toolkit measures one: its thickness across and the shortest it
-// can be laid out along. Measured once, on a bar made for it under the window given.
-wxSize ScrollBarMinimum(wxWindow *parent)
-{
-    static wxSize measured;
-    if (measured.x > 0 || !parent)
-        return measured;
-    wxScrollBar bar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
-    bar.Hide();
-    measured = bar.GetBestSize();
-    return measured;
-}
-
-void ShowScrollBarsWithinRoom(wxGrid &grid)
-{
-    const wxSize bar = ScrollBarMinimum(grid.GetParent());
-    const wxSize room = grid.GetSize();
-    // Either bar may come with the other across its end.
-    const int needed = bar.y + bar.x;
-    const bool fits = room.x >= needed && room.y >= needed;
-    const wxScrollbarVisibility shown = fits ? wxSHOW_SB_DEFAULT : wxSHOW_SB_NEVER;
-    grid.ShowScrollbars(shown, shown);
-}
 
 bool Inside(const wxGrid &grid, const wxGridCellCoords &cell)
 {
@@ -209,13 +184,4 @@ void PrintDashboardGrid(wxDC &dc, wxWindow &window, wxGrid &grid, const wxRect &
 
     for (GridPrintBuffer *buffer : {&corner, &colLabels, &rowLabels, &cells})
         buffer->CopyTo(dc);
-}
-
-void KeepScrollBarsWithinRoom(wxGrid &grid)
-{
-    ShowScrollBarsWithinRoom(grid);
-    grid.Bind(wxEVT_SIZE, [&grid](wxSizeEvent &event) {
-        event.Skip();
-        ShowScrollBarsWithinRoom(grid);
-    });
 }

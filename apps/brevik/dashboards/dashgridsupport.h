@@ -1,7 +1,6 @@
 #pragma once
 // What the map and table windows share: the current cell and the selected cells remembered
-// across a rebuild, the printing of a grid into a device context, and its scroll bars kept to the
-// room the grid has.
+// across a rebuild, and the printing of a grid into a device context.
 #include <wx/grid.h>
 
 class wxDC;
@@ -13,12 +12,6 @@ class wxDC;
 // that no text is cut; the grid's own sizes are put back afterwards.
 void PrintDashboardGrid(wxDC &dc, wxWindow &window, wxGrid &grid, const wxRect &area,
                         const wxColour &cellBackground);
-
-// Shows the grid's scroll bars only while the grid has room for them, and follows the grid's size
-// from then on. The toolkit cannot lay a scroll bar out shorter than its arrows and thumb need,
-// and complains at every drawing of a grid in a small box; without them the grid is cut at the
-// box's edge until the box grows.
-void KeepScrollBarsWithinRoom(wxGrid &grid);
 
 class DashGridSelection
 {

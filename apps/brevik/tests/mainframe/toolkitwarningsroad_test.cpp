@@ -4,6 +4,7 @@
 // settings dialog; the help window. A log handler records every warning and critical the
 // toolkit's libraries report meanwhile.
 #include <chrono>
+#include <tuple>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/logs/logfilecontroller.h"
+#include "brevik/tools/dragstripframe.h"
+#include "brevik/tools/dynoframe.h"
 #include "brevik/logs/logfilepropertiesdialog.h"
 #include "brevik/mainframe/webbrowser.h"
 #include "../logs/longdrivelog.h"
@@ -303,6 +306,37 @@ TEST_F(ToolkitWarningsRoadTest, EveryDashboardItemsSettingsDialogPrintsNoToolkit
         EXPECT_EQ(shown.shown, 1) << name;
         for (const std::string &line : log.Lines())
             heard += std::string(name) + " settings: " + line + "\n";
+    }
+    ShownForReal shown(dialogs);
+    ToolkitWarningLog log;
+    page->AskPrintOptions(frame);
+    ProcessEventsAndIdle();
+    EXPECT_EQ(shown.shown, 1) << "print options";
+    for (const std::string &line : log.Lines())
+        heard += "print options: " + line + "\n";
+    EXPECT_EQ(heard, "");
+}
+
+// The dyno's and the drag strip's Export buttons open the image export options.
+TEST_F(ToolkitWarningsRoadTest, ThePerformancePagesImageExportOptionsPrintNoToolkitWarning)
+{
+    StartAndConnect();
+    std::string heard;
+    const std::tuple<const char *, TorvaneFrame::FixedPage, int> exports[] = {
+        {"dyno", TorvaneFrame::kDynoPage, DynoFrame::ID_EXPORT},
+        {"drag strip", TorvaneFrame::kDragStripPage, DragStripFrame::kExportId}};
+    for (const auto &[name, slot, button] : exports) {
+        TorvaneChildFrame *page = frame->GetFixedPage(slot);
+        ASSERT_NE(page, nullptr) << name;
+        frame->ShowPage(page);
+        ProcessEventsAndIdle();
+        ShownForReal shown(dialogs);
+        ToolkitWarningLog log;
+        Click(page, button);
+        ProcessEventsAndIdle();
+        EXPECT_EQ(shown.shown, 1) << name;
+        for (const std::string &line : log.Lines())
+            heard += std::string(name) + " export: " + line + "\n";
     }
     EXPECT_EQ(heard, "");
 }
