@@ -10,6 +10,7 @@
 #include "brevik/dashboards/dashboardmap.h"
 #include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/dashgridsupport.h"
+#include "brevik/pages/contentfit.h"
 #include "brevik/dashboards/dashmapgrid.h"
 #include "pwidgets/grid/pwfitcellrenderer.h"
 
@@ -147,6 +148,7 @@ bool DashMapWindow::Create(wxWindow *parent, wxWindowID id, const wxPoint &posit
     sizer->SetSizeHints(this);
     Centre(wxBOTH);
     m_grid->EnableEditing(false);
+    KeepScrollBarsWithinRoom(*m_grid, *m_grid);
     return true;
 }
 

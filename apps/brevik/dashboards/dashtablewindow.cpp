@@ -9,6 +9,7 @@
 #include "brevik/app/stalevaluestyle.h"
 #include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/dashgridsupport.h"
+#include "brevik/pages/contentfit.h"
 #include "brevik/dashboards/dashtable.h"
 #include "brevik/dashboards/dashtablegrid.h"
 #include "brevik/documents/currentlogfile.h"
@@ -135,6 +136,7 @@ bool DashTableWindow::Create(wxWindow *parent, wxWindowID id, const wxPoint &pos
     Centre(wxBOTH);
     m_grid->EnableEditing(false);
     SetUpGrid();
+    KeepScrollBarsWithinRoom(*m_grid, *m_grid);
     return true;
 }
 

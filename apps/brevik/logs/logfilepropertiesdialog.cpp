@@ -231,6 +231,10 @@ void LogFilePropertiesDialog::FillDialog()
         m_lastFrame->ChangeValue(wxS("0"));
         m_frameSpin->SetRange(0, 0);
     }
+    // The toolkit widens the entry to the range's digits at once, but the control keeps its old
+    // size until the next layout: for a dialog not yet shown that comes after the toolkit has
+    // placed the control below its new minimum (a long log's seven digits).
+    m_frameSpin->SetSize(AtLeast(m_frameSpin->GetSize(), m_frameSpin->GetBestSize()));
     // The frame the user is looking at, as the slider shows it.
     m_frameSpin->SetValue(static_cast<int>(std::min<uint32_t>(
         frames > 0 ? std::min(CurrentLogFile::GetCurrentFrameIndex(), frames - 1) : 0, INT32_MAX)));

@@ -7,6 +7,8 @@
 #include <wx/dcmemory.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/scrolbar.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -157,4 +159,41 @@ void LayOutBookPages(wxBookCtrlBase *book)
         for (wxWindow *child : page->GetChildren())
             LayOutBookPages(dynamic_cast<wxBookCtrlBase *>(child));
     }
+}
+
+namespace {
+
+// A vertical scroll bar as the toolkit measures one: its thickness across and the shortest it
+// can be laid out along. Measured once, on a bar made for it under the window given.
+wxSize ScrollBarLeastSize(wxWindow *parent)
+{
+    static wxSize measured;
+    if (measured.x > 0 || !parent)
+        return measured;
+    wxScrollBar bar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+    bar.Hide();
+    measured = bar.GetBestSize();
+    return measured;
+}
+
+void ShowScrollBarsWithinRoom(wxWindow &window, wxScrollHelperBase &scroller)
+{
+    const wxSize bar = ScrollBarLeastSize(window.GetParent());
+    const wxSize room = window.GetSize();
+    // Either bar may come with the other across its end.
+    const int needed = bar.y + bar.x;
+    const bool fits = room.x >= needed && room.y >= needed;
+    const wxScrollbarVisibility shown = fits ? wxSHOW_SB_DEFAULT : wxSHOW_SB_NEVER;
+    scroller.ShowScrollbars(shown, shown);
+}
+
+} // namespace
+
+void KeepScrollBarsWithinRoom(wxWindow &window, wxScrollHelperBase &scroller)
+{
+    ShowScrollBarsWithinRoom(window, scroller);
+    window.Bind(wxEVT_SIZE, [&window, &scroller](wxSizeEvent &event) {
+        event.Skip();
+        ShowScrollBarsWithinRoom(window, scroller);
+    });
 }

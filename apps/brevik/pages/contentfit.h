@@ -14,6 +14,7 @@ class wxListBox;
 class wxListCtrl;
 class wxTextCtrl;
 class wxWindow;
+class wxScrollHelperBase;
 
 // The larger of the two sizes in each direction.
 inline wxSize AtLeast(wxSize size, const wxSize &minimum)
@@ -42,6 +43,13 @@ void FitListToColumns(wxListCtrl *list, const wxSize &minimum, int rows = 0);
 // The list box's minimum height shows that many rows, so that no entry hides behind a scroll bar
 // the theme draws only while the pointer is over it.
 void FitListBoxToRows(wxListBox *list, int rows);
+
+// Shows a scrolled window's scroll bars only while it has room for them, and follows its size
+// from then on. The toolkit cannot lay a scroll bar out shorter than its arrows and thumb need,
+// and complains at every layout of a window given less (a grid in a small dashboard box, a
+// page's view on a small screen); without them the content is cut until the window grows.
+// `window` and `scroller` are the same object.
+void KeepScrollBarsWithinRoom(wxWindow &window, wxScrollHelperBase &scroller);
 
 // The list box's minimum width holds its widest entry whole (never narrowed), and the window it
 // is in lays out again, growing when its content no longer fits.

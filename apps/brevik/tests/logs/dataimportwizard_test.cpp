@@ -1577,7 +1577,7 @@ std::vector<std::string> CutButtons(wxWindow *top)
 // The layout page as it first shows, before any click, on the screen the test's display has
 // (1280x1024 by default; the test runs again on 1024x768 and 800x600 screens): the grid fills
 // the page below the start time and the template buttons, its cells fill the grid, and every
-// button of the wizard is whole.
+// button of the wizard is whole, and the toolkit prints no warning on the way there.
 TEST_F(DataImportWizardTest, TheLayoutPageFillsTheWizardFromItsFirstShowingWithEveryButtonWhole)
 {
     std::string rows;
@@ -1617,6 +1617,10 @@ TEST_F(DataImportWizardTest, TheLayoutPageFillsTheWizardFromItsFirstShowingWithE
         EXPECT_TRUE(area.Contains(wizard->GetScreenRect()));
         EXPECT_EQ(CutButtons(wizard), std::vector<std::string>{});
     });
+    // Nor does the toolkit complain of a control given less than its minimum on the way.
+    ToolkitWarningLog log;
     Command(kImportCommandId);
     EXPECT_TRUE(driven);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().size() << " toolkit warnings:\n"
+                                     << JoinedWarnings(log.Lines());
 }

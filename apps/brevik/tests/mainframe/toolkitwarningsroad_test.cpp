@@ -1,7 +1,10 @@
 // The real program on the simulated ELM adapter prints no toolkit warning: a start, a connection,
 // every fixed page brought to the front and the dashboards opened from their start page, each
-// once, while a log handler records every warning and critical the toolkit's libraries report.
+// once; the dialogs the menus open, with an empty and with a long log; every dashboard item's
+// settings dialog; the help window. A log handler records every warning and critical the
+// toolkit's libraries report meanwhile.
 #include <chrono>
+#include <tuple>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,9 +12,15 @@
 #include <wx/bookctrl.h>
 #include <wx/html/helpfrm.h>
 
+#include "brevik/dashboards/dashboard.h"
+#include "brevik/dashboards/dashboardframe.h"
+#include "brevik/dashboards/dashbox.h"
 #include "brevik/logs/logfilecontroller.h"
+#include "brevik/tools/dragstripframe.h"
+#include "brevik/tools/dynoframe.h"
 #include "brevik/logs/logfilepropertiesdialog.h"
 #include "brevik/mainframe/webbrowser.h"
+#include "../logs/longdrivelog.h"
 #include "programroadsupport.h"
 #include "support/toolkitwarninglog.h"
 
@@ -87,6 +96,49 @@ void LetItShow()
     }
 }
 
+// Every page of every notebook inside the window, each brought to the front and drawn.
+void ShowEveryBookPage(wxWindow *top)
+{
+    std::vector<wxWindow *> windows{top};
+    while (!windows.empty()) {
+        wxWindow *window = windows.back();
+        windows.pop_back();
+        auto *book = dynamic_cast<wxBookCtrlBase *>(window);
+        for (size_t page = 0; book && page < book->GetPageCount(); ++page) {
+            book->SetSelection(page);
+            LetItShow();
+        }
+        for (wxWindow *child : window->GetChildren())
+            windows.push_back(child);
+    }
+}
+
+// Shows the dialog a command of the test opens for real, each notebook page drawn, then Cancel.
+// Tells whether one was shown.
+class ShownForReal
+{
+public:
+    explicit ShownForReal(ProgramDialogs &dialogs) : m_dialogs(dialogs)
+    {
+        m_dialogs.showOnScreen = [this](wxDialog *dialog) {
+            ++shown;
+            dialog->CallAfter([dialog] {
+                LetItShow();
+                ShowEveryBookPage(dialog);
+                dialog->EndModal(wxID_CANCEL);
+            });
+            return true;
+        };
+    }
+    ~ShownForReal() { m_dialogs.showOnScreen = nullptr; }
+    ShownForReal(const ShownForReal &) = delete;
+    ShownForReal &operator=(const ShownForReal &) = delete;
+    int shown = 0;
+
+private:
+    ProgramDialogs &m_dialogs;
+};
+
 // Dialogs of the logs road shown for real until they have drawn: the log's properties with each
 // of its pages, and the box with the support address. None makes the toolkit complain.
 TEST_F(ToolkitWarningsRoadTest, TheLogPropertiesAndTheSupportAddressBoxPrintNoToolkitWarning)
@@ -97,29 +149,13 @@ TEST_F(ToolkitWarningsRoadTest, TheLogPropertiesAndTheSupportAddressBoxPrintNoTo
     Command(kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     SetWebBrowserLauncher([](const wxString &) { return false; });
-    std::vector<std::string> shown;
-    dialogs.showOnScreen = [&shown](wxDialog *dialog) {
-        shown.push_back(dialog->GetTitle().utf8_string());
-        dialog->CallAfter([dialog] {
-            LetItShow();
-            for (wxWindow *child : dialog->GetChildren()) {
-                auto *book = dynamic_cast<wxBookCtrlBase *>(child);
-                for (size_t page = 0; book && page < book->GetPageCount(); ++page) {
-                    book->SetSelection(page);
-                    LetItShow();
-                }
-            }
-            dialog->EndModal(wxID_CANCEL);
-        });
-        return true;
-    };
+    ShownForReal shown(dialogs);
     ToolkitWarningLog log;
     Command(kPropertiesId);
     Command(kOnlineSupportId);
     ProcessEventsAndIdle();
-    dialogs.showOnScreen = nullptr;
     SetWebBrowserLauncher(nullptr);
-    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.shown, 2);
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().size() << " toolkit warnings:\n"
                                      << JoinedWarnings(log.Lines());
     LogFileController::SetModified(false);
@@ -140,18 +176,7 @@ TEST_F(ToolkitWarningsRoadTest, TheHelpWindowAndItsPanesPrintNoToolkitWarning)
             help = found;
     ASSERT_NE(help, nullptr);
     LetItShow();
-    std::vector<wxWindow *> windows{help};
-    while (!windows.empty()) {
-        wxWindow *window = windows.back();
-        windows.pop_back();
-        auto *book = dynamic_cast<wxBookCtrlBase *>(window);
-        for (size_t page = 0; book && page < book->GetPageCount(); ++page) {
-            book->SetSelection(page);
-            LetItShow();
-        }
-        for (wxWindow *child : window->GetChildren())
-            windows.push_back(child);
-    }
+    ShowEveryBookPage(help);
     help->Close(true);
     ProcessEventsAndIdle();
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().size() << " toolkit warnings:\n"
@@ -159,3 +184,159 @@ TEST_F(ToolkitWarningsRoadTest, TheHelpWindowAndItsPanesPrintNoToolkitWarning)
 }
 
 } // namespace
+
+namespace {
+
+constexpr int kExportId = 10299;
+constexpr int kImportId = 10007;
+constexpr int kAddBookmarkId = 10188;
+constexpr int kAboutId = 10287;
+constexpr int kBookmarksToolId = 10182;
+constexpr int kLogFileManagerId = 10009;
+constexpr int kVehicleManagerId = 10371;
+constexpr int kPreferencesId = 10043;
+constexpr int kPluginManagerId = 10096;
+
+struct MenuDialog {
+    const char *name;
+    int command;
+    // The menu offers it only while the log holds frames.
+    bool needsFrames;
+    // A tool of the Data Control Panel, not a menu's item.
+    bool panelTool = false;
+};
+
+// The dialogs the menus open, each shown for real with the log empty and with a long drive loaded
+// at its last frame (the frame picker then counts to seven digits).
+const MenuDialog kMenuDialogs[] = {
+    {"Logging > Properties", kPropertiesId, false},
+    {"Logging > Export", kExportId, false},
+    {"Logging > Import", kImportId, false},
+    {"Logging > Add Bookmark", kAddBookmarkId, true},
+    {"Data Control Panel > Bookmarks", kBookmarksToolId, true, true},
+    {"Tools > Log File Manager", kLogFileManagerId, false},
+    {"Tools > Vehicle Manager", kVehicleManagerId, false},
+    {"Tools > Plugin Manager", kPluginManagerId, false},
+    {"File > Preferences", kPreferencesId, false},
+    {"Help > Online Support", kOnlineSupportId, false},
+    {"Help > About", kAboutId, false},
+};
+
+} // namespace
+
+class MenuDialogWarningsRoadTest : public ToolkitWarningsRoadTest
+{
+protected:
+    void Open(const MenuDialog &entry)
+    {
+        if (!entry.panelTool) {
+            Command(entry.command);
+            return;
+        }
+        // The panel's tools reach the main window as its menus' commands do.
+        wxCommandEvent click(wxEVT_TOOL, entry.command);
+        frame->GetEventHandler()->ProcessEvent(click);
+    }
+
+    // Each dialog of the table opened from its menu with the log listening; the warnings heard
+    // are returned with the dialog that caused them.
+    std::string OpenEachMenuDialog(const char *logState)
+    {
+        std::string heard;
+        for (const MenuDialog &entry : kMenuDialogs) {
+            if (entry.needsFrames && CurrentLogFile::GetFrameCount() == 0)
+                continue;
+            ShownForReal shown(dialogs);
+            ToolkitWarningLog log;
+            Open(entry);
+            ProcessEventsAndIdle();
+            EXPECT_EQ(shown.shown, 1) << entry.name << " " << logState << " showed no dialog";
+            for (const std::string &line : log.Lines())
+                heard += std::string(entry.name) + " (" + logState + "): " + line + "\n";
+        }
+        return heard;
+    }
+};
+
+TEST_F(MenuDialogWarningsRoadTest, EveryMenuDialogWithAnEmptyAndALongPlayedLogPrintsNoToolkitWarning)
+{
+    StartAndConnect();
+    SetWebBrowserLauncher([](const wxString &) { return false; });
+    std::string heard = OpenEachMenuDialog("empty log");
+    MakeLongDriveLog();
+    CurrentLogFile::SetCurrentFrame(CurrentLogFile::GetFrameCount() - 1);
+    LogFileController::SetModified(false);
+    heard += OpenEachMenuDialog("long log at its end");
+    SetWebBrowserLauncher(nullptr);
+    CurrentLogFile::Clear();
+    LogFileController::SetModified(false);
+    EXPECT_EQ(heard, "");
+}
+
+constexpr int kNewConfigurationId = 10274;
+
+// A new classic dashboard gets each kind of item from its tool bar, and each item's settings
+// dialog (gauge, graph, table, map) is opened as its Properties does, shown with every page.
+TEST_F(ToolkitWarningsRoadTest, EveryDashboardItemsSettingsDialogPrintsNoToolkitWarning)
+{
+    StartAndConnect();
+    Command(kNewConfigurationId);
+    ProcessEventsAndIdle();
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kClassicDashboardButtonId);
+    ProcessEventsAndIdle();
+    auto *page = dynamic_cast<DashboardFrame *>(
+        frame->GetNotebook()->GetPage(static_cast<size_t>(frame->GetNotebook()->GetSelection())));
+    ASSERT_NE(page, nullptr);
+    std::string heard;
+    const std::pair<const char *, int> kinds[] = {{"gauge", DashboardFrame::kAddGaugeId},
+                                                  {"graph", DashboardFrame::kAddGraphId},
+                                                  {"table", DashboardFrame::kAddTableId},
+                                                  {"map", DashboardFrame::kAddMapId}};
+    for (const auto &[name, tool] : kinds) {
+        wxCommandEvent add(wxEVT_TOOL, tool);
+        page->GetEventHandler()->ProcessEvent(add);
+        ProcessEventsAndIdle();
+        DashBoard *view = page->GetDashBoard();
+        ASSERT_GT(view->GetBoxCount(), 0) << name;
+        DashboardBox *box = view->GetBox(view->GetBoxCount() - 1);
+        ShownForReal shown(dialogs);
+        ToolkitWarningLog log;
+        box->ShowSettings();
+        ProcessEventsAndIdle();
+        EXPECT_EQ(shown.shown, 1) << name;
+        for (const std::string &line : log.Lines())
+            heard += std::string(name) + " settings: " + line + "\n";
+    }
+    ShownForReal shown(dialogs);
+    ToolkitWarningLog log;
+    page->AskPrintOptions(frame);
+    ProcessEventsAndIdle();
+    EXPECT_EQ(shown.shown, 1) << "print options";
+    for (const std::string &line : log.Lines())
+        heard += "print options: " + line + "\n";
+    EXPECT_EQ(heard, "");
+}
+
+// The dyno's and the drag strip's Export buttons open the image export options.
+TEST_F(ToolkitWarningsRoadTest, ThePerformancePagesImageExportOptionsPrintNoToolkitWarning)
+{
+    StartAndConnect();
+    std::string heard;
+    const std::tuple<const char *, TorvaneFrame::FixedPage, int> exports[] = {
+        {"dyno", TorvaneFrame::kDynoPage, DynoFrame::ID_EXPORT},
+        {"drag strip", TorvaneFrame::kDragStripPage, DragStripFrame::kExportId}};
+    for (const auto &[name, slot, button] : exports) {
+        TorvaneChildFrame *page = frame->GetFixedPage(slot);
+        ASSERT_NE(page, nullptr) << name;
+        frame->ShowPage(page);
+        ProcessEventsAndIdle();
+        ShownForReal shown(dialogs);
+        ToolkitWarningLog log;
+        Click(page, button);
+        ProcessEventsAndIdle();
+        EXPECT_EQ(shown.shown, 1) << name;
+        for (const std::string &line : log.Lines())
+            heard += std::string(name) + " export: " + line + "\n";
+    }
+    EXPECT_EQ(heard, "");
+}
