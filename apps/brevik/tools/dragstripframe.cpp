@@ -16,6 +16,7 @@
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/documents/vehiclepidselection.h"
 #include "brevik/pages/contentfit.h"
+#include "brevik/pages/steadyscrolledwindow.h"
 #include "brevik/tools/dragstriprenderpanel.h"
 #include "brevik/tools/dragstripslipdocument.h"
 
@@ -103,9 +104,18 @@ bool DragStripFrame::Create(wxAuiMDIParentFrame *parent, wxWindowID id, const wx
 
 void DragStripFrame::CreateControls()
 {
+    // The page scrolls what a small window cannot show: squeezed, the buttons and values were
+    // cut and the slip's view left shorter than its own scroll bar.
+    auto *frameSizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(frameSizer);
+    m_Page = new SteadyScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL);
+    m_Page->SetScrollRate(5, 5);
+    frameSizer->Add(m_Page, 1, wxEXPAND);
+    wxWindow *page = m_Page;
     auto *top = new wxBoxSizer(wxVERTICAL);
 
-    auto *operations = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Drag Strip Operations"));
+    auto *operations = new wxStaticBoxSizer(wxHORIZONTAL, page, _("Drag Strip Operations"));
     const std::pair<wxWindowID, const char *> buttons[] = {
         {kStartRunId, wxTRANSLATE("Start Run")},  {kStopRunId, wxTRANSLATE("Stop Run")},
         {kLoadRunId, wxTRANSLATE("Load Run")},    {kSaveRunId, wxTRANSLATE("Save Run")},
@@ -120,12 +130,12 @@ void DragStripFrame::CreateControls()
 
     auto *settings = new wxBoxSizer(wxHORIZONTAL);
     const wxString units[] = {_("&English"), _("&Metric")};
-    m_UnitSystemRadio = new wxRadioBox(this, kUnitSystemId, _("Unit System"), wxDefaultPosition,
+    m_UnitSystemRadio = new wxRadioBox(page, kUnitSystemId, _("Unit System"), wxDefaultPosition,
                                        wxDefaultSize, 2, units, 1, wxRA_SPECIFY_ROWS);
     m_UnitSystemRadio->SetSelection(0);
     settings->Add(m_UnitSystemRadio, 0, wxEXPAND | wxRIGHT, 3);
 
-    auto *options = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Drag Strip Options"));
+    auto *options = new wxStaticBoxSizer(wxHORIZONTAL, page, _("Drag Strip Options"));
     options->Add(new wxStaticText(options->GetStaticBox(), wxID_ANY, _("Staging Time:")), 0,
                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
     m_StagingTimeSpin = new wxSpinCtrl(options->GetStaticBox(), kStagingTimeId, wxS("10"),
@@ -135,7 +145,7 @@ void DragStripFrame::CreateControls()
     options->Add(m_StagingTimeSpin, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     settings->Add(options, 0, wxEXPAND | wxRIGHT, 3);
 
-    auto *status = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Drag Strip Status"));
+    auto *status = new wxStaticBoxSizer(wxHORIZONTAL, page, _("Drag Strip Status"));
     wxWindow *box = status->GetStaticBox();
     m_TimeText = AddStatusValue(box, status, wxTRANSLATE("Time:"), wxTRANSLATE("0.000 sec"));
     m_SpeedText = AddStatusValue(box, status, wxTRANSLATE("Speed:"), wxTRANSLATE("0.000 mph"));
@@ -144,7 +154,7 @@ void DragStripFrame::CreateControls()
     top->Add(settings, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kPageMargin);
 
     auto *views = new wxBoxSizer(wxHORIZONTAL);
-    m_HtmlWindow = new wxHtmlWindow(this, kHtmlWindowId, wxDefaultPosition, wxSize(200, 150),
+    m_HtmlWindow = new wxHtmlWindow(page, kHtmlWindowId, wxDefaultPosition, wxSize(200, 150),
                                     wxHW_SCROLLBAR_AUTO | wxSUNKEN_BORDER, wxS("htmlWindow"));
     views->Add(m_HtmlWindow, 1, wxEXPAND | wxALL, kPageMargin);
     // The slip is fitted to the room it has: a window that changes height fits it anew.
@@ -156,12 +166,12 @@ void DragStripFrame::CreateControls()
         m_slipFittedHeight = height;
         CallAfter(&DragStripFrame::RefreshTimeSlip);
     });
-    m_RenderPanel = new DragStripRenderPanel(this, kRenderPanelId, wxDefaultPosition, wxDefaultSize,
+    m_RenderPanel = new DragStripRenderPanel(page, kRenderPanelId, wxDefaultPosition, wxDefaultSize,
                                              wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
     views->Add(m_RenderPanel, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, kPageMargin);
     top->Add(views, 1, wxEXPAND);
 
-    SetSizer(top);
+    m_Page->SetSizer(top);
 }
 
 uint32_t DragStripFrame::ClockNow() const
@@ -188,7 +198,16 @@ wxString DragStripFrame::BuildTimeSlipHtml(const DragStripTimeSlip &slip, bool w
 
 void DragStripFrame::RefreshTimeSlip()
 {
+    const wxSize least = m_HtmlWindow->GetMinSize();
     ShowDragStripSlipFitted(m_HtmlWindow, BuildTimeSlipHtml(m_TimeSlip, false));
+    if (m_HtmlWindow->GetMinSize() != least)
+        LayOutPage();
+}
+
+void DragStripFrame::LayOutPage()
+{
+    m_Page->FitInside();
+    m_Page->Layout();
 }
 
 void DragStripFrame::UpdateStatus()
@@ -205,7 +224,7 @@ void DragStripFrame::UpdateStatus()
         m_SpeedText->SetLabel(wxString::Format(_("%.3f mph"), speed));
         m_DistanceText->SetLabel(wxString::Format(_("%.3f miles"), feet * 0.0001893939393939394));
     }
-    Layout();
+    LayOutPage();
 }
 
 void DragStripFrame::OnStartRun(wxCommandEvent &)

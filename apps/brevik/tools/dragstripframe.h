@@ -22,6 +22,7 @@
 
 class wxHtmlWindow;
 class wxRadioBox;
+class wxScrolledWindow;
 class wxSpinCtrl;
 class wxStaticText;
 class wxUpdateUIEvent;
@@ -75,6 +76,8 @@ public:
     // Whether the status clock runs: a drag-strip capture between the start and the quarter mile.
     bool IsRunTiming() const;
     void RefreshTimeSlip();
+    // The page's scroll range follows what its controls need now, and they are laid out again.
+    void LayOutPage();
     // The time slip of slip in the page's unit system.
     wxString BuildTimeSlipHtml(const DragStripTimeSlip &slip, bool whitePage) const;
     bool IsMetric() const;
@@ -141,6 +144,8 @@ private:
     void OnExport(wxCommandEvent &event);
     void OnUnitSystem(wxCommandEvent &event);
 
+    // Holds the page's controls and scrolls them when the page is smaller than they need.
+    wxScrolledWindow *m_Page = nullptr;
     wxRadioBox *m_UnitSystemRadio = nullptr;
     wxSpinCtrl *m_StagingTimeSpin = nullptr;
     wxStaticText *m_TimeText = nullptr;

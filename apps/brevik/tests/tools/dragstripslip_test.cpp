@@ -239,7 +239,10 @@ TEST_F(DragStripSlipPageTest, TheBoxesLineUpWithTheViewsBelowThem)
     wxWindow *units = page->GetUnitSystemRadio();
     wxWindow *slip = page->GetHtmlWindow();
     wxWindow *lights = page->GetRenderPanel();
-    ASSERT_EQ(operations->GetParent(), page);
+    // The boxes and the views lie in one window (the page's scrolled area), so their places compare.
+    ASSERT_EQ(operations->GetParent(), slip->GetParent());
+    ASSERT_EQ(units->GetParent(), slip->GetParent());
+    ASSERT_EQ(lights->GetParent(), slip->GetParent());
     EXPECT_GT(slip->GetPosition().x, 0) << "the views keep a margin";
     EXPECT_EQ(operations->GetPosition().x, slip->GetPosition().x);
     EXPECT_EQ(units->GetPosition().x, slip->GetPosition().x);
