@@ -138,6 +138,7 @@ protected:
 
 TEST_F(DashboardsRoadTest, GraphsTabRecordsSavesReopensPlaysBackAndPrints)
 {
+    displayEvents = true;
     StartAndConnect();
     Command(kNewConfigurationId);
     ProcessEventsAndIdle();
@@ -225,6 +226,10 @@ TEST_F(DashboardsRoadTest, GraphsTabRecordsSavesReopensPlaysBackAndPrints)
     graph = dynamic_cast<Graph *>(view->GetBox(0)->GetItem());
     ASSERT_NE(graph, nullptr);
     GraphInfo reread = graph->GetInfo();
+    // The graph's pixel area and its texts' fitted sizes are where and how large it was last
+    // drawn, not settings: they follow its box (whose place is compared above) and the window.
+    // The settings were read after the tile but before the tiled boxes were painted.
+    reread.area = settings.area;
     for (size_t i = 0; i < reread.text_areas.size(); ++i)
         reread.text_areas[i].font.fontSize = settings.text_areas[i].font.fontSize;
     EXPECT_TRUE(reread.SameSettings(settings));

@@ -119,7 +119,7 @@ bool WaitFor(const std::function<bool()> &done) { return WaitForWindowEvents(don
 // A wait that runs the display's timers and input as the program's main loop does.
 bool WaitWithDisplay(const std::function<bool()> &done)
 {
-    return WaitForWindowEvents(done, std::chrono::seconds(60), WaitDispatch::kDisplay);
+    return WaitForDisplayEvents(done, std::chrono::seconds(60));
 }
 
 class CaptureRoadTest : public testing::Test

@@ -74,6 +74,7 @@ protected:
     }
     void TearDown() override
     {
+        displayEvents = false;
         if (frame) {
             frame->Close(true);
             ProcessEventsAndIdle();
@@ -87,7 +88,12 @@ protected:
     }
 
     static GlobalSettings &Settings() { return GetApp()->GetSettings(); }
-    static bool WaitFor(const std::function<bool()> &done) { return WaitForWindowEvents(done); }
+    static bool WaitFor(const std::function<bool()> &done)
+    {
+        return displayEvents ? WaitForDisplayEvents(done) : WaitForWindowEvents(done);
+    }
+    // Set by a test verified to hold with the display's own events dispatched while it waits.
+    static inline bool displayEvents = false;
 
     static uint32_t AddCatalogueVehicle(const std::string &path)
     {

@@ -96,35 +96,42 @@ inline void ProcessEventsAndIdle()
     }
 }
 
-// Runs the display's and the window's events until the condition holds or a generous deadline
-// passes (liveness only, never a measure of speed). A key pressed reaches a window only through
-// the display's events.
-// How a wait dispatches: through the application, which outside a dialog's loop finds nothing,
-// or the display's own events (timers, input) as the program's main loop dispatches them.
-enum class WaitDispatch { kApplication, kDisplay };
-
-inline bool WaitForWindowEvents(const std::function<bool()> &done,
-                                std::chrono::seconds limit = std::chrono::seconds(60),
-                                WaitDispatch dispatch = WaitDispatch::kApplication)
+// Runs the waiting events with `dispatch` until the condition holds or a generous deadline passes
+// (liveness only, never a measure of speed).
+inline bool WaitDispatching(const std::function<bool()> &done, std::chrono::seconds limit,
+                            const std::function<void()> &dispatch)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        // The application's dispatch is still the default: with the display's events really
-        // dispatched some road tests fail (a lone status box at a stop signal during a connection
-        // among them); those waits move over with their fixes.
-        if (dispatch == WaitDispatch::kDisplay) {
-            testsupport::DispatchDisplayEvents();
-        } else {
-            while (wxTheApp->Pending())
-                wxTheApp->Dispatch();
-        }
+        dispatch();
         ProcessEventsAndIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ProcessEventsAndIdle();
     return true;
+}
+
+// Runs the window's events until the condition holds. Still the application's dispatch, which
+// outside a dialog's loop finds nothing: with the display's events really dispatched (see
+// WaitForDisplayEvents) three road tests fail, a lone status box at a stop signal during a
+// connection among them; they move over with their fixes.
+inline bool WaitForWindowEvents(const std::function<bool()> &done,
+                                std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    return WaitDispatching(done, limit, [] {
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+    });
+}
+
+// Runs the display's events too (timers, sizes, paints, keys and clicks), as the program's main
+// loop would, until the condition holds. A key pressed reaches a window only through these.
+inline bool WaitForDisplayEvents(const std::function<bool()> &done,
+                                 std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    return WaitDispatching(done, limit, [] { testsupport::DispatchDisplayEvents(); });
 }
 
 // A real main window, shown, and destroyed with everything in it at the end of the test.
