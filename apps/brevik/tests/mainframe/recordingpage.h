@@ -96,27 +96,44 @@ inline void ProcessEventsAndIdle()
     }
 }
 
-// Runs the display's and the window's events until the condition holds or a generous deadline
-// passes (liveness only, never a measure of speed). A key pressed reaches a window only through
-// the display's events.
-inline bool WaitForWindowEvents(const std::function<bool()> &done,
-                                std::chrono::seconds limit = std::chrono::seconds(60))
+// Runs the given dispatch and the window's events until the condition holds or a generous
+// deadline passes (liveness only, never a measure of speed).
+inline bool WaitDispatching(const std::function<bool()> &done, std::chrono::seconds limit,
+                            const std::function<void()> &dispatch)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        // Still the application's dispatch, which outside a dialog's loop finds nothing: with the
-        // display's events really dispatched (testsupport::DispatchDisplayEvents) three road tests
-        // fail, a lone status box at a stop signal during a connection among them; this wait moves
-        // over with their fixes.
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
+        dispatch();
         ProcessEventsAndIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ProcessEventsAndIdle();
     return true;
+}
+
+// Runs the display's and the window's events until the condition holds or a generous deadline
+// passes. A key pressed reaches a window only through the display's events.
+inline bool WaitForWindowEvents(const std::function<bool()> &done,
+                                std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    return WaitDispatching(done, limit, [] {
+        // Still the application's dispatch, which outside a dialog's loop finds nothing: with
+        // the display's events really dispatched (testsupport::DispatchDisplayEvents) two road
+        // tests still fail; this wait moves over with their fixes. The tests that already pass
+        // with the display's events use WaitForDisplayEvents.
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+    });
+}
+
+// As WaitForWindowEvents, with the display's events (timers, input, exposures) really dispatched,
+// as the program's main loop would: what the toolkit does while the test waits happens here too.
+inline bool WaitForDisplayEvents(const std::function<bool()> &done,
+                                 std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    return WaitDispatching(done, limit, [] { testsupport::DispatchDisplayEvents(); });
 }
 
 // A real main window, shown, and destroyed with everything in it at the end of the test.
