@@ -107,6 +107,7 @@ wxBEGIN_EVENT_TABLE(StatusDialog, wxDialog)
     EVT_BUTTON(kCancelId, StatusDialog::OnCancel)
     EVT_CLOSE(StatusDialog::OnClose)
     EVT_TIMER(StatusDialog::kTimerId, StatusDialog::OnTimer)
+    EVT_SHOW(StatusDialog::OnShow)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -406,5 +407,14 @@ void StatusDialog::OnTimer(wxTimerEvent &)
     }
     LeaveBusyState();
     if (IsShown())
+        Hide();
+}
+
+void StatusDialog::OnShow(wxShowEvent &event)
+{
+    event.Skip();
+    // The display can still map a box that was hidden before its first show reached the screen,
+    // and the toolkit then takes the box for shown: after the close began it is hidden again.
+    if (event.IsShown() && m_endedForClose)
         Hide();
 }

@@ -77,6 +77,7 @@ private:
     void OnCancel(wxCommandEvent &event);
     void OnClose(wxCloseEvent &event);
     void OnTimer(wxTimerEvent &event);
+    void OnShow(wxShowEvent &event);
 
     PLock m_lock;
     std::vector<StatusScopeRecord> m_scopes;

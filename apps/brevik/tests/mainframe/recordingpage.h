@@ -114,9 +114,9 @@ inline bool WaitDispatching(const std::function<bool()> &done, std::chrono::seco
 }
 
 // Runs the window's events until the condition holds. Still the application's dispatch, which
-// outside a dialog's loop finds nothing: with the display's events really dispatched (see
-// WaitForDisplayEvents) three road tests fail, a lone status box at a stop signal during a
-// connection among them; they move over with their fixes.
+// outside a dialog's loop finds nothing from the display: the tests seen passing with the
+// display's events really dispatched wait with WaitForDisplayEvents; the others move over as
+// each is run that way.
 inline bool WaitForWindowEvents(const std::function<bool()> &done,
                                 std::chrono::seconds limit = std::chrono::seconds(60))
 {
