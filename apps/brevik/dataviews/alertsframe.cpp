@@ -230,7 +230,10 @@ void AlertsFrame::EvaluateAlerts()
     // pass's start, the frame its bookmarks go to, so a bookmark never marks a frame whose values
     // do not meet the alert, even when the worker ends another frame meanwhile.
     m_judgeRecordedFrame = IsRecording() != 0 && CurrentLogFile::GetFrameCount() > 0;
-    m_judgedFrame = CurrentLogFile::GetCurrentFrameIndex();
+    const uint32_t current = CurrentLogFile::GetCurrentFrameIndex();
+    JudgeFramesSinceLastPass(current);
+    m_judgedFrame = current;
+    m_lastRecordedJudged = m_judgeRecordedFrame ? int64_t(current) : -1;
     wxTreeItemIdValue cookie;
     const wxTreeItemId root = m_tree->GetRootItem();
     for (wxTreeItemId alert = m_tree->GetFirstChild(root, cookie); alert.IsOk();
@@ -238,6 +241,40 @@ void AlertsFrame::EvaluateAlerts()
         const AlertStatus status = EvaluateAlert(alert);
         TriggerAlert(alert, status);
         UpdateItemDisplay(alert, status);
+    }
+}
+
+// A window that fell behind is handed only the newest frame, but every frame is in the log: the
+// frames recorded since the last pass are judged in turn, so a bookmark goes to the first frame
+// that met its alert, and an alert met only in a frame the window was not handed still marks it.
+// Only bookmarks come of these; the sound and the tree follow the current frame, as before.
+void AlertsFrame::JudgeFramesSinceLastPass(uint32_t current)
+{
+    constexpr uint32_t kMostFramesJudged = 4096;
+    if (!m_judgeRecordedFrame || m_lastRecordedJudged < 0 || int64_t(current) <= m_lastRecordedJudged + 1)
+        return;
+    uint32_t first = static_cast<uint32_t>(m_lastRecordedJudged + 1);
+    if (current - first > kMostFramesJudged)
+        first = current - kMostFramesJudged;
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId root = m_tree->GetRootItem();
+    for (uint32_t frame = first; frame < current; ++frame) {
+        m_judgedFrame = frame;
+        for (wxTreeItemId alert = m_tree->GetFirstChild(root, cookie); alert.IsOk();
+             alert = m_tree->GetNextChild(root, cookie)) {
+            AlertsTreeItemData *record = GetRecord(alert);
+            if (!record || !IsAlertItem(alert))
+                continue;
+            AlertStatusCombiner combined;
+            wxTreeItemIdValue conditionCookie;
+            for (wxTreeItemId condition = m_tree->GetFirstChild(alert, conditionCookie); condition.IsOk();
+                 condition = m_tree->GetNextChild(alert, conditionCookie))
+                combined.Add(EvaluateCondition(condition));
+            const AlertStatus status = combined.GetStatus();
+            if (record->lastStatus != kAlertTrue && status == kAlertTrue && record->alert.addBookmark)
+                AddAlertBookmark(*record);
+            record->lastStatus = status;
+        }
     }
 }
 

@@ -54,6 +54,8 @@ public:
     // Evaluation and the alerts' actions. EvaluateAlert and EvaluateCondition judge the frame
     // of the pass EvaluateAlerts runs.
     void EvaluateAlerts();
+    // Judges, for their bookmarks only, the recorded frames between the last pass's and `current`.
+    void JudgeFramesSinceLastPass(uint32_t current);
     AlertStatus EvaluateAlert(const wxTreeItemId &alert);
     AlertStatus EvaluateCondition(const wxTreeItemId &condition);
     void TriggerAlert(const wxTreeItemId &alert, AlertStatus status);
@@ -121,6 +123,8 @@ private:
     // recorded values rather than the working frame.
     uint32_t m_judgedFrame = 0;
     bool m_judgeRecordedFrame = false;
+    // While recording, the last recorded frame a pass judged (none before the first pass).
+    int64_t m_lastRecordedJudged = -1;
     // The item the grid shows, and whether its condition fields hold edits not yet applied.
     wxTreeItemId m_shownItem;
     bool m_conditionDraft = false;

@@ -764,12 +764,21 @@ TEST_F(DriveRoadTest, AnAlertOnTheCoolantFiresOnceAsTheEngineWarms)
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     ASSERT_TRUE(WaitFor([] { return CurrentLogFile::GetFrameCount() >= 3; }));
     EXPECT_EQ(alertBookmarks(), 0u);
+    // The window falls behind the capture and is handed only the newest of the frames: the
+    // bookmark still goes to the first frame above 85 °C.
+    testsupport::LoopWatchdogPause pause("the window thread is kept busy on purpose while the engine warms");
+    wxTimer busy;
+    busy.Bind(wxEVT_TIMER, [](wxTimerEvent &) { wxMilliSleep(400); });
+    busy.Start(5);
+    const uint64_t skippedBefore = GetCapturedFrameMailbox().GetSkippedCount();
     // The engine warms on, four times as fast as the real one, past 85 °C and up to 90 °C.
     clock.Run(120.0, 4.0);
     ASSERT_TRUE(WaitFor([&] { return alertBookmarks() == 1; }));
     ASSERT_TRUE(WaitFor([&] { return clock.Now() >= 200.0; }));
     const uint32_t frames = CurrentLogFile::GetFrameCount();
     ASSERT_TRUE(WaitFor([&] { return CurrentLogFile::GetFrameCount() >= frames + 5; }));
+    busy.Stop();
+    EXPECT_GT(GetCapturedFrameMailbox().GetSkippedCount(), skippedBefore) << "the window never fell behind";
     Command(kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 
