@@ -265,12 +265,7 @@ void AlertsFrame::JudgeFramesSinceLastPass(uint32_t current)
             AlertsTreeItemData *record = GetRecord(alert);
             if (!record || !IsAlertItem(alert))
                 continue;
-            AlertStatusCombiner combined;
-            wxTreeItemIdValue conditionCookie;
-            for (wxTreeItemId condition = m_tree->GetFirstChild(alert, conditionCookie); condition.IsOk();
-                 condition = m_tree->GetNextChild(alert, conditionCookie))
-                combined.Add(EvaluateCondition(condition));
-            const AlertStatus status = combined.GetStatus();
+            const AlertStatus status = EvaluateAlert(alert, false);
             if (record->lastStatus != kAlertTrue && status == kAlertTrue && record->alert.addBookmark)
                 AddAlertBookmark(*record);
             record->lastStatus = status;
@@ -278,14 +273,15 @@ void AlertsFrame::JudgeFramesSinceLastPass(uint32_t current)
     }
 }
 
-AlertStatus AlertsFrame::EvaluateAlert(const wxTreeItemId &alert)
+AlertStatus AlertsFrame::EvaluateAlert(const wxTreeItemId &alert, bool show)
 {
     AlertStatusCombiner combined;
     wxTreeItemIdValue cookie;
     for (wxTreeItemId condition = m_tree->GetFirstChild(alert, cookie); condition.IsOk();
          condition = m_tree->GetNextChild(alert, cookie)) {
         const AlertStatus status = EvaluateCondition(condition);
-        UpdateItemDisplay(condition, status);
+        if (show)
+            UpdateItemDisplay(condition, status);
         combined.Add(status);
     }
     return combined.GetStatus();

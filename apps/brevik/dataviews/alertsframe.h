@@ -56,7 +56,8 @@ public:
     void EvaluateAlerts();
     // Judges, for their bookmarks only, the recorded frames between the last pass's and `current`.
     void JudgeFramesSinceLastPass(uint32_t current);
-    AlertStatus EvaluateAlert(const wxTreeItemId &alert);
+    // The alert's status from its conditions; `show` also shows each condition's in the tree.
+    AlertStatus EvaluateAlert(const wxTreeItemId &alert, bool show = true);
     AlertStatus EvaluateCondition(const wxTreeItemId &condition);
     void TriggerAlert(const wxTreeItemId &alert, AlertStatus status);
     // Loads the file the record names; on failure the record keeps its sound and sound data.

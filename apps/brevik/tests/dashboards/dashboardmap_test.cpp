@@ -417,8 +417,9 @@ TEST_F(DashboardMapTest, EveryLabelAndCellTextFitsItsCell)
             EXPECT_EQ(CutGridTexts(*grid), "");
             // The stored sizes hold where the texts fit them: the row labels' two digits do.
             EXPECT_EQ(grid->GetRowLabelSize(), fromFile ? 34 : 25);
-            if (fromFile)
+            if (fromFile) {
                 EXPECT_GE(grid->GetColSize(0), 34);
+            }
         }
     }
 }
