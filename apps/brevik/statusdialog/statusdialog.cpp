@@ -14,6 +14,7 @@
 
 #include "base/core/pscopedlock.h"
 #include "brevik/app/consolelog.h"
+#include "brevik/pages/shownwindowpicture.h"
 
 namespace {
 
@@ -364,7 +365,9 @@ void StatusDialog::Display(const StatusScopeRecord &scope)
     }
     if (!IsShown()) {
         Show();
-        Update();
+        // The work that showed the box usually goes on at once on this thread, and the
+        // toolkit's drawing waits for the event loop: the box's first picture is drawn here.
+        DrawShownWindowNow(*this);
     } else if (changed) {
         Update();
     }

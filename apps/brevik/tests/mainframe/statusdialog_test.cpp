@@ -8,6 +8,8 @@
 #include <future>
 #include <thread>
 
+#include <gtk/gtk.h>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
@@ -51,6 +53,40 @@ void *ToolkitFocusOf(wxWindow *topLevel)
     using GetFocusCall = void *(*)(void *);
     static auto getFocus = reinterpret_cast<GetFocusCall>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
     return getFocus ? getFocus(topLevel->GetHandle()) : nullptr;
+}
+
+// The lightest and darkest grey levels the window shows inside `area` (window coordinates), read
+// back from the display over the program's own connection: the display answers only after it has
+// handled every drawing sent before, and nothing of the toolkit's own runs meanwhile.
+struct ShownLevels
+{
+    int darkest = 255;
+    int lightest = 0;
+};
+
+ShownLevels LevelsOnScreen(wxWindow *topLevel, const wxRect &area)
+{
+    ShownLevels levels;
+    GdkWindow *native = gtk_widget_get_window(topLevel->GetHandle());
+    if (!native)
+        return levels;
+    GdkPixbuf *pixels =
+        gdk_pixbuf_get_from_window(native, area.x, area.y, area.width, area.height);
+    if (!pixels)
+        return levels;
+    const int channels = gdk_pixbuf_get_n_channels(pixels);
+    const int stride = gdk_pixbuf_get_rowstride(pixels);
+    const guchar *data = gdk_pixbuf_get_pixels(pixels);
+    for (int y = 0; y < gdk_pixbuf_get_height(pixels); ++y) {
+        for (int x = 0; x < gdk_pixbuf_get_width(pixels); ++x) {
+            const guchar *pixel = data + y * stride + x * channels;
+            const int level = (pixel[0] * 30 + pixel[1] * 59 + pixel[2] * 11) / 100;
+            levels.darkest = std::min(levels.darkest, level);
+            levels.lightest = std::max(levels.lightest, level);
+        }
+    }
+    g_object_unref(pixels);
+    return levels;
 }
 
 class StatusDialogTest : public MainFrameTest
@@ -426,4 +462,24 @@ TEST_F(StatusDialogTest, AModalDialogKeepsItsFocusedControlThroughAScope)
     EXPECT_EQ(during, nullptr) << "the scope no longer disables the dialog: this test has no case";
     EXPECT_EQ(after, second->GetHandle());
     EXPECT_NE(after, first->GetHandle());
+}
+
+// The work that opens a scope on the window thread goes on at once, without the event loop: the
+// box's text already stands on the screen when the scope's opening returns, on its first show and
+// when it comes again after it had gone.
+TEST_F(StatusDialogTest, TheBoxsTextIsOnTheScreenWhenTheScopeOpens)
+{
+    for (const char16_t *text : {u"Creating New Configuration File...", u"Retrieving VIN..."}) {
+        SCOPED_TRACE(PString(text).ToWxString().utf8_string());
+        {
+            StatusDialogContext scope(text, false);
+            ASSERT_TRUE(dialog->IsShown());
+            const ShownLevels levels = LevelsOnScreen(dialog, dialog->GetStatusText()->GetRect());
+            // Dark letters on the light box; a box not drawn yet is one colour.
+            EXPECT_GE(levels.lightest - levels.darkest, 100)
+                << "darkest " << levels.darkest << ", lightest " << levels.lightest;
+        }
+        ProcessEventsAndIdle();
+        ASSERT_FALSE(dialog->IsShown());
+    }
 }
