@@ -11,6 +11,26 @@ struct CairoRelease {
     void operator()(cairo_t *context) const { cairo_destroy(context); }
 };
 
+void NoteAllocated(GtkWidget *, GdkRectangle *, gpointer allocated)
+{
+    *static_cast<bool *>(allocated) = true;
+}
+
+// Lays the window out now, as the toolkit's next frame would: true when its widgets now stand
+// where they will be drawn. A window that has asked the display for a new size lays itself out
+// only once the display has answered, and is not drawn before.
+bool LayOutNow(GtkWidget *widget)
+{
+    if (!GTK_IS_CONTAINER(widget))
+        return false;
+    bool allocated = false;
+    const gulong handler =
+        g_signal_connect(widget, "size-allocate", G_CALLBACK(NoteAllocated), &allocated);
+    gtk_container_check_resize(GTK_CONTAINER(widget));
+    g_signal_handler_disconnect(widget, handler);
+    return allocated && gtk_widget_get_allocated_width(widget) > 1;
+}
+
 } // namespace
 
 void DrawShownWindowNow(wxWindow &window)
@@ -19,13 +39,7 @@ void DrawShownWindowNow(wxWindow &window)
     if (!widget || !window.IsShown() || !gtk_widget_get_mapped(widget))
         return;
     GdkWindow *native = gtk_widget_get_window(widget);
-    if (!native)
-        return;
-    // The show and the sizes set before it leave the layout to the toolkit's next frame: it is
-    // done now, as that frame would, so that the widgets are drawn where they will stand.
-    if (GTK_IS_CONTAINER(widget))
-        gtk_container_check_resize(GTK_CONTAINER(widget));
-    if (!gtk_widget_get_visible(widget) || gtk_widget_get_allocated_width(widget) <= 1)
+    if (!native || !LayOutNow(widget))
         return;
     // Outside the toolkit's own drawing pass the window's own context is the one way onto its
     // pixels; the toolkit's later drawing paints the same picture again.

@@ -3,6 +3,7 @@
 // copies handed to the dialog directly where a scope's time rows are needed.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -55,18 +56,12 @@ void *ToolkitFocusOf(wxWindow *topLevel)
     return getFocus ? getFocus(topLevel->GetHandle()) : nullptr;
 }
 
-// The lightest and darkest grey levels the window shows inside `area` (window coordinates), read
-// back from the display over the program's own connection: the display answers only after it has
+// The grey levels the window shows inside `area` (window coordinates), row by row, read back
+// from the display over the program's own connection: the display answers only after it has
 // handled every drawing sent before, and nothing of the toolkit's own runs meanwhile.
-struct ShownLevels
+std::vector<int> LevelsOnScreen(wxWindow *topLevel, const wxRect &area)
 {
-    int darkest = 255;
-    int lightest = 0;
-};
-
-ShownLevels LevelsOnScreen(wxWindow *topLevel, const wxRect &area)
-{
-    ShownLevels levels;
+    std::vector<int> levels;
     GdkWindow *native = gtk_widget_get_window(topLevel->GetHandle());
     if (!native)
         return levels;
@@ -80,13 +75,21 @@ ShownLevels LevelsOnScreen(wxWindow *topLevel, const wxRect &area)
     for (int y = 0; y < gdk_pixbuf_get_height(pixels); ++y) {
         for (int x = 0; x < gdk_pixbuf_get_width(pixels); ++x) {
             const guchar *pixel = data + y * stride + x * channels;
-            const int level = (pixel[0] * 30 + pixel[1] * 59 + pixel[2] * 11) / 100;
-            levels.darkest = std::min(levels.darkest, level);
-            levels.lightest = std::max(levels.lightest, level);
+            levels.push_back((pixel[0] * 30 + pixel[1] * 59 + pixel[2] * 11) / 100);
         }
     }
     g_object_unref(pixels);
     return levels;
+}
+
+// Lightest less darkest: dark letters on the light box stand far apart, a box not drawn is one
+// colour.
+int Contrast(const std::vector<int> &levels)
+{
+    if (levels.empty())
+        return 0;
+    const auto [darkest, lightest] = std::minmax_element(levels.begin(), levels.end());
+    return *lightest - *darkest;
 }
 
 class StatusDialogTest : public MainFrameTest
@@ -472,12 +475,9 @@ TEST_F(StatusDialogTest, TheBoxsTextIsOnTheScreenWhenTheScopeOpens)
     for (const char16_t *text : {u"Creating New Configuration File...", u"Retrieving VIN..."}) {
         SCOPED_TRACE(PString(text).ToWxString().utf8_string());
         {
-            StatusDialogContext scope(text, false);
+            StatusDialogContext scope(text, 100, 0, false);
             ASSERT_TRUE(dialog->IsShown());
-            const ShownLevels levels = LevelsOnScreen(dialog, dialog->GetStatusText()->GetRect());
-            // Dark letters on the light box; a box not drawn yet is one colour.
-            EXPECT_GE(levels.lightest - levels.darkest, 100)
-                << "darkest " << levels.darkest << ", lightest " << levels.lightest;
+            EXPECT_GE(Contrast(LevelsOnScreen(dialog, dialog->GetStatusText()->GetRect())), 100);
         }
         ProcessEventsAndIdle();
         ASSERT_FALSE(dialog->IsShown());
