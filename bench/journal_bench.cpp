@@ -29,6 +29,7 @@
 #include <csignal>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -295,13 +296,10 @@ double ThreadsCpuSeconds(const std::vector<pid_t> &threads)
 {
     double seconds = 0;
     for (const pid_t id : threads) {
-        std::FILE *file = std::fopen(("/proc/self/task/" + std::to_string(id) + "/schedstat").c_str(), "r");
-        if (!file)
-            continue;
+        std::ifstream file("/proc/self/task/" + std::to_string(id) + "/schedstat");
         unsigned long long nanoseconds = 0;
-        if (std::fscanf(file, "%llu", &nanoseconds) == 1)
+        if (file >> nanoseconds)
             seconds += double(nanoseconds) * 1e-9;
-        std::fclose(file);
     }
     return seconds;
 }
@@ -569,6 +567,12 @@ void BM_CaptureRateJournal(benchmark::State &state)
     }
     if (!partner.IsReady()) {
         state.SkipWithError("the partner process stopped answering");
+        return;
+    }
+    // A journal that ran took some time: none read means its thread went unseen, and the
+    // worst case would leave its work out.
+    if (figures.on.journalThreadCpu <= 0) {
+        state.SkipWithError("the journal's thread and its processor time were not found");
         return;
     }
     const MedianEstimate rate = EstimateMedian(figures.rateRatios);
