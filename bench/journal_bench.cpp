@@ -6,10 +6,15 @@
 // where any processor time the journal takes shows as fewer frames, and at the adapter's default
 // latency of 2 ms), recording into the application's log as the worker's logging callback does.
 // Two processes capture at the same moments, each on its own simulated adapter, one with the
-// journal and one without, and in the next round the other way round: a load that comes and goes
-// on the machine strikes both sides of a round alike, which rounds one after the other could not
-// promise. A pair's figure is the geometric mean of its two rounds' rates with the journal over
-// those without; the one figure is the median over the pairs (target: at least 0.99).
+// journal and one without, and in the next round the other way round, so the machine carries
+// the same load in every round; a pair is one process's two neighbouring rounds. The journal
+// runs through a round's whole recording and the round is measured once it is under way.
+// Target: the rate with the journal at least 0.99 of the rate without. A shared machine spreads
+// the measured rates far wider than that (pairs by a tenth and more), so the verdict rests on
+// what resolves 1%: the journal's processor time a frame (its thread's, as the scheduler counts
+// it, and its copy in the worker's storing of each frame) against a frame's time without it,
+// which is as low as the journal's work can bring the rate; the measured median and its
+// interval are printed beside it, and an interval wholly below the target misses too.
 // BM_JournalBytesPerFrame:
 // a recording of every Generic parameter the adapter supports without latency: the journal's
 // bytes per frame over the saved log's (target: at most 1.5). Each case counts its own frames;
@@ -23,6 +28,9 @@
 #include <cmath>
 #include <csignal>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,13 +72,21 @@ const char *Verdict(bool met)
 
 constexpr int kValuesPerFrame = 20;
 constexpr int kFramesPerSecond = 130;
-constexpr double kRoundSeconds = 1.5;
+constexpr double kRoundSeconds = 1.0;
 constexpr int kRoundPairs = 25;
+constexpr double kSettleSeconds = 0.3;
 
 double ProcessCpuSeconds()
 {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
@@ -144,6 +160,8 @@ const uint8_t kCapturePidNumbers[] = {0x04, 0x05, 0x06, 0x07, 0x0B, 0x0C, 0x0D, 
 bool g_framePending = false;
 // Frames the logging callback stored; each case counts from its own start.
 uint64_t g_frames = 0;
+// The worker's processor time in storing frames' ends, where the journal takes its copy.
+double g_frameEndCpu = 0;
 
 // What the worker's logging callback does with a recording: frames into the log.
 void RecordValue(uint32_t eventFlag, void *data)
@@ -151,7 +169,9 @@ void RecordValue(uint32_t eventFlag, void *data)
     if (eventFlag & kObdiiLoggingFrameStart)
         g_framePending = true;
     if ((eventFlag & kObdiiLoggingFrameEnd) && !g_framePending) {
+        const double start = ThreadCpuSeconds();
         CurrentLogFile::EndFrame();
+        g_frameEndCpu += ThreadCpuSeconds() - start;
         ++g_frames;
     }
     if ((eventFlag & kObdiiLoggingPidValue) && data) {
@@ -236,16 +256,52 @@ bool StartCapture(ObdiiInternalAPI &api, testsupport::ElmSim &sim, const std::st
     return api.LoggingStart(1, ids, false) == kStatusSuccess;
 }
 
-// Frames a second over one round.
-double CaptureRound(ObdiiInternalAPI &api)
+// What one round of capture took: its frames and the time they took, and the processor time the
+// journal spent on them, on its own thread and in the worker's storing of each frame's end (in a
+// round without the journal, what storing the end costs by itself).
+struct RoundFigures {
+    uint64_t frames = 0;
+    double seconds = 0;
+    double frameEndCpu = 0;
+    double journalThreadCpu = 0;
+};
+
+RoundFigures Capture(ObdiiInternalAPI &api, double seconds)
 {
+    RoundFigures figures;
     const uint64_t before = g_frames;
+    const double frameEnds = g_frameEndCpu;
     const auto start = Clock::now();
-    const auto end = start + std::chrono::duration<double>(kRoundSeconds);
+    const auto end = start + std::chrono::duration<double>(seconds);
     while (Clock::now() < end)
         api.ObdiiWorker();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return double(g_frames - before) / seconds;
+    figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    figures.frames = g_frames - before;
+    figures.frameEndCpu = g_frameEndCpu - frameEnds;
+    return figures;
+}
+
+std::vector<pid_t> ThreadIds()
+{
+    std::vector<pid_t> ids;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/task", error))
+        ids.push_back(pid_t(std::strtol(entry.path().filename().c_str(), nullptr, 10)));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Processor seconds the threads have run, as the scheduler counts them.
+double ThreadsCpuSeconds(const std::vector<pid_t> &threads)
+{
+    double seconds = 0;
+    for (const pid_t id : threads) {
+        std::ifstream file("/proc/self/task/" + std::to_string(id) + "/schedstat");
+        unsigned long long nanoseconds = 0;
+        if (file >> nanoseconds)
+            seconds += double(nanoseconds) * 1e-9;
+    }
+    return seconds;
 }
 
 // One process's capture, ready for rounds: its own simulated adapter, core and journal folder.
@@ -258,7 +314,7 @@ public:
         m_ready = StartSim(m_sim, latency) && StartCapture(m_api, m_sim, share);
         // Past the first values before anything is measured.
         if (m_ready)
-            CaptureRound(m_api);
+            Capture(m_api, kRoundSeconds);
     }
     ~CaptureRig()
     {
@@ -272,20 +328,32 @@ public:
 
     bool IsReady() const { return m_ready; }
 
-    // Each round is a recording of its own, into an emptied log, as the program journals one
-    // from its first frame.
-    double Round(bool withJournal)
+    // Each round is a recording of its own, into an emptied log. The journal runs through the
+    // whole recording, as in the program, and the round is measured once it is under way (its
+    // file made, its passes at their interval): the window holds the journal's steady work for
+    // the frames captured in it, not its start, and not its last pass at the stop, which a
+    // window that ends before the stop would leave out.
+    RoundFigures Round(bool withJournal)
     {
         RecordingJournal &journal = RecordingJournal::Process();
         CurrentLogFile::Clear();
-        if (withJournal)
+        std::vector<pid_t> journalThreads;
+        if (withJournal) {
+            const std::vector<pid_t> before = ThreadIds();
             journal.Start(m_folder.Path(), [] { return true; });
-        const double rate = CaptureRound(m_api);
+            const std::vector<pid_t> after = ThreadIds();
+            std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                                std::back_inserter(journalThreads));
+        }
+        Capture(m_api, kSettleSeconds);
+        const double journalBefore = ThreadsCpuSeconds(journalThreads);
+        RoundFigures figures = Capture(m_api, kRoundSeconds);
+        figures.journalThreadCpu = ThreadsCpuSeconds(journalThreads) - journalBefore;
         if (withJournal) {
             journal.Stop();
             journal.Discard();
         }
-        return rate;
+        return figures;
     }
 
 private:
@@ -293,12 +361,6 @@ private:
     ObdiiInternalAPI m_api;
     testsupport::TempDir m_folder;
     bool m_ready = false;
-};
-
-// What the partner process sends back after each round.
-struct PartnerRound {
-    double rate = 0;
-    uint64_t frames = 0;
 };
 
 // The partner program's own argument, and the descriptors its rounds' commands come in on and
@@ -360,9 +422,9 @@ public:
         const char command = withJournal ? 'j' : 'n';
         m_ready = m_ready && write(m_to, &command, 1) == 1;
     }
-    PartnerRound End()
+    RoundFigures End()
     {
-        PartnerRound round;
+        RoundFigures round;
         m_ready = m_ready && read(m_from, &round, sizeof round) == ssize_t(sizeof round);
         return round;
     }
@@ -378,10 +440,7 @@ public:
             return 1;
         char command = 0;
         while (read(in, &command, 1) == 1) {
-            PartnerRound round;
-            const uint64_t before = g_frames;
-            round.rate = rig.Round(command == 'j');
-            round.frames = g_frames - before;
+            const RoundFigures round = rig.Round(command == 'j');
             if (write(out, &round, sizeof round) != ssize_t(sizeof round))
                 return 1;
         }
@@ -395,6 +454,81 @@ private:
     bool m_ready = false;
 };
 
+// The median of a set of figures and a 95% interval for it that assumes nothing of their
+// spread: the order statistics that many pairs place around the middle.
+struct MedianEstimate {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+MedianEstimate EstimateMedian(std::vector<double> values)
+{
+    MedianEstimate estimate;
+    if (values.empty())
+        return estimate;
+    std::sort(values.begin(), values.end());
+    const double n = double(values.size());
+    const auto at = [&values](double rank) {
+        const double clamped = std::min(std::max(rank, 0.0), double(values.size() - 1));
+        return values[size_t(clamped)];
+    };
+    estimate.median = values.size() % 2 ? at(n / 2) : 0.5 * (at(n / 2 - 1) + at(n / 2));
+    estimate.low = at(std::floor(n / 2 - 0.98 * std::sqrt(n)) - 1);
+    estimate.high = at(std::ceil(n / 2 + 0.98 * std::sqrt(n)));
+    return estimate;
+}
+
+// The figures of the rounds, with the journal and without, a pair at a time.
+struct PairFigures {
+    std::vector<double> rateRatios;
+    RoundFigures on, off;
+    int pairs = 0;
+
+    void Add(const RoundFigures &withJournal, const RoundFigures &without)
+    {
+        Sum(on, withJournal);
+        Sum(off, without);
+        if (withJournal.frames == 0 || without.frames == 0)
+            return;
+        rateRatios.push_back((double(withJournal.frames) / withJournal.seconds) /
+                             (double(without.frames) / without.seconds));
+        ++pairs;
+    }
+
+    static void Sum(RoundFigures &total, const RoundFigures &round)
+    {
+        total.frames += round.frames;
+        total.seconds += round.seconds;
+        total.frameEndCpu += round.frameEndCpu;
+        total.journalThreadCpu += round.journalThreadCpu;
+    }
+    static double PerFrame(double seconds, const RoundFigures &total)
+    {
+        return total.frames > 0 ? seconds / double(total.frames) : 0.0;
+    }
+
+    // The journal's processor time a frame: its thread's, and what it adds to the worker's
+    // storing of a frame's end (its copy of the frame).
+    double HandOverCpuPerFrame() const
+    {
+        return std::max(PerFrame(on.frameEndCpu, on) - PerFrame(off.frameEndCpu, off), 0.0);
+    }
+    double JournalCpuPerFrame() const
+    {
+        return PerFrame(on.journalThreadCpu, on) + HandOverCpuPerFrame();
+    }
+    // The rate with the journal over without, were every bit of the journal's processor time
+    // spent in the capture's way (on the worker's or the adapter's processor), against the
+    // time a frame takes without it: the rate can fall no lower than this for the journal's
+    // own work.
+    double WorstCaseRatio() const
+    {
+        const double frameSeconds = PerFrame(off.seconds, off);
+        return frameSeconds > 0 ? frameSeconds / (frameSeconds + JournalCpuPerFrame()) : 0.0;
+    }
+};
+
 void BM_CaptureRateJournal(benchmark::State &state)
 {
     const char *shareVariable = std::getenv("BREVIK_SHARE_DIR");
@@ -406,58 +540,64 @@ void BM_CaptureRateJournal(benchmark::State &state)
         state.SkipWithError("the simulator or the capture did not start (in either process)");
         return;
     }
-    double rateOff = 0, rateOn = 0;
-    uint64_t partnerFrames = 0;
-    std::vector<double> ratios;
-    const uint64_t framesBefore = g_frames;
-    // One round: this process with the journal or without, the partner the other way, at once.
-    const auto round = [&](bool journalHere, double &on, double &off) {
+    PairFigures figures;
+    // One round: this process with the journal or without, the partner the other way, at
+    // once, so that the machine carries one capture with a journal and one without all along.
+    const auto round = [&](bool journalHere, RoundFigures &here, RoundFigures &there) {
         partner.Begin(!journalHere);
-        const double here = rig.Round(journalHere);
-        const PartnerRound there = partner.End();
-        partnerFrames += there.frames;
-        on = journalHere ? here : there.rate;
-        off = journalHere ? there.rate : here;
-        rateOn += on;
-        rateOff += off;
+        here = rig.Round(journalHere);
+        there = partner.End();
     };
     for (auto _ : state) {
         for (int pair = 0; pair < kRoundPairs && partner.IsReady(); ++pair) {
-            // Which process journals first alternates too.
+            // A pair is two neighbouring rounds of one process, one with the journal and one
+            // without: the same threads on the same simulated adapter. Two processes' rounds at
+            // the same moment are no such pair: their rates hardly go together (a load strikes
+            // one processor, not both), so their ratio spreads wider than neighbouring rounds'.
+            // Which comes first alternates, so that a load that grows or fades favours neither.
             const bool journalHereFirst = pair % 2 == 0;
-            double on1 = 0, off1 = 0, on2 = 0, off2 = 0;
-            round(journalHereFirst, on1, off1);
-            round(!journalHereFirst, on2, off2);
-            if (partner.IsReady() && off1 > 0 && off2 > 0)
-                ratios.push_back(std::sqrt((on1 / off1) * (on2 / off2)));
+            RoundFigures here1, there1, here2, there2;
+            round(journalHereFirst, here1, there1);
+            round(!journalHereFirst, here2, there2);
+            if (!partner.IsReady())
+                break;
+            figures.Add(journalHereFirst ? here1 : here2, journalHereFirst ? here2 : here1);
+            figures.Add(journalHereFirst ? there2 : there1, journalHereFirst ? there1 : there2);
         }
     }
     if (!partner.IsReady()) {
         state.SkipWithError("the partner process stopped answering");
         return;
     }
-    // The median pair: a few pairs that another load on the machine struck do not move it, a
-    // journal that slows every pair does. The quartiles show how far the pairs spread.
-    std::sort(ratios.begin(), ratios.end());
-    const auto at = [&ratios](double share) {
-        return ratios.empty() ? 0.0 : ratios[size_t(share * double(ratios.size() - 1) + 0.5)];
-    };
-    const double ratio = at(0.5);
-    const double rounds = 2.0 * double(ratios.size());
-    // Rounds of equal length: the sums of their rates stand for the rates over all of them.
-    const double pooled = rateOff > 0 ? rateOn / rateOff : 0.0;
-    state.counters["frames_per_s_off"] = rounds > 0 ? rateOff / rounds : 0.0;
-    state.counters["frames_per_s_on"] = rounds > 0 ? rateOn / rounds : 0.0;
-    state.counters["rate_on_over_off"] = ratio;
-    state.counters["rate_on_over_off_pooled"] = pooled;
-    state.counters["frames"] = double(g_frames - framesBefore + partnerFrames);
+    // A journal that ran took some time: none read means its thread went unseen, and the
+    // worst case would leave its work out.
+    if (figures.on.journalThreadCpu <= 0) {
+        state.SkipWithError("the journal's thread and its processor time were not found");
+        return;
+    }
+    const MedianEstimate rate = EstimateMedian(figures.rateRatios);
+    const double worstCase = figures.WorstCaseRatio();
+    const double rateOn = PairFigures::PerFrame(figures.on.seconds, figures.on);
+    const double rateOff = PairFigures::PerFrame(figures.off.seconds, figures.off);
+    state.counters["frames_per_s_off"] = rateOff > 0 ? 1.0 / rateOff : 0.0;
+    state.counters["frames_per_s_on"] = rateOn > 0 ? 1.0 / rateOn : 0.0;
+    state.counters["rate_on_over_off"] = rate.median;
+    state.counters["journal_cpu_us_per_frame"] = figures.JournalCpuPerFrame() * 1e6;
+    state.counters["hand_over_cpu_us_per_frame"] = figures.HandOverCpuPerFrame() * 1e6;
+    state.counters["frame_us_off"] = rateOff * 1e6;
+    state.counters["rate_on_over_off_worst_case"] = worstCase;
+    state.counters["frames"] = double(figures.on.frames + figures.off.frames);
     state.SetLabel(latency == 0 ? "no ECU latency (the capture is bound by the processor)"
                                 : "the simulated adapter's default ECU latency");
-    std::printf("verdict capture rate with the journal over without, ECU latency %u ms: median "
-                "of %zu pairs of simultaneous rounds in two processes %.4f (quartiles %.4f to "
-                "%.4f, all rounds pooled %.4f; target at least 0.99: %s)\n",
-                latency, ratios.size(), ratio, at(0.25), at(0.75), pooled,
-                Verdict(ratio >= 0.99));
+    // A measured interval wholly below the target would show a cost the processor time does
+    // not (a lock, a wait on the disk).
+    const bool met = worstCase >= 0.99 && rate.high >= 0.99;
+    std::printf("verdict capture rate with the journal over without, ECU latency %u ms: at worst "
+                "%.4f (the journal's processor time %.2f us a frame of %.1f us); measured, the "
+                "median of %d pairs of neighbouring rounds %.4f (95%% interval %.4f to %.4f); "
+                "target at least 0.99: %s\n",
+                latency, worstCase, figures.JournalCpuPerFrame() * 1e6, rateOff * 1e6,
+                figures.pairs, rate.median, rate.low, rate.high, Verdict(met));
 }
 
 uint64_t FileSize(const std::string &path)

@@ -8,7 +8,10 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -83,6 +86,23 @@ std::string JournalFileName()
     char stamp[32] = {};
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     return std::string(kPrefix) + stamp + "-" + std::to_string(getpid()) + kSuffix;
+}
+
+// The journal's work can wait for a processor, the capture's cannot: a capture without ECU
+// latency is one exchange with the adapter after another, and a pass that took the processor of
+// the worker or of the adapter's driver at its wake would hold the next exchange back. A batch
+// thread, a little below its starter, never takes a processor from a running thread at its wake,
+// and yields when processors are short, yet keeps its share (a pass is a small fraction of one
+// processor), so the journal still keeps up within its interval on a loaded machine: a thread
+// that ran only when a processor idles could be held off for good, and the recording with it.
+void YieldToTheCapture()
+{
+    sched_param param{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+    // Nice values are the thread's own; a new thread starts with its starter's.
+    const id_t thread = id_t(gettid());
+    const int starter = getpriority(PRIO_PROCESS, thread);
+    setpriority(PRIO_PROCESS, thread, std::min(starter + RecordingJournal::kNiceBelowStarter, 19));
 }
 
 bool WriteAll(int fd, const uint8_t *data, size_t size)
@@ -164,6 +184,7 @@ void RecordingJournal::Stop()
 
 void RecordingJournal::Run()
 {
+    YieldToTheCapture();
     std::unique_lock<std::mutex> wake(m_wakeLock);
     while (!m_stopping) {
         wake.unlock();

@@ -90,6 +90,8 @@ public:
 
     // How often the thread writes: at most this long after a frame is stored, it is on disk.
     static constexpr int kPollIntervalMs = 250;
+    // The journal's thread runs as a batch thread this much nicer than the thread that starts it.
+    static constexpr int kNiceBelowStarter = 5;
 
 private:
     void Run();

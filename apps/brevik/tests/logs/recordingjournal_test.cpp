@@ -2,13 +2,18 @@
 // read as data (a table of torn, flipped and short files); the journal of a real log on a real
 // disk gives back its frames, bookmarks, parameter information and header, owner-only; an
 // emptied log removes it; a journal that cannot be read is renamed aside, never deleted.
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -569,6 +574,44 @@ TEST_F(RecordingJournalTest, AnEmptiedLogRemovesTheJournal)
     recording = false;
     journal.Discard();
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+std::vector<pid_t> ThreadIds()
+{
+    std::vector<pid_t> ids;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.push_back(pid_t(std::stol(entry.path().filename().string())));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// The journal's thread never takes a processor from the capture at its wake (a batch thread,
+// nicer than its starter), yet still writes what is recorded by itself, without a Flush.
+TEST_F(RecordingJournalTest, TheJournalsThreadGivesWayToTheCaptureAndStillKeepsUp)
+{
+    const int starterNice = getpriority(PRIO_PROCESS, id_t(gettid()));
+    const std::vector<pid_t> before = ThreadIds();
+    ASSERT_TRUE(journal.Start(folder.Path(), [this] { return recording; }));
+    const std::vector<pid_t> after = ThreadIds();
+    std::vector<pid_t> started;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::back_inserter(started));
+    ASSERT_FALSE(started.empty());
+    RecordFrames(0, 40);
+    // Generous: the thread sets itself up and writes within a poll or two of an idle machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    pid_t batch = 0;
+    while ((batch == 0 || journal.GetWrittenFrameCount() < 40) &&
+           std::chrono::steady_clock::now() < deadline) {
+        for (const pid_t id : started)
+            batch = sched_getscheduler(id) == SCHED_BATCH ? id : batch;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(batch, 0) << "the journal's thread is not a batch thread";
+    EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(batch)), std::min(starterNice + 5, 19));
+    EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(gettid())), starterNice)
+        << "only the journal's thread is nicer";
+    EXPECT_EQ(journal.GetWrittenFrameCount(), 40u);
 }
 
 // The process's journal hears of the log's own operations: Clear removes it.
