@@ -137,18 +137,8 @@ TEST_F(DashboardMapTest, EachFrameOfARecordingIsOneSampleWhateverThePasses)
     SetCaptureMode(kObdiiCaptureRecording);
     uint64_t time = 1000000;
     auto record = [&time](int frames) {
-        for (int frame = 0; frame < frames; ++frame) {
-            CurrentLogFile::BeginFrame(time += 100);
-            for (const auto &[id, v] : DashFrame{{kRpm, 4200}, {kThrottle, 50}, {kLoad, 10}}) {
-                ObdiiPidValue value;
-                value.m_uniqueId = id.c_str();
-                value.m_type = kObdiiPidValueNumber;
-                value.m_englishValue = v;
-                value.m_metricValue = v;
-                CurrentLogFile::AddFramePidValue(value);
-            }
-            CurrentLogFile::EndFrame();
-        }
+        for (int frame = 0; frame < frames; ++frame)
+            AppendDashFrame({{kRpm, 4200}, {kThrottle, 50}, {kLoad, 10}}, time += 100);
     };
     const struct {
         int frames;
