@@ -14,6 +14,7 @@
 #include "brevik/dashboards/dashgridsupport.h"
 #include "brevik/dashboards/dashmapgrid.h"
 #include "brevik/dashboards/dashmapwindow.h"
+#include "brevik/documents/currentlogfile.h"
 #include "brevik/documents/vehiclepidselection.h"
 #include "obdii/pids/obdiipidinforecord.h"
 #include "pwidgets/datamap/pwdatamapinfo.h"
@@ -132,6 +133,8 @@ void DashboardMap::ResetStatistics()
         statistic.assign(cells, 0.0);
     m_gatheredUnits = ShownUnitSystems();
     m_gridBehind = false;
+    m_followsRecording = false;
+    m_nextRecordedFrame = CurrentLogFile::GetFrameCount();
     if (InPreview())
         FillPreviewSamples();
     if (DashMapWindow *window = m_window.get())
@@ -153,15 +156,28 @@ void DashboardMap::FillPreviewSamples()
     }
 }
 
+bool DashboardMap::ReadValue(const DashboardParameter &parameter, int64_t frame,
+                             double &value) const
+{
+    if (frame == kWorkingFrame)
+        return ReadDashboardParameterValue(parameter, value);
+    return ReadDashboardParameterFrameValue(parameter, static_cast<uint32_t>(frame), value);
+}
+
 void DashboardMap::LocateCell(int &column, int &row) const
+{
+    LocateCell(kWorkingFrame, column, row);
+}
+
+void DashboardMap::LocateCell(int64_t frame, int &column, int &row) const
 {
     column = -1;
     row = -1;
     // A frame without either axis value lies in no cell.
     double columnValue = 0;
     double rowValue = 0;
-    if (!ReadDashboardParameterValue(m_info.column_pid, columnValue) ||
-        !ReadDashboardParameterValue(m_info.row_pid, rowValue))
+    if (!ReadValue(m_info.column_pid, frame, columnValue) ||
+        !ReadValue(m_info.row_pid, frame, rowValue))
         return;
     column = AxisIndex(columnValue, m_info.column_minimum_range, m_info.column_maximum_range,
                        m_info.column_count);
@@ -182,13 +198,11 @@ void DashboardMap::UpdateValues()
 
 void DashboardMap::GatherWhileHidden()
 {
-    int row = -1;
-    int column = -1;
-    if (!GatherSample(row, column))
-        return;
-    m_gridBehind = true;
-    m_lastRow = row;
-    m_lastColumn = column;
+    GatherNewSamples([this](int row, int column) {
+        m_gridBehind = true;
+        m_lastRow = row;
+        m_lastColumn = column;
+    });
 }
 
 void DashboardMap::CatchUpValues()
@@ -207,23 +221,45 @@ void DashboardMap::ShowGatheredCells()
 
 void DashboardMap::AddSample()
 {
-    int row = -1;
-    int column = -1;
-    if (!GatherSample(row, column))
-        return;
-    if (DashMapWindow *window = m_window.get())
-        window->UpdateCell(row, column);
+    GatherNewSamples([this](int row, int column) {
+        if (DashMapWindow *window = m_window.get())
+            window->UpdateCell(row, column);
+    });
 }
 
-bool DashboardMap::GatherSample(int &row, int &column)
+void DashboardMap::GatherNewSamples(const std::function<void(int row, int column)> &gathered)
 {
-    LocateCell(column, row);
+    int row = -1;
+    int column = -1;
+    // A recording's log holds every frame, complete: each is a sample once, however often the
+    // window refreshed, in sight or not, and however far it fell behind (the working frame holds
+    // part of the frame being captured). The frames recorded before the stop are gathered after
+    // it, and refreshes of the stopped recording's frames add nothing to its statistics.
+    if (IsRecording() != 0)
+        m_followsRecording = true;
+    if (!m_followsRecording) {
+        if (GatherSample(kWorkingFrame, row, column))
+            gathered(row, column);
+        return;
+    }
+    const uint32_t count = CurrentLogFile::GetFrameCount();
+    if (count < m_nextRecordedFrame)
+        m_nextRecordedFrame = 0; // another log
+    for (; m_nextRecordedFrame < count; ++m_nextRecordedFrame) {
+        if (GatherSample(m_nextRecordedFrame, row, column))
+            gathered(row, column);
+    }
+}
+
+bool DashboardMap::GatherSample(int64_t frame, int &row, int &column)
+{
+    LocateCell(frame, column, row);
     if (column < 0 || row < 0)
         return false;
     // A cell parameter the frame does not hold (not scanned, not supported) adds nothing: the
     // cell stays empty rather than taking a 0.
     double v = 0;
-    if (!ReadDashboardParameterValue(m_info.cell_value_pid, v))
+    if (!ReadValue(m_info.cell_value_pid, frame, v))
         return false;
     const size_t i = static_cast<size_t>(row) * m_info.column_count + column;
     auto &count = m_statistics[kCount];

@@ -6,6 +6,7 @@
 // map and are never stored; the settings travel as map_info.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <wx/weakref.h>
@@ -69,7 +70,7 @@ public:
     void ResetStatistics();
     // The cell of the current column and row values; -1 in a part outside the grid.
     void LocateCell(int &column, int &row) const;
-    // Adds the current frame's cell value to its cell and shows the cell.
+    // Adds the new samples to their cells and shows the cells.
     void AddSample();
     wxString GetCellText(int row, int column) const;
     wxColour GetCellColour(int row, int column) const;
@@ -90,7 +91,13 @@ private:
     // The shown statistic of a cell that has samples.
     double ShownValue(size_t index) const;
     bool ValidCell(int row, int column) const;
-    bool GatherSample(int &row, int &column);
+    // Where a sample's values are read: the log's working frame, or a frame it recorded.
+    static constexpr int64_t kWorkingFrame = -1;
+    bool ReadValue(const DashboardParameter &parameter, int64_t frame, double &value) const;
+    void LocateCell(int64_t frame, int &column, int &row) const;
+    // The samples since the last pass, each handed on with its cell once gathered.
+    void GatherNewSamples(const std::function<void(int row, int column)> &gathered);
+    bool GatherSample(int64_t frame, int &row, int &column);
     void ShowGatheredCells();
     // The unit systems the column, row and cell parameters are shown in now.
     std::array<int32_t, 3> ShownUnitSystems() const;
@@ -103,6 +110,10 @@ private:
     bool m_gridBehind = false;
     int m_lastRow = -1;
     int m_lastColumn = -1;
+    // The statistics are a recording's (since it was seen running): the first of its frames not
+    // yet gathered.
+    bool m_followsRecording = false;
+    uint32_t m_nextRecordedFrame = 0;
     // The unit systems the statistics were gathered in.
     std::array<int32_t, 3> m_gatheredUnits{};
 };

@@ -19,6 +19,16 @@ double NumericValue(bool found, const ObdiiPidValue &value, const DashboardParam
     return GetPidValueEnglishOrMetric(value, GetDashboardParameterUnitSystem(parameter) != 0);
 }
 
+// The value as a number in the parameter's unit system; false when there is none.
+bool ShownNumber(bool found, const ObdiiPidValue &record, const DashboardParameter &parameter,
+                 double &value)
+{
+    if (!found || !record.IsNumber())
+        return false;
+    value = GetPidValueEnglishOrMetric(record, GetDashboardParameterUnitSystem(parameter) != 0);
+    return true;
+}
+
 } // namespace
 
 int32_t GetDashboardParameterUnitSystem(const DashboardParameter &parameter)
@@ -46,10 +56,16 @@ double GetDashboardParameterValue(const DashboardParameter &parameter)
 bool ReadDashboardParameterValue(const DashboardParameter &parameter, double &value)
 {
     ObdiiPidValue record;
-    if (!CurrentLogFile::GetCurrentFramePidValue(PString(parameter.uniqueId), record) || !record.IsNumber())
-        return false;
-    value = GetPidValueEnglishOrMetric(record, GetDashboardParameterUnitSystem(parameter) != 0);
-    return true;
+    const bool found = CurrentLogFile::GetCurrentFramePidValue(PString(parameter.uniqueId), record);
+    return ShownNumber(found, record, parameter, value);
+}
+
+bool ReadDashboardParameterFrameValue(const DashboardParameter &parameter, uint32_t frame,
+                                      double &value)
+{
+    ObdiiPidValue record;
+    const bool found = CurrentLogFile::GetFramePidValue(frame, PString(parameter.uniqueId), record);
+    return ShownNumber(found, record, parameter, value);
 }
 
 wxString GetDashboardParameterValueText(const DashboardParameter &parameter)

@@ -20,6 +20,9 @@ double GetDashboardParameterValue(const DashboardParameter &parameter);
 // The numeric value in the current frame in the parameter's unit system; false (value left
 // alone) when the frame holds none, as for a parameter that is not scanned.
 bool ReadDashboardParameterValue(const DashboardParameter &parameter, double &value);
+// The same of a frame the log recorded (0-based).
+bool ReadDashboardParameterFrameValue(const DashboardParameter &parameter, uint32_t frame,
+                                      double &value);
 // The value's text in the current frame; empty when there is none.
 wxString GetDashboardParameterValueText(const DashboardParameter &parameter);
 // The log file's recorded minimum, maximum and average; 0 when none or not a number.

@@ -450,6 +450,18 @@ void PRpcService::CloseTimedOutSessions()
     }
 }
 
+void PRpcService::ServeHungUpSessions()
+{
+    // Peers that hung up keep their slots until their sessions read the end of the stream, which
+    // a pass does only after it accepts: a client arriving just after others left would be
+    // refused for places that are already free. Readable sessions are served first.
+    for (uint32_t i = 0; i < m_sessions.GetCount(); ++i) {
+        PRpcService *session = m_sessions[i];
+        if (!session->m_closed && session->m_socket.WaitReadable())
+            session->Poll();
+    }
+}
+
 uint32_t PRpcService::Accept()
 {
     PSocket accepted;
@@ -462,6 +474,8 @@ uint32_t PRpcService::Accept()
         OnConnectionRefused(peer, RefusedAddress);
         return RpcAcceptFailed;
     }
+    if (GetClientCount() >= m_maxClients)
+        ServeHungUpSessions();
     if (GetClientCount() >= m_maxClients) {
         accepted.Close();
         OnConnectionRefused(peer, RefusedTooManyClients);

@@ -161,6 +161,7 @@ private:
     uint32_t ListenerStep();
     bool BuildSelectList();
     uint32_t Accept();
+    void ServeHungUpSessions();
     uint32_t ReceiveAvailable(uint32_t needed);
     uint32_t DiscardAvailable();
     uint64_t Buffered(PFileMemoryBuffer &buffer);

@@ -74,6 +74,10 @@ std::unique_ptr<Quentboard> RoundTrip(const QuentObject &object, const std::stri
     Quentboard board;
     board.GetFirstChild()->AddChild(object.Clone());
     const PString wide(Utf8ToWideString(path.c_str()));
+    // A safe save waits for the disk twice or more (the file, its folder, the note); the table
+    // tests make many in one turn of the window thread, and a disk busy with other programs
+    // makes those waits the machine's time, not window work held up.
+    const testsupport::LoopWatchdogPause pause("saves and reads back a dashboard file");
     if (!QuentSaveDashboardFile(&board, wide))
         return nullptr;
     return std::unique_ptr<Quentboard>(QuentLoadDashboardFile(wide));

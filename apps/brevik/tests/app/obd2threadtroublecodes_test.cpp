@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/event.h>
@@ -73,6 +76,32 @@ protected:
     bool WaitForCount(wxEventType type, size_t count)
     {
         return WaitFor([&] { return Count(type) >= count; });
+    }
+
+    // True once every status scope opened among the events so far has ended. The worker posts a
+    // request's result inside its scope and the scope's end only after it, so a test that has
+    // seen a result has not necessarily seen its scope end. A scope is known by its start time
+    // and text (its updates repeat its opening).
+    bool AllScopesEnded() const
+    {
+        std::set<std::pair<int64_t, std::u16string>> open;
+        for (const auto &event : m_frame.events) {
+            const auto *shown = dynamic_cast<const ShowStatusDialogEvent *>(event.get());
+            if (!shown)
+                continue;
+            const StatusScopeRecord &scope = shown->GetScope();
+            const auto key = std::make_pair(scope.m_startTime, std::u16string(scope.m_text.c_str()));
+            if (shown->GetActive())
+                open.insert(key);
+            else
+                open.erase(key);
+        }
+        return open.empty();
+    }
+
+    bool WaitForScopesToEnd()
+    {
+        return WaitFor([this] { return AllScopesEnded(); });
     }
 
     template <typename Event> const Event *Nth(size_t n) const
@@ -216,12 +245,14 @@ TEST_F(TroubleCodeWorkerTest, ResultIsPostedInsideItsStatusScope)
     StartObdiiWorker();
     SelectVehicle();
     Connect();
+    // The connection's own scopes end after its last result: they are no part of the order.
+    ASSERT_TRUE(WaitForScopesToEnd());
     m_frame.events.clear();
     PostObdiiWorkerRequest(ObdiiWorkerScanTroubleCodesEvent());
     PostObdiiWorkerRequest(ObdiiWorkerClearTroubleCodesEvent());
     PostObdiiWorkerRequest(ObdiiWorkerGetMiscDtcInfoEvent());
     ASSERT_TRUE(WaitForCount(ObdiiGetMiscDtcInfoEventType, 1));
-    Pump();
+    ASSERT_TRUE(WaitForScopesToEnd());
     std::vector<wxEventType> sequence;
     for (const auto &event : m_frame.events)
         sequence.push_back(event->GetEventType());

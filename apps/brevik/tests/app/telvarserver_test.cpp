@@ -1088,13 +1088,9 @@ TEST_F(TelvarServerTest, TwoHundredConnectionsAtOnceAreServedUpToTheLimitTheRest
         ++(member->Handshake() ? served : refused);
     EXPECT_EQ(served, 32u);
     EXPECT_EQ(refused, 168u);
-    // Once they leave, a client is served again.
+    // Once they leave, the next client is served at its first try.
     crowd.clear();
-    std::unique_ptr<TelvarTestClient> client;
-    ASSERT_TRUE(PumpUntil([] {}, [&] {
-        client = std::make_unique<TelvarTestClient>();
-        return client->Open(address);
-    }));
+    auto client = OpenClient(address);
     EXPECT_EQ(StatusOf(client->Call(kTelvarGetPidCount)), 0u);
     client.reset();
     // One line for the first refusal of the minute, then the count of the rest (written at the
@@ -1103,6 +1099,33 @@ TEST_F(TelvarServerTest, TwoHundredConnectionsAtOnceAreServedUpToTheLimitTheRest
     EXPECT_EQ(RefusalsLogged("clients are already connected", "the client limit was reached"),
               168u);
     EXPECT_LE(CountLines("Telvar connection from 127.0.0.1:"), 3u);
+}
+
+// Served clients that hang up while the server thread is busy hold their slots until the server
+// reads their end; a client arriving in that pass takes a freed slot instead of a refusal.
+TEST_F(TelvarServerTest, AClientArrivingJustAfterOthersLeftIsServedInTheirPlace)
+{
+    SetTelvarMaxClients(m_settings, 2);
+    const PSocketAddress address = Start();
+    // The one leaving is served before the holder in each pass.
+    auto leaving = std::make_unique<RawTelvarClient>();
+    ASSERT_TRUE(leaving->Connect(address.GetPort()));
+    ASSERT_TRUE(leaving->Handshake());
+    RawTelvarClient holder;
+    ASSERT_TRUE(holder.Connect(address.GetPort()));
+    ASSERT_TRUE(holder.Handshake());
+    // The holder's call keeps the server thread in its pass while one leaves and one arrives.
+    m_selection.holdCount = true;
+    ASSERT_TRUE(holder.Send(RawTelvarClient::Call(kTelvarGetPidCount, 1, Args())));
+    m_selection.WaitUntilHeld();
+    leaving.reset();
+    RawTelvarClient arriving;
+    ASSERT_TRUE(arriving.Connect(address.GetPort()));
+    m_selection.Release();
+    EXPECT_EQ(holder.ReadReplyStatus(1), 0u);
+    EXPECT_TRUE(arriving.Handshake());
+    StopTelvarServer();
+    EXPECT_EQ(CountLines("refused"), 0u);
 }
 
 TEST_F(TelvarServerTest, TwoHundredConnectionsFromAnAddressNotAllowedGiveAFewLinesWithTheCount)

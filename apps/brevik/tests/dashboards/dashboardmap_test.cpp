@@ -12,6 +12,7 @@
 #include <wx/settings.h>
 #include <wx/stattext.h>
 
+#include "brevik/app/obd2thread.h"
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardmap.h"
 #include "brevik/dashboards/dashgridprintsizes.h"
@@ -55,7 +56,11 @@ void Sample(DashboardMap &map, double rpm, double throttle, double load)
 class DashboardMapTest : public testing::Test
 {
 protected:
-    void TearDown() override { CurrentLogFile::Clear(); }
+    void TearDown() override
+    {
+        SetCaptureMode(kObdiiCaptureIdle);
+        CurrentLogFile::Clear();
+    }
     testsupport::TempDir dir;
 };
 
@@ -118,6 +123,47 @@ TEST_F(DashboardMapTest, ParametersTheFrameDoesNotHoldLeaveTheCellsEmpty)
     Sample(map, 1000, 10, 30);
     EXPECT_EQ(map.GetStatistic(DashboardMap::kCount, 2, 1), 1);
     EXPECT_EQ(map.GetStatistic(DashboardMap::kLast, 2, 1), 30);
+}
+
+// While recording, each recorded frame is one sample, however many passes the map made and
+// whether it was in sight (a pass at each refresh) or out of sight (gathering, then shown);
+// frames recorded before the stop are taken at the first pass after it, and no later pass adds
+// to the recording's statistics.
+TEST_F(DashboardMapTest, EachFrameOfARecordingIsOneSampleWhateverThePasses)
+{
+    CurrentLogFile::Clear();
+    DashboardMap shown = SpannedMap();
+    DashboardMap hidden = SpannedMap();
+    SetCaptureMode(kObdiiCaptureRecording);
+    uint64_t time = 1000000;
+    auto record = [&time](int frames) {
+        for (int frame = 0; frame < frames; ++frame)
+            AppendDashFrame({{kRpm, 4200}, {kThrottle, 50}, {kLoad, 10}}, time += 100);
+    };
+    const struct {
+        int frames;
+        int shownPasses;
+        int hiddenPasses;
+    } bursts[] = {{1, 1, 1}, {3, 1, 0}, {0, 2, 1}, {5, 3, 2}};
+    for (const auto &burst : bursts) {
+        record(burst.frames);
+        for (int pass = 0; pass < burst.shownPasses; ++pass)
+            shown.UpdateValues();
+        for (int pass = 0; pass < burst.hiddenPasses; ++pass)
+            hidden.GatherWhileHidden();
+    }
+    hidden.CatchUpValues();
+    EXPECT_EQ(shown.GetStatistic(DashboardMap::kCount, 10, 9), 9);
+    EXPECT_EQ(hidden.GetStatistic(DashboardMap::kCount, 10, 9), 9);
+
+    record(2);
+    SetCaptureMode(kObdiiCaptureIdle);
+    for (int pass = 0; pass < 3; ++pass) {
+        shown.UpdateValues();
+        hidden.UpdateValues();
+    }
+    EXPECT_EQ(shown.GetStatistic(DashboardMap::kCount, 10, 9), 11);
+    EXPECT_EQ(hidden.GetStatistic(DashboardMap::kCount, 10, 9), 11);
 }
 
 TEST_F(DashboardMapTest, TheAverageFollowsTheLastHundredAndTheDeviationEverySample)

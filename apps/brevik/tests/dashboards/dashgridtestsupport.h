@@ -20,23 +20,28 @@
 
 using DashFrame = std::map<std::u16string, double>;
 
+// Appends the frame to the current log at the time.
+inline void AppendDashFrame(const DashFrame &frame, uint64_t time)
+{
+    CurrentLogFile::BeginFrame(time);
+    for (const auto &[id, v] : frame) {
+        ObdiiPidValue value;
+        value.m_uniqueId = id.c_str();
+        value.m_type = kObdiiPidValueNumber;
+        value.m_englishValue = v;
+        value.m_metricValue = v;
+        CurrentLogFile::AddFramePidValue(value);
+    }
+    CurrentLogFile::EndFrame();
+}
+
 // Replaces the current log by the frames; the current frame is the last.
 inline void RecordDashFrames(const std::vector<DashFrame> &frames)
 {
     CurrentLogFile::Clear();
     uint64_t time = 1000000;
-    for (const DashFrame &frame : frames) {
-        CurrentLogFile::BeginFrame(time += 100);
-        for (const auto &[id, v] : frame) {
-            ObdiiPidValue value;
-            value.m_uniqueId = id.c_str();
-            value.m_type = kObdiiPidValueNumber;
-            value.m_englishValue = v;
-            value.m_metricValue = v;
-            CurrentLogFile::AddFramePidValue(value);
-        }
-        CurrentLogFile::EndFrame();
-    }
+    for (const DashFrame &frame : frames)
+        AppendDashFrame(frame, time += 100);
     if (!frames.empty())
         CurrentLogFile::SetCurrentFrame(static_cast<uint32_t>(frames.size() - 1));
 }

@@ -9,6 +9,7 @@
 #include "brevik/dashboards/dashboard.h"
 #include "brevik/dashboards/dashboardframe.h"
 #include "brevik/dashboards/dashboardmap.h"
+#include "brevik/dashboards/dashboardparameters.h"
 #include "brevik/dashboards/dashbox.h"
 #include "brevik/dashboards/dashmapgrid.h"
 #include "brevik/dashboards/dashmapwindow.h"
@@ -284,6 +285,23 @@ TEST_F(TablesMapsRoadTest, AMapOutOfSightGathersEverySampleAndShowsThemOnceShown
         }
     };
     statisticsEqual();
+    // Each recorded frame that holds the three parameters is one sample, however often either
+    // window refreshed and whatever the worker held of its next frame at the time.
+    const DashboardMapInfo &info = shownMap->GetInfo();
+    int complete = 0;
+    for (uint32_t index = 0; index < CurrentLogFile::GetFrameCount(); ++index) {
+        double value = 0;
+        complete += ReadDashboardParameterFrameValue(info.column_pid, index, value) &&
+                    ReadDashboardParameterFrameValue(info.row_pid, index, value) &&
+                    ReadDashboardParameterFrameValue(info.cell_value_pid, index, value);
+    }
+    double counted = 0;
+    for (int row = 0; row < info.row_count; ++row) {
+        for (int column = 0; column < info.column_count; ++column)
+            counted += shownMap->GetStatistic(DashboardMap::kCount, row, column);
+    }
+    EXPECT_GT(complete, 0);
+    EXPECT_EQ(counted, complete);
 
     // Brought to the front: the same samples, none taken twice, and every cell on its grid.
     ClickTab(hidden);
