@@ -113,23 +113,11 @@ inline bool WaitDispatching(const std::function<bool()> &done, std::chrono::seco
     return true;
 }
 
-// Runs the window's events until the condition holds. Still the application's dispatch, which
-// outside a dialog's loop finds nothing from the display: the tests seen passing with the
-// display's events really dispatched wait with WaitForDisplayEvents; the others move over as
-// each is run that way.
+// Runs the window's events until the condition holds: the display's too (timers, sizes, paints,
+// keys and clicks), as the program's main loop would. A key pressed reaches a window only through
+// these.
 inline bool WaitForWindowEvents(const std::function<bool()> &done,
                                 std::chrono::seconds limit = std::chrono::seconds(60))
-{
-    return WaitDispatching(done, limit, [] {
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-    });
-}
-
-// Runs the display's events too (timers, sizes, paints, keys and clicks), as the program's main
-// loop would, until the condition holds. A key pressed reaches a window only through these.
-inline bool WaitForDisplayEvents(const std::function<bool()> &done,
-                                 std::chrono::seconds limit = std::chrono::seconds(60))
 {
     return WaitDispatching(done, limit, [] { testsupport::DispatchDisplayEvents(); });
 }
