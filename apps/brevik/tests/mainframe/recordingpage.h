@@ -96,6 +96,17 @@ inline void ProcessEventsAndIdle()
     }
 }
 
+// Runs the display's events and the program's own for a number of short rounds: a pointer's
+// press, a key and the drawing they cause come through them.
+inline void SettleDisplayRounds(int rounds = 10)
+{
+    for (int i = 0; i < rounds; ++i) {
+        testsupport::DispatchDisplayEvents();
+        ProcessEventsAndIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 // Runs the waiting events with `dispatch` until the condition holds or a generous deadline passes
 // (liveness only, never a measure of speed).
 inline bool WaitDispatching(const std::function<bool()> &done, std::chrono::seconds limit,
