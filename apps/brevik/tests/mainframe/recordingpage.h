@@ -107,30 +107,22 @@ inline void SettleDisplayRounds(int rounds = 10)
     }
 }
 
-// Runs the waiting events with `dispatch` until the condition holds or a generous deadline passes
-// (liveness only, never a measure of speed).
-inline bool WaitDispatching(const std::function<bool()> &done, std::chrono::seconds limit,
-                            const std::function<void()> &dispatch)
+// Runs the window's events until the condition holds or a generous deadline passes (liveness
+// only, never a measure of speed): the display's too (timers, sizes, paints, keys and clicks), as
+// the program's main loop would. A key pressed reaches a window only through these.
+inline bool WaitForWindowEvents(const std::function<bool()> &done,
+                                std::chrono::seconds limit = std::chrono::seconds(60))
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        dispatch();
+        testsupport::DispatchDisplayEvents();
         ProcessEventsAndIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ProcessEventsAndIdle();
     return true;
-}
-
-// Runs the window's events until the condition holds: the display's too (timers, sizes, paints,
-// keys and clicks), as the program's main loop would. A key pressed reaches a window only through
-// these.
-inline bool WaitForWindowEvents(const std::function<bool()> &done,
-                                std::chrono::seconds limit = std::chrono::seconds(60))
-{
-    return WaitDispatching(done, limit, [] { testsupport::DispatchDisplayEvents(); });
 }
 
 // A real main window, shown, and destroyed with everything in it at the end of the test.
