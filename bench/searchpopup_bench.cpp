@@ -20,6 +20,7 @@
 
 #include "pwidgets/search/pwsearchcontrol.h"
 #include "pwidgets/search/pwsearchctrlpopup.h"
+#include "support/displayevents.h"
 
 namespace {
 
@@ -89,8 +90,7 @@ double LongestTurnFor(double ms)
     const double end = NowMs() + ms;
     while (NowMs() < end) {
         const double start = NowMs();
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
+        testsupport::DispatchDisplayEvents();
         wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
         longest = std::max(longest, NowMs() - start);

@@ -17,6 +17,7 @@
 #include "brevik/mainframe/torvanefrm.h"
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/interfaces/obdiiinterfaceelm32x.h"
+#include "support/displayevents.h"
 #include "support/elmsim.h"
 
 namespace benchsupport {
@@ -58,8 +59,7 @@ void SetTurnSleepMs(int ms) { g_turnSleepMs = ms; }
 
 void ProcessEvents()
 {
-    while (wxTheApp->Pending())
-        wxTheApp->Dispatch();
+    testsupport::DispatchDisplayEvents();
     for (int i = 0; i < 3; ++i) {
         wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();

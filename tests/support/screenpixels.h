@@ -15,6 +15,8 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include "support/displayevents.h"
+
 // The process that made an X window, from the property the toolkit sets on its top-level windows.
 inline long WindowProcess(Display *display, Window window, Atom property)
 {
@@ -94,7 +96,9 @@ inline wxImage ScreenPixels(wxWindow *window)
 inline void LetItPaint()
 {
     for (int i = 0; i < 25; ++i) {
-        wxTheApp->Yield(true);
+        testsupport::DispatchDisplayEvents();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
         wxMilliSleep(20);
     }
 }

@@ -416,8 +416,13 @@ void StatusDialog::OnTimer(wxTimerEvent &)
 void StatusDialog::OnShow(wxShowEvent &event)
 {
     event.Skip();
-    // The display can still map a box that was hidden before its first show reached the screen,
-    // and the toolkit then takes the box for shown: after the close began it is hidden again.
-    if (event.IsShown() && m_endedForClose)
+    // The display can still map a box that was hidden before its show reached the screen (short
+    // scopes one after another), and the toolkit then takes the box for shown: with no scope
+    // open, or after the close began, it is hidden again rather than left standing with the last
+    // scope's text.
+    if (!event.IsShown())
+        return;
+    PScopedLock lock(m_lock);
+    if (m_endedForClose || !m_busy)
         Hide();
 }

@@ -138,7 +138,6 @@ protected:
 
 TEST_F(DashboardsRoadTest, GraphsTabRecordsSavesReopensPlaysBackAndPrints)
 {
-    displayEvents = true;
     StartAndConnect();
     Command(kNewConfigurationId);
     ProcessEventsAndIdle();

@@ -41,6 +41,7 @@
 #include "brevik/vehicles/selectparameterdialog.h"
 #include "pidinfotestsupport.h"
 #include "recordingpage.h"
+#include "support/displayevents.h"
 #include "support/tempdir.h"
 #include "sizingexpectations.h"
 #include "../dashboards/dashboardtestsupport.h"
@@ -54,8 +55,7 @@ void Pump()
 {
     for (int i = 0; i < 3; ++i) {
         wxTheApp->ProcessPendingEvents();
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
+        testsupport::DispatchDisplayEvents();
     }
 }
 
@@ -803,6 +803,9 @@ protected:
         box = page->GetDashBoard()->AddItem(DashboardItem::kGauge);
         gauge = dynamic_cast<Gauge *>(box->GetItem());
         ASSERT_NE(gauge, nullptr);
+        // The new box takes its place on the page and is drawn (which sizes its texts) before
+        // the test looks at what the gauge holds.
+        Pump();
     }
 
     DashboardFrame *page = nullptr;

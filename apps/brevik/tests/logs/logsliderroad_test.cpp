@@ -26,16 +26,6 @@ constexpr int kNewLogFileId = 10278;
 // playback is stopped on its way even when a loaded machine is slow to send the Stop.
 constexpr int8_t kSlowestPlaybackStep = -10;
 
-// Lets the display's events in (a pointer's press and release come through them).
-void Settle(int rounds = 10)
-{
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->Yield(true);
-        ProcessEventsAndIdle();
-        wxMilliSleep(10);
-    }
-}
-
 // The position the toolkit's own slider holds, which is where it draws the thumb.
 double ToolkitPosition(wxSlider *slider)
 {
@@ -62,7 +52,7 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return CurrentLogFile::GetFrameCount() >= frames; }));
         Command(kStopId);
         ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
-        Settle();
+        SettleDisplayRounds();
     }
 
     // Presses the thumb at the end of the slider and drags it to the middle with the pointer.
@@ -74,19 +64,19 @@ protected:
         for (int attempt = 0; attempt < 5 && CurrentLogFile::GetCurrentFrameIndex() == last;
              ++attempt) {
             frame->Raise();
-            Settle();
+            SettleDisplayRounds();
             const wxRect track = Slider()->GetScreenRect();
             const wxPoint thumb(track.GetRight() - 12, track.y + track.height / 2);
             wxUIActionSimulator().MouseMove(thumb);
-            Settle(3);
+            SettleDisplayRounds(3);
             wxUIActionSimulator().MouseDown();
-            Settle(3);
+            SettleDisplayRounds(3);
             for (int x = thumb.x; x > track.x + track.width / 2; x -= 40) {
                 wxUIActionSimulator().MouseMove(wxPoint(x, thumb.y));
-                Settle(2);
+                SettleDisplayRounds(2);
             }
             wxUIActionSimulator().MouseUp();
-            Settle();
+            SettleDisplayRounds();
         }
     }
 
@@ -121,7 +111,7 @@ TEST_F(LogSliderRoadTest, NewLogFilePutsTheThumbAtTheStartAfterADragAndAPlayback
     StartAndConnect();
     // Out of the middle and the bottom right of the screen, where the other tests' windows open.
     frame->Move(0, 0);
-    Settle();
+    SettleDisplayRounds();
     Record(8);
     const uint32_t last = CurrentLogFile::GetFrameCount() - 1;
     ASSERT_EQ(Slider()->GetValue(), int(last));
@@ -130,7 +120,7 @@ TEST_F(LogSliderRoadTest, NewLogFilePutsTheThumbAtTheStartAfterADragAndAPlayback
     ASSERT_LT(dragged, last) << "the thumb was not dragged";
     EXPECT_EQ(Slider()->GetValue(), int(dragged));
     Command(kNewLogFileId);
-    Settle();
+    SettleDisplayRounds();
     ASSERT_EQ(CurrentLogFile::GetFrameCount(), 0u);
     {
         SCOPED_TRACE("after the drag");
@@ -143,10 +133,10 @@ TEST_F(LogSliderRoadTest, NewLogFilePutsTheThumbAtTheStartAfterADragAndAPlayback
     Command(kPlayId);
     ASSERT_TRUE(WaitFor([] { return CurrentLogFile::GetCurrentFrameIndex() >= 5; }));
     Command(kStopId);
-    Settle();
+    SettleDisplayRounds();
     ASSERT_LT(CurrentLogFile::GetCurrentFrameIndex(), CurrentLogFile::GetFrameCount() - 1);
     Command(kNewLogFileId);
-    Settle();
+    SettleDisplayRounds();
     SCOPED_TRACE("after the playback");
     ExpectThumbAt(0);
 }

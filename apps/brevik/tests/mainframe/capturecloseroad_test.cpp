@@ -116,12 +116,6 @@ protected:
 
 bool WaitFor(const std::function<bool()> &done) { return WaitForWindowEvents(done); }
 
-// A wait that runs the display's timers and input as the program's main loop does.
-bool WaitWithDisplay(const std::function<bool()> &done)
-{
-    return WaitForDisplayEvents(done, std::chrono::seconds(60));
-}
-
 class CaptureRoadTest : public testing::Test
 {
 protected:
@@ -371,7 +365,7 @@ TEST_F(CaptureRoadTest, YesAtExitKeepsRecordingThroughTheSaveDialogsAndSavesEver
             return static_cast<int>(kDialogResultSaveToFile);
         // The user takes a while to choose; frames keep coming meanwhile.
         framesAtChooser = CurrentLogFile::GetFrameCount();
-        EXPECT_TRUE(WaitWithDisplay([&] { return CurrentLogFile::GetFrameCount() >= framesAtChooser + 3; }))
+        EXPECT_TRUE(WaitFor([&] { return CurrentLogFile::GetFrameCount() >= framesAtChooser + 3; }))
             << "the recording stopped before the file was chosen";
         chooser->SetPath(wxString::FromUTF8(file));
         return static_cast<int>(wxID_OK);
@@ -380,7 +374,7 @@ TEST_F(CaptureRoadTest, YesAtExitKeepsRecordingThroughTheSaveDialogsAndSavesEver
     Connect();
     Capture(kRecordId, 3);
     Command(kExitId);
-    ASSERT_TRUE(WaitWithDisplay([] { return GetMainFrame() == nullptr; }));
+    ASSERT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
     frame = nullptr;
     EXPECT_EQ(answers.boxes, std::vector<std::string>{kSaveLogQuestion});
     ASSERT_GT(framesAtChooser, 0u) << "no file chooser";

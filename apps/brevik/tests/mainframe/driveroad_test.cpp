@@ -767,9 +767,11 @@ TEST_F(DriveRoadTest, AnAlertOnTheCoolantFiresOnceAsTheEngineWarms)
     // The window falls behind the capture and is handed only the newest of the frames: the
     // bookmark still goes to the first frame above 85 °C.
     testsupport::LoopWatchdogPause pause("the window thread is kept busy on purpose while the engine warms");
+    // Busy four fifths of the time: a timer due again before its last turn ended would hold the
+    // window thread for good, and the waits below would never get to look at their conditions.
     wxTimer busy;
-    busy.Bind(wxEVT_TIMER, [](wxTimerEvent &) { wxMilliSleep(400); });
-    busy.Start(5);
+    busy.Bind(wxEVT_TIMER, [](wxTimerEvent &) { wxMilliSleep(200); });
+    busy.Start(250);
     const uint64_t skippedBefore = GetCapturedFrameMailbox().GetSkippedCount();
     // The engine warms on, four times as fast as the real one, past 85 °C and up to 90 °C.
     clock.Run(120.0, 4.0);

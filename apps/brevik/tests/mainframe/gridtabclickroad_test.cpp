@@ -24,36 +24,26 @@ namespace {
 
 constexpr int kAttempts = 5;
 
-// Lets the display's events in (a pointer's press and a key come through them).
-void Settle(int rounds = 10)
-{
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->Yield(true);
-        ProcessEventsAndIdle();
-        wxMilliSleep(10);
-    }
-}
-
 bool SettleUntil(const std::function<bool()> &done)
 {
     for (int i = 0; i < 300 && !done(); ++i)
-        Settle(1);
+        SettleDisplayRounds(1);
     return done();
 }
 
 void ClickAt(const wxPoint &point)
 {
     wxUIActionSimulator().MouseMove(point);
-    Settle(3);
+    SettleDisplayRounds(3);
     wxUIActionSimulator().MouseClick();
-    Settle();
+    SettleDisplayRounds();
 }
 
 // Selects the editor's whole text and types over it.
 void TypeOver(const char *text)
 {
     wxUIActionSimulator().Char('a', wxMOD_CONTROL);
-    Settle(3);
+    SettleDisplayRounds(3);
     wxUIActionSimulator().Text(text);
 }
 
@@ -84,12 +74,12 @@ protected:
     {
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
             frame->Raise();
-            Settle();
+            SettleDisplayRounds();
             grid->EnsureVisible(row);
             // A page that scrolls shows the grid's rows first.
             if (auto *panel = dynamic_cast<wxScrolledWindow *>(page->FindWindow(ConnectionInfoFrame::kPanelId)))
                 panel->Scroll(-1, panel->GetScrollRange(wxVERTICAL));
-            Settle();
+            SettleDisplayRounds();
             const wxRect rect = grid->GetPropertyRect(row, row);
             const wxPoint cell = grid->CalcScrolledPosition(rect.GetPosition());
             ClickAt(grid->ClientToScreen(
@@ -117,7 +107,7 @@ protected:
         tabs->Bind(wxEVT_LEFT_DOWN, count);
         for (int attempt = 0; attempt < kAttempts && presses == 0; ++attempt) {
             frame->Raise();
-            Settle();
+            SettleDisplayRounds();
             const wxRect tab = tabs->GetPage(size_t(index)).rect;
             ClickAt(tabs->ClientToScreen(tab.GetPosition() + wxPoint(tab.width / 2, tab.height / 2)));
         }
@@ -141,9 +131,9 @@ TEST_F(GridTabClickRoadTest, OneClickOnATabAfterEditingACellShowsThatPageAndKeep
          [this](TorvaneFrame *frame) {
              auto *page = dynamic_cast<AlertsFrame *>(frame->GetFixedPage(TorvaneFrame::kAlertsPage));
              frame->ShowPage(page);
-             Settle();
+             SettleDisplayRounds();
              Click(page, AlertsFrame::kAddAlertId);
-             Settle();
+             SettleDisplayRounds();
              return page->GetPropertyGrid();
          },
          "AlertName", [] { TypeOver("Overrev"); }, "Overrev"},
@@ -163,13 +153,13 @@ TEST_F(GridTabClickRoadTest, OneClickOnATabAfterEditingACellShowsThatPageAndKeep
     }));
     // Out of the middle and the bottom right of the screen, where the other tests' windows open.
     frame->Move(0, 0);
-    Settle();
+    SettleDisplayRounds();
     wxAuiNotebook *notebook = frame->GetNotebook();
     wxWindow *console = frame->GetFixedPage(TorvaneFrame::kConsolePage);
     for (const GridEdit &edit : edits) {
         SCOPED_TRACE(edit.name);
         wxPropertyGrid *grid = edit.open(frame);
-        Settle();
+        SettleDisplayRounds();
         TorvaneChildFrame *page = frame->GetActivePage();
         ASSERT_NE(page, console);
         wxPGProperty *row = grid->GetProperty(edit.row);
@@ -178,9 +168,9 @@ TEST_F(GridTabClickRoadTest, OneClickOnATabAfterEditingACellShowsThatPageAndKeep
         // Keys that another program's window took are pressed again.
         for (int attempt = 0; attempt < kAttempts && EditorText(grid) != edit.kept; ++attempt) {
             frame->Raise();
-            Settle();
+            SettleDisplayRounds();
             edit.keys();
-            Settle();
+            SettleDisplayRounds();
         }
         ASSERT_EQ(EditorText(grid), wxString::FromUTF8(edit.kept));
         ASSERT_EQ(grid->GetEditorControl(), wxWindow::FindFocus()) << "the editor is still open";

@@ -23,28 +23,19 @@ constexpr int kAttempts = 5;
 // How far the group's bottom stands below the page's edge.
 constexpr int kHiddenPart = 40;
 
-void Settle(int rounds = 10)
-{
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->Yield(true);
-        ProcessEventsAndIdle();
-        wxMilliSleep(10);
-    }
-}
-
 bool SettleUntil(const std::function<bool()> &done)
 {
     for (int i = 0; i < 200 && !done(); ++i)
-        Settle(1);
+        SettleDisplayRounds(1);
     return done();
 }
 
 void ClickAt(const wxPoint &point)
 {
     wxUIActionSimulator().MouseMove(point);
-    Settle(3);
+    SettleDisplayRounds(3);
     wxUIActionSimulator().MouseClick();
-    Settle();
+    SettleDisplayRounds();
 }
 
 wxPoint ViewStart(wxScrolledWindow *panel)
@@ -70,7 +61,7 @@ protected:
             return !frame->GetStatusDialog()->IsBusy() && GetObdiiWorkerRequestCount() == 0;
         }));
         frame->Move(0, 0);
-        Settle();
+        SettleDisplayRounds();
     }
 
     // Sizes the window and scrolls the page so that the group's top row shows and its bottom
@@ -79,7 +70,7 @@ protected:
     void ShowGroupPartly(wxScrolledWindow *panel, wxWindow *group)
     {
         for (int round = 0; round < 4; ++round) {
-            Settle();
+            SettleDisplayRounds();
             const wxRect rect = VirtualRect(panel, group);
             const int view = panel->GetClientSize().y;
             // Where the group's top is to stand in the view.
@@ -91,7 +82,7 @@ protected:
                 shrink = top - 8;  // too short: grow it so the group's top shows
             if (shrink == 0) {
                 panel->Scroll(-1, rect.y - top);
-                Settle();
+                SettleDisplayRounds();
                 return;
             }
             frame->SetSize(frame->GetSize().x, frame->GetSize().y - shrink);
@@ -105,7 +96,7 @@ protected:
     {
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
             frame->Raise();
-            Settle();
+            SettleDisplayRounds();
             ClickAt(screen);
             if (SettleUntil(landed))
                 return true;
@@ -123,7 +114,7 @@ TEST_F(PageScrollRoadTest, ThreeRowsClickedInTurnOnTheSettingsAndVehiclePagesLan
         auto *page = FixedPage<ConnectionInfoFrame>(TorvaneFrame::kConnectionInfoPage);
         ASSERT_NE(page, nullptr);
         frame->ShowPage(page);
-        Settle();
+        SettleDisplayRounds();
         auto *panel = dynamic_cast<wxScrolledWindow *>(page->FindWindow(ConnectionInfoFrame::kPanelId));
         ASSERT_NE(panel, nullptr);
         wxPropertyGrid *grid = page->GetSettingsGrid();
@@ -157,7 +148,7 @@ TEST_F(PageScrollRoadTest, ThreeRowsClickedInTurnOnTheSettingsAndVehiclePagesLan
                 wxPoint(grid->GetSplitterPosition() + 20, cell.y + rect.height / 2));
             ASSERT_TRUE(ClickUntil(aim, [&] { return grid->GetSelection() == row; }))
                 << "the click selected " << (grid->GetSelection() ? grid->GetSelection()->GetName().utf8_string() : "nothing");
-            Settle();
+            SettleDisplayRounds();
             EXPECT_EQ(ViewStart(panel), start) << "the page scrolled by itself";
             EXPECT_EQ(grid->GetSelection(), row);
         }
@@ -168,7 +159,7 @@ TEST_F(PageScrollRoadTest, ThreeRowsClickedInTurnOnTheSettingsAndVehiclePagesLan
         auto *page = FixedPage<VehicleInfoFrame>(TorvaneFrame::kVehicleInfoPage);
         ASSERT_NE(page, nullptr);
         frame->ShowPage(page);
-        Settle();
+        SettleDisplayRounds();
         auto *panel = dynamic_cast<wxScrolledWindow *>(page->FindWindow(VehicleInfoFrame::kPanelId));
         ASSERT_NE(panel, nullptr);
         wxWindow *make = page->FindWindow(VehicleInfoFrame::kMakeId);
@@ -189,7 +180,7 @@ TEST_F(PageScrollRoadTest, ThreeRowsClickedInTurnOnTheSettingsAndVehiclePagesLan
                 wxWindow *focus = wxWindow::FindFocus();
                 return focus && (focus == field || field->IsDescendant(focus));
             })) << "the click did not reach the field aimed at";
-            Settle();
+            SettleDisplayRounds();
             EXPECT_EQ(ViewStart(panel), start) << "the page scrolled by itself";
         }
     }
@@ -202,7 +193,7 @@ TEST_F(PageScrollRoadTest, AFieldReachedOutOfViewIsStillScrolledTo)
     auto *page = FixedPage<VehicleInfoFrame>(TorvaneFrame::kVehicleInfoPage);
     ASSERT_NE(page, nullptr);
     frame->ShowPage(page);
-    Settle();
+    SettleDisplayRounds();
     auto *panel = dynamic_cast<wxScrolledWindow *>(page->FindWindow(VehicleInfoFrame::kPanelId));
     ASSERT_NE(panel, nullptr);
     // A field lower on the page than a short window shows (smaller than the view, so that it
@@ -211,13 +202,13 @@ TEST_F(PageScrollRoadTest, AFieldReachedOutOfViewIsStillScrolledTo)
     ASSERT_NE(notes, nullptr);
     // A short window: the field lies below the page's edge.
     frame->SetSize(frame->GetSize().x, 360);
-    Settle();
+    SettleDisplayRounds();
     panel->Scroll(0, 0);
-    Settle();
+    SettleDisplayRounds();
     const wxRect before(panel->ScreenToClient(notes->GetScreenPosition()), notes->GetSize());
     ASSERT_FALSE(wxRect(panel->GetClientSize()).Intersects(before)) << "the field starts hidden";
     notes->SetFocus();
-    Settle();
+    SettleDisplayRounds();
     const wxRect after(panel->ScreenToClient(notes->GetScreenPosition()), notes->GetSize());
     EXPECT_TRUE(wxRect(panel->GetClientSize()).Contains(after)) << "the field came into view";
 }

@@ -74,7 +74,6 @@ protected:
     }
     void TearDown() override
     {
-        displayEvents = false;
         if (frame) {
             frame->Close(true);
             ProcessEventsAndIdle();
@@ -90,10 +89,8 @@ protected:
     static GlobalSettings &Settings() { return GetApp()->GetSettings(); }
     static bool WaitFor(const std::function<bool()> &done)
     {
-        return displayEvents ? WaitForDisplayEvents(done) : WaitForWindowEvents(done);
+        return WaitForWindowEvents(done);
     }
-    // Set by a test verified to hold with the display's own events dispatched while it waits.
-    static inline bool displayEvents = false;
 
     static uint32_t AddCatalogueVehicle(const std::string &path)
     {

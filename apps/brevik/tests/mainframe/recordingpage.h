@@ -96,42 +96,33 @@ inline void ProcessEventsAndIdle()
     }
 }
 
-// Runs the waiting events with `dispatch` until the condition holds or a generous deadline passes
-// (liveness only, never a measure of speed).
-inline bool WaitDispatching(const std::function<bool()> &done, std::chrono::seconds limit,
-                            const std::function<void()> &dispatch)
+// Runs the display's events and the program's own for a number of short rounds: a pointer's
+// press, a key and the drawing they cause come through them.
+inline void SettleDisplayRounds(int rounds = 10)
+{
+    for (int i = 0; i < rounds; ++i) {
+        testsupport::DispatchDisplayEvents();
+        ProcessEventsAndIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Runs the window's events until the condition holds or a generous deadline passes (liveness
+// only, never a measure of speed): the display's too (timers, sizes, paints, keys and clicks), as
+// the program's main loop would. A key pressed reaches a window only through these.
+inline bool WaitForWindowEvents(const std::function<bool()> &done,
+                                std::chrono::seconds limit = std::chrono::seconds(60))
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        dispatch();
+        testsupport::DispatchDisplayEvents();
         ProcessEventsAndIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ProcessEventsAndIdle();
     return true;
-}
-
-// Runs the window's events until the condition holds. Still the application's dispatch, which
-// outside a dialog's loop finds nothing from the display: the tests seen passing with the
-// display's events really dispatched wait with WaitForDisplayEvents; the others move over as
-// each is run that way.
-inline bool WaitForWindowEvents(const std::function<bool()> &done,
-                                std::chrono::seconds limit = std::chrono::seconds(60))
-{
-    return WaitDispatching(done, limit, [] {
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-    });
-}
-
-// Runs the display's events too (timers, sizes, paints, keys and clicks), as the program's main
-// loop would, until the condition holds. A key pressed reaches a window only through these.
-inline bool WaitForDisplayEvents(const std::function<bool()> &done,
-                                 std::chrono::seconds limit = std::chrono::seconds(60))
-{
-    return WaitDispatching(done, limit, [] { testsupport::DispatchDisplayEvents(); });
 }
 
 // A real main window, shown, and destroyed with everything in it at the end of the test.

@@ -366,6 +366,24 @@ TEST_F(StatusDialogTest, EndedForCloseCancelsEveryScopeThatCanStopAndShowsNoMore
     EXPECT_FALSE(wxIsBusy());
 }
 
+// Short operations one after another show and hide the box before the display has mapped it;
+// the display's late word that the box is mapped must not bring it back with the last text.
+TEST_F(StatusDialogTest, ABoxHiddenBeforeTheDisplayMappedItStaysHidden)
+{
+    int shownByDisplay = 0;
+    dialog->Bind(wxEVT_SHOW, [&](wxShowEvent &event) {
+        shownByDisplay += event.IsShown() && dialog->GetScopeCount() == 0 ? 1 : 0;
+        event.Skip();
+    });
+    for (const char16_t *text : {u"Retrieving VIN...", u"Detecting Vehicle Information..."})
+        StatusDialogContext quick(text, false);
+    ASSERT_FALSE(dialog->IsShown());
+    ASSERT_TRUE(WaitForWindowEvents([&] { return shownByDisplay > 0; }, std::chrono::seconds(20)))
+        << "the display never mapped the box";
+    EXPECT_FALSE(dialog->IsShown()) << Text();
+    EXPECT_FALSE(wxIsBusy());
+}
+
 TEST_F(StatusDialogTest, ScopesOpenedInTheSameSecondStayApart)
 {
     StatusDialogContext first(u"First", true);

@@ -22,6 +22,7 @@
 #include "brevik/mainframe/webbrowser.h"
 #include "../logs/longdrivelog.h"
 #include "programroadsupport.h"
+#include "support/displayevents.h"
 #include "support/toolkitwarninglog.h"
 
 namespace {
@@ -90,8 +91,7 @@ void LetItShow()
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < until) {
         ProcessEventsAndIdle();
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
+        testsupport::DispatchDisplayEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }

@@ -293,14 +293,14 @@ TEST_F(WaitsTest, SigtermDuringAConnectionClosesTheProgramWithoutALoneBox)
             LoneBoxWatch watch(frame, status);
             SequenceDialogHook hook({ConnectDialog::kConnectId});
             Command(kConnectId);
-            if (!WaitForDisplayEvents([this] { return Shows(status, kOpeningText); }))
+            if (!WaitForWindowEvents([this] { return Shows(status, kOpeningText); }))
                 _exit(4);
             std::raise(SIGTERM);
             // The window's console timer looks for the signal: one tick, as its timer gives it.
             wxTimer timer(frame);
             wxTimerEvent tick(timer);
             frame->GetEventHandler()->ProcessEvent(tick);
-            const bool closed = WaitForDisplayEvents([] {
+            const bool closed = WaitForWindowEvents([] {
                 return wxTopLevelWindows.IsEmpty() && !IsObdiiWorkerRunning();
             });
             _exit(!closed ? 3 : watch.lone ? 2 : 0);

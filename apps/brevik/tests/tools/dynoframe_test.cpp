@@ -836,8 +836,6 @@ TEST_F(DynoFrameTest, TheSheetHeaderShowsTheFieldsAsTheyAreTypedBeforeAnyPull)
     ASSERT_TRUE(panel->IsShownOnScreen());
     const auto painted = [&](const char16_t *tire) {
         return WaitForWindowEvents([&] {
-            // The display's expose events reach the panel through the toolkit's own loop.
-            wxTheApp->Yield(true);
             return page->GetChart().GetTextCount() >= 4 && page->GetChart().GetText(3)->GetText() == tire;
         });
     };
