@@ -26,11 +26,10 @@
 #include "pgraphics/pgcontrast.h"
 #include "programroadsupport.h"
 #include "support/drawncontrast.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
 const std::string kFixture = std::string(BREVIK_MORVEX_TEST_DATA) + "/tachometer.mvx";
 
 // A page of the test's own that counts the frames the capture hands to the pages.
@@ -150,7 +149,7 @@ TEST_F(MorvexViewerRoadTest, DashboardFollowsTheRecordingAndReturnsWithTheConfig
     auto *rpm = static_cast<QuentText *>(QuentFindObject(page->GetDashboard(), u"rpm"));
     ASSERT_NE(rpm, nullptr);
 
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
     for (int frames = 0; frames < 3; ++frames) {
         const int before = counter->frames;
@@ -158,7 +157,7 @@ TEST_F(MorvexViewerRoadTest, DashboardFollowsTheRecordingAndReturnsWithTheConfig
     }
     // The main window refreshed the page after the frame: its text shows the simulated engine.
     EXPECT_EQ(Narrow(rpm->GetShownText()), "1726");
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 
     const std::string saved = folder.File("saved.mvx");
@@ -212,7 +211,7 @@ TEST_F(MorvexViewerRoadTest, ShippedSkinSetFollowsTheRecordingThroughItsPaints)
 
     auto *counter = new FrameCountingPage(frame);
     frame->AddPage(counter);
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
     for (int frames = 0; frames < 3; ++frames) {
         const int before = counter->frames;
@@ -225,7 +224,7 @@ TEST_F(MorvexViewerRoadTest, ShippedSkinSetFollowsTheRecordingThroughItsPaints)
     ASSERT_NE(tachometer, nullptr);
     EXPECT_TRUE(WaitFor([&] { return std::fabs(tachometer->GetDeflection() - 1726.0 / 8000) < 1e-6; }))
         << tachometer->GetDeflection();
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 }
 
@@ -302,7 +301,7 @@ TEST_F(MorvexViewerRoadTest, ANewMorvexTabOpensOnTheShippedDriverDashboard)
     auto *counter = new FrameCountingPage(frame);
     frame->AddPage(counter);
     frame->GetConfigurationDocument().GetPidSelection().SelectPid(u"SAE.RPM");
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
     for (int frames = 0; frames < 3; ++frames) {
         const int before = counter->frames;
@@ -311,6 +310,6 @@ TEST_F(MorvexViewerRoadTest, ANewMorvexTabOpensOnTheShippedDriverDashboard)
     auto *tachometer = dynamic_cast<QuentNeedle *>(QuentFindObject(board, u"tachometer"));
     EXPECT_NEAR(tachometer->GetDeflection(), 1726.0 / 8000, 1e-6);
     EXPECT_EQ(Narrow(static_cast<QuentText *>(QuentFindObject(board, u"rpm"))->GetShownText()), "1726");
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 }

@@ -34,16 +34,10 @@
 #include "brevik/pages/filedialogrunner.h"
 #include "commandworkertestsupport.h"
 #include "exporttestsupport.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kConnectId = 10022;
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
-constexpr int kSaveLogFileAsId = 10281;
-constexpr int kOpenLogFileId = 10279;
-constexpr int kExportId = 10299;
-constexpr int kImportId = 10007;
 constexpr int kLoadTemplateId = 10441;
 constexpr int kSaveTemplateId = 10442;
 
@@ -165,15 +159,15 @@ protected:
         });
         {
             SequenceDialogHook hook({ConnectDialog::kConnectId});
-            Command(kConnectId);
+            Command(MainCommand::kConnectId);
             ASSERT_TRUE(WaitFor([] { return IsObdiiConnected() != 0; }));
         }
         ASSERT_TRUE(WaitFor([&validations] { return validations > 0; }));
         frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
-        Command(kRecordId);
+        Command(MainCommand::kRecordId);
         ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
         ASSERT_TRUE(WaitFor([&] { return CurrentLogFile::GetFrameCount() >= frames; }));
-        Command(kStopId);
+        Command(MainCommand::kStopId);
         ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
         ProcessEventsAndIdle();
     }
@@ -184,7 +178,7 @@ protected:
             if (auto *files = dynamic_cast<wxFileDialog *>(dialog))
                 files->SetPath(wxString::FromUTF8(path));
         };
-        Command(kSaveLogFileAsId);
+        Command(MainCommand::kSaveLogFileAsId);
     }
     testsupport::TempDir folder;
 };
@@ -230,7 +224,7 @@ TEST_F(DataImportRoadTest, RecordExportAndImportGiveTheSameFramesAlsoAfterSaveAn
                                      return 5101;
                                  },
                                  ChooseFile(csv)});
-        Command(kExportId);
+        Command(MainCommand::kExportId);
         EXPECT_EQ(dialogs.Left(), 0u);
     }
     ASSERT_TRUE(std::filesystem::exists(csv));
@@ -255,7 +249,7 @@ TEST_F(DataImportRoadTest, RecordExportAndImportGiveTheSameFramesAlsoAfterSaveAn
                 Press(wizard, wxID_CANCEL);
             },
             {ChooseFile(saved)});
-        Command(kImportId);
+        Command(MainCommand::kImportId);
         EXPECT_TRUE(driver.driven);
         EXPECT_TRUE(driver.messages.empty());
     }
@@ -296,7 +290,7 @@ TEST_F(DataImportRoadTest, RecordExportAndImportGiveTheSameFramesAlsoAfterSaveAn
                 Press(wizard, wxID_FORWARD);
             },
             {ChooseFile(saved)});
-        Command(kImportId);
+        Command(MainCommand::kImportId);
         EXPECT_TRUE(driver.driven);
         ASSERT_EQ(driver.messages.size(), 1u);
         EXPECT_EQ(driver.messages[0].rfind("Logged data imported!", 0), 0u) << driver.messages[0];
@@ -320,7 +314,7 @@ TEST_F(DataImportRoadTest, RecordExportAndImportGiveTheSameFramesAlsoAfterSaveAn
                                      return 5101;
                                  },
                                  ChooseFile(imported)});
-        Command(kOpenLogFileId);
+        Command(MainCommand::kOpenLogFileId);
         EXPECT_EQ(dialogs.Left(), 0u);
     }
     ASSERT_EQ(CurrentLogFile::GetFrameCount(), frames);
@@ -357,7 +351,7 @@ TEST_F(DataImportRoadTest, TheProgramsOwnExportImportsWithoutMappingAColumn)
                                      return 5101;
                                  },
                                  ChooseFile(csv)});
-        Command(kExportId);
+        Command(MainCommand::kExportId);
         EXPECT_EQ(dialogs.Left(), 0u);
     }
     ASSERT_TRUE(std::filesystem::exists(csv));
@@ -412,7 +406,7 @@ TEST_F(DataImportRoadTest, TheProgramsOwnExportImportsWithoutMappingAColumn)
                     Press(wizard, wxID_CANCEL);
             },
             {});
-        Command(kImportId);
+        Command(MainCommand::kImportId);
         EXPECT_TRUE(driver.driven);
         EXPECT_TRUE(finished);
         ASSERT_EQ(driver.messages.size(), 1u);
@@ -485,7 +479,7 @@ TEST_F(DataImportRoadTest, TheWizardsChoosersOpenWhereTheirKindWasLastTaken)
                 Click(wizard->GetCsvLayoutPage(), kLoadTemplateId);
             },
             {});
-        Command(kImportId);
+        Command(MainCommand::kImportId);
         EXPECT_TRUE(driver.driven);
         EXPECT_EQ(driver.messages, std::vector<std::string>{});
     }

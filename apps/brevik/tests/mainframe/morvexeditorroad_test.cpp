@@ -51,12 +51,10 @@
 #include "morvex/core/quenttypecodes.h"
 #include "programroadsupport.h"
 #include "support/xstacking.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
-constexpr int kMorvexEditorId = 10342;
 constexpr int kGaugesStartEntryId = 21532;
 // The object tree's Add Object entries the road uses.
 constexpr int kAddNeedleId = 10556;
@@ -136,7 +134,7 @@ protected:
     // Tools > Morvex Editor, as the user picks it from the menu bar.
     DashEditFrame *OpenEditor()
     {
-        Command(kMorvexEditorId);
+        Command(MainCommand::kMorvexEditorId);
         ProcessEventsAndIdle();
         return QuentGetEditor();
     }
@@ -413,7 +411,7 @@ TEST_F(MorvexEditorRoadTest, ANeedleBuiltInTheEditorFollowsTheRecordingInTheView
     EXPECT_EQ(shownNeedle->GetFirstChild()->GetTypeCode(), kQuentTypeLine);
     EXPECT_EQ(shownNeedle->GetFirstChild()->GetNextSibling()->GetTypeCode(), kQuentTypeRectangle);
 
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
     int moved = 0;
     for (int frames = 0; frames < 3; ++frames) {
@@ -429,7 +427,7 @@ TEST_F(MorvexEditorRoadTest, ANeedleBuiltInTheEditorFollowsTheRecordingInTheView
     }
     EXPECT_GT(moved, 0) << "the simulated engine turns";
     EXPECT_GT(shownNeedle->GetDeflection(), 0.0);
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 
     // Reopened in a new editor: the same tree and the same rows for every object.
@@ -458,7 +456,7 @@ TEST_F(MorvexEditorRoadTest, AGaugeBuiltFromTheToolsMenuFollowsTheRecordingAndTh
     // The Tools menu carries the editor's item once the start pages exist.
     wxMenuBar *menus = frame->GetMenuBar();
     wxMenu *tools = menus->GetMenu(size_t(menus->FindMenu(wxS("Tools"))));
-    ASSERT_NE(tools->FindChildItem(kMorvexEditorId), nullptr);
+    ASSERT_NE(tools->FindChildItem(MainCommand::kMorvexEditorId), nullptr);
     DashEditFrame *editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
     DashObjectView *tree = editor->GetObjectView();
@@ -515,7 +513,7 @@ TEST_F(MorvexEditorRoadTest, AGaugeBuiltFromTheToolsMenuFollowsTheRecordingAndTh
     ASSERT_NE(page->GetDashboard(), nullptr);
     auto *shownNeedle = dynamic_cast<QuentNeedle *>(QuentFindObject(page->GetDashboard(), u"tacho"));
     ASSERT_NE(shownNeedle, nullptr);
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
     int moved = 0;
     for (int frames = 0; frames < 3; ++frames) {
@@ -528,7 +526,7 @@ TEST_F(MorvexEditorRoadTest, AGaugeBuiltFromTheToolsMenuFollowsTheRecordingAndTh
             ++moved;
     }
     EXPECT_GT(moved, 0) << "the simulated engine turns";
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 
     // The page's Edit tool opens the editor on the dashboard it shows, saved back to its file.
@@ -661,10 +659,10 @@ TEST_F(MorvexEditorRoadTest, TheEditorsFileCommandsWorkOfflineConnectedAndRecord
     ASSERT_TRUE(WaitFor([] { return IsObdiiConnected() != 0; }));
     ASSERT_TRUE(WaitFor([this] { return validations > 0; }));
     tryCommands("connected");
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
     tryCommands("recording");
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     EXPECT_TRUE(frame->IsShown()) << "the editor's Exit is not the main window's";
 }

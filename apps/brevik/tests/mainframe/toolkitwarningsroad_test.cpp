@@ -23,6 +23,7 @@
 #include "../logs/longdrivelog.h"
 #include "programroadsupport.h"
 #include "support/toolkitwarninglog.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
@@ -32,8 +33,6 @@ constexpr int kDataMapsButtonId = 21500;
 constexpr int kTablesAndMapsButtonId = 21534;
 constexpr int kMorvexButtonId = 21535;
 constexpr int kClassicDashboardButtonId = 21536;
-constexpr int kMonitorId = 10049;
-constexpr int kStopId = 10025;
 
 class ToolkitWarningsRoadTest : public ProgramRoadTest
 {
@@ -43,7 +42,7 @@ TEST_F(ToolkitWarningsRoadTest, AStartAndEveryPageOpenedOncePrintNoToolkitWarnin
 {
     ToolkitWarningLog log;
     StartAndConnect();
-    Command(kMonitorId);
+    Command(MainCommand::kMonitorId);
     for (uint32_t slot = 0; slot < TorvaneFrame::kFixedPageCount; ++slot) {
         TorvaneChildFrame *page = frame->GetFixedPage(static_cast<TorvaneFrame::FixedPage>(slot));
         ASSERT_NE(page, nullptr) << slot;
@@ -55,7 +54,7 @@ TEST_F(ToolkitWarningsRoadTest, AStartAndEveryPageOpenedOncePrintNoToolkitWarnin
         Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), button);
         ProcessEventsAndIdle();
     }
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ProcessEventsAndIdle();
     frame->Close(true);
     ProcessEventsAndIdle();
@@ -79,10 +78,6 @@ TEST(ToolkitWarningLogTest, HearsStructuredAndClassicWarningsAndCriticalsOfTheTo
     EXPECT_EQ(lines[0], "Gtk: structured 1");
     EXPECT_EQ(lines[1], "GLib-GObject: classic 2");
 }
-
-constexpr int kRecordId = 10026;
-constexpr int kPropertiesId = 10027;
-constexpr int kOnlineSupportId = 10355;
 
 // Lets a shown window take its sizes and draw: its events for a while.
 void LetItShow()
@@ -144,15 +139,15 @@ private:
 TEST_F(ToolkitWarningsRoadTest, TheLogPropertiesAndTheSupportAddressBoxPrintNoToolkitWarning)
 {
     StartAndConnect();
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return CurrentLogFile::GetFrameCount() >= 3; }));
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     SetWebBrowserLauncher([](const wxString &) { return false; });
     ShownForReal shown(dialogs);
     ToolkitWarningLog log;
-    Command(kPropertiesId);
-    Command(kOnlineSupportId);
+    Command(MainCommand::kLogFilePropertiesId);
+    Command(MainCommand::kOnlineSupportId);
     ProcessEventsAndIdle();
     SetWebBrowserLauncher(nullptr);
     EXPECT_EQ(shown.shown, 2);
@@ -161,15 +156,13 @@ TEST_F(ToolkitWarningsRoadTest, TheLogPropertiesAndTheSupportAddressBoxPrintNoTo
     LogFileController::SetModified(false);
 }
 
-constexpr int kHelpId = 10356;
-
 // The help window as Help opens it, drawn with each of its side panes (contents, index, search)
 // in turn, then closed.
 TEST_F(ToolkitWarningsRoadTest, TheHelpWindowAndItsPanesPrintNoToolkitWarning)
 {
     StartAndConnect();
     ToolkitWarningLog log;
-    Command(kHelpId);
+    Command(MainCommand::kHelpId);
     wxHtmlHelpFrame *help = nullptr;
     for (wxWindow *window : wxTopLevelWindows)
         if (auto *found = dynamic_cast<wxHtmlHelpFrame *>(window); found && found->IsShown())
@@ -187,16 +180,6 @@ TEST_F(ToolkitWarningsRoadTest, TheHelpWindowAndItsPanesPrintNoToolkitWarning)
 
 namespace {
 
-constexpr int kExportId = 10299;
-constexpr int kImportId = 10007;
-constexpr int kAddBookmarkId = 10188;
-constexpr int kAboutId = 10287;
-constexpr int kBookmarksToolId = 10182;
-constexpr int kLogFileManagerId = 10009;
-constexpr int kVehicleManagerId = 10371;
-constexpr int kPreferencesId = 10043;
-constexpr int kPluginManagerId = 10096;
-
 struct MenuDialog {
     const char *name;
     int command;
@@ -209,17 +192,17 @@ struct MenuDialog {
 // The dialogs the menus open, each shown for real with the log empty and with a long drive loaded
 // at its last frame (the frame picker then counts to seven digits).
 const MenuDialog kMenuDialogs[] = {
-    {"Logging > Properties", kPropertiesId, false},
-    {"Logging > Export", kExportId, false},
-    {"Logging > Import", kImportId, false},
-    {"Logging > Add Bookmark", kAddBookmarkId, true},
-    {"Data Control Panel > Bookmarks", kBookmarksToolId, true, true},
-    {"Tools > Log File Manager", kLogFileManagerId, false},
-    {"Tools > Vehicle Manager", kVehicleManagerId, false},
-    {"Tools > Plugin Manager", kPluginManagerId, false},
-    {"File > Preferences", kPreferencesId, false},
-    {"Help > Online Support", kOnlineSupportId, false},
-    {"Help > About", kAboutId, false},
+    {"Logging > Properties", MainCommand::kLogFilePropertiesId, false},
+    {"Logging > Export", MainCommand::kExportId, false},
+    {"Logging > Import", MainCommand::kImportId, false},
+    {"Logging > Add Bookmark", MainCommand::kAddBookmarkId, true},
+    {"Data Control Panel > Bookmarks", MainCommand::kBookmarksId, true, true},
+    {"Tools > Log File Manager", MainCommand::kLogFileManagerId, false},
+    {"Tools > Vehicle Manager", MainCommand::kVehicleManagerId, false},
+    {"Tools > Plugin Manager", MainCommand::kPluginManagerId, false},
+    {"File > Preferences", MainCommand::kPreferencesId, false},
+    {"Help > Online Support", MainCommand::kOnlineSupportId, false},
+    {"Help > About", MainCommand::kAboutId, false},
 };
 
 } // namespace
@@ -273,14 +256,12 @@ TEST_F(MenuDialogWarningsRoadTest, EveryMenuDialogWithAnEmptyAndALongPlayedLogPr
     EXPECT_EQ(heard, "");
 }
 
-constexpr int kNewConfigurationId = 10274;
-
 // A new classic dashboard gets each kind of item from its tool bar, and each item's settings
 // dialog (gauge, graph, table, map) is opened as its Properties does, shown with every page.
 TEST_F(ToolkitWarningsRoadTest, EveryDashboardItemsSettingsDialogPrintsNoToolkitWarning)
 {
     StartAndConnect();
-    Command(kNewConfigurationId);
+    Command(MainCommand::kNewConfigurationId);
     ProcessEventsAndIdle();
     Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kClassicDashboardButtonId);
     ProcessEventsAndIdle();
