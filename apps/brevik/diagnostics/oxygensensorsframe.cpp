@@ -26,7 +26,6 @@ namespace {
 
 enum : wxWindowID {
     kTestListId = 10000,
-    kReadId = 10001,
     kGraphId = 10058,
     kSensorChoiceId = 10171,
 };
@@ -86,8 +85,8 @@ wxStaticText *AddGridText(wxWindow *parent, wxSizer *grid, const wxString &text,
 } // namespace
 
 wxBEGIN_EVENT_TABLE(OxygenSensorsFrame, TorvaneChildFrame)
-    EVT_BUTTON(kReadId, OxygenSensorsFrame::OnReadTestResults)
-    EVT_UPDATE_UI(kReadId, OxygenSensorsFrame::OnUpdateReadTestResults)
+    EVT_BUTTON(OxygenSensorsFrame::kReadId, OxygenSensorsFrame::OnReadTestResults)
+    EVT_UPDATE_UI(OxygenSensorsFrame::kReadId, OxygenSensorsFrame::OnUpdateReadTestResults)
     EVT_CHOICE(kSensorChoiceId, OxygenSensorsFrame::OnSensorSelected)
     EVT_UPDATE_UI(kSensorChoiceId, OxygenSensorsFrame::OnUpdateSensorChoice)
     EVT_SIZE(OxygenSensorsFrame::OnSize)

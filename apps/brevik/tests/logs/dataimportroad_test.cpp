@@ -38,8 +38,6 @@
 
 namespace {
 
-constexpr int kLoadTemplateId = 10441;
-constexpr int kSaveTemplateId = 10442;
 
 struct ImportedPid {
     PString id;
@@ -245,7 +243,7 @@ TEST_F(DataImportRoadTest, RecordExportAndImportGiveTheSameFramesAlsoAfterSaveAn
                     grid->SetCellValue(0, int(c) + 1, kinds[layout[c].kind]);
                     grid->SetCellValue(1, int(c) + 1, layout[c].pid.ToWxString());
                 }
-                Click(wizard->GetCsvLayoutPage(), kSaveTemplateId);
+                Click(wizard->GetCsvLayoutPage(), DataImportCsvLayoutPage::kSaveTemplateId);
                 Press(wizard, wxID_CANCEL);
             },
             {ChooseFile(saved)});
@@ -272,7 +270,7 @@ TEST_F(DataImportRoadTest, RecordExportAndImportGiveTheSameFramesAlsoAfterSaveAn
                 Press(wizard, wxID_FORWARD);
                 DataImportCsvLayoutPage *page = wizard->GetCsvLayoutPage();
                 ASSERT_EQ(wizard->GetCurrentPage(), page);
-                Click(page, kLoadTemplateId);
+                Click(page, DataImportCsvLayoutPage::kLoadTemplateId);
                 for (size_t c = 0; c < layout.size(); ++c) {
                     EXPECT_EQ(wizard->ColumnLayout()[c].kind, layout[c].kind) << c;
                     EXPECT_EQ(wizard->ColumnLayout()[c].pid, layout[c].pid) << c;
@@ -430,12 +428,11 @@ TEST_F(DataImportRoadTest, TheProgramsOwnExportImportsWithoutMappingAColumn)
 // typed without it, and Load Template opens where the template went.
 TEST_F(DataImportRoadTest, TheWizardsChoosersOpenWhereTheirKindWasLastTaken)
 {
-    constexpr int kChooseTextFileId = 10424;
     // The button's own handler, as a click on it runs.
     auto choose = [](wxWindow *page) {
-        wxWindow *button = page->FindWindow(kChooseTextFileId);
+        wxWindow *button = page->FindWindow(DataImportCsvOptionsPage::kChooseId);
         ASSERT_NE(button, nullptr);
-        wxCommandEvent click(wxEVT_BUTTON, kChooseTextFileId);
+        wxCommandEvent click(wxEVT_BUTTON, DataImportCsvOptionsPage::kChooseId);
         click.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(click);
     };
@@ -475,8 +472,8 @@ TEST_F(DataImportRoadTest, TheWizardsChoosersOpenWhereTheirKindWasLastTaken)
                 Press(wizard, wxID_FORWARD);
                 ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
                 answers = {folder.File("layout")};
-                Click(wizard->GetCsvLayoutPage(), kSaveTemplateId);
-                Click(wizard->GetCsvLayoutPage(), kLoadTemplateId);
+                Click(wizard->GetCsvLayoutPage(), DataImportCsvLayoutPage::kSaveTemplateId);
+                Click(wizard->GetCsvLayoutPage(), DataImportCsvLayoutPage::kLoadTemplateId);
             },
             {});
         Command(MainCommand::kImportId);

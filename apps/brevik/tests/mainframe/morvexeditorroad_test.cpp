@@ -57,10 +57,6 @@ namespace {
 
 constexpr int kGaugesStartEntryId = 21532;
 // The object tree's Add Object entries the road uses.
-constexpr int kAddNeedleId = 10556;
-constexpr int kAddRectangleId = 10455;
-constexpr int kAddArcId = 10457;
-constexpr int kAddTickMarksId = 10554;
 // The middle-right square of the transform control boxes (offered with the aspect lock off).
 constexpr int kRightEdgeHandle = 4;
 constexpr double kRangeEnd = 8000;
@@ -290,10 +286,10 @@ TEST_F(MorvexEditorRoadTest, ANeedleBuiltInTheEditorFollowsTheRecordingInTheView
     // Under "Foreground": a needle, and a rectangle inside it.
     SelectLabel(tree, wxS("Layer (Foreground)"));
     ASSERT_EQ(tree->GetSelectedObject(), board.GetChildAt(1));
-    TreeMenu(tree, kAddNeedleId);
+    TreeMenu(tree, DashObjectView::kAddNeedleId);
     auto *needle = dynamic_cast<QuentNeedle *>(tree->GetSelectedObject());
     ASSERT_NE(needle, nullptr);
-    TreeMenu(tree, kAddRectangleId);
+    TreeMenu(tree, DashObjectView::kAddRectangleId);
     auto *pointer = dynamic_cast<QuentRectangle *>(tree->GetSelectedObject());
     ASSERT_NE(pointer, nullptr);
     EXPECT_EQ(pointer->GetParent(), needle);
@@ -464,11 +460,11 @@ TEST_F(MorvexEditorRoadTest, AGaugeBuiltFromTheToolsMenuFollowsTheRecordingAndTh
 
     // The face: an arc on the background layer, a 0-8000 scale beside it.
     SelectLabel(tree, wxS("Layer (Background)"));
-    TreeMenu(tree, kAddArcId);
+    TreeMenu(tree, DashObjectView::kAddArcId);
     auto *face = dynamic_cast<QuentArc *>(tree->GetSelectedObject());
     ASSERT_NE(face, nullptr);
     SelectLabel(tree, wxS("Layer (Background)"));
-    TreeMenu(tree, kAddTickMarksId);
+    TreeMenu(tree, DashObjectView::kAddTickMarksId);
     auto *scale = dynamic_cast<QuentTickMarks *>(tree->GetSelectedObject());
     ASSERT_NE(scale, nullptr);
     grid->ChangePropertyValue("TickMarks_TickCount", 9);
@@ -480,10 +476,10 @@ TEST_F(MorvexEditorRoadTest, AGaugeBuiltFromTheToolsMenuFollowsTheRecordingAndTh
 
     // The needle on the engine speed, with a pointer inside it.
     SelectLabel(tree, wxS("Layer (Foreground)"));
-    TreeMenu(tree, kAddNeedleId);
+    TreeMenu(tree, DashObjectView::kAddNeedleId);
     auto *needle = dynamic_cast<QuentNeedle *>(tree->GetSelectedObject());
     ASSERT_NE(needle, nullptr);
-    TreeMenu(tree, kAddRectangleId);
+    TreeMenu(tree, DashObjectView::kAddRectangleId);
     SelectLabel(tree, wxS("Needle"));
     grid->ChangePropertyValue("Object_Id", wxString("tacho"));
     grid->ChangePropertyValue("Obdii_Pid", wxString("SAE.RPM"));
