@@ -1,11 +1,10 @@
 // The real program's main window at 800 x 600: every fixed page brought to the front, and the
 // dashboard pages opened from their start page, show each of their controls with some room and
-// inside the window that holds it (or inside what that window scrolls to). A page whose content
-// needs more than the window has scrolls; it never squeezes a control to nothing or lays one out
+// inside the window that holds it (or inside what that window scrolls to); so do the dialogs the
+// menus open, each page of their notebooks, on a screen of that size. A window whose content
+// needs more room than it has scrolls; it never squeezes a control to nothing or lays one out
 // past its parent's edge, where the user could neither see nor reach it.
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <wx/bookctrl.h>
@@ -17,7 +16,11 @@
 #include <wx/toplevel.h>
 
 #include "brevik/pages/contentfit.h"
+#include "../logs/longdrivelog.h"
+#include "brevik/logs/logfilecontroller.h"
+#include "brevik/mainframe/webbrowser.h"
 #include "programroadsupport.h"
+#include "shownforreal.h"
 
 namespace {
 
@@ -74,28 +77,18 @@ void FindSqueezedControls(wxWindow *top, const std::string &where, std::vector<s
     for (wxWindow *child : top->GetChildren()) {
         if (!child->IsShown() || child->IsTopLevel())
             continue;
-        // A book's other pages stay out of sight, at whatever size, until they are chosen.
-        if (book && book->FindPage(child) != wxNOT_FOUND && child != book->GetCurrentPage())
+        // A book's other pages stay out of sight, at whatever size, until they are chosen; the
+        // page shown is placed by the toolkit, over the book's frame as its theme draws it.
+        const bool page = book && book->FindPage(child) != wxNOT_FOUND;
+        if (page && child != book->GetCurrentPage())
             continue;
         const wxRect rect = child->GetRect();
         if (rect.width <= 0 || rect.height <= 0)
             found.push_back(where + ": " + Describe(child) + " has no room");
-        else if (!RoomInside(top).Contains(rect))
+        else if (!page && !RoomInside(top).Contains(rect))
             found.push_back(where + ": " + Describe(child) + " is cut by " + Describe(top));
         if (HoldsLaidOutControls(child))
             FindSqueezedControls(child, where, found);
-    }
-}
-
-// Lets a shown window take its sizes from the display and draw: its events for a while.
-void LetItShow()
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < until) {
-        ProcessEventsAndIdle();
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
@@ -128,6 +121,8 @@ protected:
         FindSqueezedControls(page, page->GetTitle().utf8_string(), found);
     }
 
+    void CheckMenuDialogs(const char *logState, std::vector<std::string> &found);
+
     TorvaneChildFrame *FrontPage() const
     {
         wxAuiNotebook *notebook = frame->GetNotebook();
@@ -156,6 +151,42 @@ TEST_F(SmallScreenRoadTest, EveryPageShowsEachControlWithRoomInsideItsParent)
     }
     EXPECT_TRUE(found.empty()) << found.size() << " controls squeezed or cut at 800x600:\n"
                                << Joined(found);
+}
+
+// Each dialog of the menus opened on the program as it stands, walked once drawn and after each
+// of its notebook pages.
+void SmallScreenRoadTest::CheckMenuDialogs(const char *logState, std::vector<std::string> &found)
+{
+    for (const MenuDialog &entry : kMenuDialogs) {
+        if (entry.needsFrames && CurrentLogFile::GetFrameCount() == 0)
+            continue;
+        const std::string where = std::string(entry.name) + " (" + logState + ")";
+        ShownForReal shown(dialogs, [&](wxDialog *dialog) {
+            FindSqueezedControls(dialog, where, found);
+        });
+        if (entry.panelTool)
+            PressPanelTool(frame, entry.command);
+        else
+            Command(entry.command);
+        ProcessEventsAndIdle();
+        EXPECT_EQ(shown.shown, 1) << where << " showed no dialog";
+    }
+}
+
+TEST_F(SmallScreenRoadTest, EveryMenuDialogShowsEachControlWithRoomInsideItsParent)
+{
+    StartOnSmallScreen();
+    SetWebBrowserLauncher([](const wxString &) { return false; });
+    std::vector<std::string> found;
+    CheckMenuDialogs("empty log", found);
+    MakeLongDriveLog();
+    CurrentLogFile::SetCurrentFrame(CurrentLogFile::GetFrameCount() - 1);
+    LogFileController::SetModified(false);
+    CheckMenuDialogs("long log at its end", found);
+    SetWebBrowserLauncher(nullptr);
+    CurrentLogFile::Clear();
+    LogFileController::SetModified(false);
+    EXPECT_TRUE(found.empty()) << found.size() << " controls squeezed or cut:\n" << Joined(found);
 }
 
 } // namespace

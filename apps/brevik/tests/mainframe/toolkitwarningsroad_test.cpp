@@ -22,6 +22,7 @@
 #include "brevik/mainframe/webbrowser.h"
 #include "../logs/longdrivelog.h"
 #include "programroadsupport.h"
+#include "shownforreal.h"
 #include "support/toolkitwarninglog.h"
 #include "brevik/pages/maincommandids.h"
 
@@ -79,61 +80,6 @@ TEST(ToolkitWarningLogTest, HearsStructuredAndClassicWarningsAndCriticalsOfTheTo
     EXPECT_EQ(lines[1], "GLib-GObject: classic 2");
 }
 
-// Lets a shown window take its sizes and draw: its events for a while.
-void LetItShow()
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < until) {
-        ProcessEventsAndIdle();
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-// Every page of every notebook inside the window, each brought to the front and drawn.
-void ShowEveryBookPage(wxWindow *top)
-{
-    std::vector<wxWindow *> windows{top};
-    while (!windows.empty()) {
-        wxWindow *window = windows.back();
-        windows.pop_back();
-        auto *book = dynamic_cast<wxBookCtrlBase *>(window);
-        for (size_t page = 0; book && page < book->GetPageCount(); ++page) {
-            book->SetSelection(page);
-            LetItShow();
-        }
-        for (wxWindow *child : window->GetChildren())
-            windows.push_back(child);
-    }
-}
-
-// Shows the dialog a command of the test opens for real, each notebook page drawn, then Cancel.
-// Tells whether one was shown.
-class ShownForReal
-{
-public:
-    explicit ShownForReal(ProgramDialogs &dialogs) : m_dialogs(dialogs)
-    {
-        m_dialogs.showOnScreen = [this](wxDialog *dialog) {
-            ++shown;
-            dialog->CallAfter([dialog] {
-                LetItShow();
-                ShowEveryBookPage(dialog);
-                dialog->EndModal(wxID_CANCEL);
-            });
-            return true;
-        };
-    }
-    ~ShownForReal() { m_dialogs.showOnScreen = nullptr; }
-    ShownForReal(const ShownForReal &) = delete;
-    ShownForReal &operator=(const ShownForReal &) = delete;
-    int shown = 0;
-
-private:
-    ProgramDialogs &m_dialogs;
-};
-
 // Dialogs of the logs road shown for real until they have drawn: the log's properties with each
 // of its pages, and the box with the support address. None makes the toolkit complain.
 TEST_F(ToolkitWarningsRoadTest, TheLogPropertiesAndTheSupportAddressBoxPrintNoToolkitWarning)
@@ -178,35 +124,8 @@ TEST_F(ToolkitWarningsRoadTest, TheHelpWindowAndItsPanesPrintNoToolkitWarning)
 
 } // namespace
 
-namespace {
-
-struct MenuDialog {
-    const char *name;
-    int command;
-    // The menu offers it only while the log holds frames.
-    bool needsFrames;
-    // A tool of the Data Control Panel, not a menu's item.
-    bool panelTool = false;
-};
-
 // The dialogs the menus open, each shown for real with the log empty and with a long drive loaded
 // at its last frame (the frame picker then counts to seven digits).
-const MenuDialog kMenuDialogs[] = {
-    {"Logging > Properties", MainCommand::kLogFilePropertiesId, false},
-    {"Logging > Export", MainCommand::kExportId, false},
-    {"Logging > Import", MainCommand::kImportId, false},
-    {"Logging > Add Bookmark", MainCommand::kAddBookmarkId, true},
-    {"Data Control Panel > Bookmarks", MainCommand::kBookmarksId, true, true},
-    {"Tools > Log File Manager", MainCommand::kLogFileManagerId, false},
-    {"Tools > Vehicle Manager", MainCommand::kVehicleManagerId, false},
-    {"Tools > Plugin Manager", MainCommand::kPluginManagerId, false},
-    {"File > Preferences", MainCommand::kPreferencesId, false},
-    {"Help > Online Support", MainCommand::kOnlineSupportId, false},
-    {"Help > About", MainCommand::kAboutId, false},
-};
-
-} // namespace
-
 class MenuDialogWarningsRoadTest : public ToolkitWarningsRoadTest
 {
 protected:
@@ -216,9 +135,7 @@ protected:
             Command(entry.command);
             return;
         }
-        // The panel's tools reach the main window as its menus' commands do.
-        wxCommandEvent click(wxEVT_TOOL, entry.command);
-        frame->GetEventHandler()->ProcessEvent(click);
+        PressPanelTool(frame, entry.command);
     }
 
     // Each dialog of the table opened from its menu with the log listening; the warnings heard
