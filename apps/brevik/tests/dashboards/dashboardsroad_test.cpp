@@ -24,10 +24,10 @@
 #include "dashboardtestsupport.h"
 #include "programroadsupport.h"
 #include "brevik/pages/maincommandids.h"
+#include "brevik/mainframe/dashboardsstartframe.h"
 
 namespace {
 
-constexpr int kGraphsButtonId = 21533;
 // Engine speed answers: (A * 256 + B) / 4 revolutions per minute.
 constexpr const char *kSlow = "41 0C 0F A0"; // 1000
 constexpr const char *kFast = "41 0C 3E 80"; // 4000
@@ -137,7 +137,7 @@ TEST_F(DashboardsRoadTest, GraphsTabRecordsSavesReopensPlaysBackAndPrints)
     Command(MainCommand::kNewConfigurationId);
     ProcessEventsAndIdle();
     // The dashboards start page's "Graphs" button opens the tab with the shipped layout.
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kGraphsButtonId);
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), DashboardsStartFrame::kGraphsId);
     ProcessEventsAndIdle();
     ASSERT_NE(GraphsPage(), nullptr);
     DashBoard *view = GraphsPage()->GetDashBoard();

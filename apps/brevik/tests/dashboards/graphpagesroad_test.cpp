@@ -17,10 +17,10 @@
 #include "brevik/documents/currentlogfile.h"
 #include "programroadsupport.h"
 #include "brevik/pages/maincommandids.h"
+#include "brevik/mainframe/dashboardsstartframe.h"
 
 namespace {
 
-constexpr int kGraphsButtonId = 21533;
 constexpr int kPages = 3;
 // Engine speed answers: (A * 256 + B) / 4 revolutions per minute.
 constexpr const char *kSlow = "41 0C 0F A0"; // 1000
@@ -83,7 +83,8 @@ TEST_F(GraphPagesRoadTest, ThreeGraphPagesRecordAndPlayBackWhileTheUserWalksThei
     Command(MainCommand::kNewConfigurationId);
     ProcessEventsAndIdle();
     for (int i = 0; i < kPages; ++i) {
-        Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kGraphsButtonId);
+        Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage),
+              DashboardsStartFrame::kGraphsId);
         ProcessEventsAndIdle();
     }
     const std::vector<DashboardFrame *> pages = GraphPages();

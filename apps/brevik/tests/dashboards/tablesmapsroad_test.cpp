@@ -22,10 +22,10 @@
 #include "dashgridtestsupport.h"
 #include "programroadsupport.h"
 #include "brevik/pages/maincommandids.h"
+#include "brevik/mainframe/dashboardsstartframe.h"
 
 namespace {
 
-constexpr int kTablesMapsButtonId = 21534;
 // Engine speed answers: (A * 256 + B) / 4 revolutions per minute.
 constexpr const char *kSlow = "41 0C 0F A0"; // 1000: column 1
 constexpr const char *kFast = "41 0C 3E 80"; // 4000: column 9
@@ -114,7 +114,8 @@ protected:
     // The dashboards start page's button opens a tab with the shipped layout.
     void OpenTablesAndMaps()
     {
-        Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kTablesMapsButtonId);
+        Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage),
+              DashboardsStartFrame::kTablesAndMapsId);
         ProcessEventsAndIdle();
     }
     DashboardFrame *Page()

@@ -25,10 +25,10 @@
 #include "morvex/skinset/skinscreen.h"
 #include "programroadsupport.h"
 #include "brevik/pages/maincommandids.h"
+#include "brevik/mainframe/dashboardsstartframe.h"
 
 namespace {
 
-constexpr int kGaugesButtonId = 21532;
 constexpr int kGraphsButtonId = 21533;
 constexpr int kTablesMapsButtonId = 21534;
 // The shipped layouts: the graph's slots and the table's rows of the two parameters.
@@ -225,7 +225,7 @@ TEST_F(UnitSystemRoadTest, GraphsAndTablesShowTheVehiclesUnitSystemAndAnEntrySet
     ProcessEventsAndIdle();
     Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kTablesMapsButtonId);
     ProcessEventsAndIdle();
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kGaugesButtonId);
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), DashboardsStartFrame::kGaugesId);
     ProcessEventsAndIdle();
     ASSERT_NE(FirstItem<Graph>(wxS("Graphs")), nullptr);
     ASSERT_NE(FirstItem<DashboardTable>(wxS("Tables & Maps")), nullptr);

@@ -27,6 +27,7 @@
 #include "programroadsupport.h"
 #include "support/drawncontrast.h"
 #include "brevik/pages/maincommandids.h"
+#include "brevik/mainframe/dashboardsstartframe.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST_F(MorvexViewerRoadTest, DashboardFollowsTheRecordingAndReturnsWithTheConfig
     StartAndConnect();
     // The start page's "Gauges" makes a viewer tab with the shipped skin set; nothing is reported.
     EXPECT_TRUE(ViewerPages().empty());
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), 21532);
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), DashboardsStartFrame::kGaugesId);
     ProcessEventsAndIdle();
     std::vector<MorvexFrame *> pages = ViewerPages();
     ASSERT_EQ(pages.size(), 1u);
@@ -197,7 +198,7 @@ TEST_F(MorvexViewerRoadTest, ShippedSkinSetFollowsTheRecordingThroughItsPaints)
 {
     RegisterDashboardCallbacks();
     StartAndConnect();
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), 21532);
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), DashboardsStartFrame::kGaugesId);
     ProcessEventsAndIdle();
     std::vector<MorvexFrame *> pages = ViewerPages();
     ASSERT_EQ(pages.size(), 1u);
@@ -234,7 +235,7 @@ TEST_F(MorvexViewerRoadTest, ShippedSkinSetFollowsTheRecordingThroughItsPaints)
 TEST_F(MorvexViewerRoadTest, TheShippedSkinSetsCaptionsReadWhereThePageDrawsThem)
 {
     StartAndConnect();
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), 21532);
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), DashboardsStartFrame::kGaugesId);
     ProcessEventsAndIdle();
     std::vector<MorvexFrame *> pages = ViewerPages();
     ASSERT_EQ(pages.size(), 1u);
@@ -268,7 +269,7 @@ TEST_F(MorvexViewerRoadTest, ANewMorvexTabOpensOnTheShippedDriverDashboard)
     RegisterDashboardCallbacks();
     StartAndConnect();
     // Dashboards, Morvex: the name box is answered with its offered name.
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), 21535);
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), DashboardsStartFrame::kMorvexId);
     ProcessEventsAndIdle();
     std::vector<MorvexFrame *> pages = ViewerPages();
     ASSERT_EQ(pages.size(), 1u);

@@ -19,10 +19,10 @@
 #include "brevik/pages/filedialogrunner.h"
 #include "programroadsupport.h"
 #include "brevik/pages/maincommandids.h"
+#include "brevik/mainframe/dashboardsstartframe.h"
 
 namespace {
 
-constexpr int kNewClassicDashboardId = 21536;
 // Engine speed answers: (A * 256 + B) / 4 revolutions per minute.
 constexpr const char *kSlow = "41 0C 0F A0"; // 1000
 constexpr const char *kFast = "41 0C 3E 80"; // 4000
@@ -143,7 +143,8 @@ TEST_F(GaugeSettingsRoadTest, BarGaugeOfEngineSpeedFollowsTheRecordingAndIsKept)
     StartAndConnect();
     Command(MainCommand::kNewConfigurationId);
     ProcessEventsAndIdle();
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kNewClassicDashboardId);
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage),
+          DashboardsStartFrame::kClassicDashboardId);
     ProcessEventsAndIdle();
     ASSERT_NE(DashboardPage(), nullptr);
     wxCommandEvent add(wxEVT_TOOL, DashboardFrame::kAddGaugeId);

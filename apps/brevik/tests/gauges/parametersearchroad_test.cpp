@@ -43,10 +43,10 @@
 #include "pwidgets/search/pwsearchctrlpopup.h"
 #include "support/displayevents.h"
 #include "brevik/pages/maincommandids.h"
+#include "brevik/mainframe/dashboardsstartframe.h"
 
 namespace {
 
-constexpr int kNewClassicDashboardId = 21536;
 constexpr const char *kStopChildVariable = "BREVIK_NESTED_DIALOG_STOP_CHILD";
 
 // The display's events (keys and clicks come through the X server) and the program's own.
@@ -149,7 +149,8 @@ protected:
     {
         Command(MainCommand::kNewConfigurationId);
         ProcessEventsAndIdle();
-        Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kNewClassicDashboardId);
+        Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage),
+              DashboardsStartFrame::kClassicDashboardId);
         ProcessEventsAndIdle();
         if (!DashboardPage())
             return nullptr;

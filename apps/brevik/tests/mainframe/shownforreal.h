@@ -12,6 +12,7 @@
 #include <wx/bookctrl.h>
 #include <wx/dialog.h>
 
+#include "brevik/mainframe/dashboardsstartframe.h"
 #include "brevik/pages/maincommandids.h"
 #include "programroadsupport.h"
 
@@ -111,3 +112,10 @@ inline void PressPanelTool(wxWindow *frame, int command)
     wxCommandEvent click(wxEVT_TOOL, command);
     frame->GetEventHandler()->ProcessEvent(click);
 }
+
+// The buttons of the dashboards' start page, each of which opens a dashboard page.
+inline const int kDashboardStartButtons[] = {
+    DashboardsStartFrame::kGaugesId,        DashboardsStartFrame::kGraphsId,
+    DashboardsStartFrame::kDataMapsId,      DashboardsStartFrame::kTablesAndMapsId,
+    DashboardsStartFrame::kMorvexId,        DashboardsStartFrame::kClassicDashboardId,
+};

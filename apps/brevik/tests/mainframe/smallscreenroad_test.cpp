@@ -21,15 +21,9 @@
 #include "brevik/mainframe/webbrowser.h"
 #include "programroadsupport.h"
 #include "shownforreal.h"
+#include "brevik/mainframe/dashboardsstartframe.h"
 
 namespace {
-
-constexpr int kGaugesButtonId = 21532;
-constexpr int kGraphsButtonId = 21533;
-constexpr int kDataMapsButtonId = 21500;
-constexpr int kTablesAndMapsButtonId = 21534;
-constexpr int kMorvexButtonId = 21535;
-constexpr int kClassicDashboardButtonId = 21536;
 
 const wxSize kSmallScreen(800, 600);
 
@@ -141,8 +135,7 @@ TEST_F(SmallScreenRoadTest, EveryPageShowsEachControlWithRoomInsideItsParent)
         frame->ShowPage(page);
         CheckShownPage(page, found);
     }
-    for (const int button : {kGaugesButtonId, kGraphsButtonId, kDataMapsButtonId,
-                             kTablesAndMapsButtonId, kMorvexButtonId, kClassicDashboardButtonId}) {
+    for (const int button : kDashboardStartButtons) {
         Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), button);
         ProcessEventsAndIdle();
         TorvaneChildFrame *page = FrontPage();

@@ -25,15 +25,9 @@
 #include "shownforreal.h"
 #include "support/toolkitwarninglog.h"
 #include "brevik/pages/maincommandids.h"
+#include "brevik/mainframe/dashboardsstartframe.h"
 
 namespace {
-
-constexpr int kGaugesButtonId = 21532;
-constexpr int kGraphsButtonId = 21533;
-constexpr int kDataMapsButtonId = 21500;
-constexpr int kTablesAndMapsButtonId = 21534;
-constexpr int kMorvexButtonId = 21535;
-constexpr int kClassicDashboardButtonId = 21536;
 
 class ToolkitWarningsRoadTest : public ProgramRoadTest
 {
@@ -50,8 +44,7 @@ TEST_F(ToolkitWarningsRoadTest, AStartAndEveryPageOpenedOncePrintNoToolkitWarnin
         frame->ShowPage(page);
         ProcessEventsAndIdle();
     }
-    for (const int button : {kGaugesButtonId, kGraphsButtonId, kDataMapsButtonId,
-                             kTablesAndMapsButtonId, kMorvexButtonId, kClassicDashboardButtonId}) {
+    for (const int button : kDashboardStartButtons) {
         Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), button);
         ProcessEventsAndIdle();
     }
@@ -180,7 +173,8 @@ TEST_F(ToolkitWarningsRoadTest, EveryDashboardItemsSettingsDialogPrintsNoToolkit
     StartAndConnect();
     Command(MainCommand::kNewConfigurationId);
     ProcessEventsAndIdle();
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kClassicDashboardButtonId);
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage),
+          DashboardsStartFrame::kClassicDashboardId);
     ProcessEventsAndIdle();
     auto *page = dynamic_cast<DashboardFrame *>(
         frame->GetNotebook()->GetPage(static_cast<size_t>(frame->GetNotebook()->GetSelection())));
