@@ -60,14 +60,8 @@ VehicleSettingsFrame::VehicleSettingsFrame(wxAuiMDIParentFrame *parent, wxWindow
 void VehicleSettingsFrame::CreateControls()
 {
     // The page scrolls what a small window cannot show.
-    auto *pageSizer = new wxBoxSizer(wxVERTICAL);
-    SetSizer(pageSizer);
-    m_scroller = new SteadyScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                          wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL);
-    m_scroller->SetScrollRate(5, 5);
-    pageSizer->Add(m_scroller, 1, wxEXPAND, 0);
-    auto *sizer = new wxBoxSizer(wxVERTICAL);
-    m_scroller->SetSizer(sizer);
+    m_scroller = SteadyScrolledWindow::FillPage(this, wxID_ANY, 5);
+    wxSizer *sizer = m_scroller->GetSizer();
     m_panel = new PWVehicleSettingsPanel(m_scroller, kPanelId, wxDefaultPosition, wxDefaultSize,
                                          wxTAB_TRAVERSAL | wxBORDER_NONE);
     sizer->Add(m_panel, 1, wxEXPAND, 0);
