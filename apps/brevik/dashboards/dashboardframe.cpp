@@ -10,6 +10,7 @@
 #include "brevik/documents/configurationdocument.h"
 #include "brevik/pages/pagehost.h"
 #include "brevik/pages/pageregistry.h"
+#include "brevik/pages/maincommandids.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(DashboardFrame, TorvaneChildFrame);
 
@@ -28,7 +29,6 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-constexpr int kMainPrintCommand = 10359;
 const wxSize kPageSize(400, 300);
 
 const struct {
@@ -161,7 +161,7 @@ void DashboardFrame::OnSaveLayout(wxCommandEvent &)
 void DashboardFrame::OnPrint(wxCommandEvent &)
 {
     if (wxWindow *frame = GetMDIParentFrame()) {
-        wxCommandEvent print(wxEVT_MENU, kMainPrintCommand);
+        wxCommandEvent print(wxEVT_MENU, MainCommand::kPrintId);
         print.SetEventObject(frame);
         frame->GetEventHandler()->AddPendingEvent(print);
     }

@@ -33,6 +33,7 @@
 #include "morvex/model/quentboard.h"
 #include "morvex/editor/dasheditframe.h"
 #include "morvex/quentengine.h"
+#include "brevik/pages/maincommandids.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(MorvexFrame, TorvaneChildFrame);
 
@@ -56,8 +57,6 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-constexpr int kMainPrintCommand = 10359;
-constexpr int kMainFullScreenCommand = 10087;
 constexpr int kRecentBoxWidth = 350;
 const wxSize kPageSize(400, 300);
 const char kWildcard[] = wxTRANSLATE(
@@ -201,7 +200,7 @@ void MorvexFrame::OnContextMenu(wxContextMenuEvent &event)
 
 void MorvexFrame::OnFullScreenCommand(wxCommandEvent &)
 {
-    RunMainWindowCommand(kMainFullScreenCommand);
+    RunMainWindowCommand(MainCommand::kFullScreenId);
 }
 
 bool MorvexFrame::HasContent() const
@@ -362,15 +361,6 @@ void MorvexFrame::ReadTabData(PXml &xml, PXmlElement element)
     RepaintWithoutErase();
 }
 
-namespace {
-
-// The main window's Monitor, Record and Play menu commands.
-constexpr int kMonitorCommandId = 10049;
-constexpr int kRecordCommandId = 10026;
-constexpr int kPlayCommandId = 10024;
-
-} // namespace
-
 SkinHostCallback MorvexFrame::HostCallback()
 {
     return [this](int32_t code, const char16_t *first, const char16_t *second, uint32_t, uint32_t) {
@@ -395,9 +385,9 @@ int32_t MorvexFrame::OnSkinHostRequest(int32_t code, const char16_t *first, cons
     switch (code) {
     case SKIN_HOST_SET_LOGGING_MODE: {
         const PString mode(first ? first : u"");
-        const int id = mode == u"1" ? kMonitorCommandId
-                       : mode == u"2" ? kRecordCommandId
-                       : mode == u"3" ? kPlayCommandId
+        const int id = mode == u"1" ? MainCommand::kMonitorId
+                       : mode == u"2" ? MainCommand::kRecordId
+                       : mode == u"3" ? MainCommand::kPlayId
                                       : 0;
         if (id != 0)
             CallAfter([this, id] { RunMainWindowCommand(id); });
@@ -502,10 +492,10 @@ void MorvexFrame::OnPrint(wxCommandEvent &)
 {
     auto *frame = dynamic_cast<wxFrame *>(GetMDIParentFrame());
     wxMenuBar *menus = frame ? frame->GetMenuBar() : nullptr;
-    wxMenuItem *item = menus ? menus->FindItem(kMainPrintCommand) : nullptr;
+    wxMenuItem *item = menus ? menus->FindItem(MainCommand::kPrintId) : nullptr;
     if (!item || !item->IsEnabled())
         return;
-    wxCommandEvent print(wxEVT_MENU, kMainPrintCommand);
+    wxCommandEvent print(wxEVT_MENU, MainCommand::kPrintId);
     print.SetEventObject(frame);
     frame->GetEventHandler()->AddPendingEvent(print);
 }

@@ -27,14 +27,13 @@
 #include "brevik/pages/contentfit.h"
 #include "brevik/pages/steadyscrolledwindow.h"
 #include "obdii/diagnostics/vehiclemoduleinfo.h"
+#include "brevik/pages/maincommandids.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(ConnectionInfoFrame, TorvaneChildFrame);
 
 namespace {
 
 constexpr int kBorder = 5;
-constexpr int kMainConnectCommand = 10022;
-constexpr int kMainDisconnectCommand = 10023;
 // Grey texts that read at better than 4.5:1 on white.
 const wxColour kHintColour(96, 96, 96);
 const wxColour kReadOnlyTextColour(88, 88, 88);
@@ -375,7 +374,7 @@ void ConnectionInfoFrame::RunMainWindowCommand(int id)
 
 void ConnectionInfoFrame::OnConnect(wxCommandEvent &)
 {
-    RunMainWindowCommand(kMainConnectCommand);
+    RunMainWindowCommand(MainCommand::kConnectId);
 }
 
 void ConnectionInfoFrame::OnUpdateConnect(wxUpdateUIEvent &event)
@@ -385,7 +384,7 @@ void ConnectionInfoFrame::OnUpdateConnect(wxUpdateUIEvent &event)
 
 void ConnectionInfoFrame::OnDisconnect(wxCommandEvent &)
 {
-    RunMainWindowCommand(kMainDisconnectCommand);
+    RunMainWindowCommand(MainCommand::kDisconnectId);
 }
 
 void ConnectionInfoFrame::OnUpdateDisconnect(wxUpdateUIEvent &event)

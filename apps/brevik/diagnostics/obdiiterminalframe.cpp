@@ -17,6 +17,7 @@
 #include "base/core/parraystring.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiievents.h"
+#include "brevik/pages/contentfit.h"
 #include "brevik/pages/diagnosticspageservices.h"
 #include "obdii/messages/obdiiprotocol.h"
 
@@ -145,6 +146,9 @@ void ObdiiTerminalFrame::CreateControls()
     book->AddPage(CreateJ1979Page(book), T("SAE-J1979 Send"));
     book->AddPage(CreateCustomPage(book), T("Custom Send"));
     book->AddPage(CreateBitmaskPage(book), T("Bitmask Send"));
+    // Each send page laid out at once: the book sizes its pages only as they change, and the
+    // first one shown would otherwise keep its controls piled at its corner.
+    LayOutBookPages(book);
     box->Add(book, 0, wxEXPAND | wxALL, 5);
     // The toolkit's native rich text view: appending stays cheap however long the log grows
     // (the toolkit's own rich-text editor lays out its whole buffer again on every append).

@@ -26,7 +26,6 @@ namespace {
 
 enum : wxWindowID {
     kTestListId = 10000,
-    kReadId = 10001,
     kGraphId = 10058,
     kSensorChoiceId = 10171,
 };
@@ -86,8 +85,8 @@ wxStaticText *AddGridText(wxWindow *parent, wxSizer *grid, const wxString &text,
 } // namespace
 
 wxBEGIN_EVENT_TABLE(OxygenSensorsFrame, TorvaneChildFrame)
-    EVT_BUTTON(kReadId, OxygenSensorsFrame::OnReadTestResults)
-    EVT_UPDATE_UI(kReadId, OxygenSensorsFrame::OnUpdateReadTestResults)
+    EVT_BUTTON(OxygenSensorsFrame::kReadId, OxygenSensorsFrame::OnReadTestResults)
+    EVT_UPDATE_UI(OxygenSensorsFrame::kReadId, OxygenSensorsFrame::OnUpdateReadTestResults)
     EVT_CHOICE(kSensorChoiceId, OxygenSensorsFrame::OnSensorSelected)
     EVT_UPDATE_UI(kSensorChoiceId, OxygenSensorsFrame::OnUpdateSensorChoice)
     EVT_SIZE(OxygenSensorsFrame::OnSize)
@@ -183,14 +182,8 @@ wxStaticText *&OxygenSensorsFrame::LocationTextOf(int position, bool status)
 void OxygenSensorsFrame::CreateControls()
 {
     // The page scrolls what a small window cannot show.
-    auto *frameSizer = new wxBoxSizer(wxVERTICAL);
-    SetSizer(frameSizer);
-    m_panel = new SteadyScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                       wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL);
-    m_panel->SetScrollRate(5, 5);
-    frameSizer->Add(m_panel, 1, wxEXPAND, 0);
-    auto *pageSizer = new wxBoxSizer(wxVERTICAL);
-    m_panel->SetSizer(pageSizer);
+    m_panel = SteadyScrolledWindow::FillPage(this, wxID_ANY, 5);
+    wxSizer *pageSizer = m_panel->GetSizer();
     auto *top = m_topSizer = new wxBoxSizer(wxHORIZONTAL);
     pageSizer->Add(top, 1, wxEXPAND, 5);
 

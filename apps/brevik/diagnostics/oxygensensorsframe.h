@@ -19,6 +19,8 @@ class OxygenSensorGraphPanel;
 class OxygenSensorsFrame : public TorvaneChildFrame
 {
 public:
+    // The Read O2 Sensor Test Results button.
+    static constexpr wxWindowID kReadId = 10001;
     static constexpr int kPositionCount = 8;
     static constexpr int kTestRows = 10;
 

@@ -25,7 +25,6 @@ namespace {
 enum : wxWindowID {
     kPanelId = 18501,
     kTableId = 10396,
-    kRefreshId = 10397,
     kPictureId = 10398,
 };
 
@@ -67,7 +66,7 @@ wxStaticBoxSizer *Box(wxWindow *panel, const wxString &label)
 } // namespace
 
 wxBEGIN_EVENT_TABLE(TireManagementFrame, TorvaneChildFrame)
-    EVT_BUTTON(kRefreshId, TireManagementFrame::OnRefresh)
+    EVT_BUTTON(TireManagementFrame::kRefreshId, TireManagementFrame::OnRefresh)
     wx__DECLARE_EVT0(ObdiiPidValueByDataIdEventType,
                      wxEventHandler(TireManagementFrame::OnPidValueByDataId))
 wxEND_EVENT_TABLE()

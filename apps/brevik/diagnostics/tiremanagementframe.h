@@ -19,6 +19,9 @@ class ObdiiPidValueByDataIdEvent;
 class TireManagementFrame : public TorvaneChildFrame
 {
 public:
+    // The Refresh button, which reads the tire values again.
+    static constexpr wxWindowID kRefreshId = 10397;
+
     TireManagementFrame(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &title,
                         const wxPoint &position = wxDefaultPosition,
                         const wxSize &size = wxSize(400, 300), long style = wxDEFAULT_FRAME_STYLE);

@@ -43,8 +43,6 @@ constexpr int kGridId = 10435;
 constexpr int kDateId = 10436;
 constexpr int kTimeId = 10437;
 constexpr int kAmPmId = 10438;
-constexpr int kLoadTemplateId = 10441;
-constexpr int kSaveTemplateId = 10442;
 constexpr int kProgressRange = 1000;
 constexpr int kPmSelection = 1;
 
@@ -72,8 +70,8 @@ int WidestText(wxWindow *window, const wxArrayString &texts)
 wxIMPLEMENT_DYNAMIC_CLASS(DataImportCsvLayoutPage, wxWizardPage);
 
 wxBEGIN_EVENT_TABLE(DataImportCsvLayoutPage, wxWizardPage)
-    EVT_BUTTON(kLoadTemplateId, DataImportCsvLayoutPage::OnLoadTemplate)
-    EVT_BUTTON(kSaveTemplateId, DataImportCsvLayoutPage::OnSaveTemplate)
+    EVT_BUTTON(DataImportCsvLayoutPage::kLoadTemplateId, DataImportCsvLayoutPage::OnLoadTemplate)
+    EVT_BUTTON(DataImportCsvLayoutPage::kSaveTemplateId, DataImportCsvLayoutPage::OnSaveTemplate)
 wxEND_EVENT_TABLE()
 
 DataImportCsvLayoutPage::DataImportCsvLayoutPage(DataImportWizard *wizard)

@@ -22,6 +22,10 @@ class wxStaticText;
 class DataImportCsvLayoutPage : public wxWizardPage
 {
 public:
+    // The template box's buttons.
+    static constexpr int kLoadTemplateId = 10441;
+    static constexpr int kSaveTemplateId = 10442;
+
     struct ImportCounts {
         uint32_t rows = 0;             // rows to import as frames
         uint32_t bookmarks = 0;        // rows to insert as bookmarks

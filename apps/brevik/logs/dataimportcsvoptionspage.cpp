@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kLabelId = 5105;
 constexpr int kFileNameId = 10423;
-constexpr int kChooseId = 10424;
 constexpr int kCommaId = 10432;
 constexpr int kTabId = 10425;
 constexpr int kSemicolonId = 10426;

@@ -13,6 +13,9 @@ class wxUpdateUIEvent;
 class DataImportCsvOptionsPage : public wxWizardPage
 {
 public:
+    // The Choose button beside the file name.
+    static constexpr int kChooseId = 10424;
+
     explicit DataImportCsvOptionsPage(DataImportWizard *wizard);
 
     wxWizardPage *GetPrev() const override;

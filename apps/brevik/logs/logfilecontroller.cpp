@@ -38,14 +38,12 @@
 #include "fleetdb/fleetdatabase.h"
 #include "obdii/logfile/logfile.h"
 #include "obdii/logfile/logfilebase.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
 // Room a database write needs beyond the log's own bytes (its journal and pages).
 constexpr uint64_t kDatabaseWriteMargin = 4ull * 1024 * 1024;
-constexpr int kStopId = 10025;
-constexpr int kSaveLogFileId = 10280;
-constexpr int kSaveLogFileAsId = 10281;
 constexpr int kSaveLogFileDialogId = 10411;
 constexpr const char *kLogFileWildcard = "Log Files (*.lgf)|*.lgf|All Files (*.*)|*.*||";
 // How long a document operation waits for the worker to report the capture stopped.
@@ -188,7 +186,7 @@ void LogFileController::RunMainWindowCommand(int id)
 
 void LogFileController::StopAndWaitForCapture()
 {
-    RunMainWindowCommand(kStopId);
+    RunMainWindowCommand(MainCommand::kStopId);
     if (!IsCaptureActive())
         return;
     StatusDialogContext scope(Tr("Waiting for data logging to stop..."), false);
@@ -255,7 +253,8 @@ bool LogFileController::ConfirmReplacing()
         if (answer == wxCANCEL)
             return false;
         if (answer == wxYES) {
-            RunMainWindowCommand(NeedsSaveAs() ? kSaveLogFileAsId : kSaveLogFileId);
+            RunMainWindowCommand(NeedsSaveAs() ? MainCommand::kSaveLogFileAsId
+                                               : MainCommand::kSaveLogFileId);
             // A save that was cancelled or failed keeps the log: emptying it now would lose
             // the data the user just asked to keep.
             if (IsModified())
@@ -298,7 +297,8 @@ bool LogFileController::CloseWithAnswer(int answer, const SaveTarget &target)
         if (target.chosen)
             SaveToTarget(target);
         else
-            RunMainWindowCommand(NeedsSaveAs() ? kSaveLogFileAsId : kSaveLogFileId);
+            RunMainWindowCommand(NeedsSaveAs() ? MainCommand::kSaveLogFileAsId
+                                               : MainCommand::kSaveLogFileId);
     }
     m_closeSaving = false;
     const bool keepWanted = answer == wxYES || autosaves;

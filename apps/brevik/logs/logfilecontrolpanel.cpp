@@ -17,6 +17,7 @@
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/pages/pagehost.h"
 #include "images/imagearchive.h"
+#include "brevik/pages/maincommandids.h"
 
 wxBEGIN_EVENT_TABLE(LogFileControlPanel, wxPanel)
     EVT_SIZE(LogFileControlPanel::OnSize)
@@ -26,6 +27,9 @@ wxBEGIN_EVENT_TABLE(LogFileControlPanel, wxPanel)
     EVT_TOOL_ENTER(LogFileControlPanel::kToolBarId, LogFileControlPanel::OnToolEnter)
     EVT_TOOL_ENTER(LogFileControlPanel::kBookmarkToolBarId, LogFileControlPanel::OnToolEnter)
 wxEND_EVENT_TABLE()
+
+// The tables below name the main window's commands.
+using namespace MainCommand;
 
 namespace {
 
@@ -46,50 +50,50 @@ struct ToolEntry {
 
 // Id 0 stands for a separator.
 const ToolEntry kTools[] = {
-    {10365, u"images/media_beginning.png", wxITEM_NORMAL, "Move to Start", "Move to Start (Alt+Home)",
+    {kMoveToStartId, u"images/media_beginning.png", wxITEM_NORMAL, "Move to Start", "Move to Start (Alt+Home)",
      "Move to the start of the log file"},
-    {10368, u"images/media_rewind.png", wxITEM_NORMAL, "Move Backward Multiple Frames",
+    {kMoveBackwardMultipleId, u"images/media_rewind.png", wxITEM_NORMAL, "Move Backward Multiple Frames",
      "Move Backward Multiple Frames (Alt+PgUp)", "Move backward multiple frames in the log file"},
-    {10366, u"images/media_step_back.png", wxITEM_NORMAL, "Move to Previous Frame",
+    {kMoveToPreviousId, u"images/media_step_back.png", wxITEM_NORMAL, "Move to Previous Frame",
      "Move to Previous Frame (Alt+Left)", "Move to the previous frame in the log file"},
-    {10049, u"images/bullet_ball_green.png", wxITEM_CHECK, "Monitor", "Monitor (F2)",
+    {kMonitorId, u"images/bullet_ball_green.png", wxITEM_CHECK, "Monitor", "Monitor (F2)",
      "Starts monitoring real-time data"},
-    {10026, u"images/bullet_ball_red.png", wxITEM_CHECK, "Record", "Record (F3)",
+    {kRecordId, u"images/bullet_ball_red.png", wxITEM_CHECK, "Record", "Record (F3)",
      "Starts recording log data to the end of the log file"},
-    {10051, u"images/media_pause.png", wxITEM_CHECK, "Pause", "Pause (Ctrl+Space)",
+    {kPauseId, u"images/media_pause.png", wxITEM_CHECK, "Pause", "Pause (Ctrl+Space)",
      "Pauses or resumes recording, monitoring, or playback of real-time data"},
-    {10024, u"images/media_play_green.png", wxITEM_CHECK, "Play", "Play",
+    {kPlayId, u"images/media_play_green.png", wxITEM_CHECK, "Play", "Play",
      "Plays back the log data starting from the current frame"},
     // A plain tool: checked while nothing runs, as its menu item is, it would look pressed.
-    {10025, u"images/media_stop_red.png", wxITEM_NORMAL, "Stop", "Stop (F4)",
+    {kStopId, u"images/media_stop_red.png", wxITEM_NORMAL, "Stop", "Stop (F4)",
      "Stops recording or playback of log data"},
-    {10004, u"images/media_step_forward.png", wxITEM_NORMAL, "Move to Next Frame",
+    {kMoveToNextId, u"images/media_step_forward.png", wxITEM_NORMAL, "Move to Next Frame",
      "Move to Next Frame (Alt+Right)", "Move to the next frame in the log file"},
-    {10003, u"images/media_fast_forward.png", wxITEM_NORMAL, "Move Forward Multiple Frames",
+    {kMoveForwardMultipleId, u"images/media_fast_forward.png", wxITEM_NORMAL, "Move Forward Multiple Frames",
      "Move Forward Multiple Frames (Alt+PgDn)", "Moves forward multiple frames in the log file"},
-    {10002, u"images/media_end.png", wxITEM_NORMAL, "Move to End", "Move to End (Alt+End)",
+    {kMoveToEndId, u"images/media_end.png", wxITEM_NORMAL, "Move to End", "Move to End (Alt+End)",
      "Move to the end of the log file"},
     {0, nullptr, wxITEM_SEPARATOR, nullptr, nullptr, nullptr},
-    {10278, u"images/document_plain_green.png", wxITEM_NORMAL, "New Log File", "New Log File",
+    {kNewLogFileId, u"images/document_plain_green.png", wxITEM_NORMAL, "New Log File", "New Log File",
      "Creates a new empty log file"},
-    {10279, u"images/folder_green.png", wxITEM_NORMAL, "Open Log File", "Open Log File",
+    {kOpenLogFileId, u"images/folder_green.png", wxITEM_NORMAL, "Open Log File", "Open Log File",
      "Opens an existing log file for playback"},
-    {10280, u"images/disk_green.png", wxITEM_NORMAL, "Save Log File", "Save Log File",
+    {kSaveLogFileId, u"images/disk_green.png", wxITEM_NORMAL, "Save Log File", "Save Log File",
      "Saves the current log file"},
     {0, nullptr, wxITEM_SEPARATOR, nullptr, nullptr, nullptr},
-    {10188, u"images/bookmark_add.png", wxITEM_NORMAL, "Add Bookmark", "Add Bookmark (F6)",
+    {kAddBookmarkId, u"images/bookmark_add.png", wxITEM_NORMAL, "Add Bookmark", "Add Bookmark (F6)",
      "Adds a bookmark to the log file"},
-    {10299, u"images/export1.png", wxITEM_NORMAL, "", "Export", "Exports data from the log file"},
-    {10007, u"images/import2_16x16.png", wxITEM_NORMAL, "", "Import",
+    {kExportId, u"images/export1.png", wxITEM_NORMAL, "", "Export", "Exports data from the log file"},
+    {kImportId, u"images/import2_16x16.png", wxITEM_NORMAL, "", "Import",
      "Imports logged data from an external source"},
-    {10027, u"images/table_view.png", wxITEM_NORMAL, "Properties", "Log File Properties",
+    {kLogFilePropertiesId, u"images/table_view.png", wxITEM_NORMAL, "Properties", "Log File Properties",
      "Shows the current log file's properties"},
 };
 
 // Beside the bookmark strip, at the slider's end: the list of the bookmarks. The tool strip
 // below has no room left for it in a window 1024 pixels wide.
 const ToolEntry kBookmarkTools[] = {
-    {10182, u"images/bookmarks.png", wxITEM_NORMAL, "Bookmarks", "Bookmarks",
+    {kBookmarksId, u"images/bookmarks.png", wxITEM_NORMAL, "Bookmarks", "Bookmarks",
      "Lists the log file's bookmarks to go to, edit or delete them"},
 };
 

@@ -14,17 +14,19 @@ wxIMPLEMENT_ABSTRACT_CLASS(DashboardsStartFrame, TorvaneChildFrame);
 namespace {
 
 const StartPageEntry kEntries[] = {
-    {21532, "images/gauge_32x32.png", wxTRANSLATE("Gauges"),
+    {DashboardsStartFrame::kGaugesId, "images/gauge_32x32.png", wxTRANSLATE("Gauges"),
      wxTRANSLATE("Opens a new Morvex gauges tab")},
-    {21533, "images/line-chart_32x32.png", wxTRANSLATE("Graphs"),
+    {DashboardsStartFrame::kGraphsId, "images/line-chart_32x32.png", wxTRANSLATE("Graphs"),
      wxTRANSLATE("Opens a new graphs tab")},
-    {21500, "images/data_map_32x32.png", wxTRANSLATE("Data Maps"),
+    {DashboardsStartFrame::kDataMapsId, "images/data_map_32x32.png", wxTRANSLATE("Data Maps"),
      wxTRANSLATE("Opens a new data maps tab")},
-    {21534, "images/tables_maps_32x32.png", wxTRANSLATE("Classic Tables && Maps"),
+    {DashboardsStartFrame::kTablesAndMapsId, "images/tables_maps_32x32.png",
+     wxTRANSLATE("Classic Tables && Maps"),
      wxTRANSLATE("Opens a new classic tables and maps tab")},
-    {21535, "images/gauge_star_32x32.png", wxTRANSLATE("Morvex"),
+    {DashboardsStartFrame::kMorvexId, "images/gauge_star_32x32.png", wxTRANSLATE("Morvex"),
      wxTRANSLATE("Creates a new Morvex tab")},
-    {21536, "images/classic_dashboard.png", wxTRANSLATE("Classic Dashboard"),
+    {DashboardsStartFrame::kClassicDashboardId, "images/classic_dashboard.png",
+     wxTRANSLATE("Classic Dashboard"),
      wxTRANSLATE("Creates a new classic dashboard tab")},
 };
 
@@ -88,12 +90,13 @@ void NewNamedTab(wxWindow *startPage, PageKindId kind, const wxString &message,
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(DashboardsStartFrame, TorvaneChildFrame)
-    EVT_BUTTON(21532, DashboardsStartFrame::OnGauges)
-    EVT_BUTTON(21533, DashboardsStartFrame::OnGraphs)
-    EVT_BUTTON(21500, DashboardsStartFrame::OnDataMaps)
-    EVT_BUTTON(21534, DashboardsStartFrame::OnTablesAndMaps)
-    EVT_BUTTON(21535, DashboardsStartFrame::OnNewMorvexTab)
-    EVT_BUTTON(21536, DashboardsStartFrame::OnNewClassicDashboard)
+    EVT_BUTTON(DashboardsStartFrame::kGaugesId, DashboardsStartFrame::OnGauges)
+    EVT_BUTTON(DashboardsStartFrame::kGraphsId, DashboardsStartFrame::OnGraphs)
+    EVT_BUTTON(DashboardsStartFrame::kDataMapsId, DashboardsStartFrame::OnDataMaps)
+    EVT_BUTTON(DashboardsStartFrame::kTablesAndMapsId, DashboardsStartFrame::OnTablesAndMaps)
+    EVT_BUTTON(DashboardsStartFrame::kMorvexId, DashboardsStartFrame::OnNewMorvexTab)
+    EVT_BUTTON(DashboardsStartFrame::kClassicDashboardId,
+               DashboardsStartFrame::OnNewClassicDashboard)
 wxEND_EVENT_TABLE()
 // clang-format on
 

@@ -8,6 +8,14 @@
 class DashboardsStartFrame : public TorvaneChildFrame
 {
 public:
+    // The entries' buttons.
+    static constexpr int kGaugesId = 21532;
+    static constexpr int kGraphsId = 21533;
+    static constexpr int kDataMapsId = 21500;
+    static constexpr int kTablesAndMapsId = 21534;
+    static constexpr int kMorvexId = 21535;
+    static constexpr int kClassicDashboardId = 21536;
+
     DashboardsStartFrame(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &title,
                          const wxPoint &position = wxDefaultPosition,
                          const wxSize &size = wxSize(600, 500),

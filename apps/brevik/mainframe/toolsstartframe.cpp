@@ -1,14 +1,11 @@
 #include "brevik/mainframe/toolsstartframe.h"
 
 #include <wx/intl.h>
+#include "brevik/pages/maincommandids.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(ToolsStartFrame, TorvaneChildFrame);
 
 namespace {
-
-constexpr int kCalculatorCommandId = 10353;
-constexpr int kScriptEditorCommandId = 10377;
-constexpr int kPluginManagerCommandId = 10096;
 
 const StartPageEntry kEntries[] = {
     {21502, "images/text.png", wxTRANSLATE("Console"),
@@ -56,15 +53,15 @@ void ToolsStartFrame::OnObdiiTerminal(wxCommandEvent &)
 
 void ToolsStartFrame::OnCalculator(wxCommandEvent &)
 {
-    RunMainFrameMenuCommand(kCalculatorCommandId);
+    RunMainFrameMenuCommand(MainCommand::kCalculatorId);
 }
 
 void ToolsStartFrame::OnScriptEditor(wxCommandEvent &)
 {
-    RunMainFrameMenuCommand(kScriptEditorCommandId);
+    RunMainFrameMenuCommand(MainCommand::kScriptEditorId);
 }
 
 void ToolsStartFrame::OnPluginManager(wxCommandEvent &)
 {
-    RunMainFrameMenuCommand(kPluginManagerCommandId);
+    RunMainFrameMenuCommand(MainCommand::kPluginManagerId);
 }

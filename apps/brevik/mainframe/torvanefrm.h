@@ -19,6 +19,7 @@
 #include "brevik/mainframe/pagerefreshpacer.h"
 #include "brevik/pages/pagehost.h"
 #include "obdii/pids/obdiipidvalue.h"
+#include "brevik/pages/maincommandids.h"
 
 class wxMenu;
 class wxAuiToolBar;
@@ -477,7 +478,7 @@ private:
     void OnShowBookmarks(wxCommandEvent &event);
     // --- end of the bookmarks block ---
 
-    static constexpr int kFullScreenId = 10087;
+    static constexpr int kFullScreenId = MainCommand::kFullScreenId;
 
     // Members in declaration order; window pointers do not own (the window tree does).
     wxMenu *m_fileMenu = nullptr;

@@ -21,13 +21,10 @@
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/pages/torvanechildframe.h"
 #include "fleetdb/fleetdatabase.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kConnectId = 10022;
-constexpr int kMonitorId = 10049;
-constexpr int kRecordId = 10026;
-constexpr int kVehicleManagerId = 10371;
 constexpr int kConnectionRequiredDialogId = 10391;
 constexpr int kDataViewPromptDialogId = 10387;
 constexpr int kLogFileManagerDialogId = 10345;
@@ -134,7 +131,7 @@ bool TorvaneFrame::CheckConnectionForOperation(bool proceedAfterConnecting)
     if (dialog.ShowModal() != ConnectionRequiredDialog::kConnectId)
         return false;
     // The connection is only requested here; the caller decides whether that is enough.
-    RunCommand(kConnectId);
+    RunCommand(MainCommand::kConnectId);
     return proceedAfterConnecting;
 }
 
@@ -151,10 +148,10 @@ void TorvaneFrame::ShowDataViewPrompt()
         ShowPage(m_pages[kPidConfigPage]);
         break;
     case DataViewPromptDialog::kMonitorDataId:
-        RunCommand(kMonitorId);
+        RunCommand(MainCommand::kMonitorId);
         break;
     case DataViewPromptDialog::kRecordDataId:
-        RunCommand(kRecordId);
+        RunCommand(MainCommand::kRecordId);
         break;
     default:
         break;
@@ -173,8 +170,8 @@ void TorvaneFrame::OnConnect(wxCommandEvent &)
         break;
     case ConnectDialog::kChangeVehicleId:
         // The dialog comes back for the vehicle chosen in the vehicle manager.
-        RunCommand(kVehicleManagerId);
-        RunCommand(kConnectId);
+        RunCommand(MainCommand::kVehicleManagerId);
+        RunCommand(MainCommand::kConnectId);
         break;
     default:
         break;
@@ -244,8 +241,8 @@ void TorvaneFrame::KeepCaptureCheckMarks()
     const struct {
         int id;
         bool runs;
-    } marks[] = {{kMonitorId, connected && IsMonitoring() != 0},
-                 {kRecordId, connected && IsRecording() != 0}};
+    } marks[] = {{MainCommand::kMonitorId, connected && IsMonitoring() != 0},
+                 {MainCommand::kRecordId, connected && IsRecording() != 0}};
     wxMenuBar *menus = GetMenuBar();
     for (const auto &mark : marks) {
         wxMenuItem *item = menus ? menus->FindItem(mark.id) : nullptr;

@@ -15,6 +15,7 @@
 #include "brevik/mainframe/configurationfilename.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "brevik/pages/filedialogrunner.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr int kDebugLevel3Id = 10048;
 constexpr int kDebugLevel5Id = 10017;
 constexpr int kDebugLevel7Id = 10018;
 constexpr int kDebugLevel9Id = 10019;
-constexpr int kDebugTracingId = 10020;
 
 const wxString kFileDialogName = wxS("filedlg");
 
@@ -181,7 +181,7 @@ void TorvaneFrame::OnDebugLevel(wxCommandEvent &event)
     case kDebugLevel9Id:
         SetDebugLevel9();
         break;
-    case kDebugTracingId:
+    case MainCommand::kDebugTracingId:
         // The check item's new state.
         ToggleDebugTracing(event.IsChecked() ? 1 : 0);
         break;

@@ -52,10 +52,10 @@
 #include "fleetdb/fleetdatabase.h"
 #include "morvex/quentengine.h"
 #include "pwidgets/unitformat/pwunitformatsettingspanel.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kConnectCommandId = 10022;
 constexpr int kConnectPromptId = 10386;
 constexpr int kOkId = 5100;
 // How long the close waits for each step of the worker; a worker that does not answer in that
@@ -407,7 +407,7 @@ void TorvaneFrame::OfferConnection()
         answer = prompt.ShowModal();
     }
     if (answer == kOkId)
-        ProcessCommand(kConnectCommandId);
+        ProcessCommand(MainCommand::kConnectId);
 }
 
 bool TorvaneFrame::WaitOnWorker(const std::function<bool()> &busy, const char16_t *what)

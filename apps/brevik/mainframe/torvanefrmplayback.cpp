@@ -16,10 +16,10 @@
 #include "brevik/documents/currentlogfile.h"
 #include "brevik/logs/frameslider.h"
 #include "brevik/mainframe/torvanefrm.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kStopId = 10025;
 constexpr uint32_t kMultipleFrames = 10;
 constexpr int kSliderPagesPerRange = 15;
 constexpr uint32_t kDefaultPauseDelayMs = 500;
@@ -197,7 +197,7 @@ bool TorvaneFrame::StepPlayback()
             CurrentLogFile::SetCurrentFrame(0);
             m_playbackClockOffset = now;
         } else {
-            RunCommand(kStopId);
+            RunCommand(MainCommand::kStopId);
             // A Stop command that is disabled (the log emptied under the playback) must still
             // end it, or every idle event would step it again.
             if (m_playbackActive) {

@@ -1,10 +1,25 @@
 #include "brevik/pages/steadyscrolledwindow.h"
 
+#include <wx/sizer.h>
+
 SteadyScrolledWindow::SteadyScrolledWindow(wxWindow *parent, wxWindowID id,
                                            const wxPoint &position, const wxSize &size,
                                            long style, const wxString &name)
     : wxScrolledWindow(parent, id, position, size, style, name)
 {
+}
+
+SteadyScrolledWindow *SteadyScrolledWindow::FillPage(wxWindow *page, wxWindowID id,
+                                                     int scrollRate)
+{
+    auto *pageSizer = new wxBoxSizer(wxVERTICAL);
+    page->SetSizer(pageSizer);
+    auto *panel = new SteadyScrolledWindow(page, id, wxDefaultPosition, wxDefaultSize,
+                                           wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL);
+    panel->SetScrollRate(scrollRate, scrollRate);
+    pageSizer->Add(panel, 1, wxEXPAND, 0);
+    panel->SetSizer(new wxBoxSizer(wxVERTICAL));
+    return panel;
 }
 
 bool SteadyScrolledWindow::ShowsAnyOf(const wxWindow *child) const

@@ -12,6 +12,10 @@ public:
     SteadyScrolledWindow(wxWindow *parent, wxWindowID id, const wxPoint &position,
                          const wxSize &size, long style, const wxString &name = wxS("panel"));
 
+    // A panel that scrolls in both directions filling the page (the page's own vertical sizer
+    // holds it alone), with a vertical sizer of its own for the page's content.
+    static SteadyScrolledWindow *FillPage(wxWindow *page, wxWindowID id, int scrollRate);
+
     // Whether any part of the child lies inside the panel's visible area.
     bool ShowsAnyOf(const wxWindow *child) const;
 

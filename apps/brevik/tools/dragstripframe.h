@@ -19,6 +19,7 @@
 #include "brevik/pages/torvanechildframe.h"
 #include "brevik/tools/dragstriptimeslip.h"
 #include "obdii/pids/obdiipidvalue.h"
+#include "brevik/pages/maincommandids.h"
 
 class wxHtmlWindow;
 class wxRadioBox;
@@ -49,7 +50,7 @@ public:
     // started, low 32 bits).
     using RunClock = std::function<uint32_t()>;
     static constexpr int kTimerPeriodMs = 500;
-    static constexpr int kPrintCommandId = 10359;
+    static constexpr int kPrintCommandId = MainCommand::kPrintId;
     static constexpr int kImageExportDialogId = 10033;
     static constexpr size_t kMarkCount = 17;
 

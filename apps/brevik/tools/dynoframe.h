@@ -14,6 +14,7 @@
 #include "brevik/tools/dynodatasource.h"
 #include "brevik/tools/dynoframepidarray.h"
 #include "pgraphics/chart/pchart.h"
+#include "brevik/pages/maincommandids.h"
 
 class wxButton;
 class wxRadioBox;
@@ -63,7 +64,7 @@ public:
     static constexpr double kAxisTitleSize = 2.4;
     static constexpr double kHeaderTextSize = 1.8;
     // The main window's Print command.
-    static constexpr int kPrintCommandId = 10359;
+    static constexpr int kPrintCommandId = MainCommand::kPrintId;
 
     DynoFrame(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &title,
               const wxPoint &position = wxDefaultPosition, const wxSize &size = wxSize(500, 600),

@@ -89,16 +89,9 @@ uint32_t ReadWeightText(const wxString &text)
 
 wxScrolledWindow *AddScrolledPanel(wxWindow *page, wxWindowID id, wxSizer *&content)
 {
-    auto *pageSizer = new wxBoxSizer(wxVERTICAL);
-    page->SetSizer(pageSizer);
-    auto *panel = new SteadyScrolledWindow(page, id, wxDefaultPosition, wxDefaultSize,
-                                           wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL);
-    panel->SetScrollRate(1, 1);
-    pageSizer->Add(panel, 1, wxEXPAND, 0);
-    auto *panelSizer = new wxBoxSizer(wxVERTICAL);
-    panel->SetSizer(panelSizer);
+    SteadyScrolledWindow *panel = SteadyScrolledWindow::FillPage(page, id, 1);
     content = new wxBoxSizer(wxVERTICAL);
-    panelSizer->Add(content, 1, wxEXPAND | wxALL, 5);
+    panel->GetSizer()->Add(content, 1, wxEXPAND | wxALL, 5);
     return panel;
 }
 

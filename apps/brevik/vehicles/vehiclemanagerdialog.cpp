@@ -20,9 +20,6 @@ namespace {
 constexpr int kBorder = 5;
 constexpr wxWindowID kVehicleManagerDialogId = 10345;
 constexpr wxWindowID kVehicleListId = 10347;
-constexpr wxWindowID kNewVehicleId = 10350;
-constexpr wxWindowID kRemoveVehicleId = 10360;
-constexpr wxWindowID kVehicleSettingsId = 10370;
 
 struct Column {
     const char *heading;
@@ -51,11 +48,11 @@ wxIMPLEMENT_DYNAMIC_CLASS(VehicleManagerDialog, wxDialog);
 // clang-format off
 wxBEGIN_EVENT_TABLE(VehicleManagerDialog, wxDialog)
     EVT_LIST_ITEM_ACTIVATED(10347, VehicleManagerDialog::OnItemActivated)
-    EVT_BUTTON(10350, VehicleManagerDialog::OnNewVehicleClick)
-    EVT_BUTTON(10360, VehicleManagerDialog::OnRemoveVehicleClick)
-    EVT_UPDATE_UI(10360, VehicleManagerDialog::OnUpdateNeedsSelection)
-    EVT_BUTTON(10370, VehicleManagerDialog::OnVehicleSettingsClick)
-    EVT_UPDATE_UI(10370, VehicleManagerDialog::OnUpdateNeedsSelection)
+    EVT_BUTTON(VehicleManagerDialog::kNewVehicleId, VehicleManagerDialog::OnNewVehicleClick)
+    EVT_BUTTON(VehicleManagerDialog::kRemoveVehicleId, VehicleManagerDialog::OnRemoveVehicleClick)
+    EVT_UPDATE_UI(VehicleManagerDialog::kRemoveVehicleId, VehicleManagerDialog::OnUpdateNeedsSelection)
+    EVT_BUTTON(VehicleManagerDialog::kVehicleSettingsId, VehicleManagerDialog::OnVehicleSettingsClick)
+    EVT_UPDATE_UI(VehicleManagerDialog::kVehicleSettingsId, VehicleManagerDialog::OnUpdateNeedsSelection)
     EVT_BUTTON(wxID_OK, VehicleManagerDialog::OnSelectVehicleClick)
     EVT_UPDATE_UI(wxID_OK, VehicleManagerDialog::OnUpdateNeedsSelection)
     EVT_BUTTON(wxID_CANCEL, VehicleManagerDialog::OnCancelClick)

@@ -16,6 +16,11 @@ class wxUpdateUIEvent;
 class VehicleManagerDialog : public wxDialog
 {
 public:
+    // The buttons beside the list.
+    static constexpr wxWindowID kNewVehicleId = 10350;
+    static constexpr wxWindowID kRemoveVehicleId = 10360;
+    static constexpr wxWindowID kVehicleSettingsId = 10370;
+
     VehicleManagerDialog();
     // Without a manager the application's (GetVehicleManager) is used.
     VehicleManagerDialog(wxWindow *parent, wxWindowID id, const wxString &title,

@@ -1,12 +1,16 @@
 #include "brevik/vehicles/vehiclesettingsframe.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
+#include <wx/grid.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
 #include "brevik/app/mainframeaccess.h"
 #include "brevik/app/consolelog.h"
 #include "brevik/documents/vehiclemanager.h"
+#include "brevik/pages/steadyscrolledwindow.h"
 #include "pwidgets/vehiclesettings/pwvehiclesettingspanel.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(VehicleSettingsFrame, TorvaneChildFrame);
@@ -17,6 +21,20 @@ namespace {
 void LogPanelError(const wxString &line)
 {
     LogError(u"%s", PString(line).GetData());
+}
+
+// The grid shows at least its heading and this many settings: on a small screen the page scrolls
+// to it rather than squeezing it out of sight.
+constexpr int kLeastShownSettings = 4;
+
+int LeastGridHeight(const wxGrid &grid)
+{
+    int height = 0;
+    for (int row = 0; row <= kLeastShownSettings; ++row)
+        height += row < grid.GetNumberRows() ? grid.GetRowSize(row) : grid.GetDefaultRowSize();
+    // The grid's frame, and a row's worth for the scroll bar a narrow page adds below it.
+    const int frame = grid.GetSize().y - grid.GetClientSize().y;
+    return height + std::max(frame, 0) + grid.GetDefaultRowSize();
 }
 
 } // namespace
@@ -41,16 +59,27 @@ VehicleSettingsFrame::VehicleSettingsFrame(wxAuiMDIParentFrame *parent, wxWindow
 
 void VehicleSettingsFrame::CreateControls()
 {
-    auto *sizer = new wxBoxSizer(wxVERTICAL);
-    SetSizer(sizer);
-    m_panel = new PWVehicleSettingsPanel(this, kPanelId, wxDefaultPosition, wxDefaultSize,
+    // The page scrolls what a small window cannot show.
+    m_scroller = SteadyScrolledWindow::FillPage(this, wxID_ANY, 5);
+    wxSizer *sizer = m_scroller->GetSizer();
+    m_panel = new PWVehicleSettingsPanel(m_scroller, kPanelId, wxDefaultPosition, wxDefaultSize,
                                          wxTAB_TRAVERSAL | wxBORDER_NONE);
     sizer->Add(m_panel, 1, wxEXPAND, 0);
     auto *buttons = new wxStdDialogButtonSizer;
-    buttons->AddButton(new wxButton(this, wxID_OK, _("&OK")));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL, _("&Cancel")));
+    buttons->AddButton(new wxButton(m_scroller, wxID_OK, _("&OK")));
+    buttons->AddButton(new wxButton(m_scroller, wxID_CANCEL, _("&Cancel")));
     buttons->Realize();
     sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
+    FitContent();
+}
+
+void VehicleSettingsFrame::FitContent()
+{
+    wxGrid *grid = m_panel->GetGrid();
+    grid->SetMinSize(wxSize(grid->GetMinSize().x, LeastGridHeight(*grid)));
+    m_panel->Layout();
+    m_scroller->GetSizer()->FitInside(m_scroller);
+    m_scroller->Layout();
 }
 
 void VehicleSettingsFrame::OnOk(wxCommandEvent &)
@@ -84,6 +113,7 @@ void VehicleSettingsFrame::RefreshVehicleSettings()
     m_panel->SetFleetDatabase(&fleet);
     m_panel->SetVehicleKey(static_cast<int32_t>(key));
     m_panel->BuildGrid();
+    FitContent();
 }
 
 void VehicleSettingsFrame::OnEditVehicle()

@@ -8,6 +8,7 @@
 #include "brevik/pages/torvanechildframe.h"
 
 class PWVehicleSettingsPanel;
+class wxScrolledWindow;
 
 class VehicleSettingsFrame : public TorvaneChildFrame
 {
@@ -41,7 +42,10 @@ public:
 
 private:
     void CreateControls();
+    // The grid keeps room for a few rows, and the scrolled area follows the content's size.
+    void FitContent();
 
+    wxScrolledWindow *m_scroller = nullptr;
     PWVehicleSettingsPanel *m_panel = nullptr;
 
     wxDECLARE_ABSTRACT_CLASS(VehicleSettingsFrame);

@@ -58,17 +58,19 @@ struct ObjectKind {
 const ObjectKind kLayer{10405, "Layer", "Add a new layer object", kQuentTypeLayer};
 const ObjectKind kContainer{10406, "Container", "Add a new container object", kQuentTypeContainer};
 const ObjectKind kGroups[] = {
-    {10554, "Tick Marks", "Add a new tick marks object", kQuentTypeTickMarks},
-    {10556, "Needle", "Add a new needle object", kQuentTypeNeedle},
+    {DashObjectView::kAddTickMarksId, "Tick Marks", "Add a new tick marks object",
+     kQuentTypeTickMarks},
+    {DashObjectView::kAddNeedleId, "Needle", "Add a new needle object", kQuentTypeNeedle},
     {10557, "Condition", "Add a new condition object", kQuentTypeCondition},
     {10558, "State Tracker", "Add a new state tracker object", kQuentTypeStateTracker},
 };
 const ObjectKind kShapes[] = {
     {10453, "Line", "Add a new line object", kQuentTypeLine},
     {10454, "Ellipse", "Add a new ellipse object", kQuentTypeEllipse},
-    {10455, "Rectangle", "Add a new rectangle object", kQuentTypeRectangle},
+    {DashObjectView::kAddRectangleId, "Rectangle", "Add a new rectangle object",
+     kQuentTypeRectangle},
     {10456, "Rounded Rectangle", "Add a new rounded rectangle object", kQuentTypeRoundRectangle},
-    {10457, "Arc", "Add a new arc object", kQuentTypeArc},
+    {DashObjectView::kAddArcId, "Arc", "Add a new arc object", kQuentTypeArc},
     {10458, "Polygon", "Add a new polygon object", kQuentTypePolygon},
     {10459, "Bezier Curve", "Add a new curve object", kQuentTypeCurve},
     {10460, "Pie Wedge", "Add a new wedge object", kQuentTypeWedge},

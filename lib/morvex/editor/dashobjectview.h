@@ -29,7 +29,11 @@ public:
     static wxString GetItemLabel(const QuentObject &object);
     static wxColour GetItemColour(const QuentObject &object, const wxColour &normal);
 
-    // Context menu commands.
+    // Context menu commands; the Add menu's kinds include these.
+    static constexpr int kAddTickMarksId = 10554;
+    static constexpr int kAddNeedleId = 10556;
+    static constexpr int kAddRectangleId = 10455;
+    static constexpr int kAddArcId = 10457;
     static constexpr int kAddObjectId = 10304;
     static constexpr int kNormalizeId = 10305;
     static constexpr int kMoveUpId = 10306;

@@ -23,17 +23,11 @@
 #include "brevik/vehicles/selectparameterdialog.h"
 #include "dashboardtestsupport.h"
 #include "programroadsupport.h"
+#include "brevik/pages/maincommandids.h"
+#include "brevik/mainframe/dashboardsstartframe.h"
 
 namespace {
 
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
-constexpr int kPlayId = 10024;
-constexpr int kNewConfigurationId = 10274;
-constexpr int kOpenConfigurationId = 10275;
-constexpr int kSaveConfigurationAsId = 10277;
-constexpr int kPrintPreviewId = 10358;
-constexpr int kGraphsButtonId = 21533;
 // Engine speed answers: (A * 256 + B) / 4 revolutions per minute.
 constexpr const char *kSlow = "41 0C 0F A0"; // 1000
 constexpr const char *kFast = "41 0C 3E 80"; // 4000
@@ -139,10 +133,10 @@ protected:
 TEST_F(DashboardsRoadTest, GraphsTabRecordsSavesReopensPlaysBackAndPrints)
 {
     StartAndConnect();
-    Command(kNewConfigurationId);
+    Command(MainCommand::kNewConfigurationId);
     ProcessEventsAndIdle();
     // The dashboards start page's "Graphs" button opens the tab with the shipped layout.
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kGraphsButtonId);
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), DashboardsStartFrame::kGraphsId);
     ProcessEventsAndIdle();
     ASSERT_NE(GraphsPage(), nullptr);
     DashBoard *view = GraphsPage()->GetDashBoard();
@@ -152,7 +146,7 @@ TEST_F(DashboardsRoadTest, GraphsTabRecordsSavesReopensPlaysBackAndPrints)
     EXPECT_NE(graph->GetRequiredPids().Index(wxS("SAE.RPM")), wxNOT_FOUND);
 
     // Recording: the curve and the value follow the engine speed.
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     HoldSpeed(kSlow, 1000);
     const wxImage slow = Picture();
@@ -161,7 +155,7 @@ TEST_F(DashboardsRoadTest, GraphsTabRecordsSavesReopensPlaysBackAndPrints)
     const wxImage fast = Picture();
     EXPECT_DOUBLE_EQ(GetDashboardParameterValue(graph->GetInfo().parameter_info[0]), 4000);
     EXPECT_NE(memcmp(slow.GetData(), fast.GetData(), 400 * 300 * 3), 0) << "the picture moved";
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ProcessEventsAndIdle();
 
@@ -205,12 +199,12 @@ TEST_F(DashboardsRoadTest, GraphsTabRecordsSavesReopensPlaysBackAndPrints)
         chosen = wxString::FromUTF8(configuration);
         return static_cast<int>(wxID_OK);
     });
-    Command(kSaveConfigurationAsId);
+    Command(MainCommand::kSaveConfigurationAsId);
     ASSERT_FALSE(frame->GetConfigurationDocument().IsModified());
-    Command(kNewConfigurationId);
+    Command(MainCommand::kNewConfigurationId);
     ProcessEventsAndIdle();
     EXPECT_EQ(GraphsPage(), nullptr);
-    Command(kOpenConfigurationId);
+    Command(MainCommand::kOpenConfigurationId);
     ProcessEventsAndIdle();
     ASSERT_NE(GraphsPage(), nullptr);
     const std::vector<BoxState> after = Boxes();
@@ -234,7 +228,7 @@ TEST_F(DashboardsRoadTest, GraphsTabRecordsSavesReopensPlaysBackAndPrints)
     EXPECT_TRUE(reread.SameSettings(settings));
 
     // Playback: the highlighter stands at the current frame of the window of samples.
-    Command(kPlayId);
+    Command(MainCommand::kPlayId);
     ASSERT_TRUE(frame->IsLogPlaybackActive());
     ASSERT_TRUE(WaitFor([this] { return !frame->IsLogPlaybackActive(); }));
     const unsigned n = graph->GetSampleCount();
@@ -246,7 +240,7 @@ TEST_F(DashboardsRoadTest, GraphsTabRecordsSavesReopensPlaysBackAndPrints)
     DashboardPrintOptions options;
     options.printType = 1;
     view->SetPrintOptions(options);
-    Command(kPrintPreviewId);
+    Command(MainCommand::kPrintPreviewId);
     ProcessEventsAndIdle();
     EXPECT_EQ(view->GetPrintOptions(), options);
     wxPreviewFrame *preview = nullptr;

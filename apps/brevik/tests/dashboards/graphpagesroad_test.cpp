@@ -16,14 +16,11 @@
 #include "brevik/dashboards/graph.h"
 #include "brevik/documents/currentlogfile.h"
 #include "programroadsupport.h"
+#include "brevik/pages/maincommandids.h"
+#include "brevik/mainframe/dashboardsstartframe.h"
 
 namespace {
 
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
-constexpr int kPlayId = 10024;
-constexpr int kNewConfigurationId = 10274;
-constexpr int kGraphsButtonId = 21533;
 constexpr int kPages = 3;
 // Engine speed answers: (A * 256 + B) / 4 revolutions per minute.
 constexpr const char *kSlow = "41 0C 0F A0"; // 1000
@@ -83,10 +80,11 @@ protected:
 TEST_F(GraphPagesRoadTest, ThreeGraphPagesRecordAndPlayBackWhileTheUserWalksTheirTabs)
 {
     StartAndConnect();
-    Command(kNewConfigurationId);
+    Command(MainCommand::kNewConfigurationId);
     ProcessEventsAndIdle();
     for (int i = 0; i < kPages; ++i) {
-        Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kGraphsButtonId);
+        Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage),
+              DashboardsStartFrame::kGraphsId);
         ProcessEventsAndIdle();
     }
     const std::vector<DashboardFrame *> pages = GraphPages();
@@ -98,7 +96,7 @@ TEST_F(GraphPagesRoadTest, ThreeGraphPagesRecordAndPlayBackWhileTheUserWalksThei
     }
 
     // Recording: every page follows the engine speed, in front or behind.
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     HoldSpeed(kSlow, 1000);
     ExpectNewestSpeedOnEveryPage(pages, 1000);
@@ -113,7 +111,7 @@ TEST_F(GraphPagesRoadTest, ThreeGraphPagesRecordAndPlayBackWhileTheUserWalksThei
         EXPECT_NE(memcmp(slow[i].GetData(), fast.GetData(), 400 * 300 * 3), 0) << "page " << i << " moved";
     }
     WalkTabs(pages);
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ASSERT_TRUE(Answers());
     const uint32_t frames = CurrentLogFile::GetFrameCount();
@@ -123,7 +121,7 @@ TEST_F(GraphPagesRoadTest, ThreeGraphPagesRecordAndPlayBackWhileTheUserWalksThei
 
     // Play from the last frame starts over: the tabs answer while it plays, and when it ends
     // every page's highlighter stands on the log's current frame.
-    Command(kPlayId);
+    Command(MainCommand::kPlayId);
     ASSERT_TRUE(frame->IsLogPlaybackActive());
     WalkTabs(pages);
     ASSERT_TRUE(WaitFor([this] { return !frame->IsLogPlaybackActive(); }));

@@ -22,15 +22,11 @@
 #include "brevik/pages/filedialogrunner.h"
 #include "dashgridtestsupport.h"
 #include "programroadsupport.h"
+#include "brevik/pages/maincommandids.h"
+#include "brevik/mainframe/dashboardsstartframe.h"
 
 namespace {
 
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
-constexpr int kNewConfigurationId = 10274;
-constexpr int kOpenConfigurationId = 10275;
-constexpr int kSaveConfigurationAsId = 10277;
-constexpr int kTablesMapsButtonId = 21534;
 // Engine speed answers: (A * 256 + B) / 4 revolutions per minute.
 constexpr const char *kSlow = "41 0C 0F A0"; // 1000: column 1
 constexpr const char *kFast = "41 0C 3E 80"; // 4000: column 9
@@ -112,14 +108,15 @@ protected:
         ASSERT_TRUE(sim.SetAnswer(0, "0104", "41 04 33"));
         ASSERT_TRUE(sim.SetAnswer(0, "0111", "41 11 05"));
         StartAndConnect();
-        Command(kNewConfigurationId);
+        Command(MainCommand::kNewConfigurationId);
         ProcessEventsAndIdle();
         frame->GetConfigurationDocument().GetPidSelection().SelectPid(PString(u"SAE.LOAD_PCT"));
     }
     // The dashboards start page's button opens a tab with the shipped layout.
     void OpenTablesAndMaps()
     {
-        Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kTablesMapsButtonId);
+        Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage),
+              DashboardsStartFrame::kTablesAndMapsId);
         ProcessEventsAndIdle();
     }
     DashboardFrame *Page()
@@ -163,7 +160,7 @@ TEST_F(TablesMapsRoadTest, RecordSetUpTheMapSaveReopenAndLoadItsTemplate)
 
     // Recording: the table's value and Min/Avg/Max follow the engine speed; the map's cells
     // gather samples in the speed's columns.
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     wxGrid *tableGrid = table->GetWindow()->GetGrid();
     const int value = table->FindGridColumn(2);
@@ -182,7 +179,7 @@ TEST_F(TablesMapsRoadTest, RecordSetUpTheMapSaveReopenAndLoadItsTemplate)
     EXPECT_TRUE(shows("4000", 9)) << tableGrid->GetCellValue(0, value);
     EXPECT_TRUE(tableGrid->GetCellValue(0, maximum).StartsWith(wxS("4000")));
     EXPECT_GT(map->GetStatistic(DashboardMap::kCount, 0, 1), 0) << "1000 rpm stays counted";
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ProcessEventsAndIdle();
 
@@ -207,12 +204,12 @@ TEST_F(TablesMapsRoadTest, RecordSetUpTheMapSaveReopenAndLoadItsTemplate)
     // Saved, replaced and opened again: every setting is the same.
     const std::string configuration = folder.File("tables.cfg");
     AnswerFilesWith(configuration);
-    Command(kSaveConfigurationAsId);
+    Command(MainCommand::kSaveConfigurationAsId);
     ASSERT_FALSE(frame->GetConfigurationDocument().IsModified());
-    Command(kNewConfigurationId);
+    Command(MainCommand::kNewConfigurationId);
     ProcessEventsAndIdle();
     EXPECT_EQ(Page(), nullptr);
-    Command(kOpenConfigurationId);
+    Command(MainCommand::kOpenConfigurationId);
     ProcessEventsAndIdle();
     auto *reopened = ItemOf<DashboardMap>(1);
     ASSERT_NE(reopened, nullptr);
@@ -259,7 +256,7 @@ TEST_F(TablesMapsRoadTest, AMapOutOfSightGathersEverySampleAndShowsThemOnceShown
     ASSERT_NE(hiddenMap, nullptr);
     ASSERT_NE(shownMap, nullptr);
 
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     // Each speed for a while, so that some refreshes carry every parameter in each column.
     HoldSpeed(kSlow, 1000);
@@ -267,7 +264,7 @@ TEST_F(TablesMapsRoadTest, AMapOutOfSightGathersEverySampleAndShowsThemOnceShown
     HoldSpeed(kFast, 4000);
     ASSERT_TRUE(WaitFor([&] { return shownMap->GetStatistic(DashboardMap::kCount, 0, 9) > 2; }));
     ASSERT_FALSE(hidden->IsPageShown()) << "the first tab stayed behind";
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ProcessEventsAndIdle();
 

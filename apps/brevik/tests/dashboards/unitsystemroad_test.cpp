@@ -24,12 +24,11 @@
 #include "morvex/shapes/quenttext.h"
 #include "morvex/skinset/skinscreen.h"
 #include "programroadsupport.h"
+#include "brevik/pages/maincommandids.h"
+#include "brevik/mainframe/dashboardsstartframe.h"
 
 namespace {
 
-constexpr int kMonitorId = 10049;
-constexpr int kNewConfigurationId = 10274;
-constexpr int kGaugesButtonId = 21532;
 constexpr int kGraphsButtonId = 21533;
 constexpr int kTablesMapsButtonId = 21534;
 // The shipped layouts: the graph's slots and the table's rows of the two parameters.
@@ -220,13 +219,13 @@ TEST_F(UnitSystemRoadTest, GraphsAndTablesShowTheVehiclesUnitSystemAndAnEntrySet
     // The program's start registers the vector dashboards' value lookups.
     RegisterDashboardCallbacks();
     StartAndConnect();
-    Command(kNewConfigurationId);
+    Command(MainCommand::kNewConfigurationId);
     ProcessEventsAndIdle();
     Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kGraphsButtonId);
     ProcessEventsAndIdle();
     Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kTablesMapsButtonId);
     ProcessEventsAndIdle();
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kGaugesButtonId);
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), DashboardsStartFrame::kGaugesId);
     ProcessEventsAndIdle();
     ASSERT_NE(FirstItem<Graph>(wxS("Graphs")), nullptr);
     ASSERT_NE(FirstItem<DashboardTable>(wxS("Tables & Maps")), nullptr);
@@ -234,7 +233,7 @@ TEST_F(UnitSystemRoadTest, GraphsAndTablesShowTheVehiclesUnitSystemAndAnEntrySet
     ASSERT_EQ(FirstItem<Graph>(wxS("Graphs"))->GetInfo().parameter_info[kCoolantSlot].uniqueId, wxS("SAE.ECT"));
     ASSERT_EQ(FirstItem<DashboardTable>(wxS("Tables & Maps"))->GetPids()[kSpeedRow].uniqueId, wxS("SAE.VSS"));
     ASSERT_EQ(FirstItem<DashboardTable>(wxS("Tables & Maps"))->GetPids()[kCoolantRow].uniqueId, wxS("SAE.ECT"));
-    Command(kMonitorId);
+    Command(MainCommand::kMonitorId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
 
     // Metric, as every parameter starts: km/h and degrees C on both pages.

@@ -45,6 +45,7 @@
 #include "morvex/tests/skinsetfixture.h"
 #include "recordingpage.h"
 #include "support/tempdir.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
@@ -821,16 +822,16 @@ TEST_F(MorvexPageTest, ConfigurationKeepsTheSkinSetTab)
 
 TEST_F(MorvexPageTest, PrintToolRunsTheMainWindowsPrintCommandOnlyWhenItIsEnabled)
 {
-    constexpr int kPrintCommand = 10359;
     wxMenuBar *menus = frame->GetMenuBar();
     ASSERT_NE(menus, nullptr);
-    ASSERT_NE(menus->FindItem(kPrintCommand), nullptr);
+    ASSERT_NE(menus->FindItem(MainCommand::kPrintId), nullptr);
     int printed = 0;
     // Caught before the main window's own print, which would open the printing dialog.
-    frame->Bind(wxEVT_MENU, [&](wxCommandEvent &) { ++printed; }, kPrintCommand);
+    frame->Bind(
+        wxEVT_MENU, [&](wxCommandEvent &) { ++printed; }, MainCommand::kPrintId);
     for (bool enabled : {false, true}) {
         SCOPED_TRACE(enabled);
-        menus->Enable(kPrintCommand, enabled);
+        menus->Enable(MainCommand::kPrintId, enabled);
         printed = 0;
         Tool(MorvexFrame::kPrintId);
         ProcessEventsAndIdle();

@@ -26,11 +26,11 @@
 #include "pgraphics/pgcontrast.h"
 #include "programroadsupport.h"
 #include "support/drawncontrast.h"
+#include "brevik/pages/maincommandids.h"
+#include "brevik/mainframe/dashboardsstartframe.h"
 
 namespace {
 
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
 const std::string kFixture = std::string(BREVIK_MORVEX_TEST_DATA) + "/tachometer.mvx";
 
 // A page of the test's own that counts the frames the capture hands to the pages.
@@ -131,7 +131,7 @@ TEST_F(MorvexViewerRoadTest, DashboardFollowsTheRecordingAndReturnsWithTheConfig
     StartAndConnect();
     // The start page's "Gauges" makes a viewer tab with the shipped skin set; nothing is reported.
     EXPECT_TRUE(ViewerPages().empty());
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), 21532);
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), DashboardsStartFrame::kGaugesId);
     ProcessEventsAndIdle();
     std::vector<MorvexFrame *> pages = ViewerPages();
     ASSERT_EQ(pages.size(), 1u);
@@ -150,7 +150,7 @@ TEST_F(MorvexViewerRoadTest, DashboardFollowsTheRecordingAndReturnsWithTheConfig
     auto *rpm = static_cast<QuentText *>(QuentFindObject(page->GetDashboard(), u"rpm"));
     ASSERT_NE(rpm, nullptr);
 
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
     for (int frames = 0; frames < 3; ++frames) {
         const int before = counter->frames;
@@ -158,7 +158,7 @@ TEST_F(MorvexViewerRoadTest, DashboardFollowsTheRecordingAndReturnsWithTheConfig
     }
     // The main window refreshed the page after the frame: its text shows the simulated engine.
     EXPECT_EQ(Narrow(rpm->GetShownText()), "1726");
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 
     const std::string saved = folder.File("saved.mvx");
@@ -198,7 +198,7 @@ TEST_F(MorvexViewerRoadTest, ShippedSkinSetFollowsTheRecordingThroughItsPaints)
 {
     RegisterDashboardCallbacks();
     StartAndConnect();
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), 21532);
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), DashboardsStartFrame::kGaugesId);
     ProcessEventsAndIdle();
     std::vector<MorvexFrame *> pages = ViewerPages();
     ASSERT_EQ(pages.size(), 1u);
@@ -212,7 +212,7 @@ TEST_F(MorvexViewerRoadTest, ShippedSkinSetFollowsTheRecordingThroughItsPaints)
 
     auto *counter = new FrameCountingPage(frame);
     frame->AddPage(counter);
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
     for (int frames = 0; frames < 3; ++frames) {
         const int before = counter->frames;
@@ -225,7 +225,7 @@ TEST_F(MorvexViewerRoadTest, ShippedSkinSetFollowsTheRecordingThroughItsPaints)
     ASSERT_NE(tachometer, nullptr);
     EXPECT_TRUE(WaitFor([&] { return std::fabs(tachometer->GetDeflection() - 1726.0 / 8000) < 1e-6; }))
         << tachometer->GetDeflection();
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 }
 
@@ -235,7 +235,7 @@ TEST_F(MorvexViewerRoadTest, ShippedSkinSetFollowsTheRecordingThroughItsPaints)
 TEST_F(MorvexViewerRoadTest, TheShippedSkinSetsCaptionsReadWhereThePageDrawsThem)
 {
     StartAndConnect();
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), 21532);
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), DashboardsStartFrame::kGaugesId);
     ProcessEventsAndIdle();
     std::vector<MorvexFrame *> pages = ViewerPages();
     ASSERT_EQ(pages.size(), 1u);
@@ -269,7 +269,7 @@ TEST_F(MorvexViewerRoadTest, ANewMorvexTabOpensOnTheShippedDriverDashboard)
     RegisterDashboardCallbacks();
     StartAndConnect();
     // Dashboards, Morvex: the name box is answered with its offered name.
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), 21535);
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), DashboardsStartFrame::kMorvexId);
     ProcessEventsAndIdle();
     std::vector<MorvexFrame *> pages = ViewerPages();
     ASSERT_EQ(pages.size(), 1u);
@@ -302,7 +302,7 @@ TEST_F(MorvexViewerRoadTest, ANewMorvexTabOpensOnTheShippedDriverDashboard)
     auto *counter = new FrameCountingPage(frame);
     frame->AddPage(counter);
     frame->GetConfigurationDocument().GetPidSelection().SelectPid(u"SAE.RPM");
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
     for (int frames = 0; frames < 3; ++frames) {
         const int before = counter->frames;
@@ -311,6 +311,6 @@ TEST_F(MorvexViewerRoadTest, ANewMorvexTabOpensOnTheShippedDriverDashboard)
     auto *tachometer = dynamic_cast<QuentNeedle *>(QuentFindObject(board, u"tachometer"));
     EXPECT_NEAR(tachometer->GetDeflection(), 1726.0 / 8000, 1e-6);
     EXPECT_EQ(Narrow(static_cast<QuentText *>(QuentFindObject(board, u"rpm"))->GetShownText()), "1726");
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 }

@@ -20,15 +20,13 @@
 #include "commandstestsupport.h"
 #include "support/tempdir.h"
 #include "pgraphics/pgcontrast.h"
+#include "brevik/pages/maincommandids.h"
 
 using alertstest::RecordedSound;
 using alertstest::Wav;
 using alertstest::WriteFile;
 
 namespace {
-
-constexpr int kPlayId = 10024;
-constexpr int kStopId = 10025;
 
 ObdiiPidValue Number(const char16_t *id, double metric, double english)
 {
@@ -484,12 +482,12 @@ TEST_F(AlertsPageTest, PlaybackPlaysSoundsAndRecordingAddsOneBookmarkPerFiring)
 
     // Playback of the same log: the sounds again, no new bookmark.
     sound.journal.clear();
-    Command(kPlayId);
+    Command(MainCommand::kPlayId);
     for (uint32_t index = 0; index < CurrentLogFile::GetFrameCount(); ++index) {
         CurrentLogFile::SetCurrentFrame(index);
         frame->RefreshPages(0);
     }
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     EXPECT_EQ(Bookmarks().size(), 2u);
     EXPECT_EQ(sound.journal,
               (std::vector<std::string>{"play 400 loop", "stop", "play 400 loop", "stop"}));

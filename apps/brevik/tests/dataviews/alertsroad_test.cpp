@@ -14,6 +14,7 @@
 #include "brevik/pages/filedialogrunner.h"
 #include "brevik/documents/vehiclepidselection.h"
 #include "programroadsupport.h"
+#include "brevik/pages/maincommandids.h"
 
 using alertstest::RecordedSound;
 using alertstest::Wav;
@@ -21,12 +22,6 @@ using alertstest::WriteFile;
 
 namespace {
 
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
-constexpr int kPlayId = 10024;
-constexpr int kNewConfigurationId = 10274;
-constexpr int kOpenConfigurationId = 10275;
-constexpr int kSaveConfigurationAsId = 10277;
 // Engine speed answers: (A * 256 + B) / 4 revolutions per minute.
 constexpr const char *kSlow = "41 0C 0F A0"; // 1000
 constexpr const char *kFast = "41 0C 3E 80"; // 4000
@@ -124,7 +119,7 @@ TEST_F(AlertsRoadTest, AnAlertBookmarksEachFiringWhileRecordingAndSurvivesTheCon
     EXPECT_TRUE(frame->GetConfigurationDocument().IsModified());
     sound.journal.clear();
 
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     HoldSpeed(kSlow, false);
     for (size_t firing = 1; firing <= 2; ++firing) {
@@ -132,7 +127,7 @@ TEST_F(AlertsRoadTest, AnAlertBookmarksEachFiringWhileRecordingAndSurvivesTheCon
         ASSERT_TRUE(WaitFor([&] { return AlertBookmarks() == firing; })) << firing;
         HoldSpeed(kSlow, false);
     }
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ProcessEventsAndIdle();
 
@@ -153,7 +148,7 @@ TEST_F(AlertsRoadTest, AnAlertBookmarksEachFiringWhileRecordingAndSurvivesTheCon
 
     // Playback: the sounds again, no new bookmark.
     sound.journal.clear();
-    Command(kPlayId);
+    Command(MainCommand::kPlayId);
     ASSERT_TRUE(frame->IsLogPlaybackActive());
     ASSERT_TRUE(WaitFor([this] { return !frame->IsLogPlaybackActive(); }));
     EXPECT_EQ(CurrentLogFile::GetBookmarkFrames().GetCount(), 2u);
@@ -162,14 +157,14 @@ TEST_F(AlertsRoadTest, AnAlertBookmarksEachFiringWhileRecordingAndSurvivesTheCon
     // Save, New, Open: the same alert, evaluated again.
     const std::string configuration = folder.File("alerts.cfg");
     AnswerFileDialogs(configuration);
-    Command(kSaveConfigurationAsId);
+    Command(MainCommand::kSaveConfigurationAsId);
     ASSERT_FALSE(frame->GetConfigurationDocument().IsModified());
     const AlertSettings saved = Page()->GetRecord(Alerts()[0])->alert;
     const ConditionSettings savedCondition =
         Page()->GetRecord(Children(Alerts()[0])[0])->condition;
-    Command(kNewConfigurationId);
+    Command(MainCommand::kNewConfigurationId);
     EXPECT_TRUE(Alerts().empty());
-    Command(kOpenConfigurationId);
+    Command(MainCommand::kOpenConfigurationId);
     ASSERT_EQ(Alerts().size(), 1u);
     const AlertsTreeItemData &alert = *Page()->GetRecord(Alerts()[0]);
     EXPECT_EQ(alert.alert.name, saved.name);
@@ -209,7 +204,7 @@ TEST_F(AlertsRoadTest, AConditionEditedWhileRecordingMarksNoFrameBeforeItsValueI
     Change(wxS("AddBookmark"), true);
     Click(Page(), AlertsFrame::kAddConditionId);
 
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     HoldSpeed(kFast, true);
     Change(wxS("ConditionPid"), wxString("SAE.RPM"));
@@ -219,7 +214,7 @@ TEST_F(AlertsRoadTest, AConditionEditedWhileRecordingMarksNoFrameBeforeItsValueI
     EXPECT_EQ(AlertBookmarks(), 0u) << "the half-made rule fired";
     Change(wxS("ConditionValue"), wxString("5000"));
     HoldSpeed(kFast, true);
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ProcessEventsAndIdle();
     EXPECT_EQ(AlertBookmarks(), 0u);

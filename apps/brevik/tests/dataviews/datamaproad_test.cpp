@@ -20,15 +20,10 @@
 #include "programroadsupport.h"
 #include "pwidgets/datamap/pwdatamap.h"
 #include "support/clipboardturn.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
-constexpr int kPlayId = 10024;
-constexpr int kNewConfigurationId = 10274;
-constexpr int kOpenConfigurationId = 10275;
-constexpr int kSaveConfigurationAsId = 10277;
 constexpr int kDataMapsEntryId = 21500;
 
 // The engine's states: speed ((A * 256 + B) / 4 rpm) and load (A * 100 / 255 %).
@@ -172,11 +167,11 @@ TEST_F(DataMapRoadTest, RecordingFillsTheCellsTheFramesFellInAndTheConfiguration
                   "Map " + std::to_string(i + 1) + " - " + titles[i]);
     EXPECT_TRUE(dialogs.messages.empty());
 
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     for (const State &state : kStates)
         Hold(state);
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ProcessEventsAndIdle();
     ASSERT_GT(CurrentLogFile::GetFrameCount(), 30u);
@@ -224,14 +219,14 @@ TEST_F(DataMapRoadTest, RecordingFillsTheCellsTheFramesFellInAndTheConfiguration
         chosen = wxString::FromUTF8(configuration);
         return static_cast<int>(wxID_OK);
     });
-    Command(kSaveConfigurationAsId);
+    Command(MainCommand::kSaveConfigurationAsId);
     ASSERT_FALSE(frame->GetConfigurationDocument().IsModified());
     std::vector<PWDataMapInfo> saved;
     for (uint32_t i = 0; i < PWDataMap::kMapCount; ++i)
         saved.push_back(*Maps()->GetMapInfo(i));
-    Command(kNewConfigurationId);
+    Command(MainCommand::kNewConfigurationId);
     EXPECT_EQ(Page(), nullptr);
-    Command(kOpenConfigurationId);
+    Command(MainCommand::kOpenConfigurationId);
     ASSERT_NE(Page(), nullptr);
     EXPECT_EQ(Maps()->GetCurrentMapIndex(), 1u);
     for (uint32_t i = 0; i < PWDataMap::kMapCount; ++i) {
@@ -249,7 +244,7 @@ TEST_F(DataMapRoadTest, RecordingFillsTheCellsTheFramesFellInAndTheConfiguration
     EXPECT_EQ(Maps()->GetTitleLabel()->GetLabel(), wxS("Engine Load"));
 
     // Played back: the maps start empty and take the frames as they are shown.
-    Command(kPlayId);
+    Command(MainCommand::kPlayId);
     ASSERT_TRUE(frame->IsLogPlaybackActive());
     ASSERT_TRUE(WaitFor([this] { return !frame->IsLogPlaybackActive(); }));
     ProcessEventsAndIdle();

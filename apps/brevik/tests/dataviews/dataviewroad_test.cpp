@@ -16,11 +16,10 @@
 #include "brevik/logs/logfilecontroller.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "programroadsupport.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
 // The Data View button of the diagnostics start page.
 constexpr int kDataViewButtonId = 21525;
 
@@ -40,7 +39,7 @@ TEST_F(DataViewRoadTest, AtFullRateTabsSwitchAndStopWorksWhileTheDataViewShowsVa
     Click(frame->GetFixedPage(TorvaneFrame::kDiagnosticsStartPage), kDataViewButtonId);
     ASSERT_TRUE(WaitFor([&] { return frame->GetActivePage() == dataView; }));
 
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     ASSERT_TRUE(WaitFor([&] {
         return CurrentLogFile::GetFrameCount() >= 100 && dataView->GetGrid()->GetNumberRows() > 0;
@@ -54,7 +53,7 @@ TEST_F(DataViewRoadTest, AtFullRateTabsSwitchAndStopWorksWhileTheDataViewShowsVa
         EXPECT_EQ(frame->GetActivePage(), dataView);
     }
     const uint32_t framesBeforeStop = CurrentLogFile::GetFrameCount();
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ASSERT_TRUE(Answers());
     // The log kept every frame, numbered without gaps, and the table shows the last one.
@@ -99,7 +98,6 @@ double PanelFrameSpeed()
 // View shows the frame the panel stands on (the recording's last), not the monitor's live values.
 TEST_F(DataViewRoadTest, AfterStopTheDataViewShowsThePanelsFrame)
 {
-    constexpr int kMonitorId = 10049;
     StartAndConnect();
     frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
     auto *dataView = dynamic_cast<DataViewFrame *>(frame->GetFixedPage(TorvaneFrame::kDataViewPage));
@@ -109,10 +107,10 @@ TEST_F(DataViewRoadTest, AfterStopTheDataViewShowsThePanelsFrame)
     LogFileControlPanel *panel = frame->GetDataControlPanel();
     ASSERT_NE(panel, nullptr);
 
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     HoldEngineSpeed("41 0C 1F 40", 2000, 3);
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ASSERT_TRUE(Answers());
     const uint32_t recorded = CurrentLogFile::GetFrameCount();
@@ -123,11 +121,11 @@ TEST_F(DataViewRoadTest, AfterStopTheDataViewShowsThePanelsFrame)
     EXPECT_EQ(ShownValue(dataView, wxS("SAE.RPM")), 2000);
 
     ASSERT_TRUE(sim.SetAnswer(0, "010C", "41 0C 2E E0"));
-    Command(kMonitorId);
+    Command(MainCommand::kMonitorId);
     ASSERT_TRUE(WaitFor([] { return IsMonitoring() != 0; }));
     ASSERT_TRUE(WaitFor([&] { return ShownValue(dataView, wxS("SAE.RPM")) == 3000; }))
         << "the monitor shows its live value";
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ASSERT_TRUE(Answers());
     EXPECT_EQ(CurrentLogFile::GetFrameCount(), recorded) << "monitoring stores no frame";
@@ -181,7 +179,6 @@ Figures LogFigures()
 // seconds: the Data View's Min, Avg and Max stay the log's own, during the monitoring and after.
 TEST_F(DataViewRoadTest, MonitoringWhileALogIsOpenLeavesTheLogsStatisticsAlone)
 {
-    constexpr int kMonitorId = 10049;
     StartAndConnect();
     frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
     auto *dataView = dynamic_cast<DataViewFrame *>(frame->GetFixedPage(TorvaneFrame::kDataViewPage));
@@ -189,11 +186,11 @@ TEST_F(DataViewRoadTest, MonitoringWhileALogIsOpenLeavesTheLogsStatisticsAlone)
     Click(frame->GetFixedPage(TorvaneFrame::kDiagnosticsStartPage), kDataViewButtonId);
     ASSERT_TRUE(WaitFor([&] { return frame->GetActivePage() == dataView; }));
 
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     HoldEngineSpeed("41 0C 0F A0", 1000, 3);
     HoldEngineSpeed("41 0C 27 10", 2500, 3);
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     const std::string path = folder.File("drive.pld");
     ASSERT_TRUE(frame->GetLogFileController().SaveLogFile(PString(wxString::FromUTF8(path))));
@@ -214,7 +211,7 @@ TEST_F(DataViewRoadTest, MonitoringWhileALogIsOpenLeavesTheLogsStatisticsAlone)
     EXPECT_NEAR(opened.average, own.average, 1.0);
 
     ASSERT_TRUE(sim.SetAnswer(0, "010C", "41 0C 3E 80"));
-    Command(kMonitorId);
+    Command(MainCommand::kMonitorId);
     ASSERT_TRUE(WaitFor([] { return IsMonitoring() != 0; }));
     ASSERT_TRUE(WaitFor([&] { return ShownValue(dataView, wxS("SAE.RPM")) == 4000; }))
         << "the monitor shows its live value";
@@ -224,7 +221,7 @@ TEST_F(DataViewRoadTest, MonitoringWhileALogIsOpenLeavesTheLogsStatisticsAlone)
         EXPECT_EQ(shown.maximum, 2500) << "while monitoring";
         return wxGetLocalTimeMillis() >= until;
     }));
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ASSERT_TRUE(Answers());
     EXPECT_EQ(CurrentLogFile::GetFrameCount(), frames);

@@ -16,10 +16,8 @@
 
 namespace {
 
-constexpr int kReadO2Id = 10001;
 constexpr int kReadTroubleCodesId = 17512;
 constexpr int kReadFreezeFrameId = 18002;
-constexpr int kRefreshTiresId = 10397;
 
 bool StartsWith(const wxString &text, const char *start)
 {
@@ -55,7 +53,7 @@ TEST_F(FailedReadsRoadTest, OxygenSensorsSayTheReadFailedAndNotPresentOnlyAfterA
     const int results = CountResults(frame, ObdiiO2SensorTestResultsEventType);
 
     // The simulated engine answers neither PID $13 nor $1D.
-    Click(page, kReadO2Id);
+    Click(page, OxygenSensorsFrame::kReadId);
     ASSERT_TRUE(WaitFor([&] { return Results(results) == 1; }));
     EXPECT_NE(page->GetReadStatus(), 0u);
     for (int row = 0; row < 4; ++row) {
@@ -72,7 +70,7 @@ TEST_F(FailedReadsRoadTest, OxygenSensorsSayTheReadFailedAndNotPresentOnlyAfterA
     // Answered, with no sensor fitted: that is "Not Present".
     ASSERT_TRUE(sim.SetAnswer(0, "0113", "41 13 00"));
     ASSERT_TRUE(sim.SetAnswer(0, "0103", "41 03 02 00"));
-    Click(page, kReadO2Id);
+    Click(page, OxygenSensorsFrame::kReadId);
     ASSERT_TRUE(WaitFor([&] { return Results(results) == 2; }));
     EXPECT_EQ(page->GetReadStatus(), 0u);
     for (int row = 0; row < 4; ++row) {
@@ -154,7 +152,7 @@ TEST_F(FailedReadsRoadTest, ATireRefreshSaysWhatItFound)
     EXPECT_EQ(table->GetCellValue(0, 1), wxS("N/A")) << "nothing read yet";
 
     // The vehicle's parameters hold no tire data: each cell says so instead of staying "N/A".
-    Click(page, kRefreshTiresId);
+    Click(page, TireManagementFrame::kRefreshId);
     ASSERT_TRUE(WaitFor([&] { return Results(results) == 1; }));
     for (int row = 0; row < 5; ++row) {
         EXPECT_EQ(table->GetCellValue(row, 1), wxS("Not Supported")) << row;

@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr int kNewVehicleId = 10350;
-
 bool Until(const std::function<bool()> &done) { return WaitForWindowEvents(done); }
 
 // Timers fire only inside a running event loop: runs one until the condition holds or a
@@ -106,7 +104,7 @@ protected:
             return wxID_NONE;
         }
         if (auto *manager = dynamic_cast<VehicleManagerDialog *>(dialog)) {
-            PressButton(manager, kNewVehicleId);
+            PressButton(manager, VehicleManagerDialog::kNewVehicleId);
             PressButton(manager, wxID_OK);
             return wxID_OK;
         }

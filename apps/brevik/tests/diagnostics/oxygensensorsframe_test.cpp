@@ -108,10 +108,10 @@ TEST_F(OxygenSensorsFrameTest, StartsWithTheTwoBankNamesDashesAndPostsAReadAfter
     EXPECT_GE(list->GetColumnWidth(1), 350);
 
     connectionAnswer = false;
-    Click(page, 10001);
+    Click(page, OxygenSensorsFrame::kReadId);
     EXPECT_TRUE(RequestTypes().empty());
     connectionAnswer = true;
-    Click(page, 10001);
+    Click(page, OxygenSensorsFrame::kReadId);
     EXPECT_EQ(std::vector<wxEventType>{ObdiiWorkerGetO2SensorTestResultsEventType}, RequestTypes());
     EXPECT_EQ((std::vector<bool>{false, false}), checks);
 }

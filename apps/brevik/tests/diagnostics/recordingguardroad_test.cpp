@@ -8,11 +8,11 @@
 #include "brevik/documents/currentlogfile.h"
 #include "brevik/logs/logfilecontroller.h"
 #include "programroadsupport.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
 constexpr int kReadTroubleCodesId = 17512;
-constexpr int kRecordId = 10026;
 
 // Answers the guard's box as the user does and keeps what it said.
 class GuardBoxAnswer : public wxModalDialogHook
@@ -57,7 +57,7 @@ TEST_F(RecordingGuardRoadTest, ReadTroubleCodesWhileRecordingOffersToStopTheReco
         ++results;
         event.Skip();
     });
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0 && CurrentLogFile::GetFrameCount() > 2; }));
 
     {

@@ -92,7 +92,7 @@ TEST_F(TireManagementTest, StartsNotAvailableAndRefreshScansTheTenIdsInOrder)
     }
     EXPECT_EQ(std::vector<std::string>(4, kGrey), Wheels());
 
-    Click(page, 10397);
+    Click(page, TireManagementFrame::kRefreshId);
     EXPECT_EQ((std::vector<bool>{true}), checks);
     auto requests = DrainRequests();
     ASSERT_EQ(1u, requests.size());
@@ -109,7 +109,7 @@ TEST_F(TireManagementTest, StartsNotAvailableAndRefreshScansTheTenIdsInOrder)
                                         "TIRE_TRANSID_SPR"}),
               ids);
     connectionAnswer = false;
-    Click(page, 10397);
+    Click(page, TireManagementFrame::kRefreshId);
     EXPECT_TRUE(DrainRequests().empty());
 }
 

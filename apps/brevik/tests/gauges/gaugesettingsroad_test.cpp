@@ -18,15 +18,11 @@
 #include "brevik/gauges/gaugesettingsdialog.h"
 #include "brevik/pages/filedialogrunner.h"
 #include "programroadsupport.h"
+#include "brevik/pages/maincommandids.h"
+#include "brevik/mainframe/dashboardsstartframe.h"
 
 namespace {
 
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
-constexpr int kNewConfigurationId = 10274;
-constexpr int kOpenConfigurationId = 10275;
-constexpr int kSaveConfigurationAsId = 10277;
-constexpr int kNewClassicDashboardId = 21536;
 // Engine speed answers: (A * 256 + B) / 4 revolutions per minute.
 constexpr const char *kSlow = "41 0C 0F A0"; // 1000
 constexpr const char *kFast = "41 0C 3E 80"; // 4000
@@ -145,9 +141,10 @@ protected:
 TEST_F(GaugeSettingsRoadTest, BarGaugeOfEngineSpeedFollowsTheRecordingAndIsKept)
 {
     StartAndConnect();
-    Command(kNewConfigurationId);
+    Command(MainCommand::kNewConfigurationId);
     ProcessEventsAndIdle();
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kNewClassicDashboardId);
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage),
+          DashboardsStartFrame::kClassicDashboardId);
     ProcessEventsAndIdle();
     ASSERT_NE(DashboardPage(), nullptr);
     wxCommandEvent add(wxEVT_TOOL, DashboardFrame::kAddGaugeId);
@@ -182,13 +179,13 @@ TEST_F(GaugeSettingsRoadTest, BarGaugeOfEngineSpeedFollowsTheRecordingAndIsKept)
     EXPECT_TRUE(frame->GetConfigurationDocument().IsModified());
 
     // Recording: the fill stands at the engine speed of the current frame.
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     HoldSpeed(kSlow, 1000);
     EXPECT_NEAR(FillTop(box), ExpectedTop(1000), 3);
     HoldSpeed(kFast, 4000);
     EXPECT_NEAR(FillTop(box), ExpectedTop(4000), 3);
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ProcessEventsAndIdle();
     int checked = 0;
@@ -225,12 +222,12 @@ TEST_F(GaugeSettingsRoadTest, BarGaugeOfEngineSpeedFollowsTheRecordingAndIsKept)
 
     // The configuration keeps it.
     AnswerFilesWith(folder.File("gauges.cfg"));
-    Command(kSaveConfigurationAsId);
+    Command(MainCommand::kSaveConfigurationAsId);
     ASSERT_FALSE(frame->GetConfigurationDocument().IsModified());
-    Command(kNewConfigurationId);
+    Command(MainCommand::kNewConfigurationId);
     ProcessEventsAndIdle();
     EXPECT_EQ(DashboardPage(), nullptr);
-    Command(kOpenConfigurationId);
+    Command(MainCommand::kOpenConfigurationId);
     ProcessEventsAndIdle();
     ASSERT_NE(DashboardPage(), nullptr);
     view = DashboardPage()->GetDashBoard();

@@ -42,12 +42,11 @@
 #include "pwidgets/search/pwsearchcontrol.h"
 #include "pwidgets/search/pwsearchctrlpopup.h"
 #include "support/displayevents.h"
+#include "brevik/pages/maincommandids.h"
+#include "brevik/mainframe/dashboardsstartframe.h"
 
 namespace {
 
-constexpr int kNewConfigurationId = 10274;
-constexpr int kNewClassicDashboardId = 21536;
-constexpr int kExitId = 10282;
 constexpr const char *kStopChildVariable = "BREVIK_NESTED_DIALOG_STOP_CHILD";
 
 // The display's events (keys and clicks come through the X server) and the program's own.
@@ -148,9 +147,10 @@ protected:
     // A new classic dashboard with one gauge, as the dashboards page and its tool bar make it.
     DashboardBox *AddGauge()
     {
-        Command(kNewConfigurationId);
+        Command(MainCommand::kNewConfigurationId);
         ProcessEventsAndIdle();
-        Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kNewClassicDashboardId);
+        Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage),
+              DashboardsStartFrame::kClassicDashboardId);
         ProcessEventsAndIdle();
         if (!DashboardPage())
             return nullptr;
@@ -263,7 +263,7 @@ TEST_F(ParameterSearchRoadTest, AWholeIdTypedInTheGaugesParameterSearchIsPickedA
 
     // File > Exit ends the program (the new dashboard is not what this road is about).
     frame->GetConfigurationDocument().SetModified(false);
-    Command(kExitId);
+    Command(MainCommand::kExitId);
     EXPECT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
     frame = nullptr;
 }

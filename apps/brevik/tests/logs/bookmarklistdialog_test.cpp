@@ -19,10 +19,9 @@
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "dialogescape.h"
 #include "logtestsupport.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
-
-constexpr int kBookmarksCommand = 10182;
 
 // Answers the list, the bookmark editor and the boxes the list asks, as the user would.
 class BookmarkDialogs : public wxModalDialogHook
@@ -130,7 +129,7 @@ protected:
     {
         dialogs.list = std::move(act);
         const int before = dialogs.lists;
-        Command(kBookmarksCommand);
+        Command(MainCommand::kBookmarksId);
         ASSERT_EQ(dialogs.lists, before + 1);
     }
 };
@@ -139,8 +138,9 @@ protected:
 
 TEST_F(BookmarkListTest, ThePanelsToolListsTimeFrameAndTextOfEveryBookmark)
 {
-    ASSERT_NE(frame->GetDataControlPanel()->GetBookmarkToolBar()->FindById(kBookmarksCommand),
-              nullptr);
+    ASSERT_NE(
+        frame->GetDataControlPanel()->GetBookmarkToolBar()->FindById(MainCommand::kBookmarksId),
+        nullptr);
     OpenSavedLog();
     BookmarkDialogs dialogs;
     OpenList(dialogs, [](BookmarkListDialog *dialog) {

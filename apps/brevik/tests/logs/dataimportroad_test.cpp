@@ -34,18 +34,10 @@
 #include "brevik/pages/filedialogrunner.h"
 #include "commandworkertestsupport.h"
 #include "exporttestsupport.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kConnectId = 10022;
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
-constexpr int kSaveLogFileAsId = 10281;
-constexpr int kOpenLogFileId = 10279;
-constexpr int kExportId = 10299;
-constexpr int kImportId = 10007;
-constexpr int kLoadTemplateId = 10441;
-constexpr int kSaveTemplateId = 10442;
 
 struct ImportedPid {
     PString id;
@@ -165,15 +157,15 @@ protected:
         });
         {
             SequenceDialogHook hook({ConnectDialog::kConnectId});
-            Command(kConnectId);
+            Command(MainCommand::kConnectId);
             ASSERT_TRUE(WaitFor([] { return IsObdiiConnected() != 0; }));
         }
         ASSERT_TRUE(WaitFor([&validations] { return validations > 0; }));
         frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
-        Command(kRecordId);
+        Command(MainCommand::kRecordId);
         ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
         ASSERT_TRUE(WaitFor([&] { return CurrentLogFile::GetFrameCount() >= frames; }));
-        Command(kStopId);
+        Command(MainCommand::kStopId);
         ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
         ProcessEventsAndIdle();
     }
@@ -184,7 +176,7 @@ protected:
             if (auto *files = dynamic_cast<wxFileDialog *>(dialog))
                 files->SetPath(wxString::FromUTF8(path));
         };
-        Command(kSaveLogFileAsId);
+        Command(MainCommand::kSaveLogFileAsId);
     }
     testsupport::TempDir folder;
 };
@@ -230,7 +222,7 @@ TEST_F(DataImportRoadTest, RecordExportAndImportGiveTheSameFramesAlsoAfterSaveAn
                                      return 5101;
                                  },
                                  ChooseFile(csv)});
-        Command(kExportId);
+        Command(MainCommand::kExportId);
         EXPECT_EQ(dialogs.Left(), 0u);
     }
     ASSERT_TRUE(std::filesystem::exists(csv));
@@ -251,11 +243,11 @@ TEST_F(DataImportRoadTest, RecordExportAndImportGiveTheSameFramesAlsoAfterSaveAn
                     grid->SetCellValue(0, int(c) + 1, kinds[layout[c].kind]);
                     grid->SetCellValue(1, int(c) + 1, layout[c].pid.ToWxString());
                 }
-                Click(wizard->GetCsvLayoutPage(), kSaveTemplateId);
+                Click(wizard->GetCsvLayoutPage(), DataImportCsvLayoutPage::kSaveTemplateId);
                 Press(wizard, wxID_CANCEL);
             },
             {ChooseFile(saved)});
-        Command(kImportId);
+        Command(MainCommand::kImportId);
         EXPECT_TRUE(driver.driven);
         EXPECT_TRUE(driver.messages.empty());
     }
@@ -278,7 +270,7 @@ TEST_F(DataImportRoadTest, RecordExportAndImportGiveTheSameFramesAlsoAfterSaveAn
                 Press(wizard, wxID_FORWARD);
                 DataImportCsvLayoutPage *page = wizard->GetCsvLayoutPage();
                 ASSERT_EQ(wizard->GetCurrentPage(), page);
-                Click(page, kLoadTemplateId);
+                Click(page, DataImportCsvLayoutPage::kLoadTemplateId);
                 for (size_t c = 0; c < layout.size(); ++c) {
                     EXPECT_EQ(wizard->ColumnLayout()[c].kind, layout[c].kind) << c;
                     EXPECT_EQ(wizard->ColumnLayout()[c].pid, layout[c].pid) << c;
@@ -296,7 +288,7 @@ TEST_F(DataImportRoadTest, RecordExportAndImportGiveTheSameFramesAlsoAfterSaveAn
                 Press(wizard, wxID_FORWARD);
             },
             {ChooseFile(saved)});
-        Command(kImportId);
+        Command(MainCommand::kImportId);
         EXPECT_TRUE(driver.driven);
         ASSERT_EQ(driver.messages.size(), 1u);
         EXPECT_EQ(driver.messages[0].rfind("Logged data imported!", 0), 0u) << driver.messages[0];
@@ -320,7 +312,7 @@ TEST_F(DataImportRoadTest, RecordExportAndImportGiveTheSameFramesAlsoAfterSaveAn
                                      return 5101;
                                  },
                                  ChooseFile(imported)});
-        Command(kOpenLogFileId);
+        Command(MainCommand::kOpenLogFileId);
         EXPECT_EQ(dialogs.Left(), 0u);
     }
     ASSERT_EQ(CurrentLogFile::GetFrameCount(), frames);
@@ -357,7 +349,7 @@ TEST_F(DataImportRoadTest, TheProgramsOwnExportImportsWithoutMappingAColumn)
                                      return 5101;
                                  },
                                  ChooseFile(csv)});
-        Command(kExportId);
+        Command(MainCommand::kExportId);
         EXPECT_EQ(dialogs.Left(), 0u);
     }
     ASSERT_TRUE(std::filesystem::exists(csv));
@@ -412,7 +404,7 @@ TEST_F(DataImportRoadTest, TheProgramsOwnExportImportsWithoutMappingAColumn)
                     Press(wizard, wxID_CANCEL);
             },
             {});
-        Command(kImportId);
+        Command(MainCommand::kImportId);
         EXPECT_TRUE(driver.driven);
         EXPECT_TRUE(finished);
         ASSERT_EQ(driver.messages.size(), 1u);
@@ -436,12 +428,11 @@ TEST_F(DataImportRoadTest, TheProgramsOwnExportImportsWithoutMappingAColumn)
 // typed without it, and Load Template opens where the template went.
 TEST_F(DataImportRoadTest, TheWizardsChoosersOpenWhereTheirKindWasLastTaken)
 {
-    constexpr int kChooseTextFileId = 10424;
     // The button's own handler, as a click on it runs.
     auto choose = [](wxWindow *page) {
-        wxWindow *button = page->FindWindow(kChooseTextFileId);
+        wxWindow *button = page->FindWindow(DataImportCsvOptionsPage::kChooseId);
         ASSERT_NE(button, nullptr);
-        wxCommandEvent click(wxEVT_BUTTON, kChooseTextFileId);
+        wxCommandEvent click(wxEVT_BUTTON, DataImportCsvOptionsPage::kChooseId);
         click.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(click);
     };
@@ -481,11 +472,11 @@ TEST_F(DataImportRoadTest, TheWizardsChoosersOpenWhereTheirKindWasLastTaken)
                 Press(wizard, wxID_FORWARD);
                 ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
                 answers = {folder.File("layout")};
-                Click(wizard->GetCsvLayoutPage(), kSaveTemplateId);
-                Click(wizard->GetCsvLayoutPage(), kLoadTemplateId);
+                Click(wizard->GetCsvLayoutPage(), DataImportCsvLayoutPage::kSaveTemplateId);
+                Click(wizard->GetCsvLayoutPage(), DataImportCsvLayoutPage::kLoadTemplateId);
             },
             {});
-        Command(kImportId);
+        Command(MainCommand::kImportId);
         EXPECT_TRUE(driver.driven);
         EXPECT_EQ(driver.messages, std::vector<std::string>{});
     }

@@ -49,10 +49,9 @@
 #include "support/displayevents.h"
 
 #include <wx/display.h>
+#include "brevik/pages/maincommandids.h"
 
 namespace {
-
-constexpr int kImportCommandId = 10007;
 
 std::string FixturePath(const char *name)
 {
@@ -265,7 +264,7 @@ TEST_F(DataImportWizardTest, OptionsPageChecksLoadsAndReloads)
         EXPECT_NE(summary.Find("1 columns to import."), wxNOT_FOUND) << summary;
         Press(wizard, wxID_CANCEL);
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     EXPECT_TRUE(driven);
     EXPECT_EQ(driver.wizards, 1);
     EXPECT_EQ(driver.messages,
@@ -320,7 +319,7 @@ TEST_F(DataImportWizardTest, TheProposedDecimalSeparatorShowsOnTheOptionsPageAnd
         EXPECT_EQ(decimal->GetSelection(), 0) << "Next keeps the user's choice";
         EXPECT_EQ(wizard->ImportOptions().decimal, u'.');
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     EXPECT_TRUE(driven);
 }
 
@@ -404,7 +403,7 @@ TEST_F(DataImportWizardTest, LayoutGridShowsTheTextAndColoursAndEditsTheImportDa
         EXPECT_EQ(wizard->ColumnLayout()[2].kind, 0u);
         Press(wizard, wxID_CANCEL);
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     EXPECT_TRUE(driven);
     EXPECT_TRUE(driver.messages.empty());
     EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u) << "Cancel imports nothing";
@@ -452,7 +451,7 @@ TEST_F(DataImportWizardTest, LayoutChecksComeInOrderAndTheSummaryCountsTheLayout
         EXPECT_NE(summary.Find("3 rows to import as frames."), wxNOT_FOUND) << summary;
         Press(wizard, wxID_CANCEL);
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     EXPECT_TRUE(driven);
     EXPECT_EQ(driver.messages,
               (std::vector<std::string>{"You must select at least one row to import!",
@@ -512,7 +511,7 @@ TEST_F(DataImportWizardTest, TemplatesSaveAndLoadTheColumnLayoutAndRefuseBadFile
         EXPECT_EQ(wizard->ColumnLayout()[2].pid, PString(u"SAE.VSS"));
         Press(wizard, wxID_CANCEL);
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     EXPECT_TRUE(driven);
     EXPECT_EQ(driver.messages, (std::vector<std::string>{"Error loading log file import template!",
                                                          "Error loading log file import template!",
@@ -550,7 +549,7 @@ TEST_F(DataImportWizardTest, FinishImportsFramesAndBookmarksIntoTheNewLog)
         EXPECT_FALSE(IsCaptureActive());
         Press(wizard, wxID_FORWARD); // Finish
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     EXPECT_TRUE(driven);
     ASSERT_EQ(driver.messages.size(), 1u);
     EXPECT_EQ(driver.messages[0],
@@ -623,7 +622,7 @@ TEST_F(DataImportWizardTest, CancelDuringLoadOrImportKeepsWhatWasDoneAndEndsTheC
         Press(wizard, wxID_FORWARD); // Finish
         g_cancelPressed = false;
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     StatusDialogContext::SetCancelQuery(nullptr);
     EXPECT_TRUE(driven);
     EXPECT_TRUE(driver.messages.empty()) << "no completion message";
@@ -807,7 +806,7 @@ TEST_F(DataImportWizardTest, EachFileStyleImportsItsValuesTimesAndGapsAndReadsBa
             if (!finished)
                 Press(wizard, wxID_CANCEL);
         });
-        Command(kImportCommandId);
+        Command(MainCommand::kImportId);
         ASSERT_TRUE(driven);
         ASSERT_TRUE(finished);
         ASSERT_EQ(driver.messages.size(), 1u);
@@ -872,7 +871,7 @@ TEST_F(DataImportWizardTest, FilesThatAreNoTextAndTimesThatCannotBeReadAreRefuse
         drive(wizard);
         Press(wizard, wxID_CANCEL);
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     EXPECT_TRUE(driven);
     ASSERT_EQ(driver.messages.size(), 5u);
     EXPECT_NE(driver.messages[0].find("compressed"), std::string::npos) << driver.messages[0];
@@ -938,7 +937,7 @@ TEST_F(DataImportWizardTest, TheGridFillsThePageAndGrowsWithTheWindow)
             EXPECT_GT(grid->GetColSize(c), grid->GetTextExtent(grid->GetCellValue(0, c)).GetWidth()) << c;
         Press(wizard, wxID_CANCEL);
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     EXPECT_TRUE(driven);
 }
 
@@ -992,7 +991,7 @@ TEST_F(DataImportWizardTest, AWideFileGrowsTheWizardToTheWorkAreaAndEachColumnTo
         }
         EXPECT_EQ(sizing::CutTexts(wizard), std::vector<std::string>{});
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     EXPECT_TRUE(driven);
 }
 
@@ -1043,7 +1042,7 @@ TEST_F(DataImportWizardTest, EditingCellsAndScrollingTheGridPrintNoToolkitWarnin
         }
         warnings = log.Lines();
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     EXPECT_TRUE(driven);
     EXPECT_TRUE(warnings.empty()) << warnings.size() << " toolkit warnings:\n" << JoinedWarnings(warnings);
 }
@@ -1119,7 +1118,7 @@ TEST_F(DataImportWizardTest, NoKeyInAParameterCellSetsAParameterAndWizardKeysWor
         page->GetDatePicker()->GetEventHandler()->ProcessEvent(altC);
         wxTheApp->ProcessPendingEvents();
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     EXPECT_TRUE(driven);
     EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u) << "Alt+C cancelled the wizard";
 }
@@ -1150,7 +1149,7 @@ TEST_F(DataImportWizardTest, TenThousandColumnsAndMixedSeparatorsLoadIntoTheGrid
         EXPECT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
         Press(wizard, wxID_FORWARD);
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     EXPECT_TRUE(driven);
     ASSERT_EQ(CurrentLogFile::GetFrameCount(), 3u);
     ObdiiPidValue value;
@@ -1174,7 +1173,7 @@ TEST_F(DataImportWizardTest, AMegabyteCellShowsItsStartAndKeepsItsWholeText)
         EXPECT_EQ(wizard->TextRows()[0]->GetAt(1)->GetLength(), 2000000);
         Press(wizard, wxID_CANCEL);
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     EXPECT_TRUE(driven);
 }
 
@@ -1227,7 +1226,7 @@ TEST_F(DataImportWizardTest, AnImportMovesTheThumbToTheImportedLogsCurrentFrame)
         ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
         Press(wizard, wxID_FORWARD); // Finish
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     ASSERT_EQ(driver.messages.size(), 1u);
     ASSERT_EQ(CurrentLogFile::GetFrameCount(), 3u);
     const uint32_t current = CurrentLogFile::GetCurrentFrameIndex();
@@ -1322,7 +1321,7 @@ TEST_F(DataImportWizardTest, AWholeIdTypedIntoThePickersSearchInsideTheWizardSet
         layoutPid = wizard->ColumnLayout()[1].pid.ToWxString();
         Press(wizard, wxID_CANCEL);
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     EXPECT_EQ(typed, "SAE.RPM");
     EXPECT_FALSE(listHeldGrab);
     EXPECT_EQ(layoutPid, "SAE.RPM");
@@ -1392,7 +1391,7 @@ TEST_F(DataImportWizardTest, ARealClickOnTheDecimalSeparatorAlreadyShownKeepsItA
         ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetCsvLayoutPage());
         EXPECT_EQ(wizard->ImportOptions().decimal, u',');
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     EXPECT_TRUE(driven);
 }
 
@@ -1415,7 +1414,7 @@ TEST_F(DataImportWizardTest, TheOpenLogStaysUntilFinishAndCancelLeavesItAsItWas)
             framesWhileOpen = CurrentLogFile::GetFrameCount();
             Press(wizard, wxID_CANCEL);
         });
-        Command(kImportCommandId);
+        Command(MainCommand::kImportId);
         EXPECT_TRUE(driver.messages.empty());
     }
     EXPECT_EQ(framesWhileOpen, 12u) << "the log is kept while the wizard runs";
@@ -1433,7 +1432,7 @@ TEST_F(DataImportWizardTest, TheOpenLogStaysUntilFinishAndCancelLeavesItAsItWas)
         ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
         Press(wizard, wxID_FORWARD); // Finish
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     EXPECT_EQ(framesWhileOpen, 12u);
     ASSERT_EQ(driver.messages.size(), 2u);
     EXPECT_EQ(driver.messages[0], "Do you want to save the current log file?");
@@ -1482,7 +1481,7 @@ TEST_F(DataImportWizardTest, TheStartTimeIsProposedFromTheFilesFirstFrameTime)
             EXPECT_EQ(page->GetTimeBox()->GetValue(), "09:00:00") << entry.name;
             Press(wizard, wxID_CANCEL);
         });
-        Command(kImportCommandId);
+        Command(MainCommand::kImportId);
     }
 }
 
@@ -1522,7 +1521,7 @@ TEST_F(DataImportWizardTest, APhoneStyleFileWhoseLastRowsHaveGapsKeepsEveryParam
         ASSERT_EQ(wizard->GetCurrentPage(), wizard->GetFinishPage());
         Press(wizard, wxID_FORWARD); // Finish
     });
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     ASSERT_TRUE(driven);
     ASSERT_EQ(CurrentLogFile::GetFrameCount(), 4u);
     ObdiiPidValue value;
@@ -1619,7 +1618,7 @@ TEST_F(DataImportWizardTest, TheLayoutPageFillsTheWizardFromItsFirstShowingWithE
     });
     // Nor does the toolkit complain of a control given less than its minimum on the way.
     ToolkitWarningLog log;
-    Command(kImportCommandId);
+    Command(MainCommand::kImportId);
     EXPECT_TRUE(driven);
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().size() << " toolkit warnings:\n"
                                      << JoinedWarnings(log.Lines());

@@ -8,13 +8,9 @@
 #include "brevik/logs/logfileexportdialog.h"
 #include "longdrivelog.h"
 #include "programroadsupport.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
-
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
-constexpr int kPlayId = 10024;
-constexpr int kExportId = 10299;
 
 class ExportAfterPlaybackRoadTest : public ProgramRoadTest
 {
@@ -52,13 +48,13 @@ protected:
             });
             return true;
         };
-        ChooseMenuItem(kPlayId);
+        ChooseMenuItem(MainCommand::kPlayId);
         EXPECT_TRUE(WaitFor([&] { return frame->IsLogPlaybackActive(); }));
         EXPECT_TRUE(WaitFor([&] { return !frame->IsLogPlaybackActive(); }));
         if (stopAfterwards)
-            ChooseMenuItem(kStopId);
+            ChooseMenuItem(MainCommand::kStopId);
         for (int attempt = 1; attempt <= 2; ++attempt) {
-            ChooseMenuItem(kExportId);
+            ChooseMenuItem(MainCommand::kExportId);
             EXPECT_TRUE(WaitFor([&] { return exports == attempt; })) << "attempt " << attempt;
             EXPECT_EQ(drawn, attempt);
         }
@@ -72,10 +68,10 @@ TEST_F(ExportAfterPlaybackRoadTest, LoggingExportOpensItsDialogAfterAPlaybackToT
 {
     StartAndConnect();
     frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
-    ChooseMenuItem(kRecordId);
+    ChooseMenuItem(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     ASSERT_TRUE(WaitFor([] { return CurrentLogFile::GetFrameCount() >= 60; }));
-    ChooseMenuItem(kStopId);
+    ChooseMenuItem(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     PlayToTheEndAndExportTwice(false);
     LogFileController::SetModified(false);

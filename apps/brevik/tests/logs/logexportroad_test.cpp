@@ -22,16 +22,9 @@
 
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+#include "brevik/pages/maincommandids.h"
 
 namespace {
-
-constexpr int kConnectId = 10022;
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
-constexpr int kSaveLogFileAsId = 10281;
-constexpr int kOpenLogFileId = 10279;
-constexpr int kPropertiesId = 10027;
-constexpr int kExportId = 10299;
 
 void Radio(wxDialog &dialog, int id)
 {
@@ -86,15 +79,15 @@ protected:
         });
         {
             SequenceDialogHook hook({ConnectDialog::kConnectId});
-            Command(kConnectId);
+            Command(MainCommand::kConnectId);
             ASSERT_TRUE(WaitFor([] { return IsObdiiConnected() != 0; }));
         }
         ASSERT_TRUE(WaitFor([&validations] { return validations > 0; }));
         frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
-        Command(kRecordId);
+        Command(MainCommand::kRecordId);
         ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
         ASSERT_TRUE(WaitFor([&] { return CurrentLogFile::GetFrameCount() >= frames; }));
-        Command(kStopId);
+        Command(MainCommand::kStopId);
         ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
         ProcessEventsAndIdle();
     }
@@ -184,7 +177,7 @@ TEST_F(LogExportRoadTest, ManageStoredLogsSeeTheirPropertiesAndExportThemToCsv)
     ASSERT_GT(CurrentLogFile::GetFramePidValueCount(frames - 1), 0u) << "the adapter answered";
     {
         SequenceDialogHook hook({SaveLogFileDialog::kSaveId});
-        Command(kSaveLogFileAsId);
+        Command(MainCommand::kSaveLogFileAsId);
     }
     ASSERT_TRUE(frame->GetLogFileController().IsInDatabase());
     const std::vector<std::string> recorded = LogSnapshot();
@@ -216,7 +209,7 @@ TEST_F(LogExportRoadTest, ManageStoredLogsSeeTheirPropertiesAndExportThemToCsv)
              },
              ChooseFile(exported), ScriptedDialogs::Reply(wxID_YES), ChooseFile(exported),
              ScriptedDialogs::Reply(wxID_CANCEL)});
-        Command(kOpenLogFileId);
+        Command(MainCommand::kOpenLogFileId);
         EXPECT_EQ(dialogs.Left(), 0u);
     }
     EXPECT_EQ(managerResult, wxID_OK);
@@ -250,7 +243,7 @@ TEST_F(LogExportRoadTest, ManageStoredLogsSeeTheirPropertiesAndExportThemToCsv)
             Click(&properties, wxID_OK);
             return 5100;
         }});
-        Command(kPropertiesId);
+        Command(MainCommand::kLogFilePropertiesId);
     }
     EXPECT_TRUE(frame->GetLogFileController().IsModified());
     EXPECT_EQ(CurrentLogFile::GetNotes(), "road notes");
@@ -276,7 +269,7 @@ TEST_F(LogExportRoadTest, ManageStoredLogsSeeTheirPropertiesAndExportThemToCsv)
              },
              ChooseFile(csv), ScriptedDialogs::Reply(wxID_OK), ChooseFile(saved),
              ChooseFile(saved)});
-        Command(kExportId);
+        Command(MainCommand::kExportId);
         EXPECT_EQ(dialogs.Left(), 0u);
         // The export says where it wrote how many rows: three special rows and the frames.
         ASSERT_EQ(dialogs.messages.size(), 1u);

@@ -18,12 +18,9 @@
 #include "logtestsupport.h"
 #include "obdii/logfile/logfile.h"
 #include "sizingexpectations.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
-
-constexpr int kNewLogFileId = 10278;
-constexpr int kSaveLogFileId = 10280;
-constexpr int kSaveLogFileAsId = 10281;
 
 std::string ReadBytes(const std::string &path)
 {
@@ -107,7 +104,7 @@ TEST_F(LogFileControllerTest, SaveAsToAFileAndToTheDatabaseAndReopenBoth)
     const std::vector<std::string> recorded = LogSnapshot();
     ASSERT_TRUE(Controller().IsModified());
     ASSERT_TRUE(Controller().NeedsSaveAs());
-    EXPECT_TRUE(Update(kSaveLogFileId).enabled);
+    EXPECT_TRUE(Update(MainCommand::kSaveLogFileId).enabled);
 
     // Save on a new log is Save As: it proposes the vehicle and the recording's local start;
     // Save To File, then the path.
@@ -116,7 +113,7 @@ TEST_F(LogFileControllerTest, SaveAsToAFileAndToTheDatabaseAndReopenBoth)
     {
         ScriptedDialogs dialogs({SaveDialog(SaveLogFileDialog::kSaveToFileId, &proposed),
                                  FileDialog(run)});
-        Command(kSaveLogFileId);
+        Command(MainCommand::kSaveLogFileId);
         EXPECT_EQ(dialogs.Left(), 0u);
     }
     const wxString start =
@@ -164,7 +161,7 @@ TEST_F(LogFileControllerTest, SaveAsToAFileAndToTheDatabaseAndReopenBoth)
     const std::vector<std::string> edited = LogSnapshot();
     {
         ScriptedDialogs dialogs({});
-        Command(kSaveLogFileId);
+        Command(MainCommand::kSaveLogFileId);
         EXPECT_TRUE(dialogs.titles.empty());
     }
     ASSERT_EQ(Fleet().GetLogFileKeys(keys), kFleetDbSuccess);
@@ -260,7 +257,7 @@ TEST_F(LogFileControllerTest, NewAsksToSaveAndAutosaveKeepsARecordingWithoutAski
     const wxString started = CurrentLogFile::GetStartTimeText();
     {
         ScriptedDialogs dialogs({});
-        Command(kNewLogFileId);
+        Command(MainCommand::kNewLogFileId);
         EXPECT_TRUE(dialogs.titles.empty());
     }
     EXPECT_EQ(Settings().GetNextAutoSaveLogFileNumber(), 8u);

@@ -29,10 +29,9 @@
 #include "brevik/app/modaldialogtracker.h"
 
 #include <wx/display.h>
+#include "brevik/pages/maincommandids.h"
 
 namespace {
-
-constexpr int kExportCommandId = 10299;
 
 bool g_cancelExport = false;
 bool CancelExport(int64_t) { return g_cancelExport; }
@@ -102,7 +101,7 @@ protected:
     {
         nested.push_front(Drive<LogFileExportDialog>(std::move(drive)));
         ScriptedDialogs dialogs(std::move(nested));
-        Command(kExportCommandId);
+        Command(MainCommand::kExportId);
         EXPECT_EQ(dialogs.Left(), 0u) << "every dialog was shown";
         return dialogs.messages;
     }
@@ -1010,6 +1009,6 @@ TEST_F(LogFileExportTest, TheDialogOpensWholeInsideTheWorkAreaWithItsButtonsInRe
         checked = true;
         dialog->EndModal(wxID_CANCEL);
     };
-    Command(kExportCommandId);
+    Command(MainCommand::kExportId);
     EXPECT_TRUE(checked);
 }

@@ -17,10 +17,10 @@
 #include "exporttestsupport.h"
 #include "obdii/logfile/logfile.h"
 #include "sizingexpectations.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kOpenLogFileId = 10279;
 using ManagerDialog = LogFileManagerDialog;
 
 ScriptedDialogs::Answer TypeText(const char *text)
@@ -125,7 +125,7 @@ protected:
             return 5101;
         });
         ScriptedDialogs dialogs(std::move(nested));
-        Command(kOpenLogFileId);
+        Command(MainCommand::kOpenLogFileId);
         EXPECT_EQ(dialogs.Left(), 0u) << "every dialog was shown";
         return dialogs.messages;
     }

@@ -9,10 +9,10 @@
 #include "brevik/logs/logfilepropertiesdialog.h"
 #include "exporttestsupport.h"
 #include "sizingexpectations.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kPropertiesId = 10027;
 using Properties = LogFilePropertiesDialog;
 
 std::vector<std::string> Viewer(Properties &dialog)
@@ -66,7 +66,7 @@ protected:
             Click(properties, endWith == 5100 ? wxID_OK : wxID_CANCEL);
             return endWith;
         }});
-        Command(kPropertiesId);
+        Command(MainCommand::kLogFilePropertiesId);
         EXPECT_EQ(dialogs.Left(), 0u);
     }
 };

@@ -30,15 +30,10 @@
 #include "commandworkertestsupport.h"
 #include "logtestsupport.h"
 #include "support/elmvehicle.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kConnectId = 10022;
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
-constexpr int kMoveToNextId = 10004;
-constexpr int kNewLogFileId = 10278;
-constexpr int kSaveLogFileAsId = 10281;
 constexpr const char *kChildFolderVariable = "BREVIK_LOG_AUTOSAVE_CHILD";
 
 // SQLite's own check of the whole file, through the database layer with its pass phrase.
@@ -111,7 +106,7 @@ protected:
         });
         {
             SequenceDialogHook hook({ConnectDialog::kConnectId});
-            Command(kConnectId);
+            Command(MainCommand::kConnectId);
             ASSERT_TRUE(WaitFor([] { return IsObdiiConnected() != 0; }));
         }
         ASSERT_TRUE(WaitFor([this] { return validations > 0; }));
@@ -122,13 +117,13 @@ protected:
     // the capture idle before this returns).
     void Record(uint32_t frames)
     {
-        Command(kRecordId);
+        Command(MainCommand::kRecordId);
         ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
         ASSERT_TRUE(WaitFor([&] { return CurrentLogFile::GetFrameCount() >= frames; }));
     }
     void Stop()
     {
-        Command(kStopId);
+        Command(MainCommand::kStopId);
         ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
         ProcessEventsAndIdle();
     }
@@ -139,7 +134,7 @@ protected:
             if (index == 0)
                 CurrentLogFile::SetCurrentFrame(0);
             else
-                Command(kMoveToNextId);
+                Command(MainCommand::kMoveToNextId);
         });
     }
 };
@@ -173,7 +168,7 @@ TEST_F(LogRoadTest, ARecordingSavedToAFileAndToTheDatabaseReopensEqual)
             if (auto *files = dynamic_cast<wxFileDialog *>(dialog))
                 files->SetPath(wxString::FromUTF8(file));
         };
-        Command(kSaveLogFileAsId);
+        Command(MainCommand::kSaveLogFileAsId);
         ASSERT_EQ(hook.titles.size(), 2u) << "the dialog, then the file chooser";
         EXPECT_EQ(hook.titles[0], "Save Log File");
     }
@@ -181,7 +176,7 @@ TEST_F(LogRoadTest, ARecordingSavedToAFileAndToTheDatabaseReopensEqual)
     {
         // From a file log, Save goes to a new row after the vehicle question.
         SequenceDialogHook hook({SaveLogFileDialog::kSaveId, wxID_OK});
-        Command(kSaveLogFileAsId);
+        Command(MainCommand::kSaveLogFileAsId);
         EXPECT_EQ(hook.titles.size(), 2u);
     }
     ASSERT_TRUE(frame->GetLogFileController().IsInDatabase());
@@ -202,7 +197,7 @@ TEST_F(LogRoadTest, NewDuringARecordingWaitsForTheStopAndKeepsEveryFrame)
     Record(4);
     {
         SequenceDialogHook hook({});
-        Command(kNewLogFileId);
+        Command(MainCommand::kNewLogFileId);
         EXPECT_TRUE(hook.titles.empty()) << hook.titles.front();
     }
     // The worker had stopped before the log was saved and emptied.

@@ -19,11 +19,9 @@
 #include "longdrivelog.h"
 #include "programroadsupport.h"
 #include "support/displayevents.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
-
-constexpr int kPlayId = 10024;
-constexpr int kStopId = 10025;
 
 // A Logging item, the letter its label underlines and the dialog it opens.
 struct LoggingItem {
@@ -194,8 +192,8 @@ TEST_F(LoggingMenuRoadTest, ItsDialogsOpenByKeysAndByTheMouseAlsoAfterALongLogPl
     EachItemOpensItsDialog(DialogItems(), "after a playback to the end");
 
     // Play again (it starts over), then Stop by the mouse.
-    ChooseByMouse(kPlayId);
-    ChooseByMouse(kStopId);
+    ChooseByMouse(MainCommand::kPlayId);
+    ChooseByMouse(MainCommand::kStopId);
     EXPECT_FALSE(frame->IsLogPlaybackActive());
     EachItemOpensItsDialog({DialogItems().front()}, "after Stop");
 

@@ -14,14 +14,10 @@
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "programroadsupport.h"
 #include "screenpixels.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
-constexpr int kPlayId = 10024;
-constexpr int kMoveToStartId = 10365;
-constexpr int kNewLogFileId = 10278;
 // The slowest playback the Preferences offer: a short log then plays for seconds, so that the
 // playback is stopped on its way even when a loaded machine is slow to send the Stop.
 constexpr int8_t kSlowestPlaybackStep = -10;
@@ -47,10 +43,10 @@ protected:
 
     void Record(uint32_t frames)
     {
-        Command(kRecordId);
+        Command(MainCommand::kRecordId);
         ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
         ASSERT_TRUE(WaitFor([&] { return CurrentLogFile::GetFrameCount() >= frames; }));
-        Command(kStopId);
+        Command(MainCommand::kStopId);
         ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
         SettleDisplayRounds();
     }
@@ -119,7 +115,7 @@ TEST_F(LogSliderRoadTest, NewLogFilePutsTheThumbAtTheStartAfterADragAndAPlayback
     const uint32_t dragged = CurrentLogFile::GetCurrentFrameIndex();
     ASSERT_LT(dragged, last) << "the thumb was not dragged";
     EXPECT_EQ(Slider()->GetValue(), int(dragged));
-    Command(kNewLogFileId);
+    Command(MainCommand::kNewLogFileId);
     SettleDisplayRounds();
     ASSERT_EQ(CurrentLogFile::GetFrameCount(), 0u);
     {
@@ -129,13 +125,13 @@ TEST_F(LogSliderRoadTest, NewLogFilePutsTheThumbAtTheStartAfterADragAndAPlayback
 
     Record(20);
     Settings().SetPlaybackSpeed(kSlowestPlaybackStep);
-    Command(kMoveToStartId);
-    Command(kPlayId);
+    Command(MainCommand::kMoveToStartId);
+    Command(MainCommand::kPlayId);
     ASSERT_TRUE(WaitFor([] { return CurrentLogFile::GetCurrentFrameIndex() >= 5; }));
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     SettleDisplayRounds();
     ASSERT_LT(CurrentLogFile::GetCurrentFrameIndex(), CurrentLogFile::GetFrameCount() - 1);
-    Command(kNewLogFileId);
+    Command(MainCommand::kNewLogFileId);
     SettleDisplayRounds();
     SCOPED_TRACE("after the playback");
     ExpectThumbAt(0);

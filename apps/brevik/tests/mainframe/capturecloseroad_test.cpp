@@ -46,15 +46,10 @@
 #include "simulatedadapter.h"
 #include "support/elmsim.h"
 #include "support/tempdir.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kConnectId = 10022;
-constexpr int kMonitorId = 10049;
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
-constexpr int kExitId = 10282;
-constexpr int kVehicleManagerId = 10371;
 constexpr const char *kSignalChildVariable = "BREVIK_CAPTURE_SIGNAL_CHILD";
 
 // A page that counts the frames it is handed and, once armed, chooses File > Exit from inside
@@ -73,7 +68,8 @@ public:
         if (!armed || IsCaptureActive() == 0)
             return;
         armed = false;
-        m_frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kExitId));
+        m_frame->GetEventHandler()->QueueEvent(
+            new wxCommandEvent(wxEVT_MENU, MainCommand::kExitId));
     }
 
     int frames = 0;
@@ -207,7 +203,7 @@ protected:
             ++validations;
             event.Skip();
         });
-        Command(kConnectId);
+        Command(MainCommand::kConnectId);
         ASSERT_TRUE(WaitFor([] { return IsObdiiConnected() != 0; }));
         ASSERT_TRUE(WaitFor([this] { return validations > 0; }));
         frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
@@ -254,12 +250,12 @@ protected:
 
 TEST_F(CaptureRoadTest, ExitWhileMonitoringEndsTheMonitoringAndCloses)
 {
-    ExitDuringCapture(kMonitorId, {});
+    ExitDuringCapture(MainCommand::kMonitorId, {});
 }
 
 TEST_F(CaptureRoadTest, ExitWhileRecordingEndsTheRecordingAsksToSaveAndCloses)
 {
-    ExitDuringCapture(kRecordId, {"Do you want to save the current log file?"});
+    ExitDuringCapture(MainCommand::kRecordId, {"Do you want to save the current log file?"});
 }
 
 constexpr const char *kSaveLogQuestion = "Do you want to save the current log file?";
@@ -323,7 +319,7 @@ TEST_F(CaptureRoadTest, CancelAtAnyExitQuestionKeepsRecordingLogAndConfiguration
     Connect();
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
-        Capture(kRecordId, 3);
+        Capture(MainCommand::kRecordId, 3);
         frame->GetConfigurationDocument().SetModified(test.configurationModified);
         frame->GetConfigurationDocument().SetUntitled(true);
         answers.boxes.clear();
@@ -331,13 +327,13 @@ TEST_F(CaptureRoadTest, CancelAtAnyExitQuestionKeepsRecordingLogAndConfiguration
         dialogs.clear();
         dialogAnswers = test.dialogAnswers;
         const uint32_t framesBefore = CurrentLogFile::GetFrameCount();
-        Command(kExitId);
+        Command(MainCommand::kExitId);
         ProcessEventsAndIdle();
         EXPECT_EQ(answers.boxes, test.expectedBoxes);
         EXPECT_EQ(dialogs, test.expectedDialogs);
         ASSERT_EQ(GetMainFrame(), frame);
         EXPECT_TRUE(IsRecording()) << "Cancel stopped the recording";
-        EXPECT_TRUE(MenuItem(kRecordId)->IsChecked());
+        EXPECT_TRUE(MenuItem(MainCommand::kRecordId)->IsChecked());
         // Frames keep landing in the same log.
         EXPECT_TRUE(WaitFor([&] { return CurrentLogFile::GetFrameCount() >= framesBefore + 3; }));
         EXPECT_TRUE(frame->GetLogFileController().IsModified());
@@ -345,7 +341,7 @@ TEST_F(CaptureRoadTest, CancelAtAnyExitQuestionKeepsRecordingLogAndConfiguration
         EXPECT_EQ(frame->GetConfigurationDocument().IsModified(), test.configurationModified);
         // The next case starts its own recording on a log it may drop.
         answers.answerFor = {{kSaveLogQuestion, wxID_NO}};
-        Command(kStopId);
+        Command(MainCommand::kStopId);
         ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
         frame->GetConfigurationDocument().SetModified(false);
     }
@@ -372,8 +368,8 @@ TEST_F(CaptureRoadTest, YesAtExitKeepsRecordingThroughTheSaveDialogsAndSavesEver
     };
     StartProgram();
     Connect();
-    Capture(kRecordId, 3);
-    Command(kExitId);
+    Capture(MainCommand::kRecordId, 3);
+    Command(MainCommand::kExitId);
     ASSERT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
     frame = nullptr;
     EXPECT_EQ(answers.boxes, std::vector<std::string>{kSaveLogQuestion});
@@ -401,7 +397,7 @@ TEST_F(CaptureRoadTest, SignalChildRecordsUntilTerminated)
     Settings().SetLastSelectedVehicleKey(static_cast<int32_t>(vehicle));
     StartProgram();
     Connect();
-    Capture(kRecordId, 3);
+    Capture(MainCommand::kRecordId, 3);
     std::ofstream(std::string(marker) + ".ready") << "recording";
     // SIGTERM arrives now, while frames keep coming; the program closes itself at a tick of its
     // timer, which runs through the active event loop as in the program.
@@ -474,7 +470,7 @@ TEST_F(CaptureRoadTest, TheNextStartTellsOnceWhereAnUnaskedCloseKeptTheRecording
     RoadAnswers answers;
     StartProgram();
     Connect();
-    Capture(kRecordId, 3);
+    Capture(MainCommand::kRecordId, 3);
     frame->Close(true);
     ASSERT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
     frame = nullptr;
@@ -509,23 +505,24 @@ TEST_F(CaptureRoadTest, RecordByKeyNeitherTicksWhileMonitoringNorSticksAfterStop
     RoadAnswers answers;
     StartProgram();
     Connect();
-    PressKeyOf(frame, kMonitorId);
+    PressKeyOf(frame, MainCommand::kMonitorId);
     ASSERT_TRUE(WaitFor([] { return IsMonitoring() != 0; }));
-    PressKeyOf(frame, kRecordId);
+    PressKeyOf(frame, MainCommand::kRecordId);
     EXPECT_EQ(IsMonitoring(), 1);
-    EXPECT_FALSE(MenuItem(kRecordId)->IsChecked()) << "Record ticked while only monitoring";
-    EXPECT_TRUE(MenuItem(kMonitorId)->IsChecked());
+    EXPECT_FALSE(MenuItem(MainCommand::kRecordId)->IsChecked())
+        << "Record ticked while only monitoring";
+    EXPECT_TRUE(MenuItem(MainCommand::kMonitorId)->IsChecked());
 
-    PressKeyOf(frame, kStopId);
+    PressKeyOf(frame, MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
-    EXPECT_FALSE(MenuItem(kRecordId)->IsChecked());
-    EXPECT_FALSE(MenuItem(kMonitorId)->IsChecked());
-    PressKeyOf(frame, kRecordId);
+    EXPECT_FALSE(MenuItem(MainCommand::kRecordId)->IsChecked());
+    EXPECT_FALSE(MenuItem(MainCommand::kMonitorId)->IsChecked());
+    PressKeyOf(frame, MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
-    EXPECT_TRUE(MenuItem(kRecordId)->IsChecked());
-    PressKeyOf(frame, kStopId);
+    EXPECT_TRUE(MenuItem(MainCommand::kRecordId)->IsChecked());
+    PressKeyOf(frame, MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
-    EXPECT_FALSE(MenuItem(kRecordId)->IsChecked());
+    EXPECT_FALSE(MenuItem(MainCommand::kRecordId)->IsChecked());
     EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front();
 }
 
@@ -560,18 +557,18 @@ TEST_F(CaptureRoadTest, RecordKeyAfterMonitorRecordStopRecordsOnTheFirstPress)
     RoadAnswers answers;
     StartProgram();
     Connect();
-    PressAcceleratorOf(frame, kMonitorId);
+    PressAcceleratorOf(frame, MainCommand::kMonitorId);
     ASSERT_TRUE(WaitFor([] { return IsMonitoring() != 0; }));
-    PressAcceleratorOf(frame, kRecordId);
+    PressAcceleratorOf(frame, MainCommand::kRecordId);
     EXPECT_EQ(IsMonitoring(), 1);
-    EXPECT_FALSE(MenuItem(kRecordId)->IsChecked());
-    PressAcceleratorOf(frame, kStopId);
+    EXPECT_FALSE(MenuItem(MainCommand::kRecordId)->IsChecked());
+    PressAcceleratorOf(frame, MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
-    EXPECT_FALSE(MenuItem(kRecordId)->IsChecked());
-    PressAcceleratorOf(frame, kRecordId);
+    EXPECT_FALSE(MenuItem(MainCommand::kRecordId)->IsChecked());
+    PressAcceleratorOf(frame, MainCommand::kRecordId);
     EXPECT_TRUE(WaitFor([] { return IsRecording() != 0; })) << "the first F3 did not record";
-    EXPECT_TRUE(MenuItem(kRecordId)->IsChecked());
-    PressAcceleratorOf(frame, kStopId);
+    EXPECT_TRUE(MenuItem(MainCommand::kRecordId)->IsChecked());
+    PressAcceleratorOf(frame, MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 }
 
@@ -581,18 +578,18 @@ TEST_F(CaptureRoadTest, MonitoringAloneLeavesTheNewLogUnchanged)
     RoadAnswers answers;
     StartProgram();
     Connect();
-    Capture(kMonitorId, 3);
-    Command(kStopId);
+    Capture(MainCommand::kMonitorId, 3);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ProcessEventsAndIdle();
     EXPECT_FALSE(frame->GetLogFileController().IsModified());
     EXPECT_TRUE(frame->GetTitle().EndsWith(wxS("[New Log File]"))) << frame->GetTitle();
     EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
     // Record starts without a question about the empty log.
-    Capture(kRecordId, 1);
+    Capture(MainCommand::kRecordId, 1);
     EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front();
     EXPECT_TRUE(frame->GetLogFileController().IsModified());
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 }
 
@@ -615,13 +612,13 @@ TEST_F(CaptureRoadTest, MonitoringAfterARecordingKeepsTheControlPanelTimeAndTool
     Connect();
     LogFileControlPanel *panel = frame->GetDataControlPanel();
     ASSERT_NE(panel, nullptr);
-    Capture(kRecordId, 3);
-    Command(kStopId);
+    Capture(MainCommand::kRecordId, 3);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ProcessEventsAndIdle();
     const uint64_t recordedStart = CurrentLogFile::GetStartTime();
     const int toolRowX = panel->GetToolBar()->GetPosition().x;
-    Capture(kMonitorId, 3);
+    Capture(MainCommand::kMonitorId, 3);
     ProcessEventsAndIdle();
     const wxString time = panel->GetTimeLabel()->GetLabel();
     const long hours = ElapsedHours(time);
@@ -629,7 +626,7 @@ TEST_F(CaptureRoadTest, MonitoringAfterARecordingKeepsTheControlPanelTimeAndTool
     EXPECT_LT(hours, 1) << time;
     EXPECT_EQ(panel->GetToolBar()->GetPosition().x, toolRowX);
     EXPECT_EQ(CurrentLogFile::GetStartTime(), recordedStart);
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 }
 
@@ -640,13 +637,13 @@ TEST_F(CaptureRoadTest, MonitoringBeforeAnyRecordingGivesDashboardsLiveValues)
     RoadAnswers answers;
     StartProgram();
     Connect();
-    Capture(kMonitorId, 3);
+    Capture(MainCommand::kMonitorId, 3);
     EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
     DashboardParameter rpm;
     rpm.uniqueId = wxS("SAE.RPM");
     EXPECT_FALSE(GetDashboardParameterValueText(rpm).empty());
     EXPECT_GT(GetDashboardParameterValue(rpm), 0.0);
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 }
 
@@ -671,7 +668,7 @@ TEST_F(CaptureRoadTest, TheSettingsPageFollowsTheVehicleManagersPick)
     EXPECT_EQ(row("IsoKwpKeepAliveInterval"), 111);
     EXPECT_EQ(row("ObdiiResponseTimeout"), 222);
 
-    Command(kVehicleManagerId);
+    Command(MainCommand::kVehicleManagerId);
     VehicleManager &manager = frame->GetVehicleManager();
     ASSERT_EQ(manager.GetSelectedVehicleKey(), other);
     EXPECT_EQ(row("IsoKwpKeepAliveInterval"), 333);

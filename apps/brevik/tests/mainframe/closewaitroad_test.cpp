@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "programroadsupport.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
-
-constexpr int kDisconnectId = 10023;
 
 using testsupport::ElmFault;
 
@@ -71,7 +70,7 @@ TEST_P(CloseWaitRoadTest, ADisconnectFromASilentAdapterResetsItWithoutChasingIts
         event.Skip();
     });
     sim.ClearCommands();
-    Command(kDisconnectId);
+    Command(MainCommand::kDisconnectId);
     ASSERT_TRUE(WaitFor([this] { return disconnected > 0; }));
 
     const std::vector<std::string> commands = sim.Commands();

@@ -31,10 +31,10 @@
 
 #include "support/xstacking.h"
 #include "support/displayevents.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kNewConfigurationId = 10274;
 constexpr int kNewClassicDashboardId = 21536;
 const std::string kSaveQuestion = "Do you want to save the current configuration file?";
 
@@ -165,7 +165,7 @@ protected:
     // the configuration is then unsaved, so that a close asks about it.
     DashboardBox *AddGauge()
     {
-        Command(kNewConfigurationId);
+        Command(MainCommand::kNewConfigurationId);
         ProcessEventsAndIdle();
         Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kNewClassicDashboardId);
         ProcessEventsAndIdle();

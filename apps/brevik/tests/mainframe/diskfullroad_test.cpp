@@ -18,10 +18,10 @@
 #include "brevik/mainframe/torvanefrm.h"
 #include "../logs/smalldisk.h"
 #include "programroadsupport.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kRecordId = 10026;
 constexpr const char *kRecoveredText = " frames of the recording were recovered and kept as \"";
 
 std::string DataFolder() { return PString(GetAppDataFolder(false)).ToWxString().utf8_string(); }
@@ -59,7 +59,7 @@ TEST_F(DiskFullRoadTest, AFullDiskIsToldAtOnceTheJournalCatchesUpAndACloseThatCa
     Settings().SetDatabasePath(PString(wxString::FromUTF8(fleetOnDisk)).c_str());
     Settings().SetAutoSaveNewLogFiles(true);
     StartAndConnect();
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     RecordingJournal &journal = RecordingJournal::Process();
     ASSERT_TRUE(WaitFor([&] { return journal.GetWrittenFrameCount() >= 20; }));
 

@@ -54,6 +54,7 @@
 #include "support/loopwatchdog.h"
 
 #include <wx/propgrid/propgrid.h>
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
@@ -61,13 +62,10 @@ using testsupport::DriveCycle;
 using testsupport::DriveModel;
 using testsupport::DriveState;
 
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
 constexpr int kGraphsButtonId = 21533;
 constexpr int kDataViewButtonId = 21525;
 constexpr int kDataMapsButtonId = 21500;
 constexpr int kMorvexStartEntryId = 21535;
-constexpr int kMonitorId = 10049;
 constexpr double kWattsPerHorsepower = 745.699872;
 constexpr double kQuarterMileMetres = 402.336;
 
@@ -378,7 +376,7 @@ TEST_F(DriveRoadTest, AFirstStartFillsTheShippedDataMapsWhileMonitoring)
     }
 
     clock.Run(45.0, 4.0);
-    Command(kMonitorId);
+    Command(MainCommand::kMonitorId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
     const auto filledCells = [maps] {
         uint32_t filled = 0;
@@ -394,7 +392,7 @@ TEST_F(DriveRoadTest, AFirstStartFillsTheShippedDataMapsWhileMonitoring)
         EXPECT_EQ(maps->GetMissingParameters(), wxString()) << i;
         EXPECT_FALSE(maps->GetNoticeLabel()->IsShown()) << i;
     }
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 }
 
@@ -475,7 +473,7 @@ TEST_F(DriveRoadTest, TheGraphsTabShowsSpeedAndEngineSpeedMovingTogetherInTown)
     ASSERT_GE(speedSlot, 0);
 
     // A minute of town driving, six times as fast as the real one.
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     const wxImage before = view->RenderBoxBitmap(0, 400, 300).ConvertToImage();
     clock.Run(38.0, 6.0);
@@ -487,7 +485,7 @@ TEST_F(DriveRoadTest, TheGraphsTabShowsSpeedAndEngineSpeedMovingTogetherInTown)
         return clock.Now() >= 98.0;
     }));
     const wxImage after = view->RenderBoxBitmap(0, 400, 300).ConvertToImage();
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     EXPECT_NE(memcmp(before.GetData(), after.GetData(), 400 * 300 * 3), 0) << "the picture moved";
 
@@ -558,7 +556,7 @@ TEST_F(DriveRoadTest, TheGraphsTabDrawsTheMonitoredEngineSpeedsTheDataViewShowed
     ASSERT_NE(dataView, nullptr);
     ASSERT_TRUE(dataView->IsPageShown());
     clock.Run(38.0, 6.0);
-    Command(kMonitorId);
+    Command(MainCommand::kMonitorId);
     ASSERT_TRUE(WaitFor([] { return IsMonitoring() != 0; }));
     ASSERT_FALSE(graphs->IsPageShown());
     const auto shownRpm = [dataView](double &value) {
@@ -637,7 +635,7 @@ TEST_F(DriveRoadTest, TheGraphsTabDrawsTheMonitoredEngineSpeedsTheDataViewShowed
     // The Graphs tab: its line stands where the kept samples put it, as it does while recording.
     ClickTab(graphs);
     ProcessEventsAndIdle();
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ProcessEventsAndIdle();
     EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u) << "monitoring records nothing";
@@ -714,9 +712,9 @@ TEST_F(DriveRoadTest, TheShippedDashboardShowsTheCarsOwnValuesOnAFirstStart)
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->GetDashboard(), nullptr);
     clock.Run(45.0, 4.0);
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0 && CurrentLogFile::GetFrameCount() >= 3; }));
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ProcessEventsAndIdle();
     const uint32_t last = CurrentLogFile::GetFrameCount() - 1;
@@ -760,7 +758,7 @@ TEST_F(DriveRoadTest, AnAlertOnTheCoolantFiresOnceAsTheEngineWarms)
             count += CurrentLogFile::GetBookmarkText(frames[i]) == wxS("ALERT: Hot") ? 1 : 0;
         return count;
     };
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     ASSERT_TRUE(WaitFor([] { return CurrentLogFile::GetFrameCount() >= 3; }));
     EXPECT_EQ(alertBookmarks(), 0u);
@@ -781,7 +779,7 @@ TEST_F(DriveRoadTest, AnAlertOnTheCoolantFiresOnceAsTheEngineWarms)
     ASSERT_TRUE(WaitFor([&] { return CurrentLogFile::GetFrameCount() >= frames + 5; }));
     busy.Stop();
     EXPECT_GT(GetCapturedFrameMailbox().GetSkippedCount(), skippedBefore) << "the window never fell behind";
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 
     // Once: where the coolant first read above 85 °C, and not again while it stays warm.

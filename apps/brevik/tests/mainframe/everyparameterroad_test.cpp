@@ -28,13 +28,12 @@
 #include "obdii/pids/obdiipidinforecord.h"
 #include "programroadsupport.h"
 #include "support/drivemodel.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
 constexpr int kDataViewButtonId = 21525;
 constexpr int kGaugesButtonId = 21532;
 constexpr int kGraphsButtonId = 21533;
@@ -210,7 +209,7 @@ TEST_F(EveryParameterRoadTest, RecordingEveryParameterWithEveryPageOpenKeepsTheW
     OpenEveryPageKind();
     ASSERT_EQ(pages.size(), 8u);
 
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0 && CurrentLogFile::GetFrameCount() > 2; }));
     const int seconds = RecordingSeconds();
     const Clock::time_point start = Clock::now();
@@ -253,7 +252,7 @@ TEST_F(EveryParameterRoadTest, RecordingEveryParameterWithEveryPageOpenKeepsTheW
 
     // Stop (F4) ends the recording at once.
     const Clock::time_point stopAt = Clock::now();
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     EXPECT_LT(MsSince(stopAt), kStopBoundMs);
 

@@ -23,10 +23,10 @@
 #include "brevik/documents/configurationdocument.h"
 #include "obdii/logfile/logfile.h"
 #include "programroadsupport.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kRecordId = 10026;
 const wxString kReconnectText = wxS("Vehicle connection has been lost. Reconnecting...");
 
 extern "C" char **environ;
@@ -94,7 +94,7 @@ TEST_F(FrozenAdapterRoadTest, LampsGoRedAndTheReconnectionBoxComesWhileTheRecord
     ASSERT_FALSE(adapter.Path().empty()) << "the simulated adapter's program did not start";
     Settings().SetObdiiInterfacePort(PString(wxString::FromUTF8(adapter.Path())).GetData());
     StartAndConnect();
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     ASSERT_TRUE(WaitFor([] { return CurrentLogFile::GetFrameCount() >= 5; }));
     StatusDialog *status = frame->GetStatusDialog();

@@ -11,10 +11,10 @@
 #include "obdii/logfile/logfile.h"
 #include "obdii/obdiiinternalapi.h"
 #include "programroadsupport.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kRecordId = 10026;
 // Enough turns for one to find the worker still inside the unanswered request.
 constexpr int kAttempts = 5;
 
@@ -45,7 +45,7 @@ bool ReadEngineAsTheWindowDoes(TorvaneFrame &frame, PString &pidState)
 TEST_F(FrozenRequestRoadTest, WindowReadsReturnAtOnceWhileTheWorkerWaitsForAnAnswer)
 {
     StartAndConnect();
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     ASSERT_TRUE(WaitFor([] { return CurrentLogFile::GetFrameCount() >= 3; }));
     ObdiiInternalAPI *core = GetObdiiInternalAPI();

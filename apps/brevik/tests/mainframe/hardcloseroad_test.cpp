@@ -26,12 +26,12 @@
 #include "programroadsupport.h"
 #include "support/loopwatchdog.h"
 #include "testchild.h"
+#include "brevik/pages/maincommandids.h"
 
 extern char **environ;
 
 namespace {
 
-constexpr int kRecordId = 10026;
 constexpr const char *kChildVariable = "BREVIK_HARD_CLOSE_CHILD";
 constexpr const char *kRecoveredText = " frames of the recording were recovered and kept as \"";
 
@@ -117,7 +117,7 @@ TEST_F(HardCloseRoadTest, ChildRecordsThenHoldsItsWindowThread)
     Settings().SetDatabasePath(PString(wxString::FromUTF8(fleetPath)).c_str());
     Settings().SetLastSelectedVehicleKey(int32_t(vehicle));
     StartAndConnect();
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0 && CurrentLogFile::GetFrameCount() > 20; }));
     // The journal has had time to take the first frames.
     WaitFor([] { return RecordingJournal::Process().GetWrittenFrameCount() > 20; });

@@ -31,11 +31,10 @@
 #include "brevik/mainframe/torvanefrm.h"
 #include "programroadsupport.h"
 #include "support/displayevents.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kRecordId = 10026;
-constexpr int kExportLogId = 10299;
 constexpr const char *kChildVariable = "BREVIK_JOURNAL_KILL_CHILD";
 constexpr const char *kRecoveredText = " frames of the recording were recovered and kept as \"";
 
@@ -213,7 +212,7 @@ protected:
         const std::string csv = folder.File("recovered.csv");
         {
             ExportAnswers answers(csv);
-            Command(kExportLogId);
+            Command(MainCommand::kExportId);
             EXPECT_EQ(answers.exportDialogs, 1);
             ASSERT_EQ(answers.messages.size(), 1u) << "the box saying where the rows went";
             EXPECT_NE(answers.messages[0].find(csv), std::string::npos) << answers.messages[0];
@@ -279,7 +278,7 @@ TEST_F(JournalRoadTest, ChildRecordsUntilKilled)
     Settings().SetDatabasePath(PString(wxString::FromUTF8(fleetPath)).c_str());
     Settings().SetLastSelectedVehicleKey(int32_t(vehicle));
     StartAndConnect();
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0 && CurrentLogFile::GetFrameCount() > 0; }));
     const auto started = std::chrono::steady_clock::now();
     auto reported = started - std::chrono::seconds(1);
@@ -336,7 +335,7 @@ TEST_F(JournalRoadTest, AJournalThatCannotBeReadIsSetAsideAndNamed)
 TEST_F(JournalRoadTest, ARecordingIsJournalledAndACloseRemovesTheJournal)
 {
     StartAndConnect();
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return CurrentLogFile::GetFrameCount() >= 20; }));
     ASSERT_TRUE(WaitFor([] { return RecordingJournal::Process().GetWrittenFrameCount() >= 20; }));
     const std::string path = RecordingJournal::Process().GetPath();

@@ -15,10 +15,9 @@
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "commandstestsupport.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
-
-constexpr int kAddBookmarkId = 10188;
 
 // The bookmark editor answered by a function that acts on the dialog as the user would: it is
 // initialised as on showing, and its buttons run their own handlers.
@@ -267,8 +266,9 @@ TEST_F(BookmarkTest, AddBookmarkHoldsTheFrameNumberInsideTheLog)
         SCOPED_TRACE(::testing::Message() << c.frames << " frames, typed " << c.typed);
         BuildEvenLog(c.frames, 10);
         CurrentLogFile::SetModified(false);
-        EXPECT_TRUE(Update(kAddBookmarkId).enabled);
-        wxTEST_DIALOG(Command(kAddBookmarkId), ExpectBookmarkEditor([&](AddBookmarkDialog *dialog) {
+        EXPECT_TRUE(Update(MainCommand::kAddBookmarkId).enabled);
+        wxTEST_DIALOG(Command(MainCommand::kAddBookmarkId),
+                      ExpectBookmarkEditor([&](AddBookmarkDialog *dialog) {
                           EXPECT_EQ(dialog->GetTitle(), wxS("Add Bookmark"));
                           EXPECT_TRUE(dialog->GetFrameNumberControl()->IsEnabled());
                           EXPECT_EQ(dialog->GetId(), AddBookmarkDialog::kDialogId);
@@ -285,23 +285,24 @@ TEST_F(BookmarkTest, AddBookmarkHoldsTheFrameNumberInsideTheLog)
 
 TEST_F(BookmarkTest, AddBookmarkNeedsFramesAndAnUnmarkedCurrentFrame)
 {
-    EXPECT_FALSE(Update(kAddBookmarkId).enabled);
+    EXPECT_FALSE(Update(MainCommand::kAddBookmarkId).enabled);
     BuildEvenLog(3, 10);
     CurrentLogFile::SetCurrentFrame(1);
-    EXPECT_TRUE(Update(kAddBookmarkId).enabled);
+    EXPECT_TRUE(Update(MainCommand::kAddBookmarkId).enabled);
     CurrentLogFile::AddBookmark(1, wxS("one"));
-    EXPECT_FALSE(Update(kAddBookmarkId).enabled);
+    EXPECT_FALSE(Update(MainCommand::kAddBookmarkId).enabled);
     // Captures and playback do not disable it.
     CurrentLogFile::SetCurrentFrame(2);
     SetObdiiConnected(1);
     SetCaptureMode(kObdiiCaptureRecording);
-    EXPECT_TRUE(Update(kAddBookmarkId).enabled);
+    EXPECT_TRUE(Update(MainCommand::kAddBookmarkId).enabled);
 }
 
 TEST_F(BookmarkTest, CancelledEditorAddsNothing)
 {
     BuildEvenLog(3, 10);
-    wxTEST_DIALOG(Command(kAddBookmarkId), ExpectBookmarkEditor([](AddBookmarkDialog *dialog) {
+    wxTEST_DIALOG(Command(MainCommand::kAddBookmarkId),
+                  ExpectBookmarkEditor([](AddBookmarkDialog *dialog) {
                       dialog->GetNotesControl()->SetValue(wxS("dropped"));
                       return wxID_CANCEL;
                   }));

@@ -15,11 +15,9 @@
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "commandstestsupport.h"
 #include "screenpixels.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
-
-constexpr int kNextId = 10004;
-constexpr int kPlayId = 10024;
 
 struct ExpectedTool {
     int id;
@@ -127,7 +125,7 @@ TEST_F(ControlPanelTest, ToolBarHoldsTheEighteenCommandsInOrder)
 TEST_F(ControlPanelTest, ToolClicksReachTheMainWindowsCommands)
 {
     BuildEvenLog(5, 100);
-    wxCommandEvent click(wxEVT_TOOL, kNextId);
+    wxCommandEvent click(wxEVT_TOOL, MainCommand::kMoveToNextId);
     click.SetEventObject(Panel()->GetToolBar());
     Panel()->GetToolBar()->ProcessWindowEvent(click);
     EXPECT_EQ(Current(), 1u);
@@ -213,7 +211,7 @@ TEST_F(ControlPanelTest, SliderSeeksOnlyWhenIdleAndAtANewFrame)
     }
     SetCaptureMode(kObdiiCaptureIdle);
     SetObdiiConnected(0);
-    Command(kPlayId);
+    Command(MainCommand::kPlayId);
     ASSERT_TRUE(frame->IsLogPlaybackActive());
     IdleUpdate();
     EXPECT_FALSE(Slider()->IsEnabled());
@@ -233,7 +231,7 @@ TEST_F(ControlPanelTest, SliderBackToItsLastPositionAfterNavigationSeeks)
     MoveSlider(2);
     MoveSlider(0);
     for (int step = 0; step < 3; ++step)
-        Command(kNextId);
+        Command(MainCommand::kMoveToNextId);
     ASSERT_EQ(Current(), 3u);
     ASSERT_EQ(Slider()->GetValue(), 3);
     // ... and the slider's next event reports 0 again, the position it applied last.
@@ -381,7 +379,6 @@ TEST_F(ControlPanelTest, TheStopToolDoesNotLookPressedWhileNothingRuns)
 
 TEST_F(ControlPanelTest, AFullScreenRoundTripGivesThePanelBackItsHeight)
 {
-    constexpr int kFullScreenId = 10087;
     frame->SetSize(900, 650);
     BuildEvenLog(3, 100);
     frame->RefreshPages(0);
@@ -389,9 +386,9 @@ TEST_F(ControlPanelTest, AFullScreenRoundTripGivesThePanelBackItsHeight)
     const int height = Panel()->GetSize().GetHeight();
     for (int trip = 0; trip < 2; ++trip) {
         SCOPED_TRACE(trip);
-        Command(kFullScreenId);
+        Command(MainCommand::kFullScreenId);
         WaitForWindowEvents([this] { return frame->IsFullScreen(); });
-        Command(kFullScreenId);
+        Command(MainCommand::kFullScreenId);
         WaitForWindowEvents([this] { return !frame->IsFullScreen(); });
         EXPECT_EQ(Panel()->GetSize().GetHeight(), height);
     }
@@ -402,8 +399,6 @@ TEST_F(ControlPanelTest, AFullScreenRoundTripGivesThePanelBackItsHeight)
 // through the repaints and idle updates that follow.
 TEST_F(ControlPanelTest, SlidersFollowMoveToStartAndABookmarkClick)
 {
-    constexpr int kMoveToStartId = 10365;
-    constexpr int kMoveToEndId = 10002;
     BuildEvenLog(10, 100);
     CurrentLogFile::AddBookmark(5, wxS("five"));
     frame->RefreshPages(0);
@@ -424,10 +419,10 @@ TEST_F(ControlPanelTest, SlidersFollowMoveToStartAndABookmarkClick)
         EXPECT_EQ(Panel()->GetCurrentFrameLabel()->GetLabel(), wxString::Format(wxS("%d"), position));
     };
 
-    clickTool(kMoveToEndId);
+    clickTool(MainCommand::kMoveToEndId);
     ASSERT_EQ(Current(), 9u);
     expectSlidersAt(9);
-    clickTool(kMoveToStartId);
+    clickTool(MainCommand::kMoveToStartId);
     ASSERT_EQ(Current(), 0u);
     expectSlidersAt(0);
 
@@ -442,7 +437,6 @@ TEST_F(ControlPanelTest, SlidersFollowMoveToStartAndABookmarkClick)
     ASSERT_EQ(Current(), 5u);
     expectSlidersAt(5);
 }
-
 
 // A refresh of the pages repaints the bookmark strip only when its markers move: a new bookmark,
 // a longer log that moves them, a new size; not the frames a recording adds to a log without
@@ -496,8 +490,6 @@ TEST_F(ControlPanelTest, ATimeLongerThanItsRoomWidensItsLabel)
 // thumb where it stood before. A step whose slider another test's window covers is not judged.
 TEST_F(ControlPanelTest, TheSliderOnScreenShowsItsThumbAtTheCurrentFrame)
 {
-    constexpr int kMoveToStartId = 10365;
-    constexpr int kMoveToEndId = 10002;
     BuildEvenLog(10, 100);
     CurrentLogFile::AddBookmark(5, wxS("five"));
     frame->Raise();
@@ -522,10 +514,10 @@ TEST_F(ControlPanelTest, TheSliderOnScreenShowsItsThumbAtTheCurrentFrame)
         std::function<void()> act;
         uint32_t frame;
     } steps[] = {
-        {"Move to End", [&] { clickTool(kMoveToEndId); }, 9},
-        {"Move to Start", [&] { clickTool(kMoveToStartId); }, 0},
+        {"Move to End", [&] { clickTool(MainCommand::kMoveToEndId); }, 9},
+        {"Move to Start", [&] { clickTool(MainCommand::kMoveToStartId); }, 0},
         {"bookmark click", clickBookmark, 5},
-        {"Move to End again", [&] { clickTool(kMoveToEndId); }, 9},
+        {"Move to End again", [&] { clickTool(MainCommand::kMoveToEndId); }, 9},
     };
     int judged = 0;
     for (const auto &step : steps) {

@@ -15,10 +15,9 @@
 #include "morvex/model/quentobdiivalue.h"
 #include "morvex/shapes/quenttext.h"
 #include "programroadsupport.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
-
-constexpr int kRecordId = 10026;
 
 class FrameCountingPage : public TorvaneChildFrame
 {
@@ -90,7 +89,7 @@ TEST_F(MorvexContainerRoadTest, TurnedForegroundFollowsEveryFrameFromItsOwnCache
     QuentRenderObject(board.get(), picture.cr, 320, 200);
     EXPECT_EQ(bottom.GetUpdateCount(), 1u);
 
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
     unsigned redrawn = top.GetUpdateCount();
     for (int frameCount = 0; frameCount < 4; ++frameCount) {

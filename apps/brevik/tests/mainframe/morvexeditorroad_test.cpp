@@ -51,18 +51,12 @@
 #include "morvex/core/quenttypecodes.h"
 #include "programroadsupport.h"
 #include "support/xstacking.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
-constexpr int kMorvexEditorId = 10342;
 constexpr int kGaugesStartEntryId = 21532;
 // The object tree's Add Object entries the road uses.
-constexpr int kAddNeedleId = 10556;
-constexpr int kAddRectangleId = 10455;
-constexpr int kAddArcId = 10457;
-constexpr int kAddTickMarksId = 10554;
 // The middle-right square of the transform control boxes (offered with the aspect lock off).
 constexpr int kRightEdgeHandle = 4;
 constexpr double kRangeEnd = 8000;
@@ -136,7 +130,7 @@ protected:
     // Tools > Morvex Editor, as the user picks it from the menu bar.
     DashEditFrame *OpenEditor()
     {
-        Command(kMorvexEditorId);
+        Command(MainCommand::kMorvexEditorId);
         ProcessEventsAndIdle();
         return QuentGetEditor();
     }
@@ -292,10 +286,10 @@ TEST_F(MorvexEditorRoadTest, ANeedleBuiltInTheEditorFollowsTheRecordingInTheView
     // Under "Foreground": a needle, and a rectangle inside it.
     SelectLabel(tree, wxS("Layer (Foreground)"));
     ASSERT_EQ(tree->GetSelectedObject(), board.GetChildAt(1));
-    TreeMenu(tree, kAddNeedleId);
+    TreeMenu(tree, DashObjectView::kAddNeedleId);
     auto *needle = dynamic_cast<QuentNeedle *>(tree->GetSelectedObject());
     ASSERT_NE(needle, nullptr);
-    TreeMenu(tree, kAddRectangleId);
+    TreeMenu(tree, DashObjectView::kAddRectangleId);
     auto *pointer = dynamic_cast<QuentRectangle *>(tree->GetSelectedObject());
     ASSERT_NE(pointer, nullptr);
     EXPECT_EQ(pointer->GetParent(), needle);
@@ -413,7 +407,7 @@ TEST_F(MorvexEditorRoadTest, ANeedleBuiltInTheEditorFollowsTheRecordingInTheView
     EXPECT_EQ(shownNeedle->GetFirstChild()->GetTypeCode(), kQuentTypeLine);
     EXPECT_EQ(shownNeedle->GetFirstChild()->GetNextSibling()->GetTypeCode(), kQuentTypeRectangle);
 
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
     int moved = 0;
     for (int frames = 0; frames < 3; ++frames) {
@@ -429,7 +423,7 @@ TEST_F(MorvexEditorRoadTest, ANeedleBuiltInTheEditorFollowsTheRecordingInTheView
     }
     EXPECT_GT(moved, 0) << "the simulated engine turns";
     EXPECT_GT(shownNeedle->GetDeflection(), 0.0);
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 
     // Reopened in a new editor: the same tree and the same rows for every object.
@@ -458,7 +452,7 @@ TEST_F(MorvexEditorRoadTest, AGaugeBuiltFromTheToolsMenuFollowsTheRecordingAndTh
     // The Tools menu carries the editor's item once the start pages exist.
     wxMenuBar *menus = frame->GetMenuBar();
     wxMenu *tools = menus->GetMenu(size_t(menus->FindMenu(wxS("Tools"))));
-    ASSERT_NE(tools->FindChildItem(kMorvexEditorId), nullptr);
+    ASSERT_NE(tools->FindChildItem(MainCommand::kMorvexEditorId), nullptr);
     DashEditFrame *editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
     DashObjectView *tree = editor->GetObjectView();
@@ -466,11 +460,11 @@ TEST_F(MorvexEditorRoadTest, AGaugeBuiltFromTheToolsMenuFollowsTheRecordingAndTh
 
     // The face: an arc on the background layer, a 0-8000 scale beside it.
     SelectLabel(tree, wxS("Layer (Background)"));
-    TreeMenu(tree, kAddArcId);
+    TreeMenu(tree, DashObjectView::kAddArcId);
     auto *face = dynamic_cast<QuentArc *>(tree->GetSelectedObject());
     ASSERT_NE(face, nullptr);
     SelectLabel(tree, wxS("Layer (Background)"));
-    TreeMenu(tree, kAddTickMarksId);
+    TreeMenu(tree, DashObjectView::kAddTickMarksId);
     auto *scale = dynamic_cast<QuentTickMarks *>(tree->GetSelectedObject());
     ASSERT_NE(scale, nullptr);
     grid->ChangePropertyValue("TickMarks_TickCount", 9);
@@ -482,10 +476,10 @@ TEST_F(MorvexEditorRoadTest, AGaugeBuiltFromTheToolsMenuFollowsTheRecordingAndTh
 
     // The needle on the engine speed, with a pointer inside it.
     SelectLabel(tree, wxS("Layer (Foreground)"));
-    TreeMenu(tree, kAddNeedleId);
+    TreeMenu(tree, DashObjectView::kAddNeedleId);
     auto *needle = dynamic_cast<QuentNeedle *>(tree->GetSelectedObject());
     ASSERT_NE(needle, nullptr);
-    TreeMenu(tree, kAddRectangleId);
+    TreeMenu(tree, DashObjectView::kAddRectangleId);
     SelectLabel(tree, wxS("Needle"));
     grid->ChangePropertyValue("Object_Id", wxString("tacho"));
     grid->ChangePropertyValue("Obdii_Pid", wxString("SAE.RPM"));
@@ -515,7 +509,7 @@ TEST_F(MorvexEditorRoadTest, AGaugeBuiltFromTheToolsMenuFollowsTheRecordingAndTh
     ASSERT_NE(page->GetDashboard(), nullptr);
     auto *shownNeedle = dynamic_cast<QuentNeedle *>(QuentFindObject(page->GetDashboard(), u"tacho"));
     ASSERT_NE(shownNeedle, nullptr);
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
     int moved = 0;
     for (int frames = 0; frames < 3; ++frames) {
@@ -528,7 +522,7 @@ TEST_F(MorvexEditorRoadTest, AGaugeBuiltFromTheToolsMenuFollowsTheRecordingAndTh
             ++moved;
     }
     EXPECT_GT(moved, 0) << "the simulated engine turns";
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 
     // The page's Edit tool opens the editor on the dashboard it shows, saved back to its file.
@@ -661,10 +655,10 @@ TEST_F(MorvexEditorRoadTest, TheEditorsFileCommandsWorkOfflineConnectedAndRecord
     ASSERT_TRUE(WaitFor([] { return IsObdiiConnected() != 0; }));
     ASSERT_TRUE(WaitFor([this] { return validations > 0; }));
     tryCommands("connected");
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
     tryCommands("recording");
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     EXPECT_TRUE(frame->IsShown()) << "the editor's Exit is not the main window's";
 }

@@ -22,10 +22,10 @@
 #include "morvex/live/quenttickmarks.h"
 #include "morvex/shapes/quentwedge.h"
 #include "programroadsupport.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kRecordId = 10026;
 constexpr int kWidth = 400;
 constexpr int kHeight = 400;
 
@@ -141,7 +141,7 @@ TEST_F(MorvexGaugeRoadTest, TheNeedleAndTheLampFollowTheRecordedValues)
 
     cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
     cairo_t *cr = cairo_create(surface);
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
     int checked = 0;
     for (int frameCount = 0; frameCount < 4; ++frameCount) {

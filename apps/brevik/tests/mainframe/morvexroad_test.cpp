@@ -16,11 +16,9 @@
 #include "morvex/model/quentlayer.h"
 #include "morvex/shapes/quenttext.h"
 #include "programroadsupport.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
-
-constexpr int kRecordId = 10026;
-constexpr int kMorvexEditorId = 10342;
 
 // A page of the test's own that counts the frames the capture hands to the pages.
 class FrameCountingPage : public TorvaneChildFrame
@@ -64,7 +62,7 @@ class MorvexRoadTest : public ProgramRoadTest
 protected:
     void OpenEditorCommand()
     {
-        wxCommandEvent command(wxEVT_MENU, kMorvexEditorId);
+        wxCommandEvent command(wxEVT_MENU, MainCommand::kMorvexEditorId);
         command.SetEventObject(frame);
         frame->GetEventHandler()->ProcessEvent(command);
         ProcessEventsAndIdle();
@@ -99,7 +97,7 @@ TEST_F(MorvexRoadTest, RecordingDashboardFollowsTheFramesAndTheEditorClosesWithT
     EXPECT_EQ(Narrow(recording->GetShownText()), "REC 0");
     EXPECT_EQ(bottom.GetUpdateCount(), 1u);
 
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
     std::vector<std::string> shown;
     for (int frameCount = 0; frameCount < 4; ++frameCount) {

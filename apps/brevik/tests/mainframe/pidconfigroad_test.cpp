@@ -20,15 +20,11 @@
 #include "obdii/pids/vehiclepidinfo.h"
 #include "programroadsupport.h"
 #include "pwidgets/search/pwsearchcontrol.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
 constexpr int kPidConfigButtonId = 21544;
-constexpr int kMonitorId = 10049;
-constexpr int kStopId = 10025;
-constexpr int kNewConfigurationId = 10274;
-constexpr int kOpenConfigurationId = 10275;
-constexpr int kSaveConfigurationAsId = 10277;
 
 // Runs the real validate-parameters dialog and presses its "&Validate".
 class PressValidate : public wxModalDialogHook
@@ -167,7 +163,7 @@ TEST_F(PidConfigRoadTest, AParameterCheckedOnThePageIsMonitoredInItsUnitsAndCome
     EXPECT_EQ(page->GetCellText(row, PidConfigFrame::kUnitsColumn), wxS("°C  (°F,°C)"));
 
     // Monitor: the data view shows it, and its value follows the vehicle.
-    Command(kMonitorId);
+    Command(MainCommand::kMonitorId);
     ASSERT_TRUE(WaitFor([&] { return DataView(aat).first == wxS("20"); })) << DataView(aat).first;
     EXPECT_EQ(DataView(aat).second, wxS("°C"));
     sim.SetAnswer(0, "0146", "41 46 46");
@@ -193,7 +189,7 @@ TEST_F(PidConfigRoadTest, AParameterCheckedOnThePageIsMonitoredInItsUnitsAndCome
     ASSERT_TRUE(WaitFor([&] { return Asked("010C") > rpmAfterRestart + 5; }));
     EXPECT_EQ(Asked("0146"), aatAfterRestart);
     EXPECT_EQ(GetCaptureMode(), kObdiiCaptureMonitoring);
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 
     // Validate PIDs again: the vehicle's parameter information lands in the fleet file.
@@ -224,11 +220,11 @@ TEST_F(PidConfigRoadTest, AParameterCheckedOnThePageIsMonitoredInItsUnitsAndCome
     priority.SetEventObject(page);
     page->GetEventHandler()->ProcessEvent(priority);
     ASSERT_TRUE(WaitFor([&] { return page->GetCellText(RowOf(aat), PidConfigFrame::kPriorityColumn) == wxS("3"); }));
-    Command(kSaveConfigurationAsId);
+    Command(MainCommand::kSaveConfigurationAsId);
     ASSERT_FALSE(GetConfigurationDocument()->IsModified());
-    Command(kNewConfigurationId);
+    Command(MainCommand::kNewConfigurationId);
     EXPECT_FALSE(GetPidConfiguration()->IsPidSelected(PString(aat)));
-    Command(kOpenConfigurationId);
+    Command(MainCommand::kOpenConfigurationId);
     EXPECT_TRUE(GetPidConfiguration()->IsPidSelected(PString(aat)));
     bool found = false;
     for (uint32_t i = 0; i < GetPidConfiguration()->GetPidConfigCount(); ++i) {

@@ -26,6 +26,7 @@
 #include "simulatedadapter.h"
 #include "support/elmsim.h"
 #include "support/tempdir.h"
+#include "brevik/pages/maincommandids.h"
 
 // The connect dialog is answered Connect; message boxes are acknowledged and their texts kept.
 // A dialog that `showOnScreen` picks is shown for real, for a test to answer as a user does.
@@ -56,7 +57,7 @@ protected:
 class ProgramRoadTest : public testing::Test
 {
 protected:
-    static constexpr int kConnectId = 10022;
+    static constexpr int kConnectId = MainCommand::kConnectId;
 
     void SetUp() override
     {

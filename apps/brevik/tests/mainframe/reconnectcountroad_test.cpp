@@ -17,11 +17,10 @@
 #include "brevik/statusdialog/statusdialog.h"
 #include "programroadsupport.h"
 #include "support/elmvehicle.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kMonitorId = 10049;
-constexpr int kStopId = 10025;
 const wxString kReconnectText = wxS("Vehicle connection has been lost. Reconnecting...");
 
 long AttemptShown(StatusDialog *status)
@@ -66,7 +65,7 @@ TEST_F(ReconnectCountRoadTest, TheBoxAndTheConsoleCountTheAttemptsTheAdapterSees
 {
     StartAndConnect();
     frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
-    Command(kMonitorId);
+    Command(MainCommand::kMonitorId);
     ASSERT_TRUE(WaitFor([] { return IsMonitoring() != 0; }));
     StatusDialog *status = frame->GetStatusDialog();
     ASSERT_NE(status, nullptr);
@@ -102,6 +101,6 @@ TEST_F(ReconnectCountRoadTest, TheBoxAndTheConsoleCountTheAttemptsTheAdapterSees
     EXPECT_EQ(static_cast<size_t>(back), seen) << trail;
     EXPECT_EQ(shown, back) << "the box's last count";
 
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
 }

@@ -13,11 +13,9 @@
 #include "obdii/logfile/logfile.h"
 #include "programroadsupport.h"
 #include "support/drivemodel.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
-
-constexpr int kDisconnectId = 10023;
-constexpr int kRecordId = 10026;
 
 std::vector<std::string> Commands(const std::vector<testsupport::ElmExchange> &exchanges)
 {
@@ -80,14 +78,14 @@ TEST_F(ReconnectRoadTest, TheCloseLeavesTheAdapterAsFoundAndTheNextConnectionGoe
     ASSERT_FALSE(firstOpen.empty());
     ASSERT_TRUE(WaitFor([status] { return !status->IsShown(); }));
 
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     ASSERT_TRUE(WaitFor([] { return LogFileGetCurrentFrameIndex() >= 2; }));
 
     // Disconnect while recording: the box names the close while it lasts.
     std::vector<std::string> boxTexts;
     sim.ClearCommands();
-    Command(kDisconnectId);
+    Command(MainCommand::kDisconnectId);
     ASSERT_TRUE(WaitFor([&] {
         if (status->IsShown())
             boxTexts.push_back(status->GetStatusText()->GetLabel().utf8_string());

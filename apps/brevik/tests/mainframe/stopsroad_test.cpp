@@ -10,12 +10,10 @@
 #include "obdii/obdiiinternalapi.h"
 #include "programroadsupport.h"
 #include "support/drivemodel.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kMonitorId = 10049;
-constexpr int kRecordId = 10026;
-constexpr int kStopId = 10025;
 // Longer than the response time-out and the adapter silence together, after which an unanswered
 // request counts as a lost adapter.
 constexpr auto kWatchAfterStop = std::chrono::milliseconds(2500);
@@ -47,12 +45,12 @@ TEST_F(StopsRoadTest, TenStopsOnTheLoopDriveNeverLookLikeALostAdapter)
     for (int stop = 0; stop < 10; ++stop) {
         SCOPED_TRACE(stop);
         const bool recording = stop % 2 == 1;
-        Command(recording ? kRecordId : kMonitorId);
+        Command(recording ? MainCommand::kRecordId : MainCommand::kMonitorId);
         ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
         // Stopped at a different point of the frame each time.
         const auto stopAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(900 + 170 * stop);
         WaitFor([stopAt] { return std::chrono::steady_clock::now() >= stopAt; });
-        Command(kStopId);
+        Command(MainCommand::kStopId);
         ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
         const auto until = std::chrono::steady_clock::now() + kWatchAfterStop;
         WaitFor([&] { return std::chrono::steady_clock::now() >= until || reconnecting > 0; });

@@ -22,19 +22,12 @@
 #include "brevik/mainframe/webbrowser.h"
 #include "../logs/longdrivelog.h"
 #include "programroadsupport.h"
-#include "support/displayevents.h"
+#include "shownforreal.h"
 #include "support/toolkitwarninglog.h"
+#include "brevik/pages/maincommandids.h"
+#include "brevik/mainframe/dashboardsstartframe.h"
 
 namespace {
-
-constexpr int kGaugesButtonId = 21532;
-constexpr int kGraphsButtonId = 21533;
-constexpr int kDataMapsButtonId = 21500;
-constexpr int kTablesAndMapsButtonId = 21534;
-constexpr int kMorvexButtonId = 21535;
-constexpr int kClassicDashboardButtonId = 21536;
-constexpr int kMonitorId = 10049;
-constexpr int kStopId = 10025;
 
 class ToolkitWarningsRoadTest : public ProgramRoadTest
 {
@@ -44,19 +37,18 @@ TEST_F(ToolkitWarningsRoadTest, AStartAndEveryPageOpenedOncePrintNoToolkitWarnin
 {
     ToolkitWarningLog log;
     StartAndConnect();
-    Command(kMonitorId);
+    Command(MainCommand::kMonitorId);
     for (uint32_t slot = 0; slot < TorvaneFrame::kFixedPageCount; ++slot) {
         TorvaneChildFrame *page = frame->GetFixedPage(static_cast<TorvaneFrame::FixedPage>(slot));
         ASSERT_NE(page, nullptr) << slot;
         frame->ShowPage(page);
         ProcessEventsAndIdle();
     }
-    for (const int button : {kGaugesButtonId, kGraphsButtonId, kDataMapsButtonId,
-                             kTablesAndMapsButtonId, kMorvexButtonId, kClassicDashboardButtonId}) {
+    for (const int button : kDashboardStartButtons) {
         Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), button);
         ProcessEventsAndIdle();
     }
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ProcessEventsAndIdle();
     frame->Close(true);
     ProcessEventsAndIdle();
@@ -81,78 +73,20 @@ TEST(ToolkitWarningLogTest, HearsStructuredAndClassicWarningsAndCriticalsOfTheTo
     EXPECT_EQ(lines[1], "GLib-GObject: classic 2");
 }
 
-constexpr int kRecordId = 10026;
-constexpr int kPropertiesId = 10027;
-constexpr int kOnlineSupportId = 10355;
-
-// Lets a shown window take its sizes and draw: its events for a while.
-void LetItShow()
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < until) {
-        ProcessEventsAndIdle();
-        testsupport::DispatchDisplayEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-// Every page of every notebook inside the window, each brought to the front and drawn.
-void ShowEveryBookPage(wxWindow *top)
-{
-    std::vector<wxWindow *> windows{top};
-    while (!windows.empty()) {
-        wxWindow *window = windows.back();
-        windows.pop_back();
-        auto *book = dynamic_cast<wxBookCtrlBase *>(window);
-        for (size_t page = 0; book && page < book->GetPageCount(); ++page) {
-            book->SetSelection(page);
-            LetItShow();
-        }
-        for (wxWindow *child : window->GetChildren())
-            windows.push_back(child);
-    }
-}
-
-// Shows the dialog a command of the test opens for real, each notebook page drawn, then Cancel.
-// Tells whether one was shown.
-class ShownForReal
-{
-public:
-    explicit ShownForReal(ProgramDialogs &dialogs) : m_dialogs(dialogs)
-    {
-        m_dialogs.showOnScreen = [this](wxDialog *dialog) {
-            ++shown;
-            dialog->CallAfter([dialog] {
-                LetItShow();
-                ShowEveryBookPage(dialog);
-                dialog->EndModal(wxID_CANCEL);
-            });
-            return true;
-        };
-    }
-    ~ShownForReal() { m_dialogs.showOnScreen = nullptr; }
-    ShownForReal(const ShownForReal &) = delete;
-    ShownForReal &operator=(const ShownForReal &) = delete;
-    int shown = 0;
-
-private:
-    ProgramDialogs &m_dialogs;
-};
-
 // Dialogs of the logs road shown for real until they have drawn: the log's properties with each
 // of its pages, and the box with the support address. None makes the toolkit complain.
 TEST_F(ToolkitWarningsRoadTest, TheLogPropertiesAndTheSupportAddressBoxPrintNoToolkitWarning)
 {
     StartAndConnect();
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return CurrentLogFile::GetFrameCount() >= 3; }));
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     SetWebBrowserLauncher([](const wxString &) { return false; });
     ShownForReal shown(dialogs);
     ToolkitWarningLog log;
-    Command(kPropertiesId);
-    Command(kOnlineSupportId);
+    Command(MainCommand::kLogFilePropertiesId);
+    Command(MainCommand::kOnlineSupportId);
     ProcessEventsAndIdle();
     SetWebBrowserLauncher(nullptr);
     EXPECT_EQ(shown.shown, 2);
@@ -161,15 +95,13 @@ TEST_F(ToolkitWarningsRoadTest, TheLogPropertiesAndTheSupportAddressBoxPrintNoTo
     LogFileController::SetModified(false);
 }
 
-constexpr int kHelpId = 10356;
-
 // The help window as Help opens it, drawn with each of its side panes (contents, index, search)
 // in turn, then closed.
 TEST_F(ToolkitWarningsRoadTest, TheHelpWindowAndItsPanesPrintNoToolkitWarning)
 {
     StartAndConnect();
     ToolkitWarningLog log;
-    Command(kHelpId);
+    Command(MainCommand::kHelpId);
     wxHtmlHelpFrame *help = nullptr;
     for (wxWindow *window : wxTopLevelWindows)
         if (auto *found = dynamic_cast<wxHtmlHelpFrame *>(window); found && found->IsShown())
@@ -185,45 +117,8 @@ TEST_F(ToolkitWarningsRoadTest, TheHelpWindowAndItsPanesPrintNoToolkitWarning)
 
 } // namespace
 
-namespace {
-
-constexpr int kExportId = 10299;
-constexpr int kImportId = 10007;
-constexpr int kAddBookmarkId = 10188;
-constexpr int kAboutId = 10287;
-constexpr int kBookmarksToolId = 10182;
-constexpr int kLogFileManagerId = 10009;
-constexpr int kVehicleManagerId = 10371;
-constexpr int kPreferencesId = 10043;
-constexpr int kPluginManagerId = 10096;
-
-struct MenuDialog {
-    const char *name;
-    int command;
-    // The menu offers it only while the log holds frames.
-    bool needsFrames;
-    // A tool of the Data Control Panel, not a menu's item.
-    bool panelTool = false;
-};
-
 // The dialogs the menus open, each shown for real with the log empty and with a long drive loaded
 // at its last frame (the frame picker then counts to seven digits).
-const MenuDialog kMenuDialogs[] = {
-    {"Logging > Properties", kPropertiesId, false},
-    {"Logging > Export", kExportId, false},
-    {"Logging > Import", kImportId, false},
-    {"Logging > Add Bookmark", kAddBookmarkId, true},
-    {"Data Control Panel > Bookmarks", kBookmarksToolId, true, true},
-    {"Tools > Log File Manager", kLogFileManagerId, false},
-    {"Tools > Vehicle Manager", kVehicleManagerId, false},
-    {"Tools > Plugin Manager", kPluginManagerId, false},
-    {"File > Preferences", kPreferencesId, false},
-    {"Help > Online Support", kOnlineSupportId, false},
-    {"Help > About", kAboutId, false},
-};
-
-} // namespace
-
 class MenuDialogWarningsRoadTest : public ToolkitWarningsRoadTest
 {
 protected:
@@ -233,9 +128,7 @@ protected:
             Command(entry.command);
             return;
         }
-        // The panel's tools reach the main window as its menus' commands do.
-        wxCommandEvent click(wxEVT_TOOL, entry.command);
-        frame->GetEventHandler()->ProcessEvent(click);
+        PressPanelTool(frame, entry.command);
     }
 
     // Each dialog of the table opened from its menu with the log listening; the warnings heard
@@ -273,16 +166,15 @@ TEST_F(MenuDialogWarningsRoadTest, EveryMenuDialogWithAnEmptyAndALongPlayedLogPr
     EXPECT_EQ(heard, "");
 }
 
-constexpr int kNewConfigurationId = 10274;
-
 // A new classic dashboard gets each kind of item from its tool bar, and each item's settings
 // dialog (gauge, graph, table, map) is opened as its Properties does, shown with every page.
 TEST_F(ToolkitWarningsRoadTest, EveryDashboardItemsSettingsDialogPrintsNoToolkitWarning)
 {
     StartAndConnect();
-    Command(kNewConfigurationId);
+    Command(MainCommand::kNewConfigurationId);
     ProcessEventsAndIdle();
-    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage), kClassicDashboardButtonId);
+    Click(frame->GetFixedPage(TorvaneFrame::kDashboardsStartPage),
+          DashboardsStartFrame::kClassicDashboardId);
     ProcessEventsAndIdle();
     auto *page = dynamic_cast<DashboardFrame *>(
         frame->GetNotebook()->GetPage(static_cast<size_t>(frame->GetNotebook()->GetSelection())));

@@ -30,11 +30,9 @@
 #include "obdii/messages/obdiiprotocol.h"
 #include "support/elmsim.h"
 #include "support/tempdir.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
-
-constexpr int kConnectId = 10022;
-constexpr int kMonitorId = 10049;
 
 bool WaitFor(const std::function<bool()> &done) { return WaitForWindowEvents(done); }
 
@@ -71,13 +69,13 @@ TEST_F(LinkLossTest, ADroppedLinkMidCaptureEndsConnectionAndCaptureAndTellsEvery
     ASSERT_NE(bar, nullptr);
     {
         SequenceDialogHook hook({ConnectDialog::kConnectId});
-        Command(kConnectId);
+        Command(MainCommand::kConnectId);
         ASSERT_TRUE(WaitFor([] { return IsObdiiConnected() != 0; }));
     }
     ASSERT_TRUE(WaitFor([bar] { return bar->IsViruRaraConnected() && bar->IsVehicleConnected(); }));
     PostObdiiWorkerRequest(ObdiiWorkerDetectSupportedPidsEvent(1, PString()));
     frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
-    Command(kMonitorId);
+    Command(MainCommand::kMonitorId);
     ASSERT_TRUE(WaitFor([] { return IsMonitoring() != 0; }));
 
     // Whatever the program tells the user about the lost adapter is answered; it must not hang.
@@ -105,8 +103,8 @@ TEST_F(LinkLossTest, ADroppedLinkMidCaptureEndsConnectionAndCaptureAndTellsEvery
     EXPECT_FALSE(bar->IsVehicleConnected());
     EXPECT_EQ(IsCaptureActive(), 0);
     EXPECT_EQ(IsMonitoring(), 0);
-    EXPECT_TRUE(Update(kConnectId).enabled);
-    EXPECT_FALSE(Update(kMonitorId).enabled);
+    EXPECT_TRUE(Update(MainCommand::kConnectId).enabled);
+    EXPECT_FALSE(Update(MainCommand::kMonitorId).enabled);
     // The worker is still there for the next connection.
     EXPECT_TRUE(IsObdiiWorkerRunning());
 }

@@ -16,24 +16,13 @@
 #include "brevik/documents/vehiclemanager.h"
 #include "fleetdb/fleetdatabase.h"
 #include "support/tempdir.h"
+#include "brevik/pages/maincommandids.h"
+#include "brevik/logs/logfilecontrolpanel.h"
 
 namespace {
 
-constexpr int kConnectId = 10022;
-constexpr int kDisconnectId = 10023;
-constexpr int kMonitorId = 10049;
-constexpr int kRecordId = 10026;
-constexpr int kPauseId = 10051;
-constexpr int kPlayId = 10024;
-constexpr int kStopId = 10025;
-constexpr int kMoveToStartId = 10365;
-constexpr int kMoveToEndId = 10002;
-constexpr int kSliderId = 10039;
-constexpr int kSaveLogFileId = 10280;
-constexpr int kImportId = 10007;
-constexpr int kVehicleManagerId = 10371;
-constexpr int kNewLogFileId = 10278;
-constexpr int kSaveLogFileAsId = 10281;
+// The Data Control Panel's frame slider, which the main window handles.
+constexpr int kSliderId = LogFileControlPanel::kFrameSliderId;
 
 template <typename Event>
 const Event *As(const std::unique_ptr<wxEvent> &event)
@@ -61,7 +50,9 @@ TEST_F(CommandTest, ConnectDialogAnswers)
         new RecordingPage(frame, wxS("OBD-II Settings"), &journal, wxDEFAULT_FRAME_STYLE);
     frame->SetFixedPage(TorvaneFrame::kConnectionInfoPage, settingsPage);
     int vehicleManagerRuns = 0;
-    frame->Bind(wxEVT_MENU, [&](wxCommandEvent &) { ++vehicleManagerRuns; }, kVehicleManagerId);
+    frame->Bind(
+        wxEVT_MENU, [&](wxCommandEvent &) { ++vehicleManagerRuns; },
+        MainCommand::kVehicleManagerId);
     ProcessEventsAndIdle();
 
     {
@@ -77,7 +68,7 @@ TEST_F(CommandTest, ConnectDialogAnswers)
             click.SetEventObject(connect);
             connect->GetEventHandler()->ProcessEvent(click);
         };
-        Command(kConnectId);
+        Command(MainCommand::kConnectId);
         EXPECT_EQ(hook.titles, std::vector<std::string>{"Connect..."});
         const auto requests = TakeRequests();
         ASSERT_EQ(requests.size(), 1u);
@@ -90,14 +81,14 @@ TEST_F(CommandTest, ConnectDialogAnswers)
     {
         SCOPED_TRACE("Adjust Settings");
         SequenceDialogHook hook({ConnectDialog::kAdjustSettingsId});
-        Command(kConnectId);
+        Command(MainCommand::kConnectId);
         EXPECT_EQ(frame->GetActivePage(), settingsPage);
         EXPECT_TRUE(TakeRequests().empty());
     }
     {
         SCOPED_TRACE("Change Vehicle, then Cancel");
         SequenceDialogHook hook({ConnectDialog::kChangeVehicleId, ConnectDialog::kCancelId});
-        Command(kConnectId);
+        Command(MainCommand::kConnectId);
         EXPECT_EQ(vehicleManagerRuns, 1);
         EXPECT_EQ(hook.titles, (std::vector<std::string>{"Connect...", "Connect..."}));
         EXPECT_TRUE(TakeRequests().empty());
@@ -106,11 +97,11 @@ TEST_F(CommandTest, ConnectDialogAnswers)
 
 TEST_F(CommandTest, DisconnectPostsOnlyWhileConnected)
 {
-    Command(kDisconnectId);
+    Command(MainCommand::kDisconnectId);
     EXPECT_TRUE(TakeRequests().empty());
     // A running capture does not hold it back: the worker ends the capture first.
     Connect(kObdiiCaptureRecording);
-    Command(kDisconnectId);
+    Command(MainCommand::kDisconnectId);
     const auto requests = TakeRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(As<ObdiiWorkerCloseConnectionEvent>(requests[0]), nullptr);
@@ -118,11 +109,11 @@ TEST_F(CommandTest, DisconnectPostsOnlyWhileConnected)
 
 TEST_F(CommandTest, MonitorStartsOnceUntilTheWorkerAnswers)
 {
-    Command(kMonitorId);
+    Command(MainCommand::kMonitorId);
     EXPECT_TRUE(TakeRequests().empty()) << "not connected";
 
     Connect();
-    Command(kMonitorId);
+    Command(MainCommand::kMonitorId);
     auto requests = TakeRequests();
     ASSERT_EQ(requests.size(), 1u);
     const auto *start = As<ObdiiWorkerStartLogCaptureEvent>(requests[0]);
@@ -135,8 +126,8 @@ TEST_F(CommandTest, MonitorStartsOnceUntilTheWorkerAnswers)
     // and asks nothing.
     CurrentLogFile::SetModified(true);
     SequenceDialogHook hook({});
-    Command(kMonitorId);
-    Command(kRecordId);
+    Command(MainCommand::kMonitorId);
+    Command(MainCommand::kRecordId);
     EXPECT_TRUE(TakeRequests().empty());
     EXPECT_TRUE(hook.titles.empty());
 }
@@ -149,12 +140,12 @@ TEST_F(CommandTest, CaptureCommandsResumeThePausedCapture)
         const char *line;
     };
     const Case cases[] = {
-        {kObdiiCaptureRecording, kMonitorId, "Resuming OBD-II recording."},
-        {kObdiiCaptureMonitoring, kRecordId, "Resuming OBD-II monitoring."},
-        {kObdiiCaptureTerminal, kMonitorId, "Resuming OBD-II terminal."},
-        {kObdiiCaptureDynoPull, kRecordId, "Resuming dyno pull."},
-        {kObdiiCaptureDragStripRun, kMonitorId, "Resuming drag strip run."},
-        {kObdiiCaptureDataImport, kMonitorId, "Resuming data import."},
+        {kObdiiCaptureRecording, MainCommand::kMonitorId, "Resuming OBD-II recording."},
+        {kObdiiCaptureMonitoring, MainCommand::kRecordId, "Resuming OBD-II monitoring."},
+        {kObdiiCaptureTerminal, MainCommand::kMonitorId, "Resuming OBD-II terminal."},
+        {kObdiiCaptureDynoPull, MainCommand::kRecordId, "Resuming dyno pull."},
+        {kObdiiCaptureDragStripRun, MainCommand::kMonitorId, "Resuming drag strip run."},
+        {kObdiiCaptureDataImport, MainCommand::kMonitorId, "Resuming data import."},
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.line);
@@ -172,7 +163,7 @@ TEST_F(CommandTest, CaptureCommandsResumeThePausedCapture)
     // A running capture that is not paused: nothing at all.
     Connect(kObdiiCaptureRecording);
     console.lines.clear();
-    Command(kMonitorId);
+    Command(MainCommand::kMonitorId);
     EXPECT_TRUE(TakeRequests().empty());
     EXPECT_FALSE(HasLine("Resuming"));
 }
@@ -191,7 +182,7 @@ TEST_F(CommandTest, RecordAsksToSaveAModifiedLogFirst)
         BuildEvenLog(3, 100);
         CurrentLogFile::SetModified(true);
         SequenceDialogHook hook({item.answer, wxID_CANCEL});
-        Command(kRecordId);
+        Command(MainCommand::kRecordId);
         ASSERT_EQ(hook.messages, std::vector<std::string>{"Do you want to save the current log file?"});
         const auto requests = TakeRequests();
         if (!item.starts) {
@@ -216,10 +207,10 @@ TEST_F(CommandTest, RecordAsksToSaveAModifiedLogFirst)
 TEST_F(CommandTest, PauseAndStopDuringACapture)
 {
     Connect(kObdiiCaptureRecording);
-    Command(kPauseId);
+    Command(MainCommand::kPauseId);
     EXPECT_TRUE(HasLine("Pausing OBD-II logging."));
     EXPECT_TRUE(IsCapturePaused());
-    Command(kPauseId);
+    Command(MainCommand::kPauseId);
     EXPECT_TRUE(HasLine("Resuming OBD-II logging."));
     EXPECT_FALSE(IsCapturePaused());
     auto requests = TakeRequests();
@@ -227,7 +218,7 @@ TEST_F(CommandTest, PauseAndStopDuringACapture)
     EXPECT_EQ(As<ObdiiWorkerPauseResumeLogCaptureEvent>(requests[0])->GetPause(), 1);
     EXPECT_EQ(As<ObdiiWorkerPauseResumeLogCaptureEvent>(requests[1])->GetPause(), 0);
 
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     requests = TakeRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(As<ObdiiWorkerStopLogCaptureEvent>(requests[0]), nullptr);
@@ -288,7 +279,7 @@ TEST_F(CommandTest, ImportIsRefusedDuringACaptureAndAsksToSaveFirst)
     {
         // Reached although disabled, the command offers to stop; Cancel there imports nothing.
         SequenceDialogHook hook({wxID_NO});
-        Command(kImportId);
+        Command(MainCommand::kImportId);
         EXPECT_EQ(hook.titles, std::vector<std::string>{"Data Logging Active"});
         EXPECT_EQ(hook.messages, std::vector<std::string>{
                                      "You cannot perform this operation while data logging is "
@@ -299,13 +290,13 @@ TEST_F(CommandTest, ImportIsRefusedDuringACaptureAndAsksToSaveFirst)
     CurrentLogFile::SetModified(true);
     {
         SequenceDialogHook hook({wxID_CANCEL});
-        Command(kImportId);
+        Command(MainCommand::kImportId);
         EXPECT_EQ(hook.titles, std::vector<std::string>{"Confirm"}) << "no wizard after Cancel";
         EXPECT_EQ(CurrentLogFile::GetFrameCount(), 2u);
     }
     {
         SequenceDialogHook hook({wxID_NO, wxID_CANCEL});
-        Command(kImportId);
+        Command(MainCommand::kImportId);
         EXPECT_EQ(hook.titles, (std::vector<std::string>{"Confirm", "Data Import"}));
         EXPECT_EQ(CurrentLogFile::GetFrameCount(), 2u) << "the wizard's Cancel keeps the log";
     }
@@ -332,10 +323,10 @@ TEST_F(CommandTest, ImportIsDisabledWhileDataLoggingRunsAndItsHelpSaysWhy)
         SCOPED_TRACE(row.name);
         SetObdiiConnected(row.connected ? 1 : 0);
         SetCaptureMode(row.mode);
-        const UiState state = Update(kImportId);
+        const UiState state = Update(MainCommand::kImportId);
         EXPECT_TRUE(state.setEnabled);
         EXPECT_EQ(state.enabled, row.enabled);
-        const wxString shown = menus->GetHelpString(kImportId);
+        const wxString shown = menus->GetHelpString(MainCommand::kImportId);
         if (row.enabled)
             EXPECT_EQ(shown, help);
         else
@@ -369,13 +360,13 @@ TEST_F(CommandTest, EnableRules)
          false,
          0,
          false,
-         {{kConnectId, 1, -1},
-          {kDisconnectId, 0, -1},
-          {kMonitorId, 0, 0},
-          {kRecordId, 0, 0},
-          {kPauseId, 0, 0},
-          {kPlayId, 0, 0},
-          {kStopId, 0, 0},
+         {{MainCommand::kConnectId, 1, -1},
+          {MainCommand::kDisconnectId, 0, -1},
+          {MainCommand::kMonitorId, 0, 0},
+          {MainCommand::kRecordId, 0, 0},
+          {MainCommand::kPauseId, 0, 0},
+          {MainCommand::kPlayId, 0, 0},
+          {MainCommand::kStopId, 0, 0},
           {kSliderId, 1, -1}}},
         {"connected, idle, a log",
          true,
@@ -383,26 +374,26 @@ TEST_F(CommandTest, EnableRules)
          false,
          3,
          false,
-         {{kConnectId, 0, -1},
-          {kDisconnectId, 1, -1},
-          {kMonitorId, 1, 0},
-          {kRecordId, 1, 0},
-          {kPauseId, 0, 0},
-          {kPlayId, 1, 0},
-          {kStopId, 1, 1},
-          {kMoveToEndId, 1, -1}}},
+         {{MainCommand::kConnectId, 0, -1},
+          {MainCommand::kDisconnectId, 1, -1},
+          {MainCommand::kMonitorId, 1, 0},
+          {MainCommand::kRecordId, 1, 0},
+          {MainCommand::kPauseId, 0, 0},
+          {MainCommand::kPlayId, 1, 0},
+          {MainCommand::kStopId, 1, 1},
+          {MainCommand::kMoveToEndId, 1, -1}}},
         {"recording",
          true,
          kObdiiCaptureRecording,
          false,
          3,
          false,
-         {{kMonitorId, 0, 0},
-          {kRecordId, -1, 1},
-          {kPauseId, 1, 0},
-          {kPlayId, 0, 0},
-          {kStopId, 1, 0},
-          {kMoveToStartId, 0, -1},
+         {{MainCommand::kMonitorId, 0, 0},
+          {MainCommand::kRecordId, -1, 1},
+          {MainCommand::kPauseId, 1, 0},
+          {MainCommand::kPlayId, 0, 0},
+          {MainCommand::kStopId, 1, 0},
+          {MainCommand::kMoveToStartId, 0, -1},
           {kSliderId, 0, -1}}},
         {"monitoring paused",
          true,
@@ -410,25 +401,30 @@ TEST_F(CommandTest, EnableRules)
          true,
          0,
          false,
-         {{kMonitorId, -1, 1}, {kRecordId, 0, 0}, {kPauseId, 1, 1}, {kStopId, 1, 0}}},
+         {{MainCommand::kMonitorId, -1, 1},
+          {MainCommand::kRecordId, 0, 0},
+          {MainCommand::kPauseId, 1, 1},
+          {MainCommand::kStopId, 1, 0}}},
         {"terminal",
          true,
          kObdiiCaptureTerminal,
          false,
          0,
          false,
-         {{kMonitorId, 0, 0}, {kRecordId, 0, 0}, {kPauseId, 0, 0}}},
+         {{MainCommand::kMonitorId, 0, 0},
+          {MainCommand::kRecordId, 0, 0},
+          {MainCommand::kPauseId, 0, 0}}},
         {"offline, playing",
          false,
          kObdiiCaptureIdle,
          false,
          3,
          true,
-         {{kMonitorId, 0, 0},
-          {kPlayId, 1, 1},
-          {kPauseId, 1, 0},
-          {kStopId, 1, 0},
-          {kMoveToStartId, 0, -1},
+         {{MainCommand::kMonitorId, 0, 0},
+          {MainCommand::kPlayId, 1, 1},
+          {MainCommand::kPauseId, 1, 0},
+          {MainCommand::kStopId, 1, 0},
+          {MainCommand::kMoveToStartId, 0, -1},
           {kSliderId, 0, -1}}},
         {"offline, stopped with a log",
          false,
@@ -436,16 +432,18 @@ TEST_F(CommandTest, EnableRules)
          false,
          3,
          false,
-         {{kPlayId, 1, 0}, {kStopId, 1, 1}, {kPauseId, 0, 0}}},
+         {{MainCommand::kPlayId, 1, 0},
+          {MainCommand::kStopId, 1, 1},
+          {MainCommand::kPauseId, 0, 0}}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        Command(kStopId);
+        Command(MainCommand::kStopId);
         SetObdiiConnected(0);
         SetCaptureMode(kObdiiCaptureIdle);
         BuildEvenLog(row.frames, 100);
         if (row.playing)
-            Command(kPlayId);
+            Command(MainCommand::kPlayId);
         SetObdiiConnected(row.connected ? 1 : 0);
         SetCaptureMode(row.mode);
         SetCapturePaused(row.paused ? 1 : 0);
@@ -467,9 +465,9 @@ TEST_F(CommandTest, EnableRules)
 
 TEST_F(CommandTest, SaveIsEnabledExactlyWhileTheLogIsModified)
 {
-    EXPECT_FALSE(Update(kSaveLogFileId).enabled);
+    EXPECT_FALSE(Update(MainCommand::kSaveLogFileId).enabled);
     CurrentLogFile::SetModified(true);
-    EXPECT_TRUE(Update(kSaveLogFileId).enabled);
+    EXPECT_TRUE(Update(MainCommand::kSaveLogFileId).enabled);
 }
 
 TEST_F(CommandTest, OpenLogFileReportsWhatWentWrong)
@@ -531,7 +529,7 @@ TEST_F(CommandTest, NewLogFileAutosavesAnUnsavedRecordingIntoTheFleetDatabase)
     // Saved without a question, then the new log is empty.
     {
         SequenceDialogHook hook({});
-        Command(kNewLogFileId);
+        Command(MainCommand::kNewLogFileId);
         EXPECT_TRUE(hook.titles.empty());
     }
     EXPECT_EQ(CurrentLogFile::GetFrameCount(), 0u);
@@ -562,7 +560,7 @@ TEST_F(CommandTest, NewLogFileAutosavesAnUnsavedRecordingIntoTheFleetDatabase)
     CurrentLogFile::SetModified(true);
     {
         SequenceDialogHook hook({wxID_CANCEL});
-        Command(kNewLogFileId);
+        Command(MainCommand::kNewLogFileId);
         EXPECT_EQ(hook.titles, std::vector<std::string>{"Confirm"});
         EXPECT_EQ(CurrentLogFile::GetFrameCount(), 2u);
     }
@@ -595,7 +593,7 @@ TEST_F(CommandTest, SaveToFileKeepsTheTypedNameAndAddsTheExtension)
                 files->SetPath(wxString::FromUTF8(typed));
             }
         };
-        Command(kSaveLogFileAsId);
+        Command(MainCommand::kSaveLogFileAsId);
         ASSERT_EQ(hook.titles.size(), 2u) << "the dialog, then the file chooser";
         EXPECT_EQ(hook.titles[0], "Save Log File");
     }
@@ -624,7 +622,7 @@ TEST_F(CommandTest, SaveToFileKeepsTheTypedNameAndAddsTheExtension)
                 files->SetPath(wxString::FromUTF8(typed));
             }
         };
-        Command(kSaveLogFileAsId);
+        Command(MainCommand::kSaveLogFileAsId);
         EXPECT_EQ(shownName, "trial1");
         EXPECT_EQ(proposed, "trial1");
         ASSERT_EQ(hook.titles.size(), 3u);

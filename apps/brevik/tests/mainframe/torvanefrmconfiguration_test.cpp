@@ -22,19 +22,9 @@
 #include "brevik/pages/startupnotice.h"
 #include "commandstestsupport.h"
 #include "support/tempdir.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
-
-constexpr int kNewConfigurationId = 10274;
-constexpr int kOpenConfigurationId = 10275;
-constexpr int kSaveConfigurationId = 10276;
-constexpr int kSaveConfigurationAsId = 10277;
-constexpr int kClearConsoleId = 10283;
-constexpr int kStartSequentialWritingId = 10172;
-constexpr int kSaveTechLogId = 10021;
-constexpr int kDebugTracingId = 10020;
-constexpr int kOpenLogFileId = 10279;
-constexpr int kSaveLogFileAsId = 10281;
 
 std::string Narrow(const PString &text)
 {
@@ -108,11 +98,11 @@ TEST_F(ConfigurationCommandsTest, SavedConfigurationsReopenFromDiskAndBecomeTheD
     const std::string first = folder.File("first.cfg");
     Document().GetVehicleInfo().SetVin(u"FIRSTVIN");
     Document().SetModified(true);
-    EXPECT_TRUE(Update(kSaveConfigurationId).enabled);
+    EXPECT_TRUE(Update(MainCommand::kSaveConfigurationId).enabled);
 
     // Save of an untitled configuration is Save As.
     answers = {first};
-    Command(kSaveConfigurationId);
+    Command(MainCommand::kSaveConfigurationId);
     ASSERT_EQ(shownDialogs.size(), 1u);
     EXPECT_EQ(shownDialogs[0].title, "Save Configuration");
     EXPECT_EQ(shownDialogs[0].wildcard, "Configuration Files (*.cfg)|*.cfg|All Files (*.*)|*.*");
@@ -122,7 +112,7 @@ TEST_F(ConfigurationCommandsTest, SavedConfigurationsReopenFromDiskAndBecomeTheD
     EXPECT_EQ(DefaultFile(), first);
     EXPECT_EQ(DefaultFolder(), folder.Path());
     EXPECT_FALSE(Document().IsUntitled());
-    EXPECT_FALSE(Update(kSaveConfigurationId).enabled);
+    EXPECT_FALSE(Update(MainCommand::kSaveConfigurationId).enabled);
     EXPECT_EQ(Title(), " - first - [New Log File]");
 
     // A second file under Save As; Save then writes to it without a dialog.
@@ -130,20 +120,20 @@ TEST_F(ConfigurationCommandsTest, SavedConfigurationsReopenFromDiskAndBecomeTheD
     std::filesystem::create_directories(folder.File("sub"));
     Document().GetVehicleInfo().SetVin(u"SECONDVIN");
     answers = {second};
-    Command(kSaveConfigurationAsId);
+    Command(MainCommand::kSaveConfigurationAsId);
     EXPECT_EQ(DefaultFile(), second);
     EXPECT_EQ(DefaultFolder(), folder.File("sub"));
     Document().GetVehicleInfo().SetVin(u"SECONDVIN2");
     Document().SetModified(true);
     SetDefaults("", "");
-    Command(kSaveConfigurationId);
+    Command(MainCommand::kSaveConfigurationId);
     EXPECT_EQ(shownDialogs.size(), 2u);
     EXPECT_EQ(DefaultFile(), second);
     // Save names the file only; the folder stays what it was.
     EXPECT_EQ(DefaultFolder(), "");
 
     // New empties the default; Open brings each file back as saved.
-    Command(kNewConfigurationId);
+    Command(MainCommand::kNewConfigurationId);
     EXPECT_TRUE(Document().IsUntitled());
     EXPECT_EQ(DefaultFile(), "");
     EXPECT_TRUE(Noted("refresh0"));
@@ -156,7 +146,7 @@ TEST_F(ConfigurationCommandsTest, SavedConfigurationsReopenFromDiskAndBecomeTheD
         SCOPED_TRACE(c.path);
         journal.clear();
         answers = {c.path};
-        Command(kOpenConfigurationId);
+        Command(MainCommand::kOpenConfigurationId);
         EXPECT_EQ(shownDialogs.back().title, "Open Configuration");
         EXPECT_TRUE(shownDialogs.back().style & wxFD_OPEN);
         EXPECT_EQ(Narrow(Document().GetVehicleInfo().GetVin()), c.vin);
@@ -175,9 +165,9 @@ TEST_F(ConfigurationCommandsTest, CancelledDialogsChangeNothing)
     {
         int id;
         const char *title;
-    } cases[] = {{kSaveConfigurationId, "Save Configuration"},
-                 {kSaveConfigurationAsId, "Save Configuration"},
-                 {kOpenConfigurationId, "Open Configuration"}};
+    } cases[] = {{MainCommand::kSaveConfigurationId, "Save Configuration"},
+                 {MainCommand::kSaveConfigurationAsId, "Save Configuration"},
+                 {MainCommand::kOpenConfigurationId, "Open Configuration"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         shownDialogs.clear();
@@ -197,7 +187,7 @@ TEST_F(ConfigurationCommandsTest, ACancelledNewKeepsTheDefaultConfiguration)
     Document().GetVehicleInfo().SetVin(u"UNSAVED");
     Document().SetModified(true);
     SequenceDialogHook hook({wxID_CANCEL});
-    Command(kNewConfigurationId);
+    Command(MainCommand::kNewConfigurationId);
     ASSERT_EQ(hook.titles.size(), 1u);
     EXPECT_EQ(Narrow(Document().GetVehicleInfo().GetVin()), "UNSAVED");
     EXPECT_EQ(DefaultFile(), "/kept/old.cfg");
@@ -230,7 +220,7 @@ TEST_F(ConfigurationCommandsTest, AFailedOpenShowsItsErrorAndKeepsTheDefaults)
         SetDefaults("/kept/old.cfg", "/kept");
         answers = {c.path};
         SequenceDialogHook hook({});
-        Command(kOpenConfigurationId);
+        Command(MainCommand::kOpenConfigurationId);
         ASSERT_FALSE(hook.messages.empty());
         EXPECT_EQ(hook.messages.back().rfind(c.message, 0), 0u) << hook.messages.back();
         EXPECT_EQ(hook.titles.back(), c.path);
@@ -286,7 +276,7 @@ TEST_F(ConfigurationCommandsTest, ABadFileOpenedFromTheMenuIsToldInAModalBoxOver
                             dialog->GetTitle().utf8_string(),
                             box ? box->GetMessage().utf8_string() : std::string()});
         };
-        Command(kOpenConfigurationId);
+        Command(MainCommand::kOpenConfigurationId);
         ASSERT_EQ(seen.size(), 1u);
         // The toolkit's own modal box, on the main window and centred on it: the main window
         // is up, so nothing waits for it to be drawn.
@@ -347,7 +337,7 @@ TEST_F(ConfigurationCommandsTest, SaveDialogsAddTheirExtensionAndRefuseTheSettin
 {
     Document().SetModified(true);
     answers = {folder.File("mine")};
-    Command(kSaveConfigurationAsId);
+    Command(MainCommand::kSaveConfigurationAsId);
     EXPECT_TRUE(std::filesystem::exists(folder.File("mine.cfg")));
     EXPECT_FALSE(std::filesystem::exists(folder.File("mine")));
     EXPECT_EQ(Narrow(Document().GetFileName()), folder.File("mine.cfg"));
@@ -357,7 +347,7 @@ TEST_F(ConfigurationCommandsTest, SaveDialogsAddTheirExtensionAndRefuseTheSettin
     {
         SequenceDialogHook hook({wxID_NO});
         answers = {folder.File("other")};
-        Command(kSaveConfigurationAsId);
+        Command(MainCommand::kSaveConfigurationAsId);
         ASSERT_EQ(hook.messages.size(), 1u);
         EXPECT_NE(hook.messages[0].find("already exists"), std::string::npos) << hook.messages[0];
     }
@@ -374,7 +364,7 @@ TEST_F(ConfigurationCommandsTest, SaveDialogsAddTheirExtensionAndRefuseTheSettin
     const bool existed = std::filesystem::exists(settingsFile);
     const auto before = existed ? std::filesystem::last_write_time(settingsFile)
                                 : std::filesystem::file_time_type();
-    for (int id : {kSaveConfigurationAsId, kOpenConfigurationId}) {
+    for (int id : {MainCommand::kSaveConfigurationAsId, MainCommand::kOpenConfigurationId}) {
         SCOPED_TRACE(id);
         SequenceDialogHook hook({wxID_OK});
         answers = {settingsFile};
@@ -394,12 +384,12 @@ TEST_F(ConfigurationCommandsTest, SaveDialogsAddTheirExtensionAndRefuseTheSettin
     Settings().SetLastFileDialogFolder(PString(u"Folder_tr"), PString());
     shownFolders.clear();
     answers = {folder.File("report.tr")};
-    Command(kSaveTechLogId);
+    Command(MainCommand::kSaveTechLogId);
     std::filesystem::create_directories(folder.File("reports"));
     answers = {folder.File("reports/again")};
-    Command(kSaveTechLogId);
+    Command(MainCommand::kSaveTechLogId);
     answers = {};
-    Command(kSaveTechLogId);
+    Command(MainCommand::kSaveTechLogId);
     ASSERT_EQ(shownFolders.size(), 3u);
     EXPECT_EQ(shownFolders[0], wxGetHomeDir().utf8_string());
     EXPECT_NE(shownFolders[0], wxGetCwd().utf8_string());
@@ -418,7 +408,7 @@ TEST_F(ConfigurationCommandsTest, TheLogFileChoosersAddTheirExtensionAskBeforeRe
     {
         SequenceDialogHook hook({SaveLogFileDialog::kSaveToFileId});
         answers = {folder.File("trip")};
-        Command(kSaveLogFileAsId);
+        Command(MainCommand::kSaveLogFileAsId);
         EXPECT_TRUE(hook.messages.empty());
     }
     EXPECT_TRUE(std::filesystem::exists(folder.File("trip.lgf")));
@@ -433,7 +423,7 @@ TEST_F(ConfigurationCommandsTest, TheLogFileChoosersAddTheirExtensionAskBeforeRe
     {
         SequenceDialogHook hook({SaveLogFileDialog::kSaveToFileId, wxID_NO});
         answers = {folder.File("older")};
-        Command(kSaveLogFileAsId);
+        Command(MainCommand::kSaveLogFileAsId);
         ASSERT_EQ(hook.messages.size(), 1u);
         EXPECT_NE(hook.messages[0].find("already exists"), std::string::npos) << hook.messages[0];
     }
@@ -454,7 +444,7 @@ TEST_F(ConfigurationCommandsTest, TheLogFileChoosersAddTheirExtensionAskBeforeRe
             click.SetEventObject(button);
             button->GetEventHandler()->ProcessEvent(click);
         };
-        Command(kOpenLogFileId);
+        Command(MainCommand::kOpenLogFileId);
         ASSERT_EQ(hook.titles, std::vector<std::string>{"Log File Manager"});
     }
     ASSERT_EQ(shownFolders.size(), 1u);
@@ -483,7 +473,7 @@ TEST_F(ConfigurationCommandsTest, DebugLevelAndTracingCommandsLogTheirLine)
     // The tracing item is a check item: the command carries its new state.
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
-        wxCommandEvent event(wxEVT_MENU, kDebugTracingId);
+        wxCommandEvent event(wxEVT_MENU, MainCommand::kDebugTracingId);
         event.SetInt(on ? 1 : 0);
         frame->ProcessWindowEvent(event);
         EXPECT_EQ(IsDebugTracingEnabled(), on);
@@ -496,7 +486,7 @@ TEST_F(ConfigurationCommandsTest, TechnicalReportsAreWrittenWhereTheUserChose)
 {
     const std::string report = folder.File("saved.tr");
     answers = {report};
-    Command(kSaveTechLogId);
+    Command(MainCommand::kSaveTechLogId);
     ASSERT_EQ(shownDialogs.size(), 1u);
     EXPECT_EQ(shownDialogs[0].title, "Save Technical Report");
     EXPECT_EQ(shownDialogs[0].wildcard, "Technical Report Files (*.tr)|*.tr|All Files (*.*)|*.*");
@@ -507,7 +497,7 @@ TEST_F(ConfigurationCommandsTest, TechnicalReportsAreWrittenWhereTheUserChose)
     // Sequential writing: every later line also goes to the file.
     const std::string mirror = folder.File("mirror.tr");
     answers = {mirror};
-    Command(kStartSequentialWritingId);
+    Command(MainCommand::kStartSequentialWritingId);
     ASSERT_TRUE(std::filesystem::exists(mirror));
     const auto sizeAtStart = std::filesystem::file_size(mirror);
     LogInfo(u"%s", u"a line after sequential writing began");
@@ -515,7 +505,7 @@ TEST_F(ConfigurationCommandsTest, TechnicalReportsAreWrittenWhereTheUserChose)
     EXPECT_GT(std::filesystem::file_size(mirror), sizeAtStart);
 
     // A folder that does not exist: the user is told, nothing is written.
-    for (int id : {kSaveTechLogId, kStartSequentialWritingId}) {
+    for (int id : {MainCommand::kSaveTechLogId, MainCommand::kStartSequentialWritingId}) {
         SCOPED_TRACE(id);
         answers = {folder.File("no/such/folder/x.tr")};
         SequenceDialogHook hook({wxID_OK});
@@ -525,11 +515,11 @@ TEST_F(ConfigurationCommandsTest, TechnicalReportsAreWrittenWhereTheUserChose)
     }
     // Cancel writes nothing and says nothing.
     SequenceDialogHook hook({});
-    Command(kSaveTechLogId);
+    Command(MainCommand::kSaveTechLogId);
     EXPECT_TRUE(hook.titles.empty());
     // Stops the mirror before the folder goes.
     answers = {folder.File("last.tr")};
-    Command(kStartSequentialWritingId);
+    Command(MainCommand::kStartSequentialWritingId);
 }
 
 namespace {
@@ -574,13 +564,13 @@ TEST_F(ConsoleAccessTest, ConsoleCallsReachTheConsolePageOnceItExists)
     frame->FreezeConsole();
     frame->AppendConsoleLine(wxS("lost"), true, false, false, false);
     frame->ThawConsole();
-    Command(kClearConsoleId);
+    Command(MainCommand::kClearConsoleId);
 
     frame->SetFixedPage(TorvaneFrame::kConsolePage, new JournalConsolePage(frame, &journal));
     frame->FreezeConsole();
     frame->AppendConsoleLine(wxS("<b>line</b>"), false, true, false, true);
     frame->ThawConsole();
-    Command(kClearConsoleId);
+    Command(MainCommand::kClearConsoleId);
     EXPECT_EQ(journal, (std::vector<std::string>{"freeze", "<b>line</b>:0101", "thaw", "clear"}));
 }
 
@@ -588,13 +578,13 @@ TEST_F(ConfigurationCommandsTest, SaveAsProposesANameAndNeverTheSettingsFile)
 {
     // No vehicle selected and never saved: a plain name.
     frame->GetVehicleManager().SelectVehicle(kNoVehicleKey);
-    Command(kSaveConfigurationAsId);
+    Command(MainCommand::kSaveConfigurationAsId);
     ASSERT_EQ(shownDialogs.size(), 1u);
     EXPECT_EQ(shownDialogs[0].name, "Configuration.cfg");
     // Once saved, its own name.
     answers = {folder.File("mine.cfg")};
-    Command(kSaveConfigurationAsId);
-    Command(kSaveConfigurationAsId);
+    Command(MainCommand::kSaveConfigurationAsId);
+    Command(MainCommand::kSaveConfigurationAsId);
     ASSERT_EQ(shownDialogs.size(), 3u);
     EXPECT_EQ(shownDialogs[2].name, "mine.cfg");
 }

@@ -7,19 +7,13 @@
 #include <cmath>
 
 #include "commandstestsupport.h"
+#include "brevik/pages/maincommandids.h"
+#include "brevik/logs/logfilecontrolpanel.h"
 
 namespace {
 
-constexpr int kPlayId = 10024;
-constexpr int kPauseId = 10051;
-constexpr int kStopId = 10025;
-constexpr int kMoveToStartId = 10365;
-constexpr int kBackwardMultipleId = 10368;
-constexpr int kPreviousId = 10366;
-constexpr int kNextId = 10004;
-constexpr int kForwardMultipleId = 10003;
-constexpr int kMoveToEndId = 10002;
-constexpr int kSliderId = 10039;
+// The Data Control Panel's frame slider, which the main window handles.
+constexpr int kSliderId = LogFileControlPanel::kFrameSliderId;
 
 class PlaybackTest : public CommandsTest
 {
@@ -43,7 +37,7 @@ TEST_F(PlaybackTest, PlayFromTheLastFrameStartsOverAtTheFirst)
 {
     BuildEvenLog(3, 100);
     CurrentLogFile::SetCurrentFrame(2);
-    Command(kPlayId);
+    Command(MainCommand::kPlayId);
     EXPECT_TRUE(frame->IsLogPlaybackActive());
     EXPECT_EQ(Current(), 0u);
     EXPECT_TRUE(HasLine("Starting log file playback."));
@@ -56,12 +50,12 @@ TEST_F(PlaybackTest, PlayFromTheLastFrameStartsOverAtTheFirst)
 
 TEST_F(PlaybackTest, PlayIsRefusedOnAnEmptyLogAndDuringACapture)
 {
-    Command(kPlayId);
+    Command(MainCommand::kPlayId);
     EXPECT_FALSE(frame->IsLogPlaybackActive());
     BuildEvenLog(3, 100);
     SetObdiiConnected(1);
     SetCaptureMode(kObdiiCaptureMonitoring);
-    Command(kPlayId);
+    Command(MainCommand::kPlayId);
     EXPECT_FALSE(frame->IsLogPlaybackActive());
     EXPECT_FALSE(HasLine("Starting log file playback."));
     // Both still refresh the pages.
@@ -74,7 +68,7 @@ TEST_F(PlaybackTest, EndOfTheLogStopsOrLoops)
         SCOPED_TRACE(loop ? "loop on" : "loop off");
         Settings().SetLoopPlayback(loop);
         BuildEvenLog(3, 100);
-        Command(kPlayId);
+        Command(MainCommand::kPlayId);
         now += 250;
         EXPECT_TRUE(frame->StepPlayback());
         if (loop) {
@@ -88,7 +82,7 @@ TEST_F(PlaybackTest, EndOfTheLogStopsOrLoops)
             EXPECT_TRUE(HasLine("Stopping log file playback."));
             EXPECT_FALSE(frame->StepPlayback());
         }
-        Command(kStopId);
+        Command(MainCommand::kStopId);
     }
 }
 
@@ -102,7 +96,7 @@ TEST_F(PlaybackTest, SpeedFactorKeepsTheFrameTimesAtPlayAndResume)
         SCOPED_TRACE(factor);
         BuildEvenLog(6, 1000);
         CurrentLogFile::SetCurrentFrame(2);
-        Command(kPlayId);
+        Command(MainCommand::kPlayId);
         frame->StepPlayback();
         EXPECT_EQ(Current(), 2u) << "play must not jump ahead";
         // The next frame comes after its 1000 ms of log time, scaled by the factor.
@@ -111,16 +105,16 @@ TEST_F(PlaybackTest, SpeedFactorKeepsTheFrameTimesAtPlayAndResume)
         EXPECT_EQ(Current(), 3u);
 
         // A pause of any length resumes at the current frame's time.
-        Command(kPauseId);
+        Command(MainCommand::kPauseId);
         EXPECT_TRUE(frame->IsLogPlaybackPaused());
         EXPECT_FALSE(frame->StepPlayback());
         now += 60000;
-        Command(kPauseId);
+        Command(MainCommand::kPauseId);
         EXPECT_TRUE(HasLine("Resuming log file playback."));
         frame->StepPlayback();
         EXPECT_EQ(Current(), 3u);
         EXPECT_NEAR(static_cast<double>(RunUntilFrame(4)), expected, 2.0);
-        Command(kStopId);
+        Command(MainCommand::kStopId);
         EXPECT_FALSE(frame->IsLogPlaybackActive());
     }
 }
@@ -134,7 +128,7 @@ TEST_F(PlaybackTest, PauseFrameGapIsCutToThePauseDelay)
         SCOPED_TRACE(factor);
         // The recording stood paused for 10 s after frame 1.
         BuildLog({0, 100, 10100, 10200}, {1});
-        Command(kPlayId);
+        Command(MainCommand::kPlayId);
         RunUntilFrame(1);
         ASSERT_EQ(Current(), 1u);
         // 500 ms of log time on the pause frame, then the next frame at once.
@@ -143,22 +137,22 @@ TEST_F(PlaybackTest, PauseFrameGapIsCutToThePauseDelay)
         EXPECT_NEAR(static_cast<double>(wait) * factor, 500.0, 2.0 * factor + 1.0);
         // After the cut the log's own times hold again.
         EXPECT_NEAR(static_cast<double>(RunUntilFrame(3)) * factor, 100.0, 2.0 * factor + 1.0);
-        Command(kStopId);
+        Command(MainCommand::kStopId);
     }
 }
 
 TEST_F(PlaybackTest, PauseAndStopLines)
 {
     BuildEvenLog(4, 100);
-    Command(kPlayId);
-    Command(kPauseId);
+    Command(MainCommand::kPlayId);
+    Command(MainCommand::kPauseId);
     EXPECT_TRUE(HasLine("Pausing log file playback."));
-    Command(kPlayId);
+    Command(MainCommand::kPlayId);
     EXPECT_FALSE(frame->IsLogPlaybackPaused());
     now += 100;
     frame->StepPlayback();
     EXPECT_EQ(Current(), 1u);
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     EXPECT_FALSE(frame->IsLogPlaybackActive());
     // Stopping keeps the current frame.
     EXPECT_EQ(Current(), 1u);
@@ -174,16 +168,16 @@ TEST_F(PlaybackTest, NavigationCommands)
         const char *line; // null: the guard returns without a line
     };
     const Case cases[] = {
-        {kMoveToStartId, 7, 0, "Moving to first frame of log file."},
-        {kBackwardMultipleId, 4, 0, "Moving backward multiple frames."},
-        {kBackwardMultipleId, 12, 2, "Moving backward multiple frames."},
-        {kPreviousId, 5, 4, "Moving to previous frame."},
-        {kPreviousId, 0, 0, nullptr},
-        {kNextId, 5, 6, "Moving to next frame."},
-        {kNextId, 13, 13, nullptr},
-        {kForwardMultipleId, 0, 10, "Moving forward multiple frames."},
-        {kForwardMultipleId, 10, 13, "Moving forward multiple frames."},
-        {kMoveToEndId, 3, 13, "Moving to end of log file."},
+        {MainCommand::kMoveToStartId, 7, 0, "Moving to first frame of log file."},
+        {MainCommand::kMoveBackwardMultipleId, 4, 0, "Moving backward multiple frames."},
+        {MainCommand::kMoveBackwardMultipleId, 12, 2, "Moving backward multiple frames."},
+        {MainCommand::kMoveToPreviousId, 5, 4, "Moving to previous frame."},
+        {MainCommand::kMoveToPreviousId, 0, 0, nullptr},
+        {MainCommand::kMoveToNextId, 5, 6, "Moving to next frame."},
+        {MainCommand::kMoveToNextId, 13, 13, nullptr},
+        {MainCommand::kMoveForwardMultipleId, 0, 10, "Moving forward multiple frames."},
+        {MainCommand::kMoveForwardMultipleId, 10, 13, "Moving forward multiple frames."},
+        {MainCommand::kMoveToEndId, 3, 13, "Moving to end of log file."},
     };
     BuildEvenLog(14, 100);
     for (const Case &item : cases) {
@@ -205,8 +199,10 @@ TEST_F(PlaybackTest, NavigationCommands)
 TEST_F(PlaybackTest, NavigationEnableRules)
 {
     BuildEvenLog(5, 100);
-    const int backward[] = {kMoveToStartId, kBackwardMultipleId, kPreviousId};
-    const int forward[] = {kNextId, kForwardMultipleId, kMoveToEndId};
+    const int backward[] = {MainCommand::kMoveToStartId, MainCommand::kMoveBackwardMultipleId,
+                            MainCommand::kMoveToPreviousId};
+    const int forward[] = {MainCommand::kMoveToNextId, MainCommand::kMoveForwardMultipleId,
+                           MainCommand::kMoveToEndId};
     struct Case {
         uint32_t current;
         bool backwardEnabled;
@@ -222,13 +218,15 @@ TEST_F(PlaybackTest, NavigationEnableRules)
     }
     // Nothing moves by hand while playback or a capture runs.
     CurrentLogFile::SetCurrentFrame(2);
-    Command(kPlayId);
-    for (const int id : {kMoveToStartId, kPreviousId, kNextId, kMoveToEndId, kSliderId})
+    Command(MainCommand::kPlayId);
+    for (const int id : {MainCommand::kMoveToStartId, MainCommand::kMoveToPreviousId,
+                         MainCommand::kMoveToNextId, MainCommand::kMoveToEndId, kSliderId})
         EXPECT_FALSE(Update(id).enabled) << id;
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     SetObdiiConnected(1);
     SetCaptureMode(kObdiiCaptureRecording);
-    for (const int id : {kMoveToStartId, kPreviousId, kNextId, kMoveToEndId, kSliderId})
+    for (const int id : {MainCommand::kMoveToStartId, MainCommand::kMoveToPreviousId,
+                         MainCommand::kMoveToNextId, MainCommand::kMoveToEndId, kSliderId})
         EXPECT_FALSE(Update(id).enabled) << id;
 }
 
@@ -252,11 +250,13 @@ TEST_F(PlaybackTest, EmptyLogShowsAnEmptySliderAndDisablesPlayback)
     EXPECT_LE(slider->GetMax(), 1);
     EXPECT_EQ(slider->GetValue(), 0);
     EXPECT_EQ(frame->GetLastFrameLabel()->GetLabel(), wxS("0 "));
-    for (const int id : {kPlayId, kMoveToStartId, kBackwardMultipleId, kPreviousId, kNextId,
-                         kForwardMultipleId, kMoveToEndId})
+    for (const int id :
+         {MainCommand::kPlayId, MainCommand::kMoveToStartId, MainCommand::kMoveBackwardMultipleId,
+          MainCommand::kMoveToPreviousId, MainCommand::kMoveToNextId,
+          MainCommand::kMoveForwardMultipleId, MainCommand::kMoveToEndId})
         EXPECT_FALSE(Update(id).enabled) << id;
-    Command(kMoveToEndId);
-    Command(kNextId);
+    Command(MainCommand::kMoveToEndId);
+    Command(MainCommand::kMoveToNextId);
     EXPECT_EQ(Current(), 0u);
 }
 
@@ -291,57 +291,59 @@ TEST_F(PlaybackTest, SliderMovesTheCurrentFrameOnlyWhenItsPositionChanged)
 
     // Nothing while playback runs; a paused playback may be moved.
     CurrentLogFile::SetCurrentFrame(1);
-    Command(kPlayId);
+    Command(MainCommand::kPlayId);
     journal.clear();
     moveSlider(4);
     EXPECT_EQ(Current(), 1u);
     EXPECT_TRUE(journal.empty());
-    Command(kPauseId);
+    Command(MainCommand::kPauseId);
     moveSlider(2);
     EXPECT_EQ(Current(), 2u);
-    Command(kStopId);
+    Command(MainCommand::kStopId);
 }
 
 TEST_F(PlaybackTest, APausedPlaybackStepsByHandAndResumesFromThere)
 {
     BuildEvenLog(6, 100);
-    Command(kPlayId);
+    Command(MainCommand::kPlayId);
     now += 100;
     frame->StepPlayback();
     ASSERT_EQ(Current(), 1u);
-    for (const int id : {kMoveToStartId, kPreviousId, kNextId, kMoveToEndId, kSliderId})
+    for (const int id : {MainCommand::kMoveToStartId, MainCommand::kMoveToPreviousId,
+                         MainCommand::kMoveToNextId, MainCommand::kMoveToEndId, kSliderId})
         EXPECT_FALSE(Update(id).enabled) << "running: " << id;
-    Command(kPauseId);
+    Command(MainCommand::kPauseId);
     ASSERT_TRUE(frame->IsLogPlaybackPaused());
-    for (const int id : {kMoveToStartId, kBackwardMultipleId, kPreviousId, kNextId,
-                         kForwardMultipleId, kMoveToEndId, kSliderId})
+    for (const int id : {MainCommand::kMoveToStartId, MainCommand::kMoveBackwardMultipleId,
+                         MainCommand::kMoveToPreviousId, MainCommand::kMoveToNextId,
+                         MainCommand::kMoveForwardMultipleId, MainCommand::kMoveToEndId, kSliderId})
         EXPECT_TRUE(Update(id).enabled) << "paused: " << id;
-    Command(kNextId);
-    Command(kNextId);
+    Command(MainCommand::kMoveToNextId);
+    Command(MainCommand::kMoveToNextId);
     EXPECT_EQ(Current(), 3u);
-    Command(kPreviousId);
+    Command(MainCommand::kMoveToPreviousId);
     EXPECT_EQ(Current(), 2u);
     EXPECT_TRUE(frame->IsLogPlaybackPaused());
     // Resuming plays on from the frame chosen, after its own 100 ms.
-    Command(kPauseId);
+    Command(MainCommand::kPauseId);
     frame->StepPlayback();
     EXPECT_EQ(Current(), 2u);
     EXPECT_EQ(RunUntilFrame(3), 100);
-    Command(kStopId);
+    Command(MainCommand::kStopId);
 }
 
 TEST_F(PlaybackTest, DashboardsSeeThePlaybackAsIsPlaying)
 {
     BuildEvenLog(4, 100);
     EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"INTERNAL.IS_PLAYING", 4, 0), 0.0);
-    Command(kPlayId);
+    Command(MainCommand::kPlayId);
     ASSERT_TRUE(frame->IsLogPlaybackActive());
     EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"INTERNAL.IS_PLAYING", 4, 0), 1.0);
     EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"internal.is_playing", 0, 1), 1.0);
     // A paused playback is still a playback.
-    Command(kPauseId);
+    Command(MainCommand::kPauseId);
     EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"INTERNAL.IS_PLAYING", 4, 0), 1.0);
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     EXPECT_DOUBLE_EQ(DashboardCallbackGetValue(u"INTERNAL.IS_PLAYING", 4, 0), 0.0);
 }
 
@@ -349,7 +351,6 @@ TEST_F(PlaybackTest, DashboardsSeeThePlaybackAsIsPlaying)
 // stays grown), in full screen and before it.
 TEST_F(PlaybackTest, FullScreenToolBarMakesRoomForALongerLastFrameNumber)
 {
-    constexpr int kFullScreenId = 10087;
     wxAuiToolBar *toolBar = frame->GetFullScreenToolBar();
     ASSERT_NE(toolBar, nullptr);
     wxStaticText *label = frame->GetLastFrameLabel();
@@ -369,7 +370,7 @@ TEST_F(PlaybackTest, FullScreenToolBarMakesRoomForALongerLastFrameNumber)
         BuildEvenLog(item.frames, 1);
         frame->RefreshPages(0);
         if (item.fullScreen != frame->IsFullScreen())
-            Command(kFullScreenId);
+            Command(MainCommand::kFullScreenId);
         ProcessEventsAndIdle();
         EXPECT_EQ(label->GetLabel(), wxString::FromUTF8(item.label));
         EXPECT_GE(room(), needed());
@@ -377,7 +378,7 @@ TEST_F(PlaybackTest, FullScreenToolBarMakesRoomForALongerLastFrameNumber)
         EXPECT_GE(room(), widest);
         widest = std::max(widest, room());
     }
-    Command(kFullScreenId);
+    Command(MainCommand::kFullScreenId);
     ProcessEventsAndIdle();
     EXPECT_GE(room(), needed());
 }

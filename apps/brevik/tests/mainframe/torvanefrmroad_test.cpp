@@ -25,13 +25,9 @@
 #include "simulatedadapter.h"
 #include "support/elmsim.h"
 #include "support/tempdir.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
-
-constexpr int kConnectId = 10022;
-constexpr int kDisconnectId = 10023;
-constexpr int kMonitorId = 10049;
-constexpr int kStopId = 10025;
 
 // A page that counts what the main window hands it.
 class CountingPage : public TorvaneChildFrame
@@ -181,7 +177,7 @@ TEST_F(MainFrameRoadTest, ConnectMonitorStopDisconnectAndCloseLeaveNothingBehind
     ASSERT_NE(lamps, nullptr);
     EXPECT_FALSE(lamps->IsVehicleConnected());
 
-    Command(kConnectId);
+    Command(MainCommand::kConnectId);
     ASSERT_TRUE(WaitFor([&] { return IsObdiiConnected() && lamps->IsVehicleConnected(); }));
     EXPECT_TRUE(lamps->IsViruRaraConnected());
     EXPECT_EQ(page->connected, 1);
@@ -196,10 +192,10 @@ TEST_F(MainFrameRoadTest, ConnectMonitorStopDisconnectAndCloseLeaveNothingBehind
 
     // Monitor from the OBD-II menu, whose item carries its key.
     frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
-    wxMenuItem *monitor = frame->GetMenuBar()->FindItem(kMonitorId);
+    wxMenuItem *monitor = frame->GetMenuBar()->FindItem(MainCommand::kMonitorId);
     ASSERT_NE(monitor, nullptr);
     EXPECT_TRUE(monitor->GetItemLabel().EndsWith(wxS("\tF2")));
-    Command(kMonitorId);
+    Command(MainCommand::kMonitorId);
     ASSERT_TRUE(WaitFor([] { return IsMonitoring() != 0; }));
     ASSERT_TRUE(WaitFor([&] { return page->frames >= 3 && page->values >= 3; }));
     EXPECT_EQ(page->captureStarting, 1);
@@ -207,11 +203,11 @@ TEST_F(MainFrameRoadTest, ConnectMonitorStopDisconnectAndCloseLeaveNothingBehind
     EXPECT_EQ(page->statuses.front(), 1);
     EXPECT_FALSE(page->lastValueId.empty());
 
-    Command(kStopId);
+    Command(MainCommand::kStopId);
     ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
     ASSERT_TRUE(WaitFor([&] { return page->statuses.back() == 2; }));
 
-    Command(kDisconnectId);
+    Command(MainCommand::kDisconnectId);
     ASSERT_TRUE(WaitFor([&] { return !IsObdiiConnected() && !lamps->IsVehicleConnected(); }));
     EXPECT_EQ(page->disconnected, 1);
 

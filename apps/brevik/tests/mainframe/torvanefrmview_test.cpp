@@ -27,17 +27,9 @@
 #include "commandstestsupport.h"
 #include "sizingexpectations.h"
 #include "support/tempdir.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
-
-constexpr int kViewToolBarId = 10032;
-constexpr int kViewStatusBarId = 10036;
-constexpr int kViewDataControlPanelId = 10035;
-constexpr int kCalculatorId = 10353;
-constexpr int kScriptEditorId = 10377;
-constexpr int kHelpId = 10356;
-constexpr int kScriptApiReferenceId = 10005;
-constexpr int kOnlineSupportId = 10355;
 
 // Records each dialog's title and id and answers Cancel.
 class DialogRecorder : public wxModalDialogHook
@@ -90,10 +82,11 @@ TEST_F(ViewCommandsTest, PaneTogglesFollowTheirCheckMarks)
         int id;
         std::function<bool()> shown;
     } cases[] = {
-        {"tool bar", kViewToolBarId, [this] { return PaneShown(frame->GetMainToolBar()); }},
-        {"data control panel", kViewDataControlPanelId,
+        {"tool bar", MainCommand::kViewToolBarId,
+         [this] { return PaneShown(frame->GetMainToolBar()); }},
+        {"data control panel", MainCommand::kViewDataControlPanelId,
          [this] { return PaneShown(frame->GetDataControlPanel()); }},
-        {"status bar", kViewStatusBarId,
+        {"status bar", MainCommand::kViewStatusBarId,
          [this] { return frame->GetTorvaneStatusBar()->IsShown(); }},
     };
     for (const Case &c : cases) {
@@ -111,17 +104,16 @@ TEST_F(ViewCommandsTest, PaneTogglesFollowTheirCheckMarks)
 
 TEST_F(ViewCommandsTest, FullScreenTwiceBringsBothPanesBackEvenWhenOneWasHidden)
 {
-    constexpr int kFullScreenId = 10087;
-    for (int hidden : {kViewToolBarId, kViewDataControlPanelId}) {
+    for (int hidden : {MainCommand::kViewToolBarId, MainCommand::kViewDataControlPanelId}) {
         SCOPED_TRACE(hidden);
         Command(hidden);
         ASSERT_FALSE(Update(hidden).checked);
-        Command(kFullScreenId);
+        Command(MainCommand::kFullScreenId);
         EXPECT_TRUE(frame->IsFullScreen());
         EXPECT_FALSE(PaneShown(frame->GetMainToolBar()));
         EXPECT_FALSE(PaneShown(frame->GetDataControlPanel()));
         EXPECT_TRUE(PaneShown(frame->GetFullScreenToolBar()));
-        Command(kFullScreenId);
+        Command(MainCommand::kFullScreenId);
         EXPECT_FALSE(frame->IsFullScreen());
         EXPECT_TRUE(PaneShown(frame->GetMainToolBar()));
         EXPECT_TRUE(PaneShown(frame->GetDataControlPanel()));
@@ -131,8 +123,8 @@ TEST_F(ViewCommandsTest, FullScreenTwiceBringsBothPanesBackEvenWhenOneWasHidden)
 
 TEST_F(ViewCommandsTest, EachCalculatorCommandOpensAnotherCalculator)
 {
-    Command(kCalculatorId);
-    Command(kCalculatorId);
+    Command(MainCommand::kCalculatorId);
+    Command(MainCommand::kCalculatorId);
     std::vector<PCalc *> calculators;
     for (wxWindow *child : frame->GetChildren()) {
         if (auto *calculator = dynamic_cast<PCalc *>(child))
@@ -155,7 +147,7 @@ TEST_F(ViewCommandsTest, ToolDialogsOpenUnderTheirIdsAndTitles)
         const char *title;
         int id;
     } cases[] = {
-        {kScriptEditorId, "Script List", 10346},
+        {MainCommand::kScriptEditorId, "Script List", 10346},
         {10096, "Plugin Manager", 10097},
         {10009, "Log File Manager", 10345},
     };
@@ -182,22 +174,22 @@ TEST_F(ViewCommandsTest, ToolDialogsOpenUnderTheirIdsAndTitles)
     for (ObdiiCaptureMode mode : {kObdiiCaptureMonitoring, kObdiiCaptureRecording}) {
         SetObdiiConnected(1);
         SetCaptureMode(mode);
-        UiState state = Update(kScriptEditorId);
+        UiState state = Update(MainCommand::kScriptEditorId);
         EXPECT_TRUE(state.enabled);
         DialogRecorder recorder;
-        Command(kScriptEditorId);
+        Command(MainCommand::kScriptEditorId);
         ASSERT_EQ(recorder.shown.size(), 1u);
         EXPECT_EQ(recorder.shown[0].title, "Script Editor");
         EXPECT_NE(recorder.shown[0].message.find("Stop logging (Logging > Stop)"), std::string::npos)
             << recorder.shown[0].message;
     }
     SetCaptureMode(kObdiiCaptureIdle);
-    EXPECT_TRUE(Update(kScriptEditorId).enabled);
+    EXPECT_TRUE(Update(MainCommand::kScriptEditorId).enabled);
 }
 
 TEST_F(ViewCommandsTest, ToolDialogsCloseThroughTheDesktopsButtonRow)
 {
-    for (int command : {kScriptEditorId, 10096}) {
+    for (int command : {MainCommand::kScriptEditorId, 10096}) {
         SCOPED_TRACE(command);
         DialogRecorder recorder;
         bool checked = false;
@@ -284,8 +276,9 @@ TEST_F(ViewCommandsTest, HelpCommandsOpenTheirBooksAtTheContents)
         int id;
         wxString book;
         const char *firstPage;
-    } cases[] = {{kHelpId, GetHelpPath(wxS("EN")), "Welcome"},
-                 {kScriptApiReferenceId, GetScriptApiHelpPath(wxS("EN")), "Script API Reference"}};
+    } cases[] = {{MainCommand::kHelpId, GetHelpPath(wxS("EN")), "Welcome"},
+                 {MainCommand::kScriptApiReferenceId, GetScriptApiHelpPath(wxS("EN")),
+                  "Script API Reference"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.book.utf8_string());
         const wxString path = TorvaneFrame::ResolveHelpBook(c.book);
@@ -320,7 +313,7 @@ TEST_F(ViewCommandsTest, HelpCommandsOpenTheirBooksAtTheContents)
 TEST_F(ViewCommandsTest, HelpContentsShowEveryTitleWholeBesideThePage)
 {
     DialogRecorder recorder;
-    Command(kHelpId);
+    Command(MainCommand::kHelpId);
     ProcessEventsAndIdle();
     wxHtmlHelpFrame *help = nullptr;
     for (wxWindow *window : wxTopLevelWindows)
@@ -374,7 +367,7 @@ TEST_F(ViewCommandsTest, OnlineSupportOpensTheMakersAddress)
         return answer;
     });
     DialogRecorder recorder;
-    Command(kOnlineSupportId);
+    Command(MainCommand::kOnlineSupportId);
     EXPECT_EQ(opened, std::vector<std::string>{GetCompanyWebAddress().utf8_string()});
     EXPECT_TRUE(recorder.shown.empty());
     // A browser that cannot start: one box, with the address to copy.
@@ -390,7 +383,7 @@ TEST_F(ViewCommandsTest, OnlineSupportOpensTheMakersAddress)
             }
         }
     };
-    Command(kOnlineSupportId);
+    Command(MainCommand::kOnlineSupportId);
     ASSERT_EQ(recorder.shown.size(), 1u);
     EXPECT_EQ(recorder.shown[0].title, "Online Support");
     EXPECT_EQ(shownAddress, GetCompanyWebAddress().utf8_string());
@@ -416,7 +409,7 @@ TEST_F(ViewCommandsTest, OnlineSupportHandsTheAddressToXdgOpenOrShowsItToCopy)
     wxSetEnv(wxS("PATH"), wxString::FromUTF8(folder.Path()) + wxS(":/usr/bin:/bin"));
     {
         DialogRecorder recorder;
-        Command(kOnlineSupportId);
+        Command(MainCommand::kOnlineSupportId);
         EXPECT_TRUE(recorder.shown.empty());
         ASSERT_TRUE(WaitForWindowEvents([&] { return std::filesystem::exists(marker); }));
         std::ifstream in(marker);
@@ -428,7 +421,7 @@ TEST_F(ViewCommandsTest, OnlineSupportHandsTheAddressToXdgOpenOrShowsItToCopy)
     {
         wxLogNull quiet;
         DialogRecorder recorder;
-        Command(kOnlineSupportId);
+        Command(MainCommand::kOnlineSupportId);
         ASSERT_EQ(recorder.shown.size(), 1u);
         EXPECT_EQ(recorder.shown[0].title, "Online Support");
     }
@@ -448,7 +441,7 @@ TEST_F(ViewCommandsTest, OnlineSupportHandsTheAddressToXdgOpenOrShowsItToCopy)
         std::filesystem::permissions(failing + "/xdg-open", std::filesystem::perms::owner_all);
         wxSetEnv(wxS("PATH"), wxString::FromUTF8(failing) + wxS(":/usr/bin:/bin"));
         DialogRecorder recorder;
-        Command(kOnlineSupportId);
+        Command(MainCommand::kOnlineSupportId);
         ASSERT_TRUE(WaitForWindowEvents([&] { return !recorder.shown.empty(); }));
         EXPECT_TRUE(std::filesystem::exists(ran)) << "the opener ran";
         ProcessEventsAndIdle();

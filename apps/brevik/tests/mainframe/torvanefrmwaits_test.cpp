@@ -32,12 +32,10 @@
 #include "obdii/obdiistatus.h"
 #include "obdii/obdiitrace.h"
 #include "support/loopwatchdog.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kConnectId = 10022;
-constexpr int kMonitorId = 10049;
-constexpr int kRecordId = 10026;
 const wxString kReconnectText = wxS("Vehicle connection has been lost. Reconnecting...");
 const wxString kOpeningText = wxS("Opening OBD-II Connection...");
 
@@ -95,7 +93,7 @@ protected:
     {
         static_cast<void>(hook);
         const size_t before = results.size();
-        Command(kConnectId);
+        Command(MainCommand::kConnectId);
         ASSERT_TRUE(WaitFor([&] { return results.size() > before; }));
     }
 
@@ -126,7 +124,7 @@ TEST_F(WaitsTest, AnUnpluggedAdapterIsPromptedAtOnceCountedHonestlyAndSoughtWher
     ASSERT_EQ(results.back(), kStatusSuccess);
     PostObdiiWorkerRequest(ObdiiWorkerDetectSupportedPidsEvent(1, PString()));
     frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
-    Command(kMonitorId);
+    Command(MainCommand::kMonitorId);
     ASSERT_TRUE(WaitFor([] { return IsMonitoring() != 0; }));
 
     SequenceDialogHook answers({});
@@ -186,7 +184,7 @@ TEST_F(WaitsTest, AFrozenAdapterIsPromptedAsAnUnpluggedOneAndTheRecordingIsKept)
     ASSERT_EQ(results.back(), kStatusSuccess);
     PostObdiiWorkerRequest(ObdiiWorkerDetectSupportedPidsEvent(1, PString()));
     frame->GetConfigurationDocument().GetPidSelection().ResetSelection(true);
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0; }));
     ASSERT_TRUE(WaitFor([] { return CurrentLogFile::GetFrameCount() >= 5; }));
 
@@ -228,7 +226,7 @@ TEST_F(WaitsTest, AConnectionWithNoVehicleOffersCancelAndCancelEndsItWithoutAnEr
     sim.SetEcus({});
     SequenceDialogHook hook({ConnectDialog::kConnectId});
     const size_t before = results.size();
-    Command(kConnectId);
+    Command(MainCommand::kConnectId);
     // The search of every protocol takes seconds: its box is up, with Cancel.
     ASSERT_TRUE(WaitFor([&] { return Shows(status, kOpeningText) || results.size() > before; }));
     ASSERT_TRUE(Shows(status, kOpeningText)) << "the connection ended before its box showed";
@@ -292,7 +290,7 @@ TEST_F(WaitsTest, SigtermDuringAConnectionClosesTheProgramWithoutALoneBox)
             InstallStopSignalHandlers();
             LoneBoxWatch watch(frame, status);
             SequenceDialogHook hook({ConnectDialog::kConnectId});
-            Command(kConnectId);
+            Command(MainCommand::kConnectId);
             if (!WaitForWindowEvents([this] { return Shows(status, kOpeningText); }))
                 _exit(4);
             std::raise(SIGTERM);

@@ -17,10 +17,10 @@
 #include "brevik/documents/vehiclemanager.h"
 #include "brevik/mainframe/torvanefrm.h"
 #include "programroadsupport.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kRecordId = 10026;
 constexpr const char *kChildVariable = "BREVIK_VEHICLE_CHOICE_CHILD";
 constexpr const char *kRecoveredText = " frames of the recording were recovered and kept as \"";
 
@@ -65,7 +65,7 @@ TEST_F(VehicleChoiceRoadTest, ChildChoosesAVehicleAndRecordsUntilKilled)
     Command(kConnectId);
     ASSERT_TRUE(WaitFor([] { return IsObdiiConnected() != 0; }));
     ASSERT_TRUE(WaitFor([this] { return validations > 0; }));
-    Command(kRecordId);
+    Command(MainCommand::kRecordId);
     ASSERT_TRUE(WaitFor([] { return IsRecording() != 0 && CurrentLogFile::GetFrameCount() > 20; }));
     // The journal follows the capture within a second: a few seconds more are surely in it.
     const auto recording = std::chrono::steady_clock::now();

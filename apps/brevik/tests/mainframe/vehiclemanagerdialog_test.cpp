@@ -16,10 +16,6 @@
 
 namespace {
 
-constexpr int kNewVehicleId = 10350;
-constexpr int kRemoveVehicleId = 10360;
-constexpr int kVehicleSettingsId = 10370;
-
 struct Row {
     std::string year, make, model, type, vin, owner, last;
     bool operator==(const Row &other) const
@@ -155,7 +151,8 @@ TEST_F(VehicleManagerDialogTest, RowsFollowTheDatabaseOrderAndTheCurrentVehicleI
     EXPECT_EQ(d.GetSelectedRowKey(), beta);
     EXPECT_EQ(list->GetItemState(2, wxLIST_STATE_FOCUSED), wxLIST_STATE_FOCUSED);
     EXPECT_EQ(d.GetSelectedVehicleKey(), kNoVehicleKey);
-    for (int id : {kRemoveVehicleId, kVehicleSettingsId, int(wxID_OK)})
+    for (int id : {VehicleManagerDialog::kRemoveVehicleId, VehicleManagerDialog::kVehicleSettingsId,
+                   int(wxID_OK)})
         EXPECT_TRUE(Enabled(id)) << id;
 
     // A click on a heading changes nothing.
@@ -194,9 +191,10 @@ TEST_F(VehicleManagerDialogTest, WithoutASelectedVehicleNoRowIsSelectedAndItsCom
     Select(kNoVehicleKey);
     VehicleManagerDialog &d = Open();
     EXPECT_EQ(d.GetSelectedRowKey(), kNoVehicleKey);
-    for (int id : {kRemoveVehicleId, kVehicleSettingsId, int(wxID_OK)})
+    for (int id : {VehicleManagerDialog::kRemoveVehicleId, VehicleManagerDialog::kVehicleSettingsId,
+                   int(wxID_OK)})
         EXPECT_FALSE(Enabled(id)) << id;
-    EXPECT_EQ(d.FindWindow(kNewVehicleId)->IsEnabled(), true);
+    EXPECT_EQ(d.FindWindow(VehicleManagerDialog::kNewVehicleId)->IsEnabled(), true);
     // Cancel is refused while the manager's vehicle does not exist.
     ScriptedVehicleDialogHook hook;
     PressButton(&d, wxID_CANCEL);
@@ -230,7 +228,7 @@ TEST_F(VehicleManagerDialogTest, RemovalAsksTwiceAndKeepsOrDeletesTheLogFiles)
         VehicleManagerDialog &d = Open();
         ScriptedVehicleDialogHook hook;
         hook.boxAnswers = c.answers;
-        PressButton(&d, kRemoveVehicleId);
+        PressButton(&d, VehicleManagerDialog::kRemoveVehicleId);
         ASSERT_EQ(hook.boxes.size(), c.questions);
         EXPECT_EQ(hook.boxes[0].caption, "Confirm");
         EXPECT_EQ(hook.boxes[0].message, "Are you sure you want to permanently remove this "
@@ -265,7 +263,7 @@ TEST_F(VehicleManagerDialogTest, AfterRemovingTheCurrentVehicleOnlyAnotherChoice
     VehicleManagerDialog &d = Open();
     ScriptedVehicleDialogHook hook;
     hook.boxAnswers = {wxID_YES, wxID_NO};
-    PressButton(&d, kRemoveVehicleId);
+    PressButton(&d, VehicleManagerDialog::kRemoveVehicleId);
     PressButton(&d, wxID_CANCEL);
     ASSERT_EQ(hook.boxes.size(), 3u);
     EXPECT_EQ(hook.boxes[2].message, "You must select a vehicle!");
@@ -309,7 +307,7 @@ TEST_F(VehicleManagerDialogTest, NewAndEditGoThroughTheSettingsDialogAndRebuildT
         FillVehicleSettingsAndPressOk(settings, "1998", "Buick", "Century", "Gasoline", "Di");
         return int(wxID_OK);
     };
-    PressButton(&d, kNewVehicleId);
+    PressButton(&d, VehicleManagerDialog::kNewVehicleId);
     ASSERT_EQ(Rows().size(), 2u);
     EXPECT_EQ(Rows()[0], (Row{"1998", "Buick", "Century", "Gasoline", "", "Di", "Never"}));
     const uint32_t added = d.GetSelectedRowKey();
@@ -320,7 +318,7 @@ TEST_F(VehicleManagerDialogTest, NewAndEditGoThroughTheSettingsDialogAndRebuildT
     hook.script = [](wxDialog *) { return int(wxID_CANCEL); };
     SelectRow(1);
     const std::vector<Row> before = Rows();
-    PressButton(&d, kVehicleSettingsId);
+    PressButton(&d, VehicleManagerDialog::kVehicleSettingsId);
     EXPECT_EQ(Rows(), before);
     EXPECT_EQ(d.GetSelectedRowKey(), existing);
     EXPECT_EQ(hook.kinds.back(), "VehicleSettingsDialog");
@@ -340,7 +338,7 @@ TEST_F(VehicleManagerDialogTest, AFailingFleetDatabaseShowsNoRowsAndCancelStillE
         return int(wxID_OK);
     };
     // New Vehicle still runs; the failed store is told and the list stays.
-    PressButton(&d, kNewVehicleId);
+    PressButton(&d, VehicleManagerDialog::kNewVehicleId);
     ASSERT_EQ(hook.boxes.size(), 1u);
     EXPECT_EQ(hook.boxes[0].message, "Failed to add or update vehicle! Error: 107");
     EXPECT_EQ(hook.boxes[0].caption, "Error");

@@ -16,10 +16,10 @@
 #include "programroadsupport.h"
 #include "pwidgets/vehiclesettings/pwvehiclesettingspanel.h"
 #include "support/elmvehicle.h"
+#include "brevik/pages/maincommandids.h"
 
 namespace {
 
-constexpr int kPrintPreviewId = 10358;
 constexpr int kVehicleSettingsButtonId = 21541;
 constexpr int kVehicleInfoButtonId = 21542;
 constexpr int kOwnerInfoButtonId = 21543;
@@ -51,7 +51,7 @@ protected:
     // The print preview of the page in front opens and is closed again.
     bool PreviewShows()
     {
-        Command(kPrintPreviewId);
+        Command(MainCommand::kPrintPreviewId);
         ProcessEventsAndIdle();
         for (wxWindow *child : frame->GetChildren()) {
             if (auto *preview = dynamic_cast<wxPreviewFrame *>(child)) {

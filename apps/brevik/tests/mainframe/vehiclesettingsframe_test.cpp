@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <wx/grid.h>
+#include <wx/scrolwin.h>
 #include <wx/stattext.h>
 
+#include "brevik/pages/contentfit.h"
 #include "brevik/vehicles/vehicleinfoframe.h"
 #include "brevik/vehicles/vehiclesettingsdialog.h"
 #include "brevik/vehicles/vehiclesettingsframe.h"
@@ -186,6 +188,56 @@ TEST_F(VehicleSettingsPageTest, EditVehicleReloadsWhateverTheDialogAnswers)
     EXPECT_TRUE(hook.kinds.empty());
     EXPECT_TRUE(Reloaded());
     EXPECT_EQ(Title(), "Invalid Vehicle");
+}
+
+// The grid's heading and its first settings, as the page must show at least.
+int LeastGridRows(const wxGrid *grid)
+{
+    int height = 0;
+    for (int row = 0; row < 5 && row < grid->GetNumberRows(); ++row)
+        height += grid->GetRowSize(row);
+    return height;
+}
+
+// The window's rectangle in the whole area the page scrolls over.
+wxRect InScrolledArea(wxScrolledWindow *scroller, wxWindow *window)
+{
+    wxRect rect = window->GetScreenRect();
+    rect.SetPosition(scroller->CalcUnscrolledPosition(scroller->ScreenToClient(rect.GetPosition())));
+    return rect;
+}
+
+TEST_F(VehicleSettingsPageTest, TheGridKeepsRoomForItsRowsOnASmallWindowAndFillsTheRoomOfALargeOne)
+{
+    Select(AddVehicle());
+    ASSERT_GT(Grid()->GetNumberRows(), 5);
+    auto *scroller = dynamic_cast<wxScrolledWindow *>(Panel()->GetParent());
+    wxWindow *ok = page->FindWindow(wxID_OK);
+    ASSERT_NE(ok, nullptr);
+    const struct {
+        wxSize window;
+        bool scrolls;
+    } cases[] = {{wxSize(600, 450), true}, {wxSize(500, 400), true}, {wxSize(1200, 1000), false}};
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(std::to_string(entry.window.x) + "x" + std::to_string(entry.window.y));
+        frame->SetSize(entry.window);
+        frame->SendSizeEvent();
+        ProcessEventsAndIdle();
+        ProcessEventsAndIdle();
+        EXPECT_GE(Grid()->GetSize().y, LeastGridRows(Grid()));
+        EXPECT_GT(Grid()->GetSize().x, 0);
+        ASSERT_NE(scroller, nullptr) << "the page scrolls its content";
+        // What the page cannot show it scrolls to: the grid and the buttons below it.
+        const wxRect area(AtLeast(scroller->GetVirtualSize(), scroller->GetClientSize()));
+        EXPECT_TRUE(area.Contains(InScrolledArea(scroller, Grid())));
+        EXPECT_TRUE(area.Contains(InScrolledArea(scroller, ok)));
+        EXPECT_EQ(scroller->GetVirtualSize().y > scroller->GetClientSize().y, entry.scrolls);
+        if (entry.scrolls)
+            continue;
+        // With room to spare the grid takes it, down to the buttons, as it always has.
+        EXPECT_GT(Grid()->GetSize().y, LeastGridRows(Grid()) + 100);
+        EXPECT_LT(InScrolledArea(scroller, ok).y - InScrolledArea(scroller, Grid()).GetBottom(), 40);
+    }
 }
 
 } // namespace
