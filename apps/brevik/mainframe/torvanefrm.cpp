@@ -31,6 +31,7 @@
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/mainframe/mainframedocumenthost.h"
 #include "brevik/mainframe/modalclosewatch.h"
+#include "brevik/mainframe/panepaints.h"
 #include "brevik/mainframe/placementkeeper.h"
 #include "brevik/mainframe/startupplugins.h"
 #include "brevik/pages/torvanestatusbar.h"
@@ -319,6 +320,7 @@ void TorvaneFrame::CreatePageSetupData()
 void TorvaneFrame::SetupPanes()
 {
     m_auiManager.SetManagedWindow(this);
+    SkipPaintsUnderPanes(m_auiManager);
     wxAuiNotebook *notebook = GetNotebook();
     notebook->SetWindowStyleFlag(wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE |
                                  wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_WINDOWLIST_BUTTON |

@@ -2,6 +2,7 @@
 
 #include <wx/control.h>
 #include <wx/dcclient.h>
+#include <wx/graphics.h>
 
 namespace {
 
@@ -98,7 +99,17 @@ void PwFitCellRenderer::DrawLine(wxDC &dc, const wxString &text, const wxRect &r
     else if (vertical == wxALIGN_CENTRE)
         y = rect.y + (rect.height - extent.GetHeight()) / 2;
     wxDCClipper clip(dc, rect);
-    dc.DrawText(text, x, y);
+    // The device context's own text drawing measures the text once more for its bounding box,
+    // which nothing here reads: its graphics context draws the same text without that.
+    wxGraphicsContext *context = dc.GetGraphicsContext();
+    if (!context) {
+        dc.DrawText(text, x, y);
+        return;
+    }
+    if (dc.GetBackgroundMode() == wxBRUSHSTYLE_TRANSPARENT)
+        context->DrawText(text, x, y);
+    else
+        context->DrawText(text, x, y, context->CreateBrush(wxBrush(dc.GetTextBackground())));
 }
 
 wxSize PwFitCellRenderer::TextExtent(wxDC &dc, const wxString &text)
