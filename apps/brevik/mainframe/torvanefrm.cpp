@@ -34,6 +34,7 @@
 #include "brevik/mainframe/panepaints.h"
 #include "brevik/mainframe/placementkeeper.h"
 #include "brevik/mainframe/startupplugins.h"
+#include "brevik/mainframe/updateuipace.h"
 #include "brevik/pages/torvanestatusbar.h"
 #include "brevik/mainframe/wholetabart.h"
 #include "morvex/quentengine.h"
@@ -284,6 +285,7 @@ void TorvaneFrame::InstallDiagnosticsPageServices()
 TorvaneFrame::~TorvaneFrame()
 {
     m_consoleTimer.Stop();
+    PaceUpdateUi(false);
     m_modalCloseWatch.reset();
     GetVehicleManager().SetPagesNotifier(nullptr);
     GetConfigurationDocument().SetHost(nullptr);
@@ -381,6 +383,7 @@ void TorvaneFrame::OnIdle(wxIdleEvent &event)
     if (m_playbackActive && StepPlayback())
         event.RequestMore();
     KeepCaptureCheckMarks();
+    PaceUpdateUi(IsCaptureActive() != 0);
     m_captureRefresh.OnIdle();
     FlushLogLines();
     if (AppAnalytics *analytics = GetAppAnalytics())
