@@ -86,22 +86,21 @@ void ProfileWindow::CreateControls()
         wxWindowID labelId;
         const char *label;
         wxWindowID valueId;
-        wxTextCtrl **field;
+        Figure figure;
     };
     const Row rows[] = {
-        {kTimePerFrameLabelId, wxTRANSLATE("Time Per Frame:"), kTimePerFrameId,
-         &m_timePerFrameField},
+        {kTimePerFrameLabelId, wxTRANSLATE("Time Per Frame:"), kTimePerFrameId, kTimePerFrame},
         {kCalculatedRateLabelId, wxTRANSLATE("Calculated FPS:"), kCalculatedRateId,
-         &m_calculatedRateField},
-        {kActualRateLabelId, wxTRANSLATE("Actual FPS:"), kActualRateId, &m_actualRateField},
+         kCalculatedRate},
+        {kActualRateLabelId, wxTRANSLATE("Actual FPS:"), kActualRateId, kActualRate},
     };
     for (const Row &row : rows) {
         const wxString label = wxGetTranslation(row.label);
         grid->Add(Cell(this, row.labelId, label, wxSize(85, 15), 0, label), 0,
                   wxALIGN_CENTER_VERTICAL, 0);
-        *row.field = Cell(this, row.valueId, wxEmptyString, wxSize(75, 15), wxTE_RIGHT,
-                          kValueSample);
-        grid->Add(*row.field, 0, wxEXPAND, 0);
+        m_fields[row.figure] = Cell(this, row.valueId, wxEmptyString, wxSize(75, 15), wxTE_RIGHT,
+                                    kValueSample);
+        grid->Add(m_fields[row.figure], 0, wxEXPAND, 0);
     }
 }
 
@@ -116,13 +115,29 @@ int64_t ProfileWindow::Now() const
     return m_clock ? m_clock() : SteadyMilliseconds();
 }
 
-void ProfileWindow::ShowValue(wxTextCtrl *field, double value)
+void ProfileWindow::ShowValue(Figure figure, double value)
 {
-    if (!field)
-        return;
-    field->ChangeValue(wxString::Format("%.3f", value));
-    field->Refresh();
-    field->Update();
+    m_texts[figure] = wxString::Format("%.3f", value);
+    // A hidden window costs its owner no text layout per frame; the field repaints itself with
+    // the window's next paint.
+    if (IsShown() && m_fields[figure])
+        m_fields[figure]->ChangeValue(m_texts[figure]);
+}
+
+void ProfileWindow::ShowFigures()
+{
+    for (int figure = 0; figure < kFigureCount; ++figure) {
+        if (m_fields[figure] && m_fields[figure]->GetValue() != m_texts[figure])
+            m_fields[figure]->ChangeValue(m_texts[figure]);
+    }
+}
+
+bool ProfileWindow::Show(bool show)
+{
+    const bool changed = wxFrame::Show(show);
+    if (show)
+        ShowFigures();
+    return changed;
 }
 
 void ProfileWindow::CountFrame()
@@ -135,8 +150,8 @@ void ProfileWindow::CountFrame()
     if (m_frameInterval > 0)
         m_calculatedRate = 1000.0 / static_cast<double>(m_frameInterval);
     m_frameCount += 1.0;
-    ShowValue(m_timePerFrameField, m_timePerFrame);
-    ShowValue(m_calculatedRateField, m_calculatedRate);
+    ShowValue(kTimePerFrame, m_timePerFrame);
+    ShowValue(kCalculatedRate, m_calculatedRate);
 }
 
 void ProfileWindow::OnTimer(wxTimerEvent &)
@@ -147,7 +162,7 @@ void ProfileWindow::OnTimer(wxTimerEvent &)
     const double actualRate =
         elapsed > 0 ? m_frameCount / (static_cast<double>(elapsed) * 0.001) : 0.0;
     m_frameCount = 0.0;
-    ShowValue(m_actualRateField, actualRate);
+    ShowValue(kActualRate, actualRate);
 }
 
 void ProfileWindow::OnClose(wxCloseEvent &event)
@@ -158,17 +173,8 @@ void ProfileWindow::OnClose(wxCloseEvent &event)
     Hide();
 }
 
-wxString ProfileWindow::GetTimePerFrameText() const
-{
-    return m_timePerFrameField ? m_timePerFrameField->GetValue() : wxString();
-}
+wxString ProfileWindow::GetTimePerFrameText() const { return m_texts[kTimePerFrame]; }
 
-wxString ProfileWindow::GetCalculatedRateText() const
-{
-    return m_calculatedRateField ? m_calculatedRateField->GetValue() : wxString();
-}
+wxString ProfileWindow::GetCalculatedRateText() const { return m_texts[kCalculatedRate]; }
 
-wxString ProfileWindow::GetActualRateText() const
-{
-    return m_actualRateField ? m_actualRateField->GetValue() : wxString();
-}
+wxString ProfileWindow::GetActualRateText() const { return m_texts[kActualRate]; }

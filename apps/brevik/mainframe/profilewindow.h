@@ -2,7 +2,8 @@
 // A small floating tool window that measures how fast the main window refreshes its pages: the
 // time the last refresh took, the rate that time implies and the rate reached over the last
 // second. The main window counts one frame after every refresh of all its pages; the window only
-// shows the figures, and closing it hides it.
+// shows the figures, and closing it hides it. While hidden it only keeps the figures' texts, and
+// its fields take them when it is shown again.
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -37,6 +38,9 @@ public:
                 long style = wxCAPTION | wxCLOSE_BOX | wxMINIMIZE_BOX | wxFRAME_FLOAT_ON_PARENT |
                              wxFRAME_TOOL_WINDOW);
 
+    // Shown, the fields show the newest figures.
+    bool Show(bool show = true) override;
+
     // One refresh of all pages has ended.
     void CountFrame();
 
@@ -51,13 +55,20 @@ public:
 private:
     void CreateControls();
     int64_t Now() const;
-    static void ShowValue(wxTextCtrl *field, double value);
+    enum Figure
+    {
+        kTimePerFrame,
+        kCalculatedRate,
+        kActualRate,
+        kFigureCount
+    };
+    void ShowValue(Figure figure, double value);
+    void ShowFigures();
     void OnClose(wxCloseEvent &event);
     void OnTimer(wxTimerEvent &event);
 
-    wxTextCtrl *m_timePerFrameField = nullptr;
-    wxTextCtrl *m_calculatedRateField = nullptr;
-    wxTextCtrl *m_actualRateField = nullptr;
+    wxTextCtrl *m_fields[kFigureCount] = {};
+    wxString m_texts[kFigureCount];
     wxTimer m_timer;
     Clock m_clock;
     int64_t m_lastFrameTime = 0;

@@ -31,8 +31,10 @@
 #include "brevik/logs/logfilecontrolpanel.h"
 #include "brevik/mainframe/mainframedocumenthost.h"
 #include "brevik/mainframe/modalclosewatch.h"
+#include "brevik/mainframe/panepaints.h"
 #include "brevik/mainframe/placementkeeper.h"
 #include "brevik/mainframe/startupplugins.h"
+#include "brevik/mainframe/updateuipace.h"
 #include "brevik/pages/torvanestatusbar.h"
 #include "brevik/mainframe/wholetabart.h"
 #include "morvex/quentengine.h"
@@ -282,6 +284,7 @@ void TorvaneFrame::InstallDiagnosticsPageServices()
 TorvaneFrame::~TorvaneFrame()
 {
     m_consoleTimer.Stop();
+    PaceUpdateUi(false);
     m_modalCloseWatch.reset();
     GetVehicleManager().SetPagesNotifier(nullptr);
     GetConfigurationDocument().SetHost(nullptr);
@@ -318,6 +321,7 @@ void TorvaneFrame::CreatePageSetupData()
 void TorvaneFrame::SetupPanes()
 {
     m_auiManager.SetManagedWindow(this);
+    SkipPaintsUnderPanes(m_auiManager);
     wxAuiNotebook *notebook = GetNotebook();
     notebook->SetWindowStyleFlag(wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE |
                                  wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_WINDOWLIST_BUTTON |
@@ -378,6 +382,7 @@ void TorvaneFrame::OnIdle(wxIdleEvent &event)
     if (m_playbackActive && StepPlayback())
         event.RequestMore();
     KeepCaptureCheckMarks();
+    PaceUpdateUi(IsCaptureActive() != 0);
     m_captureRefresh.OnIdle();
     FlushLogLines();
     if (AppAnalytics *analytics = GetAppAnalytics())

@@ -2,6 +2,7 @@
 
 #include <wx/control.h>
 #include <wx/dcclient.h>
+#include <wx/graphics.h>
 
 namespace {
 
@@ -68,31 +69,65 @@ void PwFitCellRenderer::Draw(wxGrid &grid, wxGridCellAttr &attr, wxDC &dc, const
     wxRect inner = rect;
     inner.Inflate(-1);
     const wxString text = grid.GetCellValue(row, col);
-    wxString shown = text;
-    if (!text.empty() && text.Find('\n') == wxNOT_FOUND && TextWidth(dc, text) > TextRoom(rect.width))
-        shown = PwFitCellText(dc, text, rect.width);
+    if (text.empty())
+        return;
     int horizontal = wxALIGN_LEFT;
     int vertical = wxALIGN_CENTRE;
     attr.GetAlignment(&horizontal, &vertical);
-    grid.DrawTextRectangle(dc, shown, inner, horizontal, vertical);
+    if (text.Find('\n') != wxNOT_FOUND) {
+        grid.DrawTextRectangle(dc, text, inner, horizontal, vertical);
+        return;
+    }
+    const bool cut = TextExtent(dc, text).GetWidth() > TextRoom(rect.width);
+    DrawLine(dc, cut ? PwFitCellText(dc, text, rect.width) : text, inner, horizontal, vertical);
 }
 
-int PwFitCellRenderer::TextWidth(wxDC &dc, const wxString &text)
+void PwFitCellRenderer::DrawLine(wxDC &dc, const wxString &text, const wxRect &rect,
+                                 int horizontal, int vertical)
+{
+    // The grid's own placement: one pixel in from the left, right, top or bottom edge, or
+    // centred (rounding down) for wxALIGN_CENTRE alone; any other value places as left or top.
+    const wxSize extent = TextExtent(dc, text);
+    int x = rect.x + 1;
+    if (horizontal == wxALIGN_RIGHT)
+        x = rect.x + (rect.width - extent.GetWidth() - 1);
+    else if (horizontal == wxALIGN_CENTRE)
+        x = rect.x + (rect.width - extent.GetWidth()) / 2;
+    int y = rect.y + 1;
+    if (vertical == wxALIGN_BOTTOM)
+        y = rect.y + (rect.height - extent.GetHeight() - 1);
+    else if (vertical == wxALIGN_CENTRE)
+        y = rect.y + (rect.height - extent.GetHeight()) / 2;
+    wxDCClipper clip(dc, rect);
+    // The device context's own text drawing measures the text once more for its bounding box,
+    // which nothing here reads: its graphics context draws the same text without that.
+    wxGraphicsContext *context = dc.GetGraphicsContext();
+    if (!context) {
+        dc.DrawText(text, x, y);
+        return;
+    }
+    if (dc.GetBackgroundMode() == wxBRUSHSTYLE_TRANSPARENT)
+        context->DrawText(text, x, y);
+    else
+        context->DrawText(text, x, y, context->CreateBrush(wxBrush(dc.GetTextBackground())));
+}
+
+wxSize PwFitCellRenderer::TextExtent(wxDC &dc, const wxString &text)
 {
     // A bound on the texts kept: a grid shows a few hundred at a time.
     constexpr size_t kMaxKept = 4096;
     const wxFont font = dc.GetFont();
-    if (!(font == m_widthFont) || m_widths.size() > kMaxKept) {
-        m_widths.clear();
-        m_widthFont = font;
+    if (!(font == m_extentFont) || m_extents.size() > kMaxKept) {
+        m_extents.clear();
+        m_extentFont = font;
     }
-    const auto found = m_widths.find(text);
-    if (found != m_widths.end())
+    const auto found = m_extents.find(text);
+    if (found != m_extents.end())
         return found->second;
     ++m_measured;
-    const int width = dc.GetTextExtent(text).GetWidth();
-    m_widths.emplace(text, width);
-    return width;
+    const wxSize extent = dc.GetTextExtent(text);
+    m_extents.emplace(text, extent);
+    return extent;
 }
 
 bool PwSetCellText(wxGrid &grid, int row, int col, const wxString &text)

@@ -18,8 +18,9 @@ wxString PwFitCellText(wxDC &dc, const wxString &text, int width);
 // True when text does not fit a cell width pixels wide with the dc's font.
 bool PwCellTextIsCut(wxDC &dc, const wxString &text, int width);
 
-// The renderer keeps the widths of the texts it drew with one font, so a repaint of unchanged
-// cells does not measure them again.
+// The renderer keeps the extents of the texts it drew with one font, and places a one-line text
+// itself from the kept extent (where the grid's own text drawing would measure it twice more), so
+// a repaint of unchanged cells measures nothing.
 class PwFitCellRenderer : public wxGridCellStringRenderer
 {
 public:
@@ -30,10 +31,13 @@ public:
     uint64_t GetMeasureCount() const { return m_measured; }
 
 private:
-    int TextWidth(wxDC &dc, const wxString &text);
+    wxSize TextExtent(wxDC &dc, const wxString &text);
+    // Draws one line of text inside the rectangle as the grid's own text drawing places it.
+    void DrawLine(wxDC &dc, const wxString &text, const wxRect &rect, int horizontal,
+                  int vertical);
 
-    wxFont m_widthFont;
-    std::unordered_map<wxString, int> m_widths;
+    wxFont m_extentFont;
+    std::unordered_map<wxString, wxSize> m_extents;
     uint64_t m_measured = 0;
 };
 

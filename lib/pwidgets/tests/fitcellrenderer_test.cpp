@@ -220,6 +220,86 @@ TEST_F(FittedGridTest, RepaintingUnchangedCellsMeasuresNothing)
     renderer->DecRef();
 }
 
+// The renderer places a one-line text itself from the extent it keeps: every cell looks exactly
+// as the grid's own text drawing, given the fitted text, draws it.
+class ToolkitPlacedText : public wxGridCellStringRenderer
+{
+public:
+    void Draw(wxGrid &grid, wxGridCellAttr &attr, wxDC &dc, const wxRect &rect, int row, int col,
+              bool isSelected) override
+    {
+        wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
+        SetTextColoursAndFont(grid, attr, dc, isSelected);
+        wxRect inner = rect;
+        inner.Inflate(-1);
+        int horizontal = wxALIGN_LEFT;
+        int vertical = wxALIGN_CENTRE;
+        attr.GetAlignment(&horizontal, &vertical);
+        grid.DrawTextRectangle(dc, PwFitCellText(dc, grid.GetCellValue(row, col), rect.width),
+                               inner, horizontal, vertical);
+    }
+};
+
+wxImage DrawnCell(wxGridCellRenderer &renderer, wxGrid &grid, wxGridCellAttr &attr,
+                  const wxSize &size)
+{
+    wxBitmap bitmap(size);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxBLUE_BRUSH);
+        dc.Clear();
+        renderer.Draw(grid, attr, dc, wxRect(wxPoint(3, 2), size - wxSize(6, 4)), 0, 2, false);
+    }
+    return bitmap.ConvertToImage();
+}
+
+TEST_F(FittedGridTest, TextIsPlacedAsTheGridPlacesIt)
+{
+    const struct
+    {
+        const char *text;
+        int horizontal, vertical;
+        int width, height;
+    } cases[] = {
+        {"3594", wxALIGN_RIGHT, wxALIGN_CENTRE, 90, 26},
+        {"3594", wxALIGN_LEFT, wxALIGN_CENTRE, 90, 26},
+        {"-84.0", wxALIGN_CENTRE, wxALIGN_CENTRE, 91, 27},
+        {"rpm", wxALIGN_CENTER_HORIZONTAL, wxALIGN_TOP, 60, 30},
+        {"km/h", wxALIGN_RIGHT, wxALIGN_BOTTOM, 61, 31},
+        {"1e-3", wxALIGN_LEFT, wxALIGN_CENTER_VERTICAL, 50, 12},
+        {"7141", wxALIGN_RIGHT, wxALIGN_CENTRE, 20, 26},
+        {"Air flow rate from the mass air flow sensor", wxALIGN_LEFT, wxALIGN_CENTRE, 120, 26},
+        {"two\nlines", wxALIGN_RIGHT, wxALIGN_CENTRE, 90, 40},
+    };
+    PwFitCellRenderer fitted;
+    ToolkitPlacedText toolkit;
+    for (const auto &c : cases) {
+        grid->SetCellValue(0, 2, wxString::FromUTF8(c.text));
+        wxGridCellAttr *attr = grid->GetOrCreateCellAttr(0, 2);
+        attr->SetAlignment(c.horizontal, c.vertical);
+        const wxSize size(c.width, c.height);
+        const wxImage mine = DrawnCell(fitted, *grid, *attr, size);
+        const wxImage theirs = DrawnCell(toolkit, *grid, *attr, size);
+        attr->DecRef();
+        ASSERT_EQ(mine.GetSize(), theirs.GetSize());
+        int differing = 0;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+                if (mine.GetRed(x, y) != theirs.GetRed(x, y) ||
+                    mine.GetGreen(x, y) != theirs.GetGreen(x, y) ||
+                    mine.GetBlue(x, y) != theirs.GetBlue(x, y))
+                    ++differing;
+        EXPECT_EQ(differing, 0) << c.text << " aligned " << c.horizontal << "/" << c.vertical;
+    }
+    // Drawing the same cells again measures nothing.
+    const uint64_t measured = fitted.GetMeasureCount();
+    grid->SetCellValue(0, 2, wxS("3594"));
+    wxGridCellAttr *attr = grid->GetOrCreateCellAttr(0, 2);
+    DrawnCell(fitted, *grid, *attr, wxSize(90, 26));
+    attr->DecRef();
+    EXPECT_EQ(fitted.GetMeasureCount(), measured);
+}
+
 // A cell's new text repaints that cell alone: the fitting renderer keeps every text inside its
 // own cell, so the row's other cells (which the grid's own setter repaints too) stay as drawn.
 TEST_F(FittedGridTest, ANewTextRepaintsOnlyItsOwnCell)

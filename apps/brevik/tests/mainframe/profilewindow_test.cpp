@@ -29,6 +29,12 @@ protected:
         window->GetEventHandler()->ProcessEvent(tick);
     }
 
+    wxString Field(wxWindowID id)
+    {
+        auto *field = dynamic_cast<wxTextCtrl *>(window->FindWindow(id));
+        return field ? field->GetValue() : wxS("no field");
+    }
+
     int64_t now = 1000;
     ProfileWindow *window = nullptr;
 };
@@ -137,6 +143,38 @@ TEST_F(ProfileWindowTest, ClosingHidesAndShowingAgainKeepsTheValues)
     EXPECT_TRUE(window->IsShown());
     EXPECT_EQ(window->GetTimePerFrameText(), "0.050");
     EXPECT_EQ(window->GetCalculatedRateText(), "20.000");
+}
+
+// A hidden window lays out no text per frame: its fields take the newest figures when it is
+// shown, and follow every frame while it stays shown.
+TEST_F(ProfileWindowTest, HiddenFieldsWaitForTheShowShownOnesFollowEachFrame)
+{
+    const wxWindowID fields[] = {ProfileWindow::kTimePerFrameId, ProfileWindow::kCalculatedRateId,
+                                 ProfileWindow::kActualRateId};
+    for (int frame = 0; frame < 5; ++frame) {
+        now += 40;
+        window->CountFrame();
+    }
+    now += 800;
+    Tick();
+    for (wxWindowID id : fields)
+        EXPECT_EQ(Field(id), wxString()) << id;
+    window->Show();
+    EXPECT_EQ(Field(ProfileWindow::kTimePerFrameId), "0.040");
+    EXPECT_EQ(Field(ProfileWindow::kCalculatedRateId), "25.000");
+    EXPECT_EQ(Field(ProfileWindow::kActualRateId), "5.000");
+    // The tick 800 ms after the last frame does not count as one.
+    now += 200;
+    window->CountFrame();
+    EXPECT_EQ(Field(ProfileWindow::kTimePerFrameId), "1.000");
+    EXPECT_EQ(Field(ProfileWindow::kCalculatedRateId), "1.000");
+    window->Hide();
+    now += 100;
+    window->CountFrame();
+    EXPECT_EQ(Field(ProfileWindow::kTimePerFrameId), "1.000");
+    EXPECT_EQ(window->GetTimePerFrameText(), "0.100");
+    window->Show();
+    EXPECT_EQ(Field(ProfileWindow::kTimePerFrameId), "0.100");
 }
 
 } // namespace
