@@ -165,7 +165,14 @@ void TorvaneFrame::OnObdiiDisconnected(wxEvent &)
 
 void TorvaneFrame::OnVin(wxEvent &event)
 {
+    // The connection goes on at once: a check still waiting for its fleet search asks the user
+    // once the search is answered, which a file held by another program may delay.
     CheckVehicleVin(As<ObdiiVinEvent>(event).GetVin());
+    FinishVinSteps();
+}
+
+void TorvaneFrame::FinishVinSteps()
+{
     VehicleManager &manager = GetVehicleManager();
     manager.TouchLastDiagnosticTime(manager.GetSelectedVehicleKey());
     const PString system = GetConnectedDiagnosticSystem();
@@ -209,13 +216,13 @@ struct VinSearchAnswer
 
 } // namespace
 
-void TorvaneFrame::CheckVehicleVin(PString vin)
+bool TorvaneFrame::CheckVehicleVin(PString vin)
 {
     VehicleManager &manager = GetVehicleManager();
     FleetDatabase &fleet = manager.GetFleetDatabase();
     while (fleet.VehicleExists(manager.GetSelectedVehicleKey()) != kFleetDbSuccess) {
         if (VinDatabaseMissing(fleet))
-            return;
+            return true;
         wxMessageBox(_("You have not yet selected a vehicle in the Vehicle Manager.\nPlease select "
                        "one now (or create a new one)."),
                      _("Please select a vehicle."), wxOK | wxCENTRE | wxICON_WARNING, this);
@@ -223,21 +230,21 @@ void TorvaneFrame::CheckVehicleVin(PString vin)
     }
     vin.Trim();
     if (vin.IsEmpty())
-        return;
-    CompareVehicleVin(vin);
+        return true;
+    return CompareVehicleVin(vin);
 }
 
-void TorvaneFrame::CompareVehicleVin(const PString &vin)
+bool TorvaneFrame::CompareVehicleVin(const PString &vin)
 {
     VehicleManager &manager = GetVehicleManager();
     FleetDatabase &fleet = manager.GetFleetDatabase();
     if (VinDatabaseMissing(fleet))
-        return;
+        return true;
     const uint32_t key = manager.GetSelectedVehicleKey();
     PString stored;
     if (fleet.VehicleExists(key) == kFleetDbSuccess && fleet.GetVin(key, stored) == kFleetDbSuccess &&
         !stored.IsEmpty() && stored.CompareNoCase(vin.GetData()) == 0)
-        return;
+        return true;
     m_searchedVin = vin;
     const uint64_t search = ++m_vinSearch;
     const FleetDbResult queued = fleet.QueueFindVehicleByVin(vin, [search](FleetDbResult result, uint32_t found) {
@@ -249,7 +256,8 @@ void TorvaneFrame::CompareVehicleVin(const PString &vin)
         wxQueueEvent(window, answer);
     });
     if (queued != kFleetDbSuccess)
-        ResolveVehicleVin(vin, kNoVehicleKey);
+        return ResolveVehicleVin(vin, kNoVehicleKey);
+    return false;
 }
 
 void TorvaneFrame::OnVinSearched(wxThreadEvent &event)
@@ -257,15 +265,23 @@ void TorvaneFrame::OnVinSearched(wxThreadEvent &event)
     const VinSearchAnswer answer = event.GetPayload<VinSearchAnswer>();
     if (answer.search != m_vinSearch)
         return;
-    ResolveVehicleVin(m_searchedVin, answer.otherKey);
+    // A copy: asking again replaces the member.
+    const PString vin = m_searchedVin;
+    VehicleManager &manager = GetVehicleManager();
+    const uint32_t before = manager.GetSelectedVehicleKey();
+    ResolveVehicleVin(vin, answer.otherKey);
+    // The vehicle the user chose instead is the one connected now.
+    const uint32_t chosen = manager.GetSelectedVehicleKey();
+    if (chosen != before)
+        manager.TouchLastDiagnosticTime(chosen);
 }
 
-void TorvaneFrame::ResolveVehicleVin(const PString &vin, uint32_t otherKey)
+bool TorvaneFrame::ResolveVehicleVin(const PString &vin, uint32_t otherKey)
 {
     VehicleManager &manager = GetVehicleManager();
     FleetDatabase &fleet = manager.GetFleetDatabase();
     if (VinDatabaseMissing(fleet))
-        return;
+        return true;
     // The selection may have changed while the search ran: what holds now is judged.
     const uint32_t key = manager.GetSelectedVehicleKey();
     const bool exists = fleet.VehicleExists(key) == kFleetDbSuccess;
@@ -277,10 +293,10 @@ void TorvaneFrame::ResolveVehicleVin(const PString &vin, uint32_t otherKey)
     if (exists) {
         if (stored.IsEmpty() && !otherVehicle) {
             fleet.QueueSetVin(key, vin);
-            return;
+            return true;
         }
         if (same)
-            return;
+            return true;
     }
     int choice = WrongVinDialog::kIgnore;
     {
@@ -297,27 +313,27 @@ void TorvaneFrame::ResolveVehicleVin(const PString &vin, uint32_t otherKey)
     case WrongVinDialog::kSelectMatchingVehicle:
         if (otherVehicle) {
             manager.SelectVehicle(otherKey);
-            return;
+            return true;
         }
         // Nothing matches: as if the warning were ignored.
         if (exists)
-            return;
+            return true;
         break;
     case WrongVinDialog::kStoreVin:
         if (exists) {
             fleet.QueueSetVin(key, vin);
-            return;
+            return true;
         }
         break;
     case WrongVinDialog::kIgnore:
         if (exists)
-            return;
+            return true;
         break;
     default:
         break;
     }
     // Asked again, as for a new VIN, with whatever vehicle is selected now.
-    CompareVehicleVin(vin);
+    return CompareVehicleVin(vin);
 }
 
 // The trouble-code page offers itself when the scan found codes.

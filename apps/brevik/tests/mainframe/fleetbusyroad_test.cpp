@@ -234,3 +234,34 @@ TEST_F(ProgramRoadTest, ConnectingWhileNoReaderGetsIntoTheFleetFileShowsTheVehic
     EXPECT_EQ(frame->GetVehicleManager().GetFleetDatabase().GetVin(key, vin), kFleetDbSuccess);
     EXPECT_EQ(vin.ToWxString().utf8_string(), testsupport::kDefaultVin);
 }
+
+TEST_F(ProgramRoadTest, RecordingWhileNoReaderGetsIntoTheFleetFileKeepsTheWindowTurning)
+{
+    constexpr int kRecordId = 10026;
+    constexpr int kStopId = 10025;
+    constexpr int kVehicleSettingsButtonId = 21541;
+    constexpr int kOwnerInfoButtonId = 21543;
+    StartAndConnect();
+    PSqlDatabase other;
+    other.Open(PString(wxString::FromUTF8(fleetPath)), SQLITE_OPEN_READWRITE, PSQL_ENCRYPTION_ANY,
+               ObdiiGetFleetDatabasePassPhrase());
+    other.ExecuteUpdateUtf8("begin exclusive transaction");
+    // The vehicle's pages shown, then a recording made and stopped, all while the file is held.
+    const std::pair<int, TorvaneFrame::FixedPage> pages[] = {
+        {kVehicleSettingsButtonId, TorvaneFrame::kVehicleSettingsPage},
+        {kOwnerInfoButtonId, TorvaneFrame::kOwnerInfoPage},
+    };
+    for (const auto &[button, slot] : pages) {
+        Click(frame->GetFixedPage(TorvaneFrame::kSettingsStartPage), button);
+        ProcessEventsAndIdle();
+        EXPECT_EQ(frame->GetActivePage(), frame->GetFixedPage(slot)) << button;
+    }
+    const uint32_t from = CurrentLogFile::GetFrameCount();
+    Command(kRecordId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() != 0; }));
+    ASSERT_TRUE(WaitFor([from] { return CurrentLogFile::GetFrameCount() >= from + 5; }));
+    Command(kStopId);
+    ASSERT_TRUE(WaitFor([] { return IsCaptureActive() == 0; }));
+    EXPECT_TRUE(Answers());
+    other.RollbackTransaction();
+}
