@@ -366,19 +366,20 @@ private:
     void OnO2SensorTestResults(wxEvent &event);
     void OnPidValidationCompleted(wxEvent &event);
     void OnConnectionStatus(wxEvent &event);
-    // The VIN check of a connection; true when it has ended, false while the fleet search it
-    // waits for runs (its answer ends it and then takes the steps that follow).
-    bool CheckVehicleVin(PString vin);
-    // The connection's steps after the VIN check: diagnostic time, detections, the Connected box.
+    // The VIN check of a connection: what needs no search of the fleet is settled at once;
+    // otherwise the question follows the search's answer.
+    void CheckVehicleVin(PString vin);
+    // The connection's steps that follow the VIN event: diagnostic time, detections, the
+    // Connected box; they do not wait for the VIN check's search.
     void FinishVinSteps();
     // The connected vehicle's VIN against the selected vehicle's: the stored VIN is read from
     // memory; the search of the fleet for another vehicle with it is answered by the fleet
     // database's reader thread, in a kVinSearchedId event, so the window never waits for the file.
-    bool CompareVehicleVin(const PString &vin);
+    void CompareVehicleVin(const PString &vin);
     void OnVinSearched(wxThreadEvent &event);
     // What the user is asked once the search is answered; otherKey is kNoVehicleKey when no
     // other vehicle has the VIN.
-    bool ResolveVehicleVin(const PString &vin, uint32_t otherKey);
+    void ResolveVehicleVin(const PString &vin, uint32_t otherKey);
     void ShowConnectionErrorMessage(uint32_t result);
     void ChoosePrimaryEcu();
     void NotifyPagesParameterListChanged();

@@ -216,13 +216,13 @@ struct VinSearchAnswer
 
 } // namespace
 
-bool TorvaneFrame::CheckVehicleVin(PString vin)
+void TorvaneFrame::CheckVehicleVin(PString vin)
 {
     VehicleManager &manager = GetVehicleManager();
     FleetDatabase &fleet = manager.GetFleetDatabase();
     while (fleet.VehicleExists(manager.GetSelectedVehicleKey()) != kFleetDbSuccess) {
         if (VinDatabaseMissing(fleet))
-            return true;
+            return;
         wxMessageBox(_("You have not yet selected a vehicle in the Vehicle Manager.\nPlease select "
                        "one now (or create a new one)."),
                      _("Please select a vehicle."), wxOK | wxCENTRE | wxICON_WARNING, this);
@@ -230,21 +230,21 @@ bool TorvaneFrame::CheckVehicleVin(PString vin)
     }
     vin.Trim();
     if (vin.IsEmpty())
-        return true;
-    return CompareVehicleVin(vin);
+        return;
+    CompareVehicleVin(vin);
 }
 
-bool TorvaneFrame::CompareVehicleVin(const PString &vin)
+void TorvaneFrame::CompareVehicleVin(const PString &vin)
 {
     VehicleManager &manager = GetVehicleManager();
     FleetDatabase &fleet = manager.GetFleetDatabase();
     if (VinDatabaseMissing(fleet))
-        return true;
+        return;
     const uint32_t key = manager.GetSelectedVehicleKey();
     PString stored;
     if (fleet.VehicleExists(key) == kFleetDbSuccess && fleet.GetVin(key, stored) == kFleetDbSuccess &&
         !stored.IsEmpty() && stored.CompareNoCase(vin.GetData()) == 0)
-        return true;
+        return;
     m_searchedVin = vin;
     const uint64_t search = ++m_vinSearch;
     const FleetDbResult queued = fleet.QueueFindVehicleByVin(vin, [search](FleetDbResult result, uint32_t found) {
@@ -256,8 +256,7 @@ bool TorvaneFrame::CompareVehicleVin(const PString &vin)
         wxQueueEvent(window, answer);
     });
     if (queued != kFleetDbSuccess)
-        return ResolveVehicleVin(vin, kNoVehicleKey);
-    return false;
+        ResolveVehicleVin(vin, kNoVehicleKey);
 }
 
 void TorvaneFrame::OnVinSearched(wxThreadEvent &event)
@@ -276,12 +275,12 @@ void TorvaneFrame::OnVinSearched(wxThreadEvent &event)
         manager.TouchLastDiagnosticTime(chosen);
 }
 
-bool TorvaneFrame::ResolveVehicleVin(const PString &vin, uint32_t otherKey)
+void TorvaneFrame::ResolveVehicleVin(const PString &vin, uint32_t otherKey)
 {
     VehicleManager &manager = GetVehicleManager();
     FleetDatabase &fleet = manager.GetFleetDatabase();
     if (VinDatabaseMissing(fleet))
-        return true;
+        return;
     // The selection may have changed while the search ran: what holds now is judged.
     const uint32_t key = manager.GetSelectedVehicleKey();
     const bool exists = fleet.VehicleExists(key) == kFleetDbSuccess;
@@ -293,10 +292,10 @@ bool TorvaneFrame::ResolveVehicleVin(const PString &vin, uint32_t otherKey)
     if (exists) {
         if (stored.IsEmpty() && !otherVehicle) {
             fleet.QueueSetVin(key, vin);
-            return true;
+            return;
         }
         if (same)
-            return true;
+            return;
     }
     int choice = WrongVinDialog::kIgnore;
     {
@@ -313,27 +312,27 @@ bool TorvaneFrame::ResolveVehicleVin(const PString &vin, uint32_t otherKey)
     case WrongVinDialog::kSelectMatchingVehicle:
         if (otherVehicle) {
             manager.SelectVehicle(otherKey);
-            return true;
+            return;
         }
         // Nothing matches: as if the warning were ignored.
         if (exists)
-            return true;
+            return;
         break;
     case WrongVinDialog::kStoreVin:
         if (exists) {
             fleet.QueueSetVin(key, vin);
-            return true;
+            return;
         }
         break;
     case WrongVinDialog::kIgnore:
         if (exists)
-            return true;
+            return;
         break;
     default:
         break;
     }
     // Asked again, as for a new VIN, with whatever vehicle is selected now.
-    return CompareVehicleVin(vin);
+    CompareVehicleVin(vin);
 }
 
 // The trouble-code page offers itself when the scan found codes.

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -230,11 +231,12 @@ protected:
         Process(ObdiiVinEvent(vin));
         for (;;) {
             const size_t asked = hook.shown.size();
-            std::atomic<bool> answered{false};
-            if (Fleet().QueueFindVehicleByVin(u"", [&answered](FleetDbResult, uint32_t) { answered = true; }) !=
+            // Shared with the reader's thread, which may outlive a failed wait.
+            auto answered = std::make_shared<std::atomic<bool>>(false);
+            if (Fleet().QueueFindVehicleByVin(u"", [answered](FleetDbResult, uint32_t) { *answered = true; }) !=
                 kFleetDbSuccess)
                 return;
-            ASSERT_TRUE(WaitForWindowEvents([&answered] { return answered.load(); }));
+            ASSERT_TRUE(WaitForWindowEvents([answered] { return answered->load(); }));
             ProcessEventsAndIdle();
             if (hook.shown.size() == asked)
                 return;
