@@ -459,6 +459,11 @@ TEST_F(ResultHandlersTest, ChoosingAnotherVehicleOpensTheManagerAndChecksAgain)
     EXPECT_EQ(Manager().GetSelectedVehicleKey(), chosen);
     EXPECT_EQ(StoredVin(chosen), "9NEW");
     EXPECT_EQ(StoredVin(selected), "1OLD");
+    // The vehicle chosen instead is the one diagnosed now, though the connection's steps ran
+    // before the user chose it.
+    uint64_t touched = 0;
+    EXPECT_EQ(Fleet().GetLastDiagnosticTime(chosen, touched), kFleetDbSuccess);
+    EXPECT_NE(touched, 0u);
 }
 
 TEST_F(ResultHandlersTest, WithoutASelectedVehicleTheUserIsAskedUntilOneExists)
