@@ -9,6 +9,7 @@
 #include "base/text/pstringconv.h"
 #include "fleetdb/fleetdbstatements.h"
 #include "fleetdb/fleetdbtransaction.h"
+#include "fleetdb/fleetdbreader.h"
 #include "fleetdb/fleetdbwriter.h"
 #include "obdii/database/obdiirefdbsettings.h"
 
@@ -241,6 +242,11 @@ FleetDbResult FleetDatabase::Close()
 
 void FleetDatabase::CloseConnection()
 {
+    // The reads first: they look at what the writer still holds queued.
+    if (m_reader) {
+        m_reader->Finish();
+        m_reader.reset();
+    }
     FinishQueuedWrites();
     m_heldRow.Release();
     // A reader still fetching closes its blob first; each leaves the list as it does.

@@ -15,10 +15,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
 class FleetDbLogDataReader;
+class FleetDbReader;
 class FleetDbWriter;
 class PFile;
 class PFileMemoryBuffer;
@@ -164,7 +166,8 @@ public:
     FleetDbResult SetPidStateData(uint32_t vehicleKey, const PString &value);
 
     // --- The selected vehicle's row in memory ---
-    // Reads the vehicle's row once and answers its fields (and whether it exists) from memory
+    // Reads the vehicle's row and named settings once and answers its fields, settings (and
+    // whether it exists) from memory
     // from then on, so that the thread that selected it never waits for the file (the writer
     // thread's commit) while a vehicle connects or a capture runs. Every write of the row the
     // file takes is followed; the row is let go when the vehicle is deleted, another is held,
@@ -186,10 +189,18 @@ public:
     FleetDbResult QueueSetModuleInfo(uint32_t vehicleKey, const PString &value);
     FleetDbResult QueueSetDefaultDiagnosticSystem(uint32_t vehicleKey, const PString &value);
     FleetDbResult QueueSetPidStateData(uint32_t vehicleKey, const PString &value);
-    // AddVehicleSetting queued: here the reads and writes of named settings that follow wait
-    // until the queued ones are in the file (no value is kept for them).
+    // AddVehicleSetting queued: the held vehicle's setting reads give the queued value at once
+    // (a failed write drops the held settings); other reads and writes of named settings that
+    // follow wait until the queued ones are in the file.
     FleetDbResult QueueAddVehicleSetting(uint32_t vehicleKey, const PString &name, const PString &unit,
                                          const PString &value, uint32_t type, bool replaceAllUnits);
+    // FindVehicleByVin made on the database's reader thread (fleetdbreader.h), for a caller that
+    // must not wait for the file: `found` is called there (without this object's lock) with the
+    // result and, on success, the key; VINs still queued for the writer stand in for the stored
+    // ones as they do in FindVehicleByVin. Close answers what is asked before it. Without an open
+    // file nothing is asked.
+    using VinFound = std::function<void(FleetDbResult result, uint32_t vehicleKey)>;
+    FleetDbResult QueueFindVehicleByVin(const PString &vin, VinFound found);
     // Waits until every queued write has ended: the first failure among them since the last
     // call, else success.
     FleetDbResult WaitForQueuedWrites();
@@ -240,6 +251,7 @@ public:
 
 private:
     friend class FleetDatabaseTestPeer;
+    friend class FleetDbReader;
     friend class FleetDbWriter;
 
     // The VEHICLE_LIST columns that the module reads and writes.
@@ -299,6 +311,11 @@ private:
     FleetDbResult SetBackedText(uint32_t vehicleKey, Column column, const PString &value);
 
     FleetDbResult CheckOpen(uint32_t fromRevision) const;
+    // FindVehicleByVin on this connection, with the VINs queued for a writer (by vehicle key).
+    FleetDbResult FindVehicleByVinBeside(const PString &upperVin, const std::map<uint32_t, PString> &queued,
+                                         uint32_t &vehicleKey);
+    // Under the lock, once the row is held.
+    void HoldVehicleSettings(uint32_t vehicleKey);
 
     using Setter = std::function<FleetDbResult(FleetDatabase &)>;
     // The queued writes' checks and hand-over to the writer (made at the first).
@@ -327,6 +344,7 @@ private:
     // Declared before the writer, which stores into it until it has finished.
     FleetDbHeldRow m_heldRow;
     std::unique_ptr<FleetDbWriter> m_writer;
+    std::unique_ptr<FleetDbReader> m_reader;
     PString m_path;
     bool m_readOnly = false;
     uint32_t m_compatibilityLevel = 0;

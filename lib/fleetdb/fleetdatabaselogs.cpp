@@ -317,6 +317,8 @@ FleetDbResult FleetDatabase::DeleteVehicle(uint32_t vehicleKey, bool deleteLogFi
         return kFleetDbSuccess;
     } catch (const PSqlException &e) {
         LogException(e, __FILE__, __LINE__);
+        // The settings deleted in memory came back with the rollback.
+        m_heldRow.ForgetSettings(vehicleKey);
         return kFleetDbWriteFailed;
     }
 }

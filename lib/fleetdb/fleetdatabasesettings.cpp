@@ -7,11 +7,28 @@
 #include "fleetdb/fleetdbstatements.h"
 #include "fleetdb/fleetdbtransaction.h"
 
+#include <cstring>
+#include <vector>
+
 using namespace fleetdb;
 
 namespace {
 
 constexpr uint32_t kSettingsRevision = 5;
+
+// The first held setting found: what a read of the file's first row gives.
+FleetDbResult FirstHeld(const std::vector<FleetDbHeldRow::Setting> &held, PString &value, PString *unit,
+                        uint32_t *type)
+{
+    if (held.empty())
+        return kFleetDbReadFailed;
+    value = held.front().value;
+    if (unit)
+        *unit = held.front().unit;
+    if (type)
+        *type = held.front().type;
+    return kFleetDbSuccess;
+}
 
 // Adds the text unless the list holds it already in any capitals.
 void AddOnce(PArrayString &texts, const PString &text)
@@ -26,10 +43,12 @@ FleetDbResult FleetDatabase::GetVehicleSetting(uint32_t vehicleKey, const PStrin
                                                PString &value, uint32_t *type)
 {
     PScopedLock hold(m_lock);
-    WaitForQueuedSettings();
     const FleetDbResult check = CheckOpen(kSettingsRevision);
     if (check != kFleetDbSuccess)
         return check;
+    if (std::vector<FleetDbHeldRow::Setting> held; m_heldRow.Settings(vehicleKey, &name, &unit, nullptr, held))
+        return FirstHeld(held, value, nullptr, type);
+    WaitForQueuedSettings();
     try {
         BoundQuery query = Query(*m_db,
                                  "SELECT * FROM VEHICLE_SETTINGS WHERE VEHICLE_KEY = ?1 AND SETTING_NAME = ?2 "
@@ -51,10 +70,12 @@ FleetDbResult FleetDatabase::GetVehicleSettingByName(uint32_t vehicleKey, const 
                                                      PString *unit, uint32_t *type)
 {
     PScopedLock hold(m_lock);
-    WaitForQueuedSettings();
     const FleetDbResult check = CheckOpen(kSettingsRevision);
     if (check != kFleetDbSuccess)
         return check;
+    if (std::vector<FleetDbHeldRow::Setting> held; m_heldRow.Settings(vehicleKey, &name, nullptr, nullptr, held))
+        return FirstHeld(held, value, unit, type);
+    WaitForQueuedSettings();
     try {
         BoundQuery query = Query(*m_db, "SELECT * FROM VEHICLE_SETTINGS WHERE VEHICLE_KEY = ?1 AND SETTING_NAME = ?2;",
                                  vehicleKey, name);
@@ -76,11 +97,17 @@ FleetDbResult FleetDatabase::ListSettingTexts(const char *sql, uint32_t vehicleK
                                               const uint32_t *type, const char *column, PArrayString &texts)
 {
     PScopedLock hold(m_lock);
-    WaitForQueuedSettings();
     texts.RemoveAll();
     const FleetDbResult check = CheckOpen(kSettingsRevision);
     if (check != kFleetDbSuccess)
         return check;
+    if (std::vector<FleetDbHeldRow::Setting> held; m_heldRow.Settings(vehicleKey, name, nullptr, type, held)) {
+        const bool units = std::strcmp(column, "SETTING_UNIT") == 0;
+        for (const FleetDbHeldRow::Setting &setting : held)
+            AddOnce(texts, units ? setting.unit : setting.name);
+        return kFleetDbSuccess;
+    }
+    WaitForQueuedSettings();
     try {
         BoundQuery query = name   ? Query(*m_db, sql, vehicleKey, *name)
                            : type ? Query(*m_db, sql, vehicleKey, *type)
@@ -122,6 +149,7 @@ FleetDbResult FleetDatabase::DeleteVehicleSettings(uint32_t vehicleKey)
         return check;
     try {
         Update(*m_db, "DELETE FROM VEHICLE_SETTINGS WHERE VEHICLE_KEY = ?1;", vehicleKey);
+        m_heldRow.DeleteSettings(vehicleKey, nullptr, nullptr);
         return kFleetDbSuccess;
     } catch (const PSqlException &e) {
         LogException(e, __FILE__, __LINE__);
@@ -140,6 +168,7 @@ FleetDbResult FleetDatabase::DeleteVehicleSetting(uint32_t vehicleKey, const PSt
         Update(*m_db,
                "DELETE FROM VEHICLE_SETTINGS WHERE VEHICLE_KEY = ?1 AND SETTING_NAME = ?2 AND SETTING_UNIT = ?3;",
                vehicleKey, name, unit);
+        m_heldRow.DeleteSettings(vehicleKey, &name, &unit);
         return kFleetDbSuccess;
     } catch (const PSqlException &e) {
         LogException(e, __FILE__, __LINE__);
@@ -156,6 +185,7 @@ FleetDbResult FleetDatabase::DeleteVehicleSettingByName(uint32_t vehicleKey, con
         return check;
     try {
         Update(*m_db, "DELETE FROM VEHICLE_SETTINGS WHERE VEHICLE_KEY = ?1 AND SETTING_NAME = ?2;", vehicleKey, name);
+        m_heldRow.DeleteSettings(vehicleKey, &name, nullptr);
         return kFleetDbSuccess;
     } catch (const PSqlException &e) {
         LogException(e, __FILE__, __LINE__);
@@ -183,9 +213,12 @@ FleetDbResult FleetDatabase::AddVehicleSetting(uint32_t vehicleKey, const PStrin
                "VALUES (?1, ?2, ?3, ?4, ?5);",
                vehicleKey, name, unit, value, type);
         savepoint.Commit();
+        m_heldRow.StoreSetting(vehicleKey, {name, unit, value, type}, replaceAllUnits);
         return kFleetDbSuccess;
     } catch (const PSqlException &e) {
         LogException(e, __FILE__, __LINE__);
+        // The rows deleted in memory came back with the savepoint's rollback.
+        m_heldRow.ForgetSettings(vehicleKey);
         return kFleetDbWriteFailed;
     }
 }

@@ -7,6 +7,7 @@
 #include "base/text/pstringconv.h"
 #include "fleetdb/fleetdbstatements.h"
 #include "fleetdb/fleetdbtransaction.h"
+#include "fleetdb/fleetdbreader.h"
 #include "fleetdb/fleetdbwriter.h"
 
 #include <map>
@@ -306,10 +307,19 @@ FleetDbResult FleetDatabase::FindVehicleByVin(const PString &vin, uint32_t &vehi
         return kFleetDbNotOpen;
     PString upper(vin);
     upper.MakeUpper();
-    // A VIN still queued for a vehicle stands in for the one its row holds.
     std::map<uint32_t, PString> queued;
     if (m_writer)
         queued = m_writer->PendingTexts(static_cast<int>(Column::Vin));
+    return FindVehicleByVinBeside(upper, queued, vehicleKey);
+}
+
+FleetDbResult FleetDatabase::FindVehicleByVinBeside(const PString &upper, const std::map<uint32_t, PString> &queued,
+                                                    uint32_t &vehicleKey)
+{
+    PScopedLock hold(m_lock);
+    if (!m_db)
+        return kFleetDbNotOpen;
+    // A VIN still queued for a vehicle stands in for the one its row holds.
     for (const auto &[key, text] : queued) {
         if (text == upper) {
             vehicleKey = key;
@@ -485,10 +495,31 @@ FleetDbResult FleetDatabase::HoldVehicleRow(uint32_t vehicleKey)
             field.number = static_cast<uint64_t>(query.rows.GetInt64(index, 0));
         }
         m_heldRow.Hold(vehicleKey, std::move(fields));
+        HoldVehicleSettings(vehicleKey);
         return kFleetDbSuccess;
     } catch (const PSqlException &e) {
         LogException(e, __FILE__, __LINE__);
         return kFleetDbReadFailed;
+    }
+}
+
+// Settings that cannot be read stay unheld: their reads go to the file, as without a held row.
+void FleetDatabase::HoldVehicleSettings(uint32_t vehicleKey)
+{
+    if (m_revision < kSettingsRevision)
+        return;
+    try {
+        BoundQuery query = Query(*m_db,
+                                 "SELECT SETTING_NAME, SETTING_UNIT, SETTING_VALUE, SETTING_TYPE FROM VEHICLE_SETTINGS "
+                                 "WHERE VEHICLE_KEY = ?1;",
+                                 vehicleKey);
+        std::vector<FleetDbHeldRow::Setting> settings;
+        while (query.rows.NextRow())
+            settings.push_back({query.rows.GetString(0), query.rows.GetString(1), query.rows.GetString(2),
+                                static_cast<uint32_t>(query.rows.GetInt64(3, 0))});
+        m_heldRow.HoldSettings(vehicleKey, std::move(settings));
+    } catch (const PSqlException &e) {
+        LogException(e, __FILE__, __LINE__);
     }
 }
 
@@ -546,10 +577,33 @@ FleetDbResult FleetDatabase::QueueAddVehicleSetting(uint32_t k, const PString &n
                                                     const PString &value, uint32_t type, bool replaceAllUnits)
 {
     return QueueChecked(kSettingsRevision, [&](FleetDbWriter &writer) {
-        writer.QueueSetting([=](FleetDatabase &db) {
+        // Reads of the held vehicle's settings give the queued value at once.
+        m_heldRow.StoreSetting(k, {name, unit, value, type}, replaceAllUnits);
+        writer.QueueSetting(k, [=](FleetDatabase &db) {
             return db.AddVehicleSetting(k, name, unit, value, type, replaceAllUnits);
         });
     });
+}
+
+FleetDbResult FleetDatabase::QueueFindVehicleByVin(const PString &vin, VinFound found)
+{
+    PScopedLock hold(m_lock);
+    const FleetDbResult check = CheckOpen(kAlways);
+    if (check != kFleetDbSuccess)
+        return check;
+    PString upper(vin);
+    upper.MakeUpper();
+    // The writer outlives the reader (Close finishes the reader first).
+    FleetDbWriter *writer = &Writer();
+    if (!m_reader)
+        m_reader = std::make_unique<FleetDbReader>(m_path, m_busyTimeoutMs);
+    m_reader->Queue([writer, upper, found = std::move(found)](FleetDatabase &db) {
+        uint32_t key = 0;
+        const FleetDbResult result =
+            db.FindVehicleByVinBeside(upper, writer->PendingTexts(static_cast<int>(Column::Vin)), key);
+        found(result, key);
+    });
+    return kFleetDbSuccess;
 }
 
 void FleetDatabase::FinishQueuedWrites()

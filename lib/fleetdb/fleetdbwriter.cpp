@@ -53,10 +53,10 @@ void FleetDbWriter::StartIfIdle()
     m_wake.notify_one();
 }
 
-void FleetDbWriter::QueueSetting(Apply apply)
+void FleetDbWriter::QueueSetting(uint32_t vehicleKey, Apply apply)
 {
     std::lock_guard<std::mutex> hold(m_mutex);
-    Job job{m_nextSequence++, Field{}, std::move(apply), true};
+    Job job{m_nextSequence++, Field{vehicleKey, 0}, std::move(apply), true};
     m_queue.push_back(std::move(job));
     ++m_pendingSettings;
     StartIfIdle();
@@ -167,6 +167,8 @@ void FleetDbWriter::EndBatch(const std::vector<Job> &batch, const std::vector<Fl
             m_firstFailure = results[index];
         if (batch[index].setting) {
             --m_pendingSettings;
+            if (results[index] != kFleetDbSuccess && m_heldRow)
+                m_heldRow->ForgetSettings(batch[index].field.first);
             continue;
         }
         if (results[index] == kFleetDbSuccess)

@@ -36,9 +36,9 @@ public:
 
     void QueueText(const Field &field, const PString &value, Apply apply);
     void QueueNumber(const Field &field, uint64_t value, Apply apply);
-    // A write of the vehicles' named settings: no value is kept for reads, which wait for it
-    // instead (HasPendingSettings).
-    void QueueSetting(Apply apply);
+    // A write of a vehicle's named settings: no value is kept for reads, which wait for it
+    // instead (HasPendingSettings); a failure drops the held row's settings of the vehicle.
+    void QueueSetting(uint32_t vehicleKey, Apply apply);
 
     // The newest value queued for the field and not yet written.
     bool PendingText(const Field &field, PString &value) const;

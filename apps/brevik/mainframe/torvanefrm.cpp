@@ -100,6 +100,7 @@ wxBEGIN_EVENT_TABLE(TorvaneFrame, wxAuiMDIParentFrame)
     EVT_THREAD(kObdiiSendFailureEventId, TorvaneFrame::OnObdiiSendFailure)
     EVT_THREAD(kObdiiMessageSentEventId, TorvaneFrame::OnObdiiMessageSent)
     EVT_THREAD(kObdiiCalcPidsProblemEventId, TorvaneFrame::OnCalcPidsProblem)
+    EVT_THREAD(TorvaneFrame::kVinSearchedId, TorvaneFrame::OnVinSearched)
     wx__DECLARE_EVT0(ObdiiVehicleInfoDetectedEventType,
                      wxEventHandler(TorvaneFrame::OnVehicleInfoDetected))
     wx__DECLARE_EVT0(LogFrameCapturedEventType, wxEventHandler(TorvaneFrame::OnLogFrameCaptured))

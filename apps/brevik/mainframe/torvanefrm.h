@@ -367,7 +367,20 @@ private:
     void OnO2SensorTestResults(wxEvent &event);
     void OnPidValidationCompleted(wxEvent &event);
     void OnConnectionStatus(wxEvent &event);
+    // The VIN check of a connection: what needs no search of the fleet is settled at once;
+    // otherwise the question follows the search's answer.
     void CheckVehicleVin(PString vin);
+    // The connection's steps that follow the VIN event: diagnostic time, detections, the
+    // Connected box; they do not wait for the VIN check's search.
+    void FinishVinSteps();
+    // The connected vehicle's VIN against the selected vehicle's: the stored VIN is read from
+    // memory; the search of the fleet for another vehicle with it is answered by the fleet
+    // database's reader thread, in a kVinSearchedId event, so the window never waits for the file.
+    void CompareVehicleVin(const PString &vin);
+    void OnVinSearched(wxThreadEvent &event);
+    // What the user is asked once the search is answered; otherKey is kNoVehicleKey when no
+    // other vehicle has the VIN.
+    void ResolveVehicleVin(const PString &vin, uint32_t otherKey);
     void ShowConnectionErrorMessage(uint32_t result);
     void ChoosePrimaryEcu();
     void NotifyPagesParameterListChanged();
@@ -479,6 +492,8 @@ private:
     // --- end of the bookmarks block ---
 
     static constexpr int kFullScreenId = MainCommand::kFullScreenId;
+    // The id of the thread event that brings a VIN search's answer back.
+    static constexpr int kVinSearchedId = 10088;
 
     // Members in declaration order; window pointers do not own (the window tree does).
     wxMenu *m_fileMenu = nullptr;
@@ -507,6 +522,9 @@ private:
     bool m_playbackStepping = false;
     // A Monitor or Record request is on its way to the worker; cleared by its logging status.
     bool m_captureStartPending = false;
+    // The VIN searched for last, and its search's number: an answer to an older one is dropped.
+    PString m_searchedVin;
+    uint64_t m_vinSearch = 0;
     wxAuiManager m_auiManager;
     // Until the console page exists the console goes to standard output; the timer makes sure
     // the idle handler drains it while nothing else happens.

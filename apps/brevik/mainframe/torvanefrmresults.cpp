@@ -6,6 +6,7 @@
 
 #include "brevik/pages/startupnotice.h"
 #include "brevik/app/consolelog.h"
+#include "brevik/app/mainframeaccess.h"
 #include "brevik/app/obd2thread.h"
 #include "brevik/app/obdiirequestevents.h"
 #include "brevik/app/obdiiresultevents.h"
@@ -164,7 +165,14 @@ void TorvaneFrame::OnObdiiDisconnected(wxEvent &)
 
 void TorvaneFrame::OnVin(wxEvent &event)
 {
+    // The connection goes on at once: a check still waiting for its fleet search asks the user
+    // once the search is answered, which a file held by another program may delay.
     CheckVehicleVin(As<ObdiiVinEvent>(event).GetVin());
+    FinishVinSteps();
+}
+
+void TorvaneFrame::FinishVinSteps()
+{
     VehicleManager &manager = GetVehicleManager();
     manager.TouchLastDiagnosticTime(manager.GetSelectedVehicleKey());
     const PString system = GetConnectedDiagnosticSystem();
@@ -187,22 +195,33 @@ void TorvaneFrame::OnVin(wxEvent &event)
     RefreshPages(false);
 }
 
+namespace {
+
+// Without the database no vehicle can ever be selected or compared: asking again and again would
+// never end.
+bool VinDatabaseMissing(FleetDatabase &fleet)
+{
+    if (fleet.IsOpen())
+        return false;
+    LogError(u"%s", PString(_("The VIN cannot be checked: the vehicle manager database is not open.")).GetData());
+    return true;
+}
+
+// What a VIN search hands back to the window thread.
+struct VinSearchAnswer
+{
+    uint64_t search = 0;
+    uint32_t otherKey = kNoVehicleKey;
+};
+
+} // namespace
+
 void TorvaneFrame::CheckVehicleVin(PString vin)
 {
     VehicleManager &manager = GetVehicleManager();
     FleetDatabase &fleet = manager.GetFleetDatabase();
-    // Without the database no vehicle can ever be selected or compared: asking again and again
-    // would never end.
-    auto databaseMissing = [&fleet] {
-        if (fleet.IsOpen())
-            return false;
-        LogError(u"%s", PString(_("The VIN cannot be checked: the vehicle manager database is not "
-                                  "open."))
-                            .GetData());
-        return true;
-    };
     while (fleet.VehicleExists(manager.GetSelectedVehicleKey()) != kFleetDbSuccess) {
-        if (databaseMissing())
+        if (VinDatabaseMissing(fleet))
             return;
         wxMessageBox(_("You have not yet selected a vehicle in the Vehicle Manager.\nPlease select "
                        "one now (or create a new one)."),
@@ -212,67 +231,108 @@ void TorvaneFrame::CheckVehicleVin(PString vin)
     vin.Trim();
     if (vin.IsEmpty())
         return;
-    for (;;) {
-        if (databaseMissing())
+    CompareVehicleVin(vin);
+}
+
+void TorvaneFrame::CompareVehicleVin(const PString &vin)
+{
+    VehicleManager &manager = GetVehicleManager();
+    FleetDatabase &fleet = manager.GetFleetDatabase();
+    if (VinDatabaseMissing(fleet))
+        return;
+    const uint32_t key = manager.GetSelectedVehicleKey();
+    PString stored;
+    if (fleet.VehicleExists(key) == kFleetDbSuccess && fleet.GetVin(key, stored) == kFleetDbSuccess &&
+        !stored.IsEmpty() && stored.CompareNoCase(vin.GetData()) == 0)
+        return;
+    m_searchedVin = vin;
+    const uint64_t search = ++m_vinSearch;
+    const FleetDbResult queued = fleet.QueueFindVehicleByVin(vin, [search](FleetDbResult result, uint32_t found) {
+        wxEvtHandler *window = GetMainFrame();
+        if (!window)
             return;
-        const uint32_t key = manager.GetSelectedVehicleKey();
-        const bool exists = fleet.VehicleExists(key) == kFleetDbSuccess;
-        PString stored;
-        if (fleet.GetVin(key, stored) != kFleetDbSuccess)
-            stored.Empty();
-        const bool same = !stored.IsEmpty() && stored.CompareNoCase(vin.GetData()) == 0;
-        uint32_t otherKey = kNoVehicleKey;
-        bool otherVehicle = false;
-        if (!same) {
-            uint32_t found = kNoVehicleKey;
-            if (fleet.FindVehicleByVin(vin, found) == kFleetDbSuccess && found != key) {
-                otherKey = found;
-                otherVehicle = true;
-            }
+        auto *answer = new wxThreadEvent(wxEVT_THREAD, kVinSearchedId);
+        answer->SetPayload(VinSearchAnswer{search, result == kFleetDbSuccess ? found : kNoVehicleKey});
+        wxQueueEvent(window, answer);
+    });
+    if (queued != kFleetDbSuccess)
+        ResolveVehicleVin(vin, kNoVehicleKey);
+}
+
+void TorvaneFrame::OnVinSearched(wxThreadEvent &event)
+{
+    const VinSearchAnswer answer = event.GetPayload<VinSearchAnswer>();
+    if (answer.search != m_vinSearch)
+        return;
+    // A copy: asking again replaces the member.
+    const PString vin = m_searchedVin;
+    VehicleManager &manager = GetVehicleManager();
+    const uint32_t before = manager.GetSelectedVehicleKey();
+    ResolveVehicleVin(vin, answer.otherKey);
+    // The vehicle the user chose instead is the one connected now.
+    const uint32_t chosen = manager.GetSelectedVehicleKey();
+    if (chosen != before)
+        manager.TouchLastDiagnosticTime(chosen);
+}
+
+void TorvaneFrame::ResolveVehicleVin(const PString &vin, uint32_t otherKey)
+{
+    VehicleManager &manager = GetVehicleManager();
+    FleetDatabase &fleet = manager.GetFleetDatabase();
+    if (VinDatabaseMissing(fleet))
+        return;
+    // The selection may have changed while the search ran: what holds now is judged.
+    const uint32_t key = manager.GetSelectedVehicleKey();
+    const bool exists = fleet.VehicleExists(key) == kFleetDbSuccess;
+    PString stored;
+    if (fleet.GetVin(key, stored) != kFleetDbSuccess)
+        stored.Empty();
+    const bool same = !stored.IsEmpty() && stored.CompareNoCase(vin.GetData()) == 0;
+    const bool otherVehicle = !same && otherKey != kNoVehicleKey && otherKey != key;
+    if (exists) {
+        if (stored.IsEmpty() && !otherVehicle) {
+            fleet.QueueSetVin(key, vin);
+            return;
         }
-        if (exists) {
-            if (stored.IsEmpty() && !otherVehicle) {
-                fleet.QueueSetVin(key, vin);
-                return;
-            }
-            if (same)
-                return;
-        }
-        int choice = WrongVinDialog::kIgnore;
-        {
-            WrongVinDialog dialog(otherVehicle, this, kWrongVinDialogId, _("Wrong VIN"),
-                                  wxDefaultPosition, wxSize(400, 300), wxCAPTION | wxSYSTEM_MENU);
-            dialog.SetVins(vin.ToWxString(), stored.ToWxString());
-            if (dialog.ShowModal() == wxID_OK)
-                choice = dialog.GetChoice();
-        }
-        switch (choice) {
-        case WrongVinDialog::kChooseOtherVehicle:
-            manager.ShowVehicleManager(false);
-            break;
-        case WrongVinDialog::kSelectMatchingVehicle:
-            if (otherVehicle) {
-                manager.SelectVehicle(otherKey);
-                return;
-            }
-            // Nothing matches: as if the warning were ignored.
-            if (exists)
-                return;
-            break;
-        case WrongVinDialog::kStoreVin:
-            if (exists) {
-                fleet.QueueSetVin(key, vin);
-                return;
-            }
-            break;
-        case WrongVinDialog::kIgnore:
-            if (exists)
-                return;
-            break;
-        default:
-            break;
-        }
+        if (same)
+            return;
     }
+    int choice = WrongVinDialog::kIgnore;
+    {
+        WrongVinDialog dialog(otherVehicle, this, kWrongVinDialogId, _("Wrong VIN"), wxDefaultPosition,
+                              wxSize(400, 300), wxCAPTION | wxSYSTEM_MENU);
+        dialog.SetVins(vin.ToWxString(), stored.ToWxString());
+        if (dialog.ShowModal() == wxID_OK)
+            choice = dialog.GetChoice();
+    }
+    switch (choice) {
+    case WrongVinDialog::kChooseOtherVehicle:
+        manager.ShowVehicleManager(false);
+        break;
+    case WrongVinDialog::kSelectMatchingVehicle:
+        if (otherVehicle) {
+            manager.SelectVehicle(otherKey);
+            return;
+        }
+        // Nothing matches: as if the warning were ignored.
+        if (exists)
+            return;
+        break;
+    case WrongVinDialog::kStoreVin:
+        if (exists) {
+            fleet.QueueSetVin(key, vin);
+            return;
+        }
+        break;
+    case WrongVinDialog::kIgnore:
+        if (exists)
+            return;
+        break;
+    default:
+        break;
+    }
+    // Asked again, as for a new VIN, with whatever vehicle is selected now.
+    CompareVehicleVin(vin);
 }
 
 // The trouble-code page offers itself when the scan found codes.

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace fleettest;
 
@@ -323,4 +327,193 @@ TEST_F(FleetHeldRowTest, ADeletedOrMissingVehicleIsNotHeld)
     HoldReadLock();
     EXPECT_EQ(m_db.VehicleExists(m_key), kFleetDbReadFailed);
     ReleaseWriteLock();
+}
+
+namespace {
+
+// A queued VIN search's answer, handed over from the writer's thread.
+class VinAnswer
+{
+public:
+    FleetDatabase::VinFound Receiver()
+    {
+        return [this](FleetDbResult result, uint32_t key) {
+            const std::lock_guard<std::mutex> hold(m_mutex);
+            m_answers.push_back({result, key});
+            m_arrived.notify_all();
+        };
+    }
+    size_t Count()
+    {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        return m_answers.size();
+    }
+    // Generous: the answer comes once the test's lock has gone.
+    bool WaitFor(size_t count)
+    {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        return m_arrived.wait_for(hold, std::chrono::seconds(30), [&] { return m_answers.size() >= count; });
+    }
+    std::pair<FleetDbResult, uint32_t> At(size_t index)
+    {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        return m_answers.at(index);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    std::vector<std::pair<FleetDbResult, uint32_t>> m_answers;
+};
+
+} // namespace
+
+TEST_F(FleetQueuedWriteTest, AVinSearchQueuedReturnsAtOnceAndIsAnsweredOnceTheFileIsFree)
+{
+    const uint32_t other = Add();
+    ASSERT_EQ(m_db.SetVin(other, u"STOREDVIN"), kFleetDbSuccess);
+    // No reader gets into the file: a search made on the caller's thread would wait here.
+    m_other.ExecuteUpdateUtf8("begin exclusive transaction");
+    ASSERT_EQ(m_db.QueueSetVin(m_key, u"queuedvin"), kFleetDbSuccess);
+    VinAnswer answers;
+    ASSERT_EQ(m_db.QueueFindVehicleByVin(u"storedvin", answers.Receiver()), kFleetDbSuccess);
+    // Searched after the queued VIN is written: it is found in the file.
+    ASSERT_EQ(m_db.QueueFindVehicleByVin(u"QUEUEDVIN", answers.Receiver()), kFleetDbSuccess);
+    ASSERT_EQ(m_db.QueueFindVehicleByVin(u"NOSUCHVIN", answers.Receiver()), kFleetDbSuccess);
+    EXPECT_EQ(answers.Count(), 0u);
+    ReleaseWriteLock();
+
+    ASSERT_TRUE(answers.WaitFor(3));
+    EXPECT_EQ(answers.At(0), std::make_pair(FleetDbResult(kFleetDbSuccess), other));
+    EXPECT_EQ(answers.At(1), std::make_pair(FleetDbResult(kFleetDbSuccess), m_key));
+    EXPECT_EQ(answers.At(2).first, kFleetDbReadFailed);
+    EXPECT_EQ(m_db.WaitForQueuedWrites(), kFleetDbSuccess);
+    EXPECT_EQ(FileText("VIN", m_key), "QUEUEDVIN");
+
+    // A close answers what is still queued before it returns; a closed database queues nothing.
+    m_other.ExecuteUpdateUtf8("begin exclusive transaction");
+    ASSERT_EQ(m_db.QueueFindVehicleByVin(u"STOREDVIN", answers.Receiver()), kFleetDbSuccess);
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ReleaseWriteLock();
+    });
+    m_db.Close();
+    release.join();
+    EXPECT_EQ(answers.Count(), 4u);
+    EXPECT_EQ(m_db.QueueFindVehicleByVin(u"STOREDVIN", answers.Receiver()), kFleetDbNotOpen);
+    EXPECT_EQ(answers.Count(), 4u);
+}
+
+namespace {
+
+// Every answer the settings reads give for the vehicle, one line each, for the names, units and
+// types the held-settings tests use.
+std::vector<std::string> SettingAnswers(FleetDatabase &db, uint32_t key)
+{
+    std::vector<std::string> lines;
+    auto list = [&lines](const char *what, FleetDbResult result, const PArrayString &texts) {
+        std::string line = std::string(what) + " " + std::to_string(result) + ":";
+        for (uint32_t i = 0; i < texts.GetCount(); ++i)
+            line += " " + U(*texts.GetAt(i));
+        lines.push_back(line);
+    };
+    PArrayString texts;
+    list("names", db.GetVehicleSettingNames(key, texts), texts);
+    for (uint32_t type : {0u, 1u, 2u})
+        list(("type " + std::to_string(type)).c_str(), db.GetVehicleSettingNamesByType(key, type, texts), texts);
+    for (const char16_t *name : {u"Tire size", u"TIRE SIZE", u"Drive ratio", u"Weight", u"Owner Name", u"none"}) {
+        list(("units of " + U(name)).c_str(), db.GetVehicleSettingUnits(key, name, texts), texts);
+        PString value;
+        PString unit;
+        uint32_t type = 99;
+        const FleetDbResult byName = db.GetVehicleSettingByName(key, name, value, &unit, &type);
+        lines.push_back("by name " + U(name) + " " + std::to_string(byName) + ": " + U(value) + " [" + U(unit) +
+                        "] " + std::to_string(type));
+        for (const char16_t *unitAsked : {u"", u"lb", u"KG", u"in"}) {
+            value.Empty();
+            type = 99;
+            const FleetDbResult exact = db.GetVehicleSetting(key, name, unitAsked, value, &type);
+            lines.push_back("setting " + U(name) + " [" + U(unitAsked) + "] " + std::to_string(exact) + ": " +
+                            U(value) + " " + std::to_string(type));
+        }
+    }
+    PString text;
+    const FleetDbResult owner = db.GetOwnerName(key, text);
+    lines.push_back("owner " + std::to_string(owner) + ": " + U(text));
+    const FleetDbResult registration = db.GetRegistration(key, text);
+    lines.push_back("registration " + std::to_string(registration) + ": " + U(text));
+    const FleetDbResult engine = db.GetEngine(key, text);
+    lines.push_back("engine " + std::to_string(engine) + ": " + U(text));
+    return lines;
+}
+
+} // namespace
+
+TEST_F(FleetHeldRowTest, TheHeldVehiclesSettingsAnswerAsTheFileDoesWhileItIsLocked)
+{
+    // Names and units in mixed capitals, several units of one name, one of each type, and the
+    // descriptive fields the vehicle information page shows.
+    struct Row
+    {
+        const char16_t *name, *unit, *value;
+        uint32_t type;
+    };
+    const Row rows[] = {
+        {u"weight", u"lb", u"3400", 0},    {u"Weight", u"kg", u"1542", 0},   {u"Tire size", u"in", u"25.5", 0},
+        {u"tire SIZE", u"", u"225/45R17", 1}, {u"Drive ratio", u"", u"3.42", 1}, {u"Owner Name", u"", u"A. Driver", 2},
+        {u"Registration", u"", u"AB-123", 1}, {u"Engine", u"", u"2.0 T", 1}, {u"Zeta", u"", u"last", 2},
+    };
+    for (const Row &row : rows)
+        ASSERT_EQ(m_db.AddVehicleSetting(m_key, row.name, row.unit, row.value, row.type, false), kFleetDbSuccess);
+    ASSERT_EQ(m_db.AddVehicleSetting(m_other2, u"Owner Name", u"", u"Someone Else", 2, true), kFleetDbSuccess);
+    const std::vector<std::string> fromFile = SettingAnswers(m_db, m_key);
+
+    ASSERT_EQ(m_db.HoldVehicleRow(m_key), kFleetDbSuccess);
+    HoldReadLock();
+    EXPECT_EQ(SettingAnswers(m_db, m_key), fromFile);
+    // Another vehicle's settings still come from the file, which is locked.
+    PString text;
+    EXPECT_EQ(m_db.GetOwnerName(m_other2, text), kFleetDbReadFailed);
+    ReleaseWriteLock();
+
+    // Direct writes of every kind and a queued one: memory follows what the file takes.
+    ASSERT_EQ(m_db.AddVehicleSetting(m_key, u"WEIGHT", u"LB", u"3500", 0, false), kFleetDbSuccess);
+    ASSERT_EQ(m_db.AddVehicleSetting(m_key, u"TIRE size", u"mm", u"648", 0, true), kFleetDbSuccess);
+    ASSERT_EQ(m_db.DeleteVehicleSetting(m_key, u"weight", u"KG"), kFleetDbSuccess);
+    ASSERT_EQ(m_db.DeleteVehicleSettingByName(m_key, u"zeta"), kFleetDbSuccess);
+    ASSERT_EQ(m_db.SetOwnerName(m_key, u"New Owner"), kFleetDbSuccess);
+    ASSERT_EQ(m_db.SetEngine(m_key, u"V6"), kFleetDbSuccess);
+    ASSERT_EQ(m_db.QueueAddVehicleSetting(m_key, u"Drive Ratio", u"", u"3.73", 1, true), kFleetDbSuccess);
+    ASSERT_EQ(m_db.WaitForQueuedWrites(), kFleetDbSuccess);
+    HoldReadLock();
+    const std::vector<std::string> held = SettingAnswers(m_db, m_key);
+    ReleaseWriteLock();
+    FleetDatabase file;
+    ASSERT_EQ(file.Open(W(m_path), 0), kFleetDbSuccess);
+    EXPECT_EQ(held, SettingAnswers(file, m_key));
+
+    // All of the vehicle's settings deleted: none is held any more.
+    ASSERT_EQ(m_db.DeleteVehicleSettings(m_key), kFleetDbSuccess);
+    HoldReadLock();
+    PArrayString names;
+    EXPECT_EQ(m_db.GetVehicleSettingNames(m_key, names), kFleetDbSuccess);
+    EXPECT_EQ(names.GetCount(), 0u);
+    ReleaseWriteLock();
+}
+
+TEST_F(FleetHeldRowTest, AQueuedSettingIsReadAtOnceAndDroppedWhenTheFileRefusesIt)
+{
+    ASSERT_EQ(m_db.AddVehicleSetting(m_key, u"Dyno weight", u"lb", u"3000", 0, true), kFleetDbSuccess);
+    ASSERT_EQ(m_db.HoldVehicleRow(m_key), kFleetDbSuccess);
+    HoldReadLock();
+    ASSERT_EQ(m_db.QueueAddVehicleSetting(m_key, u"Dyno weight", u"lb", u"3400", 0, true), kFleetDbSuccess);
+    PString value;
+    EXPECT_EQ(m_db.GetVehicleSetting(m_key, u"DYNO WEIGHT", u"LB", value), kFleetDbSuccess);
+    EXPECT_EQ(U(value), "3400");
+    // The writer gives up on the lock (the database's short time-out): the file keeps its value,
+    // and so do the reads that follow.
+    EXPECT_NE(m_db.WaitForQueuedWrites(), kFleetDbSuccess);
+    ReleaseWriteLock();
+    EXPECT_EQ(m_db.GetVehicleSetting(m_key, u"Dyno weight", u"lb", value), kFleetDbSuccess);
+    EXPECT_EQ(U(value), "3000");
 }

@@ -10,8 +10,10 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,26 @@ protected:
     }
 
     void Process(wxEvent &&event) { frame->ProcessWindowEvent(event); }
+    // The VIN as the worker hands it over, and every fleet search its check asks for answered
+    // and handled: the database's reader thread answers in order, so once a search asked after
+    // them is answered, their answers wait in the window's queue. Each question asked may ask
+    // for a search again.
+    void ProcessVin(const char16_t *vin, const ScriptedDialogHook &hook)
+    {
+        Process(ObdiiVinEvent(vin));
+        for (;;) {
+            const size_t asked = hook.shown.size();
+            // Shared with the reader's thread, which may outlive a failed wait.
+            auto answered = std::make_shared<std::atomic<bool>>(false);
+            if (Fleet().QueueFindVehicleByVin(u"", [answered](FleetDbResult, uint32_t) { *answered = true; }) !=
+                kFleetDbSuccess)
+                return;
+            ASSERT_TRUE(WaitForWindowEvents([answered] { return answered->load(); }));
+            ProcessEventsAndIdle();
+            if (hook.shown.size() == asked)
+                return;
+        }
+    }
     // As the worker does: the window handles the event later, from its queue.
     void Queue(wxEvent *event) { static_cast<wxEvtHandler *>(frame)->QueueEvent(event); }
 
@@ -322,7 +344,7 @@ TEST_F(ResultHandlersTest, AnEmptyVinChangesNothingButTheAfterConnectionStepsRun
         frame->SetFixedPage(TorvaneFrame::kVehicleInfoPage, first);
         SetConnectedDiagnosticSystem(u"OBDII_GENERIC", u"Generic OBD-II");
         ScriptedDialogHook hook;
-        Process(ObdiiVinEvent(vin));
+        ProcessVin(vin, hook);
         EXPECT_EQ(StoredVin(key), "1OLDVIN");
         EXPECT_EQ(hook.Kinds(), std::vector<std::string>{"ConnectionMessageDialog"});
         EXPECT_EQ(hook.shown[0].title, "Connected");
@@ -357,7 +379,7 @@ TEST_F(ResultHandlersTest, DetectionsAreAskedOnlyForSystemsNotYetDetectedOrValid
     Manager().SelectVehicle(key);
     DrainRequests();
     ScriptedDialogHook hook;
-    Process(ObdiiVinEvent(u"1vin"));
+    ProcessVin(u"1vin", hook);
     EXPECT_EQ(RequestTypes(), std::vector<wxEventType>{ObdiiWorkerGetParameterListEventType});
     EXPECT_EQ(hook.Kinds(), std::vector<std::string>{"ConnectionMessageDialog"});
 }
@@ -395,16 +417,16 @@ TEST_F(ResultHandlersTest, TheVinCheckStoresComparesAndAsksAsTheFleetSays)
                 return wxID_OK;
             return c.answer < 0 ? wxID_CANCEL : ChooseWrongVinAction(dialog, c.answer);
         };
-        Process(ObdiiVinEvent(c.connectedVin));
-        std::vector<std::string> expected;
+        ProcessVin(c.connectedVin, hook);
+        // The connection goes on while the fleet is searched; the question comes with the answer.
+        std::vector<std::string> expected{"ConnectionMessageDialog"};
         if (c.expectDialog)
             expected.push_back("WrongVinDialog");
-        expected.push_back("ConnectionMessageDialog");
         EXPECT_EQ(hook.Kinds(), expected);
-        if (c.expectDialog) {
-            EXPECT_EQ(hook.shown[0].title, "Wrong VIN");
-            EXPECT_EQ(hook.shown[0].id, 10295);
-            EXPECT_EQ(hook.shown[0].otherVehicle, c.expectOtherFlag);
+        if (c.expectDialog && hook.shown.size() == 2) {
+            EXPECT_EQ(hook.shown[1].title, "Wrong VIN");
+            EXPECT_EQ(hook.shown[1].id, 10295);
+            EXPECT_EQ(hook.shown[1].otherVehicle, c.expectOtherFlag);
         }
         EXPECT_EQ(StoredVin(selected), c.expectSelectedVin);
         EXPECT_EQ(Manager().GetSelectedVehicleKey(), c.expectOtherSelected ? other : selected);
@@ -430,13 +452,18 @@ TEST_F(ResultHandlersTest, ChoosingAnotherVehicleOpensTheManagerAndChecksAgain)
             return ChooseWrongVinAction(dialog, ++wrongVinShown == 1 ? 0 : 3);
         return wxID_OK;
     };
-    Process(ObdiiVinEvent(u"9NEW"));
+    ProcessVin(u"9NEW", hook);
     // The newly chosen vehicle has no VIN and nobody else has this one: it is stored there.
-    EXPECT_EQ(hook.Kinds(), (std::vector<std::string>{"WrongVinDialog", "VehicleManagerDialog",
-                                                      "ConnectionMessageDialog"}));
+    EXPECT_EQ(hook.Kinds(), (std::vector<std::string>{"ConnectionMessageDialog", "WrongVinDialog",
+                                                      "VehicleManagerDialog"}));
     EXPECT_EQ(Manager().GetSelectedVehicleKey(), chosen);
     EXPECT_EQ(StoredVin(chosen), "9NEW");
     EXPECT_EQ(StoredVin(selected), "1OLD");
+    // The vehicle chosen instead is the one diagnosed now, though the connection's steps ran
+    // before the user chose it.
+    uint64_t touched = 0;
+    EXPECT_EQ(Fleet().GetLastDiagnosticTime(chosen, touched), kFleetDbSuccess);
+    EXPECT_NE(touched, 0u);
 }
 
 TEST_F(ResultHandlersTest, WithoutASelectedVehicleTheUserIsAskedUntilOneExists)
@@ -457,7 +484,7 @@ TEST_F(ResultHandlersTest, WithoutASelectedVehicleTheUserIsAskedUntilOneExists)
         manager->SetSelectedVehicleKey(created);
         return wxID_OK;
     };
-    Process(ObdiiVinEvent(u"5VIN"));
+    ProcessVin(u"5VIN", hook);
     EXPECT_EQ(hook.Kinds(),
               (std::vector<std::string>{"box", "VehicleManagerDialog", "box",
                                         "VehicleManagerDialog", "ConnectionMessageDialog"}));
@@ -474,7 +501,7 @@ TEST_F(ResultHandlersTest, WithoutAFleetDatabaseTheVinCheckEndsAtOnce)
     SelectNewVehicle(u"1OLD");
     Fleet().Close();
     ScriptedDialogHook hook;
-    Process(ObdiiVinEvent(u"2NEW"));
+    ProcessVin(u"2NEW", hook);
     // No question that could never be answered; the steps after the check still run.
     EXPECT_EQ(hook.Kinds(), std::vector<std::string>{"ConnectionMessageDialog"});
     const auto types = RequestTypes();
