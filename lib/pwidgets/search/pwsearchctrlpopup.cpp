@@ -178,6 +178,17 @@ bool ToolkitShowsWidget(const wxWindow *window)
 #endif
 }
 
+// A window without a font or colours of its own asks the toolkit for its class's defaults each
+// time one is read, and the toolkit answers by building a throwaway widget of that class: every
+// paint reads them several times. The defaults are read once and kept as the window's own; what
+// the window shows stays the same.
+void KeepDefaultAttributes(wxWindow *window)
+{
+    window->SetOwnFont(window->GetFont());
+    window->SetOwnForegroundColour(window->GetForegroundColour());
+    window->SetOwnBackgroundColour(window->GetBackgroundColour());
+}
+
 } // namespace
 
 // Lays rows out on one line in the list's fonts to take their widths: one drawing context and
@@ -192,20 +203,25 @@ public:
         m_parser.SetStandardFonts(font.GetPointSize(), font.GetFaceName(), wxEmptyString);
     }
 
-    // The row's width on one line and its height. A row of matches is one unbreakable line:
-    // laid out in no width, it overflows to its own width at its one height. Text that may wrap
-    // (the no-match row) takes its height from the list's width, as the list lays it out.
-    wxSize Size(const wxString &markup, int wrapWidth)
+    // Lays the row out and keeps the laid-out row in cell, for the list to draw as it is. The
+    // row's width on one line and its height: a row of matches is one unbreakable line, laid out
+    // in no width it overflows to its own width at its one height. Text that may wrap (the
+    // no-match row) takes its height from the list's width, as the list lays it out.
+    wxSize Size(const wxString &markup, int wrapWidth, PWSearchControlPopup::LaidOutRow &row)
     {
-        std::unique_ptr<wxHtmlContainerCell> cell(
-            static_cast<wxHtmlContainerCell *>(m_parser.Parse(markup)));
-        if (!cell)
+        row.cell.reset(static_cast<wxHtmlContainerCell *>(m_parser.Parse(markup)));
+        row.width = 0;
+        if (!row.cell)
             return wxSize(1, 1);
-        cell->Layout(1);
-        const int width = std::max(1, std::max(cell->GetWidth(), cell->GetMaxTotalWidth()));
-        if (wrapWidth > 0)
-            cell->Layout(std::max(width, wrapWidth));
-        return wxSize(width, std::max(1, cell->GetHeight()));
+        wxHtmlContainerCell &cell = *row.cell;
+        cell.Layout(1);
+        row.width = 1;
+        const int width = std::max(1, std::max(cell.GetWidth(), cell.GetMaxTotalWidth()));
+        if (wrapWidth > 0) {
+            row.width = std::max(width, wrapWidth);
+            cell.Layout(row.width);
+        }
+        return wxSize(width, std::max(1, cell.GetHeight()));
     }
 
 private:
@@ -239,9 +255,57 @@ wxCoord PWSearchControlListBox::EstimateTotalHeight() const
     return rows == 0 ? 0 : static_cast<wxCoord>(rows) * OnGetRowHeight(0);
 }
 
+// The highlighted row's text colours where the list has colours of its own for it, as the list's
+// own drawing takes them; the toolkit's selection colours otherwise.
+class PWSearchControlListBox::SelectedRowStyle : public wxDefaultHtmlRenderingStyle
+{
+public:
+    explicit SelectedRowStyle(const PWSearchControlListBox &list)
+        : wxDefaultHtmlRenderingStyle(&list), m_list(list)
+    {
+    }
+    wxColour GetSelectedTextColour(const wxColour &colour) override
+    {
+        const wxColour own = m_list.GetSelectedTextColour(colour);
+        return own.IsOk() ? own : wxDefaultHtmlRenderingStyle::GetSelectedTextColour(colour);
+    }
+    wxColour GetSelectedTextBgColour(const wxColour &colour) override
+    {
+        const wxColour own = m_list.GetSelectedTextBgColour(colour);
+        return own.IsOk() ? own : wxDefaultHtmlRenderingStyle::GetSelectedTextBgColour(colour);
+    }
+
+private:
+    const PWSearchControlListBox &m_list;
+};
+
+bool PWSearchControlListBox::HasOwnSelectedColours() const
+{
+    return GetSelectedTextColour(*wxBLACK).IsOk() || GetSelectedTextBgColour(*wxWHITE).IsOk();
+}
+
 void PWSearchControlListBox::OnDrawItem(wxDC &dc, const wxRect &rect, size_t n) const
 {
-    wxHtmlListBox::OnDrawItem(dc, rect, n);
+    // The row is drawn from the layout its measuring made, where the list's own drawing would
+    // parse the row's HTML once more after each change of the list. It is drawn as the list
+    // draws its rows: inset by the same border, in selection colours only where the list has
+    // its own (the highlighted row's background is drawn beneath it).
+    wxHtmlContainerCell *cell = m_popup->LaidOutRowCell(n, rect.width);
+    if (!cell) {
+        wxHtmlListBox::OnDrawItem(dc, rect, n);
+        m_popup->OnRowDrawn(n);
+        return;
+    }
+    wxHtmlRenderingInfo info;
+    wxHtmlSelection selection;
+    SelectedRowStyle style(*this);
+    if (IsSelected(n) && HasOwnSelectedColours()) {
+        selection.Set(wxPoint(0, 0), cell, wxPoint(INT_MAX, INT_MAX), cell);
+        info.SetSelection(&selection);
+        info.SetStyle(&style);
+        info.GetState().SetSelectionState(wxHTML_SEL_IN);
+    }
+    cell->Draw(dc, rect.x + kCellBorder, rect.y + kCellBorder, 0, INT_MAX, info);
     m_popup->OnRowDrawn(n);
 }
 
@@ -330,6 +394,8 @@ void PWSearchControlPopup::CreateControls()
     m_childHandler = new PWSearchControlPopupChildEvtHandler(this);
     m_listBox->PushEventHandler(m_childHandler);
     m_listBox->SetBackgroundColour(m_backgroundColour);
+    KeepDefaultAttributes(this);
+    KeepDefaultAttributes(m_listBox);
     m_listBox->Bind(wxEVT_LEFT_DOWN, &PWSearchControlPopup::OnListLeftDown, this);
     const wxCursor hand(wxCURSOR_HAND);
     m_listBox->SetCursor(hand);
@@ -537,6 +603,7 @@ void PWSearchControlPopup::UpdateList()
     m_resultClasses.clear();
     m_rowSizes.clear();
     m_rowWraps.clear();
+    m_rowCells.clear();
     m_highlighted = -1;
     m_listBox->SetSelection(wxNOT_FOUND);
     // A new list starts at its top; with no rows measured, the way there measures none.
@@ -570,6 +637,7 @@ void PWSearchControlPopup::UpdateList()
     const size_t rows = std::max<size_t>(1, m_resultItems.size());
     m_rowSizes.assign(rows, wxSize(0, 0));
     m_rowWraps.assign(rows, false);
+    m_rowCells.resize(rows);
     m_listBox->SetItemCount(rows);
 }
 
@@ -652,6 +720,7 @@ wxArrayString PWSearchControlPopup::GetRowMarkup() const
 
 wxString PWSearchControlPopup::GetRowMarkup(size_t row) const
 {
+    ++m_rowMarkupsMade;
     if (row < m_resultItems.size()) {
         const bool wraps = row < m_rowWraps.size() && m_rowWraps[row];
         return ItemMarkup(m_itemTexts[m_resultItems[row]], m_resultClasses[row],
@@ -730,10 +799,10 @@ const wxSize &PWSearchControlPopup::RowSize(size_t row)
     if (row >= m_resultItems.size()) {
         // The no-match text wraps at the list's width, as the list lays it out.
         const int listWidth = m_listBox->GetClientSize().x - 2 * m_listBox->GetMargins().x;
-        size = m_measurer->Size(GetRowMarkup(row), std::max(1, listWidth));
+        size = m_measurer->Size(GetRowMarkup(row), std::max(1, listWidth), m_rowCells[row]);
         return size;
     }
-    size = m_measurer->Size(GetRowMarkup(row), 0);
+    size = m_measurer->Size(GetRowMarkup(row), 0, m_rowCells[row]);
     // A row wider than the screen would be cut at its edge however wide the list grows: it is
     // broken into lines as wide as the screen holds.
     const int needed = size.x + 2 * m_listBox->GetMargins().x + kRowSlack +
@@ -742,8 +811,25 @@ const wxSize &PWSearchControlPopup::RowSize(size_t row)
         return size;
     m_rowWraps[row] = true;
     const int wrapWidth = WrapWidth();
-    size = wxSize(wrapWidth, m_measurer->Size(GetRowMarkup(row), wrapWidth).y);
+    size = wxSize(wrapWidth, m_measurer->Size(GetRowMarkup(row), wrapWidth, m_rowCells[row]).y);
     return size;
+}
+
+wxHtmlContainerCell *PWSearchControlPopup::LaidOutRowCell(size_t row, int width)
+{
+    if (row >= m_rowCells.size())
+        return nullptr;
+    RowSize(row);
+    LaidOutRow &laidOut = m_rowCells[row];
+    if (!laidOut.cell)
+        return nullptr;
+    // Laid out in the list's width, as the list lays out the rows it draws; again only when
+    // that width changes.
+    if (laidOut.width != width) {
+        laidOut.cell->Layout(width);
+        laidOut.width = width;
+    }
+    return laidOut.cell.get();
 }
 
 int PWSearchControlPopup::RowHeight(size_t row)

@@ -7,6 +7,7 @@
 // escaped before it goes into a row's HTML.
 #include <wx/colour.h>
 #include <wx/frame.h>
+#include <wx/html/htmlcell.h>
 #include <wx/htmllbox.h>
 #include <memory>
 #include <vector>
@@ -50,6 +51,12 @@ protected:
     void OnDrawItem(wxDC &dc, const wxRect &rect, size_t n) const override;
 
 private:
+    class SelectedRowStyle;
+    // The room the list leaves around the HTML of each row it draws.
+    static constexpr int kCellBorder = 2;
+
+    bool HasOwnSelectedColours() const;
+
     PWSearchControlPopup *m_popup;
 };
 
@@ -138,6 +145,9 @@ public:
     wxString GetRowMarkup(size_t row) const;
     // How many rows have been laid out to measure them since the popup was made.
     size_t GetRowMeasurements() const { return m_rowMeasurements; }
+    // How many rows' HTML has been made (to measure, to draw, or asked by a caller) since the
+    // popup was made.
+    size_t GetRowMarkupsMade() const { return m_rowMarkupsMade; }
     // The matches listed, best first: their count, texts and data (the lists made anew).
     size_t GetResultCount() const { return m_resultItems.size(); }
     wxArrayString GetResultTexts() const;
@@ -145,6 +155,11 @@ public:
     const wxString &GetNoMatchText() const { return m_noMatchText; }
 
 private:
+    // One row as laid out: the cells and the width they were laid out in.
+    struct LaidOutRow {
+        std::unique_ptr<wxHtmlContainerCell> cell;
+        int width = 0;
+    };
     // Lays rows out in the list's fonts to take their sizes (defined with the popup).
     class RowMeasurer;
 
@@ -158,6 +173,9 @@ private:
     int MeasureShownWidth();
     // A row's width on one line and its height in the list, measured once while it is listed.
     const wxSize &RowSize(size_t row);
+    // The row as its measuring laid it out, laid out again in the given width when that
+    // differs; null past the rows listed.
+    wxHtmlContainerCell *LaidOutRowCell(size_t row, int width);
     int RowHeight(size_t row);
     wxString ItemData(size_t item) const;
     // The list drew row n: a row not measured yet widens the popup after this event.
@@ -204,8 +222,11 @@ private:
     std::vector<wxSize> m_rowSizes;
     // Which measured rows are wider than the screen and shown in lines.
     std::vector<bool> m_rowWraps;
+    // Each measured row's layout, drawn as it is (none: not measured yet).
+    std::vector<LaidOutRow> m_rowCells;
     std::unique_ptr<RowMeasurer> m_measurer;
     size_t m_rowMeasurements = 0;
+    mutable size_t m_rowMarkupsMade = 0;
     // A widening for rows drawn but not measured yet is queued.
     bool m_widenQueued = false;
     int m_highlighted = -1;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -848,6 +849,51 @@ TEST_F(SearchControlTest, OneLetterOverTenThousandItemsMeasuresOnlyTheShownRowsA
     RunLoopFor(200);
     EXPECT_GT(m_popup->GetRowMeasurements(), beforeSecondIdle);
     EXPECT_LE(m_popup->GetRowMeasurements() - beforeSecondIdle, kShown);
+}
+
+// Each shown row's HTML is made and laid out once per list: its size and its drawing come from
+// that one layout, and a list drawn again, or drawn with a row highlighted, lays out nothing.
+TEST_F(SearchControlTest, ALetterLaysOutEachShownRowOnceForItsSizeAndItsDrawing)
+{
+    // The pointer rests away from where the list lies: a hover would ask for its row.
+    wxUIActionSimulator().MouseMove(m_frame->GetScreenRect().GetBottomRight() + wxPoint(40, 40));
+    Strings items;
+    Strings keys;
+    for (int i = 0; i < 500; ++i) {
+        items.push_back("Engine sensor " + std::to_string(i));
+        keys.push_back("K" + std::to_string(i));
+    }
+    SetItems(items, keys);
+    const size_t measuredBefore = m_popup->GetRowMeasurements();
+    const size_t madeBefore = m_popup->GetRowMarkupsMade();
+
+    m_control->WriteText("e");
+    RunLoopFor(300);
+    ASSERT_TRUE(m_popup->IsShown());
+    const size_t measured = m_popup->GetRowMeasurements() - measuredBefore;
+    const size_t made = m_popup->GetRowMarkupsMade() - madeBefore;
+    EXPECT_GT(measured, 0u);
+    EXPECT_EQ(made, measured) << "a row laid out again to draw it";
+
+    PWSearchControlListBox *list = m_popup->GetListBox();
+    const size_t madeShown = m_popup->GetRowMarkupsMade();
+    struct Redraw {
+        const char *what;
+        std::function<void()> act;
+    };
+    const Redraw redraws[] = {
+        {"drawn again", [&] { list->Refresh(); }},
+        {"a row highlighted", [&] { m_popup->MoveHighlight(1); }},
+        {"the highlight moved on", [&] { m_popup->MoveHighlight(1); }},
+    };
+    for (const Redraw &redraw : redraws) {
+        SCOPED_TRACE(redraw.what);
+        redraw.act();
+        list->Update();
+        RunLoopFor(150);
+        EXPECT_EQ(m_popup->GetRowMarkupsMade(), madeShown);
+    }
+    EXPECT_EQ(m_popup->GetRowMeasurements() - measuredBefore, measured);
 }
 
 TEST_F(SearchControlTest, DestroyingTheControlLeavesThePopupSafe)
