@@ -1,6 +1,7 @@
 #include "pwidgets/labels/pwfigurelabel.h"
 
 #include <wx/dcclient.h>
+#include <wx/stattext.h>
 
 #include <algorithm>
 
@@ -23,6 +24,11 @@ void PwFigureLabel::SetLabel(const wxString &text)
         InvalidateBestSize();
     }
     Refresh(true);
+}
+
+wxVisualAttributes PwFigureLabel::GetDefaultAttributes() const
+{
+    return wxStaticText::GetClassDefaultAttributes();
 }
 
 wxSize PwFigureLabel::DoGetBestClientSize() const { return m_textSize; }

@@ -17,6 +17,8 @@ public:
     // Drawn on the parent's background, so the label looks like the text around it.
     bool ShouldInheritColours() const override { return true; }
     bool AcceptsFocus() const override { return false; }
+    // The font and colours of the toolkit's own labels beside it.
+    wxVisualAttributes GetDefaultAttributes() const override;
 
 protected:
     wxSize DoGetBestClientSize() const override;

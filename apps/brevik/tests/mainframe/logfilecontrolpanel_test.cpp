@@ -293,25 +293,26 @@ TEST_F(ControlPanelTest, LabelsStayReadableOnTheCaptureColours)
 {
     BuildEvenLog(3, 100);
     SetObdiiConnected(1);
-    std::vector<wxStaticText *> labels;
+    // The fixed texts and the figures that draw themselves.
+    std::vector<wxWindow *> labels;
     for (wxWindow *child : Panel()->GetChildren()) {
-        if (auto *label = dynamic_cast<wxStaticText *>(child))
-            labels.push_back(label);
+        if (dynamic_cast<wxStaticText *>(child) || dynamic_cast<PwFigureLabel *>(child))
+            labels.push_back(child);
     }
-    ASSERT_GE(labels.size(), 5u);
+    ASSERT_GE(labels.size(), 6u);
     const wxColour themeText = labels[0]->GetForegroundColour();
     for (ObdiiCaptureMode mode : {kObdiiCaptureRecording, kObdiiCaptureMonitoring}) {
         SCOPED_TRACE(static_cast<int>(mode));
         SetCaptureMode(mode);
         IdleUpdate();
-        for (wxStaticText *label : labels) {
+        for (wxWindow *label : labels) {
             EXPECT_GE(PanelContrast(label->GetForegroundColour(), Panel()->GetBackgroundColour()), 4.5)
                 << label->GetLabel();
         }
     }
     SetCaptureMode(kObdiiCaptureIdle);
     IdleUpdate();
-    for (wxStaticText *label : labels)
+    for (wxWindow *label : labels)
         EXPECT_EQ(label->GetForegroundColour(), themeText) << label->GetLabel();
     SetObdiiConnected(0);
 }
