@@ -17,7 +17,6 @@
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/pages/pagehost.h"
 #include "images/imagearchive.h"
-#include "pwidgets/labels/pwfigurelabel.h"
 
 wxBEGIN_EVENT_TABLE(LogFileControlPanel, wxPanel)
     EVT_SIZE(LogFileControlPanel::OnSize)
@@ -108,7 +107,7 @@ const wxChar *const kFrameTimeSample = wxS("000:00:00.000");
 // Reserves the sample's width (measured once) for a label; a label that outgrows it widens for
 // good. The label's own width is the toolkit's, kept since its text last changed. True when the
 // label widened.
-bool ReserveWidth(PwFigureLabel *label, int sampleWidth)
+bool ReserveWidth(wxStaticText *label, int sampleWidth)
 {
     const int width = std::max(sampleWidth, label->GetBestSize().x);
     if (width <= label->GetMinSize().x)
@@ -118,7 +117,7 @@ bool ReserveWidth(PwFigureLabel *label, int sampleWidth)
 }
 
 // True when the text changed.
-bool SetLabelText(PwFigureLabel *label, const wxString &text)
+bool SetLabelText(wxStaticText *label, const wxString &text)
 {
     if (label->GetLabel() == text)
         return false;
@@ -209,7 +208,7 @@ void LogFileControlPanel::CreateControls()
     m_frameSlider = new wxSlider(this, kFrameSliderId, 0, 0, 1, wxDefaultPosition, wxDefaultSize,
                                  wxSL_HORIZONTAL);
     sliderColumn->Add(m_frameSlider, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    m_lastFrameLabel = new PwFigureLabel(this, kLastFrameLabelId, wxS("0"));
+    m_lastFrameLabel = new wxStaticText(this, kLastFrameLabelId, wxS("0"));
     sliderRow->Add(m_lastFrameLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_bookmarkToolBar = NewToolBar(this, kBookmarkToolBarId);
     AddTools(m_bookmarkToolBar, kBookmarkTools);
@@ -218,7 +217,7 @@ void LogFileControlPanel::CreateControls()
     auto *toolRow = new wxBoxSizer(wxHORIZONTAL);
     top->Add(toolRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     toolRow->Add(new wxStaticText(this, kLabelId, _("Frame:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_currentFrameLabel = new PwFigureLabel(this, kCurrentFrameLabelId, wxS("0"));
+    m_currentFrameLabel = new wxStaticText(this, kCurrentFrameLabelId, wxS("0"));
     toolRow->Add(m_currentFrameLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     auto *toolColumn = new wxBoxSizer(wxVERTICAL);
     toolRow->Add(toolColumn, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -226,7 +225,7 @@ void LogFileControlPanel::CreateControls()
     AddTools(m_toolBar, kTools);
     toolColumn->Add(m_toolBar, 0, wxALIGN_CENTER_HORIZONTAL);
     toolRow->Add(new wxStaticText(this, kLabelId, _("Time:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_timeLabel = new PwFigureLabel(this, kTimeLabelId, _("HH:MM:SS.MMM"));
+    m_timeLabel = new wxStaticText(this, kTimeLabelId, _("HH:MM:SS.MMM"));
     toolRow->Add(m_timeLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     ReserveLabelWidths();
 }
@@ -284,7 +283,7 @@ void LogFileControlPanel::OnUpdatePanel(wxUpdateUIEvent &event)
     // the red and the monitoring green. The theme's own colour comes back with its background.
     const wxColour text = target == m_normalBackground ? wxNullColour : *wxBLACK;
     for (wxWindow *child : GetChildren()) {
-        if (dynamic_cast<wxStaticText *>(child) || dynamic_cast<PwFigureLabel *>(child))
+        if (dynamic_cast<wxStaticText *>(child))
             child->SetForegroundColour(text);
     }
     Refresh(true);

@@ -8,10 +8,8 @@
 // shows its tools' long help in the frame's status bar.
 #include <wx/panel.h>
 
-#include "pwidgets/labels/pwfigurelabel.h"
-
 class wxSlider;
-
+class wxStaticText;
 class wxToolBar;
 class LogFileBookmarkWindow;
 
@@ -41,19 +39,18 @@ public:
 
     LogFileBookmarkWindow *GetBookmarkWindow() const { return m_bookmarkWindow; }
     wxSlider *GetFrameSlider() const { return m_frameSlider; }
-    PwFigureLabel *GetLastFrameLabel() const { return m_lastFrameLabel; }
-    PwFigureLabel *GetCurrentFrameLabel() const { return m_currentFrameLabel; }
+    wxStaticText *GetLastFrameLabel() const { return m_lastFrameLabel; }
+    wxStaticText *GetCurrentFrameLabel() const { return m_currentFrameLabel; }
     wxToolBar *GetToolBar() const { return m_toolBar; }
     // The one tool beside the bookmark strip: the list of the bookmarks.
     wxToolBar *GetBookmarkToolBar() const { return m_bookmarkToolBar; }
-    PwFigureLabel *GetTimeLabel() const { return m_timeLabel; }
+    wxStaticText *GetTimeLabel() const { return m_timeLabel; }
     const wxColour &GetNormalBackgroundColour() const { return m_normalBackground; }
 
 private:
     void CreateControls();
     // Fixed widths for the changing labels, so that nothing beside them moves; true when a label
-    // widened. The labels draw themselves: a change of their text repaints only them, where a
-    // toolkit label would have the whole main window laid out again.
+    // widened.
     bool ReserveLabelWidths();
     void OnSize(wxSizeEvent &event);
     void OnUpdatePanel(wxUpdateUIEvent &event);
@@ -63,11 +60,11 @@ private:
 
     LogFileBookmarkWindow *m_bookmarkWindow = nullptr;
     wxSlider *m_frameSlider = nullptr;
-    PwFigureLabel *m_lastFrameLabel = nullptr;
-    PwFigureLabel *m_currentFrameLabel = nullptr;
+    wxStaticText *m_lastFrameLabel = nullptr;
+    wxStaticText *m_currentFrameLabel = nullptr;
     wxToolBar *m_toolBar = nullptr;
     wxToolBar *m_bookmarkToolBar = nullptr;
-    PwFigureLabel *m_timeLabel = nullptr;
+    wxStaticText *m_timeLabel = nullptr;
     int32_t m_lastSliderPosition = 0;
     // The widths of the samples the labels keep room for; measured at the first reserve.
     int m_frameNumberSampleWidth = -1;

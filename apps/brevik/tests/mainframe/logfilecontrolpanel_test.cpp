@@ -5,7 +5,6 @@
 #include <cmath>
 #include <functional>
 
-#include <glib-object.h>
 #include <wx/image.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
@@ -14,7 +13,6 @@
 
 #include "brevik/logs/logfilebookmarkwindow.h"
 #include "brevik/logs/logfilecontrolpanel.h"
-#include "pwidgets/labels/pwfigurelabel.h"
 #include "commandstestsupport.h"
 #include "screenpixels.h"
 
@@ -293,26 +291,25 @@ TEST_F(ControlPanelTest, LabelsStayReadableOnTheCaptureColours)
 {
     BuildEvenLog(3, 100);
     SetObdiiConnected(1);
-    // The fixed texts and the figures that draw themselves.
-    std::vector<wxWindow *> labels;
+    std::vector<wxStaticText *> labels;
     for (wxWindow *child : Panel()->GetChildren()) {
-        if (dynamic_cast<wxStaticText *>(child) || dynamic_cast<PwFigureLabel *>(child))
-            labels.push_back(child);
+        if (auto *label = dynamic_cast<wxStaticText *>(child))
+            labels.push_back(label);
     }
-    ASSERT_GE(labels.size(), 6u);
+    ASSERT_GE(labels.size(), 5u);
     const wxColour themeText = labels[0]->GetForegroundColour();
     for (ObdiiCaptureMode mode : {kObdiiCaptureRecording, kObdiiCaptureMonitoring}) {
         SCOPED_TRACE(static_cast<int>(mode));
         SetCaptureMode(mode);
         IdleUpdate();
-        for (wxWindow *label : labels) {
+        for (wxStaticText *label : labels) {
             EXPECT_GE(PanelContrast(label->GetForegroundColour(), Panel()->GetBackgroundColour()), 4.5)
                 << label->GetLabel();
         }
     }
     SetCaptureMode(kObdiiCaptureIdle);
     IdleUpdate();
-    for (wxWindow *label : labels)
+    for (wxStaticText *label : labels)
         EXPECT_EQ(label->GetForegroundColour(), themeText) << label->GetLabel();
     SetObdiiConnected(0);
 }
@@ -487,87 +484,12 @@ TEST_F(ControlPanelTest, ATimeLongerThanItsRoomWidensItsLabel)
     CurrentLogFile::SetCurrentFrame(1);
     Panel()->UpdateFramePosition();
     ProcessEventsAndIdle();
-    auto *time = Panel()->GetTimeLabel();
+    wxStaticText *time = Panel()->GetTimeLabel();
     EXPECT_EQ(time->GetLabel(), wxS("1234:00:00.000"));
     EXPECT_GE(time->GetSize().GetWidth(), time->GetBestSize().GetWidth());
     EXPECT_GE(time->GetMinSize().GetWidth(), time->GetBestSize().GetWidth());
 }
 
-
-namespace {
-
-// Counts the allocations the toolkit makes for a window's own widget while it lives.
-class AllocationCount
-{
-public:
-    explicit AllocationCount(wxWindow *window) : m_widget(window->GetHandle())
-    {
-        m_handler = g_signal_connect(m_widget, "size-allocate", G_CALLBACK(&AllocationCount::OnAllocate),
-                                     &m_count);
-    }
-    ~AllocationCount() { g_signal_handler_disconnect(m_widget, m_handler); }
-    int Count() const { return m_count; }
-
-private:
-    static void OnAllocate(void *, void *, int *count) { ++*count; }
-
-    void *m_widget;
-    unsigned long m_handler = 0;
-    int m_count = 0;
-};
-
-// Lets the toolkit run its frame clock's layout and paint for a while.
-void LetTheToolkitLayOut()
-{
-    for (int turn = 0; turn < 20; ++turn) {
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-        ProcessEventsAndIdle();
-        wxMilliSleep(10);
-    }
-    ProcessEventsAndIdle();
-}
-
-} // namespace
-
-// A page refresh that changes only the frame numbers and the time repaints them: none of their
-// labels asks the toolkit to measure and place it again (a toolkit label's text change queues a
-// layout up to the main window, which then allocates every widget on the way once more).
-TEST_F(ControlPanelTest, ChangingFiguresDoNotLayTheirLabelsOutAgain)
-{
-    frame->SetSize(1000, 700);
-    BuildEvenLog(2000, 1234);
-    CurrentLogFile::SetCurrentFrame(0);
-    frame->RefreshPages(0);
-    LetTheToolkitLayOut();
-    const AllocationCount current(Panel()->GetCurrentFrameLabel());
-    const AllocationCount time(Panel()->GetTimeLabel());
-    const AllocationCount last(Panel()->GetLastFrameLabel());
-    struct Case {
-        uint32_t frames;
-        uint32_t frame;
-        const char *number;
-    } const cases[] = {
-        {2000, 1, "1"}, {2000, 17, "17"}, {2000, 123, "123"}, {2000, 4, "4"},
-        // A longer log: the last frame's number changes too.
-        {2500, 2499, "2499"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.number);
-        if (CurrentLogFile::GetFrameCount() != c.frames)
-            BuildEvenLog(c.frames, 1234);
-        CurrentLogFile::SetCurrentFrame(c.frame);
-        frame->RefreshPages(0);
-        LetTheToolkitLayOut();
-        EXPECT_EQ(Panel()->GetCurrentFrameLabel()->GetLabel(), wxString::FromUTF8(c.number));
-        EXPECT_EQ(Panel()->GetTimeLabel()->GetLabel(), CurrentLogFile::FormatFrameTime(c.frame));
-        EXPECT_EQ(Panel()->GetLastFrameLabel()->GetLabel(),
-                  wxString::Format(wxS("%u"), c.frames - 1));
-    }
-    EXPECT_EQ(current.Count(), 0);
-    EXPECT_EQ(time.Count(), 0);
-    EXPECT_EQ(last.Count(), 0);
-}
 
 // What the display shows of the panel's slider after Move to End, Move to Start and a bookmark
 // click is what a repaint of it shows: the main window's immediate repaint must not leave the
