@@ -205,14 +205,12 @@ void DataViewFrame::RefreshDisplay(int)
     // The values captured since the last refresh, in case the frame does not hold them yet.
     std::unordered_map<int, ObdiiPidValue> captured;
     captured.swap(m_capturedValues);
-    const auto last = captured.find(m_lastCapturedRow);
-    for (auto entry = captured.begin(); entry != captured.end(); ++entry) {
-        if (entry != last)
-            UpdatePidValue(entry->second);
-    }
-    // The newest value's cell is the one marked.
-    if (last != captured.end())
-        UpdatePidValue(last->second);
+    for (const auto &entry : captured)
+        UpdatePidValue(entry.second);
+    // Only the newest value's cell is marked: a cursor stepping through every updated row would
+    // repaint each row it leaves and enters once more.
+    if (captured.count(m_lastCapturedRow) != 0)
+        MarkValueCell(m_lastCapturedRow);
 }
 
 int DataViewFrame::RowOf(const PString &uniqueId) const
@@ -371,12 +369,16 @@ void DataViewFrame::UpdatePidValue(const ObdiiPidValue &value)
     // A value wider than any before it widens its column rather than show cut.
     if (changed)
         WidenIfCut(row, kValueColumn);
+    // The cell repaints with the window's next paint: a repaint per value would keep the window
+    // from ever answering at a full capture rate.
+}
+
+void DataViewFrame::MarkValueCell(int row)
+{
     if (m_grid->GetGridCursorRow() != row || m_grid->GetGridCursorCol() != kValueColumn)
         m_grid->SetGridCursor(row, kValueColumn);
     m_grid->SetCellHighlightPenWidth(1);
     m_grid->SetCellHighlightROPenWidth(1);
-    // The cell repaints with the window's next paint: a repaint per value would keep the window
-    // from ever answering at a full capture rate.
 }
 
 void DataViewFrame::UpdateOverlay()

@@ -60,9 +60,11 @@ public:
     wxHtmlPrintout *GetPrintHtml() override;
 
     void RebuildRows();
-    // The value's own text in its row's Value cell, which is marked (the refresh that calls it
-    // has brought the row's statistics and freshness up to the frame).
+    // The value's own text in its row's Value cell, the grid cursor left where it is (the refresh
+    // that calls it has brought the row's statistics and freshness up to the frame).
     void UpdatePidValue(const ObdiiPidValue &value);
+    // Frames the Value cell of the given row as the newest value's.
+    void MarkValueCell(int row);
     // Where a row for the unique id goes: the first row that sorts after it (ignoring case), the
     // row count when none does, -1 when a row already carries the id.
     int FindRowForPid(const PString &uniqueId) const;

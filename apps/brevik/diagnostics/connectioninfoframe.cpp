@@ -434,6 +434,18 @@ void ConnectionInfoFrame::OnDiagnosticSystemSelected(wxCommandEvent &)
 
 void ConnectionInfoFrame::OnTimer(wxTimerEvent &)
 {
+    // Out of sight only the main window's connection text follows; the rows catch up when the
+    // page is shown.
+    if (!IsPageShown()) {
+        ShowMainStatus(IsObdiiConnected() != 0);
+        NoteMissedRefresh(0);
+        return;
+    }
+    RefreshPage(false);
+}
+
+void ConnectionInfoFrame::CatchUp(int)
+{
     RefreshPage(false);
 }
 

@@ -61,6 +61,8 @@ public:
     void OnVehicleChanged() override;
 
     void RefreshPage(bool rebuildModules);
+    // Shown again after timer ticks it missed: the rows come up to date.
+    void CatchUp(int flag) override;
     void RefreshModuleList();
 
     // The connection's duration counts from a stamp of this clock (steady_clock by default).
@@ -117,6 +119,8 @@ private:
     void OnPrimaryEcuSelected(wxCommandEvent &event);
     void OnDiagnosticSystemSelected(wxCommandEvent &event);
     void OnTimer(wxTimerEvent &event);
+    // The main window's connection text: connected or not, the system, reconnecting.
+    void ShowMainStatus(bool connected);
     void OnSettingsGridChanged(wxPropertyGridEvent &event);
     void OnAuxInputGridChanged(wxPropertyGridEvent &event);
 

@@ -115,7 +115,7 @@ void ConnectionInfoFrame::RefreshAuxInputGrid()
     const bool connected = IsObdiiConnected() != 0;
     LockRow(grid, kPortRow, connected);
     LockRow(grid, kTypeRow, connected);
-    grid->Refresh();
+    // Each row changed repaints itself: the rest of the grid stays as drawn.
 }
 
 void ConnectionInfoFrame::OnAuxInputGridChanged(wxPropertyGridEvent &event)

@@ -62,16 +62,21 @@ long GetNumber(const wxPropertyGrid *grid, const wxString &row)
     return 0;
 }
 
+// A row is written only when its value changes: each write repaints the row.
 void SetNumber(wxPropertyGrid *grid, const wxString &row, long value)
 {
-    if (grid->GetPropertyByName(row))
-        grid->SetPropertyValue(row, value);
+    wxPGProperty *property = grid->GetPropertyByName(row);
+    if (!property || (!property->IsValueUnspecified() && GetNumber(grid, row) == value))
+        return;
+    grid->SetPropertyValue(row, value);
 }
 
 void SetText(wxPropertyGrid *grid, const wxString &row, const wxString &text)
 {
-    if (grid->GetPropertyByName(row))
-        grid->SetPropertyValue(row, text);
+    wxPGProperty *property = grid->GetPropertyByName(row);
+    if (!property || (!property->IsValueUnspecified() && property->GetValueAsString() == text))
+        return;
+    grid->SetPropertyValue(row, text);
 }
 
 void LockRow(wxPropertyGrid *grid, const wxString &row, bool locked)

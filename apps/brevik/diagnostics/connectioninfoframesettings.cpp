@@ -214,6 +214,22 @@ uint32_t ConnectionInfoFrame::GetBaudRateValue() const
     return static_cast<uint32_t>(rate);
 }
 
+void ConnectionInfoFrame::ShowMainStatus(bool connected)
+{
+    if (!connected) {
+        SetMainStatusText(_("Not Connected"));
+        return;
+    }
+    // Before the worker names the diagnostic system, the page's own choice names it.
+    wxString system = GetConnectedDiagnosticSystemName().ToWxString();
+    if (system.empty() && m_diagnosticSystem)
+        system = m_diagnosticSystem->GetStringSelection();
+    if (IsMainStatusReconnecting())
+        SetMainStatusText(system.empty() ? _("Reconnecting...") : _("Reconnecting: ") + system);
+    else
+        SetMainStatusText(system.empty() ? _("Connected") : _("Connected: ") + system);
+}
+
 void ConnectionInfoFrame::RefreshSettingsGrid()
 {
     wxPropertyGrid *grid = m_settingsGrid;
@@ -228,20 +244,12 @@ void ConnectionInfoFrame::RefreshSettingsGrid()
             duration = _("N/A");
         SetText(grid, wxS("Duration"), duration);
         SetText(grid, wxS("Port"), GetConnectedPortName().ToWxString());
-        // Before the worker names the diagnostic system, the page's own choice names it.
-        wxString system = GetConnectedDiagnosticSystemName().ToWxString();
-        if (system.empty() && m_diagnosticSystem)
-            system = m_diagnosticSystem->GetStringSelection();
-        if (IsMainStatusReconnecting())
-            SetMainStatusText(system.empty() ? _("Reconnecting...") : _("Reconnecting: ") + system);
-        else
-            SetMainStatusText(system.empty() ? _("Connected") : _("Connected: ") + system);
     } else {
         SetText(grid, wxS("Connected"), _("No"));
         SetText(grid, wxS("Duration"), _("00:00:00"));
         SetText(grid, wxS("Port"), _("N/A"));
-        SetMainStatusText(_("Not Connected"));
     }
+    ShowMainStatus(connected);
     SetText(grid, wxS("DiagnosticProtocol"), GetConnectedProtocolName().ToWxString());
 
     if (settings) {
@@ -259,7 +267,8 @@ void ConnectionInfoFrame::RefreshSettingsGrid()
     LockRow(grid, kKeepAliveRow, vehicleLocked);
     SetNumber(grid, kTimeoutRow, static_cast<long>(vehicle.timeout));
     LockRow(grid, kTimeoutRow, vehicleLocked);
-    grid->SetPropertyValue(kMode09Row, vehicle.disableMode09);
+    if (grid->GetPropertyValueAsBool(kMode09Row) != vehicle.disableMode09)
+        grid->SetPropertyValue(kMode09Row, vehicle.disableMode09);
     LockRow(grid, kMode09Row, vehicleLocked);
     SetNumber(grid, kBusIdleRow, static_cast<long>(vehicle.busIdle));
     LockRow(grid, kBusIdleRow, vehicleLocked);
@@ -272,7 +281,7 @@ void ConnectionInfoFrame::RefreshSettingsGrid()
         SetNumber(grid, kDecimalRow, static_cast<long>(address));
         LockRow(grid, kDecimalRow, connected);
     }
-    grid->Refresh();
+    // Each row changed repaints itself: the rest of the grid stays as drawn.
 }
 
 void ConnectionInfoFrame::ClampChangedRow(const wxString &changedRow)

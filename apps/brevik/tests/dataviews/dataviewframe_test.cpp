@@ -302,6 +302,47 @@ TEST_F(DataViewTest, CapturedValueRewritesOnlyItsValueCellWhileRecordingOrMonito
     SetCaptureMode(kObdiiCaptureIdle);
 }
 
+// Values captured between two refreshes update their cells with the grid cursor left in place;
+// only the newest value's cell is framed, so the cursor moves at most once per refresh.
+TEST_F(DataViewTest, ARefreshMovesTheCursorOnceToTheNewestValueOnly)
+{
+    AddFrame(0, {Number(u"SAE.ECT", 80, 176), Number(u"SAE.RPM", 800, 800),
+                 Number(u"SAE.VSS", 50, 31)});
+    view->RefreshDisplay(0);
+    SetCaptureMode(kObdiiCaptureRecording);
+    int moves = 0;
+    Grid()->Bind(wxEVT_GRID_SELECT_CELL, [&moves](wxGridEvent &event) {
+        ++moves;
+        event.Skip();
+    });
+    struct Case {
+        std::vector<ObdiiPidValue> captured;
+        const char *newest;
+    } const cases[] = {
+        {{Number(u"SAE.VSS", 51, 32), Number(u"SAE.ECT", 81, 178), Number(u"SAE.RPM", 900, 900)},
+         "SAE.RPM"},
+        {{Number(u"SAE.RPM", 950, 950), Number(u"SAE.ECT", 82, 180)}, "SAE.ECT"},
+        {{Number(u"sae.vss", 52, 33)}, "SAE.VSS"},
+        // The newest value again: the cursor stays.
+        {{Number(u"SAE.ECT", 83, 181), Number(u"SAE.VSS", 53, 33)}, "SAE.VSS"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.newest);
+        const int before = moves;
+        const bool same = Grid()->GetCellValue(Grid()->GetGridCursorRow(),
+                                               DataViewFrame::kPidColumn) ==
+                          wxString::FromUTF8(c.newest);
+        for (const ObdiiPidValue &value : c.captured)
+            view->OnLogFramePidCaptured(value);
+        view->RefreshDisplay(0);
+        EXPECT_EQ(moves - before, same ? 0 : 1);
+        EXPECT_EQ(Grid()->GetCellValue(Grid()->GetGridCursorRow(), DataViewFrame::kPidColumn),
+                  wxString::FromUTF8(c.newest));
+        EXPECT_EQ(Grid()->GetGridCursorCol(), DataViewFrame::kValueColumn);
+    }
+    SetCaptureMode(kObdiiCaptureIdle);
+}
+
 TEST_F(DataViewTest, AParameterThatStoppedGettingValuesIsGreyedUntilItsNextValue)
 {
     AddFrame(0, {Number(u"SAE.RPM", 800, 800), Number(u"SAE.VSS", 50, 31)});

@@ -504,6 +504,42 @@ TEST_F(ConnectionPageTest, ConnectionStateDurationAndLockedRows)
     EXPECT_EQ(Text(Grid(), "Duration"), "00:00:00");
 }
 
+// Behind another page the timer leaves the rows alone (only the main window's connection text
+// follows); brought to the front the page shows the duration at once.
+TEST_F(ConnectionPageTest, APageOutOfSightKeepsItsRowsUntilShown)
+{
+    SelectNewVehicle();
+    MakePage()->OnVehicleChanged();
+    SetObdiiConnected(1);
+    SetConnectedPortName(u"/dev/pts/77");
+    SetConnectedDiagnosticSystem(u"OBDII_GENERIC", u"Generic OBD-II");
+    page->OnObdiiConnected();
+    auto *other = new ConnectionInfoFrame(frame, wxID_ANY, wxS("Other"));
+    frame->AddPage(other);
+    frame->ShowPage(other);
+    ProcessEventsAndIdle();
+    ASSERT_FALSE(page->IsPageShown());
+    const auto tick = [this] {
+        wxTimer ticker(page, ConnectionInfoFrame::kTimerId);
+        wxTimerEvent event(ticker);
+        page->GetEventHandler()->ProcessEvent(event);
+    };
+    const Clock::time_point start = now;
+    now = start + std::chrono::seconds(59);
+    SetConnectedDiagnosticSystem(u"MAKER_X", u"Maker X");
+    tick();
+    EXPECT_EQ(Text(Grid(), "Duration"), "00:00:00");
+    EXPECT_EQ(StatusField1(), "Connected: Maker X");
+    frame->ShowPage(page);
+    ASSERT_TRUE(WaitForWindowEvents([&] { return Text(Grid(), "Duration") == "00:00:59"; }));
+    // In front, each tick brings the duration up.
+    now = start + std::chrono::seconds(61);
+    tick();
+    EXPECT_EQ(Text(Grid(), "Duration"), "00:01:01");
+    SetObdiiConnected(0);
+    page->OnObdiiDisconnected();
+}
+
 // Without a vehicle on file the protocol values have nowhere to go: shown as 0 and locked.
 TEST_F(ConnectionPageTest, ConnectedTheStatusNamesTheSystemAndTheHintTheNextStep)
 {
