@@ -213,6 +213,11 @@ TEST_F(FirstStartRoadTest, NoVehicleToManagerToNewVehicleThenConnectAndDisconnec
     // The page factory made the real OBD-II Settings page.
     page = dynamic_cast<ConnectionInfoFrame *>(frame->GetFixedPage(TorvaneFrame::kConnectionInfoPage));
     ASSERT_NE(page, nullptr);
+    // Its tab brought to the front, as the user does before pressing its buttons: a page out
+    // of sight leaves its rows until it is shown again.
+    frame->ShowPage(page);
+    ProcessEventsAndIdle();
+    ASSERT_TRUE(page->IsPageShown());
     EXPECT_EQ(Row("Connected"), "No");
 
     dialogs.kinds.clear();
