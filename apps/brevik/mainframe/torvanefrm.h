@@ -174,8 +174,10 @@ public:
     // One step of log playback against the playback clock; true while playback runs.
     bool StepPlayback();
     void ShowDataViewPrompt();
-    // Brings the frame slider and its last-frame label in line with the current log file.
+    // Brings the full-screen tool bar's frame slider and its last-frame label in line with the
+    // current log file, while that tool bar is shown.
     void UpdatePlaybackSlider();
+    bool FullScreenToolBarShown();
     // Widens the full-screen tool bar's last-frame label tool when its number outgrew it.
     void FitLastFrameLabelTool();
     bool NewLogFile();

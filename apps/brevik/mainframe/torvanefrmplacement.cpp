@@ -144,6 +144,8 @@ void TorvaneFrame::OnFullScreen(wxCommandEvent &)
         }
     }
     m_auiManager.Update();
+    // Its slider and label were left alone while the tool bar was hidden.
+    UpdatePlaybackSlider();
 }
 
 void TorvaneFrame::OnUpdateFullScreen(wxUpdateUIEvent &event)

@@ -329,9 +329,20 @@ void TorvaneFrame::OnUpdateFrameSlider(wxUpdateUIEvent &event)
     event.Enable(!IsLogPlaybackRunning() && !IsCaptureActive());
 }
 
+bool TorvaneFrame::FullScreenToolBarShown()
+{
+    if (!m_fullScreenToolBar)
+        return false;
+    const wxAuiPaneInfo &pane = m_auiManager.GetPane(m_fullScreenToolBar);
+    return pane.IsOk() && pane.IsShown();
+}
+
 void TorvaneFrame::UpdatePlaybackSlider()
 {
-    if (!m_frameSlider)
+    // The slider and its last-frame label sit on the full-screen tool bar: out of full screen
+    // nobody sees them, and setting them has the toolkit lay the window out again at every
+    // refresh of a recording. Full screen brings them up to date as it shows them.
+    if (!m_frameSlider || !FullScreenToolBarShown())
         return;
     const uint32_t count = CurrentLogFile::GetFrameCount();
     const int maximum = count > 0 ? static_cast<int>(count - 1) : 0;

@@ -394,9 +394,9 @@ TEST_F(ControlPanelTest, AFullScreenRoundTripGivesThePanelBackItsHeight)
     }
 }
 
-// Move to Start after the log stood at its end, and a click on a bookmark marker, bring both the
-// panel's slider and the full-screen bar's slider to the current frame, and they stay there
-// through the repaints and idle updates that follow.
+// Move to Start after the log stood at its end, and a click on a bookmark marker, bring the
+// panel's slider to the current frame, and the full-screen bar's slider once full screen shows
+// it, and they stay there through the repaints and idle updates that follow.
 TEST_F(ControlPanelTest, SlidersFollowMoveToStartAndABookmarkClick)
 {
     BuildEvenLog(10, 100);
@@ -414,9 +414,14 @@ TEST_F(ControlPanelTest, SlidersFollowMoveToStartAndABookmarkClick)
         Slider()->Update();
         IdleUpdate();
         EXPECT_EQ(Slider()->GetValue(), position);
-        ASSERT_TRUE(frame->GetFrameSlider());
-        EXPECT_EQ(frame->GetFrameSlider()->GetValue(), position);
         EXPECT_EQ(Panel()->GetCurrentFrameLabel()->GetLabel(), wxString::Format(wxS("%d"), position));
+        ASSERT_TRUE(frame->GetFrameSlider());
+        Command(MainCommand::kFullScreenId);
+        ProcessEventsAndIdle();
+        IdleUpdate();
+        EXPECT_EQ(frame->GetFrameSlider()->GetValue(), position);
+        Command(MainCommand::kFullScreenId);
+        ProcessEventsAndIdle();
     };
 
     clickTool(MainCommand::kMoveToEndId);

@@ -234,6 +234,8 @@ TEST_F(PlaybackTest, EmptyLogShowsAnEmptySliderAndDisablesPlayback)
 {
     BuildEvenLog(31, 100);
     CurrentLogFile::SetCurrentFrame(7);
+    // The slider and its label are the full-screen tool bar's.
+    Command(MainCommand::kFullScreenId);
     frame->RefreshPages(0);
     wxSlider *slider = frame->GetFrameSlider();
     ASSERT_NE(slider, nullptr);
@@ -263,6 +265,7 @@ TEST_F(PlaybackTest, EmptyLogShowsAnEmptySliderAndDisablesPlayback)
 TEST_F(PlaybackTest, SliderMovesTheCurrentFrameOnlyWhenItsPositionChanged)
 {
     BuildEvenLog(5, 100);
+    Command(MainCommand::kFullScreenId);
     frame->RefreshPages(0);
     wxSlider *slider = frame->GetFrameSlider();
     auto moveSlider = [&](int value) {
@@ -348,7 +351,8 @@ TEST_F(PlaybackTest, DashboardsSeeThePlaybackAsIsPlaying)
 }
 
 // The full-screen tool bar's last frame number is never cut: its tool grows with the number (and
-// stays grown), in full screen and before it.
+// stays grown). Out of full screen the tool bar is left alone, and full screen brings it up to
+// date as it shows it.
 TEST_F(PlaybackTest, FullScreenToolBarMakesRoomForALongerLastFrameNumber)
 {
     wxAuiToolBar *toolBar = frame->GetFullScreenToolBar();
@@ -365,7 +369,7 @@ TEST_F(PlaybackTest, FullScreenToolBarMakesRoomForALongerLastFrameNumber)
     // The label starts with room for "12345 ".
     for (const Case &item : {Case{3, "2 ", true}, Case{123456, "123455 ", true},
                              Case{5, "4 ", true}, Case{5, "4 ", false},
-                             Case{234567, "234566 ", false}}) {
+                             Case{234567, "4 ", false}}) {
         SCOPED_TRACE(item.label);
         BuildEvenLog(item.frames, 1);
         frame->RefreshPages(0);
@@ -378,7 +382,11 @@ TEST_F(PlaybackTest, FullScreenToolBarMakesRoomForALongerLastFrameNumber)
         EXPECT_GE(room(), widest);
         widest = std::max(widest, room());
     }
+    const wxSlider *slider = frame->GetFrameSlider();
+    ASSERT_NE(slider, nullptr);
     Command(MainCommand::kFullScreenId);
     ProcessEventsAndIdle();
+    EXPECT_EQ(label->GetLabel(), wxString::FromUTF8("234566 "));
+    EXPECT_EQ(slider->GetMax(), 234566);
     EXPECT_GE(room(), needed());
 }
