@@ -19,8 +19,10 @@ constexpr int kSecondLabelGap = 17;
 constexpr int kFieldEdge = 2;
 constexpr int kRightMargin = 6;
 // The text fields' shares of the width the lamps leave.
-constexpr int kHelpShare = -13;
-constexpr int kConnectionShare = -16;
+constexpr int kHelpShare = -9;
+constexpr int kDescriptionShare = -14;
+// Room around a text in its field: the edges and the toolkit's padding.
+constexpr int kTextPadding = 8;
 constexpr int kLastShare = -3;
 
 const wxBrush &LampBrush(bool connected)
@@ -63,9 +65,17 @@ int TorvaneStatusBar::GetLampFieldWidth() const
            kFieldEdge;
 }
 
+int TorvaneStatusBar::GetConnectionFieldWidth() const
+{
+    wxMemoryDC dc;
+    dc.SetFont(GetFont());
+    return dc.GetTextExtent(_("Reconnecting: Generic OBD-II")).x + kTextPadding + kFieldEdge;
+}
+
 void TorvaneStatusBar::SetUpFields()
 {
-    const int widths[] = {kHelpShare, GetLampFieldWidth(), kConnectionShare, kLastShare};
+    const int widths[] = {kHelpShare, GetLampFieldWidth(), GetConnectionFieldWidth(),
+                          kDescriptionShare, kLastShare};
     if (GetFieldsCount() != static_cast<int>(WXSIZEOF(widths)))
         SetFieldsCount(WXSIZEOF(widths), widths);
     else

@@ -3,8 +3,9 @@
 // vehicle interface) and "Vehicle" (the link to the vehicle): green for a link the OBD-II core
 // last reported up, red otherwise. The lamps are drawn into a bitmap that a child control shows
 // over the field, so the toolkit's own repainting of the bar leaves them alone; the field is as
-// wide as the lamps and their labels. The other fields are plain text fields; the connection
-// text has the third of its own.
+// wide as the lamps and their labels. The other fields are plain text fields: the connection
+// text has the third of its own and the selected vehicle's description the fourth, so neither
+// writes over the other.
 #include <wx/statusbr.h>
 
 class wxStaticBitmap;
@@ -14,14 +15,18 @@ class TorvaneStatusBar : public wxStatusBar
 public:
     static constexpr int kLampField = 1;
     static constexpr int kConnectionTextField = 2;
+    static constexpr int kDescriptionField = 3;
 
     TorvaneStatusBar(wxWindow *parent, wxWindowID id, long style);
 
-    // The four fields: the help texts, the lamps at their own width, the connection text and a
-    // last one, the text fields sharing what is left.
+    // The five fields: the help texts, the lamps at their own width, the connection text, the
+    // vehicle's description and a last one, the text fields sharing what is left.
     void SetUpFields();
     // The width the lamps and both labels need in a field of the bar's height.
     int GetLampFieldWidth() const;
+    // The connection text's field is as wide as its longest usual text, whatever the window's
+    // width: the other text fields share what is left.
+    int GetConnectionFieldWidth() const;
     ~TorvaneStatusBar() override = default;
 
     void SetViruRaraConnected(bool connected);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "brevik/pages/torvanechildframe.h"
+#include "brevik/pages/torvanestatusbar.h"
 
 class wxFlexGridSizer;
 class wxSpinCtrl;
@@ -34,8 +35,8 @@ public:
         kKilogramsId = 15014,
         kWarningId = 15015,
     };
-    // The status-bar field the vehicle's description goes to.
-    static constexpr int kDescriptionField = 2;
+    // The status-bar field the vehicle's description goes to: not the connection text's.
+    static constexpr int kDescriptionField = TorvaneStatusBar::kDescriptionField;
 
     VehicleInfoFrame(wxAuiMDIParentFrame *parent, wxWindowID id, const wxString &title,
                      const wxPoint &position = wxDefaultPosition,

@@ -183,6 +183,17 @@ TEST_F(ProgramRoadTest, ConnectingWhileNoReaderGetsIntoTheFleetFileShowsTheVehic
     const std::string description =
         frame->GetStatusBar()->GetStatusText(VehicleInfoFrame::kDescriptionField).utf8_string();
     EXPECT_NE(description.find("Ada Driver"), std::string::npos) << description;
+    // The connection page writes the connection text at every tick of its timer: into a field
+    // of its own, the description stays.
+    const auto ticked = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    WaitFor([&ticked] { return std::chrono::steady_clock::now() >= ticked; });
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(VehicleInfoFrame::kDescriptionField).utf8_string(),
+              description);
+    EXPECT_NE(frame->GetStatusBar()
+                  ->GetStatusText(TorvaneStatusBar::kConnectionTextField)
+                  .utf8_string()
+                  .find("Connected"),
+              std::string::npos);
 
     // A pull begun from the dyno page with the car's data, its status box cancelled as a user
     // who changed their mind would.

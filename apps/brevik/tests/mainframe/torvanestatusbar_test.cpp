@@ -48,10 +48,10 @@ TEST_F(TorvaneStatusBarTest, HasItsFieldsAndBothLampsStartRed)
     EXPECT_EQ(frame->GetStatusBar(), bar);
     EXPECT_EQ(bar->GetId(), 10263);
     EXPECT_EQ(bar->GetName(), wxS("statusBar"));
-    ASSERT_EQ(bar->GetFieldsCount(), 4);
+    ASSERT_EQ(bar->GetFieldsCount(), 5);
     // The text fields share the width in proportion; the lamps' field is as wide as they are.
-    const int widths[] = {-13, bar->GetLampFieldWidth(), -16, -3};
-    for (int field = 0; field < 4; ++field)
+    const int widths[] = {-9, bar->GetLampFieldWidth(), bar->GetConnectionFieldWidth(), -14, -3};
+    for (int field = 0; field < 5; ++field)
         EXPECT_EQ(bar->GetStatusWidth(field), widths[field]);
     EXPECT_GT(bar->GetLampFieldWidth(), 0);
     EXPECT_EQ(bar->GetIndicatorBitmap()->GetName(), wxS("staticBitmap"));
