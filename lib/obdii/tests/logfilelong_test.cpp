@@ -4,10 +4,13 @@
 // a save that is stopped leaves the earlier file byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/codec/pfilecrypto.h"
@@ -189,10 +192,16 @@ TEST(LogFileLong, ALongDriveSavesAndReopensValueForValue)
     EXPECT_TRUE(reopened.HasPidInfo(Id(kParameters - 1).GetData()));
     EXPECT_EQ(Str(reopened.GetFrameText(3)), u"corner 3 \u2192");
     EXPECT_TRUE(reopened.IsPauseFrame(4998));
-    // Saved again from the reopened log, the file is the same byte for byte.
-    const PString again = Utf8ToWideString(folder.File("again.lgf").c_str());
-    ASSERT_EQ(reopened.SaveToFile(again.GetData(), nullptr, nullptr, nullptr), kLogFileOk);
-    EXPECT_EQ(ReadFileBytes(folder.File("again.lgf")), ReadFileBytes(folder.File("drive.lgf")));
+    // Saved again from the reopened log, the file is the same byte for byte. The first file is
+    // kept as its size and hash only: two files of a million frames at once are 400 MB of disk.
+    const auto sizeAndHash = [&folder] {
+        const std::string bytes = ReadFileBytes(folder.File("drive.lgf"));
+        return std::make_pair(bytes.size(), std::hash<std::string>()(bytes));
+    };
+    const auto first = sizeAndHash();
+    std::remove(folder.File("drive.lgf").c_str());
+    ASSERT_EQ(reopened.SaveToFile(path.GetData(), nullptr, nullptr, nullptr), kLogFileOk);
+    EXPECT_EQ(sizeAndHash(), first);
 }
 
 // The reference coding is the frame-by-frame path that earlier versions wrote and read with; the
