@@ -19,6 +19,14 @@
 #include "base/text/pstring.h"
 #include "obdii/pids/obdiipidvalue.h"
 
+// A value's numbers, packed: what changes from frame to frame, in a few cache lines.
+struct HandedNumber {
+    uint32_t type = 0;
+    uint32_t timestamp = 0;
+    double englishValue = 0.0;
+    double metricValue = 0.0;
+};
+
 struct HandedFrame {
     // The log the frame was stored into (the journal counts the logs it has covered).
     uint64_t generation = 0;
@@ -26,9 +34,18 @@ struct HandedFrame {
     uint64_t time = 0;
     uint32_t flags = 0;
     PString text;
-    // The first `kept` records are the frame's; those after are kept for their texts' buffers.
+    // The frame's first `kept` values: their numbers, and for each whether its ids and texts
+    // are those of the value at the same position in the frame before (only when
+    // followsPrevious: the frame before, of previousCount values, was handed over just before
+    // it, or at least seen by the handing side). Where they are, the taking side has them
+    // already and values[i] holds whatever it held before; elsewhere values[i] holds them.
+    // Records past `kept` are kept for their texts' buffers.
+    std::vector<HandedNumber> numbers;
+    std::vector<uint8_t> sameStrings;
     std::vector<ObdiiPidValue> values;
     uint32_t kept = 0;
+    bool followsPrevious = false;
+    uint32_t previousCount = 0;
 };
 
 class JournalHandOver

@@ -412,8 +412,17 @@ void RecordingJournal::EncodeHanded(JournalRecordWriter &writer)
     // the next pass, and what follows it waits in the ring meanwhile.
     for (HandedFrame *frame = NextHanded(); frame && frame->index == m_written.load();
          frame = NextHanded()) {
+        // Ids and texts left out as the frame before's need that frame's values where the
+        // hand-over had them; a frame before read back short of some does not have them, and
+        // this frame is read back from the log at a later pass instead.
+        if (frame->followsPrevious && m_enc.previous.size() != frame->previousCount) {
+            m_handOver.Pop();
+            break;
+        }
+        const size_t count = std::min({size_t(frame->kept), frame->values.size(),
+                                       frame->numbers.size(), frame->sameStrings.size()});
         EncodeFrame(writer, frame->index, frame->time, frame->flags, frame->text,
-                    frame->values.data(), std::min<size_t>(frame->kept, frame->values.size()));
+                    frame->values.data(), count, frame);
         m_written.store(frame->index + 1);
         m_handOver.Pop();
     }
@@ -427,11 +436,8 @@ void RecordingJournal::NoteFrameStored()
     // The frame just stored is the log's current frame, copied at once into a buffer whose
     // records (and their texts' buffers) a frame written before left: the capture waits on one
     // lock, not one a value. When too many wait, the frame is read back from the log instead.
-    const bool handed = m_handOver.Hand([generation](HandedFrame &slot) {
-        slot.generation = generation;
-        return LogFileGetLastStoredFrame(slot.index, slot.time, slot.flags, slot.text,
-                                         slot.values, slot.kept);
-    });
+    const bool handed = m_handOver.Hand(
+        [this, generation](HandedFrame &slot) { return StageFrame(slot, generation); });
     if (!handed)
         return;
     if (!m_handedOver.load(std::memory_order_relaxed))
@@ -439,6 +445,52 @@ void RecordingJournal::NoteFrameStored()
     // Half the ring waits: a pass now rather than at the next poll, before the ring fills.
     if (m_handOver.Pending() >= JournalHandOver::kCapacity / 2 && !m_drainAsked.exchange(true))
         m_wake.notify_one();
+}
+
+bool RecordingJournal::StageFrame(HandedFrame &slot, uint64_t generation)
+{
+    uint32_t index = 0;
+    uint32_t kept = 0;
+    if (!LogFileGetLastStoredFrame(index, slot.time, slot.flags, slot.text, m_staged, kept,
+                                   &m_stagedSame))
+        return false;
+    // The copy compared the ids and texts with the frame handed before only when this one
+    // follows it in the same log.
+    const bool follows =
+        m_stagedAny && generation == m_stagedGeneration && index == m_stagedIndex + 1;
+    slot.generation = generation;
+    slot.index = index;
+    slot.kept = kept;
+    slot.followsPrevious = follows;
+    slot.previousCount = m_stagedCount;
+    if (slot.numbers.size() < kept)
+        slot.numbers.resize(kept);
+    if (slot.sameStrings.size() < kept)
+        slot.sameStrings.resize(kept);
+    if (slot.values.size() < kept)
+        slot.values.resize(kept);
+    for (uint32_t i = 0; i < kept; ++i) {
+        const ObdiiPidValue &value = m_staged[i];
+        HandedNumber &number = slot.numbers[i];
+        number.type = value.m_type;
+        number.timestamp = value.m_timestamp;
+        number.englishValue = value.m_englishValue;
+        number.metricValue = value.m_metricValue;
+        const bool same = follows && i < m_stagedCount && m_stagedSame[i] != 0;
+        slot.sameStrings[i] = same ? 1 : 0;
+        if (same)
+            continue;
+        ObdiiPidValue &copy = slot.values[i];
+        AssignIfChanged(copy.m_uniqueId, value.m_uniqueId);
+        AssignIfChanged(copy.m_dataId, value.m_dataId);
+        AssignIfChanged(copy.m_englishText, value.m_englishText);
+        AssignIfChanged(copy.m_metricText, value.m_metricText);
+    }
+    m_stagedAny = true;
+    m_stagedGeneration = generation;
+    m_stagedIndex = index;
+    m_stagedCount = kept;
+    return true;
 }
 
 void RecordingJournal::CollectLogInfo(JournalRecordWriter &writer)
@@ -508,7 +560,7 @@ bool RecordingJournal::SameContent(const ObdiiPidValue &a, const ObdiiPidValue &
 
 void RecordingJournal::EncodeFrame(JournalRecordWriter &writer, uint32_t index, uint64_t time,
                                    uint32_t flags, const PString &text, ObdiiPidValue *values,
-                                   size_t count)
+                                   size_t count, const HandedFrame *handed)
 {
     std::vector<PreviousValue> &previous = m_enc.previous;
     const bool key = index == 0 || m_enc.framesSinceKey + 1 >= kJournalKeyFrameInterval ||
@@ -525,54 +577,106 @@ void RecordingJournal::EncodeFrame(JournalRecordWriter &writer, uint32_t index, 
     const size_t known = previous.size();
     if (known < count)
         previous.resize(count);
+    // The hand-over compared the ids and texts with the frame before, the one encoded last.
+    const bool follows = handed && handed->followsPrevious && known == handed->previousCount;
     for (size_t i = 0; i < count; ++i) {
-        ObdiiPidValue &value = values[i];
-        PreviousValue &before = previous[i];
-        // Frames of a capture hold the same parameters in the same order: the parameter at
-        // the same position is looked at first.
-        const bool samePid = i < known &&
-                             before.value.m_uniqueId.Compare(value.m_uniqueId.GetData()) == 0 &&
-                             before.value.m_dataId.Compare(value.m_dataId.GetData()) == 0;
-        const bool sameContent = samePid && !key && SameContent(before.value, value);
-        if (sameContent && before.value.m_type == value.m_type &&
-            before.value.m_timestamp == value.m_timestamp)
-            continue;
-        const uint32_t number = samePid ? before.pidNumber : LookUpPidNumber(writer, value);
-        if (changes == m_frame.values.size())
-            m_frame.values.emplace_back();
-        JournalValue &out = m_frame.values[changes++];
-        out.position = uint32_t(i);
-        // Read again unchanged: its new timestamp is all the record needs.
-        out.asBefore = sameContent;
-        // Every change names its parameter: past damage a value is placed without knowing the
-        // frames before it.
-        out.pidNumber = number;
-        out.value.m_type = value.m_type;
-        out.value.m_timestamp = value.m_timestamp;
-        out.value.m_metricValue = value.m_metricValue;
-        out.value.m_englishValue = value.m_englishValue;
-        AssignIfChanged(out.value.m_metricText, value.m_metricText);
-        AssignIfChanged(out.value.m_englishText, value.m_englishText);
-        before.pidNumber = number;
-        // The value is the next frame's "before"; what it replaces is not needed again. The
-        // same parameter's ids stay where they are.
-        if (samePid) {
-            ObdiiPidValue &kept = before.value;
-            kept.m_type = value.m_type;
-            kept.m_timestamp = value.m_timestamp;
-            kept.m_metricValue = value.m_metricValue;
-            kept.m_englishValue = value.m_englishValue;
-            if (!sameContent) {
-                AssignIfChanged(kept.m_metricText, value.m_metricText);
-                AssignIfChanged(kept.m_englishText, value.m_englishText);
+        if (handed) {
+            const HandedNumber &number = handed->numbers[i];
+            if (follows && i < known && handed->sameStrings[i] != 0) {
+                EncodeNumbers(i, key, number, changes);
+                continue;
             }
-        } else {
-            std::swap(before.value, value);
+            ObdiiPidValue &value = values[i];
+            value.m_type = number.type;
+            value.m_timestamp = number.timestamp;
+            value.m_englishValue = number.englishValue;
+            value.m_metricValue = number.metricValue;
         }
+        EncodeValue(writer, i, known, key, values[i], changes);
     }
     previous.resize(count);
     m_frame.values.resize(changes);
     writer.Frame(m_frame);
+}
+
+JournalValue &RecordingJournal::NextChange(size_t &changes)
+{
+    if (changes == m_frame.values.size())
+        m_frame.values.emplace_back();
+    return m_frame.values[changes++];
+}
+
+void RecordingJournal::EncodeNumbers(size_t i, bool key, const HandedNumber &number,
+                                     size_t &changes)
+{
+    PreviousValue &before = m_enc.previous[i];
+    ObdiiPidValue &kept = before.value;
+    // The same parameter with the same texts: only its numbers can have changed (bit for bit).
+    const bool sameContent =
+        !key &&
+        std::memcmp(&kept.m_metricValue, &number.metricValue, sizeof number.metricValue) == 0 &&
+        std::memcmp(&kept.m_englishValue, &number.englishValue, sizeof number.englishValue) == 0;
+    if (sameContent && kept.m_type == number.type && kept.m_timestamp == number.timestamp)
+        return;
+    JournalValue &out = NextChange(changes);
+    out.position = uint32_t(i);
+    out.asBefore = sameContent;
+    out.pidNumber = before.pidNumber;
+    out.value.m_type = number.type;
+    out.value.m_timestamp = number.timestamp;
+    out.value.m_metricValue = number.metricValue;
+    out.value.m_englishValue = number.englishValue;
+    AssignIfChanged(out.value.m_metricText, kept.m_metricText);
+    AssignIfChanged(out.value.m_englishText, kept.m_englishText);
+    kept.m_type = number.type;
+    kept.m_timestamp = number.timestamp;
+    kept.m_metricValue = number.metricValue;
+    kept.m_englishValue = number.englishValue;
+}
+
+void RecordingJournal::EncodeValue(JournalRecordWriter &writer, size_t i, size_t known, bool key,
+                                   ObdiiPidValue &value, size_t &changes)
+{
+    PreviousValue &before = m_enc.previous[i];
+    // Frames of a capture hold the same parameters in the same order: the parameter at the
+    // same position is looked at first.
+    const bool samePid = i < known &&
+                         before.value.m_uniqueId.Compare(value.m_uniqueId.GetData()) == 0 &&
+                         before.value.m_dataId.Compare(value.m_dataId.GetData()) == 0;
+    const bool sameContent = samePid && !key && SameContent(before.value, value);
+    if (sameContent && before.value.m_type == value.m_type &&
+        before.value.m_timestamp == value.m_timestamp)
+        return;
+    const uint32_t number = samePid ? before.pidNumber : LookUpPidNumber(writer, value);
+    JournalValue &out = NextChange(changes);
+    out.position = uint32_t(i);
+    // Read again unchanged: its new timestamp is all the record needs.
+    out.asBefore = sameContent;
+    // Every change names its parameter: past damage a value is placed without knowing the
+    // frames before it.
+    out.pidNumber = number;
+    out.value.m_type = value.m_type;
+    out.value.m_timestamp = value.m_timestamp;
+    out.value.m_metricValue = value.m_metricValue;
+    out.value.m_englishValue = value.m_englishValue;
+    AssignIfChanged(out.value.m_metricText, value.m_metricText);
+    AssignIfChanged(out.value.m_englishText, value.m_englishText);
+    before.pidNumber = number;
+    // The value is the next frame's "before"; what it replaces is not needed again. The same
+    // parameter's ids stay where they are.
+    if (samePid) {
+        ObdiiPidValue &kept = before.value;
+        kept.m_type = value.m_type;
+        kept.m_timestamp = value.m_timestamp;
+        kept.m_metricValue = value.m_metricValue;
+        kept.m_englishValue = value.m_englishValue;
+        if (!sameContent) {
+            AssignIfChanged(kept.m_metricText, value.m_metricText);
+            AssignIfChanged(kept.m_englishText, value.m_englishText);
+        }
+    } else {
+        std::swap(before.value, value);
+    }
 }
 
 uint32_t RecordingJournal::LookUpPidNumber(JournalRecordWriter &writer, const ObdiiPidValue &value)

@@ -102,9 +102,20 @@ private:
     // a log since emptied) dropped; null when none.
     HandedFrame *NextHanded();
     void EncodeHanded(JournalRecordWriter &writer);
+    // A frame's values into the next record; for a handed-over frame, handed gives their
+    // numbers and which ids and texts are the frame before's.
     void EncodeFrame(JournalRecordWriter &writer, uint32_t index, uint64_t time, uint32_t flags,
-                     const PString &text, ObdiiPidValue *values, size_t count);
+                     const PString &text, ObdiiPidValue *values, size_t count,
+                     const HandedFrame *handed = nullptr);
+    // One value against the frame before's at its position (known of them), or the value whose
+    // ids and texts are those of the frame before's at position i.
+    void EncodeValue(JournalRecordWriter &writer, size_t i, size_t known, bool key,
+                     ObdiiPidValue &value, size_t &changes);
+    void EncodeNumbers(size_t i, bool key, const HandedNumber &number, size_t &changes);
+    JournalValue &NextChange(size_t &changes);
     static bool SameContent(const ObdiiPidValue &a, const ObdiiPidValue &b);
+    // The frame just stored into slot, its ids and texts compared with the frame handed before.
+    bool StageFrame(HandedFrame &slot, uint64_t generation);
     bool CollectFrames(JournalRecordWriter &writer, uint32_t count);
     void CollectLogInfo(JournalRecordWriter &writer);
     void CollectPidInfo(JournalRecordWriter &writer);
@@ -180,6 +191,15 @@ private:
     std::atomic<bool> m_accepting{false};
     // Taken from under m_lock only.
     JournalHandOver m_handOver;
+    // The handing side's copy of the last frame it handed over, kept in its own cache: the next
+    // frame's ids and texts are compared with it there, so that neither side reads them from
+    // the other's. Touched only while a frame is handed over.
+    std::vector<ObdiiPidValue> m_staged;
+    std::vector<uint8_t> m_stagedSame;
+    bool m_stagedAny = false;
+    uint64_t m_stagedGeneration = 0;
+    uint32_t m_stagedIndex = 0;
+    uint32_t m_stagedCount = 0;
     // Whether the capture has handed frames over since the journal began.
     std::atomic<bool> m_handedOver{false};
 };

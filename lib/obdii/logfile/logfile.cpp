@@ -192,9 +192,10 @@ uint32_t LogFileGetCurrentFramePidValues(std::vector<ObdiiPidValue> &out)
 }
 
 bool LogFileGetLastStoredFrame(uint32_t &index, uint64_t &time, uint32_t &flags, PString &text,
-                               std::vector<ObdiiPidValue> &values, uint32_t &kept)
+                               std::vector<ObdiiPidValue> &values, uint32_t &kept,
+                               std::vector<uint8_t> *same)
 {
-    return FacadeCall()->GetLastStoredFrame(index, time, flags, text, values, kept);
+    return FacadeCall()->GetLastStoredFrame(index, time, flags, text, values, kept, same);
 }
 
 bool LogFileGetCurrentFramePidValueByUniqueId(const char16_t *uniqueId, ObdiiPidValue &out)

@@ -69,9 +69,12 @@ bool LogFileGetCurrentFramePidValue(uint32_t valueIndex, ObdiiPidValue &out);
 uint32_t LogFileGetCurrentFramePidValues(std::vector<ObdiiPidValue> &out);
 // The last stored frame in one call: its index, time, flags and bookmark text (empty for a frame
 // without flags) and the current frame's values into values (its records reused; kept is their
-// count); false when the log holds no frame.
+// count); false when the log holds no frame. With same, each value's entry is 1 when its record
+// already held its ids and texts (values kept from the call before: the parameter and texts of
+// the frame before at the same position), 0 when they were copied.
 bool LogFileGetLastStoredFrame(uint32_t &index, uint64_t &time, uint32_t &flags, PString &text,
-                               std::vector<ObdiiPidValue> &values, uint32_t &kept);
+                               std::vector<ObdiiPidValue> &values, uint32_t &kept,
+                               std::vector<uint8_t> *same = nullptr);
 bool LogFileGetCurrentFramePidValueByUniqueId(const char16_t *uniqueId, ObdiiPidValue &out);
 bool LogFileGetPidMinimumValue(const char16_t *uniqueId, ObdiiPidValue &out);
 bool LogFileGetPidMaximumValue(const char16_t *uniqueId, ObdiiPidValue &out);

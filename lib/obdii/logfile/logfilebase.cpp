@@ -600,7 +600,7 @@ uint32_t LogFileBase::GetCurrentFramePidValues(std::vector<ObdiiPidValue> &out)
 
 bool LogFileBase::GetLastStoredFrame(uint32_t &index, uint64_t &time, uint32_t &flags,
                                      PString &text, std::vector<ObdiiPidValue> &values,
-                                     uint32_t &kept)
+                                     uint32_t &kept, std::vector<uint8_t> *same)
 {
     PScopedLock guard(m_lock);
     const uint32_t count = m_store->GetFrameCount();
@@ -611,30 +611,33 @@ bool LogFileBase::GetLastStoredFrame(uint32_t &index, uint64_t &time, uint32_t &
     flags = m_store->GetFrameFlags(index);
     // A frame's text is its bookmark's; a frame without flags has none.
     text = flags != 0 ? m_store->GetFrameText(index) : PString();
-    kept = CopyCurrentFrameValues(values);
+    kept = CopyCurrentFrameValues(values, same);
     return true;
 }
 
-uint32_t LogFileBase::CopyCurrentFrameValues(std::vector<ObdiiPidValue> &out)
+uint32_t LogFileBase::CopyCurrentFrameValues(std::vector<ObdiiPidValue> &out,
+                                             std::vector<uint8_t> *same)
 {
-    if (!m_currentFrame)
-        return 0;
-    const uint32_t count = m_currentFrame->GetValueCount();
+    const uint32_t count = m_currentFrame ? m_currentFrame->GetValueCount() : 0;
     if (out.size() < count)
         out.resize(count);
+    if (same && same->size() < count)
+        same->resize(count);
     for (uint32_t i = 0; i < count; ++i) {
         const ObdiiPidValue &value = *m_currentFrame->GetValueAt(i);
         ObdiiPidValue &copy = out[i];
         // A record filled before mostly held the same parameter and the same (mostly empty)
         // texts: what is already there is not copied again.
-        AssignIfChanged(copy.m_uniqueId, value.m_uniqueId);
-        AssignIfChanged(copy.m_dataId, value.m_dataId);
+        bool copied = AssignIfChanged(copy.m_uniqueId, value.m_uniqueId);
+        copied = AssignIfChanged(copy.m_dataId, value.m_dataId) || copied;
         copy.m_type = value.m_type;
         copy.m_englishValue = value.m_englishValue;
         copy.m_metricValue = value.m_metricValue;
-        AssignIfChanged(copy.m_englishText, value.m_englishText);
-        AssignIfChanged(copy.m_metricText, value.m_metricText);
+        copied = AssignIfChanged(copy.m_englishText, value.m_englishText) || copied;
+        copied = AssignIfChanged(copy.m_metricText, value.m_metricText) || copied;
         copy.m_timestamp = value.m_timestamp;
+        if (same)
+            (*same)[i] = copied ? 0 : 1;
     }
     return count;
 }

@@ -124,8 +124,10 @@ public:
     // Every value of the current frame into out (its records reused); the count.
     uint32_t GetCurrentFramePidValues(std::vector<ObdiiPidValue> &out);
     // The last stored frame and the current frame's values, under one lock; false without a frame.
+    // With same, each value's entry tells whether the record already held its ids and texts.
     bool GetLastStoredFrame(uint32_t &index, uint64_t &time, uint32_t &flags, PString &text,
-                            std::vector<ObdiiPidValue> &values, uint32_t &kept);
+                            std::vector<ObdiiPidValue> &values, uint32_t &kept,
+                            std::vector<uint8_t> *same = nullptr);
     bool GetCurrentFramePidValueByUniqueId(const char16_t *uniqueId, ObdiiPidValue &out);
     uint32_t GetFrameValueCount(uint32_t index);
     bool GetFramePidValue(uint32_t index, uint32_t valueIndex, ObdiiPidValue &out);
@@ -188,8 +190,9 @@ protected:
     std::unique_ptr<LogFileBackingStore> m_store;
 
 private:
-    // GetCurrentFramePidValues under the lock the caller holds.
-    uint32_t CopyCurrentFrameValues(std::vector<ObdiiPidValue> &out);
+    // GetCurrentFramePidValues under the lock the caller holds; with same, as GetLastStoredFrame.
+    uint32_t CopyCurrentFrameValues(std::vector<ObdiiPidValue> &out,
+                                    std::vector<uint8_t> *same = nullptr);
     // Runs a last step of a save (forcing the file out, the rename) on a thread of its own while
     // the progress goes on hearing 100; a stop asked meanwhile counts when stoppable.
     int32_t RunReporting(const std::function<PFileResult()> &step, bool stoppable,

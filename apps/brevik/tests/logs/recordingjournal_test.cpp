@@ -24,6 +24,7 @@
 #include "brevik/logs/journalrecovery.h"
 #include "logtestsupport.h"
 #include "base/core/pmutex.h"
+#include "base/text/pstringconv.h"
 #include "obdii/logfile/logdataframe.h"
 #include "obdii/logfile/logfile.h"
 #include "smalldisk.h"
@@ -131,6 +132,8 @@ void RecordFrames(uint32_t from, uint32_t count)
         CurrentLogFile::EndFrame();
     }
 }
+
+std::string Utf8(const PString &text) { return WideToUtf8String(text.GetData()).GetData(); }
 
 std::vector<std::string> FilesIn(const std::string &folder)
 {
@@ -493,6 +496,89 @@ TEST_F(RecordingJournalTest, TheJournalGivesBackFramesBookmarksPidInfoAndHeader)
     EXPECT_EQ(CurrentLogFile::GetVin(), wxS("1ABCD23EF4G567890"));
     EXPECT_EQ(CurrentLogFile::GetHeaderText(kLogHeaderOwnerName), wxS("A. Driver"));
     EXPECT_EQ(CurrentLogFile::GetNotes(), wxS("after the stop"));
+}
+
+// The capture hands each frame to the program's journal, leaving out ids and texts that are the
+// frame before's: frames whose parameters, data ids, texts and value counts change from one frame
+// to the next, some handed over between passes and some past a full hand-over ring (read back
+// from the log), come back from the journal value for value, as the log holds them.
+TEST_F(RecordingJournalTest, FramesHandedOverComeBackValueForValueWhateverChangesBetweenThem)
+{
+    RecordingJournal &live = RecordingJournal::Process();
+    ASSERT_TRUE(live.Start(folder.Path(), [] { return true; }));
+    const auto frameValues = [](uint32_t f) {
+        std::vector<ObdiiPidValue> values;
+        // The same parameter each frame, its number changing every other frame.
+        values.push_back(Value(u"SAE.RPM", 800 + f / 2, 50 * f));
+        // A text value whose text changes every third frame.
+        ObdiiPidValue gear = Value(u"GEAR", 0, 50 * f);
+        gear.m_type = kObdiiPidValueText;
+        gear.m_englishText = PString::Format(u"gear %u", f / 3 % 6);
+        gear.m_metricText = PString::Format(u"Gang %u", f / 3 % 6);
+        values.push_back(gear);
+        // Another parameter in the same place now and then, or the same one by another data id.
+        ObdiiPidValue third = Value(f % 7 == 3 ? u"SAE.VSS" : u"SAE.ECT", 90, 50 * f + 1);
+        if (f % 11 == 4)
+            third.m_dataId = PString(u"other");
+        values.push_back(third);
+        // A value only some frames have (the log carries it into those after).
+        if (f % 5 != 0)
+            values.push_back(Value(u"SAE.MAF", 3.5 + f % 3, 50 * f + 2));
+        return values;
+    };
+    const auto record = [&](uint32_t f) {
+        CurrentLogFile::BeginFrame(1700000000000 + 50 * f);
+        for (const ObdiiPidValue &value : frameValues(f))
+            CurrentLogFile::AddFramePidValue(value);
+        CurrentLogFile::EndFrame();
+    };
+    uint32_t frames = 0;
+    for (; frames < 600; ++frames) {
+        record(frames);
+        if (frames % 37 == 36)
+            live.Flush();
+    }
+    // More than the ring holds at once: those past it are read back from the log.
+    for (; frames < 600 + JournalHandOver::kCapacity + 900; ++frames)
+        record(frames);
+    live.Stop();
+    const std::string path = JournalFile();
+    ASSERT_FALSE(path.empty());
+    // The log's own frames (which carry earlier values forward) are what must come back.
+    const auto frameOfLog = [](uint32_t f) {
+        std::vector<ObdiiPidValue> values(CurrentLogFile::GetFramePidValueCount(f));
+        for (uint32_t i = 0; i < values.size(); ++i)
+            CurrentLogFile::GetFramePidValueByIndex(f, i, values[i]);
+        return values;
+    };
+    std::vector<std::vector<ObdiiPidValue>> recorded;
+    for (uint32_t f = 0; f < frames; ++f)
+        recorded.push_back(frameOfLog(f));
+    EXPECT_EQ(recorded[0].size(), 3u);
+    EXPECT_EQ(recorded[4].size(), 5u) << "the parameters of earlier frames are carried forward";
+
+    uint32_t read = 0;
+    EXPECT_EQ(JournalRecovery::ReadIntoLog(path, read), kJournalReadEnd);
+    live.Discard();
+    ASSERT_EQ(read, frames);
+    ASSERT_EQ(CurrentLogFile::GetFrameCount(), frames);
+    for (uint32_t f = 0; f < frames; ++f) {
+        const std::vector<ObdiiPidValue> back = frameOfLog(f);
+        ASSERT_EQ(back.size(), recorded[f].size()) << "frame " << f;
+        for (uint32_t i = 0; i < back.size(); ++i) {
+            const ObdiiPidValue &got = back[i];
+            const ObdiiPidValue &want = recorded[f][i];
+            ASSERT_TRUE(got.m_uniqueId == want.m_uniqueId && got.m_dataId == want.m_dataId &&
+                        got.m_type == want.m_type && got.m_timestamp == want.m_timestamp &&
+                        got.m_englishText == want.m_englishText &&
+                        got.m_metricText == want.m_metricText &&
+                        (!want.IsNumber() || (got.m_metricValue == want.m_metricValue &&
+                                              got.m_englishValue == want.m_englishValue)))
+                << "frame " << f << " value " << i << ": " << Utf8(got.m_uniqueId) << " "
+                << Utf8(got.m_englishText) << " for " << Utf8(want.m_uniqueId) << " "
+                << Utf8(want.m_englishText);
+        }
+    }
 }
 
 // A bookmark removed after its frame went into the journal stays removed in the recovered log,
