@@ -73,6 +73,13 @@ bool TorvaneChildFrame::Destroy()
     return true;
 }
 
+bool TorvaneChildFrame::SendIdleEvents(wxIdleEvent &event)
+{
+    if (!IsShown())
+        return false;
+    return wxAuiMDIChildFrame::SendIdleEvents(event);
+}
+
 bool TorvaneChildFrame::IsPageShown() const
 {
     wxAuiMDIParentFrame *parent = GetMDIParentFrame();

@@ -130,6 +130,10 @@ public:
     // A page taken out of the notebook is still destroyed (the toolkit's own version only
     // destroys pages that have a tab); like a tab's page it goes at the next idle time.
     bool Destroy() override;
+    // A page out of sight (another tab in front) sits out the toolkit's idle passes: they come
+    // dozens of times a second while values arrive and walk every window of every page, and
+    // most windows are on the pages behind. Its controls catch up at the first pass once shown.
+    bool SendIdleEvents(wxIdleEvent &event) override;
 
 protected:
     // The close handler of every page: a close that may be vetoed goes to the main window, which

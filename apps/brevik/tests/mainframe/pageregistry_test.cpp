@@ -4,6 +4,7 @@
 #include <set>
 
 #include <wx/aui/auibook.h>
+#include <wx/panel.h>
 
 #include "brevik/pages/pageregistry.h"
 #include "brevik/pages/torvanechildframe.h"
@@ -158,4 +159,39 @@ TEST_F(PageRegistryTest, ARegistryKeepsOneEntryPerIdAndMakesNothingForAnUnknownK
     EXPECT_EQ(g_loadedPath, wxS("/b.dmt"));
     EXPECT_EQ(g_loadedPart, 2);
     ProcessEventsAndIdle();
+}
+
+// The toolkit's idle passes reach the page in front and the windows on it, not the pages behind
+// (most of the program's windows); a page brought to the front takes part again at once.
+TEST_F(PageRegistryTest, IdlePassesReachOnlyThePageInFront)
+{
+    const auto makePage = [this](const wxString &title, int &idles) {
+        auto *page = new PlainPage(frame, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+                                   wxDEFAULT_FRAME_STYLE);
+        auto *control = new wxPanel(page);
+        control->Bind(wxEVT_IDLE, [&idles](wxIdleEvent &event) {
+            ++idles;
+            event.Skip();
+        });
+        return page;
+    };
+    int frontIdles = 0;
+    int behindIdles = 0;
+    TorvaneChildFrame *behind = makePage(wxS("Behind"), behindIdles);
+    TorvaneChildFrame *front = makePage(wxS("Front"), frontIdles);
+    frame->ShowPage(front);
+    ProcessEventsAndIdle();
+    ASSERT_TRUE(front->IsShown());
+    ASSERT_FALSE(behind->IsShown());
+    frontIdles = behindIdles = 0;
+    ProcessEventsAndIdle();
+    EXPECT_GT(frontIdles, 0);
+    EXPECT_EQ(behindIdles, 0);
+
+    frame->ShowPage(behind);
+    ProcessEventsAndIdle();
+    frontIdles = behindIdles = 0;
+    ProcessEventsAndIdle();
+    EXPECT_GT(behindIdles, 0) << "the page brought to the front";
+    EXPECT_EQ(frontIdles, 0);
 }
