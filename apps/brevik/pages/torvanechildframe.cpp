@@ -75,8 +75,15 @@ bool TorvaneChildFrame::Destroy()
 
 bool TorvaneChildFrame::SendIdleEvents(wxIdleEvent &event)
 {
-    if (!IsShown())
+    if (IsShown()) {
+        m_hiddenPassTaken = false;
+        return wxAuiMDIChildFrame::SendIdleEvents(event);
+    }
+    const wxWindow *focus = wxWindow::FindFocus();
+    if (m_hiddenPassTaken && focus == m_focusAtHiddenPass)
         return false;
+    m_hiddenPassTaken = true;
+    m_focusAtHiddenPass = focus;
     return wxAuiMDIChildFrame::SendIdleEvents(event);
 }
 

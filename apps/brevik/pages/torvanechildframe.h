@@ -132,7 +132,10 @@ public:
     bool Destroy() override;
     // A page out of sight (another tab in front) sits out the toolkit's idle passes: they come
     // dozens of times a second while values arrive and walk every window of every page, and
-    // most windows are on the pages behind. Its controls catch up at the first pass once shown.
+    // most windows are on the pages behind. Its controls catch up at the first pass once shown;
+    // meanwhile it takes one pass after each move of the focus, for controls that finish at idle
+    // time what the focus leaving them began (a property grid commits the edit that a click on
+    // another tab took the focus from).
     bool SendIdleEvents(wxIdleEvent &event) override;
 
 protected:
@@ -144,6 +147,10 @@ protected:
     void SetWantsEveryFrame(bool wants);
 
 private:
+    // Out of sight: whether it took an idle pass since it was hidden, and where the focus was
+    // then (compared, never followed).
+    bool m_hiddenPassTaken = false;
+    const wxWindow *m_focusAtHiddenPass = nullptr;
     int m_missedRefresh = -1;
     bool m_wantsEveryFrame = false;
 
