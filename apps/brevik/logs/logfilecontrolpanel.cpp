@@ -189,6 +189,8 @@ bool LogFileControlPanel::Create(wxWindow *parent, wxWindowID id, const wxPoint 
     if (!wxPanel::Create(parent, id, position, size, style, wxS("panel")))
         return false;
     CreateControls();
+    m_showTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent &) { UpdateFramePosition(); }, m_showTimer.GetId());
     if (GetSizer())
         GetSizer()->Fit(this);
     m_normalBackground = GetBackgroundColour();
@@ -247,6 +249,23 @@ bool LogFileControlPanel::ReserveLabelWidths()
 
 void LogFileControlPanel::UpdateFramePosition()
 {
+    const auto now = std::chrono::steady_clock::now();
+    if (IsCaptureActive()) {
+        const auto due = m_lastShown + std::chrono::milliseconds(kCaptureShowIntervalMs);
+        if (now < due) {
+            if (!m_showTimer.IsRunning())
+                m_showTimer.StartOnce(
+                    int(std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
+            return;
+        }
+    }
+    ShowFramePosition();
+}
+
+void LogFileControlPanel::ShowFramePosition()
+{
+    m_showTimer.Stop();
+    m_lastShown = std::chrono::steady_clock::now();
     const uint32_t count = CurrentLogFile::GetFrameCount();
     const uint32_t last = count > 0 ? count - 1 : 0;
     const uint32_t current = CurrentLogFile::GetCurrentFrameIndex();
@@ -291,7 +310,8 @@ void LogFileControlPanel::OnUpdatePanel(wxUpdateUIEvent &event)
             child->SetForegroundColour(text);
     }
     Refresh(true);
-    UpdateFramePosition();
+    // A capture that starts or ends shows where it stands with its colour.
+    ShowFramePosition();
 }
 
 void LogFileControlPanel::OnFrameSliderUpdated(wxCommandEvent &)

@@ -6,7 +6,10 @@
 // carry the main window's command ids, so their clicks and their enabling are the main window's;
 // the panel itself seeks with the slider, enables it, colours itself by the capture state and
 // shows its tools' long help in the frame's status bar.
+#include <chrono>
+
 #include <wx/panel.h>
+#include <wx/timer.h>
 
 class wxSlider;
 class wxStaticText;
@@ -34,8 +37,13 @@ public:
     bool Create(wxWindow *parent, wxWindowID id, const wxPoint &position, const wxSize &size,
                 long style);
 
-    // Brings the slider, the labels and the bookmark strip to the current frame of the log.
+    // Brings the slider, the labels and the bookmark strip to the current frame of the log; while
+    // a capture runs, at most every kCaptureShowIntervalMs (a later call's position is shown then).
     void UpdateFramePosition();
+    // A capture's frame count and time change with every frame, and each showing sizes the
+    // labels and the slider again, which lays the main window out again: a few times a second
+    // is as often as anyone reads them.
+    static constexpr int kCaptureShowIntervalMs = 250;
 
     LogFileBookmarkWindow *GetBookmarkWindow() const { return m_bookmarkWindow; }
     wxSlider *GetFrameSlider() const { return m_frameSlider; }
@@ -57,6 +65,8 @@ private:
     void OnFrameSliderUpdated(wxCommandEvent &event);
     void OnUpdateFrameSlider(wxUpdateUIEvent &event);
     void OnToolEnter(wxCommandEvent &event);
+    // The position now, whatever the time since it was last shown.
+    void ShowFramePosition();
 
     LogFileBookmarkWindow *m_bookmarkWindow = nullptr;
     wxSlider *m_frameSlider = nullptr;
@@ -70,6 +80,9 @@ private:
     int m_frameNumberSampleWidth = -1;
     int m_frameTimeSampleWidth = -1;
     wxColour m_normalBackground;
+    // When the position was last shown, and the showing that a capture's call put off.
+    std::chrono::steady_clock::time_point m_lastShown;
+    wxTimer m_showTimer;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -2,6 +2,7 @@
 // the current frame (on the display too), seeking with the slider (its own events), its colour by
 // capture state and its tools' help in the status bar.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -173,6 +174,43 @@ TEST_F(ControlPanelTest, FramePositionFollowsTheLog)
         EXPECT_EQ(Slider()->GetPageSize(), c.pageSize);
         EXPECT_EQ(Slider()->GetLineSize(), 1);
         EXPECT_EQ(Panel()->GetTimeLabel()->GetLabel(), wxString::FromUTF8(c.time));
+    }
+}
+
+// While a capture runs the count grows with every frame, and the panel shows it a few times a
+// second: a burst of updates changes the labels at most once an interval, the latest position
+// shows by the end of the interval whatever comes after, and once idle every update shows at once.
+TEST_F(ControlPanelTest, WhileACaptureRunsThePositionShowsAFewTimesASecondTheLatestLast)
+{
+    SetCaptureMode(kObdiiCaptureRecording);
+    int changes = 0;
+    wxString shown = Panel()->GetLastFrameLabel()->GetLabel();
+    const auto start = std::chrono::steady_clock::now();
+    for (uint32_t frames = 2; frames <= 60; ++frames) {
+        BuildEvenLog(frames, 100);
+        CurrentLogFile::SetCurrentFrame(frames - 1);
+        Panel()->UpdateFramePosition();
+        if (Panel()->GetLastFrameLabel()->GetLabel() != shown) {
+            shown = Panel()->GetLastFrameLabel()->GetLabel();
+            ++changes;
+        }
+    }
+    const auto spent = std::chrono::steady_clock::now() - start;
+    const int intervals = int(spent / std::chrono::milliseconds(
+                                          LogFileControlPanel::kCaptureShowIntervalMs));
+    EXPECT_LE(changes, intervals + 1) << "59 updates in " << intervals << " intervals";
+    EXPECT_TRUE(WaitForWindowEvents([this] {
+        return Panel()->GetLastFrameLabel()->GetLabel() == wxS("59") &&
+               Panel()->GetCurrentFrameLabel()->GetLabel() == wxS("59");
+    })) << "the last update put off was never shown";
+    EXPECT_EQ(Slider()->GetValue(), 59);
+
+    SetCaptureMode(kObdiiCaptureIdle);
+    for (uint32_t frames : {5u, 6u, 7u}) {
+        BuildEvenLog(frames, 100);
+        CurrentLogFile::SetCurrentFrame(frames - 1);
+        Panel()->UpdateFramePosition();
+        EXPECT_EQ(Panel()->GetLastFrameLabel()->GetLabel(), wxString::Format("%u", frames - 1));
     }
 }
 
