@@ -250,7 +250,7 @@ bool LogFileControlPanel::ReserveLabelWidths()
 void LogFileControlPanel::UpdateFramePosition()
 {
     const auto now = std::chrono::steady_clock::now();
-    if (IsCaptureActive()) {
+    if (IsRecording() || IsMonitoring()) {
         const auto due = m_lastShown + std::chrono::milliseconds(kCaptureShowIntervalMs);
         if (now < due) {
             if (!m_showTimer.IsRunning())

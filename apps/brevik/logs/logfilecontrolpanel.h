@@ -38,9 +38,10 @@ public:
                 long style);
 
     // Brings the slider, the labels and the bookmark strip to the current frame of the log; while
-    // a capture runs, at most every kCaptureShowIntervalMs (a later call's position is shown then).
+    // recording or monitoring, at most every kCaptureShowIntervalMs (a later call's position is
+    // shown then). A bulk import's last position shows at once.
     void UpdateFramePosition();
-    // A capture's frame count and time change with every frame, and each showing sizes the
+    // A recording's frame count and time change with every frame, and each showing sizes the
     // labels and the slider again, which lays the main window out again: a few times a second
     // is as often as anyone reads them.
     static constexpr int kCaptureShowIntervalMs = 250;
