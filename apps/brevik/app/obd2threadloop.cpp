@@ -186,6 +186,12 @@ std::atomic<uint64_t> g_captureRests{0};
 constexpr auto kStepThatWaited = std::chrono::milliseconds(1);
 constexpr uint32_t kRestAfterShortStepMs = 5;
 constexpr uint32_t kIdleWaitMs = 20;
+// A single empty step between steps that moved the capture on is the core's own turn (a frame
+// boundary, a parameter whose turn had not come) and the next step has work again: only the
+// second empty step in a row rests, so that a fast adapter's capture does not stand for a rest
+// many times a second. Touched by the worker thread only.
+constexpr uint32_t kEmptyStepsBeforeRest = 2;
+uint32_t g_emptySteps = 0;
 
 } // namespace
 
@@ -203,7 +209,11 @@ void Obd2Thread::WaitAfterStep(std::chrono::steady_clock::duration stepTime, boo
 {
     ++g_loopTurns;
     if (IsCaptureActive() && !IsCapturePaused()) {
-        if (advanced || stepTime >= kStepThatWaited)
+        if (advanced || stepTime >= kStepThatWaited) {
+            g_emptySteps = 0;
+            return;
+        }
+        if (++g_emptySteps < kEmptyStepsBeforeRest)
             return;
         ++g_captureRests;
         WaitForObdiiWorkerRequest(kRestAfterShortStepMs);

@@ -1,6 +1,7 @@
 // The worker's request queue and state words, driven without a running worker.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -203,3 +204,36 @@ TEST(WorkerStateAtStart, PortTextsReadNotAvailableBeforeAnyConnection)
 }
 
 } // namespace
+
+// Between two steps of a running capture: a step that moved the capture on, or waited on the
+// port, is followed at once; so is a single empty step among them (the core's own turn), while a
+// second empty step in a row rests, and so does every one after it until the capture moves again.
+// Counted in rests, never timed.
+TEST(WorkerStepWait, OnlyTheSecondEmptyStepInARowRests)
+{
+    using std::chrono::microseconds;
+    using std::chrono::milliseconds;
+    SetCaptureMode(kObdiiCaptureMonitoring);
+    StoreCapturePaused(0);
+    DrainQueue();
+    const auto restsAfter = [](std::chrono::steady_clock::duration step, bool advanced) {
+        const uint64_t before = GetObdiiWorkerCaptureRestCount();
+        Obd2Thread::WaitAfterStep(step, advanced);
+        return GetObdiiWorkerCaptureRestCount() - before;
+    };
+    const struct {
+        std::chrono::steady_clock::duration step;
+        bool advanced;
+        uint64_t rests;
+    } steps[] = {
+        {microseconds(50), true, 0},  {microseconds(50), false, 0}, {microseconds(50), true, 0},
+        {microseconds(50), false, 0}, {microseconds(50), false, 1}, {microseconds(50), false, 1},
+        {milliseconds(3), false, 0},  {microseconds(50), false, 0}, {microseconds(50), false, 1},
+    };
+    int index = 0;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(index++);
+        EXPECT_EQ(restsAfter(step.step, step.advanced), step.rests);
+    }
+    SetCaptureMode(kObdiiCaptureIdle);
+}
