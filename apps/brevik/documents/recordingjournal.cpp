@@ -599,6 +599,24 @@ void RecordingJournal::EncodeFrame(JournalRecordWriter &writer, uint32_t index, 
     writer.Frame(m_frame);
 }
 
+void RecordingJournal::FillChange(JournalValue &out, size_t position, bool asBefore,
+                                  uint32_t pidNumber, const HandedNumber &number,
+                                  const ObdiiPidValue &texts)
+{
+    out.position = uint32_t(position);
+    // Read again unchanged: its new timestamp is all the record needs.
+    out.asBefore = asBefore;
+    // Every change names its parameter: past damage a value is placed without knowing the
+    // frames before it.
+    out.pidNumber = pidNumber;
+    out.value.m_type = number.type;
+    out.value.m_timestamp = number.timestamp;
+    out.value.m_metricValue = number.metricValue;
+    out.value.m_englishValue = number.englishValue;
+    AssignIfChanged(out.value.m_metricText, texts.m_metricText);
+    AssignIfChanged(out.value.m_englishText, texts.m_englishText);
+}
+
 JournalValue &RecordingJournal::NextChange(size_t &changes)
 {
     if (changes == m_frame.values.size())
@@ -618,16 +636,7 @@ void RecordingJournal::EncodeNumbers(size_t i, bool key, const HandedNumber &num
         std::memcmp(&kept.m_englishValue, &number.englishValue, sizeof number.englishValue) == 0;
     if (sameContent && kept.m_type == number.type && kept.m_timestamp == number.timestamp)
         return;
-    JournalValue &out = NextChange(changes);
-    out.position = uint32_t(i);
-    out.asBefore = sameContent;
-    out.pidNumber = before.pidNumber;
-    out.value.m_type = number.type;
-    out.value.m_timestamp = number.timestamp;
-    out.value.m_metricValue = number.metricValue;
-    out.value.m_englishValue = number.englishValue;
-    AssignIfChanged(out.value.m_metricText, kept.m_metricText);
-    AssignIfChanged(out.value.m_englishText, kept.m_englishText);
+    FillChange(NextChange(changes), i, sameContent, before.pidNumber, number, kept);
     kept.m_type = number.type;
     kept.m_timestamp = number.timestamp;
     kept.m_metricValue = number.metricValue;
@@ -648,19 +657,9 @@ void RecordingJournal::EncodeValue(JournalRecordWriter &writer, size_t i, size_t
         before.value.m_timestamp == value.m_timestamp)
         return;
     const uint32_t number = samePid ? before.pidNumber : LookUpPidNumber(writer, value);
-    JournalValue &out = NextChange(changes);
-    out.position = uint32_t(i);
-    // Read again unchanged: its new timestamp is all the record needs.
-    out.asBefore = sameContent;
-    // Every change names its parameter: past damage a value is placed without knowing the
-    // frames before it.
-    out.pidNumber = number;
-    out.value.m_type = value.m_type;
-    out.value.m_timestamp = value.m_timestamp;
-    out.value.m_metricValue = value.m_metricValue;
-    out.value.m_englishValue = value.m_englishValue;
-    AssignIfChanged(out.value.m_metricText, value.m_metricText);
-    AssignIfChanged(out.value.m_englishText, value.m_englishText);
+    const HandedNumber numbers{value.m_type, value.m_timestamp, value.m_englishValue,
+                               value.m_metricValue};
+    FillChange(NextChange(changes), i, sameContent, number, numbers, value);
     before.pidNumber = number;
     // The value is the next frame's "before"; what it replaces is not needed again. The same
     // parameter's ids stay where they are.

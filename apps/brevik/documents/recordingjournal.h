@@ -113,6 +113,9 @@ private:
                      ObdiiPidValue &value, size_t &changes);
     void EncodeNumbers(size_t i, bool key, const HandedNumber &number, size_t &changes);
     JournalValue &NextChange(size_t &changes);
+    // A change's record: the value's numbers, and its texts taken from texts.
+    static void FillChange(JournalValue &out, size_t position, bool asBefore, uint32_t pidNumber,
+                           const HandedNumber &number, const ObdiiPidValue &texts);
     static bool SameContent(const ObdiiPidValue &a, const ObdiiPidValue &b);
     // The frame just stored into slot, its ids and texts compared with the frame handed before.
     bool StageFrame(HandedFrame &slot, uint64_t generation);
