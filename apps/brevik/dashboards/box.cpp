@@ -313,8 +313,11 @@ wxRect Box::FromRelativeRect(const BoxRelativeRect &rect) const
 void Box::RefreshBox(bool force)
 {
     // The repaint is left to the event loop, which joins it with the others asked for meanwhile.
-    if (IsShown() || force)
+    // New values change only the item: the frame, the title and the buttons stay as drawn.
+    if (force)
         Refresh(true);
+    else if (IsShown())
+        RefreshRect(GetItemRect(), false);
 }
 
 void Box::CloseBox()
@@ -418,13 +421,20 @@ void Box::OnPaint(wxPaintEvent &)
     if (IsItemAreaCovered() && GetItemRect().Contains(GetUpdateRegion().GetBox()))
         return;
     const wxSize client = GetClientSize();
+    const wxRect item = GetItemRect();
+    // A repaint of the item's area alone (new values) draws the item alone.
+    if (!item.IsEmpty() && item.Contains(GetUpdateRegion().GetBox())) {
+        wxMemDC buffer(dc, item);
+        FillRect(buffer, item, wxColour(255, 255, 255));
+        DrawItem(buffer, item.x, item.y, item.width, item.height, false, false, false);
+        return;
+    }
     wxMemDC buffer(dc, wxRect(GetClientAreaOrigin(), client));
     FillRect(buffer, wxRect(GetClientAreaOrigin(), client), wxColour(255, 255, 255));
     if (client.x >= 1 && client.y >= 1) {
         DrawFrame(buffer);
         DrawTitleBar(buffer);
         DrawButtons(buffer);
-        const wxRect item = GetItemRect();
         DrawItem(buffer, item.x, item.y, item.width, item.height, false, false, false);
     }
 }

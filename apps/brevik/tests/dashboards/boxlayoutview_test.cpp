@@ -20,6 +20,21 @@ public:
     wxString GetKindName() override { return wxS("Dial"); }
 };
 
+// A box that counts what it draws: the title bar asks for the title, the item area draws the item.
+class CountingBox : public Box
+{
+public:
+    using Box::Box;
+    wxString GetTitleText() override
+    {
+        ++titles;
+        return wxS("Engine speed");
+    }
+    void DrawItem(wxDC &, int, int, int, int, bool, bool, bool) override { ++items; }
+    int titles = 0;
+    int items = 0;
+};
+
 Box *AddBox(BoxLayoutView *view, const wxRect &r)
 {
     auto *box = new Box(view, wxID_ANY, wxPoint(0, 0), wxSize(200, 200), wxBORDER_NONE);
@@ -231,4 +246,27 @@ TEST_F(BoxLayoutViewTest, RemoveCommandClosesTheTargetBoxAfterTheEvent)
     view->GetEventHandler()->ProcessEvent(all);
     ProcessDashboardEvents();
     EXPECT_EQ(view->GetBoxCount(), 0);
+}
+
+// New values repaint a box's item alone; the frame, title bar and buttons are drawn again only
+// when the whole box is (a forced refresh: a change of its settings or size).
+TEST_F(BoxLayoutViewTest, NewValuesRepaintTheItemAloneAndAForcedRefreshTheWholeBox)
+{
+    auto *box = new CountingBox(view, wxID_ANY, wxPoint(0, 0), wxSize(200, 200), wxBORDER_NONE);
+    box->SetBoxRect(20, 20, 300, 200, true, true);
+    const auto paintedAfter = [box](bool force) {
+        box->titles = box->items = 0;
+        box->RefreshBox(force);
+        for (int round = 0; round < 200 && box->items == 0; ++round) {
+            box->Update();
+            ProcessDashboardEvents();
+        }
+        return box->items > 0;
+    };
+    ASSERT_TRUE(paintedAfter(true)) << "the box never painted";
+    EXPECT_GT(box->titles, 0);
+    ASSERT_TRUE(paintedAfter(false));
+    EXPECT_EQ(box->titles, 0) << "the title bar was drawn again for new values";
+    ASSERT_TRUE(paintedAfter(true));
+    EXPECT_GT(box->titles, 0);
 }
