@@ -4,7 +4,7 @@
 //     simulator's) at most 10% of one core, the worker thread's own at most 3%;
 //   - at 0 ms an answer: the program's CPU per captured frame at most 1.5 times that of a
 //     minimal client, the core's facade stepped in a loop on the same adapter with the same
-//     parameters and nothing else.
+//     parameters and nothing else (the two take turns twice; each side's lower figure counts).
 // CPU is read from /proc per thread; the simulator's own thread is left out. Each part runs in a
 // process of its own (a second start of the program in one process does not connect).
 // BENCH_CAPTURE_SECONDS sets each recording's length (default 20). Needs a display.
@@ -18,6 +18,7 @@
 #include <wx/modalhook.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +67,7 @@ constexpr int kStopId = 10025;
 constexpr double kProgramCpuTarget = 0.10;
 constexpr double kWorkerCpuTarget = 0.03;
 constexpr double kPerFrameRatioTarget = 1.5;
+constexpr int kFastRounds = 2;
 
 double CaptureSeconds()
 {
@@ -360,37 +362,57 @@ int main(int argc, char **argv)
         }
     }
 
-    const std::string fast = results + "/latency0";
-    const std::string minimal = results + "/minimal";
-    if (RunChild(argv[0], "latency0", fast)) {
+    // The program and the minimal client take turns, twice, and each side's lower figure counts:
+    // on a shared machine either side's run can land on a busy moment (a spread of a sixth
+    // between runs was seen), and the lower figure of two is the nearer to what the work costs.
+    struct FastRun {
+        bool ok = false;
+        double seconds = 0, program = 0, worker = 0, minimalPerFrame = 0, minimalRate = 0;
+        uint32_t frames = 0;
+    };
+    std::vector<FastRun> runs;
+    for (int round = 0; round < kFastRounds; ++round) {
+        const std::string fast = results + "/latency0-" + std::to_string(round);
+        const std::string minimal = results + "/minimal-" + std::to_string(round);
+        if (!RunChild(argv[0], "latency0", fast))
+            continue;
         std::filesystem::copy_file(fast + ".pids", minimal + ".pids",
                                    std::filesystem::copy_options::overwrite_existing);
         RunChild(argv[0], "minimal", minimal);
-        std::ifstream in(fast);
+        FastRun run;
         int ok = 0;
-        double seconds = 0, program = 0, worker = 0;
-        uint32_t frames = 0;
-        in >> ok >> seconds >> program >> worker >> frames;
+        std::ifstream in(fast);
+        in >> ok >> run.seconds >> run.program >> run.worker >> run.frames;
         std::ifstream minimalIn(minimal);
-        double minimalPerFrame = 0, minimalRate = 0;
-        minimalIn >> minimalPerFrame >> minimalRate;
-        if (ok && frames > 0 && minimalPerFrame > 0) {
-            const double perFrame = program / frames;
-            const double ratio = perFrame / minimalPerFrame;
+        minimalIn >> run.minimalPerFrame >> run.minimalRate;
+        run.ok = ok && run.frames > 0 && run.minimalPerFrame > 0;
+        if (run.ok)
+            runs.push_back(run);
+    }
+    if (runs.size() == size_t(kFastRounds)) {
+        double perFrame = 0, minimalPerFrame = 0;
+        for (const FastRun &run : runs) {
+            const double programPerFrame = run.program / run.frames;
             std::printf("recording at 0 ms an answer, Data View in front, %.0f s, %u frames "
                         "(%.1f a second): program %.3f ms of CPU a frame (worker thread %.3f "
-                        "ms), minimal client %.3f ms (%.1f frames a second): %.2f times (target "
-                        "%.1f: %s)\n",
-                        seconds, frames, frames / seconds, 1000 * perFrame, 1000 * worker / frames,
-                        1000 * minimalPerFrame, minimalRate, ratio, kPerFrameRatioTarget,
-                        Verdict(ratio <= kPerFrameRatioTarget));
-            failed += ratio <= kPerFrameRatioTarget ? 0 : 1;
-        } else {
-            std::printf("recording at 0 ms an answer: no figures (program frames %u, minimal "
-                        "%.6f s a frame)\n",
-                        frames, minimalPerFrame);
-            ++failed;
+                        "ms), minimal client %.3f ms (%.1f frames a second)\n",
+                        run.seconds, run.frames, run.frames / run.seconds,
+                        1000 * programPerFrame, 1000 * run.worker / run.frames,
+                        1000 * run.minimalPerFrame, run.minimalRate);
+            perFrame = perFrame > 0 ? std::min(perFrame, programPerFrame) : programPerFrame;
+            minimalPerFrame = minimalPerFrame > 0 ? std::min(minimalPerFrame, run.minimalPerFrame)
+                                                  : run.minimalPerFrame;
         }
+        const double ratio = perFrame / minimalPerFrame;
+        std::printf("recording at 0 ms an answer: the lower of %d turns each, program %.3f ms of "
+                    "CPU a frame, minimal client %.3f ms: %.2f times (target %.1f: %s)\n",
+                    kFastRounds, 1000 * perFrame, 1000 * minimalPerFrame, ratio,
+                    kPerFrameRatioTarget, Verdict(ratio <= kPerFrameRatioTarget));
+        failed += ratio <= kPerFrameRatioTarget ? 0 : 1;
+    } else {
+        std::printf("recording at 0 ms an answer: no figures (%zu of %d turns ran)\n",
+                    runs.size(), kFastRounds);
+        ++failed;
     }
     std::error_code ignored;
     std::filesystem::remove_all(results, ignored);

@@ -3,6 +3,9 @@
 // re-layout and the context menu.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <wx/menu.h>
 
 #include "brevik/dashboards/box.h"
@@ -257,9 +260,12 @@ TEST_F(BoxLayoutViewTest, NewValuesRepaintTheItemAloneAndAForcedRefreshTheWholeB
     const auto paintedAfter = [box](bool force) {
         box->titles = box->items = 0;
         box->RefreshBox(force);
-        for (int round = 0; round < 200 && box->items == 0; ++round) {
+        // Until the display has mapped the window and sent its exposure (a liveness bound).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (box->items == 0 && std::chrono::steady_clock::now() < deadline) {
             box->Update();
             ProcessDashboardEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return box->items > 0;
     };
