@@ -577,12 +577,14 @@ void RecordingJournal::EncodeFrame(JournalRecordWriter &writer, uint32_t index, 
     const size_t known = previous.size();
     if (known < count)
         previous.resize(count);
-    // The hand-over compared the ids and texts with the frame before, the one encoded last.
-    const bool follows = handed && handed->followsPrevious && known == handed->previousCount;
+    // The hand-over compared the ids and texts with the frame before, the one encoded last
+    // (EncodeHanded reads back a frame whose frame before the journal holds otherwise): a value
+    // marked so has its parameter and texts in `previous` at its position.
+    const bool follows = handed && handed->followsPrevious;
     for (size_t i = 0; i < count; ++i) {
         if (handed) {
             const HandedNumber &number = handed->numbers[i];
-            if (follows && i < known && handed->sameStrings[i] != 0) {
+            if (follows && handed->sameStrings[i] != 0) {
                 EncodeNumbers(i, key, number, changes);
                 continue;
             }

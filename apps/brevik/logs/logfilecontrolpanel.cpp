@@ -249,8 +249,8 @@ bool LogFileControlPanel::ReserveLabelWidths()
 
 void LogFileControlPanel::UpdateFramePosition()
 {
-    const auto now = std::chrono::steady_clock::now();
     if (IsRecording() || IsMonitoring()) {
+        const auto now = std::chrono::steady_clock::now();
         const auto due = m_lastShown + std::chrono::milliseconds(kCaptureShowIntervalMs);
         if (now < due) {
             if (!m_showTimer.IsRunning())

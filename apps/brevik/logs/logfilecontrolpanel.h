@@ -81,7 +81,7 @@ private:
     int m_frameNumberSampleWidth = -1;
     int m_frameTimeSampleWidth = -1;
     wxColour m_normalBackground;
-    // When the position was last shown, and the showing that a capture's call put off.
+    // When the position was last shown; the timer shows the position a paced call put off.
     std::chrono::steady_clock::time_point m_lastShown;
     wxTimer m_showTimer;
 
